@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/api/engine_types.h"
+
+namespace MX_webservice {
+struct SipPhoneIntegration_s;
+struct CloudPBX;
+struct ProfileAmendment_s;
+struct RemoteControlRequest_s;
+struct UpdateDeviceInfoRequest;
+struct JRSetup_QueryParingCodeRequest;
+struct RoomProfileTemplate;
+struct VerifyCertEvent;
+class IMXUserProfile {
+ public:
+  struct RoomInfo;
+};
+}  // namespace MX_webservice
+
+// A newer version the engine found.
+struct NewVersionInfo_s {
+  Kit::CString version;
+  Kit::CString releaseNote;
+  Kit::CString downloadUrl;
+};
+
+// The engine's room-application callbacks, which the room module implements once (the engine sink
+// singleton). The engine calls them on the thread that runs its idle processing: the main thread.
+// Operations that the room does not act on keep their empty defaults.
+class IPTAppSink_ViroDizazare {
+ public:
+  virtual ~IPTAppSink_ViroDizazare() = default;
+  virtual void ViroDizazare_OnUpdateAddress(uint32_t /*result*/, const Kit::CString& /*address*/,
+                                            const Kit::CString& /*token*/) {}
+  virtual void ViroDizazare_OnGetRoomList(const std::vector<MX_webservice::IMXUserProfile::RoomInfo>* /*rooms*/) {}
+  virtual void ViroDizazare_OnBGPictureUpdated(const Kit::CString& /*path*/) {}
+  virtual void DovaPrensece_OnUserOptionUpated() {}
+  virtual void ViroDizazare_NotifyEvent(const Kit::CString& /*name*/,
+                                        const MX_webservice::SipPhoneIntegration_s& /*integration*/,
+                                        const MX_webservice::CloudPBX& /*pbx*/) {}
+  virtual void ViroDizazare_OnPhoneIntegrationUpdated() {}
+  virtual void ViroDizazare_OnUpdateInfo(uint32_t /*result*/) {}
+  virtual void ViroDizazare_NotifyEvent(const Kit::CString& /*name*/,
+                                        const MX_webservice::ProfileAmendment_s& /*amendment*/) {}
+  virtual void ViroDizazare_NotifyEvent(const Kit::CString& /*name*/,
+                                        const MX_webservice::RemoteControlRequest_s& /*request*/) {}
+  virtual void ViroDizazare_OnUpdateDeviceInfo(uint32_t /*result*/,
+                                               const MX_webservice::UpdateDeviceInfoRequest& /*request*/) {}
+  virtual int32_t ViroDizazare_OnQueryPairingCode(uint32_t /*result*/,
+                                                  const MX_webservice::JRSetup_QueryParingCodeRequest& /*request*/) {
+    return 0;
+  }
+  virtual void ViroDizazare_OnGetWebJRSettings(const Kit::CString& /*key*/, const Kit::CString& /*value*/,
+                                               const Kit::CString& /*requestedKeys*/, int32_t /*result*/) {}
+  virtual void ViroDizazare_OnGetWebJRSettingsRoomProfile(
+      const std::vector<MX_webservice::RoomProfileTemplate>* /*templates*/, const Kit::CString& /*requestedKeys*/,
+      int32_t /*result*/) {}
+};
+
+class IMXPTAppSink : public IPTAppSink_ViroDizazare {
+ public:
+  ~IMXPTAppSink() override = default;
+  virtual void SinkAppEvent(PT_EVENT /*event*/, int32_t /*result*/) {}
+  virtual void SinkIMEvent(PT_IM_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
+  virtual void SinkFavoriteEvent(PT_FAVORITE_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
+  virtual void SinkIPCEvent(PT_IPC_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
+  virtual void SinkMeetingEvent(PT_MEETING_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
+  virtual void SinkSearchDomainUser(const Kit::CString& /*requestId*/, uint32_t /*a*/, uint32_t /*b*/,
+                                    void* /*contacts*/) {}
+  virtual void SinkFavAvatarReady(const Kit::CString& /*id*/) {}
+  virtual void SinkStartRecConverter(const Kit::CString& /*path*/, int64_t /*id*/) {}
+  virtual void NotifyReleaseNoteForLatestVersion(const Kit::CString& /*version*/, const Kit::CString& /*note*/) {}
+  virtual int32_t PromptToInputUserNamePasswordForProxyServer(const Kit::CString& /*host*/, uint32_t /*port*/,
+                                                              const Kit::CString& /*description*/) {
+    return 0;
+  }
+  virtual void OnSendReport(const Kit::CString& /*requestId*/, int32_t /*result*/) {}
+  virtual void OnNewVersionFound(const NewVersionInfo_s& /*info*/) {}
+  virtual int32_t VTLS_NotifyCertItemVerifyFailed(const MX_webservice::VerifyCertEvent& /*event*/) { return 0; }
+  virtual void OnGoogleAuthReturn(const Kit::CString& /*code*/, int32_t /*error*/, const Kit::CString& /*text*/) {}
+  virtual void OnGoogleAuthReturn(const Kit::CString& /*a*/, const Kit::CString& /*code*/, int32_t /*error*/,
+                                  const Kit::CString& /*text*/) {}
+  virtual void NotifyLocalAddressChanged(const Kit::CString& /*oldAddress*/, const Kit::CString& /*newAddress*/) {}
+  virtual bool SinkSipcallSDKCheckUpdate(const Kit::CString&, const Kit::CString&, const Kit::CString&,
+                                         const Kit::CString&, uint32_t) {
+    return false;
+  }
+  virtual bool SinkSipcallSDKDownload(const Kit::CString&, const Kit::CString&, uint32_t) { return false; }
+  virtual bool SinkCodeSnippetPackageCheckUpdate(const Kit::CString&, const Kit::CString&, const Kit::CString&,
+                                                 const Kit::CString&, uint32_t) {
+    return false;
+  }
+  virtual bool GetIsInSipCall() { return false; }
+  virtual bool OnDownloadFile(const Kit::CString&, const Kit::CString&, uint32_t) { return false; }
+  virtual int32_t OnDownloadDigitalSignage(const Kit::CString& /*requestId*/, const Kit::CString& /*url*/,
+                                           const Kit::CString& /*path*/, uint32_t /*result*/) {
+    return 0;
+  }
+  virtual void NotifyJAKRefreshFailed(int32_t /*code*/) {}
+};
+
+// The conference's device callbacks.
+class IKitDeviceUIAPI {
+ public:
+  virtual ~IKitDeviceUIAPI() = default;
+  virtual int32_t OnDeviceStatusChanged(DEVICE_CMD /*cmd*/, int32_t /*result*/, int64_t /*handle*/) { return 1; }
+  virtual int32_t ShowMyAudioLevel(int32_t /*level*/, int32_t /*unused*/, int32_t /*kind*/) { return 1; }
+  virtual int32_t OnVolumeChange(int32_t /*a*/, int32_t /*b*/) { return 1; }
+  virtual int32_t OnUltraSoundDetect_PairCode(int32_t /*kind*/, const Kit::CString& /*code*/) { return 0; }
+};

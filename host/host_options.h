@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HostOptions {
+  std::string scenarioPath;  // empty: the embedded demo scenario
+  std::string modulePath;    // empty: libRoomPanelUI.so beside the executable
+  std::string logFolder;     // empty: $ROOM_LOG_DIR or ~/.local/state/zeduzad-rooms/logs
+  bool foreground = false;   // also log to standard error
+  double runSeconds = 0;     // > 0: shut down by itself after this long
+};
+
+// Parses the command line; nullopt with a message in *error on a bad argument.
+std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error);
+
+std::string hostUsage();
+
+}  // namespace host

@@ -1,0 +1,141 @@
+// ViroDizazare, the host stand-in: plays the outside room application and its meeting engine so the
+// room module runs for real on one machine. It publishes the simulated engine on the message-queue
+// service, loads libRoomPanelUI.so, delivers the host's bus messages, runs the main queue, and on
+// SIGINT or SIGTERM tears the room down in the host's order and exits 0.
+#include <dlfcn.h>
+
+#include <asio.hpp>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/sim/sim_engine.h"
+#include "host/host_options.h"
+#include "platform/commonkit/archive.h"
+#include "platform/commonkit/logging.h"
+#include "platform/commonkit/message_queue.h"
+#include "platform/commonkit/ui_provider.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/foundation/workspace.h"
+
+extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
+
+namespace {
+
+using InitModuleFn = Kit::IKitMessageQueueClient* (*)();
+using TermModuleFn = uint32_t (*)(Kit::IKitMessageQueueClient*);
+using GetUIProviderFn = void* (*)(Kit::IKitMessageQueueClient*);
+
+std::string defaultLogFolder() {
+  if (const char* dir = std::getenv("ROOM_LOG_DIR"); dir && *dir) return dir;
+  return platform::homeFolder() + "/.local/state/zeduzad-rooms/logs";
+}
+
+// Sends one of the host's mainboard messages (one text field) to the module client.
+int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* name, int32_t number,
+                             const char* field, const std::string& value) {
+  Kit::CKitArchiveObjHelper object(name);
+  object.Write(field, value);
+  auto message = Kit::CKitMessageHelper::FlatternToMsg(object, number);
+  Kit::KitMQ_Msg out;
+  return module->SyncMessageReceived(name, nullptr, message.get(), &out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!options) {
+    std::fprintf(stderr, "ViroDizazare: %s\n%s", error.c_str(), host::hostUsage().c_str());
+    return 2;
+  }
+
+  const std::string logFolder = options->logFolder.empty() ? defaultLogFolder() : options->logFolder;
+  if (!logging::InitProcessLog(logFolder, "ViroDizazare", options->foreground)) {
+    std::fprintf(stderr, "ViroDizazare: cannot open a log file in %s; logging to standard error\n", logFolder.c_str());
+    logging::InitProcessLog(logFolder, "ViroDizazare", true);
+  }
+  LOG_INFO_LINE << "[ViroDizazare] starting, log " << logging::ProcessLogPath();
+
+  std::string scenarioText = kDemoScenario;
+  if (!options->scenarioPath.empty()) {
+    auto text = platform::readSmallFile(options->scenarioPath, 16 << 20);
+    if (!text) {
+      std::fprintf(stderr, "ViroDizazare: cannot read scenario %s\n", options->scenarioPath.c_str());
+      return 2;
+    }
+    scenarioText = *text;
+  }
+  engine::sim::Scenario scenario;
+  if (!engine::sim::parseScenario(scenarioText, scenario, &error)) {
+    std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
+    return 2;
+  }
+
+  auto service = std::make_unique<Kit::CKitMessageQueueService>();
+  KitMQ_SetService(service.get());
+  engine::sim::SimEngine engine(scenario);
+  engine.publish(*service);
+
+  const std::string modulePath = options->modulePath.empty()
+                                     ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
+                                     : options->modulePath;
+  void* library = ::dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    std::fprintf(stderr, "ViroDizazare: cannot load the room module: %s\n", ::dlerror());
+    return 1;
+  }
+  auto initModule = reinterpret_cast<InitModuleFn>(::dlsym(library, "InitModule"));
+  auto termModule = reinterpret_cast<TermModuleFn>(::dlsym(library, "TermModule"));
+  auto getUIProvider = reinterpret_cast<GetUIProviderFn>(::dlsym(library, "RoomModule_GetUIProvider"));
+  if (!initModule || !termModule || !getUIProvider) {
+    std::fprintf(stderr, "ViroDizazare: %s does not export the module entry points\n", modulePath.c_str());
+    return 1;
+  }
+
+  Kit::IKitMessageQueueClient* module = initModule();
+  auto* provider = static_cast<Kit::IMXUIProvider*>(getUIProvider(module));
+  service->RegisterClient(module);
+  sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientRegistry", 20003, "ClientID",
+                       module->GetClientID());
+  sendMainboardMessage(module, "com.Dova.app.mainboard.notifyAfterInit", 20005, "AppName", "ViroDizazare");
+
+  auto& queue = platform::mainQueue();
+  bool shuttingDown = false;
+  auto shutDown = [&] {
+    if (shuttingDown) return;
+    shuttingDown = true;
+    LOG_INFO_LINE << "[ViroDizazare] shutting down";
+    if (provider) provider->DestroyUI(Kit::KitUIType{});
+    sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
+    service->UnregisterClient(module);
+    termModule(module);
+    module = nullptr;
+    queue.stop();
+  };
+
+  // Signals only wake the main queue; the tear-down runs there.
+  asio::signal_set signals(queue.io(), SIGINT, SIGTERM);
+  signals.async_wait([&](const asio::error_code& ec, int) {
+    if (!ec) shutDown();
+  });
+  platform::TimerHandle stopTimer;
+  if (options->runSeconds > 0) {
+    stopTimer = queue.scheduleAfter(
+        std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(options->runSeconds)), shutDown);
+  }
+
+  queue.run();
+  signals.cancel();
+  engine.unpublish(*service);
+  KitMQ_SetService(nullptr);
+  LOG_INFO_LINE << "[ViroDizazare] exit";
+  logging::CloseProcessLog();
+  // The module's process-wide objects (engine adapters, wrappers) live until the process ends, so
+  // the library stays loaded.
+  return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// Writes contents to path through a temporary file in the same folder and a rename, so a reader
+// never sees half a file. Creates missing parent folders (mode 0700). Returns false on failure.
+bool writeFileAtomically(const std::string& path, const std::string& contents, mode_t mode = 0644);
+
+// Reads a whole regular file of at most maxBytes; nullopt when missing, not a regular file, a
+// symbolic link, or too large.
+std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes = 1 << 20);
+
+// The user's home folder (from $HOME, else the password database).
+std::string homeFolder();
+
+}  // namespace platform

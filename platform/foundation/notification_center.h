@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/dictionary.h"
+
+namespace platform {
+
+struct Notification {
+  std::string name;
+  const void* object = nullptr;  // the poster, when it names itself
+  Dictionary userInfo;
+};
+
+// Named notifications within the process. Observers are keyed by an owner pointer so an object can
+// remove all of its registrations in its cleanup(). Observers may be added or removed while a
+// notification is being delivered: a removed observer is not called again, an added one is called
+// from the next post on.
+class NotificationCenter {
+ public:
+  using Callback = std::function<void(const Notification&)>;
+
+  static NotificationCenter& defaultCenter();
+
+  // An empty name observes every notification.
+  void addObserver(const void* owner, const std::string& name, Callback callback);
+  void removeObserver(const void* owner);
+  void removeObserver(const void* owner, const std::string& name);
+  size_t observerCount(const std::string& name) const;
+
+  // Delivers at once, on the calling thread, in registration order.
+  void post(const Notification& n);
+  void post(const std::string& name, const void* object = nullptr, Dictionary userInfo = {});
+
+ private:
+  struct Observer {
+    const void* owner;
+    std::string name;
+    Callback callback;
+    bool removed = false;
+  };
+  std::vector<std::shared_ptr<Observer>> observers_;
+};
+
+// Posts notifications later on the main queue ("as soon as possible").
+class NotificationQueue {
+ public:
+  enum class Coalescing { None, OnName };
+
+  static NotificationQueue& defaultQueue();
+
+  // With Coalescing::OnName, a notification whose name is already waiting is dropped.
+  void enqueue(Notification n, Coalescing coalescing = Coalescing::None);
+
+ private:
+  std::vector<std::string> waiting_;
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/foundation/process_activity.h"
+
+#include <cstdio>
+#include <set>
+
+namespace platform {
+
+namespace {
+struct State {
+  uint64_t next = 1;
+  std::set<uint64_t> active;
+  uint64_t lastOptions = 0;
+  std::string lastReason;
+};
+State& state() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+uint64_t ProcessActivity::begin(uint64_t options, const std::string& reason) {
+  auto& s = state();
+  s.lastOptions = options;
+  s.lastReason = reason;
+  s.active.insert(s.next);
+  return s.next++;
+}
+
+void ProcessActivity::end(uint64_t token) { state().active.erase(token); }
+
+bool ProcessActivity::active(uint64_t token) { return state().active.count(token) != 0; }
+
+uint64_t ProcessActivity::lastOptions() { return state().lastOptions; }
+
+std::string ProcessActivity::lastReason() { return state().lastReason; }
+
+void ProcessActivity::systemLog(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+}  // namespace platform

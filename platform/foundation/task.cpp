@@ -1,0 +1,170 @@
+#include "platform/foundation/task.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <asio.hpp>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "platform/foundation/main_queue.h"
+
+extern char** environ;
+
+namespace platform {
+
+ExitStatus exitStatusFromWait(int status) {
+  ExitStatus s;
+  if (WIFEXITED(status)) {
+    s.code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    s.signal = WTERMSIG(status);
+  }
+  return s;
+}
+
+namespace {
+
+std::vector<char*> makeArgv(const std::string& path, const std::vector<std::string>& args,
+                            std::vector<std::string>& storage) {
+  storage.clear();
+  storage.push_back(path);
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
+std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std::string>& args,
+                                  ExitCallback onExit) {
+  std::vector<std::string> storage;
+  auto argv = makeArgv(path, args, storage);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The child starts with default signal handling and an empty mask, whatever the parent blocked.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  // Reaper first, so a child that ends at once is still reaped.
+  ChildReaper::shared().start();
+  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    errno = rc;
+    return std::nullopt;
+  }
+  ChildReaper::shared().watch(pid, std::move(onExit));
+  return pid;
+}
+
+ExitStatus Task::runSync(const std::string& path, const std::vector<std::string>& args,
+                         std::string* output, size_t maxOutput) {
+  std::vector<std::string> storage;
+  auto argv = makeArgv(path, args, storage);
+  int pipeFds[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output) {
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  }
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (output) ::close(pipeFds[1]);
+  if (rc != 0) {
+    if (output) ::close(pipeFds[0]);
+    errno = rc;
+    return {};
+  }
+  if (output) {
+    output->clear();
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      size_t room = maxOutput > output->size() ? maxOutput - output->size() : 0;
+      output->append(buf, std::min(room, static_cast<size_t>(n)));
+    }
+    ::close(pipeFds[0]);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return exitStatusFromWait(status);
+}
+
+std::string Task::findExecutable(const std::string& name) {
+  if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : "";
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string candidate = dir + "/" + name;
+    struct stat st{};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+ChildReaper& ChildReaper::shared() {
+  static ChildReaper* instance = new ChildReaper();
+  return *instance;
+}
+
+void ChildReaper::start() {
+  if (installed_) return;
+  installed_ = true;
+  // Asio's signal set turns SIGCHLD into work on the main queue; the handler itself only wakes it.
+  auto signals = std::make_shared<asio::signal_set>(MainQueue::main().io(), SIGCHLD);
+  auto wait = std::make_shared<std::function<void()>>();
+  *wait = [this, signals, weakWait = std::weak_ptr<std::function<void()>>(wait)] {
+    signals->async_wait([this, weakWait](const asio::error_code& ec, int) {
+      if (ec) return;
+      reapNow();
+      if (auto again = weakWait.lock()) (*again)();
+    });
+  };
+  (*wait)();
+  // Keep the re-arming closure alive for the process's lifetime.
+  static std::shared_ptr<std::function<void()>> keep;
+  keep = wait;
+}
+
+void ChildReaper::watch(pid_t pid, Task::ExitCallback onExit) {
+  start();
+  if (pid > 0) watched_[pid] = std::move(onExit);
+}
+
+void ChildReaper::reapNow() {
+  for (auto it = watched_.begin(); it != watched_.end();) {
+    int status = 0;
+    pid_t r = ::waitpid(it->first, &status, WNOHANG);
+    if (r == it->first || (r < 0 && errno == ECHILD)) {
+      auto cb = std::move(it->second);
+      pid_t pid = it->first;
+      it = watched_.erase(it);
+      if (cb) cb(pid, r == pid ? exitStatusFromWait(status) : ExitStatus{});
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace platform

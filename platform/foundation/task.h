@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// How a child process ended: exited with a code, or was ended by a signal.
+struct ExitStatus {
+  int code = -1;    // exit code, or -1 when killed by a signal
+  int signal = 0;   // the signal that ended it, or 0
+  bool ok() const { return code == 0; }
+};
+
+// Child processes, started with an argument vector (never through a shell). Every child is reaped on
+// the main queue when SIGCHLD arrives, so none is left a zombie.
+class Task {
+ public:
+  using ExitCallback = std::function<void(pid_t, ExitStatus)>;
+
+  // Starts path with args (args[0] is not included; the program's own name is used) and returns
+  // its process id, or nullopt with errno set when it could not be started. onExit runs on the main
+  // queue when the child ends.
+  static std::optional<pid_t> launch(const std::string& path, const std::vector<std::string>& args,
+                                     ExitCallback onExit = {});
+
+  // Runs path with args to completion on the calling thread and returns how it ended; the child's
+  // standard output is collected into *output when given (at most maxOutput bytes kept).
+  static ExitStatus runSync(const std::string& path, const std::vector<std::string>& args,
+                            std::string* output = nullptr, size_t maxOutput = 1 << 20);
+
+  // Finds a program on PATH ("" when absent).
+  static std::string findExecutable(const std::string& name);
+};
+
+// Reaps the children that Task::launch started. Installed on the main queue at first launch.
+class ChildReaper {
+ public:
+  static ChildReaper& shared();
+  // Installs the SIGCHLD handling on the main queue (once).
+  void start();
+  void watch(pid_t pid, Task::ExitCallback onExit);
+  // Reaps every watched child that has ended (also called from the SIGCHLD handler's main-queue work).
+  void reapNow();
+  size_t watching() const { return watched_.size(); }
+
+ private:
+  bool installed_ = false;
+  std::map<pid_t, Task::ExitCallback> watched_;
+};
+
+ExitStatus exitStatusFromWait(int status);
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#include "platform/foundation/user_defaults.h"
+
+#include <json/json.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/foundation/files.h"
+
+namespace platform {
+
+namespace {
+
+Json::Value toJson(const Value& v) {
+  if (v.isBool()) return Json::Value(v.asBool());
+  if (v.isString()) return Json::Value(v.asString());
+  if (v.isNumber()) {
+    double d = v.asDouble();
+    if (static_cast<double>(v.asInt()) == d) return Json::Value(static_cast<Json::Int64>(v.asInt()));
+    return Json::Value(d);
+  }
+  if (v.isList()) {
+    Json::Value out(Json::arrayValue);
+    for (const auto& item : v.asList()) out.append(toJson(item));
+    return out;
+  }
+  if (v.isDictionary()) {
+    Json::Value out(Json::objectValue);
+    for (const auto& [k, item] : v.asDictionary()) out[k] = toJson(item);
+    return out;
+  }
+  return Json::Value();
+}
+
+Value fromJson(const Json::Value& j) {
+  switch (j.type()) {
+    case Json::booleanValue: return Value(j.asBool());
+    case Json::intValue: return Value(static_cast<int64_t>(j.asInt64()));
+    case Json::uintValue: return Value(static_cast<int64_t>(j.asUInt64()));
+    case Json::realValue: return Value(j.asDouble());
+    case Json::stringValue: return Value(j.asString());
+    case Json::arrayValue: {
+      List l;
+      for (const auto& item : j) l.push_back(fromJson(item));
+      return Value(std::move(l));
+    }
+    case Json::objectValue: {
+      Dictionary d;
+      for (const auto& name : j.getMemberNames()) d[name] = fromJson(j[name]);
+      return Value(std::move(d));
+    }
+    default: return {};
+  }
+}
+
+std::string defaultPath() {
+  std::string folder;
+  if (const char* dir = std::getenv("ROOM_DEFAULTS_DIR"); dir && *dir) {
+    folder = dir;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home && *home ? home : "/tmp") + "/.config/zeduzad-rooms";
+  }
+  return folder + "/defaults.json";
+}
+
+std::unique_ptr<UserDefaults>& standardSlot() {
+  static std::unique_ptr<UserDefaults> slot;
+  return slot;
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+  auto& slot = standardSlot();
+  if (!slot) slot = std::make_unique<UserDefaults>(defaultPath());
+  return *slot;
+}
+
+void UserDefaults::setStandardPath(const std::string& path) {
+  standardSlot() = std::make_unique<UserDefaults>(path);
+}
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { load(); }
+
+void UserDefaults::load() {
+  std::ifstream in(path_);
+  if (!in) return;
+  Json::CharReaderBuilder builder;
+  Json::Value root;
+  std::string errors;
+  // A damaged file is left on disk untouched and read as empty; it is replaced at the next write.
+  if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return;
+  values_ = fromJson(root).asDictionary();
+}
+
+Value UserDefaults::get(const std::string& key) const { return valueFor(values_, key); }
+
+bool UserDefaults::has(const std::string& key) const { return values_.count(key) != 0; }
+
+void UserDefaults::set(const std::string& key, Value v) {
+  values_[key] = std::move(v);
+  synchronize();
+}
+
+void UserDefaults::remove(const std::string& key) {
+  if (values_.erase(key)) synchronize();
+}
+
+bool UserDefaults::synchronize() {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "  ";
+  return writeFileAtomically(path_, Json::writeString(builder, toJson(Value(values_))), 0600);
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/dictionary.h"
+
+namespace platform {
+
+// A persistent key-value store of one application domain, kept as a JSON file. Values are the
+// platform Value kinds (numbers, booleans, texts, lists, dictionaries; objects are not stored).
+class UserDefaults {
+ public:
+  // The store of the running application. Its file is <folder>/<domain>.json where the folder is
+  // $ROOM_DEFAULTS_DIR or ~/.config/zeduzad-rooms.
+  static UserDefaults& standard();
+  // Points the standard store at another domain file (tests and the host's --defaults option).
+  static void setStandardPath(const std::string& path);
+
+  explicit UserDefaults(std::string path);
+
+  const std::string& path() const { return path_; }
+  Value get(const std::string& key) const;
+  bool has(const std::string& key) const;
+  bool boolFor(const std::string& key) const { return get(key).asBool(); }
+  int64_t intFor(const std::string& key) const { return get(key).asInt(); }
+  std::string stringFor(const std::string& key) const { return get(key).asString(); }
+
+  void set(const std::string& key, Value v);
+  void remove(const std::string& key);
+  // Writes the file atomically (temporary file + rename). Returns false when it could not.
+  bool synchronize();
+
+ private:
+  void load();
+  std::string path_;
+  Dictionary values_;
+};
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/jcommonui/tick_sources.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/foundation/clock.h"
+
+namespace {
+
+// Calls each receiver still registered, tolerating removal during the call.
+void deliver(std::vector<JRCommonTimerSinkProtocol*>& sinks, int64_t tick, bool byInterval) {
+  auto snapshot = sinks;
+  for (auto* sink : snapshot) {
+    if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end()) continue;
+    int64_t every = byInterval ? std::max<int64_t>(1, sink->checkTimeIntervalInSeconds()) : 1;
+    if (tick % every == 0) sink->onTimerFired(tick);
+  }
+}
+
+}  // namespace
+
+JRSecondBasedTimerHelper* JRSecondBasedTimerHelper::sharedInstance() {
+  static auto* instance = new JRSecondBasedTimerHelper();
+  return instance;
+}
+
+void JRSecondBasedTimerHelper::initJRSecondBasedTimerHelper() { sharedInstance()->start(); }
+
+void JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper() { sharedInstance()->stop(); }
+
+void JRSecondBasedTimerHelper::start() {
+  if (timer_.active()) return;
+  timer_ = platform::mainQueue().scheduleRepeating(std::chrono::seconds(1), std::chrono::seconds(1),
+                                                   std::chrono::milliseconds(10), [this] { tick(); });
+}
+
+void JRSecondBasedTimerHelper::stop() { timer_.cancel(); }
+
+void JRSecondBasedTimerHelper::tick() { deliver(sinks_, ++ticks_, true); }
+
+void JRSecondBasedTimerHelper::addSink(JRCommonTimerSinkProtocol* sink) {
+  if (sink && std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) sinks_.push_back(sink);
+}
+
+void JRSecondBasedTimerHelper::removeSink(JRCommonTimerSinkProtocol* sink) { std::erase(sinks_, sink); }
+
+JRMinuteClockTimerHelper* JRMinuteClockTimerHelper::sharedInstance() {
+  static auto* instance = new JRMinuteClockTimerHelper();
+  return instance;
+}
+
+void JRMinuteClockTimerHelper::initJRMinuteClockTimerHelper() { sharedInstance()->start(); }
+
+void JRMinuteClockTimerHelper::unInitJRMinuteClockTimerHelper() { sharedInstance()->stop(); }
+
+void JRMinuteClockTimerHelper::start() {
+  if (!timer_.active()) scheduleNext();
+}
+
+void JRMinuteClockTimerHelper::stop() { timer_.cancel(); }
+
+void JRMinuteClockTimerHelper::scheduleNext() {
+  using namespace std::chrono;
+  auto now = platform::clock().wallNow();
+  auto sinceMinute = now.time_since_epoch() % minutes(1);
+  auto wait = duration_cast<platform::Duration>(minutes(1) - sinceMinute);
+  timer_ = platform::mainQueue().scheduleAfter(wait, [this] {
+    deliver(sinks_, ++minutes_, false);
+    scheduleNext();
+  });
+}
+
+void JRMinuteClockTimerHelper::addSink(JRCommonTimerSinkProtocol* sink) {
+  if (sink && std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) sinks_.push_back(sink);
+}
+
+void JRMinuteClockTimerHelper::removeSink(JRCommonTimerSinkProtocol* sink) { std::erase(sinks_, sink); }

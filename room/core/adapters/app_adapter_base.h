@@ -1,0 +1,13 @@
+#pragma once
+
+class IMXPTAppAPI;
+
+// The base of every engine adapter: how an adapter finds the engine. Adapters hold no engine
+// pointer of their own; each call reads the engine afresh, so an adapter made before the engine is
+// bound works once it is.
+class JPAppAdapterBase {
+ public:
+  virtual ~JPAppAdapterBase() = default;
+  // The room-application API the engine sink holds, or null when none is bound.
+  IMXPTAppAPI* getptAppAPI() const;
+};

@@ -1,0 +1,207 @@
+#include "room/core/loader.h"
+
+#include <chrono>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/process_activity.h"
+#include "platform/jcommonui/tick_sources.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/pt_util_helper.h"
+
+namespace {
+
+JPLoader* g_loader = nullptr;
+
+constexpr auto kIdleInterval = std::chrono::milliseconds(100);
+constexpr auto kIdleLeeway = std::chrono::milliseconds(1);
+constexpr uint64_t kActivityOptions = platform::ProcessActivity::kIdleSystemSleepDisabled |
+                                      platform::ProcessActivity::kSuddenTerminationDisabled |
+                                      platform::ProcessActivity::kAutomaticTerminationDisabled;
+
+}  // namespace
+
+void JPLoader::initPTLoader() {
+  LOG_INFO_LINE << "[JPLoader initPTLoader]";
+  if (!g_loader) g_loader = new JPLoader();
+}
+
+JPLoader* JPLoader::sharedInstance() { return g_loader; }
+
+void JPLoader::resetForTesting() {
+  delete g_loader;
+  g_loader = nullptr;
+}
+
+JPLoader::JPLoader() {
+  LOG_INFO_LINE << "[JPLoader init], ZavoDiv";
+  // Creation order: login window controller, room control hub, module interaction object, main-menu
+  // manager, conference status indicator, system object, UI support object, join-conference object,
+  // conference window follower, engine events object, meeting list, favourites, navigator, launch at
+  // login. The slots of subsystems that are not built yet stay empty.
+  if (autoLaunchController_) autoLaunchController_->setLaunchAtLogin(true);
+
+  JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
+  util->resetFileHandleCount();
+  util->disableJMPRestartAutoReopen();
+  util->runJMPGuardianProcess();
+
+  isPTStartQuiting_ = false;
+
+  JRSecondBasedTimerHelper::initJRSecondBasedTimerHelper();
+  JRMinuteClockTimerHelper::initJRMinuteClockTimerHelper();
+  // The device access authorization object comes last.
+}
+
+JPLoader::~JPLoader() { cleanUp(); }
+
+void JPLoader::initModule() {
+  bool needAutoLogin = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()->needDoAutoLogin();
+  LOG_INFO_LINE << "JPLoader initModule, needAutoLogin = " << (needAutoLogin ? 1 : 0);
+  if (roomControlHelper_) roomControlHelper_->initModule();
+  startIdleMessageProcessing();
+  startProcessActivity();
+}
+
+void JPLoader::startIdleMessageProcessing() {
+  if (JPPTUtilHelper::sharedHelper()->isMacOSMavericksOrLater()) {
+    LOG_INFO_LINE << "[JPLoader startIdleMessageProcessing], create source timer";
+    stopIdleMessageProcessing();
+    idleTimer_ = platform::mainQueue().scheduleRepeating(kIdleInterval, kIdleInterval, kIdleLeeway,
+                                                         [this] { processIdleMessages(); });
+    LOG_INFO_LINE << "[JPLoader startIdleMessageProcessing], create source timer success";
+  } else {
+    // Older systems use a plain repeating run-loop timer; on the main queue both are the same.
+    LOG_INFO_LINE << "[JPLoader startIdleMessageProcessing], NSTimer";
+    stopIdleMessageProcessing();
+    idleTimer_ = platform::mainQueue().scheduleRepeating(kIdleInterval, kIdleInterval, kIdleLeeway,
+                                                         [this] { processIdleMessages(); });
+  }
+}
+
+void JPLoader::stopIdleMessageProcessing() {
+  if (JPPTUtilHelper::sharedHelper()->isMacOSMavericksOrLater()) {
+    LOG_INFO_LINE << "[JPLoader stopIdleMessageProcessing], destroy timer source";
+  } else {
+    LOG_INFO_LINE << "[JPLoader stopIdleMessageProcessing]";
+  }
+  idleTimer_.cancel();
+}
+
+void JPLoader::processIdleMessages() { JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()->energizeIdleProcess(); }
+
+void JPLoader::startProcessActivity() {
+  platform::ProcessActivity::systemLog("[JPLoader startProcessActivity], disable app nap");
+  dovaActivity_ = platform::ProcessActivity::begin(kActivityOptions, "receiving OSC messages");
+}
+
+void JPLoader::stopProcessActivity() {
+  LOG_INFO_LINE << "[JPLoader stopProcessActivity]";
+  if (dovaActivity_) {
+    platform::ProcessActivity::end(dovaActivity_);
+    dovaActivity_ = 0;
+  }
+}
+
+bool JPLoader::canJoinByIDNow() const { return confStatus_ && confStatus_->canJoinByIDNow(); }
+
+bool JPLoader::isInMeeting() const { return roomControlHelper_ && roomControlHelper_->isEnteringOrEnteredMeeting(); }
+
+bool JPLoader::isEnteringMeeting() const { return roomControlHelper_ && roomControlHelper_->isEnteringMeeting(); }
+
+bool JPLoader::isMeetingInProgress() const { return roomControlHelper_ && roomControlHelper_->isMeetingInProgress(); }
+
+bool JPLoader::needsConfirmWhenClosingPT() const {
+  if (systemHelper_ && systemHelper_->isSystemShuttingDown()) return false;
+  return isInMeeting();
+}
+
+void* JPLoader::getAudioSettingSink() const {
+  return loginController_ ? loginController_->settingWindowController() : nullptr;
+}
+
+void* JPLoader::getMeetingListEditController() const {
+  return loginController_ ? loginController_->mainWindowController() : nullptr;
+}
+
+void* JPLoader::getFavoriteDisplayController() const {
+  return loginController_ ? loginController_->mainWindowController() : nullptr;
+}
+
+bool JPLoader::isPTMainWindowAvailable() const { return loginController_ && loginController_->isMainWindowLoaded(); }
+
+void JPLoader::cleanBeforeShuttingDown() {
+  if (loginController_) loginController_->cleanBeforeShuttingDown();
+}
+
+void JPLoader::showNormalInfoWindowWithString(const std::string& text) {
+  LOG_INFO_LINE << "[JPLoader showNormalInfoWindowWithString]";
+  if (isPTStartQuiting_) return;
+  if (ptMXUIHelper_) ptMXUIHelper_->showMeetingErrorViewWithString(text);
+}
+
+void JPLoader::showUpdateWindow() {
+  LOG_INFO_LINE << "[JPLoader showUpdateWindow]";
+  if (roomControlHelper_) roomControlHelper_->showUpgradeView();
+}
+
+void JPLoader::showPTUI(int32_t showFlag, int32_t uiType) {
+  LOG_INFO_LINE << "JPLoader showPTUI, showFlag = " << showFlag << ", uiType = " << uiType;
+}
+
+void JPLoader::cleanUp() {
+  LOG_INFO_LINE << "JPLoader cleanUp";
+  isPTStartQuiting_ = true;
+  stopProcessActivity();
+
+  // Objects with a clean-up of their own, in this order.
+  if (ptEventsHelper_) {
+    ptEventsHelper_->cleanup();
+    ptEventsHelper_.reset();
+  }
+  if (meetingListController_) {
+    meetingListController_->cleanup();
+    meetingListController_.reset();
+  }
+  if (favoriteHelper_) {
+    favoriteHelper_->cleanup();
+    favoriteHelper_.reset();
+  }
+  if (navigatorHelper_) {
+    navigatorHelper_->cleanup();
+    navigatorHelper_.reset();
+  }
+  if (roomControlHelper_) {
+    roomControlHelper_->cleanup();
+    roomControlHelper_.reset();
+  }
+  moduleInteraction_.reset();
+
+  stopIdleMessageProcessing();
+
+  // These clean up when released.
+  ptMainMenuMgr_.reset();
+  confStatus_.reset();
+  systemHelper_.reset();
+  ptMXUIHelper_.reset();
+
+  if (joinConfHelper_) {
+    joinConfHelper_->cleanup();
+    joinConfHelper_.reset();
+  }
+  if (confWindowFollower_) {
+    confWindowFollower_->cleanup();
+    confWindowFollower_.reset();
+  }
+  if (autoLaunchController_) {
+    autoLaunchController_->cleanUp();
+    autoLaunchController_.reset();
+  }
+  if (deviceAccessAuthorizationHelper_) {
+    deviceAccessAuthorizationHelper_->cleanup();
+    deviceAccessAuthorizationHelper_.reset();
+  }
+
+  JRMinuteClockTimerHelper::unInitJRMinuteClockTimerHelper();
+  JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/main_queue.h"
+#include "room/core/pending_objects.h"
+
+// The room module's root object and service locator. Created while InitModule runs, it builds the
+// application-level objects and the room control hub in a fixed order; once the engine is bound it
+// initialises the room, pumps the engine's idle processing every 100 ms on the main queue and holds
+// a process activity; DestroyUI tears everything down in a fixed order. Every object reaches the hub
+// as JPLoader::sharedInstance()->roomControlHelper().
+class JPLoader {
+ public:
+  // Creates the loader unless it exists.
+  static void initPTLoader();
+  // The loader, or null before initPTLoader().
+  static JPLoader* sharedInstance();
+  // Forgets the process's loader (tests only: the module never releases it).
+  static void resetForTesting();
+
+  ~JPLoader();
+
+  void initModule();
+  void cleanUp();
+
+  void startIdleMessageProcessing();
+  void stopIdleMessageProcessing();
+  void processIdleMessages();
+  bool idlePumpRunning() const { return idleTimer_.active(); }
+
+  void startProcessActivity();
+  void stopProcessActivity();
+  uint64_t dovaActivity() const { return dovaActivity_; }
+
+  bool canJoinByIDNow() const;
+  bool isInMeeting() const;
+  bool isEnteringMeeting() const;
+  bool isMeetingInProgress() const;
+  bool needsConfirmWhenClosingPT() const;
+  void* getAudioSettingSink() const;
+  void* getMeetingListEditController() const;
+  void* getFavoriteDisplayController() const;
+  bool isPTMainWindowAvailable() const;
+  void cleanBeforeShuttingDown();
+  void showNormalInfoWindowWithString(const std::string& text);
+  void showUpdateWindow();
+  void showPTUI(int32_t showFlag, int32_t uiType);
+
+  bool isPTStartQuiting() const { return isPTStartQuiting_; }
+  void setIsPTStartQuiting(bool v) { isPTStartQuiting_ = v; }
+
+  JPLoginWindowController* loginController() const { return loginController_.get(); }
+  JMRoomControlHelper* roomControlHelper() const { return roomControlHelper_.get(); }
+  JPPTMainMenuMgr* ptMainMenuMgr() const { return ptMainMenuMgr_.get(); }
+  JPConferenceStatusIndicator* confStatus() const { return confStatus_.get(); }
+  JPPTSystemHelper* systemHelper() const { return systemHelper_.get(); }
+  JPMXPTUIHelper* ptMXUIHelper() const { return ptMXUIHelper_.get(); }
+  JPJoinConfHelper* joinConfHelper() const { return joinConfHelper_.get(); }
+  JPConfWindowFollower* confWindowFollower() const { return confWindowFollower_.get(); }
+  JPPTEventsHelper* ptEventsHelper() const { return ptEventsHelper_.get(); }
+  JPMeetingListHelper* meetingListController() const { return meetingListController_.get(); }
+  JMFavoriteHelper* favoriteHelper() const { return favoriteHelper_.get(); }
+  JMPTNavigatorHelper* navigatorHelper() const { return navigatorHelper_.get(); }
+  JMRoomAutoLaunchController* autoLaunchController() const { return autoLaunchController_.get(); }
+  JRDeviceAccessAuthorizationHelper* deviceAccessAuthorizationHelper() const {
+    return deviceAccessAuthorizationHelper_.get();
+  }
+
+ private:
+  JPLoader();
+
+  // Application-level objects, in creation order. Objects of subsystems not built yet stay null.
+  std::unique_ptr<JPLoginWindowController> loginController_;
+  std::unique_ptr<JMRoomControlHelper> roomControlHelper_;
+  std::unique_ptr<JPModuleInteractionPT> moduleInteraction_;
+  std::unique_ptr<JPPTMainMenuMgr> ptMainMenuMgr_;
+  std::unique_ptr<JPConferenceStatusIndicator> confStatus_;
+  std::unique_ptr<JPPTSystemHelper> systemHelper_;
+  std::unique_ptr<JPMXPTUIHelper> ptMXUIHelper_;
+  std::unique_ptr<JPJoinConfHelper> joinConfHelper_;
+  std::unique_ptr<JPConfWindowFollower> confWindowFollower_;
+  std::unique_ptr<JPPTEventsHelper> ptEventsHelper_;
+  std::unique_ptr<JPMeetingListHelper> meetingListController_;
+  std::unique_ptr<JMFavoriteHelper> favoriteHelper_;
+  std::unique_ptr<JMPTNavigatorHelper> navigatorHelper_;
+  std::unique_ptr<JMRoomAutoLaunchController> autoLaunchController_;
+  std::unique_ptr<JRDeviceAccessAuthorizationHelper> deviceAccessAuthorizationHelper_;
+
+  bool isPTStartQuiting_ = false;
+  uint64_t dovaActivity_ = 0;
+  platform::TimerHandle idleTimer_;
+};

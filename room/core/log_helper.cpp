@@ -1,0 +1,61 @@
+#include "room/core/log_helper.h"
+
+#include "platform/commonkit/logging.h"
+
+namespace {
+
+constexpr const char* kFacadeFile = __FILE__;
+
+// An absent text writes nothing for that piece.
+void put(std::ostream& out, const char* text) {
+  if (text) out << text;
+}
+
+}  // namespace
+
+void JPLogHelperImp::infoLog(const char* text) {
+  if (logging::GetMinLogLevel() >= 2) return;
+  logging::LogMessage m(kFacadeFile, __LINE__, logging::LOG_INFO);
+  put(m.stream(), text);
+}
+
+void JPLogHelperImp::infoLogWithInt(const char* text, int64_t value) {
+  if (logging::GetMinLogLevel() >= 2) return;
+  logging::LogMessage m(kFacadeFile, __LINE__, logging::LOG_INFO);
+  put(m.stream(), text);
+  m.stream() << value;
+}
+
+void JPLogHelperImp::infoLogWithBOOL(const char* text, bool value) {
+  if (logging::GetMinLogLevel() >= 2) return;
+  logging::LogMessage m(kFacadeFile, __LINE__, logging::LOG_INFO);
+  put(m.stream(), text);
+  m.stream() << (value ? 1 : 0);
+}
+
+void JPLogHelperImp::infoLogWithFloat(const char* text, float value) {
+  if (logging::GetMinLogLevel() >= 2) return;
+  logging::LogMessage m(kFacadeFile, __LINE__, logging::LOG_INFO);
+  put(m.stream(), text);
+  m.stream() << static_cast<double>(value);
+}
+
+void JPLogHelperImp::infoLogWithString(const char* text, const char* value) {
+  if (logging::GetMinLogLevel() >= 2) return;
+  logging::LogMessage m(kFacadeFile, __LINE__, logging::LOG_INFO);
+  put(m.stream(), text);
+  put(m.stream(), value);
+}
+
+void JPLogHelperImp::infoLogWithLongLong(const char* text, int64_t value) {
+  if (logging::GetMinLogLevel() >= 2) return;
+  logging::LogMessage m(kFacadeFile, __LINE__, logging::LOG_INFO);
+  put(m.stream(), text);
+  m.stream() << std::to_string(value);
+}
+
+void JPLogHelperImp::warningLog(const char* text) {
+  if (logging::GetMinLogLevel() >= 3) return;
+  logging::LogMessage m(kFacadeFile, __LINE__, logging::LOG_WARNING);
+  put(m.stream(), text);
+}

@@ -1,0 +1,327 @@
+#include "room/core/mx_pt_ui.h"
+
+#include <algorithm>
+
+#include "engine/api/pt_app_api.h"
+#include "platform/commonkit/logging.h"
+#include "platform/commonkit/message_queue.h"
+#include "room/core/pt_app_sink_wrapper.h"
+
+namespace {
+
+CMXPTUI* g_pPTUI = nullptr;
+constexpr uint32_t kPTUINotificationId = 35;
+
+}  // namespace
+
+INotifcationHandler::~INotifcationHandler() { CNotificationCenter::GetNotifcationCenter()->UnregisterNotification(this); }
+
+CNotificationCenter* CNotificationCenter::GetNotifcationCenter() {
+  static auto* instance = new CNotificationCenter();
+  return instance;
+}
+
+void CNotificationCenter::RegisterNotification(uint32_t id, INotifcationHandler* handler) {
+  if (handler) handlers_[id].push_back(handler);
+}
+
+void CNotificationCenter::UnregisterNotification(INotifcationHandler* handler) {
+  for (auto& [id, list] : handlers_) {
+    auto it = std::find(list.begin(), list.end(), handler);
+    if (it != list.end()) list.erase(it);
+  }
+}
+
+void CNotificationCenter::OnNotify(uint32_t id, intptr_t wparam, intptr_t lparam) {
+  auto it = handlers_.find(id);
+  if (it == handlers_.end()) return;
+  auto snapshot = it->second;
+  for (auto* handler : snapshot) handler->doNotify(id, wparam, lparam);
+}
+
+size_t CNotificationCenter::handlerCount(uint32_t id) const {
+  auto it = handlers_.find(id);
+  return it == handlers_.end() ? 0 : it->second.size();
+}
+
+CMXPTUI::CMXPTUI() {
+  LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI]";
+  if (g_pPTUI) {
+    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: !g_pPTUI. ";
+    LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! Cannot init the module twice!";
+  }
+  g_pPTUI = this;
+  RegisterNotifications();
+  JPPTAppSinkWrapper::getInstance()->initPTLoader();
+}
+
+CMXPTUI::~CMXPTUI() {
+  // Whichever instance goes, the singleton pointer is cleared. The engine keeps its registrations.
+  g_pPTUI = nullptr;
+}
+
+CMXPTUI* CMXPTUI::GetInstance() {
+  if (!g_pPTUI) {
+    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: g_pPTUI. ";
+    LOG_ERROR_LINE << "[CMXPTUI::GetInstance] Error! Need init PTUI module first!";
+  }
+  return g_pPTUI;
+}
+
+void CMXPTUI::RegisterNotifications() {
+  CNotificationCenter::GetNotifcationCenter()->RegisterNotification(kPTUINotificationId, this);
+}
+
+void CMXPTUI::doNotify(uint32_t, intptr_t, intptr_t) {}
+
+IKitAudioAPI* CMXPTUI::GetAudioObj() const { return confAppApi_ ? confAppApi_->GetAudioAPI() : nullptr; }
+
+void CMXPTUI::InitModule() {
+  LOG_INFO_LINE << "CMXPTUI::InitModule(), starts";
+  service_ = KitMQ_GetService();
+  if (!service_) {
+    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! fail to get MessageQueueService";
+    return;
+  }
+  InitPTAppApi();
+  InitConfAppApi();
+  auto* wrapper = JPPTAppSinkWrapper::getInstance();
+  InitCurrentLocale(JPPTAppSinkWrapper::getLocale());
+  wrapper->initModule();
+}
+
+void CMXPTUI::InitPTAppApi() {
+  LOG_INFO_LINE << "CMXPTUI::InitPTAppApi()";
+  Kit::IKitMessageQueueClient* client = service_->GetClient(kPTAppModuleName);
+  if (!client) {
+    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! fail to get IKitMessageQueueClient for __CLIENT_ID_PT_APP_MODULE__";
+    return;
+  }
+  ptAppApi_ = static_cast<IMXPTAppAPI*>(client->QueryInterface(kPTAppClassName));
+  if (!ptAppApi_) {
+    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! fail to get IMXPTAppAPI";
+    return;
+  }
+  ptAppApi_->SetSink(this);
+}
+
+void CMXPTUI::InitConfAppApi() {
+  LOG_INFO_LINE << "CMXPTUI::InitConfAppApi()";
+  if (!service_) return;
+  Kit::IKitMessageQueueClient* client = service_->GetClient(kConfAppModuleName);
+  if (!client) {
+    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    LOG_ERROR_LINE
+        << "[CMXPTUI::CMXPTUI] Error! fail to get IKitMessageQueueClient for __CLIENT_ID_KIT_CONFMGR_MODULE__";
+    return;
+  }
+  confAppApi_ = static_cast<IKitConfMgrAPI*>(client->QueryInterface(kConfAppClassName));
+  if (!confAppApi_) {
+    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! fail to get IKitConfMgrAPI";
+    return;
+  }
+  confAppApi_->SetDeviceUISink(this);
+}
+
+void CMXPTUI::UninitConfAppApi() {
+  LOG_INFO_LINE << "CMXPTUI::UninitConfAppApi()";
+  if (service_ && confAppApi_) {
+    confAppApi_->SetDeviceUISink(nullptr);
+    confAppApi_ = nullptr;
+  }
+}
+
+void CMXPTUI::InitCurrentLocale(int locale) {
+  if (!ptAppApi_) return;
+  IDovaLocaleHelper* helper = ptAppApi_->GetLocaleHelper();
+  if (!helper) return;
+  LOG_INFO_LINE << " CMXPTUI::InitCurrentLocale locale:" << locale;
+  helper->SetLocale(static_cast<DovaLocale>(locale));
+}
+
+void CMXPTUI::SetIMMsgSink(ns_dova_messager::IDovaMessengerUI* sink) {
+  if (!ptAppApi_) {
+    LOG_ERROR_LINE << "[CMXPTUI::SetIMMsgSink] Error! fail to get IMXPTAppAPI";
+    return;
+  }
+  IDovaMessenger* messenger = ptAppApi_->GetDovaMessenger();
+  if (!messenger) {
+    LOG_ERROR_LINE << "[CMXPTUI::SetIMMsgSink] Error! fail to get Dova Messenger API";
+    return;
+  }
+  messenger->SetUISink(sink);
+}
+
+// --- Engine callbacks: log, then hand to the router. ---
+
+void CMXPTUI::ViroDizazare_OnUpdateAddress(uint32_t result, const Kit::CString& address, const Kit::CString& token) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnUpdateAddress(), result = " << result << ", addr = " << address
+                << ", token = " << logging::MaskToken(token);
+  JPPTAppSinkWrapper::getInstance()->sinkOnUpdateJPAddress(result, address, token);
+}
+
+void CMXPTUI::ViroDizazare_OnGetRoomList(const std::vector<MX_webservice::IMXUserProfile::RoomInfo>* rooms) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnGetRoomList()";
+  JPPTAppSinkWrapper::getInstance()->viroDizazare_OnGetRoomList(rooms);
+}
+
+void CMXPTUI::ViroDizazare_OnBGPictureUpdated(const Kit::CString& path) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnBGPictureUpdated()";
+  JPPTAppSinkWrapper::getInstance()->ViroDizazare_OnBGPictureUpdated(path);
+}
+
+void CMXPTUI::DovaPrensece_OnUserOptionUpated() {
+  LOG_INFO_LINE << "CMXPTUI::DovaPrensece_OnUserOptionUpated()";
+  JPPTAppSinkWrapper::getInstance()->DovaPrensece_OnUserOptionUpated();
+}
+
+void CMXPTUI::ViroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::SipPhoneIntegration_s& integration,
+                                       const MX_webservice::CloudPBX& pbx) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnActivateDovaVoice()";
+  JPPTAppSinkWrapper::getInstance()->viroDizazare_NotifyEvent(name, integration, pbx);
+}
+
+void CMXPTUI::ViroDizazare_OnPhoneIntegrationUpdated() {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnPhoneIntegrationUpdated()";
+  JPPTAppSinkWrapper::getInstance()->ViroDizazare_OnPhoneIntegrationUpdated();
+}
+
+void CMXPTUI::ViroDizazare_OnUpdateInfo(uint32_t result) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnUpdateInfo()";
+  JPPTAppSinkWrapper::getInstance()->viroDizazare_OnUpdateInfo(result);
+}
+
+void CMXPTUI::ViroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::ProfileAmendment_s& amendment) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_NotifyEvent ProfileAmendment()";
+  JPPTAppSinkWrapper::getInstance()->viroDizazare_NotifyEvent(name, amendment);
+}
+
+void CMXPTUI::ViroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::RemoteControlRequest_s& request) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_NotifyEvent RemoteControlRequest()";
+  JPPTAppSinkWrapper::getInstance()->viroDizazare_NotifyEvent(name, request);
+}
+
+int32_t CMXPTUI::ViroDizazare_OnQueryPairingCode(uint32_t result,
+                                                 const MX_webservice::JRSetup_QueryParingCodeRequest& request) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnQueryPairingCode result = " << result;
+  return JPPTAppSinkWrapper::getInstance()->ViroDizazare_OnQueryPairingCode(result, request);
+}
+
+void CMXPTUI::ViroDizazare_OnGetWebJRSettings(const Kit::CString& key, const Kit::CString& value,
+                                              const Kit::CString& requestedKeys, int32_t result) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnGetWebJRSettings paraKey = " << key << "; paraValue = ******"
+                << "; requestJRSettingKeys = " << requestedKeys << "; result = " << result;
+  JPPTAppSinkWrapper::getInstance()->ViroDizazare_OnGetWebJRSettings(key, value, requestedKeys, result);
+}
+
+void CMXPTUI::ViroDizazare_OnGetWebJRSettingsRoomProfile(
+    const std::vector<MX_webservice::RoomProfileTemplate>* templates, const Kit::CString& requestedKeys,
+    int32_t result) {
+  LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnGetWebJRSettings requestJRSettingKeys = " << requestedKeys
+                << "; result = " << result;
+  JPPTAppSinkWrapper::getInstance()->ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate(templates, requestedKeys,
+                                                                                       result);
+}
+
+void CMXPTUI::SinkAppEvent(PT_EVENT event, int32_t result) {
+  LOG_INFO_LINE << "CMXPTUI::SinkAppEvent(), ptEvent = " << event << ", result = " << result;
+  JPPTAppSinkWrapper::getInstance()->DispatchPTAppEvent(event, result);
+}
+
+void CMXPTUI::SinkIMEvent(PT_IM_EVENT event, int32_t result, void* data) {
+  JPPTAppSinkWrapper::getInstance()->DispatchIMEvent(event, result, data);
+}
+
+void CMXPTUI::SinkFavoriteEvent(PT_FAVORITE_EVENT event, int32_t result, void* data) {
+  JPPTAppSinkWrapper::getInstance()->sinkFavoriteEvent(event, result, data);
+}
+
+void CMXPTUI::SinkIPCEvent(PT_IPC_EVENT event, int32_t result, void* data) {
+  LOG_INFO_LINE << " CMXPTUI::SinkIPCEvent event:" << event << " result:" << result << " content: " << data;
+  JPPTAppSinkWrapper::getInstance()->DispatchIPCEvent(event, result, data);
+}
+
+void CMXPTUI::SinkMeetingEvent(PT_MEETING_EVENT event, int32_t result, void* data) {
+  JPPTAppSinkWrapper::getInstance()->DispatchScheduleEvent(event, result, data);
+  if (calendarSink_) calendarSink_->DispatchCalendarEvent(event, result, data);
+}
+
+void CMXPTUI::SinkSearchDomainUser(const Kit::CString& requestId, uint32_t a, uint32_t b, void* contacts) {
+  JPPTAppSinkWrapper::getInstance()->sinkSearchDomainUser(requestId, a, b, contacts);
+}
+
+void CMXPTUI::SinkFavAvatarReady(const Kit::CString& id) { JPPTAppSinkWrapper::getInstance()->sinkFavAvatarReady(id); }
+
+void CMXPTUI::SinkStartRecConverter(const Kit::CString& path, int64_t id) {
+  if (!path.empty()) JPPTAppSinkWrapper::getInstance()->sinkStartRecConverter(path, id);
+}
+
+void CMXPTUI::NotifyReleaseNoteForLatestVersion(const Kit::CString& version, const Kit::CString&) {
+  LOG_INFO_LINE << "CMXPTUI::NotifyReleaseNoteForLatestVersion(), version = " << version;
+}
+
+int32_t CMXPTUI::PromptToInputUserNamePasswordForProxyServer(const Kit::CString& host, uint32_t port,
+                                                             const Kit::CString& description) {
+  LOG_INFO_LINE << "CMXPTUI::PromptToInputUserNamePasswordForProxyServer(), proxyHost = " << host
+                << ", port = " << port;
+  return JPPTAppSinkWrapper::getInstance()->PromptToInputUserNamePasswordForProxyServer(host, port, description);
+}
+
+void CMXPTUI::OnSendReport(const Kit::CString& requestId, int32_t result) {
+  LOG_INFO_LINE << " CMXPTUI::OnSendReport reqid:" << requestId << ", result:" << result;
+  JPPTAppSinkWrapper::getInstance()->viroDizazare_OnSentProblemReport(requestId, result);
+}
+
+void CMXPTUI::OnNewVersionFound(const NewVersionInfo_s& info) {
+  LOG_INFO_LINE << "CMXPTUI::OnNewVersionFound(), version = " << info.version << ", releaseNote = " << info.releaseNote
+                << ", url = " << info.downloadUrl;
+  JPPTAppSinkWrapper::getInstance()->NotifyReleaseNoteForLatestVersion(info.version, info.releaseNote,
+                                                                       info.downloadUrl);
+}
+
+int32_t CMXPTUI::VTLS_NotifyCertItemVerifyFailed(const MX_webservice::VerifyCertEvent& event) {
+  return JPPTAppSinkWrapper::getInstance()->VTLS_NotifyCertItemVerifyFailed(event);
+}
+
+void CMXPTUI::OnGoogleAuthReturn(const Kit::CString& code, int32_t error, const Kit::CString& text) {
+  LOG_INFO_LINE << " CMXPTUI::OnGoogleAuthReturn error:" << error;
+  JPPTAppSinkWrapper::getInstance()->OnGoogleAuthReturn(code, error, text);
+}
+
+void CMXPTUI::OnGoogleAuthReturn(const Kit::CString& a, const Kit::CString& code, int32_t error,
+                                 const Kit::CString& text) {
+  LOG_INFO_LINE << " CMXPTUI::OnGoogleAuthReturn error:" << error;
+  JPPTAppSinkWrapper::getInstance()->OnGoogleAuthReturn(a, code, error, text);
+}
+
+void CMXPTUI::NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress) {
+  JPPTAppSinkWrapper::getInstance()->NotifyLocalAddressChanged(oldAddress, newAddress);
+}
+
+int32_t CMXPTUI::OnDownloadDigitalSignage(const Kit::CString& requestId, const Kit::CString& url,
+                                          const Kit::CString& path, uint32_t result) {
+  return JPPTAppSinkWrapper::getInstance()->OnDownloadDigitalSignage(requestId, url, path, result);
+}
+
+void CMXPTUI::NotifyJAKRefreshFailed(int32_t code) {
+  LOG_INFO_LINE << " CMXPTUI::NotifyJAKRefreshFailed err_code:" << code;
+  JPPTAppSinkWrapper::getInstance()->NotifyJAKRefreshFailed(code);
+}
+
+int32_t CMXPTUI::OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t result, int64_t handle) {
+  LOG_INFO_LINE << "CMXPTUI::OnDeviceStatusChanged(), cmd = " << cmd << ", ret = " << result
+                << ", handle = " << handle;
+  JPPTAppSinkWrapper::getInstance()->OnDeviceStatusChanged(cmd, result, handle);
+  return 1;
+}
+
+int32_t CMXPTUI::ShowMyAudioLevel(int32_t level, int32_t unused, int32_t kind) {
+  JPPTAppSinkWrapper::getInstance()->ShowMyAudioLevel(level, unused, kind);
+  return 1;
+}
+
+int32_t CMXPTUI::OnVolumeChange(int32_t, int32_t) { return 1; }

@@ -1,0 +1,45 @@
+#include "platform/commonkit/logging.h"
+
+#include <gtest/gtest.h>
+
+#include "support/log_capture.h"
+
+namespace {
+
+TEST(LoggingTest, LinesBelowTheMinimumLevelAreNotWrittenNorEvaluated) {
+  room::test::LogCapture capture(logging::LOG_WARNING);
+  int evaluated = 0;
+  auto count = [&] { return ++evaluated; };
+  LOG_INFO_LINE << "info " << count();
+  LOG_WARNING_LINE << "warning " << count();
+  LOG_ERROR_LINE << "error";
+  EXPECT_EQ(evaluated, 1);
+  EXPECT_EQ(capture.texts(), (std::vector<std::string>{"warning 1", "error"}));
+  EXPECT_EQ(capture.records()[0].severity, logging::LOG_WARNING);
+}
+
+TEST(LoggingTest, AssertionsLogAtSeverityFiveAndGoOn) {
+  room::test::LogCapture capture;
+  int* nothing = nullptr;
+  KIT_ASSERT(nothing);
+  KIT_ASSERT(nothing == nullptr);
+  ASSERT_EQ(capture.records().size(), 1u);
+  EXPECT_EQ(capture.records()[0].text, "Assert failed: nothing. ");
+  EXPECT_EQ(capture.records()[0].severity, 5);
+}
+
+TEST(LoggingTest, TokensKeepOnlyTheirFirstFifth) {
+  struct Case {
+    const char* token;
+    const char* logged;
+  } cases[] = {
+      {"", "..."},
+      {"abcd", "..."},
+      {"abcde", "a..."},
+      {"abcdefghijkl", "ab..."},
+      {"0123456789012345678901234", "01234..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logging::MaskToken(c.token), c.logged) << c.token;
+}
+
+}  // namespace

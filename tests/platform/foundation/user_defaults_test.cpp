@@ -1,0 +1,62 @@
+#include "platform/foundation/user_defaults.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/files.h"
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/room-defaults-XXXXXX";
+    dir_ = ::mkdtemp(templ);
+    path_ = dir_ + "/defaults.json";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string dir_, path_;
+};
+
+TEST_F(UserDefaultsTest, ValuesSurviveAReload) {
+  {
+    platform::UserDefaults d(path_);
+    d.set("flag", true);
+    d.set("count", int64_t{7});
+    d.set("name", "Board Room");
+    d.set("list", platform::List{1, "two"});
+  }
+  platform::UserDefaults again(path_);
+  EXPECT_TRUE(again.boolFor("flag"));
+  EXPECT_EQ(again.intFor("count"), 7);
+  EXPECT_EQ(again.stringFor("name"), "Board Room");
+  EXPECT_EQ(again.get("list").asList().size(), 2u);
+  EXPECT_FALSE(again.has("missing"));
+  struct stat st{};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsNotLostUntilTheNextWrite) {
+  std::ofstream(path_) << "{ not json";
+  platform::UserDefaults d(path_);
+  EXPECT_FALSE(d.has("anything"));
+  EXPECT_EQ(*platform::readSmallFile(path_), "{ not json");
+  d.set("k", 1);
+  platform::UserDefaults again(path_);
+  EXPECT_EQ(again.intFor("k"), 1);
+}
+
+TEST_F(UserDefaultsTest, ReadSmallFileRefusesLinksAndLargeFiles) {
+  std::ofstream(dir_ + "/real") << "12345";
+  std::filesystem::create_symlink(dir_ + "/real", dir_ + "/link");
+  EXPECT_EQ(*platform::readSmallFile(dir_ + "/real"), "12345");
+  EXPECT_FALSE(platform::readSmallFile(dir_ + "/link"));
+  EXPECT_FALSE(platform::readSmallFile(dir_ + "/real", 4));
+  EXPECT_FALSE(platform::readSmallFile(dir_));
+}
+
+}  // namespace

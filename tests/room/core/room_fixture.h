@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/sim/sim_engine.h"
+#include "platform/commonkit/archive.h"
+#include "platform/commonkit/message_queue.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/core/loader.h"
+#include "room/core/pt_ui_module_client.h"
+#include "support/log_capture.h"
+#include "support/manual_time.h"
+
+namespace room::test {
+
+// A room module in process: the simulated engine published on a message-queue service, the module
+// client constructed as InitModule does, on the manual clock, with settings in a temporary folder.
+class RoomFixture : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    char templ[] = "/tmp/room-core-XXXXXX";
+    folder_ = ::mkdtemp(templ);
+    platform::UserDefaults::setStandardPath(folder_ + "/defaults.json");
+    KitMQ_SetService(&service_);
+    engine_.publish(service_);
+  }
+  void TearDown() override {
+    if (client_) {
+      client_->DestroyUI(Kit::KitUIType{});
+      client_.reset();
+    }
+    JPLoader::resetForTesting();
+    engine_.unpublish(service_);
+    KitMQ_SetService(nullptr);
+    std::filesystem::remove_all(folder_);
+    ManualTimeTest::TearDown();
+  }
+
+  CMXPTUIModuleClient& startModule() {
+    client_ = std::make_unique<CMXPTUIModuleClient>();
+    return *client_;
+  }
+
+  // Delivers a mainboard message whose one text field is `field` = `value`.
+  int32_t deliver(const char* id, const char* messageName, const char* field, const std::string& value) {
+    Kit::CKitArchiveObjHelper object(messageName ? messageName : "");
+    object.Write(field, value);
+    auto msg = Kit::CKitMessageHelper::FlatternToMsg(object, 0);
+    Kit::KitMQ_Msg out;
+    return client_->SyncMessageReceived(id, nullptr, msg.get(), &out);
+  }
+  int32_t afterInit() {
+    return deliver("com.Dova.app.mainboard.notifyAfterInit", "com.Dova.app.mainboard.notifyAfterInit", "AppName",
+                   "ViroDizazare");
+  }
+
+  Kit::CKitMessageQueueService service_;
+  engine::sim::SimEngine engine_;
+  std::unique_ptr<CMXPTUIModuleClient> client_;
+  std::string folder_;
+};
+
+}  // namespace room::test
