@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/foundation/notification_center.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -217,3 +219,19 @@ TEST(NotificationNamesTest, CrossProcessNamesMatchWhatTheOtherProcessesListenFor
 
 }  // namespace
 }  // namespace room
+
+namespace {
+
+// Two constants that hold one value name one notification: observers of either hear posts under both.
+TEST(NotificationNamesTest, AliasedNamesReachEachOthersObservers) {
+  platform::NotificationCenter center;
+  int owner = 0, heard = 0;
+  center.addObserver(&owner, kNoti_Conf_Open_Invite, [&](const platform::Notification&) { ++heard; });
+  center.post(kNoti_InviteBuddyFromConference);
+  center.removeObserver(&owner);
+  center.addObserver(&owner, kNoti_InviteBuddyFromConference, [&](const platform::Notification&) { ++heard; });
+  center.post(kNoti_Conf_Open_Invite);
+  EXPECT_EQ(heard, 2);
+}
+
+}  // namespace
