@@ -1,0 +1,54 @@
+#pragma once
+
+// The daemon's object graph: system actions, crash-log collection, the watchdog and the listener,
+// wired to one environment. main() builds one over the real runner, sleeper and paths; tests build
+// one over recorders, a temporary root and the manual clock.
+
+#include <memory>
+#include <string>
+
+#include "daemon/daemon_environment.h"
+#include "daemon/msg_handler.h"
+
+namespace roomd {
+
+class JRDaemonUtilHelper;
+class JRDaemonCacheDumpLogHelper;
+class JRHealthGurader;
+class JRRemoteListener;
+
+class DaemonCore {
+ public:
+  // Creates the watchdog (which schedules its delayed starts) and the listener (which clears the
+  // port file and starts the 100 ms timer). `port` is the first port to listen on.
+  DaemonCore(DaemonEnvironment env, std::string port);
+  ~DaemonCore();
+  DaemonCore(const DaemonCore&) = delete;
+  DaemonCore& operator=(const DaemonCore&) = delete;
+
+  // Repairs a failed automatic update, then listens. Answers whether listening started.
+  bool start();
+  void cleanup();
+
+  const DaemonEnvironment& environment() const { return env_; }
+  JRDaemonUtilHelper& util() { return *util_; }
+  JRDaemonCacheDumpLogHelper& collector() { return *collector_; }
+  JRHealthGurader& guarder() { return *guarder_; }
+  JRRemoteListener& listener() { return *listener_; }
+  DaemonServices services() const;
+
+ private:
+  DaemonEnvironment env_;
+  std::unique_ptr<JRDaemonUtilHelper> util_;
+  std::unique_ptr<JRDaemonCacheDumpLogHelper> collector_;
+  std::unique_ptr<JRHealthGurader> guarder_;
+  std::unique_ptr<JRRemoteListener> listener_;
+  bool cleanedUp_ = false;
+};
+
+// Keeps one old copy of the daemon's log: when `path` has reached 0x500001 bytes it becomes
+// `oldPath` (replacing the previous old copy). Lines for the log are appended to *lines, to be
+// written once the log is open.
+void rotateDaemonLog(const std::string& path, const std::string& oldPath, std::vector<std::string>* lines);
+
+}  // namespace roomd

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the daemon's objects are given instead of reaching for the operating system themselves: the
+// command runner, the sleeper for its blocking pauses, the process lookup, the path resolver and the
+// room's settings. Production wires in the real ones; tests wire in recorders and a temporary root.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace platform::sys {
+class CommandRunner;
+class Sleeper;
+class ProcessLookup;
+class PathResolver;
+}  // namespace platform::sys
+
+namespace roomd {
+
+struct DaemonSettings {
+  // The room application: an application folder ("/Applications/Zeduzad Rooms.app", resolved) or an
+  // executable. Empty means the default folder.
+  std::string appPath;
+  // The room application's process name, as the process table shows it.
+  std::string appName = "ViroDizazare";
+  // Folder of the shipped scripts (tools/).
+  std::string toolsFolder;
+  // Keyring (gpgv) holding the pinned key that signs update packages; empty: updates are refused.
+  std::string packageKeyring;
+  // Process name of the system audio service restarted by the kill-core-audio request.
+  std::string audioServiceName = "pipewire";
+  // Owner of the records and folders the daemon trusts (root; tests that cannot be root change it).
+  uid_t trustedOwner = 0;
+};
+
+struct DaemonEnvironment {
+  platform::sys::CommandRunner* runner = nullptr;
+  platform::sys::Sleeper* sleeper = nullptr;
+  platform::sys::ProcessLookup* processes = nullptr;
+  const platform::sys::PathResolver* paths = nullptr;
+  DaemonSettings settings;
+};
+
+// The application family, by process name.
+inline constexpr const char* kGuardProcess = "ZeduzadRoomsHelper";
+inline constexpr const char* kScreenShareProcess = "Dirazar";
+inline constexpr const char* kAssistantProcess = "ZeduzadRoomsAssistant";
+inline constexpr const char* kAutomationApiProcess = "JAAPI";
+inline constexpr const char* kSignageProcess = "ZeduzadRoomsDigitalSignage";
+inline constexpr const char* kLogAssistantProcess = "ZeduzadRoomsLogAssistant";
+
+// The room application's default folder and the folder its executable lies in.
+inline constexpr const char* kDefaultAppPath = "/Applications/Zeduzad Rooms.app";
+inline constexpr const char* kAppExecutableFolder = "Contents/MacOS";
+
+// The daemon's version, as it logs it.
+inline constexpr const char* kDaemonVersion = "20.3.5098.0804";
+
+}  // namespace roomd

@@ -1,0 +1,615 @@
+#include "daemon/daemon_util_helper.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/commonkit/logging.h"
+#include "platform/system/command_runner.h"
+#include "platform/system/daemon_paths.h"
+#include "platform/system/file_checks.h"
+#include "platform/system/path_resolver.h"
+#include "platform/system/process_lookup.h"
+#include "platform/system/recording_command_runner.h"
+#include "platform/system/sleeper.h"
+#include "platform/system/tool_table.h"
+#include "platform/system/user_accounts.h"
+
+namespace roomd {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace sys = platform::sys;
+
+// The fixed 11-byte key of the automatic-login password format.
+constexpr std::array<uint8_t, 11> kKcpasswordKey = {0x7D, 0x89, 0x52, 0x23, 0xD2, 0xBC,
+                                                   0xDD, 0xEA, 0xA3, 0xB9, 0x1F};
+constexpr uint64_t kMaxPackageSize = 2ull * 1024 * 1024 * 1024;
+constexpr uint64_t kMaxSignatureSize = 64 * 1024;
+constexpr uint64_t kMaxKcpasswordSize = 4096;
+constexpr uint64_t kMaxRecordSize = 4096;
+
+std::string_view stripLineEnds(std::string& text) {
+  std::erase(text, '\n');
+  std::erase(text, '\r');
+  return text;
+}
+
+// A package name safe to use inside the staging folder.
+std::string stagingName(const std::string& path) {
+  std::string base = std::filesystem::path(path).filename().string();
+  bool safe = !base.empty() && base.front() != '.' && base.size() <= 200;
+  for (char c : base) {
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')) safe = false;
+  }
+  return safe ? base : std::string("update-package");
+}
+
+// Copies a plain file through descriptors that follow no symbolic link; the copy belongs to the
+// caller (root) with `mode`.
+bool copyPlainFile(const std::string& from, const std::string& to, mode_t mode, uint64_t maxSize) {
+  int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return false;
+  struct stat st{};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxSize) {
+    ::close(in);
+    return false;
+  }
+  ::unlink(to.c_str());
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  uint64_t copied = 0;
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    copied += static_cast<uint64_t>(n);
+    if (copied > maxSize) {
+      ok = false;
+      break;
+    }
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  ok = ::fchmod(out, mode) == 0 && ok;
+  ok = ::close(out) == 0 && ok;
+  ::close(in);
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+}  // namespace
+
+JRDaemonUtilHelper::JRDaemonUtilHelper(DaemonEnvironment env) : env_(std::move(env)) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper init]";
+}
+
+JRDaemonUtilHelper::~JRDaemonUtilHelper() = default;
+
+void JRDaemonUtilHelper::cleanup() { LOG_INFO_LINE << "[JRDaemonUtilHelper cleanup]"; }
+
+std::string JRDaemonUtilHelper::resolve(const std::string& macPath) const { return env_.paths->resolve(macPath); }
+
+std::string JRDaemonUtilHelper::recordFolder() const { return resolve(sys::kDaemonRecordFolder); }
+
+bool JRDaemonUtilHelper::ensureRecordFolder() {
+  auto folder = sys::ensureOwnedFolder(recordFolder(), env_.settings.trustedOwner, 0755);
+  if (!folder) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper ensureRecordFolder], record folder refused: " << recordFolder() << ", "
+                   << folder.reason;
+  }
+  return folder.ok;
+}
+
+bool JRDaemonUtilHelper::trustedRecordExists(const std::string& macPath) {
+  const std::string path = resolve(macPath);
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  auto check = sys::checkTrustedFile(path, env_.settings.trustedOwner);
+  if (!check) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper] untrusted record ignored: " << path << ", " << check.reason;
+  }
+  return check.ok;
+}
+
+int JRDaemonUtilHelper::runLogged(const std::string& operation, const std::vector<std::string>& argv) {
+  if (argv.empty()) return -1;
+  int result = env_.runner->run(argv).status;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper " << operation << "], run command " << sys::describeCommand(argv)
+                << ", result = " << result;
+  return result;
+}
+
+bool JRDaemonUtilHelper::removeExistFile(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return true;
+  if (::unlink(path.c_str()) == 0) return true;
+  LOG_ERROR_LINE << "Delete file error: " << std::strerror(errno);
+  return false;
+}
+
+bool JRDaemonUtilHelper::moveExistFile(const std::string& source, const std::string& destination) {
+  struct stat st{};
+  if (::lstat(source.c_str(), &st) != 0) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper moveExistFile], file not exist: " << source;
+    return false;
+  }
+  if (destination.empty()) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper moveExistFile], empty dstfile";
+    return false;
+  }
+  removeExistFile(destination);
+  std::error_code ec;
+  std::filesystem::rename(source, destination, ec);
+  LOG_INFO_LINE << "[JRDaemonUtilHelper moveExistFile], move file error: " << (ec ? ec.message() : "");
+  return !ec;
+}
+
+pid_t JRDaemonUtilHelper::getRunningProcessID(const std::string& name) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper getRunningProcessID], processName = " << name;
+  pid_t pid = env_.processes->findFirst(name);
+  if (pid != 0) {
+    LOG_INFO_LINE << "Process: " << name << ", " << pid;
+  }
+  return pid;
+}
+
+pid_t JRDaemonUtilHelper::getRunningDovaRoomProcessID() { return getRunningProcessID(env_.settings.appName); }
+
+int JRDaemonUtilHelper::killProcessByName(const std::string& name, int signal, const std::string& user) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], processName = " << name << ", signal = " << signal;
+  if (name.empty()) return -1;
+  // -e: names longer than the kernel's 15-character command name must match exactly. -u keeps the
+  // kill to the room's own user when it is known.
+  std::vector<std::string> args = {"-e", "-s", std::to_string(signal)};
+  if (!user.empty()) {
+    args.push_back("-u");
+    args.push_back(user);
+  }
+  args.push_back(name);
+  auto argv = sys::toolCommand("killall", std::move(args));
+  int result = env_.runner->run(argv).status;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], run command " << sys::describeCommand(argv)
+                << ", result = " << result;
+  return result;
+}
+
+int JRDaemonUtilHelper::killCoreAudio(const std::string& user) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killCoreAudio]";
+  return killProcessByName(env_.settings.audioServiceName, 3, user);
+}
+
+void JRDaemonUtilHelper::killViroDizazareHelper(const std::string& user) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killViroDizazareHelper]";
+  killProcessByName(kGuardProcess, 9, user);
+}
+
+void JRDaemonUtilHelper::killJr(const std::string& user) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killJr]";
+  for (const std::string& name : {std::string(kGuardProcess), std::string(kScreenShareProcess), env_.settings.appName,
+                                  std::string(kAssistantProcess), std::string(kAutomationApiProcess),
+                                  std::string(kSignageProcess)}) {
+    killProcessByName(name, 9, user);
+  }
+  notifyLogAssistantToFlush(user);
+  killProcessByName(kLogAssistantProcess, 9, user);
+}
+
+void JRDaemonUtilHelper::notifyLogAssistantToFlush(const std::string& user) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper notifyLogAssistantToFlush]";
+  killProcessByName(kLogAssistantProcess, 15, user);
+  env_.sleeper->sleepFor(3s);
+}
+
+std::string JRDaemonUtilHelper::defaultAppPath() const {
+  return env_.settings.appPath.empty() ? resolve(kDefaultAppPath) : env_.settings.appPath;
+}
+
+std::string JRDaemonUtilHelper::appExecutable(const std::string& appPath) const {
+  const std::string app = appPath.empty() ? defaultAppPath() : appPath;
+  struct stat st{};
+  if (::lstat(app.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return app;
+  return app + "/" + kAppExecutableFolder + "/" + env_.settings.appName;
+}
+
+std::string JRDaemonUtilHelper::userDataFolder(const std::string& home) const {
+  return env_.paths->resolveInHome(home, "~/Library/Application Support/ViroDizazare/data");
+}
+
+int JRDaemonUtilHelper::startAsUser(const std::string& operation, const std::string& user, bool login,
+                                    bool byExecutable, const std::string& appPath) {
+  auto account = sys::lookupUser(user);
+  if (!account) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper " << operation << "], refused: no such user " << user;
+    return -1;
+  }
+  if (!sys::userHasSession(account->uid, *env_.paths)) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper " << operation << "], refused: user " << user << " has no session";
+    return -1;
+  }
+  const std::string app = appPath.empty() ? defaultAppPath() : appPath;
+  std::vector<std::string> openArgs = {env_.settings.toolsFolder + "/" + std::string(sys::findTool("open")->linuxProgram)};
+  if (login) openArgs.push_back("--login");
+  if (byExecutable) {
+    openArgs.push_back("-a");
+    openArgs.push_back(appExecutable(app));
+  } else {
+    openArgs.push_back(app);
+  }
+  std::vector<std::string> args = {"-u", account->name, "--"};
+  args.insert(args.end(), openArgs.begin(), openArgs.end());
+  auto argv = sys::toolCommand("su", std::move(args));
+  int result = env_.runner->run(argv).status;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper " << operation << "], startJr command is: " << sys::describeCommand(argv)
+                << ", result is " << result;
+  return result;
+}
+
+int JRDaemonUtilHelper::startProcessWithSU(const std::string& user, const std::string& appPath) {
+  return startAsUser("startProcessWithSU", user, false, false, appPath);
+}
+
+int JRDaemonUtilHelper::startProcessWithSUPlusA(const std::string& user, const std::string& appPath) {
+  return startAsUser("startProcessWithSUPlusA", user, false, true, appPath);
+}
+
+int JRDaemonUtilHelper::startProcessWithSUPlusBar(const std::string& user, const std::string& appPath) {
+  return startAsUser("startProcessWithSUPlusBar", user, true, false, appPath);
+}
+
+int JRDaemonUtilHelper::startProcessWithSUPlusBarPlusA(const std::string& user, const std::string& appPath) {
+  return startAsUser("startProcessWithSUPlusBarPlusA", user, true, true, appPath);
+}
+
+int JRDaemonUtilHelper::startJrWithCurrentLoginUser() {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper startJrWithCurrentLoginUser]";
+  if (getRunningDovaRoomProcessID() != 0) {
+    LOG_INFO_LINE << "[JRDaemonUtilHelper startJrWithCurrentLoginUser], has running JR";
+    return 0;
+  }
+  auto console = sys::consoleUser(*env_.paths);
+  if (!console) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrWithCurrentLoginUser], no user at the console";
+    return -1;
+  }
+  return startAsUser("startJrWithCurrentLoginUser", console->name, false, false, {});
+}
+
+void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std::string& appPath) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], User is " << user << ", appPath is " << appPath;
+  auto running = [this] { return getRunningDovaRoomProcessID() != 0; };
+
+  bool gone = false;
+  for (int pause : {2, 4, 8, 16, 32}) {
+    if (!running()) {
+      gone = true;
+      break;
+    }
+    env_.sleeper->sleepFor(std::chrono::seconds(pause));
+  }
+  if (!gone && running()) {
+    LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], Found running jr, return directly";
+    return;
+  }
+  LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], no running JR";
+
+  if (!appPath.empty() && !validateJRAppCodeSign(appPath)) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], appPath doesn't pass verification";
+    return;
+  }
+  if (!running()) notifyLogAssistantToFlush(user);
+
+  for (int pause : {1, 2, 4, 8, 16, 32}) {
+    env_.sleeper->sleepFor(std::chrono::seconds(pause));
+    if (running()) return;
+    if (startProcessWithSU(user, appPath) == 0) return;
+  }
+
+  // The second series tries four ways to start, in this order.
+  auto attempt = [&](int way) {
+    switch (way) {
+      case 0: return startProcessWithSU(user, appPath);
+      case 1: return startProcessWithSUPlusA(user, appPath);
+      case 2: return startProcessWithSUPlusBar(user, appPath);
+      default: return startProcessWithSUPlusBarPlusA(user, appPath);
+    }
+  };
+  int64_t step = 1;
+  int64_t total = 0;
+  while (total < 1800) {
+    if (step < 120) {
+      env_.sleeper->sleepFor(std::chrono::seconds(step));
+      step *= 2;
+    } else {
+      step = 120;
+      env_.sleeper->sleepFor(std::chrono::seconds(120));
+    }
+    for (int way = 0; way < 4; ++way) {
+      if (way > 0) env_.sleeper->sleepFor(2s);
+      if (running()) {
+        LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], found running process";
+        return;
+      }
+      if (attempt(way) == 0) return;
+    }
+    total += step;
+  }
+}
+
+bool JRDaemonUtilHelper::recordUpdatePkgPath(const std::string& packagePath) {
+  LOG_INFO_LINE << "[JRMsgHandler recordUpdatePkgPath]";
+  bool ok = ensureRecordFolder() &&
+            sys::writeFileReplacing(resolve(sys::kUpdatePkgPathRecord), packagePath + "\n", 0644);
+  LOG_INFO_LINE << "result is " << (ok ? 0 : 1);
+  return ok;
+}
+
+int JRDaemonUtilHelper::installDovaRoomsWithPkgPath(const std::string& stagedPackage) {
+  recordUpdatePkgPath(stagedPackage);
+  auto argv = sys::toolCommand("installer", {"-dumplog", "-verbose", "-pkg", stagedPackage, "-target", "/"});
+  LOG_INFO_LINE << "[JRDaemonUtilHelper installDovaRoomsWithPkgPath], cmd is " << sys::describeCommand(argv);
+  int result = env_.runner->run(argv).status;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper installDovaRoomsWithPkgPath], local instal finished! result = " << result;
+  return result;
+}
+
+std::string JRDaemonUtilHelper::getUpdatePkgPathFromRecord() {
+  std::string record;
+  if (trustedRecordExists(sys::kUpdatePkgPathRecord)) {
+    record = resolve(sys::kUpdatePkgPathRecord);
+  } else if (trustedRecordExists(sys::kUpdateRecord)) {
+    record = resolve(sys::kUpdateRecord);
+  } else {
+    return {};
+  }
+  std::string reason;
+  auto text = sys::readCheckedFile(record, env_.settings.trustedOwner, kMaxRecordSize, &reason);
+  if (!text) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper getUpdatePkgPathFromRecord], read pkgPath from " << record
+                   << " faild with error " << reason;
+    return {};
+  }
+  stripLineEnds(*text);
+  return *text;
+}
+
+void JRDaemonUtilHelper::restartOS() {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper restartOS]";
+  notifyLogAssistantToFlush();
+  createRestartOSRecord();
+  int result = env_.runner->run(sys::toolCommand("shutdown", {"-r", "now"})).status;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper restartOS], result = " << result;
+}
+
+void JRDaemonUtilHelper::createUpdateOSRecordWithUser(const std::string& user) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper createUpdateOSRecordWithUser]";
+  // Created by the daemon itself (not as the user), in its own folder, so that later reads can
+  // insist on a record owned by root. The user is kept for the log only.
+  bool ok = ensureRecordFolder() && sys::writeFileReplacing(resolve(sys::kUpdateRecord), "", 0644);
+  LOG_INFO_LINE << "[JRDaemonUtilHelper createUpdateOSRecordWithUser], create update record file result is "
+                << (ok ? 0 : 1) << ", user = " << user;
+}
+
+void JRDaemonUtilHelper::clearUpdateRecord() {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper clearUpdateRecord]";
+  removeExistFile(resolve(sys::kUpdateRecord));
+}
+
+bool JRDaemonUtilHelper::isUpdateRecordExist() { return trustedRecordExists(sys::kUpdateRecord); }
+
+bool JRDaemonUtilHelper::isUpdateMd5CheckFailedRecordExist() {
+  return trustedRecordExists(sys::kUpdateMd5CheckFailedRecord);
+}
+
+bool JRDaemonUtilHelper::isRestartOSRecordExist() { return trustedRecordExists(sys::kRestartOSRecord); }
+
+void JRDaemonUtilHelper::createRestartOSRecord() {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper createRestartOSRecord]";
+  const std::string path = resolve(sys::kRestartOSRecord);
+  bool ok = sys::ensureOwnedFolder(std::filesystem::path(path).parent_path().string(), env_.settings.trustedOwner,
+                                   0755)
+                .ok &&
+            sys::writeFileReplacing(path, "", 0644);
+  LOG_INFO_LINE << "[JRDaemonUtilHelper createRestartOSRecord], create record file result = " << (ok ? 0 : 1);
+}
+
+void JRDaemonUtilHelper::clearRestartOSRecord() {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper clearRestartOSRecord]";
+  removeExistFile(resolve(sys::kRestartOSRecord));
+}
+
+bool JRDaemonUtilHelper::validateJRAppCodeSign(const std::string& appPath) {
+  if (appPath.empty()) return false;
+  LOG_INFO_LINE << "url = " << appPath;
+  struct stat st{};
+  const bool isFolder = ::lstat(appPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  auto check = sys::checkPath(appPath, isFolder ? sys::FileKind::kFolder : sys::FileKind::kRegularFile,
+                              env_.settings.trustedOwner);
+  if (!check) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper validateJRAppCodeSign], refused " << appPath << ", " << check.reason;
+    return false;
+  }
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper validateJRAppCodeSign], refused " << appPath << ", writable by others";
+    return false;
+  }
+  std::error_code ec;
+  auto wanted = std::filesystem::weakly_canonical(defaultAppPath(), ec);
+  auto given = std::filesystem::weakly_canonical(appPath, ec);
+  if (ec || wanted != given) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper validateJRAppCodeSign], refused " << appPath
+                     << ", not the room application";
+    return false;
+  }
+  LOG_INFO_LINE << "app pass verified";
+  return true;
+}
+
+bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, std::string* stagedPackage) {
+  if (packagePath.empty()) return false;
+  const std::string& keyring = env_.settings.packageKeyring;
+  if (keyring.empty()) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: no package signing key configured";
+    return false;
+  }
+  if (auto key = sys::checkPath(keyring, sys::FileKind::kRegularFile, env_.settings.trustedOwner); !key) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: keyring " << keyring << ", " << key.reason;
+    return false;
+  }
+  const std::string signature = packagePath + ".sig";
+  auto package = sys::checkPath(packagePath, sys::FileKind::kRegularFile, std::nullopt, kMaxPackageSize);
+  auto sig = sys::checkPath(signature, sys::FileKind::kRegularFile, std::nullopt, kMaxSignatureSize);
+  if (!package || !sig) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: package " << package.reason
+                   << ", signature " << sig.reason;
+    return false;
+  }
+  const std::string staging = resolve(sys::kPackageStagingFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(staging).parent_path(), ec);
+  auto parent = sys::ensureOwnedFolder(std::filesystem::path(staging).parent_path().string(),
+                                       env_.settings.trustedOwner, 0700);
+  auto folder = parent ? sys::ensureOwnedFolder(staging, env_.settings.trustedOwner, 0700) : parent;
+  if (!folder) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: staging folder " << folder.reason;
+    return false;
+  }
+  const std::string staged = staging + "/" + stagingName(packagePath);
+  const std::string stagedSig = staged + ".sig";
+  // The copy is checked and installed, so a file changed after the check is never what runs.
+  if (packagePath != staged &&
+      (!copyPlainFile(packagePath, staged, 0600, kMaxPackageSize) ||
+       !copyPlainFile(signature, stagedSig, 0600, kMaxSignatureSize))) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: cannot copy the package to " << staged;
+    return false;
+  }
+  auto argv = sys::toolCommand("pkgutil", {"--keyring", keyring, stagedSig, staged});
+  auto result = env_.runner->run(argv);
+  LOG_INFO_LINE << "validateJRPkgCodeSign outStr = " << sys::describeCommand(argv) << ", result = " << result.status;
+  if (!result.ok()) {
+    removeExistFile(staged);
+    removeExistFile(stagedSig);
+    return false;
+  }
+  if (stagedPackage) *stagedPackage = staged;
+  return true;
+}
+
+int JRDaemonUtilHelper::installAudioDevice() {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper installAudioDevice]";
+  auto argv = sys::toolCommand("kextload", {});
+  int result = env_.runner->run(argv).status;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper installAudioDevice], load new device, run command: "
+                << sys::describeCommand(argv);
+  LOG_INFO_LINE << "[JRDaemonUtilHelper installAudioDevice], load new device, result is " << result;
+  return result >= 256 ? result / 256 : result;
+}
+
+int JRDaemonUtilHelper::writeAutoLoginUser(const std::string& user) {
+  auto argv = sys::toolCommand("defaults", {"enable", user});
+  int result = env_.runner->run(argv).status;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper enableAutoLogin], write login user, run command: "
+                << sys::describeCommand(argv) << ", result is " << result;
+  return result;
+}
+
+int JRDaemonUtilHelper::disableAutoLogin() {
+  int result = env_.runner->run(sys::toolCommand("defaults", {"disable"})).status;
+  removeExistFile(resolve("/etc/kcpassword"));
+  LOG_INFO_LINE << "[JRDaemonUtilHelper disableAutoLogin], result is " << result;
+  return result;
+}
+
+int JRDaemonUtilHelper::enableAutoLoginWithFile(const std::string& user, const std::string& kcpasswordPath,
+                                                const std::string& requestingUser) {
+  if (user.empty()) return -1;
+  if (kcpasswordPath.empty()) return -2;
+  if (!sys::lookupUser(user)) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], refused: no such user " << user;
+    return -1;
+  }
+  auto requester = sys::lookupUser(requestingUser);
+  std::string why = "no requesting user";
+  bool inDataFolder = false;
+  if (requester) {
+    inDataFolder = std::filesystem::path(kcpasswordPath).parent_path() ==
+                   std::filesystem::path(userDataFolder(requester->home));
+    why = "not in the data folder of " + requestingUser;
+  }
+  sys::FileCheck check{false, why};
+  if (inDataFolder) {
+    check = sys::checkPath(kcpasswordPath, sys::FileKind::kRegularFile, requester->uid, kMaxKcpasswordSize);
+  }
+  if (!check) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], source kcpassword doesn't exist: " << kcpasswordPath
+                   << " (" << check.reason << ")";
+    return -3;
+  }
+  writeAutoLoginUser(user);
+  std::string reason;
+  auto contents = sys::readCheckedFile(kcpasswordPath, requester->uid, kMaxKcpasswordSize, &reason);
+  bool moved = contents && sys::writeFileReplacing(resolve("/etc/kcpassword"), *contents, 0600);
+  if (!moved) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], moving the password file failed " << reason;
+  }
+  ::unlink(kcpasswordPath.c_str());
+  return moved ? 0 : 1;
+}
+
+int JRDaemonUtilHelper::enableAutoLoginWithPassword(const std::string& user, const std::string& password) {
+  if (user.empty()) return -1;
+  if (!sys::lookupUser(user)) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], refused: no such user " << user;
+    return -1;
+  }
+  writeAutoLoginUser(user);
+  if (password.empty()) {
+    LOG_INFO_LINE << "[JRDaemonUtilHelper enableAutoLogin], no password, success";
+    return 0;
+  }
+  // Written here rather than by a script, so the password never appears on a command line.
+  if (!sys::writeFileReplacing(resolve("/etc/kcpassword"), encodeKcpassword(password), 0600)) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], write password file failed, password = "
+                   << logging::kMaskedSecret;
+    return 1;
+  }
+  LOG_INFO_LINE << "[JRDaemonUtilHelper enableAutoLogin], success";
+  return 0;
+}
+
+std::string JRDaemonUtilHelper::encodeKcpassword(const std::string& password) {
+  std::string out;
+  out.reserve(password.size() + kKcpasswordKey.size());
+  for (size_t i = 0; i < password.size(); ++i) {
+    out.push_back(static_cast<char>(static_cast<uint8_t>(password[i]) ^ kKcpasswordKey[i % kKcpasswordKey.size()]));
+  }
+  if (size_t rest = password.size() % kKcpasswordKey.size(); rest != 0) {
+    for (size_t i = rest; i < kKcpasswordKey.size(); ++i) out.push_back(static_cast<char>(kKcpasswordKey[i]));
+  }
+  return out;
+}
+
+}  // namespace roomd

@@ -1,0 +1,165 @@
+#include "daemon/remote_listener.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "daemon/daemon_environment.h"
+#include "daemon/health_guarder.h"
+#include "daemon/server_sink.h"
+#include "platform/baseutil/base_util.h"
+#include "platform/commonkit/logging.h"
+#include "platform/netio/async_socket.h"
+#include "platform/netio/socket_ctx.h"
+#include "platform/system/daemon_paths.h"
+#include "platform/system/file_checks.h"
+#include "platform/system/path_resolver.h"
+
+namespace roomd {
+
+using namespace std::chrono_literals;
+
+JRRemoteListener::JRRemoteListener(const DaemonEnvironment* env, DaemonServices services, std::string port)
+    : env_(env), services_(services), exit_([](int status) { std::exit(status); }) {
+  LOG_INFO_LINE << "[JRRemoteListener init]";
+  isListening_ = false;
+  serverPort_ = port.empty() ? "9096" : std::move(port);
+  mvx::util_init(1, 0, 0, "log", 0x2800000, 99);
+  if (auto* manager = mvx::thread_mgr_t::instance()) manager->adjust_timer_precision(100);
+  mvx::tp_init(2, 7, 0x3100000);
+  clearServerPortRecord();
+  listenFailedCount_ = 0;
+  startTimer();
+}
+
+JRRemoteListener::~JRRemoteListener() {
+  if (!cleanedUp_) cleanup();
+}
+
+std::string JRRemoteListener::portFilePath() const { return env_->paths->resolve(platform::sys::kDaemonPortFile); }
+
+void JRRemoteListener::startTimer() {
+  stopTimer();
+  LOG_INFO_LINE << "[JRRemoteListener startTimer], create source timer";
+  timer_ = platform::mainQueue().scheduleRepeating(100ms, 100ms, 1ms, [this] { onTimer(); });
+  LOG_INFO_LINE << "[JRRemoteListener startTimer], create source timer success";
+}
+
+void JRRemoteListener::stopTimer() { timer_.cancel(); }
+
+void JRRemoteListener::onTimer() {
+  mvx::main_heartbeat();
+  if (services_.guarder) services_.guarder->daemonHeartbeat();
+}
+
+bool JRRemoteListener::startListen() {
+  LOG_INFO_LINE << "[JRRemoteListener startListen]";
+  cleanedUp_ = false;
+  if (isListening_) return true;
+  // Loopback only: the daemon acts as root for whoever it verifies, so it is never reachable from
+  // another machine.
+  const std::string address = "tcp|pkg://127.0.0.1:" + serverPort_;
+  auto ctx = mvx::ref_ptr<mvx::socket_ctx_t>::adopt(
+      mvx::socket_ctx_t::new_instance(address.c_str(), mvx::kCtxRoleListen, mvx::kCtxNoLimit, nullptr));
+  if (!ctx) {
+    isListening_ = false;
+    return false;
+  }
+  socket_ = mvx::ref_ptr<mvx::async_socket_it>::adopt(mvx::async_socket_it::new_instance(ctx.get(), nullptr));
+  serverSink_ = mvx::ref_ptr<JRServerSink>::adopt(new JRServerSink(services_, [this] { onlistenFailed(); }));
+  int result = socket_ ? socket_->open(serverSink_.get(), 100) : mvx::kErrFailed;
+  isListening_ = result == mvx::kOk || result == mvx::kErrAlreadyOpen;
+  LOG_INFO_LINE << "[JRRemoteListener startListen], address = " << address << ", result = " << result;
+  if (isListening_ && serverPort_ == "0") {
+    randomPortCall_ = platform::mainQueue().scheduleAfter(1s, [this] { getRandomListenerPort(); });
+  }
+  return isListening_;
+}
+
+void JRRemoteListener::onlistenFailed() {
+  LOG_ERROR_LINE << "[JRRemoteListener onlistenFailed]";
+  const int n = ++listenFailedCount_;
+  isListening_ = false;
+  serverPort_ = "0";
+  restartCall_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(int64_t{n} * n), [this] { restartListen(); });
+}
+
+void JRRemoteListener::restartListen() {
+  LOG_INFO_LINE << "[JRRemoteListener restartListen]";
+  // Stop what is left of the broken listener even though it no longer counts as listening.
+  isListening_ = isListening_ || socket_;
+  stopListenServer();
+  if (!startListen()) exit_(-1);
+}
+
+void JRRemoteListener::getRandomListenerPort() {
+  LOG_INFO_LINE << "[JRRemoteListener getRandomListenerPort]";
+  if (!isListening_) {
+    LOG_WARNING_LINE << "[JRRemoteListener getRandomListenerPort], is not listening";
+    return;
+  }
+  if (!socket_) {
+    LOG_WARNING_LINE << "[JRRemoteListener getRandomListenerPort], socket is null";
+    return;
+  }
+  mvx::socket_ctx_t* local = nullptr;
+  if (socket_->get_opt(mvx::kOptLocalCtx, &local, sizeof local) != mvx::kOk || !local) {
+    LOG_WARNING_LINE << "[JRRemoteListener getRandomListenerPort], local ctx is null";
+    return;
+  }
+  if (local->port() == 0) {
+    randomPortCall_ = platform::mainQueue().scheduleAfter(1s, [this] { getRandomListenerPort(); });
+    return;
+  }
+  serverPort_ = std::to_string(local->port());
+  writeDownRandomServerPort();
+}
+
+void JRRemoteListener::writeDownRandomServerPort() {
+  LOG_INFO_LINE << "[JRRemoteListener writeDownRandomServerPort], server port is " << serverPort_;
+  const std::string folder = env_->paths->resolve(platform::sys::kDaemonRecordFolder);
+  // The client trusts the file only in a folder owned by root, so a folder planted by someone else
+  // is refused rather than used.
+  auto owned = platform::sys::ensureOwnedFolder(folder, env_->settings.trustedOwner, 0755);
+  if (!owned) {
+    LOG_ERROR_LINE << "Write file error: folder " << folder << " " << owned.reason;
+    return;
+  }
+  if (!platform::sys::writeFileReplacing(portFilePath(), serverPort_, 0644)) {
+    LOG_ERROR_LINE << "Write file error: " << std::strerror(errno);
+  }
+}
+
+void JRRemoteListener::clearServerPortRecord() {
+  LOG_INFO_LINE << "[JRRemoteListener clearServerPortRecord]";
+  const std::string path = portFilePath();
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0 && ::unlink(path.c_str()) != 0) {
+    LOG_ERROR_LINE << "Delete file error: " << std::strerror(errno);
+  }
+}
+
+void JRRemoteListener::stopListenServer() {
+  LOG_INFO_LINE << "[JRRemoteListener stopListenServer]";
+  if (!isListening_) return;
+  if (socket_) socket_->close(0);
+  socket_.reset();
+  if (serverSink_) serverSink_->dropConnections();
+  serverSink_.reset();
+  isListening_ = false;
+}
+
+void JRRemoteListener::cleanup() {
+  LOG_INFO_LINE << "[JRRemoteListener cleanup]";
+  cleanedUp_ = true;
+  stopListenServer();
+  serverPort_.clear();
+  restartCall_.cancel();
+  randomPortCall_.cancel();
+  stopTimer();
+}
+
+}  // namespace roomd

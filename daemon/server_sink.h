@@ -1,0 +1,54 @@
+#pragma once
+
+// JRServerSink: the sink of the listening socket. It holds at most one pending connection (accepted,
+// not yet verified; a newer one replaces it) and one verified connection (a newly verified one
+// replaces it), and sends every answer of the daemon to the verified connection.
+
+#include <functional>
+
+#include "daemon/connect_action.h"
+#include "daemon/msg_handler.h"
+#include "platform/baseutil/ref_count.h"
+#include "platform/netio/async_socket.h"
+
+namespace roomd {
+
+class JRConnectionSink;
+
+class JRServerSink final : public mvx::async_socket_sink_it,
+                           public mvx::ref_count_t<mvx::null_lock>,
+                           public IJRConnectAction {
+ public:
+  // onListenFailed runs when the listening socket broke (accept failure or close).
+  JRServerSink(DaemonServices services, std::function<void()> onListenFailed);
+
+  long add_ref() override { return increment(); }
+  long release() override { return decrement(); }
+  long ref_count() const override { return get_count(); }
+
+  void* query_interface(uint64_t iid) override;
+  void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) override;
+  int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) override;
+  void on_send(int reason, mvx::async_socket_it* socket) override;
+  void on_close(int reason, mvx::async_socket_it* socket) override;
+
+  bool send_data(const uint8_t* data, uint32_t size) override;
+  void on_verify_result(bool success, const void* connection) override;
+  void on_connection_close(bool isVerified, const void* connection) override;
+
+  JRConnectionSink* pendingConnection() const { return pending_.get(); }
+  JRConnectionSink* verifiedConnection() const { return verified_.get(); }
+  // Drops both connections (the listener stopped).
+  void dropConnections();
+
+ private:
+  ~JRServerSink() override;
+  void disconnectNow(bool isVerified);
+
+  DaemonServices services_;
+  std::function<void()> onListenFailed_;
+  mvx::ref_ptr<JRConnectionSink> pending_;
+  mvx::ref_ptr<JRConnectionSink> verified_;
+};
+
+}  // namespace roomd

@@ -1,0 +1,148 @@
+#pragma once
+
+// Asynchronous sockets of the transport and the sink interface through which they report.
+//
+// Every callback runs on the main thread (the main queue of platform/foundation), the thread that
+// creates the sockets, so sinks may touch main-thread objects directly.
+//
+// Connecting (the client side):
+//
+//   mvx::async_socket_it* socket = mvx::async_socket_it::new_instance(local_ctx, nullptr);
+//   socket->connect(remote_ctx, sink, 5000);        // 0 = started; the outcome arrives as
+//                                                   // sink->on_connect(reason, socket, nullptr)
+//   socket->send(msg);                              // one whole message, framed by the transport
+//   socket->close(0);                               // sends a close notice with reason 0, then closes
+//   socket->release();
+//
+// Listening (the server side):
+//
+//   mvx::async_socket_it* listener = mvx::async_socket_it::new_instance(listen_ctx, nullptr);
+//   listener->open(server_sink, 100);               // 0 (or 17: already open) = listening
+//   // each accepted connection: server_sink->on_connect(0, accepted_socket, nullptr); the server
+//   // sink keeps the socket (add_ref) and gives it a sink of its own with set_sink(), which starts
+//   // reading. A sink that does not keep the socket lets it close.
+//
+// Messages: with the "pkg" framing each send() becomes one frame and each received frame is handed
+// whole to on_data_indicate (see pkg_framing.h). Close reasons given to on_close:
+//   - the reason of the peer's close notice (0 for an orderly close, 999 or anything else the peer
+//     chose), delivered when the notice arrives;
+//   - kReasonAbnormal (999) when the peer vanished without a notice (end of stream, reset), broke
+//     the framing, stalled in the middle of a frame, or a write failed;
+//   - kReasonShutdown (505) when the transport itself is shut down (tp_uninit) with the socket open.
+// A close requested locally (close()) is not reported back to the sink. After on_close the socket
+// holds no reference to its sink any more.
+//
+// Sockets and sinks are counted objects (see platform/baseutil/ref_count.h). A socket keeps a
+// reference to its sink while it is open.
+
+#include <cstdint>
+
+#include "platform/baseutil/ref_count.h"
+
+namespace mvx {
+
+class msg_db_t;
+class socket_ctx_t;
+class async_socket_it;
+// The transport's worker-thread handle. Sockets of this transport never have a thread of their
+// own; the parameters that take one are always given and passed nullptr.
+class thread_wrapper_t;
+
+// Results of socket operations and reasons of callbacks.
+inline constexpr int kOk = 0;
+inline constexpr int kErrFailed = -1;               // bad argument or wrong state
+inline constexpr int kErrAlreadyOpen = 17;          // open() on a socket that is already listening
+inline constexpr int kErrAddressInUse = 98;         // open(): the port is taken
+inline constexpr int kErrNotConnected = 107;        // send() on a socket that is not connected
+inline constexpr int kErrQueueFull = 105;           // send(): too many bytes waiting to be written
+inline constexpr int kErrTooLarge = 90;             // send(): message empty or larger than allowed
+inline constexpr int kReasonListenFailed = 501;     // on_connect of a listening socket: accepting broke
+inline constexpr int kReasonConnectTimeout = 502;   // on_connect: no connection within the time-out
+inline constexpr int kReasonConnectFailed = 503;    // on_connect: refused or unreachable
+inline constexpr int kReasonShutdown = 505;         // on_close: the transport was shut down
+inline constexpr int kReasonAbnormal = 999;         // on_close: the peer vanished or misbehaved
+
+// Options of get_opt / set_opt.
+inline constexpr uint32_t kOptLocalCtx = 2;         // get: socket_ctx_t* (borrowed), the local end
+inline constexpr uint32_t kOptRemoteCtx = 3;        // get: socket_ctx_t* (borrowed), the peer's end
+inline constexpr uint32_t kOptStallTimeoutMs = 4;   // get/set: uint32_t, how long a frame may stall
+inline constexpr uint32_t kOptNativeHandle = 5;     // get: int, the file descriptor (-1 when closed)
+
+// Interface identifiers answered by query_interface.
+inline constexpr uint64_t kIidAsyncSocketSink = 0xD2714AE1;
+inline constexpr uint64_t kIidRefCount = 0x17034D58D;
+
+// What a socket reports to. Implementations derive from this and from ref_count_t and forward the
+// count operations (see ref_count.h).
+class async_socket_sink_it : public ref_count_it {
+ public:
+  // Answers this sink for kIidAsyncSocketSink, its count part for kIidRefCount, nullptr otherwise.
+  virtual void* query_interface(uint64_t iid) = 0;
+  // Connect outcome (reason 0 = connected), or, on a listening socket, an accepted connection
+  // (reason 0, socket = the new connection) or a failure of the listener (kReasonListenFailed,
+  // socket = nullptr).
+  virtual void on_connect(int reason, async_socket_it* socket, thread_wrapper_t* from_thread) = 0;
+  virtual void on_connect_ex(int /*reason*/, async_socket_it* /*socket*/, socket_ctx_t* /*remote*/) {}
+  // One whole received message. `remote` is the peer's context. Answers 0 when the message was taken;
+  // any other answer is logged by the transport and changes nothing else.
+  virtual int on_data_indicate(msg_db_t* msg, async_socket_it* socket, socket_ctx_t* remote) = 0;
+  // A message handed to send() was written (reason 0) or could not be (reason != 0).
+  virtual void on_send(int reason, async_socket_it* socket) = 0;
+  // The connection ended; see the reasons above.
+  virtual void on_close(int reason, async_socket_it* socket) = 0;
+  virtual void on_error(int /*error*/, async_socket_it* /*socket*/) {}
+  virtual int set_opt(uint32_t /*option*/, const void* /*value*/, uint32_t /*size*/) { return kErrFailed; }
+  virtual int get_opt(uint32_t /*option*/, void* /*value*/, uint32_t /*size*/) { return kErrFailed; }
+  virtual bool is_living() { return true; }
+
+ protected:
+  ~async_socket_sink_it() override = default;
+};
+
+class async_socket_it : public ref_count_it {
+ public:
+  // A socket bound to `local` (host and port to bind; port 0 = any). `thread` must be nullptr.
+  // Answers nullptr when local is null or a thread is given.
+  static async_socket_it* new_instance(socket_ctx_t* local, thread_wrapper_t* thread);
+
+  // Starts connecting to `remote`; the outcome arrives as sink->on_connect within timeout_ms.
+  // Answers 0 when started, kErrFailed when the socket is already in use or an argument is missing.
+  virtual int connect(socket_ctx_t* remote, async_socket_sink_it* sink, uint32_t timeout_ms) = 0;
+  // Listens on the local context with a queue of `backlog` connections; accepted connections are
+  // reported to sink->on_connect. Answers 0, kErrAlreadyOpen, kErrAddressInUse or kErrFailed.
+  virtual int open(async_socket_sink_it* sink, uint32_t backlog) = 0;
+  // Replaces the sink (an accepted connection gets its own this way); the first sink of an accepted
+  // connection starts its reading. Answers 0, or kErrFailed for a closed socket or a null sink.
+  virtual int set_sink(async_socket_sink_it* sink) = 0;
+  // Sends one whole message: the bytes of the whole chain, as one frame. The socket keeps no
+  // reference to msg after the call. Answers 0 when queued, otherwise one of the kErr values.
+  virtual int send(msg_db_t* msg) = 0;
+  // Closes the socket: a connected socket first sends a close notice carrying `reason`, then
+  // shuts down once everything queued is written. The sink is not called and is released. Closing a
+  // closed socket does nothing. Answers 0.
+  virtual int close(uint32_t reason) = 0;
+  // See the kOpt values. Answer 0 on success, kErrFailed otherwise.
+  virtual int get_opt(uint32_t option, void* value, uint32_t size) = 0;
+  virtual int set_opt(uint32_t option, const void* value, uint32_t size) = 0;
+
+  // Typed forms of the context options (borrowed pointers; nullptr when unknown).
+  socket_ctx_t* local_ctx();
+  socket_ctx_t* remote_ctx();
+
+  // True while connected or listening.
+  virtual bool is_open() const = 0;
+
+ protected:
+  ~async_socket_it() override = default;
+};
+
+// Starts the transport. thread_mode 2 (callbacks on the main queue) is the only mode; `protocols`
+// is the mask of protocol bits allowed (kCtxFlagTcp | kCtxFlagPkg | kCtxFlagReliable = 7);
+// `queue_limit` caps the bytes waiting to be written on one socket. Answers 0, or kErrFailed for
+// another thread mode. Sockets also work without tp_init, with the defaults (7, 49 MiB).
+int tp_init(uint32_t thread_mode, uint32_t protocols, uint32_t queue_limit);
+// Closes every open socket of the transport with kReasonShutdown (their sinks are told) and
+// returns to the defaults.
+void tp_uninit();
+
+}  // namespace mvx

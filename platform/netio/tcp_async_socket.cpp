@@ -1,0 +1,525 @@
+#include "platform/netio/tcp_async_socket.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
+#include <array>
+#include <asio.hpp>
+#include <cstring>
+#include <deque>
+#include <set>
+#include <vector>
+
+#include "platform/baseutil/msg_db.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/netio/pkg_framing.h"
+
+namespace mvx {
+
+namespace detail {
+
+struct tcp_io_state {
+  explicit tcp_io_state(asio::io_context& io) : socket(io), acceptor(io) {}
+
+  asio::ip::tcp::socket socket;
+  asio::ip::tcp::acceptor acceptor;
+  // The socket object these handles belong to; cleared when it is destroyed, so late completions
+  // find nobody to call.
+  tcp_async_socket* owner = nullptr;
+  pkg_decoder decoder;
+  std::array<uint8_t, 64 * 1024> buffer{};
+  std::deque<std::vector<uint8_t>> out;  // frames waiting to be written, the first one in flight
+  size_t queued = 0;
+  bool writing = false;
+  bool reading = false;
+  bool closing = false;  // closed locally: write what is queued, then close the descriptor
+  bool timedOut = false;
+  platform::TimerHandle connectTimer;
+  platform::TimerHandle stallTimer;
+  platform::TimerHandle lingerTimer;
+
+  // Writes the queued frames one after the other.
+  static void write_next(const std::shared_ptr<tcp_io_state>& st);
+
+  void closeDescriptor() {
+    asio::error_code ignored;
+    if (socket.is_open()) {
+      socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+      socket.close(ignored);
+    }
+    if (acceptor.is_open()) acceptor.close(ignored);
+    out.clear();
+    queued = 0;
+    stallTimer.cancel();
+    lingerTimer.cancel();
+    connectTimer.cancel();
+  }
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::tcp_io_state;
+
+struct TransportState {
+  uint32_t protocols = kCtxFlagTcp | kCtxFlagPkg | kCtxFlagReliable;
+  uint32_t queueLimit = 0x3100000;
+  std::set<tcp_async_socket*> sockets;
+};
+
+TransportState& transport() {
+  static TransportState* s = new TransportState();  // sockets may outlive static destruction
+  return *s;
+}
+
+long socketId(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p)); }
+
+}  // namespace
+
+int tp_init(uint32_t thread_mode, uint32_t protocols, uint32_t queue_limit) {
+  if (thread_mode != 2) {
+    LOG_ERROR_LINE << "tp_init(), unsupported thread mode = " << thread_mode;
+    return kErrFailed;
+  }
+  transport().protocols = protocols ? protocols : 7;
+  transport().queueLimit = queue_limit ? queue_limit : 0x3100000;
+  return kOk;
+}
+
+void tp_uninit() {
+  // Copy first: shutting a socket down may release others.
+  std::vector<ref_ptr<tcp_async_socket>> open;
+  for (auto* s : transport().sockets) {
+    if (s->is_open()) open.emplace_back(s);
+  }
+  for (auto& s : open) s->shutdown_transport();
+  transport().protocols = 7;
+  transport().queueLimit = 0x3100000;
+}
+
+async_socket_it* async_socket_it::new_instance(socket_ctx_t* local, thread_wrapper_t* thread) {
+  if (!local || thread) return nullptr;
+  if ((local->flags() & kCtxFlagTcp) == 0 || (local->flags() & ~transport().protocols & 0x07) != 0) {
+    LOG_ERROR_LINE << "async_socket_it::new_instance(), protocols not allowed, " << local->describe();
+    return nullptr;
+  }
+  return new tcp_async_socket(local);
+}
+
+socket_ctx_t* async_socket_it::local_ctx() {
+  socket_ctx_t* ctx = nullptr;
+  return get_opt(kOptLocalCtx, &ctx, sizeof ctx) == kOk ? ctx : nullptr;
+}
+
+socket_ctx_t* async_socket_it::remote_ctx() {
+  socket_ctx_t* ctx = nullptr;
+  return get_opt(kOptRemoteCtx, &ctx, sizeof ctx) == kOk ? ctx : nullptr;
+}
+
+tcp_async_socket::tcp_async_socket(socket_ctx_t* local)
+    : local_(local), io_(std::make_shared<tcp_io_state>(platform::mainQueue().io())) {
+  io_->owner = this;
+  io_->decoder = pkg_decoder(local ? local->limit() : kPkgMaxMessage);
+  transport().sockets.insert(this);
+}
+
+tcp_async_socket::~tcp_async_socket() {
+  // A socket dropped while connected did not close in order; the peer hears 999.
+  if (phase_ != phase::closed && phase_ != phase::idle) close(kReasonAbnormal);
+  io_->owner = nullptr;
+  transport().sockets.erase(this);
+}
+
+bool tcp_async_socket::is_open() const {
+  return phase_ == phase::connected || phase_ == phase::listening || phase_ == phase::connecting;
+}
+
+int tcp_async_socket::connect(socket_ctx_t* remote, async_socket_sink_it* sink, uint32_t timeout_ms) {
+  if (phase_ != phase::idle || !remote || !sink) return kErrFailed;
+  asio::error_code ec;
+  auto address = asio::ip::make_address(remote->host(), ec);
+  if (ec) {
+    LOG_ERROR_LINE << "tcp_async_socket::connect(), bad host = " << remote->host();
+    return kErrFailed;
+  }
+  asio::ip::tcp::endpoint peer(address, remote->port());
+  auto st = io_;
+  st->socket.open(peer.protocol(), ec);
+  if (!ec && local_ && !local_->host().empty()) {
+    auto localAddress = asio::ip::make_address(local_->host(), ec);
+    if (!ec) st->socket.bind(asio::ip::tcp::endpoint(localAddress, local_->port()), ec);
+  }
+  if (ec) {
+    LOG_ERROR_LINE << "tcp_async_socket::connect(), cannot prepare socket, error = " << ec.message();
+    st->closeDescriptor();
+    return kErrFailed;
+  }
+  remote_ = ref_ptr<socket_ctx_t>(remote);
+  sink_ = ref_ptr<async_socket_sink_it>(sink);
+  phase_ = phase::connecting;
+  st->timedOut = false;
+  st->connectTimer = platform::mainQueue().scheduleAfter(std::chrono::milliseconds(timeout_ms), [st] {
+    if (!st->owner || st->owner->phase_ != phase::connecting) return;
+    st->timedOut = true;
+    asio::error_code ignored;
+    st->socket.close(ignored);  // completes the pending connect with an error
+  });
+  st->socket.async_connect(peer, [st](const asio::error_code& error) {
+    if (!st->owner) return;
+    ref_ptr<tcp_async_socket> keep(st->owner);
+    keep->on_connected(error.value(), st->timedOut);
+  });
+  return kOk;
+}
+
+void tcp_async_socket::on_connected(int error, bool timed_out) {
+  if (phase_ != phase::connecting) return;
+  io_->connectTimer.cancel();
+  if (error != 0 || timed_out) {
+    int reason = timed_out ? kReasonConnectTimeout : kReasonConnectFailed;
+    LOG_INFO_LINE << "tcp_async_socket::on_connected(), failed, reason = " << reason
+                  << ", error = " << std::strerror(error);
+    phase_ = phase::closed;
+    io_->closeDescriptor();
+    auto sink = std::move(sink_);
+    if (sink) sink->on_connect(reason, this, nullptr);
+    return;
+  }
+  phase_ = phase::connected;
+  asio::error_code ec;
+  auto here = io_->socket.local_endpoint(ec);
+  if (!ec && local_) local_->set_port(here.port());
+  io_->socket.set_option(asio::ip::tcp::no_delay(true), ec);
+  if (remote_ && (remote_->flags() & kCtxFlagReliable)) {
+    io_->socket.set_option(asio::socket_base::keep_alive(true), ec);
+  }
+  start_reading();
+  ref_ptr<async_socket_sink_it> sink = sink_;
+  if (sink) sink->on_connect(kOk, this, nullptr);
+}
+
+int tcp_async_socket::open(async_socket_sink_it* sink, uint32_t backlog) {
+  if (phase_ == phase::listening) return kErrAlreadyOpen;
+  if (phase_ != phase::idle || !sink || !local_) return kErrFailed;
+  asio::error_code ec;
+  auto address = asio::ip::make_address(local_->host(), ec);
+  if (ec) {
+    LOG_ERROR_LINE << "tcp_async_socket::open(), bad host = " << local_->host();
+    return kErrFailed;
+  }
+  auto st = io_;
+  asio::ip::tcp::endpoint endpoint(address, local_->port());
+  st->acceptor.open(endpoint.protocol(), ec);
+  if (!ec) st->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) st->acceptor.bind(endpoint, ec);
+  if (!ec) st->acceptor.listen(static_cast<int>(backlog ? backlog : 1), ec);
+  if (ec) {
+    LOG_ERROR_LINE << "tcp_async_socket::open(), cannot listen on " << local_->address()
+                   << ", error = " << ec.message();
+    st->closeDescriptor();
+    return ec == asio::error::address_in_use ? kErrAddressInUse : kErrFailed;
+  }
+  local_->set_port(st->acceptor.local_endpoint(ec).port());
+  local_->set_flags(local_->flags() | kCtxFlagListening);
+  sink_ = ref_ptr<async_socket_sink_it>(sink);
+  phase_ = phase::listening;
+  accept_next();
+  return kOk;
+}
+
+void tcp_async_socket::accept_next() {
+  auto st = io_;
+  st->acceptor.async_accept([st](const asio::error_code& error, asio::ip::tcp::socket peer) {
+    if (!st->owner || st->owner->phase_ != phase::listening) return;
+    ref_ptr<tcp_async_socket> keep(st->owner);
+    tcp_async_socket& self = *keep;
+    if (error == asio::error::operation_aborted) return;
+    if (error == asio::error::connection_aborted) {
+      self.accept_next();  // the peer gave up before we took it; keep accepting
+      return;
+    }
+    if (error) {
+      LOG_ERROR_LINE << "tcp_async_socket::accept(), failed, error = " << error.message();
+      self.phase_ = phase::closed;
+      st->closeDescriptor();
+      auto sink = std::move(self.sink_);
+      if (sink) sink->on_connect(kReasonListenFailed, nullptr, nullptr);
+      return;
+    }
+    asio::error_code ec;
+    auto here = peer.local_endpoint(ec);
+    auto there = peer.remote_endpoint(ec);
+    if (ec) {  // the connection is already gone
+      self.accept_next();
+      return;
+    }
+    uint32_t flags = (self.local_->flags() & ~kCtxFlagListening) | kCtxFlagAwaitingFirstMessage;
+    auto local = ref_ptr<socket_ctx_t>::adopt(socket_ctx_t::new_instance(
+        here.address().to_string().c_str(), here.port(), flags, kCtxRoleConnect, self.local_->limit(), nullptr));
+    auto remote = ref_ptr<socket_ctx_t>::adopt(socket_ctx_t::new_instance(
+        there.address().to_string().c_str(), there.port(), flags & ~kCtxFlagAwaitingFirstMessage,
+        kCtxRoleConnect, self.local_->limit(), nullptr));
+    if (!local || !remote) {
+      self.accept_next();
+      return;
+    }
+    auto accepted = ref_ptr<tcp_async_socket>::adopt(new tcp_async_socket(local.get()));
+    accepted->io_->socket = std::move(peer);
+    accepted->adopt_accepted(remote.get());
+    ref_ptr<async_socket_sink_it> sink = self.sink_;
+    if (sink) sink->on_connect(kOk, accepted.get(), nullptr);
+    // A sink that did not keep the connection lets it close here.
+    accepted.reset();
+    if (self.phase_ == phase::listening) self.accept_next();
+  });
+}
+
+void tcp_async_socket::adopt_accepted(socket_ctx_t* remote) {
+  phase_ = phase::connected;
+  remote_ = ref_ptr<socket_ctx_t>(remote);
+  asio::error_code ec;
+  io_->socket.set_option(asio::ip::tcp::no_delay(true), ec);
+  if (remote->flags() & kCtxFlagReliable) io_->socket.set_option(asio::socket_base::keep_alive(true), ec);
+}
+
+int tcp_async_socket::set_sink(async_socket_sink_it* sink) {
+  if (!sink || phase_ == phase::closed || phase_ == phase::idle) return kErrFailed;
+  sink_ = ref_ptr<async_socket_sink_it>(sink);
+  if (phase_ == phase::connected && !io_->reading) start_reading();
+  return kOk;
+}
+
+void tcp_async_socket::start_reading() {
+  auto st = io_;
+  st->reading = true;
+  st->socket.async_read_some(asio::buffer(st->buffer), [st](const asio::error_code& error, size_t n) {
+    if (!st->owner || st->owner->phase_ != phase::connected) return;
+    ref_ptr<tcp_async_socket> keep(st->owner);
+    if (error) {
+      if (error == asio::error::eof) {
+        keep->fail(kReasonAbnormal, "the peer closed without a close notice", false);
+      } else {
+        keep->fail(kReasonAbnormal, "read failed: " + error.message(), false);
+      }
+      return;
+    }
+    keep->on_read(st->buffer.data(), n);
+    if (keep->phase_ == phase::connected) keep->start_reading();
+  });
+}
+
+void tcp_async_socket::on_read(const uint8_t* data, size_t size) {
+  // Decode everything first, then deliver in order; a sink may close the socket on any message.
+  std::vector<pkg_event> events;
+  auto status = io_->decoder.feed(data, size, [&](pkg_event& e) { events.push_back(std::move(e)); });
+  for (auto& event : events) {
+    if (phase_ != phase::connected) return;
+    if (event.kind == kPkgKindCloseNotice) {
+      LOG_INFO_LINE << "tcp_async_socket::on_read(), close notice, socket = " << socketId(this)
+                    << ", reason = " << event.reason;
+      phase_ = phase::closed;
+      io_->closeDescriptor();
+      auto sink = std::move(sink_);
+      if (sink) sink->on_close(static_cast<int>(event.reason), this);
+      return;
+    }
+    msg_db_t* msg = msg_db_t::new_instance(static_cast<uint32_t>(event.payload.size()));
+    if (!msg || msg->write(event.payload.data(), static_cast<uint32_t>(event.payload.size())) != 0) {
+      if (msg) msg->release();
+      fail(kReasonAbnormal, "no memory for a message of " + std::to_string(event.payload.size()) + " bytes",
+           false);
+      return;
+    }
+    ref_ptr<async_socket_sink_it> sink = sink_;
+    int answer = sink ? sink->on_data_indicate(msg, this, remote_.get()) : kOk;
+    msg->release();
+    if (answer != kOk) {
+      LOG_INFO_LINE << "tcp_async_socket::on_read(), sink did not take the message, socket = "
+                    << socketId(this) << ", answer = " << answer;
+    }
+  }
+  if (phase_ != phase::connected) return;
+  if (status != pkg_decoder::status::ok) {
+    fail(kReasonAbnormal, "pkg framing error: " + io_->decoder.error(), false);
+    return;
+  }
+  arm_stall_timer();
+}
+
+void tcp_async_socket::arm_stall_timer() {
+  auto st = io_;
+  if (!st->decoder.mid_frame()) {
+    st->stallTimer.cancel();
+    return;
+  }
+  // Re-armed on every read that made progress: only a frame that stops moving is a stall.
+  st->stallTimer = platform::mainQueue().scheduleAfter(std::chrono::milliseconds(stall_timeout_ms_), [st] {
+    if (!st->owner || st->owner->phase_ != phase::connected || !st->decoder.mid_frame()) return;
+    ref_ptr<tcp_async_socket> keep(st->owner);
+    keep->fail(kReasonAbnormal, "pkg framing error: the peer stalled in the middle of a frame", false);
+  });
+}
+
+void tcp_async_socket::fail(int reason, const std::string& why, bool send_notice) {
+  if (phase_ != phase::connected) return;
+  LOG_WARNING_LINE << "tcp_async_socket::fail(), socket = " << socketId(this) << ", reason = " << reason
+                   << ", " << why;
+  phase_ = phase::closed;
+  io_->stallTimer.cancel();
+  if (send_notice) {
+    auto notice = pkg_encode_close_notice(static_cast<uint32_t>(reason));
+    io_->queued += notice.size();
+    io_->out.push_back(std::move(notice));
+    finish_close(true);
+  } else {
+    io_->closeDescriptor();
+  }
+  auto sink = std::move(sink_);
+  if (sink) sink->on_close(reason, this);
+}
+
+void tcp_async_socket::shutdown_transport() {
+  if (phase_ == phase::connected) {
+    fail(kReasonShutdown, "the transport shuts down", true);
+    return;
+  }
+  if (phase_ == phase::listening || phase_ == phase::connecting) {
+    phase_ = phase::closed;
+    io_->closeDescriptor();
+    auto sink = std::move(sink_);
+    if (sink) sink->on_close(kReasonShutdown, this);
+  }
+}
+
+int tcp_async_socket::send(msg_db_t* msg) {
+  if (phase_ != phase::connected) return kErrNotConnected;
+  if (!msg) return kErrFailed;
+  const uint32_t size = msg->total_length();
+  const uint32_t limit = local_ ? local_->limit() : kPkgMaxMessage;
+  if (size == 0 || size > limit || size > kPkgMaxMessage) return kErrTooLarge;
+  if (io_->queued + size + kPkgHeaderSize > transport().queueLimit) return kErrQueueFull;
+  std::vector<uint8_t> frame;
+  frame.reserve(kPkgHeaderSize + size);
+  frame.push_back(kPkgKindMessage);
+  for (int shift = 24; shift >= 0; shift -= 8) frame.push_back(static_cast<uint8_t>(size >> shift));
+  for (const msg_db_t* b = msg; b; b = b->next()) frame.insert(frame.end(), b->rd_ptr(), b->rd_ptr() + b->length());
+  io_->queued += frame.size();
+  io_->out.push_back(std::move(frame));
+  write_next();
+  return kOk;
+}
+
+void tcp_async_socket::write_next() { detail::tcp_io_state::write_next(io_); }
+
+void detail::tcp_io_state::write_next(const std::shared_ptr<tcp_io_state>& st) {
+  if (st->writing || st->out.empty() || !st->socket.is_open()) return;
+  st->writing = true;
+  asio::async_write(st->socket, asio::buffer(st->out.front()), [st](const asio::error_code& error, size_t) {
+    st->writing = false;
+    if (!st->out.empty()) {
+      st->queued -= std::min(st->queued, st->out.front().size());
+      st->out.pop_front();
+    }
+    if (st->closing) {
+      // Closed locally: finish writing what was queued (the close notice last), then close. The
+      // owner may be gone by now; the state alone carries this on.
+      if (error || st->out.empty()) {
+        st->closeDescriptor();
+      } else {
+        write_next(st);
+      }
+      return;
+    }
+    if (!st->owner) return;
+    ref_ptr<tcp_async_socket> keep(st->owner);
+    if (keep->phase_ != tcp_async_socket::phase::connected) return;
+    if (error) {
+      keep->fail(kReasonAbnormal, "write failed: " + error.message(), false);
+      return;
+    }
+    ref_ptr<async_socket_sink_it> sink = keep->sink_;
+    if (sink) sink->on_send(kOk, keep.get());
+    if (keep->phase_ == tcp_async_socket::phase::connected) write_next(st);
+  });
+}
+
+void tcp_async_socket::finish_close(bool flush) {
+  auto st = io_;
+  st->closing = true;
+  st->stallTimer.cancel();
+  st->connectTimer.cancel();
+  if (!flush || st->out.empty()) {
+    st->closeDescriptor();
+    return;
+  }
+  st->lingerTimer = platform::mainQueue().scheduleAfter(std::chrono::milliseconds(kLingerMs), [st] {
+    st->closeDescriptor();
+  });
+  write_next();
+}
+
+int tcp_async_socket::close(uint32_t reason) {
+  switch (phase_) {
+    case phase::idle:
+      phase_ = phase::closed;
+      return kOk;
+    case phase::closed:
+      return kOk;
+    case phase::listening:
+    case phase::connecting:
+      phase_ = phase::closed;
+      io_->closeDescriptor();
+      sink_.reset();
+      return kOk;
+    case phase::connected: {
+      LOG_INFO_LINE << "tcp_async_socket::close(), socket = " << socketId(this) << ", reason = " << reason;
+      phase_ = phase::closed;
+      auto notice = pkg_encode_close_notice(reason);
+      io_->queued += notice.size();
+      io_->out.push_back(std::move(notice));
+      finish_close(true);
+      sink_.reset();
+      return kOk;
+    }
+  }
+  return kOk;
+}
+
+int tcp_async_socket::get_opt(uint32_t option, void* value, uint32_t size) {
+  if (!value) return kErrFailed;
+  switch (option) {
+    case kOptLocalCtx:
+    case kOptRemoteCtx:
+      if (size < sizeof(socket_ctx_t*)) return kErrFailed;
+      *static_cast<socket_ctx_t**>(value) = option == kOptLocalCtx ? local_.get() : remote_.get();
+      return kOk;
+    case kOptStallTimeoutMs:
+      if (size < sizeof(uint32_t)) return kErrFailed;
+      std::memcpy(value, &stall_timeout_ms_, sizeof(uint32_t));
+      return kOk;
+    case kOptNativeHandle: {
+      if (size < sizeof(int)) return kErrFailed;
+      int fd = io_->socket.is_open() ? io_->socket.native_handle()
+                                     : (io_->acceptor.is_open() ? io_->acceptor.native_handle() : -1);
+      std::memcpy(value, &fd, sizeof fd);
+      return kOk;
+    }
+    default:
+      return kErrFailed;
+  }
+}
+
+int tcp_async_socket::set_opt(uint32_t option, const void* value, uint32_t size) {
+  if (!value) return kErrFailed;
+  if (option == kOptStallTimeoutMs && size >= sizeof(uint32_t)) {
+    uint32_t ms = 0;
+    std::memcpy(&ms, value, sizeof ms);
+    stall_timeout_ms_ = ms == 0 ? kDefaultStallTimeoutMs : ms;
+    return kOk;
+  }
+  return kErrFailed;
+}
+
+}  // namespace mvx

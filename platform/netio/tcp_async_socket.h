@@ -1,0 +1,74 @@
+#pragma once
+
+// The transport's one socket implementation: TCP on the main queue's Asio loop with the "pkg"
+// framing. Users see it only as mvx::async_socket_it (async_socket.h); the class is declared here
+// for the transport's own files.
+
+#include <memory>
+#include <string>
+
+#include "platform/baseutil/ref_count.h"
+#include "platform/netio/async_socket.h"
+#include "platform/netio/socket_ctx.h"
+
+namespace mvx {
+
+namespace detail {
+struct tcp_io_state;
+}
+
+class tcp_async_socket final : public async_socket_it, private ref_count_t<null_lock> {
+ public:
+  // How long a frame may stall half-received before the connection is dropped, unless set_opt
+  // changes it.
+  static constexpr uint32_t kDefaultStallTimeoutMs = 10'000;
+  // How long a closing connection may take to write what is queued and its close notice.
+  static constexpr uint32_t kLingerMs = 5'000;
+
+  explicit tcp_async_socket(socket_ctx_t* local);
+
+  long add_ref() override { return increment(); }
+  long release() override { return decrement(); }
+  long ref_count() const override { return get_count(); }
+
+  int connect(socket_ctx_t* remote, async_socket_sink_it* sink, uint32_t timeout_ms) override;
+  int open(async_socket_sink_it* sink, uint32_t backlog) override;
+  int set_sink(async_socket_sink_it* sink) override;
+  int send(msg_db_t* msg) override;
+  int close(uint32_t reason) override;
+  int get_opt(uint32_t option, void* value, uint32_t size) override;
+  int set_opt(uint32_t option, const void* value, uint32_t size) override;
+  bool is_open() const override;
+
+  // Ends an open socket because the transport shuts down: the peer gets a close notice with
+  // kReasonShutdown and the sink hears on_close(kReasonShutdown).
+  void shutdown_transport();
+
+ private:
+  enum class phase { idle, connecting, connected, listening, closed };
+  friend struct detail::tcp_io_state;
+
+  ~tcp_async_socket() override;
+
+  // An accepted connection: already connected, reading once a sink is set.
+  void adopt_accepted(socket_ctx_t* remote);
+  void start_reading();
+  void on_read(const uint8_t* data, size_t size);
+  void on_connected(int error, bool timed_out);
+  void accept_next();
+  void arm_stall_timer();
+  // Ends the connection because of the peer or the transport and tells the sink `reason`.
+  void fail(int reason, const std::string& why, bool send_notice);
+  // Closes the descriptor after the queued bytes are written (or the linger time passed).
+  void finish_close(bool flush);
+  void write_next();
+
+  phase phase_ = phase::idle;
+  ref_ptr<socket_ctx_t> local_;
+  ref_ptr<socket_ctx_t> remote_;
+  ref_ptr<async_socket_sink_it> sink_;
+  uint32_t stall_timeout_ms_ = kDefaultStallTimeoutMs;
+  std::shared_ptr<detail::tcp_io_state> io_;
+};
+
+}  // namespace mvx

@@ -1,0 +1,55 @@
+#pragma once
+
+// Checks on files and folders that a privileged process is pointed at or relies on.
+//
+// Every check looks at the path itself with lstat (a symbolic link is refused, never followed), and
+// the opening helpers use O_NOFOLLOW, so a file cannot be swapped for a link between check and use
+// without the open failing.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace platform::sys {
+
+struct FileCheck {
+  bool ok = false;
+  std::string reason;  // why not, for the log
+  explicit operator bool() const { return ok; }
+};
+
+enum class FileKind { kRegularFile, kFolder };
+
+// True when no component of the absolute path is a symbolic link.
+bool hasNoSymlinks(const std::string& path);
+
+// The path is absolute, without "." or ".." components and without symbolic links, and names a
+// file of `kind`; when `owner` is given the file belongs to that uid; a regular file is at most
+// maxSize bytes.
+FileCheck checkPath(const std::string& path, FileKind kind, std::optional<uid_t> owner = std::nullopt,
+                    uint64_t maxSize = UINT64_MAX);
+
+// A file the daemon may trust: a regular file, no symbolic link, owned by `owner`, in a folder
+// owned by `owner` that no one else may write.
+FileCheck checkTrustedFile(const std::string& path, uid_t owner);
+
+// Makes sure `path` is a folder owned by `owner` with exactly `mode`, creating it (and missing
+// parents, 0755) when absent. Fails when it exists as anything else, belongs to someone else or is a
+// symbolic link: such a folder may have been planted and is not used.
+FileCheck ensureOwnedFolder(const std::string& path, uid_t owner, mode_t mode);
+
+// Reads a whole regular file of at most maxSize bytes through O_NOFOLLOW, checking owner and type
+// on the open descriptor.
+std::optional<std::string> readCheckedFile(const std::string& path, std::optional<uid_t> owner, uint64_t maxSize,
+                                           std::string* reason = nullptr);
+
+// Creates or replaces `path` with contents: a temporary file beside it, then a rename. The file gets
+// exactly `mode`.
+bool writeFileReplacing(const std::string& path, const std::string& contents, mode_t mode);
+
+// Creates an empty file exclusively (O_CREAT|O_EXCL|O_NOFOLLOW) or finds it already there as a
+// regular file owned by the caller's uid. True when the file exists afterwards.
+bool touchFile(const std::string& path, mode_t mode);
+
+}  // namespace platform::sys

@@ -1,0 +1,70 @@
+#include "platform/system/user_accounts.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <sstream>
+#include <vector>
+
+#include "platform/foundation/files.h"
+#include "platform/system/path_resolver.h"
+
+namespace platform::sys {
+
+namespace {
+
+std::optional<UserAccount> fromEntry(const passwd* pw) {
+  if (!pw || !pw->pw_name) return std::nullopt;
+  UserAccount account;
+  account.uid = pw->pw_uid;
+  account.gid = pw->pw_gid;
+  account.name = pw->pw_name;
+  account.home = pw->pw_dir ? pw->pw_dir : "";
+  return account;
+}
+
+}  // namespace
+
+std::optional<UserAccount> lookupUser(const std::string& name) {
+  if (name.empty() || name.size() > 256) return std::nullopt;
+  passwd entry{};
+  passwd* result = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &result) != 0) return std::nullopt;
+  return fromEntry(result);
+}
+
+std::optional<UserAccount> lookupUser(uid_t uid) {
+  passwd entry{};
+  passwd* result = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result) != 0) return std::nullopt;
+  return fromEntry(result);
+}
+
+bool userHasSession(uid_t uid, const PathResolver& paths) {
+  struct stat st{};
+  const std::string runtime = paths.resolve("/run/user/" + std::to_string(uid));
+  return ::lstat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<UserAccount> consoleUser(const PathResolver& paths) {
+  auto text = platform::readSmallFile(paths.resolve("/run/systemd/seats/seat0"), 64 * 1024);
+  if (!text) return std::nullopt;
+  std::istringstream lines(*text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    static constexpr std::string_view kKey = "ACTIVE_UID=";
+    if (line.compare(0, kKey.size(), kKey) != 0) continue;
+    unsigned long uid = 0;
+    const char* begin = line.data() + kKey.size();
+    const char* end = line.data() + line.size();
+    auto [ptr, ec] = std::from_chars(begin, end, uid);
+    if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
+    return lookupUser(static_cast<uid_t>(uid));
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform::sys

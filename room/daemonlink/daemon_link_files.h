@@ -1,0 +1,21 @@
+#pragma once
+
+// The files the daemon client touches, resolved for this system (platform::sys::PathResolver):
+// the daemon's port file, the room module's own update record and the daemon's service definition.
+
+#include <string>
+
+namespace room {
+
+// The room module's update record under /tmp. It is a different file from the daemon's update
+// record; the room only deletes it at start.
+inline constexpr const char* kRoomUpdateRecord = "/tmp/us.dova.zeduzadrooms.JRUpdateRecord";
+// The service definition that installs the daemon as a system launch daemon.
+inline constexpr const char* kDaemonLaunchJobFile =
+    "/Library/LaunchDaemons/us.dova.zeduzadrooms.daemon.plist";
+
+std::string daemonPortFilePath();
+std::string roomUpdateRecordPath();
+std::string daemonLaunchJobPath();
+
+}  // namespace room

@@ -1,0 +1,38 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/foundation/task.h"
+#include "platform/system/process_lookup.h"
+
+namespace {
+
+TEST(ProcessLookup, FindsProcessesByNamesLongerThanTheKernelsCommandName) {
+  char folder[] = "/tmp/process_lookup_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  // 26 characters, beyond the 15 the kernel keeps as the command name.
+  const std::string name = "ZeduzadRoomsLookupTestProc";
+  const std::string program = std::string(folder) + "/" + name;
+  std::filesystem::copy_file("/bin/sleep", program);
+  auto pid = platform::Task::launch(program, {"30"});
+  ASSERT_TRUE(pid.has_value());
+
+  platform::sys::ProcProcessLookup lookup;
+  std::vector<pid_t> found;
+  for (int i = 0; i < 200 && found.empty(); ++i) {
+    found = lookup.find(name);
+    if (found.empty()) ::usleep(10000);
+  }
+  EXPECT_EQ(found, std::vector<pid_t>{*pid});
+  EXPECT_TRUE(lookup.find(name.substr(0, 15)).empty());  // the truncated name is not the name
+  EXPECT_TRUE(lookup.find("").empty());
+  EXPECT_EQ(lookup.findFirst("no-such-process-name-anywhere"), 0);
+
+  ::kill(*pid, SIGKILL);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
