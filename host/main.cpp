@@ -2,23 +2,35 @@
 // room module runs for real on one machine. It publishes the simulated engine on the message-queue
 // service, loads libRoomPanelUI.so, delivers the host's bus messages, runs the main queue, and on
 // SIGINT or SIGTERM tears the room down in the host's order and exits 0.
+//
+// --dump-screens starts the room, lets its start-up timers run, prints every display and window to
+// standard output, tears the room down and exits 0. SIGUSR1 writes the running room's windows to the
+// log. The displays come from $ROOM_SCREENS ("1920x1080,1920x1080"; one 1920 x 1080 display by
+// default).
 #include <dlfcn.h>
 
 #include <asio.hpp>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/sim/sim_engine.h"
 #include "host/host_options.h"
+#include "platform/appkit/screen.h"
+#include "platform/appkit/window.h"
+#include "platform/commonkit/application_context.h"
 #include "platform/commonkit/archive.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
+#include "platform/commonkit/property_store.h"
 #include "platform/commonkit/ui_provider.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
 
 extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
@@ -44,13 +56,35 @@ int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* na
   return module->SyncMessageReceived(name, nullptr, message.get(), &out);
 }
 
+// How long --dump-screens lets the room run before it describes the screens: long enough for the
+// start-up's deferred work and first timer rounds.
+constexpr auto kDumpSettleTime = std::chrono::seconds(3);
+
+std::string describeScreens() {
+  std::string out;
+  for (const auto& screen : appkit::Screen::screens()) {
+    out += "Screen " + std::to_string(screen.number()) + " " + appkit::toString(screen.frame()) + "\n";
+  }
+  return out + appkit::Window::describeAll();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
-  auto options = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  bool dumpScreens = false;
+  for (auto it = args.begin(); it != args.end();) {
+    if (*it == "--dump-screens") {
+      dumpScreens = true;
+      it = args.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto options = host::parseHostOptions(args, &error);
   if (!options) {
-    std::fprintf(stderr, "ViroDizazare: %s\n%s", error.c_str(), host::hostUsage().c_str());
+    std::fprintf(stderr, "ViroDizazare: %s\n%s       [--dump-screens]\n", error.c_str(), host::hostUsage().c_str());
     return 2;
   }
 
@@ -75,6 +109,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
     return 2;
   }
+
+  // The host's settings stores live beside its user defaults.
+  const auto defaultsFolder = std::filesystem::path(platform::UserDefaults::standard().path()).parent_path();
+  Kit::CKitAppContext appContext((defaultsFolder / "app_context.json").string());
+  Kit::CDovaAppPropData propData((defaultsFolder / "app_prop_data.json").string());
+  Kit::SetAppContext(&appContext);
+  Kit::SetDovaAppPropData(&propData);
 
   auto service = std::make_unique<Kit::CKitMessageQueueService>();
   KitMQ_SetService(service.get());
@@ -123,16 +164,35 @@ int main(int argc, char** argv) {
   signals.async_wait([&](const asio::error_code& ec, int) {
     if (!ec) shutDown();
   });
+  asio::signal_set dumpSignal(queue.io(), SIGUSR1);
+  std::function<void()> waitForDump = [&] {
+    dumpSignal.async_wait([&](const asio::error_code& ec, int) {
+      if (ec) return;
+      LOG_INFO_LINE << "[ViroDizazare] screens:\n" << describeScreens();
+      waitForDump();
+    });
+  };
+  waitForDump();
+
   platform::TimerHandle stopTimer;
-  if (options->runSeconds > 0) {
+  if (dumpScreens) {
+    stopTimer = queue.scheduleAfter(kDumpSettleTime, [&] {
+      std::fputs(describeScreens().c_str(), stdout);
+      std::fflush(stdout);
+      shutDown();
+    });
+  } else if (options->runSeconds > 0) {
     stopTimer = queue.scheduleAfter(
         std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(options->runSeconds)), shutDown);
   }
 
   queue.run();
   signals.cancel();
+  dumpSignal.cancel();
   engine.unpublish(*service);
   KitMQ_SetService(nullptr);
+  Kit::SetAppContext(nullptr);
+  Kit::SetDovaAppPropData(nullptr);
   LOG_INFO_LINE << "[ViroDizazare] exit";
   logging::CloseProcessLog();
   // The module's process-wide objects (engine adapters, wrappers) live until the process ends, so

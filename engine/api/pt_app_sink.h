@@ -3,22 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/api/engine_records.h"
 #include "engine/api/engine_types.h"
-
-namespace MX_webservice {
-struct SipPhoneIntegration_s;
-struct CloudPBX;
-struct ProfileAmendment_s;
-struct RemoteControlRequest_s;
-struct UpdateDeviceInfoRequest;
-struct JRSetup_QueryParingCodeRequest;
-struct RoomProfileTemplate;
-struct VerifyCertEvent;
-class IMXUserProfile {
- public:
-  struct RoomInfo;
-};
-}  // namespace MX_webservice
+#include "platform/commonkit/sensitive_string.h"
 
 // A newer version the engine found.
 struct NewVersionInfo_s {
@@ -34,7 +21,7 @@ class IPTAppSink_ViroDizazare {
  public:
   virtual ~IPTAppSink_ViroDizazare() = default;
   virtual void ViroDizazare_OnUpdateAddress(uint32_t /*result*/, const Kit::CString& /*address*/,
-                                            const Kit::CString& /*token*/) {}
+                                            const Kit::CSensitiveString& /*token*/) {}
   virtual void ViroDizazare_OnGetRoomList(const std::vector<MX_webservice::IMXUserProfile::RoomInfo>* /*rooms*/) {}
   virtual void ViroDizazare_OnBGPictureUpdated(const Kit::CString& /*path*/) {}
   virtual void DovaPrensece_OnUserOptionUpated() {}
@@ -64,12 +51,19 @@ class IMXPTAppSink : public IPTAppSink_ViroDizazare {
  public:
   ~IMXPTAppSink() override = default;
   virtual void SinkAppEvent(PT_EVENT /*event*/, int32_t /*result*/) {}
+  // The data pointer of the next four callbacks is borrowed for the call only. What it points to
+  // depends on the event code:
+  //   messaging: 0-3, 7, 22 an IMVXBuddyItem; 4 an IMXIMMessage; 5 a PTIMInputState_s;
+  //     9 an InvitationItem; 21 an IMXIMSubscription; 10-13, 18-20 a number in the pointer's bits;
+  //   IPC: 0 a PTInviteBuddyContent_s; 7 an IMXMeetingItem;
+  //   meeting: 1 a PTScheduleMeetingContent_s; 2, 9, 10 a PTMeetingItemContent_s; 3 an
+  //     IMXMeetingItem; 12, 13 a GOOGCalendarEvent_s; 22 a PTH323CalloutUserInfo_s.
   virtual void SinkIMEvent(PT_IM_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
   virtual void SinkFavoriteEvent(PT_FAVORITE_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
   virtual void SinkIPCEvent(PT_IPC_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
   virtual void SinkMeetingEvent(PT_MEETING_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
-  virtual void SinkSearchDomainUser(const Kit::CString& /*requestId*/, uint32_t /*a*/, uint32_t /*b*/,
-                                    void* /*contacts*/) {}
+  virtual void SinkSearchDomainUser(const Kit::CString& /*requestId*/, uint32_t /*result*/, uint32_t /*b*/,
+                                    const std::vector<dova_data::DovaContact_s>& /*contacts*/) {}
   virtual void SinkFavAvatarReady(const Kit::CString& /*id*/) {}
   virtual void SinkStartRecConverter(const Kit::CString& /*path*/, int64_t /*id*/) {}
   virtual void NotifyReleaseNoteForLatestVersion(const Kit::CString& /*version*/, const Kit::CString& /*note*/) {}
@@ -81,7 +75,8 @@ class IMXPTAppSink : public IPTAppSink_ViroDizazare {
   virtual void OnNewVersionFound(const NewVersionInfo_s& /*info*/) {}
   virtual int32_t VTLS_NotifyCertItemVerifyFailed(const MX_webservice::VerifyCertEvent& /*event*/) { return 0; }
   virtual void OnGoogleAuthReturn(const Kit::CString& /*code*/, int32_t /*error*/, const Kit::CString& /*text*/) {}
-  virtual void OnGoogleAuthReturn(const Kit::CString& /*a*/, const Kit::CString& /*code*/, int32_t /*error*/,
+  virtual void OnGoogleAuthReturn(const Kit::CSensitiveString& /*accessToken*/,
+                                  const Kit::CSensitiveString& /*refreshToken*/, int32_t /*error*/,
                                   const Kit::CString& /*text*/) {}
   virtual void NotifyLocalAddressChanged(const Kit::CString& /*oldAddress*/, const Kit::CString& /*newAddress*/) {}
   virtual bool SinkSipcallSDKCheckUpdate(const Kit::CString&, const Kit::CString&, const Kit::CString&,

@@ -1,13 +1,40 @@
 #include "engine/sim/sim_engine.h"
 
-#include <json/json.h>
-
+#include <algorithm>
 #include <map>
-#include <sstream>
 
+#include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_conference.h"
+#include "engine/sim/sim_contacts.h"
+#include "engine/sim/sim_meetings.h"
+#include "engine/sim/sim_profile.h"
+#include "engine/sim/sim_web_service.h"
+#include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 
 namespace engine::sim {
+
+namespace {
+
+// Application event codes the simulated engine reports.
+constexpr PT_EVENT kEventSignedIn = 0;
+constexpr PT_EVENT kEventSignedOut = 1;
+constexpr PT_EVENT kEventMyInfoReady = 9;
+constexpr PT_EVENT kEventSettingChanged = 17;
+constexpr PT_EVENT kEventNewVersionReady = 25;
+constexpr PT_EVENT kEventNoNewVersion = 28;
+constexpr PT_EVENT kEventFeedbackSent = 29;
+constexpr PT_EVENT kEventCountryInfoReady = 76;
+// Sign-in failures (the result of the sign-in event).
+constexpr int32_t kWrongCredentials = 1006;
+constexpr int32_t kNotConfigured = 1009;
+// The number of deliveries one idle tick makes at most, so that callbacks that keep queueing new
+// ones cannot hold the main thread.
+constexpr int kMaxDeliveriesPerTick = 256;
+
+platform::Duration millis(int64_t ms) { return std::chrono::milliseconds(ms); }
+
+}  // namespace
 
 // A bus client that stands for one engine module and hands out its API by class name.
 class SimEngine::ModuleClient : public Kit::IKitMessageQueueClient {
@@ -30,62 +57,469 @@ class SimEngine::ModuleClient : public Kit::IKitMessageQueueClient {
   std::map<std::string, void*> interfaces_;
 };
 
-bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
-  Json::CharReaderBuilder builder;
-  Json::Value root;
-  std::string errors;
-  std::istringstream in(json);
-  if (!Json::parseFromStream(builder, in, &root, &errors)) {
-    if (error) *error = "scenario is not valid JSON: " + errors;
-    return false;
-  }
-  if (!root.isObject()) {
-    if (error) *error = "scenario must be a JSON object";
-    return false;
-  }
-  Scenario s;
-  const Json::Value& room = root["room"];
-  if (!room.isNull() && !room.isObject()) {
-    if (error) *error = "\"room\" must be an object";
-    return false;
-  }
-  if (room.isMember("name")) {
-    if (!room["name"].isString()) {
-      if (error) *error = "\"room.name\" must be a text";
-      return false;
-    }
-    s.roomName = room["name"].asString();
-  }
-  if (root.isMember("autoLogin")) {
-    if (!root["autoLogin"].isBool()) {
-      if (error) *error = "\"autoLogin\" must be true or false";
-      return false;
-    }
-    s.autoLogin = root["autoLogin"].asBool();
-  }
-  out = std::move(s);
-  return true;
-}
-
-SimEngine::SimEngine(Scenario scenario) : scenario_(std::move(scenario)) {
+SimEngine::SimEngine(Scenario scenario)
+    : meetingHelper_(std::make_unique<SimMeetingHelper>(*this)),
+      userProfile_(std::make_unique<SimUserProfile>(*this)),
+      settingHelper_(std::make_unique<SimSettingHelper>()),
+      buddyHelper_(std::make_unique<SimBuddyHelper>(*this)),
+      favoriteMgr_(std::make_unique<SimFavoriteListMgr>(*this)),
+      conference_(std::make_unique<SimConference>(*this)),
+      webService_(std::make_unique<SimWebService>()) {
   ptAppClient_ = std::make_unique<ModuleClient>(
       kPTAppModuleName, std::map<std::string, void*>{{kPTAppClassName, static_cast<IMXPTAppAPI*>(this)}});
   confAppClient_ = std::make_unique<ModuleClient>(
       kConfAppModuleName, std::map<std::string, void*>{{kConfAppClassName, static_cast<IKitConfMgrAPI*>(this)}});
+  webServiceClient_ = std::make_unique<ModuleClient>(
+      kWebServiceModuleName,
+      std::map<std::string, void*>{{kWebServiceClassName, static_cast<IMXWebServiceAPI*>(webService_.get())}});
+  loadScenario(std::move(scenario));
 }
 
 SimEngine::~SimEngine() = default;
 
+void SimEngine::loadScenario(Scenario scenario) {
+  scenario_ = std::move(scenario);
+  record_ = SimRecord{};
+  if (scenario_.autoLogin) record_.storedToken = scenario_.token;
+  idleTicks_ = 0;
+  started_ = false;
+  nextScripted_ = 0;
+  scripted_ = scenario_.events;
+  std::stable_sort(scripted_.begin(), scripted_.end(),
+                   [](const ScenarioEvent& a, const ScenarioEvent& b) { return a.atMs < b.atMs; });
+  pending_.clear();
+  ++joinGeneration_;
+  pairingIssued_ = false;
+  pairingToken_.clear();
+  invitations_.clear();
+  activeItem_.reset();
+  savedUserName_.clear();
+  savedPassword_.clear();
+  zeduzadLastError_ = 0;
+  zeduzadCountries_.clear();
+  fbAuthHelper_ = std::make_unique<SimFBAuthHelper>(scenario_.domain);
+  meetingHelper_->reset();
+  userProfile_->reset();
+  buddyHelper_->reset(scenario_.contacts, scenario_.userId, scenario_.shortName());
+  favoriteMgr_->reset(scenario_.contacts);
+}
+
 void SimEngine::publish(Kit::IKitMessageQueueService& service) {
   service.RegisterClient(ptAppClient_.get());
   service.RegisterClient(confAppClient_.get());
+  service.RegisterClient(webServiceClient_.get());
 }
 
 void SimEngine::unpublish(Kit::IKitMessageQueueService& service) {
   service.UnregisterClient(ptAppClient_.get());
   service.UnregisterClient(confAppClient_.get());
+  service.UnregisterClient(webServiceClient_.get());
 }
 
-void SimEngine::IdleProcess() { ++idleTicks_; }
+IMXPTMeetingHelper* SimEngine::GetMeetingHelper() { return meetingHelper_.get(); }
+IMVXPTBuddyHelper* SimEngine::GetBuddyHelper() { return buddyHelper_.get(); }
+IMXPTSettingHelper* SimEngine::GetSettingHelper() { return settingHelper_.get(); }
+IMVXPTFavoriteListMgr* SimEngine::GetFavoriteMgr() { return favoriteMgr_.get(); }
+IFBAuthHelper* SimEngine::GetFBAuthHelper() { return fbAuthHelper_.get(); }
+IMVXPTUserProfile* SimEngine::GetUserProfile() { return userProfile_.get(); }
+
+// --- The idle processing: the only place where the engine calls the room ---
+
+void SimEngine::schedule(int64_t afterMs, Delivery deliver) {
+  pending_.push_back(Pending{platform::clock().monotonic() + millis(std::max<int64_t>(afterMs, 0)), ++sequence_,
+                             std::move(deliver)});
+}
+
+void SimEngine::IdleProcess() {
+  ++idleTicks_;
+  const platform::Duration now = platform::clock().monotonic();
+  if (!started_) {
+    started_ = true;
+    startedAt_ = now;
+    if (!scenario_.localAddress.empty()) {
+      const std::string address = scenario_.localAddress;
+      schedule(0, [address](IMXPTAppSink& sink) { sink.NotifyLocalAddressChanged("", address); });
+    }
+  }
+  runScriptedEvents(now - startedAt_);
+  if (!sink_) return;
+  for (int delivered = 0; delivered < kMaxDeliveriesPerTick; ++delivered) {
+    auto due = std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+      return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
+    if (due == pending_.end() || due->due > now) break;
+    Delivery deliver = std::move(due->deliver);
+    pending_.erase(due);
+    // The room may call back into the engine from inside the callback; the queue is consistent here.
+    deliver(*sink_);
+    if (!sink_) break;
+  }
+}
+
+void SimEngine::runScriptedEvents(platform::Duration sinceStart) {
+  while (nextScripted_ < scripted_.size() && millis(scripted_[nextScripted_].atMs) <= sinceStart) {
+    applyScriptedEvent(scripted_[nextScripted_]);
+    ++nextScripted_;
+  }
+}
+
+void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
+  LOG_INFO_LINE << "[SimEngine] scripted event " << event.type << " at " << event.atMs << " ms";
+  if (event.type == "invitation") {
+    InvitationItem item;
+    item.Init(event.from.empty() ? "caller@xmpp.example.com" : event.from, scenario_.userId,
+              event.meetingId.empty() ? "sim-meeting-" + std::to_string(event.meetingNumber) : event.meetingId,
+              event.password, "", 0, event.meetingNumber, "", "", event.fromName.empty() ? event.from : event.fromName,
+              0, 0, "", Kit::Time::Now());
+    invitations_.push_back(item);
+    schedule(0, [item](IMXPTAppSink& sink) mutable { sink.SinkIMEvent(9, 0, &item); });
+  } else if (event.type == "settingsChange") {
+    if (event.roomName) scenario_.roomName = *event.roomName;
+    if (event.roomOptions) scenario_.roomOptions = *event.roomOptions;
+    changeWebSettings(event.webSettings);
+  } else if (event.type == "appEvent") {
+    const int32_t code = event.code;
+    const int32_t result = event.result;
+    schedule(0, [code, result](IMXPTAppSink& sink) { sink.SinkAppEvent(code, result); });
+  } else if (event.type == "meetingListChanged") {
+    meetingHelper_->ListMeetingUpcoming(true);
+  } else if (event.type == "localAddress") {
+    const std::string address = event.text;
+    const std::string previous = scenario_.localAddress;
+    scenario_.localAddress = address;
+    schedule(0, [previous, address](IMXPTAppSink& sink) { sink.NotifyLocalAddressChanged(previous, address); });
+  } else if (event.type == "signOut") {
+    Logout(0, 0);
+  } else if (event.type == "backgroundPicture") {
+    scenario_.backgroundImagePath = event.text;
+    const std::string path = event.text;
+    schedule(0, [path](IMXPTAppSink& sink) { sink.ViroDizazare_OnBGPictureUpdated(path); });
+  }
+}
+
+void SimEngine::changeWebSettings(const std::map<std::string, std::string>& settings) {
+  for (const auto& [key, value] : settings) scenario_.webSettings[key] = value;
+  userProfile_->reset();
+  schedule(0, [](IMXPTAppSink& sink) {
+    sink.DovaPrensece_OnUserOptionUpated();
+    sink.SinkAppEvent(kEventSettingChanged, 0);
+  });
+}
+
+// --- Sign-in ---
+
+int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t failure, bool rememberToken) {
+  ++record_.signInAttempts;
+  record_.signingIn = true;
+  const uint64_t attempt = ++signInGeneration_;
+  schedule(scenario_.signInMs, [this, loginType, credentialsOk, failure, rememberToken, attempt](IMXPTAppSink& sink) {
+    if (attempt != signInGeneration_) return;  // a later attempt or a sign-out replaced it
+    record_.signingIn = false;
+    if (!credentialsOk) {
+      sink.SinkAppEvent(kEventSignedIn, failure);
+      return;
+    }
+    record_.signedIn = true;
+    record_.loginType = loginType;
+    if (rememberToken) record_.storedToken = scenario_.token;
+    sink.SinkAppEvent(kEventSignedIn, 0);
+    sink.SinkAppEvent(kEventMyInfoReady, 0);
+    sink.DovaPrensece_OnUserOptionUpated();
+  });
+  return 0;
+}
+
+int32_t SimEngine::LoginWithLocalToken() {
+  const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
+  return beginSignIn(100, ok, kWrongCredentials, false);
+}
+
+int32_t SimEngine::LoginWithToken(const Kit::CSensitiveString& token, const Kit::CString&, int32_t loginType) {
+  const bool ok = !token.empty() &&
+                  (token == Kit::CSensitiveString(scenario_.token) ||
+                   (loginType == 2 && !scenario_.googleRefreshToken.empty() &&
+                    token == Kit::CSensitiveString(scenario_.googleRefreshToken)));
+  return beginSignIn(loginType, ok, kWrongCredentials, true);
+}
+
+int32_t SimEngine::LoginWithEmail(const Kit::CString& email, const Kit::CSensitiveString& password, bool remember) {
+  const bool ok = email == scenario_.email && password == Kit::CSensitiveString(scenario_.password);
+  if (ok && remember) {
+    savedUserName_ = email;
+    savedPassword_ = password;
+  }
+  return beginSignIn(100, ok, kWrongCredentials, remember);
+}
+
+int32_t SimEngine::LoginFacebookWithLocalToken(int32_t, int32_t) { return beginSignIn(0, false, kNotConfigured, false); }
+
+int32_t SimEngine::LoginFacebookWithUserIDAndToken(const std::string&, const Kit::CSensitiveString&, int32_t, int32_t) {
+  return beginSignIn(0, false, kNotConfigured, false);
+}
+
+int32_t SimEngine::LoginWithSSOToken(const Kit::CSensitiveString& token) {
+  const bool ok = !scenario_.ssoToken.empty() && token == Kit::CSensitiveString(scenario_.ssoToken);
+  return beginSignIn(101, ok, scenario_.ssoToken.empty() ? kNotConfigured : kWrongCredentials, false);
+}
+
+int32_t SimEngine::LoginSSOWithLocalToken() { return beginSignIn(101, false, kNotConfigured, false); }
+
+int32_t SimEngine::RetryLogin() { return LoginWithLocalToken(); }
+
+bool SimEngine::Logout(int32_t, int32_t) {
+  if (!record_.signedIn && !record_.signingIn) return false;
+  if (record_.callStatus != 0) leaveMeeting();
+  record_.signedIn = false;
+  record_.signingIn = false;
+  ++signInGeneration_;  // a sign-in in progress ends here
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventSignedOut, 0); });
+  return true;
+}
+
+void SimEngine::GetSavedLoginInfo(Kit::CSensitiveString& password, Kit::CString& userName) {
+  password = savedPassword_;
+  userName = savedUserName_;
+}
+
+int32_t SimEngine::LoginGoogleWithLocalToken(int32_t, int32_t) {
+  return beginSignIn(2, !scenario_.googleRefreshToken.empty(), kNotConfigured, false);
+}
+
+int32_t SimEngine::LoginGoogleWithAuthCode(const std::string& code, bool) {
+  return beginSignIn(2, !code.empty() && !scenario_.googleRefreshToken.empty(), kNotConfigured, false);
+}
+
+int32_t SimEngine::LoginGoogleWithTokenInfo(const GoogleTokenInfo_s& info, int32_t) {
+  const Kit::CSensitiveString expected(scenario_.googleRefreshToken);
+  const bool ok = !scenario_.googleRefreshToken.empty() && (info.refreshToken == expected || info.accessToken == expected);
+  return beginSignIn(2, ok, kWrongCredentials, false);
+}
+
+Kit::CSensitiveString SimEngine::GetGoogleRefreshToken() {
+  return record_.signedIn && record_.loginType == 2 ? Kit::CSensitiveString(scenario_.googleRefreshToken)
+                                                    : Kit::CSensitiveString();
+}
+
+// --- The Zeduzad partner account (the simulated account has none) ---
+
+int32_t SimEngine::LoginZeduzadWithLocalToken(int32_t) {
+  zeduzadLastError_ = 2;
+  return beginSignIn(98, false, kNotConfigured, false);
+}
+
+int32_t SimEngine::LoginZeduzad(const tagZeduzadLoginParam&) {
+  zeduzadLastError_ = 1;
+  return beginSignIn(98, false, kWrongCredentials, false);
+}
+
+int32_t SimEngine::LoginZeduzadWithAuthCode(const Kit::CString&, const Kit::CString&) {
+  zeduzadLastError_ = 2;
+  return beginSignIn(98, false, kNotConfigured, false);
+}
+
+int32_t SimEngine::GetZeduzadSavedLoginInfo(tagZeduzadLoginParam&) { return 1; }
+
+void SimEngine::RequestZeduzadCountryInfo(int32_t) {
+  zeduzadCountries_ = {{"US", "United States"}, {"GB", "United Kingdom"}, {"DE", "Germany"}};
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventCountryInfoReady, 0); });
+}
+
+const std::vector<ZeduzadCountryInfo_s>* SimEngine::GetZeduzadCountryInfo() {
+  return zeduzadCountries_.empty() ? nullptr : &zeduzadCountries_;
+}
+
+void SimEngine::GetZeduzadLastLoginError(int32_t& code, Kit::CString& errorCode) {
+  code = zeduzadLastError_;
+  errorCode = zeduzadLastError_ ? "ZE" + std::to_string(1000 + zeduzadLastError_) : "";
+}
+
+// --- Room setup ---
+
+int32_t SimEngine::QueryPairingCode(const Kit::CString& address, int32_t port, const MX_webservice::JRDeviceInfo_s&,
+                                    Kit::CString& requestId) {
+  if (address.empty() || port <= 0 || port > 65535) return 0;
+  requestId = "pair-" + std::to_string(++counter_);
+  record_.pairingRequestId = requestId;
+  record_.pairingCode = scenario_.pairingCode;
+  pairingToken_ = "sim-pairing-token-" + std::to_string(counter_);
+  pairingIssued_ = true;
+  MX_webservice::JRSetup_QueryParingCodeRequest answer;
+  answer.requestId = requestId;
+  answer.pairingCode = scenario_.pairingCode;
+  answer.token = Kit::CSensitiveString(pairingToken_);
+  answer.secondsToLive = scenario_.pairingSecondsToLive;
+  schedule(0, [answer](IMXPTAppSink& sink) { sink.ViroDizazare_OnQueryPairingCode(0, answer); });
+  if (scenario_.pairAfterMs) {
+    const std::string code = scenario_.pairingCode;
+    schedule(*scenario_.pairAfterMs, [this, code](IMXPTAppSink&) { pairWithCode(code); });
+  }
+  return 1;
+}
+
+bool SimEngine::pairWithCode(const std::string& code) {
+  if (!pairingIssued_ || code.empty() || code != record_.pairingCode || record_.signedIn) return false;
+  pairingIssued_ = false;
+  LOG_INFO_LINE << "[SimEngine] the web portal paired the room";
+  beginSignIn(100, true, 0, true);
+  return true;
+}
+
+bool SimEngine::UpdateViroDizazareServerInfo(const Kit::CString& address, int32_t port) {
+  if (address.empty() || !record_.signedIn) return false;
+  record_.controllerAddress = address + ":" + std::to_string(port);
+  const std::string reported = record_.controllerAddress;
+  const Kit::CSensitiveString token(scenario_.roomToken);
+  schedule(0, [reported, token](IMXPTAppSink& sink) { sink.ViroDizazare_OnUpdateAddress(0, reported, token); });
+  return true;
+}
+
+bool SimEngine::SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool cancel) {
+  if (cancel || roomEmail != scenario_.resourceEmail) return false;
+  beginSignIn(101, true, 0, false);
+  return true;
+}
+
+// --- Web-service reports ---
+
+bool SimEngine::UpdateRoomInfos(const MX_webservice::JRInfos& infos) {
+  record_.roomInfos.push_back(infos);
+  schedule(0, [](IMXPTAppSink& sink) { sink.ViroDizazare_OnUpdateInfo(0); });
+  return record_.signedIn;
+}
+
+void SimEngine::SendDeviceInfo(int32_t, const MX_webservice::JRDeviceInfo_s& info) {
+  record_.deviceInfos.push_back(info);
+}
+
+bool SimEngine::SendEmail(const Kit::CString& to, const Kit::CString&, const Kit::CString&, const Kit::CString&,
+                          const std::vector<Kit::CString>&, Kit::CString& out) {
+  out = "mail-" + std::to_string(++counter_);
+  return record_.signedIn && !to.empty();
+}
+
+bool SimEngine::SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetails_s& details, Kit::CString& requestId) {
+  if (!record_.signedIn) return false;
+  requestId = "report-" + std::to_string(++counter_);
+  record_.reports.push_back(details.caseId);
+  const std::string id = requestId;
+  schedule(0, [id](IMXPTAppSink& sink) { sink.OnSendReport(id, 0); });
+  return true;
+}
+
+void SimEngine::SendRemoteControlResponse(const MX_webservice::RemoteControlResponse_s& response) {
+  record_.remoteResponses.push_back(response);
+}
+
+bool SimEngine::DownloadFromFileServer(Kit::CString& requestId,
+                                       const MX_webservice::FS_DownloadFromFileServerParams_s& params) {
+  if (params.url.empty() || params.localPath.empty()) return false;
+  requestId = "download-" + std::to_string(++counter_);
+  record_.downloads.push_back(requestId);
+  const std::string id = requestId;
+  const std::string url = params.url;
+  const std::string path = params.localPath;
+  schedule(300, [this, id, url, path](IMXPTAppSink& sink) {
+    auto it = std::find(record_.downloads.begin(), record_.downloads.end(), id);
+    if (it == record_.downloads.end()) return;  // cancelled
+    record_.downloads.erase(it);
+    sink.OnDownloadDigitalSignage(id, url, path, 0);
+  });
+  return true;
+}
+
+void SimEngine::CancelDownloadFromFileServer(const Kit::CString& requestId) {
+  std::erase(record_.downloads, requestId);
+}
+
+void SimEngine::GetDigitalSignageJak(Kit::CSensitiveString& jak) {
+  jak = record_.signedIn ? Kit::CSensitiveString(scenario_.signageJak) : Kit::CSensitiveString();
+}
+
+void SimEngine::GetWebJRSettings(const Kit::CString& keys) {
+  size_t start = 0;
+  while (start <= keys.size()) {
+    size_t comma = keys.find(',', start);
+    const std::string key = keys.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!key.empty()) {
+      auto it = scenario_.webSettings.find(key);
+      const bool found = it != scenario_.webSettings.end();
+      const std::string value = found ? it->second : "";
+      schedule(0, [key, value, keys, found](IMXPTAppSink& sink) {
+        sink.ViroDizazare_OnGetWebJRSettings(key, value, keys, found ? 0 : 404);
+      });
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+int32_t SimEngine::QueryPhoneIntegration() {
+  if (!record_.signedIn) return 0;
+  schedule(0, [](IMXPTAppSink& sink) { sink.ViroDizazare_OnPhoneIntegrationUpdated(); });
+  return 1;
+}
+
+// --- Application services ---
+
+int32_t SimEngine::NavWebWithDefaultBrowser(int32_t kind, const Kit::CString& url) {
+  record_.uiCommands.push_back("browser:" + (url.empty() ? GetURLByType(kind) : url));
+  return 0;
+}
+
+Kit::CString SimEngine::GetURLByType(int32_t kind) {
+  static const std::map<int32_t, const char*> kPages = {{0, "/help"},      {1, "/profile"},       {6, "/signup"},
+                                                        {7, "/password"},  {8, "/account/edit"},  {9, "/sso/signout"},
+                                                        {11, "/contact-admin"}};
+  auto it = kPages.find(kind);
+  return it == kPages.end() ? Kit::CString() : scenario_.domain + it->second;
+}
+
+Kit::CString SimEngine::GetLatestVersionReleaseNote() {
+  return scenario_.latestVersion == scenario_.version ? Kit::CString()
+                                                      : "Version " + scenario_.latestVersion + " is available.";
+}
+
+bool SimEngine::CheckForUpdates(int32_t& state, int32_t, int32_t) {
+  const bool newer = scenario_.latestVersion != scenario_.version;
+  state = newer ? 1 : 0;
+  schedule(0, [newer](IMXPTAppSink& sink) { sink.SinkAppEvent(newer ? kEventNewVersionReady : kEventNoNewVersion, 1); });
+  return true;
+}
+
+bool SimEngine::SendFeedback(const Kit::CString& text, bool, const std::map<Kit::CString, Kit::CString>&) {
+  if (text.empty()) return false;
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventFeedbackSent, 0); });
+  return true;
+}
+
+// --- Health alerts ---
+
+void SimEngine::LogAlertStatus(int32_t key, int32_t value, int32_t appType, const Kit::CString& deviceId) {
+  MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem item;
+  item.key = key;
+  item.intValue = value;
+  item.furtherInt = appType;
+  item.furtherText = deviceId;
+  record_.alerts.push_back(item);
+}
+
+void SimEngine::LogAlertStatusText(int32_t key, const Kit::CString& value, int32_t appType,
+                                   const Kit::CString& deviceId) {
+  MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem item;
+  item.key = key;
+  item.valueType = 2;
+  item.textValue = value;
+  item.furtherInt = appType;
+  item.furtherText = deviceId;
+  record_.alerts.push_back(item);
+}
+
+void SimEngine::BatchReportAlerts(const std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem>& items) {
+  record_.alerts.insert(record_.alerts.end(), items.begin(), items.end());
+}
+
+void SimEngine::logUICommand(const char* window, int32_t code) {
+  record_.uiCommands.push_back(std::string(window) + ":" + std::to_string(code));
+}
 
 }  // namespace engine::sim

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/api/engine_records.h"
 #include "engine/api/pt_app_api.h"
+#include "engine/sim/scenario.h"
+#include "platform/foundation/clock.h"
 
 namespace Kit {
 class IKitMessageQueueService;
@@ -13,56 +19,323 @@ class IKitMessageQueueClient;
 
 namespace engine::sim {
 
-// What a scenario file sets up: the room's account and its engine's behaviour.
-struct Scenario {
-  std::string roomName = "Demo Room";
-  bool autoLogin = false;
-};
+class SimMeetingHelper;
+class SimMeetingItem;
+class SimUserProfile;
+class SimSettingHelper;
+class SimBuddyHelper;
+class SimFavoriteListMgr;
+class SimFBAuthHelper;
+class SimConference;
+class SimWebService;
 
-// Reads a scenario from JSON text. Returns false with a message on malformed input.
-bool parseScenario(const std::string& json, Scenario& out, std::string* error);
+// What the simulated engine did and holds, for tests and the host stand-in to look at.
+struct SimRecord {
+  // Sign-in.
+  bool signedIn = false;
+  bool signingIn = false;
+  int32_t loginType = 100;
+  Kit::CSensitiveString storedToken;  // the own account's token the engine keeps for automatic sign-in
+  int32_t signInAttempts = 0;
+  std::string pairingCode;       // the code issued last, "" before any
+  std::string pairingRequestId;  // its request id
+  std::string language;
+  // Meetings.
+  uint32_t callStatus = 0;  // 0 idle, 1 connecting, 2 in a meeting
+  int64_t activeMeetingNumber = 0;
+  std::string lastJoinName;
+  std::string lastScheduleTimeZone;
+  std::vector<std::pair<uint32_t, std::string>> dtmfSent;  // participant id and keys
+  std::vector<std::string> callOuts;
+  // Reports to the web service.
+  std::vector<MX_webservice::JRInfos> roomInfos;
+  std::vector<MX_webservice::JRDeviceInfo_s> deviceInfos;
+  std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem> alerts;
+  std::vector<MX_webservice::RemoteControlResponse_s> remoteResponses;
+  std::vector<std::string> reports;  // case ids
+  std::vector<std::string> downloads;  // request ids in flight
+  std::vector<std::string> uiCommands;
+  std::string controllerAddress;
+};
 
 // The simulated meeting engine: a state machine that moves only inside IdleProcess(), which the
 // room pumps every 100 ms on its main thread, so every sink callback arrives there, as the room
 // expects. It publishes its APIs on the message-queue service under the engine's module and class
-// names.
+// names (room application, conference, web service).
+//
+// It holds the room's account, its web settings and profile options, the meeting list and
+// calendar, the call state, contacts and invitations, loaded from a scenario. What the room asks
+// for happens: a sign-in by token, e-mail and password, SSO or pairing code completes after
+// scenario.signInMs; a join makes the conference ready after scenario.joinMs; leaving ends it. The
+// scenario's scripted events fire at their times after the engine first runs. docs/simulated-engine.md
+// describes the behaviour and the scenario format.
 class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleHelper {
  public:
   explicit SimEngine(Scenario scenario = {});
   ~SimEngine() override;
+  SimEngine(const SimEngine&) = delete;
+  SimEngine& operator=(const SimEngine&) = delete;
+
+  // Starts over with another scenario: state, lists and pending events are reset and the scenario's
+  // relative times count from now on the process clock.
+  void loadScenario(Scenario scenario);
 
   void publish(Kit::IKitMessageQueueService& service);
   void unpublish(Kit::IKitMessageQueueService& service);
 
   const Scenario& scenario() const { return scenario_; }
+  const SimRecord& record() const { return record_; }
   uint64_t idleTicks() const { return idleTicks_; }
   IMXPTAppSink* sink() const { return sink_; }
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
+  // Events waiting for a later idle tick.
+  size_t pendingEvents() const { return pending_.size(); }
 
-  // IMXPTAppAPI
+  // --- The outside world ---
+  // The web portal enters the room's pairing code: the room is signed in when it is the code issued
+  // last. Returns whether the code was accepted.
+  bool pairWithCode(const std::string& code);
+  // The meeting window leaves the meeting (or stops joining).
+  void leaveMeeting();
+  // The web portal changes settings: the engine reports updated user options.
+  void changeWebSettings(const std::map<std::string, std::string>& settings);
+
+  // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }
   IDovaLocaleHelper* GetLocaleHelper() override { return this; }
   IDovaMessenger* GetDovaMessenger() override { return nullptr; }
+  IMXPTMeetingHelper* GetMeetingHelper() override;
+  IMVXPTBuddyHelper* GetBuddyHelper() override;
+  IMXPTSettingHelper* GetSettingHelper() override;
+  IMVXPTFavoriteListMgr* GetFavoriteMgr() override;
+  IFBAuthHelper* GetFBAuthHelper() override;
+  IMVXPTUserProfile* GetUserProfile() override;
+
   void IdleProcess() override;
-  bool NeedDoAutoLogin() override { return scenario_.autoLogin; }
+  int32_t ShowSettingDialog(int32_t, int32_t, int32_t) override { return 0; }
+  int32_t NavWebWithDefaultBrowser(int32_t kind, const Kit::CString& url) override;
+  Kit::CString GetURLByType(int32_t kind) override;
+  bool NeedDoWebStart() override { return false; }
+  int32_t LaunchCallForWebStart() override { return 1; }
+  bool IsLaunchedByWeb() override { return false; }
+  Kit::CString GetVersionString() override { return scenario_.version; }
+  Kit::CString GetLatestVersionString() override { return scenario_.latestVersion; }
+  Kit::CString GetLatestVersionReleaseNote() override;
+  bool CheckForUpdates(int32_t& state, int32_t, int32_t) override;
+  bool SendFeedback(const Kit::CString& text, bool, const std::map<Kit::CString, Kit::CString>&) override;
+  void OnLocalShareStart() override { localSharing_ = true; }
+  void OnLocalShareStop() override { localSharing_ = false; }
+  void NotifyLocalShareStatus(bool sharing) override { localSharing_ = sharing; }
+  void SetSystemLanguage(const Kit::CString& language) override { record_.language = language; }
+  bool HasDovaIM() override { return record_.signedIn; }
+  bool IsAutoResponseOn() override { return false; }
+  int32_t IsInMeeting(int32_t) override { return record_.callStatus == 2 ? 1 : 0; }
+  bool IsSipPhoneEnabled() override { return false; }
+  bool IsCloudPBXEnabled() override { return false; }
+  int32_t QueryPhoneIntegration() override;
 
-  // IKitConfMgrAPI
+  int32_t LoginWithLocalToken() override;
+  int32_t LoginWithToken(const Kit::CSensitiveString& token, const Kit::CString& roomEmail, int32_t loginType) override;
+  int32_t LoginWithEmail(const Kit::CString& email, const Kit::CSensitiveString& password, bool remember) override;
+  int32_t LoginFacebookWithLocalToken(int32_t, int32_t) override;
+  int32_t LoginFacebookWithUserIDAndToken(const std::string&, const Kit::CSensitiveString&, int32_t, int32_t) override;
+  int32_t LoginWithSSOToken(const Kit::CSensitiveString& token) override;
+  int32_t LoginSSOWithLocalToken() override;
+  Kit::CString GetSSOURL(int32_t) override { return ssoUrl_; }
+  void SetSSOURL(const Kit::CString& url, int32_t) override { ssoUrl_ = url; }
+  int32_t RetryLogin() override;
+  bool Logout(int32_t option, int32_t reason) override;
+  void GetSavedLoginInfo(Kit::CSensitiveString& password, Kit::CString& userName) override;
+  void UserInputUsernamePasswordForProxy(const Kit::CString&, int32_t, const Kit::CString&,
+                                         const Kit::CSensitiveString&, bool) override {}
+  int32_t LoginGoogleWithLocalToken(int32_t, int32_t) override;
+  int32_t LoginGoogleWithAuthCode(const std::string& code, bool) override;
+  int32_t LoginGoogleWithTokenInfo(const GoogleTokenInfo_s& info, int32_t) override;
+  Kit::CString GetGoogleAppID() override { return "sim-google-app"; }
+  Kit::CSensitiveString GetGoogleAppSecret() override { return Kit::CSensitiveString("sim-google-secret"); }
+  Kit::CSensitiveString GetGoogleRefreshToken() override;
+  int32_t GetPTLoginType() override { return record_.loginType; }
+  bool NeedDoAutoLogin() override { return scenario_.autoLogin && !record_.storedToken.empty(); }
+  bool IsAuthenticating() override { return record_.signingIn; }
+  bool CanAccessDovaWebservice() override { return record_.signedIn; }
+  bool PingWeb() override { return true; }
+  Kit::CString GetDovaDomain(int32_t) override { return scenario_.domain; }
+  Kit::CString GetJRDeviceId() override { return scenario_.deviceId; }
+
+  int32_t QueryPairingCode(const Kit::CString& address, int32_t port, const MX_webservice::JRDeviceInfo_s& device,
+                           Kit::CString& requestId) override;
+  bool UpdateViroDizazareServerInfo(const Kit::CString& address, int32_t port) override;
+  bool SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool cancel) override;
+
+  bool UpdateRoomInfos(const MX_webservice::JRInfos& infos) override;
+  void SendDeviceInfo(int32_t kind, const MX_webservice::JRDeviceInfo_s& info) override;
+  bool SendEmail(const Kit::CString& to, const Kit::CString&, const Kit::CString&, const Kit::CString&,
+                 const std::vector<Kit::CString>&, Kit::CString& out) override;
+  bool SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetails_s& details, Kit::CString& requestId) override;
+  void SendRemoteControlResponse(const MX_webservice::RemoteControlResponse_s& response) override;
+  bool DownloadFromFileServer(Kit::CString& requestId,
+                              const MX_webservice::FS_DownloadFromFileServerParams_s& params) override;
+  void CancelDownloadFromFileServer(const Kit::CString& requestId) override;
+  void GetDigitalSignageJak(Kit::CSensitiveString& jak) override;
+  void GetWebJRSettings(const Kit::CString& keys) override;
+  void PeekWebServerVersion() override {}
+
+  IMXMeetingItem* GetActiveMeetingItem() override;
+  bool GetEmailInvitationBody(const Kit::CString& meetingId, Kit::CString& body) override;
+  bool GetEmailInvitationTitle(const Kit::CString& meetingId, Kit::CString& title) override;
+  bool GetJoinURL(const Kit::CString& meetingId, Kit::CString& url) override;
+  bool NavigateVendorURL(const Kit::CString& url, int32_t) override { return !url.empty(); }
+  bool InviteCallOutUser(const Kit::CString& phoneNumber, const Kit::CString& name, int32_t, bool) override;
+  bool CancelCallOut() override;
+
+  // IMXPTAppCallAPI
+  bool JoinMeetingByNumber(int32_t& error, const Kit::CString& userName, int64_t meetingNumber,
+                           const Kit::CString& password, int32_t, int32_t) override;
+  bool JoinMeeting(int32_t& error, const JoinMeetingParams_s& params) override;
+  bool JoinTestMeeting(int32_t& error, const JoinMeetingParams_s& params,
+                       const MX_webservice::JRTestJoinParams_s& test) override;
+  void WebJoinConfirm(IMXMeetingItem* item, bool join, int32_t) override;
+  uint32_t GetCallStatus() override { return record_.callStatus; }
+  bool ProbeUserStatus(const Kit::CString& jid) override;
+  int32_t GetActiveCallId(Kit::CString& callId) override;
+  int64_t GetActiveMeetingNo() override { return record_.activeMeetingNumber; }
+  Kit::CString GetCurrentMeetingID() override;
+  bool HasPrescheduleMeeting() override;
+  Kit::CString GetJoinMeetingURL(int64_t meetingNumber) override;
+  Kit::CString GetMeetingInvitationURL(int64_t meetingNumber) override;
+  bool ActivateConferenceWindow(const Kit::CString&, const Kit::CString&) override { return record_.callStatus != 0; }
+  int32_t InviteBuddyByJID(const Kit::CString& jid, const Kit::CString&, int32_t kind) override;
+  int32_t InviteBuddy(IMVXBuddyItem* buddy, const Kit::CString&, int32_t kind) override;
+  int32_t InviteBuddyToScreenShare(IMVXBuddyItem* buddy, const Kit::CString&) override;
+  int32_t AcceptVideoCall(const InvitationItem& item, const Kit::CString&, int32_t) override;
+  int32_t DeclineVideoCall(const InvitationItem& item, const Kit::CString&) override;
+  int32_t HangupVideoCall(const InvitationItem& item, const Kit::CString&) override;
+  int32_t AcceptScreenShare(const InvitationItem& item, const Kit::CString&) override;
+  int32_t DeclineScreenShare(const InvitationItem& item, const Kit::CString&) override;
+  int32_t HangupScreenShare(const InvitationItem& item, const Kit::CString&) override;
+  int32_t JoinGroupCall(const InvitationItem& item) override;
+  int32_t StartGroupCallByJIDs(const std::vector<Kit::CString>& jids, const std::vector<Kit::CString>& emails,
+                               const Kit::CString&, int32_t, int32_t kind) override;
+  int32_t StartGroupCall(const std::vector<IMVXBuddyItem*>& buddies, const std::vector<Kit::CString>& emails,
+                         const Kit::CString&, int32_t kind) override;
+  int32_t InviteBuddiesToConfByJIDs(const std::vector<Kit::CString>& jids, const std::vector<Kit::CString>& emails,
+                                    const Kit::CString& meetingId, int64_t meetingNumber, const Kit::CString&,
+                                    const Kit::CString&) override;
+  int32_t InviteBuddiesToConf(const std::vector<IMVXBuddyItem*>& buddies, const std::vector<Kit::CString>& emails,
+                              const Kit::CString& meetingId, int64_t meetingNumber, const Kit::CString&,
+                              const Kit::CString&) override;
+  bool StartMeeting(int64_t meetingNumber) override;
+  void StartScheduleConfirm(int64_t meetingNumber, bool join) override;
+
+  // IMXPTAppAlertAPI
+  void LogAlertStatus(int32_t key, int32_t value, int32_t appType, const Kit::CString& deviceId) override;
+  void LogAlertStatusText(int32_t key, const Kit::CString& value, int32_t appType,
+                          const Kit::CString& deviceId) override;
+  void BatchReportAlerts(const std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem>& items) override;
+
+  // IMXPTAppZeduzadAPI
+  int32_t LoginZeduzadWithLocalToken(int32_t) override;
+  int32_t LoginZeduzad(const tagZeduzadLoginParam& param) override;
+  int32_t LoginZeduzadWithAuthCode(const Kit::CString& code, const Kit::CString& countryCode) override;
+  int32_t GetZeduzadSavedLoginInfo(tagZeduzadLoginParam& param) override;
+  void SetZeduzadCountryCode(const Kit::CString& code) override { zeduzadCountry_ = code; }
+  void RequestZeduzadCountryInfo(int32_t) override;
+  const std::vector<ZeduzadCountryInfo_s>* GetZeduzadCountryInfo() override;
+  void GetZeduzadLastLoginError(int32_t& code, Kit::CString& errorCode) override;
+
+  // IMXPTAppUICommandLog
+  void LogIconTray(int32_t code, const Kit::CString&) override { logUICommand("iconTray", code); }
+  void LogSettingDlg(int32_t code, const Kit::CString&) override { logUICommand("settingDlg", code); }
+  void LogStartGroupVideo(int32_t code, uint32_t, uint32_t) override { logUICommand("startGroupVideo", code); }
+  void LogBuddyList(int32_t code, const Kit::CString&) override { logUICommand("buddyList", code); }
+  void LogChatWindow(int32_t code, const Kit::CString&) override { logUICommand("chatWindow", code); }
+  void LogMainWindow(int32_t code, const Kit::CString&) override { logUICommand("MainWindow", code); }
+  void LogBubbleWindow(int32_t code, const Kit::CString&) override { logUICommand("bubbleWindow", code); }
+  void LogLoginWindow(int32_t code, const Kit::CString&) override { logUICommand("loginWindow", code); }
+  void LogInviteBuddyWindow(int32_t code, const Kit::CString&) override { logUICommand("inviteBuddyWindow", code); }
+  void LogCallingWindow(int32_t code, const Kit::CString&) override { logUICommand("CallingWindow", code); }
+  void LogMonitorCommand(const Kit::CString& action, const Kit::CString&, const Kit::CString&,
+                         const Kit::CString&) override {
+    record_.uiCommands.push_back("monitor:" + action);
+  }
+
+  // --- IKitConfMgrAPI ---
   void SetDeviceUISink(IKitDeviceUIAPI* sink) override { deviceSink_ = sink; }
-  IKitAudioAPI* GetAudioAPI() override { return nullptr; }
+  IKitAudioAPI* GetAudioAPI() override;
+  IKitConfContext* GetConfContext() override;
+  IKitConfStatus* GetConfStatus() override;
+  IKitUser* GetUserByID(uint32_t userId) override;
 
-  // IDovaLocaleHelper
+  // --- IDovaLocaleHelper ---
   void SetLocale(DovaLocale locale) override { locale_ = locale; }
   DovaLocale GetLocale() const override { return locale_; }
 
  private:
+  friend class SimMeetingHelper;
+  friend class SimUserProfile;
+  friend class SimFavoriteListMgr;
+  friend class SimBuddyHelper;
+  friend class SimConference;
   class ModuleClient;
+  using Delivery = std::function<void(IMXPTAppSink&)>;
+  struct Pending {
+    platform::Duration due;
+    uint64_t sequence;
+    Delivery deliver;
+  };
+
+  // Queues a callback for the first idle tick at least afterMs from now.
+  void schedule(int64_t afterMs, Delivery deliver);
+  void runScriptedEvents(platform::Duration sinceStart);
+  void applyScriptedEvent(const ScenarioEvent& event);
+
+  // Sign-in: the request is accepted at once; its outcome arrives after scenario.signInMs.
+  int32_t beginSignIn(int32_t loginType, bool credentialsOk, int32_t failure, bool rememberToken);
+  // Joining: connecting at once, in the meeting after scenario.joinMs.
+  bool beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CString& userName, const Kit::CString& password);
+  int64_t meetingNumberForLink(const Kit::CString& link) const;
+  void logUICommand(const char* window, int32_t code);
+
   Scenario scenario_;
+  SimRecord record_;
   uint64_t idleTicks_ = 0;
+  bool started_ = false;
+  platform::Duration startedAt_{};
+  size_t nextScripted_ = 0;
+  std::vector<ScenarioEvent> scripted_;  // sorted by time
+  std::vector<Pending> pending_;
+  uint64_t sequence_ = 0;
+  uint64_t joinGeneration_ = 0;
+  uint64_t signInGeneration_ = 0;
+  int64_t joinedAt_ = 0;
+  uint64_t counter_ = 0;  // request ids
+  std::string pairingToken_;
+  bool pairingIssued_ = false;
+  Kit::CString ssoUrl_;
+  Kit::CString zeduzadCountry_ = "US";
+  int32_t zeduzadLastError_ = 0;
+  std::vector<ZeduzadCountryInfo_s> zeduzadCountries_;
+  bool localSharing_ = false;
+  bool callOutPending_ = false;
+  std::vector<InvitationItem> invitations_;
+  std::unique_ptr<SimMeetingItem> activeItem_;
+  std::string savedUserName_;
+  Kit::CSensitiveString savedPassword_;
+
   IMXPTAppSink* sink_ = nullptr;
   IKitDeviceUIAPI* deviceSink_ = nullptr;
   DovaLocale locale_ = DovaLocale_Default;
+  std::unique_ptr<SimMeetingHelper> meetingHelper_;
+  std::unique_ptr<SimUserProfile> userProfile_;
+  std::unique_ptr<SimSettingHelper> settingHelper_;
+  std::unique_ptr<SimBuddyHelper> buddyHelper_;
+  std::unique_ptr<SimFavoriteListMgr> favoriteMgr_;
+  std::unique_ptr<SimFBAuthHelper> fbAuthHelper_;
+  std::unique_ptr<SimConference> conference_;
+  std::unique_ptr<SimWebService> webService_;
   std::unique_ptr<ModuleClient> ptAppClient_;
   std::unique_ptr<ModuleClient> confAppClient_;
+  std::unique_ptr<ModuleClient> webServiceClient_;
 };
 
 }  // namespace engine::sim

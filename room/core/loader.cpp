@@ -2,12 +2,21 @@
 
 #include <chrono>
 
+#include "platform/appkit/screen.h"
+#include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/process_activity.h"
 #include "platform/jcommonui/tick_sources.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
-#include "room/core/pt_util_helper.h"
+#include "room/core/app_objects/module_interaction_pt.h"
+#include "room/core/app_objects/pt_events_helper.h"
+#include "room/core/app_objects/pt_main_menu_mgr.h"
+#include "room/core/app_objects/pt_system_helper.h"
+#include "room/core/hub/room_control_helper.h"
+#include "room/core/hub/room_util_helper.h"
+#include "room/core/hub/windows/progress_spinner_window_controller.h"
+#include "room/core/util/pt_util_helper.h"
 
 namespace {
 
@@ -39,6 +48,11 @@ JPLoader::JPLoader() {
   // manager, conference status indicator, system object, UI support object, join-conference object,
   // conference window follower, engine events object, meeting list, favourites, navigator, launch at
   // login. The slots of subsystems that are not built yet stay empty.
+  roomControlHelper_ = std::make_unique<JMRoomControlHelper>();
+  moduleInteraction_ = std::make_unique<JPModuleInteractionPT>();
+  ptMainMenuMgr_ = std::make_unique<JPPTMainMenuMgr>();
+  systemHelper_ = std::make_unique<JPPTSystemHelper>();
+  ptEventsHelper_ = std::make_unique<JPPTEventsHelper>();
   if (autoLaunchController_) autoLaunchController_->setLaunchAtLogin(true);
 
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
@@ -47,6 +61,7 @@ JPLoader::JPLoader() {
   util->runJMPGuardianProcess();
 
   isPTStartQuiting_ = false;
+  waitingPromoteWindowList_.clear();
 
   JRSecondBasedTimerHelper::initJRSecondBasedTimerHelper();
   JRMinuteClockTimerHelper::initJRMinuteClockTimerHelper();
@@ -58,6 +73,12 @@ JPLoader::~JPLoader() { cleanUp(); }
 void JPLoader::initModule() {
   bool needAutoLogin = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()->needDoAutoLogin();
   LOG_INFO_LINE << "JPLoader initModule, needAutoLogin = " << (needAutoLogin ? 1 : 0);
+  // The engine has been bound again by now; the room, its idle pump and its activity keep running.
+  if (moduleInitialised_) {
+    LOG_WARNING_LINE << "[JPLoader initModule], the room is initialised already";
+    return;
+  }
+  moduleInitialised_ = true;
   if (roomControlHelper_) roomControlHelper_->initModule();
   startIdleMessageProcessing();
   startProcessActivity();
@@ -142,7 +163,9 @@ void JPLoader::showNormalInfoWindowWithString(const std::string& text) {
 
 void JPLoader::showUpdateWindow() {
   LOG_INFO_LINE << "[JPLoader showUpdateWindow]";
-  if (roomControlHelper_) roomControlHelper_->showUpgradeView();
+  if (roomControlHelper_ && roomControlHelper_->touchController()) {
+    roomControlHelper_->touchController()->showUpgradeView();
+  }
 }
 
 void JPLoader::showPTUI(int32_t showFlag, int32_t uiType) {
@@ -197,6 +220,9 @@ void JPLoader::cleanUp() {
     autoLaunchController_->cleanUp();
     autoLaunchController_.reset();
   }
+  // Spinner windows are closed before they are dropped, so none is left on a screen.
+  for (auto& spinner : waitingPromoteWindowList_) spinner->close();
+  waitingPromoteWindowList_.clear();
   if (deviceAccessAuthorizationHelper_) {
     deviceAccessAuthorizationHelper_->cleanup();
     deviceAccessAuthorizationHelper_.reset();
@@ -204,4 +230,44 @@ void JPLoader::cleanUp() {
 
   JRMinuteClockTimerHelper::unInitJRMinuteClockTimerHelper();
   JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper();
+}
+
+appkit::Rect JPLoader::calcWindowInitialRect(const appkit::Window* window) const {
+  appkit::Rect base;
+  if (confWindowFollower_ && confWindowFollower_->confWindow()) {
+    base = confWindowFollower_->confWindow()->frame();
+  } else if (auto main = appkit::Screen::mainScreen()) {
+    base = main->frame();
+  }
+  const appkit::Size size = window ? window->frame().size : appkit::Size{};
+  return appkit::Rect{{base.x() + (base.width() - size.width) / 2, base.y() + (base.height() - size.height) / 2}, size};
+}
+
+void JPLoader::showWaitingPromoteWindow(bool promote) {
+  LOG_INFO_LINE << "[JPLoader showWaitingPromoteWindow], bPromote = " << (promote ? 1 : 0);
+  // Windows of an earlier change that was never closed are closed now, not left on the screens.
+  for (auto& spinner : waitingPromoteWindowList_) spinner->close();
+  waitingPromoteWindowList_.clear();
+  for (const auto& screen : JMRoomUtilHelper::sharedUtilHelper()->getAllSupportedScreens()) {
+    auto spinner = std::make_unique<ProgressSpinnerWindowController>(screen);
+    LOG_INFO_LINE << "[JPLoader showWaitingPromoteWindow], screen.frame = " << appkit::toString(screen.frame());
+    spinner->startAnimation(!promote);
+    waitingPromoteWindowList_.push_back(std::move(spinner));
+  }
+}
+
+void JPLoader::closeWaitingPromoteWindow() {
+  LOG_INFO_LINE << "[JPLoader closeWaitingPromoteWindow]";
+  for (auto& spinner : waitingPromoteWindowList_) spinner->close();
+  waitingPromoteWindowList_.clear();
+}
+
+void JPLoader::relayoutWaitingPromoteWindows() {
+  LOG_INFO_LINE << "-[JPLoader relayoutWaitingPromoteWindows], self.waitingPromoteWindowList.count="
+                << waitingPromoteWindowList_.size();
+  auto screens = JMRoomUtilHelper::sharedUtilHelper()->getSortedScreens();
+  if (screens.empty()) return;
+  for (size_t i = 0; i < waitingPromoteWindowList_.size(); ++i) {
+    waitingPromoteWindowList_[i]->relayoutWithScreen(i < screens.size() ? screens[i] : screens.front());
+  }
 }

@@ -3,9 +3,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/appkit/geometry.h"
 #include "platform/foundation/main_queue.h"
 #include "room/core/pending_objects.h"
+
+namespace appkit {
+class Window;
+}
+class JMRoomControlHelper;
+class JPModuleInteractionPT;
+class JPPTMainMenuMgr;
+class JPPTSystemHelper;
+class JPPTEventsHelper;
+class ProgressSpinnerWindowController;
 
 // The room module's root object and service locator. Created while InitModule runs, it builds the
 // application-level objects and the room control hub in a fixed order; once the engine is bound it
@@ -23,7 +35,10 @@ class JPLoader {
 
   ~JPLoader();
 
+  // The module's start once the engine is bound. It runs once: a repeated after-init message re-binds
+  // the engine but does not start the room a second time.
   void initModule();
+  bool isModuleInitialised() const { return moduleInitialised_; }
   void cleanUp();
 
   void startIdleMessageProcessing();
@@ -49,11 +64,24 @@ class JPLoader {
   void showUpdateWindow();
   void showPTUI(int32_t showFlag, int32_t uiType);
 
+  // The rectangle that centres a window of the given size over the conference window, else over the
+  // main screen, else over the zero rectangle.
+  appkit::Rect calcWindowInitialRect(const appkit::Window* window) const;
+
+  // The spinner windows of a webinar role change: one per room display.
+  void showWaitingPromoteWindow(bool promote);
+  void closeWaitingPromoteWindow();
+  void relayoutWaitingPromoteWindows();
+  const std::vector<std::unique_ptr<ProgressSpinnerWindowController>>& waitingPromoteWindowList() const {
+    return waitingPromoteWindowList_;
+  }
+
   bool isPTStartQuiting() const { return isPTStartQuiting_; }
   void setIsPTStartQuiting(bool v) { isPTStartQuiting_ = v; }
 
   JPLoginWindowController* loginController() const { return loginController_.get(); }
   JMRoomControlHelper* roomControlHelper() const { return roomControlHelper_.get(); }
+  JPModuleInteractionPT* moduleInteraction() const { return moduleInteraction_.get(); }
   JPPTMainMenuMgr* ptMainMenuMgr() const { return ptMainMenuMgr_.get(); }
   JPConferenceStatusIndicator* confStatus() const { return confStatus_.get(); }
   JPPTSystemHelper* systemHelper() const { return systemHelper_.get(); }
@@ -89,7 +117,10 @@ class JPLoader {
   std::unique_ptr<JMRoomAutoLaunchController> autoLaunchController_;
   std::unique_ptr<JRDeviceAccessAuthorizationHelper> deviceAccessAuthorizationHelper_;
 
+  std::vector<std::unique_ptr<ProgressSpinnerWindowController>> waitingPromoteWindowList_;
+
   bool isPTStartQuiting_ = false;
+  bool moduleInitialised_ = false;
   uint64_t dovaActivity_ = 0;
   platform::TimerHandle idleTimer_;
 };

@@ -158,9 +158,10 @@ void CMXPTUI::SetIMMsgSink(ns_dova_messager::IDovaMessengerUI* sink) {
 
 // --- Engine callbacks: log, then hand to the router. ---
 
-void CMXPTUI::ViroDizazare_OnUpdateAddress(uint32_t result, const Kit::CString& address, const Kit::CString& token) {
+void CMXPTUI::ViroDizazare_OnUpdateAddress(uint32_t result, const Kit::CString& address,
+                                          const Kit::CSensitiveString& token) {
   LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnUpdateAddress(), result = " << result << ", addr = " << address
-                << ", token = " << logging::MaskToken(token);
+                << ", token = " << logging::MaskToken(token.view());
   JPPTAppSinkWrapper::getInstance()->sinkOnUpdateJPAddress(result, address, token);
 }
 
@@ -250,8 +251,9 @@ void CMXPTUI::SinkMeetingEvent(PT_MEETING_EVENT event, int32_t result, void* dat
   if (calendarSink_) calendarSink_->DispatchCalendarEvent(event, result, data);
 }
 
-void CMXPTUI::SinkSearchDomainUser(const Kit::CString& requestId, uint32_t a, uint32_t b, void* contacts) {
-  JPPTAppSinkWrapper::getInstance()->sinkSearchDomainUser(requestId, a, b, contacts);
+void CMXPTUI::SinkSearchDomainUser(const Kit::CString& requestId, uint32_t result, uint32_t b,
+                                   const std::vector<dova_data::DovaContact_s>& contacts) {
+  JPPTAppSinkWrapper::getInstance()->sinkSearchDomainUser(requestId, result, b, contacts);
 }
 
 void CMXPTUI::SinkFavAvatarReady(const Kit::CString& id) { JPPTAppSinkWrapper::getInstance()->sinkFavAvatarReady(id); }
@@ -292,10 +294,10 @@ void CMXPTUI::OnGoogleAuthReturn(const Kit::CString& code, int32_t error, const 
   JPPTAppSinkWrapper::getInstance()->OnGoogleAuthReturn(code, error, text);
 }
 
-void CMXPTUI::OnGoogleAuthReturn(const Kit::CString& a, const Kit::CString& code, int32_t error,
-                                 const Kit::CString& text) {
+void CMXPTUI::OnGoogleAuthReturn(const Kit::CSensitiveString& accessToken, const Kit::CSensitiveString& refreshToken,
+                                 int32_t error, const Kit::CString& text) {
   LOG_INFO_LINE << " CMXPTUI::OnGoogleAuthReturn error:" << error;
-  JPPTAppSinkWrapper::getInstance()->OnGoogleAuthReturn(a, code, error, text);
+  JPPTAppSinkWrapper::getInstance()->OnGoogleAuthReturn(accessToken, refreshToken, error, text);
 }
 
 void CMXPTUI::NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress) {

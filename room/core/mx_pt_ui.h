@@ -81,7 +81,8 @@ class CMXPTUI : public IMXPTAppSink, public IKitDeviceUIAPI, public Kit::CTimerP
   void SetIMMsgSink(ns_dova_messager::IDovaMessengerUI* sink);
 
   // IPTAppSink_ViroDizazare
-  void ViroDizazare_OnUpdateAddress(uint32_t result, const Kit::CString& address, const Kit::CString& token) override;
+  void ViroDizazare_OnUpdateAddress(uint32_t result, const Kit::CString& address,
+                                    const Kit::CSensitiveString& token) override;
   void ViroDizazare_OnGetRoomList(const std::vector<MX_webservice::IMXUserProfile::RoomInfo>* rooms) override;
   void ViroDizazare_OnBGPictureUpdated(const Kit::CString& path) override;
   void DovaPrensece_OnUserOptionUpated() override;
@@ -104,7 +105,8 @@ class CMXPTUI : public IMXPTAppSink, public IKitDeviceUIAPI, public Kit::CTimerP
   void SinkFavoriteEvent(PT_FAVORITE_EVENT event, int32_t result, void* data) override;
   void SinkIPCEvent(PT_IPC_EVENT event, int32_t result, void* data) override;
   void SinkMeetingEvent(PT_MEETING_EVENT event, int32_t result, void* data) override;
-  void SinkSearchDomainUser(const Kit::CString& requestId, uint32_t a, uint32_t b, void* contacts) override;
+  void SinkSearchDomainUser(const Kit::CString& requestId, uint32_t result, uint32_t b,
+                            const std::vector<dova_data::DovaContact_s>& contacts) override;
   void SinkFavAvatarReady(const Kit::CString& id) override;
   void SinkStartRecConverter(const Kit::CString& path, int64_t id) override;
   void NotifyReleaseNoteForLatestVersion(const Kit::CString& version, const Kit::CString& note) override;
@@ -114,8 +116,8 @@ class CMXPTUI : public IMXPTAppSink, public IKitDeviceUIAPI, public Kit::CTimerP
   void OnNewVersionFound(const NewVersionInfo_s& info) override;
   int32_t VTLS_NotifyCertItemVerifyFailed(const MX_webservice::VerifyCertEvent& event) override;
   void OnGoogleAuthReturn(const Kit::CString& code, int32_t error, const Kit::CString& text) override;
-  void OnGoogleAuthReturn(const Kit::CString& a, const Kit::CString& code, int32_t error,
-                          const Kit::CString& text) override;
+  void OnGoogleAuthReturn(const Kit::CSensitiveString& accessToken, const Kit::CSensitiveString& refreshToken,
+                          int32_t error, const Kit::CString& text) override;
   void NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress) override;
   int32_t OnDownloadDigitalSignage(const Kit::CString& requestId, const Kit::CString& url, const Kit::CString& path,
                                    uint32_t result) override;

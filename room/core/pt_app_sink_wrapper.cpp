@@ -5,12 +5,48 @@
 #include <clocale>
 #include <cstdlib>
 
+#include <filesystem>
+
 #include "platform/commonkit/logging.h"
+#include "room/core/adapters/url_decoding.h"
 #include "room/core/loader.h"
+#include "room/core/wrappers/app_event_wrapper.h"
+#include "room/core/wrappers/aux_event_wrapper.h"
+#include "room/core/wrappers/favorite_event_wrapper.h"
+#include "room/core/wrappers/im_event_wrapper.h"
+#include "room/core/wrappers/ipc_event_wrapper.h"
+#include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/core/wrappers/schedule_event_wrapper.h"
+#include "room/notifications/room_app_notifications.h"
+
+namespace {
+
+constexpr int32_t kJAKRefreshSignOut = 1001;
+
+}  // namespace
 
 JPPTAppSinkWrapper* JPPTAppSinkWrapper::getInstance() {
+  // Created once, while the engine sink is constructed during module start-up, and never released.
   static auto* instance = new JPPTAppSinkWrapper();
   return instance;
+}
+
+JPPTAppSinkWrapper::JPPTAppSinkWrapper()
+    : appEventWrapper_(std::make_unique<JPPTSinkAppEventWrapper>()),
+      imEventWrapper_(std::make_unique<JPPTSinkIMEventWrapper>()),
+      ipcEventWrapper_(std::make_unique<JPPTSinkIPCEventWrapper>()),
+      scheduleEventWrapper_(std::make_unique<JPPTSinkScheduleEventWrapper>()) {
+  auxEventWrapper_ = std::make_unique<JPPTAuxEventWrapper>();
+  favoriteEventWrapper_ = std::make_unique<JMPTSinkFavoriteEventWrapper>();
+}
+
+JPPTAppSinkWrapper::~JPPTAppSinkWrapper() {
+  appEventWrapper_.reset();
+  imEventWrapper_.reset();
+  ipcEventWrapper_.reset();
+  scheduleEventWrapper_.reset();
+  auxEventWrapper_.reset();
+  favoriteEventWrapper_.reset();
 }
 
 void JPPTAppSinkWrapper::initPTLoader() {
@@ -55,4 +91,209 @@ int JPPTAppSinkWrapper::getLocale() {
   std::transform(country.begin(), country.end(), country.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return country == "CN" || country == "CHN" ? 1 : 0;
+}
+
+// --- Event families ---
+
+void JPPTAppSinkWrapper::DispatchPTAppEvent(PT_EVENT event, int32_t result) {
+  if (appEventWrapper_) appEventWrapper_->DispatchPTAppEvent(event, result);
+}
+
+void JPPTAppSinkWrapper::DispatchIMEvent(PT_IM_EVENT event, int32_t result, void* content) {
+  if (imEventWrapper_) imEventWrapper_->DispatchIMEvent(event, result, content);
+}
+
+void JPPTAppSinkWrapper::DispatchIPCEvent(PT_IPC_EVENT event, int32_t result, void* content) {
+  if (ipcEventWrapper_) ipcEventWrapper_->DispatchIPCEvent(event, result, content);
+}
+
+void JPPTAppSinkWrapper::DispatchScheduleEvent(PT_MEETING_EVENT event, int32_t result, void* content) {
+  if (scheduleEventWrapper_) scheduleEventWrapper_->DispatchScheduleEvent(event, result, content);
+}
+
+// --- Favourites and room directory ---
+
+void JPPTAppSinkWrapper::sinkFavoriteEvent(PT_FAVORITE_EVENT event, int32_t result, void* content) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::sinkFavoriteEvent()";
+  if (favoriteEventWrapper_) favoriteEventWrapper_->sinkFavoriteEvent(event, result, content);
+}
+
+void JPPTAppSinkWrapper::sinkSearchDomainUser(const Kit::CString& requestId, uint32_t result, uint32_t unused,
+                                              const std::vector<dova_data::DovaContact_s>& contacts) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::sinkSearchDomainUser()";
+  if (favoriteEventWrapper_) favoriteEventWrapper_->sinkSearchDomainUser(requestId, result, unused, contacts);
+}
+
+void JPPTAppSinkWrapper::sinkFavAvatarReady(const Kit::CString& userId) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::sinkFavAvatarReady()";
+  if (favoriteEventWrapper_) favoriteEventWrapper_->sinkFavAvatarReady(userId);
+}
+
+void JPPTAppSinkWrapper::sinkOnUpdateJPAddress(uint32_t result, const Kit::CString& address,
+                                               const Kit::CSensitiveString& token) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::sinkOnUpdateJPAddress()";
+  if (favoriteEventWrapper_) favoriteEventWrapper_->sinkOnUpdateJPAddress(result, address, token);
+}
+
+void JPPTAppSinkWrapper::viroDizazare_OnGetRoomList(const std::vector<MX_webservice::IMXUserProfile::RoomInfo>* rooms) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_OnGetRoomList()";
+  if (favoriteEventWrapper_) favoriteEventWrapper_->viroDizazare_OnGetRoomList(rooms);
+}
+
+void JPPTAppSinkWrapper::ViroDizazare_OnBGPictureUpdated(const Kit::CString& path) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::ViroDizazare_OnBGPictureUpdated()";
+  if (favoriteEventWrapper_) favoriteEventWrapper_->ViroDizazare_OnBGPictureUpdated(path);
+}
+
+void JPPTAppSinkWrapper::DovaPrensece_OnUserOptionUpated() {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::DovaPrensece_OnUserOptionUpated()";
+  if (favoriteEventWrapper_) favoriteEventWrapper_->DovaPrensece_OnUserOptionUpated();
+}
+
+// --- Auxiliary ---
+
+void JPPTAppSinkWrapper::NotifyReleaseNoteForLatestVersion(const Kit::CString& version, const Kit::CString& releaseNote,
+                                                           const Kit::CString& packageURL) {
+  if (auxEventWrapper_) auxEventWrapper_->NotifyReleaseNoteForLatestVersion(version, releaseNote, packageURL);
+}
+
+int32_t JPPTAppSinkWrapper::PromptToInputUserNamePasswordForProxyServer(const Kit::CString& host, uint32_t port,
+                                                                        const Kit::CString& description) {
+  return auxEventWrapper_ ? auxEventWrapper_->PromptToInputUserNamePasswordForProxyServer(host, port, description)
+                          : 0;
+}
+
+// --- Web portal and remote management ---
+// The room-operations remote-management wrapper (JRPTRemoteManagementSinkWrapper) receives each of
+// these with the same arguments once it exists.
+
+void JPPTAppSinkWrapper::viroDizazare_OnUpdateInfo(uint32_t) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_OnUpdateInfo()";
+}
+
+void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString&, const MX_webservice::SipPhoneIntegration_s&,
+                                                  const MX_webservice::CloudPBX&) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_NotifyEvent OnActivateDovaVoice()";
+}
+
+void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString&, const MX_webservice::ProfileAmendment_s&) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_NotifyEvent ProfileAmendment()";
+}
+
+void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString&, const MX_webservice::RemoteControlRequest_s&) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_NotifyEvent RemoteControlRequest()";
+}
+
+void JPPTAppSinkWrapper::ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate(
+    const std::vector<MX_webservice::RoomProfileTemplate>*, const Kit::CString& requestedKeys, int32_t result) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate requestJRSettingKeys = "
+                << requestedKeys << "; result = " << result;
+  // ... and its onRoomProfileUpdate receives the templates.
+}
+
+void JPPTAppSinkWrapper::ViroDizazare_OnGetWebJRSettings(const Kit::CString& key, const Kit::CString&,
+                                                         const Kit::CString& requestedKeys, int32_t result) {
+  // The value is masked like everywhere else: web settings carry passcodes and keys.
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::ViroDizazare_OnGetWebJRSettings paraKey = " << key
+                << "; paraValue = " << logging::kMaskedSecret << "; requestJRSettingKeys = " << requestedKeys
+                << "; result = " << result;
+}
+
+// --- Room objects ---
+
+void JPPTAppSinkWrapper::OnDeviceStatusChanged(DEVICE_CMD, int32_t, int64_t) {
+  // The shared media object (JPPTMediaHelper onDeviceStatusChanged:param:handle:) receives this once it
+  // exists.
+}
+
+void JPPTAppSinkWrapper::ShowMyAudioLevel(int32_t, int32_t, int32_t) {
+  // The shared media object receives onMicLevelChanged: (kind not 0) or onSpeakerLevelChanged: once it
+  // exists.
+}
+
+std::vector<std::string> JPPTAppSinkWrapper::existingRecordingPaths(const Kit::CString& paths) {
+  std::vector<std::string> kept;
+  size_t start = 0;
+  while (start <= paths.size()) {
+    size_t semicolon = paths.find(';', start);
+    const std::string piece =
+        paths.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
+    const std::string decoded = room::adapters::percentDecode(piece);
+    if (decoded.empty()) {
+      LOG_INFO_LINE << "JPPTAppSinkWrapper::startRecordConverter, encoded path is nil";
+    } else {
+      LOG_INFO_LINE << "JPPTAppSinkWrapper::startRecordConverter, path=" << decoded;
+      std::error_code ec;
+      if (std::filesystem::exists(decoded, ec)) kept.push_back(decoded);
+    }
+    if (semicolon == std::string::npos) break;
+    start = semicolon + 1;
+  }
+  return kept;
+}
+
+void JPPTAppSinkWrapper::sinkStartRecConverter(const Kit::CString& paths, int64_t) {
+  if (paths.empty()) {
+    LOG_INFO_LINE << "JPPTAppSinkWrapper::startRecordConverter, record path is nil";
+    return;
+  }
+  const std::vector<std::string> kept = existingRecordingPaths(paths);
+  // The shell's transcoder launcher (PTTranscodeLauncher launchTranscodeAppWithFilesArray:fileID:
+  // shouldPlay: with the kept paths, the file id and NO) receives them once it exists.
+  (void)kept;
+}
+
+void JPPTAppSinkWrapper::ViroDizazare_OnPhoneIntegrationUpdated() {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::ViroDizazare_OnPhoneIntegrationUpdated()";
+  // The room control hub's sipCallHelper receives onPhoneIntegrationUpdated once it exists.
+}
+
+void JPPTAppSinkWrapper::OnGoogleAuthReturn(const Kit::CString&, int32_t errorCode, const Kit::CString&) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::OnGoogleAuthReturn()errorCode=" << errorCode;
+  // The sign-in controller (the hub's mainVideoController, its loginMainController) receives
+  // sinkLoginGoogle:errorCode:errorString: once it exists.
+}
+
+void JPPTAppSinkWrapper::OnGoogleAuthReturn(const Kit::CSensitiveString& accessToken,
+                                            const Kit::CSensitiveString& refreshToken, int32_t errorCode,
+                                            const Kit::CString& errorText) {
+  // The lengths only: the tokens never reach a log.
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::OnGoogleAuthReturn(), accessToken length:" << accessToken.size()
+                << ", refreshToken length:" << refreshToken.size() << ", errorCode = " << errorCode
+                << ", error = " << errorText;
+  // The sign-in controller receives sinkLoginGoogle:refreshToken:errorCode:errorString: once it exists.
+}
+
+void JPPTAppSinkWrapper::NotifyJAKRefreshFailed(int32_t code) {
+  if (code != kJAKRefreshSignOut) return;
+  JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
+}
+
+void JPPTAppSinkWrapper::NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::NotifyLocalAddressChanged(), old_ip = " << oldAddress
+                << ", new_ip = " << newAddress;
+  // The room control hub's setupHelper receives onLocalAddressChangedFrom:newAddress: once it exists.
+}
+
+int32_t JPPTAppSinkWrapper::ViroDizazare_OnQueryPairingCode(uint32_t, const MX_webservice::JRSetup_QueryParingCodeRequest&) {
+  // The room control hub's setupHelper receives onGetPairingCode:pairingCode:token:secondsToLive: once it
+  // exists.
+  return 0;
+}
+
+void JPPTAppSinkWrapper::viroDizazare_OnSentProblemReport(const Kit::CString&, int32_t result) {
+  LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_OnSentProblemReport(), result = " << result;
+  // The shared media object receives onSentProblemReport:result: once it exists.
+}
+
+int32_t JPPTAppSinkWrapper::VTLS_NotifyCertItemVerifyFailed(const MX_webservice::VerifyCertEvent&) {
+  // The room control hub's roomWarningsHelper receives reportWarningUntrustedCertificate once it exists.
+  return 0;
+}
+
+int32_t JPPTAppSinkWrapper::OnDownloadDigitalSignage(const Kit::CString&, const Kit::CString&, const Kit::CString&,
+                                                     uint32_t) {
+  // The shared JRDigitalSignageContentDownloader receives onDownloadDigitalSignage:requestID:result:
+  // once it exists.
+  return 1;
 }

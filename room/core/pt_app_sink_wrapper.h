@@ -1,16 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/api/pt_app_sink.h"
+#include "platform/commonkit/sensitive_string.h"
 
-// The one router of engine callbacks that the engine sink does not handle itself. It passes each
-// family of callbacks to a per-family wrapper or straight to a room object. Created on first use
-// and never destroyed.
+class JPPTSinkAppEventWrapper;
+class JPPTSinkIMEventWrapper;
+class JPPTSinkIPCEventWrapper;
+class JPPTSinkScheduleEventWrapper;
+class JMPTSinkFavoriteEventWrapper;
+class JPPTAuxEventWrapper;
+
+// The one router of engine callbacks that the engine sink (CMXPTUI) does not handle itself. It
+// passes each family of callbacks to a per-family wrapper, which turns them into app notifications,
+// or straight to a room object. Created on first use, with its wrappers, and never destroyed.
+// Everything runs on the thread that delivers the engine callback (the main thread, inside the
+// engine's idle processing); nothing is handed to another thread.
 //
-// The per-family translations into app notifications are filled in family by family; until a
-// family is built its operations here do nothing, as messages to a missing object would.
+// Callbacks whose room object does not exist yet (the hub's setup, SIP-call and room-warnings
+// objects, the sign-in controller, the media object, the signage downloader, the transcoder
+// launcher, the remote-management wrapper) are logged and go no further; each says which object
+// receives it.
 class JPPTAppSinkWrapper {
  public:
   static JPPTAppSinkWrapper* getInstance();
@@ -25,42 +39,73 @@ class JPPTAppSinkWrapper {
   // gives "US").
   static std::string currentCountryCode();
 
-  virtual void DovaPrensece_OnUserOptionUpated() {}
-  virtual void ViroDizazare_OnPhoneIntegrationUpdated() {}
-  virtual ~JPPTAppSinkWrapper() = default;
+  virtual void DovaPrensece_OnUserOptionUpated();
+  virtual void ViroDizazare_OnPhoneIntegrationUpdated();
+  virtual ~JPPTAppSinkWrapper();
 
-  void DispatchPTAppEvent(PT_EVENT, int32_t) {}
-  void DispatchIMEvent(PT_IM_EVENT, int32_t, void*) {}
-  void DispatchIPCEvent(PT_IPC_EVENT, int32_t, void*) {}
-  void DispatchScheduleEvent(PT_MEETING_EVENT, int32_t, void*) {}
-  void sinkFavoriteEvent(PT_FAVORITE_EVENT, int32_t, void*) {}
-  void sinkSearchDomainUser(const Kit::CString&, uint32_t, uint32_t, void*) {}
-  void sinkFavAvatarReady(const Kit::CString&) {}
-  void sinkOnUpdateJPAddress(uint32_t, const Kit::CString&, const Kit::CString&) {}
-  void viroDizazare_OnGetRoomList(const std::vector<MX_webservice::IMXUserProfile::RoomInfo>*) {}
-  void ViroDizazare_OnBGPictureUpdated(const Kit::CString&) {}
-  void viroDizazare_NotifyEvent(const Kit::CString&, const MX_webservice::SipPhoneIntegration_s&,
-                                const MX_webservice::CloudPBX&) {}
-  void viroDizazare_NotifyEvent(const Kit::CString&, const MX_webservice::ProfileAmendment_s&) {}
-  void viroDizazare_NotifyEvent(const Kit::CString&, const MX_webservice::RemoteControlRequest_s&) {}
-  void viroDizazare_OnUpdateInfo(uint32_t) {}
-  int32_t ViroDizazare_OnQueryPairingCode(uint32_t, const MX_webservice::JRSetup_QueryParingCodeRequest&) { return 0; }
-  void ViroDizazare_OnGetWebJRSettings(const Kit::CString&, const Kit::CString&, const Kit::CString&, int32_t) {}
-  void ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate(const std::vector<MX_webservice::RoomProfileTemplate>*,
-                                                          const Kit::CString&, int32_t) {}
-  void sinkStartRecConverter(const Kit::CString&, int64_t) {}
-  void NotifyReleaseNoteForLatestVersion(const Kit::CString&, const Kit::CString&, const Kit::CString&) {}
-  int32_t PromptToInputUserNamePasswordForProxyServer(const Kit::CString&, uint32_t, const Kit::CString&) { return 0; }
-  void viroDizazare_OnSentProblemReport(const Kit::CString&, int32_t) {}
-  int32_t VTLS_NotifyCertItemVerifyFailed(const MX_webservice::VerifyCertEvent&) { return 0; }
-  void OnGoogleAuthReturn(const Kit::CString&, int32_t, const Kit::CString&) {}
-  void OnGoogleAuthReturn(const Kit::CString&, const Kit::CString&, int32_t, const Kit::CString&) {}
-  void NotifyLocalAddressChanged(const Kit::CString&, const Kit::CString&) {}
-  int32_t OnDownloadDigitalSignage(const Kit::CString&, const Kit::CString&, const Kit::CString&, uint32_t) { return 0; }
-  void NotifyJAKRefreshFailed(int32_t) {}
-  void OnDeviceStatusChanged(DEVICE_CMD, int32_t, int64_t) {}
-  void ShowMyAudioLevel(int32_t, int32_t, int32_t) {}
+  // Event families.
+  void DispatchPTAppEvent(PT_EVENT event, int32_t result);
+  void DispatchIMEvent(PT_IM_EVENT event, int32_t result, void* content);
+  void DispatchIPCEvent(PT_IPC_EVENT event, int32_t result, void* content);
+  void DispatchScheduleEvent(PT_MEETING_EVENT event, int32_t result, void* content);
+
+  // Favourites and room directory.
+  void sinkFavoriteEvent(PT_FAVORITE_EVENT event, int32_t result, void* content);
+  void sinkSearchDomainUser(const Kit::CString& requestId, uint32_t result, uint32_t unused,
+                            const std::vector<dova_data::DovaContact_s>& contacts);
+  void sinkFavAvatarReady(const Kit::CString& userId);
+  void sinkOnUpdateJPAddress(uint32_t result, const Kit::CString& address, const Kit::CSensitiveString& token);
+  void viroDizazare_OnGetRoomList(const std::vector<MX_webservice::IMXUserProfile::RoomInfo>* rooms);
+  void ViroDizazare_OnBGPictureUpdated(const Kit::CString& path);
+
+  // Auxiliary.
+  void NotifyReleaseNoteForLatestVersion(const Kit::CString& version, const Kit::CString& releaseNote,
+                                         const Kit::CString& packageURL);
+  int32_t PromptToInputUserNamePasswordForProxyServer(const Kit::CString& host, uint32_t port,
+                                                      const Kit::CString& description);
+
+  // Web portal and remote management.
+  void viroDizazare_OnUpdateInfo(uint32_t result);
+  void viroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::SipPhoneIntegration_s& integration,
+                                const MX_webservice::CloudPBX& pbx);
+  void viroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::ProfileAmendment_s& amendment);
+  void viroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::RemoteControlRequest_s& request);
+  void ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate(
+      const std::vector<MX_webservice::RoomProfileTemplate>* templates, const Kit::CString& requestedKeys,
+      int32_t result);
+  // Only logs; the value is masked, as web settings may carry keys and passcodes.
+  void ViroDizazare_OnGetWebJRSettings(const Kit::CString& key, const Kit::CString& value,
+                                       const Kit::CString& requestedKeys, int32_t result);
+
+  // Room objects.
+  void OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t param, int64_t handle);
+  void ShowMyAudioLevel(int32_t level, int32_t unused, int32_t kind);
+  void sinkStartRecConverter(const Kit::CString& paths, int64_t fileID);
+  void OnGoogleAuthReturn(const Kit::CString& code, int32_t errorCode, const Kit::CString& errorText);
+  void OnGoogleAuthReturn(const Kit::CSensitiveString& accessToken, const Kit::CSensitiveString& refreshToken,
+                          int32_t errorCode, const Kit::CString& errorText);
+  void NotifyJAKRefreshFailed(int32_t code);
+  void NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress);
+  int32_t ViroDizazare_OnQueryPairingCode(uint32_t result, const MX_webservice::JRSetup_QueryParingCodeRequest& request);
+  void viroDizazare_OnSentProblemReport(const Kit::CString& requestID, int32_t result);
+  int32_t VTLS_NotifyCertItemVerifyFailed(const MX_webservice::VerifyCertEvent& event);
+  int32_t OnDownloadDigitalSignage(const Kit::CString& requestID, const Kit::CString& url, const Kit::CString& unused,
+                                   uint32_t result);
+
+  // The recordings a transcoder request names: the ";"-separated pieces of the text, percent-decoded,
+  // that name existing files, in order.
+  static std::vector<std::string> existingRecordingPaths(const Kit::CString& paths);
 
  private:
-  JPPTAppSinkWrapper() = default;
+  JPPTAppSinkWrapper();
+
+  // Held in this order; created application event, messaging, IPC, schedule, auxiliary, favourites.
+  // The remote-management wrapper (JRPTRemoteManagementSinkWrapper) joins them once the
+  // room-operations subsystem builds it.
+  std::unique_ptr<JPPTSinkAppEventWrapper> appEventWrapper_;
+  std::unique_ptr<JPPTSinkIMEventWrapper> imEventWrapper_;
+  std::unique_ptr<JPPTSinkIPCEventWrapper> ipcEventWrapper_;
+  std::unique_ptr<JPPTSinkScheduleEventWrapper> scheduleEventWrapper_;
+  std::unique_ptr<JMPTSinkFavoriteEventWrapper> favoriteEventWrapper_;
+  std::unique_ptr<JPPTAuxEventWrapper> auxEventWrapper_;
 };

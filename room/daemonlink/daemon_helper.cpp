@@ -52,6 +52,7 @@ void JRDaemonHelper::initComponents() {
 }
 
 void JRDaemonHelper::cleanup() {
+  LOG_INFO_LINE << "[JRDaemonHelper cleanup]";
   if (cleanedUp_) return;
   cleanedUp_ = true;
   platform::DelayedCalls::shared().cancelPrevious(this);
@@ -67,6 +68,7 @@ void JRDaemonHelper::cleanup() {
 }
 
 void JRDaemonHelper::clearUpdateRecord() {
+  LOG_INFO_LINE << "[JRDaemonHelper clearUpdateRecord]";
   const std::string path = roomUpdateRecordPath();
   // unlink() removes a symbolic link planted under the record's name, never what it points to.
   struct stat st {};

@@ -7,6 +7,7 @@
 #include "platform/commonkit/archive.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/path_resolver.h"
 #include "room/core/loader.h"
 #include "room/core/pt_ui_module_client.h"
 #include "support/log_capture.h"
@@ -23,6 +24,9 @@ class RoomFixture : public ManualTimeTest {
     char templ[] = "/tmp/room-core-XXXXXX";
     folder_ = ::mkdtemp(templ);
     platform::UserDefaults::setStandardPath(folder_ + "/defaults.json");
+    // Records under /tmp and /Library that the room touches (the daemon client's update record) stay
+    // inside the test's folder.
+    platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
     KitMQ_SetService(&service_);
     engine_.publish(service_);
   }
@@ -34,6 +38,7 @@ class RoomFixture : public ManualTimeTest {
     JPLoader::resetForTesting();
     engine_.unpublish(service_);
     KitMQ_SetService(nullptr);
+    platform::sys::PathResolver::shared().setRoot("");
     std::filesystem::remove_all(folder_);
     ManualTimeTest::TearDown();
   }

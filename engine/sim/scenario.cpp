@@ -1,0 +1,368 @@
+#include "engine/sim/scenario.h"
+
+#include <json/json.h>
+
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <sstream>
+
+namespace engine::sim {
+
+namespace {
+
+// Reads typed fields out of JSON objects and remembers the first problem, with the field's path.
+class Reader {
+ public:
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  void fail(const std::string& message) {
+    if (error_.empty()) error_ = message;
+  }
+
+  void text(const Json::Value& object, const char* key, const std::string& path, std::string& out) {
+    if (!object.isMember(key)) return;
+    if (!object[key].isString()) return fail("\"" + path + key + "\" must be a text");
+    out = object[key].asString();
+  }
+  void optionalText(const Json::Value& object, const char* key, const std::string& path,
+                    std::optional<std::string>& out) {
+    if (!object.isMember(key)) return;
+    std::string value;
+    text(object, key, path, value);
+    out = value;
+  }
+  void flag(const Json::Value& object, const char* key, const std::string& path, bool& out) {
+    if (!object.isMember(key)) return;
+    if (!object[key].isBool()) return fail("\"" + path + key + "\" must be true or false");
+    out = object[key].asBool();
+  }
+  template <typename T>
+  void integer(const Json::Value& object, const char* key, const std::string& path, T& out) {
+    if (!object.isMember(key)) return;
+    const Json::Value& v = object[key];
+    if (!v.isIntegral()) return fail("\"" + path + key + "\" must be a whole number");
+    if constexpr (std::is_unsigned_v<T>) {
+      if (!v.isUInt64()) return fail("\"" + path + key + "\" must not be negative");
+      out = static_cast<T>(v.asUInt64());
+    } else {
+      if (!v.isInt64()) return fail("\"" + path + key + "\" is out of range");
+      out = static_cast<T>(v.asInt64());
+    }
+  }
+  template <typename T>
+  void optionalInteger(const Json::Value& object, const char* key, const std::string& path, std::optional<T>& out) {
+    if (!object.isMember(key)) return;
+    T value{};
+    integer(object, key, path, value);
+    if (ok()) out = value;
+  }
+  const Json::Value* object(const Json::Value& parent, const char* key, const std::string& path) {
+    if (!parent.isMember(key)) return nullptr;
+    if (!parent[key].isObject()) {
+      fail("\"" + path + key + "\" must be an object");
+      return nullptr;
+    }
+    return &parent[key];
+  }
+  const Json::Value* array(const Json::Value& parent, const char* key, const std::string& path) {
+    if (!parent.isMember(key)) return nullptr;
+    if (!parent[key].isArray()) {
+      fail("\"" + path + key + "\" must be a list");
+      return nullptr;
+    }
+    return &parent[key];
+  }
+  void textMap(const Json::Value& parent, const char* key, const std::string& path,
+               std::map<std::string, std::string>& out) {
+    const Json::Value* map = object(parent, key, path);
+    if (!map) return;
+    for (const auto& name : map->getMemberNames()) {
+      const Json::Value& v = (*map)[name];
+      if (v.isString()) {
+        out[name] = v.asString();
+      } else if (v.isObject() || v.isArray()) {
+        // Structured settings (signage playlists, templates) travel as their JSON text.
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        out[name] = Json::writeString(writer, v);
+      } else {
+        fail("\"" + path + key + "." + name + "\" must be a text, an object or a list");
+      }
+    }
+  }
+  // A start given either as "start" (ISO 8601 UTC, "2026-01-05T10:00:00Z") or as "startsInMinutes".
+  void start(const Json::Value& object, const std::string& path, std::optional<int64_t>& absolute,
+             std::optional<int64_t>& relative) {
+    optionalInteger(object, "startsInMinutes", path, relative);
+    if (!object.isMember("start")) return;
+    std::string text;
+    this->text(object, "start", path, text);
+    if (!ok()) return;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char z = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &z) != 7 || z != 'Z' ||
+        mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) {
+      return fail("\"" + path + "start\" must read like 2026-01-05T10:00:00Z");
+    }
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    absolute = static_cast<int64_t>(timegm(&tm));
+  }
+
+ private:
+  std::string error_;
+};
+
+void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
+  if (const Json::Value* room = r.object(root, "room", "")) {
+    r.text(*room, "name", "room.", s.roomName);
+    r.text(*room, "shortName", "room.", s.roomShortName);
+    r.text(*room, "passcode", "room.", s.passcode);
+    r.text(*room, "controllerToken", "room.", s.roomToken);
+    r.text(*room, "deviceId", "room.", s.deviceId);
+    r.text(*room, "resourceEmail", "room.", s.resourceEmail);
+    r.integer(*room, "personalMeetingNumber", "room.", s.roomMeetingId);
+  }
+  if (const Json::Value* account = r.object(root, "account", "")) {
+    r.text(*account, "id", "account.", s.accountId);
+    r.text(*account, "userId", "account.", s.userId);
+    r.text(*account, "userName", "account.", s.userName);
+    r.text(*account, "email", "account.", s.email);
+    r.text(*account, "password", "account.", s.password);
+    r.text(*account, "token", "account.", s.token);
+    r.text(*account, "ssoToken", "account.", s.ssoToken);
+    r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
+    r.text(*account, "domain", "account.", s.domain);
+  }
+  r.flag(root, "autoLogin", "", s.autoLogin);
+  if (const Json::Value* pairing = r.object(root, "pairing", "")) {
+    r.text(*pairing, "code", "pairing.", s.pairingCode);
+    r.integer(*pairing, "secondsToLive", "pairing.", s.pairingSecondsToLive);
+    std::optional<int64_t> seconds;
+    r.optionalInteger(*pairing, "pairAfterSeconds", "pairing.", seconds);
+    if (seconds) {
+      if (*seconds < 0) r.fail("\"pairing.pairAfterSeconds\" must not be negative");
+      s.pairAfterMs = *seconds * 1000;
+    }
+  }
+  if (const Json::Value* network = r.object(root, "network", "")) {
+    r.text(*network, "localAddress", "network.", s.localAddress);
+  }
+}
+
+void readWeb(Reader& r, const Json::Value& root, Scenario& s) {
+  r.textMap(root, "webSettings", "", s.webSettings);
+  if (const Json::Value* profile = r.object(root, "profile", "")) {
+    r.integer(*profile, "roomOptions", "profile.", s.roomOptions);
+    r.integer(*profile, "accountOptionsA", "profile.", s.accountOptionsA);
+    r.integer(*profile, "accountOptionsB", "profile.", s.accountOptionsB);
+    r.integer(*profile, "accountOptionsC", "profile.", s.accountOptionsC);
+    r.flag(*profile, "googleCalendar", "profile.", s.googleCalendar);
+    r.flag(*profile, "outlookCalendar", "profile.", s.outlookCalendar);
+    r.text(*profile, "signageJak", "profile.", s.signageJak);
+    r.text(*profile, "backgroundImage", "profile.", s.backgroundImagePath);
+    r.text(*profile, "contactEmail", "profile.", s.contactEmail);
+    r.text(*profile, "contactPhone", "profile.", s.contactPhone);
+    if (const Json::Value* enc = r.object(*profile, "encryptedConnection", "profile.")) {
+      r.flag(*enc, "enabled", "profile.encryptedConnection.", s.encryptionEnabled);
+      r.text(*enc, "key", "profile.encryptedConnection.", s.encryptionKey);
+      r.text(*enc, "iv", "profile.encryptedConnection.", s.encryptionIV);
+    }
+  }
+}
+
+void readLists(Reader& r, const Json::Value& root, Scenario& s) {
+  if (const Json::Value* meetings = r.array(root, "meetings", "")) {
+    for (Json::ArrayIndex i = 0; i < meetings->size() && r.ok(); ++i) {
+      const Json::Value& m = (*meetings)[i];
+      const std::string path = "meetings[" + std::to_string(i) + "].";
+      if (!m.isObject()) {
+        r.fail("\"" + path.substr(0, path.size() - 1) + "\" must be an object");
+        break;
+      }
+      ScenarioMeeting meeting;
+      r.integer(m, "number", path, meeting.number);
+      r.text(m, "topic", path, meeting.topic);
+      r.text(m, "id", path, meeting.meetingId);
+      r.text(m, "host", path, meeting.hostName);
+      r.text(m, "password", path, meeting.password);
+      r.text(m, "personalLink", path, meeting.personalLink);
+      r.integer(m, "durationMinutes", path, meeting.durationMinutes);
+      r.start(m, path, meeting.startTime, meeting.startsInMinutes);
+      if (r.ok() && meeting.number <= 0) r.fail("\"" + path + "number\" must be a positive meeting number");
+      s.meetings.push_back(std::move(meeting));
+    }
+  }
+  if (const Json::Value* calendar = r.array(root, "calendar", "")) {
+    for (Json::ArrayIndex i = 0; i < calendar->size() && r.ok(); ++i) {
+      const Json::Value& e = (*calendar)[i];
+      const std::string path = "calendar[" + std::to_string(i) + "].";
+      if (!e.isObject()) {
+        r.fail("\"" + path.substr(0, path.size() - 1) + "\" must be an object");
+        break;
+      }
+      ScenarioCalendarEvent event;
+      r.text(e, "id", path, event.eventId);
+      r.text(e, "summary", path, event.summary);
+      r.text(e, "creatorName", path, event.creatorName);
+      r.text(e, "creatorEmail", path, event.creatorEmail);
+      r.text(e, "location", path, event.location);
+      r.text(e, "password", path, event.password);
+      r.text(e, "personalLink", path, event.personalLink);
+      r.integer(e, "meetingNumber", path, event.meetingNumber);
+      r.integer(e, "durationMinutes", path, event.durationMinutes);
+      r.flag(e, "private", path, event.isPrivate);
+      r.start(e, path, event.startTime, event.startsInMinutes);
+      if (event.eventId.empty()) event.eventId = "sim-event-" + std::to_string(i + 1);
+      s.calendar.push_back(std::move(event));
+    }
+  }
+  if (const Json::Value* contacts = r.array(root, "contacts", "")) {
+    for (Json::ArrayIndex i = 0; i < contacts->size() && r.ok(); ++i) {
+      const Json::Value& c = (*contacts)[i];
+      const std::string path = "contacts[" + std::to_string(i) + "].";
+      if (!c.isObject()) {
+        r.fail("\"" + path.substr(0, path.size() - 1) + "\" must be an object");
+        break;
+      }
+      ScenarioContact contact;
+      r.text(c, "userId", path, contact.userId);
+      r.text(c, "email", path, contact.email);
+      r.text(c, "firstName", path, contact.firstName);
+      r.text(c, "lastName", path, contact.lastName);
+      r.text(c, "picURL", path, contact.picURL);
+      r.text(c, "jid", path, contact.jid);
+      r.flag(c, "favorite", path, contact.favorite);
+      r.flag(c, "online", path, contact.online);
+      if (r.ok() && contact.userId.empty()) r.fail("\"" + path + "userId\" is required");
+      s.contacts.push_back(std::move(contact));
+    }
+  }
+  if (const Json::Value* systems = r.array(root, "roomSystems", "")) {
+    for (Json::ArrayIndex i = 0; i < systems->size() && r.ok(); ++i) {
+      const Json::Value& d = (*systems)[i];
+      const std::string path = "roomSystems[" + std::to_string(i) + "].";
+      if (!d.isObject()) {
+        r.fail("\"" + path.substr(0, path.size() - 1) + "\" must be an object");
+        break;
+      }
+      ScenarioRoomSystem system;
+      r.text(d, "name", path, system.name);
+      r.text(d, "ip", path, system.ip);
+      r.text(d, "e164", path, system.e164);
+      r.integer(d, "type", path, system.type);
+      r.integer(d, "encrypt", path, system.encrypt);
+      s.roomSystems.push_back(std::move(system));
+    }
+  }
+}
+
+void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
+  static const std::set<std::string> kTypes = {"invitation",         "settingsChange", "appEvent",
+                                               "meetingListChanged", "localAddress",   "signOut",
+                                               "backgroundPicture"};
+  const Json::Value* events = r.array(root, "events", "");
+  if (!events) return;
+  for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
+    const Json::Value& e = (*events)[i];
+    const std::string path = "events[" + std::to_string(i) + "].";
+    if (!e.isObject()) {
+      r.fail("\"" + path.substr(0, path.size() - 1) + "\" must be an object");
+      break;
+    }
+    ScenarioEvent event;
+    if (!e.isMember("at")) {
+      r.fail("\"" + path + "at\" is required");
+      break;
+    }
+    std::optional<int64_t> at;
+    if (e["at"].isString()) {
+      at = parseScenarioTime(e["at"].asString());
+    } else if (e["at"].isNumeric() && e["at"].asDouble() >= 0) {
+      at = static_cast<int64_t>(e["at"].asDouble() * 1000);
+    }
+    if (!at) {
+      r.fail("\"" + path + "at\" must read like \"00:10\" or be a number of seconds");
+      break;
+    }
+    event.atMs = *at;
+    r.text(e, "type", path, event.type);
+    if (r.ok() && !kTypes.count(event.type)) r.fail("\"" + path + "type\" \"" + event.type + "\" is not known");
+    r.text(e, "from", path, event.from);
+    r.text(e, "fromName", path, event.fromName);
+    r.integer(e, "meetingNumber", path, event.meetingNumber);
+    r.text(e, "meetingId", path, event.meetingId);
+    r.text(e, "password", path, event.password);
+    r.textMap(e, "webSettings", path, event.webSettings);
+    r.optionalText(e, "roomName", path, event.roomName);
+    r.optionalInteger(e, "roomOptions", path, event.roomOptions);
+    r.integer(e, "code", path, event.code);
+    r.integer(e, "result", path, event.result);
+    r.text(e, "address", path, event.text);
+    r.text(e, "path", path, event.text);
+    s.events.push_back(std::move(event));
+  }
+}
+
+}  // namespace
+
+std::optional<int64_t> parseScenarioTime(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  int64_t total = 0;
+  int parts = 0;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t colon = text.find(':', at);
+    std::string piece = text.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
+    if (piece.empty() || piece.size() > 6 || piece.find_first_not_of("0123456789") != std::string::npos) {
+      return std::nullopt;
+    }
+    total = total * 60 + std::stoll(piece);
+    ++parts;
+    if (colon == std::string::npos) break;
+    at = colon + 1;
+  }
+  if (parts > 3) return std::nullopt;
+  return total * 1000;
+}
+
+bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
+  Json::CharReaderBuilder builder;
+  Json::Value root;
+  std::string errors;
+  std::istringstream in(json);
+  if (!Json::parseFromStream(builder, in, &root, &errors)) {
+    if (error) *error = "scenario is not valid JSON: " + errors;
+    return false;
+  }
+  if (!root.isObject()) {
+    if (error) *error = "scenario must be a JSON object";
+    return false;
+  }
+  Scenario s;
+  Reader r;
+  readAccount(r, root, s);
+  readWeb(r, root, s);
+  readLists(r, root, s);
+  readEvents(r, root, s);
+  if (const Json::Value* timing = r.object(root, "timing", "")) {
+    r.integer(*timing, "signInMs", "timing.", s.signInMs);
+    r.integer(*timing, "joinMs", "timing.", s.joinMs);
+    r.integer(*timing, "listMs", "timing.", s.listMs);
+    if (r.ok() && (s.signInMs < 0 || s.joinMs < 0 || s.listMs < 0)) r.fail("\"timing\" values must not be negative");
+  }
+  if (!r.ok()) {
+    if (error) *error = r.error();
+    return false;
+  }
+  out = std::move(s);
+  return true;
+}
+
+}  // namespace engine::sim

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::sim {
+
+// One meeting of the account's meeting list.
+struct ScenarioMeeting {
+  int64_t number = 0;
+  std::string topic;
+  std::string meetingId;
+  std::string hostName;
+  std::string password;
+  std::string personalLink;
+  // Start: whole seconds since 1970 ("start") or minutes from when the scenario is loaded
+  // ("startsInMinutes").
+  std::optional<int64_t> startTime;
+  std::optional<int64_t> startsInMinutes;
+  uint32_t durationMinutes = 30;
+};
+
+// One event of the room's calendar.
+struct ScenarioCalendarEvent {
+  std::string eventId;
+  std::string summary;
+  std::string creatorName;
+  std::string creatorEmail;
+  std::string location;
+  std::string password;
+  std::string personalLink;
+  int64_t meetingNumber = 0;
+  std::optional<int64_t> startTime;
+  std::optional<int64_t> startsInMinutes;
+  uint32_t durationMinutes = 30;
+  bool isPrivate = false;
+};
+
+// A contact of the account's directory; with a messaging id it is also a buddy.
+struct ScenarioContact {
+  std::string userId;
+  std::string email;
+  std::string firstName;
+  std::string lastName;
+  std::string picURL;
+  std::string jid;
+  bool favorite = false;
+  bool online = false;
+};
+
+// A room system the room can call out to from a meeting.
+struct ScenarioRoomSystem {
+  std::string name;
+  std::string ip;
+  std::string e164;
+  int32_t type = 1;
+  int32_t encrypt = 2;
+};
+
+// Something the engine does by itself at a given time after it first runs.
+struct ScenarioEvent {
+  int64_t atMs = 0;
+  std::string type;  // invitation, settingsChange, appEvent, meetingListChanged, localAddress, signOut,
+                     // backgroundPicture
+  // invitation
+  std::string from;
+  std::string fromName;
+  int64_t meetingNumber = 0;
+  std::string meetingId;
+  std::string password;
+  // settingsChange
+  std::map<std::string, std::string> webSettings;
+  std::optional<std::string> roomName;
+  std::optional<uint64_t> roomOptions;
+  // appEvent
+  int32_t code = 0;
+  int32_t result = 0;
+  // localAddress, backgroundPicture
+  std::string text;
+};
+
+// What a scenario file sets up: the room's account and its engine's behaviour. Every field has a
+// working default, so "{}" is a valid scenario.
+struct Scenario {
+  // The room account.
+  std::string roomName = "Demo Room";
+  std::string roomShortName;  // the room name when empty
+  std::string accountId = "sim-account";
+  std::string userId = "sim-room-user";
+  std::string userName = "Demo Room";
+  std::string email = "room@example.com";
+  std::string password = "room-password";
+  std::string token = "sim-room-token-0123456789";
+  std::string ssoToken;
+  std::string googleRefreshToken;
+  std::string domain = "https://rooms.example.com";
+  std::string resourceEmail = "demo-room@example.com";
+  std::string passcode;
+  std::string roomToken = "sim-controller-token-0123456789";
+  std::string deviceId = "SIM-DEVICE-0001";
+  int64_t roomMeetingId = 0;
+  // Sign in at start with the stored token (the engine asks for an automatic sign-in).
+  bool autoLogin = false;
+
+  // Pairing.
+  std::string pairingCode = "482915";
+  uint32_t pairingSecondsToLive = 600;
+  // The web portal enters the code this long after it was issued; absent: only pairWithCode().
+  std::optional<int64_t> pairAfterMs;
+  std::string localAddress;
+
+  // The web portal.
+  std::map<std::string, std::string> webSettings;
+  uint64_t roomOptions = 0;
+  uint64_t accountOptionsA = 0;
+  uint64_t accountOptionsB = 0;
+  uint64_t accountOptionsC = 0;
+  bool googleCalendar = false;
+  bool outlookCalendar = false;
+  bool encryptionEnabled = false;
+  std::string encryptionKey;
+  std::string encryptionIV;
+  std::string signageJak;
+  std::string backgroundImagePath;
+  std::string contactEmail;
+  std::string contactPhone;
+
+  std::vector<ScenarioMeeting> meetings;
+  std::vector<ScenarioCalendarEvent> calendar;
+  std::vector<ScenarioContact> contacts;
+  std::vector<ScenarioRoomSystem> roomSystems;
+  std::vector<ScenarioEvent> events;
+
+  // Timing.
+  int64_t signInMs = 500;
+  int64_t joinMs = 2000;
+  int64_t listMs = 200;
+
+  std::string version = "5.17.0";
+  std::string latestVersion = "5.17.0";
+
+  std::string shortName() const { return roomShortName.empty() ? roomName : roomShortName; }
+};
+
+// Reads a scenario from JSON text. Returns false with a message on malformed input (not JSON, a
+// field of the wrong type, an unknown event type, a time that cannot be read); out is then left
+// unchanged.
+bool parseScenario(const std::string& json, Scenario& out, std::string* error);
+
+// "mm:ss", "hh:mm:ss" or a number of seconds, as milliseconds; no value when unreadable.
+std::optional<int64_t> parseScenarioTime(const std::string& text);
+
+}  // namespace engine::sim

@@ -1,0 +1,178 @@
+#include "engine/sim/sim_contacts.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_engine.h"
+
+namespace engine::sim {
+
+namespace {
+
+constexpr PT_FAVORITE_EVENT kDomainRefreshed = 0;
+constexpr PT_FAVORITE_EVENT kFavoritesRefreshed = 2;
+
+dova_data::DovaContact_s recordOf(const ScenarioContact& contact) {
+  dova_data::DovaContact_s record;
+  record.userID = contact.userId;
+  record.email = contact.email;
+  record.firstName = contact.firstName;
+  record.lastName = contact.lastName;
+  record.picURL = contact.picURL;
+  return record;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+bool matches(const dova_data::DovaContact_s& contact, const std::string& filter) {
+  if (filter.empty()) return true;
+  const std::string needle = lower(filter);
+  for (const auto* field : {&contact.firstName, &contact.lastName, &contact.email, &contact.userID}) {
+    if (lower(*field).find(needle) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SimBuddyHelper::reset(const std::vector<ScenarioContact>& contacts, const std::string& roomUserId,
+                           const std::string& roomName) {
+  buddies_.clear();
+  for (const auto& contact : contacts) {
+    if (!contact.jid.empty()) buddies_.push_back(std::make_unique<SimBuddyItem>(contact));
+  }
+  ScenarioContact self;
+  self.userId = roomUserId;
+  self.firstName = roomName;
+  self.jid = roomUserId + "@xmpp.example.com";
+  self.online = true;
+  myself_ = std::make_unique<SimBuddyItem>(self);
+}
+
+SimBuddyItem* SimBuddyHelper::findByJid(const Kit::CString& jid) const {
+  if (jid.empty()) return nullptr;
+  for (const auto& buddy : buddies_) {
+    if (buddy->contact().jid == jid) return buddy.get();
+  }
+  return nullptr;
+}
+
+bool SimBuddyHelper::owns(IMVXBuddyItem* item) const {
+  return std::any_of(buddies_.begin(), buddies_.end(), [&](const auto& b) { return b.get() == item; });
+}
+
+IMVXBuddyItem* SimBuddyHelper::GetBuddyItemByIndex(uint32_t index) {
+  return index < buddies_.size() ? buddies_[index].get() : nullptr;
+}
+
+uint32_t SimBuddyHelper::GetIndexByBuddyItem(IMVXBuddyItem* item) {
+  for (uint32_t i = 0; i < buddies_.size(); ++i) {
+    if (buddies_[i].get() == item) return i;
+  }
+  return UINT32_MAX;
+}
+
+bool SimBuddyHelper::FilterBuddyWithInput(const Kit::CString& input, std::vector<IMVXBuddyItem*>& items) {
+  const std::string needle = lower(input);
+  std::erase_if(items, [&](IMVXBuddyItem* item) {
+    return !owns(item) || lower(item->GetScreenName()).find(needle) == std::string::npos;
+  });
+  return !items.empty();
+}
+
+void SimFavoriteListMgr::reset(const std::vector<ScenarioContact>& contacts) {
+  directory_.clear();
+  favorites_.clear();
+  found_.clear();
+  for (const auto& contact : contacts) {
+    directory_.push_back(recordOf(contact));
+    if (contact.favorite) favorites_.push_back(recordOf(contact));
+  }
+}
+
+bool SimFavoriteListMgr::GetFavoriteList(const Kit::CString& filter, std::vector<dova_data::DovaContact_s>& contacts) {
+  if (!engine_.record_.signedIn) return false;
+  contacts.clear();
+  for (const auto& contact : favorites_) {
+    if (matches(contact, filter)) contacts.push_back(contact);
+  }
+  return true;
+}
+
+bool SimFavoriteListMgr::SearchDomainUser(const Kit::CString& text) {
+  if (!engine_.record_.signedIn) return false;
+  found_.clear();
+  for (const auto& contact : directory_) {
+    if (matches(contact, text)) found_.push_back(contact);
+  }
+  const std::string requestId = "search-" + std::to_string(++searches_);
+  const std::vector<dova_data::DovaContact_s> results = found_;
+  engine_.schedule(engine_.scenario_.listMs, [requestId, results](IMXPTAppSink& sink) {
+    sink.SinkSearchDomainUser(requestId, 0, 0, results);
+    sink.SinkFavoriteEvent(kDomainRefreshed, 0, nullptr);
+  });
+  return true;
+}
+
+bool SimFavoriteListMgr::GetDomainUserList(const Kit::CString& filter,
+                                           std::vector<dova_data::DovaContact_s>& contacts) {
+  if (!engine_.record_.signedIn) return false;
+  contacts.clear();
+  for (const auto& contact : found_) {
+    if (matches(contact, filter)) contacts.push_back(contact);
+  }
+  return true;
+}
+
+bool SimFavoriteListMgr::AddFavorite(const std::vector<dova_data::DovaContact_s>& contacts) {
+  if (!engine_.record_.signedIn) return false;
+  for (const auto& contact : contacts) {
+    if (contact.userID.empty()) continue;
+    auto same = [&](const dova_data::DovaContact_s& c) { return c.userID == contact.userID; };
+    if (std::none_of(favorites_.begin(), favorites_.end(), same)) favorites_.push_back(contact);
+  }
+  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkFavoriteEvent(kFavoritesRefreshed, 0, nullptr); });
+  return true;
+}
+
+bool SimFavoriteListMgr::RemoveFavorite(const Kit::CString& userId) {
+  const size_t before = favorites_.size();
+  std::erase_if(favorites_, [&](const auto& c) { return c.userID == userId; });
+  if (favorites_.size() == before) return false;
+  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkFavoriteEvent(kFavoritesRefreshed, 0, nullptr); });
+  return true;
+}
+
+int32_t SimFavoriteListMgr::GetPicURL(const Kit::CString& userId, Kit::CString& url, int32_t) {
+  for (const auto& contact : directory_) {
+    if (contact.userID == userId && !contact.picURL.empty()) {
+      url = contact.picURL;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int32_t SimFavoriteListMgr::GetContactByUserID(const Kit::CString& userId, dova_data::DovaContact_s& contact) {
+  for (const auto& favorite : favorites_) {
+    if (favorite.userID == userId) {
+      contact = favorite;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool SimFavoriteListMgr::RequestAllDomainUsers() {
+  if (!engine_.record_.signedIn) return false;
+  found_ = directory_;
+  engine_.schedule(engine_.scenario_.listMs,
+                   [](IMXPTAppSink& sink) { sink.SinkFavoriteEvent(kDomainRefreshed, 0, nullptr); });
+  return true;
+}
+
+}  // namespace engine::sim

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/api/contacts_api.h"
+#include "engine/api/engine_records.h"
+#include "engine/sim/scenario.h"
+
+namespace engine::sim {
+
+class SimEngine;
+
+// One buddy of the simulated engine, made from a scenario contact with a messaging id.
+class SimBuddyItem : public IMVXBuddyItem {
+ public:
+  explicit SimBuddyItem(ScenarioContact contact) : contact_(std::move(contact)) {}
+  const ScenarioContact& contact() const { return contact_; }
+
+  Kit::CString GetJid() override { return contact_.jid; }
+  Kit::CString GetScreenName() override { return contact_.firstName + " " + contact_.lastName; }
+  Kit::CString GetPicture() override { return contact_.picURL; }
+  int32_t GetPresence() override { return contact_.online ? 1 : 0; }
+  Kit::CString GetResourceID() override { return contact_.online ? "room" : ""; }
+  Kit::CString GetNickName() override { return contact_.firstName; }
+  bool IsDovuviUser() override { return true; }
+  bool HasNoResource() override { return !contact_.online; }
+  bool IsOnline() override { return contact_.online; }
+  bool IsDovuviOnline() override { return contact_.online; }
+  Kit::CString GetPictureUrl() override { return contact_.picURL; }
+  Kit::CString GetLocalPicturePath() override { return {}; }
+  Kit::CString GetProfileUrl() override { return {}; }
+  Kit::CString GetUserID() override { return contact_.userId; }
+  bool IsPending() override { return false; }
+  bool IsAvailable() override { return contact_.online; }
+  bool IsNoneFriend() override { return false; }
+
+ private:
+  ScenarioContact contact_;
+};
+
+class SimBuddyHelper : public IMVXPTBuddyHelper {
+ public:
+  explicit SimBuddyHelper(SimEngine& engine) : engine_(engine) {}
+  void reset(const std::vector<ScenarioContact>& contacts, const std::string& roomUserId, const std::string& roomName);
+  SimBuddyItem* findByJid(const Kit::CString& jid) const;
+  bool owns(IMVXBuddyItem* item) const;
+
+  int32_t GetBuddyItemCount() override { return static_cast<int32_t>(buddies_.size()); }
+  IMVXBuddyItem* GetBuddyItemByIndex(uint32_t index) override;
+  uint32_t GetIndexByBuddyItem(IMVXBuddyItem* item) override;
+  IMVXBuddyItem* GetBuddyMyself() override { return myself_.get(); }
+  IMVXBuddyItem* GetBuddyItemByJidAndRes(const Kit::CString& jid, const Kit::CString&) override {
+    return findByJid(jid);
+  }
+  bool FilterBuddyWithInput(const Kit::CString& input, std::vector<IMVXBuddyItem*>& items) override;
+
+ private:
+  SimEngine& engine_;
+  std::vector<std::unique_ptr<SimBuddyItem>> buddies_;
+  std::unique_ptr<SimBuddyItem> myself_;
+};
+
+// The room's favourites and the account's domain directory.
+class SimFavoriteListMgr : public IMVXPTFavoriteListMgr {
+ public:
+  explicit SimFavoriteListMgr(SimEngine& engine) : engine_(engine) {}
+  void reset(const std::vector<ScenarioContact>& contacts);
+
+  bool GetFavoriteList(const Kit::CString& filter, std::vector<dova_data::DovaContact_s>& contacts) override;
+  bool SearchDomainUser(const Kit::CString& text) override;
+  int32_t GetDomainUserCount() override { return static_cast<int32_t>(found_.size()); }
+  bool GetDomainUserList(const Kit::CString& filter, std::vector<dova_data::DovaContact_s>& contacts) override;
+  bool AddFavorite(const std::vector<dova_data::DovaContact_s>& contacts) override;
+  bool RemoveFavorite(const Kit::CString& userId) override;
+  int32_t GetFavoriteCount() override { return static_cast<int32_t>(favorites_.size()); }
+  int32_t GetPicURL(const Kit::CString& userId, Kit::CString& url, int32_t) override;
+  int32_t GetContactByUserID(const Kit::CString& userId, dova_data::DovaContact_s& contact) override;
+  bool RequestAllDomainUsers() override;
+
+ private:
+  SimEngine& engine_;
+  std::vector<dova_data::DovaContact_s> directory_;
+  std::vector<dova_data::DovaContact_s> favorites_;
+  std::vector<dova_data::DovaContact_s> found_;
+  uint64_t searches_ = 0;
+};
+
+// The web sign-in pages.
+class SimFBAuthHelper : public IFBAuthHelper {
+ public:
+  explicit SimFBAuthHelper(std::string domain) : domain_(std::move(domain)) {}
+  bool InitFacebookAuth(void* windowHandle) override {
+    handle_ = windowHandle;
+    return windowHandle != nullptr;
+  }
+  void UpdateAuthWindow(void* windowHandle) override { handle_ = windowHandle; }
+  void* GetUIHandle() override { return handle_; }
+  void Term() override { handle_ = nullptr; }
+  bool NavigateFBAuthURL() override { return handle_ != nullptr; }
+  void ShowAuthWindow(bool show) override { shown_ = show; }
+  void GenerateLoginURL(std::string& url, bool google) override {
+    url = domain_ + (google ? "/signin/google" : "/signin/facebook");
+  }
+  void GenerateFBLogoutURL(std::string& url) override { url = domain_ + "/signout/facebook"; }
+  void GenerateGoogleLogoutURL(std::string& url) override { url = domain_ + "/signout/google"; }
+
+ private:
+  std::string domain_;
+  void* handle_ = nullptr;
+  bool shown_ = false;
+};
+
+}  // namespace engine::sim

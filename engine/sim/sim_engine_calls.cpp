@@ -1,0 +1,298 @@
+// The simulated engine's meetings and calls: joins, the call status, invitations, group calls,
+// call-out and the conference API.
+#include <algorithm>
+
+#include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_conference.h"
+#include "engine/sim/sim_contacts.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_meetings.h"
+#include "platform/commonkit/logging.h"
+
+namespace engine::sim {
+
+namespace {
+
+constexpr PT_EVENT kEventCallStatusChange = 22;
+constexpr PT_IPC_EVENT kIPCCallEnded = 4;
+constexpr PT_IPC_EVENT kIPCCalloutStatus = 22;
+constexpr int64_t kTestMeetingNumber = 1000000001;
+// The numbers of instant meetings the simulated service hands out.
+constexpr int64_t kInstantMeetingBase = 8100000000;
+// Join errors.
+constexpr int32_t kJoinBusy = 3;
+constexpr int32_t kJoinNoMeeting = 1;
+constexpr int32_t kJoinWrongPassword = 2;
+// Call-control answers.
+constexpr int32_t kAccepted = 0;
+constexpr int32_t kRefused = 1;
+
+int64_t nowSeconds() { return Kit::Time::Now().seconds(); }
+
+}  // namespace
+
+bool SimEngine::beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CString& userName,
+                          const Kit::CString& password) {
+  if (record_.callStatus != 0) {
+    error = kJoinBusy;
+    return false;
+  }
+  if (meetingNumber <= 0) {
+    error = kJoinNoMeeting;
+    return false;
+  }
+  SimMeetingItem* known = meetingHelper_->find(meetingNumber);
+  if (known && !known->password.empty() && !password.empty() && password != known->password) {
+    error = kJoinWrongPassword;
+    return false;
+  }
+  error = 0;
+  activeItem_ = std::make_unique<SimMeetingItem>();
+  if (known) *activeItem_ = *known;
+  activeItem_->number = meetingNumber;
+  if (activeItem_->topic.empty()) activeItem_->topic = "Meeting " + std::to_string(meetingNumber);
+  if (activeItem_->meetingId.empty()) activeItem_->meetingId = "sim-meeting-" + std::to_string(meetingNumber);
+  if (activeItem_->joinUrl.empty()) activeItem_->joinUrl = GetJoinMeetingURL(meetingNumber);
+  record_.callStatus = 1;
+  record_.lastJoinName = userName;
+  const uint64_t generation = ++joinGeneration_;
+  LOG_INFO_LINE << "[SimEngine] joining meeting " << meetingNumber;
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventCallStatusChange, 1); });
+  schedule(scenario_.joinMs, [this, generation, meetingNumber](IMXPTAppSink& sink) {
+    if (generation != joinGeneration_ || record_.callStatus != 1) return;  // left before it was ready
+    record_.callStatus = 2;
+    record_.activeMeetingNumber = meetingNumber;
+    joinedAt_ = nowSeconds();
+    LOG_INFO_LINE << "[SimEngine] meeting " << meetingNumber << " is ready";
+    sink.SinkAppEvent(kEventCallStatusChange, 2);
+  });
+  return true;
+}
+
+void SimEngine::leaveMeeting() {
+  if (record_.callStatus == 0) return;
+  const bool wasInMeeting = record_.callStatus == 2;
+  ++joinGeneration_;
+  record_.callStatus = 0;
+  record_.activeMeetingNumber = 0;
+  callOutPending_ = false;
+  LOG_INFO_LINE << "[SimEngine] left the meeting";
+  schedule(0, [](IMXPTAppSink& sink) {
+    sink.SinkAppEvent(kEventCallStatusChange, 0);
+    sink.SinkIPCEvent(kIPCCallEnded, 0, nullptr);
+  });
+  if (wasInMeeting && activeItem_) {
+    const int64_t minutes = std::max<int64_t>(0, (nowSeconds() - joinedAt_) / 60);
+    meetingHelper_->addHistory(activeItem_->number, activeItem_->topic, joinedAt_, static_cast<uint32_t>(minutes));
+  }
+}
+
+int64_t SimEngine::meetingNumberForLink(const Kit::CString& link) const {
+  SimMeetingItem* item = meetingHelper_->findByLink(link);
+  return item ? item->number : 0;
+}
+
+bool SimEngine::JoinMeetingByNumber(int32_t& error, const Kit::CString& userName, int64_t meetingNumber,
+                                    const Kit::CString& password, int32_t, int32_t) {
+  return beginJoin(error, meetingNumber, userName, password);
+}
+
+bool SimEngine::JoinMeeting(int32_t& error, const JoinMeetingParams_s& params) {
+  int64_t number = params._meetingNumber;
+  if (number == 0 && !params._vanityMeetingID.empty()) number = meetingNumberForLink(params._vanityMeetingID);
+  return beginJoin(error, number, params._displayName, params._password);
+}
+
+bool SimEngine::JoinTestMeeting(int32_t& error, const JoinMeetingParams_s& params,
+                                const MX_webservice::JRTestJoinParams_s&) {
+  return beginJoin(error, kTestMeetingNumber, params._displayName, "");
+}
+
+void SimEngine::WebJoinConfirm(IMXMeetingItem* item, bool join, int32_t) {
+  if (!join || !item) return;
+  int32_t error = 0;
+  beginJoin(error, item->GetMeetingNumber(), scenario_.shortName(), item->GetMeetingPassword());
+}
+
+bool SimEngine::ProbeUserStatus(const Kit::CString& jid) { return buddyHelper_->findByJid(jid) != nullptr; }
+
+int32_t SimEngine::GetActiveCallId(Kit::CString& callId) {
+  if (record_.callStatus == 0 || !activeItem_) return 0;
+  callId = "call-" + std::to_string(activeItem_->number);
+  return 1;
+}
+
+Kit::CString SimEngine::GetCurrentMeetingID() {
+  return record_.callStatus != 0 && activeItem_ ? activeItem_->meetingId : Kit::CString();
+}
+
+bool SimEngine::HasPrescheduleMeeting() { return meetingHelper_->GetMeetingCount() > 0; }
+
+Kit::CString SimEngine::GetJoinMeetingURL(int64_t meetingNumber) {
+  return meetingNumber > 0 ? scenario_.domain + "/j/" + std::to_string(meetingNumber) : Kit::CString();
+}
+
+Kit::CString SimEngine::GetMeetingInvitationURL(int64_t meetingNumber) {
+  return meetingNumber > 0 ? scenario_.domain + "/invite/" + std::to_string(meetingNumber) : Kit::CString();
+}
+
+IMXMeetingItem* SimEngine::GetActiveMeetingItem() { return record_.callStatus != 0 ? activeItem_.get() : nullptr; }
+
+bool SimEngine::GetEmailInvitationBody(const Kit::CString& meetingId, Kit::CString& body) {
+  SimMeetingItem* item = meetingHelper_->findById(meetingId);
+  if (!item) return false;
+  body = "Join " + item->topic + ": " + GetJoinMeetingURL(item->number);
+  return true;
+}
+
+bool SimEngine::GetEmailInvitationTitle(const Kit::CString& meetingId, Kit::CString& title) {
+  SimMeetingItem* item = meetingHelper_->findById(meetingId);
+  if (!item) return false;
+  title = "Invitation: " + item->topic;
+  return true;
+}
+
+bool SimEngine::GetJoinURL(const Kit::CString& meetingId, Kit::CString& url) {
+  SimMeetingItem* item = meetingHelper_->findById(meetingId);
+  if (!item) return false;
+  url = GetJoinMeetingURL(item->number);
+  return true;
+}
+
+bool SimEngine::InviteCallOutUser(const Kit::CString& phoneNumber, const Kit::CString&, int32_t, bool) {
+  if (record_.callStatus != 2 || phoneNumber.empty()) return false;
+  record_.callOuts.push_back(phoneNumber);
+  callOutPending_ = true;
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCCalloutStatus, 1, nullptr); });
+  return true;
+}
+
+bool SimEngine::CancelCallOut() {
+  if (!callOutPending_) return false;
+  callOutPending_ = false;
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCCalloutStatus, 0, nullptr); });
+  return true;
+}
+
+// --- Messenger calls and invitations ---
+
+namespace {
+
+std::vector<InvitationItem>::iterator findInvitation(std::vector<InvitationItem>& list, const InvitationItem& item) {
+  return std::find_if(list.begin(), list.end(), [&](const InvitationItem& i) {
+    return i.meetingNumber == item.meetingNumber && i.senderJid == item.senderJid;
+  });
+}
+
+}  // namespace
+
+int32_t SimEngine::InviteBuddyByJID(const Kit::CString& jid, const Kit::CString& messageTemplate, int32_t kind) {
+  if (!buddyHelper_->findByJid(jid)) return kRefused;
+  if (record_.callStatus == 0) return StartGroupCallByJIDs({jid}, {}, messageTemplate, 0, kind);
+  return kAccepted;
+}
+
+int32_t SimEngine::InviteBuddy(IMVXBuddyItem* buddy, const Kit::CString& messageTemplate, int32_t kind) {
+  if (!buddy || !buddyHelper_->owns(buddy)) return kRefused;
+  return InviteBuddyByJID(buddy->GetJid(), messageTemplate, kind);
+}
+
+int32_t SimEngine::InviteBuddyToScreenShare(IMVXBuddyItem* buddy, const Kit::CString& messageTemplate) {
+  return InviteBuddy(buddy, messageTemplate, 2);
+}
+
+int32_t SimEngine::AcceptVideoCall(const InvitationItem& item, const Kit::CString&, int32_t) {
+  auto it = findInvitation(invitations_, item);
+  if (it == invitations_.end()) return kRefused;
+  const InvitationItem accepted = *it;
+  invitations_.erase(it);
+  int32_t error = 0;
+  return beginJoin(error, accepted.meetingNumber, scenario_.shortName(), accepted.password) ? kAccepted : kRefused;
+}
+
+int32_t SimEngine::DeclineVideoCall(const InvitationItem& item, const Kit::CString&) {
+  auto it = findInvitation(invitations_, item);
+  if (it == invitations_.end()) return kRefused;
+  invitations_.erase(it);
+  return kAccepted;
+}
+
+int32_t SimEngine::HangupVideoCall(const InvitationItem& item, const Kit::CString&) {
+  if (record_.callStatus == 0 || !activeItem_ || activeItem_->number != item.meetingNumber) return kRefused;
+  leaveMeeting();
+  return kAccepted;
+}
+
+int32_t SimEngine::AcceptScreenShare(const InvitationItem& item, const Kit::CString& messageTemplate) {
+  return AcceptVideoCall(item, messageTemplate, 0);
+}
+
+int32_t SimEngine::DeclineScreenShare(const InvitationItem& item, const Kit::CString& messageTemplate) {
+  return DeclineVideoCall(item, messageTemplate);
+}
+
+int32_t SimEngine::HangupScreenShare(const InvitationItem& item, const Kit::CString& messageTemplate) {
+  return HangupVideoCall(item, messageTemplate);
+}
+
+int32_t SimEngine::JoinGroupCall(const InvitationItem& item) { return AcceptVideoCall(item, "", 0); }
+
+int32_t SimEngine::StartGroupCallByJIDs(const std::vector<Kit::CString>& jids, const std::vector<Kit::CString>&,
+                                        const Kit::CString&, int32_t, int32_t kind) {
+  if (kind != 3 && kind != 4 && kind != 6 && kind != 1 && kind != 2) return kRefused;
+  for (const auto& jid : jids) {
+    if (!buddyHelper_->findByJid(jid)) return kRefused;
+  }
+  const int64_t number = scenario_.roomMeetingId > 0 ? scenario_.roomMeetingId
+                                                      : kInstantMeetingBase + static_cast<int64_t>(++counter_);
+  int32_t error = 0;
+  return beginJoin(error, number, scenario_.shortName(), "") ? kAccepted : kRefused;
+}
+
+int32_t SimEngine::StartGroupCall(const std::vector<IMVXBuddyItem*>& buddies, const std::vector<Kit::CString>& emails,
+                                  const Kit::CString& messageTemplate, int32_t kind) {
+  std::vector<Kit::CString> jids;
+  for (IMVXBuddyItem* buddy : buddies) {
+    if (!buddy || !buddyHelper_->owns(buddy)) return kRefused;
+    jids.push_back(buddy->GetJid());
+  }
+  return StartGroupCallByJIDs(jids, emails, messageTemplate, 0, kind);
+}
+
+int32_t SimEngine::InviteBuddiesToConfByJIDs(const std::vector<Kit::CString>& jids,
+                                             const std::vector<Kit::CString>& emails, const Kit::CString&,
+                                             int64_t meetingNumber, const Kit::CString&, const Kit::CString&) {
+  if (record_.callStatus != 2 || meetingNumber != record_.activeMeetingNumber) return kRefused;
+  return jids.empty() && emails.empty() ? kRefused : kAccepted;
+}
+
+int32_t SimEngine::InviteBuddiesToConf(const std::vector<IMVXBuddyItem*>& buddies,
+                                       const std::vector<Kit::CString>& emails, const Kit::CString& meetingId,
+                                       int64_t meetingNumber, const Kit::CString& messageTemplate,
+                                       const Kit::CString& extra) {
+  std::vector<Kit::CString> jids;
+  for (IMVXBuddyItem* buddy : buddies) {
+    if (!buddy || !buddyHelper_->owns(buddy)) return kRefused;
+    jids.push_back(buddy->GetJid());
+  }
+  return InviteBuddiesToConfByJIDs(jids, emails, meetingId, meetingNumber, messageTemplate, extra);
+}
+
+bool SimEngine::StartMeeting(int64_t meetingNumber) {
+  if (!meetingHelper_->find(meetingNumber)) return false;
+  int32_t error = 0;
+  return beginJoin(error, meetingNumber, scenario_.shortName(), "");
+}
+
+void SimEngine::StartScheduleConfirm(int64_t meetingNumber, bool join) {
+  if (join) StartMeeting(meetingNumber);
+}
+
+// --- IKitConfMgrAPI ---
+
+IKitAudioAPI* SimEngine::GetAudioAPI() { return conference_.get(); }
+IKitConfContext* SimEngine::GetConfContext() { return conference_.get(); }
+IKitConfStatus* SimEngine::GetConfStatus() { return conference_.get(); }
+IKitUser* SimEngine::GetUserByID(uint32_t userId) { return conference_->user(userId); }
+
+}  // namespace engine::sim

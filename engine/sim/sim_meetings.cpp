@@ -1,0 +1,350 @@
+#include "engine/sim/sim_meetings.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_engine.h"
+#include "platform/foundation/files.h"
+
+namespace engine::sim {
+
+namespace {
+
+constexpr PT_MEETING_EVENT kEventScheduled = 1;
+constexpr PT_MEETING_EVENT kEventUpdated = 2;
+constexpr PT_MEETING_EVENT kEventDeleted = 3;
+constexpr PT_MEETING_EVENT kEventListed = 4;
+constexpr PT_MEETING_EVENT kEventHistoryListed = 5;
+constexpr PT_MEETING_EVENT kEventRoomCallStatus = 8;
+constexpr PT_MEETING_EVENT kEventPersonalIdUpdated = 10;
+constexpr PT_MEETING_EVENT kEventCalendarListed = 11;
+// Numbers of meetings the simulated service schedules.
+constexpr int64_t kScheduledNumberBase = 9300000000;
+
+int64_t nowSeconds() { return Kit::Time::Now().seconds(); }
+
+// "2026-01-05T10:00:00Z"
+std::string isoUtc(int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+int64_t resolveStart(const std::optional<int64_t>& absolute, const std::optional<int64_t>& relative) {
+  if (absolute) return *absolute;
+  // Relative starts count from when the scenario is loaded, on whole minutes.
+  const int64_t now = nowSeconds();
+  return now - now % 60 + relative.value_or(0) * 60;
+}
+
+// A private folder for the calendar files the engine writes, made once per process.
+const std::string& icsFolder() {
+  static const std::string folder = [] {
+    std::string templ = "/tmp/sim-engine-ics-XXXXXX";
+    const char* made = ::mkdtemp(templ.data());
+    return made ? std::string(made) : std::string();
+  }();
+  return folder;
+}
+
+}  // namespace
+
+bool SimMeetingItem::IsTodayMeeting() {
+  const int64_t day = 24 * 60 * 60;
+  const int64_t now = nowSeconds();
+  return startTime / day == now / day;
+}
+
+void SimMeetingHelper::reset() {
+  const Scenario& s = engine_.scenario_;
+  meetings_.clear();
+  created_.clear();
+  history_.clear();
+  calendar_.clear();
+  loading_ = false;
+  listedOnce_ = false;
+  callingDevice_ = false;
+  callingStatus_ = 0;
+  nextNumber_ = kScheduledNumberBase;
+  nextHistoryId_ = 1;
+  for (const auto& m : s.meetings) {
+    auto item = std::make_unique<SimMeetingItem>();
+    item->number = m.number;
+    item->topic = m.topic.empty() ? "Meeting " + std::to_string(m.number) : m.topic;
+    item->meetingId = m.meetingId.empty() ? "sim-meeting-" + std::to_string(m.number) : m.meetingId;
+    item->hostName = m.hostName;
+    item->password = m.password;
+    item->hasPassword = !m.password.empty();
+    item->personalLink = m.personalLink;
+    item->startTime = resolveStart(m.startTime, m.startsInMinutes);
+    item->duration = m.durationMinutes;
+    item->timeZone = "UTC";
+    item->joinUrl = s.domain + "/j/" + std::to_string(m.number);
+    meetings_.push_back(std::move(item));
+  }
+  for (const auto& e : s.calendar) {
+    GOOGCalendarEvent_s event;
+    event._event_id = e.eventId;
+    event._meetNo = e.meetingNumber;
+    event._summary = e.summary;
+    const int64_t start = resolveStart(e.startTime, e.startsInMinutes);
+    event._start_time = isoUtc(start);
+    event._end_time = isoUtc(start + static_cast<int64_t>(e.durationMinutes) * 60);
+    event._creator_email = e.creatorEmail;
+    event._creator_name = e.creatorName;
+    event._is_private = e.isPrivate ? 1 : 0;
+    event._meetPassword = e.password;
+    event._access_role = "owner";
+    event._effective_rights = {"Delete", "Modify"};
+    event._location = e.location.empty() ? s.roomName : e.location;
+    event._personal_link = e.personalLink;
+    event._organizer_email = e.creatorEmail;
+    event._organizer_name = e.creatorName;
+    event._attendees.push_back({s.resourceEmail, "", ""});
+    calendar_.push_back(std::move(event));
+  }
+}
+
+SimMeetingItem* SimMeetingHelper::find(int64_t number) const {
+  for (const auto& item : meetings_) {
+    if (item->number == number) return item.get();
+  }
+  return nullptr;
+}
+
+SimMeetingItem* SimMeetingHelper::findById(const Kit::CString& meetingId) const {
+  if (meetingId.empty()) return nullptr;
+  for (const auto& item : meetings_) {
+    if (item->meetingId == meetingId) return item.get();
+  }
+  return nullptr;
+}
+
+SimMeetingItem* SimMeetingHelper::findByLink(const Kit::CString& link) const {
+  if (link.empty()) return nullptr;
+  for (const auto& item : meetings_) {
+    if (item->personalLink == link) return item.get();
+  }
+  return nullptr;
+}
+
+void SimMeetingHelper::addHistory(int64_t number, const Kit::CString& topic, int64_t joinedAt, uint32_t minutes) {
+  auto entry = std::make_unique<SimMeetingHistory>();
+  entry->id = nextHistoryId_++;
+  entry->number = number;
+  entry->topic = topic;
+  entry->joinedAt = joinedAt;
+  entry->minutes = minutes;
+  dova_data::DovaMeetingParticipant_s room;
+  room.displayName = engine_.scenario_.shortName();
+  room.deviceID = engine_.scenario_.deviceId;
+  entry->participants.push_back(room);
+  history_.insert(history_.begin(), std::move(entry));
+  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventHistoryListed, 0, nullptr); });
+}
+
+IMXMeetingItem* SimMeetingHelper::GetMeetingItemByIndex(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= meetings_.size()) return nullptr;
+  return meetings_[static_cast<size_t>(index)].get();
+}
+
+IMXMeetingItem* SimMeetingHelper::GetMeetingItemByNumber(const Kit::CString& number) {
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 18) {
+    return nullptr;
+  }
+  return find(std::strtoll(number.c_str(), nullptr, 10));
+}
+
+bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString& timeZone, const Kit::CString& host,
+                                       const Kit::CString&, Kit::CString* requestId) {
+  if (!item) return false;
+  engine_.record_.lastScheduleTimeZone = timeZone;
+  auto scheduled = std::make_unique<SimMeetingItem>();
+  scheduled->topic = item->GetMeetingTopic();
+  scheduled->password = item->GetMeetingPassword();
+  scheduled->duration = item->GetDurationInMinutes();
+  item->GetStartTime(scheduled->startTime);
+  scheduled->option = item->GetMeetingOption();
+  scheduled->scheduleOption = item->GetScheduleOption();
+  scheduled->scheduleOption2 = item->GetScheduleOption2();
+  scheduled->hostName = host.empty() ? engine_.scenario_.shortName() : host;
+  scheduled->number = nextNumber_++;
+  scheduled->meetingId = "sim-meeting-" + std::to_string(scheduled->number);
+  scheduled->timeZone = timeZone;
+  scheduled->joinUrl = engine_.scenario_.domain + "/j/" + std::to_string(scheduled->number);
+  if (scheduled->topic.empty()) scheduled->topic = "Meeting " + std::to_string(scheduled->number);
+  const int64_t number = scheduled->number;
+  meetings_.push_back(std::move(scheduled));
+  const std::string id = "schedule-" + std::to_string(++engine_.counter_);
+  if (requestId) *requestId = id;
+  engine_.schedule(0, [this, id, number](IMXPTAppSink& sink) {
+    PTScheduleMeetingContent_s content;
+    content.requestId = id;
+    content.item = find(number);
+    sink.SinkMeetingEvent(kEventScheduled, 0, &content);
+  });
+  return true;
+}
+
+bool SimMeetingHelper::UpdateMeeting(IMXMeetingItem* item, const Kit::CString& timeZone, const Kit::CString&) {
+  if (!item) return false;
+  SimMeetingItem* target = find(item->GetMeetingNumber());
+  if (!target) return false;
+  if (target != item) {
+    target->topic = item->GetMeetingTopic();
+    target->password = item->GetMeetingPassword();
+    target->duration = item->GetDurationInMinutes();
+    item->GetStartTime(target->startTime);
+  }
+  if (!timeZone.empty()) target->timeZone = timeZone;
+  const int64_t number = target->number;
+  engine_.schedule(0, [this, number](IMXPTAppSink& sink) {
+    PTMeetingItemContent_s content;
+    content.item = find(number);
+    sink.SinkMeetingEvent(kEventUpdated, content.item ? 0 : 1, &content);
+  });
+  return true;
+}
+
+bool SimMeetingHelper::DeleteMeeting(int64_t meetingNumber) {
+  if (!find(meetingNumber)) return false;
+  engine_.schedule(0, [this, meetingNumber](IMXPTAppSink& sink) {
+    SimMeetingItem* item = find(meetingNumber);
+    // The item is reported, then dropped once the room has read it.
+    sink.SinkMeetingEvent(kEventDeleted, item ? 0 : 1, item);
+    std::erase_if(meetings_, [&](const auto& m) { return m->number == meetingNumber; });
+  });
+  return true;
+}
+
+bool SimMeetingHelper::CreateIcsFile(IMXMeetingItem* item, Kit::CString& path, const Kit::CString& timeZoneName) {
+  if (!item || icsFolder().empty()) return false;
+  int64_t start = 0;
+  item->GetStartTime(start);
+  const int64_t end = start + static_cast<int64_t>(item->GetDurationInMinutes()) * 60;
+  auto compact = [](int64_t seconds) {
+    std::string iso = isoUtc(seconds);
+    std::erase(iso, '-');
+    std::erase(iso, ':');
+    return iso;
+  };
+  const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zeduzad Rooms//Simulated engine//EN\r\n"
+                           "BEGIN:VEVENT\r\nUID:" +
+                           std::to_string(item->GetMeetingNumber()) + "@sim\r\nDTSTART:" + compact(start) +
+                           "\r\nDTEND:" + compact(end) + "\r\nSUMMARY:" + item->GetMeetingTopic() +
+                           "\r\nURL:" + item->GetJoinMeetingUrl() + "\r\nX-ROOM-TIMEZONE:" + timeZoneName +
+                           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const std::string file = icsFolder() + "/meeting-" + std::to_string(item->GetMeetingNumber()) + ".ics";
+  if (!platform::writeFileAtomically(file, text, 0600)) return false;
+  path = file;
+  return true;
+}
+
+IMXMeetingItem* SimMeetingHelper::CreateMeetingItem(int32_t, int32_t) {
+  created_.push_back(std::make_unique<SimMeetingItem>());
+  created_.back()->timeZone = "UTC";
+  return created_.back().get();
+}
+
+void SimMeetingHelper::DestroyMeetingItem(IMXMeetingItem* item) {
+  std::erase_if(created_, [&](const auto& owned) { return owned.get() == item; });
+}
+
+bool SimMeetingHelper::ListMeetingUpcoming(bool) {
+  loading_ = true;
+  listedOnce_ = true;
+  engine_.schedule(engine_.scenario_.listMs, [this](IMXPTAppSink& sink) {
+    loading_ = false;
+    sink.SinkMeetingEvent(kEventListed, 0, nullptr);
+  });
+  return true;
+}
+
+bool SimMeetingHelper::ListGoogleCalendar() {
+  if (!engine_.scenario_.googleCalendar && !engine_.scenario_.outlookCalendar) return false;
+  engine_.schedule(engine_.scenario_.listMs,
+                   [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventCalendarListed, 0, nullptr); });
+  return true;
+}
+
+bool SimMeetingHelper::ModifyPersonalMeetingID(int64_t oldId, int64_t newId) {
+  if (newId <= 0 || oldId != engine_.scenario_.roomMeetingId) return false;
+  engine_.scenario_.roomMeetingId = newId;
+  engine_.schedule(0, [](IMXPTAppSink& sink) {
+    PTMeetingItemContent_s content;
+    sink.SinkMeetingEvent(kEventPersonalIdUpdated, 0, &content);
+  });
+  return true;
+}
+
+bool SimMeetingHelper::DeleteHistory(int64_t historyId) {
+  const size_t before = history_.size();
+  std::erase_if(history_, [&](const auto& h) { return h->id == historyId; });
+  return history_.size() != before;
+}
+
+bool SimMeetingHelper::ClearAllHistories() {
+  history_.clear();
+  return true;
+}
+
+IJMMeetingHistory* SimMeetingHelper::GetHistoryAtIndex(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= history_.size()) return nullptr;
+  return history_[static_cast<size_t>(index)].get();
+}
+
+IJMMeetingHistory* SimMeetingHelper::GetHistoryByID(int64_t historyId) {
+  for (const auto& h : history_) {
+    if (h->id == historyId) return h.get();
+  }
+  return nullptr;
+}
+
+void SimMeetingHelper::CheckIfNeedToListUpcomingMeeting() {
+  if (!listedOnce_) ListMeetingUpcoming(true);
+}
+
+int32_t SimMeetingHelper::GetGoogleCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) {
+  if (!engine_.scenario_.googleCalendar) return 0;
+  events = calendar_;
+  return 1;
+}
+
+int32_t SimMeetingHelper::GetOutlookCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) {
+  if (!engine_.scenario_.outlookCalendar) return 0;
+  events = calendar_;
+  return 1;
+}
+
+bool SimMeetingHelper::CallRoomDevice(const dova_data::roomdevice_s& device) {
+  if (engine_.record_.callStatus != 2 || (device.ip.empty() && device.e164num.empty()) || callingDevice_) {
+    return false;
+  }
+  callingDevice_ = true;
+  callingStatus_ = 1;
+  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, 1, nullptr); });
+  engine_.schedule(1000, [this](IMXPTAppSink& sink) {
+    if (!callingDevice_) return;
+    callingDevice_ = false;
+    callingStatus_ = 2;
+    sink.SinkMeetingEvent(kEventRoomCallStatus, 2, nullptr);
+  });
+  return true;
+}
+
+bool SimMeetingHelper::CancelCallRoomDevice() {
+  if (!callingDevice_) return false;
+  callingDevice_ = false;
+  callingStatus_ = 0;
+  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, 0, nullptr); });
+  return true;
+}
+
+}  // namespace engine::sim

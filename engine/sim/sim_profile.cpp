@@ -1,0 +1,74 @@
+#include "engine/sim/sim_profile.h"
+
+#include "engine/sim/sim_engine.h"
+
+namespace engine::sim {
+
+void SimUserProfile::reset() {
+  const Scenario& s = engine_.scenario_;
+  screenRender_ = ScreenRenderOptions_s{};
+  sip_ = SipPbxConfiguration_s{};
+  operationTime_ = OperationTime_s{};
+  checkIn_ = CheckInOptions_s{};
+  encryption_ = EncryptedConnection_s{};
+  encryption_.enabled = s.encryptionEnabled;
+  encryption_.has_key = !s.encryptionKey.empty();
+  encryption_.key = Kit::CSensitiveString(s.encryptionKey);
+  encryption_.has_iv = !s.encryptionIV.empty();
+  encryption_.iv = Kit::CSensitiveString(s.encryptionIV);
+  roomDevices_.clear();
+  for (const auto& system : s.roomSystems) {
+    dova_data::roomdevice_s device;
+    device.name = system.name;
+    device.ip = system.ip;
+    device.e164num = system.e164;
+    device.type = system.type;
+    device.encrypt = system.encrypt;
+    roomDevices_.push_back(std::move(device));
+  }
+}
+
+// Before sign-in the profile holds nothing of the account.
+bool SimUserProfile::signedIn() const { return engine_.record_.signedIn; }
+
+uint64_t SimUserProfile::GetRoomOptions() { return signedIn() ? engine_.scenario_.roomOptions : 0; }
+uint64_t SimUserProfile::GetAccountOptionsA() { return signedIn() ? engine_.scenario_.accountOptionsA : 0; }
+uint64_t SimUserProfile::GetAccountOptionsB() { return signedIn() ? engine_.scenario_.accountOptionsB : 0; }
+uint64_t SimUserProfile::GetAccountOptionsC() { return signedIn() ? engine_.scenario_.accountOptionsC : 0; }
+Kit::CString SimUserProfile::GetAccountID() { return signedIn() ? engine_.scenario_.accountId : ""; }
+Kit::CString SimUserProfile::GetUserName() { return signedIn() ? engine_.scenario_.userName : ""; }
+Kit::CString SimUserProfile::GetUserID() { return signedIn() ? engine_.scenario_.userId : ""; }
+Kit::CString SimUserProfile::GetEmail() { return signedIn() ? engine_.scenario_.email : ""; }
+Kit::CString SimUserProfile::GetResEmail() { return signedIn() ? engine_.scenario_.resourceEmail : ""; }
+int32_t SimUserProfile::GetLoginType() { return engine_.record_.loginType; }
+Kit::CString SimUserProfile::GetRoomName() { return signedIn() ? engine_.scenario_.roomName : ""; }
+Kit::CString SimUserProfile::GetRoomAbbreviatedName() { return signedIn() ? engine_.scenario_.shortName() : ""; }
+Kit::CSensitiveString SimUserProfile::GetRoomPasscode() {
+  return signedIn() ? Kit::CSensitiveString(engine_.scenario_.passcode) : Kit::CSensitiveString();
+}
+int64_t SimUserProfile::GetRoomMeetingID() { return signedIn() ? engine_.scenario_.roomMeetingId : 0; }
+int32_t SimUserProfile::GetGoogleCalendarAccess() { return signedIn() && engine_.scenario_.googleCalendar ? 1 : 0; }
+int32_t SimUserProfile::GetOutlookCalendarAccess() { return signedIn() && engine_.scenario_.outlookCalendar ? 1 : 0; }
+Kit::CString SimUserProfile::GetBackgroundImagePath() {
+  return signedIn() ? engine_.scenario_.backgroundImagePath : "";
+}
+Kit::CString SimUserProfile::GetViroDizazareAddress() { return engine_.record_.controllerAddress; }
+Kit::CSensitiveString SimUserProfile::GetViroDizazareToken() {
+  return signedIn() ? Kit::CSensitiveString(engine_.scenario_.roomToken) : Kit::CSensitiveString();
+}
+Kit::CSensitiveString SimUserProfile::GetActiveToken() {
+  return signedIn() ? Kit::CSensitiveString(engine_.scenario_.token) : Kit::CSensitiveString();
+}
+Kit::CString SimUserProfile::GetContactEmailAddress() { return signedIn() ? engine_.scenario_.contactEmail : ""; }
+Kit::CString SimUserProfile::GetContactPhoneNumber() { return signedIn() ? engine_.scenario_.contactPhone : ""; }
+Kit::CSensitiveString SimUserProfile::GetDirazarShareToken() { return {}; }
+
+int32_t SimUserProfile::GetWebSetting(const Kit::CString& key, Kit::CString& value) {
+  if (!signedIn()) return 0;
+  auto it = engine_.scenario_.webSettings.find(key);
+  if (it == engine_.scenario_.webSettings.end()) return 0;
+  value = it->second;
+  return 1;
+}
+
+}  // namespace engine::sim

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/api/engine_records.h"
+#include "engine/api/user_profile_api.h"
+
+namespace engine::sim {
+
+class SimEngine;
+
+// The room account's profile in the simulated engine: names, tokens and the web portal's options,
+// read from the engine's current scenario (which settings changes update).
+class SimUserProfile : public IMVXPTUserProfile {
+ public:
+  explicit SimUserProfile(SimEngine& engine) : engine_(engine) {}
+  // Rebuilds the records from the scenario.
+  void reset();
+
+  uint64_t GetRoomOptions() override;
+  uint64_t GetAccountOptionsA() override;
+  uint64_t GetAccountOptionsB() override;
+  uint64_t GetAccountOptionsC() override;
+  Kit::CString GetAccountID() override;
+  Kit::CString GetUserName() override;
+  Kit::CString GetUserID() override;
+  Kit::CString GetEmail() override;
+  Kit::CString GetResEmail() override;
+  Kit::CString GetPictureLocalPath() override { return {}; }
+  int32_t GetLoginType() override;
+  Kit::CString GetRoomName() override;
+  Kit::CString GetRoomAbbreviatedName() override;
+  Kit::CSensitiveString GetRoomPasscode() override;
+  int64_t GetRoomMeetingID() override;
+  int32_t GetGoogleCalendarAccess() override;
+  int32_t GetOutlookCalendarAccess() override;
+  Kit::CString GetBackgroundImagePath() override;
+  Kit::CString GetViroDizazareAddress() override;
+  Kit::CSensitiveString GetViroDizazareToken() override;
+  Kit::CSensitiveString GetActiveToken() override;
+  bool IsSystemAutoRestartEnabled() override { return false; }
+  bool IsPublicRoomEnabled() override { return false; }
+  bool IsDisplayMeetingListEnabled() override { return true; }
+  Kit::CString GetContactEmailAddress() override;
+  Kit::CString GetContactPhoneNumber() override;
+  Kit::CSensitiveString GetDirazarShareToken() override;
+  const ScreenRenderOptions_s& GetScreenRenderOptions() override { return screenRender_; }
+  const SipPbxConfiguration_s& GetSipPbxConfiguration() override { return sip_; }
+  const OperationTime_s& GetOperationTime() override { return operationTime_; }
+  const CheckInOptions_s& GetCheckInOptions() override { return checkIn_; }
+  const EncryptedConnection_s& GetEncryptedConnection() override { return encryption_; }
+  const std::vector<dova_data::roomdevice_s>& GetRoomDevices() override { return roomDevices_; }
+  int32_t GetWebSetting(const Kit::CString& key, Kit::CString& value) override;
+
+ private:
+  bool signedIn() const;
+  SimEngine& engine_;
+  ScreenRenderOptions_s screenRender_;
+  SipPbxConfiguration_s sip_;
+  OperationTime_s operationTime_;
+  CheckInOptions_s checkIn_;
+  EncryptedConnection_s encryption_;
+  std::vector<dova_data::roomdevice_s> roomDevices_;
+};
+
+// Four preferences of the simulated engine's settings.
+class SimSettingHelper : public IMXPTSettingHelper {
+ public:
+  int32_t GetLoginOption() override { return 0; }
+  bool GetStartWhenLaunchWindows() override { return true; }
+  bool GetShowOnlineUser() override { return false; }
+  bool GetShowProfilePicture() override { return true; }
+};
+
+}  // namespace engine::sim

@@ -1,0 +1,31 @@
+#include "platform/appkit/application.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/appkit/menu.h"
+#include "platform/foundation/task.h"
+
+namespace appkit {
+
+Application& Application::shared() {
+  static Application app;
+  return app;
+}
+
+void Application::terminate(const void* sender) {
+  if (terminateHandler_) {
+    terminateHandler_(sender);
+    return;
+  }
+  ::kill(::getpid(), SIGTERM);
+}
+
+bool Application::openURL(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
+  if (openURLHandler_) return openURLHandler_(url);
+  std::string opener = platform::Task::findExecutable("xdg-open");
+  return !opener.empty() && platform::Task::launch(opener, {url}).has_value();
+}
+
+}  // namespace appkit

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace appkit {
+
+class Menu;
+
+// The running application: its main menu, whether it is the active application, its sudden
+// termination switch, and the request to terminate.
+class Application {
+ public:
+  static Application& shared();
+
+  std::shared_ptr<Menu> mainMenu() const { return mainMenu_; }
+  void setMainMenu(std::shared_ptr<Menu> menu) { mainMenu_ = std::move(menu); }
+
+  bool isActive() const { return active_; }
+  void activateIgnoringOtherApps() { active_ = true; }
+  void setActive(bool active) { active_ = active; }
+
+  // Asks the application to quit. The process ends the way it ends on a termination signal: the
+  // handler, by default, sends SIGTERM to this process, whose owner runs its orderly shut-down on the
+  // main queue. Tests install a handler of their own.
+  void terminate(const void* sender);
+  using TerminateHandler = std::function<void(const void* sender)>;
+  // Null restores the default.
+  void setTerminateHandler(TerminateHandler handler) { terminateHandler_ = std::move(handler); }
+
+  // Opens an http or https address in the user's browser; false for any other address or when no
+  // browser can be started. Tests install a handler of their own.
+  bool openURL(const std::string& url);
+  using OpenURLHandler = std::function<bool(const std::string& url)>;
+  void setOpenURLHandler(OpenURLHandler handler) { openURLHandler_ = std::move(handler); }
+
+  // The system may end the process without asking while sudden termination is enabled (a count of
+  // enable calls less disable calls above zero).
+  void enableSuddenTermination() { ++suddenTermination_; }
+  void disableSuddenTermination() { --suddenTermination_; }
+  int suddenTerminationCount() const { return suddenTermination_; }
+
+ private:
+  std::shared_ptr<Menu> mainMenu_;
+  bool active_ = true;
+  TerminateHandler terminateHandler_;
+  OpenURLHandler openURLHandler_;
+  int suddenTermination_ = 0;
+};
+
+}  // namespace appkit

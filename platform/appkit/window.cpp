@@ -1,0 +1,86 @@
+#include "platform/appkit/window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace appkit {
+
+namespace {
+
+struct WindowList {
+  std::vector<Window*> windows;
+  Window* key = nullptr;
+};
+
+WindowList& list() {
+  static WindowList l;
+  return l;
+}
+
+}  // namespace
+
+Window::Window(std::string title, Rect frame, int64_t level)
+    : title_(std::move(title)), frame_(frame), level_(level), content_("content", Rect{{0, 0}, frame.size}) {
+  list().windows.push_back(this);
+}
+
+Window::~Window() {
+  auto& l = list();
+  if (l.key == this) l.key = nullptr;
+  l.windows.erase(std::remove(l.windows.begin(), l.windows.end(), this), l.windows.end());
+}
+
+void Window::setFrame(const Rect& frame) {
+  frame_ = frame;
+  content_.setFrame(Rect{{0, 0}, frame.size});
+}
+
+bool Window::isKeyWindow() const { return list().key == this; }
+
+void Window::orderFront() {
+  visible_ = true;
+  closed_ = false;
+}
+
+void Window::orderOut() {
+  visible_ = false;
+  if (list().key == this) list().key = nullptr;
+}
+
+void Window::makeKeyAndOrderFront() {
+  orderFront();
+  list().key = this;
+}
+
+void Window::close() {
+  orderOut();
+  closed_ = true;
+}
+
+std::string Window::describe() const {
+  char level[32];
+  std::snprintf(level, sizeof level, "%lld", static_cast<long long>(level_));
+  std::string out = "Window \"" + title_ + "\" level " + level + " frame " + toString(frame_);
+  out += closed_ ? " closed" : (visible_ ? " visible" : " hidden");
+  if (isKeyWindow()) out += " key";
+  if (alpha_ != 1.0) {
+    char alpha[32];
+    std::snprintf(alpha, sizeof alpha, " alpha %.2f", alpha_);
+    out += alpha;
+  }
+  out += "\n";
+  if (visible_) content_.describeInto(out, 1);
+  return out;
+}
+
+std::vector<Window*> Window::windows() { return list().windows; }
+
+Window* Window::keyWindow() { return list().key; }
+
+std::string Window::describeAll() {
+  std::string out;
+  for (const Window* w : list().windows) out += w->describe();
+  return out;
+}
+
+}  // namespace appkit

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/geometry.h"
+#include "platform/appkit/view.h"
+
+namespace appkit {
+
+// A headless window: a title, a frame in screen coordinates, a level (higher floats above lower),
+// visibility, alpha, the key-window mark and a content view filling the frame. Every window that
+// exists is listed, in creation order, so the whole screen content can be described at any time.
+class Window {
+ public:
+  Window(std::string title, Rect frame, int64_t level = 0);
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
+  const Rect& frame() const { return frame_; }
+  // Moves and resizes the window; the content view follows.
+  void setFrame(const Rect& frame);
+  int64_t level() const { return level_; }
+  void setLevel(int64_t level) { level_ = level; }
+  double alphaValue() const { return alpha_; }
+  void setAlphaValue(double alpha) { alpha_ = alpha; }
+
+  bool isVisible() const { return visible_; }
+  bool isClosed() const { return closed_; }
+  bool isKeyWindow() const;
+  void orderFront();
+  void orderOut();
+  void makeKeyAndOrderFront();
+  // Hides the window for good; a closed window can be shown again only by ordering it front.
+  void close();
+
+  View& contentView() { return content_; }
+  const View& contentView() const { return content_; }
+
+  // The window and its visible view tree as indented text, one line per item, ending in a newline.
+  std::string describe() const;
+
+  // Every window that exists, in creation order.
+  static std::vector<Window*> windows();
+  static Window* keyWindow();
+  // describe() of every window, in creation order.
+  static std::string describeAll();
+
+ private:
+  std::string title_;
+  Rect frame_;
+  int64_t level_;
+  double alpha_ = 1.0;
+  bool visible_ = false;
+  bool closed_ = false;
+  View content_;
+};
+
+}  // namespace appkit

@@ -1,0 +1,391 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/dictionary.h"
+#include "room/core/conf_data/pt_data_helper.h"
+#include "room/core/hub/room_protocols.h"
+#include "room/core/hub/windows/aux_video_controller.h"
+#include "room/core/hub/windows/call_out_waiting_window_controller.h"
+#include "room/core/hub/windows/front_info_window_controller.h"
+#include "room/core/hub/windows/main_video_controller.h"
+#include "room/core/hub/windows/touch_window_controller.h"
+#include "room/core/pending_objects.h"
+#include "room/daemonlink/daemon_client_host.h"
+#include "room/daemonlink/daemon_helper.h"
+
+using JRDaemonHelper = room::JRDaemonHelper;
+
+namespace platform {
+struct Notification;
+}
+
+// The room's composition root. The loader creates one hub, which creates the room's windows and
+// feature objects in a fixed order, owns them, hands each out through its accessor and destroys them
+// in a fixed order of its own (cleanup). Room-wide events (sign-in and sign-out, the conference
+// becoming ready or being left, controllers, mouse movement, screen changes, options from the web)
+// reach the feature objects as calls from the hub in fixed orders; room-state questions are
+// answered by the object that owns the answer. The hub keeps no room state of its own.
+//
+// Objects reach each other only through the hub: JPLoader::sharedInstance()->roomControlHelper()
+// and then the accessor. While the hub is being built the loader's shared instance is not set yet,
+// so no object looks another up during its own construction.
+//
+// Slots of subsystems that are not built yet stay empty (see pending_objects.h): their creation
+// step only logs, and every call through them does nothing. Everything runs on the main thread.
+class JMRoomControlHelper : public JMRoomMgrProtocol,
+                            public JMPMouseMoveEvnentProtocol,
+                            public JMRSinkLoginProtocol,
+                            public room::JRDaemonClientHost {
+ public:
+  // Builds the object graph (init).
+  JMRoomControlHelper();
+  ~JMRoomControlHelper() override;
+  JMRoomControlHelper(const JMRoomControlHelper&) = delete;
+  JMRoomControlHelper& operator=(const JMRoomControlHelper&) = delete;
+
+  // The module's start once the engine is bound.
+  void initModule();
+  // Tears the graph down; safe on a partly built graph and when repeated.
+  void cleanup();
+
+  // ---- Extra television windows ----
+  // One window per extra display, in creation order; null after cleanup.
+  const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllers() const {
+    return auxVideoControllers_.get();
+  }
+  void addAuxVideoController();
+  void deleteAuxVideoController();
+
+  // ---- Sign-in, sign-out and the conference ----
+  void onDovaBoxLoginFinshed() override;
+  void onDovaBoxLogoutFinshed() override;
+  void onDovaBoxLoginFinshedAfterDealy();
+  void notifyOnConfReady();
+  void notifyOnConfLeave();
+  void notifyOnConfPreReconnecting();
+  void notifyOnEnteringMeeting();
+  void goingToMeetingWithInfo(const std::string& info);
+  void notifyHasAutoReconnectingMeeting(bool has);
+  void notifyOnSipCallEstablished();
+  void notifyOnSipCallTerminated();
+
+  // ---- Controllers and manual operations ----
+  void onControllerConnected();
+  void onControllerDisconnected();
+  void onEventBoardConnected();
+  void onEventBoardDisconnected();
+  void onAutomationControllerConnected();
+  void onAutomationControllerDisconnected();
+  void onAutomationControllerOnline();
+  void onAutomationControllerRegisterDevice(const std::string& appVersion, const std::string& deviceOS);
+  void notifyOnControllerDeviceUpdated();
+  void onJRCCommandReceived();
+  void onMouseStartMoving() override;
+  void onMouseStopMoving() override;
+
+  // ---- Screens and windows ----
+  void onScreenConfigurationChanged();
+  void adjust1stScreenWindow();
+  void adjustAuxScreenWindows();
+  void reveal2ndScreenWindow();
+  void relayoutOtherWindows();
+  void displayScreenChangedOnPT();
+  void onMainScreenButtonsVisibilityChanged();
+  void onRoomUIAvailabilityUpdated();
+
+  // ---- Alerts on every television window ----
+  void showUpcomingMeetingTime(int32_t minutes);
+  void hideUpcomingMeetingTime();
+  void showEndingCurrentEventTime(int32_t minutes, bool isAutoEndingMeeting);
+  void hideEndingCurrentEventTime();
+  void showRoomWillBeOccupied();
+  void hideRoomWillBeOccupied();
+  void showConfAudioOnHoldAlert();
+  void hideConfAudioOnHoldAlert();
+  void wantsToShowPTInfo(bool show);
+  void showCheckInAlert();
+  void hideCheckInAlert();
+
+  // ---- Meeting views and the idle view ----
+  // kNoti_RoomMeetingViewsStatusUpdate: kParam_RoomMeetingViewsOperationAdd (flag) and
+  // kParam_RoomMeetingContentViews (a list of objects holding appkit::View*).
+  void onNotificationConfViewUpdated(const platform::Dictionary& userInfo);
+  void addMeetingTouchView(const std::vector<appkit::View*>& views) override;
+  void removeMeetingTouchAndVideoView() override;
+  void attachIdleView() override;
+  void detachIdleView() override;
+
+  // ---- Web options, calendars and signage ----
+  void onNotificationUserOptionUpdated();
+  void updateMeetingList();
+  void updateDirectPresentationPasscode();
+  void updateDigitalSignageRoomInfo();
+  void updateTopBannerInfo();
+  void onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings);
+  void onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist);
+  void onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules);
+  void onOperationTimeStartTime();
+  void onOperationTimeEndTime();
+  void notifyEnteringIdleStatusOutofOperationTime();
+  void notifyLeavingIdleStatusOutofOperationTime();
+  void onUpdateRoomProfile(const platform::Value& templates);
+  void onNetworkAddrUpdated();
+
+  // ---- Room state ----
+  bool isMeetingInProgress() const;
+  bool isEnteringMeeting() const;
+  bool isEnteringOrEnteredMeeting() const;
+  bool hasAutoReconnectingMeetingInProgress() const;
+  bool isRoomLoggedOn() const;
+  bool isJoinOnlyMode() const;
+  bool isDigitalSignageEnabled() const;
+  bool isJRDigitalSignageOnly() const;
+  bool isShowingNetworkDiagnostic() const;
+  std::string getDisplayingRoomName() const;
+  bool isLoggedInWithGoogle() const;
+  bool isLoggedInWithOutlook() const;
+  bool isLoggedInWithVoduzo() const;
+  bool didScreensSleep() const;
+  JMRoomPTConfUtilsHelper* getPTConfUtil() const;
+  std::string getDisplayingSharingCode() const;
+  bool dovaHasGoogleCalendar() const;
+  bool dovaHasOutlookCalendar() const;
+  bool hasDovaCalendar() const;
+
+  // ---- The owned objects: one getter and one setter each (a setter releases the previous one) ----
+  JMTouchWindowController* touchController() const { return touchController_.get(); }
+  void setTouchController(std::unique_ptr<JMTouchWindowController> object) { touchController_ = std::move(object); }
+  JMRoomMainVideoController* mainVideoController() const { return mainVideoController_.get(); }
+  void setMainVideoController(std::unique_ptr<JMRoomMainVideoController> object) {
+    mainVideoController_ = std::move(object);
+  }
+  JMRoomIdleHelper* idleViewController() const { return idleViewController_.get(); }
+  void setIdleViewController(std::unique_ptr<JMRoomIdleHelper> object) { idleViewController_ = std::move(object); }
+  JMRemoteControlHelper* remoteControlHelper() const { return remoteControlHelper_.get(); }
+  void setRemoteControlHelper(std::unique_ptr<JMRemoteControlHelper> object) {
+    remoteControlHelper_ = std::move(object);
+  }
+  JMPPasscodeWarning* passcodeWarning() const { return passcodeWarning_.get(); }
+  void setPasscodeWarning(std::unique_ptr<JMPPasscodeWarning> object) { passcodeWarning_ = std::move(object); }
+  JRRoomWarningsHelper* roomWarningsHelper() const { return roomWarningsHelper_.get(); }
+  void setRoomWarningsHelper(std::unique_ptr<JRRoomWarningsHelper> object) { roomWarningsHelper_ = std::move(object); }
+  JMPMouseMoveEvnentHelper* mouseEventHelper() const { return mouseEventHelper_.get(); }
+  void setMouseEventHelper(std::unique_ptr<JMPMouseMoveEvnentHelper> object) { mouseEventHelper_ = std::move(object); }
+  JMDovaIMDataMgr* dovaIMDataMgr() const { return dovaIMDataMgr_.get(); }
+  void setDovaIMDataMgr(std::unique_ptr<JMDovaIMDataMgr> object) { dovaIMDataMgr_ = std::move(object); }
+  JMPDisplayUtilHelper* displayHelper() const { return displayHelper_.get(); }
+  void setDisplayHelper(std::unique_ptr<JMPDisplayUtilHelper> object) { displayHelper_ = std::move(object); }
+  JMIncomingCallViewController* incomingCallController() const { return incomingCallController_.get(); }
+  void setIncomingCallController(std::unique_ptr<JMIncomingCallViewController> object) {
+    incomingCallController_ = std::move(object);
+  }
+  JRCallOutWaitingWindowController* callOutWaitingController() const { return callOutWaitingController_.get(); }
+  void setCallOutWaitingController(std::unique_ptr<JRCallOutWaitingWindowController> object) {
+    callOutWaitingController_ = std::move(object);
+  }
+  JRFrontInfoWindowController* incomingCallWindow() const { return incomingCallWindow_.get(); }
+  void setIncomingCallWindow(std::unique_ptr<JRFrontInfoWindowController> object) {
+    incomingCallWindow_ = std::move(object);
+  }
+  JMMeetingSchedule* meetingScheduler() const { return meetingScheduler_.get(); }
+  void setMeetingScheduler(std::unique_ptr<JMMeetingSchedule> object) { meetingScheduler_ = std::move(object); }
+  JMPH323CallHelper* h323CallHelper() const { return h323CallHelper_.get(); }
+  void setH323CallHelper(std::unique_ptr<JMPH323CallHelper> object) { h323CallHelper_ = std::move(object); }
+  PSTNCallOutHelper* pstnCallOutHelper() const { return pstnCallOutHelper_.get(); }
+  void setPstnCallOutHelper(std::unique_ptr<PSTNCallOutHelper> object) { pstnCallOutHelper_ = std::move(object); }
+  JRAutoUpdateHelper* autoUpdateHelper() const { return autoUpdateHelper_.get(); }
+  void setAutoUpdateHelper(std::unique_ptr<JRAutoUpdateHelper> object) { autoUpdateHelper_ = std::move(object); }
+  JRRecyclingUseHelper* recyclingHelper() const { return recyclingHelper_.get(); }
+  void setRecyclingHelper(std::unique_ptr<JRRecyclingUseHelper> object) { recyclingHelper_ = std::move(object); }
+  JRDovaScreensHelper* dovaScreensHelper() const { return dovaScreensHelper_.get(); }
+  void setDovaScreensHelper(std::unique_ptr<JRDovaScreensHelper> object) { dovaScreensHelper_ = std::move(object); }
+  JMRHealthReportHelper* healthReportHelper() const { return healthReportHelper_.get(); }
+  void setHealthReportHelper(std::unique_ptr<JMRHealthReportHelper> object) { healthReportHelper_ = std::move(object); }
+  JRExtentionHelper* extentionHelper() const { return extentionHelper_.get(); }
+  void setExtentionHelper(std::unique_ptr<JRExtentionHelper> object) { extentionHelper_ = std::move(object); }
+  JMPTDataHelper* ptDataHelper() const { return ptDataHelper_.get(); }
+  void setPtDataHelper(std::unique_ptr<JMPTDataHelper> object) { ptDataHelper_ = std::move(object); }
+  JMCalendarUtilHelper* calendarUtilHelper() const { return calendarUtilHelper_.get(); }
+  void setCalendarUtilHelper(std::unique_ptr<JMCalendarUtilHelper> object) { calendarUtilHelper_ = std::move(object); }
+  JRAudioSpecialProcess* audioSpecialProcess() const { return audioSpecialProcess_.get(); }
+  void setAudioSpecialProcess(std::unique_ptr<JRAudioSpecialProcess> object) {
+    audioSpecialProcess_ = std::move(object);
+  }
+  JMRoomControlDelegate* roomDelegate() const { return roomDelegate_.get(); }
+  void setRoomDelegate(std::unique_ptr<JMRoomControlDelegate> object) { roomDelegate_ = std::move(object); }
+  JRDaemonHelper* daemonHelper() const { return daemonHelper_.get(); }
+  void setDaemonHelper(std::unique_ptr<JRDaemonHelper> object) { daemonHelper_ = std::move(object); }
+  JRSIPCallHelper* sipCallHelper() const { return sipCallHelper_.get(); }
+  void setSipCallHelper(std::unique_ptr<JRSIPCallHelper> object) { sipCallHelper_ = std::move(object); }
+  JRMeetingStatusHelper* meetingStatusHelper() const { return meetingStatusHelper_.get(); }
+  void setMeetingStatusHelper(std::unique_ptr<JRMeetingStatusHelper> object) {
+    meetingStatusHelper_ = std::move(object);
+  }
+  JRRemoteManagementHelper* remoteManagementHelper() const { return remoteManagementHelper_.get(); }
+  void setRemoteManagementHelper(std::unique_ptr<JRRemoteManagementHelper> object) {
+    remoteManagementHelper_ = std::move(object);
+  }
+  JRHdmiDevicePluginHelper* hdmiPluginHelper() const { return hdmiPluginHelper_.get(); }
+  void setHdmiPluginHelper(std::unique_ptr<JRHdmiDevicePluginHelper> object) { hdmiPluginHelper_ = std::move(object); }
+  JROperationTimeHelper* operationTimeHelper() const { return operationTimeHelper_.get(); }
+  void setOperationTimeHelper(std::unique_ptr<JROperationTimeHelper> object) {
+    operationTimeHelper_ = std::move(object);
+  }
+  JRMeetingAlertHelper* meetingAlertHelper() const { return meetingAlertHelper_.get(); }
+  void setMeetingAlertHelper(std::unique_ptr<JRMeetingAlertHelper> object) { meetingAlertHelper_ = std::move(object); }
+  JRMeetingAutoLauncher* meetingAutoLauncher() const { return meetingAutoLauncher_.get(); }
+  void setMeetingAutoLauncher(std::unique_ptr<JRMeetingAutoLauncher> object) {
+    meetingAutoLauncher_ = std::move(object);
+  }
+  JRRoomIdleStatusHelper* roomIdleStatusHelper() const { return roomIdleStatusHelper_.get(); }
+  void setRoomIdleStatusHelper(std::unique_ptr<JRRoomIdleStatusHelper> object) {
+    roomIdleStatusHelper_ = std::move(object);
+  }
+  JRDigitalSignageManager* digitalSignageManager() const { return digitalSignageManager_.get(); }
+  void setDigitalSignageManager(std::unique_ptr<JRDigitalSignageManager> object) {
+    digitalSignageManager_ = std::move(object);
+  }
+  JRSystemInfoHelper* systemInfoHelper() const { return systemInfoHelper_.get(); }
+  void setSystemInfoHelper(std::unique_ptr<JRSystemInfoHelper> object) { systemInfoHelper_ = std::move(object); }
+  JRJAAPIHelper* jaapiHelper() const { return jaapiHelper_.get(); }
+  void setJaapiHelper(std::unique_ptr<JRJAAPIHelper> object) { jaapiHelper_ = std::move(object); }
+  JRNewSetupHelper* setupHelper() const { return setupHelper_.get(); }
+  void setSetupHelper(std::unique_ptr<JRNewSetupHelper> object) { setupHelper_ = std::move(object); }
+  JMIMUIHelper* imUIHelper() const { return imUIHelper_.get(); }
+  void setImUIHelper(std::unique_ptr<JMIMUIHelper> object) { imUIHelper_ = std::move(object); }
+  JRCheckInHelper* checkInHelper() const { return checkInHelper_.get(); }
+  void setCheckInHelper(std::unique_ptr<JRCheckInHelper> object) { checkInHelper_ = std::move(object); }
+  JRGDPRHelper* gdprHelper() const { return gdprHelper_.get(); }
+  void setGdprHelper(std::unique_ptr<JRGDPRHelper> object) { gdprHelper_ = std::move(object); }
+  JRMeetingWaitingHelper* meetingWaitingHelpler() const { return meetingWaitingHelpler_.get(); }
+  void setMeetingWaitingHelpler(std::unique_ptr<JRMeetingWaitingHelper> object) {
+    meetingWaitingHelpler_ = std::move(object);
+  }
+  JRUserMutedAlertHelper* userMutedAlertHelper() const { return userMutedAlertHelper_.get(); }
+  void setUserMutedAlertHelper(std::unique_ptr<JRUserMutedAlertHelper> object) {
+    userMutedAlertHelper_ = std::move(object);
+  }
+  JRMeetingTopBannerHelper* meetingTopBannerHelpler() const { return meetingTopBannerHelpler_.get(); }
+  void setMeetingTopBannerHelpler(std::unique_ptr<JRMeetingTopBannerHelper> object) {
+    meetingTopBannerHelpler_ = std::move(object);
+  }
+  JRFaceCountHelper* faceCountHelper() const { return faceCountHelper_.get(); }
+  void setFaceCountHelper(std::unique_ptr<JRFaceCountHelper> object) { faceCountHelper_ = std::move(object); }
+  jLogAssistantHelper* logAssistHelper() const { return logAssistHelper_.get(); }
+  void setLogAssistHelper(std::unique_ptr<jLogAssistantHelper> object) { logAssistHelper_ = std::move(object); }
+  JRRoomsProfilesHelper* roomsProfilesHelper() const { return roomsProfilesHelper_.get(); }
+  void setRoomsProfilesHelper(std::unique_ptr<JRRoomsProfilesHelper> object) {
+    roomsProfilesHelper_ = std::move(object);
+  }
+
+ private:
+  void createRoomIdleStatusHelper();
+  void registerNotifications();
+  void createTouchController();
+  void createMainVideoController();
+  void createIMDataMgr();
+  void createAuxVideoControllers();
+  void createRemoteController();
+  void createIdleView();
+  void createPasscodeWarning();
+  void createRoomWarningsHelper();
+  void createMouseEventHellper();
+  void createDisplayHelper();
+  void createH323Helper();
+  void createIncomingCallItems();
+  void createMeetingScheduler();
+  void createPSTNCallOutHelper();
+  void createAutoUpdateHelper();
+  void createRecyclingHelper();
+  void createDovaScreensHelper();
+  void createHealthReportHelper();
+  void createExtentionHelper();
+  void createPTDataHelper();
+  void createCalendarUtilHelper();
+  void createAudioSpecialProcess();
+  void createRoomDelegate();
+  void createDaemonHelper();
+
+  // room::JRDaemonClientHost: what happens on the daemon link, passed to its receivers.
+  void onDaemonConnected() override;
+  void onDaemonDisconnected() override;
+  void onSetOSAutoLoginResponse(int32_t result) override;
+  void onDisableOSAutoLoginResponse(int32_t result) override;
+  void onInstallAudioDeviceResult(int32_t result) override;
+  void createSIPCallHelper();
+  void createMeetingStatusHelper();
+  void createRemoteManagementHelper();
+  void createHdmiPluginHelper();
+  void createOperationTimeHelper();
+  void createMeetingAlertHelper();
+  void createMeetingAutoLauncher();
+  void createDigitalSignageManager();
+  void createJRJAAPIHelper();
+  void createSystemInfoHelper();
+  void createSetupHelper();
+  void createIMUIHelper();
+  void createCheckInHelper();
+  void createJRGDPRHelper();
+  void createMeetingWaitingHelper();
+  void createUserMutedAlertHelper();
+  void createMeetingTopBannerHelper();
+  void createFaceCountHelper();
+  void createLogAssistHelper();
+  void createRoomsProfilesHelper();
+
+  // Calls fn on every extra television window, in array order.
+  template <typename Fn>
+  void forEachAuxWindow(Fn fn) const;
+
+  std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
+  std::unique_ptr<JMTouchWindowController> touchController_;
+  std::unique_ptr<JMRoomMainVideoController> mainVideoController_;
+  std::unique_ptr<JMRoomIdleHelper> idleViewController_;
+  std::unique_ptr<JMRemoteControlHelper> remoteControlHelper_;
+  std::unique_ptr<JMPPasscodeWarning> passcodeWarning_;
+  std::unique_ptr<JRRoomWarningsHelper> roomWarningsHelper_;
+  std::unique_ptr<JMPMouseMoveEvnentHelper> mouseEventHelper_;
+  std::unique_ptr<JMDovaIMDataMgr> dovaIMDataMgr_;
+  std::unique_ptr<JMPDisplayUtilHelper> displayHelper_;
+  std::unique_ptr<JMIncomingCallViewController> incomingCallController_;
+  std::unique_ptr<JRCallOutWaitingWindowController> callOutWaitingController_;
+  std::unique_ptr<JRFrontInfoWindowController> incomingCallWindow_;
+  std::unique_ptr<JMMeetingSchedule> meetingScheduler_;
+  std::unique_ptr<JMPH323CallHelper> h323CallHelper_;
+  std::unique_ptr<PSTNCallOutHelper> pstnCallOutHelper_;
+  std::unique_ptr<JRAutoUpdateHelper> autoUpdateHelper_;
+  std::unique_ptr<JRRecyclingUseHelper> recyclingHelper_;
+  std::unique_ptr<JRDovaScreensHelper> dovaScreensHelper_;
+  std::unique_ptr<JMRHealthReportHelper> healthReportHelper_;
+  std::unique_ptr<JRExtentionHelper> extentionHelper_;
+  std::unique_ptr<JMPTDataHelper> ptDataHelper_;
+  std::unique_ptr<JMCalendarUtilHelper> calendarUtilHelper_;
+  std::unique_ptr<JRAudioSpecialProcess> audioSpecialProcess_;
+  std::unique_ptr<JMRoomControlDelegate> roomDelegate_;
+  std::unique_ptr<JRDaemonHelper> daemonHelper_;
+  std::unique_ptr<JRSIPCallHelper> sipCallHelper_;
+  std::unique_ptr<JRMeetingStatusHelper> meetingStatusHelper_;
+  std::unique_ptr<JRRemoteManagementHelper> remoteManagementHelper_;
+  std::unique_ptr<JRHdmiDevicePluginHelper> hdmiPluginHelper_;
+  std::unique_ptr<JROperationTimeHelper> operationTimeHelper_;
+  std::unique_ptr<JRMeetingAlertHelper> meetingAlertHelper_;
+  std::unique_ptr<JRMeetingAutoLauncher> meetingAutoLauncher_;
+  std::unique_ptr<JRRoomIdleStatusHelper> roomIdleStatusHelper_;
+  std::unique_ptr<JRDigitalSignageManager> digitalSignageManager_;
+  std::unique_ptr<JRSystemInfoHelper> systemInfoHelper_;
+  std::unique_ptr<JRJAAPIHelper> jaapiHelper_;
+  std::unique_ptr<JRNewSetupHelper> setupHelper_;
+  std::unique_ptr<JMIMUIHelper> imUIHelper_;
+  std::unique_ptr<JRCheckInHelper> checkInHelper_;
+  std::unique_ptr<JRGDPRHelper> gdprHelper_;
+  std::unique_ptr<JRMeetingWaitingHelper> meetingWaitingHelpler_;
+  std::unique_ptr<JRUserMutedAlertHelper> userMutedAlertHelper_;
+  std::unique_ptr<JRMeetingTopBannerHelper> meetingTopBannerHelpler_;
+  std::unique_ptr<JRFaceCountHelper> faceCountHelper_;
+  std::unique_ptr<jLogAssistantHelper> logAssistHelper_;
+  std::unique_ptr<JRRoomsProfilesHelper> roomsProfilesHelper_;
+};

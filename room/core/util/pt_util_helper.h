@@ -1,0 +1,282 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/dictionary.h"
+
+class IMXPTAppAPI;
+class IKitConfMgrAPI;
+class IKitAudioAPI;
+class IKitVideoAPI;
+class IKitConfStatus;
+class IKitConfContext;
+class JMGoogleCalendarItemAdapter;
+class JPMeetingItemAdapter;
+
+// The room module's shared utility object: one process-wide instance through which windows, views
+// and feature objects ask questions that need the engine, the host's settings stores or the
+// operating system. It holds no state apart from the cached disk-encryption answer.
+//
+// The operations fall in five groups, each in a source file of its own:
+// - settings, product domain and sign-in URLs (pt_util_helper.cpp);
+// - window levels, notices to the conference, process actions and system checks
+//   (pt_util_helper_system.cpp);
+// - problem-report log sets (pt_util_helper_logs.cpp);
+// - date, time and title texts and languages (pt_util_helper_texts.cpp);
+// - meeting and engine queries and meeting actions (pt_util_helper_meeting.cpp).
+//
+// "nil" answers are std::nullopt; everything runs on the main thread.
+class JPPTUtilHelper {
+ public:
+  static JPPTUtilHelper* sharedHelper();
+  void cleanUp() {}
+
+  // ---- Settings of the host's application-context section "ZeduzadChat" ----
+  // A flag reads YES only when the store exists, the read succeeds and the stored value is exactly 1.
+  bool getSettingsItemValueForKey(const std::string& key);
+  bool existsSettingsItemValueForKey(const std::string& key);
+  void setSettingsItemBoolValueForKey(const std::string& key);
+  void setSettingsItemBoolValueForKey(const std::string& key, bool value);
+  std::optional<std::string> getUserDefaultsStringValueForKey(const std::string& key);
+  void setUserDefaultsStringValue(const std::optional<std::string>& text, const std::string& key);
+
+  void setEnableJPAutoAnswer(bool enable);
+  bool isJPAutoAnswerEnabled();
+  void setEnableDualMonitorMode(bool enable);
+  bool isEnabledDualMonitorMode() { return true; }
+  void setFitWindow4ViewingSharing(bool enable);
+  void setAutoFullscreenWhenStartingConferenceVideo(bool enable);
+  void setEnableAutoCopyInviteURL(bool enable);
+  void setEnableShareRecordFile(bool enable);
+  bool isEnableShareRecordFile();
+  bool isEnableShowUserName();
+  void setEnableShowUserName(bool enable);
+  bool shouldHideSelfVideoDuringSendingOut();
+  // True when the store took the value.
+  bool setHideSelfVideoDuringSendingOut(bool hide);
+  bool isOptimized4VideoSharing();
+  void enableOptimizeVideoSharing(bool enable);
+  void savePTLoginStatus(bool loggedIn);
+  // Writes the flag and bit 0x2000 of the host's general settings; needs both stores.
+  void setEnableMuteOnEntry4MicAndSpeaker(bool enable);
+  // Whether the host was started from the web to join a meeting (launch action exactly "join").
+  bool isPTJoinByWeb();
+
+  // ---- Plain values in the user-defaults store ----
+  platform::Value getSavedValueForKey(const std::string& key);
+  void savedValue(const platform::Value& value, const std::string& key);
+  void removeSavedValueForKey(const std::string& key);
+
+  // ---- Self-video mirror, per camera, with the older general-settings bit ----
+  // A missing device id stands for the selected camera.
+  bool mirrorSelfVideo(bool mirror, const std::optional<std::string>& deviceId);
+  bool isSelfVideoMirrored(const std::optional<std::string>& deviceId);
+  bool getSyncedMirrorEffectValue();
+  bool readMirrorEffectFromAppPropNewData(bool* mirror, const std::optional<std::string>& deviceId);
+  bool writeMirrorEffectToAppPropNewData(bool mirror, const std::optional<std::string>& deviceId);
+  bool readMirrorEffectFromAppPropOldData();
+  bool setVideoMirrorEffect(bool mirror);
+  bool mirrorSelfSharingVideo(bool mirror, const std::string& deviceId);
+
+  // ---- Domains and sign-in URLs ----
+  std::optional<std::string> getProductDomain();
+  std::optional<std::string> getZeduzadAPIDomain();
+  // Each request carries a fresh random OAuth state (lastSignInState() keeps the latest, so the
+  // sign-in flow can check the redirect against it).
+  std::optional<std::string> getZeduzadSSOURL();
+  std::optional<std::string> getZeduzadGoogleURL();
+  std::optional<std::string> getZeduzadForgotPasswordURL(bool byPhoneNumber);
+  std::optional<std::string> getOstraSSOURL();
+  std::optional<std::string> getOstraGoogleURL();
+  std::optional<std::string> getOstraForgotPasswordURL(bool byPhoneNumber);
+  const std::string& lastSignInState() const { return lastSignInState_; }
+  std::optional<std::string> getDovaVersionNumber();
+  std::optional<std::string> getRoomDisplayVersionNumber();
+  std::optional<std::string> getTellYourFriendsURL();
+  std::optional<std::string> getJMShareToJoinUrl(int64_t meetingNumber);
+
+  // ---- Window levels ----
+  int64_t getPopUpWindowLevel() { return 104; }
+  int64_t getFloatingPopUpWindowLevel() { return 105; }
+  int64_t getFloatingPopUpMenuLevel() { return 106; }
+  int64_t getOverDirazarLevel() { return 107; }
+  int64_t getRoomUnavailableLevel() { return 108; }
+  int64_t getWaitingWindowLevel() { return getRoomUnavailableLevel(); }
+  int64_t getMeetingChatWindowLevel() { return 109; }
+  int64_t getFrontInfoWindowLevel() { return 109; }
+  int64_t getPasscodeLevel() { return 110; }
+  int64_t getPairingCodeWindowLevel() { return 110; }
+  int64_t getConfNotificationBarWindowLevel() { return 111; }
+  int64_t getBlackScreenLevel() { return 112; }
+  bool isOwnFullScreenMode() { return true; }
+  bool isMacOSLionOrLater() { return true; }
+
+  // ---- Accessibility ----
+  bool isVoiceOverRunning();
+  void accessibilityReadString(const std::string& text);
+
+  // ---- Notices to the host's conference ----
+  // Queued on the main queue; a notice of the same name already waiting is not queued again.
+  void postMessage(const std::string& name, const platform::Dictionary& userInfo);
+  void notifyConferenceAboutPTProcessID();
+  void forceLeavingCurrentConference();
+  void forceConferenceQuiteBeforePTQuitting();
+  void notifyPTWillAcceptCall();
+
+  // ---- Process actions run at start-up ----
+  // Raises the per-process open-file limit to at least n; answers n, or -1 on failure.
+  int32_t increaseOpenFileMax(uint32_t n);
+  void resetFileHandleCount();
+  // Keeps the host from reopening its windows after a restart.
+  void disableJMPRestartAutoReopen();
+  // Starts the guard application unless it already runs.
+  void runJMPGuardianProcess();
+
+  // ---- Operating-system checks ----
+  // The minor number of the product version ("10.15.7" gives 15); 0 when it has fewer than two parts.
+  int32_t getSystemVersion();
+  bool isMacOSMavericksOrLater() { return getSystemVersion() > 8; }
+  bool isMacOSMavericksOrEarlier() { return getSystemVersion() < 10; }
+  bool isMacOSMojaveOrLater() { return getSystemVersion() > 13; }
+  // "Name, version" of the running system ("Debian GNU/Linux, 12"); the name alone without a version.
+  std::string getOperatingSystemName();
+  // Whether the user the room runs as belongs to the administrators' group.
+  bool isCurrentAdminUser();
+  // Whether the system account accepts the password. The password stays in memory: it is handed to
+  // the system's authentication modules, never to a command line or a log.
+  bool verifyMachineUserName(const std::string& userName, const std::string& password);
+  // isOSDiskEncrypted(), asked once per process.
+  bool isDiskEncrypted();
+  bool isOSDiskEncrypted();
+  std::optional<std::string> getJRApplicationSupportFolder();
+
+  // ---- Problem-report log sets ----
+  // Bits: 0x1 room, 0x2 system, 0x4 installation, 0x8 update, 0x10 daemon, 0x20 SIP call,
+  // 0x40 resource usage, 0x100 automation API, 0x10000 audio test, 0x20000 screen-share receiver,
+  // 0x40000 crash dumps.
+  std::vector<std::string> getExistingDovaRoomsLogsWithType(int32_t mask);
+  std::vector<std::string> getAllJRRelatedLogs();
+  std::string getMacOSSystemLog();
+  std::optional<std::string> getInstallationLog();
+  std::optional<std::string> getAutoUpgradeLog();
+  std::vector<std::string> getJRDaemonLogs();
+  std::vector<std::string> getSIPCallLogs();
+  std::string getMacOSResLog();
+  std::vector<std::string> getDirazarRelatedLogFolder();
+  std::vector<std::string> getJAAPIRelatedLogs();
+  std::optional<std::string> getJAAPIRelatedLogsFolder();
+  std::optional<std::string> getAudioTestLogsFolder();
+  std::vector<std::string> getJRCrashDumpLogs();
+  std::string getCrashDumpLogFolder();
+  std::optional<std::vector<std::string>> getMissedFreezeDumpFiles();
+  std::string getMacOSDiagnosticReportsFolder();
+  std::string getUserDiagnosticReportsFolder();
+
+  // ---- Dates, times and texts ----
+  // The machine format: en_US_POSIX, the clock's time zone, "yyyy-MM-dd'T'HH:mm:ssZZZZZ".
+  std::optional<platform::WallTime> getDateFromFormatString(const std::string& text);
+  std::string getStringFromDate(platform::WallTime date);
+  bool isCurrentDateFormatSetAs12Hour();
+  std::string formattedStringOfMeetingDate(const std::optional<platform::WallTime>& date);
+  std::string formattedStringOfClockTime(const std::optional<platform::WallTime>& date);
+
+  std::string getCurrentLanguage();
+  bool laguageIdentifer(const std::optional<std::string>& identifier, const std::optional<std::string>& prefix);
+  bool isFrenchCanadaLaguage();
+
+  std::string getMeetingTitleWithCreatorName(const std::string& name);
+  std::string getMeetingTitleWithCreatorEmail(const std::string& address);
+  std::string getMeetingTitleWithCreatorEmail(const std::string& address, bool forCheckinMail);
+  std::string getMeetingTitleWithCalendarItem(const JMGoogleCalendarItemAdapter* item);
+
+  // The meeting the conference waits for and the calendar meeting the room is about to start, as
+  // far as the texts shown while waiting need them.
+  struct WaitingMeeting {
+    int64_t meetingNumber = 0;
+    std::string topic;
+    platform::WallTime start;
+    int32_t durationMinutes = 0;
+    int32_t scheduleType = 0;
+    std::string hostName;
+  };
+  struct CalendarMeeting {
+    std::string meetingNumber;  // decimal text
+    std::string title;          // getMeetingTitleWithCalendarItem
+    std::optional<platform::WallTime> start;
+    std::optional<platform::WallTime> end;
+  };
+  struct MeetingTopic {
+    std::string topic;
+    std::optional<platform::WallTime> start;
+    std::optional<platform::WallTime> end;
+    std::string host;
+  };
+  std::optional<WaitingMeeting> getWaitingMeetingInfo();
+  std::optional<CalendarMeeting> getCalendarItemToBeStart();
+  // Fills the texts shown while the room waits; false when the conference waits for no meeting.
+  bool getMeetingTopic(MeetingTopic& out);
+  static bool fillMeetingTopic(const std::optional<WaitingMeeting>& waiting,
+                               const std::optional<CalendarMeeting>& calendar, MeetingTopic& out);
+
+  // ---- Engine access ----
+  IMXPTAppAPI* getPTAppApi();
+  IKitConfMgrAPI* getConfAPI();
+  IKitVideoAPI* getVideoApi();
+  IKitAudioAPI* getAudioApi();
+  IKitConfStatus* getConfStatus();
+  IKitConfContext* getConfContext();
+
+  // ---- Active meeting and conference ----
+  std::string getActiveMeetingNumber();
+  int64_t getActiveMeetingId();
+  std::string getActiveMeetingPersonalLink();
+  bool isCalendarMeetItemSameAsCurrentMeeting(const JMGoogleCalendarItemAdapter* item);
+  bool isMultiMeetingInProgress();
+  bool isInSilentMode();
+  bool canUnmuteMyVideo();
+  void setMuteConfInitialSelfVideo(bool mute);
+  bool getMuteConfInitialSelfVideoFlag();
+  void setMuteConfInitialSelfAudio(bool mute);
+  bool getMuteConfInitialSelfAudioFlag();
+  void updateJRCSilentModeCapability();
+  bool isAble2JoinTelephoneInMeeting();
+  bool isH323Enabled();
+  std::optional<std::string> getH323Password();
+  bool isRecordedFileTranscodedAtPath(const std::string& path);
+  bool isAudioFileAvaliableAtRecordPath(const std::string& path);
+  bool hasEnoughPerformanceForDualMonitor();
+
+  // ---- Account and contacts ----
+  bool isCurrentPaidUser();
+  std::optional<std::string> getPTUserName();
+  std::optional<std::string> getDisplayNameByPhoneNumber(const std::string& number);
+  std::optional<std::string> getAvatarImagePathByPhoneNumber(const std::string& number);
+  std::optional<std::string> getControllerDevicePlatform();
+
+  // ---- Meeting actions ----
+  bool startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
+                                bool supportPresetShareInstructionType, int32_t shareInstructionType);
+  void goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting);
+  void goingToBeNormalMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting);
+  void goingToBeCurrentMeetingAndSwitchUI(bool switchUI, bool notifyJRC, int32_t meetingType, bool isStarting);
+  bool joinDirectPresentationMeeting(const std::string& meetingNumber);
+
+  // ---- Room states ----
+  bool isCurrentCameraIntelligentDoduOn();
+  bool hasAutomationControllerOnlineConnection();
+
+ private:
+  JPPTUtilHelper() = default;
+  std::optional<std::string> signInURL(const std::vector<std::string>& parts);
+
+  std::string lastSignInState_;
+};
+
+// The guard application's bundle, relative to the host's private-frameworks folder.
+extern const char* const kViroDizazareHelperApp;
+// The preference domain of the host application.
+extern const char* const kViroDizazareBundleIdentifier;

@@ -1,0 +1,199 @@
+// The utility object's window-side and system-side operations: accessibility, notices to the host's
+// conference, the process actions run at start-up and the operating-system checks.
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/appkit/application.h"
+#include "platform/appkit/window.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/process_activity.h"
+#include "platform/foundation/task.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/foundation/workspace.h"
+#include "room/core/hub/pending_calls.h"
+#include "room/core/log_helper.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/core/util/system_checks.h"
+#include "room/notifications/conference_notifications.h"
+
+namespace {
+
+// The groups whose members administer a Linux machine, in place of the macOS "admin" group.
+constexpr const char* kAdminGroups[] = {"admin", "sudo", "wheel"};
+
+constexpr const char* kAnnouncementNotification = "NSAccessibilityAnnouncementRequestedNotification";
+constexpr const char* kAnnouncementKey = "NSAccessibilityAnnouncementKey";
+
+// A preferences store of another domain, kept beside the standard one.
+platform::UserDefaults domainDefaults(const std::string& domain) {
+  auto folder = std::filesystem::path(platform::UserDefaults::standard().path()).parent_path();
+  return platform::UserDefaults((folder / (domain + ".json")).string());
+}
+
+std::string currentUserName() {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::string buffer(16384, '\0');
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->pw_name;
+  return {};
+}
+
+}  // namespace
+
+// ---- Accessibility ----
+
+bool JPPTUtilHelper::isVoiceOverRunning() {
+  return domainDefaults("com.apple.universalaccess").boolFor("voiceOverOnOffKey");
+}
+
+void JPPTUtilHelper::accessibilityReadString(const std::string& text) {
+  if (text.empty()) return;
+  auto& app = appkit::Application::shared();
+  if (!app.isActive() && isVoiceOverRunning()) app.activateIgnoringOtherApps();
+  platform::NotificationCenter::defaultCenter().post(kAnnouncementNotification, appkit::Window::keyWindow(),
+                                                     {{kAnnouncementKey, platform::Value(text)}});
+}
+
+// ---- Notices to the conference ----
+
+void JPPTUtilHelper::postMessage(const std::string& name, const platform::Dictionary& userInfo) {
+  platform::NotificationQueue::defaultQueue().enqueue(platform::Notification{name, nullptr, userInfo},
+                                                      platform::NotificationQueue::Coalescing::OnName);
+}
+
+void JPPTUtilHelper::notifyConferenceAboutPTProcessID() {
+  postMessage(kNoti_PTNotifyConferenceProcessID,
+              {{kParam_PTNotifyConferenceProcessID, platform::Value(static_cast<int64_t>(::getpid()))}});
+}
+
+void JPPTUtilHelper::forceLeavingCurrentConference() {
+  LOG_INFO_LINE << "[JPPTUtilHelper forceLeavingCurrentConference]";
+  platform::NotificationCenter::defaultCenter().post(kNoti_PTForceToLeaveCurConf);
+}
+
+void JPPTUtilHelper::forceConferenceQuiteBeforePTQuitting() {
+  platform::NotificationCenter::defaultCenter().post(kNoti_PTAskConfToLeaveBeforeTerm, nullptr,
+                                                     {{kParam_PTAskConfForLeaveNeedConfirm, platform::Value(false)}});
+}
+
+void JPPTUtilHelper::notifyPTWillAcceptCall() {
+  LOG_INFO_LINE << "[JPPTUtilHelper notifyPTWillAcceptCall]";
+  room::pending::commonActionNotifyPTWillAcceptCall();
+}
+
+// ---- Process actions ----
+
+int32_t JPPTUtilHelper::increaseOpenFileMax(uint32_t n) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+  LOG_INFO_LINE << "-[JPPTUtilHelper increaseOpenFileMax:] rlim_cur = "
+                << static_cast<unsigned long long>(limit.rlim_cur)
+                << ", rlim_max = " << static_cast<unsigned long long>(limit.rlim_max);
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > n) return static_cast<int32_t>(n);
+  limit.rlim_cur = n;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= n) limit.rlim_max = n;
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+  return static_cast<int32_t>(n);
+}
+
+void JPPTUtilHelper::resetFileHandleCount() {
+  int32_t result = increaseOpenFileMax(2048);
+  JPLogHelperImp::infoLogWithInt("[JPPTUtilHelper resetFileHandleCount], result = ", result);
+}
+
+void JPPTUtilHelper::disableJMPRestartAutoReopen() {
+  JPLogHelperImp::infoLog("[JPPTUtilHelper disableJMPRestartAutoReopen]");
+  // The host's preferences are a settings store of its own domain; the setting is written there
+  // directly rather than through a command-line tool.
+  domainDefaults(kViroDizazareBundleIdentifier).set("NSQuitAlwaysKeepsWindows", false);
+}
+
+void JPPTUtilHelper::runJMPGuardianProcess() {
+  JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess]");
+  if (!platform::Workspace::processesNamed("ZeduzadRoomsHelper").empty()) return;
+  std::string bundlePath = platform::Workspace::privateFrameworksPath() + kViroDizazareHelperApp;
+  JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], path = ", bundlePath);
+  std::string executable = platform::Workspace::bundleExecutable(bundlePath);
+  if (executable.empty()) return;
+  JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], executablePath = ", executable);
+  if (::access(executable.c_str(), X_OK) != 0) return;
+  JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess], launchedTaskWithLaunchPath");
+  platform::Task::launch(executable, {""});
+}
+
+// ---- Operating-system checks ----
+
+int32_t JPPTUtilHelper::getSystemVersion() {
+  std::string version = platform::systemProductVersion();
+  auto first = version.find('.');
+  if (first == std::string::npos) return 0;
+  auto second = version.find('.', first + 1);
+  std::string minor = version.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  try {
+    return static_cast<int32_t>(std::stol(minor));
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::string JPPTUtilHelper::getOperatingSystemName() {
+  return room::util::operatingSystemName(platform::readSmallFile("/etc/os-release", 64 << 10).value_or(""));
+}
+
+bool JPPTUtilHelper::isCurrentAdminUser() {
+  const std::string user = currentUserName();
+  bool admin = false;
+  for (const char* group : kAdminGroups) admin = admin || room::util::isUserInGroup(user, group);
+  LOG_INFO_LINE << "[JPPTUtilHelper isCurrentAdminUser], user = " << user << ", admin = " << (admin ? 1 : 0);
+  return admin;
+}
+
+bool JPPTUtilHelper::verifyMachineUserName(const std::string& userName, const std::string& password) {
+  if (userName.empty()) return false;
+  // Every account, the guest account included, is checked by the system: an account that takes no
+  // password is accepted there, and only there.
+  const auto& service = room::util::passwordService();
+  const bool accepted = room::util::verifyPasswordWithPam(service.service, userName, password, service.configFolder);
+  LOG_INFO_LINE << "[JPPTUtilHelper verifyMachineUserName], user = " << userName
+                << ", password = " << logging::kMaskedSecret << ", accepted = " << (accepted ? 1 : 0);
+  return accepted;
+}
+
+bool JPPTUtilHelper::isDiskEncrypted() {
+  static std::once_flag once;
+  static bool encrypted = false;
+  std::call_once(once, [this] { encrypted = isOSDiskEncrypted(); });
+  return encrypted;
+}
+
+bool JPPTUtilHelper::isOSDiskEncrypted() {
+  LOG_INFO_LINE << "[JPPTUtilHelper isOSDiskEncrypted]";
+  // The system disk counts as encrypted when the root file system lives on a dm-crypt (LUKS)
+  // mapping; anything that cannot be told reads as not encrypted.
+  const bool encrypted = room::util::isFileSystemEncrypted("/");
+  LOG_INFO_LINE << "[JPPTUtilHelper isOSDiskEncrypted], encrypted = " << (encrypted ? 1 : 0);
+  return encrypted;
+}
+
+std::optional<std::string> JPPTUtilHelper::getJRApplicationSupportFolder() {
+  std::string base;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+    base = data;
+  } else {
+    std::string home = platform::homeFolder();
+    if (home.empty()) return std::nullopt;
+    base = home + "/.local/share";
+  }
+  std::string folder = base + "/ViroDizazare";
+  platform::ProcessActivity::systemLog("[JPPTUtilHelper getJRApplicationSupportFolder], " + folder);
+  return folder;
+}

@@ -1,0 +1,144 @@
+#include "room/core/util/time_texts.h"
+
+#include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <chrono>
+#include <memory>
+
+#include "platform/jcommonui/bundle_helper.h"
+
+namespace room::util {
+
+namespace {
+
+icu::Locale localeNamed(const std::string& name) {
+  return name.empty() ? icu::Locale::getRoot() : icu::Locale::createCanonical(name.c_str());
+}
+
+std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& name) {
+  if (name.empty()) return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
+  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+}
+
+UDate toUDate(platform::WallTime t) {
+  return static_cast<UDate>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+}
+
+platform::WallTime fromUDate(UDate d) {
+  return platform::WallTime(
+      std::chrono::duration_cast<platform::WallTime::duration>(std::chrono::milliseconds(static_cast<int64_t>(d))));
+}
+
+std::string toUtf8(const icu::UnicodeString& s) {
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
+std::unique_ptr<icu::SimpleDateFormat> formatter(const std::string& pattern, const icu::Locale& locale,
+                                                 const std::string& timeZone) {
+  UErrorCode status = U_ZERO_ERROR;
+  auto f = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), locale, status);
+  if (U_FAILURE(status)) return nullptr;
+  f->adoptTimeZone(zoneNamed(timeZone).release());
+  return f;
+}
+
+constexpr const char* kMachinePattern = "yyyy-MM-dd'T'HH:mm:ssZZZZZ";
+
+std::string localized(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+
+}  // namespace
+
+std::string formatDate(platform::WallTime date, const std::string& pattern, const std::string& locale,
+                       const std::string& timeZone) {
+  auto f = formatter(pattern, localeNamed(locale), timeZone);
+  if (!f) return {};
+  icu::UnicodeString out;
+  f->format(toUDate(date), out);
+  return toUtf8(out);
+}
+
+bool localeUses12HourClock(const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(localeNamed(locale), status));
+  if (U_FAILURE(status) || !generator) return false;
+  icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("j"), status);
+  if (U_FAILURE(status)) return false;
+  return pattern.indexOf(u'H') < 0 && pattern.indexOf(u'k') < 0;
+}
+
+int minuteOf(platform::WallTime date, const std::string& timeZone) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(zoneNamed(timeZone).release(), status));
+  if (U_FAILURE(status)) return 0;
+  calendar->setTime(toUDate(date), status);
+  int minute = calendar->get(UCAL_MINUTE, status);
+  return U_FAILURE(status) ? 0 : minute;
+}
+
+std::string machineDateText(platform::WallTime date, const std::string& timeZone) {
+  auto f = formatter(kMachinePattern, icu::Locale("en_US_POSIX"), timeZone);
+  if (!f) return {};
+  icu::UnicodeString out;
+  f->format(toUDate(date), out);
+  return toUtf8(out);
+}
+
+std::optional<platform::WallTime> parseMachineDate(const std::string& text, const std::string& timeZone) {
+  auto f = formatter(kMachinePattern, icu::Locale("en_US_POSIX"), timeZone);
+  if (!f || text.empty()) return std::nullopt;
+  f->setLenient(false);
+  icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+  icu::ParsePosition position(0);
+  UDate d = f->parse(input, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+  return fromUDate(d);
+}
+
+std::string replacePlaceholder(const std::string& text, const std::string& placeholder, const std::string& value) {
+  if (placeholder.empty()) return text;
+  std::string out;
+  size_t at = 0;
+  while (true) {
+    size_t found = text.find(placeholder, at);
+    if (found == std::string::npos) break;
+    out.append(text, at, found - at);
+    out += value;
+    at = found + placeholder.size();
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+std::string meetingDateText(platform::WallTime date, const ClockStyle& style) {
+  const bool fullHour = minuteOf(date, style.timeZone) == 0;
+  if (style.twelveHour) {
+    std::string mark = formatDate(date, "a", style.currentLocale, style.timeZone);
+    std::string time = formatDate(date, "h:mm", "", style.timeZone);
+    if (fullHour) {
+      time = replacePlaceholder(localized("MEETING_TIME_HOUR"), "@{HOUR}",
+                                formatDate(date, style.partnerEdition ? "h:mm" : "h", "", style.timeZone));
+    }
+    std::string text = replacePlaceholder(localized("MEETING_CLOCK_ON_TV_FORMAT"), "@{TIME}", time);
+    return replacePlaceholder(text, "@{AMPM}", mark);
+  }
+  if (!fullHour) return formatDate(date, "HH:mm", style.currentLocale, style.timeZone);
+  return replacePlaceholder(localized("MEETING_TIME_HOUR"), "@{HOUR}",
+                            formatDate(date, style.partnerEdition ? "HH:mm" : "HH", "", style.timeZone));
+}
+
+std::string clockTimeText(platform::WallTime date, const ClockStyle& style) {
+  if (!style.twelveHour) return formatDate(date, "HH:mm", style.currentLocale, style.timeZone);
+  std::string text = replacePlaceholder(localized("MEETING_CLOCK_ON_TV_FORMAT"), "@{TIME}",
+                                        formatDate(date, "h:mm", "", style.timeZone));
+  return replacePlaceholder(text, "@{AMPM}", formatDate(date, "a", style.currentLocale, style.timeZone));
+}
+
+}  // namespace room::util

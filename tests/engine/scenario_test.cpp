@@ -1,0 +1,116 @@
+#include "engine/sim/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using engine::sim::parseScenario;
+using engine::sim::parseScenarioTime;
+using engine::sim::Scenario;
+
+TEST(ScenarioTest, TheDemoScenarioParsesAndShowsARoom) {
+  std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+  ASSERT_TRUE(file);
+  std::stringstream text;
+  text << file.rdbuf();
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(text.str(), s, &error)) << error;
+  EXPECT_EQ(s.roomName, "Aurora Conference Room");
+  EXPECT_EQ(s.shortName(), "Aurora");
+  EXPECT_GE(s.meetings.size(), 2u);
+  EXPECT_GE(s.calendar.size(), 2u);
+  EXPECT_TRUE(s.googleCalendar);
+  EXPECT_EQ(s.webSettings.count("CameraConfigList"), 1u);
+  // Structured settings travel as their JSON text.
+  EXPECT_EQ(s.webSettings["room_template_info"], R"({"layout":"gallery","screens":2})");
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[0].type, "invitation");
+  EXPECT_EQ(s.events[0].atMs, 30000);
+}
+
+TEST(ScenarioTest, AnEmptyObjectGivesAWorkingDefault) {
+  Scenario s;
+  ASSERT_TRUE(parseScenario("{}", s, nullptr));
+  EXPECT_EQ(s.roomName, "Demo Room");
+  EXPECT_FALSE(s.token.empty());
+  EXPECT_FALSE(s.pairAfterMs);
+}
+
+TEST(ScenarioTest, ReadsTheFieldsItKnows) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(R"({
+    "room": {"name": "Lab", "personalMeetingNumber": 5551234567},
+    "account": {"email": "lab@example.com", "ssoToken": "sso"},
+    "autoLogin": true,
+    "pairing": {"code": "111222", "pairAfterSeconds": 3},
+    "profile": {"roomOptions": 8, "outlookCalendar": true,
+                "encryptedConnection": {"enabled": true, "key": "k", "iv": "v"}},
+    "meetings": [{"number": 123456789, "start": "2026-01-05T10:00:00Z", "durationMinutes": 15}],
+    "timing": {"signInMs": 0, "joinMs": 100},
+    "events": [{"at": "01:02:03", "type": "appEvent", "code": 38, "result": 1},
+               {"at": 4.5, "type": "signOut"}]
+  })",
+                            s, &error))
+      << error;
+  EXPECT_EQ(s.roomName, "Lab");
+  EXPECT_EQ(s.roomMeetingId, 5551234567);
+  EXPECT_EQ(s.ssoToken, "sso");
+  EXPECT_TRUE(s.autoLogin);
+  EXPECT_EQ(s.pairAfterMs, 3000);
+  EXPECT_EQ(s.roomOptions, 8u);
+  EXPECT_TRUE(s.outlookCalendar);
+  EXPECT_EQ(s.encryptionKey, "k");
+  ASSERT_EQ(s.meetings.size(), 1u);
+  EXPECT_EQ(s.meetings[0].startTime, 1767607200);
+  EXPECT_EQ(s.signInMs, 0);
+  EXPECT_EQ(s.events[0].atMs, 3723000);
+  EXPECT_EQ(s.events[0].code, 38);
+  EXPECT_EQ(s.events[1].atMs, 4500);
+}
+
+TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlone) {
+  struct Case {
+    const char* json;
+    const char* message;  // part of the error
+  } cases[] = {
+      {"not json", "not valid JSON"},
+      {"[]", "must be a JSON object"},
+      {R"({"room": "x"})", "\"room\" must be an object"},
+      {R"({"room": {"name": 5}})", "\"room.name\" must be a text"},
+      {R"({"autoLogin": "yes"})", "\"autoLogin\" must be true or false"},
+      {R"({"profile": {"roomOptions": -1}})", "\"profile.roomOptions\" must not be negative"},
+      {R"({"meetings": [{"topic": "no number"}]})", "\"meetings[0].number\" must be a positive meeting number"},
+      {R"({"meetings": [{"number": 1, "start": "tomorrow"}]})", "\"meetings[0].start\" must read like"},
+      {R"({"events": [{"type": "invitation"}]})", "\"events[0].at\" is required"},
+      {R"({"events": [{"at": "1:xx", "type": "invitation"}]})", "\"events[0].at\" must read like"},
+      {R"({"events": [{"at": "00:01", "type": "explode"}]})", "\"events[0].type\" \"explode\" is not known"},
+      {R"({"timing": {"joinMs": -5}})", "must not be negative"},
+      {R"({"webSettings": {"k": 1}})", "\"webSettings.k\" must be a text"},
+  };
+  for (const auto& c : cases) {
+    Scenario s;
+    s.roomName = "unchanged";
+    std::string error;
+    EXPECT_FALSE(parseScenario(c.json, s, &error)) << c.json;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.json << " gave: " << error;
+    EXPECT_EQ(s.roomName, "unchanged");
+  }
+}
+
+TEST(ScenarioTest, ReadsTimesAsMinutesAndSeconds) {
+  EXPECT_EQ(parseScenarioTime("00:10"), 10000);
+  EXPECT_EQ(parseScenarioTime("1:30"), 90000);
+  EXPECT_EQ(parseScenarioTime("2:00:01"), 7201000);
+  EXPECT_EQ(parseScenarioTime("45"), 45000);
+  EXPECT_FALSE(parseScenarioTime(""));
+  EXPECT_FALSE(parseScenarioTime("1::2"));
+  EXPECT_FALSE(parseScenarioTime("1:2:3:4"));
+  EXPECT_FALSE(parseScenarioTime("-1:00"));
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include "engine/sim/sim_engine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/api/engine_records.h"
+#include "engine/api/meeting_helper_api.h"
+#include "engine/api/pt_app_sink.h"
+#include "engine/api/user_profile_api.h"
+#include "platform/commonkit/message_queue.h"
+#include "support/manual_time.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using engine::sim::Scenario;
+using engine::sim::SimEngine;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Records every callback the engine makes, as short texts, and whether it came from inside the
+// idle processing.
+class RecordingSink : public IMXPTAppSink {
+ public:
+  std::vector<std::string> calls;
+  bool insideIdle = false;
+  int callsOutsideIdle = 0;
+
+  void note(std::string text) {
+    if (!insideIdle) ++callsOutsideIdle;
+    calls.push_back(std::move(text));
+  }
+  void SinkAppEvent(PT_EVENT event, int32_t result) override {
+    note("app " + std::to_string(event) + " " + std::to_string(result));
+  }
+  void SinkIMEvent(PT_IM_EVENT event, int32_t, void* data) override {
+    std::string text = "im " + std::to_string(event);
+    if (event == 9 && data) text += " " + std::to_string(static_cast<InvitationItem*>(data)->meetingNumber);
+    note(text);
+  }
+  void SinkIPCEvent(PT_IPC_EVENT event, int32_t result, void*) override {
+    note("ipc " + std::to_string(event) + " " + std::to_string(result));
+  }
+  void SinkMeetingEvent(PT_MEETING_EVENT event, int32_t result, void* data) override {
+    std::string text = "meeting " + std::to_string(event) + " " + std::to_string(result);
+    if (event == 1 && data) {
+      const auto* content = static_cast<PTScheduleMeetingContent_s*>(data);
+      text += " " + content->requestId + " " + std::to_string(content->item ? content->item->GetMeetingNumber() : 0);
+    }
+    note(text);
+  }
+  void DovaPrensece_OnUserOptionUpated() override { note("userOption"); }
+  int32_t ViroDizazare_OnQueryPairingCode(uint32_t result,
+                                          const MX_webservice::JRSetup_QueryParingCodeRequest& request) override {
+    note("pairing " + std::to_string(result) + " " + request.pairingCode + " " +
+         std::to_string(request.secondsToLive) + (request.token.empty() ? " no-token" : " token"));
+    return 0;
+  }
+  void ViroDizazare_OnGetWebJRSettings(const Kit::CString& key, const Kit::CString& value, const Kit::CString&,
+                                       int32_t result) override {
+    note("web " + key + "=" + value + " " + std::to_string(result));
+  }
+  void NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress) override {
+    note("address " + oldAddress + ">" + newAddress);
+  }
+};
+
+class SimEngineTest : public room::test::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    engine_.SetSink(&sink_);
+  }
+  void load(const std::string& json) {
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(engine::sim::parseScenario(json, s, &error)) << error;
+    engine_.loadScenario(s);
+  }
+  // Runs the engine the way the room does: one idle tick every 100 ms.
+  void run(platform::Duration d) {
+    for (platform::Duration t{}; t < d; t += 100ms) {
+      advance(100ms);
+      sink_.insideIdle = true;
+      engine_.IdleProcess();
+      sink_.insideIdle = false;
+    }
+  }
+  std::vector<std::string> take() { return std::exchange(sink_.calls, {}); }
+
+  RecordingSink sink_;
+  SimEngine engine_;
+};
+
+TEST_F(SimEngineTest, CallbacksArriveOnlyFromInsideTheIdleProcessing) {
+  load(R"({"timing": {"signInMs": 0, "joinMs": 0}})");
+  EXPECT_EQ(engine_.LoginWithToken(Kit::CSensitiveString(engine_.scenario().token), "", 100), 0);
+  int32_t error = -1;
+  EXPECT_TRUE(engine_.JoinMeetingByNumber(error, "Room", 123456789, "", 0, 0));
+  EXPECT_THAT(sink_.calls, IsEmpty());
+  run(100ms);
+  EXPECT_FALSE(sink_.calls.empty());
+  EXPECT_EQ(sink_.callsOutsideIdle, 0);
+}
+
+TEST_F(SimEngineTest, SignsInByTokenEmailAndSsoAfterTheConfiguredDelay) {
+  load(R"({"account": {"token": "tok", "email": "room@example.com", "password": "pw", "ssoToken": "sso"},
+           "timing": {"signInMs": 500}})");
+  struct Case {
+    std::function<int32_t()> signIn;
+    int32_t result;  // of the sign-in event
+    int32_t loginType;
+  } cases[] = {
+      {[&] { return engine_.LoginWithToken(Kit::CSensitiveString("tok"), "", 100); }, 0, 100},
+      {[&] { return engine_.LoginWithToken(Kit::CSensitiveString("nope"), "", 100); }, 1006, 100},
+      {[&] { return engine_.LoginWithEmail("room@example.com", Kit::CSensitiveString("pw"), false); }, 0, 100},
+      {[&] { return engine_.LoginWithEmail("room@example.com", Kit::CSensitiveString("bad"), false); }, 1006, 100},
+      {[&] { return engine_.LoginWithSSOToken(Kit::CSensitiveString("sso")); }, 0, 101},
+  };
+  for (const auto& c : cases) {
+    if (engine_.record().signedIn) {
+      engine_.Logout(0, 102);
+      run(100ms);
+    }
+    take();
+    EXPECT_EQ(c.signIn(), 0) << "the request is accepted at once";
+    EXPECT_TRUE(engine_.IsAuthenticating());
+    run(400ms);
+    EXPECT_THAT(sink_.calls, IsEmpty());
+    run(200ms);
+    if (c.result == 0) {
+      EXPECT_THAT(take(), ElementsAre("app 0 0", "app 9 0", "userOption"));
+      EXPECT_TRUE(engine_.record().signedIn);
+      EXPECT_EQ(engine_.GetPTLoginType(), c.loginType);
+    } else {
+      EXPECT_THAT(take(), ElementsAre("app 0 " + std::to_string(c.result)));
+      EXPECT_FALSE(engine_.record().signedIn);
+    }
+    EXPECT_FALSE(engine_.IsAuthenticating());
+  }
+  engine_.Logout(0, 102);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("app 1 0"));
+}
+
+TEST_F(SimEngineTest, TheStoredTokenSignsInAutomaticallyAfterATokenSignIn) {
+  load(R"({"timing": {"signInMs": 0}})");
+  EXPECT_FALSE(engine_.NeedDoAutoLogin());
+  engine_.LoginWithLocalToken();
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("app 0 1006"));
+  engine_.LoginWithToken(Kit::CSensitiveString(engine_.scenario().token), "", 100);
+  run(100ms);
+  engine_.Logout(0, 102);
+  run(100ms);
+  take();
+  engine_.LoginWithLocalToken();
+  run(100ms);
+  EXPECT_EQ(take().front(), "app 0 0");
+}
+
+TEST_F(SimEngineTest, APairingCodeSignsTheRoomInWhenThePortalEntersIt) {
+  load(R"({"pairing": {"code": "135790", "secondsToLive": 300}, "timing": {"signInMs": 0}})");
+  Kit::CString requestId;
+  MX_webservice::JRDeviceInfo_s device;
+  EXPECT_EQ(engine_.QueryPairingCode("", 9091, device, requestId), 0);
+  EXPECT_EQ(engine_.QueryPairingCode("tcp|pkg|rlb://", 9091, device, requestId), 1);
+  EXPECT_FALSE(requestId.empty());
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("pairing 0 135790 300 token"));
+  EXPECT_FALSE(engine_.pairWithCode("000000"));
+  EXPECT_TRUE(engine_.pairWithCode("135790"));
+  EXPECT_FALSE(engine_.pairWithCode("135790")) << "a code pairs once";
+  run(100ms);
+  EXPECT_EQ(take().front(), "app 0 0");
+  EXPECT_TRUE(engine_.record().signedIn);
+  EXPECT_TRUE(engine_.record().storedToken == Kit::CSensitiveString(engine_.scenario().token));
+}
+
+TEST_F(SimEngineTest, ThePortalCanPairByItselfAfterAWhile) {
+  load(R"({"pairing": {"pairAfterSeconds": 5}, "timing": {"signInMs": 0}})");
+  Kit::CString requestId;
+  engine_.QueryPairingCode("tcp|pkg|rlb://", 9091, MX_webservice::JRDeviceInfo_s{}, requestId);
+  run(4900ms);
+  EXPECT_FALSE(engine_.record().signedIn);
+  run(300ms);
+  EXPECT_TRUE(engine_.record().signedIn);
+}
+
+TEST_F(SimEngineTest, AJoinConnectsThenIsReadyAfterTheDelayAndLeavingEndsIt) {
+  load(R"({"timing": {"joinMs": 2000}, "meetings": [{"number": 987654321, "topic": "Standup", "password": "pw"}]})");
+  int32_t error = -1;
+  EXPECT_FALSE(engine_.JoinMeetingByNumber(error, "Room", 987654321, "wrong", 0, 0));
+  EXPECT_EQ(error, 2);
+  EXPECT_TRUE(engine_.JoinMeetingByNumber(error, "Room", 987654321, "pw", 0, 0));
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(engine_.GetCallStatus(), 1u);
+  EXPECT_FALSE(engine_.JoinMeetingByNumber(error, "Room", 111222333, "", 0, 0)) << "busy";
+  EXPECT_EQ(error, 3);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("app 22 1"));
+  run(1800ms);
+  EXPECT_THAT(take(), IsEmpty());
+  run(200ms);
+  EXPECT_THAT(take(), ElementsAre("app 22 2"));
+  EXPECT_EQ(engine_.GetActiveMeetingNo(), 987654321);
+  ASSERT_NE(engine_.GetActiveMeetingItem(), nullptr);
+  EXPECT_EQ(engine_.GetActiveMeetingItem()->GetMeetingTopic(), "Standup");
+  EXPECT_EQ(engine_.GetConfContext()->GetMeetingNumber(), 987654321);
+
+  engine_.leaveMeeting();
+  EXPECT_EQ(engine_.GetCallStatus(), 0u);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("app 22 0", "ipc 4 0", "meeting 5 0"));
+  EXPECT_EQ(engine_.GetMeetingHelper()->GetHistoryCount(), 1);
+  EXPECT_EQ(engine_.GetActiveMeetingItem(), nullptr);
+}
+
+TEST_F(SimEngineTest, LeavingWhileConnectingStopsTheJoin) {
+  load(R"({"timing": {"joinMs": 1000}})");
+  int32_t error = 0;
+  engine_.JoinMeetingByNumber(error, "Room", 123456789, "", 0, 0);
+  run(100ms);
+  engine_.leaveMeeting();
+  run(2s);
+  EXPECT_THAT(take(), ElementsAre("app 22 1", "app 22 0", "ipc 4 0"));
+  EXPECT_EQ(engine_.GetCallStatus(), 0u);
+}
+
+TEST_F(SimEngineTest, ScriptedEventsFireAtTheirTimesAfterTheEngineFirstRuns) {
+  load(R"({"network": {"localAddress": "10.1.2.3"},
+           "timing": {"joinMs": 0},
+           "events": [{"at": "00:10", "type": "invitation", "from": "a@x", "meetingNumber": 555666777},
+                      {"at": "00:20", "type": "settingsChange", "webSettings": {"jrapi_passcode": "9876"}}]})");
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("address >10.1.2.3"));
+  run(9800ms);
+  EXPECT_THAT(take(), IsEmpty());
+  run(200ms);
+  EXPECT_THAT(take(), ElementsAre("im 9 555666777"));
+  run(10s);
+  EXPECT_THAT(take(), ElementsAre("userOption", "app 17 0"));
+  EXPECT_EQ(engine_.scenario().webSettings.at("jrapi_passcode"), "9876");
+
+  // The invitation can be accepted once: it joins its meeting.
+  InvitationItem invitation;
+  invitation.senderJid = "a@x";
+  invitation.meetingNumber = 555666777;
+  EXPECT_EQ(engine_.AcceptVideoCall(invitation, "", 0), 0);
+  EXPECT_EQ(engine_.AcceptVideoCall(invitation, "", 0), 1);
+  run(100ms);
+  EXPECT_EQ(engine_.GetActiveMeetingNo(), 555666777);
+}
+
+TEST_F(SimEngineTest, WebSettingsArriveOneByOneAndTheProfileReadsThemAfterSignIn) {
+  load(R"({"webSettings": {"CameraConfigList": "[]", "jrapi_passcode": "1234"}, "timing": {"signInMs": 0}})");
+  engine_.GetWebJRSettings("CameraConfigList,missing_key");
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("web CameraConfigList=[] 0", "web missing_key= 404"));
+  Kit::CString value;
+  EXPECT_EQ(engine_.GetUserProfile()->GetWebSetting("jrapi_passcode", value), 0) << "nothing before sign-in";
+  engine_.LoginWithToken(Kit::CSensitiveString(engine_.scenario().token), "", 100);
+  run(100ms);
+  EXPECT_EQ(engine_.GetUserProfile()->GetWebSetting("jrapi_passcode", value), 1);
+  EXPECT_EQ(value, "1234");
+}
+
+TEST_F(SimEngineTest, SchedulingKeepsTheMeetingAndItsTimeZoneAndReportsTheRequest) {
+  IMXPTMeetingHelper* helper = engine_.GetMeetingHelper();
+  IMXMeetingItem* item = helper->CreateMeetingItem(0, 0);
+  item->SetMeetingTopic("Local presentation");
+  item->SetDurationInMinutes(30);
+  Kit::CString requestId;
+  EXPECT_TRUE(helper->ScheduleMeeting(item, "Europe/Berlin", "", "", &requestId));
+  helper->DestroyMeetingItem(item);
+  EXPECT_EQ(engine_.record().lastScheduleTimeZone, "Europe/Berlin");
+  ASSERT_EQ(helper->GetMeetingCount(), 1);
+  const int64_t number = helper->GetMeetingItemByIndex(0)->GetMeetingNumber();
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("meeting 1 0 " + requestId + " " + std::to_string(number)));
+  EXPECT_TRUE(helper->DeleteMeeting(number));
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("meeting 3 0"));
+  EXPECT_EQ(helper->GetMeetingCount(), 0);
+}
+
+TEST_F(SimEngineTest, TheCalendarComesFromTheScenarioWithTimesRelativeToLoading) {
+  load(R"({"profile": {"googleCalendar": true},
+           "calendar": [{"summary": "Sync", "meetingNumber": 81234567890, "startsInMinutes": 60,
+                         "durationMinutes": 30}]})");
+  std::vector<GOOGCalendarEvent_s> events;
+  EXPECT_EQ(engine_.GetMeetingHelper()->GetOutlookCalendarEvents(events), 0);
+  ASSERT_EQ(engine_.GetMeetingHelper()->GetGoogleCalendarEvents(events), 1);
+  ASSERT_EQ(events.size(), 1u);
+  // The manual clock starts at 2026-01-05 09:00:00 UTC.
+  EXPECT_EQ(events[0]._start_time, "2026-01-05T10:00:00Z");
+  EXPECT_EQ(events[0]._end_time, "2026-01-05T10:30:00Z");
+  EXPECT_EQ(events[0]._summary, "Sync");
+  EXPECT_EQ(events[0]._meetNo, 81234567890);
+}
+
+TEST_F(SimEngineTest, PublishesItsThreeApisUnderTheEngineNames) {
+  Kit::CKitMessageQueueService service;
+  engine_.publish(service);
+  struct Case {
+    const char* module;
+    const char* cls;
+  } cases[] = {{kPTAppModuleName, kPTAppClassName},
+               {kConfAppModuleName, kConfAppClassName},
+               {kWebServiceModuleName, kWebServiceClassName}};
+  for (const auto& c : cases) {
+    Kit::IKitMessageQueueClient* client = service.GetClient(c.module);
+    ASSERT_NE(client, nullptr) << c.module;
+    EXPECT_NE(client->QueryInterface(c.cls), nullptr) << c.cls;
+  }
+  engine_.unpublish(service);
+  EXPECT_EQ(service.GetClient(kWebServiceModuleName), nullptr);
+}
+
+}  // namespace

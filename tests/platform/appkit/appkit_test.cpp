@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/appkit/application.h"
+#include "platform/appkit/menu.h"
+#include "platform/appkit/screen.h"
+#include "platform/appkit/view.h"
+#include "platform/appkit/window.h"
+#include "platform/appkit/window_controller.h"
+#include "platform/foundation/notification_center.h"
+
+namespace {
+
+using appkit::Rect;
+using appkit::Screen;
+using appkit::Window;
+
+TEST(ScreenListTest, ParsesDisplaysSideBySideAndRefusesOtherText) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<Rect> frames;
+  } cases[] = {
+      {"1920x1080", true, {Rect::make(0, 0, 1920, 1080)}},
+      {"1920x1080,1280x800", true, {Rect::make(0, 0, 1920, 1080), Rect::make(1920, 0, 1280, 800)}},
+      {"", true, {}},
+      {"none", true, {}},
+      {"1920", false, {}},
+      {"1920x", false, {}},
+      {"-5x10", false, {}},
+      {"0x10", false, {}},
+      {"1920x1080,", false, {}},
+      {"9999999x10", false, {}},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto parsed = Screen::parseScreenList(c.text, &error);
+    EXPECT_EQ(parsed.has_value(), c.ok) << c.text;
+    if (parsed) {
+      EXPECT_EQ(*parsed, c.frames) << c.text;
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+TEST(ScreenListTest, ChangingTheDisplaysNotifiesAndKeepsTheNumbersOfDisplaysThatStay) {
+  Screen::setScreenFrames({Rect::make(0, 0, 1920, 1080)});
+  int posts = 0;
+  int owner = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &owner, appkit::kApplicationDidChangeScreenParametersNotification, [&](const auto&) { ++posts; });
+  int first = Screen::screens().at(0).number();
+  Screen::setScreenFrames({Rect::make(0, 0, 1920, 1080), Rect::make(1920, 0, 1280, 800)});
+  EXPECT_EQ(posts, 1);
+  ASSERT_EQ(Screen::screens().size(), 2u);
+  EXPECT_EQ(Screen::screens()[0].number(), first);
+  EXPECT_NE(Screen::screens()[1].number(), first);
+  EXPECT_EQ(Screen::mainScreen()->frame(), Rect::make(0, 0, 1920, 1080));
+  Screen::setScreenFrames({});
+  EXPECT_FALSE(Screen::mainScreen().has_value());
+  platform::NotificationCenter::defaultCenter().removeObserver(&owner);
+  Screen::resetToDefault();
+}
+
+TEST(WindowTest, ListsWindowsTracksTheKeyWindowAndDescribesTheVisibleTree) {
+  size_t before = Window::windows().size();
+  {
+    Window a("Television", Rect::make(0, 0, 1920, 1080), 103);
+    Window b("Touch", Rect::make(0, 0, 800, 480));
+    EXPECT_EQ(Window::windows().size(), before + 2);
+    a.makeKeyAndOrderFront();
+    EXPECT_EQ(Window::keyWindow(), &a);
+
+    appkit::View name("roomName", Rect::make(10, 20, 300, 40));
+    appkit::View hidden("signOut", Rect::make(0, 0, 10, 10));
+    name.setText("Demo Room");
+    hidden.setHidden(true);
+    a.contentView().addSubview(&name);
+    a.contentView().addSubview(&hidden);
+    EXPECT_EQ(a.describe(),
+              "Window \"Television\" level 103 frame {0, 0, 1920, 1080} visible key\n"
+              "  content {0, 0, 1920, 1080}\n"
+              "    roomName {10, 20, 300, 40} \"Demo Room\"\n");
+    EXPECT_EQ(b.describe(), "Window \"Touch\" level 0 frame {0, 0, 800, 480} hidden\n");
+
+    a.close();
+    EXPECT_TRUE(a.isClosed());
+    EXPECT_EQ(Window::keyWindow(), nullptr);
+    EXPECT_NE(Window::describeAll().find("Window \"Television\" level 103 frame {0, 0, 1920, 1080} closed"),
+              std::string::npos);
+  }
+  EXPECT_EQ(Window::windows().size(), before);
+}
+
+TEST(ViewTest, AViewThatGoesAwayLeavesItsSuperviewAndReleasesItsSubviews) {
+  appkit::View parent("parent");
+  auto child = std::make_unique<appkit::View>("child");
+  appkit::View grandChild("grandChild");
+  parent.addSubview(child.get());
+  child->addSubview(&grandChild);
+  EXPECT_EQ(parent.findViewNamed("grandChild"), &grandChild);
+  child.reset();
+  EXPECT_TRUE(parent.subviews().empty());
+  EXPECT_EQ(grandChild.superview(), nullptr);
+}
+
+class CountingController : public appkit::WindowController {
+ public:
+  int loads = 0;
+  int didLoads = 0;
+
+ protected:
+  std::unique_ptr<Window> loadWindow() override {
+    ++loads;
+    return std::make_unique<Window>("Counted", Rect::make(0, 0, 100, 100));
+  }
+  void windowDidLoad() override { ++didLoads; }
+};
+
+TEST(WindowControllerTest, BuildsItsWindowOnceOnFirstUse) {
+  CountingController c;
+  EXPECT_FALSE(c.isWindowLoaded());
+  c.close();  // nothing to close yet
+  EXPECT_FALSE(c.isWindowLoaded());
+  c.showWindow();
+  c.showWindow();
+  EXPECT_EQ(c.loads, 1);
+  EXPECT_EQ(c.didLoads, 1);
+  EXPECT_TRUE(c.window()->isVisible());
+  c.close();
+  EXPECT_TRUE(c.window()->isClosed());
+}
+
+TEST(ApplicationTest, TerminateGoesToTheInstalledHandlerAndMenusFindItemsByAction) {
+  auto& app = appkit::Application::shared();
+  const void* seen = nullptr;
+  int calls = 0;
+  app.setTerminateHandler([&](const void* sender) {
+    seen = sender;
+    ++calls;
+  });
+  int sender = 0;
+  app.terminate(&sender);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen, &sender);
+  app.setTerminateHandler(nullptr);
+
+  auto sub = std::make_shared<appkit::Menu>("Dova");
+  sub->addItem({"About Dova", "about:"});
+  appkit::Menu main;
+  main.addItem({"Dova", "", sub});
+  ASSERT_NE(main.itemWithAction("about:"), nullptr);
+  EXPECT_EQ(main.itemWithAction("about:")->title, "About Dova");
+  EXPECT_EQ(main.itemWithAction("quit:"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "adapter_fixture.h"
+
+#include <filesystem>
+
+#include "platform/commonkit/archive.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/core/loader.h"
+#include "room/core/pt_ui_module_client.h"
+
+namespace room::test {
+
+AdapterTest::AdapterTest() = default;
+AdapterTest::~AdapterTest() = default;
+
+void AdapterTest::SetUp() {
+  ManualTimeTest::SetUp();
+  char templ[] = "/tmp/room-adapters-XXXXXX";
+  folder_ = ::mkdtemp(templ);
+  platform::UserDefaults::setStandardPath(folder_ + "/defaults.json");
+  KitMQ_SetService(&service_);
+  recording_.loadScenario(scenario());
+  recording_.publish(service_);
+  room::adapters::setSignInUsageReporter(&usage_);
+}
+
+void AdapterTest::TearDown() {
+  room::adapters::setSignInUsageReporter(nullptr);
+  if (client_) {
+    client_->DestroyUI(Kit::KitUIType{});
+    client_.reset();
+  }
+  JPLoader::resetForTesting();
+  recording_.unpublish(service_);
+  KitMQ_SetService(nullptr);
+  std::filesystem::remove_all(folder_);
+  ManualTimeTest::TearDown();
+}
+
+engine::sim::Scenario AdapterTest::scenario() {
+  engine::sim::Scenario s;
+  s.signInMs = 0;
+  s.joinMs = 0;
+  s.listMs = 0;
+  return s;
+}
+
+void AdapterTest::startModule() { client_ = std::make_unique<CMXPTUIModuleClient>(); }
+
+int32_t AdapterTest::afterInit() {
+  Kit::CKitArchiveObjHelper object("com.Dova.app.mainboard.notifyAfterInit");
+  object.Write("AppName", std::string("ViroDizazare"));
+  auto msg = Kit::CKitMessageHelper::FlatternToMsg(object, 0);
+  Kit::KitMQ_Msg out;
+  return client_->SyncMessageReceived("com.Dova.app.mainboard.notifyAfterInit", nullptr, msg.get(), &out);
+}
+
+void AdapterTest::bind() {
+  startModule();
+  ASSERT_EQ(afterInit(), 0);
+}
+
+void AdapterTest::signIn() {
+  ASSERT_TRUE(facade()->LoginDovaWithToken(Kit::CSensitiveString(recording_.scenario().token), "", false));
+  advance(std::chrono::milliseconds(200));
+  ASSERT_TRUE(recording_.record().signedIn);
+}
+
+}  // namespace room::test

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_profile.h"
+#include "platform/commonkit/message_queue.h"
+#include "room/core/adapters/sign_in_usage.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "support/log_capture.h"
+#include "support/manual_time.h"
+
+class CMXPTUIModuleClient;
+
+namespace room::test {
+
+// A profile whose records and lookups a test sets directly.
+class TestProfile : public engine::sim::SimUserProfile {
+ public:
+  using SimUserProfile::SimUserProfile;
+  uint64_t GetRoomOptions() override { return roomOptions; }
+  uint64_t GetAccountOptionsA() override { return optionsA; }
+  uint64_t GetAccountOptionsB() override { return optionsB; }
+  uint64_t GetAccountOptionsC() override { return optionsC; }
+  Kit::CString GetRoomAbbreviatedName() override { return shortName; }
+  Kit::CString GetBackgroundImagePath() override { return background; }
+  const ScreenRenderOptions_s& GetScreenRenderOptions() override { return screenRender; }
+  const SipPbxConfiguration_s& GetSipPbxConfiguration() override { return sip; }
+  const OperationTime_s& GetOperationTime() override { return operationTime; }
+  const CheckInOptions_s& GetCheckInOptions() override { return checkIn; }
+  const EncryptedConnection_s& GetEncryptedConnection() override { return encryption; }
+  const std::vector<dova_data::roomdevice_s>& GetRoomDevices() override { return devices; }
+  int32_t GetWebSetting(const Kit::CString& key, Kit::CString& value) override {
+    lookups.push_back(key);
+    value = lookupValue;
+    return lookupResult;
+  }
+
+  uint64_t roomOptions = 0, optionsA = 0, optionsB = 0, optionsC = 0;
+  Kit::CString shortName = "Aurora";
+  Kit::CString background;
+  ScreenRenderOptions_s screenRender;
+  SipPbxConfiguration_s sip;
+  OperationTime_s operationTime;
+  CheckInOptions_s checkIn;
+  EncryptedConnection_s encryption;
+  std::vector<dova_data::roomdevice_s> devices;
+  int32_t lookupResult = 0;
+  Kit::CString lookupValue;
+  std::vector<Kit::CString> lookups;
+};
+
+// The simulated engine, with a record of the arguments the adapters pass to a few operations and
+// switches for the answers a test needs.
+class RecordingEngine : public engine::sim::SimEngine {
+ public:
+  RecordingEngine() : profile(*this) {}
+
+  struct TokenSignIn {
+    std::string token;
+    std::string roomEmail;
+    int32_t loginType = -1;
+  };
+  std::vector<TokenSignIn> tokenSignIns;
+  std::vector<JoinMeetingParams_s> joins;
+  std::vector<std::pair<std::vector<Kit::CString>, int32_t>> groupCalls;  // jids and kind
+  std::vector<std::pair<std::string, bool>> callOuts;                     // number and "not normal"
+  std::optional<std::pair<bool, int32_t>> joinAnswer;                     // result and error code
+  std::optional<std::pair<bool, int32_t>> updateAnswer;                   // result and state
+  std::optional<int32_t> inMeetingAnswer;
+  std::optional<std::pair<int32_t, Kit::CString>> zeduzadError;
+  std::optional<tagZeduzadLoginParam> zeduzadSaved;
+  bool useTestProfile = false;
+  TestProfile profile;
+
+  int32_t LoginWithToken(const Kit::CSensitiveString& token, const Kit::CString& roomEmail, int32_t type) override {
+    tokenSignIns.push_back({token.copyText(), roomEmail, type});
+    return SimEngine::LoginWithToken(token, roomEmail, type);
+  }
+  bool JoinMeeting(int32_t& error, const JoinMeetingParams_s& params) override {
+    joins.push_back(params);
+    if (joinAnswer) {
+      error = joinAnswer->second;
+      return joinAnswer->first;
+    }
+    return SimEngine::JoinMeeting(error, params);
+  }
+  int32_t StartGroupCallByJIDs(const std::vector<Kit::CString>& jids, const std::vector<Kit::CString>& emails,
+                               const Kit::CString& text, int32_t reserved, int32_t kind) override {
+    groupCalls.emplace_back(jids, kind);
+    return SimEngine::StartGroupCallByJIDs(jids, emails, text, reserved, kind);
+  }
+  bool InviteCallOutUser(const Kit::CString& number, const Kit::CString& name, int32_t reserved,
+                         bool notNormal) override {
+    callOuts.emplace_back(number, notNormal);
+    return SimEngine::InviteCallOutUser(number, name, reserved, notNormal);
+  }
+  bool CheckForUpdates(int32_t& state, int32_t a, int32_t b) override {
+    if (!updateAnswer) return SimEngine::CheckForUpdates(state, a, b);
+    state = updateAnswer->second;
+    return updateAnswer->first;
+  }
+  int32_t IsInMeeting(int32_t reserved) override {
+    return inMeetingAnswer ? *inMeetingAnswer : SimEngine::IsInMeeting(reserved);
+  }
+  void GetZeduzadLastLoginError(int32_t& code, Kit::CString& text) override {
+    if (!zeduzadError) return SimEngine::GetZeduzadLastLoginError(code, text);
+    code = zeduzadError->first;
+    text = zeduzadError->second;
+  }
+  int32_t GetZeduzadSavedLoginInfo(tagZeduzadLoginParam& param) override {
+    if (!zeduzadSaved) return SimEngine::GetZeduzadSavedLoginInfo(param);
+    param = *zeduzadSaved;
+    return 0;
+  }
+  IMVXPTUserProfile* GetUserProfile() override {
+    return useTestProfile ? &profile : SimEngine::GetUserProfile();
+  }
+};
+
+// Records the usage events the facade sends before a sign-in.
+class RecordingUsage : public room::adapters::SignInUsageReporter {
+ public:
+  std::vector<std::string> events;
+  void loginWithToken(bool flag, bool isAuto) override {
+    events.push_back(std::string("token ") + (flag ? "YES" : "NO") + " " + (isAuto ? "YES" : "NO"));
+  }
+  void loginWithCredentials(bool a, bool b) override {
+    events.push_back(std::string("credentials ") + (a ? "YES" : "NO") + " " + (b ? "YES" : "NO"));
+  }
+};
+
+// The room module in process, as the host runs it, with a recording engine: the engine published on
+// a message-queue service, the module client constructed as InitModule does, on the manual clock,
+// with settings in a temporary folder. (The module's set-up lives in adapter_fixture.cpp, so the
+// tests see only the adapters they test.)
+class AdapterTest : public ManualTimeTest {
+ protected:
+  AdapterTest();
+  ~AdapterTest() override;
+  void SetUp() override;
+  void TearDown() override;
+  // The scenario the recording engine starts with; no delays, so one idle tick completes a request.
+  virtual engine::sim::Scenario scenario();
+  void startModule();
+  int32_t afterInit();
+  // Starts the module and binds the engine, as the host does.
+  void bind();
+  void signIn();
+  static JPPTAppHelperAdapter* facade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+
+  Kit::CKitMessageQueueService service_;
+  RecordingEngine recording_;
+  RecordingUsage usage_;
+
+ private:
+  std::unique_ptr<CMXPTUIModuleClient> client_;
+  std::string folder_;
+};
+
+}  // namespace room::test

@@ -1,0 +1,130 @@
+// Dates and times through ICU, languages and meeting titles.
+#include <chrono>
+
+#include "room/core/pending_objects.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/core/util/time_texts.h"
+#include "room/core/util/util_fixture.h"
+
+namespace {
+
+using namespace std::chrono;
+using room::util::ClockStyle;
+
+platform::WallTime utc(int hour, int minute) {
+  // 2024-03-05 in UTC.
+  return platform::WallTime(sys_days{year{2024} / March / 5} + hours(hour) + minutes(minute));
+}
+
+TEST(TimeTextsTest, HourCycleOfTheLocale) {
+  EXPECT_TRUE(room::util::localeUses12HourClock("en_US"));
+  EXPECT_FALSE(room::util::localeUses12HourClock("de_DE"));
+  EXPECT_FALSE(room::util::localeUses12HourClock("en_GB"));
+  EXPECT_FALSE(room::util::localeUses12HourClock("fr_FR"));
+}
+
+TEST(TimeTextsTest, MeetingAndClockTextsFollowTheHourCycleAndTheEdition) {
+  struct Case {
+    int hour, minute;
+    bool twelve, partner;
+    const char* meeting;
+    const char* clock;
+  } cases[] = {
+      {14, 30, false, false, "14:30", "14:30"},  {14, 0, false, true, "14:00", "14:00"},
+      {14, 0, false, false, "14", "14:00"},      {9, 0, true, false, "9 AM", "9:00 AM"},
+      {9, 0, true, true, "9:00 AM", "9:00 AM"},  {9, 15, true, false, "9:15 AM", "9:15 AM"},
+      {21, 5, true, true, "9:05 PM", "9:05 PM"},
+  };
+  for (const auto& c : cases) {
+    ClockStyle style{c.twelve, c.partner, "en_US", "UTC"};
+    EXPECT_EQ(room::util::meetingDateText(utc(c.hour, c.minute), style), c.meeting) << c.hour << ":" << c.minute;
+    EXPECT_EQ(room::util::clockTimeText(utc(c.hour, c.minute), style), c.clock) << c.hour << ":" << c.minute;
+  }
+  // The time zone moves the hour, not the instant.
+  EXPECT_EQ(room::util::meetingDateText(utc(13, 30), {false, false, "de_DE", "Europe/Berlin"}), "14:30");
+}
+
+TEST(TimeTextsTest, MachineFormatRoundTripsAndRefusesOtherText) {
+  EXPECT_EQ(room::util::machineDateText(utc(13, 30), "Europe/Berlin"), "2024-03-05T14:30:00+01:00");
+  EXPECT_EQ(room::util::machineDateText(utc(13, 30), "UTC"), "2024-03-05T13:30:00Z");
+  EXPECT_EQ(room::util::parseMachineDate("2024-03-05T14:30:00+01:00", "UTC"), utc(13, 30));
+  EXPECT_EQ(room::util::parseMachineDate("2024-03-05T13:30:00Z", "Europe/Berlin"), utc(13, 30));
+  for (const char* bad : {"", "yesterday", "2024-03-05", "2024-03-05T13:30:00Z trailing", "2024-13-45T99:00:00Z"}) {
+    EXPECT_EQ(room::util::parseMachineDate(bad, "UTC"), std::nullopt) << bad;
+  }
+}
+
+TEST(TimeTextsTest, PlaceholdersAreReplacedOnceAndNeverReadAsFormats) {
+  EXPECT_EQ(room::util::replacePlaceholder("%@'s meeting", "%@", "%s%n%@"), "%s%n%@'s meeting");
+  EXPECT_EQ(room::util::replacePlaceholder("@{A}-@{A}", "@{A}", "x"), "x-x");
+}
+
+class UtilTextsTest : public room::test::UtilFixture {
+ protected:
+  JPPTUtilHelper& util() { return *JPPTUtilHelper::sharedHelper(); }
+};
+
+TEST_F(UtilTextsTest, MeetingTitles) {
+  EXPECT_EQ(util().getMeetingTitleWithCreatorName("James"), "James' meeting");
+  EXPECT_EQ(util().getMeetingTitleWithCreatorName("John"), "John's meeting");
+  EXPECT_EQ(util().getMeetingTitleWithCreatorName("JAMES"), "JAMES's meeting");
+  EXPECT_EQ(util().getMeetingTitleWithCreatorName(""), "");
+  EXPECT_EQ(util().getMeetingTitleWithCreatorName("%x%n"), "%x%n's meeting");
+  EXPECT_EQ(util().getMeetingTitleWithCreatorEmail("john.smith@example.test"), "john smith's meeting");
+  EXPECT_EQ(util().getMeetingTitleWithCreatorEmail("john.smith@example.test", false), "john.smith's meeting");
+
+  JMGoogleCalendarItemAdapter item;
+  EXPECT_EQ(util().getMeetingTitleWithCalendarItem(nullptr), "");
+  EXPECT_EQ(util().getMeetingTitleWithCalendarItem(&item), "No Subject");
+  item.creatorEmail = "ann.lee@example.test";
+  EXPECT_EQ(util().getMeetingTitleWithCalendarItem(&item), "ann.lee's meeting");
+  item.creatorName = "Ann";
+  EXPECT_EQ(util().getMeetingTitleWithCalendarItem(&item), "Ann's meeting");
+  item.summary = "Weekly";
+  EXPECT_EQ(util().getMeetingTitleWithCalendarItem(&item), "Weekly");
+}
+
+TEST_F(UtilTextsTest, Languages) {
+  auto& defaults = platform::UserDefaults::standard();
+  defaults.set("AppleLanguages", platform::List{platform::Value("zh-Hant-TW"), platform::Value("en")});
+  EXPECT_EQ(util().getCurrentLanguage(), "zh-TW");
+  defaults.set("AppleLanguages", platform::List{platform::Value("zh-Hans-CN")});
+  EXPECT_EQ(util().getCurrentLanguage(), "zh-Hans-CN");
+  defaults.set("AppleLanguages", platform::List{platform::Value("fr-CA")});
+  EXPECT_TRUE(util().isFrenchCanadaLaguage());
+  EXPECT_TRUE(util().laguageIdentifer(std::string("fr-CA"), std::string("FR")));
+  EXPECT_FALSE(util().laguageIdentifer(std::string("fr-CA"), std::string("fr")));
+  EXPECT_FALSE(util().laguageIdentifer(std::string("f"), std::string("F")));
+  EXPECT_FALSE(util().laguageIdentifer(std::nullopt, std::string("FR")));
+  defaults.set("AppleLanguages", platform::List{platform::Value("en-US")});
+  EXPECT_FALSE(util().isFrenchCanadaLaguage());
+}
+
+TEST(WaitingMeetingTopicTest, CalendarTextsWhenTheNumbersMatchElseTheWaitingMeeting) {
+  const auto start = utc(10, 0);
+  JPPTUtilHelper::WaitingMeeting waiting{123, "Topic", start, 45, 2, "Host"};
+  JPPTUtilHelper::CalendarMeeting calendar{"123", "Calendar title", utc(10, 0), utc(11, 0)};
+  JPPTUtilHelper::MeetingTopic out;
+  EXPECT_TRUE(JPPTUtilHelper::fillMeetingTopic(waiting, calendar, out));
+  EXPECT_EQ(out.topic, "Calendar title");
+  EXPECT_EQ(out.end, utc(11, 0));
+  EXPECT_EQ(out.host, "Host");
+
+  calendar.meetingNumber = "999";
+  out = {};
+  EXPECT_TRUE(JPPTUtilHelper::fillMeetingTopic(waiting, calendar, out));
+  EXPECT_EQ(out.topic, "Topic");
+  EXPECT_EQ(out.end, start + seconds(2700));
+
+  for (auto [duration, type] : std::vector<std::pair<int, int>>{{0, 2}, {45, 1}}) {
+    waiting.durationMinutes = duration;
+    waiting.scheduleType = type;
+    out = {};
+    EXPECT_TRUE(JPPTUtilHelper::fillMeetingTopic(waiting, std::nullopt, out));
+    EXPECT_FALSE(out.start.has_value());
+    EXPECT_FALSE(out.end.has_value());
+  }
+  EXPECT_FALSE(JPPTUtilHelper::fillMeetingTopic(std::nullopt, calendar, out));
+}
+
+}  // namespace
