@@ -14,6 +14,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/system/command_runner.h"
 #include "platform/system/daemon_paths.h"
@@ -144,26 +145,7 @@ bool copyFileInto(const std::string& source, uid_t owner, int dirfd, const std::
     ::close(in);
     return false;
   }
-  bool ok = true;
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
-  }
+  bool ok = platform::copyDescriptor(in, out, kMaxCopiedFile);
   if (::fchown(out, uid, gid) != 0) ok = false;
   ::close(out);
   ::close(in);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/files.h"
 #include "platform/system/command_runner.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/file_checks.h"
@@ -67,33 +68,7 @@ bool copyPlainFile(const std::string& from, const std::string& to, mode_t mode, 
     ::close(in);
     return false;
   }
-  bool ok = true;
-  uint64_t copied = 0;
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    copied += static_cast<uint64_t>(n);
-    if (copied > maxSize) {
-      ok = false;
-      break;
-    }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
-  }
+  bool ok = platform::copyDescriptor(in, out, maxSize);
   ok = ::fchmod(out, mode) == 0 && ok;
   ok = ::close(out) == 0 && ok;
   ::close(in);

@@ -65,6 +65,25 @@ std::optional<std::string> readSmallFile(const std::string& path, size_t maxByte
   return out;
 }
 
+bool copyDescriptor(int in, int out, uint64_t maxBytes) {
+  uint64_t copied = 0;
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    copied += static_cast<uint64_t>(n);
+    if (copied > maxBytes) return false;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
+  }
+}
+
 std::string homeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -13,6 +14,10 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, m
 // Reads a whole regular file of at most maxBytes; nullopt when missing, not a regular file, a
 // symbolic link, or too large.
 std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes = 1 << 20);
+
+// Copies what remains of `in` to `out` (both open descriptors), refusing more than maxBytes.
+// Returns false on a read or write error or when the input is longer than maxBytes.
+bool copyDescriptor(int in, int out, uint64_t maxBytes);
 
 // The user's home folder (from $HOME, else the password database).
 std::string homeFolder();

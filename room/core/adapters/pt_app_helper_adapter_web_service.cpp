@@ -1,6 +1,7 @@
 // The room-application facade: web-service reports, room information, downloads and the AES cipher.
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/api/engine_records.h"
@@ -55,6 +56,30 @@ std::optional<std::string> runCipher(Cipher direction, const void* bytes, int32_
                                                : crypto->AES256Decrypt(input, keyText, ivText, output, 0);
   if (!ok) return std::nullopt;
   return output;
+}
+
+// The part of a remote-control response that every form shares, or nothing when there is no engine
+// or no request id (logged).
+std::optional<MX_webservice::RemoteControlResponse_s> remoteControlResponse(IMXPTAppAPI* api, const char* method,
+                                                                            const std::string& requestID,
+                                                                            int32_t resCode, const std::string& resMsg,
+                                                                            int32_t errorCode) {
+  if (!api) return std::nullopt;
+  if (requestID.empty()) {
+    JPLogHelperImp::infoLog((std::string(method) + " request id is empty").c_str());
+    return std::nullopt;
+  }
+  JPLogHelperImp::infoLogWithString((std::string(method) + ", requestID=").c_str(), requestID);
+  MX_webservice::RemoteControlResponse_s response;
+  response.requestId = requestID;
+  response.resultCode = resCode;
+  response.has_errorCode = true;
+  response.errorCode = errorCode;
+  if (!resMsg.empty()) {
+    response.has_message = true;
+    response.message = resMsg;
+  }
+  return response;
 }
 
 }  // namespace
@@ -249,73 +274,47 @@ bool JPPTAppHelperAdapter::sendReport(const std::string& email, const std::strin
 void JPPTAppHelperAdapter::sendRemoteControlResponse(const std::string& requestID, const std::string& meetingNumber,
                                                      int32_t resCode, const std::string& resMsg,
                                                      int32_t errorCode) const {
-  constexpr const char* kMethod =
-      "-[JPPTAppHelperAdapter sendRemoteControlResponse:meetingNumber:resCode:resMsg:errorCode:]";
   IMXPTAppAPI* api = getptAppHelper();
-  if (!api) return;
-  if (requestID.empty()) {
-    JPLogHelperImp::infoLog((std::string(kMethod) + " request id is empty").c_str());
-    return;
-  }
-  JPLogHelperImp::infoLogWithString((std::string(kMethod) + ", requestID=").c_str(), requestID);
-  MX_webservice::RemoteControlResponse_s response;
-  response.requestId = requestID;
-  response.resultCode = resCode;
-  response.has_errorCode = true;
-  response.errorCode = errorCode;
-  if (!resMsg.empty()) {
-    response.has_message = true;
-    response.message = resMsg;
-  }
+  auto response = remoteControlResponse(
+      api, "-[JPPTAppHelperAdapter sendRemoteControlResponse:meetingNumber:resCode:resMsg:errorCode:]", requestID,
+      resCode, resMsg, errorCode);
+  if (!response) return;
   if (!meetingNumber.empty()) {
-    response.has_meeting = true;
-    response.has_meetingNumber = true;
-    response.meetingNumber = meetingNumber;
+    response->has_meeting = true;
+    response->has_meetingNumber = true;
+    response->meetingNumber = meetingNumber;
   }
-  api->SendRemoteControlResponse(response);
+  api->SendRemoteControlResponse(*response);
 }
 
 void JPPTAppHelperAdapter::sendRemoteControlResponseRemoteMeetingRequest(const std::string& requestID,
                                                                          const JRRemoteMeetingRequest* request,
                                                                          int32_t resCode, const std::string& resMsg,
                                                                          int32_t errorCode) const {
-  constexpr const char* kMethod =
-      "-[JPPTAppHelperAdapter sendRemoteControlResponse:remoteMeetingRequest:resCode:resMsg:errorCode:]";
   IMXPTAppAPI* api = getptAppHelper();
-  if (!api) return;
-  if (requestID.empty()) {
-    JPLogHelperImp::infoLog((std::string(kMethod) + " request id is empty").c_str());
-    return;
-  }
-  JPLogHelperImp::infoLogWithString((std::string(kMethod) + ", requestID=").c_str(), requestID);
-  MX_webservice::RemoteControlResponse_s response;
-  response.requestId = requestID;
-  response.resultCode = resCode;
-  response.has_errorCode = true;
-  response.errorCode = errorCode;
-  if (!resMsg.empty()) {
-    response.has_message = true;
-    response.message = resMsg;
-  }
+  auto response = remoteControlResponse(
+      api, "-[JPPTAppHelperAdapter sendRemoteControlResponse:remoteMeetingRequest:resCode:resMsg:errorCode:]",
+      requestID, resCode, resMsg, errorCode);
+  if (!response) return;
   if (request) {
-    response.has_meeting = true;
+    response->has_meeting = true;
     auto copyText = [](const std::optional<std::string>& text, bool& flag, Kit::CString& field) {
       if (text && !text->empty()) {
         field = *text;
         flag = true;
       }
     };
-    copyText(request->meetingName, response.has_meetingName, response.meetingName);
-    copyText(request->meetingNumber, response.has_meetingNumber, response.meetingNumber);
-    copyText(request->meetingPassword, response.has_meetingPassword, response.meetingPassword);
-    response.has_startTime = true;
-    response.startTime = request->startTime;
-    response.has_duration = true;
-    response.duration = request->duration;
-    response.has_options = true;
-    response.options = request->options;
+    copyText(request->meetingName, response->has_meetingName, response->meetingName);
+    copyText(request->meetingNumber, response->has_meetingNumber, response->meetingNumber);
+    copyText(request->meetingPassword, response->has_meetingPassword, response->meetingPassword);
+    response->has_startTime = true;
+    response->startTime = request->startTime;
+    response->has_duration = true;
+    response->duration = request->duration;
+    response->has_options = true;
+    response->options = request->options;
   }
-  api->SendRemoteControlResponse(response);
+  api->SendRemoteControlResponse(*response);
 }
 
 // --- Digital-signage downloads ---

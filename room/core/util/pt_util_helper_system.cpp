@@ -19,6 +19,7 @@
 #include "platform/foundation/task.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
+#include "platform/system/process_lookup.h"
 #include "room/core/hub/pending_calls.h"
 #include "room/core/log_helper.h"
 #include "room/core/util/pt_util_helper.h"
@@ -119,7 +120,7 @@ void JPPTUtilHelper::disableJMPRestartAutoReopen() {
 
 void JPPTUtilHelper::runJMPGuardianProcess() {
   JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess]");
-  if (!platform::Workspace::processesNamed("ZeduzadRoomsHelper").empty()) return;
+  if (!platform::sys::ProcProcessLookup().find("ZeduzadRoomsHelper").empty()) return;
   std::string bundlePath = platform::Workspace::privateFrameworksPath() + kViroDizazareHelperApp;
   JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], path = ", bundlePath);
   std::string executable = platform::Workspace::bundleExecutable(bundlePath);
