@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "daemon/cache_dump_log_helper.h"
@@ -36,11 +37,23 @@ std::string executableFolder() {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: ZeduzadRoomsDaemon [--port N] [--root DIR] [--app-path PATH] [--app-name NAME] [--tools DIR]\n"
+    "                          [--keyring FILE] [--audio-service NAME] [--dry-run] [--foreground]\n"
+    "  --port N        loopback port (default 9096; 0 picks a free one and writes it to the port file)\n"
+    "  --root DIR      keep every file the daemon reads or writes below DIR\n"
+    "  --keyring FILE  the keyring that update packages must be signed with (no keyring: no updates)\n"
+    "  --dry-run       log the commands it would run instead of running them\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   std::string error;
   auto options = roomd::parseDaemonOptions(argc, argv, &error);
   if (!options) {
-    std::fprintf(stderr, "ZeduzadRoomsDaemon: %s\n", error.c_str());
+    std::fprintf(stderr, "ZeduzadRoomsDaemon: %s\n%s", error.c_str(), kUsage);
     return 2;
   }
   // Programs run as root are found on a fixed path only.
