@@ -5,7 +5,8 @@
 namespace host {
 
 std::string hostUsage() {
-  return "usage: ViroDizazare [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n";
+  return "usage: ViroDizazare [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
+         "                   [--dump-screens]\n";
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error) {
@@ -22,6 +23,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
     };
     if (a == "--foreground") {
       o.foreground = true;
+    } else if (a == "--dump-screens") {
+      o.dumpScreens = true;
     } else if (a == "--scenario") {
       if (!value(o.scenarioPath)) return std::nullopt;
     } else if (a == "--module") {

@@ -12,6 +12,7 @@ struct HostOptions {
   std::string logFolder;     // empty: $ROOM_LOG_DIR or ~/.local/state/zeduzad-rooms/logs
   bool foreground = false;   // also log to standard error
   double runSeconds = 0;     // > 0: shut down by itself after this long
+  bool dumpScreens = false;  // print every window once start-up has settled, then shut down
 };
 
 // Parses the command line; nullopt with a message in *error on a bad argument.

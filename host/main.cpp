@@ -72,19 +72,9 @@ std::string describeScreens() {
 
 int main(int argc, char** argv) {
   std::string error;
-  std::vector<std::string> args(argv + 1, argv + argc);
-  bool dumpScreens = false;
-  for (auto it = args.begin(); it != args.end();) {
-    if (*it == "--dump-screens") {
-      dumpScreens = true;
-      it = args.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  auto options = host::parseHostOptions(args, &error);
+  auto options = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) {
-    std::fprintf(stderr, "ViroDizazare: %s\n%s       [--dump-screens]\n", error.c_str(), host::hostUsage().c_str());
+    std::fprintf(stderr, "ViroDizazare: %s\n%s", error.c_str(), host::hostUsage().c_str());
     return 2;
   }
 
@@ -175,7 +165,7 @@ int main(int argc, char** argv) {
   waitForDump();
 
   platform::TimerHandle stopTimer;
-  if (dumpScreens) {
+  if (options->dumpScreens) {
     stopTimer = queue.scheduleAfter(kDumpSettleTime, [&] {
       std::fputs(describeScreens().c_str(), stdout);
       std::fflush(stdout);

@@ -6,9 +6,11 @@ namespace {
 
 TEST(HostOptionsTest, GoodAndBadCommandLines) {
   std::string error;
-  auto o = host::parseHostOptions({"--foreground", "--scenario", "s.json", "--run-seconds", "2.5"}, &error);
+  auto o = host::parseHostOptions({"--foreground", "--scenario", "s.json", "--run-seconds", "2.5", "--dump-screens"},
+                                  &error);
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->foreground);
+  EXPECT_TRUE(o->dumpScreens);
   EXPECT_EQ(o->scenarioPath, "s.json");
   EXPECT_DOUBLE_EQ(o->runSeconds, 2.5);
 

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,8 +14,9 @@ namespace {
 TEST(ProcessLookup, FindsProcessesByNamesLongerThanTheKernelsCommandName) {
   char folder[] = "/tmp/process_lookup_XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
-  // 26 characters, beyond the 15 the kernel keeps as the command name.
-  const std::string name = "ZeduzadRoomsLookupTestProc";
+  // Beyond the 15 characters the kernel keeps as the command name, and this run's own (a process of
+  // an earlier run may still be on its way out).
+  const std::string name = "ZeduzadRoomsLookupTest" + std::to_string(::getpid());
   const std::string program = std::string(folder) + "/" + name;
   std::filesystem::copy_file("/bin/sleep", program);
   auto pid = platform::Task::launch(program, {"30"});
@@ -32,6 +34,7 @@ TEST(ProcessLookup, FindsProcessesByNamesLongerThanTheKernelsCommandName) {
   EXPECT_EQ(lookup.findFirst("no-such-process-name-anywhere"), 0);
 
   ::kill(*pid, SIGKILL);
+  ::waitpid(*pid, nullptr, 0);
   std::filesystem::remove_all(folder);
 }
 
