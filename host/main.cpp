@@ -78,6 +78,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Signals only wake the main queue; the tear-down runs there. The handlers are installed before
+  // anything else, so a signal that comes while the room is still starting waits for the queue
+  // instead of ending the process.
+  auto& queue = platform::mainQueue();
+  asio::signal_set signals(queue.io(), SIGINT, SIGTERM);
+  asio::signal_set dumpSignal(queue.io(), SIGUSR1);
+
   const std::string logFolder = options->logFolder.empty() ? defaultLogFolder() : options->logFolder;
   if (!logging::InitProcessLog(logFolder, "ViroDizazare", options->foreground)) {
     std::fprintf(stderr, "ViroDizazare: cannot open a log file in %s; logging to standard error\n", logFolder.c_str());
@@ -135,7 +142,6 @@ int main(int argc, char** argv) {
                        module->GetClientID());
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyAfterInit", 20005, "AppName", "ViroDizazare");
 
-  auto& queue = platform::mainQueue();
   bool shuttingDown = false;
   auto shutDown = [&] {
     if (shuttingDown) return;
@@ -149,12 +155,9 @@ int main(int argc, char** argv) {
     queue.stop();
   };
 
-  // Signals only wake the main queue; the tear-down runs there.
-  asio::signal_set signals(queue.io(), SIGINT, SIGTERM);
   signals.async_wait([&](const asio::error_code& ec, int) {
     if (!ec) shutDown();
   });
-  asio::signal_set dumpSignal(queue.io(), SIGUSR1);
   std::function<void()> waitForDump = [&] {
     dumpSignal.async_wait([&](const asio::error_code& ec, int) {
       if (ec) return;
