@@ -11,6 +11,9 @@ namespace engine::sim {
 
 namespace {
 
+// Scenario times stay below about 31 years, so every time the engine computes from them fits.
+constexpr int64_t kMaxScenarioSeconds = 1'000'000'000;
+
 // Reads typed fields out of JSON objects and remembers the first problem, with the field's path.
 class Reader {
  public:
@@ -147,8 +150,11 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     std::optional<int64_t> seconds;
     r.optionalInteger(*pairing, "pairAfterSeconds", "pairing.", seconds);
     if (seconds) {
-      if (*seconds < 0) r.fail("\"pairing.pairAfterSeconds\" must not be negative");
-      s.pairAfterMs = *seconds * 1000;
+      if (*seconds < 0 || *seconds > kMaxScenarioSeconds) {
+        r.fail("\"pairing.pairAfterSeconds\" must be a number of seconds from 0 to 1000000000");
+      } else {
+        s.pairAfterMs = *seconds * 1000;
+      }
     }
   }
   if (const Json::Value* network = r.object(root, "network", "")) {
@@ -284,10 +290,10 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     std::optional<int64_t> at;
     if (e["at"].isString()) {
       at = parseScenarioTime(e["at"].asString());
-    } else if (e["at"].isNumeric() && e["at"].asDouble() >= 0) {
+    } else if (e["at"].isNumeric() && e["at"].asDouble() >= 0 && e["at"].asDouble() <= kMaxScenarioSeconds) {
       at = static_cast<int64_t>(e["at"].asDouble() * 1000);
     }
-    if (!at) {
+    if (!at || *at < 0 || *at > kMaxScenarioSeconds * 1000) {
       r.fail("\"" + path + "at\" must read like \"00:10\" or be a number of seconds");
       break;
     }
@@ -355,7 +361,10 @@ bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
     r.integer(*timing, "signInMs", "timing.", s.signInMs);
     r.integer(*timing, "joinMs", "timing.", s.joinMs);
     r.integer(*timing, "listMs", "timing.", s.listMs);
-    if (r.ok() && (s.signInMs < 0 || s.joinMs < 0 || s.listMs < 0)) r.fail("\"timing\" values must not be negative");
+    constexpr int64_t kMaxMs = kMaxScenarioSeconds * 1000;
+    for (int64_t ms : {s.signInMs, s.joinMs, s.listMs}) {
+      if (r.ok() && (ms < 0 || ms > kMaxMs)) r.fail("\"timing\" values must be milliseconds from 0 to 1000000000000");
+    }
   }
   if (!r.ok()) {
     if (error) *error = r.error();

@@ -235,11 +235,18 @@ bool SimMeetingHelper::CreateIcsFile(IMXMeetingItem* item, Kit::CString& path, c
     std::erase(iso, ':');
     return iso;
   };
+  // A text field of the calendar file is one line: line breaks in a topic or link cannot add fields.
+  auto oneLine = [](std::string text) {
+    for (char& c : text) {
+      if (c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+  };
   const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zeduzad Rooms//Simulated engine//EN\r\n"
                            "BEGIN:VEVENT\r\nUID:" +
                            std::to_string(item->GetMeetingNumber()) + "@sim\r\nDTSTART:" + compact(start) +
-                           "\r\nDTEND:" + compact(end) + "\r\nSUMMARY:" + item->GetMeetingTopic() +
-                           "\r\nURL:" + item->GetJoinMeetingUrl() + "\r\nX-ROOM-TIMEZONE:" + timeZoneName +
+                           "\r\nDTEND:" + compact(end) + "\r\nSUMMARY:" + oneLine(item->GetMeetingTopic()) +
+                           "\r\nURL:" + oneLine(item->GetJoinMeetingUrl()) + "\r\nX-ROOM-TIMEZONE:" + oneLine(timeZoneName) +
                            "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
   const std::string file = icsFolder() + "/meeting-" + std::to_string(item->GetMeetingNumber()) + ".ics";
   if (!platform::writeFileAtomically(file, text, 0600)) return false;

@@ -1,5 +1,6 @@
 #include "platform/foundation/clock.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace platform {
@@ -27,6 +28,26 @@ void ManualClock::step(Duration d) {
   monotonic_ += d;
   wall_ += std::chrono::duration_cast<WallTime::duration>(d);
   uptime_ += d;
+}
+
+namespace {
+
+// The whole-second range a WallTime can hold, with a margin.
+constexpr int64_t kWallLimitSeconds = std::chrono::duration_cast<std::chrono::seconds>(WallTime::duration::max()).count() - 1;
+
+}  // namespace
+
+WallTime wallTimeFromSeconds(int64_t seconds) {
+  seconds = std::clamp(seconds, -kWallLimitSeconds, kWallLimitSeconds);
+  return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::seconds(seconds)));
+}
+
+WallTime wallTimeFromMilliseconds(double milliseconds) {
+  constexpr double limit = static_cast<double>(kWallLimitSeconds) * 1000.0;
+  if (!(milliseconds == milliseconds)) milliseconds = 0;  // NaN
+  milliseconds = std::clamp(milliseconds, -limit, limit);
+  return WallTime(
+      std::chrono::duration_cast<WallTime::duration>(std::chrono::milliseconds(static_cast<int64_t>(milliseconds))));
 }
 
 namespace {

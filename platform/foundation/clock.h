@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -53,6 +54,12 @@ class ManualClock final : public Clock {
   std::string timeZone_ = "UTC";
   Duration uptime_{};
 };
+
+// A wall time from seconds or milliseconds since 1970-01-01 UTC as other components give them. Values
+// beyond what a WallTime holds (about the years 1678 to 2262) are clamped to its ends instead of
+// overflowing.
+WallTime wallTimeFromSeconds(int64_t seconds);
+WallTime wallTimeFromMilliseconds(double milliseconds);
 
 // The process's clock: the system clock unless a test installed another one.
 Clock& clock();

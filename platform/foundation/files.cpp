@@ -11,9 +11,16 @@
 
 namespace platform {
 
+bool isTrustedFolder(const std::string& folder) {
+  struct stat st{};
+  if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISDIR(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0;
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
   std::error_code ec;
   auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty() && !isTrustedFolder(parent.string())) return false;
   if (!parent.empty() && !std::filesystem::exists(parent, ec)) {
     std::filesystem::create_directories(parent, ec);
     if (ec) return false;

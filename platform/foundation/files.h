@@ -7,8 +7,13 @@
 
 namespace platform {
 
+// Whether a folder may hold this process's files: missing (it will be created private), or a folder
+// owned by this user or root that nobody else can write to.
+bool isTrustedFolder(const std::string& folder);
+
 // Writes contents to path through a temporary file in the same folder and a rename, so a reader
-// never sees half a file. Creates missing parent folders (mode 0700). Returns false on failure.
+// never sees half a file. Creates missing parent folders (mode 0700) and refuses an existing parent
+// that is not trusted (isTrustedFolder). Returns false on failure.
 bool writeFileAtomically(const std::string& path, const std::string& contents, mode_t mode = 0644);
 
 // Reads a whole regular file of at most maxBytes; nullopt when missing, not a regular file, a

@@ -60,8 +60,7 @@ std::string defaultPath() {
   if (const char* dir = std::getenv("ROOM_DEFAULTS_DIR"); dir && *dir) {
     folder = dir;
   } else {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home && *home ? home : "/tmp") + "/.config/zeduzad-rooms";
+    folder = homeFolder() + "/.config/zeduzad-rooms";
   }
   return folder + "/defaults.json";
 }
@@ -86,6 +85,8 @@ void UserDefaults::setStandardPath(const std::string& path) {
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { load(); }
 
 void UserDefaults::load() {
+  // Settings in a folder someone else can write are not this user's settings.
+  if (!isTrustedFolder(std::filesystem::path(path_).parent_path().string())) return;
   std::ifstream in(path_);
   if (!in) return;
   Json::CharReaderBuilder builder;

@@ -56,8 +56,12 @@ CMXPTUI::CMXPTUI() {
 }
 
 CMXPTUI::~CMXPTUI() {
-  // Whichever instance goes, the singleton pointer is cleared. The engine keeps its registrations.
+  // Whichever instance goes, the singleton pointer is cleared.
   g_pPTUI = nullptr;
+  // The engine outlives the module: the sinks this instance registered go with it, so the engine
+  // can never call into a module that has been unloaded.
+  if (ptAppApi_) ptAppApi_->SetSink(nullptr);
+  if (confAppApi_) confAppApi_->SetDeviceUISink(nullptr);
 }
 
 CMXPTUI* CMXPTUI::GetInstance() {

@@ -125,6 +125,10 @@ std::string separatedMeetingNumber(const std::string& n) {
 bool isValidEmailAddress(const std::string& text, bool strict) {
   static const std::regex strictPattern(R"([A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{1,30})");
   static const std::regex loosePattern(R"(.+@.+\.[A-Za-z]{2}[A-Za-z]*)");
+  // No address is longer than 254 characters; refusing longer texts also keeps the matcher, which
+  // recurses once per character, off the stack's edge.
+  constexpr size_t kMaxAddressLength = 254;
+  if (text.size() > kMaxAddressLength) return false;
   return std::regex_match(text, strict ? strictPattern : loosePattern);
 }
 

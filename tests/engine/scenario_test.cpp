@@ -89,7 +89,10 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"events": [{"type": "invitation"}]})", "\"events[0].at\" is required"},
       {R"({"events": [{"at": "1:xx", "type": "invitation"}]})", "\"events[0].at\" must read like"},
       {R"({"events": [{"at": "00:01", "type": "explode"}]})", "\"events[0].type\" \"explode\" is not known"},
-      {R"({"timing": {"joinMs": -5}})", "must not be negative"},
+      {R"({"timing": {"joinMs": -5}})", "milliseconds from 0 to"},
+      {R"({"timing": {"signInMs": 9223372036854775807}})", "milliseconds from 0 to"},
+      {R"({"pairing": {"pairAfterSeconds": 9223372036854775807}})", "seconds from 0 to 1000000000"},
+      {R"({"events": [{"at": 1e300, "type": "invitation"}]})", "\"events[0].at\" must read like"},
       {R"({"webSettings": {"k": 1}})", "\"webSettings.k\" must be a text"},
   };
   for (const auto& c : cases) {

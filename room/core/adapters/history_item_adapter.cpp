@@ -23,7 +23,7 @@ std::optional<platform::WallTime> JMHistoryItemAdapter::getJoinedTime() const {
   if (!m_historyItem) return std::nullopt;
   int64_t seconds = 0;
   m_historyItem->GetJoinedTime(seconds);
-  return platform::WallTime(std::chrono::seconds(seconds));
+  return platform::wallTimeFromSeconds(seconds);
 }
 
 uint32_t JMHistoryItemAdapter::getDurationInMinutes() const {

@@ -60,7 +60,7 @@ std::optional<platform::WallTime> JPMeetingItemAdapter::getStartTime() const {
   if (!m_meetingItem) return std::nullopt;
   int64_t seconds = 0;
   m_meetingItem->GetStartTime(seconds);
-  return platform::WallTime(std::chrono::seconds(seconds));
+  return platform::wallTimeFromSeconds(seconds);
 }
 void JPMeetingItemAdapter::setMeetingOption(uint64_t option) const {
   if (m_meetingItem) m_meetingItem->SetMeetingOption(option);

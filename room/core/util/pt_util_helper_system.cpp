@@ -2,6 +2,7 @@
 // conference, the process actions run at start-up and the operating-system checks.
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,16 @@
 #include "room/notifications/conference_notifications.h"
 
 namespace {
+
+// Whether this user already runs the guard. Another user's process of that name does not count, so
+// nobody else can keep the room from starting its own guard.
+bool guardRunsForThisUser() {
+  for (pid_t pid : platform::sys::ProcProcessLookup().find("ZeduzadRoomsHelper")) {
+    struct stat st {};
+    if (::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == ::geteuid()) return true;
+  }
+  return false;
+}
 
 // The groups whose members administer a Linux machine, in place of the macOS "admin" group.
 constexpr const char* kAdminGroups[] = {"admin", "sudo", "wheel"};
@@ -120,7 +131,7 @@ void JPPTUtilHelper::disableJMPRestartAutoReopen() {
 
 void JPPTUtilHelper::runJMPGuardianProcess() {
   JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess]");
-  if (!platform::sys::ProcProcessLookup().find("ZeduzadRoomsHelper").empty()) return;
+  if (guardRunsForThisUser()) return;
   std::string bundlePath = platform::Workspace::privateFrameworksPath() + kViroDizazareHelperApp;
   JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], path = ", bundlePath);
   std::string executable = platform::Workspace::bundleExecutable(bundlePath);

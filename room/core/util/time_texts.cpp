@@ -29,10 +29,7 @@ UDate toUDate(platform::WallTime t) {
   return static_cast<UDate>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
 }
 
-platform::WallTime fromUDate(UDate d) {
-  return platform::WallTime(
-      std::chrono::duration_cast<platform::WallTime::duration>(std::chrono::milliseconds(static_cast<int64_t>(d))));
-}
+platform::WallTime fromUDate(UDate d) { return platform::wallTimeFromMilliseconds(d); }
 
 std::string toUtf8(const icu::UnicodeString& s) {
   std::string out;

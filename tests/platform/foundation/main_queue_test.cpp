@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,16 @@ TEST_F(MainQueueTest, DelayedCallsCancelByTargetAndBySelector) {
   advance(2s);
   EXPECT_EQ(ran, std::vector<std::string>{"A.close"});
   EXPECT_EQ(calls.pending(&objectA), 0u);
+}
+
+TEST(WallTimeTest, TimesFromOtherComponentsAreClampedNotOverflowed) {
+  using namespace std::chrono;
+  EXPECT_EQ(platform::wallTimeFromSeconds(86400).time_since_epoch(), seconds(86400));
+  EXPECT_EQ(platform::wallTimeFromMilliseconds(1500.0).time_since_epoch(), milliseconds(1500));
+  const auto far = platform::wallTimeFromSeconds(20'000'000'000);  // beyond the year 2262
+  EXPECT_GT(far, platform::wallTimeFromSeconds(9'000'000'000));
+  EXPECT_LT(platform::wallTimeFromSeconds(-20'000'000'000), platform::WallTime{});
+  EXPECT_EQ(platform::wallTimeFromMilliseconds(1e300), platform::wallTimeFromSeconds(INT64_MAX));
 }
 
 TEST(MainQueueRealClock, RunUntilSeesATimerFireInRealTime) {

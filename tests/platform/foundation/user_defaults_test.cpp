@@ -50,6 +50,18 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsNotLostUntilTheNextWrite) {
   EXPECT_EQ(again.intFor("k"), 1);
 }
 
+TEST_F(UserDefaultsTest, AFolderOthersCanWriteIsNeitherReadNorWritten) {
+  std::ofstream(path_) << R"({"planted": true})";
+  ::chmod(dir_.c_str(), 0777);
+  platform::UserDefaults d(path_);
+  EXPECT_FALSE(d.has("planted"));
+  EXPECT_FALSE(d.synchronize());
+  EXPECT_FALSE(platform::isTrustedFolder(dir_));
+  ::chmod(dir_.c_str(), 0700);
+  EXPECT_TRUE(platform::isTrustedFolder(dir_));
+  EXPECT_TRUE(platform::isTrustedFolder(dir_ + "/not-yet"));
+}
+
 TEST_F(UserDefaultsTest, ReadSmallFileRefusesLinksAndLargeFiles) {
   std::ofstream(dir_ + "/real") << "12345";
   std::filesystem::create_symlink(dir_ + "/real", dir_ + "/link");

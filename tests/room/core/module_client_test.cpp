@@ -113,6 +113,16 @@ TEST_F(ModuleClientTest, FailedLookupKeepsTheEarlierApiWhileAFailedQueryClearsIt
   engine_.publish(service_);
 }
 
+TEST_F(ModuleClientTest, DestroyingTheModuleTakesItsSinksOffTheEngine) {
+  startModule();
+  ASSERT_EQ(afterInit(), 0);
+  ASSERT_NE(engine_.sink(), nullptr);
+  client_->DestroyUI(Kit::KitUIType{});
+  client_.reset();
+  EXPECT_EQ(engine_.sink(), nullptr);
+  EXPECT_EQ(engine_.deviceUISink(), nullptr);
+}
+
 TEST_F(ModuleClientTest, MessageClassRegistersItsPackageDefinitionOnce) {
   auto* archive = Kit::Archive::CKitArchiveServiceImp::GetImp();
   CMXMBMessage_NotifyClientUnRegistry first;

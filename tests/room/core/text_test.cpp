@@ -73,6 +73,7 @@ TEST(StringExtensionsTest, EmailValidation) {
       {"room@example.co", false, true},
       {"", true, false},
   };
+  EXPECT_FALSE(isValidEmailAddress(std::string(200000, 'a') + "@b.cc", false));  // refused, not a crash
   for (const auto& c : cases) EXPECT_EQ(isValidEmailAddress(c.text, c.strict), c.valid) << c.text << " " << c.strict;
 }
 
