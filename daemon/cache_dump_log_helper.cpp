@@ -178,14 +178,42 @@ void JRDaemonCacheDumpLogHelper::cleanup() {
 }
 
 void JRDaemonCacheDumpLogHelper::waitForWorkers() {
-  std::vector<std::thread> workers;
+  std::vector<Worker> workers;
   {
     std::lock_guard lock(workersMutex_);
     workers.swap(workers_);
   }
   for (auto& w : workers) {
-    if (w.joinable()) w.join();
+    if (w.thread.joinable()) w.thread.join();
   }
+}
+
+size_t JRDaemonCacheDumpLogHelper::joinFinishedWorkersLocked() {
+  std::erase_if(workers_, [](Worker& w) {
+    if (!w.done->load()) return false;
+    if (w.thread.joinable()) w.thread.join();
+    return true;
+  });
+  return workers_.size();
+}
+
+size_t JRDaemonCacheDumpLogHelper::joinFinishedWorkers() {
+  std::lock_guard lock(workersMutex_);
+  return joinFinishedWorkersLocked();
+}
+
+void JRDaemonCacheDumpLogHelper::startWorker(std::function<void()> work) {
+  std::lock_guard lock(workersMutex_);
+  // Finished workers are joined here rather than at exit, so a long-running daemon does not keep
+  // one ended thread per collection or sample. What a worker uses is copied into it, and the
+  // destructor joins the rest, so nothing it touches goes away while it runs.
+  joinFinishedWorkersLocked();
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  workers_.push_back(Worker{std::thread([work = std::move(work), done] {
+                              work();
+                              done->store(true);
+                            }),
+                            done});
 }
 
 std::string JRDaemonCacheDumpLogHelper::recordFolder() const { return env_.paths->resolve(sys::kDaemonRecordFolder); }
@@ -203,9 +231,8 @@ void JRDaemonCacheDumpLogHelper::generateJRSpindumpFile() {
   DaemonEnvironment env = env_;
   const std::string folder = recordFolder();
   const std::string stamp = formatLocal(platform::clock().wallNow(), "%Y-%m-%d-%H%M%S");
-  std::lock_guard lock(workersMutex_);
   // The sample takes seconds; it runs beside the main thread so the watchdog keeps ticking.
-  workers_.emplace_back([env, folder, stamp] {
+  startWorker([env, folder, stamp] {
     pid_t pid = env.processes->findFirst(env.settings.appName);
     if (pid == 0) {
       LOG_INFO_LINE << "generateJRSpindumpFile, no running " << env.settings.appName;
@@ -319,8 +346,7 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog() {
   const std::string until = formatLocal(now, "%Y-%m-%d %H:%M:%S");
   const std::string archive = recordFolder() + "/" + kBundlePrefix + formatLocal(now, "%Y-%m-%d-%H%M%S") + kBundleSuffix;
   auto token = token_;
-  std::lock_guard lock(workersMutex_);
-  workers_.emplace_back([env, temp, since, until, archive, token] {
+  startWorker([env, temp, since, until, archive, token] {
     LOG_INFO_LINE << "Enter generateJRSymtemLogFile";
     platform::sys::CommandOptions capture;
     capture.captureOutput = true;

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,9 @@ class JRDaemonCacheDumpLogHelper {
   bool isSavingCacheDumpLog() const { return isSaving_; }
   // Waits for the worker threads (tests, and the daemon's exit).
   void waitForWorkers();
+  // Joins the worker threads that have finished (also done whenever a new one starts); answers how
+  // many are still running.
+  size_t joinFinishedWorkers();
   void cleanup();
 
   // Where the bundles are kept for the current user.
@@ -69,8 +73,17 @@ class JRDaemonCacheDumpLogHelper {
   std::string cacheDumpZipFile_;
   std::string tempFolder_;
   bool isSaving_ = false;
+  // A worker thread and whether its work is over (it may then be joined at once).
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  // Joins the workers that have finished, then starts `work` on a new one.
+  void startWorker(std::function<void()> work);
+  size_t joinFinishedWorkersLocked();
+
   std::mutex workersMutex_;
-  std::vector<std::thread> workers_;
+  std::vector<Worker> workers_;
   // Lets a worker's hand-back find out that the helper is gone.
   std::shared_ptr<Token> token_;
 };

@@ -47,10 +47,10 @@ void JRConnectionSink::on_connect(mvx::async_socket_it* socket) {
 
 std::optional<uid_t> JRConnectionSink::peerUid() const {
   if (!socket_) return std::nullopt;
-  mvx::socket_ctx_t* local = socket_->local_ctx();
-  mvx::socket_ctx_t* remote = socket_->remote_ctx();
-  if (!local || !remote) return std::nullopt;
-  return platform::sys::loopbackPeerUid(remote->port(), local->port());
+  // Both ends (addresses and ports) come from the connection's own descriptor.
+  int fd = -1;
+  if (socket_->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) != mvx::kOk || fd < 0) return std::nullopt;
+  return platform::sys::loopbackPeerUid(fd);
 }
 
 int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) {
@@ -70,7 +70,13 @@ int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it*
   }
   if (msg->read(bytes.data(), static_cast<uint32_t>(total)) != 0) return 999;
   us::dova::jovoroom::daemon::DovaRoomDeamonMessage envelope;
-  room::JPPBStreamConverter::ProtoFromByteStream(&envelope, bytes.data(), bytes.size());
+  // A frame that is not a whole envelope is dropped: what was read before the fault could name a
+  // request without the fields that give it meaning.
+  if (!room::JPPBStreamConverter::ProtoFromByteStream(&envelope, bytes.data(), bytes.size())) {
+    LOG_WARNING_LINE << "JRConnectionSink::on_data_indicate(), drop a message that does not parse, length = "
+                     << total;
+    return 0;
+  }
   // A handler torn down by this very message stays alive until the parse is over.
   std::shared_ptr<JRMsgHandler> handler = handler_;
   if (!handler) return 0;

@@ -49,8 +49,8 @@ void DaemonCore::cleanup() {
 void rotateDaemonLog(const std::string& path, const std::string& oldPath, std::vector<std::string>* lines) {
   struct stat st{};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  // Read as a 32-bit size, as the log has always been.
-  const int32_t size = static_cast<int32_t>(st.st_size);
+  // 64-bit: a log past 2 GiB must still count as large, not wrap to a negative size.
+  const int64_t size = static_cast<int64_t>(st.st_size);
   lines->push_back("log file size is " + std::to_string(size));
   if (size < 0x500001) return;
   lines->push_back("backup log file");

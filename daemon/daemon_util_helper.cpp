@@ -275,6 +275,19 @@ int JRDaemonUtilHelper::startJrWithCurrentLoginUser() {
 
 void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std::string& appPath) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], User is " << user << ", appPath is " << appPath;
+  // Without the user or a session every start is refused; trying would only hold the daemon's main
+  // thread in pauses for half an hour.
+  auto account = sys::lookupUser(user);
+  if (!account) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], no such user " << user << ", nothing to start";
+    return;
+  }
+  auto hasSession = [&] { return sys::userHasSession(account->uid, *env_.paths); };
+  if (!hasSession()) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], user " << user
+                     << " has no session, nothing to start";
+    return;
+  }
   auto running = [this] { return getRunningDovaRoomProcessID() != 0; };
 
   bool gone = false;
@@ -321,6 +334,10 @@ void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std
     } else {
       step = 120;
       env_.sleeper->sleepFor(std::chrono::seconds(120));
+    }
+    if (!hasSession()) {
+      LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], user " << user << " has no session any more";
+      return;
     }
     for (int way = 0; way < 4; ++way) {
       if (way > 0) env_.sleeper->sleepFor(2s);
@@ -526,31 +543,44 @@ int JRDaemonUtilHelper::enableAutoLoginWithFile(const std::string& user, const s
     LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], refused: no such user " << user;
     return -1;
   }
-  auto requester = sys::lookupUser(requestingUser);
-  std::string why = "no requesting user";
-  bool inDataFolder = false;
-  if (requester) {
-    inDataFolder = std::filesystem::path(kcpasswordPath).parent_path() ==
-                   std::filesystem::path(userDataFolder(requester->home));
-    why = "not in the data folder of " + requestingUser;
-  }
-  sys::FileCheck check{false, why};
-  if (inDataFolder) {
-    check = sys::checkPath(kcpasswordPath, sys::FileKind::kRegularFile, requester->uid, kMaxKcpasswordSize);
-  }
-  if (!check) {
+  auto refuse = [&](const std::string& why) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], source kcpassword doesn't exist: " << kcpasswordPath
-                   << " (" << check.reason << ")";
+                   << " (" << why << ")";
     return -3;
+  };
+  auto requester = sys::lookupUser(requestingUser);
+  if (!requester) return refuse("no requesting user");
+  const std::filesystem::path given(kcpasswordPath);
+  const std::string folder = userDataFolder(requester->home);
+  const std::string name = given.filename().string();
+  if (given.parent_path() != std::filesystem::path(folder) || name.empty() || name == "." || name == "..") {
+    return refuse("not in the data folder of " + requestingUser);
+  }
+  // The folder is held open from here on: the user may rename or replace it meanwhile, but the
+  // read and the removal below both act on the folder that was checked, never on where a path
+  // points later.
+  int folderFd = sys::openFolderNoFollow(folder);
+  if (folderFd < 0) return refuse("the data folder cannot be opened without following a link");
+  struct stat st{};
+  if (::fstat(folderFd, &st) != 0 || st.st_uid != requester->uid) {
+    ::close(folderFd);
+    return refuse("the data folder does not belong to " + requestingUser);
+  }
+  std::string reason;
+  auto contents = sys::readCheckedFileAt(folderFd, name, requester->uid, kMaxKcpasswordSize, &reason);
+  if (!contents) {
+    ::close(folderFd);
+    return refuse(reason);
   }
   writeAutoLoginUser(user);
-  std::string reason;
-  auto contents = sys::readCheckedFile(kcpasswordPath, requester->uid, kMaxKcpasswordSize, &reason);
-  bool moved = contents && sys::writeFileReplacing(resolve("/etc/kcpassword"), *contents, 0600);
+  const bool moved = sys::writeFileReplacing(resolve("/etc/kcpassword"), *contents, 0600);
   if (!moved) {
-    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], moving the password file failed " << reason;
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], moving the password file failed";
   }
-  ::unlink(kcpasswordPath.c_str());
+  if (::unlinkat(folderFd, name.c_str(), 0) != 0) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper enableAutoLogin], cannot remove the source file: " << std::strerror(errno);
+  }
+  ::close(folderFd);
   return moved ? 0 : 1;
 }
 

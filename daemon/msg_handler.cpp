@@ -78,6 +78,7 @@ bool JRMsgHandler::verifyPeer(const std::string& loginUser) {
                      << ", not to " << loginUser << " (uid " << account->uid << ")";
     return false;
   }
+  peerIsRoot_ = *peer == 0;
   // The home folder is the password database's, whatever the request said.
   userHomeDirectory_ = account->home;
   if (services_.collector) services_.collector->setUser(account->home, account->uid, account->gid);
@@ -93,6 +94,7 @@ void JRMsgHandler::initConnection(const std::string& loginUser, const std::strin
   appPath_ = appPath;
   jrProcessID_ = processID;
   userHomeDirectory_.clear();
+  peerIsRoot_ = false;
   const bool wasVerified = verified_;
   verified_ = verifyPeer(loginUser);
   if (verified_ && services_.guarder) services_.guarder->startKeepingJRAlive(loginUser_);
@@ -199,6 +201,14 @@ void JRMsgHandler::enableAutoLogin(const std::string& userName, const std::strin
                                    const std::string& kcpasswordPath) {
   if (!acceptRequest("enableAutoLogin")) return;
   LOG_INFO_LINE << "[JRMsgHandler enableAutoLogin], userName is " << userName;
+  // Automatic login hands the computer to an account at the next start: a user may ask for it only
+  // for their own account.
+  if (userName != loginUser_ && !peerIsRoot_) {
+    LOG_WARNING_LINE << "[JRMsgHandler enableAutoLogin], refused: " << loginUser_
+                     << " may not enable automatic login for " << userName;
+    if (msgComposer_) msgComposer_->sendEnableAutoLoginResponse(1);
+    return;
+  }
   int result = !kcpasswordPath.empty()
                    ? services_.util->enableAutoLoginWithFile(userName, kcpasswordPath, loginUser_)
                    : services_.util->enableAutoLoginWithPassword(userName, password);

@@ -89,6 +89,7 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   int32_t jrProcessID_ = 0;
   std::string userHomeDirectory_;
   bool verified_ = false;
+  bool peerIsRoot_ = false;  // the verified connection's peer socket belongs to root
   int32_t killJRType_ = kNone;
   double jrLastCrashTime_ = 0;
 };

@@ -1,12 +1,15 @@
 #include "platform/foundation/task.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio.hpp>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -71,7 +74,7 @@ std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std
 }
 
 ExitStatus Task::runSync(const std::string& path, const std::vector<std::string>& args,
-                         std::string* output, size_t maxOutput) {
+                         std::string* output, size_t maxOutput, std::optional<Duration> limit) {
   std::vector<std::string> storage;
   auto argv = makeArgv(path, args, storage);
   int pipeFds[2] = {-1, -1};
@@ -90,10 +93,28 @@ ExitStatus Task::runSync(const std::string& path, const std::vector<std::string>
     errno = rc;
     return {};
   }
+  // Real time on purpose: the limit guards against a program that never ends, whatever clock the
+  // rest of the process runs on.
+  const auto deadline = std::chrono::steady_clock::now() + limit.value_or(Duration::zero());
+  auto remainingMs = [&]() -> int {
+    if (!limit) return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 10));
+  };
+  bool expired = false;
   if (output) {
     output->clear();
     char buf[4096];
     for (;;) {
+      if (limit) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          expired = true;
+          break;
+        }
+        pollfd wait{pipeFds[0], POLLIN, 0};
+        int ready = ::poll(&wait, 1, remainingMs());
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+      }
       ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
@@ -103,6 +124,16 @@ ExitStatus Task::runSync(const std::string& path, const std::vector<std::string>
     ::close(pipeFds[0]);
   }
   int status = 0;
+  if (limit) {
+    for (;;) {
+      pid_t done = expired ? 0 : ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) return exitStatusFromWait(status);
+      if (done < 0 && errno != EINTR) return {};
+      if (expired || std::chrono::steady_clock::now() >= deadline) break;
+      ::usleep(10'000);
+    }
+    ::kill(pid, SIGKILL);
+  }
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return exitStatusFromWait(status);

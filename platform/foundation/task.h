@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/clock.h"
+
 namespace platform {
 
 // How a child process ended: exited with a code, or was ended by a signal.
@@ -30,9 +32,12 @@ class Task {
                                      ExitCallback onExit = {});
 
   // Runs path with args to completion on the calling thread and returns how it ended; the child's
-  // standard output is collected into *output when given (at most maxOutput bytes kept).
+  // standard output is collected into *output when given (at most maxOutput bytes kept). With a
+  // limit (real time, not the system's clock), a child still running when it has passed is killed
+  // (SIGKILL), reaped and reported as killed by that signal.
   static ExitStatus runSync(const std::string& path, const std::vector<std::string>& args,
-                            std::string* output = nullptr, size_t maxOutput = 1 << 20);
+                            std::string* output = nullptr, size_t maxOutput = 1 << 20,
+                            std::optional<Duration> limit = std::nullopt);
 
   // Finds a program on PATH ("" when absent).
   static std::string findExecutable(const std::string& name);

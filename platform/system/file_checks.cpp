@@ -90,11 +90,16 @@ FileCheck ensureOwnedFolder(const std::string& path, uid_t owner, mode_t mode) {
 
 std::optional<std::string> readCheckedFile(const std::string& path, std::optional<uid_t> owner, uint64_t maxSize,
                                            std::string* reason) {
+  return readCheckedFileAt(AT_FDCWD, path, owner, maxSize, reason);
+}
+
+std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& name, std::optional<uid_t> owner,
+                                             uint64_t maxSize, std::string* reason) {
   auto fail = [&](std::string why) -> std::optional<std::string> {
     if (reason) *reason = std::move(why);
     return std::nullopt;
   };
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -127,6 +132,24 @@ std::optional<std::string> readCheckedFile(const std::string& path, std::optiona
   }
   ::close(fd);
   return out;
+}
+
+int openFolderNoFollow(const std::string& path) {
+  if (path.empty() || path.front() != '/' || hasDotComponents(path)) return -1;
+  int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::size_t start = 1;
+  while (fd >= 0 && start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) {
+      const std::string name = path.substr(start, end - start);
+      int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      ::close(fd);
+      fd = next;
+    }
+    start = end + 1;
+  }
+  return fd;
 }
 
 bool writeFileReplacing(const std::string& path, const std::string& contents, mode_t mode) {

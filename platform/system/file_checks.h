@@ -44,6 +44,15 @@ FileCheck ensureOwnedFolder(const std::string& path, uid_t owner, mode_t mode);
 std::optional<std::string> readCheckedFile(const std::string& path, std::optional<uid_t> owner, uint64_t maxSize,
                                            std::string* reason = nullptr);
 
+// The same for `name` opened relative to the folder descriptor `folderFd` (no symbolic link followed
+// at the last step), so a folder checked once cannot be swapped under the read.
+std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& name, std::optional<uid_t> owner,
+                                             uint64_t maxSize, std::string* reason = nullptr);
+
+// Opens an absolute folder one component at a time with O_NOFOLLOW | O_DIRECTORY, so a symbolic link
+// anywhere on the way fails the open. Answers the descriptor (the caller closes it) or -1.
+int openFolderNoFollow(const std::string& path);
+
 // Creates or replaces `path` with contents: a temporary file beside it, then a rename. The file gets
 // exactly `mode`.
 bool writeFileReplacing(const std::string& path, const std::string& contents, mode_t mode);

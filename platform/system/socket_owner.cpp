@@ -1,5 +1,12 @@
 #include "platform/system/socket_owner.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 
@@ -7,47 +14,81 @@ namespace platform::sys {
 
 namespace {
 
-// "0100007F:1F90" -> (address text, port). IPv4 rows print the address as the kernel's 32-bit word in
-// host order; IPv6 rows as four such words.
-bool parseEndpoint(const std::string& text, std::string* address, uint16_t* port) {
-  auto colon = text.find(':');
-  if (colon == std::string::npos) return false;
-  try {
-    *port = static_cast<uint16_t>(std::stoul(text.substr(colon + 1), nullptr, 16));
-  } catch (...) {
-    return false;
-  }
-  *address = text.substr(0, colon);
-  return true;
+// An address and port, IPv4 addresses held in their IPv4-mapped IPv6 form so that a row of either
+// table compares with a socket of either family. The address words are kept as the kernel prints
+// them: each 32-bit word of the network-order address read in host order.
+struct Endpoint {
+  std::array<uint32_t, 4> words{};
+  uint16_t port = 0;
+  bool operator==(const Endpoint&) const = default;
+};
+
+uint32_t mappedPrefixWord() {
+  // The bytes 00 00 FF FF read as one host-order word.
+  const uint8_t bytes[4] = {0, 0, 0xFF, 0xFF};
+  uint32_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
 }
 
-// Whether the table's address text is a loopback address (127.0.0.0/8, ::1, or ::ffff:127.x.x.x).
-bool isLoopback(const std::string& hex) {
-  auto wordAt = [&](size_t i) -> uint32_t { return static_cast<uint32_t>(std::stoul(hex.substr(i * 8, 8), nullptr, 16)); };
-  auto firstByte = [](uint32_t word) {
-    // The word was printed in host order from network-order bytes: on little-endian machines the
-    // first address byte is the lowest byte of the word.
-    const uint16_t probe = 1;
-    bool little = *reinterpret_cast<const uint8_t*>(&probe) == 1;
-    return little ? (word & 0xFF) : (word >> 24);
-  };
+Endpoint fromIpv4Word(uint32_t word, uint16_t port) {
+  Endpoint e;
+  e.words = {0, 0, mappedPrefixWord(), word};
+  e.port = port;
+  return e;
+}
+
+std::optional<Endpoint> fromSockaddr(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET) {
+    const auto& in4 = reinterpret_cast<const sockaddr_in&>(address);
+    return fromIpv4Word(in4.sin_addr.s_addr, ntohs(in4.sin_port));
+  }
+  if (address.ss_family == AF_INET6) {
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
+    Endpoint e;
+    std::memcpy(e.words.data(), in6.sin6_addr.s6_addr, sizeof e.words);
+    e.port = ntohs(in6.sin6_port);
+    return e;
+  }
+  return std::nullopt;
+}
+
+// 127.0.0.0/8 (as an IPv4-mapped address) or ::1.
+bool isLoopback(const Endpoint& e) {
+  uint8_t bytes[16];
+  std::memcpy(bytes, e.words.data(), sizeof bytes);
+  static const uint8_t kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  if (std::memcmp(bytes, kMapped, sizeof kMapped) == 0) return bytes[12] == 127;
+  static const uint8_t kLoopback6[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  return std::memcmp(bytes, kLoopback6, sizeof kLoopback6) == 0;
+}
+
+uint32_t hexWord(const std::string& text) {
+  if (text.size() != 8 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    throw std::invalid_argument("not a word");
+  }
+  return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+// "0100007F:1F90" (IPv4) or 32 hex digits and a port (IPv6).
+std::optional<Endpoint> parseEndpoint(const std::string& text) {
+  auto colon = text.find(':');
+  if (colon == std::string::npos || colon + 5 != text.size()) return std::nullopt;
   try {
-    if (hex.size() == 8) return firstByte(wordAt(0)) == 127;
-    if (hex.size() == 32) {
-      uint32_t w0 = wordAt(0), w1 = wordAt(1), w2 = wordAt(2), w3 = wordAt(3);
-      const uint16_t probe = 1;
-      bool little = *reinterpret_cast<const uint8_t*>(&probe) == 1;
-      uint32_t one = little ? 0x01000000u : 1u;
-      uint32_t mapped = little ? 0xFFFF0000u : 0x0000FFFFu;
-      if (w0 == 0 && w1 == 0 && w2 == 0 && w3 == one) return true;
-      if (w0 == 0 && w1 == 0 && w2 == mapped) return firstByte(w3) == 127;
+    auto port = static_cast<uint16_t>(std::stoul(text.substr(colon + 1), nullptr, 16));
+    if (colon == 8) return fromIpv4Word(hexWord(text.substr(0, 8)), port);
+    if (colon == 32) {
+      Endpoint e;
+      for (size_t i = 0; i < 4; ++i) e.words[i] = hexWord(text.substr(i * 8, 8));
+      e.port = port;
+      return e;
     }
   } catch (...) {
   }
-  return false;
+  return std::nullopt;
 }
 
-std::optional<uid_t> searchTable(const std::string& file, uint16_t peerPort, uint16_t ourPort) {
+std::optional<uid_t> searchTable(const std::string& file, const Endpoint& peer, const Endpoint& ours) {
   std::ifstream in(file);
   if (!in) return std::nullopt;
   std::string line;
@@ -56,14 +97,10 @@ std::optional<uid_t> searchTable(const std::string& file, uint16_t peerPort, uin
     std::istringstream fields(line);
     std::string slot, local, remote, state, queues, timer, retransmits, uid;
     if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid)) continue;
-    std::string localAddress, remoteAddress;
-    uint16_t localPort = 0, remotePort = 0;
-    if (!parseEndpoint(local, &localAddress, &localPort) || !parseEndpoint(remote, &remoteAddress, &remotePort)) {
-      continue;
-    }
-    if (localPort != peerPort || remotePort != ourPort) continue;
-    if (!isLoopback(localAddress) || !isLoopback(remoteAddress)) continue;
     if (state == "0A") continue;  // a listening socket is never the peer
+    auto localEnd = parseEndpoint(local);
+    auto remoteEnd = parseEndpoint(remote);
+    if (!localEnd || !remoteEnd || *localEnd != peer || *remoteEnd != ours) continue;
     try {
       return static_cast<uid_t>(std::stoul(uid));
     } catch (...) {
@@ -75,10 +112,18 @@ std::optional<uid_t> searchTable(const std::string& file, uint16_t peerPort, uin
 
 }  // namespace
 
-std::optional<uid_t> loopbackPeerUid(uint16_t peerPort, uint16_t ourPort, const std::string& procNet) {
-  if (peerPort == 0 || ourPort == 0) return std::nullopt;
-  if (auto uid = searchTable(procNet + "/tcp", peerPort, ourPort)) return uid;
-  return searchTable(procNet + "/tcp6", peerPort, ourPort);
+std::optional<uid_t> loopbackPeerUid(int connectedFd, const std::string& procNet) {
+  if (connectedFd < 0) return std::nullopt;
+  sockaddr_storage here{}, there{};
+  socklen_t hereSize = sizeof here, thereSize = sizeof there;
+  if (::getsockname(connectedFd, reinterpret_cast<sockaddr*>(&here), &hereSize) != 0) return std::nullopt;
+  if (::getpeername(connectedFd, reinterpret_cast<sockaddr*>(&there), &thereSize) != 0) return std::nullopt;
+  auto ours = fromSockaddr(here);
+  auto peer = fromSockaddr(there);
+  if (!ours || !peer || ours->port == 0 || peer->port == 0) return std::nullopt;
+  if (!isLoopback(*ours) || !isLoopback(*peer)) return std::nullopt;
+  if (auto uid = searchTable(procNet + "/tcp", *peer, *ours)) return uid;
+  return searchTable(procNet + "/tcp6", *peer, *ours);
 }
 
 }  // namespace platform::sys

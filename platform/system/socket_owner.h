@@ -3,20 +3,22 @@
 // Who owns the other end of a loopback TCP connection.
 //
 // For loopback TCP the kernel offers no peer credentials on the socket itself, but its socket table
-// records the uid of every socket's creator. The peer's socket is the one whose local port is our
-// remote port and whose remote port is our local port; its row in /proc/net/tcp (or tcp6, for
-// IPv4-mapped and IPv6 loopback) carries the uid.
+// records the uid of every socket's creator. The peer's socket is the one whose local address and
+// port are our remote ones and whose remote address and port are our local ones; its row in
+// /proc/net/tcp (or tcp6, for IPv4-mapped and IPv6 loopback) carries the uid. All four values are
+// compared: matching on ports alone lets a peer bound to another loopback address (127.0.0.2) on
+// our port number pass for our own end of the connection.
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace platform::sys {
 
-// The uid owning the loopback socket bound to `peerPort` and connected to `ourPort`; nullopt when
-// the table has no such connection (the peer is gone, or is not on this machine).
-std::optional<uid_t> loopbackPeerUid(uint16_t peerPort, uint16_t ourPort, const std::string& procNet = "/proc/net");
+// The uid owning the peer socket of the connected loopback TCP socket `connectedFd` (both ends are
+// taken from the descriptor); nullopt when the descriptor is not a connected TCP socket, either end
+// is not a loopback address, or the table has no such connection (the peer is gone).
+std::optional<uid_t> loopbackPeerUid(int connectedFd, const std::string& procNet = "/proc/net");
 
 }  // namespace platform::sys

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <sstream>
 
 #include "platform/commonkit/logging.h"
@@ -49,8 +51,14 @@ CommandResult TaskCommandRunner::run(const std::vector<std::string>& argv, const
     return result;
   }
   std::vector<std::string> args(argv.begin() + 1, argv.end());
-  platform::ExitStatus exit =
-      platform::Task::runSync(path, args, options.captureOutput ? &result.output : nullptr, options.maxOutput);
+  const auto started = std::chrono::steady_clock::now();
+  platform::ExitStatus exit = platform::Task::runSync(path, args, options.captureOutput ? &result.output : nullptr,
+                                                      options.maxOutput, kTimeLimit);
+  if (exit.signal == SIGKILL && std::chrono::steady_clock::now() - started >= kTimeLimit) {
+    LOG_ERROR_LINE << "TaskCommandRunner::run(), killed after "
+                   << std::chrono::duration_cast<std::chrono::seconds>(kTimeLimit).count()
+                   << " s without an end, program = " << path;
+  }
   if (exit.signal != 0) {
     result.status = exit.signal;
   } else if (exit.code >= 0) {

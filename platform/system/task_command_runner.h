@@ -4,6 +4,7 @@
 // waits for it. Shipped scripts are taken from the tools folder; every other program is looked up
 // on a fixed system search path, so the caller's PATH never chooses what runs as root.
 
+#include <chrono>
 #include <string>
 
 #include "platform/system/command_runner.h"
@@ -12,6 +13,10 @@ namespace platform::sys {
 
 class TaskCommandRunner final : public CommandRunner {
  public:
+  // How long any program may run before it is killed. Generous enough for a package install; it
+  // only keeps a program that never ends from holding the caller (the daemon's main thread) forever.
+  static constexpr std::chrono::minutes kTimeLimit{10};
+
   static constexpr const char* kSearchPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
 
   // `toolsFolder` holds the shipped scripts (tools/).

@@ -21,10 +21,12 @@ constexpr int kMessageNotTaken = 999;
 // user. Anyone may listen on a loopback port while the daemon is down; such a listener must not
 // receive the room user's details (or an automatic-login password).
 bool isDaemonEnd(mvx::async_socket_it* socket) {
-  mvx::socket_ctx_t* local = socket ? socket->local_ctx() : nullptr;
   mvx::socket_ctx_t* remote = socket ? socket->remote_ctx() : nullptr;
-  if (local == nullptr || remote == nullptr) return false;
-  const std::optional<uid_t> owner = platform::sys::loopbackPeerUid(remote->port(), local->port());
+  if (remote == nullptr) return false;
+  // Both ends (addresses and ports) come from the connection's own descriptor.
+  int fd = -1;
+  if (socket->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) != mvx::kOk || fd < 0) return false;
+  const std::optional<uid_t> owner = platform::sys::loopbackPeerUid(fd);
   if (!owner) {
     LOG_WARNING_LINE << "JRClientConnectionSink::on_connect(), the daemon's end of the connection "
                         "is not in the socket table, port = "

@@ -160,6 +160,13 @@ TEST_F(CacheDumpLogHelperTest, ASecondBreakWhileZippingIsDropped) {
   EXPECT_EQ(collector_->getSortCacheLogFiles().size(), 1u);
 }
 
+TEST_F(CacheDumpLogHelperTest, FinishedWorkersAreJoinedWithoutWaitingForTheEnd) {
+  processes_.setRunning("ViroDizazare", 4242);
+  for (int i = 0; i < 3; ++i) collector_->generateJRSpindumpFile();
+  ASSERT_TRUE(platform::mainQueue().runUntil([this] { return collector_->joinFinishedWorkers() == 0; }, 5s));
+  EXPECT_EQ(runner_.commandsOf("zeduzad-sample-process").size(), 3u);
+}
+
 TEST_F(CacheDumpLogHelperTest, NothingIsCollectedWithoutAHomeFolder) {
   collector_->setUser("", 0, 0);
   collector_->saveCacheDumpLog();

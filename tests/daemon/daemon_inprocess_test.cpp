@@ -148,6 +148,25 @@ TEST_F(DaemonInProcessTest, ARequestedKillIsNotFollowedByAStart) {
   EXPECT_TRUE(runner_.commandsOf("runuser").empty());
 }
 
+TEST_F(DaemonInProcessTest, AFrameWhoseEnvelopeDoesNotParseIsNotActedOn) {
+  room::test::LogCapture capture;
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(connectVerified(client).has_value());
+  us::dova::jovoroom::daemon::DovaRoomDeamonMessage kill;
+  kill.set_messagetype(us::dova::jovoroom::daemon::DovaRoomDeamonMessage::JR_REQUEST);
+  kill.mutable_jrrequest()->set_eventtype(us::dova::jovoroom::daemon::JRRequestProto::JR_KILL_JR);
+  kill.mutable_jrrequest()->mutable_killjr()->set_reason("jr kill jr");
+  std::string text = kill.SerializeAsString();
+  Bytes frame(text.begin(), text.end());
+  frame.push_back(0xFF);  // a field key cut off after its first byte
+  ASSERT_TRUE(client.sendPayload(frame));
+  ASSERT_TRUE(runUntil([&] { return capture.contains("drop a message that does not parse"); }));
+  // Frames are taken in order: once a heartbeat after it has arrived, the broken one is done with.
+  heartbeat(client);
+  EXPECT_TRUE(runner_.commands().empty());
+  EXPECT_FALSE(client.tryReceive().has_value());
+}
+
 TEST_F(DaemonInProcessTest, ANewConnectionReplacesThePendingOneWhoseCloseThenDoesNothing) {
   room::test::LogCapture capture;
   room::test::DaemonTestClient first;

@@ -97,6 +97,41 @@ TEST_F(DaemonUtilHelperTest, APasswordFileIsTakenOnlyFromTheRequestingUsersDataF
   EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"zeduzad-autologin", "disable"}));
 }
 
+// The folder is swapped for a link to another folder while the login user is being set: neither
+// the read nor the removal may follow it.
+TEST_F(DaemonUtilHelperTest, ADataFolderSwappedForALinkLeadsToNoDeletionOutside) {
+  fs::create_directories(dataFolder());
+  fs::create_directories(root_ + "/etc");
+  fs::create_directories(root_ + "/elsewhere");
+  std::ofstream(dataFolder() + "/kcpassword") << "ENCODED";
+  std::ofstream(root_ + "/elsewhere/kcpassword") << "VICTIM";
+  const std::string moved = dataFolder() + ".moved";
+  runner_.setObserver([&](const std::vector<std::string>& argv) {
+    if (argv[0] != "zeduzad-autologin") return;
+    fs::rename(dataFolder(), moved);
+    fs::create_directory_symlink(root_ + "/elsewhere", dataFolder());
+  });
+
+  ASSERT_EQ(util_->enableAutoLoginWithFile(user_.name, dataFolder() + "/kcpassword", user_.name), 0);
+  EXPECT_EQ(readAll(root_ + "/elsewhere/kcpassword"), "VICTIM");
+  EXPECT_EQ(readAll(kcpassword()), "ENCODED");
+  EXPECT_FALSE(fs::exists(moved + "/kcpassword"));  // the checked folder's file went
+
+  // Once the link is in place, the request is refused before any command runs or anything goes.
+  runner_.setObserver(nullptr);
+  runner_.clear();
+  EXPECT_EQ(util_->enableAutoLoginWithFile(user_.name, dataFolder() + "/kcpassword", user_.name), -3);
+  EXPECT_TRUE(runner_.commands().empty());
+  EXPECT_EQ(readAll(root_ + "/elsewhere/kcpassword"), "VICTIM");
+
+  // A file that cannot be read is not removed either.
+  fs::remove(dataFolder());
+  fs::rename(moved, dataFolder());
+  fs::create_directory(dataFolder() + "/kcpassword");
+  EXPECT_EQ(util_->enableAutoLoginWithFile(user_.name, dataFolder() + "/kcpassword", user_.name), -3);
+  EXPECT_TRUE(fs::is_directory(dataFolder() + "/kcpassword"));
+}
+
 TEST_F(DaemonUtilHelperTest, TheFamilyIsKilledInOrderWithTheLogAssistantLast) {
   util_->killJr(user_.name);
   const std::vector<std::vector<std::string>> expected = {
@@ -126,16 +161,42 @@ TEST_F(DaemonUtilHelperTest, AStillRunningApplicationIsLeftAlone) {
   EXPECT_TRUE(runner_.commands().empty());
 }
 
-TEST_F(DaemonUtilHelperTest, WithoutASessionNothingIsStartedForTheUser) {
-  room::test::LogCapture capture;
-  fs::remove_all(root_ + "/run/user");
+TEST_F(DaemonUtilHelperTest, WithoutASessionOrAUserNothingIsTriedAndNothingWaits) {
+  struct Case {
+    const char* name;
+    std::string user;
+    bool session;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"no session", user_.name, false, "has no session, nothing to start"},
+      {"no such user", "no-such-user-zzq", true, "no such user no-such-user-zzq, nothing to start"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    room::test::LogCapture capture;
+    runner_.clear();
+    sleeper_.clear();
+    fs::remove_all(root_ + "/run/user");
+    if (c.session) fs::create_directories(root_ + "/run/user/" + std::to_string(user_.uid));
+    util_->startJrOnlyIfCrashed(c.user, "");
+    EXPECT_TRUE(runner_.commands().empty());
+    EXPECT_TRUE(sleeper_.pausesInSeconds().empty());
+    EXPECT_TRUE(capture.contains(c.logged));
+  }
+}
+
+TEST_F(DaemonUtilHelperTest, ASessionEndingDuringTheSecondSeriesEndsTheTries) {
+  runner_.setResult("runuser", 256);
+  int starts = 0;
+  runner_.setObserver([&](const std::vector<std::string>& argv) {
+    if (argv[0] == "runuser" && ++starts == 8) fs::remove_all(root_ + "/run/user");
+  });
   util_->startJrOnlyIfCrashed(user_.name, "");
-  EXPECT_TRUE(runner_.commandsOf("runuser").empty());
-  EXPECT_TRUE(capture.contains("has no session"));
-  // The long second series ran through in no time: 1+2+...+64 and then 120 s steps, about 30 minutes.
+  EXPECT_LE(runner_.commandsOf("runuser").size(), 10u);
   long total = 0;
   for (long s : sleeper_.pausesInSeconds()) total += s;
-  EXPECT_GT(total, 1800);
+  EXPECT_LT(total, 600);
 }
 
 TEST_F(DaemonUtilHelperTest, TheSecondSeriesTriesFourWaysToStart) {
@@ -237,6 +298,23 @@ TEST(DaemonLogRotation, KeepsALogBelowTheLimitAndMovesALargerOneOverTheOldCopy) 
   EXPECT_EQ(lines, (std::vector<std::string>{"log file size is 5242881", "backup log file"}));
   EXPECT_FALSE(fs::exists(log));
   EXPECT_EQ(fs::file_size(old), 5242881u);
+
+  // Sizes past 32 bits (a sparse file) are compared whole: 4 GiB + 1 byte would read as 1 byte in
+  // 32 bits, and 2 GiB as a negative size.
+  for (uintmax_t size : {uintmax_t{1} << 31, (uintmax_t{1} << 32) + 1}) {
+    SCOPED_TRACE(size);
+    std::ofstream(log) << "";
+    std::error_code ec;
+    fs::resize_file(log, size, ec);
+    if (ec) {
+      fs::remove_all(folder);
+      GTEST_SKIP() << "no sparse files here: " << ec.message();
+    }
+    lines.clear();
+    roomd::rotateDaemonLog(log, old, &lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"log file size is " + std::to_string(size), "backup log file"}));
+    EXPECT_FALSE(fs::exists(log));
+  }
   fs::remove_all(folder);
 }
 

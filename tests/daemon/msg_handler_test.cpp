@@ -249,6 +249,44 @@ TEST_F(MsgHandlerTest, APackageIsRefusedWithoutAConfiguredKeyAndNothingIsKilled)
   EXPECT_TRUE(runner_.commands().empty());
 }
 
+TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePeerIsRoot) {
+  auto nobody = platform::sys::lookupUser("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  if (user_.uid == 0) std::filesystem::create_directories(root_ + "/etc");
+  struct Case {
+    const char* name;
+    uid_t peer;
+    std::string verifiedAs;
+    std::string requested;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"another account", nobody->uid, "nobody", user_.name, false},
+      {"own account", nobody->uid, "nobody", "nobody", true},
+      {"root asks for another account", 0, user_.name, "nobody", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.peer == 0 && user_.uid != 0) continue;  // the test user is not root
+    room::test::LogCapture capture;
+    action_ = {};
+    runner_.clear();
+    makeHandler();
+    peerUid_ = c.peer;
+    handler_->initConnection(c.verifiedAs, "", 1, "");
+    ASSERT_TRUE(handler_->isVerified());
+    action_.sent.clear();
+    handler_->enableAutoLogin(c.requested, "pw", "");
+    ASSERT_EQ(action_.sent.size(), 1u);
+    EXPECT_EQ(answer(0).jrresponse().eventtype(), pb::JRRequestProto::JR_ENABLE_AUTO_LOGIN);
+    EXPECT_EQ(runner_.commandsOf("zeduzad-autologin").size(), c.allowed ? 1u : 0u);
+    EXPECT_EQ(capture.contains("may not enable automatic login for"), !c.allowed);
+    if (!c.allowed) {
+      EXPECT_EQ(answer(0).jrresponse().commonres().result(), 1);
+    }
+  }
+}
+
 TEST_F(MsgHandlerTest, HeartbeatsReachTheWatchdog) {
   verify();
   clock().step(25s);

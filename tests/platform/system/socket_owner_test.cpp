@@ -1,7 +1,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -9,39 +15,147 @@
 
 namespace {
 
-uint16_t portOf(int fd, bool peer) {
+sockaddr_in loopback(const char* address, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  ::inet_pton(AF_INET, address, &a.sin_addr);
+  a.sin_port = htons(port);
+  return a;
+}
+
+uint16_t portOf(int fd) {
   sockaddr_in a{};
   socklen_t n = sizeof a;
-  if (peer) {
-    ::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  } else {
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  }
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
   return ntohs(a.sin_port);
 }
 
-TEST(SocketOwner, FindsTheUidOwningTheOtherEndOfALoopbackConnection) {
+// A socket listening on 127.0.0.1 at a port the system chose.
+int listenOnLoopback() {
   int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  const uint16_t serverPort = portOf(listener, false);
+  sockaddr_in a = loopback("127.0.0.1", 0);
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0) {
+    ::close(listener);
+    return -1;
+  }
+  return listener;
+}
+
+// A client bound to `from` (port `fromPort`, 0 = any) connected to 127.0.0.1:`port`; -1 on failure.
+int connectFrom(const char* from, uint16_t fromPort, uint16_t port) {
   int client = ::socket(AF_INET, SOCK_STREAM, 0);
-  a.sin_port = htons(serverPort);
-  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  sockaddr_in here = loopback(from, fromPort);
+  sockaddr_in there = loopback("127.0.0.1", port);
+  if (::bind(client, reinterpret_cast<sockaddr*>(&here), sizeof here) != 0 ||
+      ::connect(client, reinterpret_cast<sockaddr*>(&there), sizeof there) != 0) {
+    ::close(client);
+    return -1;
+  }
+  return client;
+}
+
+TEST(SocketOwner, FindsTheUidOwningTheOtherEndOfALoopbackConnection) {
+  int listener = listenOnLoopback();
+  ASSERT_GE(listener, 0);
+  int client = connectFrom("127.0.0.1", 0, portOf(listener));
+  ASSERT_GE(client, 0);
   int accepted = ::accept(listener, nullptr, nullptr);
   ASSERT_GE(accepted, 0);
 
-  // Seen from the accepted end: the peer's port is the remote one.
-  const uint16_t peerPort = portOf(accepted, true);
-  auto uid = platform::sys::loopbackPeerUid(peerPort, serverPort);
-  ASSERT_TRUE(uid.has_value());
-  EXPECT_EQ(*uid, ::geteuid());
-  EXPECT_FALSE(platform::sys::loopbackPeerUid(peerPort, static_cast<uint16_t>(serverPort + 1)).has_value());
-  EXPECT_FALSE(platform::sys::loopbackPeerUid(0, serverPort).has_value());
+  // Either end finds the other.
+  EXPECT_EQ(platform::sys::loopbackPeerUid(accepted), ::geteuid());
+  EXPECT_EQ(platform::sys::loopbackPeerUid(client), ::geteuid());
+  EXPECT_FALSE(platform::sys::loopbackPeerUid(listener).has_value());  // not connected
+  EXPECT_FALSE(platform::sys::loopbackPeerUid(-1).has_value());
 
+  ::close(client);
+  ::close(accepted);
+  ::close(listener);
+}
+
+// A peer bound to another loopback address on the listener's own port number: its row and our own
+// accepted row then carry the same two ports, and only the addresses tell them apart.
+TEST(SocketOwner, APeerOnAnotherLoopbackAddressWithOurPortNumberIsItself) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  int listener = listenOnLoopback();
+  ASSERT_GE(listener, 0);
+  const uint16_t port = portOf(listener);
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(done[1]);
+    if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(10);
+    int client = connectFrom("127.0.0.2", port, port);
+    if (client < 0) ::_exit(11);
+    char c = 'x';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(12);
+    (void)::read(done[0], &c, 1);  // stay connected until the parent has looked
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the child could not connect";
+  int accepted = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+
+  EXPECT_EQ(platform::sys::loopbackPeerUid(accepted), uid);
+
+  ::close(done[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "10 setuid, 11 connect, 12 report";
+  ::close(accepted);
+  ::close(ready[0]);
+  ::close(listener);
+}
+
+// The same situation read from a written table, with our own row ahead of the peer's so that a
+// match on ports alone would answer our uid.
+TEST(SocketOwner, OnlyTheRowWithAllFourValuesCounts) {
+  int listener = listenOnLoopback();
+  ASSERT_GE(listener, 0);
+  const uint16_t port = portOf(listener);
+  int client = connectFrom("127.0.0.2", port, port);
+  ASSERT_GE(client, 0);
+  int accepted = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("socket_owner_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  // Addresses as the kernel prints them: the network-order word read in host order.
+  auto hex = [](const char* address) {
+    in_addr a{};
+    ::inet_pton(AF_INET, address, &a);
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", a.s_addr);
+    return std::string(text);
+  };
+  char portText[5];
+  std::snprintf(portText, sizeof portText, "%04X", port);
+  const std::string one = hex("127.0.0.1") + ":" + portText;
+  const std::string two = hex("127.0.0.2") + ":" + portText;
+  std::ofstream(folder / "tcp")
+      << "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+      << "   0: " << one << " 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 1\n"
+      << "   1: " << one << " " << two << " 01 00000000:00000000 00:00000000 00000000     0        0 2\n"
+      << "   2: " << two << " " << one << " 01 00000000:00000000 00:00000000 00000000  4321        0 3\n";
+
+  EXPECT_EQ(platform::sys::loopbackPeerUid(accepted, folder.string()), 4321u);
+  EXPECT_EQ(platform::sys::loopbackPeerUid(client, folder.string()), 0u);
+
+  std::filesystem::remove_all(folder);
   ::close(client);
   ::close(accepted);
   ::close(listener);
