@@ -54,34 +54,6 @@ std::string formatLocal(platform::WallTime t, const char* format) {
   return text;
 }
 
-// Opens an absolute folder, refusing a symbolic link anywhere on the way. With `create`, missing
-// folders are made (0755) and given to uid/gid. -1 on failure.
-int openFolderNoFollow(const std::string& path, bool create, uid_t uid, gid_t gid) {
-  if (path.empty() || path.front() != '/') return -1;
-  int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (const auto& part : std::filesystem::path(path).relative_path()) {
-    const std::string name = part.string();
-    if (name.empty() || name == ".") continue;
-    if (name == "..") {
-      ::close(fd);
-      return -1;
-    }
-    int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0 && errno == ENOENT && create) {
-      if (::mkdirat(fd, name.c_str(), 0755) == 0 || errno == EEXIST) {
-        next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next >= 0 && ::fchown(next, uid, gid) != 0) {
-          LOG_WARNING_LINE << "[JRDaemonCacheDumpLogHelper createFolder]: " << path << " cannot be given to its user";
-        }
-      }
-    }
-    ::close(fd);
-    if (next < 0) return -1;
-    fd = next;
-  }
-  return fd;
-}
-
 uint64_t treeSizeAt(int dirfd) {
   int copy = ::dup(dirfd);
   if (copy < 0) return 0;
@@ -253,7 +225,7 @@ void JRDaemonCacheDumpLogHelper::copyMatchingFiles(const std::string& folder, co
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)) || !sys::hasNoSymlinks(folder)) {
     return;
   }
-  int tempfd = openFolderNoFollow(tempFolder_, false, 0, 0);
+  int tempfd = sys::openFolderNoFollow(tempFolder_);
   if (tempfd < 0) return;
   // The iterator does not descend through symbolic links to folders.
   for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
@@ -278,7 +250,7 @@ void JRDaemonCacheDumpLogHelper::copyMatchingFiles(const std::string& folder, co
 }
 
 bool JRDaemonCacheDumpLogHelper::createJRCacheDumpLogSaveFolder() {
-  int fd = openFolderNoFollow(saveFolder(), true, userUid_, userGid_);
+  int fd = sys::openFolderNoFollow(saveFolder(), sys::FolderOwner{userUid_, userGid_});
   if (fd < 0) {
     LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper createFolder]: " << saveFolder() << " Failed";
     return false;
@@ -329,7 +301,7 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog() {
                     "last_log_file_id.txt", userUid_, false);
   // The system log: /var/log/syslog where a syslog daemon writes one.
   const std::string systemLog = paths.resolve("/var/log/syslog");
-  if (int tempfd = openFolderNoFollow(tempFolder_, false, 0, 0); tempfd >= 0) {
+  if (int tempfd = sys::openFolderNoFollow(tempFolder_); tempfd >= 0) {
     struct stat st{};
     if (::lstat(systemLog.c_str(), &st) == 0 &&
         !copyFileInto(systemLog, st.st_uid, tempfd, "syslog",
@@ -403,7 +375,7 @@ void JRDaemonCacheDumpLogHelper::finishCollection(const std::string& archive) {
 
 std::vector<std::string> JRDaemonCacheDumpLogHelper::getSortCacheLogFiles() const {
   std::vector<std::string> names;
-  int fd = openFolderNoFollow(saveFolder(), false, 0, 0);
+  int fd = sys::openFolderNoFollow(saveFolder());
   if (fd < 0) return names;
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
@@ -427,7 +399,7 @@ void JRDaemonCacheDumpLogHelper::copyZipFileToDumpLogSaveFolder(const std::strin
     LOG_WARNING_LINE << "CopyZipFileToDumpLogSaveFolder fail for zipFile size more than 100M";
     return;
   }
-  int fd = openFolderNoFollow(saveFolder(), true, userUid_, userGid_);
+  int fd = sys::openFolderNoFollow(saveFolder(), sys::FolderOwner{userUid_, userGid_});
   if (fd < 0) {
     LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper copyFile ToFolder] folder not exist, path: " << saveFolder();
     return;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/commonkit/logging.h"
+
 namespace platform::sys {
 
 namespace {
@@ -134,7 +136,7 @@ std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& na
   return out;
 }
 
-int openFolderNoFollow(const std::string& path) {
+int openFolderNoFollow(const std::string& path, std::optional<FolderOwner> create) {
   if (path.empty() || path.front() != '/' || hasDotComponents(path)) return -1;
   int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::size_t start = 1;
@@ -144,6 +146,14 @@ int openFolderNoFollow(const std::string& path) {
     if (end > start) {
       const std::string name = path.substr(start, end - start);
       int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (next < 0 && errno == ENOENT && create) {
+        if (::mkdirat(fd, name.c_str(), 0755) == 0 || errno == EEXIST) {
+          next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          if (next >= 0 && ::fchown(next, create->uid, create->gid) != 0) {
+            LOG_WARNING_LINE << "openFolderNoFollow, " << path << " cannot be given to its user";
+          }
+        }
+      }
       ::close(fd);
       fd = next;
     }

@@ -49,9 +49,16 @@ std::optional<std::string> readCheckedFile(const std::string& path, std::optiona
 std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& name, std::optional<uid_t> owner,
                                              uint64_t maxSize, std::string* reason = nullptr);
 
+// Who a folder made by openFolderNoFollow belongs to.
+struct FolderOwner {
+  uid_t uid;
+  gid_t gid;
+};
+
 // Opens an absolute folder one component at a time with O_NOFOLLOW | O_DIRECTORY, so a symbolic link
-// anywhere on the way fails the open. Answers the descriptor (the caller closes it) or -1.
-int openFolderNoFollow(const std::string& path);
+// anywhere on the way fails the open. With `create`, missing folders are made (0755) and given to
+// that owner. Answers the descriptor (the caller closes it) or -1.
+int openFolderNoFollow(const std::string& path, std::optional<FolderOwner> create = std::nullopt);
 
 // Creates or replaces `path` with contents: a temporary file beside it, then a rename. The file gets
 // exactly `mode`.
