@@ -36,13 +36,14 @@ int main(int argc, char** argv) {
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  double cpu =
+      usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
   std::filesystem::remove_all(folder);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "host did not end cleanly (status %d)\n", status);
     return 1;
   }
-  std::printf("host idle CPU: %.3f%% of one core over %.1f s (%.3f s CPU, max RSS %ld KiB)\n", 100.0 * cpu / wall,
-              wall, cpu, usage.ru_maxrss);
+  std::printf("host idle CPU: %.3f%% of one core over %.1f s (%.3f s CPU, max RSS %ld KiB)\n", 100.0 * cpu / wall, wall,
+              cpu, usage.ru_maxrss);
   return 0;
 }

@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <strings.h>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
@@ -65,7 +65,7 @@ uint64_t treeSizeAt(int dirfd) {
   uint64_t total = 0;
   while (dirent* e = ::readdir(dir)) {
     if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       int sub = ::openat(dirfd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -105,7 +105,7 @@ bool removeTreeAt(int parentfd, const char* name) {
 bool copyFileInto(const std::string& source, uid_t owner, int dirfd, const std::string& name, uid_t uid, gid_t gid) {
   int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != owner ||
       static_cast<uint64_t>(st.st_size) > kMaxCopiedFile) {
     ::close(in);
@@ -294,18 +294,17 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog() {
 
   createJRCacheDumpLogSaveFolder();
   const auto& paths = *env_.paths;
-  copyMatchingFiles(paths.resolveInHome(userHomeDirectory_, "~/Library/Logs/DiagnosticReports"), kCrashPrefix,
-                    ".crash", {}, userUid_, false);
+  copyMatchingFiles(paths.resolveInHome(userHomeDirectory_, "~/Library/Logs/DiagnosticReports"), kCrashPrefix, ".crash",
+                    {}, userUid_, false);
   copyMatchingFiles(recordFolder(), kCrashPrefix, ".spindump.txt", {}, env_.settings.trustedOwner, true);
   copyMatchingFiles(paths.resolveInHome(userHomeDirectory_, "~/Library/Logs/dovaRooms"), "dovaRooms_app_", ".log",
                     "last_log_file_id.txt", userUid_, false);
   // The system log: /var/log/syslog where a syslog daemon writes one.
   const std::string systemLog = paths.resolve("/var/log/syslog");
   if (int tempfd = sys::openFolderNoFollow(tempFolder_); tempfd >= 0) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(systemLog.c_str(), &st) == 0 &&
-        !copyFileInto(systemLog, st.st_uid, tempfd, "syslog",
-                      env_.settings.trustedOwner, 0)) {
+        !copyFileInto(systemLog, st.st_uid, tempfd, "syslog", env_.settings.trustedOwner, 0)) {
       LOG_WARNING_LINE << "File " << systemLog << " has no access privilege!";
     }
     ::close(tempfd);
@@ -316,7 +315,8 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog() {
   const platform::WallTime now = platform::clock().wallNow();
   const std::string since = formatLocal(now - std::chrono::seconds(1800), "%Y-%m-%d %H:%M:%S");
   const std::string until = formatLocal(now, "%Y-%m-%d %H:%M:%S");
-  const std::string archive = recordFolder() + "/" + kBundlePrefix + formatLocal(now, "%Y-%m-%d-%H%M%S") + kBundleSuffix;
+  const std::string archive =
+      recordFolder() + "/" + kBundlePrefix + formatLocal(now, "%Y-%m-%d-%H%M%S") + kBundleSuffix;
   auto token = token_;
   startWorker([env, temp, since, until, archive, token] {
     LOG_INFO_LINE << "Enter generateJRSymtemLogFile";
@@ -327,8 +327,9 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog() {
         sys::toolCommand("log", {"--since", since, "--until", until, "--no-pager", "--quiet"}), capture);
     const std::string extract = temp + "/JR_System.log";
     int fd = ::open(extract.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool written = fd >= 0 && journal.ok() &&
-                   ::write(fd, journal.output.data(), journal.output.size()) == static_cast<ssize_t>(journal.output.size());
+    bool written =
+        fd >= 0 && journal.ok() &&
+        ::write(fd, journal.output.data(), journal.output.size()) == static_cast<ssize_t>(journal.output.size());
     if (fd >= 0) ::close(fd);
     if (written) {
       LOG_INFO_LINE << "End generateJRSymtemLogFile JR_System.log generate success...";
@@ -393,7 +394,7 @@ std::vector<std::string> JRDaemonCacheDumpLogHelper::getSortCacheLogFiles() cons
 }
 
 void JRDaemonCacheDumpLogHelper::copyZipFileToDumpLogSaveFolder(const std::string& archive) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(archive.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   if (static_cast<uint64_t>(st.st_size) >= kArchiveLimit) {
     LOG_WARNING_LINE << "CopyZipFileToDumpLogSaveFolder fail for zipFile size more than 100M";

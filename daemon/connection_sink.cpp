@@ -57,7 +57,8 @@ int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it*
   if (!msg) return 999;
   if (remote && socket) {
     remote->dump();
-    if (mvx::socket_ctx_t* local = socket->local_ctx()) local->set_flags(local->flags() & ~mvx::kCtxFlagAwaitingFirstMessage);
+    if (mvx::socket_ctx_t* local = socket->local_ctx())
+      local->set_flags(local->flags() & ~mvx::kCtxFlagAwaitingFirstMessage);
   }
   uint64_t total = 0;
   for (mvx::msg_db_t* block = msg; block; block = block->next()) total += block->length();
@@ -73,8 +74,7 @@ int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it*
   // A frame that is not a whole envelope is dropped: what was read before the fault could name a
   // request without the fields that give it meaning.
   if (!room::JPPBStreamConverter::ProtoFromByteStream(&envelope, bytes.data(), bytes.size())) {
-    LOG_WARNING_LINE << "JRConnectionSink::on_data_indicate(), drop a message that does not parse, length = "
-                     << total;
+    LOG_WARNING_LINE << "JRConnectionSink::on_data_indicate(), drop a message that does not parse, length = " << total;
     return 0;
   }
   // A handler torn down by this very message stays alive until the parse is over.

@@ -29,9 +29,7 @@ DaemonCore::~DaemonCore() {
   collector_.reset();
 }
 
-DaemonServices DaemonCore::services() const {
-  return DaemonServices{util_.get(), guarder_.get(), collector_.get()};
-}
+DaemonServices DaemonCore::services() const { return DaemonServices{util_.get(), guarder_.get(), collector_.get()}; }
 
 bool DaemonCore::start() {
   guarder_->reinstallJRIfAutoUpdateFailed();
@@ -47,7 +45,7 @@ void DaemonCore::cleanup() {
 }
 
 void rotateDaemonLog(const std::string& path, const std::string& oldPath, std::vector<std::string>* lines) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   // 64-bit: a log past 2 GiB must still count as large, not wrap to a negative size.
   const int64_t size = static_cast<int64_t>(st.st_size);

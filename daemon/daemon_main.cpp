@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   if (options->dryRun) {
     runner = std::make_unique<sys::RecordingCommandRunner>(true);
   } else {
-    runner = std::make_unique<sys::TaskCommandRunner>(
-        options->toolsFolder.empty() ? executableFolder() + "/tools" : options->toolsFolder);
+    runner = std::make_unique<sys::TaskCommandRunner>(options->toolsFolder.empty() ? executableFolder() + "/tools"
+                                                                                   : options->toolsFolder);
   }
   roomd::DaemonEnvironment env;
   env.runner = runner.get();

@@ -29,8 +29,7 @@ using namespace std::chrono_literals;
 namespace sys = platform::sys;
 
 // The fixed 11-byte key of the automatic-login password format.
-constexpr std::array<uint8_t, 11> kKcpasswordKey = {0x7D, 0x89, 0x52, 0x23, 0xD2, 0xBC,
-                                                   0xDD, 0xEA, 0xA3, 0xB9, 0x1F};
+constexpr std::array<uint8_t, 11> kKcpasswordKey = {0x7D, 0x89, 0x52, 0x23, 0xD2, 0xBC, 0xDD, 0xEA, 0xA3, 0xB9, 0x1F};
 constexpr uint64_t kMaxPackageSize = 2ull * 1024 * 1024 * 1024;
 constexpr uint64_t kMaxSignatureSize = 64 * 1024;
 constexpr uint64_t kMaxKcpasswordSize = 4096;
@@ -57,7 +56,7 @@ std::string stagingName(const std::string& path) {
 bool copyPlainFile(const std::string& from, const std::string& to, mode_t mode, uint64_t maxSize) {
   int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxSize) {
     ::close(in);
     return false;
@@ -101,7 +100,7 @@ bool JRDaemonUtilHelper::ensureRecordFolder() {
 
 bool JRDaemonUtilHelper::trustedRecordExists(const std::string& macPath) {
   const std::string path = resolve(macPath);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return false;
   auto check = sys::checkTrustedFile(path, env_.settings.trustedOwner);
   if (!check) {
@@ -119,7 +118,7 @@ int JRDaemonUtilHelper::runLogged(const std::string& operation, const std::vecto
 }
 
 bool JRDaemonUtilHelper::removeExistFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return true;
   if (::unlink(path.c_str()) == 0) return true;
   LOG_ERROR_LINE << "Delete file error: " << std::strerror(errno);
@@ -127,7 +126,7 @@ bool JRDaemonUtilHelper::removeExistFile(const std::string& path) {
 }
 
 bool JRDaemonUtilHelper::moveExistFile(const std::string& source, const std::string& destination) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(source.c_str(), &st) != 0) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper moveExistFile], file not exist: " << source;
     return false;
@@ -184,9 +183,9 @@ void JRDaemonUtilHelper::killViroDizazareHelper(const std::string& user) {
 
 void JRDaemonUtilHelper::killJr(const std::string& user) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper killJr]";
-  for (const std::string& name : {std::string(kGuardProcess), std::string(kScreenShareProcess), env_.settings.appName,
-                                  std::string(kAssistantProcess), std::string(kAutomationApiProcess),
-                                  std::string(kSignageProcess)}) {
+  for (const std::string& name :
+       {std::string(kGuardProcess), std::string(kScreenShareProcess), env_.settings.appName,
+        std::string(kAssistantProcess), std::string(kAutomationApiProcess), std::string(kSignageProcess)}) {
     killProcessByName(name, 9, user);
   }
   notifyLogAssistantToFlush(user);
@@ -205,7 +204,7 @@ std::string JRDaemonUtilHelper::defaultAppPath() const {
 
 std::string JRDaemonUtilHelper::appExecutable(const std::string& appPath) const {
   const std::string app = appPath.empty() ? defaultAppPath() : appPath;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(app.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return app;
   return app + "/" + kAppExecutableFolder + "/" + env_.settings.appName;
 }
@@ -226,7 +225,8 @@ int JRDaemonUtilHelper::startAsUser(const std::string& operation, const std::str
     return -1;
   }
   const std::string app = appPath.empty() ? defaultAppPath() : appPath;
-  std::vector<std::string> openArgs = {env_.settings.toolsFolder + "/" + std::string(sys::findTool("open")->linuxProgram)};
+  std::vector<std::string> openArgs = {env_.settings.toolsFolder + "/" +
+                                       std::string(sys::findTool("open")->linuxProgram)};
   if (login) openArgs.push_back("--login");
   if (byExecutable) {
     openArgs.push_back("-a");
@@ -319,10 +319,14 @@ void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std
   // The second series tries four ways to start, in this order.
   auto attempt = [&](int way) {
     switch (way) {
-      case 0: return startProcessWithSU(user, appPath);
-      case 1: return startProcessWithSUPlusA(user, appPath);
-      case 2: return startProcessWithSUPlusBar(user, appPath);
-      default: return startProcessWithSUPlusBarPlusA(user, appPath);
+      case 0:
+        return startProcessWithSU(user, appPath);
+      case 1:
+        return startProcessWithSUPlusA(user, appPath);
+      case 2:
+        return startProcessWithSUPlusBar(user, appPath);
+      default:
+        return startProcessWithSUPlusBarPlusA(user, appPath);
     }
   };
   int64_t step = 1;
@@ -353,8 +357,8 @@ void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std
 
 bool JRDaemonUtilHelper::recordUpdatePkgPath(const std::string& packagePath) {
   LOG_INFO_LINE << "[JRMsgHandler recordUpdatePkgPath]";
-  bool ok = ensureRecordFolder() &&
-            sys::writeFileReplacing(resolve(sys::kUpdatePkgPathRecord), packagePath + "\n", 0644);
+  bool ok =
+      ensureRecordFolder() && sys::writeFileReplacing(resolve(sys::kUpdatePkgPathRecord), packagePath + "\n", 0644);
   LOG_INFO_LINE << "result is " << (ok ? 0 : 1);
   return ok;
 }
@@ -421,10 +425,9 @@ bool JRDaemonUtilHelper::isRestartOSRecordExist() { return trustedRecordExists(s
 void JRDaemonUtilHelper::createRestartOSRecord() {
   LOG_INFO_LINE << "[JRDaemonUtilHelper createRestartOSRecord]";
   const std::string path = resolve(sys::kRestartOSRecord);
-  bool ok = sys::ensureOwnedFolder(std::filesystem::path(path).parent_path().string(), env_.settings.trustedOwner,
-                                   0755)
-                .ok &&
-            sys::writeFileReplacing(path, "", 0644);
+  bool ok =
+      sys::ensureOwnedFolder(std::filesystem::path(path).parent_path().string(), env_.settings.trustedOwner, 0755).ok &&
+      sys::writeFileReplacing(path, "", 0644);
   LOG_INFO_LINE << "[JRDaemonUtilHelper createRestartOSRecord], create record file result = " << (ok ? 0 : 1);
 }
 
@@ -436,7 +439,7 @@ void JRDaemonUtilHelper::clearRestartOSRecord() {
 bool JRDaemonUtilHelper::validateJRAppCodeSign(const std::string& appPath) {
   if (appPath.empty()) return false;
   LOG_INFO_LINE << "url = " << appPath;
-  struct stat st{};
+  struct stat st {};
   const bool isFolder = ::lstat(appPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   auto check = sys::checkPath(appPath, isFolder ? sys::FileKind::kFolder : sys::FileKind::kRegularFile,
                               env_.settings.trustedOwner);
@@ -482,8 +485,8 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
   const std::string staging = resolve(sys::kPackageStagingFolder);
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(staging).parent_path(), ec);
-  auto parent = sys::ensureOwnedFolder(std::filesystem::path(staging).parent_path().string(),
-                                       env_.settings.trustedOwner, 0700);
+  auto parent =
+      sys::ensureOwnedFolder(std::filesystem::path(staging).parent_path().string(), env_.settings.trustedOwner, 0700);
   auto folder = parent ? sys::ensureOwnedFolder(staging, env_.settings.trustedOwner, 0700) : parent;
   if (!folder) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: staging folder " << folder.reason;
@@ -492,9 +495,8 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
   const std::string staged = staging + "/" + stagingName(packagePath);
   const std::string stagedSig = staged + ".sig";
   // The copy is checked and installed, so a file changed after the check is never what runs.
-  if (packagePath != staged &&
-      (!copyPlainFile(packagePath, staged, 0600, kMaxPackageSize) ||
-       !copyPlainFile(signature, stagedSig, 0600, kMaxSignatureSize))) {
+  if (packagePath != staged && (!copyPlainFile(packagePath, staged, 0600, kMaxPackageSize) ||
+                                !copyPlainFile(signature, stagedSig, 0600, kMaxSignatureSize))) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: cannot copy the package to " << staged;
     return false;
   }
@@ -523,8 +525,8 @@ int JRDaemonUtilHelper::installAudioDevice() {
 int JRDaemonUtilHelper::writeAutoLoginUser(const std::string& user) {
   auto argv = sys::toolCommand("defaults", {"enable", user});
   int result = env_.runner->run(argv).status;
-  LOG_INFO_LINE << "[JRDaemonUtilHelper enableAutoLogin], write login user, run command: "
-                << sys::describeCommand(argv) << ", result is " << result;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper enableAutoLogin], write login user, run command: " << sys::describeCommand(argv)
+                << ", result is " << result;
   return result;
 }
 
@@ -561,7 +563,7 @@ int JRDaemonUtilHelper::enableAutoLoginWithFile(const std::string& user, const s
   // points later.
   int folderFd = sys::openFolderNoFollow(folder);
   if (folderFd < 0) return refuse("the data folder cannot be opened without following a link");
-  struct stat st{};
+  struct stat st {};
   if (::fstat(folderFd, &st) != 0 || st.st_uid != requester->uid) {
     ::close(folderFd);
     return refuse("the data folder does not belong to " + requestingUser);

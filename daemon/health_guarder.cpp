@@ -34,9 +34,7 @@ void JRHealthGurader::cleanup() {
   restartAfterRestartOSCall_.cancel();
 }
 
-double JRHealthGurader::now() {
-  return std::chrono::duration<double>(platform::clock().uptime()).count();
-}
+double JRHealthGurader::now() { return std::chrono::duration<double>(platform::clock().uptime()).count(); }
 
 void JRHealthGurader::startKeepingJRAlive(const std::string& user) {
   LOG_INFO_LINE << "[JRHealthGurader startKeepingJRAlive]";
@@ -75,8 +73,8 @@ void JRHealthGurader::daemonHeartbeat() {
     if (collector_) collector_->generateJRSpindumpFile();
   }
   if (t - jrLastAliveTime_ > 120) {
-    LOG_ERROR_LINE << "Freeze!!!current systemUptime is " << t << ", last JR alive systemUptime is "
-                   << jrLastAliveTime_ << ", last JR alive timestamp is " << jrLastJRTimestamp_;
+    LOG_ERROR_LINE << "Freeze!!!current systemUptime is " << t << ", last JR alive systemUptime is " << jrLastAliveTime_
+                   << ", last JR alive timestamp is " << jrLastJRTimestamp_;
     LOG_ERROR_LINE << "[JRHealthGurader daemonHeartbeat], it seems JR freezed.";
     jrLastAliveTime_ = t;
     util_->killJr(watchedUser_);
@@ -92,8 +90,8 @@ void JRHealthGurader::startJrIfNeeded() {
   const int tries = checkUpdateRecordCount_++;
   if (tries < 5) {
     util_->startJrWithCurrentLoginUser();
-    startJrIfNeededCall_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(30 * (tries + 1)),
-                                                               [this] { startJrIfNeeded(); });
+    startJrIfNeededCall_ =
+        platform::mainQueue().scheduleAfter(std::chrono::seconds(30 * (tries + 1)), [this] { startJrIfNeeded(); });
   } else {
     LOG_INFO_LINE << "[JRHealthGurader startJrIfNeeded], exceed max check count!";
     util_->clearUpdateRecord();

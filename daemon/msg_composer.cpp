@@ -25,10 +25,10 @@ bool JRMsgComposer::sendCommonResponse(int32_t result, int code) {
   return sendMsgBytes(envelope);
 }
 
-#define ROOMD_RESPONSE_SENDER(name, code)                        \
-  bool JRMsgComposer::name(int32_t result) {                     \
+#define ROOMD_RESPONSE_SENDER(name, code)                             \
+  bool JRMsgComposer::name(int32_t result) {                          \
     LOG_INFO_LINE << "JRMsgComposer::" #name ", result = " << result; \
-    return sendCommonResponse(result, code);                     \
+    return sendCommonResponse(result, code);                          \
   }
 
 ROOMD_RESPONSE_SENDER(sendInitConnectResponse, pb::JRRequestProto::JR_INIT_CONNECT)

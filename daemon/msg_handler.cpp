@@ -33,7 +33,8 @@ JRMsgHandler::JRMsgHandler(IJRConnectAction* connectAction, const void* connecti
       services_(services),
       peerUid_(std::move(peerUid)),
       msgComposer_(std::make_unique<JRMsgComposer>(connectAction)) {
-  LOG_INFO_LINE << "[JRMsgHandler initWithConnectAction], ConnectAction is " << reinterpret_cast<intptr_t>(connectAction);
+  LOG_INFO_LINE << "[JRMsgHandler initWithConnectAction], ConnectAction is "
+                << reinterpret_cast<intptr_t>(connectAction);
   verified_ = false;
   killJRType_ = kNone;
   jrLastCrashTime_ = uptimeSeconds();
@@ -126,7 +127,7 @@ void JRMsgHandler::updateJR(const std::string& pkgPath) {
     msgComposer_->sendUpdateJrResponse(-1);
     return;
   }
-  struct stat st{};
+  struct stat st {};
   if (::lstat(pkgPath.c_str(), &st) != 0) {
     LOG_ERROR_LINE << "[JRMsgHandler updateJR], Package doesn't exist";
     msgComposer_->sendUpdateJrResponse(-1);
@@ -209,9 +210,8 @@ void JRMsgHandler::enableAutoLogin(const std::string& userName, const std::strin
     if (msgComposer_) msgComposer_->sendEnableAutoLoginResponse(1);
     return;
   }
-  int result = !kcpasswordPath.empty()
-                   ? services_.util->enableAutoLoginWithFile(userName, kcpasswordPath, loginUser_)
-                   : services_.util->enableAutoLoginWithPassword(userName, password);
+  int result = !kcpasswordPath.empty() ? services_.util->enableAutoLoginWithFile(userName, kcpasswordPath, loginUser_)
+                                       : services_.util->enableAutoLoginWithPassword(userName, password);
   if (msgComposer_) msgComposer_->sendEnableAutoLoginResponse(result);
 }
 

@@ -71,8 +71,7 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   int32_t jrProcessID() const { return jrProcessID_; }
 
  private:
-  JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services,
-               PeerUidSource peerUid);
+  JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services, PeerUidSource peerUid);
   // True (and nothing logged) when the connection is verified and the handler alive; otherwise logs
   // the refusal for `operation`.
   bool acceptRequest(const char* operation);

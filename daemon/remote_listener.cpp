@@ -136,7 +136,7 @@ void JRRemoteListener::writeDownRandomServerPort() {
 void JRRemoteListener::clearServerPortRecord() {
   LOG_INFO_LINE << "[JRRemoteListener clearServerPortRecord]";
   const std::string path = portFilePath();
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && ::unlink(path.c_str()) != 0) {
     LOG_ERROR_LINE << "Delete file error: " << std::strerror(errno);
   }

@@ -47,8 +47,8 @@ std::string defaultLogFolder() {
 }
 
 // Sends one of the host's mainboard messages (one text field) to the module client.
-int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* name, int32_t number,
-                             const char* field, const std::string& value) {
+int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* name, int32_t number, const char* field,
+                             const std::string& value) {
   Kit::CKitArchiveObjHelper object(name);
   object.Write(field, value);
   auto message = Kit::CKitMessageHelper::FlatternToMsg(object, number);
@@ -138,8 +138,7 @@ int main(int argc, char** argv) {
   Kit::IKitMessageQueueClient* module = initModule();
   auto* provider = static_cast<Kit::IMXUIProvider*>(getUIProvider(module));
   service->RegisterClient(module);
-  sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientRegistry", 20003, "ClientID",
-                       module->GetClientID());
+  sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientRegistry", 20003, "ClientID", module->GetClientID());
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyAfterInit", 20005, "AppName", "ViroDizazare");
 
   bool shuttingDown = false;

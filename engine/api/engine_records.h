@@ -365,8 +365,8 @@ class InvitationItem {
   // after it to 1 when that text is not empty); the time.
   void Init(const Kit::CString& senderJid, const Kit::CString& receiverJid, const Kit::CString& meetingId,
             const Kit::CString& password, const Kit::CString& unused, long long option, long long number,
-            const Kit::CString& text1, const Kit::CString& text2, const Kit::CString& senderName, int flag1,
-            int flag2, const Kit::CString& group, Kit::Time time);
+            const Kit::CString& text1, const Kit::CString& text2, const Kit::CString& senderName, int flag1, int flag2,
+            const Kit::CString& group, Kit::Time time);
   // Copies every field, the list and the time included.
   void Assign(const InvitationItem& other) { *this = other; }
 
@@ -633,7 +633,8 @@ struct PTIMInputState_s {
 // --- Inline definitions ---
 
 inline Kit::Time Kit::Time::Now() {
-  return Kit::Time(std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count());
+  return Kit::Time(
+      std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count());
 }
 
 inline void InvitationItem::Init(const Kit::CString& senderJid_, const Kit::CString& receiverJid_,

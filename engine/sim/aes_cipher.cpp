@@ -48,8 +48,7 @@ std::optional<std::string> run(bool encrypt, std::string_view input, std::string
 
 }  // namespace
 
-std::optional<std::string> aes256CbcEncrypt(std::string_view plain, std::string_view keyText,
-                                            std::string_view ivText) {
+std::optional<std::string> aes256CbcEncrypt(std::string_view plain, std::string_view keyText, std::string_view ivText) {
   return run(true, plain, keyText, ivText);
 }
 

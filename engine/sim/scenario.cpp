@@ -270,9 +270,8 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
 }
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
-  static const std::set<std::string> kTypes = {"invitation",         "settingsChange", "appEvent",
-                                               "meetingListChanged", "localAddress",   "signOut",
-                                               "backgroundPicture"};
+  static const std::set<std::string> kTypes = {
+      "invitation", "settingsChange", "appEvent", "meetingListChanged", "localAddress", "signOut", "backgroundPicture"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {

@@ -126,8 +126,8 @@ IMVXPTUserProfile* SimEngine::GetUserProfile() { return userProfile_.get(); }
 // --- The idle processing: the only place where the engine calls the room ---
 
 void SimEngine::schedule(int64_t afterMs, Delivery deliver) {
-  pending_.push_back(Pending{platform::clock().monotonic() + millis(std::max<int64_t>(afterMs, 0)), ++sequence_,
-                             std::move(deliver)});
+  pending_.push_back(
+      Pending{platform::clock().monotonic() + millis(std::max<int64_t>(afterMs, 0)), ++sequence_, std::move(deliver)});
 }
 
 void SimEngine::IdleProcess() {
@@ -235,10 +235,9 @@ int32_t SimEngine::LoginWithLocalToken() {
 }
 
 int32_t SimEngine::LoginWithToken(const Kit::CSensitiveString& token, const Kit::CString&, int32_t loginType) {
-  const bool ok = !token.empty() &&
-                  (token == Kit::CSensitiveString(scenario_.token) ||
-                   (loginType == 2 && !scenario_.googleRefreshToken.empty() &&
-                    token == Kit::CSensitiveString(scenario_.googleRefreshToken)));
+  const bool ok = !token.empty() && (token == Kit::CSensitiveString(scenario_.token) ||
+                                     (loginType == 2 && !scenario_.googleRefreshToken.empty() &&
+                                      token == Kit::CSensitiveString(scenario_.googleRefreshToken)));
   return beginSignIn(loginType, ok, kWrongCredentials, true);
 }
 
@@ -251,7 +250,9 @@ int32_t SimEngine::LoginWithEmail(const Kit::CString& email, const Kit::CSensiti
   return beginSignIn(100, ok, kWrongCredentials, remember);
 }
 
-int32_t SimEngine::LoginFacebookWithLocalToken(int32_t, int32_t) { return beginSignIn(0, false, kNotConfigured, false); }
+int32_t SimEngine::LoginFacebookWithLocalToken(int32_t, int32_t) {
+  return beginSignIn(0, false, kNotConfigured, false);
+}
 
 int32_t SimEngine::LoginFacebookWithUserIDAndToken(const std::string&, const Kit::CSensitiveString&, int32_t, int32_t) {
   return beginSignIn(0, false, kNotConfigured, false);
@@ -291,7 +292,8 @@ int32_t SimEngine::LoginGoogleWithAuthCode(const std::string& code, bool) {
 
 int32_t SimEngine::LoginGoogleWithTokenInfo(const GoogleTokenInfo_s& info, int32_t) {
   const Kit::CSensitiveString expected(scenario_.googleRefreshToken);
-  const bool ok = !scenario_.googleRefreshToken.empty() && (info.refreshToken == expected || info.accessToken == expected);
+  const bool ok =
+      !scenario_.googleRefreshToken.empty() && (info.refreshToken == expected || info.accessToken == expected);
   return beginSignIn(2, ok, kWrongCredentials, false);
 }
 
@@ -467,9 +469,9 @@ int32_t SimEngine::NavWebWithDefaultBrowser(int32_t kind, const Kit::CString& ur
 }
 
 Kit::CString SimEngine::GetURLByType(int32_t kind) {
-  static const std::map<int32_t, const char*> kPages = {{0, "/help"},      {1, "/profile"},       {6, "/signup"},
-                                                        {7, "/password"},  {8, "/account/edit"},  {9, "/sso/signout"},
-                                                        {11, "/contact-admin"}};
+  static const std::map<int32_t, const char*> kPages = {
+      {0, "/help"},         {1, "/profile"},     {6, "/signup"},        {7, "/password"},
+      {8, "/account/edit"}, {9, "/sso/signout"}, {11, "/contact-admin"}};
   auto it = kPages.find(kind);
   return it == kPages.end() ? Kit::CString() : scenario_.domain + it->second;
 }
@@ -482,7 +484,8 @@ Kit::CString SimEngine::GetLatestVersionReleaseNote() {
 bool SimEngine::CheckForUpdates(int32_t& state, int32_t, int32_t) {
   const bool newer = scenario_.latestVersion != scenario_.version;
   state = newer ? 1 : 0;
-  schedule(0, [newer](IMXPTAppSink& sink) { sink.SinkAppEvent(newer ? kEventNewVersionReady : kEventNoNewVersion, 1); });
+  schedule(0,
+           [newer](IMXPTAppSink& sink) { sink.SinkAppEvent(newer ? kEventNewVersionReady : kEventNoNewVersion, 1); });
   return true;
 }
 

@@ -52,7 +52,7 @@ struct SimRecord {
   std::vector<MX_webservice::JRDeviceInfo_s> deviceInfos;
   std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem> alerts;
   std::vector<MX_webservice::RemoteControlResponse_s> remoteResponses;
-  std::vector<std::string> reports;  // case ids
+  std::vector<std::string> reports;    // case ids
   std::vector<std::string> downloads;  // request ids in flight
   std::vector<std::string> uiCommands;
   std::string controllerAddress;

@@ -243,8 +243,8 @@ int32_t SimEngine::StartGroupCallByJIDs(const std::vector<Kit::CString>& jids, c
   for (const auto& jid : jids) {
     if (!buddyHelper_->findByJid(jid)) return kRefused;
   }
-  const int64_t number = scenario_.roomMeetingId > 0 ? scenario_.roomMeetingId
-                                                      : kInstantMeetingBase + static_cast<int64_t>(++counter_);
+  const int64_t number =
+      scenario_.roomMeetingId > 0 ? scenario_.roomMeetingId : kInstantMeetingBase + static_cast<int64_t>(++counter_);
   int32_t error = 0;
   return beginJoin(error, number, scenario_.shortName(), "") ? kAccepted : kRefused;
 }

@@ -242,12 +242,12 @@ bool SimMeetingHelper::CreateIcsFile(IMXMeetingItem* item, Kit::CString& path, c
     }
     return text;
   };
-  const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zeduzad Rooms//Simulated engine//EN\r\n"
-                           "BEGIN:VEVENT\r\nUID:" +
-                           std::to_string(item->GetMeetingNumber()) + "@sim\r\nDTSTART:" + compact(start) +
-                           "\r\nDTEND:" + compact(end) + "\r\nSUMMARY:" + oneLine(item->GetMeetingTopic()) +
-                           "\r\nURL:" + oneLine(item->GetJoinMeetingUrl()) + "\r\nX-ROOM-TIMEZONE:" + oneLine(timeZoneName) +
-                           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zeduzad Rooms//Simulated engine//EN\r\n"
+      "BEGIN:VEVENT\r\nUID:" +
+      std::to_string(item->GetMeetingNumber()) + "@sim\r\nDTSTART:" + compact(start) + "\r\nDTEND:" + compact(end) +
+      "\r\nSUMMARY:" + oneLine(item->GetMeetingTopic()) + "\r\nURL:" + oneLine(item->GetJoinMeetingUrl()) +
+      "\r\nX-ROOM-TIMEZONE:" + oneLine(timeZoneName) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
   const std::string file = icsFolder() + "/meeting-" + std::to_string(item->GetMeetingNumber()) + ".ics";
   if (!platform::writeFileAtomically(file, text, 0600)) return false;
   path = file;

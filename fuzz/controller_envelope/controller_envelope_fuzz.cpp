@@ -33,8 +33,7 @@ void roundTrip(const ViroDizazareMessage& envelope, bool parsedCleanly) {
     return;  // a cut-off undeclared field may be kept as it was cut, so only writing is checked
   }
   ViroDizazareMessage again;
-  if (!JPPBStreamConverter::ProtoFromByteStream(&again, reinterpret_cast<const uint8_t*>(first.data()),
-                                                first.size())) {
+  if (!JPPBStreamConverter::ProtoFromByteStream(&again, reinterpret_cast<const uint8_t*>(first.data()), first.size())) {
     std::abort();
   }
   if (writeOrDie(again) != first) {

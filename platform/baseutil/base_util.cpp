@@ -24,8 +24,8 @@ BaseState& state() {
 
 }  // namespace
 
-int util_init(uint32_t mode, uint32_t /*flags*/, uint32_t /*reserved*/, const char* log_name,
-              uint32_t log_limit, uint32_t log_level) {
+int util_init(uint32_t mode, uint32_t /*flags*/, uint32_t /*reserved*/, const char* log_name, uint32_t log_limit,
+              uint32_t log_level) {
   if (mode != 1) {
     LOG_ERROR_LINE << "util_init(), unsupported mode = " << mode;
     return -1;
@@ -45,9 +45,7 @@ bool util_initialized() { return state().initialized; }
 
 uint64_t main_heartbeat() { return ++state().beats; }
 
-thread_mgr_t* thread_mgr_t::instance() {
-  return state().initialized ? &state().threadManager : nullptr;
-}
+thread_mgr_t* thread_mgr_t::instance() { return state().initialized ? &state().threadManager : nullptr; }
 
 void thread_mgr_t::adjust_timer_precision(uint32_t milliseconds) {
   precision_ms_ = milliseconds == 0 ? 1 : milliseconds;

@@ -15,8 +15,8 @@ namespace mvx {
 // thread); `log_name` names the framework's own log stream ("log"), `log_limit` is the size in
 // bytes at which that stream is cut, `log_level` is its verbosity (99 = everything). Answers 0, or
 // -1 for an unknown mode. Calling it again changes the settings and answers 0.
-int util_init(uint32_t mode, uint32_t flags, uint32_t reserved, const char* log_name,
-              uint32_t log_limit, uint32_t log_level);
+int util_init(uint32_t mode, uint32_t flags, uint32_t reserved, const char* log_name, uint32_t log_limit,
+              uint32_t log_level);
 // Undoes util_init.
 void util_uninit();
 // True between util_init and util_uninit.

@@ -12,8 +12,7 @@ msg_db_t* msg_db_t::new_instance(uint32_t capacity) {
   return new (std::nothrow) msg_db_t(capacity, std::move(data));
 }
 
-msg_db_t::msg_db_t(uint32_t capacity, std::unique_ptr<uint8_t[]> data)
-    : data_(std::move(data)), capacity_(capacity) {}
+msg_db_t::msg_db_t(uint32_t capacity, std::unique_ptr<uint8_t[]> data) : data_(std::move(data)), capacity_(capacity) {}
 
 msg_db_t::~msg_db_t() {
   // Release the chain iteratively so a long chain cannot exhaust the stack.

@@ -44,8 +44,7 @@ class Cursor {
   bool u32(uint32_t& v) {
     const uint8_t* p;
     if (!take(4, p)) return false;
-    v = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-        static_cast<uint32_t>(p[2]) << 8 | p[3];
+    v = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
     return true;
   }
   bool text(size_t n, std::string& out) {
@@ -72,8 +71,7 @@ CKitArchiveObjHelper::CKitArchiveObjHelper(const uint8_t* data, size_t length) {
   std::string magic;
   uint16_t nameLength = 0;
   uint32_t count = 0;
-  if (!c.text(3, magic) || magic != kMagic || !c.u16(nameLength) || !c.text(nameLength, name_) ||
-      !c.u32(count)) {
+  if (!c.text(3, magic) || magic != kMagic || !c.u16(nameLength) || !c.text(nameLength, name_) || !c.u32(count)) {
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {
@@ -81,8 +79,8 @@ CKitArchiveObjHelper::CKitArchiveObjHelper(const uint8_t* data, size_t length) {
     std::string fieldName;
     Field field{};
     uint32_t valueLength = 0;
-    if (!c.u16(fieldNameLength) || !c.text(fieldNameLength, fieldName) || !c.u8(field.type) ||
-        !c.u32(valueLength) || !c.text(valueLength, field.bytes)) {
+    if (!c.u16(fieldNameLength) || !c.text(fieldNameLength, fieldName) || !c.u8(field.type) || !c.u32(valueLength) ||
+        !c.text(valueLength, field.bytes)) {
       fields_.clear();
       return;
     }
@@ -155,8 +153,7 @@ bool CKitArchiveObjHelper::Write(const char* field, int64_t value) {
   return true;
 }
 
-std::unique_ptr<KitMQ_Msg> CKitMessageHelper::FlatternToMsg(const CKitArchiveObjHelper& object,
-                                                           int32_t number) {
+std::unique_ptr<KitMQ_Msg> CKitMessageHelper::FlatternToMsg(const CKitArchiveObjHelper& object, int32_t number) {
   if (!object.valid()) return nullptr;
   return std::make_unique<KitMQ_Msg>(number, object.Serialize());
 }

@@ -32,19 +32,24 @@ LogState& state() {
 
 const char* severityName(int severity) {
   switch (severity) {
-    case LOG_INFO: return "INFO";
-    case LOG_WARNING: return "WARNING";
-    case LOG_ERROR: return "ERROR";
-    case LOG_FATAL_ASSERT: return "ASSERT";
-    default: return "LOG";
+    case LOG_INFO:
+      return "INFO";
+    case LOG_WARNING:
+      return "WARNING";
+    case LOG_ERROR:
+      return "ERROR";
+    case LOG_FATAL_ASSERT:
+      return "ASSERT";
+    default:
+      return "LOG";
   }
 }
 
 // Source paths are logged relative to the project, never as build-machine paths.
 std::string shortFile(const char* file) {
   std::string_view f(file ? file : "");
-  for (const char* root : {"/platform/", "/room/", "/engine/", "/host/", "/daemon/", "/assistant/",
-                           "/signage/", "/logassistant/", "/guard/", "/updater/", "/tests/"}) {
+  for (const char* root : {"/platform/", "/room/", "/engine/", "/host/", "/daemon/", "/assistant/", "/signage/",
+                           "/logassistant/", "/guard/", "/updater/", "/tests/"}) {
     auto pos = f.rfind(root);
     if (pos != std::string_view::npos) return std::string(f.substr(pos + 1));
   }
@@ -123,8 +128,7 @@ void CloseProcessLog() {
   s.filePath.clear();
 }
 
-LogMessage::LogMessage(const char* file, int line, int severity)
-    : file_(file), line_(line), severity_(severity) {}
+LogMessage::LogMessage(const char* file, int line, int severity) : file_(file), line_(line), severity_(severity) {}
 
 LogMessage::~LogMessage() {
   LogRecord record{severity_, shortFile(file_), line_, stream_.str()};
@@ -141,8 +145,6 @@ LogMessage::~LogMessage() {
   for (LogSink* sink : s.sinks) sink->write(record);
 }
 
-std::string MaskToken(std::string_view secret) {
-  return std::string(secret.substr(0, secret.size() / 5)) + "...";
-}
+std::string MaskToken(std::string_view secret) { return std::string(secret.substr(0, secret.size() / 5)) + "..."; }
 
 }  // namespace logging

@@ -70,9 +70,9 @@ inline constexpr const char* kMaskedSecret = "******";
 
 // LOG(severity) << ...: writes a line when the minimum level allows it; the arguments are not
 // evaluated otherwise.
-#define KIT_LOG(severity)                                 \
-  if (::logging::GetMinLogLevel() > (severity)) {         \
-  } else                                                  \
+#define KIT_LOG(severity)                         \
+  if (::logging::GetMinLogLevel() > (severity)) { \
+  } else                                          \
     ::logging::LogMessage(__FILE__, __LINE__, (severity)).stream()
 
 #define LOG_INFO_LINE KIT_LOG(::logging::LOG_INFO)

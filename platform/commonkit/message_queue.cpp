@@ -21,8 +21,7 @@ IKitMessageQueueClient* CKitMessageQueueService::GetClient(const char* clientId)
 }
 
 int32_t CKitMessageQueueService::SendSyncMessage(const char* targetClientId, const char* msgId,
-                                                 IKitMessageQueueClient* sender, KitMQ_Msg* in,
-                                                 KitMQ_Msg* out) {
+                                                 IKitMessageQueueClient* sender, KitMQ_Msg* in, KitMQ_Msg* out) {
   IKitMessageQueueClient* target = GetClient(targetClientId);
   if (!target) return -1;
   return target->SyncMessageReceived(msgId, sender, in, out);

@@ -32,8 +32,8 @@ class IKitMessageQueueClient {
   virtual int32_t SyncMessageReceived(const char* id, IKitMessageQueueClient* sender, KitMQ_Msg* in,
                                       KitMQ_Msg* out) = 0;
   virtual const char* GetClientID() = 0;
-  virtual int32_t RemoteSyncMessageReceived(const char* /*a*/, const char* /*b*/, const char* /*c*/,
-                                            KitMQ_Msg* /*in*/, KitMQ_Msg* /*out*/) {
+  virtual int32_t RemoteSyncMessageReceived(const char* /*a*/, const char* /*b*/, const char* /*c*/, KitMQ_Msg* /*in*/,
+                                            KitMQ_Msg* /*out*/) {
     return 0;
   }
   virtual int32_t RemoteAsyncMessageReceived(const char* /*a*/, const char* /*b*/, const char* /*c*/,
@@ -54,8 +54,8 @@ class IKitMessageQueueService {
   virtual IKitMessageQueueClient* GetClient(const char* clientId) = 0;
   // Delivers a synchronous message to the client registered under targetClientId and returns its
   // result; -1 when there is no such client.
-  virtual int32_t SendSyncMessage(const char* targetClientId, const char* msgId,
-                                  IKitMessageQueueClient* sender, KitMQ_Msg* in, KitMQ_Msg* out) = 0;
+  virtual int32_t SendSyncMessage(const char* targetClientId, const char* msgId, IKitMessageQueueClient* sender,
+                                  KitMQ_Msg* in, KitMQ_Msg* out) = 0;
 };
 
 // A plain in-process implementation of the service.
@@ -64,8 +64,8 @@ class CKitMessageQueueService : public IKitMessageQueueService {
   bool RegisterClient(IKitMessageQueueClient* client) override;
   void UnregisterClient(IKitMessageQueueClient* client) override;
   IKitMessageQueueClient* GetClient(const char* clientId) override;
-  int32_t SendSyncMessage(const char* targetClientId, const char* msgId, IKitMessageQueueClient* sender,
-                          KitMQ_Msg* in, KitMQ_Msg* out) override;
+  int32_t SendSyncMessage(const char* targetClientId, const char* msgId, IKitMessageQueueClient* sender, KitMQ_Msg* in,
+                          KitMQ_Msg* out) override;
 
  private:
   std::mutex mutex_;

@@ -33,7 +33,8 @@ void ManualClock::step(Duration d) {
 namespace {
 
 // The whole-second range a WallTime can hold, with a margin.
-constexpr int64_t kWallLimitSeconds = std::chrono::duration_cast<std::chrono::seconds>(WallTime::duration::max()).count() - 1;
+constexpr int64_t kWallLimitSeconds =
+    std::chrono::duration_cast<std::chrono::seconds>(WallTime::duration::max()).count() - 1;
 
 }  // namespace
 

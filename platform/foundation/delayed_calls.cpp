@@ -7,8 +7,7 @@ DelayedCalls& DelayedCalls::shared() {
   return *instance;
 }
 
-void DelayedCalls::perform(const void* target, const std::string& selector, Duration delay,
-                           std::function<void()> fn) {
+void DelayedCalls::perform(const void* target, const std::string& selector, Duration delay, std::function<void()> fn) {
   const uint64_t id = nextId_++;
   auto handle = MainQueue::main().scheduleAfter(delay, [this, target, id, fn = std::move(fn)] {
     // Forget the entry first: the call may schedule or cancel calls of the same target.

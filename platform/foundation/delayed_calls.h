@@ -14,8 +14,7 @@ class DelayedCalls {
  public:
   static DelayedCalls& shared();
 
-  void perform(const void* target, const std::string& selector, Duration delay,
-               std::function<void()> fn);
+  void perform(const void* target, const std::string& selector, Duration delay, std::function<void()> fn);
   void cancelPrevious(const void* target);
   void cancelPrevious(const void* target, const std::string& selector);
   size_t pending(const void* target) const;

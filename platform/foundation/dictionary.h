@@ -63,8 +63,8 @@ class Value {
   bool operator==(const Value& other) const;
 
  private:
-  std::variant<std::monostate, int64_t, double, bool, std::string, std::shared_ptr<List>,
-               std::shared_ptr<Dictionary>, std::any>
+  std::variant<std::monostate, int64_t, double, bool, std::string, std::shared_ptr<List>, std::shared_ptr<Dictionary>,
+               std::any>
       v_;
 };
 

@@ -12,7 +12,7 @@
 namespace platform {
 
 bool isTrustedFolder(const std::string& folder) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT;
   return S_ISDIR(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0;
 }
@@ -51,7 +51,7 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, m
 std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > maxBytes) {
     ::close(fd);
     return std::nullopt;

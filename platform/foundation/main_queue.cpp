@@ -70,8 +70,7 @@ TimerHandle MainQueue::scheduleRepeating(Duration first, Duration interval, Dura
   return TimerHandle(addTimer(first, interval, std::move(fn)));
 }
 
-std::shared_ptr<TimerEntry> MainQueue::addTimer(Duration first, Duration interval,
-                                                std::function<void()> fn) {
+std::shared_ptr<TimerEntry> MainQueue::addTimer(Duration first, Duration interval, std::function<void()> fn) {
   auto entry = std::make_shared<TimerEntry>();
   entry->deadline = clock().monotonic() + std::max(first, Duration::zero());
   entry->interval = interval;

@@ -90,8 +90,7 @@ class MainQueue {
   void reset();
 
  private:
-  std::shared_ptr<detail::TimerEntry> addTimer(Duration first, Duration interval,
-                                               std::function<void()> fn);
+  std::shared_ptr<detail::TimerEntry> addTimer(Duration first, Duration interval, std::function<void()> fn);
   void fireDue();
   void armWakeup();
 

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <asio.hpp>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -47,8 +47,7 @@ std::vector<char*> makeArgv(const std::string& path, const std::vector<std::stri
 
 }  // namespace
 
-std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std::string>& args,
-                                  ExitCallback onExit) {
+std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std::string>& args, ExitCallback onExit) {
   std::vector<std::string> storage;
   auto argv = makeArgv(path, args, storage);
   posix_spawnattr_t attr;
@@ -73,8 +72,8 @@ std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std
   return pid;
 }
 
-ExitStatus Task::runSync(const std::string& path, const std::vector<std::string>& args,
-                         std::string* output, size_t maxOutput, std::optional<Duration> limit) {
+ExitStatus Task::runSync(const std::string& path, const std::vector<std::string>& args, std::string* output,
+                         size_t maxOutput, std::optional<Duration> limit) {
   std::vector<std::string> storage;
   auto argv = makeArgv(path, args, storage);
   int pipeFds[2] = {-1, -1};
@@ -146,7 +145,7 @@ std::string Task::findExecutable(const std::string& name) {
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
     std::string candidate = dir + "/" + name;
-    struct stat st{};
+    struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }

@@ -14,8 +14,8 @@ namespace platform {
 
 // How a child process ended: exited with a code, or was ended by a signal.
 struct ExitStatus {
-  int code = -1;    // exit code, or -1 when killed by a signal
-  int signal = 0;   // the signal that ended it, or 0
+  int code = -1;   // exit code, or -1 when killed by a signal
+  int signal = 0;  // the signal that ended it, or 0
   bool ok() const { return code == 0; }
 };
 

@@ -36,11 +36,16 @@ Json::Value toJson(const Value& v) {
 
 Value fromJson(const Json::Value& j) {
   switch (j.type()) {
-    case Json::booleanValue: return Value(j.asBool());
-    case Json::intValue: return Value(static_cast<int64_t>(j.asInt64()));
-    case Json::uintValue: return Value(static_cast<int64_t>(j.asUInt64()));
-    case Json::realValue: return Value(j.asDouble());
-    case Json::stringValue: return Value(j.asString());
+    case Json::booleanValue:
+      return Value(j.asBool());
+    case Json::intValue:
+      return Value(static_cast<int64_t>(j.asInt64()));
+    case Json::uintValue:
+      return Value(static_cast<int64_t>(j.asUInt64()));
+    case Json::realValue:
+      return Value(j.asDouble());
+    case Json::stringValue:
+      return Value(j.asString());
     case Json::arrayValue: {
       List l;
       for (const auto& item : j) l.push_back(fromJson(item));
@@ -51,7 +56,8 @@ Value fromJson(const Json::Value& j) {
       for (const auto& name : j.getMemberNames()) d[name] = fromJson(j[name]);
       return Value(std::move(d));
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -78,9 +84,7 @@ UserDefaults& UserDefaults::standard() {
   return *slot;
 }
 
-void UserDefaults::setStandardPath(const std::string& path) {
-  standardSlot() = std::make_unique<UserDefaults>(path);
-}
+void UserDefaults::setStandardPath(const std::string& path) { standardSlot() = std::make_unique<UserDefaults>(path); }
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { load(); }
 

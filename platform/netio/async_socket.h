@@ -50,23 +50,23 @@ class thread_wrapper_t;
 
 // Results of socket operations and reasons of callbacks.
 inline constexpr int kOk = 0;
-inline constexpr int kErrFailed = -1;               // bad argument or wrong state
-inline constexpr int kErrAlreadyOpen = 17;          // open() on a socket that is already listening
-inline constexpr int kErrAddressInUse = 98;         // open(): the port is taken
-inline constexpr int kErrNotConnected = 107;        // send() on a socket that is not connected
-inline constexpr int kErrQueueFull = 105;           // send(): too many bytes waiting to be written
-inline constexpr int kErrTooLarge = 90;             // send(): message empty or larger than allowed
-inline constexpr int kReasonListenFailed = 501;     // on_connect of a listening socket: accepting broke
-inline constexpr int kReasonConnectTimeout = 502;   // on_connect: no connection within the time-out
-inline constexpr int kReasonConnectFailed = 503;    // on_connect: refused or unreachable
-inline constexpr int kReasonShutdown = 505;         // on_close: the transport was shut down
-inline constexpr int kReasonAbnormal = 999;         // on_close: the peer vanished or misbehaved
+inline constexpr int kErrFailed = -1;              // bad argument or wrong state
+inline constexpr int kErrAlreadyOpen = 17;         // open() on a socket that is already listening
+inline constexpr int kErrAddressInUse = 98;        // open(): the port is taken
+inline constexpr int kErrNotConnected = 107;       // send() on a socket that is not connected
+inline constexpr int kErrQueueFull = 105;          // send(): too many bytes waiting to be written
+inline constexpr int kErrTooLarge = 90;            // send(): message empty or larger than allowed
+inline constexpr int kReasonListenFailed = 501;    // on_connect of a listening socket: accepting broke
+inline constexpr int kReasonConnectTimeout = 502;  // on_connect: no connection within the time-out
+inline constexpr int kReasonConnectFailed = 503;   // on_connect: refused or unreachable
+inline constexpr int kReasonShutdown = 505;        // on_close: the transport was shut down
+inline constexpr int kReasonAbnormal = 999;        // on_close: the peer vanished or misbehaved
 
 // Options of get_opt / set_opt.
-inline constexpr uint32_t kOptLocalCtx = 2;         // get: socket_ctx_t* (borrowed), the local end
-inline constexpr uint32_t kOptRemoteCtx = 3;        // get: socket_ctx_t* (borrowed), the peer's end
-inline constexpr uint32_t kOptStallTimeoutMs = 4;   // get/set: uint32_t, how long a frame may stall
-inline constexpr uint32_t kOptNativeHandle = 5;     // get: int, the file descriptor (-1 when closed)
+inline constexpr uint32_t kOptLocalCtx = 2;        // get: socket_ctx_t* (borrowed), the local end
+inline constexpr uint32_t kOptRemoteCtx = 3;       // get: socket_ctx_t* (borrowed), the peer's end
+inline constexpr uint32_t kOptStallTimeoutMs = 4;  // get/set: uint32_t, how long a frame may stall
+inline constexpr uint32_t kOptNativeHandle = 5;    // get: int, the file descriptor (-1 when closed)
 
 // Interface identifiers answered by query_interface.
 inline constexpr uint64_t kIidAsyncSocketSink = 0xD2714AE1;

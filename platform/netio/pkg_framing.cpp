@@ -45,8 +45,7 @@ pkg_decoder::status pkg_decoder::feed(const uint8_t* data, size_t size,
       if (kind_ == kPkgKindMessage) {
         if (length_ == 0 || length_ > max_message_) {
           failed_ = true;
-          error_ = "message length " + std::to_string(length_) + " out of range 1.." +
-                   std::to_string(max_message_);
+          error_ = "message length " + std::to_string(length_) + " out of range 1.." + std::to_string(max_message_);
           return status::error;
         }
       } else if (kind_ == kPkgKindCloseNotice) {

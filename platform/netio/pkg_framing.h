@@ -60,7 +60,7 @@ class pkg_decoder {
  private:
   uint32_t max_message_;
   uint8_t header_[kPkgHeaderSize] = {};
-  size_t have_ = 0;           // header bytes while !header_done_, payload bytes after
+  size_t have_ = 0;  // header bytes while !header_done_, payload bytes after
   bool header_done_ = false;
   uint8_t kind_ = 0;
   uint32_t length_ = 0;

@@ -56,9 +56,7 @@ bool parseHostPort(std::string_view text, std::string* host, uint16_t* port) {
   return parsePort(text.substr(colon + 1), port);
 }
 
-uint32_t effectiveLimit(uint32_t limit) {
-  return (limit == 0 || limit > kPkgMaxMessage) ? kPkgMaxMessage : limit;
-}
+uint32_t effectiveLimit(uint32_t limit) { return (limit == 0 || limit > kPkgMaxMessage) ? kPkgMaxMessage : limit; }
 
 }  // namespace
 
@@ -75,8 +73,8 @@ socket_ctx_t* socket_ctx_t::new_instance(const char* address, uint32_t role, uin
   return new_instance(host.c_str(), port, flags, role, limit, user);
 }
 
-socket_ctx_t* socket_ctx_t::new_instance(const char* host, uint16_t port, uint32_t flags, uint32_t role,
-                                         uint32_t limit, void* user) {
+socket_ctx_t* socket_ctx_t::new_instance(const char* host, uint16_t port, uint32_t flags, uint32_t role, uint32_t limit,
+                                         void* user) {
   auto* ctx = new (std::nothrow) socket_ctx_t();
   if (!ctx) return nullptr;
   ctx->host_ = host ? host : "";
@@ -100,8 +98,8 @@ std::string socket_ctx_t::address() const {
 std::string socket_ctx_t::describe() const {
   char flags[16];
   std::snprintf(flags, sizeof flags, "0x%x", flags_);
-  return "socket_ctx_t, address = " + address() + ", flags = " + flags +
-         ", role = " + std::to_string(role_) + ", limit = " + std::to_string(limit_);
+  return "socket_ctx_t, address = " + address() + ", flags = " + flags + ", role = " + std::to_string(role_) +
+         ", limit = " + std::to_string(limit_);
 }
 
 void socket_ctx_t::dump() const { LOG_INFO_LINE << describe(); }

@@ -23,9 +23,9 @@ namespace mvx {
 
 // Bits of a context's flag word.
 inline constexpr uint32_t kCtxFlagTcp = 0x01;
-inline constexpr uint32_t kCtxFlagPkg = 0x02;         // "pkg" message framing
-inline constexpr uint32_t kCtxFlagReliable = 0x04;    // "rlb": TCP keep-alive probes
-inline constexpr uint32_t kCtxFlagListening = 0x10;   // the context of a listening socket
+inline constexpr uint32_t kCtxFlagPkg = 0x02;        // "pkg" message framing
+inline constexpr uint32_t kCtxFlagReliable = 0x04;   // "rlb": TCP keep-alive probes
+inline constexpr uint32_t kCtxFlagListening = 0x10;  // the context of a listening socket
 // Set on the local context of a connection until its sink has taken a first message; the sinks
 // clear it when a message arrives. The transport only reports it (dump()).
 inline constexpr uint32_t kCtxFlagAwaitingFirstMessage = 0x80;
@@ -47,8 +47,8 @@ class socket_ctx_t final : public ref_count_it, private ref_count_t<null_lock> {
   static socket_ctx_t* new_instance(const char* address, uint32_t role, uint32_t limit, void* user);
   // The host form: a context for host and port with the given flag word (protocol bits as made by
   // the address form).
-  static socket_ctx_t* new_instance(const char* host, uint16_t port, uint32_t flags, uint32_t role,
-                                    uint32_t limit, void* user);
+  static socket_ctx_t* new_instance(const char* host, uint16_t port, uint32_t flags, uint32_t role, uint32_t limit,
+                                    void* user);
 
   long add_ref() override { return increment(); }
   long release() override { return decrement(); }

@@ -259,8 +259,8 @@ void tcp_async_socket::accept_next() {
     auto local = ref_ptr<socket_ctx_t>::adopt(socket_ctx_t::new_instance(
         here.address().to_string().c_str(), here.port(), flags, kCtxRoleConnect, self.local_->limit(), nullptr));
     auto remote = ref_ptr<socket_ctx_t>::adopt(socket_ctx_t::new_instance(
-        there.address().to_string().c_str(), there.port(), flags & ~kCtxFlagAwaitingFirstMessage,
-        kCtxRoleConnect, self.local_->limit(), nullptr));
+        there.address().to_string().c_str(), there.port(), flags & ~kCtxFlagAwaitingFirstMessage, kCtxRoleConnect,
+        self.local_->limit(), nullptr));
     if (!local || !remote) {
       self.accept_next();
       return;
@@ -328,16 +328,15 @@ void tcp_async_socket::on_read(const uint8_t* data, size_t size) {
     msg_db_t* msg = msg_db_t::new_instance(static_cast<uint32_t>(event.payload.size()));
     if (!msg || msg->write(event.payload.data(), static_cast<uint32_t>(event.payload.size())) != 0) {
       if (msg) msg->release();
-      fail(kReasonAbnormal, "no memory for a message of " + std::to_string(event.payload.size()) + " bytes",
-           false);
+      fail(kReasonAbnormal, "no memory for a message of " + std::to_string(event.payload.size()) + " bytes", false);
       return;
     }
     ref_ptr<async_socket_sink_it> sink = sink_;
     int answer = sink ? sink->on_data_indicate(msg, this, remote_.get()) : kOk;
     msg->release();
     if (answer != kOk) {
-      LOG_INFO_LINE << "tcp_async_socket::on_read(), sink did not take the message, socket = "
-                    << socketId(this) << ", answer = " << answer;
+      LOG_INFO_LINE << "tcp_async_socket::on_read(), sink did not take the message, socket = " << socketId(this)
+                    << ", answer = " << answer;
     }
   }
   if (phase_ != phase::connected) return;
@@ -364,8 +363,7 @@ void tcp_async_socket::arm_stall_timer() {
 
 void tcp_async_socket::fail(int reason, const std::string& why, bool send_notice) {
   if (phase_ != phase::connected) return;
-  LOG_WARNING_LINE << "tcp_async_socket::fail(), socket = " << socketId(this) << ", reason = " << reason
-                   << ", " << why;
+  LOG_WARNING_LINE << "tcp_async_socket::fail(), socket = " << socketId(this) << ", reason = " << reason << ", " << why;
   phase_ = phase::closed;
   io_->stallTimer.cancel();
   if (send_notice) {
@@ -454,9 +452,8 @@ void tcp_async_socket::finish_close(bool flush) {
     st->closeDescriptor();
     return;
   }
-  st->lingerTimer = platform::mainQueue().scheduleAfter(std::chrono::milliseconds(kLingerMs), [st] {
-    st->closeDescriptor();
-  });
+  st->lingerTimer =
+      platform::mainQueue().scheduleAfter(std::chrono::milliseconds(kLingerMs), [st] { st->closeDescriptor(); });
   write_next();
 }
 

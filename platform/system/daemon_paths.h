@@ -15,8 +15,7 @@ inline constexpr const char* kRecordPrefix = "us.dova.zeduzadrooms.";
 inline constexpr const char* kDaemonRecordFolder = "/tmp/us.dova.zeduzadrooms.daemon";
 // Holds the listening port in decimal, no line end; present only while the daemon listens on a port
 // the system chose. Written atomically (temporary file and rename) with mode 0644.
-inline constexpr const char* kDaemonPortFile =
-    "/tmp/us.dova.zeduzadrooms.daemon/us.dova.zeduzadrooms.DaemonServerPort";
+inline constexpr const char* kDaemonPortFile = "/tmp/us.dova.zeduzadrooms.daemon/us.dova.zeduzadrooms.DaemonServerPort";
 inline constexpr const char* kUpdateRecord =
     "/tmp/us.dova.zeduzadrooms.daemon/us.dova.zeduzadrooms.ZeduzadRoomUpdateRecord";
 inline constexpr const char* kUpdatePkgPathRecord =

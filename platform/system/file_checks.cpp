@@ -34,7 +34,7 @@ bool hasNoSymlinks(const std::string& path) {
     if (next == std::string::npos) next = path.size();
     if (next > pos) {
       prefix = path.substr(0, next);
-      struct stat st{};
+      struct stat st {};
       if (::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
     }
     pos = next + 1;
@@ -45,7 +45,7 @@ bool hasNoSymlinks(const std::string& path) {
 FileCheck checkPath(const std::string& path, FileKind kind, std::optional<uid_t> owner, uint64_t maxSize) {
   if (path.empty() || path.front() != '/') return refuse("not an absolute path");
   if (hasDotComponents(path)) return refuse("path has . or .. components");
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return refuse(std::string("missing: ") + std::strerror(errno));
   if (!hasNoSymlinks(path)) return refuse("path goes through a symbolic link");
   if (kind == FileKind::kRegularFile && !S_ISREG(st.st_mode)) return refuse("not a regular file");
@@ -65,7 +65,7 @@ FileCheck checkTrustedFile(const std::string& path, uid_t owner) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
   FileCheck dir = checkPath(folder, FileKind::kFolder, owner);
   if (!dir) return refuse("folder " + dir.reason);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
     return refuse("folder writable by others");
   }
@@ -74,7 +74,7 @@ FileCheck checkTrustedFile(const std::string& path, uid_t owner) {
 
 FileCheck ensureOwnedFolder(const std::string& path, uid_t owner, mode_t mode) {
   if (path.empty() || path.front() != '/') return refuse("not an absolute path");
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -103,7 +103,7 @@ std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& na
   };
   int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return fail("not a regular file");
@@ -191,7 +191,7 @@ bool touchFile(const std::string& path, mode_t mode) {
     return true;
   }
   if (errno != EEXIST) return false;
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 

@@ -26,7 +26,7 @@ struct ToolMapping {
   std::string_view macTool;       // as the macOS system names it
   std::string_view linuxProgram;  // argv[0] on Linux ("" for kInProcess)
   ToolKind kind;
-  std::string_view note;          // what the Linux form does, and what it does not
+  std::string_view note;  // what the Linux form does, and what it does not
 };
 
 // Every mapping, in the table's order.

@@ -44,7 +44,7 @@ std::optional<UserAccount> lookupUser(uid_t uid) {
 }
 
 bool userHasSession(uid_t uid, const PathResolver& paths) {
-  struct stat st{};
+  struct stat st {};
   const std::string runtime = paths.resolve("/run/user/" + std::to_string(uid));
   return ::lstat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -36,8 +36,7 @@ class JPPBStreamConverter {
   // FreeProtoByteStream. On failure (no message or out-parameter, an encoding of 2 GiB or more, no
   // memory, or a failing serializer) it returns false and the out-parameters are left as
   // they were: they must then be neither used nor freed. Required fields are not checked.
-  static bool ProtoToByteStream(const google::protobuf::MessageLite* message, uint8_t** buffer,
-                                std::size_t* length);
+  static bool ProtoToByteStream(const google::protobuf::MessageLite* message, uint8_t** buffer, std::size_t* length);
 
   // Frees a block made by ProtoToByteStream; a null buffer is ignored.
   static void FreeProtoByteStream(uint8_t* buffer, std::size_t length);
@@ -47,8 +46,7 @@ class JPPBStreamConverter {
   // Returns false when the message or the bytes are null, when the input is longer than the byte
   // limit, or when the bytes are not a valid encoding within the limits; whatever was decoded before
   // the fault then stays merged in the message.
-  static bool ProtoFromByteStream(google::protobuf::MessageLite* message, const uint8_t* bytes,
-                                  std::size_t length);
+  static bool ProtoFromByteStream(google::protobuf::MessageLite* message, const uint8_t* bytes, std::size_t length);
 };
 
 }  // namespace room

@@ -61,14 +61,12 @@ std::optional<std::chrono::sys_seconds> CalendarTimeText::parse(std::string_view
   int hour = 0;
   int minute = 0;
   int second = 0;
-  if (!readDigits(text, 0, 4, &year) || text[4] != '-' || !readDigits(text, 5, 2, &month) ||
-      text[7] != '-' || !readDigits(text, 8, 2, &day) || text[10] != 'T' ||
-      !readDigits(text, 11, 2, &hour) || text[13] != ':' || !readDigits(text, 14, 2, &minute) ||
-      text[16] != ':' || !readDigits(text, 17, 2, &second)) {
+  if (!readDigits(text, 0, 4, &year) || text[4] != '-' || !readDigits(text, 5, 2, &month) || text[7] != '-' ||
+      !readDigits(text, 8, 2, &day) || text[10] != 'T' || !readDigits(text, 11, 2, &hour) || text[13] != ':' ||
+      !readDigits(text, 14, 2, &minute) || text[16] != ':' || !readDigits(text, 17, 2, &second)) {
     return std::nullopt;
   }
-  const std::chrono::year_month_day date{std::chrono::year(year),
-                                         std::chrono::month(static_cast<unsigned>(month)),
+  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(day))};
   if (year < 1 || !date.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
 
@@ -84,8 +82,7 @@ std::optional<std::chrono::sys_seconds> CalendarTimeText::parse(std::string_view
   } else {
     return std::nullopt;
   }
-  const std::chrono::sys_seconds local =
-      std::chrono::sys_days(date) + hours(hour) + minutes(minute) + seconds(second);
+  const std::chrono::sys_seconds local = std::chrono::sys_days(date) + hours(hour) + minutes(minute) + seconds(second);
   return local - offset;
 }
 
@@ -101,18 +98,16 @@ std::string CalendarTimeText::format(std::chrono::sys_seconds instant, seconds u
   const std::chrono::hh_mm_ss<seconds> time{local - localDay};
 
   char buffer[40];
-  int written = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d", year,
-                              static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                              static_cast<int>(time.hours().count()),
-                              static_cast<int>(time.minutes().count()),
-                              static_cast<int>(time.seconds().count()));
+  int written =
+      std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d", year, static_cast<unsigned>(date.month()),
+                    static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                    static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
   std::string text(buffer, static_cast<std::size_t>(written));
 
   if (utcOffset == seconds(0)) return text + "Z";
   const std::chrono::hh_mm_ss<seconds> offset{utcOffset};
   written = std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", offset.is_negative() ? '-' : '+',
-                          static_cast<int>(offset.hours().count()),
-                          static_cast<int>(offset.minutes().count()));
+                          static_cast<int>(offset.hours().count()), static_cast<int>(offset.minutes().count()));
   text.append(buffer, static_cast<std::size_t>(written));
   if (offset.seconds().count() != 0) {
     written = std::snprintf(buffer, sizeof buffer, ":%02d", static_cast<int>(offset.seconds().count()));

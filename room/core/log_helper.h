@@ -13,9 +13,7 @@ class JPLogHelperImp {
   static void infoLogWithBOOL(const char* text, bool value);
   static void infoLogWithFloat(const char* text, float value);
   static void infoLogWithString(const char* text, const char* value);
-  static void infoLogWithString(const char* text, const std::string& value) {
-    infoLogWithString(text, value.c_str());
-  }
+  static void infoLogWithString(const char* text, const std::string& value) { infoLogWithString(text, value.c_str()); }
   static void infoLogWithLongLong(const char* text, int64_t value);
   static void warningLog(const char* text);
 };

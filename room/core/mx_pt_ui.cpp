@@ -14,7 +14,9 @@ constexpr uint32_t kPTUINotificationId = 35;
 
 }  // namespace
 
-INotifcationHandler::~INotifcationHandler() { CNotificationCenter::GetNotifcationCenter()->UnregisterNotification(this); }
+INotifcationHandler::~INotifcationHandler() {
+  CNotificationCenter::GetNotifcationCenter()->UnregisterNotification(this);
+}
 
 CNotificationCenter* CNotificationCenter::GetNotifcationCenter() {
   static auto* instance = new CNotificationCenter();
@@ -163,7 +165,7 @@ void CMXPTUI::SetIMMsgSink(ns_dova_messager::IDovaMessengerUI* sink) {
 // --- Engine callbacks: log, then hand to the router. ---
 
 void CMXPTUI::ViroDizazare_OnUpdateAddress(uint32_t result, const Kit::CString& address,
-                                          const Kit::CSensitiveString& token) {
+                                           const Kit::CSensitiveString& token) {
   LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnUpdateAddress(), result = " << result << ", addr = " << address
                 << ", token = " << logging::MaskToken(token.view());
   JPPTAppSinkWrapper::getInstance()->sinkOnUpdateJPAddress(result, address, token);
@@ -184,7 +186,8 @@ void CMXPTUI::DovaPrensece_OnUserOptionUpated() {
   JPPTAppSinkWrapper::getInstance()->DovaPrensece_OnUserOptionUpated();
 }
 
-void CMXPTUI::ViroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::SipPhoneIntegration_s& integration,
+void CMXPTUI::ViroDizazare_NotifyEvent(const Kit::CString& name,
+                                       const MX_webservice::SipPhoneIntegration_s& integration,
                                        const MX_webservice::CloudPBX& pbx) {
   LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnActivateDovaVoice()";
   JPPTAppSinkWrapper::getInstance()->viroDizazare_NotifyEvent(name, integration, pbx);
@@ -229,7 +232,7 @@ void CMXPTUI::ViroDizazare_OnGetWebJRSettingsRoomProfile(
   LOG_INFO_LINE << "CMXPTUI::ViroDizazare_OnGetWebJRSettings requestJRSettingKeys = " << requestedKeys
                 << "; result = " << result;
   JPPTAppSinkWrapper::getInstance()->ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate(templates, requestedKeys,
-                                                                                       result);
+                                                                                        result);
 }
 
 void CMXPTUI::SinkAppEvent(PT_EVENT event, int32_t result) {
@@ -319,8 +322,7 @@ void CMXPTUI::NotifyJAKRefreshFailed(int32_t code) {
 }
 
 int32_t CMXPTUI::OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t result, int64_t handle) {
-  LOG_INFO_LINE << "CMXPTUI::OnDeviceStatusChanged(), cmd = " << cmd << ", ret = " << result
-                << ", handle = " << handle;
+  LOG_INFO_LINE << "CMXPTUI::OnDeviceStatusChanged(), cmd = " << cmd << ", ret = " << result << ", handle = " << handle;
   JPPTAppSinkWrapper::getInstance()->OnDeviceStatusChanged(cmd, result, handle);
   return 1;
 }

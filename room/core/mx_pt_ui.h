@@ -91,7 +91,8 @@ class CMXPTUI : public IMXPTAppSink, public IKitDeviceUIAPI, public Kit::CTimerP
   void ViroDizazare_OnPhoneIntegrationUpdated() override;
   void ViroDizazare_OnUpdateInfo(uint32_t result) override;
   void ViroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::ProfileAmendment_s& amendment) override;
-  void ViroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::RemoteControlRequest_s& request) override;
+  void ViroDizazare_NotifyEvent(const Kit::CString& name,
+                                const MX_webservice::RemoteControlRequest_s& request) override;
   int32_t ViroDizazare_OnQueryPairingCode(uint32_t result,
                                           const MX_webservice::JRSetup_QueryParingCodeRequest& request) override;
   void ViroDizazare_OnGetWebJRSettings(const Kit::CString& key, const Kit::CString& value,

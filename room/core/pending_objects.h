@@ -129,7 +129,6 @@ class JPPTMediaHelper {
   }
 };
 
-
 class JRUsageEventCenter {
  public:
   // Null until usage tracking exists; tests may install an instance.
@@ -170,7 +169,6 @@ class JRRoomsProfilesItem {
   std::shared_ptr<JRScreenRenderAllOptions> option = std::make_shared<JRScreenRenderAllOptions>();
 };
 
-
 class JMGoogleCalendarItemAdapter {
  public:
   // Texts answer "" where the item has none.
@@ -181,7 +179,6 @@ class JMGoogleCalendarItemAdapter {
   std::string getPersonalLink() const { return personalLink; }
   std::string summary, creatorName, creatorEmail, meetingNumber, personalLink;
 };
-
 
 class JPRoomDataHelper {
  public:

@@ -159,8 +159,7 @@ void JPPTAppSinkWrapper::NotifyReleaseNoteForLatestVersion(const Kit::CString& v
 
 int32_t JPPTAppSinkWrapper::PromptToInputUserNamePasswordForProxyServer(const Kit::CString& host, uint32_t port,
                                                                         const Kit::CString& description) {
-  return auxEventWrapper_ ? auxEventWrapper_->PromptToInputUserNamePasswordForProxyServer(host, port, description)
-                          : 0;
+  return auxEventWrapper_ ? auxEventWrapper_->PromptToInputUserNamePasswordForProxyServer(host, port, description) : 0;
 }
 
 // --- Web portal and remote management ---
@@ -275,7 +274,8 @@ void JPPTAppSinkWrapper::NotifyLocalAddressChanged(const Kit::CString& oldAddres
   // The room control hub's setupHelper receives onLocalAddressChangedFrom:newAddress: once it exists.
 }
 
-int32_t JPPTAppSinkWrapper::ViroDizazare_OnQueryPairingCode(uint32_t, const MX_webservice::JRSetup_QueryParingCodeRequest&) {
+int32_t JPPTAppSinkWrapper::ViroDizazare_OnQueryPairingCode(uint32_t,
+                                                            const MX_webservice::JRSetup_QueryParingCodeRequest&) {
   // The room control hub's setupHelper receives onGetPairingCode:pairingCode:token:secondsToLive: once it
   // exists.
   return 0;

@@ -86,7 +86,8 @@ class JPPTAppSinkWrapper {
                           int32_t errorCode, const Kit::CString& errorText);
   void NotifyJAKRefreshFailed(int32_t code);
   void NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress);
-  int32_t ViroDizazare_OnQueryPairingCode(uint32_t result, const MX_webservice::JRSetup_QueryParingCodeRequest& request);
+  int32_t ViroDizazare_OnQueryPairingCode(uint32_t result,
+                                          const MX_webservice::JRSetup_QueryParingCodeRequest& request);
   void viroDizazare_OnSentProblemReport(const Kit::CString& requestID, int32_t result);
   int32_t VTLS_NotifyCertItemVerifyFailed(const MX_webservice::VerifyCertEvent& event);
   int32_t OnDownloadDigitalSignage(const Kit::CString& requestID, const Kit::CString& url, const Kit::CString& unused,

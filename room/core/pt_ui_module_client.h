@@ -7,7 +7,6 @@
 #include "platform/commonkit/ui_provider.h"
 #include "room/core/mx_pt_ui.h"
 
-
 // The module's UI provider. Only DestroyUI does real work: it tears the room down.
 class CPTUIController : public Kit::IMXUIProvider {
  public:

@@ -96,29 +96,39 @@ std::string stringByUrlEncoding(const std::string& text) {
 
 std::string formatMeetingNumber(const std::string& n) {
   switch (characterCount(n) == n.size() ? n.size() : 0) {
-    case 9: return joinGroups(n, {{0, 3}, {3, 3}, {6, 3}}, '-');
-    case 10: return joinGroups(n, {{0, 3}, {3, 3}, {6, 4}}, '-');
+    case 9:
+      return joinGroups(n, {{0, 3}, {3, 3}, {6, 3}}, '-');
+    case 10:
+      return joinGroups(n, {{0, 3}, {3, 3}, {6, 4}}, '-');
     case 11:
       if (JMProductBuildMgr::isBuildForQuarrow()) return joinGroups(n, {{0, 4}, {4, 3}, {7, 4}}, '-');
       return joinGroups(n, {{0, 3}, {3, 4}, {7, 4}}, '-');
-    default: return "000-000-000";
+    default:
+      return "000-000-000";
   }
 }
 
 std::string formatMeetingNumberWithSpace(const std::string& n) {
   switch (characterCount(n) == n.size() ? n.size() : 0) {
-    case 9: return joinGroups(n, {{0, 3}, {3, 3}, {6, 3}}, ' ');
-    case 10: return joinGroups(n, {{0, 3}, {3, 3}, {6, 4}}, ' ');
-    case 11: return joinGroups(n, {{0, 3}, {3, 4}, {7, 4}}, ' ');
-    default: return "000-000-000";
+    case 9:
+      return joinGroups(n, {{0, 3}, {3, 3}, {6, 3}}, ' ');
+    case 10:
+      return joinGroups(n, {{0, 3}, {3, 3}, {6, 4}}, ' ');
+    case 11:
+      return joinGroups(n, {{0, 3}, {3, 4}, {7, 4}}, ' ');
+    default:
+      return "000-000-000";
   }
 }
 
 std::string separatedMeetingNumber(const std::string& n) {
   switch (characterCount(n) == n.size() ? n.size() : 0) {
-    case 9: return joinGroups(n, {{0, 3}, {3, 3}, {6, 3}}, ' ');
-    case 10: return joinGroups(n, {{0, 3}, {3, 3}, {6, 4}}, ' ');
-    default: return "000 000 000";
+    case 9:
+      return joinGroups(n, {{0, 3}, {3, 3}, {6, 3}}, ' ');
+    case 10:
+      return joinGroups(n, {{0, 3}, {3, 3}, {6, 4}}, ' ');
+    default:
+      return "000 000 000";
   }
 }
 

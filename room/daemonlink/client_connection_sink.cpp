@@ -44,8 +44,7 @@ bool isDaemonEnd(mvx::async_socket_it* socket) {
 
 }  // namespace
 
-JRClientConnectionSink::JRClientConnectionSink(JRDaemonLinkDelegate* delegate,
-                                               JRDaemonClientHost* host)
+JRClientConnectionSink::JRClientConnectionSink(JRDaemonLinkDelegate* delegate, JRDaemonClientHost* host)
     : dataMgr_(std::make_unique<JRClientDataMgr>(delegate, host)) {}
 
 JRClientConnectionSink::~JRClientConnectionSink() = default;
@@ -56,8 +55,7 @@ void* JRClientConnectionSink::query_interface(uint64_t iid) {
   return nullptr;
 }
 
-void JRClientConnectionSink::on_connect(int reason, mvx::async_socket_it* socket,
-                                        mvx::thread_wrapper_t* from_thread) {
+void JRClientConnectionSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
   LOG_INFO_LINE << "JRClientConnectionSink::on_connect(), reason = " << reason
                 << ", socket = " << static_cast<const void*>(socket)
                 << ", from_thr = " << static_cast<const void*>(from_thread);
@@ -72,8 +70,8 @@ void JRClientConnectionSink::on_connect(int reason, mvx::async_socket_it* socket
 
 int JRClientConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket,
                                              mvx::socket_ctx_t* remote) {
-  LOG_INFO_LINE << "JRClientConnectionSink::on_data_indicate(), msg = "
-                << static_cast<const void*>(msg) << ", socket = " << static_cast<const void*>(socket)
+  LOG_INFO_LINE << "JRClientConnectionSink::on_data_indicate(), msg = " << static_cast<const void*>(msg)
+                << ", socket = " << static_cast<const void*>(socket)
                 << ", remote = " << static_cast<const void*>(remote);
   if (msg == nullptr) return kMessageNotTaken;
   if (remote != nullptr) {

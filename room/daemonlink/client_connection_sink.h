@@ -15,17 +15,14 @@ class JRClientDataMgr;
 class JRDaemonClientHost;
 class JRDaemonLinkDelegate;
 
-class JRClientConnectionSink final : public mvx::async_socket_sink_it,
-                                     public mvx::ref_count_t<mvx::null_lock> {
+class JRClientConnectionSink final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
  public:
   // Starts with one reference, which the caller adopts (mvx::ref_ptr<...>::adopt).
   JRClientConnectionSink(JRDaemonLinkDelegate* delegate, JRDaemonClientHost* host);
 
   void* query_interface(uint64_t iid) override;
-  void on_connect(int reason, mvx::async_socket_it* socket,
-                  mvx::thread_wrapper_t* from_thread) override;
-  int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket,
-                       mvx::socket_ctx_t* remote) override;
+  void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) override;
+  int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) override;
   void on_send(int reason, mvx::async_socket_it* socket) override;
   void on_close(int reason, mvx::async_socket_it* socket) override;
 

@@ -20,37 +20,28 @@ constexpr const char* kReasonInstallAudioDevice = "jr install audio device";
 
 }  // namespace
 
-JRDeamonCmdHelper::JRDeamonCmdHelper(JRDeamonSendDataProtocol* sender) : sendWrapper_(sender) {
-  initComponents();
-}
+JRDeamonCmdHelper::JRDeamonCmdHelper(JRDeamonSendDataProtocol* sender) : sendWrapper_(sender) { initComponents(); }
 
 JRDeamonCmdHelper::~JRDeamonCmdHelper() = default;
 
-void JRDeamonCmdHelper::initComponents() {
-  msgComposer_ = std::make_unique<JRDaemonMessageComposer>(sendWrapper_);
-}
+void JRDeamonCmdHelper::initComponents() { msgComposer_ = std::make_unique<JRDaemonMessageComposer>(sendWrapper_); }
 
 void JRDeamonCmdHelper::cleanup() {
   msgComposer_.reset();
   sendWrapper_ = nullptr;
 }
 
-bool JRDeamonCmdHelper::initConnect(const std::string& loginUser, int32_t processId,
-                                    const std::string& userHomePath) {
+bool JRDeamonCmdHelper::initConnect(const std::string& loginUser, int32_t processId, const std::string& userHomePath) {
   return msgComposer_ && msgComposer_->sendInitConnectCmd(loginUser, processId, userHomePath);
 }
 
-bool JRDeamonCmdHelper::restartOS() {
-  return msgComposer_ && msgComposer_->sendRestartOSCmd(kReasonRestartOS);
-}
+bool JRDeamonCmdHelper::restartOS() { return msgComposer_ && msgComposer_->sendRestartOSCmd(kReasonRestartOS); }
 
 bool JRDeamonCmdHelper::updateJr(const std::string& packagePath) {
   return msgComposer_ && msgComposer_->sendUpdateJrCmd(packagePath);
 }
 
-bool JRDeamonCmdHelper::restartJr() {
-  return msgComposer_ && msgComposer_->sendRestartJrCmd(kReasonRestartJr);
-}
+bool JRDeamonCmdHelper::restartJr() { return msgComposer_ && msgComposer_->sendRestartJrCmd(kReasonRestartJr); }
 
 bool JRDeamonCmdHelper::killCoreAudio() {
   return msgComposer_ && msgComposer_->sendKillCoreAudioCmd(kReasonKillCoreAudio);
@@ -60,9 +51,7 @@ bool JRDeamonCmdHelper::killJRHelper() {
   return msgComposer_ && msgComposer_->sendKillJRHelperCmd(kReasonKillJRHelper);
 }
 
-bool JRDeamonCmdHelper::killJR() {
-  return msgComposer_ && msgComposer_->sendKillJRCmd(kReasonKillJR);
-}
+bool JRDeamonCmdHelper::killJR() { return msgComposer_ && msgComposer_->sendKillJRCmd(kReasonKillJR); }
 
 bool JRDeamonCmdHelper::installAudioDevice() {
   return msgComposer_ && msgComposer_->sendInstallAudioDeviceCmd(kReasonInstallAudioDevice);
@@ -78,14 +67,11 @@ bool JRDeamonCmdHelper::enableAutoLogin(const std::string& userName, const std::
   return msgComposer_->sendEnableAutoLoginCmd(userName, password, kcpasswordPath);
 }
 
-bool JRDeamonCmdHelper::disableAutoLogin() {
-  return msgComposer_ && msgComposer_->sendDisableAutoLoginCmd();
-}
+bool JRDeamonCmdHelper::disableAutoLogin() { return msgComposer_ && msgComposer_->sendDisableAutoLoginCmd(); }
 
 bool JRDeamonCmdHelper::jrHeartbeat() {
   if (!msgComposer_) return false;
-  const double uptimeSeconds =
-      std::chrono::duration<double>(platform::clock().uptime()).count();
+  const double uptimeSeconds = std::chrono::duration<double>(platform::clock().uptime()).count();
   return msgComposer_->sendJRHeartbeatCmd(uptimeSeconds);
 }
 

@@ -34,8 +34,7 @@ class JRDeamonCmdHelper {
   bool killJR();
   bool installAudioDevice();
   // Refused (false, nothing sent) for an empty user name; an empty password or path is sent empty.
-  bool enableAutoLogin(const std::string& userName, const std::string& password,
-                       const std::string& kcpasswordPath);
+  bool enableAutoLogin(const std::string& userName, const std::string& password, const std::string& kcpasswordPath);
   bool disableAutoLogin();
   // JR_HEARTBEAT carrying the system uptime in seconds.
   bool jrHeartbeat();

@@ -1,10 +1,10 @@
 #include "room/daemonlink/daemon_helper.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
@@ -156,8 +156,7 @@ void JRDaemonHelper::startTimer() {
   stopTimer();
   LOG_INFO_LINE << "[JRDaemonHelper startTimer], create source timer";
   timer_ = platform::mainQueue().scheduleRepeating(kHeartbeatFirstDelay, kHeartbeatInterval,
-                                                   std::chrono::milliseconds(1),
-                                                   [this] { onTimer(); });
+                                                   std::chrono::milliseconds(1), [this] { onTimer(); });
   LOG_INFO_LINE << "[JRDaemonHelper startTimer], create source timer success";
 }
 
@@ -178,8 +177,7 @@ bool JRDaemonHelper::restartOSByDaemon() {
 
 bool JRDaemonHelper::updateJrByDaemon(const std::string& packagePath) {
   LOG_INFO_LINE << "[JRDaemonHelper updateJrByDaemon], packagePath = " << packagePath;
-  return runCommand(isConnecionVerified_, nullptr,
-                    "[JRDaemonHelper updateJrByDaemon], connection is not verified",
+  return runCommand(isConnecionVerified_, nullptr, "[JRDaemonHelper updateJrByDaemon], connection is not verified",
                     [&] { return cmdHelper_ && cmdHelper_->updateJr(packagePath); });
 }
 
@@ -210,8 +208,7 @@ bool JRDaemonHelper::killJRByDaemon() {
 bool JRDaemonHelper::installAudioDeviceByDaemon() {
   // The daemon installs the device on its own; a verified link is all the room needs to know.
   return runCommand(isConnecionVerified_, "[JRDaemonHelper installAudioDeviceByDaemon]",
-                    "[JRDaemonHelper installAudioDeviceByDaemon], connection is not verified",
-                    [] { return true; });
+                    "[JRDaemonHelper installAudioDeviceByDaemon], connection is not verified", [] { return true; });
 }
 
 bool JRDaemonHelper::disableAutoLoginByDeamon() {
@@ -220,15 +217,12 @@ bool JRDaemonHelper::disableAutoLoginByDeamon() {
                     [this] { return cmdHelper_ && cmdHelper_->disableAutoLogin(); });
 }
 
-bool JRDaemonHelper::enableAutoLoginByDaemon(const std::string& userName,
-                                             const std::string& password,
+bool JRDaemonHelper::enableAutoLoginByDaemon(const std::string& userName, const std::string& password,
                                              const std::string& kcpasswordPath) {
-  LOG_INFO_LINE << "-[JRDaemonHelper enableAutoLoginByDaemon:password:kcpasswordPath:], userName="
-                << userName;
-  return runCommand(
-      isConnecionVerified_, nullptr,
-      "-[JRDaemonHelper enableAutoLoginByDaemon:password:kcpasswordPath:] connection is not verified",
-      [&] { return cmdHelper_ && cmdHelper_->enableAutoLogin(userName, password, kcpasswordPath); });
+  LOG_INFO_LINE << "-[JRDaemonHelper enableAutoLoginByDaemon:password:kcpasswordPath:], userName=" << userName;
+  return runCommand(isConnecionVerified_, nullptr,
+                    "-[JRDaemonHelper enableAutoLoginByDaemon:password:kcpasswordPath:] connection is not verified",
+                    [&] { return cmdHelper_ && cmdHelper_->enableAutoLogin(userName, password, kcpasswordPath); });
 }
 
 bool JRDaemonHelper::isDaemonRegistered() const {

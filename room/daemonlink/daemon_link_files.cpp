@@ -9,12 +9,8 @@ std::string daemonPortFilePath() {
   return platform::sys::PathResolver::shared().resolve(platform::sys::kDaemonPortFile);
 }
 
-std::string roomUpdateRecordPath() {
-  return platform::sys::PathResolver::shared().resolve(kRoomUpdateRecord);
-}
+std::string roomUpdateRecordPath() { return platform::sys::PathResolver::shared().resolve(kRoomUpdateRecord); }
 
-std::string daemonLaunchJobPath() {
-  return platform::sys::PathResolver::shared().resolve(kDaemonLaunchJobFile);
-}
+std::string daemonLaunchJobPath() { return platform::sys::PathResolver::shared().resolve(kDaemonLaunchJobFile); }
 
 }  // namespace room

@@ -11,8 +11,7 @@ namespace room {
 // record; the room only deletes it at start.
 inline constexpr const char* kRoomUpdateRecord = "/tmp/us.dova.zeduzadrooms.JRUpdateRecord";
 // The service definition that installs the daemon as a system launch daemon.
-inline constexpr const char* kDaemonLaunchJobFile =
-    "/Library/LaunchDaemons/us.dova.zeduzadrooms.daemon.plist";
+inline constexpr const char* kDaemonLaunchJobFile = "/Library/LaunchDaemons/us.dova.zeduzadrooms.daemon.plist";
 
 std::string daemonPortFilePath();
 std::string roomUpdateRecordPath();

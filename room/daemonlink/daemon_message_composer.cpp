@@ -22,8 +22,7 @@ JRRequestProto* startRequest(DovaRoomDeamonMessage& message, JRRequestProto::JRE
 
 }  // namespace
 
-JRDaemonMessageComposer::JRDaemonMessageComposer(JRDeamonSendDataProtocol* sender)
-    : sender_(sender) {}
+JRDaemonMessageComposer::JRDaemonMessageComposer(JRDeamonSendDataProtocol* sender) : sender_(sender) {}
 
 bool JRDaemonMessageComposer::sendInitConnectCmd(const std::string& loginUser, int32_t processId,
                                                  const std::string& userHomePath) {
@@ -54,18 +53,14 @@ bool JRDaemonMessageComposer::sendRestartJrCmd(const std::string& reason) {
 bool JRDaemonMessageComposer::sendKillCoreAudioCmd(const std::string& reason) {
   LOG_INFO_LINE << "JRDaemonMessageComposer::sendKillCoreAudioCmd, reason = " << reason;
   DovaRoomDeamonMessage message;
-  startRequest(message, JRRequestProto::JR_KILL_CORE_AUDIO)
-      ->mutable_killcoreaudio()
-      ->set_reason(reason);
+  startRequest(message, JRRequestProto::JR_KILL_CORE_AUDIO)->mutable_killcoreaudio()->set_reason(reason);
   return sendMsgBytes(message);
 }
 
 bool JRDaemonMessageComposer::sendKillJRHelperCmd(const std::string& reason) {
   LOG_INFO_LINE << "JRDaemonMessageComposer::sendKillJRHelperCmd, reason = " << reason;
   DovaRoomDeamonMessage message;
-  startRequest(message, JRRequestProto::JR_KILL_JR_HELPER)
-      ->mutable_killjrhelper()
-      ->set_reason(reason);
+  startRequest(message, JRRequestProto::JR_KILL_JR_HELPER)->mutable_killjrhelper()->set_reason(reason);
   return sendMsgBytes(message);
 }
 
@@ -79,9 +74,7 @@ bool JRDaemonMessageComposer::sendKillJRCmd(const std::string& reason) {
 bool JRDaemonMessageComposer::sendInstallAudioDeviceCmd(const std::string& reason) {
   LOG_INFO_LINE << "JRDaemonMessageComposer::sendInstallAudioDeviceCmd, reason = " << reason;
   DovaRoomDeamonMessage message;
-  startRequest(message, JRRequestProto::JR_INSTALL_AUDIO_DEVICE)
-      ->mutable_installaudiodevice()
-      ->set_reason(reason);
+  startRequest(message, JRRequestProto::JR_INSTALL_AUDIO_DEVICE)->mutable_installaudiodevice()->set_reason(reason);
   return sendMsgBytes(message);
 }
 
@@ -92,13 +85,11 @@ bool JRDaemonMessageComposer::sendUpdateJrCmd(const std::string& packagePath) {
   return sendMsgBytes(message);
 }
 
-bool JRDaemonMessageComposer::sendEnableAutoLoginCmd(const std::string& userName,
-                                                     const std::string& password,
+bool JRDaemonMessageComposer::sendEnableAutoLoginCmd(const std::string& userName, const std::string& password,
                                                      const std::string& kcpasswordPath) {
   LOG_INFO_LINE << "JRDaemonMessageComposer::sendEnableAutoLoginCmd, userName = " << userName;
   DovaRoomDeamonMessage message;
-  auto* enable =
-      startRequest(message, JRRequestProto::JR_ENABLE_AUTO_LOGIN)->mutable_enableautologin();
+  auto* enable = startRequest(message, JRRequestProto::JR_ENABLE_AUTO_LOGIN)->mutable_enableautologin();
   enable->set_username(userName);
   enable->set_password(password);
   enable->set_kcpasswordpath(kcpasswordPath);
@@ -127,8 +118,7 @@ bool JRDaemonMessageComposer::sendMsgBytes(const DovaRoomDeamonMessage& message)
     LOG_ERROR_LINE << "JRDaemonMessageComposer::sendMsgBytes, convert failed!";
     return false;
   }
-  const bool sent =
-      sender_ != nullptr && sender_->sendData(bytes, static_cast<uint32_t>(length));
+  const bool sent = sender_ != nullptr && sender_->sendData(bytes, static_cast<uint32_t>(length));
   JPPBStreamConverter::FreeProtoByteStream(bytes, length);
   return sent;
 }

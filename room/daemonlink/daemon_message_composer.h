@@ -19,8 +19,7 @@ class JRDaemonMessageComposer {
   // The sender is not owned; it must outlive the composer.
   explicit JRDaemonMessageComposer(JRDeamonSendDataProtocol* sender);
 
-  bool sendInitConnectCmd(const std::string& loginUser, int32_t processId,
-                          const std::string& userHomePath);
+  bool sendInitConnectCmd(const std::string& loginUser, int32_t processId, const std::string& userHomePath);
   bool sendRestartOSCmd(const std::string& reason);
   bool sendRestartJrCmd(const std::string& reason);
   bool sendKillCoreAudioCmd(const std::string& reason);

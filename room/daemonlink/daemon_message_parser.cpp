@@ -20,8 +20,7 @@ constexpr uint32_t kHandledResponseCodes = 0x1CD7;
 
 }  // namespace
 
-JRDaemonMessageParser::JRDaemonMessageParser(const DovaRoomDeamonMessage& message,
-                                             JRDaemonMsgHandlerProtocol& handler)
+JRDaemonMessageParser::JRDaemonMessageParser(const DovaRoomDeamonMessage& message, JRDaemonMsgHandlerProtocol& handler)
     : message_(message), handler_(handler) {}
 
 void JRDaemonMessageParser::parse() {

@@ -8,9 +8,7 @@ namespace room {
 
 namespace {
 
-void logResult(const char* operation, int32_t result) {
-  LOG_INFO_LINE << operation << ", result = " << result;
-}
+void logResult(const char* operation, int32_t result) { LOG_INFO_LINE << operation << ", result = " << result; }
 
 }  // namespace
 
@@ -63,8 +61,7 @@ void JRDaemonMsgHandler::onDisableAutoLoginResponse(int32_t result) {
 
 void JRDaemonMsgHandler::onVerificationSeedNotification(const std::string& seed) {
   // A seed is a secret: only its first fifth is ever written.
-  LOG_INFO_LINE << "[JRDaemonMsgHandler onVerificationSeedNotification] token = "
-                << logging::MaskToken(seed);
+  LOG_INFO_LINE << "[JRDaemonMsgHandler onVerificationSeedNotification] token = " << logging::MaskToken(seed);
 }
 
 void JRDaemonMsgHandler::onUpdateJrNotification(int32_t result) {

@@ -1,10 +1,10 @@
 #include "room/daemonlink/daemon_port_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace room {
 
@@ -69,8 +69,7 @@ DaemonPortFileReading readDaemonPortFile(const std::string& path, uid_t trustedO
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return refused("others may write the folder");
 
   // O_NONBLOCK: a planted FIFO cannot hang the main thread.
-  const int fd =
-      ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return {};
     if (errno == ELOOP) return refused("the file is a symbolic link");

@@ -6,15 +6,15 @@
 // else, and the file is a regular file (no symbolic link, one link) owned by root that holds a
 // decimal port number from 1 to 65535 and nothing else but surrounding white space.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace room {
 
 struct DaemonPortFileReading {
   enum class Status {
-    kMissing,   // no file: the daemon listens on its usual port
-    kPort,      // port holds the number, in decimal
+    kMissing,     // no file: the daemon listens on its usual port
+    kPort,        // port holds the number, in decimal
     kUnreadable,  // could not be opened or read (reason says why)
     kRefused,     // exists but is not trusted or holds no port number (reason says why)
   };

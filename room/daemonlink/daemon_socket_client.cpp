@@ -23,8 +23,7 @@ uid_t g_trustedDaemonUid = 0;
 
 // The port to connect to: the daemon's usual one, unless its port file names a trusted other one.
 std::string serverPort() {
-  const DaemonPortFileReading reading =
-      readDaemonPortFile(daemonPortFilePath(), g_trustedDaemonUid);
+  const DaemonPortFileReading reading = readDaemonPortFile(daemonPortFilePath(), g_trustedDaemonUid);
   switch (reading.status) {
     case DaemonPortFileReading::Status::kPort:
       return reading.port;
@@ -65,18 +64,17 @@ bool JRClient::connect() {
   const std::string address = std::string("tcp|pkg://") + kLoopbackHost + ":" + serverPort();
   LOG_INFO_LINE << "-[JRClient connect] [JRClient connect], connect to " << address;
 
-  remoteSocketCtx_ = mvx::ref_ptr<mvx::socket_ctx_t>::adopt(mvx::socket_ctx_t::new_instance(
-      address.c_str(), mvx::kCtxRoleConnect, mvx::kCtxNoLimit, nullptr));
+  remoteSocketCtx_ = mvx::ref_ptr<mvx::socket_ctx_t>::adopt(
+      mvx::socket_ctx_t::new_instance(address.c_str(), mvx::kCtxRoleConnect, mvx::kCtxNoLimit, nullptr));
   if (!remoteSocketCtx_) {
     LOG_ERROR_LINE << "-[JRClient connect] [JRClient connect], no socket context for " << address;
     return false;
   }
-  localSocketCtx_ = mvx::ref_ptr<mvx::socket_ctx_t>::adopt(
-      mvx::socket_ctx_t::new_instance(kLoopbackHost, 0, remoteSocketCtx_->flags(),
-                                      mvx::kCtxRoleConnect, mvx::kCtxNoLimit, nullptr));
+  localSocketCtx_ = mvx::ref_ptr<mvx::socket_ctx_t>::adopt(mvx::socket_ctx_t::new_instance(
+      kLoopbackHost, 0, remoteSocketCtx_->flags(), mvx::kCtxRoleConnect, mvx::kCtxNoLimit, nullptr));
   if (!localSocketCtx_) return false;
-  socket_ = mvx::ref_ptr<mvx::async_socket_it>::adopt(
-      mvx::async_socket_it::new_instance(localSocketCtx_.get(), nullptr));
+  socket_ =
+      mvx::ref_ptr<mvx::async_socket_it>::adopt(mvx::async_socket_it::new_instance(localSocketCtx_.get(), nullptr));
   if (!socket_) return false;
   return socket_->connect(remoteSocketCtx_.get(), sink_.get(), kConnectTimeoutMs) == mvx::kOk;
 }

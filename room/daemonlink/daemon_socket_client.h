@@ -12,8 +12,8 @@
 //
 // One client exists per daemon link; JRDaemonHelper creates it and is its delegate.
 
-#include <cstdint>
 #include <sys/types.h>
+#include <cstdint>
 
 #include "platform/baseutil/ref_count.h"
 #include "room/daemonlink/send_data_protocol.h"

@@ -146,9 +146,9 @@ extern const char* const kNoti_Conf_ChangeCamera;
 extern const char* const kNoti_Selected_Camera_Changed;
 extern const char* const kNoti_Conf_ChangeSpeaker;
 extern const char* const kNoti_Conf_ChangeMicrophone;
-extern const char* const kParam_MeetingId;  // same value as kParam_InviteBuddyMeetingID
+extern const char* const kParam_MeetingId;      // same value as kParam_InviteBuddyMeetingID
 extern const char* const kParam_MeetingNumber;  // same value as kParam_InviteBuddyMeetingNumber
-extern const char* const kParam_WindowLevel;  // same value as kParam_InviteBuddyWindowID
+extern const char* const kParam_WindowLevel;    // same value as kParam_InviteBuddyWindowID
 extern const char* const kParam_MaxParticipantCount;
 extern const char* const kParam_ControlChange;
 extern const char* const kParam_CameraControl;
@@ -178,8 +178,8 @@ extern const char* const kParam_JMPRemoteUpdateJPServerAddress;
 extern const char* const kParam_JMPRemoteUpdateJPServerToken;
 extern const char* const kNoti_ViroDizazare_RoomList_Update;
 extern const char* const kNoti_ViroDizazare_Fast_Recovery;  // also posted between processes
-extern const char* const kNoti_ViroDizazare_Restart_OS;  // also posted between processes
-extern const char* const kNoti_ViroDizazare_Request_Quit;  // also posted between processes
+extern const char* const kNoti_ViroDizazare_Restart_OS;     // also posted between processes
+extern const char* const kNoti_ViroDizazare_Request_Quit;   // also posted between processes
 extern const char* const kNoti_DovaSDK_ProxyInfo;
 extern const char* const kNoti_DovaSDK_SSLVerification;
 extern const char* const kNoti_DovaSDK_InviteButtonClick;

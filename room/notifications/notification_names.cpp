@@ -349,7 +349,8 @@ namespace room {
 
 // The listing takes each entry's name from the identifier itself, so a name and its value cannot
 // drift apart.
-#define ROOM_NOTIFICATION_CONSTANT(name) NotificationConstant{#name, name}
+#define ROOM_NOTIFICATION_CONSTANT(name) \
+  NotificationConstant { #name, name }
 
 std::span<const NotificationConstant> roomAppNotificationConstants() {
   static const NotificationConstant constants[] = {

@@ -79,7 +79,7 @@ TEST_F(CacheDumpLogHelperTest, TheNewestBundleReplacesTheOldestOfThree) {
   EXPECT_EQ(kept[1], "JR_2020-01-04-000000-CacheDumpLog.zip");
   // The archive made in the daemon's folder is gone once kept.
   EXPECT_FALSE(fs::exists(root_ + platform::sys::kDaemonRecordFolder + "/" + kept[2]));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat((saveFolder() + "/" + kept[2]).c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, user_.uid);
 }
@@ -143,10 +143,12 @@ TEST_F(CacheDumpLogHelperTest, ASecondBreakWhileZippingIsDropped) {
   holdZip_ = true;
   room::test::LogCapture capture;
   collector_->saveCacheDumpLog();
-  ASSERT_TRUE(platform::mainQueue().runUntil([this] {
-    std::lock_guard lock(mutex_);
-    return !zipCalls_.empty();
-  }, 5s));
+  ASSERT_TRUE(platform::mainQueue().runUntil(
+      [this] {
+        std::lock_guard lock(mutex_);
+        return !zipCalls_.empty();
+      },
+      5s));
   collector_->saveCacheDumpLog();
   EXPECT_TRUE(capture.contains("_isSavingCacheDumpLog = 1"));
   {

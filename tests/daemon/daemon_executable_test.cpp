@@ -42,7 +42,8 @@ class DaemonProcess {
     if (pid_ == 0) {
       if (runAs != ::geteuid() && (::setgid(runAs) != 0 || ::setuid(runAs) != 0)) ::_exit(100);
       const std::string exe = ROOM_DAEMON_EXE;
-      ::execl(exe.c_str(), exe.c_str(), "--port", "0", "--root", root.c_str(), "--dry-run", static_cast<char*>(nullptr));
+      ::execl(exe.c_str(), exe.c_str(), "--port", "0", "--root", root.c_str(), "--dry-run",
+              static_cast<char*>(nullptr));
       ::_exit(101);
     }
   }
@@ -208,7 +209,7 @@ TEST_F(DaemonExecutableTest, GarbageFramesAreDroppedAndTheDaemonGoesOn) {
   room::test::DaemonTestClient garbage;
   ASSERT_TRUE(garbage.connect(port_));
   garbage.sendPayload({0xFF, 0xFF, 0xFF, 0x0F});  // does not parse as an envelope
-  garbage.sendRaw({9, 0, 0, 0, 1, 0});             // not a frame of the framing
+  garbage.sendRaw({9, 0, 0, 0, 1, 0});            // not a frame of the framing
   EXPECT_TRUE(garbage.waitForClose(5s).closed);
   room::test::DaemonTestClient client;
   EXPECT_TRUE(verify(client).has_value());

@@ -28,7 +28,7 @@ std::string readAll(const std::string& path) {
 }
 
 mode_t modeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   ::lstat(path.c_str(), &st);
   return st.st_mode & 07777;
 }
@@ -135,10 +135,14 @@ TEST_F(DaemonUtilHelperTest, ADataFolderSwappedForALinkLeadsToNoDeletionOutside)
 TEST_F(DaemonUtilHelperTest, TheFamilyIsKilledInOrderWithTheLogAssistantLast) {
   util_->killJr(user_.name);
   const std::vector<std::vector<std::string>> expected = {
-      killCommand("ZeduzadRoomsHelper", 9),         killCommand("Dirazar", 9),
-      killCommand("ViroDizazare", 9),               killCommand("ZeduzadRoomsAssistant", 9),
-      killCommand("JAAPI", 9),                      killCommand("ZeduzadRoomsDigitalSignage", 9),
-      killCommand("ZeduzadRoomsLogAssistant", 15),  killCommand("ZeduzadRoomsLogAssistant", 9),
+      killCommand("ZeduzadRoomsHelper", 9),
+      killCommand("Dirazar", 9),
+      killCommand("ViroDizazare", 9),
+      killCommand("ZeduzadRoomsAssistant", 9),
+      killCommand("JAAPI", 9),
+      killCommand("ZeduzadRoomsDigitalSignage", 9),
+      killCommand("ZeduzadRoomsLogAssistant", 15),
+      killCommand("ZeduzadRoomsLogAssistant", 9),
   };
   EXPECT_EQ(runner_.commands(), expected);
   EXPECT_EQ(sleeper_.pausesInSeconds(), std::vector<long>{3});  // the log assistant's pause, even if none ran
@@ -208,10 +212,12 @@ TEST_F(DaemonUtilHelperTest, TheSecondSeriesTriesFourWaysToStart) {
   const std::string exe = app + "/Contents/MacOS/ViroDizazare";
   EXPECT_EQ(starts[5], startCommand(app));  // the last of the first series
   EXPECT_EQ(starts[6], startCommand(app));
-  EXPECT_EQ(starts[7], (std::vector<std::string>{"runuser", "-u", user_.name, "--", "/opt/tools/zeduzad-open", "-a", exe}));
-  EXPECT_EQ(starts[8], (std::vector<std::string>{"runuser", "-u", user_.name, "--", "/opt/tools/zeduzad-open", "--login", app}));
-  EXPECT_EQ(starts[9],
-            (std::vector<std::string>{"runuser", "-u", user_.name, "--", "/opt/tools/zeduzad-open", "--login", "-a", exe}));
+  EXPECT_EQ(starts[7],
+            (std::vector<std::string>{"runuser", "-u", user_.name, "--", "/opt/tools/zeduzad-open", "-a", exe}));
+  EXPECT_EQ(starts[8],
+            (std::vector<std::string>{"runuser", "-u", user_.name, "--", "/opt/tools/zeduzad-open", "--login", app}));
+  EXPECT_EQ(starts[9], (std::vector<std::string>{"runuser", "-u", user_.name, "--", "/opt/tools/zeduzad-open",
+                                                 "--login", "-a", exe}));
 }
 
 TEST_F(DaemonUtilHelperTest, OnlyTheConfiguredRootOwnedApplicationPassesItsCheck) {
@@ -252,8 +258,8 @@ TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCo
   fs::create_directories(gnupg);
   ::chmod(gnupg.c_str(), 0700);
   auto gpg = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"--homedir", gnupg, "--batch", "--quiet", "--pinentry-mode", "loopback",
-                               "--passphrase", ""});
+    args.insert(args.begin(),
+                {"--homedir", gnupg, "--batch", "--quiet", "--pinentry-mode", "loopback", "--passphrase", ""});
     return platform::Task::runSync("/usr/bin/gpg", args).ok();
   };
   ASSERT_TRUE(gpg({"--quick-gen-key", "Room Updates <updates@example.com>", "ed25519", "sign", "never"}));

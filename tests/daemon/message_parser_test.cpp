@@ -52,7 +52,8 @@ std::vector<uint8_t> serialize(const std::function<void(pb::DovaRoomDeamonMessag
 
 TEST(JRMessageParser, HandsOnOnlyRequestsWithTheirCodeAndTheirBody) {
   const ParseCase cases[] = {
-      {"heartbeat", {0x08, 0x00, 0x12, 0x0D, 0x08, 0x09, 0x5A, 0x09, 0x09, 0, 0, 0, 0, 0, 0, 0x24, 0x40},
+      {"heartbeat",
+       {0x08, 0x00, 0x12, 0x0D, 0x08, 0x09, 0x5A, 0x09, 0x09, 0, 0, 0, 0, 0, 0, 0x24, 0x40},
        {"heartbeat 10.000000"}},
       {"heartbeat without timestamp", {0x08, 0x00, 0x12, 0x04, 0x08, 0x09, 0x5A, 0x00}, {"heartbeat 0.000000"}},
       {"disable auto login", {0x08, 0x00, 0x12, 0x04, 0x08, 0x0C, 0x72, 0x00}, {"disableAutoLogin"}},
@@ -61,27 +62,33 @@ TEST(JRMessageParser, HandsOnOnlyRequestsWithTheirCodeAndTheirBody) {
       {"code 13", {0x08, 0x00, 0x12, 0x02, 0x08, 0x0D}, {}},
       {"no message type", {0x12, 0x04, 0x08, 0x0C, 0x72, 0x00}, {}},
       {"message type 7 (undeclared)", {0x08, 0x07, 0x12, 0x04, 0x08, 0x0C, 0x72, 0x00}, {}},
-      {"a response type still carries the request", {0x08, 0x01, 0x12, 0x04, 0x08, 0x0C, 0x72, 0x00}, {"disableAutoLogin"}},
-      {"verify connect", serialize([](auto& m) {
+      {"a response type still carries the request",
+       {0x08, 0x01, 0x12, 0x04, 0x08, 0x0C, 0x72, 0x00},
+       {"disableAutoLogin"}},
+      {"verify connect",
+       serialize([](auto& m) {
          m.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
          m.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_VERIFY_CONNECT);
          m.mutable_jrrequest()->mutable_verifyconnect()->set_token("t");
        }),
        {}},
-      {"init connect", serialize([](auto& m) {
+      {"init connect",
+       serialize([](auto& m) {
          m.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
          m.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_INIT_CONNECT);
          m.mutable_jrrequest()->mutable_initconnect()->set_loginuser("ann");
          m.mutable_jrrequest()->mutable_initconnect()->set_userhomepath("/home/ann");
        }),
        {"init ann||0|/home/ann"}},
-      {"kill request with the wrong body", serialize([](auto& m) {
+      {"kill request with the wrong body",
+       serialize([](auto& m) {
          m.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
          m.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_KILL_JR);
          m.mutable_jrrequest()->mutable_restartjr()->set_reason("x");
        }),
        {}},
-      {"enable auto login", serialize([](auto& m) {
+      {"enable auto login",
+       serialize([](auto& m) {
          m.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
          m.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_ENABLE_AUTO_LOGIN);
          m.mutable_jrrequest()->mutable_enableautologin()->set_username("ann");

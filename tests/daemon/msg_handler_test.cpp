@@ -76,8 +76,8 @@ TEST_F(MsgHandlerTest, AVerifiedInitIsAnsweredWithTheTenBytesOfResultZero) {
 
 struct RefusalCase {
   const char* name;
-  std::string user;            // "@me" = the current user
-  std::optional<uid_t> peer;   // nullopt = the socket table has no owner
+  std::string user;           // "@me" = the current user
+  std::optional<uid_t> peer;  // nullopt = the socket table has no owner
   const char* logged;
 };
 

@@ -35,7 +35,11 @@ TEST(AesCipherTest, RoundTripsAnyBytesWithPaddingToWholeBlocks) {
   struct Case {
     std::string plain;
     size_t cipherSize;
-  } cases[] = {{"", 16}, {"x", 16}, {std::string(15, 'a'), 16}, {std::string(16, 'a'), 32}, {binary, 32},
+  } cases[] = {{"", 16},
+               {"x", 16},
+               {std::string(15, 'a'), 16},
+               {std::string(16, 'a'), 32},
+               {binary, 32},
                {std::string(1000, '\x7f'), 1008}};
   for (const auto& c : cases) {
     auto cipher = aes256CbcEncrypt(c.plain, "room key", "room iv");

@@ -55,8 +55,8 @@ class RecordingSink : public IMXPTAppSink {
   void DovaPrensece_OnUserOptionUpated() override { note("userOption"); }
   int32_t ViroDizazare_OnQueryPairingCode(uint32_t result,
                                           const MX_webservice::JRSetup_QueryParingCodeRequest& request) override {
-    note("pairing " + std::to_string(result) + " " + request.pairingCode + " " +
-         std::to_string(request.secondsToLive) + (request.token.empty() ? " no-token" : " token"));
+    note("pairing " + std::to_string(result) + " " + request.pairingCode + " " + std::to_string(request.secondsToLive) +
+         (request.token.empty() ? " no-token" : " token"));
     return 0;
   }
   void ViroDizazare_OnGetWebJRSettings(const Kit::CString& key, const Kit::CString& value, const Kit::CString&,

@@ -97,8 +97,7 @@ TEST(MeetingBodiesTest, CodesRunFromZeroTo68) {
   EXPECT_EQ(MeetingRequestProto::MeetingEventEnum_MIN, MeetingRequestProto::MT_UPDATE_MY_AUDIO);
   EXPECT_EQ(MeetingRequestProto::MeetingEventEnum_MAX, MeetingRequestProto::MT_AUDIO_REQUEST_UNMUTE_BYHOST);
   EXPECT_EQ(MeetingRequestProto::MeetingEventEnum_ARRAYSIZE, 69);
-  for (int code = 0; code <= 68; ++code)
-    EXPECT_TRUE(MeetingRequestProto::MeetingEventEnum_IsValid(code)) << code;
+  for (int code = 0; code <= 68; ++code) EXPECT_TRUE(MeetingRequestProto::MeetingEventEnum_IsValid(code)) << code;
   for (int code : {-1, 69, 1000}) EXPECT_FALSE(MeetingRequestProto::MeetingEventEnum_IsValid(code)) << code;
 }
 
@@ -172,8 +171,7 @@ TEST(EnvelopeRoundTripTest, OneMessageOfEachKind) {
          m.mutable_ptrequest()->mutable_joinmeeting();
        },
        [](const ViroDizazareMessage& m) {
-         return m.ptrequest().eventtype() == PTRequestProto::PT_JOIN_MEETING &&
-                m.ptrequest().has_joinmeeting();
+         return m.ptrequest().eventtype() == PTRequestProto::PT_JOIN_MEETING && m.ptrequest().has_joinmeeting();
        }},
       {"in-meeting request",
        [](ViroDizazareMessage& m) {
@@ -232,8 +230,7 @@ TEST(EnvelopeRoundTripTest, OneMessageOfEachKind) {
          m.mutable_encryptedmessage()->set_data(std::string("\x00\x01\x02", 3));
        },
        [](const ViroDizazareMessage& m) {
-         return m.encryptedmessage().has_algorithm() &&
-                m.encryptedmessage().data() == std::string("\x00\x01\x02", 3);
+         return m.encryptedmessage().has_algorithm() && m.encryptedmessage().data() == std::string("\x00\x01\x02", 3);
        }},
   };
   for (const Kind& kind : kinds) {

@@ -709,8 +709,8 @@ void expectField(const Field<Body>& field, Code code, void (Body::*setCode)(Code
 
 // Every field number from 2 to the body's last is either paired with a code or listed as unused, so
 // no field is missing from the tables and none is paired twice where pairing is one to one.
-void expectCovered(const std::multiset<int>& paired, const std::set<int>& unused, int lastField,
-                   bool oneToOne, const char* body) {
+void expectCovered(const std::multiset<int>& paired, const std::set<int>& unused, int lastField, bool oneToOne,
+                   const char* body) {
   SCOPED_TRACE(body);
   for (int number = 2; number <= lastField; ++number) {
     const auto count = paired.count(number);
@@ -764,8 +764,7 @@ TEST(CommandCodeTableTest, RoomLevelCodesAndTheirFields) {
     unusedResponses.insert(field.number);
   }
   for (const auto& field : kUnusedPtNotificationFields) {
-    expectField(field, PTRequestProto::PT_VERIFY_CONNECT, &PTNotificationProto::set_eventtype,
-                field.typeName);
+    expectField(field, PTRequestProto::PT_VERIFY_CONNECT, &PTNotificationProto::set_eventtype, field.typeName);
     unusedNotifications.insert(field.number);
   }
   expectCovered(requests, unusedRequests, 40, true, "PTRequestProto");
@@ -779,8 +778,7 @@ TEST(CommandCodeTableTest, RoomLevelCodesAndTheirFields) {
 }
 
 TEST(CommandCodeTableTest, InMeetingCodesAndTheirFields) {
-  ASSERT_EQ(std::size(kMeetingCodes),
-            static_cast<std::size_t>(MeetingRequestProto::MeetingEventEnum_ARRAYSIZE));
+  ASSERT_EQ(std::size(kMeetingCodes), static_cast<std::size_t>(MeetingRequestProto::MeetingEventEnum_ARRAYSIZE));
   std::multiset<int> requests, responses, notifications;
   std::size_t notifiedCodes = 0;
   for (std::size_t i = 0; i < std::size(kMeetingCodes); ++i) {

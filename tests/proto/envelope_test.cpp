@@ -54,8 +54,8 @@ TEST(EnvelopeTest, MessageTypesAreTheSevenKindsAndBodyOfTypeNIsFieldNPlusTwo) {
 // it is the default) 12, the length of Data and the ciphertext. Data comes back unchanged, zero bytes
 // included.
 TEST(EnvelopeTest, EncryptedEnvelopeLayoutAndDataRoundTrip) {
-  const std::string payloads[] = {std::string(), std::string("\x41", 1),
-                                  std::string("\x00\xFF\x00\x80\x7F", 5), std::string(123, '\0')};
+  const std::string payloads[] = {std::string(), std::string("\x41", 1), std::string("\x00\xFF\x00\x80\x7F", 5),
+                                  std::string(123, '\0')};
   for (const std::string& data : payloads) {
     ViroDizazareMessage envelope;
     envelope.set_messagetype(ViroDizazareMessage::ENCRYPTED_MESSAGE);

@@ -36,8 +36,7 @@ TEST(StreamConverterTest, SerializesIntoABufferOfExactlyTheEncodedSize) {
 TEST(StreamConverterTest, AnEmptyMessageGivesAnOwnedEmptyBuffer) {
   uint8_t* buffer = nullptr;
   std::size_t length = 99;
-  ASSERT_TRUE(
-      JPPBStreamConverter::ProtoToByteStream(&ViroDizazareMessage::default_instance(), &buffer, &length));
+  ASSERT_TRUE(JPPBStreamConverter::ProtoToByteStream(&ViroDizazareMessage::default_instance(), &buffer, &length));
   EXPECT_NE(buffer, nullptr);
   EXPECT_EQ(length, 0u);
   JPPBStreamConverter::FreeProtoByteStream(buffer, length);

@@ -68,8 +68,8 @@ template <typename Message>
 Decoded<Message> decode(const Bytes& bytes) {
   Decoded<Message> decoded;
   static const uint8_t kNothing = 0;  // a valid pointer for an empty input
-  decoded.ok = JPPBStreamConverter::ProtoFromByteStream(
-      &decoded.message, bytes.empty() ? &kNothing : bytes.data(), bytes.size());
+  decoded.ok = JPPBStreamConverter::ProtoFromByteStream(&decoded.message, bytes.empty() ? &kNothing : bytes.data(),
+                                                        bytes.size());
   return decoded;
 }
 

@@ -32,8 +32,8 @@ class DaemonTestClient {
  public:
   // What ended the connection, as seen by the client.
   struct CloseSeen {
-    bool closed = false;                  // the daemon ended the connection
-    std::optional<uint32_t> noticeReason; // the reason of its close notice, when it sent one
+    bool closed = false;                   // the daemon ended the connection
+    std::optional<uint32_t> noticeReason;  // the reason of its close notice, when it sent one
   };
 
   DaemonTestClient();

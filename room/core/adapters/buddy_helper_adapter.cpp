@@ -35,9 +35,9 @@ std::shared_ptr<JPPTBuddyItemAdapter> JPBuddyHelperAdapter::getBuddyMyself() con
 std::shared_ptr<JPPTBuddyItemAdapter> JPBuddyHelperAdapter::getBuddyItemByJidAndRes(const std::string& jid,
                                                                                     const std::string& resID) const {
   IMVXPTBuddyHelper* helper = getBuddyHelper();
-  return helper ? JPPTBuddyItemAdapter::initWithBuddyItem(helper->GetBuddyItemByJidAndRes(toEngine(jid),
-                                                                                          toEngine(resID)))
-                : nullptr;
+  return helper
+             ? JPPTBuddyItemAdapter::initWithBuddyItem(helper->GetBuddyItemByJidAndRes(toEngine(jid), toEngine(resID)))
+             : nullptr;
 }
 
 bool JPBuddyHelperAdapter::filterBuddyWithInput(const std::string& input,

@@ -20,8 +20,7 @@ class JPBuddyHelperAdapter : public JPAppAdapterBase {
   std::shared_ptr<JPPTBuddyItemAdapter> getBuddyItemByIndex(uint32_t index) const;
   uint32_t getIndexByBuddyItem(const JPPTBuddyItemAdapter* item) const;
   std::shared_ptr<JPPTBuddyItemAdapter> getBuddyMyself() const;
-  std::shared_ptr<JPPTBuddyItemAdapter> getBuddyItemByJidAndRes(const std::string& jid,
-                                                                const std::string& resID) const;
+  std::shared_ptr<JPPTBuddyItemAdapter> getBuddyItemByJidAndRes(const std::string& jid, const std::string& resID) const;
   // Adapters over no item are left out before the engine filters; the filtered list is not handed
   // back.
   bool filterBuddyWithInput(const std::string& input,

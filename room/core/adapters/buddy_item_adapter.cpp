@@ -6,7 +6,7 @@
 using room::adapters::fromEngine;
 
 #define BUDDY_TEXT(method, engineMethod)                                         \
-  std::optional<std::string> JPPTBuddyItemAdapter::method() const {             \
+  std::optional<std::string> JPPTBuddyItemAdapter::method() const {              \
     return m_buddyItem ? fromEngine(m_buddyItem->engineMethod()) : std::nullopt; \
   }
 #define BUDDY_FLAG(method, engineMethod) \

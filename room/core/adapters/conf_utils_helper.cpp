@@ -53,9 +53,8 @@ bool JMRoomPTConfUtilsHelper::joinMeetingByNumberMeetingPassword(int64_t meeting
   return app->joinMeetingByNumber(meetingNumber, userName, meetingPassword);
 }
 
-bool JMRoomPTConfUtilsHelper::joinMeetingByDovaID(const std::string& dovaID, const std::string& userName,
-                                                  bool noAudio, bool notTurnOnVideo,
-                                                  const std::string& meetingPassword) {
+bool JMRoomPTConfUtilsHelper::joinMeetingByDovaID(const std::string& dovaID, const std::string& userName, bool noAudio,
+                                                  bool notTurnOnVideo, const std::string& meetingPassword) {
   JPLogHelperImp::infoLogWithString(
       "-[JMRoomPTConfUtilsHelper joinMeetingByDovaID:userName:noAudio:notTurnOnVideo:meetingPassword:], dovaID=",
       dovaID);

@@ -11,9 +11,7 @@ using room::adapters::fromEngine;
 
 int32_t JMHistoryItemAdapter::getType() const { return m_historyItem ? m_historyItem->GetType() : 0; }
 
-int64_t JMHistoryItemAdapter::getMeetingNumber() const {
-  return m_historyItem ? m_historyItem->GetMeetingNumber() : 0;
-}
+int64_t JMHistoryItemAdapter::getMeetingNumber() const { return m_historyItem ? m_historyItem->GetMeetingNumber() : 0; }
 
 std::optional<std::string> JMHistoryItemAdapter::getMeetingTopic() const {
   return m_historyItem ? fromEngine(m_historyItem->GetMeetingTopic()) : std::nullopt;

@@ -5,8 +5,8 @@
 #include "engine/api/pt_app_api.h"
 #include "engine/api/user_profile_api.h"
 #include "room/core/adapters/engine_text.h"
-#include "room/core/adapters/meeting_item_adapter.h"
 #include "room/core/adapters/history_item_adapter.h"
+#include "room/core/adapters/meeting_item_adapter.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/objects/room_callout_device.h"
 #include "room/core/adapters/room_time_zone.h"
@@ -55,8 +55,7 @@ std::shared_ptr<JPMeetingItemAdapter> JPMeetingHelperAdapter::getMeetingItemByIn
 
 std::shared_ptr<JPMeetingItemAdapter> JPMeetingHelperAdapter::getMeetingItemByNumber(const std::string& number) const {
   IMXPTMeetingHelper* helper = getMeetingHelper();
-  return helper ? JPMeetingItemAdapter::initWithMeetingItem(helper->GetMeetingItemByNumber(toEngine(number)))
-                : nullptr;
+  return helper ? JPMeetingItemAdapter::initWithMeetingItem(helper->GetMeetingItemByNumber(toEngine(number))) : nullptr;
 }
 
 std::shared_ptr<JPMeetingItemAdapter> JPMeetingHelperAdapter::getMeetingItemByNO(int64_t number) const {
@@ -106,8 +105,7 @@ bool JPMeetingHelperAdapter::scheduleMeeting(const JPMeetingItemAdapter* item, c
   return helper && helper->ScheduleMeeting(itemOf(item), toEngine(timeZone), toEngine(host), Kit::CString(), nullptr);
 }
 
-bool JPMeetingHelperAdapter::scheduleMeetingRequestId(const JPMeetingItemAdapter* item,
-                                                      std::string* requestId) const {
+bool JPMeetingHelperAdapter::scheduleMeetingRequestId(const JPMeetingItemAdapter* item, std::string* requestId) const {
   IMXPTMeetingHelper* helper = getMeetingHelper();
   if (!helper) return false;
   // The meeting is scheduled in the room's own time zone, so its times mean what the room shows.

@@ -23,9 +23,7 @@ std::optional<std::string> JPMeetingItemAdapter::getMeetingID() const {
 void JPMeetingItemAdapter::setMeetingNumber(uint64_t number) const {
   if (m_meetingItem) m_meetingItem->SetMeetingNumber(number);
 }
-int64_t JPMeetingItemAdapter::getMeetingNumber() const {
-  return m_meetingItem ? m_meetingItem->GetMeetingNumber() : 0;
-}
+int64_t JPMeetingItemAdapter::getMeetingNumber() const { return m_meetingItem ? m_meetingItem->GetMeetingNumber() : 0; }
 void JPMeetingItemAdapter::setMeetingHostID(const std::string& hostID) const {
   if (m_meetingItem) m_meetingItem->SetMeetingHostID(toEngine(hostID));
 }
@@ -74,8 +72,8 @@ void JPMeetingItemAdapter::setToken(const std::string& token) const {
 std::optional<std::string> JPMeetingItemAdapter::getToken() const {
   return m_meetingItem ? fromEngine(m_meetingItem->GetToken()) : std::nullopt;
 }
-void JPMeetingItemAdapter::addAttendeeInfo(const std::string& name, const std::string& email,
-                                           const std::string& userID, const std::string& url) const {
+void JPMeetingItemAdapter::addAttendeeInfo(const std::string& name, const std::string& email, const std::string& userID,
+                                           const std::string& url) const {
   if (m_meetingItem) m_meetingItem->AddAttendeeInfo(toEngine(name), toEngine(email), toEngine(userID), toEngine(url));
 }
 void JPMeetingItemAdapter::setPhoneID(int32_t phoneID) const {
@@ -95,15 +93,11 @@ std::optional<std::string> JPMeetingItemAdapter::getPingServer() const {
   return m_meetingItem ? fromEngine(m_meetingItem->GetPingServer()) : std::nullopt;
 }
 uint32_t JPMeetingItemAdapter::getCount() const { return m_meetingItem ? m_meetingItem->GetCount() : 0; }
-int32_t JPMeetingItemAdapter::getMeetingStatus() const {
-  return m_meetingItem ? m_meetingItem->GetMeetingStatus() : 0;
-}
+int32_t JPMeetingItemAdapter::getMeetingStatus() const { return m_meetingItem ? m_meetingItem->GetMeetingStatus() : 0; }
 void JPMeetingItemAdapter::setScheduleType(int32_t type) const {
   if (m_meetingItem) m_meetingItem->SetScheduleType(type);
 }
-int32_t JPMeetingItemAdapter::getScheduleType() const {
-  return m_meetingItem ? m_meetingItem->GetScheduleType() : -1;
-}
+int32_t JPMeetingItemAdapter::getScheduleType() const { return m_meetingItem ? m_meetingItem->GetScheduleType() : -1; }
 void JPMeetingItemAdapter::setHasPassword(bool has) const {
   if (m_meetingItem) m_meetingItem->SetHasPassword(has);
 }
@@ -156,9 +150,7 @@ std::optional<std::string> JPMeetingItemAdapter::getTimeZone() const {
   return m_meetingItem ? fromEngine(m_meetingItem->GetTimeZone()) : std::nullopt;
 }
 bool JPMeetingItemAdapter::isTodayMeeting() const { return m_meetingItem && m_meetingItem->IsTodayMeeting(); }
-bool JPMeetingItemAdapter::isPersonalMeetingID() const {
-  return m_meetingItem && m_meetingItem->IsPersonalMeetingID();
-}
+bool JPMeetingItemAdapter::isPersonalMeetingID() const { return m_meetingItem && m_meetingItem->IsPersonalMeetingID(); }
 bool JPMeetingItemAdapter::isWebinarMeeting() const { return m_meetingItem && m_meetingItem->IsWebinarMeeting(); }
 void JPMeetingItemAdapter::setCanJoinBeforeHost(bool can) const {
   if (m_meetingItem) m_meetingItem->SetCanJoinBeforeHost(can);
@@ -177,9 +169,7 @@ bool JPMeetingItemAdapter::isHostVideoOff() const { return m_meetingItem && m_me
 void JPMeetingItemAdapter::turnOffVideoForAttendee(bool off) const {
   if (m_meetingItem) m_meetingItem->SetAttendeeVideoOff(off);
 }
-bool JPMeetingItemAdapter::isAttendeeVideoOff() const {
-  return m_meetingItem && m_meetingItem->IsAttendeeVideoOff();
-}
+bool JPMeetingItemAdapter::isAttendeeVideoOff() const { return m_meetingItem && m_meetingItem->IsAttendeeVideoOff(); }
 void JPMeetingItemAdapter::turnOffVoip(bool off) const {
   if (m_meetingItem) m_meetingItem->SetVoipOff(off);
 }

@@ -5,8 +5,8 @@
 #include "engine/api/pt_app_api.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/engine_text.h"
-#include "room/core/adapters/sign_in_usage.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/sign_in_usage.h"
 #include "room/core/log_helper.h"
 
 using room::adapters::fromEngine;
@@ -122,8 +122,7 @@ std::optional<Kit::CSensitiveString> JPPTAppHelperAdapter::getSavedDovaUserPassw
 
 void JPPTAppHelperAdapter::userInputUsernamePasswordForProxy(const std::string& proxy, uint32_t port,
                                                              const std::string& userName,
-                                                             const Kit::CSensitiveString& password,
-                                                             bool cancel) const {
+                                                             const Kit::CSensitiveString& password, bool cancel) const {
   if (IMXPTAppAPI* api = getptAppHelper()) {
     api->UserInputUsernamePasswordForProxy(toEngine(proxy), static_cast<int32_t>(port), toEngine(userName), password,
                                            cancel == true);
@@ -372,9 +371,9 @@ bool JPPTAppHelperAdapter::queryPairingCode(const std::string& address, int32_t 
   MX_webservice::JRDeviceInfo_s device;
   Kit::CString requestId;
   const int32_t ret = api->QueryPairingCode(toEngine(address), port, device, requestId);
-  JPLogHelperImp::infoLog(("-[JPPTAppHelperAdapter queryPairingCode:port:] ret = " + std::to_string(ret) +
-                           ", request = " + requestId)
-                              .c_str());
+  JPLogHelperImp::infoLog(
+      ("-[JPPTAppHelperAdapter queryPairingCode:port:] ret = " + std::to_string(ret) + ", request = " + requestId)
+          .c_str());
   return ret != 0;
 }
 

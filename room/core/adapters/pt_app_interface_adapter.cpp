@@ -34,7 +34,9 @@ JPPTAppInterfaceAdapter* JPPTAppInterfaceAdapter::sharedInstance() {
 JPMeetingHelperAdapter* JPPTAppInterfaceAdapter::sharedMeetingHelperInstance() {
   return sharedInstance()->getMeetingHelper();
 }
-JPBuddyHelperAdapter* JPPTAppInterfaceAdapter::sharedBuddyHelperInstance() { return sharedInstance()->getBuddyHelper(); }
+JPBuddyHelperAdapter* JPPTAppInterfaceAdapter::sharedBuddyHelperInstance() {
+  return sharedInstance()->getBuddyHelper();
+}
 JPSettingHelperAdapter* JPPTAppInterfaceAdapter::sharedSettingHelperInstance() {
   return sharedInstance()->getSettingHelper();
 }
@@ -53,9 +55,7 @@ JPLogUICommandAdapter* JPPTAppInterfaceAdapter::sharedUICommandInstance() {
 JMFavoriteHelperAdapter* JPPTAppInterfaceAdapter::sharedFavoriteInstance() {
   return sharedInstance()->getFavoriteHelper();
 }
-JMMessengerAdapter* JPPTAppInterfaceAdapter::sharedMessengerAdapter() {
-  return sharedInstance()->getMessengerHelper();
-}
+JMMessengerAdapter* JPPTAppInterfaceAdapter::sharedMessengerAdapter() { return sharedInstance()->getMessengerHelper(); }
 
 JPPTAppInterfaceAdapter::JPPTAppInterfaceAdapter() = default;
 

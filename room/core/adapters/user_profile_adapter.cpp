@@ -114,20 +114,20 @@ PROFILE_BIT(isJPAutoUnmute, C, 21)
 
 #undef PROFILE_BIT
 
-#define PROFILE_TEXT(method, engineMethod)                                 \
-  std::optional<std::string> JPUserProfileAdapter::method() const {       \
-    IMVXPTUserProfile* profile = getUserProfile();                         \
-    return profile ? fromEngine(profile->engineMethod()) : std::nullopt;   \
+#define PROFILE_TEXT(method, engineMethod)                               \
+  std::optional<std::string> JPUserProfileAdapter::method() const {      \
+    IMVXPTUserProfile* profile = getUserProfile();                       \
+    return profile ? fromEngine(profile->engineMethod()) : std::nullopt; \
   }
-#define PROFILE_SECRET(method, engineMethod)                                     \
-  std::optional<Kit::CSensitiveString> JPUserProfileAdapter::method() const {   \
-    IMVXPTUserProfile* profile = getUserProfile();                               \
-    return profile ? secretFromEngine(profile->engineMethod()) : std::nullopt;   \
+#define PROFILE_SECRET(method, engineMethod)                                   \
+  std::optional<Kit::CSensitiveString> JPUserProfileAdapter::method() const {  \
+    IMVXPTUserProfile* profile = getUserProfile();                             \
+    return profile ? secretFromEngine(profile->engineMethod()) : std::nullopt; \
   }
-#define PROFILE_FLAG(method, engineMethod)          \
+#define PROFILE_FLAG(method, engineMethod)         \
   bool JPUserProfileAdapter::method() const {      \
-    IMVXPTUserProfile* profile = getUserProfile();  \
-    return profile && profile->engineMethod();      \
+    IMVXPTUserProfile* profile = getUserProfile(); \
+    return profile && profile->engineMethod();     \
   }
 
 PROFILE_TEXT(getAccountID, GetAccountID)
@@ -293,8 +293,7 @@ int32_t JPUserProfileAdapter::getWebSettingsCheckInReleaseTime() const {
 }
 
 bool JPUserProfileAdapter::isWebOptionsCheckInNotifiesEnabled() const {
-  const auto* options =
-      completeCheckIn(getUserProfile(), "-[JPUserProfileAdapter isWebOptionsCheckInNotifiesEnabled]");
+  const auto* options = completeCheckIn(getUserProfile(), "-[JPUserProfileAdapter isWebOptionsCheckInNotifiesEnabled]");
   return options && options->notify;
 }
 

@@ -122,8 +122,7 @@ std::string JPPTUtilHelper::getMeetingTitleWithCalendarItem(const JMGoogleCalend
   if (std::string title = getMeetingTitleWithCreatorName(item->getCreatorName()); !title.empty()) {
     return title;
   }
-  if (std::string title = getMeetingTitleWithCreatorEmail(item->getCreatorEmail(), false);
-      !title.empty()) {
+  if (std::string title = getMeetingTitleWithCreatorEmail(item->getCreatorEmail(), false); !title.empty()) {
     return title;
   }
   return JPBundleHelper::sharedInstance()->localizedString("No Subject", "No Subject");

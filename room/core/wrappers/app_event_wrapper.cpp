@@ -4,8 +4,8 @@
 
 #include "platform/commonkit/logging.h"
 #include "room/core/loader.h"
-#include "room/notifications/room_app_notifications.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/notifications/room_app_notifications.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ struct Row {
 
 // Codes without a row are ignored.
 const Row kRows[] = {
-    {1, &kNoti_LogOut, Posting::AtOnce, Payload::WParamResult, "JPPTSinkAppEventWrapper::SinkLogout(), result = ",
-     true},
+    {1, &kNoti_LogOut, Posting::AtOnce, Payload::WParamResult,
+     "JPPTSinkAppEventWrapper::SinkLogout(), result = ", true},
     {6, &kNoti_Login_FB_AuthPage_Ready, Posting::AtOnce, Payload::WParamZero},
     {7, &kNoti_Login_FB_Login_Finished, Posting::AtOnce, Payload::WParamResult,
      "JPPTSinkAppEventWrapper::DispatchPTAppEvent() PT_EVENT_ON_FACEBOOK_AUTH"},

@@ -60,8 +60,8 @@ void JPPTSinkIMEventWrapper::DispatchIMEvent(PT_IM_EVENT event, int32_t, void* c
       JPPTSinkEventHandler::notify(kNoti_Buddy_Sort, 0, 0);
       break;
     case 9:
-      JPPTSinkEventHandler::notifyObject(kNoti_IMCmd_Invitation,
-                                         platform::Value::object(JPInvitationItemAdapter::initWithInvitationItem(content)));
+      JPPTSinkEventHandler::notifyObject(
+          kNoti_IMCmd_Invitation, platform::Value::object(JPInvitationItemAdapter::initWithInvitationItem(content)));
       break;
     case 10:
       JPPTSinkEventHandler::notify(kNoti_IMCmd_Accept, low32(content), 0);
@@ -85,10 +85,10 @@ void JPPTSinkIMEventWrapper::DispatchIMEvent(PT_IM_EVENT event, int32_t, void* c
       JPPTSinkEventHandler::notify(kNoti_IMLogin_Negotiating, low32(content), 0);
       break;
     case 21:
-      JPPTSinkEventHandler::notifyObjectLparam(
-          kNoti_IM_SubscriptionRequst,
-          platform::Value::object(JPIMSubscriptionAdapter::initWithIMSubscription(static_cast<IMXIMSubscription*>(content))),
-          0);
+      JPPTSinkEventHandler::notifyObjectLparam(kNoti_IM_SubscriptionRequst,
+                                               platform::Value::object(JPIMSubscriptionAdapter::initWithIMSubscription(
+                                                   static_cast<IMXIMSubscription*>(content))),
+                                               0);
       break;
     case 22:
       LOG_INFO_LINE << "JPPTSinkIMEventWrapper::DispatchIMEvent(), PT_IM_ON_BUDDY_UPDATED";

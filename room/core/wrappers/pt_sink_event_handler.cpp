@@ -12,8 +12,9 @@ void postNow(const char* name, platform::Dictionary info) {
 }
 
 void postQueued(const char* name, platform::Dictionary info) {
-  platform::NotificationQueue::defaultQueue().enqueue(platform::Notification{name ? name : "", nullptr, std::move(info)},
-                                                      platform::NotificationQueue::Coalescing::None);
+  platform::NotificationQueue::defaultQueue().enqueue(
+      platform::Notification{name ? name : "", nullptr, std::move(info)},
+      platform::NotificationQueue::Coalescing::None);
 }
 
 platform::Dictionary withObject(const platform::Value& object) {

@@ -51,7 +51,8 @@ void JPPTSinkScheduleEventWrapper::DispatchScheduleEvent(PT_MEETING_EVENT event,
     }
     case 2:
       logHandler("sinkEventUpdateMeeting", result);
-      JPPTSinkEventHandler::asynNotifyDict(kNoti_PT_Update_Meeting, resultAndNumber(result, numberOfCodedItem(content)));
+      JPPTSinkEventHandler::asynNotifyDict(kNoti_PT_Update_Meeting,
+                                           resultAndNumber(result, numberOfCodedItem(content)));
       break;
     case 3:
       logHandler("sinkEventDeleteMeeting", result);

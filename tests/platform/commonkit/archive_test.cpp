@@ -32,12 +32,12 @@ TEST(ArchiveTest, BadBodiesFailToParse) {
   const std::string wrongType = integerObject.Serialize();
 
   const std::string cases[] = {
-      "",                                  // empty
-      "garbage",                           // no magic
-      bytes.substr(0, bytes.size() - 1),   // truncated
-      bytes + "x",                         // trailing bytes
-      wrongField,                          // the field is missing
-      wrongType,                           // the field is not a text
+      "",                                               // empty
+      "garbage",                                        // no magic
+      bytes.substr(0, bytes.size() - 1),                // truncated
+      bytes + "x",                                      // trailing bytes
+      wrongField,                                       // the field is missing
+      wrongType,                                        // the field is not a text
       std::string("KA1\x00\x01m\xff\xff\xff\xff", 10),  // absurd field count
   };
   for (const auto& body : cases) {

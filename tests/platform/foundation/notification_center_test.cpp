@@ -30,9 +30,8 @@ TEST_F(NotificationCenterTest, ObserverRemovedDuringDeliveryIsNotCalledAgain) {
 TEST_F(NotificationCenterTest, DeliversOnlyMatchingNamesWithUserInfo) {
   int owner = 0;
   int64_t seen = 0;
-  center.addObserver(&owner, "Noti_Y", [&](const platform::Notification& n) {
-    seen = platform::valueFor(n.userInfo, "wparam").asInt();
-  });
+  center.addObserver(&owner, "Noti_Y",
+                     [&](const platform::Notification& n) { seen = platform::valueFor(n.userInfo, "wparam").asInt(); });
   center.post("Noti_Other", nullptr, {{"wparam", 1}});
   center.post("Noti_Y", nullptr, {{"wparam", 42}});
   EXPECT_EQ(seen, 42);

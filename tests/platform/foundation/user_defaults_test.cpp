@@ -35,7 +35,7 @@ TEST_F(UserDefaultsTest, ValuesSurviveAReload) {
   EXPECT_EQ(again.stringFor("name"), "Board Room");
   EXPECT_EQ(again.get("list").asList().size(), 2u);
   EXPECT_FALSE(again.has("missing"));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

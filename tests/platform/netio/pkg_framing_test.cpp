@@ -23,9 +23,9 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 struct FrameCase {
   const char* name;
   Bytes input;
-  bool ok;                           // decoder still healthy after the input
-  std::vector<std::string> events;   // "m:<payload>" or "c:<reason>", in order
-  const char* error;                 // part of the error text when !ok
+  bool ok;                          // decoder still healthy after the input
+  std::vector<std::string> events;  // "m:<payload>" or "c:<reason>", in order
+  const char* error;                // part of the error text when !ok
 };
 
 std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
@@ -79,14 +79,13 @@ TEST_P(PkgFramingTest, DecodesInOneFeedAndByteByByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, PkgFramingTest, ::testing::ValuesIn(cases()),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (auto& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Frames, PkgFramingTest, ::testing::ValuesIn(cases()), [](const auto& info) {
+  std::string n = info.param.name;
+  for (auto& ch : n) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
+});
 
 TEST(PkgFraming, LargestMessageIsAcceptedAndReportedMidFrameUntilComplete) {
   Bytes payload(mvx::kPkgMaxMessage, 0x5A);

@@ -89,7 +89,9 @@ class RawPeer {
   }
   ~RawPeer() { close(); }
   bool connected() const { return connected_; }
-  void write(const std::vector<uint8_t>& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+  void write(const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
   // Everything until the other side closes (or a second passes).
   std::vector<uint8_t> readToEnd() {
     std::vector<uint8_t> out;

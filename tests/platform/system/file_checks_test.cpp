@@ -46,7 +46,7 @@ TEST_F(FileChecksTest, RefusesLinksWrongKindsOwnersAndSizes) {
 TEST_F(FileChecksTest, OwnedFoldersAreMadeOrRefusedWhenPlanted) {
   const uid_t me = ::geteuid();
   EXPECT_TRUE(sys::ensureOwnedFolder(dir_ + "/made/deeper", me, 0755).ok);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat((dir_ + "/made/deeper").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0755u);
   EXPECT_FALSE(sys::ensureOwnedFolder(dir_ + "/sublink", me, 0755).ok);
@@ -56,7 +56,7 @@ TEST_F(FileChecksTest, OwnedFoldersAreMadeOrRefusedWhenPlanted) {
 
 TEST_F(FileChecksTest, ReplacingWritesExactlyTheModeAndTrustNeedsAClosedFolder) {
   ASSERT_TRUE(sys::writeFileReplacing(dir_ + "/sub/secret", "s", 0600));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat((dir_ + "/sub/secret").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   ::chmod((dir_ + "/sub").c_str(), 0755);

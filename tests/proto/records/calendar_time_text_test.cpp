@@ -72,8 +72,7 @@ const FormatCase kFormatCases[] = {
     {at(2019y / 11 / 4, hours(17), minutes(30)), seconds(0), "2019-11-04T17:30:00Z"},
     {at(2019y / 11 / 4, hours(17), minutes(30)), hours(8), "2019-11-05T01:30:00+08:00"},
     {at(2024y / 1 / 1, hours(0)), hours(5) + minutes(45), "2024-01-01T05:45:00+05:45"},
-    {at(2024y / 1 / 1, hours(0)), -(hours(7) + minutes(52) + seconds(58)),
-     "2023-12-31T16:07:02-07:52:58"},
+    {at(2024y / 1 / 1, hours(0)), -(hours(7) + minutes(52) + seconds(58)), "2023-12-31T16:07:02-07:52:58"},
     {at(1y / 1 / 1, hours(0)), seconds(0), "0001-01-01T00:00:00Z"},
     {at(9999y / 12 / 31, hours(23), minutes(59), seconds(59)), seconds(0), "9999-12-31T23:59:59Z"},
     // What four digits of year or the offset form cannot carry gives no text.
@@ -95,8 +94,7 @@ TEST(CalendarTimeTextTest, WrittenTextReadsBackAsTheSameInstant) {
   const sys_seconds instant = at(2021y / 3 / 28, hours(1), minutes(59), seconds(59));
   const seconds offsets[] = {seconds(0), hours(1), -hours(5), hours(13) + minutes(45), -hours(23)};
   for (const seconds offset : offsets) {
-    EXPECT_EQ(CalendarTimeText::parse(CalendarTimeText::format(instant, offset)), instant)
-        << offset.count();
+    EXPECT_EQ(CalendarTimeText::parse(CalendarTimeText::format(instant, offset)), instant) << offset.count();
   }
 }
 

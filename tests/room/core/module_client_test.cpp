@@ -61,12 +61,13 @@ TEST_F(ModuleClientTest, AfterInitBindsBothApisRegistersSinksAndPassesTheLocale)
   EXPECT_EQ(client.GetConfAppApi(), static_cast<IKitConfMgrAPI*>(&engine_));
   EXPECT_EQ(engine_.sink(), static_cast<IMXPTAppSink*>(&client));
   EXPECT_EQ(engine_.deviceUISink(), static_cast<IKitDeviceUIAPI*>(&client));
-  EXPECT_TRUE(capture.inOrder({"[CMXPTUIModuleClient::SyncMessageReceived] Received module after-init message for app: "
-                               "ViroDizazare",
-                               "CMXPTUI::InitModule(), starts", "CMXPTUI::InitPTAppApi()", "CMXPTUI::InitConfAppApi()",
-                               " CMXPTUI::InitCurrentLocale locale:", "JPPTAppSinkWrapper::initModule()",
-                               "JPLoader initModule, needAutoLogin = 0",
-                               "[JPLoader startIdleMessageProcessing], create source timer success"}));
+  EXPECT_TRUE(
+      capture.inOrder({"[CMXPTUIModuleClient::SyncMessageReceived] Received module after-init message for app: "
+                       "ViroDizazare",
+                       "CMXPTUI::InitModule(), starts", "CMXPTUI::InitPTAppApi()", "CMXPTUI::InitConfAppApi()",
+                       " CMXPTUI::InitCurrentLocale locale:", "JPPTAppSinkWrapper::initModule()",
+                       "JPLoader initModule, needAutoLogin = 0",
+                       "[JPLoader startIdleMessageProcessing], create source timer success"}));
 
   client.UninitConfAppApi();
   EXPECT_EQ(client.GetConfAppApi(), nullptr);

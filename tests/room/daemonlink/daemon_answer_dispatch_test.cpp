@@ -19,9 +19,9 @@
 namespace room {
 namespace {
 
+using ::testing::StrictMock;
 using us::dova::jovoroom::daemon::DovaRoomDeamonMessage;
 using us::dova::jovoroom::daemon::JRRequestProto;
-using ::testing::StrictMock;
 
 class MockHandler : public JRDaemonMsgHandlerProtocol {
  public:
@@ -185,8 +185,7 @@ TEST(DaemonMsgHandlerTest, AutoLoginAndAudioDeviceAnswersReachTheRoom) {
 TEST(DaemonMsgHandlerTest, ASeedIsLoggedOnlyAsItsFirstFifth) {
   room::test::LogCapture capture;
   JRDaemonMsgHandler(nullptr, nullptr).onVerificationSeedNotification("ABCDEFGHIJKL");
-  EXPECT_TRUE(
-      capture.contains("[JRDaemonMsgHandler onVerificationSeedNotification] token = AB..."));
+  EXPECT_TRUE(capture.contains("[JRDaemonMsgHandler onVerificationSeedNotification] token = AB..."));
   EXPECT_FALSE(capture.contains("ABC"));
 }
 

@@ -89,8 +89,7 @@ class DaemonHelperTest : public room::test::DaemonLinkTest {
     room::test::LogCapture capture;
     connectTo(peer);
     peer.answer(kInit, result);
-    ASSERT_TRUE(ScriptedDaemonPeer::waitFor(
-        [&] { return capture.contains("[JRDaemonHelper onDamonInitResponse]"); }));
+    ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return capture.contains("[JRDaemonHelper onDamonInitResponse]"); }));
   }
   // Lets loopback traffic that is already under way arrive, without moving the clock, so a test can
   // show that something was not sent.
@@ -102,9 +101,7 @@ class DaemonHelperTest : public room::test::DaemonLinkTest {
     for (const auto& text : capture.texts()) n += text == "[JRClient connect]";
     return n;
   }
-  size_t pendingReconnects() {
-    return platform::DelayedCalls::shared().pending(&helper(), "connectDaemon");
-  }
+  size_t pendingReconnects() { return platform::DelayedCalls::shared().pending(&helper(), "connectDaemon"); }
 };
 
 TEST_F(DaemonHelperTest, TheInitRequestNamesTheRoomsUserProcessAndHome) {
@@ -157,8 +154,7 @@ struct PendingCase {
 
 void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
 
-class DaemonHelperPendingTest : public DaemonHelperTest,
-                                public ::testing::WithParamInterface<PendingCase> {};
+class DaemonHelperPendingTest : public DaemonHelperTest, public ::testing::WithParamInterface<PendingCase> {};
 
 TEST_P(DaemonHelperPendingTest, APendingRestartComesFirstAndReplacesHeartbeatAndGuardKill) {
   const PendingCase& c = GetParam();
@@ -180,12 +176,11 @@ TEST_P(DaemonHelperPendingTest, APendingRestartComesFirstAndReplacesHeartbeatAnd
   EXPECT_FALSE(helper().needInstallAudioDevice());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, DaemonHelperPendingTest,
-    ::testing::Values(PendingCase{"BothRestarts", true, true, false, {kRestartOS}, false},
-                      PendingCase{"RoomRestart", false, true, false, {kRestartJr}, false},
-                      PendingCase{"AudioDeviceOnly", false, false, true, {kKillGuard}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, DaemonHelperPendingTest,
+                         ::testing::Values(PendingCase{"BothRestarts", true, true, false, {kRestartOS}, false},
+                                           PendingCase{"RoomRestart", false, true, false, {kRestartJr}, false},
+                                           PendingCase{"AudioDeviceOnly", false, false, true, {kKillGuard}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DaemonHelperTest, AnInitAnswerOtherThanZeroLeavesTheLinkUnverifiedUntilItCloses) {
   room::test::LogCapture capture;
@@ -212,8 +207,7 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << "close reason " << c.reason; }
 
-class DaemonHelperCloseTest : public DaemonHelperTest,
-                              public ::testing::WithParamInterface<CloseCase> {};
+class DaemonHelperCloseTest : public DaemonHelperTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(DaemonHelperCloseTest, ALostLinkIsRetriedAfterTenSecondsWhateverTheCloseReason) {
   const CloseCase& c = GetParam();
@@ -225,8 +219,8 @@ TEST_P(DaemonHelperCloseTest, ALostLinkIsRetriedAfterTenSecondsWhateverTheCloseR
 
   peer.closeConnection(c.reason);
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return host.disconnectedCalls == 1; }));
-  EXPECT_TRUE(capture.contains(std::string("[JRDaemonHelper onDaemonDisconnected], normalClose = ") +
-                               (c.normal ? "1" : "0")));
+  EXPECT_TRUE(
+      capture.contains(std::string("[JRDaemonHelper onDaemonDisconnected], normalClose = ") + (c.normal ? "1" : "0")));
   EXPECT_FALSE(helper().isConnecionVerified());
   EXPECT_EQ(pendingReconnects(), 1u);
 
@@ -234,8 +228,7 @@ TEST_P(DaemonHelperCloseTest, ALostLinkIsRetriedAfterTenSecondsWhateverTheCloseR
   settle();
   EXPECT_EQ(peer.accepted(), 1);
   advance(1ms);
-  ASSERT_TRUE(ScriptedDaemonPeer::waitFor(
-      [&] { return peer.accepted() == 2 && peer.count(kInit) == 1; }));
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return peer.accepted() == 2 && peer.count(kInit) == 1; }));
   // The heartbeat stopped with the link: the new, unverified connection gets none.
   advance(20s);
   settle();
@@ -244,8 +237,7 @@ TEST_P(DaemonHelperCloseTest, ALostLinkIsRetriedAfterTenSecondsWhateverTheCloseR
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, DaemonHelperCloseTest,
-                         ::testing::Values(CloseCase{0, true}, CloseCase{505, true},
-                                           CloseCase{999, false}),
+                         ::testing::Values(CloseCase{0, true}, CloseCase{505, true}, CloseCase{999, false}),
                          [](const auto& info) { return "Reason" + std::to_string(info.param.reason); });
 
 TEST_F(DaemonHelperTest, FailedConnectsBackOffByTheSquareOfTheFailuresPlusFiftySeconds) {
@@ -320,8 +312,7 @@ TEST_F(DaemonHelperTest, AConnectThatHangsFailsAfterFiveSeconds) {
   EXPECT_EQ(pendingReconnects(), 1u);
 }
 
-class DaemonHelperCleanupTest : public DaemonHelperTest,
-                                public ::testing::WithParamInterface<bool> {};
+class DaemonHelperCleanupTest : public DaemonHelperTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DaemonHelperCleanupTest, CleanupClosesWithTheRestartReasonWhileARoomRestartIsPending) {
   const bool restartPending = GetParam();
@@ -353,25 +344,21 @@ struct CommandCase {
 const CommandCase kCommands[] = {
     {"restartOS", [](auto& h) { return h.restartOSByDaemon(); }, JRRequestProto::JR_RESTART_OS,
      "[JRDaemonHelper restartOSByDaemon], connection is not verified"},
-    {"updateJr", [](auto& h) { return h.updateJrByDaemon("/home/ann/room.pkg"); },
-     JRRequestProto::JR_UPDATE_JR, "[JRDaemonHelper updateJrByDaemon], connection is not verified"},
+    {"updateJr", [](auto& h) { return h.updateJrByDaemon("/home/ann/room.pkg"); }, JRRequestProto::JR_UPDATE_JR,
+     "[JRDaemonHelper updateJrByDaemon], connection is not verified"},
     {"restartJr", [](auto& h) { return h.restartJrByDaemon(); }, JRRequestProto::JR_RESTART_JR,
      "[JRDaemonHelper restartJrByDaemon], connection is not verified"},
-    {"killCoreAudio", [](auto& h) { return h.killCoreAudioByDaemon(); },
-     JRRequestProto::JR_KILL_CORE_AUDIO,
+    {"killCoreAudio", [](auto& h) { return h.killCoreAudioByDaemon(); }, JRRequestProto::JR_KILL_CORE_AUDIO,
      "[JRDaemonHelper killCoreAudioByDaemon], connection is not verified"},
-    {"killJRHelper", [](auto& h) { return h.killJRHelperByDaemon(); },
-     JRRequestProto::JR_KILL_JR_HELPER,
+    {"killJRHelper", [](auto& h) { return h.killJRHelperByDaemon(); }, JRRequestProto::JR_KILL_JR_HELPER,
      "[JRDaemonHelper killJRHelperByDaemon], connection is not verified"},
     {"killJR", [](auto& h) { return h.killJRByDaemon(); }, JRRequestProto::JR_KILL_JR,
      "[JRDaemonHelper killJRByDaemon], connection is not verified"},
     {"installAudioDevice", [](auto& h) { return h.installAudioDeviceByDaemon(); }, -1,
      "[JRDaemonHelper installAudioDeviceByDaemon], connection is not verified"},
-    {"disableAutoLogin", [](auto& h) { return h.disableAutoLoginByDeamon(); },
-     JRRequestProto::JR_DISABLE_AUTO_LOGIN,
+    {"disableAutoLogin", [](auto& h) { return h.disableAutoLoginByDeamon(); }, JRRequestProto::JR_DISABLE_AUTO_LOGIN,
      "-[JRDaemonHelper disableAutoLoginByDeamon] connection is not verified"},
-    {"enableAutoLogin",
-     [](auto& h) { return h.enableAutoLoginByDaemon("ann", "s3cret-Pa55", ""); },
+    {"enableAutoLogin", [](auto& h) { return h.enableAutoLoginByDaemon("ann", "s3cret-Pa55", ""); },
      JRRequestProto::JR_ENABLE_AUTO_LOGIN,
      "-[JRDaemonHelper enableAutoLoginByDaemon:password:kcpasswordPath:] connection is not "
      "verified"},

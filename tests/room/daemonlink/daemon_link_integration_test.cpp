@@ -52,8 +52,7 @@ class DaemonLinkIntegrationTest : public room::test::DaemonLinkTest {
   void startDaemon() {
     const std::string before = currentPort();
     exited_ = false;
-    auto pid = platform::Task::launch(ROOM_DAEMON_EXECUTABLE,
-                                      {"--port", "0", "--root", root(), "--dry-run"},
+    auto pid = platform::Task::launch(ROOM_DAEMON_EXECUTABLE, {"--port", "0", "--root", root(), "--dry-run"},
                                       [this](pid_t, platform::ExitStatus) { exited_ = true; });
     ASSERT_TRUE(pid.has_value());
     daemonPid_ = *pid;
@@ -98,13 +97,10 @@ TEST_F(DaemonLinkIntegrationTest, ConnectsIsVerifiedBeatsAndHasTheGuardKilled) {
   ASSERT_TRUE(helper().connectDaemon());
   ASSERT_TRUE(waitFor([&] { return helper().isConnecionVerified(); }));
   EXPECT_EQ(host.connectedCalls, 1);
-  EXPECT_TRUE(waitFor([&] {
-    return daemonLogged("[JRMsgHandler initConnection], logUser = " + host.userName);
-  }));
+  EXPECT_TRUE(waitFor([&] { return daemonLogged("[JRMsgHandler initConnection], logUser = " + host.userName); }));
 
   // The kill-guard request went out with the verification; the daemon answers it after the kill.
-  ASSERT_TRUE(waitFor(
-      [&] { return capture.contains("[JRDaemonMsgHandler onKillJRHelperResponse], result = 0"); }));
+  ASSERT_TRUE(waitFor([&] { return capture.contains("[JRDaemonMsgHandler onKillJRHelperResponse], result = 0"); }));
   EXPECT_TRUE(daemonLogged("[JRMsgHandler killJRHelper], reason is jr kill jr helper"));
   EXPECT_TRUE(waitFor([&] { return daemonLogged("ZeduzadRoomsHelper, result = "); }))
       << "the daemon's dry run shows no command against the guard";

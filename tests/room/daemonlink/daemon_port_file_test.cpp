@@ -32,9 +32,12 @@ TEST_F(DaemonPortFileTest, OnlyADecimalPortFromOneTo65535IsTaken) {
     const char* content;
     const char* port;  // nullptr: refused
   } cases[] = {
-      {"45012", "45012"}, {"1", "1"},           {"65535", "65535"}, {"8080\n", "8080"},
-      {" 9097 ", "9097"}, {"045012", "45012"},  {"0", nullptr},     {"abc", nullptr},
-      {"", nullptr},      {"65536", nullptr},   {"-5", nullptr},    {"12ab", nullptr},
+      {"45012", "45012"}, {"1", "1"},
+      {"65535", "65535"}, {"8080\n", "8080"},
+      {" 9097 ", "9097"}, {"045012", "45012"},
+      {"0", nullptr},     {"abc", nullptr},
+      {"", nullptr},      {"65536", nullptr},
+      {"-5", nullptr},    {"12ab", nullptr},
       {"1 2", nullptr},   {"99999999999999999999", nullptr},
   };
   for (const auto& c : cases) {

@@ -66,12 +66,10 @@ TEST_F(DaemonRequestWireTest, CommandsCarryTheirCodeAndReasonText) {
        [](const auto& r) { return r.killjrhelper().reason(); }, "jr kill jr helper"},
       {"killJR", [](auto& c) { return c.killJR(); }, JRRequestProto::JR_KILL_JR,
        [](const auto& r) { return r.killjr().reason(); }, "jr kill jr"},
-      {"installAudioDevice", [](auto& c) { return c.installAudioDevice(); },
-       JRRequestProto::JR_INSTALL_AUDIO_DEVICE,
+      {"installAudioDevice", [](auto& c) { return c.installAudioDevice(); }, JRRequestProto::JR_INSTALL_AUDIO_DEVICE,
        [](const auto& r) { return r.installaudiodevice().reason(); }, "jr install audio device"},
-      {"updateJr", [](auto& c) { return c.updateJr("/Users/ann/Downloads/room.pkg"); },
-       JRRequestProto::JR_UPDATE_JR, [](const auto& r) { return r.updatejr().pkgpath(); },
-       "/Users/ann/Downloads/room.pkg"},
+      {"updateJr", [](auto& c) { return c.updateJr("/Users/ann/Downloads/room.pkg"); }, JRRequestProto::JR_UPDATE_JR,
+       [](const auto& r) { return r.updatejr().pkgpath(); }, "/Users/ann/Downloads/room.pkg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,8 +93,7 @@ TEST_F(DaemonRequestWireTest, HeartbeatIsSeventeenBytesCarryingTheUptime) {
 
 TEST_F(DaemonRequestWireTest, DisableAutoLoginCarriesItsEmptySubMessage) {
   ASSERT_TRUE(cmd.disableAutoLogin());
-  EXPECT_EQ(sender.frames.back(),
-            (std::vector<uint8_t>{0x08, 0x00, 0x12, 0x04, 0x08, 0x0C, 0x72, 0x00}));
+  EXPECT_EQ(sender.frames.back(), (std::vector<uint8_t>{0x08, 0x00, 0x12, 0x04, 0x08, 0x0C, 0x72, 0x00}));
 }
 
 TEST_F(DaemonRequestWireTest, InitConnectNamesUserProcessAndHomeButNoAppPath) {

@@ -28,12 +28,8 @@ class FakeDaemonClientHost : public JRDaemonClientHost {
   void onDaemonConnected() override { ++connectedCalls; }
   void onDaemonDisconnected() override { ++disconnectedCalls; }
   void onSetOSAutoLoginResponse(int32_t result) override { setAutoLoginResults.push_back(result); }
-  void onDisableOSAutoLoginResponse(int32_t result) override {
-    disableAutoLoginResults.push_back(result);
-  }
-  void onInstallAudioDeviceResult(int32_t result) override {
-    installAudioDeviceResults.push_back(result);
-  }
+  void onDisableOSAutoLoginResponse(int32_t result) override { disableAutoLoginResults.push_back(result); }
+  void onInstallAudioDeviceResult(int32_t result) override { installAudioDeviceResults.push_back(result); }
 };
 
 }  // namespace room::test

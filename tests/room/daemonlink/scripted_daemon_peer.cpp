@@ -18,8 +18,7 @@ using us::dova::jovoroom::daemon::JRRequestProto;
 
 }  // namespace
 
-class ScriptedDaemonPeer::ListenSink final : public mvx::async_socket_sink_it,
-                                             public mvx::ref_count_t<mvx::null_lock> {
+class ScriptedDaemonPeer::ListenSink final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
  public:
   explicit ListenSink(ScriptedDaemonPeer* peer) : peer_(peer) {}
   long add_ref() override { return increment(); }
@@ -29,9 +28,7 @@ class ScriptedDaemonPeer::ListenSink final : public mvx::async_socket_sink_it,
   void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t*) override {
     if (peer_ && reason == mvx::kOk && socket) peer_->onAccepted(socket);
   }
-  int on_data_indicate(mvx::msg_db_t*, mvx::async_socket_it*, mvx::socket_ctx_t*) override {
-    return 0;
-  }
+  int on_data_indicate(mvx::msg_db_t*, mvx::async_socket_it*, mvx::socket_ctx_t*) override { return 0; }
   void on_send(int, mvx::async_socket_it*) override {}
   void on_close(int, mvx::async_socket_it*) override {}
   ScriptedDaemonPeer* peer_;
@@ -62,10 +59,9 @@ class ScriptedDaemonPeer::ConnectionSink final : public mvx::async_socket_sink_i
 };
 
 ScriptedDaemonPeer::ScriptedDaemonPeer() {
-  auto ctx = mvx::ref_ptr<mvx::socket_ctx_t>::adopt(mvx::socket_ctx_t::new_instance(
-      "tcp|pkg://127.0.0.1:0", mvx::kCtxRoleListen, mvx::kCtxNoLimit, nullptr));
-  listener_ = mvx::ref_ptr<mvx::async_socket_it>::adopt(
-      mvx::async_socket_it::new_instance(ctx.get(), nullptr));
+  auto ctx = mvx::ref_ptr<mvx::socket_ctx_t>::adopt(
+      mvx::socket_ctx_t::new_instance("tcp|pkg://127.0.0.1:0", mvx::kCtxRoleListen, mvx::kCtxNoLimit, nullptr));
+  listener_ = mvx::ref_ptr<mvx::async_socket_it>::adopt(mvx::async_socket_it::new_instance(ctx.get(), nullptr));
   listenSink_ = mvx::ref_ptr<ListenSink>::adopt(new ListenSink(this));
   if (!listener_ || listener_->open(listenSink_.get(), 8) != mvx::kOk) {
     ADD_FAILURE() << "the scripted daemon cannot listen";

@@ -28,9 +28,7 @@ class ScriptedDaemonPeer {
   // Connections accepted so far.
   int accepted() const { return accepted_; }
   // Requests received on the current connection (the latest accepted), in order.
-  const std::vector<us::dova::jovoroom::daemon::JRRequestProto>& requests() const {
-    return requests_;
-  }
+  const std::vector<us::dova::jovoroom::daemon::JRRequestProto>& requests() const { return requests_; }
   // Their codes, for short assertions.
   std::vector<int> codes() const;
   int count(int code) const;

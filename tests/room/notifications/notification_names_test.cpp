@@ -31,8 +31,10 @@ const Exception kExceptions[] = {
     {"kNoti_PT_Need_Force_Update_JR", kNoti_PT_Need_Force_Update_JR, "kNoti_PT_Need_Force_Update_JR"},
     {"kNoti_PairCode_Status_Changed", kNoti_PairCode_Status_Changed, "Noti_PairCode_Status_changed"},
     {"kParam_ConfNotifyPTCloseSetting", kParam_ConfNotifyPTCloseSetting, "Noti_ConfNotifyPTCloseSetting"},
-    {"kNoti_DovaApplicationDidBecomeActive", kNoti_DovaApplicationDidBecomeActive, "kNoti_DovaApplicationDidBecomeActive"},
-    {"kNoti_ActivateDovaApplicationExternally", kNoti_ActivateDovaApplicationExternally, "Noti_ActivateDURodurevaApplicationExternally"},
+    {"kNoti_DovaApplicationDidBecomeActive", kNoti_DovaApplicationDidBecomeActive,
+     "kNoti_DovaApplicationDidBecomeActive"},
+    {"kNoti_ActivateDovaApplicationExternally", kNoti_ActivateDovaApplicationExternally,
+     "Noti_ActivateDURodurevaApplicationExternally"},
     {"kDovaFITDocked", kDovaFITDocked, "DovaFitDock"},
     {"kDovaFITXPOS", kDovaFITXPOS, "DovaFitXPos"},
     {"kDovaFITYPOS", kDovaFITYPOS, "DovaFitYPos"},
@@ -66,10 +68,8 @@ const Exception kExceptions[] = {
 };
 
 std::vector<NotificationConstant> allConstants() {
-  std::vector<NotificationConstant> all(roomAppNotificationConstants().begin(),
-                                        roomAppNotificationConstants().end());
-  all.insert(all.end(), conferenceNotificationConstants().begin(),
-             conferenceNotificationConstants().end());
+  std::vector<NotificationConstant> all(roomAppNotificationConstants().begin(), roomAppNotificationConstants().end());
+  all.insert(all.end(), conferenceNotificationConstants().begin(), conferenceNotificationConstants().end());
   return all;
 }
 
@@ -132,27 +132,18 @@ TEST(NotificationNamesTest, ListingsFollowDeclarationOrderAndPointAtTheConstants
       {roomAppNotificationConstants(), 0, "kNoti_StartLogin", kNoti_StartLogin},
       {roomAppNotificationConstants(), 9, "kNoti_LogOut", kNoti_LogOut},
       {roomAppNotificationConstants(), 22, "kNoti_IM_Open", kNoti_IM_Open},
-      {roomAppNotificationConstants(), 41, "kNoti_InviteBuddyFromConference",
-       kNoti_InviteBuddyFromConference},
-      {roomAppNotificationConstants(), 94, "JPAuthSuccessfulNotification",
-       JPAuthSuccessfulNotification},
+      {roomAppNotificationConstants(), 41, "kNoti_InviteBuddyFromConference", kNoti_InviteBuddyFromConference},
+      {roomAppNotificationConstants(), 94, "JPAuthSuccessfulNotification", JPAuthSuccessfulNotification},
       {roomAppNotificationConstants(), 95, "JPSignOutNotification", JPSignOutNotification},
-      {roomAppNotificationConstants(), 96, "JPIMReconnectingNotification",
-       JPIMReconnectingNotification},
-      {roomAppNotificationConstants(), 125, "kNoti_Zeduzad_CountryInfo_Ready",
-       kNoti_Zeduzad_CountryInfo_Ready},
-      {conferenceNotificationConstants(), 0, "kNoti_PTDockMenuItemJoinByID",
-       kNoti_PTDockMenuItemJoinByID},
-      {conferenceNotificationConstants(), 58, "kDovaRemindMeWhenLeaveMeeting",
-       kDovaRemindMeWhenLeaveMeeting},
+      {roomAppNotificationConstants(), 96, "JPIMReconnectingNotification", JPIMReconnectingNotification},
+      {roomAppNotificationConstants(), 125, "kNoti_Zeduzad_CountryInfo_Ready", kNoti_Zeduzad_CountryInfo_Ready},
+      {conferenceNotificationConstants(), 0, "kNoti_PTDockMenuItemJoinByID", kNoti_PTDockMenuItemJoinByID},
+      {conferenceNotificationConstants(), 58, "kDovaRemindMeWhenLeaveMeeting", kDovaRemindMeWhenLeaveMeeting},
       {conferenceNotificationConstants(), 110, "kNoti_Conf_Open_Invite", kNoti_Conf_Open_Invite},
-      {conferenceNotificationConstants(), 136, "kNoti_JMPStopGuardingViroDizazare",
-       kNoti_JMPStopGuardingViroDizazare},
-      {conferenceNotificationConstants(), 157, "kNoti_ViroDizazare_Request_Quit",
-       kNoti_ViroDizazare_Request_Quit},
+      {conferenceNotificationConstants(), 136, "kNoti_JMPStopGuardingViroDizazare", kNoti_JMPStopGuardingViroDizazare},
+      {conferenceNotificationConstants(), 157, "kNoti_ViroDizazare_Request_Quit", kNoti_ViroDizazare_Request_Quit},
       {conferenceNotificationConstants(), 201, "kNoti_DovaReady", kNoti_DovaReady},
-      {conferenceNotificationConstants(), 211, "kNoti_DovaAM_Waiting_For_Host",
-       kNoti_DovaAM_Waiting_For_Host},
+      {conferenceNotificationConstants(), 211, "kNoti_DovaAM_Waiting_For_Host", kNoti_DovaAM_Waiting_For_Host},
   };
   for (const Anchor& anchor : anchors) {
     SCOPED_TRACE(anchor.constantName);
@@ -202,10 +193,9 @@ TEST(NotificationNamesTest, ValuesBeginningWithKAreExactlyTheListedOnes) {
     if (constant.value[0] == 'k') withK.insert(constant.value);
   }
   EXPECT_THAT(withK, testing::UnorderedElementsAre(
-                         "kNoti_PT_Need_Force_Update_JR", "kNoti_Conf_Param3",
-                         "kNoti_DovaApplicationDidBecomeActive", "kNoti_DovaAM_Will_Terminate",
-                         "kIMUnreadMessageNumberChanged", "kIMItemEntered", "kIMTabItemEntered",
-                         "kIMTabItemSelected", "kIMGroupFileItemEntered"));
+                         "kNoti_PT_Need_Force_Update_JR", "kNoti_Conf_Param3", "kNoti_DovaApplicationDidBecomeActive",
+                         "kNoti_DovaAM_Will_Terminate", "kIMUnreadMessageNumberChanged", "kIMItemEntered",
+                         "kIMTabItemEntered", "kIMTabItemSelected", "kIMGroupFileItemEntered"));
 }
 
 // The guard application and the signage player listen for these names on the distributed

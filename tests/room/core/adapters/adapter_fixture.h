@@ -8,9 +8,9 @@
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_profile.h"
 #include "platform/commonkit/message_queue.h"
-#include "room/core/adapters/sign_in_usage.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/sign_in_usage.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
 
@@ -117,9 +117,7 @@ class RecordingEngine : public engine::sim::SimEngine {
     param = *zeduzadSaved;
     return 0;
   }
-  IMVXPTUserProfile* GetUserProfile() override {
-    return useTestProfile ? &profile : SimEngine::GetUserProfile();
-  }
+  IMVXPTUserProfile* GetUserProfile() override { return useTestProfile ? &profile : SimEngine::GetUserProfile(); }
 };
 
 // Records the usage events the facade sends before a sign-in.

@@ -17,8 +17,8 @@ class ContactsAdapterTest : public room::test::AdapterTest {
  protected:
   engine::sim::Scenario scenario() override {
     engine::sim::Scenario s = AdapterTest::scenario();
-    s.contacts.push_back({"u-dana", "dana@example.com", "Dana", "Whitfield", "https://pics/dana", "dana@xmpp", true,
-                          true});
+    s.contacts.push_back(
+        {"u-dana", "dana@example.com", "Dana", "Whitfield", "https://pics/dana", "dana@xmpp", true, true});
     s.contacts.push_back({"u-ravi", "ravi@example.com", "Ravi", "", "", "ravi@xmpp", false, false});
     return s;
   }
@@ -38,9 +38,10 @@ TEST_F(ContactsAdapterTest, FavouritesAreNoListWhenTheEngineFailsAndContactsKeep
   ASSERT_TRUE(list);
   ASSERT_EQ(list->size(), 1u);
   EXPECT_EQ((*list)[0]->firstName, "Dana");
-  EXPECT_TRUE(capture.inOrder({"[JMFavoriteHelperAdapter getFavoriteList]", "[JMFavoriteHelperAdapter getFavoriteList] 222",
-                               "[JMFavoriteHelperAdapter getFavoriteList] 333",
-                               "[JMFavoriteHelperAdapter getFavoriteList] jmContact.name = Dana"}));
+  EXPECT_TRUE(
+      capture.inOrder({"[JMFavoriteHelperAdapter getFavoriteList]", "[JMFavoriteHelperAdapter getFavoriteList] 222",
+                       "[JMFavoriteHelperAdapter getFavoriteList] 333",
+                       "[JMFavoriteHelperAdapter getFavoriteList] jmContact.name = Dana"}));
   EXPECT_TRUE(favorites()->removeFavorite("u-dana"));
   list = favorites()->getFavoriteList();
   ASSERT_TRUE(list);

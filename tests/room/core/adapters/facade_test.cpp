@@ -50,9 +50,9 @@ TEST_F(FacadeTest, CredentialSignInsNeedBothTextsAndSendTheirUsageEventFirst) {
   EXPECT_EQ(app->LoginDovaWithEmail("", Kit::CSensitiveString("pw"), true), 0);
   EXPECT_TRUE(usage_.events.empty());
   EXPECT_EQ(recording_.record().signInAttempts, 0);
-  EXPECT_EQ(app->LoginDovaWithEmail(recording_.scenario().email, Kit::CSensitiveString(recording_.scenario().password),
-                                    true),
-            0);
+  EXPECT_EQ(
+      app->LoginDovaWithEmail(recording_.scenario().email, Kit::CSensitiveString(recording_.scenario().password), true),
+      0);
   EXPECT_EQ(usage_.events, std::vector<std::string>{"credentials NO NO"});
   advance(200ms);
   EXPECT_TRUE(recording_.record().signedIn);
@@ -112,8 +112,8 @@ TEST_F(FacadeTest, PartnerAccountErrorsAndSavedSignIns) {
   recording_.zeduzadSaved = phone;
   auto saved = app->getHVSavedInfo();
   ASSERT_TRUE(saved);
-  EXPECT_EQ(*saved, (std::map<std::string, std::string>{{"countrycode", "US"}, {"phonenum", "5550100"},
-                                                         {"extensionnum", ""}}));
+  EXPECT_EQ(*saved,
+            (std::map<std::string, std::string>{{"countrycode", "US"}, {"phonenum", "5550100"}, {"extensionnum", ""}}));
   phone.countryCode.clear();
   recording_.zeduzadSaved = phone;
   EXPECT_EQ(app->getHVSavedInfo(), std::nullopt);
@@ -144,10 +144,18 @@ TEST_F(FacadeTest, MeetingIdsAreNumbersOfNineDigitsOrLinkNamesOfFiveToFortyChara
     std::string id;
     bool valid;
   } cases[] = {
-      {"123456789", true},           {"123 456 789", true},        {"123-456-789", true},
-      {"12345678", false},           {"000000000", false},         {"1-2", false},
-      {"", false},                   {"abcde", true},              {std::string(40, 'x'), true},
-      {"abcd", false},               {std::string(41, 'x'), false}, {"room-\xc3\xa9t\xc3\xa9", true},
+      {"123456789", true},
+      {"123 456 789", true},
+      {"123-456-789", true},
+      {"12345678", false},
+      {"000000000", false},
+      {"1-2", false},
+      {"", false},
+      {"abcde", true},
+      {std::string(40, 'x'), true},
+      {"abcd", false},
+      {std::string(41, 'x'), false},
+      {"room-\xc3\xa9t\xc3\xa9", true},
   };
   for (const auto& c : cases) EXPECT_EQ(JPPTAppHelperAdapter::isDovaIDValid(c.id), c.valid) << c.id;
   EXPECT_EQ(JPPTAppHelperAdapter::stripNonDigits("12-3 4a5"), "12345");

@@ -68,7 +68,10 @@ TEST_F(ProfileAdapterTest, OptionBitsAnswerTheirOwnBitOnly) {
   };
   auto& p = engineProfile();
   for (const auto& c : cases) {
-    uint64_t* word = c.word == Room ? &p.roomOptions : c.word == A ? &p.optionsA : c.word == B ? &p.optionsB : &p.optionsC;
+    uint64_t* word = c.word == Room ? &p.roomOptions
+                     : c.word == A  ? &p.optionsA
+                     : c.word == B  ? &p.optionsB
+                                    : &p.optionsC;
     *word = ~(uint64_t{1} << c.bit);
     EXPECT_FALSE((profile()->*c.read)()) << c.name;
     *word = uint64_t{1} << c.bit;
@@ -200,8 +203,7 @@ TEST_F(ProfileAdapterTest, WebSettingLookupsUseTheirKeyAndAcceptTheirResult) {
       {[] { return profile()->getJaapiPasscode().has_value(); }, "jrapi_passcode", false},
       {[] { return profile()->getDigitalSignageOptionSettings().has_value(); }, "digital_signage_settings", false},
       {[] { return profile()->getDigitalSignageOptionPlaylist().has_value(); }, "digital_signage_playlist", false},
-      {[] { return profile()->getDigitalSignageOptionSchedulelist().has_value(); }, "digital_signage_schedules",
-       false},
+      {[] { return profile()->getDigitalSignageOptionSchedulelist().has_value(); }, "digital_signage_schedules", false},
       {[] { return profile()->getJRCPowerAlertLevelSetting().has_value(); }, "jrc_power_level_for_alerts", false},
       {[] { return profile()->getCustomHDMIText().has_value(); }, "jr_share_customized_hdmi_text", true},
   };

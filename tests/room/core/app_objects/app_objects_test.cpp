@@ -54,8 +54,7 @@ TEST_F(AppObjectsTest, PowerOffOutsideAMeetingHasTheDaemonEndTheRoomAndQuits) {
   } cases[] = {{"10.14.6", 1, false}, {"10.9", 2, true}};
   for (const auto& c : cases) {
     ::setenv("ROOM_SYSTEM_VERSION", c.version, 1);
-    loader().roomControlHelper()->setDaemonHelper(
-        std::make_unique<JRDaemonHelper>(*loader().roomControlHelper()));
+    loader().roomControlHelper()->setDaemonHelper(std::make_unique<JRDaemonHelper>(*loader().roomControlHelper()));
     const int before = appkit::Application::shared().suddenTerminationCount();
     terminations_ = 0;
     LogCapture capture;

@@ -123,12 +123,9 @@ TEST_F(EventTablesTest, ApplicationEventEdgeCases) {
     size_t posted;
     platform::Value param;
   } cases[] = {
-      {62, 0, 0, {}},        // the calendar account switched only when the engine says 1
-      {62, 1, 1, {}},
-      {25, 256, 1, false},   // only the low byte counts
-      {25, 1, 1, true},
-      {22, 0, 1, 0},
-      {22, 5, 1, 5},
+      {62, 0, 0, {}},                         // the calendar account switched only when the engine says 1
+      {62, 1, 1, {}},   {25, 256, 1, false},  // only the low byte counts
+      {25, 1, 1, true}, {22, 0, 1, 0},       {22, 5, 1, 5},
   };
   for (const auto& c : cases) {
     recorder_.clear();
@@ -250,9 +247,12 @@ TEST_F(EventTablesTest, IpcEvents) {
     void* content;
     Expect expect;
   } rows[] = {
-      {0, &invite,
-       {kNoti_InviteBuddyFromConference, Posting::Queued,
-        Keys{kParam_InviteBuddyMeetingID, kParam_InviteBuddyWindowID, kParam_InviteBuddyMeetingNumber}, {}}},
+      {0,
+       &invite,
+       {kNoti_InviteBuddyFromConference,
+        Posting::Queued,
+        Keys{kParam_InviteBuddyMeetingID, kParam_InviteBuddyWindowID, kParam_InviteBuddyMeetingNumber},
+        {}}},
       {2, nullptr, {kNoti_IPC_CallEnded, Posting::Queued, Keys{"wparam"}, 0}},
       {4, nullptr, {kNoti_IPC_CallEnded, Posting::Queued, Keys{"wparam"}, 0}},
       {7, &item, {kNoti_IPC_Web_Join, Posting::AtOnce, param, {}}},
@@ -310,9 +310,12 @@ TEST_F(EventTablesTest, ScheduleEvents) {
     void* content;
     Expect expect;
   } rows[] = {
-      {1, &scheduled,
-       {kNoti_PT_Schedule_Meeting, Posting::Queued,
-        Keys{kParam_PT_Scheduler_Result, kParam_PT_Scheduler_MeetingItem, kParam_PT_Scheduler_Request_Id}, {}}},
+      {1,
+       &scheduled,
+       {kNoti_PT_Schedule_Meeting,
+        Posting::Queued,
+        Keys{kParam_PT_Scheduler_Result, kParam_PT_Scheduler_MeetingItem, kParam_PT_Scheduler_Request_Id},
+        {}}},
       {2, &counted, {kNoti_PT_Update_Meeting, Posting::Queued, resultAndItem, {}}},
       {3, &item, {kNoti_PT_Delete_Meeting, Posting::Queued, resultAndItem, {}}},
       {4, nullptr, {kNoti_PT_List_Meeting, Posting::Queued, Keys{"param"}, kResult}},
@@ -323,10 +326,15 @@ TEST_F(EventTablesTest, ScheduleEvents) {
       {11, nullptr, {kNoti_List_Google_Calendar, Posting::Queued, Keys{"param"}, kResult}},
       {12, &event, {kNoti_Insert_Google_Calendar_Event, Posting::AtOnce, calendar, {}}},
       {13, &event, {kNoti_Update_Google_Calendar_Event, Posting::AtOnce, calendar, {}}},
-      {14, &event, {kNoti_Delete_Google_Calendar_Event, Posting::AtOnce, Keys{kParam_Google_Calendar_Event_result}, {}}},
-      {22, &user,
-       {kNoti_H323CalloutUserInfo, Posting::Queued,
-        Keys{kParam_H323CalloutUserInfo_UserID, kParam_H323CalloutUserInfo_UserName}, {}}},
+      {14,
+       &event,
+       {kNoti_Delete_Google_Calendar_Event, Posting::AtOnce, Keys{kParam_Google_Calendar_Event_result}, {}}},
+      {22,
+       &user,
+       {kNoti_H323CalloutUserInfo,
+        Posting::Queued,
+        Keys{kParam_H323CalloutUserInfo_UserID, kParam_H323CalloutUserInfo_UserName},
+        {}}},
   };
   for (const auto& row : rows) {
     recorder_.clear();
@@ -391,7 +399,9 @@ TEST_F(EventTablesTest, FavouritesAndRoomDirectoryCallbacks) {
   sparse.userID = "u2";
   recorder_.clear();
   recorder_.during([&] { router()->sinkSearchDomainUser("req", 0, 0, {withAll, sparse}); });
-  expectOne({kNoti_FavoriteSearchDomainUser, Posting::Queued, Keys{kParam_Favorite_Result, kParam_SearchDomainUser_Array},
+  expectOne({kNoti_FavoriteSearchDomainUser,
+             Posting::Queued,
+             Keys{kParam_Favorite_Result, kParam_SearchDomainUser_Array},
              {}},
             "search");
   const platform::List& contacts = recorder_.received[0].value(kParam_SearchDomainUser_Array).asList();
@@ -428,13 +438,16 @@ TEST_F(EventTablesTest, FavouritesAndRoomDirectoryCallbacks) {
 }
 
 TEST_F(EventTablesTest, TheRoomServiceAddressCarriesItsTokenAsASecret) {
-  recorder_.during([&] { router()->sinkOnUpdateJPAddress(0, "10.0.0.5:9091", Kit::CSensitiveString("tok-1234567890")); });
-  expectOne({kNoti_JMPRemoteUpdateJPServerInfo, Posting::AtOnce,
+  recorder_.during(
+      [&] { router()->sinkOnUpdateJPAddress(0, "10.0.0.5:9091", Kit::CSensitiveString("tok-1234567890")); });
+  expectOne({kNoti_JMPRemoteUpdateJPServerInfo,
+             Posting::AtOnce,
              Keys{kParam_JMPRemoteUpdateJPServerResult, kParam_JMPRemoteUpdateJPServerAddress,
                   kParam_JMPRemoteUpdateJPServerToken},
              {}},
             "address");
-  const auto* token = recorder_.received[0].value(kParam_JMPRemoteUpdateJPServerToken).asObject<Kit::CSensitiveString>();
+  const auto* token =
+      recorder_.received[0].value(kParam_JMPRemoteUpdateJPServerToken).asObject<Kit::CSensitiveString>();
   ASSERT_NE(token, nullptr);
   EXPECT_EQ(token->view(), "tok-1234567890");
   recorder_.clear();
@@ -444,15 +457,19 @@ TEST_F(EventTablesTest, TheRoomServiceAddressCarriesItsTokenAsASecret) {
 
 TEST_F(EventTablesTest, AuxiliaryCallbacks) {
   recorder_.during([&] { router()->NotifyReleaseNoteForLatestVersion("5.18.0", "", "https://x/pkg"); });
-  expectOne({kNoti_ReleaseNoteForLatestVersion, Posting::Queued,
-             Keys{kParam_ReleaseNoteForLatestVersion, kParam_ReleaseNoteForPackageURL}, {}},
+  expectOne({kNoti_ReleaseNoteForLatestVersion,
+             Posting::Queued,
+             Keys{kParam_ReleaseNoteForLatestVersion, kParam_ReleaseNoteForPackageURL},
+             {}},
             "release note");
   recorder_.clear();
   int32_t answer = 0;
   recorder_.during([&] { answer = router()->PromptToInputUserNamePasswordForProxyServer("proxy", 3128, ""); });
   EXPECT_EQ(answer, 1);
-  expectOne({kNoti_ProxyServerAuthenticationRequest, Posting::AtOnce,
-             Keys{kParam_ProxyServerAuthenticationHost, kParam_ProxyServerAuthenticationPort}, {}},
+  expectOne({kNoti_ProxyServerAuthenticationRequest,
+             Posting::AtOnce,
+             Keys{kParam_ProxyServerAuthenticationHost, kParam_ProxyServerAuthenticationPort},
+             {}},
             "proxy");
   EXPECT_EQ(recorder_.received[0].value(kParam_ProxyServerAuthenticationPort), platform::Value(3128u));
 }

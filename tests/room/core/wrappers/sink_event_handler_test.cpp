@@ -29,8 +29,18 @@ TEST_F(SinkEventHandlerTest, PostsAtOnceOrQueuedUnderTheAgreedKeys) {
       {"asynNotifyObject", [&] { JPPTSinkEventHandler::asynNotifyObject("N", object); }, false, {"param"}},
       {"asynNotifyObject without object", [] { JPPTSinkEventHandler::asynNotifyObject("N", {}); }, false, {}},
       {"notifyObjectLparam", [&] { JPPTSinkEventHandler::notifyObjectLparam("N", object, 3); }, true, {"wparam"}},
-      {"notifyInfo", [] { JPPTSinkEventHandler::notifyInfo("N", {{"a", 1}, {"b", "x"}}); }, true, {"a", "b"}},
-      {"asynNotifyDict", [] { JPPTSinkEventHandler::asynNotifyDict("N", {{"a", 1}}); }, false, {"a"}},
+      {"notifyInfo",
+       [] {
+         JPPTSinkEventHandler::notifyInfo("N", {{"a", 1}, {"b", "x"}});
+       },
+       true,
+       {"a", "b"}},
+      {"asynNotifyDict",
+       [] {
+         JPPTSinkEventHandler::asynNotifyDict("N", {{"a", 1}});
+       },
+       false,
+       {"a"}},
   };
   for (const auto& c : cases) {
     recorder_.clear();
