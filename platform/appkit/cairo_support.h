@@ -41,6 +41,9 @@ struct LayoutBox {
   bool truncateLastLine = false;
 };
 
+// Whether the fixed fonts could be loaded; without them texts are neither measured nor drawn.
+bool haveFonts();
+
 // A pango layout of the text in the fixed font set, in points. colorOverride paints every run in
 // one colour (a text shadow).
 LayoutPtr makeLayout(const AttributedText& text, const LayoutBox& box, const std::optional<Color>& colorOverride = {});

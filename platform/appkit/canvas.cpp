@@ -101,21 +101,19 @@ void Canvas::fillGradient(const Path& path, const Gradient& gradient) {
 }
 
 void Canvas::drawImage(const Image& image, const Rect& r, double opacity) {
-  if (r.isEmpty()) return;
+  if (r.isEmpty() || image.isNull()) return;
   DrawCommand c = begin(DrawKind::Image);
   c.rect = toBase(r);
   c.image = image;
-  c.imageName = image.name();
   c.alpha *= std::clamp(opacity, 0.0, 1.0);
   commands_.push_back(std::move(c));
 }
 
 void Canvas::drawImageTinted(const Image& image, const Rect& r, const Color& tint) {
-  if (r.isEmpty()) return;
+  if (r.isEmpty() || image.isNull()) return;
   DrawCommand c = begin(DrawKind::Image);
   c.rect = toBase(r);
   c.image = image;
-  c.imageName = image.name();
   c.tinted = true;
   c.color = tint;
   commands_.push_back(std::move(c));

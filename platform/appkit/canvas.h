@@ -23,10 +23,9 @@ struct DrawCommand {
   Color color;  // Fill and Stroke; the tint of a tinted image
   double lineWidth = 0;
   Gradient gradient;
-  Image image;            // Image: valid, or the missing image whose placeholder is drawn
-  std::string imageName;  // Image: the resource name ("" for a file or a drawn image)
-  bool tinted = false;    // Image: only its shape is drawn, in color
-  AttributedText text;    // Text
+  Image image;          // Image: valid, or a missing one (its name() kept) whose placeholder is drawn
+  bool tinted = false;  // Image: only its shape is drawn, in color
+  AttributedText text;  // Text
   bool truncateLastLine = false;
   double alpha = 1;  // the drawing's opacity times the alpha of the views it is in
   Compositing compositing = Compositing::SourceOver;
@@ -78,7 +77,8 @@ class Canvas {
   void strokePath(const Path& path, const Color& color, double lineWidth = 1);
   void strokeLine(const Point& from, const Point& to, const Color& color, double lineWidth = 1);
   void fillGradient(const Path& path, const Gradient& gradient);
-  // The whole image scaled into the rectangle, upright whatever the flip, at the opacity.
+  // The whole image scaled into the rectangle, upright whatever the flip, at the opacity. A missing
+  // named or file image draws its placeholder; no image at all (Image()) draws nothing.
   void drawImage(const Image& image, const Rect& r, double opacity = 1);
   // The image's shape (its alpha) filled with the colour.
   void drawImageTinted(const Image& image, const Rect& r, const Color& tint);

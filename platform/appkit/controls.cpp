@@ -85,10 +85,7 @@ void TextField::draw(Canvas& canvas) {
 
 ImageView::ImageView(std::string name, Rect frame) : View(std::move(name), frame) {}
 
-void ImageView::draw(Canvas& canvas) {
-  if (!image_.isValid() && image_.name().empty()) return;
-  canvas.drawImage(image_, placeImage(image_.size(), bounds(), scaling_));
-}
+void ImageView::draw(Canvas& canvas) { canvas.drawImage(image_, placeImage(image_.size(), bounds(), scaling_)); }
 
 // ---- Box ----
 
@@ -141,16 +138,14 @@ void Button::draw(Canvas& canvas) {
   canvas.save();
   if (!enabled_) canvas.multiplyAlpha(0.5);
 
-  const Image& picture =
-      highlighted_ && (alternateImage_.isValid() || !alternateImage_.name().empty()) ? alternateImage_ : image_;
-  const bool hasImage = imagePosition_ != ImagePosition::NoImage && (picture.isValid() || !picture.name().empty());
+  const Image& picture = highlighted_ && !alternateImage_.isNull() ? alternateImage_ : image_;
+  const bool hasImage = imagePosition_ != ImagePosition::NoImage && !picture.isNull();
   AttributedText title = drawnTitle();
   const bool hasTitle = !title.empty() && imagePosition_ != ImagePosition::ImageOnly;
 
   Size t = hasTitle ? measureText(title) : Size{};
   t.width = std::min(t.width, content.width());
   Size i = hasImage ? layoutSize(picture, content) : Size{};
-  Rect imageRect;
   Rect titleRect = Rect::make(content.x(), content.y() + (content.height() - t.height) / 2, content.width(), t.height);
   if (hasImage) {
     Rect imageSpace = content;
@@ -180,9 +175,9 @@ void Button::draw(Canvas& canvas) {
           break;  // overlapping: both centred in the content
       }
     }
-    imageRect = placeImage(picture.isValid() ? picture.size() : Size{}, imageSpace, imageScaling_);
-    if (!picture.isValid()) imageRect = placeImage(i, imageSpace, ImageScaling::ProportionallyDown);
-    canvas.drawImage(picture, imageRect);
+    // A missing picture's placeholder is a square that fits the space.
+    const ImageScaling scaling = picture.isValid() ? imageScaling_ : ImageScaling::ProportionallyDown;
+    canvas.drawImage(picture, placeImage(i, imageSpace, scaling));
   }
   if (hasTitle) canvas.drawText(title, titleRect);
   canvas.restore();

@@ -50,6 +50,8 @@ class Image {
   static void setResourceFolder(const std::string& folder);
 
   bool isValid() const { return data_ != nullptr; }
+  // No image at all (Image()), as opposed to a named or file image that could not be loaded.
+  bool isNull() const { return !data_ && name_.empty() && path_.empty(); }
   // The resource name, or "" for an image from a file or drawn in code.
   const std::string& name() const { return name_; }
   // The file an image came from, or "".

@@ -233,7 +233,7 @@ void replay(cairo_t* cr, const std::vector<DrawCommand>& commands, double height
         image(cr, c);
         break;
       case DrawKind::Text:
-        text(cr, c, device, height);
+        if (haveFonts()) text(cr, c, device, height);
         break;
     }
     cairo_restore(cr);

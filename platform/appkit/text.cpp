@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string_view>
 
 #include "platform/appkit/cairo_support.h"
@@ -163,6 +162,8 @@ namespace detail {
 
 void GObjectUnref::operator()(void* object) const { g_object_unref(object); }
 
+bool haveFonts() { return textSystem().usable(); }
+
 LayoutPtr makeLayout(const AttributedText& text, const LayoutBox& box, const std::optional<Color>& colorOverride) {
   LayoutPtr layout(pango_layout_new(textSystem().context));
   std::string all;
@@ -241,7 +242,7 @@ LayoutPtr makeLayout(const AttributedText& text, const LayoutBox& box, const std
 }  // namespace detail
 
 Size measureText(const AttributedText& text, double maxWidth) {
-  if (text.empty() || !textSystem().usable()) return {};
+  if (text.empty() || !detail::haveFonts()) return {};
   auto layout = detail::makeLayout(text, detail::LayoutBox{maxWidth, 0, false});
   PangoRectangle logical;
   pango_layout_get_extents(layout.get(), nullptr, &logical);

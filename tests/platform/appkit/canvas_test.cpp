@@ -33,7 +33,7 @@ const DrawCommand* findText(const Canvas& canvas, const std::string& text) {
 
 const DrawCommand* findImage(const Canvas& canvas, const std::string& name) {
   for (const auto& c : canvas.commands()) {
-    if (c.kind == DrawKind::Image && c.imageName == name) return &c;
+    if (c.kind == DrawKind::Image && c.image.name() == name) return &c;
   }
   return nullptr;
 }
