@@ -44,9 +44,10 @@ void Canvas::clipToPath(const Path& path) { state_.clip.push_back(toBase(path));
 
 void Canvas::multiplyAlpha(double alpha) { state_.alpha *= std::clamp(alpha, 0.0, 1.0); }
 
-DrawCommand Canvas::begin(DrawKind kind) const {
+DrawCommand Canvas::begin(DrawKind kind, const Rect& r) const {
   DrawCommand c;
   c.kind = kind;
+  c.rect = toBase(r);
   c.alpha = state_.alpha;
   c.compositing = state_.compositing;
   c.shadow = state_.shadow;
@@ -54,12 +55,17 @@ DrawCommand Canvas::begin(DrawKind kind) const {
   return c;
 }
 
+DrawCommand Canvas::begin(DrawKind kind, const Path& path) const {
+  DrawCommand c = begin(kind, Rect{});
+  c.path = toBase(path);
+  c.rect = c.path.bounds();
+  return c;
+}
+
 void Canvas::fillRect(const Rect& r, const Color& color) { fillPath(Path::rect(r), color); }
 
 void Canvas::clearRect(const Rect& r) {
-  DrawCommand c = begin(DrawKind::Fill);
-  c.path = toBase(Path::rect(r));
-  c.rect = c.path.bounds();
+  DrawCommand c = begin(DrawKind::Fill, Path::rect(r));
   c.color = Color::clear();
   c.compositing = Compositing::Clear;
   c.shadow.reset();
@@ -68,18 +74,14 @@ void Canvas::clearRect(const Rect& r) {
 
 void Canvas::fillPath(const Path& path, const Color& color) {
   if (path.isEmpty()) return;
-  DrawCommand c = begin(DrawKind::Fill);
-  c.path = toBase(path);
-  c.rect = c.path.bounds();
+  DrawCommand c = begin(DrawKind::Fill, path);
   c.color = color;
   commands_.push_back(std::move(c));
 }
 
 void Canvas::strokePath(const Path& path, const Color& color, double lineWidth) {
   if (path.isEmpty() || lineWidth <= 0) return;
-  DrawCommand c = begin(DrawKind::Stroke);
-  c.path = toBase(path);
-  c.rect = c.path.bounds();
+  DrawCommand c = begin(DrawKind::Stroke, path);
   c.color = color;
   c.lineWidth = lineWidth;
   commands_.push_back(std::move(c));
@@ -91,9 +93,7 @@ void Canvas::strokeLine(const Point& from, const Point& to, const Color& color, 
 
 void Canvas::fillGradient(const Path& path, const Gradient& gradient) {
   if (path.isEmpty()) return;
-  DrawCommand c = begin(DrawKind::Gradient);
-  c.path = toBase(path);
-  c.rect = c.path.bounds();
+  DrawCommand c = begin(DrawKind::Gradient, path);
   c.gradient = gradient;
   // A flip turns the direction of the gradient upside down as well.
   if (state_.flipped) c.gradient.angle = -gradient.angle;
@@ -102,8 +102,7 @@ void Canvas::fillGradient(const Path& path, const Gradient& gradient) {
 
 void Canvas::drawImage(const Image& image, const Rect& r, double opacity) {
   if (r.isEmpty() || image.isNull()) return;
-  DrawCommand c = begin(DrawKind::Image);
-  c.rect = toBase(r);
+  DrawCommand c = begin(DrawKind::Image, r);
   c.image = image;
   c.alpha *= std::clamp(opacity, 0.0, 1.0);
   commands_.push_back(std::move(c));
@@ -111,8 +110,7 @@ void Canvas::drawImage(const Image& image, const Rect& r, double opacity) {
 
 void Canvas::drawImageTinted(const Image& image, const Rect& r, const Color& tint) {
   if (r.isEmpty() || image.isNull()) return;
-  DrawCommand c = begin(DrawKind::Image);
-  c.rect = toBase(r);
+  DrawCommand c = begin(DrawKind::Image, r);
   c.image = image;
   c.tinted = true;
   c.color = tint;
@@ -131,8 +129,7 @@ void Canvas::drawThreePartImage(const Rect& r, const Image& left, const Image& m
 
 void Canvas::drawText(const AttributedText& text, const Rect& r, bool truncateLastLine) {
   if (text.empty() || r.isEmpty()) return;
-  DrawCommand c = begin(DrawKind::Text);
-  c.rect = toBase(r);
+  DrawCommand c = begin(DrawKind::Text, r);
   c.text = text;
   c.truncateLastLine = truncateLastLine;
   c.shadow = text.paragraphStyle().shadow;

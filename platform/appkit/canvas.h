@@ -114,7 +114,9 @@ class Canvas {
     std::optional<Shadow> shadow;
     Compositing compositing = Compositing::SourceOver;
   };
-  DrawCommand begin(DrawKind kind) const;
+  // A command with the current state, its geometry mapped to base coordinates.
+  DrawCommand begin(DrawKind kind, const Rect& r) const;
+  DrawCommand begin(DrawKind kind, const Path& path) const;
   Path toBase(const Path& path) const;
 
   Size size_;
