@@ -23,6 +23,7 @@
 #include "host/host_options.h"
 #include "platform/appkit/display.h"
 #include "platform/appkit/screen.h"
+#include "platform/appkit/text.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/archive.h"
@@ -36,6 +37,9 @@
 #include "platform/foundation/workspace.h"
 
 extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
+
+// The host draws the screens' texts; see appkit::kLeakCheckSuppressions.
+extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
 
 namespace {
 
@@ -71,7 +75,7 @@ std::string describeScreens() {
 }
 
 // Draws every display into folder/display-N.png; false (logged) when a file could not be written.
-bool writeScreenImages(const std::string& folder) {
+bool drawScreensInto(const std::string& folder) {
   std::string error;
   if (!appkit::writeScreenImages(folder, &error)) {
     LOG_ERROR_LINE << "[ViroDizazare] screens not written: " << error;
@@ -174,7 +178,7 @@ int main(int argc, char** argv) {
     dumpSignal.async_wait([&](const asio::error_code& ec, int) {
       if (ec) return;
       LOG_INFO_LINE << "[ViroDizazare] screens:\n" << describeScreens();
-      if (!options->screensFolder.empty()) writeScreenImages(options->screensFolder);
+      if (!options->screensFolder.empty()) drawScreensInto(options->screensFolder);
       waitForDump();
     });
   };
@@ -186,7 +190,7 @@ int main(int argc, char** argv) {
     stopTimer = queue.scheduleAfter(kDumpSettleTime, [&] {
       std::fputs(describeScreens().c_str(), stdout);
       std::fflush(stdout);
-      if (!options->dumpScreensFolder.empty() && !writeScreenImages(options->dumpScreensFolder)) {
+      if (!options->dumpScreensFolder.empty() && !drawScreensInto(options->dumpScreensFolder)) {
         std::fprintf(stderr, "ViroDizazare: cannot write the screens into %s\n", options->dumpScreensFolder.c_str());
         exitCode = 1;
       }

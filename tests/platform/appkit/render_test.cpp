@@ -77,6 +77,11 @@ TEST_F(DisplayTest, WindowsStackByLevelThenByOrderOnTheDisplaysTheyCover) {
   across.setAlphaValue(0.5);
   across.orderFront();
 
+  // A window alone, as a picture of its frame.
+  const appkit::Image alone = high.render();
+  EXPECT_EQ(alone.size(), high.frame().size);
+  EXPECT_TRUE(near(pixelAt(alone.bitmap(), 5, 5), 0, 0, 255));
+
   auto screens = appkit::Screen::screens();
   const appkit::Bitmap one = appkit::renderScreen(screens[0]).bitmap();
   const appkit::Bitmap two = appkit::renderScreen(screens[1]).bitmap();
@@ -137,6 +142,38 @@ TEST_F(DisplayTest, AClearedAreaOfASeeThroughWindowShowsTheWindowBelow) {
   // An opaque window with a clear background shows black, not what is below it.
   alert.setOpaque(true);
   EXPECT_TRUE(near(pixelAt(appkit::renderScreen(appkit::Screen::screens()[0]).bitmap(), 20, 80), 0, 0, 0));
+}
+
+TEST(RenderTest, GradientsShadowsRoundedCornersAndCopyPaintWhereTheyShould) {
+  appkit::Canvas canvas({200, 100});
+  canvas.fillRect(Rect::make(0, 0, 200, 100), Color::whiteColor());
+  // Bottom to top: dark below, light above.
+  canvas.fillGradient(appkit::Path::rect(Rect::make(0, 0, 40, 100)), {Color::black(), Color::whiteColor(), 90});
+  // A shadow two points below a filled square.
+  canvas.save();
+  canvas.setShadow(appkit::Shadow{Color::black(), {0, -2}, 2});
+  canvas.fillRect(Rect::make(60, 40, 20, 20), Color::rgb(1, 0, 0));
+  canvas.restore();
+  // A rounded square leaves its corners alone.
+  canvas.fillPath(appkit::Path::roundedRect(Rect::make(100, 40, 40, 40), 12), Color::rgb(0, 0, 1));
+  // Copying a translucent colour replaces what is below instead of blending with it.
+  canvas.save();
+  canvas.setCompositing(appkit::Compositing::Copy);
+  canvas.fillRect(Rect::make(160, 40, 20, 20), Color::rgb(0, 1, 0, 0.5));
+  canvas.restore();
+
+  const appkit::Bitmap b = canvas.render().bitmap();
+  EXPECT_LT(pixelAt(b, 20, 98).r, 10);
+  EXPECT_GT(pixelAt(b, 20, 1).r, 245);
+  EXPECT_TRUE(near(pixelAt(b, 70, 50), 255, 0, 0));
+  EXPECT_TRUE(near(pixelAt(b, 70, 61), 0, 0, 0));  // under the square's lower edge (rows 40 to 59)
+  EXPECT_TRUE(near(pixelAt(b, 70, 38), 255, 255, 255));
+  EXPECT_TRUE(near(pixelAt(b, 120, 40), 0, 0, 255));
+  EXPECT_TRUE(near(pixelAt(b, 101, 21), 255, 255, 255));  // the corner
+  const Pixel copied = pixelAt(b, 170, 50);
+  EXPECT_NEAR(copied.a, 128, 1);
+  EXPECT_NEAR(copied.g, 255, 2);
+  EXPECT_EQ(copied.r, 0);
 }
 
 TEST(RenderTest, TextIsDrawnInsideItsBoxOnly) {
