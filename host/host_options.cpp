@@ -6,7 +6,7 @@ namespace host {
 
 std::string hostUsage() {
   return "usage: ViroDizazare [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
-         "                   [--dump-screens]\n";
+         "                   [--dump-screens [DIR]] [--screens DIR]\n";
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error) {
@@ -25,6 +25,10 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
       o.foreground = true;
     } else if (a == "--dump-screens") {
       o.dumpScreens = true;
+      // An optional folder for the pictures of the displays.
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.dumpScreensFolder = args[++i];
+    } else if (a == "--screens") {
+      if (!value(o.screensFolder)) return std::nullopt;
     } else if (a == "--scenario") {
       if (!value(o.scenarioPath)) return std::nullopt;
     } else if (a == "--module") {

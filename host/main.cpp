@@ -4,9 +4,10 @@
 // SIGINT or SIGTERM tears the room down in the host's order and exits 0.
 //
 // --dump-screens starts the room, lets its start-up timers run, prints every display and window to
-// standard output, tears the room down and exits 0. SIGUSR1 writes the running room's windows to the
-// log. The displays come from $ROOM_SCREENS ("1920x1080,1920x1080"; one 1920 x 1080 display by
-// default).
+// standard output, tears the room down and exits 0; --dump-screens DIR also draws every display
+// into DIR/display-N.png. SIGUSR1 writes the running room's windows to the log, and with
+// --screens DIR draws the displays into that folder as well. The displays come from $ROOM_SCREENS
+// ("1920x1080,1920x1080"; one 1920 x 1080 display by default).
 #include <dlfcn.h>
 
 #include <asio.hpp>
@@ -20,7 +21,9 @@
 
 #include "engine/sim/sim_engine.h"
 #include "host/host_options.h"
+#include "platform/appkit/display.h"
 #include "platform/appkit/screen.h"
+#include "platform/appkit/text.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/archive.h"
@@ -34,6 +37,9 @@
 #include "platform/foundation/workspace.h"
 
 extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
+
+// The host draws the screens' texts; see appkit::kLeakCheckSuppressions.
+extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
 
 namespace {
 
@@ -66,6 +72,17 @@ std::string describeScreens() {
     out += "Screen " + std::to_string(screen.number()) + " " + appkit::toString(screen.frame()) + "\n";
   }
   return out + appkit::Window::describeAll();
+}
+
+// Draws every display into folder/display-N.png; false (logged) when a file could not be written.
+bool drawScreensInto(const std::string& folder) {
+  std::string error;
+  if (!appkit::writeScreenImages(folder, &error)) {
+    LOG_ERROR_LINE << "[ViroDizazare] screens not written: " << error;
+    return false;
+  }
+  LOG_INFO_LINE << "[ViroDizazare] screens written to " << folder;
+  return true;
 }
 
 }  // namespace
@@ -161,16 +178,22 @@ int main(int argc, char** argv) {
     dumpSignal.async_wait([&](const asio::error_code& ec, int) {
       if (ec) return;
       LOG_INFO_LINE << "[ViroDizazare] screens:\n" << describeScreens();
+      if (!options->screensFolder.empty()) drawScreensInto(options->screensFolder);
       waitForDump();
     });
   };
   waitForDump();
 
+  int exitCode = 0;
   platform::TimerHandle stopTimer;
   if (options->dumpScreens) {
     stopTimer = queue.scheduleAfter(kDumpSettleTime, [&] {
       std::fputs(describeScreens().c_str(), stdout);
       std::fflush(stdout);
+      if (!options->dumpScreensFolder.empty() && !drawScreensInto(options->dumpScreensFolder)) {
+        std::fprintf(stderr, "ViroDizazare: cannot write the screens into %s\n", options->dumpScreensFolder.c_str());
+        exitCode = 1;
+      }
       shutDown();
     });
   } else if (options->runSeconds > 0) {
@@ -189,5 +212,5 @@ int main(int argc, char** argv) {
   logging::CloseProcessLog();
   // The module's process-wide objects (engine adapters, wrappers) live until the process ends, so
   // the library stays loaded.
-  return 0;
+  return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "platform/appkit/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,15 @@ std::string number(double v) {
 }
 
 }  // namespace
+
+Rect Rect::intersection(const Rect& other) const {
+  double left = std::max(x(), other.x());
+  double bottom = std::max(y(), other.y());
+  double right = std::min(maxX(), other.maxX());
+  double top = std::min(maxY(), other.maxY());
+  if (right <= left || top <= bottom) return {};
+  return make(left, bottom, right - left, top - bottom);
+}
 
 std::string toString(const Rect& r) {
   return "{" + number(r.x()) + ", " + number(r.y()) + ", " + number(r.width()) + ", " + number(r.height()) + "}";

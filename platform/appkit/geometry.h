@@ -30,6 +30,12 @@ struct Rect {
   double maxX() const { return origin.x + size.width; }
   double maxY() const { return origin.y + size.height; }
   bool isEmpty() const { return size.width <= 0 || size.height <= 0; }
+  bool contains(const Point& p) const { return p.x >= x() && p.x < maxX() && p.y >= y() && p.y < maxY(); }
+  // The rectangle moved in by dx on the left and right and dy at the bottom and top.
+  Rect insetBy(double dx, double dy) const { return make(x() + dx, y() + dy, width() - 2 * dx, height() - 2 * dy); }
+  // The common part of both rectangles; an empty rectangle when they do not overlap.
+  Rect intersection(const Rect& other) const;
+  bool intersects(const Rect& other) const { return !intersection(other).isEmpty(); }
   bool operator==(const Rect&) const = default;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/appkit/canvas.h"
+
 namespace appkit {
 
 View::View(std::string name, Rect frame) : name_(std::move(name)), frame_(frame) {}
@@ -38,6 +40,36 @@ View* View::findViewNamed(const std::string& name) {
     if (View* found = child->findViewNamed(name)) return found;
   }
   return nullptr;
+}
+
+void View::setNeedsDisplay() {
+  needsDisplay_ = true;
+  ++displayRequests_;
+}
+
+void View::draw(Canvas& canvas) {
+  if (text_.empty()) return;
+  TextStyle style;
+  style.font = Font::system(13);
+  style.alignment = TextAlignment::Left;
+  style.lineBreak = LineBreak::TruncateTail;
+  canvas.drawText(AttributedText(text_, style), bounds());
+}
+
+void View::drawHierarchy(Canvas& canvas) {
+  if (hidden_) return;
+  const bool superviewFlipped = superview_ && superview_->isFlipped();
+  canvas.save();
+  canvas.enterFrame(frame_, isFlipped() != superviewFlipped);
+  canvas.clipToRect(bounds());
+  canvas.multiplyAlpha(alpha_);
+  if (backgroundColor_) canvas.fillRect(bounds(), *backgroundColor_);
+  draw(canvas);
+  needsDisplay_ = false;
+  // A copy: drawing may rearrange the subviews (a view that lays out its items as it draws).
+  const std::vector<View*> children = subviews_;
+  for (View* child : children) child->drawHierarchy(canvas);
+  canvas.restore();
 }
 
 void View::describeInto(std::string& out, int indent) const {

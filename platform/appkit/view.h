@@ -1,16 +1,26 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/appkit/geometry.h"
+#include "platform/appkit/graphics.h"
 
 namespace appkit {
+
+class Canvas;
 
 // A rectangle of a window's content: a name saying what it is, a frame in its superview, a hidden
 // flag, an optional text, and subviews in back-to-front order. Views do not own each other: the
 // object that creates a view keeps it (as a controller keeps its views), and a view that goes away
 // leaves its superview and lets go of its subviews.
+//
+// Views draw. Coordinates are points with y growing upwards from the lower left of the superview,
+// unless the superview is flipped (isFlipped()), in which case y grows downwards from its upper left.
+// A view paints its own content in draw(), in its bounds; drawHierarchy() paints the background
+// colour, then draw(), then the subviews from back to front, each in its own coordinates, clipped to
+// its bounds and at its alpha. A hidden view draws nothing, and nothing of its subtree.
 class View {
  public:
   explicit View(std::string name, Rect frame = {});
@@ -40,11 +50,36 @@ class View {
   // The visible tree as indented lines: name, frame, text; hidden subtrees are left out.
   void describeInto(std::string& out, int indent) const;
 
+  // ---- Drawing ----
+  const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
+  // The colour the bounds are filled with before draw(); none by default (the view is transparent).
+  void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+  double alphaValue() const { return alpha_; }
+  void setAlphaValue(double alpha) { alpha_ = alpha; }
+  // Whether the view's own y axis grows downwards from its upper left.
+  virtual bool isFlipped() const { return false; }
+  // Asks for the view to be drawn again. Windows are drawn whole when they are rendered, so this only
+  // marks the view (and counts the requests) until its next drawing.
+  void setNeedsDisplay();
+  bool needsDisplay() const { return needsDisplay_; }
+  int displayRequests() const { return displayRequests_; }
+
+  // Paints the view's own content into its bounds. A plain view draws its text, if it has one, in
+  // the default label style (system font of 13 points, black, left-aligned, truncated at the tail).
+  virtual void draw(Canvas& canvas);
+  // Paints the view and its visible subtree. The canvas is in the coordinates of the view's
+  // superview (for a view without one, the canvas's own).
+  void drawHierarchy(Canvas& canvas);
+
  private:
   std::string name_;
   Rect frame_;
   bool hidden_ = false;
   std::string text_;
+  std::optional<Color> backgroundColor_;
+  double alpha_ = 1.0;
+  bool needsDisplay_ = true;
+  int displayRequests_ = 0;
   View* superview_ = nullptr;
   std::vector<View*> subviews_;
 };

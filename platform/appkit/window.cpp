@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/image.h"
+
 namespace appkit {
 
 namespace {
@@ -10,6 +13,7 @@ namespace {
 struct WindowList {
   std::vector<Window*> windows;
   Window* key = nullptr;
+  uint64_t orderings = 0;
 };
 
 WindowList& list() {
@@ -40,6 +44,7 @@ bool Window::isKeyWindow() const { return list().key == this; }
 void Window::orderFront() {
   visible_ = true;
   closed_ = false;
+  orderedFront_ = ++list().orderings;
 }
 
 void Window::orderOut() {
@@ -73,7 +78,31 @@ std::string Window::describe() const {
   return out;
 }
 
+void Window::drawInto(Canvas& canvas) {
+  const Rect area{{0, 0}, frame_.size};
+  if (backgroundColor_.alpha > 0) canvas.fillRect(area, backgroundColor_);
+  content_.drawHierarchy(canvas);
+}
+
+Image Window::render() {
+  Canvas canvas(frame_.size);
+  drawInto(canvas);
+  return canvas.render();
+}
+
 std::vector<Window*> Window::windows() { return list().windows; }
+
+std::vector<Window*> Window::windowsInStackingOrder() {
+  std::vector<Window*> out;
+  for (Window* w : list().windows) {
+    if (w->isVisible()) out.push_back(w);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Window* a, const Window* b) {
+    if (a->level_ != b->level_) return a->level_ < b->level_;
+    return a->orderedFront_ < b->orderedFront_;
+  });
+  return out;
+}
 
 Window* Window::keyWindow() { return list().key; }
 

@@ -5,13 +5,22 @@
 #include <vector>
 
 #include "platform/appkit/geometry.h"
+#include "platform/appkit/graphics.h"
 #include "platform/appkit/view.h"
 
 namespace appkit {
 
+class Canvas;
+class Image;
+
 // A headless window: a title, a frame in screen coordinates, a level (higher floats above lower),
 // visibility, alpha, the key-window mark and a content view filling the frame. Every window that
 // exists is listed, in creation order, so the whole screen content can be described at any time.
+//
+// A window draws as a layer of its own: its background colour (the platform's light grey unless
+// set; clear for a see-through overlay), then its content view's tree. On a display, an opaque
+// window has black behind it, so whatever it leaves clear shows black; a window that is not opaque
+// lets the windows below show through wherever it leaves its pixels transparent.
 class Window {
  public:
   Window(std::string title, Rect frame, int64_t level = 0);
@@ -28,6 +37,10 @@ class Window {
   void setLevel(int64_t level) { level_ = level; }
   double alphaValue() const { return alpha_; }
   void setAlphaValue(double alpha) { alpha_ = alpha; }
+  const Color& backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(const Color& color) { backgroundColor_ = color; }
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool opaque) { opaque_ = opaque; }
 
   bool isVisible() const { return visible_; }
   bool isClosed() const { return closed_; }
@@ -44,11 +57,19 @@ class Window {
   // The window and its visible view tree as indented text, one line per item, ending in a newline.
   std::string describe() const;
 
+  // Records the window's drawing (background and content) on a canvas of the frame's size.
+  void drawInto(Canvas& canvas);
+  // The window's drawing as an image of the frame's size.
+  Image render();
+
   // Every window that exists, in creation order.
   static std::vector<Window*> windows();
   static Window* keyWindow();
   // describe() of every window, in creation order.
   static std::string describeAll();
+  // The visible windows from back to front: lower levels first, and within a level the window
+  // ordered front last is in front.
+  static std::vector<Window*> windowsInStackingOrder();
 
  private:
   std::string title_;
@@ -57,6 +78,9 @@ class Window {
   double alpha_ = 1.0;
   bool visible_ = false;
   bool closed_ = false;
+  Color backgroundColor_ = Color::white(236.0 / 255);
+  bool opaque_ = true;
+  uint64_t orderedFront_ = 0;  // when it was last ordered front; later is nearer the front
   View content_;
 };
 

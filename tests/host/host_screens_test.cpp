@@ -1,5 +1,6 @@
 // The real host with the real room module: the windows the room shows, as --dump-screens prints
-// them and as SIGUSR1 writes them to the log, and their orderly tear-down on SIGTERM.
+// them and draws them and as SIGUSR1 writes them to the log and a folder, and their orderly
+// tear-down on SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,11 +10,59 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/host_options.h"
 #include "support/host_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+struct PngSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool operator==(const PngSize&) const = default;
+};
+
+// The size in a PNG file's header, or 0 x 0 when the file is missing or is not a PNG.
+PngSize pngSize(const std::string& path) {
+  auto bytes = platform::readSmallFile(path, 64 << 20);
+  if (!bytes || bytes->size() < 24 || bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      bytes->compare(12, 4, "IHDR") != 0) {
+    return {};
+  }
+  auto number = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>((*bytes)[at + i]);
+    return v;
+  };
+  return {number(16), number(20)};
+}
+
+TEST(HostScreenOptionsTest, DumpScreensTakesAnOptionalFolderAndScreensNeedsOne) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::string dumpFolder;
+    std::string screensFolder;
+  } cases[] = {
+      {{"--dump-screens"}, true, "", ""},
+      {{"--dump-screens", "/tmp/shots"}, true, "/tmp/shots", ""},
+      {{"--dump-screens", "--foreground"}, true, "", ""},
+      {{"--screens", "/tmp/live", "--dump-screens", "shots"}, true, "shots", "/tmp/live"},
+      {{"--screens"}, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto o = host::parseHostOptions(c.args, &error);
+    ASSERT_EQ(o.has_value(), c.ok) << c.args[0];
+    if (!o) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(o->dumpScreensFolder, c.dumpFolder) << c.args.size();
+    EXPECT_EQ(o->screensFolder, c.screensFolder) << c.args.size();
+  }
+}
 
 class HostScreensTest : public room::test::HostProcessFixture {
  protected:
@@ -48,12 +97,38 @@ TEST_F(HostScreensTest, DumpScreensPrintsEveryWindowAndExits) {
       << log();
 }
 
+TEST_F(HostScreensTest, DumpScreensIntoAFolderDrawsEveryDisplayAndStillPrintsTheWindows) {
+  int out = -1;
+  pid_t pid = start({"--dump-screens", folder_ + "/shots"}, &out);
+  ASSERT_GT(pid, 0);
+  std::string text = readAll(out);
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_TRUE(inOrder(text, kWindowsOnThreeDisplays)) << text;
+  EXPECT_EQ(pngSize(folder_ + "/shots/display-1.png"), (PngSize{1920, 1080}));
+  EXPECT_EQ(pngSize(folder_ + "/shots/display-2.png"), (PngSize{1920, 1080}));
+  EXPECT_EQ(pngSize(folder_ + "/shots/display-3.png"), (PngSize{1280, 800}));
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/shots/display-4.png"));
+}
+
+TEST_F(HostScreensTest, DumpScreensIntoAFolderThatCannotBeMadeFails) {
+  ASSERT_TRUE(platform::writeFileAtomically(folder_ + "/file", "not a folder"));
+  pid_t pid = start({"--dump-screens", folder_ + "/file/shots"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(wait(pid), 1);
+  EXPECT_TRUE(inOrder({"[ViroDizazare] screens not written: cannot write " + folder_ + "/file/shots/display-1.png",
+                       "[DovuviPTUIModule.Shutdown]"}))
+      << log();
+}
+
 TEST_F(HostScreensTest, Sigusr1LogsTheWindowsAndSigtermTearsThemDownInOrder) {
-  pid_t pid = start({});
+  pid_t pid = start({"--screens", folder_ + "/live"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("create source timer success", 30s)) << log();
   ::kill(pid, SIGUSR1);
   ASSERT_TRUE(waitForLog("Window \"Main television\" level 103 frame {1920, 0, 1920, 1080} visible key", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[ViroDizazare] screens written to " + folder_ + "/live", 30s)) << log();
+  EXPECT_EQ(pngSize(folder_ + "/live/display-2.png"), (PngSize{1920, 1080}));
+  EXPECT_EQ(pngSize(folder_ + "/live/display-3.png"), (PngSize{1280, 800}));
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
   EXPECT_TRUE(inOrder(log(),

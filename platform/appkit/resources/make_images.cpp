@@ -1,0 +1,200 @@
+// Draws the room's resource images and writes them as PNG files into the folder given on the
+// command line. The images are made here, from shapes and gradients (no text, so they do not depend
+// on fonts), when the tree is built; the screens look them up by name. To add an image, add a row to
+// kImages.
+//
+//   make_images OUTPUT_FOLDER
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/canvas.h"
+#include "platform/foundation/files.h"
+
+namespace {
+
+using appkit::Canvas;
+using appkit::Color;
+using appkit::Gradient;
+using appkit::Path;
+using appkit::Point;
+using appkit::Rect;
+using appkit::Size;
+
+struct ImageRecipe {
+  const char* name;
+  Size size;
+  std::function<void(Canvas&, const Rect&)> draw;
+};
+
+const Color kNavy = Color::rgb255(14, 27, 52);
+const Color kTeal = Color::rgb255(18, 78, 104);
+const Color kWhite = Color::whiteColor();
+const Color kYellow = Color::rgb255(246, 190, 40);
+const Color kRed = Color::rgb255(226, 64, 58);
+const Color kGreen = Color::rgb255(52, 178, 96);
+const Color kBlue = Color::rgb255(42, 132, 226);
+
+// A television background: a vertical gradient, dark at the top where the room name, the clock and
+// the code are written in white, with large soft discs for depth.
+void background(Canvas& c, const Rect& r, Color top, Color bottom, double discs) {
+  c.fillGradient(Path::rect(r), Gradient{bottom, top, 90});
+  const struct {
+    double x, y, radius, alpha;
+  } circles[] = {
+      {0.12, 0.18, 0.32, 0.05}, {0.78, 0.30, 0.42, 0.04}, {0.55, -0.10, 0.30, 0.06}, {1.02, 0.85, 0.25, 0.03}};
+  for (const auto& d : circles) {
+    const double radius = d.radius * r.width();
+    c.fillPath(Path::oval(Rect::make(d.x * r.width() - radius, d.y * r.height() - radius, 2 * radius, 2 * radius)),
+               kWhite.withAlpha(d.alpha * discs));
+  }
+}
+
+// A rounded panel cut at x = 0 .. width: the left cap, middle or right cap of a banner background.
+void bannerPart(Canvas& c, const Rect& r, double panelX, double panelWidth) {
+  c.clipToRect(r);
+  c.fillPath(Path::roundedRect(Rect::make(panelX, r.y(), panelWidth, r.height()), 24), Color::black().withAlpha(0.72));
+}
+
+void triangleSign(Canvas& c, const Rect& r, const Color& color) {
+  Path t;
+  t.moveTo({r.x() + r.width() / 2, r.maxY() - r.height() * 0.06});
+  t.lineTo({r.maxX() - r.width() * 0.04, r.y() + r.height() * 0.1});
+  t.lineTo({r.x() + r.width() * 0.04, r.y() + r.height() * 0.1});
+  t.close();
+  c.fillPath(t, color);
+  const double w = r.width() * 0.09;
+  const double cx = r.x() + r.width() / 2;
+  c.fillPath(Path::capsule(Rect::make(cx - w / 2, r.y() + r.height() * 0.38, w, r.height() * 0.33)), Color::black());
+  c.fillPath(Path::oval(Rect::make(cx - w / 2, r.y() + r.height() * 0.2, w, w)), Color::black());
+}
+
+void discSign(Canvas& c, const Rect& r, const Color& color) { c.fillPath(Path::oval(r.insetBy(1, 1)), color); }
+
+void chevron(Canvas& c, const Rect& r, const Color& color) {
+  Path p;
+  p.moveTo({r.x() + r.width() * 0.62, r.y() + r.height() * 0.15});
+  p.lineTo({r.x() + r.width() * 0.3, r.y() + r.height() * 0.5});
+  p.lineTo({r.x() + r.width() * 0.62, r.y() + r.height() * 0.85});
+  c.strokePath(p, color, r.width() * 0.12);
+}
+
+void microphone(Canvas& c, const Rect& r, const Color& color) {
+  const double cx = r.x() + r.width() / 2;
+  c.fillPath(
+      Path::capsule(Rect::make(cx - r.width() * 0.12, r.y() + r.height() * 0.42, r.width() * 0.24, r.height() * 0.42)),
+      color);
+  Path cup;
+  cup.moveTo({cx - r.width() * 0.22, r.y() + r.height() * 0.55});
+  cup.curveTo({cx - r.width() * 0.22, r.y() + r.height() * 0.25}, {cx + r.width() * 0.22, r.y() + r.height() * 0.25},
+              {cx + r.width() * 0.22, r.y() + r.height() * 0.55});
+  c.strokePath(cup, color, r.width() * 0.05);
+  c.strokeLine({cx, r.y() + r.height() * 0.32}, {cx, r.y() + r.height() * 0.16}, color, r.width() * 0.05);
+}
+
+const std::vector<ImageRecipe> kImages = {
+    // Television backgrounds.
+    {"calendarBackground", {1920, 1080}, [](Canvas& c, const Rect& r) { background(c, r, kNavy, kTeal, 1); }},
+    {"jovoboxVideoBKImage",
+     {1920, 1080},
+     [](Canvas& c, const Rect& r) { background(c, r, Color::rgb255(20, 24, 36), Color::rgb255(44, 54, 78), 1.5); }},
+    {"ZeduzadBackground_Mask",
+     {1920, 1080},
+     [](Canvas& c, const Rect& r) { background(c, r, Color::rgb255(8, 12, 20), Color::rgb255(22, 30, 46), 0.5); }},
+    {"jovoboxLogo",
+     {1920, 1080},
+     [](Canvas& c, const Rect& r) {
+       background(c, r, kNavy, Color::rgb255(30, 44, 80), 0.5);
+       // A round table seen from above, with seats around it.
+       const Point centre{r.width() / 2, r.height() / 2};
+       c.fillPath(Path::oval(Rect::make(centre.x - 130, centre.y - 130, 260, 260)), Color::rgb255(38, 150, 160));
+       c.fillPath(Path::capsule(Rect::make(centre.x - 70, centre.y - 28, 140, 56)), kWhite);
+       for (double dx : {-40.0, 0.0, 40.0}) {
+         c.fillPath(Path::oval(Rect::make(centre.x + dx - 12, centre.y + 44, 24, 24)), kWhite);
+         c.fillPath(Path::oval(Rect::make(centre.x + dx - 12, centre.y - 68, 24, 24)), kWhite);
+       }
+     }},
+    // The three parts of a banner's background.
+    {"jrInMeetingAlertBgLeft", {48, 158}, [](Canvas& c, const Rect& r) { bannerPart(c, r, 0, 200); }},
+    {"jrInMeetingAlertBgCenter", {8, 158}, [](Canvas& c, const Rect& r) { bannerPart(c, r, -100, 200); }},
+    {"jrInMeetingAlertBgRight", {48, 158}, [](Canvas& c, const Rect& r) { bannerPart(c, r, -152, 200); }},
+    // Alerts and warnings.
+    {"room_meeting_audio_onhold_alert",
+     {64, 64},
+     [](Canvas& c, const Rect& r) {
+       discSign(c, r, kYellow);
+       c.fillRect(Rect::make(22, 18, 7, 28), Color::black());
+       c.fillRect(Rect::make(35, 18, 7, 28), Color::black());
+     }},
+    {"room_meeting_audio_mute_alert",
+     {64, 64},
+     [](Canvas& c, const Rect& r) {
+       microphone(c, r, kWhite);
+       c.strokeLine({12, 8}, {52, 56}, kRed, 5);
+     }},
+    {"detectingSound",
+     {120, 120},
+     [](Canvas& c, const Rect& r) {
+       microphone(c, r.insetBy(30, 20), kWhite);
+       for (int i = 1; i <= 3; ++i) {
+         const double inset = 24 - i * 7.0;
+         c.strokePath(Path::oval(r.insetBy(inset, inset)), kWhite.withAlpha(0.5 / i), 2);
+       }
+     }},
+    {"jrNotAvailable",
+     {160, 160},
+     [](Canvas& c, const Rect& r) {
+       c.strokePath(Path::oval(r.insetBy(8, 8)), kRed, 12);
+       c.strokeLine({36, 36}, {124, 124}, kRed, 12);
+     }},
+    {"jrAudioWarningSmall", {48, 48}, [](Canvas& c, const Rect& r) { triangleSign(c, r, kYellow); }},
+    {"warningIcon", {64, 64}, [](Canvas& c, const Rect& r) { triangleSign(c, r, kYellow); }},
+    // Icons of the in-meeting tips.
+    {"icon_yellow_warning", {30, 30}, [](Canvas& c, const Rect& r) { triangleSign(c, r, kYellow); }},
+    {"icon_green_success",
+     {30, 30},
+     [](Canvas& c, const Rect& r) {
+       discSign(c, r, kGreen);
+       Path tick;
+       tick.moveTo({8, 15});
+       tick.lineTo({13, 9});
+       tick.lineTo({22, 21});
+       c.strokePath(tick, kWhite, 3);
+     }},
+    {"icon_blue_infomation",
+     {30, 30},
+     [](Canvas& c, const Rect& r) {
+       discSign(c, r, kBlue);
+       c.fillRect(Rect::make(13.5, 6, 3, 12), kWhite);
+       c.fillPath(Path::oval(Rect::make(13, 20, 4, 4)), kWhite);
+     }},
+    // Back buttons.
+    {"backButton", {28, 28}, [](Canvas& c, const Rect& r) { chevron(c, r, Color::rgb255(6, 132, 189)); }},
+    {"backNormal", {28, 28}, [](Canvas& c, const Rect& r) { chevron(c, r, Color::rgb255(215, 233, 255, 0.4)); }},
+    {"backPressed", {28, 28}, [](Canvas& c, const Rect& r) { chevron(c, r, Color::rgb255(215, 233, 255, 0.8)); }},
+    {"bg_copy_tip",
+     {200, 60},
+     [](Canvas& c, const Rect& r) { c.fillPath(Path::roundedRect(r, 10), Color::black().withAlpha(0.7)); }},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_images OUTPUT_FOLDER\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  for (const auto& recipe : kImages) {
+    Canvas canvas(recipe.size);
+    recipe.draw(canvas, Rect{{0, 0}, recipe.size});
+    const std::string path = folder + "/" + recipe.name + ".png";
+    const std::string png = canvas.render().pngData();
+    if (png.empty() || !platform::writeFileAtomically(path, png, 0644)) {
+      std::fprintf(stderr, "make_images: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
