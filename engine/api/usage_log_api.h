@@ -178,6 +178,6 @@ class IMXPTAppUsageLog {
   // Hands over one usage event: the location, event and sub-event texts and the tags, tag number to
   // text. The map is only read during the call. The answer says whether the engine took the event;
   // the room does not look at it.
-  virtual bool LogUsageTracking(const Kit::CString& location, const Kit::CString& event,
-                                const Kit::CString& subEvent, const std::map<int32_t, Kit::CString>& tags) = 0;
+  virtual bool LogUsageTracking(const Kit::CString& location, const Kit::CString& event, const Kit::CString& subEvent,
+                                const std::map<int32_t, Kit::CString>& tags) = 0;
 };
