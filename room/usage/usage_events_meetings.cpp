@@ -14,6 +14,29 @@ namespace {
 // The duration of a meeting started by hand: no duration at all reads as an empty value.
 Kit::CString startDurationText(int32_t duration) { return duration == 0 ? Kit::CString() : usageIntText(duration); }
 
+// A meeting scheduled or deleted from the calendar.
+void sendCalendarEvent(IUsageTrackingAPI& api, DovaRoomsLogSubevent subevent, const Kit::CString& meetingId,
+                       int32_t duration, const Kit::CString& title, const Kit::CString& startTime,
+                       const Kit::CString& endTime, DovaRoomsLogLocation location, DovaRoomsLogActionSource source) {
+  api.sendEvent(location, JRLogEvent_ScheduleMeeting, subevent,
+                {{DovaLogTag_meeting_id, meetingId},
+                 {DovaLogTag_duration, usageIntText(duration)},
+                 {DovaLogTag_meeting_Title, title},
+                 {DovaLogTag_meeting_Start_Time, startTime},
+                 {DovaLogTag_meeting_End_Time, endTime}},
+                source);
+}
+
+// A participant given a role; the flag goes under tag 136, where the usage service reads it.
+void sendAssignEvent(IUsageTrackingAPI& api, DovaRoomsLogSubevent subevent, const Kit::CString& meetingId,
+                     int32_t userId, int32_t isAssign, DovaRoomsLogLocation location, DovaRoomsLogActionSource source) {
+  api.sendEvent(location, JRLogEvent_ManageParticipants, subevent,
+                {{DovaLogTag_meeting_id, meetingId},
+                 {DovaLogTag_user_id, usageIntText(userId)},
+                 {DovaLogTag_seconds_first_draw_annotation_from_meeting_start, usageFlagText(isAssign)}},
+                source);
+}
+
 }  // namespace
 
 // ---- Participants ----
@@ -105,7 +128,7 @@ void CUsageTrackingLogMgr::LogSwitchRemoteCamera(const Text& meetingId, Loc loca
             source);
 }
 
-// The raised hand goes under tag 135, the assignments under 136: the tags the usage service reads.
+// The raised hand goes under tag 135, where the usage service reads it.
 void CUsageTrackingLogMgr::LogRaiseHand(const Text& meetingId, int32_t userId, int32_t isRaiseHand, Loc location,
                                         Src source) {
   sendEvent(location, JRLogEvent_ManageParticipants, JRLogSub_RaiseHand,
@@ -117,20 +140,12 @@ void CUsageTrackingLogMgr::LogRaiseHand(const Text& meetingId, int32_t userId, i
 
 void CUsageTrackingLogMgr::LogAssignCohost(const Text& meetingId, int32_t userId, int32_t isAssign, Loc location,
                                            Src source) {
-  sendEvent(location, JRLogEvent_ManageParticipants, JRLogSub_AssignCohost,
-            {{DovaLogTag_meeting_id, meetingId},
-             {DovaLogTag_user_id, usageIntText(userId)},
-             {DovaLogTag_seconds_first_draw_annotation_from_meeting_start, usageFlagText(isAssign)}},
-            source);
+  sendAssignEvent(*this, JRLogSub_AssignCohost, meetingId, userId, isAssign, location, source);
 }
 
 void CUsageTrackingLogMgr::LogAssignClosedCaption(const Text& meetingId, int32_t userId, int32_t isAssign, Loc location,
                                                   Src source) {
-  sendEvent(location, JRLogEvent_ManageParticipants, JRLogSub_AssignClosedCaption,
-            {{DovaLogTag_meeting_id, meetingId},
-             {DovaLogTag_user_id, usageIntText(userId)},
-             {DovaLogTag_seconds_first_draw_annotation_from_meeting_start, usageFlagText(isAssign)}},
-            source);
+  sendAssignEvent(*this, JRLogSub_AssignClosedCaption, meetingId, userId, isAssign, location, source);
 }
 
 // ---- Invitations, recording, closed captions ----
@@ -328,24 +343,12 @@ void CUsageTrackingLogMgr::LogRestartDovaRooms(Loc location, Src source) {
 
 void CUsageTrackingLogMgr::LogScheduleCalendar(const Text& meetingId, int32_t duration, const Text& title,
                                                const Text& startTime, const Text& endTime, Loc location, Src source) {
-  sendEvent(location, JRLogEvent_ScheduleMeeting, JRLogSub_ScheduleCalendar,
-            {{DovaLogTag_meeting_id, meetingId},
-             {DovaLogTag_duration, usageIntText(duration)},
-             {DovaLogTag_meeting_Title, title},
-             {DovaLogTag_meeting_Start_Time, startTime},
-             {DovaLogTag_meeting_End_Time, endTime}},
-            source);
+  sendCalendarEvent(*this, JRLogSub_ScheduleCalendar, meetingId, duration, title, startTime, endTime, location, source);
 }
 
 void CUsageTrackingLogMgr::LogDeleteCalendar(const Text& meetingId, int32_t duration, const Text& title,
                                              const Text& startTime, const Text& endTime, Loc location, Src source) {
-  sendEvent(location, JRLogEvent_ScheduleMeeting, JRLogSub_DeleteCalendar,
-            {{DovaLogTag_meeting_id, meetingId},
-             {DovaLogTag_duration, usageIntText(duration)},
-             {DovaLogTag_meeting_Title, title},
-             {DovaLogTag_meeting_Start_Time, startTime},
-             {DovaLogTag_meeting_End_Time, endTime}},
-            source);
+  sendCalendarEvent(*this, JRLogSub_DeleteCalendar, meetingId, duration, title, startTime, endTime, location, source);
 }
 
 void CUsageTrackingLogMgr::LogConfReady(const Text& meetingId, Loc location) {

@@ -11,6 +11,26 @@ namespace room {
 
 using namespace MX_webservice;
 
+namespace {
+
+void sendSingleAudioTestEvent(IUsageTrackingAPI& api, DovaRoomsLogSubevent subevent, int32_t caseId,
+                              const Kit::CString& caseName, int32_t caseVersion, DovaRoomsLogLocation location) {
+  api.sendEvent(location, JRLogEvent_AudioTest, subevent,
+                {{DovaLogTag_case_id, usageIntText(caseId)},
+                 {DovaLogTag_case_name, caseName},
+                 {DovaLogTag_case_version, usageIntText(caseVersion)}},
+                JRLogSource_None);
+}
+
+// The outcome of setting or clearing the operating system's automatic login.
+void sendAutoLoginEvent(IUsageTrackingAPI& api, DovaRoomsLogEvent event, DovaRoomsLogSubevent subevent, int32_t result,
+                        const Kit::CString& reason, DovaRoomsLogLocation location, DovaRoomsLogActionSource source) {
+  api.sendEvent(location, event, subevent, {{DovaLogTag_result, usageIntText(result)}, {DovaLogTag_reason, reason}},
+                source);
+}
+
+}  // namespace
+
 // ---- Whiteboards, annotations, audio tests, audio log ----
 
 void CUsageTrackingLogMgr::LogConfFirsDrawAnnotation(const Text& meetingId, int32_t userId, int32_t isPresenter,
@@ -44,20 +64,12 @@ void CUsageTrackingLogMgr::LogAudioAllTestStopped(Loc location, int32_t aecLevel
 
 void CUsageTrackingLogMgr::LogAudioSingleTestStarted(int32_t caseId, const Text& caseName, int32_t caseVersion,
                                                      Loc location) {
-  sendEvent(location, JRLogEvent_AudioTest, JRLogSub_SingleCaseStarted,
-            {{DovaLogTag_case_id, usageIntText(caseId)},
-             {DovaLogTag_case_name, caseName},
-             {DovaLogTag_case_version, usageIntText(caseVersion)}},
-            JRLogSource_None);
+  sendSingleAudioTestEvent(*this, JRLogSub_SingleCaseStarted, caseId, caseName, caseVersion, location);
 }
 
 void CUsageTrackingLogMgr::LogAudioSingleTestStopped(int32_t caseId, const Text& caseName, int32_t caseVersion,
                                                      Loc location) {
-  sendEvent(location, JRLogEvent_AudioTest, JRLogSub_SingleCaseStopped,
-            {{DovaLogTag_case_id, usageIntText(caseId)},
-             {DovaLogTag_case_name, caseName},
-             {DovaLogTag_case_version, usageIntText(caseVersion)}},
-            JRLogSource_None);
+  sendSingleAudioTestEvent(*this, JRLogSub_SingleCaseStopped, caseId, caseName, caseVersion, location);
 }
 
 void CUsageTrackingLogMgr::LogAudioSingleTestResult(int32_t caseId, const Text& caseName, int32_t result,
@@ -84,23 +96,22 @@ void CUsageTrackingLogMgr::LogAudioLogStop(const Text& meetingId, Loc location, 
 // ---- Automatic login of the operating system ----
 
 void CUsageTrackingLogMgr::LogSetOSAutoLoginSuccess(int32_t result, const Text& reason, Loc location, Src source) {
-  sendEvent(location, JRLogEvent_SetOSAutoLogin, JRLogSub_SetOSAutoLoginSuccess,
-            {{DovaLogTag_result, usageIntText(result)}, {DovaLogTag_reason, reason}}, source);
+  sendAutoLoginEvent(*this, JRLogEvent_SetOSAutoLogin, JRLogSub_SetOSAutoLoginSuccess, result, reason, location,
+                     source);
 }
 
 void CUsageTrackingLogMgr::LogSetOSAutoLoginFailed(int32_t result, const Text& reason, Loc location, Src source) {
-  sendEvent(location, JRLogEvent_SetOSAutoLogin, JRLogSub_SetOSAutoLoginFailed,
-            {{DovaLogTag_result, usageIntText(result)}, {DovaLogTag_reason, reason}}, source);
+  sendAutoLoginEvent(*this, JRLogEvent_SetOSAutoLogin, JRLogSub_SetOSAutoLoginFailed, result, reason, location, source);
 }
 
 void CUsageTrackingLogMgr::LogDisableOSAutoLoginSuccess(int32_t result, const Text& reason, Loc location, Src source) {
-  sendEvent(location, JRLogEvent_DisableOSAutoLogin, JRLogSub_DisableOSAutoLoginSuccess,
-            {{DovaLogTag_result, usageIntText(result)}, {DovaLogTag_reason, reason}}, source);
+  sendAutoLoginEvent(*this, JRLogEvent_DisableOSAutoLogin, JRLogSub_DisableOSAutoLoginSuccess, result, reason, location,
+                     source);
 }
 
 void CUsageTrackingLogMgr::LogDisableOSAutoLoginFailed(int32_t result, const Text& reason, Loc location, Src source) {
-  sendEvent(location, JRLogEvent_DisableOSAutoLogin, JRLogSub_DisableOSAutoLoginFailed,
-            {{DovaLogTag_result, usageIntText(result)}, {DovaLogTag_reason, reason}}, source);
+  sendAutoLoginEvent(*this, JRLogEvent_DisableOSAutoLogin, JRLogSub_DisableOSAutoLoginFailed, result, reason, location,
+                     source);
 }
 
 // ---- Room sign-in and sign-out ----
@@ -331,12 +342,10 @@ void CUsageTrackingLogMgr::LogEnableWaitingRoomOnEntry(const Text& meetingId, in
       source);
 }
 
+// The same event as its older twin LogAllowAttandeesUnmuteThemselves.
 void CUsageTrackingLogMgr::LogAllowAttendeesUnmuteThemselves(const Text& meetingId, int32_t isAllowed, Loc location,
                                                              Src source) {
-  sendEvent(
-      location, JRLogEvent_ManageParticipants, JRLogSub_AllowAttendeesUnmuteThemselves,
-      {{DovaLogTag_meeting_id, meetingId}, {DovaLogTag_allow_attendees_unmute_themselves, usageFlagText(isAllowed)}},
-      source);
+  LogAllowAttandeesUnmuteThemselves(meetingId, isAllowed, location, source);
 }
 
 void CUsageTrackingLogMgr::LogRecordingConsent(const Text& meetingId, int32_t isConsent, Loc location, Src source) {

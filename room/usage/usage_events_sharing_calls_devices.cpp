@@ -13,6 +13,14 @@ namespace {
 
 Kit::CString volumeText(float volume) { return usageIntText(truncateToInt32(volume)); }
 
+// The answer to, or the end of, a call of the room's SIP phone.
+void sendSipCallAction(IUsageTrackingAPI& api, DovaRoomsLogSubevent subevent, const Kit::CString& meetingId,
+                       const Kit::CString& phone, const Kit::CString& callId, DovaRoomsLogLocation location,
+                       DovaRoomsLogActionSource source) {
+  api.sendEvent(location, JRLogEvent_SIPCall, subevent,
+                {{DovaLogTag_meeting_id, meetingId}, {DovaLogTag_phone, phone}, {DovaLogTag_Call_ID, callId}}, source);
+}
+
 }  // namespace
 
 // ---- Screen share ----
@@ -85,14 +93,12 @@ void CUsageTrackingLogMgr::LogPinShareSource(const Text& /*meetingId*/, int32_t 
 
 void CUsageTrackingLogMgr::LogSIPCallAccept(const Text& meetingId, const Text& phone, const Text& callId, Loc location,
                                             Src source) {
-  sendEvent(location, JRLogEvent_SIPCall, JRLogSub_Accept,
-            {{DovaLogTag_meeting_id, meetingId}, {DovaLogTag_phone, phone}, {DovaLogTag_Call_ID, callId}}, source);
+  sendSipCallAction(*this, JRLogSub_Accept, meetingId, phone, callId, location, source);
 }
 
 void CUsageTrackingLogMgr::LogSIPCallDecline(const Text& meetingId, const Text& phone, const Text& callId, Loc location,
                                              Src source) {
-  sendEvent(location, JRLogEvent_SIPCall, JRLogSub_Decline,
-            {{DovaLogTag_meeting_id, meetingId}, {DovaLogTag_phone, phone}, {DovaLogTag_Call_ID, callId}}, source);
+  sendSipCallAction(*this, JRLogSub_Decline, meetingId, phone, callId, location, source);
 }
 
 void CUsageTrackingLogMgr::LogSIPCallCallOut(const Text& meetingId, const Text& phone, Loc location, Src source) {
@@ -102,8 +108,7 @@ void CUsageTrackingLogMgr::LogSIPCallCallOut(const Text& meetingId, const Text& 
 
 void CUsageTrackingLogMgr::LogSIPCallHangUp(const Text& meetingId, const Text& phone, const Text& callId, Loc location,
                                             Src source) {
-  sendEvent(location, JRLogEvent_SIPCall, JRLogSub_HangUp,
-            {{DovaLogTag_meeting_id, meetingId}, {DovaLogTag_phone, phone}, {DovaLogTag_Call_ID, callId}}, source);
+  sendSipCallAction(*this, JRLogSub_HangUp, meetingId, phone, callId, location, source);
 }
 
 void CUsageTrackingLogMgr::LogSIPCallDropped(const Text& meetingId, int32_t reason, const Text& callId, Loc location) {
@@ -229,11 +234,11 @@ void CUsageTrackingLogMgr::LogSelectOtherSpeakerDevice(const Text& meetingId, co
             {{DovaLogTag_meeting_id, meetingId}, {DovaLogTag_device_name, deviceName}}, source);
 }
 
-// Reports and dashboards already count camera selections under the speaker pair, so it stays.
+// Reports and dashboards already count camera selections under the speaker pair, so a camera is
+// selected exactly as a speaker is.
 void CUsageTrackingLogMgr::LogSelectOtherCamera(const Text& meetingId, const Text& deviceName, Loc location,
                                                 Src source) {
-  sendEvent(location, JRLogEvent_SetSpeaker, JRLogSub_SelectOtherSpeakerDevice,
-            {{DovaLogTag_meeting_id, meetingId}, {DovaLogTag_device_name, deviceName}}, source);
+  LogSelectOtherSpeakerDevice(meetingId, deviceName, location, source);
 }
 
 void CUsageTrackingLogMgr::LogCameraPreset(const Text& meetingId, int32_t actionType, Loc location, Src source) {

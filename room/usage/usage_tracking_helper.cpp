@@ -118,21 +118,11 @@ CUsageTrackingLogMgr* JRUsageTrackingHelper::readyFor(int32_t trigger) const {
   return mgr && !isInvalidActionTrigger(trigger) ? mgr : nullptr;
 }
 
-CUsageTrackingLogMgr* JRUsageTrackingHelper::readyForSetting(int32_t trigger, DovaRoomsLogLocation& location,
-                                                             DovaRoomsLogActionSource& source) const {
+JRUsageTrackingHelper::SettingPlace JRUsageTrackingHelper::readyForSetting(int32_t trigger) const {
   CUsageTrackingLogMgr* mgr = readyFor(trigger);
-  if (!mgr) return nullptr;
-  if (trigger == 0) {
-    location = JRLogLoc_Setting;
-    source = JRLogSource_JRC;
-    return mgr;
-  }
-  if (trigger == 1) {
-    location = JRLogLoc_WebSetting;
-    source = JRLogSource_Web;
-    return mgr;
-  }
-  return nullptr;
+  if (mgr && trigger == 0) return {mgr, JRLogLoc_Setting, JRLogSource_JRC};
+  if (mgr && trigger == 1) return {mgr, JRLogLoc_WebSetting, JRLogSource_Web};
+  return {};
 }
 
 DovaRoomsLogLocation JRUsageTrackingHelper::sharingLocation() const {
@@ -272,34 +262,26 @@ void JRUsageTrackingHelper::LogStopMicRecordingTest() {
 }
 
 void JRUsageTrackingHelper::LogSetMicrophoneVolume(float volume, int32_t trigger) {
-  DovaRoomsLogLocation location;
-  DovaRoomsLogActionSource source;
-  if (auto* mgr = readyForSetting(trigger, location, source)) {
-    mgr->LogSetMicrophoneVolume(getMeetingID(), volume, location, source);
+  if (auto place = readyForSetting(trigger); place.mgr) {
+    place.mgr->LogSetMicrophoneVolume(getMeetingID(), volume, place.location, place.source);
   }
 }
 
 void JRUsageTrackingHelper::LogSelectOtherMicrophone(const std::string& deviceName, int32_t trigger) {
-  DovaRoomsLogLocation location;
-  DovaRoomsLogActionSource source;
-  if (auto* mgr = readyForSetting(trigger, location, source)) {
-    mgr->LogSelectOtherMicrophone(getMeetingID(), deviceName, location, source);
+  if (auto place = readyForSetting(trigger); place.mgr) {
+    place.mgr->LogSelectOtherMicrophone(getMeetingID(), deviceName, place.location, place.source);
   }
 }
 
 void JRUsageTrackingHelper::LogSoftwareAudioProcessingONOFF(bool isDisabled, int32_t trigger) {
-  DovaRoomsLogLocation location;
-  DovaRoomsLogActionSource source;
-  if (auto* mgr = readyForSetting(trigger, location, source)) {
-    mgr->LogSoftwareAudioProcessingONOFF(getMeetingID(), isDisabled, location, source);
+  if (auto place = readyForSetting(trigger); place.mgr) {
+    place.mgr->LogSoftwareAudioProcessingONOFF(getMeetingID(), isDisabled, place.location, place.source);
   }
 }
 
 void JRUsageTrackingHelper::LogReduceExcessiveSoundReverberationONOFF(bool isDisabled, int32_t trigger) {
-  DovaRoomsLogLocation location;
-  DovaRoomsLogActionSource source;
-  if (auto* mgr = readyForSetting(trigger, location, source)) {
-    mgr->LogReduceExcessiveSoundReverberationONOFF(getMeetingID(), isDisabled, location, source);
+  if (auto place = readyForSetting(trigger); place.mgr) {
+    place.mgr->LogReduceExcessiveSoundReverberationONOFF(getMeetingID(), isDisabled, place.location, place.source);
   }
 }
 
@@ -308,26 +290,20 @@ void JRUsageTrackingHelper::LogTestSpeakerDevice() {
 }
 
 void JRUsageTrackingHelper::LogSetSpeakerVolume(float volume, int32_t trigger) {
-  DovaRoomsLogLocation location;
-  DovaRoomsLogActionSource source;
-  if (auto* mgr = readyForSetting(trigger, location, source)) {
-    mgr->LogSpeakerVolume(getMeetingID(), volume, location, source);
+  if (auto place = readyForSetting(trigger); place.mgr) {
+    place.mgr->LogSpeakerVolume(getMeetingID(), volume, place.location, place.source);
   }
 }
 
 void JRUsageTrackingHelper::LogSelectOtherSpeakerDevice(const std::string& deviceName, int32_t trigger) {
-  DovaRoomsLogLocation location;
-  DovaRoomsLogActionSource source;
-  if (auto* mgr = readyForSetting(trigger, location, source)) {
-    mgr->LogSelectOtherSpeakerDevice(getMeetingID(), deviceName, location, source);
+  if (auto place = readyForSetting(trigger); place.mgr) {
+    place.mgr->LogSelectOtherSpeakerDevice(getMeetingID(), deviceName, place.location, place.source);
   }
 }
 
 void JRUsageTrackingHelper::LogSelectOtherCamera(const std::string& deviceName, int32_t trigger) {
-  DovaRoomsLogLocation location;
-  DovaRoomsLogActionSource source;
-  if (auto* mgr = readyForSetting(trigger, location, source)) {
-    mgr->LogSelectOtherCamera(getMeetingID(), deviceName, location, source);
+  if (auto place = readyForSetting(trigger); place.mgr) {
+    place.mgr->LogSelectOtherCamera(getMeetingID(), deviceName, place.location, place.source);
   }
 }
 
@@ -338,10 +314,8 @@ void JRUsageTrackingHelper::LogCameraPreset(const std::string& /*deviceName*/, i
 }
 
 void JRUsageTrackingHelper::LogSetCameraDisplayName(const std::string& name, int32_t trigger) {
-  DovaRoomsLogLocation location;
-  DovaRoomsLogActionSource source;
-  if (auto* mgr = readyForSetting(trigger, location, source)) {
-    mgr->LogSetCameraDisplayName(getMeetingID(), name, location, source);
+  if (auto place = readyForSetting(trigger); place.mgr) {
+    place.mgr->LogSetCameraDisplayName(getMeetingID(), name, place.location, place.source);
   }
 }
 

@@ -274,9 +274,13 @@ class JRUsageTrackingHelper {
   CUsageTrackingLogMgr* ready() const;
   // The manager for a guarded operation: also null when the trigger is invalid.
   CUsageTrackingLogMgr* readyFor(int32_t trigger) const;
-  // The manager, location and source of a settings operation: only triggers 0 and 1 log.
-  CUsageTrackingLogMgr* readyForSetting(int32_t trigger, DovaRoomsLogLocation& location,
-                                        DovaRoomsLogActionSource& source) const;
+  // Where a settings operation logs: only triggers 0 and 1 do; otherwise mgr is null.
+  struct SettingPlace {
+    CUsageTrackingLogMgr* mgr = nullptr;
+    DovaRoomsLogLocation location = JRLogLoc_Setting;
+    DovaRoomsLogActionSource source = JRLogSource_None;
+  };
+  SettingPlace readyForSetting(int32_t trigger) const;
   DovaRoomsLogLocation sharingLocation() const;
 
   std::unique_ptr<CUsageTrackingLogMgr> _logMgr;
