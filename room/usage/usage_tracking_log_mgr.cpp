@@ -5,14 +5,12 @@
 #include "platform/commonkit/logging.h"
 #include "room/usage/usage_value_texts.h"
 
+// Usage lines are written below info: only a process that asks for everything sees them.
+#define USAGE_LOG_LINE KIT_LOG(0)
+
 namespace room {
 
 namespace {
-
-// Usage lines are written below info: only a process that asks for everything sees them.
-constexpr int kUsageLogSeverity = 0;
-
-#define USAGE_LOG_LINE KIT_LOG(kUsageLogSeverity)
 
 // "label" + text + " ", or the label alone for a value outside its table.
 void logValueLine(const char* label, const Kit::CString* text) {
