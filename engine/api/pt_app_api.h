@@ -4,7 +4,8 @@
 // "voduzo.class.IMXPTAppAPI" combines several interfaces: the main interface (sign-in, account,
 // room setup, reports, application services), the call interface (joins, invitations, group calls,
 // the current call and meeting), the alert interface (room health alerts), the partner-account
-// interface (sign-in with the Zeduzad partner account) and the UI-command log. It hands out further
+// interface (sign-in with the Zeduzad partner account), the UI-command log and the usage log
+// (usage_log_api.h). It hands out further
 // helper objects (meeting helper, buddy helper, settings, favourites, web sign-in, user profile,
 // locale, messenger).
 //
@@ -21,6 +22,7 @@
 #include "engine/api/conf_api.h"
 #include "engine/api/engine_records.h"
 #include "engine/api/engine_types.h"
+#include "engine/api/usage_log_api.h"
 #include "platform/commonkit/cstring.h"
 #include "platform/commonkit/sensitive_string.h"
 
@@ -155,7 +157,8 @@ class IMXPTAppUICommandLog {
 class IMXPTAppAPI : public IMXPTAppCallAPI,
                     public IMXPTAppAlertAPI,
                     public IMXPTAppZeduzadAPI,
-                    public IMXPTAppUICommandLog {
+                    public IMXPTAppUICommandLog,
+                    public IMXPTAppUsageLog {
  public:
   ~IMXPTAppAPI() override = default;
 

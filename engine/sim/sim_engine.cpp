@@ -80,6 +80,7 @@ SimEngine::~SimEngine() = default;
 void SimEngine::loadScenario(Scenario scenario) {
   scenario_ = std::move(scenario);
   record_ = SimRecord{};
+  usageLog_.clear();
   if (scenario_.autoLogin) record_.storedToken = scenario_.token;
   idleTicks_ = 0;
   started_ = false;

@@ -10,6 +10,7 @@
 #include "engine/api/engine_records.h"
 #include "engine/api/pt_app_api.h"
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_usage_log.h"
 #include "platform/foundation/clock.h"
 
 namespace Kit {
@@ -90,6 +91,9 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
   // Events waiting for a later idle tick.
   size_t pendingEvents() const { return pending_.size(); }
+  // The usage events the room handed to the usage log.
+  SimUsageLog& usageLog() { return usageLog_; }
+  const SimUsageLog& usageLog() const { return usageLog_; }
 
   // --- The outside world ---
   // The web portal enters the room's pairing code: the room is signed in when it is the code issued
@@ -259,6 +263,12 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
     record_.uiCommands.push_back("monitor:" + action);
   }
 
+  // IMXPTAppUsageLog
+  bool LogUsageTracking(const Kit::CString& location, const Kit::CString& event, const Kit::CString& subEvent,
+                        const std::map<int32_t, Kit::CString>& tags) override {
+    return usageLog_.LogUsageTracking(location, event, subEvent, tags);
+  }
+
   // --- IKitConfMgrAPI ---
   void SetDeviceUISink(IKitDeviceUIAPI* sink) override { deviceSink_ = sink; }
   IKitAudioAPI* GetAudioAPI() override;
@@ -321,6 +331,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   std::unique_ptr<SimMeetingItem> activeItem_;
   std::string savedUserName_;
   Kit::CSensitiveString savedPassword_;
+  SimUsageLog usageLog_;
 
   IMXPTAppSink* sink_ = nullptr;
   IKitDeviceUIAPI* deviceSink_ = nullptr;
