@@ -20,9 +20,7 @@ class HubFanOutTest : public room::test::HubFixture {
  protected:
   void SetUp() override {
     HubFixture::SetUp();
-    useScreens(sideBySide(2));
-    startModule();
-    fillPendingSlots();
+    startWithPlaceholders(2);
     useProbes();
   }
 

@@ -113,8 +113,7 @@ TEST_F(HubGraphTest, TheTelevisionWindowsCoverTheirDisplaysAndTheMainOneIsKey) {
 }
 
 TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder) {
-  startModule();
-  fillPendingSlots();
+  startWithPlaceholders(1);
   useProbes();
   std::vector<std::string> backgrounds;
   platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_BGImage_Updated, [&](const auto& n) {
@@ -150,9 +149,7 @@ TEST_F(HubGraphTest, ASecondAfterInitRebindsTheEngineButStartsTheRoomOnce) {
 }
 
 TEST_F(HubGraphTest, CleanupTearsDownInTheFixedOrderAndKeepsOnlyTheScheduler) {
-  useScreens(sideBySide(3));
-  startModule();
-  fillPendingSlots();
+  startWithPlaceholders(3);
   useProbes();
   LogCapture capture;
   hub().cleanup();
@@ -235,9 +232,7 @@ TEST_F(HubGraphTest, CleanupReachesTheObjectsThemselves) {
 }
 
 TEST_F(HubGraphTest, EveryEventReachesOnlyObjectsThatHandleIt) {
-  useScreens(sideBySide(2));
-  startModule();
-  fillPendingSlots();
+  startWithPlaceholders(2);
   LogCapture capture;
   auto& h = hub();
   h.onDovaBoxLoginFinshed();

@@ -91,6 +91,13 @@ class HubFixture : public RoomFixture {
 
   JMRoomControlHelper& hub() { return *JPLoader::sharedInstance()->roomControlHelper(); }
 
+  // The room on `screens` displays, its empty slots holding their placeholders.
+  void startWithPlaceholders(int screens) {
+    useScreens(sideBySide(screens));
+    startModule();
+    fillPendingSlots();
+  }
+
   void useProbes() {
     for (size_t i = 0; i < kRoomSlotCount; ++i) {
       const auto slot = static_cast<JMRoomSlot>(i);

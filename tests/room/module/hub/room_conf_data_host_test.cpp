@@ -13,9 +13,7 @@ class RoomConfDataHostTest : public room::test::HubFixture {
  protected:
   void SetUp() override {
     HubFixture::SetUp();
-    useScreens(sideBySide(2));
-    startModule();
-    fillPendingSlots();
+    startWithPlaceholders(2);
   }
   JMPTDataHelper& data() { return *hub().ptDataHelper(); }
 };
