@@ -46,7 +46,7 @@ size_t CNotificationCenter::handlerCount(uint32_t id) const {
   return it == handlers_.end() ? 0 : it->second.size();
 }
 
-CMXPTUI::CMXPTUI() {
+CMXPTUI::CMXPTUI(JPPTAppSinkWrapperHost* room) {
   LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI]";
   if (g_pPTUI) {
     KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: !g_pPTUI. ";
@@ -54,7 +54,9 @@ CMXPTUI::CMXPTUI() {
   }
   g_pPTUI = this;
   RegisterNotifications();
-  JPPTAppSinkWrapper::getInstance()->initPTLoader();
+  auto* router = JPPTAppSinkWrapper::getInstance();
+  router->setHost(room);
+  router->initPTLoader();
 }
 
 CMXPTUI::~CMXPTUI() {

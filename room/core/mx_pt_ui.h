@@ -13,6 +13,7 @@ class IMXPTAppAPI;
 class IKitConfMgrAPI;
 class IKitAudioAPI;
 class IDovaCalendarSink;
+class JPPTAppSinkWrapperHost;
 namespace ns_dova_messager {
 class IDovaMessengerUI;
 }
@@ -57,12 +58,14 @@ class IDovaCalendarSink {
 };
 
 // The room module's one engine sink and its access point to the engine. Constructing it starts the
-// room (the event wrappers and the loader with every room object); InitModule() binds the engine's
-// room-application and conference APIs when the host's after-init message arrives. Every engine
-// callback on these two sinks passes through here to JPPTAppSinkWrapper.
+// room (the event wrappers, and the loader with every room object through `room`, the host it
+// installs in the event router); InitModule() binds the engine's room-application and conference
+// APIs when the host's after-init message arrives. Every engine callback on these two sinks passes
+// through here to JPPTAppSinkWrapper.
 class CMXPTUI : public IMXPTAppSink, public IKitDeviceUIAPI, public Kit::CTimerProc, public INotifcationHandler {
  public:
-  CMXPTUI();
+  // `room` (not owned; null in tests of the core alone) is the room above the core.
+  explicit CMXPTUI(JPPTAppSinkWrapperHost* room = nullptr);
   ~CMXPTUI() override;
   CMXPTUI(const CMXPTUI&) = delete;
   CMXPTUI& operator=(const CMXPTUI&) = delete;

@@ -9,7 +9,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "room/core/adapters/url_decoding.h"
-#include "room/core/loader.h"
+#include "room/core/pt_app_sink_wrapper_host.h"
 #include "room/core/wrappers/app_event_wrapper.h"
 #include "room/core/wrappers/aux_event_wrapper.h"
 #include "room/core/wrappers/favorite_event_wrapper.h"
@@ -51,21 +51,21 @@ JPPTAppSinkWrapper::~JPPTAppSinkWrapper() {
 
 void JPPTAppSinkWrapper::initPTLoader() {
   LOG_INFO_LINE << "JPPTSinkAppEventWrapper::initPTLoader()";
-  JPLoader::initPTLoader();
+  if (host_) host_->initPTLoader();
 }
 
 void JPPTAppSinkWrapper::initModule() {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::initModule()";
-  if (auto* loader = JPLoader::sharedInstance()) loader->initModule();
+  if (host_) host_->initModule();
 }
 
 void JPPTAppSinkWrapper::destroyUI() {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::destroyUI()";
-  if (auto* loader = JPLoader::sharedInstance()) loader->cleanUp();
+  if (host_) host_->destroyUI();
 }
 
 void JPPTAppSinkWrapper::showUI(int32_t showFlag, int32_t uiType) {
-  if (auto* loader = JPLoader::sharedInstance()) loader->showPTUI(showFlag, uiType);
+  if (host_) host_->showPTUI(showFlag, uiType);
 }
 
 std::string JPPTAppSinkWrapper::currentCountryCode() {
@@ -96,7 +96,7 @@ int JPPTAppSinkWrapper::getLocale() {
 // --- Event families ---
 
 void JPPTAppSinkWrapper::DispatchPTAppEvent(PT_EVENT event, int32_t result) {
-  if (appEventWrapper_) appEventWrapper_->DispatchPTAppEvent(event, result);
+  if (appEventWrapper_) appEventWrapper_->DispatchPTAppEvent(event, result, host_);
 }
 
 void JPPTAppSinkWrapper::DispatchIMEvent(PT_IM_EVENT event, int32_t result, void* content) {

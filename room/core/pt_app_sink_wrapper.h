@@ -14,6 +14,7 @@ class JPPTSinkIPCEventWrapper;
 class JPPTSinkScheduleEventWrapper;
 class JMPTSinkFavoriteEventWrapper;
 class JPPTAuxEventWrapper;
+class JPPTAppSinkWrapperHost;
 
 // The one router of engine callbacks that the engine sink (CMXPTUI) does not handle itself. It
 // passes each family of callbacks to a per-family wrapper, which turns them into app notifications,
@@ -21,13 +22,20 @@ class JPPTAuxEventWrapper;
 // Everything runs on the thread that delivers the engine callback (the main thread, inside the
 // engine's idle processing); nothing is handed to another thread.
 //
+// The loader lives above the core: the router reaches it only through the host the module client
+// installs (JPPTAppSinkWrapperHost). Without a host, the loader's operations are only logged.
+//
 // Callbacks whose room object does not exist yet (the hub's setup, SIP-call and room-warnings
 // objects, the sign-in controller, the media object, the signage downloader, the transcoder
 // launcher, the remote-management wrapper) are logged and go no further; each says which object
-// receives it.
+// receives it. An object above the core that is built later is reached through the host as well.
 class JPPTAppSinkWrapper {
  public:
   static JPPTAppSinkWrapper* getInstance();
+
+  // The room above the core; not owned, null until installed (and in tests of the core alone).
+  void setHost(JPPTAppSinkWrapperHost* host) { host_ = host; }
+  JPPTAppSinkWrapperHost* host() const { return host_; }
 
   void initPTLoader();
   void initModule();
@@ -109,4 +117,5 @@ class JPPTAppSinkWrapper {
   std::unique_ptr<JPPTSinkScheduleEventWrapper> scheduleEventWrapper_;
   std::unique_ptr<JMPTSinkFavoriteEventWrapper> favoriteEventWrapper_;
   std::unique_ptr<JPPTAuxEventWrapper> auxEventWrapper_;
+  JPPTAppSinkWrapperHost* host_ = nullptr;
 };

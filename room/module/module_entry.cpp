@@ -1,7 +1,7 @@
 #include "room/module/module_entry.h"
 
 #include "platform/commonkit/logging.h"
-#include "room/core/pt_ui_module_client.h"
+#include "room/module/pt_ui_module_client.h"
 
 void* g_hResourceModule = nullptr;
 

@@ -18,6 +18,7 @@ class JPPTBuddyItemAdapter;
 class JPInvitationItemAdapter;
 class JRSIPConfiguration;
 class JRRemoteMeetingRequest;
+class JPPTAppHelperAdapterHost;
 
 // The room-application facade: every room feature's way into the engine's room-application API
 // (sign-in, account and room setup; meetings, calls and invitations; web-service reports, room
@@ -28,9 +29,16 @@ class JRRemoteMeetingRequest;
 // texts come back as std::nullopt when empty. Passwords, tokens and keys stay in
 // Kit::CSensitiveString both ways and never reach a log. Without a bound engine an operation calls
 // nothing and returns NO, 0 or no value, except where its comment names another default.
+//
+// What the room's feature objects must hear of its requests goes to its host
+// (pt_app_helper_adapter_host.h), which the room control hub installs.
 class JPPTAppHelperAdapter : public JPAppAdapterBase {
  public:
   IMXPTAppAPI* getptAppHelper() const { return getptAppAPI(); }
+
+  // Not owned; null while no room exists.
+  void setHost(JPPTAppHelperAdapterHost* host) { host_ = host; }
+  JPPTAppHelperAdapterHost* host() const { return host_; }
 
   // --- Sign-in, account and room setup ---
 
@@ -243,4 +251,7 @@ class JPPTAppHelperAdapter : public JPAppAdapterBase {
   bool isSipPhoneEnable() const;
   bool isCloudPBXEnable() const;
   bool queryPhoneIntegration() const;
+
+ private:
+  JPPTAppHelperAdapterHost* host_ = nullptr;
 };

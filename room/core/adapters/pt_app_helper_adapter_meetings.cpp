@@ -11,10 +11,9 @@
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/adapters/meeting_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter_host.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
-#include "room/core/hub/room_control_helper.h"
-#include "room/core/loader.h"
 #include "room/core/log_helper.h"
 #include "room/core/mx_pt_ui.h"
 
@@ -363,12 +362,8 @@ bool JPPTAppHelperAdapter::inviteCallOutUserWithName(const std::optional<std::st
   // interface exists; until then, as with no meeting data at all, the meeting counts as not normal.
   const bool normalVideoMeeting = false;
   const bool ok = api->InviteCallOutUser(toEngine(phoneNumber), toEngine(name), 0, !normalVideoMeeting);
-  JPLoader* loader = JPLoader::sharedInstance();
-  JMRoomControlHelper* hub = loader ? loader->roomControlHelper() : nullptr;
-  if (!ok) {
-    // The numbers the dial-out was waiting to call are forgotten.
-    if (PSTNCallOutHelper* pstn = hub ? hub->pstnCallOutHelper() : nullptr) pstn->removeCallingNumber();
-  }
+  // The numbers the dial-out was waiting to call are forgotten.
+  if (!ok && host_) host_->onInviteCallOutFailed();
   // On success with a number, the hub's meetingAutoLauncher receives
   // notifyStart3rdPartyCallByController once the automatic start offers it.
   return ok;

@@ -5,40 +5,12 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
-#include "room/core/hub/pending_calls.h"
-#include "room/core/hub/room_control_helper.h"
-#include "room/core/hub/room_util_helper.h"
-#include "room/core/loader.h"
+#include "room/core/conf_data/pt_data_host.h"
+#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
 
 namespace {
 
-JMRoomControlHelper* hub() {
-  JPLoader* loader = JPLoader::sharedInstance();
-  return loader ? loader->roomControlHelper() : nullptr;
-}
-
-JMRemoteControlHelper* linkOwner() {
-  JMRoomControlHelper* h = hub();
-  return h ? h->remoteControlHelper() : nullptr;
-}
-
-JPRoomDataHelper* roomData() {
-  JMRemoteControlHelper* link = linkOwner();
-  return link ? link->roomDataHelpler() : nullptr;
-}
-
-JRCFeatureListHelper* capabilities() {
-  JMRemoteControlHelper* link = linkOwner();
-  return link ? link->jrcFeatureListHelper() : nullptr;
-}
-
-JRHdmiDevicePluginHelper* hdmi() {
-  JMRoomControlHelper* h = hub();
-  return h ? h->hdmiPluginHelper() : nullptr;
-}
-
-JMRoomUtilHelper* screens() { return JMRoomUtilHelper::sharedUtilHelper(); }
 JPPTAppHelperAdapter* roomFacade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
 
@@ -46,9 +18,11 @@ JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUser
 bool isSharingKind(int32_t kind) { return kind >= 1 && kind <= 4; }
 bool isWallViewStyle(int32_t style) { return style >= 0 && style <= 3; }
 
+using Features = JMPTDataHost::ControllerFeatures;
+
 }  // namespace
 
-JMPTDataHelper::JMPTDataHelper() {
+JMPTDataHelper::JMPTDataHelper(JMPTDataHost& host) : host_(host) {
   LOG_INFO_LINE << "[JMPTDataHelper init]";
   JMUIInterfaceBridge::sharedInstance()->setJmPTData(static_cast<JMPPTDataProtocol*>(this));
 }
@@ -67,53 +41,38 @@ void JMPTDataHelper::cleanup() {
 
 // ---- Screens ----
 
-int32_t JMPTDataHelper::getLegalScreenCount() { return screens()->getCountOfCurrentScreens(); }
-std::vector<appkit::Screen> JMPTDataHelper::getLegalScreens() { return screens()->getCurrentSupportedScreens(); }
-std::vector<appkit::Screen> JMPTDataHelper::getSortedScreens() { return screens()->getSortedScreens(); }
+int32_t JMPTDataHelper::getLegalScreenCount() { return host_.screenCount(); }
+std::vector<appkit::Screen> JMPTDataHelper::getLegalScreens() { return host_.supportedScreens(); }
+std::vector<appkit::Screen> JMPTDataHelper::getSortedScreens() { return host_.sortedScreens(); }
 int32_t JMPTDataHelper::getNSScreenIndexByGeographicalScreenPos(int32_t position) {
-  return screens()->getNSScreenIndexByGeographicalScreenPos(position);
+  return host_.screenIndexForPosition(position);
 }
 std::optional<appkit::Screen> JMPTDataHelper::getVideoScreenForGeographicalPostion(int32_t position) {
-  return screens()->getVideoScreenForGeographicalPostion(position);
+  return host_.videoScreenForPosition(position);
 }
-std::optional<appkit::Screen> JMPTDataHelper::getMainVideoScreen() { return screens()->getMainVideoScreen(); }
-int32_t JMPTDataHelper::getMainVideoScreenPosition() { return screens()->getMainVideoScreenGeographicalPos(); }
+std::optional<appkit::Screen> JMPTDataHelper::getMainVideoScreen() { return host_.mainVideoScreen(); }
+int32_t JMPTDataHelper::getMainVideoScreenPosition() { return host_.mainVideoScreenPosition(); }
 
 // ---- Room identity and state ----
 
-std::optional<std::string> JMPTDataHelper::abbreviatedRoomName() {
-  JPRoomDataHelper* data = roomData();
-  return data ? data->getRoomAbbreviatedName() : std::nullopt;
-}
+std::optional<std::string> JMPTDataHelper::abbreviatedRoomName() { return host_.roomAbbreviatedName(); }
 
-std::optional<std::string> JMPTDataHelper::fullRoomName() {
-  JPRoomDataHelper* data = roomData();
-  return data ? data->getRoomName() : std::nullopt;
-}
+std::optional<std::string> JMPTDataHelper::fullRoomName() { return host_.roomName(); }
 
-bool JMPTDataHelper::isRoomLoggedOn() { return hub() && hub()->isRoomLoggedOn(); }
+bool JMPTDataHelper::isRoomLoggedOn() { return host_.isRoomLoggedOn(); }
 
-bool JMPTDataHelper::isJoinOnlyMode() {
-  return hub() && hub()->setupHelper() && hub()->setupHelper()->isJoinOnlyMode();
-}
+bool JMPTDataHelper::isJoinOnlyMode() { return host_.isJoinOnlyMode(); }
 
-bool JMPTDataHelper::isEnteringMeeting() {
-  JPLoader* loader = JPLoader::sharedInstance();
-  return loader && loader->isEnteringMeeting();
-}
+bool JMPTDataHelper::isEnteringMeeting() { return host_.isEnteringMeeting(); }
 
-bool JMPTDataHelper::hasPendingPSTNCall() {
-  return hub() && hub()->pstnCallOutHelper() && hub()->pstnCallOutHelper()->isCalling();
-}
+bool JMPTDataHelper::hasPendingPSTNCall() { return host_.isPSTNCalling(); }
 
-bool JMPTDataHelper::isInSIPCall() { return hub() && hub()->sipCallHelper() && hub()->sipCallHelper()->isInSIPCall(); }
+bool JMPTDataHelper::isInSIPCall() { return host_.isInSIPCall(); }
 
-bool JMPTDataHelper::isJRIdleOutOfOperationTime() {
-  return hub() && hub()->operationTimeHelper() && hub()->operationTimeHelper()->isJRIdleOutOfOperationTime();
-}
+bool JMPTDataHelper::isJRIdleOutOfOperationTime() { return host_.isJRIdleOutOfOperationTime(); }
 
 bool JMPTDataHelper::isMicMutedByExtendedDevice() {
-  const bool muted = hub() && hub()->extentionHelper() && hub()->extentionHelper()->isDeviceMicMuted();
+  const bool muted = host_.isDeviceMicMuted();
   LOG_INFO_LINE << "[JMPTDataHelper isMicMutedByExtendedDevice], muted = " << (muted ? 1 : 0);
   return muted;
 }
@@ -131,24 +90,16 @@ bool JMPTDataHelper::isSelfVideoMirrored(const std::optional<std::string>& devic
 }
 
 std::shared_ptr<JRScreenRenderAllOptions> JMPTDataHelper::getWebScreenRenderOptions() {
-  JRRoomsProfilesHelper* profiles = hub() ? hub()->roomsProfilesHelper() : nullptr;
-  if (profiles && profiles->currentRoomsProfile()) {
-    const JRRoomsProfilesItem* profile = profiles->currentRoomsProfile();
-    LOG_INFO_LINE << "[JMPTDataHelper getWebScreenRenderOptions], profileName = " << profile->profileName();
-    return profile->renderOption();
+  if (auto profile = host_.currentRoomProfile()) {
+    LOG_INFO_LINE << "[JMPTDataHelper getWebScreenRenderOptions], profileName = " << profile->name;
+    return profile->renderOption;
   }
   return userProfile() ? userProfile()->getWebScreenRenderOptions() : nullptr;
 }
 
-std::optional<std::string> JMPTDataHelper::getExclusiveCameraName4Video() {
-  JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
-  return media ? media->getExclusiveCameraName4Video() : std::nullopt;
-}
+std::optional<std::string> JMPTDataHelper::getExclusiveCameraName4Video() { return host_.exclusiveCameraName4Video(); }
 
-std::optional<std::string> JMPTDataHelper::getDovaShareURL() {
-  JPRoomDataHelper* data = roomData();
-  return data ? data->getDovaShareURL() : std::nullopt;
-}
+std::optional<std::string> JMPTDataHelper::getDovaShareURL() { return host_.dovaShareURL(); }
 
 bool JMPTDataHelper::shouldHideShareInstructionFromTV() {
   return userProfile() && userProfile()->shouldHideShareInstructionFromTV();
@@ -177,23 +128,26 @@ bool JMPTDataHelper::isDirectShareEncryptOptionEnabled() {
 
 // ---- Capabilities of the paired touch controller ----
 
-bool JMPTDataHelper::doesJRCSupportClosedCaption() { return capabilities() && capabilities()->supportsClosedCaption(); }
+// Each answers NO while the controller link knows no capabilities.
+bool JMPTDataHelper::doesJRCSupportClosedCaption() {
+  return host_.controllerFeatures().value_or(Features{}).closedCaption;
+}
 bool JMPTDataHelper::doesJRCSupportMuteVideoByOther() {
-  return capabilities() && capabilities()->supportsMuteVideoByOther();
+  return host_.controllerFeatures().value_or(Features{}).muteVideoByOther;
 }
 bool JMPTDataHelper::doesJRCSupportInitiativeMeetingParticipantList() {
-  return capabilities() && capabilities()->initiativeMeetingParticipantList();
+  return host_.controllerFeatures().value_or(Features{}).initiativeMeetingParticipantList;
 }
-bool JMPTDataHelper::doesJRCSupportMultiShare() { return capabilities() && capabilities()->supportsMultiShare(); }
-bool JMPTDataHelper::doesJRCSupportSilentMode() { return capabilities() && capabilities()->supportsSilentMode(); }
+bool JMPTDataHelper::doesJRCSupportMultiShare() { return host_.controllerFeatures().value_or(Features{}).multiShare; }
+bool JMPTDataHelper::doesJRCSupportSilentMode() { return host_.controllerFeatures().value_or(Features{}).silentMode; }
 bool JMPTDataHelper::doesJRCSupportRecordingConsent() {
-  return capabilities() && capabilities()->supportsRecordingConsent();
+  return host_.controllerFeatures().value_or(Features{}).recordingConsent;
 }
 bool JMPTDataHelper::doesJRCSupportMeetingViewChat() {
-  return capabilities() && capabilities()->supportsMeetingViewChat();
+  return host_.controllerFeatures().value_or(Features{}).meetingViewChat;
 }
 bool JMPTDataHelper::doesJRCSupportMeetingAudioTroubleshooting() {
-  return capabilities() && capabilities()->supportsMeetingAudioTroubleshooting();
+  return host_.controllerFeatures().value_or(Features{}).meetingAudioTroubleshooting;
 }
 
 // ---- Sharing and presentation events ----
@@ -201,7 +155,7 @@ bool JMPTDataHelper::doesJRCSupportMeetingAudioTroubleshooting() {
 void JMPTDataHelper::onDirazarConnected() {
   LOG_INFO_LINE << "[JMPTDataHelper onDirazarConnected]";
   // A device connecting to the screen-share receiver stops a running audio self-test.
-  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->cancelAudioDiagTest();
+  host_.cancelAudioDiagTest();
 }
 
 void JMPTDataHelper::onDirazarDisconnected() { LOG_INFO_LINE << "[JMPTDataHelper onDirazarDisconnected]"; }
@@ -223,17 +177,16 @@ void JMPTDataHelper::notifyLocalShareStatus(bool sharing) {
 
 void JMPTDataHelper::onBlackMagicDataReady(bool ready) {
   LOG_INFO_LINE << "[JMPTDataHelper onBlackMagicDataReady], ready = " << (ready ? 1 : 0);
-  if (JRHdmiDevicePluginHelper* h = hdmi()) h->onBlackMagicDataReady(ready);
+  host_.onBlackMagicDataReady(ready);
 }
 
 void JMPTDataHelper::startLocalPresentation4AutoHdmi() {
   LOG_INFO_LINE << "[JMPTDataHelper startLocalPresentation4AutoHdmi]";
-  if (JRHdmiDevicePluginHelper* h = hdmi()) h->startLocalPresentation4AutoHdmi();
+  host_.startLocalPresentation4AutoHdmi();
 }
 
 bool JMPTDataHelper::needsStartLocalPresentation4AutoHdmi(bool newState) {
-  JRHdmiDevicePluginHelper* h = hdmi();
-  const bool oldState = h && h->isHdmiDataReady();
+  const bool oldState = host_.isHdmiDataReady();
   LOG_INFO_LINE << "-[JMPTDataHelper needsStartLocalPresentation4AutoHdmi:] oldStatus = " << (oldState ? 1 : 0)
                 << ", newStatus = " << (newState ? 1 : 0);
   return !oldState && newState;
@@ -241,28 +194,26 @@ bool JMPTDataHelper::needsStartLocalPresentation4AutoHdmi(bool newState) {
 
 void JMPTDataHelper::setIsAutoHdmiLocalSharingMeeting(bool value) {
   LOG_INFO_LINE << "[JMPTDataHelper setIsAutoHdmiLocalSharingMeeting], value = " << (value ? 1 : 0);
-  if (JRHdmiDevicePluginHelper* h = hdmi()) h->setIsAutoHdmiLocalSharingMeeting(value);
+  host_.setIsAutoHdmiLocalSharingMeeting(value);
 }
 
-bool JMPTDataHelper::isAutoHdmiLocalSharingMeeting() { return hdmi() && hdmi()->isAutoHdmiLocalSharingMeeting(); }
+bool JMPTDataHelper::isAutoHdmiLocalSharingMeeting() { return host_.isAutoHdmiLocalSharingMeeting(); }
 
-bool JMPTDataHelper::shouldStopMonitoringCaptureCard() { return hdmi() && hdmi()->shouldStopMonitoringCaptureCard(); }
+bool JMPTDataHelper::shouldStopMonitoringCaptureCard() { return host_.shouldStopMonitoringCaptureCard(); }
 
 void JMPTDataHelper::onSharingStart(int32_t kind) {
   if (!isSharingKind(kind)) return;
-  if (JRUsageEventCenter* usage = JRUsageEventCenter::shareInstance()) usage->transpondSharingStartEvent(kind);
+  host_.transpondSharingStartEvent(kind);
 }
 
 void JMPTDataHelper::onSharingEnd(int32_t kind) {
   if (!isSharingKind(kind)) return;
-  if (JRUsageEventCenter* usage = JRUsageEventCenter::shareInstance()) usage->transpondSharingEndEvent(kind);
+  host_.transpondSharingEndEvent(kind);
 }
 
 void JMPTDataHelper::onWallViewStyleUpdate(int32_t style) {
   if (!isWallViewStyle(style)) return;
-  if (JRUsageEventCenter* usage = JRUsageEventCenter::shareInstance()) {
-    usage->transpondWallViewSytleUpdatedEvent(style);
-  }
+  host_.transpondWallViewSytleUpdatedEvent(style);
 }
 
 // ---- Direct presentation ----
@@ -283,68 +234,53 @@ bool JMPTDataHelper::isDirectPresentationCodeAllowedToShow() { return true; }
 
 void JMPTDataHelper::onDirectPresentationPasscodeUpdated() {
   LOG_INFO_LINE << "[JMPTDataHelper onDirectPresentationPasscodeUpdated]";
-  if (JMRoomControlHelper* h = hub()) h->updateDirectPresentationPasscode();
+  host_.updateDirectPresentationPasscode();
 }
 
 // ---- Screen saver and room windows ----
 
 void JMPTDataHelper::dismissScreenSaver() {
   LOG_INFO_LINE << "[JMPTDataHelper dismissScreenSaver]";
-  if (JMRemoteControlHelper* link = linkOwner()) link->dismissScreenSaver();
+  host_.dismissScreenSaver();
 }
 
 void JMPTDataHelper::disableScreenSaver() {
   LOG_INFO_LINE << "[JMPTDataHelper disableScreenSaver]";
-  if (JMRemoteControlHelper* link = linkOwner()) link->disableScreenSaver();
+  host_.disableScreenSaver();
 }
 
 void JMPTDataHelper::enableScreenSaver() {
   LOG_INFO_LINE << "[JMPTDataHelper enableScreenSaver]";
-  if (JMRemoteControlHelper* link = linkOwner()) link->enableScreenSaver();
+  host_.enableScreenSaver();
 }
 
-void JMPTDataHelper::onConfObjectsWillDestroy() {
-  if (JMRemoteControlHelper* link = linkOwner()) link->onConfObjectsWillDestroy();
-}
+void JMPTDataHelper::onConfObjectsWillDestroy() { host_.onConfObjectsWillDestroy(); }
 
 void JMPTDataHelper::onRoomUIAvailabilityUpdated() {
   LOG_INFO_LINE << "[JMPTDataHelper onRoomUIAvailabilityUpdated]";
-  if (JMRoomControlHelper* h = hub()) h->onRoomUIAvailabilityUpdated();
+  host_.onRoomUIAvailabilityUpdated();
 }
 
 void JMPTDataHelper::wantsToShowPTInfo(bool show) {
   LOG_INFO_LINE << "[JMPTDataHelper wantsToShowPTInfo], show = " << (show ? 1 : 0);
-  if (JMRoomControlHelper* h = hub()) h->wantsToShowPTInfo(show);
+  host_.wantsToShowPTInfo(show);
 }
 
-float JMPTDataHelper::getOffsetBlowTopBannerLeft() {
-  JRMeetingTopBannerHelper* banner = hub() ? hub()->meetingTopBannerHelpler() : nullptr;
-  return banner ? banner->getOffsetBlowTopBannerLeft() : 0.0f;
-}
+float JMPTDataHelper::getOffsetBlowTopBannerLeft() { return host_.offsetBelowTopBannerLeft(); }
 
 // ---- Alerts and prompts ----
 
 void JMPTDataHelper::showWaitingPrompt(int32_t type, bool display) {
   LOG_INFO_LINE << "[JMPTDataHelper showWaitingPrompt], type = " << type << ", display = " << (display ? 1 : 0);
-  JRMeetingWaitingHelper* waiting = hub() ? hub()->meetingWaitingHelpler() : nullptr;
-  if (!waiting) return;
   if (type == 1) {
-    waiting->showWaitingForHostAdmit(display);
+    host_.showWaitingForHostAdmit(display);
   } else if (type == 0) {
-    waiting->showWaitingForHostStart(display);
+    host_.showWaitingForHostStart(display);
   }
 }
 
-void JMPTDataHelper::showUserMutedAlert(bool show, bool isVoip) {
-  if (JRUserMutedAlertHelper* muted = hub() ? hub()->userMutedAlertHelper() : nullptr)
-    muted->showMuteAlert(show, isVoip);
-}
+void JMPTDataHelper::showUserMutedAlert(bool show, bool isVoip) { host_.showMuteAlert(show, isVoip); }
 
-bool JMPTDataHelper::isShowingUserMutedAlert() {
-  JRUserMutedAlertHelper* muted = hub() ? hub()->userMutedAlertHelper() : nullptr;
-  return muted && muted->isShowingSelfMutedAlert();
-}
+bool JMPTDataHelper::isShowingUserMutedAlert() { return host_.isShowingSelfMutedAlert(); }
 
-void JMPTDataHelper::checkAndShowWarningForAllDefaultDevices() {
-  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->checkAndShowWarningForAllDefaultDevices();
-}
+void JMPTDataHelper::checkAndShowWarningForAllDefaultDevices() { host_.checkAndShowWarningForAllDefaultDevices(); }

@@ -2,14 +2,17 @@
 
 #include "room/core/conf_data/pt_data_protocol.h"
 
+class JMPTDataHost;
+
 // The room data provider of the host's meeting window. It keeps no state: every answer is read at
-// the moment of the call from the room's feature objects (through the loader's hub), the engine
-// adapters or the utility object, and every event is passed on to the object that handles it. From
-// its creation until cleanup() it is the shared UI bridge's registered room data provider (jmPTData);
-// creating another one replaces the registration.
+// the moment of the call from the room's feature objects (through its host, pt_data_host.h), the
+// engine adapters or the utility object, and every event is passed on to the object that handles
+// it. From its creation until cleanup() it is the shared UI bridge's registered room data provider
+// (jmPTData); creating another one replaces the registration.
 class JMPTDataHelper : public JMPPTDataProtocol {
  public:
-  JMPTDataHelper();
+  // The host is not owned and must outlive this object.
+  explicit JMPTDataHelper(JMPTDataHost& host);
   ~JMPTDataHelper() override;
   // Clears the bridge's registration.
   void cleanup();
@@ -78,4 +81,7 @@ class JMPTDataHelper : public JMPPTDataProtocol {
   void showUserMutedAlert(bool show, bool isVoip) override;
   bool isShowingUserMutedAlert() override;
   void checkAndShowWarningForAllDefaultDevices() override;
+
+ private:
+  JMPTDataHost& host_;
 };

@@ -10,9 +10,8 @@
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/property_store.h"
 #include "platform/foundation/user_defaults.h"
-#include "room/core/hub/pending_calls.h"
-#include "room/core/hub/room_control_helper.h"
-#include "room/core/loader.h"
+#include "room/core/pending_calls.h"
+#include "room/core/util/pt_util_helper_host.h"
 
 namespace {
 
@@ -87,14 +86,10 @@ std::string newAlphanumericState() { return randomText(18, "0123456789abcdefghij
 
 std::string currentLocaleIdentifier() { return icu::Locale::getDefault().getName(); }
 
-// The selected camera of the room device object, reached through the hub's controller link.
+// The selected camera of the room device object, which belongs to the controller link.
 std::optional<std::string> selectedCameraID() {
-  JPLoader* loader = JPLoader::sharedInstance();
-  JMRoomControlHelper* hub = loader ? loader->roomControlHelper() : nullptr;
-  JMRemoteControlHelper* link = hub ? hub->remoteControlHelper() : nullptr;
-  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
-  JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
-  return device ? device->getSelectedCameraID() : std::nullopt;
+  JPPTUtilHelperHost* host = JPPTUtilHelper::sharedHelper()->host();
+  return host ? host->selectedCameraID() : std::nullopt;
 }
 
 }  // namespace

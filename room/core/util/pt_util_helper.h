@@ -16,6 +16,7 @@ class IKitConfStatus;
 class IKitConfContext;
 class JMGoogleCalendarItemAdapter;
 class JPMeetingItemAdapter;
+class JPPTUtilHelperHost;
 
 // The room module's shared utility object: one process-wide instance through which windows, views
 // and feature objects ask questions that need the engine, the host's settings stores or the
@@ -29,11 +30,17 @@ class JPMeetingItemAdapter;
 // - date, time and title texts and languages (pt_util_helper_texts.cpp);
 // - meeting and engine queries and meeting actions (pt_util_helper_meeting.cpp).
 //
+// What it needs of the room's feature objects it asks its host (pt_util_helper_host.h), which the
+// room control hub installs while it exists.
+//
 // "nil" answers are std::nullopt; everything runs on the main thread.
 class JPPTUtilHelper {
  public:
   static JPPTUtilHelper* sharedHelper();
   void cleanUp() {}
+  // Not owned; null while no room exists.
+  void setHost(JPPTUtilHelperHost* host) { host_ = host; }
+  JPPTUtilHelperHost* host() const { return host_; }
 
   // ---- Settings of the host's application-context section "ZeduzadChat" ----
   // A flag reads YES only when the store exists, the read succeeds and the stored value is exactly 1.
@@ -274,6 +281,7 @@ class JPPTUtilHelper {
   std::optional<std::string> signInURL(const std::vector<std::string>& parts);
 
   std::string lastSignInState_;
+  JPPTUtilHelperHost* host_ = nullptr;
 };
 
 // The guard application's bundle, relative to the host's private-frameworks folder.

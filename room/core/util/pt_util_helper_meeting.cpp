@@ -6,34 +6,17 @@
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/conf_data/pt_data_protocol.h"
-#include "room/core/hub/pending_calls.h"
-#include "room/core/hub/room_control_helper.h"
-#include "room/core/loader.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/core/util/pt_util_helper_host.h"
 
 namespace {
-
-JMRoomControlHelper* hub() {
-  JPLoader* loader = JPLoader::sharedInstance();
-  return loader ? loader->roomControlHelper() : nullptr;
-}
-
-JRMeetingStatusHelper* meetingStatus() {
-  JMRoomControlHelper* h = hub();
-  return h ? h->meetingStatusHelper() : nullptr;
-}
-
-JPRoomDeviceHelper* roomDevice() {
-  JMRoomControlHelper* h = hub();
-  JMRemoteControlHelper* link = h ? h->remoteControlHelper() : nullptr;
-  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
-  return util ? util->deviceHelper() : nullptr;
-}
 
 JPPTAppHelperAdapter* roomFacade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 
@@ -88,11 +71,10 @@ std::string JPPTUtilHelper::getActiveMeetingPersonalLink() {
 
 bool JPPTUtilHelper::isCalendarMeetItemSameAsCurrentMeeting(const JMGoogleCalendarItemAdapter* item) {
   if (!item) return false;
-  JMRoomControlHelper* h = hub();
-  if (!h || !h->isMeetingInProgress()) return false;
+  if (!host_ || !host_->isMeetingInProgress()) return false;
   auto number = room::pending::hostMeetingNumber();
   if (number && !number->empty() && *number == item->getMeetingNumber()) return true;
-  const std::string link = item->getPersonalLink();
+  const std::string link = item->getPersonalLink().value_or("");
   const std::string active = getActiveMeetingPersonalLink();
   return !link.empty() && !active.empty() && link == active;
 }
@@ -129,8 +111,7 @@ void JPPTUtilHelper::updateJRCSilentModeCapability() {
 }
 
 bool JPPTUtilHelper::isAble2JoinTelephoneInMeeting() {
-  JPLoader* loader = JPLoader::sharedInstance();
-  if (!loader || !loader->isInMeeting()) return false;
+  if (!host_ || !host_->isEnteringOrEnteredMeeting()) return false;
   return getPTAppApi() && room::pending::hasTelephoneDetails();
 }
 
@@ -186,10 +167,7 @@ std::optional<std::string> JPPTUtilHelper::getAvatarImagePathByPhoneNumber(const
 }
 
 std::optional<std::string> JPPTUtilHelper::getControllerDevicePlatform() {
-  JMRoomControlHelper* h = hub();
-  JMRemoteControlHelper* link = h ? h->remoteControlHelper() : nullptr;
-  JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
-  return data ? data->controllerDevicePlatform() : std::nullopt;
+  return host_ ? host_->controllerDevicePlatform() : std::nullopt;
 }
 
 // ---- Meeting actions ----
@@ -199,8 +177,7 @@ bool JPPTUtilHelper::startLocalPresentMeeting(int32_t minutes, const std::string
   LOG_INFO_LINE << "[JPPTUtilHelper startLocalPresentMeeting], duration = " << minutes
                 << ", forShareLaptop = " << (forShareLaptop ? 1 : 0);
   // The meeting status object refuses while a meeting is being entered or in progress.
-  JRMeetingStatusHelper* status = meetingStatus();
-  if (!status || status->isEnteringOrEnteredMeeting()) return false;
+  if (!host_ || !host_->canStartMeetingNow()) return false;
   const bool started = room::pending::startShareNowMeeting(minutes, password, forShareLaptop);
   if (started) {
     room::pending::commonActionOnRemoteRequestPresetShareInstructionType(supportPresetShareInstructionType,
@@ -219,14 +196,13 @@ void JPPTUtilHelper::goingToBeNormalMeetingAndSwitchUI(bool switchUI, bool notif
 
 void JPPTUtilHelper::goingToBeCurrentMeetingAndSwitchUI(bool switchUI, bool notifyJRC, int32_t meetingType,
                                                         bool isStarting) {
-  JMRoomControlHelper* h = hub();
-  if (switchUI && h) {
+  if (switchUI && host_) {
     const char* key = meetingType == 1 ? "GOING_TO_MEETING_STARTING_PRESENTATION"
                       : isStarting     ? "GOING_TO_MEETING_STARTING_NORMAL_MEETING"
                                        : "GOING_TO_MEETING_JOINING_NORMAL_MEETING";
-    h->goingToMeetingWithInfo(JPBundleHelper::sharedInstance()->localizedString(key));
+    host_->goingToMeetingWithInfo(JPBundleHelper::sharedInstance()->localizedString(key));
   }
-  if (h) h->notifyOnEnteringMeeting();
+  if (host_) host_->notifyOnEnteringMeeting();
   if (notifyJRC) room::pending::notifyGoingToBeInMeetingWithType(meetingType, isStarting);
 }
 
@@ -236,8 +212,7 @@ bool JPPTUtilHelper::joinDirectPresentationMeeting(const std::string& meetingNum
     LOG_INFO_LINE << name << " JR is not logged on";
     return false;
   }
-  JPLoader* loader = JPLoader::sharedInstance();
-  if (loader && loader->isInMeeting()) {
+  if (host_ && host_->isEnteringOrEnteredMeeting()) {
     LOG_INFO_LINE << name << " JR should not have received this request while in meeting, ignore.";
     return false;
   }
@@ -247,8 +222,7 @@ bool JPPTUtilHelper::joinDirectPresentationMeeting(const std::string& meetingNum
   }
   if (std::strtoll(meetingNumber.c_str(), nullptr, 10) < 1) return false;
   room::pending::commonActionReadyToJoinDirectPresentationMeeting();
-  JRMeetingStatusHelper* status = meetingStatus();
-  const bool joined = status && status->joinMeetingWithNumber(meetingNumber);
+  const bool joined = host_ && host_->joinMeetingWithNumber(meetingNumber);
   LOG_INFO_LINE << name << " join result = " << (joined ? 1 : 0);
   if (!joined) return false;
   room::pending::commonActionMeetingStartedByDirectPresentation();
@@ -259,18 +233,14 @@ bool JPPTUtilHelper::joinDirectPresentationMeeting(const std::string& meetingNum
 // ---- Room states ----
 
 bool JPPTUtilHelper::isCurrentCameraIntelligentDoduOn() {
-  JPRoomDeviceHelper* device = roomDevice();
   bool supported = false;
   bool enabled = false;
-  if (device) device->getCameraIntelligentDoduSupported(&supported, &enabled);
+  if (host_) host_->cameraIntelligentDodu(supported, enabled);
   LOG_INFO_LINE << "[JPPTUtilHelper isCurrentCameraIntelligentDoduOn], supported = " << (supported ? 1 : 0)
                 << ", enabled = " << (enabled ? 1 : 0);
   return supported && enabled;
 }
 
 bool JPPTUtilHelper::hasAutomationControllerOnlineConnection() {
-  JMRoomControlHelper* h = hub();
-  if (!h || !h->remoteControlHelper() || !h->jaapiHelper()) return false;
-  return h->remoteControlHelper()->hasAutomationControllerConnected() &&
-         h->jaapiHelper()->isAutomationControllerOnline();
+  return host_ && host_->hasAutomationControllerOnlineConnection();
 }

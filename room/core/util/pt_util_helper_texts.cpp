@@ -9,8 +9,8 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/jcommonui/bundle_helper.h"
-#include "room/core/hub/pending_calls.h"
-#include "room/core/pending_objects.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
+#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/time_texts.h"
 
@@ -118,11 +118,12 @@ std::string JPPTUtilHelper::getMeetingTitleWithCreatorEmail(const std::string& a
 
 std::string JPPTUtilHelper::getMeetingTitleWithCalendarItem(const JMGoogleCalendarItemAdapter* item) {
   if (!item) return "";
-  if (std::string summary = item->getSummary(); !summary.empty()) return summary;
-  if (std::string title = getMeetingTitleWithCreatorName(item->getCreatorName()); !title.empty()) {
+  if (std::string summary = item->getSummary().value_or(""); !summary.empty()) return summary;
+  if (std::string title = getMeetingTitleWithCreatorName(item->getCreatorName().value_or("")); !title.empty()) {
     return title;
   }
-  if (std::string title = getMeetingTitleWithCreatorEmail(item->getCreatorEmail(), false); !title.empty()) {
+  if (std::string title = getMeetingTitleWithCreatorEmail(item->getCreatorEmail().value_or(""), false);
+      !title.empty()) {
     return title;
   }
   return JPBundleHelper::sharedInstance()->localizedString("No Subject", "No Subject");

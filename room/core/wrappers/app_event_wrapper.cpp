@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "platform/commonkit/logging.h"
-#include "room/core/loader.h"
+#include "room/core/pt_app_sink_wrapper_host.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/notifications/room_app_notifications.h"
 
@@ -93,7 +93,7 @@ void post(const Row& row, int32_t result) {
 
 }  // namespace
 
-void JPPTSinkAppEventWrapper::DispatchPTAppEvent(PT_EVENT event, int32_t result) {
+void JPPTSinkAppEventWrapper::DispatchPTAppEvent(PT_EVENT event, int32_t result, JPPTAppSinkWrapperHost* room) {
   if (event == 0) {
     // Signed in: the room and a pending start from the web both hear it.
     JPPTSinkEventHandler::notify(kNoti_Login_MX, result, 0);
@@ -118,6 +118,6 @@ void JPPTSinkAppEventWrapper::DispatchPTAppEvent(PT_EVENT event, int32_t result)
   post(*row, result);
   if (event == 22 && result == 0) {
     // Back to idle: the webinar role-change spinners have nothing left to wait for.
-    if (JPLoader* loader = JPLoader::sharedInstance()) loader->closeWaitingPromoteWindow();
+    if (room) room->closeWaitingPromoteWindow();
   }
 }

@@ -1,11 +1,9 @@
 #include "adapter_fixture.h"
 
-#include <filesystem>
-
 #include "platform/commonkit/archive.h"
 #include "platform/foundation/user_defaults.h"
-#include "room/core/loader.h"
-#include "room/core/pt_ui_module_client.h"
+#include "room/module/loader.h"
+#include "room/module/pt_ui_module_client.h"
 
 namespace room::test {
 
@@ -14,9 +12,7 @@ AdapterTest::~AdapterTest() = default;
 
 void AdapterTest::SetUp() {
   ManualTimeTest::SetUp();
-  char templ[] = "/tmp/room-adapters-XXXXXX";
-  folder_ = ::mkdtemp(templ);
-  platform::UserDefaults::setStandardPath(folder_ + "/defaults.json");
+  platform::UserDefaults::setStandardPath(folder_.path("defaults.json"));
   KitMQ_SetService(&service_);
   recording_.loadScenario(scenario());
   recording_.publish(service_);
@@ -32,7 +28,6 @@ void AdapterTest::TearDown() {
   JPLoader::resetForTesting();
   recording_.unpublish(service_);
   KitMQ_SetService(nullptr);
-  std::filesystem::remove_all(folder_);
   ManualTimeTest::TearDown();
 }
 

@@ -13,6 +13,7 @@
 #include "room/core/adapters/sign_in_usage.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/temp_folder.h"
 
 class CMXPTUIModuleClient;
 
@@ -157,7 +158,7 @@ class AdapterTest : public ManualTimeTest {
 
  private:
   std::unique_ptr<CMXPTUIModuleClient> client_;
-  std::string folder_;
+  TempFolder folder_{"room-adapters"};
 };
 
 }  // namespace room::test

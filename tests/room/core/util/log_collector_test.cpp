@@ -10,17 +10,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using room::util::LogCollector;
 using room::util::LogLocations;
 
-class LogCollectorTest : public ::testing::Test {
+class LogCollectorTest : public room::test::TempFolderTest {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/room-logs-XXXXXX";
-    root_ = ::mkdtemp(templ);
+    root_ = folder().root();
     at_.root = root_;
     at_.homeFolder = "/home/room";
     at_.logFolder = root_ + "/logs";
@@ -33,8 +34,6 @@ class LogCollectorTest : public ::testing::Test {
     at_.expectedOwner = ::geteuid();
     fs::create_directories(root_ + "/tmp");
   }
-  void TearDown() override { fs::remove_all(root_); }
-
   // A file of the given size (sparse, so large sizes cost nothing).
   std::string file(const std::string& path, off_t size = 1) {
     fs::create_directories(fs::path(path).parent_path());

@@ -9,23 +9,19 @@
 
 #include "room/core/util/pt_util_helper.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder : public ::testing::Test {
+class FolderTest : public room::test::TempFolderTest {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/room-checks-XXXXXX";
-    folder_ = ::mkdtemp(templ);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
   void write(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << text;
   }
-  std::string folder_;
+  const std::string root_ = folder().root();
 };
 
 TEST(GroupMembershipTest, ReadsTheGroupDatabaseWithoutAShell) {
@@ -35,47 +31,47 @@ TEST(GroupMembershipTest, ReadsTheGroupDatabaseWithoutAShell) {
   EXPECT_FALSE(room::util::isUserInGroup("", "root"));
 }
 
-class PasswordCheckTest : public TempFolder {
+class PasswordCheckTest : public FolderTest {
  protected:
   void SetUp() override {
-    TempFolder::SetUp();
-    write(folder_ + "/pam/room-permit", "auth required pam_permit.so\n");
-    write(folder_ + "/pam/room-deny", "auth required pam_deny.so\n");
+    FolderTest::SetUp();
+    write(root_ + "/pam/room-permit", "auth required pam_permit.so\n");
+    write(root_ + "/pam/room-deny", "auth required pam_deny.so\n");
   }
   void TearDown() override {
     room::util::passwordService() = {};
-    TempFolder::TearDown();
+    FolderTest::TearDown();
   }
 };
 
 TEST_F(PasswordCheckTest, TheModulesDecideAndTheGuestAccountIsNoException) {
-  EXPECT_TRUE(room::util::verifyPasswordWithPam("room-permit", "someone", "secret", folder_ + "/pam"));
-  EXPECT_FALSE(room::util::verifyPasswordWithPam("room-deny", "someone", "secret", folder_ + "/pam"));
+  EXPECT_TRUE(room::util::verifyPasswordWithPam("room-permit", "someone", "secret", root_ + "/pam"));
+  EXPECT_FALSE(room::util::verifyPasswordWithPam("room-deny", "someone", "secret", root_ + "/pam"));
 
-  room::util::passwordService() = {"room-deny", folder_ + "/pam"};
+  room::util::passwordService() = {"room-deny", root_ + "/pam"};
   room::test::LogCapture capture;
   auto* util = JPPTUtilHelper::sharedHelper();
   EXPECT_FALSE(util->verifyMachineUserName("Guest", "anything"));
   EXPECT_FALSE(util->verifyMachineUserName("guest", "anything"));
   EXPECT_FALSE(util->verifyMachineUserName("", "anything"));
-  room::util::passwordService() = {"room-permit", folder_ + "/pam"};
+  room::util::passwordService() = {"room-permit", root_ + "/pam"};
   EXPECT_TRUE(util->verifyMachineUserName("Guest", "anything"));
   // The password never reaches the log.
   for (const auto& line : capture.texts()) EXPECT_EQ(line.find("anything"), std::string::npos) << line;
 }
 
-class DiskEncryptionTest : public TempFolder {
+class DiskEncryptionTest : public FolderTest {
  protected:
   // A device-mapper device named name with the given uuid and the devices below it.
   void dm(const std::string& name, const std::string& uuid, const std::vector<std::string>& below = {}) {
-    const std::string dir = folder_ + "/devices/virtual/block/" + name;
+    const std::string dir = root_ + "/devices/virtual/block/" + name;
     write(dir + "/dm/uuid", uuid + "\n");
     fs::create_directories(dir + "/slaves");
     for (const auto& b : below) fs::create_symlink("../../" + b, dir + "/slaves/" + b);
   }
   void number(const std::string& majorMinor, const std::string& target) {
-    fs::create_directories(folder_ + "/dev/block");
-    fs::create_symlink("../../" + target, folder_ + "/dev/block/" + majorMinor);
+    fs::create_directories(root_ + "/dev/block");
+    fs::create_symlink("../../" + target, root_ + "/dev/block/" + majorMinor);
   }
 };
 
@@ -83,12 +79,12 @@ TEST_F(DiskEncryptionTest, LvmOnLuksCountsAndPlainPartitionsDoNot) {
   dm("dm-0", "CRYPT-LUKS2-0123456789abcdef-root_crypt");
   dm("dm-1", "LVM-abcdef", {"dm-0"});
   number("253:1", "devices/virtual/block/dm-1");
-  EXPECT_TRUE(room::util::isBlockDeviceOnDmCrypt(folder_, 253, 1));
+  EXPECT_TRUE(room::util::isBlockDeviceOnDmCrypt(root_, 253, 1));
 
-  write(folder_ + "/devices/pci/block/sda/sda2/partition", "2\n");
+  write(root_ + "/devices/pci/block/sda/sda2/partition", "2\n");
   number("8:2", "devices/pci/block/sda/sda2");
-  EXPECT_FALSE(room::util::isBlockDeviceOnDmCrypt(folder_, 8, 2));
-  EXPECT_FALSE(room::util::isBlockDeviceOnDmCrypt(folder_, 9, 9));
+  EXPECT_FALSE(room::util::isBlockDeviceOnDmCrypt(root_, 8, 2));
+  EXPECT_FALSE(room::util::isBlockDeviceOnDmCrypt(root_, 9, 9));
 }
 
 TEST(OperatingSystemNameTest, NameAndVersionFromOsRelease) {

@@ -1,7 +1,8 @@
 // Dates and times through ICU, languages and meeting titles.
 #include <chrono>
 
-#include "room/core/pending_objects.h"
+#include "engine/api/engine_records.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/time_texts.h"
 #include "room/core/util/util_fixture.h"
@@ -73,15 +74,18 @@ TEST_F(UtilTextsTest, MeetingTitles) {
   EXPECT_EQ(util().getMeetingTitleWithCreatorEmail("john.smith@example.test"), "john smith's meeting");
   EXPECT_EQ(util().getMeetingTitleWithCreatorEmail("john.smith@example.test", false), "john.smith's meeting");
 
-  JMGoogleCalendarItemAdapter item;
+  GOOGCalendarEvent_s event;
+  auto title = [&] {
+    return util().getMeetingTitleWithCalendarItem(JMGoogleCalendarItemAdapter::initWithCalendarItem(&event).get());
+  };
   EXPECT_EQ(util().getMeetingTitleWithCalendarItem(nullptr), "");
-  EXPECT_EQ(util().getMeetingTitleWithCalendarItem(&item), "No Subject");
-  item.creatorEmail = "ann.lee@example.test";
-  EXPECT_EQ(util().getMeetingTitleWithCalendarItem(&item), "ann.lee's meeting");
-  item.creatorName = "Ann";
-  EXPECT_EQ(util().getMeetingTitleWithCalendarItem(&item), "Ann's meeting");
-  item.summary = "Weekly";
-  EXPECT_EQ(util().getMeetingTitleWithCalendarItem(&item), "Weekly");
+  EXPECT_EQ(title(), "No Subject");
+  event._creator_email = "ann.lee@example.test";
+  EXPECT_EQ(title(), "ann.lee's meeting");
+  event._creator_name = "Ann";
+  EXPECT_EQ(title(), "Ann's meeting");
+  event._summary = "Weekly";
+  EXPECT_EQ(title(), "Weekly");
 }
 
 TEST_F(UtilTextsTest, Languages) {

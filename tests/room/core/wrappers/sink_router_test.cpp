@@ -1,7 +1,6 @@
 // The router's own handling of the callbacks that are not event tables.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "notification_recorder.h"
@@ -9,6 +8,7 @@
 #include "room/notifications/notification_names.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -54,16 +54,15 @@ TEST_F(SinkRouterTest, TheRoomServiceTokenIsLoggedAsItsFirstFifth) {
 }
 
 TEST_F(SinkRouterTest, RecordingPathsKeepTheDecodedPiecesThatNameFiles) {
-  char templ[] = "/tmp/router-test-XXXXXX";
-  const std::string folder = ::mkdtemp(templ);
-  const std::string existing = folder + "/my recording.mp4";
+  room::test::TempFolder folder("router-test");
+  const std::string existing = folder.path("my recording.mp4");
   std::ofstream(existing) << "x";
   auto encode = [](const std::string& path) {
     std::string out;
     for (char c : path) out += c == ' ' ? std::string("%20") : std::string(1, c);
     return out;
   };
-  const std::string missing = folder + "/gone.mp4";
+  const std::string missing = folder.path("gone.mp4");
   LogCapture capture;
   EXPECT_EQ(JPPTAppSinkWrapper::existingRecordingPaths(encode(existing) + ";" + encode(missing)),
             std::vector<std::string>{existing});
@@ -73,7 +72,6 @@ TEST_F(SinkRouterTest, RecordingPathsKeepTheDecodedPiecesThatNameFiles) {
   capture.clear();
   router()->sinkStartRecConverter("", 7);
   EXPECT_TRUE(capture.contains("JPPTAppSinkWrapper::startRecordConverter, record path is nil"));
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SinkRouterTest, CallbacksForObjectsNotYetBuiltAreLoggedAndHarmless) {

@@ -1,0 +1,50 @@
+# Fails when a file of a room layer includes a room header that its layer may not see.
+#
+#   cmake -DLAYER=room_core -DFOLDER=<folder> -DALLOW=room/core/,room/notifications/ [-DROOT=<tree>]
+#         [-DSTAMP=<file>] -P check_layering.cmake
+#
+# Every .h and .cpp below FOLDER is read; each quoted or angled include that starts with "room/" must
+# start with one of the ALLOW prefixes, and no include may climb folders with "..". On success STAMP
+# (when given) is touched, so the build runs the check again only when a file of the layer changes.
+# Files are named relative to ROOT (the folder itself unless given).
+if(NOT ROOT)
+  set(ROOT ${FOLDER})
+endif()
+string(REPLACE "," ";" allowed "${ALLOW}")
+file(GLOB_RECURSE files ${FOLDER}/*.h ${FOLDER}/*.cpp)
+list(SORT files)
+set(violations "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
+      continue()
+    endif()
+    set(included ${CMAKE_MATCH_1})
+    file(RELATIVE_PATH shown ${ROOT} ${file})
+    if(included MATCHES "(^|/)\\.\\.(/|$)")
+      string(APPEND violations "\n  ${shown} includes ${included}: name room headers from the top (\"room/...\")")
+      continue()
+    endif()
+    if(NOT included MATCHES "^room/")
+      continue()
+    endif()
+    set(permitted FALSE)
+    foreach(prefix IN LISTS allowed)
+      string(FIND "${included}" "${prefix}" at)
+      if(at EQUAL 0)
+        set(permitted TRUE)
+      endif()
+    endforeach()
+    if(NOT permitted)
+      string(APPEND violations "\n  ${shown} includes ${included}, which lies outside what ${LAYER} may see")
+    endif()
+  endforeach()
+endforeach()
+if(violations)
+  string(REPLACE ";" ", " seen "${allowed}")
+  message(FATAL_ERROR "${LAYER} may include only ${seen} of the room:${violations}")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()

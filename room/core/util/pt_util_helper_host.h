@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What the shared utility object (JPPTUtilHelper) needs of the room's feature objects: the meeting
+// state and the meeting status object's join, the room's two meeting switches, and a few answers of
+// the controller link (the selected camera and its intelligent dodu, the controller's platform, the
+// automation controller).
+//
+// The room control hub implements it and installs itself while it exists:
+//
+//   JPPTUtilHelper::sharedHelper()->setHost(this);     // at the end of the hub's construction
+//   JPPTUtilHelper::sharedHelper()->setHost(nullptr);  // at its clean-up
+//
+// Without a host the utility object answers as a room without those objects: no meeting, no status
+// object, no camera, no controller. Everything runs on the main thread.
+class JPPTUtilHelperHost {
+ public:
+  virtual ~JPPTUtilHelperHost() = default;
+
+  virtual bool isMeetingInProgress() const = 0;
+  // A meeting is being entered or is in progress.
+  virtual bool isEnteringOrEnteredMeeting() const = 0;
+  // The meeting status object exists and neither enters nor holds a meeting.
+  virtual bool canStartMeetingNow() const = 0;
+  // The meeting status object's join by number; false without one.
+  virtual bool joinMeetingWithNumber(const std::string& meetingNumber) = 0;
+
+  // The hub's meeting switches (the main television window's info text, and the entering-meeting
+  // fan-out).
+  virtual void goingToMeetingWithInfo(const std::string& info) = 0;
+  virtual void notifyOnEnteringMeeting() = 0;
+
+  // The controller link's selected camera, whether that camera supports intelligent dodu and has it
+  // on (both false without a device object), and the paired controller's platform.
+  virtual std::optional<std::string> selectedCameraID() const = 0;
+  virtual void cameraIntelligentDodu(bool& supported, bool& enabled) const = 0;
+  virtual std::optional<std::string> controllerDevicePlatform() const = 0;
+  // An automation controller is connected to the link and the automation-API process says it is
+  // online.
+  virtual bool hasAutomationControllerOnlineConnection() const = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+// The messaging objects the room already holds, until messaging and contacts are built: the
+// loader's favourites object and the hub's messaging data manager (with its contact updater) and
+// messaging UI object. Each answers what a missing object answers and does nothing else. Building
+// the subsystem replaces these declarations with the real classes. Everything runs on the main
+// thread.
+
+class JMFavoriteHelper {
+ public:
+  void cleanup() {}
+};
+
+class JMContactUpdateHelper {
+ public:
+  void notifyRefreshContactList() {}
+};
+
+class JMDovaIMDataMgr {
+ public:
+  void cleanUp() {}
+  JMContactUpdateHelper* contactUpdateHelper() { return &contacts_; }
+
+ private:
+  JMContactUpdateHelper contacts_;
+};
+
+class JMIMUIHelper {
+ public:
+  void cleanup() {}
+  void onDovaBoxLogoutFinshed() {}
+};

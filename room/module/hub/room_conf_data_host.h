@@ -1,0 +1,67 @@
+#pragma once
+
+#include "room/core/conf_data/pt_data_host.h"
+
+class JMRoomControlHelper;
+
+// What the conference data provider needs of the room, answered from the hub's objects at the
+// moment of each call: the screen utility, the controller link's room data and capabilities, the
+// meeting, phone, operation-hours, peripheral, HDMI and room-profile objects, the shared media
+// object and the usage event centre. An absent object gives the interface's default.
+class JMRoomConfDataHost final : public JMPTDataHost {
+ public:
+  explicit JMRoomConfDataHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+  int32_t screenCount() const override;
+  std::vector<appkit::Screen> supportedScreens() const override;
+  std::vector<appkit::Screen> sortedScreens() const override;
+  int32_t screenIndexForPosition(int32_t position) const override;
+  std::optional<appkit::Screen> videoScreenForPosition(int32_t position) const override;
+  std::optional<appkit::Screen> mainVideoScreen() const override;
+  int32_t mainVideoScreenPosition() const override;
+
+  std::optional<std::string> roomAbbreviatedName() const override;
+  std::optional<std::string> roomName() const override;
+  std::optional<std::string> dovaShareURL() const override;
+  bool isRoomLoggedOn() const override;
+  bool isJoinOnlyMode() const override;
+  bool isEnteringMeeting() const override;
+  bool isPSTNCalling() const override;
+  bool isInSIPCall() const override;
+  bool isJRIdleOutOfOperationTime() const override;
+  bool isDeviceMicMuted() const override;
+  std::optional<RoomProfile> currentRoomProfile() const override;
+  std::optional<ControllerFeatures> controllerFeatures() const override;
+
+  bool isHdmiDataReady() const override;
+  void onBlackMagicDataReady(bool ready) override;
+  void startLocalPresentation4AutoHdmi() override;
+  void setIsAutoHdmiLocalSharingMeeting(bool value) override;
+  bool isAutoHdmiLocalSharingMeeting() const override;
+  bool shouldStopMonitoringCaptureCard() const override;
+
+  std::optional<std::string> exclusiveCameraName4Video() const override;
+  void cancelAudioDiagTest() override;
+  void checkAndShowWarningForAllDefaultDevices() override;
+
+  void transpondSharingStartEvent(int32_t kind) override;
+  void transpondSharingEndEvent(int32_t kind) override;
+  void transpondWallViewSytleUpdatedEvent(int32_t style) override;
+
+  void updateDirectPresentationPasscode() override;
+  void onRoomUIAvailabilityUpdated() override;
+  void wantsToShowPTInfo(bool show) override;
+  void dismissScreenSaver() override;
+  void disableScreenSaver() override;
+  void enableScreenSaver() override;
+  void onConfObjectsWillDestroy() override;
+
+  float offsetBelowTopBannerLeft() const override;
+  void showWaitingForHostStart(bool show) override;
+  void showWaitingForHostAdmit(bool show) override;
+  void showMuteAlert(bool show, bool isVoip) override;
+  bool isShowingSelfMutedAlert() const override;
+
+ private:
+  JMRoomControlHelper& hub_;
+};

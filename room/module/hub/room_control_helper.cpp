@@ -1,0 +1,1160 @@
+#include "room/module/hub/room_control_helper.h"
+
+#include "platform/appkit/window.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/notification_center.h"
+#include "room/controller/controller_placeholders.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/conf_data/pt_data_helper.h"
+#include "room/core/pending_calls.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/devices/devices_placeholders.h"
+#include "room/meetings/meetings_placeholders.h"
+#include "room/messaging/messaging_placeholders.h"
+#include "room/module/hub/room_conf_data_host.h"
+#include "room/module/hub/room_slot_forwarder.h"
+#include "room/module/loader.h"
+#include "room/notifications/conference_notifications.h"
+#include "room/notifications/room_app_notifications.h"
+#include "room/operations/operations_placeholders.h"
+#include "room/screens/aux_video_controller.h"
+#include "room/screens/call_out_waiting_window_controller.h"
+#include "room/screens/front_info_window_controller.h"
+#include "room/screens/main_video_controller.h"
+#include "room/screens/room_util_helper.h"
+#include "room/screens/screens_placeholders.h"
+#include "room/screens/touch_window_controller.h"
+#include "room/signin/signin_placeholders.h"
+#include "room/telephony/telephony_placeholders.h"
+#include "room/usage/usage_placeholders.h"
+
+namespace {
+
+#define HUB_LOG(text) LOG_INFO_LINE << "[JMRoomControlHelper " << text << "]"
+
+using S = JMRoomSlot;
+
+JPPTAppHelperAdapter* roomFacade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
+
+// A step of the hub's own in a room-wide event: whichever event its list passes, it runs its function.
+class FanOutStep final : public JMRoomHubReceiver {
+ public:
+  explicit FanOutStep(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void onDovaBoxLoginFinshed() override { fn_(); }
+  void onDovaBoxLogoutFinshed() override { fn_(); }
+  void notifyOnConfReady() override { fn_(); }
+  void notifyOnConfLeave() override { fn_(); }
+  void onControllerConnected() override { fn_(); }
+  void onControllerDisconnected() override { fn_(); }
+  void onUserOptionUpdated() override { fn_(); }
+  void relayoutForScreenChange() override { fn_(); }
+  void displayScreenChangedOnPT() override { fn_(); }
+  void onMainScreenButtonsVisibilityChanged() override { fn_(); }
+  void onRoomUIAvailabilityUpdated() override { fn_(); }
+
+ private:
+  std::function<void()> fn_;
+};
+
+// Passes one event to every receiver of a room-wide event, in order.
+template <typename Event>
+void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
+  receivers.forEach([&](JMRoomHubReceiver* receiver) { (receiver->*event)(); });
+}
+
+}  // namespace
+
+// ---- Building the graph ----
+//
+// Creation steps of objects whose subsystems are not built yet log their name and leave the slot
+// empty; the subsystem that builds one fills its step.
+
+JMRoomControlHelper::JMRoomControlHelper() : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)) {
+  createOwnTargets();
+  defineFanOuts();
+  wireFanOuts();
+  HUB_LOG("init");
+  auxVideoControllers_ = std::make_unique<std::vector<std::unique_ptr<JMRoomAuxVideoController>>>();
+  createRoomIdleStatusHelper();
+  registerNotifications();
+  createTouchController();
+  touchController_->showTouchWindow();
+  createMainVideoController();
+  mainVideoController_->showVideoWindow();
+  createIMDataMgr();
+  createAuxVideoControllers();
+  createRemoteController();
+  createIdleView();
+  createPasscodeWarning();
+  createRoomWarningsHelper();
+  createMouseEventHellper();
+  createDisplayHelper();
+  to(S::displayHelper).initDisplaySetting();
+  createH323Helper();
+  createIncomingCallItems();
+  if (mainVideoController_) mainVideoController_->window()->makeKeyAndOrderFront();
+  createMeetingScheduler();
+  createPSTNCallOutHelper();
+  createAutoUpdateHelper();
+  createRecyclingHelper();
+  createDovaScreensHelper();
+  createHealthReportHelper();
+  createExtentionHelper();
+  createPTDataHelper();
+  createCalendarUtilHelper();
+  createAudioSpecialProcess();
+  createRoomDelegate();
+  createDaemonHelper();
+  createSIPCallHelper();
+  createMeetingStatusHelper();
+  createRemoteManagementHelper();
+  createHdmiPluginHelper();
+  createOperationTimeHelper();
+  createMeetingAlertHelper();
+  createMeetingAutoLauncher();
+  createDigitalSignageManager();
+  createJRJAAPIHelper();
+  createSystemInfoHelper();
+  createSetupHelper();
+  createIMUIHelper();
+  createCheckInHelper();
+  createJRGDPRHelper();
+  createMeetingWaitingHelper();
+  createUserMutedAlertHelper();
+  createMeetingTopBannerHelper();
+  createFaceCountHelper();
+  createLogAssistHelper();
+  createRoomsProfilesHelper();
+  // The shared utility object and the room-application facade reach the room's objects through the
+  // hub from now until its clean-up.
+  JPPTUtilHelper::sharedHelper()->setHost(this);
+  roomFacade()->setHost(this);
+}
+
+// The loader cleans the hub up before it drops it; a hub dropped without that still leaves no
+// observer and no host registration behind. Its objects go with it.
+JMRoomControlHelper::~JMRoomControlHelper() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
+  if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
+}
+
+void JMRoomControlHelper::createOwnTargets() {
+  auto own = [this](S slot, std::unique_ptr<JMRoomHubReceiver> target) {
+    ownTargets_[static_cast<size_t>(slot)] = std::move(target);
+  };
+#define HUB_OWN_SLOT(Type, name) own(S::name, forwardToObject<Type>(S::name, [this] { return name##_.get(); }))
+  HUB_OWN_SLOT(JMTouchWindowController, touchController);
+  HUB_OWN_SLOT(JMRoomMainVideoController, mainVideoController);
+  HUB_OWN_SLOT(JMRoomIdleHelper, idleViewController);
+  HUB_OWN_SLOT(JMRemoteControlHelper, remoteControlHelper);
+  HUB_OWN_SLOT(JMPPasscodeWarning, passcodeWarning);
+  HUB_OWN_SLOT(JRRoomWarningsHelper, roomWarningsHelper);
+  HUB_OWN_SLOT(JMPMouseMoveEvnentHelper, mouseEventHelper);
+  HUB_OWN_SLOT(JMDovaIMDataMgr, dovaIMDataMgr);
+  HUB_OWN_SLOT(JMPDisplayUtilHelper, displayHelper);
+  HUB_OWN_SLOT(JMIncomingCallViewController, incomingCallController);
+  HUB_OWN_SLOT(JRCallOutWaitingWindowController, callOutWaitingController);
+  HUB_OWN_SLOT(JRFrontInfoWindowController, incomingCallWindow);
+  HUB_OWN_SLOT(JMMeetingSchedule, meetingScheduler);
+  HUB_OWN_SLOT(JMPH323CallHelper, h323CallHelper);
+  HUB_OWN_SLOT(PSTNCallOutHelper, pstnCallOutHelper);
+  HUB_OWN_SLOT(JRAutoUpdateHelper, autoUpdateHelper);
+  HUB_OWN_SLOT(JRRecyclingUseHelper, recyclingHelper);
+  HUB_OWN_SLOT(JRDovaScreensHelper, dovaScreensHelper);
+  HUB_OWN_SLOT(JMRHealthReportHelper, healthReportHelper);
+  HUB_OWN_SLOT(JRExtentionHelper, extentionHelper);
+  HUB_OWN_SLOT(JMPTDataHelper, ptDataHelper);
+  HUB_OWN_SLOT(JMCalendarUtilHelper, calendarUtilHelper);
+  HUB_OWN_SLOT(JRAudioSpecialProcess, audioSpecialProcess);
+  HUB_OWN_SLOT(JMRoomControlDelegate, roomDelegate);
+  HUB_OWN_SLOT(JRDaemonHelper, daemonHelper);
+  HUB_OWN_SLOT(JRSIPCallHelper, sipCallHelper);
+  HUB_OWN_SLOT(JRMeetingStatusHelper, meetingStatusHelper);
+  HUB_OWN_SLOT(JRRemoteManagementHelper, remoteManagementHelper);
+  HUB_OWN_SLOT(JRHdmiDevicePluginHelper, hdmiPluginHelper);
+  HUB_OWN_SLOT(JROperationTimeHelper, operationTimeHelper);
+  HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
+  HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
+  HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
+  HUB_OWN_SLOT(JRDigitalSignageManager, digitalSignageManager);
+  HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
+  HUB_OWN_SLOT(JRJAAPIHelper, jaapiHelper);
+  HUB_OWN_SLOT(JRNewSetupHelper, setupHelper);
+  HUB_OWN_SLOT(JMIMUIHelper, imUIHelper);
+  HUB_OWN_SLOT(JRCheckInHelper, checkInHelper);
+  HUB_OWN_SLOT(JRGDPRHelper, gdprHelper);
+  HUB_OWN_SLOT(JRMeetingWaitingHelper, meetingWaitingHelpler);
+  HUB_OWN_SLOT(JRUserMutedAlertHelper, userMutedAlertHelper);
+  HUB_OWN_SLOT(JRMeetingTopBannerHelper, meetingTopBannerHelpler);
+  HUB_OWN_SLOT(JRFaceCountHelper, faceCountHelper);
+  HUB_OWN_SLOT(jLogAssistantHelper, logAssistHelper);
+  HUB_OWN_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
+#undef HUB_OWN_SLOT
+  own(S::auxVideoControllers, std::make_unique<JMRoomSlotForwarder<JMRoomAuxVideoController>>(
+                                  S::auxVideoControllers, [this](const auto& fn) { forEachAuxWindow(fn); }));
+  own(S::roomDataHelpler, forwardToObject<JPRoomDataHelper>(S::roomDataHelpler, [this] {
+        return remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+      }));
+  own(S::remoteControlUtilHelper, forwardToObject<JPRemoteControlUtilHelper>(S::remoteControlUtilHelper, [this] {
+        return remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+      }));
+  own(S::contactUpdateHelper, forwardToObject<JMContactUpdateHelper>(S::contactUpdateHelper, [this] {
+        return dovaIMDataMgr_ ? dovaIMDataMgr_->contactUpdateHelper() : nullptr;
+      }));
+  own(S::calendarEngine, forwardToObject<JMCalendarEngine>(S::calendarEngine, [this] {
+        return calendarUtilHelper_ ? calendarUtilHelper_->calendarEngine() : nullptr;
+      }));
+  own(S::sharedMediaHelper,
+      forwardToObject<JPPTMediaHelper>(S::sharedMediaHelper, [] { return JPPTMediaHelper::sharedMediaHelper(); }));
+  own(S::usageEventCenter,
+      forwardToObject<JRUsageEventCenter>(S::usageEventCenter, [] { return JRUsageEventCenter::shareInstance(); }));
+  for (size_t i = 0; i < kRoomSlotCount; ++i) targets_[i] = ownTargets_[i].get();
+}
+
+JMRoomHubReceiver* JMRoomControlHelper::step(std::function<void()> fn) {
+  steps_.push_back(std::make_unique<FanOutStep>(std::move(fn)));
+  return steps_.back().get();
+}
+
+// The fixed orders of the room-wide events. A slot hears the event's own operation; a step is a call
+// of the hub's own at that place. Absent objects are skipped by their targets.
+void JMRoomControlHelper::defineFanOuts() {
+  signIn_.order = {
+      // The controller listener opens before any object hears of the sign-in.
+      step([this] { to(S::remoteControlHelper).startListen(); }),
+      S::roomIdleStatusHelper,
+      S::touchController,
+      S::remoteControlHelper,
+      S::healthReportHelper,
+      S::recyclingHelper,
+      S::audioSpecialProcess,
+      S::auxVideoControllers,
+      step([this] {
+        to(S::roomDelegate).disableOptimizeVideoSharing();
+        to(S::roomDelegate).updateHideMyScreenVideoOption(true);
+      }),
+      S::sipCallHelper,
+      S::operationTimeHelper,
+      S::meetingAutoLauncher,
+      S::digitalSignageManager,
+      S::sharedMediaHelper,
+      S::gdprHelper,
+      S::calendarUtilHelper,
+      S::meetingTopBannerHelpler,
+      step([this] { to(S::displayHelper).updateScreensMirrorState(); }),
+      S::faceCountHelper,
+      S::roomsProfilesHelper,
+  };
+  signOut_.order = {
+      S::dovaScreensHelper,
+      S::sharedMediaHelper,
+      S::roomIdleStatusHelper,
+      S::touchController,
+      // A controller paired without sign-in keeps its connection.
+      step([this] {
+        if (!isJoinOnlyMode()) to(S::remoteControlHelper).stopListen();
+      }),
+      S::remoteControlHelper,
+      S::auxVideoControllers,
+      step([this] { to(S::calendarEngine).onLogoutFinished(); }),
+      S::sipCallHelper,
+      S::operationTimeHelper,
+      S::meetingAutoLauncher,
+      S::digitalSignageManager,
+      S::jaapiHelper,
+      S::setupHelper,
+      S::imUIHelper,
+      S::displayHelper,
+      step([this] { to(S::faceCountHelper).onDovaBoxLogoutFinished(); }),
+      S::meetingTopBannerHelpler,
+      S::roomsProfilesHelper,
+  };
+  const auto resetMediaDevices = [this] { to(S::sharedMediaHelper).resetHandleEventDeviceNoCallback(); };
+  // Meeting status and the television windows learn of the conference before the phone, remote
+  // management and the usage events.
+  confReady_.order = {
+      S::meetingTopBannerHelpler, S::digitalSignageManager, S::sharedMediaHelper,   S::dovaScreensHelper,
+      S::meetingStatusHelper,     S::mainVideoController,   S::auxVideoControllers, step(resetMediaDevices),
+      S::pstnCallOutHelper,       S::recyclingHelper,       S::roomDelegate,        S::sipCallHelper,
+      S::remoteManagementHelper,  S::usageEventCenter,      S::setupHelper,         S::meetingWaitingHelpler,
+      S::faceCountHelper,         S::roomsProfilesHelper,   S::hdmiPluginHelper,
+  };
+  confLeave_.order = {
+      S::meetingStatusHelper,
+      S::mainVideoController,
+      S::auxVideoControllers,
+      step(resetMediaDevices),
+      S::recyclingHelper,
+      S::roomDelegate,
+      S::sipCallHelper,
+      S::remoteManagementHelper,
+      S::usageEventCenter,
+      S::setupHelper,
+      step([this] { to(S::h323CallHelper).onConfLeave(); }),
+      S::userMutedAlertHelper,
+      S::meetingTopBannerHelpler,
+      S::faceCountHelper,
+      S::roomsProfilesHelper,
+  };
+  controllerConnected_.order = {
+      S::mainVideoController, S::healthReportHelper,
+      S::recyclingHelper,     S::meetingAutoLauncher,
+      S::setupHelper,         step([this] { to(S::usageEventCenter).transpondDeviceConnectEvent(1); }),
+      S::dovaScreensHelper,
+  };
+  controllerDisconnected_.order = {
+      S::healthReportHelper,
+      S::recyclingHelper,
+      S::meetingAlertHelper,
+      step([this] { to(S::usageEventCenter).transpondDeviceDisconnectEvent(1); }),
+      S::setupHelper,
+      step([] { room::pending::commonActionOnControllerDisconnected(); }),
+      step([] {
+        if (roomFacade()) roomFacade()->peekWebServerVersion();
+      }),
+  };
+  userOptions_.order = {
+      S::mainVideoController,
+      // During a meeting the hide-my-screen option and the top banner stay as the meeting began.
+      step([this] {
+        if (isEnteringOrEnteredMeeting()) return;
+        to(S::roomDelegate).updateHideMyScreenVideoOption(false);
+        to(S::meetingTopBannerHelpler).onUserOptionUpdated();
+      }),
+      S::auxVideoControllers,
+      step([this] { to(S::roomDataHelpler).updateTokenIfChanged(); }),
+      S::sipCallHelper,
+      S::operationTimeHelper,
+      S::meetingAutoLauncher,
+      S::digitalSignageManager,
+      step([this] { to(S::displayHelper).updateScreensMirrorState(); }),
+      S::faceCountHelper,
+  };
+  relayout_.order = {
+      S::sharedMediaHelper,
+      step([this] { to(S::digitalSignageManager).onScreenSettingUpdated(); }),
+      step([] { room::pending::commonActionRelayoutOtherWindows(); }),
+      step([] {
+        if (JPLoader* loader = JPLoader::sharedInstance()) loader->relayoutWaitingPromoteWindows();
+      }),
+      S::roomWarningsHelper,
+      S::meetingAlertHelper,
+      S::meetingWaitingHelpler,
+      S::meetingTopBannerHelpler,
+      S::sipCallHelper,
+      step([this] { to(S::callOutWaitingController).relayoutWithScreen(); }),
+      S::mainVideoController,
+      S::operationTimeHelper,
+      S::userMutedAlertHelper,
+  };
+  displayScreenChanged_.order = {
+      S::roomWarningsHelper,
+      step([] { room::pending::commonActionDisplayScreenChangedOnPT(); }),
+      step([this] { to(S::dovaScreensHelper).onDisplayScreenCountsChange(); }),
+  };
+  mainScreenButtons_.order = {
+      S::sharedMediaHelper,
+      S::roomWarningsHelper,
+      S::meetingAlertHelper,
+      S::meetingWaitingHelpler,
+  };
+  roomUIAvailability_.order = {
+      S::roomWarningsHelper,
+      S::mainVideoController,
+      S::auxVideoControllers,
+  };
+}
+
+void JMRoomControlHelper::wireFanOuts() {
+  for (FanOut* fanOut :
+       {&signIn_, &signOut_, &confReady_, &confLeave_, &controllerConnected_, &controllerDisconnected_, &userOptions_,
+        &relayout_, &displayScreenChanged_, &mainScreenButtons_, &roomUIAvailability_}) {
+    fanOut->receivers.clear();
+    for (const auto& entry : fanOut->order) {
+      if (const auto* slot = std::get_if<JMRoomSlot>(&entry)) {
+        fanOut->receivers.add(eventTarget(*slot));
+      } else {
+        fanOut->receivers.add(std::get<JMRoomHubReceiver*>(entry));
+      }
+    }
+  }
+}
+
+void JMRoomControlHelper::setEventTarget(JMRoomSlot slot, JMRoomHubReceiver* target) {
+  const size_t i = static_cast<size_t>(slot);
+  targets_[i] = target ? target : ownTargets_[i].get();
+  wireFanOuts();
+}
+
+void JMRoomControlHelper::registerNotifications() {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, kNoti_RoomMeetingViewsStatusUpdate,
+                     [this](const platform::Notification& n) { onNotificationConfViewUpdated(n.userInfo); });
+  center.addObserver(this, kNoti_UserOption_Updated,
+                     [this](const platform::Notification&) { onNotificationUserOptionUpdated(); });
+}
+
+void JMRoomControlHelper::createRoomIdleStatusHelper() { HUB_LOG("createRoomIdleStatusHelper"); }
+
+void JMRoomControlHelper::createTouchController() {
+  HUB_LOG("createTouchController");
+  touchController_ = std::make_unique<JMTouchWindowController>();
+}
+
+void JMRoomControlHelper::createMainVideoController() {
+  HUB_LOG("createMainVideoController");
+  mainVideoController_ = std::make_unique<JMRoomMainVideoController>();
+  rebuildTelevisionWindows();
+}
+
+void JMRoomControlHelper::createIMDataMgr() { HUB_LOG("createIMDataMgr"); }
+
+void JMRoomControlHelper::createAuxVideoControllers() {
+  HUB_LOG("createAuxVideoControllers");
+  const int32_t n = JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
+  LOG_INFO_LINE << "[JMRoomControlHelper createAuxVideoControllers], screen count = " << n;
+  if (n < 2) return;
+  // Position 2 belongs to the main television window.
+  for (int32_t position = 1; position <= n; ++position) {
+    if (position == 2) continue;
+    auto aux = std::make_unique<JMRoomAuxVideoController>(position);
+    aux->showVideoWindow();
+    auxVideoControllers_->push_back(std::move(aux));
+  }
+  rebuildTelevisionWindows();
+}
+
+void JMRoomControlHelper::createRemoteController() { HUB_LOG("createRemoteController"); }
+void JMRoomControlHelper::createIdleView() { HUB_LOG("createIdleView"); }
+void JMRoomControlHelper::createPasscodeWarning() { HUB_LOG("createPasscodeWarning"); }
+void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarningsHelper"); }
+// The mouse movement monitor is created with the hub as its sink.
+void JMRoomControlHelper::createMouseEventHellper() { HUB_LOG("createMouseEventHellper"); }
+void JMRoomControlHelper::createDisplayHelper() { HUB_LOG("createDisplayHelper"); }
+void JMRoomControlHelper::createH323Helper() { HUB_LOG("createH323Helper"); }
+
+void JMRoomControlHelper::createIncomingCallItems() {
+  HUB_LOG("createIncomingCallItems");
+  incomingCallWindow_ = std::make_unique<JRFrontInfoWindowController>();
+  // The incoming-call view controller belongs to telephony; its slot stays empty until then.
+  callOutWaitingController_ = std::make_unique<JRCallOutWaitingWindowController>();
+}
+
+void JMRoomControlHelper::createMeetingScheduler() {}
+void JMRoomControlHelper::createPSTNCallOutHelper() { HUB_LOG("createPSTNCallOutHelper"); }
+void JMRoomControlHelper::createAutoUpdateHelper() { HUB_LOG("createAutoUpdateHelper"); }
+void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
+void JMRoomControlHelper::createDovaScreensHelper() { HUB_LOG("createDovaScreensHelper"); }
+void JMRoomControlHelper::createHealthReportHelper() { HUB_LOG("createHealthReportHelper"); }
+void JMRoomControlHelper::createExtentionHelper() { HUB_LOG("createExtentionHelper"); }
+
+void JMRoomControlHelper::createPTDataHelper() {
+  HUB_LOG("createPTDataHelper");
+  ptDataHelper_ = std::make_unique<JMPTDataHelper>(*confDataHost_);
+}
+
+void JMRoomControlHelper::createCalendarUtilHelper() { HUB_LOG("createCalendarUtilHelper"); }
+void JMRoomControlHelper::createAudioSpecialProcess() { HUB_LOG("createAudioSpecialProcess"); }
+void JMRoomControlHelper::createRoomDelegate() { HUB_LOG("createRoomDelegate"); }
+
+void JMRoomControlHelper::createDaemonHelper() {
+  HUB_LOG("createDaemonHelper");
+  daemonHelper_ = std::make_unique<JRDaemonHelper>(*this);
+}
+
+void JMRoomControlHelper::createSIPCallHelper() { HUB_LOG("createSIPCallHelper"); }
+void JMRoomControlHelper::createMeetingStatusHelper() { HUB_LOG("createMeetingStatusHelper"); }
+void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
+void JMRoomControlHelper::createHdmiPluginHelper() { HUB_LOG("createHdmiPluginHelper"); }
+void JMRoomControlHelper::createOperationTimeHelper() { HUB_LOG("createOperationTimeHelper"); }
+void JMRoomControlHelper::createMeetingAlertHelper() { HUB_LOG("createMeetingAlertHelper"); }
+void JMRoomControlHelper::createMeetingAutoLauncher() { HUB_LOG("createMeetingAutoLauncher"); }
+void JMRoomControlHelper::createDigitalSignageManager() { HUB_LOG("createDigitalSignageManager"); }
+void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
+void JMRoomControlHelper::createSystemInfoHelper() { HUB_LOG("createSystemInfoHelper"); }
+void JMRoomControlHelper::createSetupHelper() { HUB_LOG("createSetupHelper"); }
+void JMRoomControlHelper::createIMUIHelper() { HUB_LOG("createIMUIHelper"); }
+void JMRoomControlHelper::createCheckInHelper() { HUB_LOG("createCheckInHelper"); }
+void JMRoomControlHelper::createJRGDPRHelper() { HUB_LOG("createJRGDPRHelper"); }
+void JMRoomControlHelper::createMeetingWaitingHelper() { HUB_LOG("createMeetingWaitingHelper"); }
+void JMRoomControlHelper::createUserMutedAlertHelper() { HUB_LOG("createUserMutedAlertHelper"); }
+void JMRoomControlHelper::createMeetingTopBannerHelper() { HUB_LOG("createMeetingTopBannerHelper"); }
+void JMRoomControlHelper::createFaceCountHelper() { HUB_LOG("createFaceCountHelper"); }
+void JMRoomControlHelper::createLogAssistHelper() { HUB_LOG("createLogAssistHelper"); }
+void JMRoomControlHelper::createRoomsProfilesHelper() { HUB_LOG("createRoomsProfilesHelper"); }
+
+// ---- What the hub's objects need of the room ----
+
+void JMRoomControlHelper::onDaemonConnected() { to(S::healthReportHelper).onDaemonConnected(); }
+
+void JMRoomControlHelper::onDaemonDisconnected() { to(S::healthReportHelper).onDaemonDisconnected(); }
+
+void JMRoomControlHelper::onSetOSAutoLoginResponse(int32_t result) {
+  to(S::remoteManagementHelper).onSetOSAutoLoginResponse(result);
+}
+
+void JMRoomControlHelper::onDisableOSAutoLoginResponse(int32_t result) {
+  to(S::remoteManagementHelper).onDisableOSAutoLoginResponse(result);
+}
+
+void JMRoomControlHelper::onInstallAudioDeviceResult(int32_t result) {
+  room::pending::commonActionOnInstallAudioDeviceResult(result);
+}
+
+bool JMRoomControlHelper::canStartMeetingNow() const {
+  return meetingStatusHelper_ && !meetingStatusHelper_->isEnteringOrEnteredMeeting();
+}
+
+bool JMRoomControlHelper::joinMeetingWithNumber(const std::string& meetingNumber) {
+  return meetingStatusHelper_ && meetingStatusHelper_->joinMeetingWithNumber(meetingNumber);
+}
+
+std::optional<std::string> JMRoomControlHelper::selectedCameraID() const {
+  JPRemoteControlUtilHelper* util = remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+  JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
+  return device ? device->getSelectedCameraID() : std::nullopt;
+}
+
+void JMRoomControlHelper::cameraIntelligentDodu(bool& supported, bool& enabled) const {
+  JPRemoteControlUtilHelper* util = remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+  JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
+  if (device) device->getCameraIntelligentDoduSupported(&supported, &enabled);
+}
+
+std::optional<std::string> JMRoomControlHelper::controllerDevicePlatform() const {
+  JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  return data ? data->controllerDevicePlatform() : std::nullopt;
+}
+
+bool JMRoomControlHelper::hasAutomationControllerOnlineConnection() const {
+  if (!remoteControlHelper_ || !jaapiHelper_) return false;
+  return remoteControlHelper_->hasAutomationControllerConnected() && jaapiHelper_->isAutomationControllerOnline();
+}
+
+void JMRoomControlHelper::onInviteCallOutFailed() {
+  if (pstnCallOutHelper_) pstnCallOutHelper_->removeCallingNumber();
+}
+
+// ---- Starting the module ----
+
+void JMRoomControlHelper::initModule() {
+  if (roomFacade()) roomFacade()->updateSystemLanguage();
+  const bool needAutoLogin = roomFacade() && roomFacade()->needDoAutoLogin();
+  LOG_INFO_LINE << "[JMRoomControlHelper initModule], needAutoLogin = " << (needAutoLogin ? 1 : 0);
+  to(S::daemonHelper).clearUpdateRecord();
+  to(S::daemonHelper).connectDaemon();
+  to(S::mainVideoController).initModule();
+  const std::string background = userProfile() ? userProfile()->getBackGroundImageLocalPath().value_or("") : "";
+  if (!background.empty()) {
+    platform::NotificationCenter::defaultCenter().post(kNoti_BGImage_Updated, nullptr,
+                                                       {{"param", platform::Value(background)}});
+  }
+  to(S::recyclingHelper).initModule();
+  to(S::logAssistHelper).initModule();
+}
+
+// ---- Tearing the graph down ----
+
+template <typename T>
+void JMRoomControlHelper::release(JMRoomSlot slot, std::unique_ptr<T>& object,
+                                  void (JMRoomHubReceiver::*cleanupOperation)()) {
+  if (!object) return;
+  (to(slot).*cleanupOperation)();
+  object.reset();
+}
+
+void JMRoomControlHelper::cleanup() {
+  HUB_LOG("cleanup");
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  // The television windows go below; no alert reaches them from now on.
+  televisionWindows_.clear();
+  const auto cleanupOp = &JMRoomHubReceiver::cleanup;
+  release(S::digitalSignageManager, digitalSignageManager_, cleanupOp);
+  release(S::mouseEventHelper, mouseEventHelper_, cleanupOp);
+  release(S::displayHelper, displayHelper_, cleanupOp);
+  release(S::incomingCallController, incomingCallController_, cleanupOp);
+  release(S::callOutWaitingController, callOutWaitingController_, cleanupOp);
+  release(S::incomingCallWindow, incomingCallWindow_, cleanupOp);
+  release(S::touchController, touchController_, cleanupOp);
+  release(S::roomWarningsHelper, roomWarningsHelper_, cleanupOp);
+  release(S::mainVideoController, mainVideoController_, cleanupOp);
+  // Every extra television window is cleaned up, then the whole array goes.
+  release(S::auxVideoControllers, auxVideoControllers_, cleanupOp);
+  release(S::idleViewController, idleViewController_, cleanupOp);
+  release(S::remoteControlHelper, remoteControlHelper_, cleanupOp);
+  release(S::passcodeWarning, passcodeWarning_, cleanupOp);
+  release(S::dovaIMDataMgr, dovaIMDataMgr_, &JMRoomHubReceiver::cleanUp);
+  release(S::h323CallHelper, h323CallHelper_, cleanupOp);
+  // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
+  if (meetingScheduler_) to(S::meetingScheduler).cleanup();
+  // The phone dial-out has no clean-up of its own.
+  pstnCallOutHelper_.reset();
+  release(S::autoUpdateHelper, autoUpdateHelper_, cleanupOp);
+  release(S::recyclingHelper, recyclingHelper_, cleanupOp);
+  release(S::dovaScreensHelper, dovaScreensHelper_, cleanupOp);
+  release(S::healthReportHelper, healthReportHelper_, cleanupOp);
+  release(S::extentionHelper, extentionHelper_, cleanupOp);
+  release(S::ptDataHelper, ptDataHelper_, cleanupOp);
+  release(S::calendarUtilHelper, calendarUtilHelper_, cleanupOp);
+  release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);
+  release(S::roomDelegate, roomDelegate_, cleanupOp);
+  release(S::daemonHelper, daemonHelper_, cleanupOp);
+  release(S::sipCallHelper, sipCallHelper_, cleanupOp);
+  release(S::meetingStatusHelper, meetingStatusHelper_, cleanupOp);
+  release(S::remoteManagementHelper, remoteManagementHelper_, cleanupOp);
+  release(S::hdmiPluginHelper, hdmiPluginHelper_, cleanupOp);
+  release(S::operationTimeHelper, operationTimeHelper_, cleanupOp);
+  release(S::meetingAlertHelper, meetingAlertHelper_, cleanupOp);
+  release(S::roomIdleStatusHelper, roomIdleStatusHelper_, cleanupOp);
+  release(S::systemInfoHelper, systemInfoHelper_, cleanupOp);
+  release(S::meetingAutoLauncher, meetingAutoLauncher_, cleanupOp);
+  release(S::jaapiHelper, jaapiHelper_, cleanupOp);
+  release(S::setupHelper, setupHelper_, cleanupOp);
+  release(S::imUIHelper, imUIHelper_, cleanupOp);
+  release(S::checkInHelper, checkInHelper_, cleanupOp);
+  release(S::gdprHelper, gdprHelper_, cleanupOp);
+  release(S::meetingWaitingHelpler, meetingWaitingHelpler_, cleanupOp);
+  release(S::userMutedAlertHelper, userMutedAlertHelper_, cleanupOp);
+  release(S::meetingTopBannerHelpler, meetingTopBannerHelpler_, cleanupOp);
+  release(S::faceCountHelper, faceCountHelper_, &JMRoomHubReceiver::cleanUp);
+  release(S::logAssistHelper, logAssistHelper_, &JMRoomHubReceiver::uninitModule);
+  release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
+  JPPTUtilHelper::sharedHelper()->setHost(nullptr);
+  roomFacade()->setHost(nullptr);
+}
+
+// ---- Extra television windows ----
+
+void JMRoomControlHelper::forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const {
+  if (!auxVideoControllers_) return;
+  for (const auto& aux : *auxVideoControllers_) fn(*aux);
+}
+
+void JMRoomControlHelper::rebuildTelevisionWindows() {
+  televisionWindows_.clear();
+  televisionWindows_.add(mainVideoController_.get());
+  forEachAuxWindow([this](JMRoomAuxVideoController& aux) { televisionWindows_.add(&aux); });
+}
+
+void JMRoomControlHelper::addAuxVideoController() {
+  HUB_LOG("addAuxVideoController");
+  auto* screens = JMRoomUtilHelper::sharedUtilHelper();
+  const int32_t n = screens->getCountOfCurrentScreens();
+  if (!auxVideoControllers_ || static_cast<int32_t>(auxVideoControllers_->size()) >= n - 1) {
+    LOG_INFO_LINE << "[JMRoomControlHelper addAuxVideoController] Aux Window is enough";
+    return;
+  }
+  std::vector<int32_t> positions;
+  for (int32_t p = 1; p <= n; ++p) {
+    if (p != screens->getMainVideoScreenGeographicalPos()) positions.push_back(p);
+  }
+  const size_t next = auxVideoControllers_->size();
+  if (next >= positions.size()) return;
+  auto aux = std::make_unique<JMRoomAuxVideoController>(positions[next]);
+  aux->showVideoWindow();
+  if (mainVideoController_ && mainVideoController_->isShowingDefaultBackgroundForJoinMeetingOnlyMode()) {
+    aux->showPTViewInJoinMeetingOnlyMode();
+  }
+  auxVideoControllers_->push_back(std::move(aux));
+  rebuildTelevisionWindows();
+}
+
+void JMRoomControlHelper::deleteAuxVideoController() {
+  HUB_LOG("deleteAuxVideoController");
+  if (!auxVideoControllers_ || auxVideoControllers_->empty()) {
+    LOG_INFO_LINE << "[JMRoomControlHelper deleteAuxVideoController] Aux Window had been deleted";
+    return;
+  }
+  auxVideoControllers_->back()->cleanup();
+  auxVideoControllers_->pop_back();
+  rebuildTelevisionWindows();
+}
+
+// ---- Sign-in, sign-out and the conference ----
+
+void JMRoomControlHelper::onDovaBoxLoginFinshed() {
+  HUB_LOG("onDovaBoxLoginFinshed");
+  fanOut(signIn_.receivers, &JMRoomHubReceiver::onDovaBoxLoginFinshed);
+}
+
+void JMRoomControlHelper::onDovaBoxLogoutFinshed() {
+  HUB_LOG("onDovaBoxLogoutFinshed");
+  fanOut(signOut_.receivers, &JMRoomHubReceiver::onDovaBoxLogoutFinshed);
+}
+
+void JMRoomControlHelper::onDovaBoxLoginFinshedAfterDealy() {
+  to(S::recyclingHelper).onDovaBoxLoginFinshedAfterDealy();
+  to(S::systemInfoHelper).onDovaBoxLoginFinshedAfterDealy();
+}
+
+void JMRoomControlHelper::notifyOnConfReady() {
+  HUB_LOG("notifyOnConfReady");
+  fanOut(confReady_.receivers, &JMRoomHubReceiver::notifyOnConfReady);
+}
+
+void JMRoomControlHelper::notifyOnConfLeave() {
+  HUB_LOG("notifyOnConfLeave");
+  fanOut(confLeave_.receivers, &JMRoomHubReceiver::notifyOnConfLeave);
+}
+
+void JMRoomControlHelper::notifyOnConfPreReconnecting() {
+  HUB_LOG("notifyOnConfPreReconnecting");
+  to(S::meetingStatusHelper).notifyOnConfPreReconnecting();
+}
+
+void JMRoomControlHelper::notifyOnEnteringMeeting() {
+  HUB_LOG("notifyOnEnteringMeeting");
+  room::pending::commonActionAdjustUIOnGoingToBeMeeting();
+  to(S::dovaScreensHelper).handleRoomScreens(3, 0, 0, 0);
+}
+
+void JMRoomControlHelper::goingToMeetingWithInfo(const std::string& info) {
+  LOG_INFO_LINE << "[JMRoomControlHelper goingToMeetingWithInfo], info = " << info;
+  to(S::mainVideoController).goingToMeetingWithInfo(info);
+}
+
+void JMRoomControlHelper::notifyHasAutoReconnectingMeeting(bool has) {
+  to(S::roomDelegate).notifyHasAutoReconnectingMeeting(has);
+}
+
+void JMRoomControlHelper::notifyOnSipCallEstablished() { to(S::mainVideoController).notifyOnSipCallEstablished(); }
+
+void JMRoomControlHelper::notifyOnSipCallTerminated() {
+  to(S::displayHelper).notifyOnSipCallTerminated();
+  to(S::mainVideoController).notifyOnSipCallTerminated();
+}
+
+// ---- Controllers and manual operations ----
+
+void JMRoomControlHelper::onControllerConnected() {
+  HUB_LOG("onControllerConnected");
+  fanOut(controllerConnected_.receivers, &JMRoomHubReceiver::onControllerConnected);
+}
+
+void JMRoomControlHelper::onControllerDisconnected() {
+  HUB_LOG("onControllerDisconnected");
+  fanOut(controllerDisconnected_.receivers, &JMRoomHubReceiver::onControllerDisconnected);
+}
+
+void JMRoomControlHelper::onEventBoardConnected() {
+  HUB_LOG("onEventBoardConnected");
+  to(S::healthReportHelper).onEventBoardConnected();
+  to(S::usageEventCenter).transpondDeviceConnectEvent(2);
+}
+
+void JMRoomControlHelper::onEventBoardDisconnected() {
+  HUB_LOG("onEventBoardDisconnected");
+  to(S::healthReportHelper).onEventBoardDisconnected();
+  to(S::usageEventCenter).transpondDeviceDisconnectEvent(2);
+}
+
+void JMRoomControlHelper::onAutomationControllerConnected() {
+  HUB_LOG("onAutomationControllerConnected");
+  to(S::healthReportHelper).onAutomationControllerConnected();
+}
+
+void JMRoomControlHelper::onAutomationControllerDisconnected() {
+  HUB_LOG("onAutomationControllerDisconnected");
+  to(S::healthReportHelper).onAutomationControllerDisconnected();
+  to(S::usageEventCenter).transpondDeviceDisconnectEvent(3);
+}
+
+void JMRoomControlHelper::onAutomationControllerOnline() {
+  HUB_LOG("onAutomationControllerOnline");
+  to(S::healthReportHelper).onAutomationControllerOnline();
+  to(S::contactUpdateHelper).notifyRefreshContactList();
+  to(S::usageEventCenter).transpondDeviceConnectEvent(3);
+}
+
+void JMRoomControlHelper::onAutomationControllerRegisterDevice(const std::string& appVersion,
+                                                               const std::string& deviceOS) {
+  LOG_INFO_LINE << "[JMRoomControlHelper onAutomationControllerRegisterDevice appVersion = " << appVersion
+                << ", deviceOS = " << deviceOS << "]";
+  to(S::healthReportHelper).onAutomationControllerRegisterDevice(appVersion, deviceOS);
+}
+
+void JMRoomControlHelper::notifyOnControllerDeviceUpdated() {
+  to(S::mainVideoController).notifyOnControllerDeviceUpdated();
+}
+
+void JMRoomControlHelper::onJRCCommandReceived() {
+  to(S::roomIdleStatusHelper).onCommandReceived();
+  to(S::remoteControlUtilHelper).onCommandReceived();
+}
+
+void JMRoomControlHelper::onMouseStartMoving() {
+  to(S::roomIdleStatusHelper).onMouseStartMoving();
+  to(S::mainVideoController).onMouseStartMoving();
+}
+
+void JMRoomControlHelper::onMouseStopMoving() { to(S::mainVideoController).onMouseStopMoving(); }
+
+// ---- Screens and windows ----
+
+void JMRoomControlHelper::onScreenConfigurationChanged() {
+  HUB_LOG("onScreenConfigurationChanged");
+  if (isMeetingInProgress()) return;
+  to(S::remoteControlHelper).onScreenConfigurationChanged();
+}
+
+void JMRoomControlHelper::adjust1stScreenWindow() {
+  HUB_LOG("adjust1stScreenWindow");
+  auto* screens = JMRoomUtilHelper::sharedUtilHelper();
+  if (screens->getCountOfCurrentScreens() < 1) return;
+  if (auto main = screens->getMainVideoScreen()) {
+    LOG_INFO_LINE << "[JMRoomControlHelper adjust1stScreenWindow], mainFrame = " << appkit::toString(main->frame());
+  }
+  if (!mainVideoController_) return;
+  mainVideoController_->adjustVideoWindow();
+  mainVideoController_->window()->makeKeyAndOrderFront();
+}
+
+void JMRoomControlHelper::adjustAuxScreenWindows() {
+  const int32_t n = JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
+  LOG_INFO_LINE << "[JMRoomControlHelper adjustAuxScreenWindows], screen count = " << n;
+  if (n < 2 || !auxVideoControllers_) return;
+  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(auxVideoControllers_->size()); ++i) {
+    (*auxVideoControllers_)[static_cast<size_t>(i)]->adjustVideoWindow();
+  }
+}
+
+void JMRoomControlHelper::reveal2ndScreenWindow() {
+  HUB_LOG("reveal2ndScreenWindow");
+  auto* screens = JMRoomUtilHelper::sharedUtilHelper();
+  const int32_t n = screens->getCountOfCurrentScreens();
+  if (!screens->exists2ndScreen() || n < 2 || !auxVideoControllers_) return;
+  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(auxVideoControllers_->size()); ++i) {
+    auto& aux = (*auxVideoControllers_)[static_cast<size_t>(i)];
+    aux->showVideoWindow();
+    aux->window()->makeKeyAndOrderFront();
+  }
+}
+
+void JMRoomControlHelper::relayoutOtherWindows() {
+  HUB_LOG("relayoutOtherWindows");
+  fanOut(relayout_.receivers, &JMRoomHubReceiver::relayoutForScreenChange);
+}
+
+void JMRoomControlHelper::displayScreenChangedOnPT() {
+  HUB_LOG("displayScreenChangedOnPT");
+  fanOut(displayScreenChanged_.receivers, &JMRoomHubReceiver::displayScreenChangedOnPT);
+}
+
+void JMRoomControlHelper::onMainScreenButtonsVisibilityChanged() {
+  fanOut(mainScreenButtons_.receivers, &JMRoomHubReceiver::onMainScreenButtonsVisibilityChanged);
+}
+
+void JMRoomControlHelper::onRoomUIAvailabilityUpdated() {
+  fanOut(roomUIAvailability_.receivers, &JMRoomHubReceiver::onRoomUIAvailabilityUpdated);
+}
+
+// ---- Alerts on every television window ----
+
+void JMRoomControlHelper::showUpcomingMeetingTime(int32_t minutes) {
+  LOG_INFO_LINE << "[JMRoomControlHelper showUpcomingMeetingTime], minutes = " << minutes;
+  televisionWindows_.forEach([minutes](JMRoomTelevisionAlerts* w) { w->showUpcomingMeetingTime(minutes); });
+}
+
+void JMRoomControlHelper::hideUpcomingMeetingTime() {
+  HUB_LOG("hideUpcomingMeetingTime");
+  televisionWindows_.forEach([](JMRoomTelevisionAlerts* w) { w->hideUpcomingMeetingTime(); });
+}
+
+void JMRoomControlHelper::showEndingCurrentEventTime(int32_t minutes, bool isAutoEndingMeeting) {
+  LOG_INFO_LINE << "[JMRoomControlHelper showEndingCurrentEventTime], minutes = " << minutes
+                << ", isAutoEndingMeeting = " << (isAutoEndingMeeting ? 1 : 0);
+  televisionWindows_.forEach(
+      [&](JMRoomTelevisionAlerts* w) { w->showEndingCurrentEventTime(minutes, isAutoEndingMeeting); });
+}
+
+void JMRoomControlHelper::hideEndingCurrentEventTime() {
+  HUB_LOG("hideEndingCurrentEventTime");
+  televisionWindows_.forEach([](JMRoomTelevisionAlerts* w) { w->hideEndingCurrentEventTime(); });
+}
+
+void JMRoomControlHelper::showRoomWillBeOccupied() {
+  HUB_LOG("showRoomWillBeOccupied");
+  televisionWindows_.forEach([](JMRoomTelevisionAlerts* w) { w->showRoomWillBeOccupied(); });
+}
+
+void JMRoomControlHelper::hideRoomWillBeOccupied() {
+  HUB_LOG("hideRoomWillBeOccupied");
+  televisionWindows_.forEach([](JMRoomTelevisionAlerts* w) { w->hideRoomWillBeOccupied(); });
+}
+
+void JMRoomControlHelper::showConfAudioOnHoldAlert() {
+  HUB_LOG("showConfAudioOnHoldAlert");
+  televisionWindows_.forEach([](JMRoomTelevisionAlerts* w) { w->showConfAudioOnHoldAlert(); });
+}
+
+void JMRoomControlHelper::hideConfAudioOnHoldAlert() {
+  HUB_LOG("hideConfAudioOnHoldAlert");
+  televisionWindows_.forEach([](JMRoomTelevisionAlerts* w) { w->hideConfAudioOnHoldAlert(); });
+}
+
+void JMRoomControlHelper::wantsToShowPTInfo(bool show) {
+  LOG_INFO_LINE << "[JMRoomControlHelper wantsToShowPTInfo], show = " << (show ? 1 : 0);
+  televisionWindows_.forEach([show](JMRoomTelevisionAlerts* w) { w->wantsToShowPTInfo(show); });
+}
+
+void JMRoomControlHelper::showCheckInAlert() {
+  HUB_LOG("showCheckInAlert");
+  if (mainVideoController_) mainVideoController_->showCheckInAlert();
+}
+
+void JMRoomControlHelper::hideCheckInAlert() {
+  HUB_LOG("hideCheckInAlert");
+  if (mainVideoController_) mainVideoController_->hideCheckInAlert();
+}
+
+// ---- Meeting views and the idle view ----
+
+void JMRoomControlHelper::onNotificationConfViewUpdated(const platform::Dictionary& userInfo) {
+  const platform::Value& list = platform::valueFor(userInfo, kParam_RoomMeetingContentViews);
+  const bool isAdd = platform::valueFor(userInfo, kParam_RoomMeetingViewsOperationAdd).asBool();
+  LOG_INFO_LINE << "[JMRoomControlHelper onNotificationConfViewUpdated], isAdd = " << (isAdd ? 1 : 0);
+  if (!isAdd) {
+    removeMeetingTouchAndVideoView();
+    return;
+  }
+  if (!list.isList()) return;
+  std::vector<appkit::View*> views;
+  for (const auto& item : list.asList()) {
+    auto* const* view = item.asObject<appkit::View*>();
+    views.push_back(view ? *view : nullptr);
+  }
+  addMeetingTouchView(views);
+  if (JPLoader* loader = JPLoader::sharedInstance()) loader->closeWaitingPromoteWindow();
+}
+
+void JMRoomControlHelper::addMeetingTouchView(const std::vector<appkit::View*>& views) {
+  const int32_t m = static_cast<int32_t>(views.size());
+  LOG_INFO_LINE << "[JMRoomControlHelper addMeetingTouchView], count = " << m;
+  if (m == 0) return;
+  const int32_t mainPosition = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreenGeographicalPos();
+  if (m >= mainPosition && mainVideoController_) {
+    mainVideoController_->attachVideoView(views[static_cast<size_t>(mainPosition - 1)]);
+  }
+  if (!auxVideoControllers_) return;
+  for (auto& aux : *auxVideoControllers_) {
+    const int32_t position = aux->getScreenGeographicalPostion();
+    if (position > m) break;
+    if (position >= 1) aux->attachVideoView(views[static_cast<size_t>(position - 1)]);
+  }
+}
+
+void JMRoomControlHelper::removeMeetingTouchAndVideoView() {
+  HUB_LOG("removeMeetingTouchAndVideoView");
+  if (touchController_) touchController_->detachMeetingView();
+  if (mainVideoController_) mainVideoController_->detachVideoView();
+  forEachAuxWindow([](JMRoomAuxVideoController& aux) { aux.detachVideoView(); });
+}
+
+void JMRoomControlHelper::attachIdleView() {
+  if (touchController_)
+    touchController_->attachIdleView(idleViewController_ ? idleViewController_->getIdleView() : nullptr);
+}
+
+void JMRoomControlHelper::detachIdleView() {
+  if (touchController_) touchController_->detachIdleView();
+}
+
+// ---- Web options, calendars and signage ----
+
+void JMRoomControlHelper::onNotificationUserOptionUpdated() {
+  HUB_LOG("onNotificationUserOptionUpdated");
+  fanOut(userOptions_.receivers, &JMRoomHubReceiver::onUserOptionUpdated);
+}
+
+void JMRoomControlHelper::updateMeetingList() {
+  HUB_LOG("updateMeetingList");
+  to(S::mainVideoController).updateMeetingList();
+  to(S::meetingAutoLauncher).onMeetingListUpdated();
+}
+
+void JMRoomControlHelper::updateDirectPresentationPasscode() {
+  HUB_LOG("updateDirectPresentationPasscode");
+  to(S::mainVideoController).updateDirectPresentationPasscode();
+  updateDigitalSignageRoomInfo();
+  updateTopBannerInfo();
+}
+
+void JMRoomControlHelper::updateDigitalSignageRoomInfo() {
+  HUB_LOG("updateDigitalSignageRoomInfo");
+  to(S::digitalSignageManager).onRoomInfoUpdated();
+}
+
+void JMRoomControlHelper::updateTopBannerInfo() {
+  HUB_LOG("updateTopBannerInfo");
+  to(S::meetingTopBannerHelpler).onMeetingTopBannerInfoUpdated();
+}
+
+void JMRoomControlHelper::onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings) {
+  HUB_LOG("onDigitalSignageOptionUpdatedWithSettings");
+  to(S::digitalSignageManager).onDigitalSignageOptionUpdatedWithSettings(settings);
+}
+
+void JMRoomControlHelper::onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist) {
+  HUB_LOG("onDigitalSignageOptionUpdatedWithPlaylist");
+  to(S::digitalSignageManager).onDigitalSignageOptionUpdatedWithPlaylist(playlist);
+}
+
+void JMRoomControlHelper::onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules) {
+  HUB_LOG("onDigitalSignageOptionUpdatedWithSchedulelist");
+  to(S::digitalSignageManager).onDigitalSignageOptionUpdatedWithSchedulelist(schedules);
+}
+
+void JMRoomControlHelper::onOperationTimeStartTime() { to(S::digitalSignageManager).onOperationTimeStartTime(); }
+
+void JMRoomControlHelper::onOperationTimeEndTime() { to(S::digitalSignageManager).onOperationTimeEndTime(); }
+
+void JMRoomControlHelper::notifyEnteringIdleStatusOutofOperationTime() {
+  HUB_LOG("notifyEnteringIdleStatusOutofOperationTime");
+  room::pending::commonActionNotifyEnteringIdleStatusOutofOperationTime();
+}
+
+void JMRoomControlHelper::notifyLeavingIdleStatusOutofOperationTime() {
+  HUB_LOG("notifyLeavingIdleStatusOutofOperationTime");
+  room::pending::commonActionNotifyLeavingIdleStatusOutofOperationTime();
+}
+
+void JMRoomControlHelper::onUpdateRoomProfile(const platform::Value& templates) {
+  to(S::roomsProfilesHelper).onRoomProfileUpdate(templates);
+}
+
+void JMRoomControlHelper::onNetworkAddrUpdated() { to(S::mainVideoController).onNetworkAddrUpdated(); }
+
+// ---- Room state ----
+
+bool JMRoomControlHelper::isMeetingInProgress() const {
+  return meetingStatusHelper_ && meetingStatusHelper_->isMeetingInProgress();
+}
+
+bool JMRoomControlHelper::isEnteringMeeting() const {
+  return meetingStatusHelper_ && meetingStatusHelper_->isEnteringMeeting();
+}
+
+bool JMRoomControlHelper::isEnteringOrEnteredMeeting() const {
+  return meetingStatusHelper_ && meetingStatusHelper_->isEnteringOrEnteredMeeting();
+}
+
+bool JMRoomControlHelper::hasAutoReconnectingMeetingInProgress() const {
+  return roomDelegate_ && roomDelegate_->hasAutoReconnectingMeetingInProgress();
+}
+
+bool JMRoomControlHelper::isRoomLoggedOn() const { return roomFacade() && roomFacade()->canAccessDovaWebservice(); }
+
+bool JMRoomControlHelper::isJoinOnlyMode() const { return setupHelper_ && setupHelper_->isJoinOnlyMode(); }
+
+bool JMRoomControlHelper::isDigitalSignageEnabled() const {
+  return digitalSignageManager_ && digitalSignageManager_->enabled();
+}
+
+bool JMRoomControlHelper::isJRDigitalSignageOnly() const {
+  return userProfile() && userProfile()->isJRDigitalSignageOnly();
+}
+
+bool JMRoomControlHelper::isShowingNetworkDiagnostic() const {
+  return mainVideoController_ && mainVideoController_->isShowingNetworkDiagnostic();
+}
+
+std::string JMRoomControlHelper::getDisplayingRoomName() const {
+  return mainVideoController_ ? mainVideoController_->getDisplayingRoomName() : "";
+}
+
+bool JMRoomControlHelper::isLoggedInWithGoogle() const {
+  return mainVideoController_ && mainVideoController_->isLoggedInWithGoogle();
+}
+
+bool JMRoomControlHelper::isLoggedInWithOutlook() const {
+  return mainVideoController_ && mainVideoController_->isLoggedInWithOutlook();
+}
+
+bool JMRoomControlHelper::isLoggedInWithVoduzo() const {
+  return mainVideoController_ && mainVideoController_->isLoggedInWithVoduzo();
+}
+
+bool JMRoomControlHelper::didScreensSleep() const { return displayHelper_ && displayHelper_->didScreensSleep(); }
+
+JMRoomPTConfUtilsHelper* JMRoomControlHelper::getPTConfUtil() const {
+  return touchController_ ? touchController_->getPTConfUtil() : nullptr;
+}
+
+std::string JMRoomControlHelper::getDisplayingSharingCode() const {
+  if (!room::pending::commonActionIsCurrentDirectPresentationCodeValid()) return "";
+  return room::pending::commonActionFormattedDirectPresentationCode();
+}
+
+bool JMRoomControlHelper::dovaHasGoogleCalendar() const {
+  auto* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  return data && data->voduzoCanAccessGoogleCalendar();
+}
+
+bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
+  auto* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  return data && data->voduzoCanAccessOutlookCalendar();
+}
+
+bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar() || dovaHasOutlookCalendar(); }
+
+// ---- The owned objects' setters ----
+
+#define HUB_SETTER(Type, Setter, member) \
+  void JMRoomControlHelper::Setter(std::unique_ptr<Type> object) { member = std::move(object); }
+HUB_SETTER(JMTouchWindowController, setTouchController, touchController_)
+HUB_SETTER(JMRoomIdleHelper, setIdleViewController, idleViewController_)
+HUB_SETTER(JMRemoteControlHelper, setRemoteControlHelper, remoteControlHelper_)
+HUB_SETTER(JMPPasscodeWarning, setPasscodeWarning, passcodeWarning_)
+HUB_SETTER(JRRoomWarningsHelper, setRoomWarningsHelper, roomWarningsHelper_)
+HUB_SETTER(JMPMouseMoveEvnentHelper, setMouseEventHelper, mouseEventHelper_)
+HUB_SETTER(JMDovaIMDataMgr, setDovaIMDataMgr, dovaIMDataMgr_)
+HUB_SETTER(JMPDisplayUtilHelper, setDisplayHelper, displayHelper_)
+HUB_SETTER(JMIncomingCallViewController, setIncomingCallController, incomingCallController_)
+HUB_SETTER(JRCallOutWaitingWindowController, setCallOutWaitingController, callOutWaitingController_)
+HUB_SETTER(JRFrontInfoWindowController, setIncomingCallWindow, incomingCallWindow_)
+HUB_SETTER(JMMeetingSchedule, setMeetingScheduler, meetingScheduler_)
+HUB_SETTER(JMPH323CallHelper, setH323CallHelper, h323CallHelper_)
+HUB_SETTER(PSTNCallOutHelper, setPstnCallOutHelper, pstnCallOutHelper_)
+HUB_SETTER(JRAutoUpdateHelper, setAutoUpdateHelper, autoUpdateHelper_)
+HUB_SETTER(JRRecyclingUseHelper, setRecyclingHelper, recyclingHelper_)
+HUB_SETTER(JRDovaScreensHelper, setDovaScreensHelper, dovaScreensHelper_)
+HUB_SETTER(JMRHealthReportHelper, setHealthReportHelper, healthReportHelper_)
+HUB_SETTER(JRExtentionHelper, setExtentionHelper, extentionHelper_)
+HUB_SETTER(JMPTDataHelper, setPtDataHelper, ptDataHelper_)
+HUB_SETTER(JMCalendarUtilHelper, setCalendarUtilHelper, calendarUtilHelper_)
+HUB_SETTER(JRAudioSpecialProcess, setAudioSpecialProcess, audioSpecialProcess_)
+HUB_SETTER(JMRoomControlDelegate, setRoomDelegate, roomDelegate_)
+HUB_SETTER(JRDaemonHelper, setDaemonHelper, daemonHelper_)
+HUB_SETTER(JRSIPCallHelper, setSipCallHelper, sipCallHelper_)
+HUB_SETTER(JRMeetingStatusHelper, setMeetingStatusHelper, meetingStatusHelper_)
+HUB_SETTER(JRRemoteManagementHelper, setRemoteManagementHelper, remoteManagementHelper_)
+HUB_SETTER(JRHdmiDevicePluginHelper, setHdmiPluginHelper, hdmiPluginHelper_)
+HUB_SETTER(JROperationTimeHelper, setOperationTimeHelper, operationTimeHelper_)
+HUB_SETTER(JRMeetingAlertHelper, setMeetingAlertHelper, meetingAlertHelper_)
+HUB_SETTER(JRMeetingAutoLauncher, setMeetingAutoLauncher, meetingAutoLauncher_)
+HUB_SETTER(JRRoomIdleStatusHelper, setRoomIdleStatusHelper, roomIdleStatusHelper_)
+HUB_SETTER(JRDigitalSignageManager, setDigitalSignageManager, digitalSignageManager_)
+HUB_SETTER(JRSystemInfoHelper, setSystemInfoHelper, systemInfoHelper_)
+HUB_SETTER(JRJAAPIHelper, setJaapiHelper, jaapiHelper_)
+HUB_SETTER(JRNewSetupHelper, setSetupHelper, setupHelper_)
+HUB_SETTER(JMIMUIHelper, setImUIHelper, imUIHelper_)
+HUB_SETTER(JRCheckInHelper, setCheckInHelper, checkInHelper_)
+HUB_SETTER(JRGDPRHelper, setGdprHelper, gdprHelper_)
+HUB_SETTER(JRMeetingWaitingHelper, setMeetingWaitingHelpler, meetingWaitingHelpler_)
+HUB_SETTER(JRUserMutedAlertHelper, setUserMutedAlertHelper, userMutedAlertHelper_)
+HUB_SETTER(JRMeetingTopBannerHelper, setMeetingTopBannerHelpler, meetingTopBannerHelpler_)
+HUB_SETTER(JRFaceCountHelper, setFaceCountHelper, faceCountHelper_)
+HUB_SETTER(jLogAssistantHelper, setLogAssistHelper, logAssistHelper_)
+HUB_SETTER(JRRoomsProfilesHelper, setRoomsProfilesHelper, roomsProfilesHelper_)
+#undef HUB_SETTER
+
+void JMRoomControlHelper::setMainVideoController(std::unique_ptr<JMRoomMainVideoController> object) {
+  mainVideoController_ = std::move(object);
+  rebuildTelevisionWindows();
+}

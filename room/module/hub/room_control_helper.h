@@ -1,0 +1,472 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/foundation/dictionary.h"
+#include "platform/foundation/observer_list.h"
+#include "room/core/adapters/pt_app_helper_adapter_host.h"
+#include "room/core/room_protocols.h"
+#include "room/core/util/pt_util_helper_host.h"
+#include "room/daemonlink/daemon_client_host.h"
+#include "room/module/hub/room_hub_receiver.h"
+
+// The objects the hub owns; their classes live in their subsystems' folders.
+class JMTouchWindowController;
+class JMRoomMainVideoController;
+class JMRoomAuxVideoController;
+class JMRoomTelevisionAlerts;
+class JRCallOutWaitingWindowController;
+class JRFrontInfoWindowController;
+class JMRoomIdleHelper;
+class JMPMouseMoveEvnentHelper;
+class JRMeetingAlertHelper;
+class JRUserMutedAlertHelper;
+class JRMeetingTopBannerHelper;
+class JMRemoteControlHelper;
+class JMPPasscodeWarning;
+class JRRoomWarningsHelper;
+class JMPDisplayUtilHelper;
+class JRDovaScreensHelper;
+class JMRHealthReportHelper;
+class JRRemoteManagementHelper;
+class JROperationTimeHelper;
+class JRRoomIdleStatusHelper;
+class JRDigitalSignageManager;
+class JRGDPRHelper;
+class JRFaceCountHelper;
+class JMDovaIMDataMgr;
+class JMIMUIHelper;
+class JMIncomingCallViewController;
+class JMPH323CallHelper;
+class PSTNCallOutHelper;
+class JRSIPCallHelper;
+class JMMeetingSchedule;
+class JMCalendarUtilHelper;
+class JMRoomControlDelegate;
+class JRMeetingStatusHelper;
+class JRMeetingAutoLauncher;
+class JRCheckInHelper;
+class JRMeetingWaitingHelper;
+class JRAutoUpdateHelper;
+class JRRecyclingUseHelper;
+class JRSystemInfoHelper;
+class JRJAAPIHelper;
+class jLogAssistantHelper;
+class JRExtentionHelper;
+class JRAudioSpecialProcess;
+class JRHdmiDevicePluginHelper;
+class JRRoomsProfilesHelper;
+class JRNewSetupHelper;
+class JMPTDataHelper;
+class JMRoomConfDataHost;
+class JMRoomPTConfUtilsHelper;
+namespace room {
+class JRDaemonHelper;
+}
+using JRDaemonHelper = room::JRDaemonHelper;
+
+// The room's composition root. The loader creates one hub, which creates the room's windows and
+// feature objects in a fixed order, owns them, hands each out through its accessor and destroys them
+// in a fixed order of its own (cleanup). Room-wide events (sign-in and sign-out, the conference
+// becoming ready or being left, controllers, mouse movement, screen changes, options from the web)
+// reach the feature objects as calls from the hub in fixed orders; room-state questions are
+// answered by the object that owns the answer. The hub keeps no room state of its own.
+//
+// The wiring is explicit: the hub implements what its objects need of the room (the daemon
+// client's host, the utility object's host, the facade's host, the conference data's host) and
+// hands it to them. Each room-wide event's receivers are kept, in their fixed order, in an
+// ObserverList; the hub passes events to a slot through the slot's target (room_hub_receiver.h),
+// which normally forwards to the slot's object and in tests can be a recording probe.
+//
+// Slots of subsystems that are not built yet stay empty: their creation step only logs, and every
+// event passed to them does nothing. Everything runs on the main thread.
+class JMRoomControlHelper : public JMRoomMgrProtocol,
+                            public JMPMouseMoveEvnentProtocol,
+                            public JMRSinkLoginProtocol,
+                            public room::JRDaemonClientHost,
+                            public JPPTUtilHelperHost,
+                            public JPPTAppHelperAdapterHost {
+ public:
+  // Builds the object graph (init).
+  JMRoomControlHelper();
+  ~JMRoomControlHelper() override;
+  JMRoomControlHelper(const JMRoomControlHelper&) = delete;
+  JMRoomControlHelper& operator=(const JMRoomControlHelper&) = delete;
+
+  // The module's start once the engine is bound.
+  void initModule();
+  // Tears the graph down; safe on a partly built graph and when repeated.
+  void cleanup();
+
+  // ---- Extra television windows ----
+  // One window per extra display, in creation order; null after cleanup.
+  const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllers() const {
+    return auxVideoControllers_.get();
+  }
+  void addAuxVideoController();
+  void deleteAuxVideoController();
+
+  // ---- Sign-in, sign-out and the conference ----
+  void onDovaBoxLoginFinshed() override;
+  void onDovaBoxLogoutFinshed() override;
+  void onDovaBoxLoginFinshedAfterDealy();
+  void notifyOnConfReady();
+  void notifyOnConfLeave();
+  void notifyOnConfPreReconnecting();
+  void notifyOnEnteringMeeting() override;
+  void goingToMeetingWithInfo(const std::string& info) override;
+  void notifyHasAutoReconnectingMeeting(bool has);
+  void notifyOnSipCallEstablished();
+  void notifyOnSipCallTerminated();
+
+  // ---- Controllers and manual operations ----
+  void onControllerConnected();
+  void onControllerDisconnected();
+  void onEventBoardConnected();
+  void onEventBoardDisconnected();
+  void onAutomationControllerConnected();
+  void onAutomationControllerDisconnected();
+  void onAutomationControllerOnline();
+  void onAutomationControllerRegisterDevice(const std::string& appVersion, const std::string& deviceOS);
+  void notifyOnControllerDeviceUpdated();
+  void onJRCCommandReceived();
+  void onMouseStartMoving() override;
+  void onMouseStopMoving() override;
+
+  // ---- Screens and windows ----
+  void onScreenConfigurationChanged();
+  void adjust1stScreenWindow();
+  void adjustAuxScreenWindows();
+  void reveal2ndScreenWindow();
+  void relayoutOtherWindows();
+  void displayScreenChangedOnPT();
+  void onMainScreenButtonsVisibilityChanged();
+  void onRoomUIAvailabilityUpdated();
+
+  // ---- Alerts on every television window ----
+  void showUpcomingMeetingTime(int32_t minutes);
+  void hideUpcomingMeetingTime();
+  void showEndingCurrentEventTime(int32_t minutes, bool isAutoEndingMeeting);
+  void hideEndingCurrentEventTime();
+  void showRoomWillBeOccupied();
+  void hideRoomWillBeOccupied();
+  void showConfAudioOnHoldAlert();
+  void hideConfAudioOnHoldAlert();
+  void wantsToShowPTInfo(bool show);
+  void showCheckInAlert();
+  void hideCheckInAlert();
+
+  // ---- Meeting views and the idle view ----
+  // kNoti_RoomMeetingViewsStatusUpdate: kParam_RoomMeetingViewsOperationAdd (flag) and
+  // kParam_RoomMeetingContentViews (a list of objects holding appkit::View*).
+  void onNotificationConfViewUpdated(const platform::Dictionary& userInfo);
+  void addMeetingTouchView(const std::vector<appkit::View*>& views) override;
+  void removeMeetingTouchAndVideoView() override;
+  void attachIdleView() override;
+  void detachIdleView() override;
+
+  // ---- Web options, calendars and signage ----
+  void onNotificationUserOptionUpdated();
+  void updateMeetingList();
+  void updateDirectPresentationPasscode();
+  void updateDigitalSignageRoomInfo();
+  void updateTopBannerInfo();
+  void onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings);
+  void onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist);
+  void onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules);
+  void onOperationTimeStartTime();
+  void onOperationTimeEndTime();
+  void notifyEnteringIdleStatusOutofOperationTime();
+  void notifyLeavingIdleStatusOutofOperationTime();
+  void onUpdateRoomProfile(const platform::Value& templates);
+  void onNetworkAddrUpdated();
+
+  // ---- Room state ----
+  bool isMeetingInProgress() const override;
+  bool isEnteringMeeting() const;
+  bool isEnteringOrEnteredMeeting() const override;
+  bool hasAutoReconnectingMeetingInProgress() const;
+  bool isRoomLoggedOn() const;
+  bool isJoinOnlyMode() const;
+  bool isDigitalSignageEnabled() const;
+  bool isJRDigitalSignageOnly() const;
+  bool isShowingNetworkDiagnostic() const;
+  std::string getDisplayingRoomName() const;
+  bool isLoggedInWithGoogle() const;
+  bool isLoggedInWithOutlook() const;
+  bool isLoggedInWithVoduzo() const;
+  bool didScreensSleep() const;
+  JMRoomPTConfUtilsHelper* getPTConfUtil() const;
+  std::string getDisplayingSharingCode() const;
+  bool dovaHasGoogleCalendar() const;
+  bool dovaHasOutlookCalendar() const;
+  bool hasDovaCalendar() const;
+
+  // ---- Who hears what the hub passes to a slot ----
+  // Normally the slot's own target, which forwards to the slot's object; a test may put a recording
+  // probe in its place (not owned; null restores the slot's own target). The fan-out orders are
+  // rebuilt at once.
+  void setEventTarget(JMRoomSlot slot, JMRoomHubReceiver* target);
+  JMRoomHubReceiver* eventTarget(JMRoomSlot slot) const { return targets_[static_cast<size_t>(slot)]; }
+
+  // ---- The owned objects: one getter and one setter each (a setter releases the previous one) ----
+  JMTouchWindowController* touchController() const { return touchController_.get(); }
+  void setTouchController(std::unique_ptr<JMTouchWindowController> object);
+  JMRoomMainVideoController* mainVideoController() const { return mainVideoController_.get(); }
+  void setMainVideoController(std::unique_ptr<JMRoomMainVideoController> object);
+  JMRoomIdleHelper* idleViewController() const { return idleViewController_.get(); }
+  void setIdleViewController(std::unique_ptr<JMRoomIdleHelper> object);
+  JMRemoteControlHelper* remoteControlHelper() const { return remoteControlHelper_.get(); }
+  void setRemoteControlHelper(std::unique_ptr<JMRemoteControlHelper> object);
+  JMPPasscodeWarning* passcodeWarning() const { return passcodeWarning_.get(); }
+  void setPasscodeWarning(std::unique_ptr<JMPPasscodeWarning> object);
+  JRRoomWarningsHelper* roomWarningsHelper() const { return roomWarningsHelper_.get(); }
+  void setRoomWarningsHelper(std::unique_ptr<JRRoomWarningsHelper> object);
+  JMPMouseMoveEvnentHelper* mouseEventHelper() const { return mouseEventHelper_.get(); }
+  void setMouseEventHelper(std::unique_ptr<JMPMouseMoveEvnentHelper> object);
+  JMDovaIMDataMgr* dovaIMDataMgr() const { return dovaIMDataMgr_.get(); }
+  void setDovaIMDataMgr(std::unique_ptr<JMDovaIMDataMgr> object);
+  JMPDisplayUtilHelper* displayHelper() const { return displayHelper_.get(); }
+  void setDisplayHelper(std::unique_ptr<JMPDisplayUtilHelper> object);
+  JMIncomingCallViewController* incomingCallController() const { return incomingCallController_.get(); }
+  void setIncomingCallController(std::unique_ptr<JMIncomingCallViewController> object);
+  JRCallOutWaitingWindowController* callOutWaitingController() const { return callOutWaitingController_.get(); }
+  void setCallOutWaitingController(std::unique_ptr<JRCallOutWaitingWindowController> object);
+  JRFrontInfoWindowController* incomingCallWindow() const { return incomingCallWindow_.get(); }
+  void setIncomingCallWindow(std::unique_ptr<JRFrontInfoWindowController> object);
+  JMMeetingSchedule* meetingScheduler() const { return meetingScheduler_.get(); }
+  void setMeetingScheduler(std::unique_ptr<JMMeetingSchedule> object);
+  JMPH323CallHelper* h323CallHelper() const { return h323CallHelper_.get(); }
+  void setH323CallHelper(std::unique_ptr<JMPH323CallHelper> object);
+  PSTNCallOutHelper* pstnCallOutHelper() const { return pstnCallOutHelper_.get(); }
+  void setPstnCallOutHelper(std::unique_ptr<PSTNCallOutHelper> object);
+  JRAutoUpdateHelper* autoUpdateHelper() const { return autoUpdateHelper_.get(); }
+  void setAutoUpdateHelper(std::unique_ptr<JRAutoUpdateHelper> object);
+  JRRecyclingUseHelper* recyclingHelper() const { return recyclingHelper_.get(); }
+  void setRecyclingHelper(std::unique_ptr<JRRecyclingUseHelper> object);
+  JRDovaScreensHelper* dovaScreensHelper() const { return dovaScreensHelper_.get(); }
+  void setDovaScreensHelper(std::unique_ptr<JRDovaScreensHelper> object);
+  JMRHealthReportHelper* healthReportHelper() const { return healthReportHelper_.get(); }
+  void setHealthReportHelper(std::unique_ptr<JMRHealthReportHelper> object);
+  JRExtentionHelper* extentionHelper() const { return extentionHelper_.get(); }
+  void setExtentionHelper(std::unique_ptr<JRExtentionHelper> object);
+  JMPTDataHelper* ptDataHelper() const { return ptDataHelper_.get(); }
+  void setPtDataHelper(std::unique_ptr<JMPTDataHelper> object);
+  JMCalendarUtilHelper* calendarUtilHelper() const { return calendarUtilHelper_.get(); }
+  void setCalendarUtilHelper(std::unique_ptr<JMCalendarUtilHelper> object);
+  JRAudioSpecialProcess* audioSpecialProcess() const { return audioSpecialProcess_.get(); }
+  void setAudioSpecialProcess(std::unique_ptr<JRAudioSpecialProcess> object);
+  JMRoomControlDelegate* roomDelegate() const { return roomDelegate_.get(); }
+  void setRoomDelegate(std::unique_ptr<JMRoomControlDelegate> object);
+  JRDaemonHelper* daemonHelper() const { return daemonHelper_.get(); }
+  void setDaemonHelper(std::unique_ptr<JRDaemonHelper> object);
+  JRSIPCallHelper* sipCallHelper() const { return sipCallHelper_.get(); }
+  void setSipCallHelper(std::unique_ptr<JRSIPCallHelper> object);
+  JRMeetingStatusHelper* meetingStatusHelper() const { return meetingStatusHelper_.get(); }
+  void setMeetingStatusHelper(std::unique_ptr<JRMeetingStatusHelper> object);
+  JRRemoteManagementHelper* remoteManagementHelper() const { return remoteManagementHelper_.get(); }
+  void setRemoteManagementHelper(std::unique_ptr<JRRemoteManagementHelper> object);
+  JRHdmiDevicePluginHelper* hdmiPluginHelper() const { return hdmiPluginHelper_.get(); }
+  void setHdmiPluginHelper(std::unique_ptr<JRHdmiDevicePluginHelper> object);
+  JROperationTimeHelper* operationTimeHelper() const { return operationTimeHelper_.get(); }
+  void setOperationTimeHelper(std::unique_ptr<JROperationTimeHelper> object);
+  JRMeetingAlertHelper* meetingAlertHelper() const { return meetingAlertHelper_.get(); }
+  void setMeetingAlertHelper(std::unique_ptr<JRMeetingAlertHelper> object);
+  JRMeetingAutoLauncher* meetingAutoLauncher() const { return meetingAutoLauncher_.get(); }
+  void setMeetingAutoLauncher(std::unique_ptr<JRMeetingAutoLauncher> object);
+  JRRoomIdleStatusHelper* roomIdleStatusHelper() const { return roomIdleStatusHelper_.get(); }
+  void setRoomIdleStatusHelper(std::unique_ptr<JRRoomIdleStatusHelper> object);
+  JRDigitalSignageManager* digitalSignageManager() const { return digitalSignageManager_.get(); }
+  void setDigitalSignageManager(std::unique_ptr<JRDigitalSignageManager> object);
+  JRSystemInfoHelper* systemInfoHelper() const { return systemInfoHelper_.get(); }
+  void setSystemInfoHelper(std::unique_ptr<JRSystemInfoHelper> object);
+  JRJAAPIHelper* jaapiHelper() const { return jaapiHelper_.get(); }
+  void setJaapiHelper(std::unique_ptr<JRJAAPIHelper> object);
+  JRNewSetupHelper* setupHelper() const { return setupHelper_.get(); }
+  void setSetupHelper(std::unique_ptr<JRNewSetupHelper> object);
+  JMIMUIHelper* imUIHelper() const { return imUIHelper_.get(); }
+  void setImUIHelper(std::unique_ptr<JMIMUIHelper> object);
+  JRCheckInHelper* checkInHelper() const { return checkInHelper_.get(); }
+  void setCheckInHelper(std::unique_ptr<JRCheckInHelper> object);
+  JRGDPRHelper* gdprHelper() const { return gdprHelper_.get(); }
+  void setGdprHelper(std::unique_ptr<JRGDPRHelper> object);
+  JRMeetingWaitingHelper* meetingWaitingHelpler() const { return meetingWaitingHelpler_.get(); }
+  void setMeetingWaitingHelpler(std::unique_ptr<JRMeetingWaitingHelper> object);
+  JRUserMutedAlertHelper* userMutedAlertHelper() const { return userMutedAlertHelper_.get(); }
+  void setUserMutedAlertHelper(std::unique_ptr<JRUserMutedAlertHelper> object);
+  JRMeetingTopBannerHelper* meetingTopBannerHelpler() const { return meetingTopBannerHelpler_.get(); }
+  void setMeetingTopBannerHelpler(std::unique_ptr<JRMeetingTopBannerHelper> object);
+  JRFaceCountHelper* faceCountHelper() const { return faceCountHelper_.get(); }
+  void setFaceCountHelper(std::unique_ptr<JRFaceCountHelper> object);
+  jLogAssistantHelper* logAssistHelper() const { return logAssistHelper_.get(); }
+  void setLogAssistHelper(std::unique_ptr<jLogAssistantHelper> object);
+  JRRoomsProfilesHelper* roomsProfilesHelper() const { return roomsProfilesHelper_.get(); }
+  void setRoomsProfilesHelper(std::unique_ptr<JRRoomsProfilesHelper> object);
+
+ private:
+  void createRoomIdleStatusHelper();
+  void registerNotifications();
+  void createTouchController();
+  void createMainVideoController();
+  void createIMDataMgr();
+  void createAuxVideoControllers();
+  void createRemoteController();
+  void createIdleView();
+  void createPasscodeWarning();
+  void createRoomWarningsHelper();
+  void createMouseEventHellper();
+  void createDisplayHelper();
+  void createH323Helper();
+  void createIncomingCallItems();
+  void createMeetingScheduler();
+  void createPSTNCallOutHelper();
+  void createAutoUpdateHelper();
+  void createRecyclingHelper();
+  void createDovaScreensHelper();
+  void createHealthReportHelper();
+  void createExtentionHelper();
+  void createPTDataHelper();
+  void createCalendarUtilHelper();
+  void createAudioSpecialProcess();
+  void createRoomDelegate();
+  void createDaemonHelper();
+  void createSIPCallHelper();
+  void createMeetingStatusHelper();
+  void createRemoteManagementHelper();
+  void createHdmiPluginHelper();
+  void createOperationTimeHelper();
+  void createMeetingAlertHelper();
+  void createMeetingAutoLauncher();
+  void createDigitalSignageManager();
+  void createJRJAAPIHelper();
+  void createSystemInfoHelper();
+  void createSetupHelper();
+  void createIMUIHelper();
+  void createCheckInHelper();
+  void createJRGDPRHelper();
+  void createMeetingWaitingHelper();
+  void createUserMutedAlertHelper();
+  void createMeetingTopBannerHelper();
+  void createFaceCountHelper();
+  void createLogAssistHelper();
+  void createRoomsProfilesHelper();
+
+  // room::JRDaemonClientHost: what happens on the daemon link, passed to its receivers.
+  void onDaemonConnected() override;
+  void onDaemonDisconnected() override;
+  void onSetOSAutoLoginResponse(int32_t result) override;
+  void onDisableOSAutoLoginResponse(int32_t result) override;
+  void onInstallAudioDeviceResult(int32_t result) override;
+
+  // JPPTUtilHelperHost (the rest of it is the hub's own room state and meeting switches).
+  bool canStartMeetingNow() const override;
+  bool joinMeetingWithNumber(const std::string& meetingNumber) override;
+  std::optional<std::string> selectedCameraID() const override;
+  void cameraIntelligentDodu(bool& supported, bool& enabled) const override;
+  std::optional<std::string> controllerDevicePlatform() const override;
+  bool hasAutomationControllerOnlineConnection() const override;
+
+  // JPPTAppHelperAdapterHost.
+  void onInviteCallOutFailed() override;
+
+  // One room-wide event: its order (slots, and steps of the hub's own: a differently named call, a
+  // call with arguments or under a condition) and the receivers that order gives with the targets in
+  // force.
+  struct FanOut {
+    std::vector<std::variant<JMRoomSlot, JMRoomHubReceiver*>> order;
+    platform::ObserverList<JMRoomHubReceiver> receivers;
+  };
+
+  // The target a slot's events go to.
+  JMRoomHubReceiver& to(JMRoomSlot slot) const { return *eventTarget(slot); }
+  // Builds the slots' own targets and the fan-out orders (once), and the receivers of every fan-out
+  // (again whenever a target changes).
+  void createOwnTargets();
+  void defineFanOuts();
+  void wireFanOuts();
+  JMRoomHubReceiver* step(std::function<void()> fn);
+  // Calls the slot's clean-up operation, then releases its object.
+  template <typename T>
+  void release(JMRoomSlot slot, std::unique_ptr<T>& object, void (JMRoomHubReceiver::*cleanupOperation)());
+  void rebuildTelevisionWindows();
+  void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
+
+  // Declared first, so that it outlives the conference data provider that uses it.
+  std::unique_ptr<JMRoomConfDataHost> confDataHost_;
+
+  std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
+  std::unique_ptr<JMTouchWindowController> touchController_;
+  std::unique_ptr<JMRoomMainVideoController> mainVideoController_;
+  std::unique_ptr<JMRoomIdleHelper> idleViewController_;
+  std::unique_ptr<JMRemoteControlHelper> remoteControlHelper_;
+  std::unique_ptr<JMPPasscodeWarning> passcodeWarning_;
+  std::unique_ptr<JRRoomWarningsHelper> roomWarningsHelper_;
+  std::unique_ptr<JMPMouseMoveEvnentHelper> mouseEventHelper_;
+  std::unique_ptr<JMDovaIMDataMgr> dovaIMDataMgr_;
+  std::unique_ptr<JMPDisplayUtilHelper> displayHelper_;
+  std::unique_ptr<JMIncomingCallViewController> incomingCallController_;
+  std::unique_ptr<JRCallOutWaitingWindowController> callOutWaitingController_;
+  std::unique_ptr<JRFrontInfoWindowController> incomingCallWindow_;
+  std::unique_ptr<JMMeetingSchedule> meetingScheduler_;
+  std::unique_ptr<JMPH323CallHelper> h323CallHelper_;
+  std::unique_ptr<PSTNCallOutHelper> pstnCallOutHelper_;
+  std::unique_ptr<JRAutoUpdateHelper> autoUpdateHelper_;
+  std::unique_ptr<JRRecyclingUseHelper> recyclingHelper_;
+  std::unique_ptr<JRDovaScreensHelper> dovaScreensHelper_;
+  std::unique_ptr<JMRHealthReportHelper> healthReportHelper_;
+  std::unique_ptr<JRExtentionHelper> extentionHelper_;
+  std::unique_ptr<JMPTDataHelper> ptDataHelper_;
+  std::unique_ptr<JMCalendarUtilHelper> calendarUtilHelper_;
+  std::unique_ptr<JRAudioSpecialProcess> audioSpecialProcess_;
+  std::unique_ptr<JMRoomControlDelegate> roomDelegate_;
+  std::unique_ptr<JRDaemonHelper> daemonHelper_;
+  std::unique_ptr<JRSIPCallHelper> sipCallHelper_;
+  std::unique_ptr<JRMeetingStatusHelper> meetingStatusHelper_;
+  std::unique_ptr<JRRemoteManagementHelper> remoteManagementHelper_;
+  std::unique_ptr<JRHdmiDevicePluginHelper> hdmiPluginHelper_;
+  std::unique_ptr<JROperationTimeHelper> operationTimeHelper_;
+  std::unique_ptr<JRMeetingAlertHelper> meetingAlertHelper_;
+  std::unique_ptr<JRMeetingAutoLauncher> meetingAutoLauncher_;
+  std::unique_ptr<JRRoomIdleStatusHelper> roomIdleStatusHelper_;
+  std::unique_ptr<JRDigitalSignageManager> digitalSignageManager_;
+  std::unique_ptr<JRSystemInfoHelper> systemInfoHelper_;
+  std::unique_ptr<JRJAAPIHelper> jaapiHelper_;
+  std::unique_ptr<JRNewSetupHelper> setupHelper_;
+  std::unique_ptr<JMIMUIHelper> imUIHelper_;
+  std::unique_ptr<JRCheckInHelper> checkInHelper_;
+  std::unique_ptr<JRGDPRHelper> gdprHelper_;
+  std::unique_ptr<JRMeetingWaitingHelper> meetingWaitingHelpler_;
+  std::unique_ptr<JRUserMutedAlertHelper> userMutedAlertHelper_;
+  std::unique_ptr<JRMeetingTopBannerHelper> meetingTopBannerHelpler_;
+  std::unique_ptr<JRFaceCountHelper> faceCountHelper_;
+  std::unique_ptr<jLogAssistantHelper> logAssistHelper_;
+  std::unique_ptr<JRRoomsProfilesHelper> roomsProfilesHelper_;
+
+  // Each slot's own target, and the target in force (its own, or a probe).
+  std::array<std::unique_ptr<JMRoomHubReceiver>, kRoomSlotCount> ownTargets_;
+  std::array<JMRoomHubReceiver*, kRoomSlotCount> targets_{};
+
+  // The room-wide events, and the hub's own steps in them.
+  FanOut signIn_;
+  FanOut signOut_;
+  FanOut confReady_;
+  FanOut confLeave_;
+  FanOut controllerConnected_;
+  FanOut controllerDisconnected_;
+  FanOut userOptions_;
+  FanOut relayout_;
+  FanOut displayScreenChanged_;
+  FanOut mainScreenButtons_;
+  FanOut roomUIAvailability_;
+  std::vector<std::unique_ptr<JMRoomHubReceiver>> steps_;
+
+  // The television windows that show the room's alerts: the main one, then the extra ones in order.
+  platform::ObserverList<JMRoomTelevisionAlerts> televisionWindows_;
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/foundation/dictionary.h"
+
+// The room-operations objects the room already holds, until room operations are built: the loader's
+// launch-at-login controller and the hub's passcode warning, room warnings, display object,
+// screen-order calibration, health reporting, remote management, operation hours, idle status,
+// digital signage, privacy notice and face counting. Each answers what a missing object answers and
+// does nothing else; the signage switch is a plain public field a test steers. Building the
+// subsystem replaces these declarations with the real classes. Everything runs on the main thread.
+
+class JMRoomAutoLaunchController {
+ public:
+  void setLaunchAtLogin(bool) {}
+  void cleanUp() {}
+};
+
+class JMPPasscodeWarning {
+ public:
+  void cleanup() {}
+};
+
+class JRRoomWarningsHelper {
+ public:
+  void cleanup() {}
+  void relayoutForScreenChange() {}
+  void displayScreenChangedOnPT() {}
+  void onMainScreenButtonsVisibilityChanged() {}
+  void onRoomUIAvailabilityUpdated() {}
+};
+
+class JMPDisplayUtilHelper {
+ public:
+  void initDisplaySetting() {}
+  void cleanup() {}
+  void updateScreensMirrorState() {}
+  void onDovaBoxLogoutFinshed() {}
+  void notifyOnSipCallTerminated() {}
+  bool didScreensSleep() const { return false; }
+};
+
+class JRDovaScreensHelper {
+ public:
+  void cleanup() {}
+  void handleRoomScreens(int32_t, int32_t, int32_t, int32_t) {}
+  void onDovaBoxLogoutFinshed() {}
+  void notifyOnConfReady() {}
+  void onControllerConnected() {}
+  void onDisplayScreenCountsChange() {}
+};
+
+class JMRHealthReportHelper {
+ public:
+  void onDaemonConnected() {}
+  void onDaemonDisconnected() {}
+  void cleanup() {}
+  void onDovaBoxLoginFinshed() {}
+  void onControllerConnected() {}
+  void onControllerDisconnected() {}
+  void onEventBoardConnected() {}
+  void onEventBoardDisconnected() {}
+  void onAutomationControllerConnected() {}
+  void onAutomationControllerDisconnected() {}
+  void onAutomationControllerOnline() {}
+  void onAutomationControllerRegisterDevice(const std::string&, const std::string&) {}
+};
+
+class JRRemoteManagementHelper {
+ public:
+  void onSetOSAutoLoginResponse(int32_t) {}
+  void onDisableOSAutoLoginResponse(int32_t) {}
+  void cleanup() {}
+  void notifyOnConfReady() {}
+  void notifyOnConfLeave() {}
+};
+
+class JROperationTimeHelper {
+ public:
+  void cleanup() {}
+  void onDovaBoxLoginFinshed() {}
+  void onDovaBoxLogoutFinshed() {}
+  void onUserOptionUpdated() {}
+  void relayoutForScreenChange() {}
+  bool isJRIdleOutOfOperationTime() const { return false; }
+};
+
+class JRRoomIdleStatusHelper {
+ public:
+  void cleanup() {}
+  void onDovaBoxLoginFinshed() {}
+  void onDovaBoxLogoutFinshed() {}
+  void onCommandReceived() {}
+  void onMouseStartMoving() {}
+};
+
+class JRDigitalSignageManager {
+ public:
+  void cleanup() {}
+  void onDovaBoxLoginFinshed() {}
+  void onDovaBoxLogoutFinshed() {}
+  void onUserOptionUpdated() {}
+  void notifyOnConfReady() {}
+  void onScreenSettingUpdated() {}
+  void onRoomInfoUpdated() {}
+  void onDigitalSignageOptionUpdatedWithSettings(const platform::Value&) {}
+  void onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value&) {}
+  void onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value&) {}
+  void onOperationTimeStartTime() {}
+  void onOperationTimeEndTime() {}
+  bool enabled() const { return signageEnabled; }
+  bool signageEnabled = false;
+};
+
+class JRGDPRHelper {
+ public:
+  void cleanup() {}
+  void onDovaBoxLoginFinshed() {}
+};
+
+class JRFaceCountHelper {
+ public:
+  void cleanUp() {}
+  void onDovaBoxLoginFinshed() {}
+  void onUserOptionUpdated() {}
+  void onDovaBoxLogoutFinished() {}
+  void notifyOnConfReady() {}
+  void notifyOnConfLeave() {}
+};

@@ -1,0 +1,310 @@
+// The hub's object graph: creation, start and clean-up orders, and the extra television windows.
+#include <gtest/gtest.h>
+
+#include "platform/appkit/window.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "room/core/conf_data/pt_data_helper.h"
+#include "room/module/hub/hub_test_support.h"
+#include "room/notifications/room_app_notifications.h"
+#include "room/screens/aux_video_controller.h"
+#include "room/screens/main_video_controller.h"
+#include "room/screens/touch_window_controller.h"
+
+namespace {
+
+using room::test::LogCapture;
+
+class HubGraphTest : public room::test::HubFixture {};
+
+appkit::Window* windowTitled(const std::string& title) {
+  for (auto* w : appkit::Window::windows()) {
+    if (w->title() == title) return w;
+  }
+  return nullptr;
+}
+
+TEST_F(HubGraphTest, BuildsItsObjectsInTheFixedOrder) {
+  LogCapture capture;
+  startModule();
+  EXPECT_TRUE(capture.inOrder({
+      "[JPLoader init], ZavoDiv",
+      "[JMRoomControlHelper init]",
+      "[JMRoomControlHelper createRoomIdleStatusHelper]",
+      "[JMRoomControlHelper createTouchController]",
+      "[JMTouchWindowController showWindow]",
+      "[JMRoomControlHelper createMainVideoController]",
+      "[JMRoomMainVideoController showVideoWindow]",
+      "[JMRoomControlHelper createIMDataMgr]",
+      "[JMRoomControlHelper createAuxVideoControllers], screen count = 1",
+      "[JMRoomControlHelper createRemoteController]",
+      "[JMRoomControlHelper createIdleView]",
+      "[JMRoomControlHelper createPasscodeWarning]",
+      "[JMRoomControlHelper createRoomWarningsHelper]",
+      "[JMRoomControlHelper createMouseEventHellper]",
+      "[JMRoomControlHelper createDisplayHelper]",
+      "[JMRoomControlHelper createH323Helper]",
+      "[JMRoomControlHelper createIncomingCallItems]",
+      "[JRFrontInfoWindowController init]",
+      "[JRCallOutWaitingWindowController init]",
+      "[JMRoomControlHelper createPSTNCallOutHelper]",
+      "[JMRoomControlHelper createAutoUpdateHelper]",
+      "[JMRoomControlHelper createRecyclingHelper]",
+      "[JMRoomControlHelper createDovaScreensHelper]",
+      "[JMRoomControlHelper createHealthReportHelper]",
+      "[JMRoomControlHelper createExtentionHelper]",
+      "[JMRoomControlHelper createPTDataHelper]",
+      "[JMPTDataHelper init]",
+      "[JMRoomControlHelper createCalendarUtilHelper]",
+      "[JMRoomControlHelper createAudioSpecialProcess]",
+      "[JMRoomControlHelper createRoomDelegate]",
+      "[JMRoomControlHelper createDaemonHelper]",
+      "[JMRoomControlHelper createSIPCallHelper]",
+      "[JMRoomControlHelper createMeetingStatusHelper]",
+      "[JMRoomControlHelper createRemoteManagementHelper]",
+      "[JMRoomControlHelper createHdmiPluginHelper]",
+      "[JMRoomControlHelper createOperationTimeHelper]",
+      "[JMRoomControlHelper createMeetingAlertHelper]",
+      "[JMRoomControlHelper createMeetingAutoLauncher]",
+      "[JMRoomControlHelper createDigitalSignageManager]",
+      "[JMRoomControlHelper createJRJAAPIHelper]",
+      "[JMRoomControlHelper createSystemInfoHelper]",
+      "[JMRoomControlHelper createSetupHelper]",
+      "[JMRoomControlHelper createIMUIHelper]",
+      "[JMRoomControlHelper createCheckInHelper]",
+      "[JMRoomControlHelper createJRGDPRHelper]",
+      "[JMRoomControlHelper createMeetingWaitingHelper]",
+      "[JMRoomControlHelper createUserMutedAlertHelper]",
+      "[JMRoomControlHelper createMeetingTopBannerHelper]",
+      "[JMRoomControlHelper createFaceCountHelper]",
+      "[JMRoomControlHelper createLogAssistHelper]",
+      "[JMRoomControlHelper createRoomsProfilesHelper]",
+      "[JPPTSystemHelper init]",
+      "[JPPTEventsHelper init]",
+  })) << ::testing::PrintToString(capture.texts());
+  EXPECT_EQ(JMUIInterfaceBridge::sharedInstance()->jmPTData(), static_cast<JMPPTDataProtocol*>(hub().ptDataHelper()));
+}
+
+TEST_F(HubGraphTest, TheTelevisionWindowsCoverTheirDisplaysAndTheMainOneIsKey) {
+  struct Case {
+    int screens;
+    std::vector<int> auxPositions;
+  } cases[] = {{1, {}}, {2, {1}}, {3, {1, 3}}};
+  for (const auto& c : cases) {
+    useScreens(sideBySide(c.screens));
+    startModule();
+    auto* main = hub().mainVideoController()->window();
+    EXPECT_TRUE(main->isKeyWindow());
+    EXPECT_EQ(main->level(), 103);
+    // The main television is at position 2 with two or more displays.
+    EXPECT_EQ(main->frame().x(), c.screens >= 2 ? 1920 : 0);
+    ASSERT_EQ(hub().auxVideoControllers()->size(), c.auxPositions.size()) << c.screens;
+    for (size_t i = 0; i < c.auxPositions.size(); ++i) {
+      auto& aux = *(*hub().auxVideoControllers())[i];
+      EXPECT_EQ(aux.getScreenGeographicalPostion(), c.auxPositions[i]);
+      EXPECT_EQ(aux.window()->frame().x(), 1920.0 * (c.auxPositions[i] - 1));
+      EXPECT_TRUE(aux.window()->isVisible());
+    }
+    // The touch window is placed and then ordered out.
+    EXPECT_FALSE(hub().touchController()->window()->isVisible());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder) {
+  startWithPlaceholders(1);
+  useProbes();
+  std::vector<std::string> backgrounds;
+  platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_BGImage_Updated, [&](const auto& n) {
+    backgrounds.push_back(platform::valueFor(n.userInfo, "param").asString());
+  });
+  LogCapture capture;
+  ASSERT_EQ(afterInit(), 0);
+  EXPECT_EQ(journal_.calls(), (std::vector<std::string>{"daemonHelper clearUpdateRecord", "daemonHelper connectDaemon",
+                                                        "mainVideoController initModule", "recyclingHelper initModule",
+                                                        "logAssistHelper initModule"}));
+  EXPECT_TRUE(capture.inOrder({"[JMRoomControlHelper initModule], needAutoLogin = 0",
+                               "[JPLoader startIdleMessageProcessing], create source timer"}))
+      << ::testing::PrintToString(capture.texts());
+  // A profile without a background image posts nothing.
+  EXPECT_TRUE(backgrounds.empty());
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(HubGraphTest, ASecondAfterInitRebindsTheEngineButStartsTheRoomOnce) {
+  startModule();
+  LogCapture capture;
+  ASSERT_EQ(afterInit(), 0);
+  ASSERT_EQ(afterInit(), 0);
+  int binds = 0;
+  int starts = 0;
+  for (const auto& text : capture.texts()) {
+    if (text == "CMXPTUI::InitPTAppApi()") ++binds;
+    if (text.rfind("[JMRoomControlHelper initModule]", 0) == 0) ++starts;
+  }
+  EXPECT_EQ(binds, 2);
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(capture.contains("[JPLoader initModule], the room is initialised already"));
+}
+
+TEST_F(HubGraphTest, CleanupTearsDownInTheFixedOrderAndKeepsOnlyTheScheduler) {
+  startWithPlaceholders(3);
+  useProbes();
+  LogCapture capture;
+  hub().cleanup();
+  EXPECT_EQ(journal_.calls(), (std::vector<std::string>{
+                                  "digitalSignageManager cleanup",
+                                  "mouseEventHelper cleanup",
+                                  "displayHelper cleanup",
+                                  "incomingCallController cleanup",
+                                  "callOutWaitingController cleanup",
+                                  "incomingCallWindow cleanup",
+                                  "touchController cleanup",
+                                  "roomWarningsHelper cleanup",
+                                  "mainVideoController cleanup",
+                                  "auxVideoControllers cleanup",
+                                  "idleViewController cleanup",
+                                  "remoteControlHelper cleanup",
+                                  "passcodeWarning cleanup",
+                                  "dovaIMDataMgr cleanUp",
+                                  "h323CallHelper cleanup",
+                                  "meetingScheduler cleanup",
+                                  "autoUpdateHelper cleanup",
+                                  "recyclingHelper cleanup",
+                                  "dovaScreensHelper cleanup",
+                                  "healthReportHelper cleanup",
+                                  "extentionHelper cleanup",
+                                  "ptDataHelper cleanup",
+                                  "calendarUtilHelper cleanup",
+                                  "audioSpecialProcess cleanup",
+                                  "roomDelegate cleanup",
+                                  "daemonHelper cleanup",
+                                  "sipCallHelper cleanup",
+                                  "meetingStatusHelper cleanup",
+                                  "remoteManagementHelper cleanup",
+                                  "hdmiPluginHelper cleanup",
+                                  "operationTimeHelper cleanup",
+                                  "meetingAlertHelper cleanup",
+                                  "roomIdleStatusHelper cleanup",
+                                  "systemInfoHelper cleanup",
+                                  "meetingAutoLauncher cleanup",
+                                  "jaapiHelper cleanup",
+                                  "setupHelper cleanup",
+                                  "imUIHelper cleanup",
+                                  "checkInHelper cleanup",
+                                  "gdprHelper cleanup",
+                                  "meetingWaitingHelpler cleanup",
+                                  "userMutedAlertHelper cleanup",
+                                  "meetingTopBannerHelpler cleanup",
+                                  "faceCountHelper cleanUp",
+                                  "logAssistHelper uninitModule",
+                                  "roomsProfilesHelper cleanup",
+                              }));
+  EXPECT_TRUE(capture.contains("[JMRoomControlHelper cleanup]"));
+  EXPECT_NE(hub().meetingScheduler(), nullptr);
+  EXPECT_EQ(hub().pstnCallOutHelper(), nullptr);
+  EXPECT_EQ(hub().mainVideoController(), nullptr);
+  EXPECT_EQ(hub().touchController(), nullptr);
+  EXPECT_EQ(hub().auxVideoControllers(), nullptr);
+  EXPECT_EQ(hub().ptDataHelper(), nullptr);
+  EXPECT_EQ(hub().roomsProfilesHelper(), nullptr);
+  // The observers are gone: a user-options notification reaches nothing.
+  capture.clear();
+  platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated);
+  EXPECT_FALSE(capture.contains("onNotificationUserOptionUpdated"));
+}
+
+TEST_F(HubGraphTest, CleanupReachesTheObjectsThemselves) {
+  useScreens(sideBySide(3));
+  startModule();
+  LogCapture capture;
+  hub().cleanup();
+  // The objects the room has built clean up; the windows close and the bridge forgets the provider.
+  EXPECT_TRUE(capture.inOrder({"[JRCallOutWaitingWindowController cleanup]", "[JRFrontInfoWindowController cleanup]",
+                               "[JMTouchWindowController cleanup]", "[JMRoomMainVideoController cleanup]",
+                               "[JMRoomAuxVideoController cleanup], position = 1",
+                               "[JMRoomAuxVideoController cleanup], position = 3", "[JMPTDataHelper cleanup]",
+                               "[JRDaemonHelper cleanup]"}))
+      << ::testing::PrintToString(capture.texts());
+  EXPECT_EQ(JMUIInterfaceBridge::sharedInstance()->jmPTData(), nullptr);
+  EXPECT_EQ(windowTitled("Main television"), nullptr);
+}
+
+TEST_F(HubGraphTest, EveryEventReachesOnlyObjectsThatHandleIt) {
+  startWithPlaceholders(2);
+  LogCapture capture;
+  auto& h = hub();
+  h.onDovaBoxLoginFinshed();
+  h.onDovaBoxLogoutFinshed();
+  h.onDovaBoxLoginFinshedAfterDealy();
+  h.notifyOnConfReady();
+  h.notifyOnConfLeave();
+  h.notifyOnConfPreReconnecting();
+  h.notifyOnEnteringMeeting();
+  h.goingToMeetingWithInfo("info");
+  h.notifyHasAutoReconnectingMeeting(true);
+  h.notifyOnSipCallEstablished();
+  h.notifyOnSipCallTerminated();
+  h.onControllerConnected();
+  h.onControllerDisconnected();
+  h.onEventBoardConnected();
+  h.onEventBoardDisconnected();
+  h.onAutomationControllerConnected();
+  h.onAutomationControllerDisconnected();
+  h.onAutomationControllerOnline();
+  h.onAutomationControllerRegisterDevice("5.1", "iOS");
+  h.notifyOnControllerDeviceUpdated();
+  h.onJRCCommandReceived();
+  h.onMouseStartMoving();
+  h.onMouseStopMoving();
+  h.onScreenConfigurationChanged();
+  h.relayoutOtherWindows();
+  h.displayScreenChangedOnPT();
+  h.onMainScreenButtonsVisibilityChanged();
+  h.onRoomUIAvailabilityUpdated();
+  h.onNotificationUserOptionUpdated();
+  h.updateMeetingList();
+  h.updateDirectPresentationPasscode();
+  h.onDigitalSignageOptionUpdatedWithSettings(platform::Value());
+  h.onDigitalSignageOptionUpdatedWithPlaylist(platform::Value());
+  h.onDigitalSignageOptionUpdatedWithSchedulelist(platform::Value());
+  h.onOperationTimeStartTime();
+  h.onOperationTimeEndTime();
+  h.onUpdateRoomProfile(platform::Value());
+  h.onNetworkAddrUpdated();
+  room::JRDaemonClientHost& daemonHost = h;
+  daemonHost.onDaemonConnected();
+  daemonHost.onDaemonDisconnected();
+  daemonHost.onSetOSAutoLoginResponse(200);
+  daemonHost.onDisableOSAutoLoginResponse(200);
+  h.cleanup();
+  EXPECT_FALSE(capture.contains("Assert failed")) << ::testing::PrintToString(capture.texts());
+}
+
+TEST_F(HubGraphTest, ExtraWindowsFollowTheDisplayCount) {
+  useScreens(sideBySide(2));
+  startModule();
+  LogCapture capture;
+  hub().addAuxVideoController();
+  EXPECT_TRUE(capture.contains("[JMRoomControlHelper addAuxVideoController] Aux Window is enough"));
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 1u);
+
+  useScreens(sideBySide(3));
+  hub().addAuxVideoController();
+  ASSERT_EQ(hub().auxVideoControllers()->size(), 2u);
+  EXPECT_EQ(hub().auxVideoControllers()->back()->getScreenGeographicalPostion(), 3);
+  EXPECT_EQ(windowTitled("Television 3")->frame().x(), 3840);
+
+  hub().deleteAuxVideoController();
+  hub().deleteAuxVideoController();
+  EXPECT_TRUE(hub().auxVideoControllers()->empty());
+  EXPECT_EQ(windowTitled("Television 1"), nullptr);
+  capture.clear();
+  hub().deleteAuxVideoController();
+  EXPECT_EQ(capture.texts(),
+            (std::vector<std::string>{"[JMRoomControlHelper deleteAuxVideoController]",
+                                      "[JMRoomControlHelper deleteAuxVideoController] Aux Window had been deleted"}));
+}
+
+}  // namespace

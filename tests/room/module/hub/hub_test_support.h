@@ -1,0 +1,165 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/screen.h"
+#include "room/controller/controller_placeholders.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/devices/devices_placeholders.h"
+#include "room/meetings/meetings_placeholders.h"
+#include "room/messaging/messaging_placeholders.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_hub_receiver.h"
+#include "room/module/loader.h"
+#include "room/module/room_fixture.h"
+#include "room/operations/operations_placeholders.h"
+#include "room/screens/screens_placeholders.h"
+#include "room/signin/signin_placeholders.h"
+#include "room/telephony/telephony_placeholders.h"
+#include "room/usage/usage_placeholders.h"
+
+namespace room::test {
+
+// What the hub passed to its slots, in order: one "slot operation[ arguments]" line per call.
+class HubJournal {
+ public:
+  void add(std::string line) { calls_.push_back(std::move(line)); }
+  const std::vector<std::string>& calls() const { return calls_; }
+  void clear() { calls_.clear(); }
+
+ private:
+  std::vector<std::string> calls_;
+};
+
+// A recording probe that stands in one slot of the hub (JMRoomControlHelper::setEventTarget): it
+// writes every operation the hub passes to that slot into the journal, whatever object the slot
+// holds. Order tests read the journal, so building a subsystem does not change what they expect.
+class SlotProbe : public JMRoomHubReceiver {
+ public:
+  SlotProbe(HubJournal& journal, std::string slot) : journal_(journal), slot_(std::move(slot)) {}
+
+#define ROOM_TEST_PROBE_OPERATION(name, params, args) \
+  void name params override { journal_.add(slot_ + " " #name + arguments args); }
+  JMR_HUB_OPERATIONS(ROOM_TEST_PROBE_OPERATION)
+#undef ROOM_TEST_PROBE_OPERATION
+
+ private:
+  static std::string text(bool v) { return v ? "1" : "0"; }
+  static std::string text(int32_t v) { return std::to_string(v); }
+  static std::string text(const std::string& v) { return v; }
+  static std::string text(const platform::Value&) { return "<value>"; }
+  template <typename... Args>
+  static std::string arguments(const Args&... args) {
+    std::string out;
+    ((out += " " + text(args)), ...);
+    return out;
+  }
+
+  HubJournal& journal_;
+  std::string slot_;
+};
+
+// The room module in process with a chosen set of displays. fillPendingSlots() puts each
+// subsystem's placeholder into the hub's empty slots (so that questions find an owner and clean-up
+// finds something to release); useProbes() puts a recording probe in every slot's place.
+class HubFixture : public RoomFixture {
+ protected:
+  void SetUp() override {
+    RoomFixture::SetUp();
+    JPPTMediaHelper::setSharedForTesting(&media_);
+    JRUsageEventCenter::setSharedForTesting(&usage_);
+    useScreens(sideBySide(1));
+  }
+  void TearDown() override {
+    RoomFixture::TearDown();
+    JPPTMediaHelper::setSharedForTesting(nullptr);
+    JRUsageEventCenter::setSharedForTesting(nullptr);
+    appkit::Screen::resetToDefault();
+  }
+
+  void useScreens(const std::vector<appkit::Rect>& frames) { appkit::Screen::setScreenFrames(frames); }
+  static std::vector<appkit::Rect> sideBySide(int count) {
+    std::vector<appkit::Rect> frames;
+    for (int i = 0; i < count; ++i) frames.push_back(appkit::Rect::make(1920.0 * i, 0, 1920, 1080));
+    return frames;
+  }
+
+  JMRoomControlHelper& hub() { return *JPLoader::sharedInstance()->roomControlHelper(); }
+
+  // The room on `screens` displays, its empty slots holding their placeholders.
+  void startWithPlaceholders(int screens) {
+    useScreens(sideBySide(screens));
+    startModule();
+    fillPendingSlots();
+  }
+
+  void useProbes() {
+    for (size_t i = 0; i < kRoomSlotCount; ++i) {
+      const auto slot = static_cast<JMRoomSlot>(i);
+      probes_[i] = std::make_unique<SlotProbe>(journal_, roomSlotName(slot));
+      hub().setEventTarget(slot, probes_[i].get());
+    }
+  }
+
+  void fillPendingSlots() {
+    auto& h = hub();
+    h.setIdleViewController(std::make_unique<JMRoomIdleHelper>());
+    auto link = std::make_unique<JMRemoteControlHelper>();
+    link->roomDataForTesting = &roomData_;
+    link->utilForTesting = &linkUtil_;
+    h.setRemoteControlHelper(std::move(link));
+    h.setPasscodeWarning(std::make_unique<JMPPasscodeWarning>());
+    h.setRoomWarningsHelper(std::make_unique<JRRoomWarningsHelper>());
+    h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
+    h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>());
+    h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
+    h.setIncomingCallController(std::make_unique<JMIncomingCallViewController>());
+    h.setMeetingScheduler(std::make_unique<JMMeetingSchedule>());
+    h.setH323CallHelper(std::make_unique<JMPH323CallHelper>());
+    h.setPstnCallOutHelper(std::make_unique<PSTNCallOutHelper>());
+    h.setAutoUpdateHelper(std::make_unique<JRAutoUpdateHelper>());
+    h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
+    h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
+    h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
+    h.setExtentionHelper(std::make_unique<JRExtentionHelper>());
+    h.setCalendarUtilHelper(std::make_unique<JMCalendarUtilHelper>());
+    h.setAudioSpecialProcess(std::make_unique<JRAudioSpecialProcess>());
+    h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>());
+    h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
+    h.setSipCallHelper(std::make_unique<JRSIPCallHelper>());
+    h.setMeetingStatusHelper(std::make_unique<JRMeetingStatusHelper>());
+    h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
+    h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>());
+    h.setOperationTimeHelper(std::make_unique<JROperationTimeHelper>());
+    h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>());
+    h.setMeetingAutoLauncher(std::make_unique<JRMeetingAutoLauncher>());
+    h.setRoomIdleStatusHelper(std::make_unique<JRRoomIdleStatusHelper>());
+    h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>());
+    h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
+    h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
+    h.setSetupHelper(std::make_unique<JRNewSetupHelper>());
+    h.setImUIHelper(std::make_unique<JMIMUIHelper>());
+    h.setCheckInHelper(std::make_unique<JRCheckInHelper>());
+    h.setGdprHelper(std::make_unique<JRGDPRHelper>());
+    h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>());
+    h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>());
+    h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>());
+    h.setFaceCountHelper(std::make_unique<JRFaceCountHelper>());
+    h.setLogAssistHelper(std::make_unique<jLogAssistantHelper>());
+    h.setRoomsProfilesHelper(std::make_unique<JRRoomsProfilesHelper>());
+  }
+
+  JPPTMediaHelper media_;
+  JRUsageEventCenter usage_;
+  JPRoomDataHelper roomData_;
+  JPRemoteControlUtilHelper linkUtil_;
+  HubJournal journal_;
+  std::array<std::unique_ptr<SlotProbe>, kRoomSlotCount> probes_;
+};
+
+}  // namespace room::test

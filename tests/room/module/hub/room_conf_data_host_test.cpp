@@ -1,0 +1,79 @@
+// The conference data provider in the running room: its answers come from the hub's objects.
+#include <gtest/gtest.h>
+
+#include "room/core/adapters/objects/screen_render_options.h"
+#include "room/core/conf_data/pt_data_helper.h"
+#include "room/module/hub/hub_test_support.h"
+
+namespace {
+
+using room::test::LogCapture;
+
+class RoomConfDataHostTest : public room::test::HubFixture {
+ protected:
+  void SetUp() override {
+    HubFixture::SetUp();
+    startWithPlaceholders(2);
+  }
+  JMPTDataHelper& data() { return *hub().ptDataHelper(); }
+};
+
+TEST_F(RoomConfDataHostTest, ScreensComeFromTheScreenObject) {
+  EXPECT_EQ(data().getLegalScreenCount(), 2);
+  EXPECT_EQ(data().getMainVideoScreenPosition(), 2);
+  EXPECT_EQ(data().getMainVideoScreen()->frame().x(), 1920);
+  EXPECT_EQ(data().getSortedScreens().size(), 2u);
+  EXPECT_EQ(data().getVideoScreenForGeographicalPostion(1)->frame().x(), 0);
+}
+
+TEST_F(RoomConfDataHostTest, CapabilitiesComeFromTheControllerLink) {
+  EXPECT_FALSE(data().doesJRCSupportMultiShare());
+  EXPECT_FALSE(data().doesJRCSupportInitiativeMeetingParticipantList());
+  JRCFeatureListHelper features;
+  features.supportsMultiShareForTesting = true;
+  hub().remoteControlHelper()->featureListForTesting = &features;
+  EXPECT_TRUE(data().doesJRCSupportMultiShare());
+  EXPECT_TRUE(data().doesJRCSupportInitiativeMeetingParticipantList());
+  hub().remoteControlHelper()->featureListForTesting = nullptr;
+}
+
+TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
+  EXPECT_FALSE(data().isJoinOnlyMode());
+  hub().setupHelper()->joinOnlyMode = true;
+  EXPECT_TRUE(data().isJoinOnlyMode());
+  EXPECT_FALSE(data().isEnteringMeeting());
+  hub().meetingStatusHelper()->enteringMeeting = true;
+  EXPECT_TRUE(data().isEnteringMeeting());
+
+  EXPECT_TRUE(data().needsStartLocalPresentation4AutoHdmi(true));
+  hub().hdmiPluginHelper()->hdmiDataReady = true;
+  EXPECT_FALSE(data().needsStartLocalPresentation4AutoHdmi(true));
+  data().setIsAutoHdmiLocalSharingMeeting(true);
+  EXPECT_TRUE(hub().hdmiPluginHelper()->isAutoHdmiLocalSharingMeeting());
+  EXPECT_TRUE(data().isAutoHdmiLocalSharingMeeting());
+
+  JRRoomsProfilesItem profile;
+  profile.name = "Boardroom";
+  hub().roomsProfilesHelper()->current = &profile;
+  EXPECT_EQ(data().getWebScreenRenderOptions(), profile.renderOption());
+  hub().roomsProfilesHelper()->current = nullptr;
+}
+
+TEST_F(RoomConfDataHostTest, DirectPresentationIsRefusedDuringAMeeting) {
+  hub().meetingStatusHelper()->meetingInProgress = true;
+  LogCapture capture;
+  data().onDirectPresentationDataReady();
+  EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 0"));
+  EXPECT_FALSE(capture.contains("notifyOnEnteringMeeting"));
+}
+
+TEST_F(RoomConfDataHostTest, WindowEventsReachTheHub) {
+  LogCapture capture;
+  data().wantsToShowPTInfo(true);
+  data().onDirectPresentationPasscodeUpdated();
+  EXPECT_TRUE(capture.inOrder({"[JMRoomControlHelper wantsToShowPTInfo], show = 1",
+                               "[JMRoomMainVideoController wantsToShowPTInfo], show = 1",
+                               "[JMRoomControlHelper updateDirectPresentationPasscode]"}));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/sim/sim_engine.h"
+#include "platform/commonkit/archive.h"
+#include "platform/commonkit/message_queue.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/system/path_resolver.h"
+#include "room/module/loader.h"
+#include "room/module/pt_ui_module_client.h"
+#include "support/log_capture.h"
+#include "support/manual_time.h"
+#include "support/temp_folder.h"
+
+namespace room::test {
+
+// A room module in process: the simulated engine published on a message-queue service, the module
+// client constructed as InitModule does, on the manual clock, with settings in a temporary folder.
+class RoomFixture : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    // A fresh folder for every set-up, also when a test sets the room up again.
+    temp_.emplace("room-module");
+    folder_ = temp_->root();
+    platform::UserDefaults::setStandardPath(folder_ + "/defaults.json");
+    // Records under /tmp and /Library that the room touches (the daemon client's update record) stay
+    // inside the test's folder.
+    platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
+    KitMQ_SetService(&service_);
+    engine_.publish(service_);
+  }
+  void TearDown() override {
+    if (client_) {
+      client_->DestroyUI(Kit::KitUIType{});
+      client_.reset();
+    }
+    JPLoader::resetForTesting();
+    engine_.unpublish(service_);
+    KitMQ_SetService(nullptr);
+    platform::sys::PathResolver::shared().setRoot("");
+    temp_.reset();
+    ManualTimeTest::TearDown();
+  }
+
+  CMXPTUIModuleClient& startModule() {
+    client_ = std::make_unique<CMXPTUIModuleClient>();
+    return *client_;
+  }
+
+  // Delivers a mainboard message whose one text field is `field` = `value`.
+  int32_t deliver(const char* id, const char* messageName, const char* field, const std::string& value) {
+    Kit::CKitArchiveObjHelper object(messageName ? messageName : "");
+    object.Write(field, value);
+    auto msg = Kit::CKitMessageHelper::FlatternToMsg(object, 0);
+    Kit::KitMQ_Msg out;
+    return client_->SyncMessageReceived(id, nullptr, msg.get(), &out);
+  }
+  int32_t afterInit() {
+    return deliver("com.Dova.app.mainboard.notifyAfterInit", "com.Dova.app.mainboard.notifyAfterInit", "AppName",
+                   "ViroDizazare");
+  }
+
+  Kit::CKitMessageQueueService service_;
+  engine::sim::SimEngine engine_;
+  std::unique_ptr<CMXPTUIModuleClient> client_;
+  std::optional<TempFolder> temp_;
+  std::string folder_;
+};
+
+}  // namespace room::test
