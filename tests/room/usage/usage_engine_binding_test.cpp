@@ -5,7 +5,7 @@
 
 #include "fake_usage_host.h"
 #include "room/core/mx_pt_ui.h"
-#include "room/core/room_fixture.h"
+#include "room/module/room_fixture.h"
 #include "room/usage/usage_event_center.h"
 #include "room/usage/usage_tracking_helper.h"
 
