@@ -598,6 +598,18 @@ struct EncryptedConnection_s {
   Kit::CSensitiveString iv;
 };
 
+// One microphone, speaker or camera as the engine's device lists give it.
+struct MediaDevice {
+  Kit::CString deviceId;
+  Kit::CString deviceName;
+  Kit::CString deviceAliasName;  // cameras
+  int32_t isSelected = 0;        // not 0 when the engine uses this device
+  int32_t isCombinedDevice = 0;  // not 0 for several microphones acting as one
+  int32_t combinedDeviceCount = 0;
+  Kit::CString deviceDisplayName;  // cameras: the name the room shows
+  bool operator==(const MediaDevice&) const = default;
+};
+
 // --- Contents of engine events (the data pointer of the event sinks) ---
 
 // IPC event 0: a buddy is to be invited into a running meeting.

@@ -28,6 +28,10 @@ class SimFavoriteListMgr;
 class SimFBAuthHelper;
 class SimConference;
 class SimWebService;
+class SimVideo;
+class SimAudioDiagTest;
+class SimRecording;
+class SimSipCall;
 
 // What the simulated engine did and holds, for tests and the host stand-in to look at.
 struct SimRecord {
@@ -90,6 +94,16 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
   // Events waiting for a later idle tick.
   size_t pendingEvents() const { return pending_.size(); }
+  // The engine's media, recording and SIP parts, for tests and the host stand-in to drive and read.
+  SimConference& conference() { return *conference_; }
+  SimVideo& video() { return *video_; }
+  SimAudioDiagTest& audioDiagTest() { return *audioDiagTest_; }
+  SimRecording& recording() { return *recording_; }
+  SimSipCall& sip() { return *sip_; }
+
+  // Runs call from inside the first idle tick at least afterMs from now, whether or not the room
+  // has set its application sink: for the engine's parts that report through sinks of their own.
+  void runLater(int64_t afterMs, std::function<void()> call);
 
   // --- The outside world ---
   // The web portal enters the room's pairing code: the room is signed in when it is the code issued
@@ -110,6 +124,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IMVXPTFavoriteListMgr* GetFavoriteMgr() override;
   IFBAuthHelper* GetFBAuthHelper() override;
   IMVXPTUserProfile* GetUserProfile() override;
+  ISIPCallAPI* GetSIPCallAPI() override;
 
   void IdleProcess() override;
   int32_t ShowSettingDialog(int32_t, int32_t, int32_t) override { return 0; }
@@ -262,9 +277,13 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // --- IKitConfMgrAPI ---
   void SetDeviceUISink(IKitDeviceUIAPI* sink) override { deviceSink_ = sink; }
   IKitAudioAPI* GetAudioAPI() override;
+  IKitVideoAPI* GetVideoAPI() override;
+  IKitRecordAPI* GetRecordAPI() override;
   IKitConfContext* GetConfContext() override;
   IKitConfStatus* GetConfStatus() override;
   IKitUser* GetUserByID(uint32_t userId) override;
+  bool CanUnmuteMyVideo() override;
+  void SetSilentModeCapability(bool supported) override;
 
   // --- IDovaLocaleHelper ---
   void SetLocale(DovaLocale locale) override { locale_ = locale; }
@@ -281,7 +300,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   struct Pending {
     platform::Duration due;
     uint64_t sequence;
-    Delivery deliver;
+    Delivery deliver;            // a callback into the room's application sink, or
+    std::function<void()> call;  // the work of a part with sinks of its own (runLater)
   };
 
   // Queues a callback for the first idle tick at least afterMs from now.
@@ -308,7 +328,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   uint64_t joinGeneration_ = 0;
   uint64_t signInGeneration_ = 0;
   int64_t joinedAt_ = 0;
-  uint64_t counter_ = 0;  // request ids
+  platform::Duration readyAt_{};  // when the meeting in progress became ready
+  uint64_t counter_ = 0;          // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;
   Kit::CString ssoUrl_;
@@ -333,6 +354,10 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   std::unique_ptr<SimFBAuthHelper> fbAuthHelper_;
   std::unique_ptr<SimConference> conference_;
   std::unique_ptr<SimWebService> webService_;
+  std::unique_ptr<SimVideo> video_;
+  std::unique_ptr<SimAudioDiagTest> audioDiagTest_;
+  std::unique_ptr<SimRecording> recording_;
+  std::unique_ptr<SimSipCall> sip_;
   std::unique_ptr<ModuleClient> ptAppClient_;
   std::unique_ptr<ModuleClient> confAppClient_;
   std::unique_ptr<ModuleClient> webServiceClient_;
