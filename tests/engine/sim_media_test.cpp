@@ -292,6 +292,18 @@ TEST_F(SimMediaTest, TheDiagnosticTestRunsTheScenarioCasesInTurnAndEndsWithItsEc
   EXPECT_EQ(sink_.callsOutsideIdle, 0);
 }
 
+TEST_F(SimMediaTest, PartsWithSinksOfTheirOwnReportWhileTheApplicationSinkIsUnset) {
+  load(R"({"audioDiagTest": {"cases": []}, "events": [{"at": 0, "type": "meetingListChanged"}]})");
+  engine_.SetSink(nullptr);
+  diagTest().SetSink(&diagSink_);
+  diagTest().StartAllDiagTest(0);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("all started", "all stopped 4"));
+  engine_.SetSink(&sink_);
+  run(300ms);
+  EXPECT_THAT(take(), ElementsAre("meeting 4 0")) << "the room's own callbacks waited for its sink";
+}
+
 TEST_F(SimMediaTest, StoppingTheDiagnosticTestEndsItWithoutALevel) {
   load(R"({"audioDiagTest": {"echoLevel": 5, "cases": [{"id": 1, "seconds": 2}, {"id": 2, "seconds": 2}]}})");
   diagTest().SetSink(&diagSink_);
