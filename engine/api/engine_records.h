@@ -276,6 +276,8 @@ struct CloudPBX {
   int32_t cloudType = 0;
   bool has_mainCompanyNumber = false;
   Kit::CString mainCompanyNumber;
+  bool has_mainCompanyNumberFormat = false;
+  Kit::CString mainCompanyNumberFormat;
   bool has_extension = false;
   Kit::CString extension;
 };
@@ -518,7 +520,9 @@ struct PbxCallerId_s {
   Kit::CString number;
 };
 
-// The room phone's SIP account and the account's cloud telephone system, from the web portal.
+// The room phone's SIP account and the account's cloud telephone system: from the web portal (the
+// user profile), or the cloud telephone line the engine's SIP module holds
+// (ISIPCallAPI::GetPBXConfiguration), which alone gives the numbers' formatted forms.
 struct SipPbxConfiguration_s {
   bool has_sip = false;
   bool has_userName = false;
@@ -544,6 +548,8 @@ struct SipPbxConfiguration_s {
   Kit::CString settingsLink;
   bool has_mainCompanyNumber = false;
   Kit::CString mainCompanyNumber;
+  bool has_mainCompanyNumberFormat = false;
+  Kit::CString mainCompanyNumberFormat;
   bool has_extension = false;
   Kit::CString extension;
   bool has_countryCode = false;
@@ -555,6 +561,7 @@ struct SipPbxConfiguration_s {
   bool has_areaCode = false;
   Kit::CString areaCode;
   std::vector<Kit::CString> directNumbers;
+  std::vector<Kit::CString> directNumbersFormat;
   std::vector<PbxCallerId_s> callerIds;
   bool has_cloudType = false;
   int32_t cloudType = 0;

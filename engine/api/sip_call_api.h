@@ -103,50 +103,6 @@ struct KitSIPCallItem {
   int32_t direction = 0;  // 0 incoming, 1 outgoing
 };
 
-// The room's cloud telephone line as the engine holds it: the SIP account (present when has_account
-// is set) and the line's numbers and links. Each field comes with its presence flag.
-struct KitSIPCallPBXConfig {
-  bool has_account = false;
-  bool has_userName = false;
-  Kit::CString userName;
-  bool has_domain = false;
-  Kit::CString domain;
-  bool has_password = false;
-  Kit::CSensitiveString password;
-  bool has_authName = false;
-  Kit::CString authName;
-  bool has_serverAddress = false;
-  Kit::CString serverAddress;
-  bool has_proxy = false;
-  Kit::CString proxy;
-  bool has_protocol = false;
-  int32_t protocol = 0;
-  bool has_registrationExpiry = false;
-  int32_t registrationExpiry = 0;
-
-  bool has_settingsLink = false;
-  Kit::CString settingsLink;
-  bool has_voiceMailLink = false;
-  Kit::CString voiceMailLink;
-  bool has_mainCompanyNumber = false;
-  Kit::CString mainCompanyNumber;
-  bool has_mainCompanyNumberFormat = false;
-  Kit::CString mainCompanyNumberFormat;
-  bool has_extension = false;
-  Kit::CString extension;
-  bool has_countryCode = false;
-  Kit::CString countryCode;
-  bool has_countryName = false;
-  Kit::CString countryName;
-  bool has_areaCode = false;
-  Kit::CString areaCode;
-  bool has_cloudType = false;
-  int64_t cloudType = 0;
-  std::vector<Kit::CString> directNumbers;
-  std::vector<Kit::CString> directNumbersFormat;
-  std::vector<PbxCallerId_s> callerIds;
-};
-
 // The SIP events, each with an empty default. The events the room neither acts on nor logs are
 // left out.
 class ISIPCallEventListener {
@@ -221,8 +177,9 @@ class ISIPCallAPI {
   virtual KitSIPServiceStatus GetRegistrationState() = 0;
   // Asks for the cloud telephone line again; OnRequestDoneForQueryPBXUserInfo follows.
   virtual int32_t QueryPBXUserInfo() = 0;
-  // Fills config with the cloud telephone line; false when the engine holds none.
-  virtual bool GetPBXConfiguration(KitSIPCallPBXConfig& config) = 0;
+  // Fills config with the cloud telephone line (has_sip when it carries the SIP account, has_pbx
+  // and has_pbx2 always); false when the engine holds none.
+  virtual bool GetPBXConfiguration(SipPbxConfiguration_s& config) = 0;
   virtual int32_t ApplyAudioConfig(const KitSIPCallAudioConfigData& audio) = 0;
 
   // --- Calls ---

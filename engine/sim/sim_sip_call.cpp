@@ -171,28 +171,29 @@ int32_t SimSipCall::QueryPBXUserInfo() {
   return 1;
 }
 
-bool SimSipCall::GetPBXConfiguration(KitSIPCallPBXConfig& out) {
+bool SimSipCall::GetPBXConfiguration(SipPbxConfiguration_s& out) {
   if (!config_.cloudPbx || !engine_.record().signedIn) return false;
   const ScenarioCloudPbx& line = *config_.cloudPbx;
-  KitSIPCallPBXConfig c;
-  c.has_account = config_.present && !config_.server.empty();
+  SipPbxConfiguration_s c;
   auto text = [](bool& has, Kit::CString& field, const std::string& value) {
     has = !value.empty();
     field = value;
   };
-  if (c.has_account) {
+  c.has_sip = config_.present && !config_.server.empty();
+  if (c.has_sip) {
     text(c.has_userName, c.userName, config_.userName);
     text(c.has_domain, c.domain, config_.domain);
     c.has_password = !config_.password.empty();
     c.password = Kit::CSensitiveString(config_.password);
     text(c.has_authName, c.authName, config_.authName);
-    text(c.has_serverAddress, c.serverAddress, config_.server);
+    text(c.has_regServer, c.regServer, config_.server);
     text(c.has_proxy, c.proxy, config_.proxy);
     c.has_protocol = true;
     c.protocol = config_.protocol;
     c.has_registrationExpiry = true;
     c.registrationExpiry = config_.expirySeconds;
   }
+  c.has_pbx = c.has_pbx2 = true;
   text(c.has_settingsLink, c.settingsLink, line.settingsLink);
   text(c.has_voiceMailLink, c.voiceMailLink, line.voiceMailLink);
   text(c.has_mainCompanyNumber, c.mainCompanyNumber, line.mainCompanyNumber);
@@ -202,7 +203,7 @@ bool SimSipCall::GetPBXConfiguration(KitSIPCallPBXConfig& out) {
   text(c.has_countryName, c.countryName, line.countryName);
   text(c.has_areaCode, c.areaCode, line.areaCode);
   c.has_cloudType = true;
-  c.cloudType = line.cloudType;
+  c.cloudType = static_cast<int32_t>(line.cloudType);
   c.directNumbers.assign(line.directNumbers.begin(), line.directNumbers.end());
   c.directNumbersFormat = c.directNumbers;
   for (const auto& [name, number] : line.callerIds) {
@@ -229,21 +230,26 @@ void SimSipCall::remember(const KitSIPCallItem& item) {
   if (knownCalls_.size() > kKnownCalls) knownCalls_.pop_front();
 }
 
-int32_t SimSipCall::MakeCall(const KitSIPCallParams& params) {
-  if (!loaded_ || status_ != kRegistered || call_ || params.peerNumber.empty()) return 0;
+Kit::CString SimSipCall::beginCall(const std::string& number, const std::string& name, KitSIPCallGenerateType type) {
   KitSIPCallItem item;
   item.callId = "sim-sip-call-" + std::to_string(++nextCallId_);
-  item.peerNumber = params.peerNumber;
-  item.peerUri = "sip:" + params.peerNumber + "@" + account_.serverAddress;
-  item.peerFormattedNumber = params.peerNumber;
-  item.peerDisplayName = params.peerNumber;
-  item.direction = 1;
+  item.peerNumber = number;
+  item.peerUri = "sip:" + number + "@" + account_.serverAddress;
+  item.peerFormattedNumber = number;
+  item.peerDisplayName = name;
+  item.direction = type == kIncoming ? 0 : 1;
   call_ = item;
   remember(item);
   muted_ = false;
-  const uint64_t generation = ++callGeneration_;
-  const Kit::CString id = item.callId;
-  LOG_INFO_LINE << "[SimEngine] SIP call " << id << " placed";
+  ++callGeneration_;
+  LOG_INFO_LINE << "[SimEngine] SIP call " << item.callId << (type == kIncoming ? " coming in" : " placed");
+  return item.callId;
+}
+
+int32_t SimSipCall::MakeCall(const KitSIPCallParams& params) {
+  if (!loaded_ || status_ != kRegistered || call_ || params.peerNumber.empty()) return 0;
+  const Kit::CString id = beginCall(params.peerNumber, params.peerNumber, kOutgoing);
+  const uint64_t generation = callGeneration_;
   report(0, [id](ISIPCallEventListener& l) { l.OnNewCallGenerate(id, kOutgoing); });
   setStatus(kCallingOut);
   report(0, [id](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, kCallRinging); });
@@ -255,19 +261,8 @@ int32_t SimSipCall::MakeCall(const KitSIPCallParams& params) {
 
 bool SimSipCall::incomingCall(const std::string& number, const std::string& name) {
   if (!loaded_ || status_ != kRegistered || call_ || number.empty()) return false;
-  KitSIPCallItem item;
-  item.callId = "sim-sip-call-" + std::to_string(++nextCallId_);
-  item.peerNumber = number;
-  item.peerUri = "sip:" + number + "@" + account_.serverAddress;
-  item.peerFormattedNumber = number;
-  item.peerDisplayName = name.empty() ? number : name;
-  item.direction = 0;
-  call_ = item;
-  remember(item);
-  muted_ = false;
-  const uint64_t generation = ++callGeneration_;
-  const Kit::CString id = item.callId;
-  LOG_INFO_LINE << "[SimEngine] SIP call " << id << " coming in";
+  const Kit::CString id = beginCall(number, name.empty() ? number : name, kIncoming);
+  const uint64_t generation = callGeneration_;
   report(0, [id](ISIPCallEventListener& l) {
     l.OnNewCallGenerate(id, kIncoming);
     l.OnCallStatusUpdate(id, kCallIncoming);

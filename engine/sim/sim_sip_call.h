@@ -55,7 +55,7 @@ class SimSipCall : public ISIPCallAPI {
   int32_t Unregister() override;
   KitSIPServiceStatus GetRegistrationState() override;
   int32_t QueryPBXUserInfo() override;
-  bool GetPBXConfiguration(KitSIPCallPBXConfig& config) override;
+  bool GetPBXConfiguration(SipPbxConfiguration_s& config) override;
   int32_t ApplyAudioConfig(const KitSIPCallAudioConfigData& audio) override;
   int32_t MakeCall(const KitSIPCallParams& params) override;
   int32_t RespondCall(const Kit::CString& callId, int32_t action, int32_t reason) override;
@@ -79,6 +79,8 @@ class SimSipCall : public ISIPCallAPI {
   void endCall(int32_t reason);
   void endCallKeepingRegistration(int32_t reason);
   void remember(const KitSIPCallItem& item);
+  // Makes a new call the one in progress; answers its id.
+  Kit::CString beginCall(const std::string& number, const std::string& name, KitSIPCallGenerateType type);
 
   SimEngine& engine_;
   ScenarioSip config_;

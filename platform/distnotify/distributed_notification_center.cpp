@@ -154,6 +154,16 @@ int appendDictionary(sd_bus_message* m, const Dictionary& dictionary) {
 
 int readDictionary(sd_bus_message* m, int depth, Dictionary& out, int& skipped);
 
+// Reads a basic value of the bus type T into out as an As (numbers are whole unless they are doubles).
+template <typename T, typename As = int64_t>
+int readBasic(sd_bus_message* m, char type, Value& out) {
+  T v{};
+  const int r = sd_bus_message_read_basic(m, type, &v);
+  if (r < 0) return r;
+  out = Value(static_cast<As>(v));
+  return 1;
+}
+
 // Reads the value inside a variant whose signature is contents. Answers 1 with out set, 0 when the
 // value was skipped (a type that does not map, or nested too deep), below 0 on a malformed message.
 int readValue(sd_bus_message* m, const char* contents, int depth, Value& out, int& skipped) {
@@ -161,60 +171,24 @@ int readValue(sd_bus_message* m, const char* contents, int depth, Value& out, in
   int r = 0;
   if (type.size() == 1) {
     switch (type[0]) {
-      case 'y': {
-        uint8_t v = 0;
-        if ((r = sd_bus_message_read_basic(m, 'y', &v)) < 0) return r;
-        out = Value(static_cast<int64_t>(v));
-        return 1;
-      }
-      case 'n': {
-        int16_t v = 0;
-        if ((r = sd_bus_message_read_basic(m, 'n', &v)) < 0) return r;
-        out = Value(static_cast<int64_t>(v));
-        return 1;
-      }
-      case 'q': {
-        uint16_t v = 0;
-        if ((r = sd_bus_message_read_basic(m, 'q', &v)) < 0) return r;
-        out = Value(static_cast<int64_t>(v));
-        return 1;
-      }
-      case 'i': {
-        int32_t v = 0;
-        if ((r = sd_bus_message_read_basic(m, 'i', &v)) < 0) return r;
-        out = Value(static_cast<int64_t>(v));
-        return 1;
-      }
-      case 'u': {
-        uint32_t v = 0;
-        if ((r = sd_bus_message_read_basic(m, 'u', &v)) < 0) return r;
-        out = Value(static_cast<int64_t>(v));
-        return 1;
-      }
-      case 'x': {
-        int64_t v = 0;
-        if ((r = sd_bus_message_read_basic(m, 'x', &v)) < 0) return r;
-        out = Value(v);
-        return 1;
-      }
-      case 't': {
-        uint64_t v = 0;
-        if ((r = sd_bus_message_read_basic(m, 't', &v)) < 0) return r;
-        out = Value(v);
-        return 1;
-      }
-      case 'd': {
-        double v = 0;
-        if ((r = sd_bus_message_read_basic(m, 'd', &v)) < 0) return r;
-        out = Value(v);
-        return 1;
-      }
-      case 'b': {
-        int v = 0;
-        if ((r = sd_bus_message_read_basic(m, 'b', &v)) < 0) return r;
-        out = Value(v != 0);
-        return 1;
-      }
+      case 'y':
+        return readBasic<uint8_t>(m, 'y', out);
+      case 'n':
+        return readBasic<int16_t>(m, 'n', out);
+      case 'q':
+        return readBasic<uint16_t>(m, 'q', out);
+      case 'i':
+        return readBasic<int32_t>(m, 'i', out);
+      case 'u':
+        return readBasic<uint32_t>(m, 'u', out);
+      case 'x':
+        return readBasic<int64_t>(m, 'x', out);
+      case 't':
+        return readBasic<uint64_t, uint64_t>(m, 't', out);
+      case 'd':
+        return readBasic<double, double>(m, 'd', out);
+      case 'b':
+        return readBasic<int, bool>(m, 'b', out);
       case 's':
       case 'o':
       case 'g': {

@@ -282,7 +282,7 @@ TEST_F(SimSipCallTest, TheCloudTelephoneLineIsTheSignedInAccounts) {
                                 "cloudType": 2, "directNumbers": ["+15550101"],
                                 "callerIds": [{"name": "Main", "number": "+15550100"}]}}})");
   sip().SetListener(&listener_);
-  KitSIPCallPBXConfig config;
+  SipPbxConfiguration_s config;
   EXPECT_FALSE(sip().GetPBXConfiguration(config)) << "not before sign-in";
   sip().QueryPBXUserInfo();
   run(100ms);
@@ -290,8 +290,9 @@ TEST_F(SimSipCallTest, TheCloudTelephoneLineIsTheSignedInAccounts) {
 
   signIn();
   ASSERT_TRUE(sip().GetPBXConfiguration(config));
-  EXPECT_TRUE(config.has_account);
-  EXPECT_EQ(config.serverAddress, "pbx.example.com");
+  EXPECT_TRUE(config.has_sip);
+  EXPECT_TRUE(config.has_pbx && config.has_pbx2);
+  EXPECT_EQ(config.regServer, "pbx.example.com");
   EXPECT_EQ(config.userName, "ext-1001");
   EXPECT_TRUE(config.password == Kit::CSensitiveString("secret"));
   EXPECT_EQ(config.domain, "example.com");
