@@ -276,8 +276,6 @@ struct CloudPBX {
   int32_t cloudType = 0;
   bool has_mainCompanyNumber = false;
   Kit::CString mainCompanyNumber;
-  bool has_mainCompanyNumberFormat = false;
-  Kit::CString mainCompanyNumberFormat;
   bool has_extension = false;
   Kit::CString extension;
 };

@@ -15,7 +15,6 @@
 // API.
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/api/engine_records.h"
 #include "platform/commonkit/cstring.h"
