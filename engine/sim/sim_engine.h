@@ -68,11 +68,12 @@ struct SimRecord {
 // names (room application, conference, web service).
 //
 // It holds the room's account, its web settings and profile options, the meeting list and
-// calendar, the call state, contacts and invitations, loaded from a scenario. What the room asks
-// for happens: a sign-in by token, e-mail and password, SSO or pairing code completes after
-// scenario.signInMs; a join makes the conference ready after scenario.joinMs; leaving ends it. The
-// scenario's scripted events fire at their times after the engine first runs. docs/simulated-engine.md
-// describes the behaviour and the scenario format.
+// calendar, the call state, contacts and invitations, and (in parts of their own) the cameras and
+// face counting, the audio diagnostic test, recordings and the SIP line, loaded from a scenario.
+// What the room asks for happens: a sign-in by token, e-mail and password, SSO or pairing code
+// completes after scenario.signInMs; a join makes the conference ready after scenario.joinMs;
+// leaving ends it. The scenario's scripted events fire at their times after the engine first runs.
+// docs/simulated-engine.md describes the behaviour and the scenario format.
 class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleHelper {
  public:
   explicit SimEngine(Scenario scenario = {});
