@@ -95,6 +95,16 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
   // Events waiting for a later idle tick.
   size_t pendingEvents() const { return pending_.size(); }
+
+  // --- The outside world ---
+  // The web portal enters the room's pairing code: the room is signed in when it is the code issued
+  // last. Returns whether the code was accepted.
+  bool pairWithCode(const std::string& code);
+  // The meeting window leaves the meeting (or stops joining).
+  void leaveMeeting();
+  // The web portal changes settings: the engine reports updated user options.
+  void changeWebSettings(const std::map<std::string, std::string>& settings);
+
   // The engine's media, recording and SIP parts, for tests and the host stand-in to drive and read.
   SimConference& conference() { return *conference_; }
   SimVideo& video() { return *video_; }
@@ -105,15 +115,6 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // Runs call from inside the first idle tick at least afterMs from now, whether or not the room
   // has set its application sink: for the engine's parts that report through sinks of their own.
   void runLater(int64_t afterMs, std::function<void()> call);
-
-  // --- The outside world ---
-  // The web portal enters the room's pairing code: the room is signed in when it is the code issued
-  // last. Returns whether the code was accepted.
-  bool pairWithCode(const std::string& code);
-  // The meeting window leaves the meeting (or stops joining).
-  void leaveMeeting();
-  // The web portal changes settings: the engine reports updated user options.
-  void changeWebSettings(const std::map<std::string, std::string>& settings);
 
   // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }
