@@ -119,7 +119,9 @@ bool JRMsgHandler::authorise(const sys::UserAccount& account, const PeerIdentity
   }
   auto room = services_.util->roomAccount();
   if (!room) {
-    refuseVerification("no room account is configured and no one uses the room's screens");
+    const std::string& configured = services_.util->environment().settings.roomUser;
+    refuseVerification(configured.empty() ? "no room account is configured and no one uses the room's screens"
+                                          : "the room's account " + configured + " does not exist");
     return false;
   }
   if (room->uid != account.uid) {

@@ -554,8 +554,13 @@ int tcp_async_socket::close(uint32_t reason) {
     case phase::connected: {
       LOG_INFO_LINE << "tcp_async_socket::close(), socket = " << socketId(this) << ", reason = " << reason;
       phase_ = phase::closed;
-      io_->enqueue(pkg_encode_close_notice(reason));
-      finish_close(true);
+      if (io_->overflowed) {
+        // The peer does not read: what waits for it would never go, and is dropped now.
+        finish_close(false);
+      } else {
+        io_->enqueue(pkg_encode_close_notice(reason));
+        finish_close(true);
+      }
       sink_.reset();
       return kOk;
     }

@@ -19,6 +19,7 @@
 #include "jovoroom_daemon.pb.h"
 #include "platform/system/daemon_paths.h"
 #include "tests/support/daemon_test_client.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -47,18 +48,6 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds lim
     std::this_thread::sleep_for(20ms);
   }
   return true;
-}
-
-// Runs `body` in a forked child as `uid`; answers the child's exit status (-1 when it did not exit).
-int runAs(uid_t uid, gid_t gid, const std::function<int()>& body) {
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(100);
-    ::_exit(body());
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs the daemon as a child process and waits for its port file.
@@ -171,7 +160,7 @@ TEST_F(DaemonExecutableTest, APeerOwnedByAnotherUserIsRefused) {
   if (!nobody) GTEST_SKIP() << "no user nobody";
   startDaemon();
   const std::string claimed = currentUser();
-  const int status = runAs(nobody->pw_uid, nobody->pw_gid, [&] {
+  const int status = room::test::runAs(nobody->pw_uid, nobody->pw_gid, [&] {
     // As nobody, claim to be the user running the tests.
     room::test::DaemonTestClient client;
     if (!client.connect(port_)) return 11;
@@ -193,7 +182,7 @@ TEST_F(DaemonExecutableTest, AnotherAccountIsRefusedAndTheRoomsConnectionStays) 
   room::test::DaemonTestClient room;
   ASSERT_TRUE(verify(room).has_value());
 
-  const int status = runAs(nobody->pw_uid, nobody->pw_gid, [&] {
+  const int status = room::test::runAs(nobody->pw_uid, nobody->pw_gid, [&] {
     room::test::DaemonTestClient stranger;
     if (!stranger.connect(port_)) return 11;
     stranger.sendInitConnect("nobody", ::getpid(), "/nonexistent");
@@ -309,18 +298,10 @@ TEST_F(DaemonExecutableTest, ASameNamedProcessOfAnotherUserIsIgnored) {
   fs::copy_file("/bin/sleep", macos + "/ViroDizazare");
   fs::copy_file("/bin/sleep", root_ + "/elsewhere/ViroDizazare");
   openFolders(macos);
-  auto start = [](const std::string& program, uid_t uid, gid_t gid) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(100);
-      ::execl(program.c_str(), program.c_str(), "60", static_cast<char*>(nullptr));
-      ::_exit(101);
-    }
-    return pid;
-  };
-  const pid_t application = start(macos + "/ViroDizazare", 0, 0);
-  const pid_t anotherUsers = start(macos + "/ViroDizazare", nobody->pw_uid, nobody->pw_gid);
-  const pid_t sameNameOnly = start(root_ + "/elsewhere/ViroDizazare", 0, 0);
+  using room::test::startProgramAs;
+  const pid_t application = startProgramAs(macos + "/ViroDizazare", {"60"}, 0, 0);
+  const pid_t anotherUsers = startProgramAs(macos + "/ViroDizazare", {"60"}, nobody->pw_uid, nobody->pw_gid);
+  const pid_t sameNameOnly = startProgramAs(root_ + "/elsewhere/ViroDizazare", {"60"}, 0, 0);
   // Each runs its program once its exec is done.
   ASSERT_TRUE(eventually([&] {
     return fs::read_symlink("/proc/" + std::to_string(application) + "/exe") == macos + "/ViroDizazare" &&
@@ -338,10 +319,7 @@ TEST_F(DaemonExecutableTest, ASameNamedProcessOfAnotherUserIsIgnored) {
   EXPECT_NE(daemon_->log().find("dry run, command = kill -s 9 -- " + std::to_string(application) + ","),
             std::string::npos)
       << daemon_->log();
-  for (pid_t pid : {application, anotherUsers, sameNameOnly}) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
+  for (pid_t pid : {application, anotherUsers, sameNameOnly}) room::test::stopProgram(pid);
 }
 
 // An unverified peer's refused requests add a bounded amount to the log, however many it sends.

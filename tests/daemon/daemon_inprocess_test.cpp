@@ -21,6 +21,7 @@
 #include "tests/daemon/daemon_test_fixture.h"
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/resident_memory.h"
 
 namespace {
 
@@ -293,15 +294,6 @@ class QuietRunner final : public platform::sys::CommandRunner {
   }
 };
 
-long residentBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) * 1024;
-  }
-  return -1;
-}
-
 }  // namespace
 
 // A verified peer that sends requests and never reads the answers: the answers pile up to the
@@ -317,18 +309,18 @@ TEST_F(DaemonInProcessTest, APeerThatDoesNotReadIsClosedAndTheDaemonsMemoryRetur
   room::test::LogCapture capture(logging::LOG_WARNING);  // the daemon's info lines would only slow this down
 
   ::malloc_trim(0);
-  const long before = residentBytes();
+  const long before = room::test::residentBytes();
   long peak = before;
   bool sending = true;
   for (int batch = 0; batch < 20'000 && core_->listener().serverSink()->verifiedConnection(); ++batch) {
     for (int i = 0; i < 100 && sending; ++i) sending = client.sendKillJrHelper();
     while (platform::mainQueue().poll() > 0) {
     }
-    if (batch % 100 == 0) peak = std::max(peak, residentBytes());
+    if (batch % 100 == 0) peak = std::max(peak, room::test::residentBytes());
   }
   EXPECT_EQ(core_->listener().serverSink()->verifiedConnection(), nullptr);
   EXPECT_TRUE(capture.contains("the peer does not read"));
-  const long after = residentBytes();
+  const long after = room::test::residentBytes();
   EXPECT_GT(peak - before, 6L << 20) << "before " << before << ", at the peak " << peak;
   EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
 }

@@ -23,15 +23,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace pb = us::dova::jovoroom::daemon;
 
-class DaemonMemoryLinkTest : public room::test::DaemonTestFixture {
+class DaemonMemoryLinkTest : public room::test::DaemonServicesTest {
  protected:
   void SetUp() override {
-    DaemonTestFixture::SetUp();
-    util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
-    collector_ = std::make_unique<roomd::JRDaemonCacheDumpLogHelper>(env_);
-    guarder_ = std::make_unique<roomd::JRHealthGurader>(util_.get(), collector_.get());
-    sink_ = mvx::ref_ptr<roomd::JRConnectionSink>::adopt(
-        new roomd::JRConnectionSink(&action_, roomd::DaemonServices{util_.get(), guarder_.get(), collector_.get()}));
+    DaemonServicesTest::SetUp();
+    sink_ = mvx::ref_ptr<roomd::JRConnectionSink>::adopt(new roomd::JRConnectionSink(&action_, services()));
     sink_->on_connect(pair_.second());
     peer_ = mvx::ref_ptr<room::test::RecordingSocketSink>::adopt(new room::test::RecordingSocketSink());
     pair_.first()->set_sink(peer_.get());
@@ -40,11 +36,7 @@ class DaemonMemoryLinkTest : public room::test::DaemonTestFixture {
     sink_->disconnect();
     sink_.reset();
     drain();
-    util_->cleanup();
-    guarder_.reset();
-    collector_.reset();
-    util_.reset();
-    DaemonTestFixture::TearDown();
+    DaemonServicesTest::TearDown();
   }
 
   void send(const pb::DovaRoomDeamonMessage& envelope) {
@@ -71,9 +63,6 @@ class DaemonMemoryLinkTest : public room::test::DaemonTestFixture {
     return n;
   }
 
-  std::unique_ptr<roomd::JRDaemonUtilHelper> util_;
-  std::unique_ptr<roomd::JRDaemonCacheDumpLogHelper> collector_;
-  std::unique_ptr<roomd::JRHealthGurader> guarder_;
   room::test::FakeConnectAction action_;
   room::test::MemorySocketPair pair_;
   mvx::ref_ptr<roomd::JRConnectionSink> sink_;

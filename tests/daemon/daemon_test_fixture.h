@@ -8,9 +8,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_environment.h"
+#include "daemon/daemon_util_helper.h"
+#include "daemon/health_guarder.h"
+#include "daemon/msg_handler.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
 #include "platform/system/recording_command_runner.h"
@@ -66,6 +72,39 @@ class DaemonTestFixture : public ManualTimeTest {
   FakeProcessLookup processes_;
   FakeAccountDirectory accounts_;
   roomd::DaemonEnvironment env_;
+};
+
+// The daemon-wide objects that connections work with (system actions, crash-log collection and the
+// watchdog), over the fixture's world.
+class DaemonServicesTest : public DaemonTestFixture {
+ protected:
+  void SetUp() override {
+    DaemonTestFixture::SetUp();
+    makeServices();
+  }
+  void TearDown() override {
+    dropServices();
+    DaemonTestFixture::TearDown();
+  }
+  // Makes the services (again, after a test changed env_).
+  void makeServices() {
+    dropServices();
+    util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
+    collector_ = std::make_unique<roomd::JRDaemonCacheDumpLogHelper>(env_);
+    guarder_ = std::make_unique<roomd::JRHealthGurader>(util_.get(), collector_.get());
+  }
+  void dropServices() {
+    if (collector_) collector_->waitForWorkers();
+    if (util_) util_->cleanup();
+    guarder_.reset();
+    collector_.reset();
+    util_.reset();
+  }
+  roomd::DaemonServices services() const { return {util_.get(), guarder_.get(), collector_.get()}; }
+
+  std::unique_ptr<roomd::JRDaemonUtilHelper> util_;
+  std::unique_ptr<roomd::JRDaemonCacheDumpLogHelper> collector_;
+  std::unique_ptr<roomd::JRHealthGurader> guarder_;
 };
 
 }  // namespace room::test

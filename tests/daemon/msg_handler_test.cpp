@@ -22,31 +22,22 @@ namespace fs = std::filesystem;
 namespace pb = us::dova::jovoroom::daemon;
 using Bytes = std::vector<uint8_t>;
 
-class MsgHandlerTest : public room::test::DaemonTestFixture {
+class MsgHandlerTest : public room::test::DaemonServicesTest {
  protected:
   void SetUp() override {
-    DaemonTestFixture::SetUp();
-    util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
-    collector_ = std::make_unique<roomd::JRDaemonCacheDumpLogHelper>(env_);
-    guarder_ = std::make_unique<roomd::JRHealthGurader>(util_.get(), collector_.get());
+    DaemonServicesTest::SetUp();
     peerUid_ = user_.uid;
     peerExecutables_ = {appExecutable()};
     makeHandler();
   }
   void TearDown() override {
     handler_.reset();
-    collector_->waitForWorkers();
-    util_->cleanup();
-    guarder_.reset();
-    collector_.reset();
-    util_.reset();
-    DaemonTestFixture::TearDown();
+    DaemonServicesTest::TearDown();
   }
 
   void makeHandler() {
     handler_ = roomd::JRMsgHandler::initWithConnectAction(
-        &action_, this, roomd::DaemonServices{util_.get(), guarder_.get(), collector_.get()},
-        [this]() -> std::optional<roomd::PeerIdentity> {
+        &action_, this, services(), [this]() -> std::optional<roomd::PeerIdentity> {
           if (!peerUid_) return std::nullopt;
           return roomd::PeerIdentity{*peerUid_, [this] { return peerExecutables_; }};
         });
@@ -69,9 +60,6 @@ class MsgHandlerTest : public room::test::DaemonTestFixture {
     ::chmod(appExecutable().c_str(), mode);
   }
 
-  std::unique_ptr<roomd::JRDaemonUtilHelper> util_;
-  std::unique_ptr<roomd::JRDaemonCacheDumpLogHelper> collector_;
-  std::unique_ptr<roomd::JRHealthGurader> guarder_;
   room::test::FakeConnectAction action_;
   std::optional<uid_t> peerUid_;
   std::vector<std::string> peerExecutables_;
@@ -157,10 +145,9 @@ TEST_F(MsgHandlerTest, BesidesRootOnlyTheRoomsAccountMayVerifyFromTheRoomApplica
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     room::test::LogCapture capture;
-    util_.reset();
     env_.settings.roomUser = c.roomUser;
     accounts_.setSeatUser(c.seatUser);
-    util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
+    makeServices();
     action_ = {};
     makeHandler();
     peerUid_ = c.peer ? *c.peer : accounts_.byName(c.verifyAs)->uid;
@@ -176,7 +163,7 @@ TEST_F(MsgHandlerTest, BesidesRootOnlyTheRoomsAccountMayVerifyFromTheRoomApplica
 TEST_F(MsgHandlerTest, TheApplicationMustBeARootOwnedFileNoOneElseMayWrite) {
   accounts_.add({2001, 2001, "ann", "/home/ann", "/bin/bash"});
   env_.settings.roomUser = "ann";
-  util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
+  makeServices();
   peerUid_ = 2001;
   for (mode_t mode : {0775u, 0757u, 0755u}) {
     SCOPED_TRACE(mode);
@@ -400,7 +387,7 @@ TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePee
   accounts_.add({2001, 2001, "ann", "/home/ann", "/bin/bash"});
   installApplication();
   env_.settings.roomUser = "ann";
-  util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
+  makeServices();
   if (user_.uid == 0) fs::create_directories(root_ + "/etc");
   struct Case {
     const char* name;

@@ -19,6 +19,7 @@
 #include "tests/support/manual_time.h"
 #include "tests/support/raw_framed_peer.h"
 #include "tests/support/recording_socket_sink.h"
+#include "tests/support/resident_memory.h"
 
 namespace {
 
@@ -228,16 +229,6 @@ bool closesOnExec(int fd) {
   return flags >= 0 && (flags & FD_CLOEXEC) != 0;
 }
 
-// Resident memory of this process in bytes.
-long residentBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) * 1024;
-  }
-  return -1;
-}
-
 uint64_t queuedBytes(mvx::async_socket_it* socket) {
   uint64_t queued = 0;
   EXPECT_EQ(socket->get_opt(mvx::kOptQueuedBytes, &queued, sizeof queued), mvx::kOk);
@@ -284,7 +275,7 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
   ASSERT_TRUE(peer.connect(port_, 5s, 4096));
   ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
   ::malloc_trim(0);  // what earlier tests freed does not count
-  const long before = residentBytes();
+  const long before = room::test::residentBytes();
   const std::string answer(20, 'a');  // about the size of a daemon answer
   int result = mvx::kOk;
   uint64_t peak = 0;
@@ -294,7 +285,7 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
     if (i % 1000 == 0) platform::mainQueue().poll();  // the writes the kernel still takes
   }
   ASSERT_EQ(result, mvx::kErrQueueFull);
-  const long atPeak = residentBytes();
+  const long atPeak = room::test::residentBytes();
   EXPECT_GT(peak, mvx::kMaxSendQueueLimit - 1024u);
   EXPECT_LE(peak, mvx::kMaxSendQueueLimit);
   // The sink hears it from the main queue, not inside the send that passed the bound.
@@ -304,10 +295,10 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
   EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonAbnormal});
   EXPECT_TRUE(capture.contains("the peer does not read"));
   EXPECT_EQ(queuedBytes(serverSocket()), 0u);
-  const long after = residentBytes();
+  const long after = room::test::residentBytes();
   // The queue held at least 8 MiB; the process keeps no more than a little of it.
   EXPECT_GT(atPeak - before, 6L << 20) << "before " << before << ", at the peak " << atPeak << ", after "
-                                       << residentBytes();
+                                       << room::test::residentBytes();
   EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
 }
 

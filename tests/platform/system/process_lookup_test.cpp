@@ -13,6 +13,7 @@
 
 #include "platform/foundation/task.h"
 #include "platform/system/process_lookup.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -20,21 +21,11 @@ namespace {
 namespace sys = platform::sys;
 using namespace std::chrono_literals;
 
-// Starts `program` ("sleep 30") as `uid`, straight from a forked child.
 pid_t startAs(const std::string& program, uid_t uid, gid_t gid) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(100);
-    ::execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
-    ::_exit(101);
-  }
-  return pid;
+  return room::test::startProgramAs(program, {"30"}, uid, gid);
 }
 
-void stop(pid_t pid) {
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-}
+void stop(pid_t pid) { room::test::stopProgram(pid); }
 
 // Waits (in real time: the processes are real) until the lookup answers what is expected.
 bool eventually(const std::function<bool()>& done) {
