@@ -36,7 +36,9 @@ class CacheDumpLogHelperTest : public room::test::DaemonTestFixture {
         zipCalls_.push_back(argv);
         released_.wait(lock, [this] { return !holdZip_; });
       }
-      std::ofstream(argv[7]) << std::string(archiveSize_, 'z');
+      // A sparse archive: its size is what counts, and a large one costs no time to make.
+      std::ofstream(argv[7]) << "z";
+      fs::resize_file(argv[7], archiveSize_);
       for (size_t i = 8; i < argv.size(); ++i) fs::remove(argv[i]);
     });
   }
