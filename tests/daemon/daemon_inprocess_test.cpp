@@ -321,6 +321,7 @@ TEST_F(DaemonInProcessTest, APeerThatDoesNotReadIsClosedAndTheDaemonsMemoryRetur
   EXPECT_EQ(core_->listener().serverSink()->verifiedConnection(), nullptr);
   EXPECT_TRUE(capture.contains("the peer does not read"));
   const long after = room::test::residentBytes();
+  if (!room::test::kFreedMemoryCanReturn) return;
   EXPECT_GT(peak - before, 6L << 20) << "before " << before << ", at the peak " << peak;
   EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
 }

@@ -7,6 +7,14 @@
 
 namespace room::test {
 
+// Whether freed memory can go back to the system in this build. AddressSanitizer keeps what is freed
+// in its quarantine, so resident memory says nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kFreedMemoryCanReturn = false;
+#else
+inline constexpr bool kFreedMemoryCanReturn = true;
+#endif
+
 // VmRSS of /proc/self/status, in bytes; -1 when it cannot be read.
 inline long residentBytes() {
   std::ifstream status("/proc/self/status");

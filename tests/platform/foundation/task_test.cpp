@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/foundation/main_queue.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -92,9 +93,8 @@ TEST(TaskTest, ChildrenGetOnlyTheStandardStreams) {
   EXPECT_EQ(out, "done");
 
   platform::mainQueue().reset();
-  char folder[] = "/tmp/task_test_XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
-  const std::string listed = std::string(folder) + "/held";
+  room::test::TempFolder folder("task_test");
+  const std::string listed = folder.path("held");
   bool ended = false;
   auto pid = platform::Task::launch("/bin/sh", {"-c", "exec > '" + listed + "'; " + reportHeld(leaky)},
                                     [&](pid_t, platform::ExitStatus) { ended = true; });
@@ -105,7 +105,6 @@ TEST(TaskTest, ChildrenGetOnlyTheStandardStreams) {
   EXPECT_EQ(launched, "done");
   ::close(leaky[0]);
   ::close(leaky[1]);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(TaskTest, MissingProgramIsAnErrorNotACrash) {

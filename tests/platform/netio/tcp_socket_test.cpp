@@ -296,9 +296,9 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
   EXPECT_TRUE(capture.contains("the peer does not read"));
   EXPECT_EQ(queuedBytes(serverSocket()), 0u);
   const long after = room::test::residentBytes();
+  if (!room::test::kFreedMemoryCanReturn) return;
   // The queue held at least 8 MiB; the process keeps no more than a little of it.
-  EXPECT_GT(atPeak - before, 6L << 20) << "before " << before << ", at the peak " << atPeak << ", after "
-                                       << room::test::residentBytes();
+  EXPECT_GT(atPeak - before, 6L << 20) << "before " << before << ", at the peak " << atPeak << ", after " << after;
   EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
 }
 
