@@ -47,7 +47,7 @@ class FakeHidConnection final : public HidConnection {
   bool write(ReportType type, std::span<const uint8_t> report) override {
     std::lock_guard lock(device_->mutex_);
     if (!device_->plugged_ || device_->writeFails_ || type == ReportType::Input || report.empty()) return false;
-    device_->written_.push_back({type, std::vector<uint8_t>(report.begin(), report.end())});
+    device_->written_.push_back({type, std::vector<uint8_t>(report.begin(), report.end()), std::this_thread::get_id()});
     device_->changed_.notify_all();
     return true;
   }

@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/hid/hid_backend.h"
@@ -39,7 +40,9 @@ struct FakeDeviceScript {
 struct WrittenReport {
   ReportType type = ReportType::Output;
   std::vector<uint8_t> bytes;
-  bool operator==(const WrittenReport&) const = default;
+  // The thread that wrote it (not compared).
+  std::thread::id thread{};
+  bool operator==(const WrittenReport& other) const { return type == other.type && bytes == other.bytes; }
 };
 
 class FakeHidDevice {
