@@ -145,10 +145,15 @@ std::unique_ptr<HidConnection> HidapiBackend::open(const DeviceInfo& device) {
   return std::make_unique<HidapiConnection>(handle);
 }
 
+std::string HidapiBackend::descriptorPathOf(std::string_view devicePath) {
+  const std::string node = hidrawNodeName(devicePath);
+  return node.empty() ? std::string() : "/sys/class/hidraw/" + node + "/device/report_descriptor";
+}
+
 std::vector<uint8_t> HidapiBackend::reportDescriptor(const DeviceInfo& device) {
-  const std::string node = hidrawNodeName(device.path);
-  if (node.empty()) return {};
-  std::ifstream in("/sys/class/hidraw/" + node + "/device/report_descriptor", std::ios::binary);
+  const std::string path = descriptorPathOf(device.path);
+  if (path.empty()) return {};
+  std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   // The kernel's own limit for a descriptor.
   constexpr size_t kMaxDescriptor = 4096;

@@ -10,6 +10,9 @@
 // Report descriptors come from the device's sysfs node (/sys/class/hidraw/hidrawN/device/
 // report_descriptor), which this hidapi version offers no call for.
 
+#include <string>
+#include <string_view>
+
 #include "platform/hid/hid_backend.h"
 
 namespace platform::hid {
@@ -20,6 +23,10 @@ class HidapiBackend final : public HidBackend {
   std::vector<DeviceInfo> enumerate(uint16_t vendorId, uint16_t productId) override;
   std::unique_ptr<HidConnection> open(const DeviceInfo& device) override;
   std::vector<uint8_t> reportDescriptor(const DeviceInfo& device) override;
+
+  // The sysfs file holding the descriptor of a device at "/dev/hidrawN"; empty for any other path,
+  // so nothing else of a device's name reaches the file system.
+  static std::string descriptorPathOf(std::string_view devicePath);
 };
 
 }  // namespace platform::hid

@@ -16,6 +16,17 @@ TEST(HidapiBackendTest, ReadsDescriptorsOnlyOfHidrawNodes) {
   }
 }
 
+TEST(HidapiBackendTest, OnlyHidrawNodeNamesBecomeSysfsPaths) {
+  using platform::hid::HidapiBackend;
+  EXPECT_EQ(HidapiBackend::descriptorPathOf("/dev/hidraw0"), "/sys/class/hidraw/hidraw0/device/report_descriptor");
+  EXPECT_EQ(HidapiBackend::descriptorPathOf("/dev/hidraw123456"),
+            "/sys/class/hidraw/hidraw123456/device/report_descriptor");
+  for (const char* path : {"/dev/hidraw/../x", "/dev/hidraw1/", "/dev/hidraw-1", "/dev/hidraw1234567", "/dev/hidraw",
+                           "/dev//hidraw1", "dev/hidraw1", "/sys/hidraw1"}) {
+    EXPECT_EQ(HidapiBackend::descriptorPathOf(path), "") << path;
+  }
+}
+
 TEST(HidapiBackendTest, AMissingNodeOpensNothing) {
   platform::hid::HidapiBackend backend;
   platform::hid::DeviceInfo device;

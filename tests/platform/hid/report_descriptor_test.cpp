@@ -27,6 +27,7 @@ struct DescriptorCase {
   bool numbered;
   std::vector<Usage> usages;
 };
+void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
 
 class ReportDescriptorTest : public ::testing::TestWithParam<DescriptorCase> {};
 

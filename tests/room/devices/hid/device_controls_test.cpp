@@ -49,6 +49,7 @@ struct ControlCase {
   std::vector<Bytes> opening;
   std::vector<Step> steps;
 };
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes Logitech17(uint8_t m) {
   Bytes r(17, 0);
@@ -375,6 +376,7 @@ struct OpenCase {
   uint16_t generalProduct;  // non-zero: the generic control for this product
   int opened;               // index of the device opened, -1 none
 };
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlOpenTest : public HidHostTest, public ::testing::WithParamInterface<OpenCase> {};
 

@@ -47,6 +47,7 @@ struct BuiltInCase {
   size_t length;
   HidReportResults results;
 };
+void PrintTo(const BuiltInCase& c, std::ostream* os) { *os << std::hex << c.vendor << ":" << c.product; }
 
 std::vector<BuiltInCase> BuiltInCases() {
   const auto blackwire = Expected({8, 0x1}, {8, 0x2}, {0x09, 0x1}, {0x17, 0x1}, {0x18, 0x1}, {0x20, 0x1});
@@ -138,6 +139,7 @@ struct DescriptorCase {
   Bytes descriptor;
   HidReportResults results;
 };
+void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
 
 HidReportResults HookOnly(uint8_t id, uint32_t off, uint32_t on) {
   HidReportResults r;
@@ -154,6 +156,11 @@ std::vector<DescriptorCase> DescriptorCases() {
   HidReportResults muteAt0x200;
   muteAt0x200.muteLedReportID = muteAt0x200.muteOffReportID = 5;
   muteAt0x200.muteLedMask = 0x200;
+  HidReportResults twoBitLights;
+  twoBitLights.offHookLedReportID = twoBitLights.offHookOffReportID = 5;
+  twoBitLights.offHookLedMask = 0x2;
+  twoBitLights.muteLedReportID = twoBitLights.muteOffReportID = 5;
+  twoBitLights.muteLedMask = 0x8;
   HidReportResults cutOutput;
   cutOutput.muteLedReportID = cutOutput.muteOffReportID = 3;
   cutOutput.muteLedMask = 0x1;
@@ -184,6 +191,11 @@ std::vector<DescriptorCase> DescriptorCases() {
        {0x05, 0x08, 0x85, 0x05, 0x75, 0x01, 0x95, 0x0A, 0x09, 0x19, 0x09, 0x1A, 0x09, 0x1B, 0x09, 0x1C,
         0x09, 0x1D, 0x09, 0x1E, 0x09, 0x1F, 0x09, 0x21, 0x09, 0x22, 0x09, 0x09, 0x91, 0x02, 0xC0},
        muteAt0x200},
+      // LED fields two bits wide: each takes the next two bits.
+      {"two-bit lights",
+       2,
+       {0x05, 0x08, 0x85, 0x05, 0x75, 0x02, 0x95, 0x01, 0x09, 0x17, 0x09, 0x09, 0x91, 0x02, 0xC0},
+       twoBitLights},
       {"irrelevant pages only", 2, {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x85, 0x01, 0x09, 0x30, 0x81, 0x02, 0xC0}, {}},
       {"empty", 2, {}, {}},
   };
@@ -264,6 +276,7 @@ struct OutputCase {
   bool result;
   Bytes written;  // the buffer after the call, prefilled with 0xEE
 };
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteOutputTest : public ::testing::TestWithParam<OutputCase> {};
 

@@ -25,6 +25,7 @@ struct PluginIDCase {
   unsigned int vendor;
   unsigned int product;
 };
+void PrintTo(const PluginIDCase& c, std::ostream* os) { *os << c.id; }
 
 class PluginIDTest : public ::testing::TestWithParam<PluginIDCase> {};
 
