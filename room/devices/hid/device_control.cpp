@@ -101,6 +101,11 @@ CallState CDeviceHidControl::CurrentCallState() {
   return callState_;
 }
 
+void CDeviceHidControl::SetMuted(bool muted) {
+  std::lock_guard guard(lock_);
+  muted_ = muted;
+}
+
 void CDeviceHidControl::ShowCallStateFromRoom(CallState state) { QueueCallState(state); }
 
 void CDeviceHidControl::QueueCallState(CallState state) {

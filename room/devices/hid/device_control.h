@@ -92,6 +92,8 @@ class CDeviceHidControl : public IDeviceHidControl, public platform::hid::HidDev
   virtual void WriteCallState(CallState /*state*/) {}
   virtual void OnCommand(JJCommand /*command*/) {}
 
+  // Records the mute state under the lock.
+  void SetMuted(bool muted);
   // Records the call state and queues it for the writer.
   void QueueCallState(CallState state);
   // Writes one output report whose first byte is its report ID. Any thread.

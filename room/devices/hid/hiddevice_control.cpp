@@ -61,10 +61,7 @@ void CHiddeviceControl::WriteOutput(int cap) {
 
 void CHiddeviceControl::ShowMute(bool muted) {
   if (outputReportLength_ == 0) return;
-  {
-    std::lock_guard guard(lock_);
-    muted_ = muted;
-  }
+  SetMuted(muted);
   WriteOutput(muted ? kCapMuteOn : kCapMuteOff);
 }
 

@@ -13,18 +13,12 @@ IDeviceHidControl* CJabraControl::CreateInstance(IJJHostEnvironment& environment
 }
 
 void CJabraControl::ShowMute(bool muted) {
-  {
-    std::lock_guard guard(lock_);
-    muted_ = muted;
-  }
+  SetMuted(muted);
   WriteReport({0x02, static_cast<uint8_t>(muted ? 0x03 : 0x01), 0x00});
 }
 
 void CJabraControl::ShowCallStateFromRoom(CallState state) {
-  if (state == kCallStateInCall) {
-    std::lock_guard guard(lock_);
-    muted_ = false;
-  }
+  if (state == kCallStateInCall) SetMuted(false);
   QueueCallState(state);
 }
 
@@ -37,10 +31,7 @@ void CJabraControl::WriteCallState(CallState state) {
     case kCallStateInCall:
       WriteReport({0x02, 0x05, 0x00});
       WriteReport({0x02, 0x01, 0x00});
-      {
-        std::lock_guard guard(lock_);
-        muted_ = false;
-      }
+      SetMuted(false);
       WriteReport({0x02, 0x01, 0x00});
       break;
     case kCallStateIdle:

@@ -108,10 +108,7 @@ void CLogitechControl::WriteCallState(CallState state) {
         WriteReport({0x17, 0x01});
         WriteReport({0x18, 0x00});
       } else {
-        {
-          std::lock_guard guard(lock_);
-          muted_ = false;
-        }
+        SetMuted(false);
         WriteReport({0x31, 0x02});
       }
       break;

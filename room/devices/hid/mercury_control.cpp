@@ -17,29 +17,20 @@ bool CMercuryControl::AcceptsDevice(const platform::hid::DeviceInfo& device) { r
 void CMercuryControl::WriteOpeningReports() { WriteReport({0x17, 0x01, 0x00}); }
 
 void CMercuryControl::ShowMute(bool muted) {
-  {
-    std::lock_guard guard(lock_);
-    muted_ = muted;
-  }
+  SetMuted(muted);
   WriteReport({0x09, static_cast<uint8_t>(muted ? 1 : 0), 0x00});
 }
 
 void CMercuryControl::ShowCallStateFromRoom(CallState state) {
   if (state != kCallStateInCall) return;
-  {
-    std::lock_guard guard(lock_);
-    muted_ = false;
-  }
+  SetMuted(false);
   QueueCallState(kCallStateInCall);
 }
 
 void CMercuryControl::WriteCallState(CallState state) {
   if (state != kCallStateInCall) return;
   WriteReport({0x17, 0x01, 0x00});
-  {
-    std::lock_guard guard(lock_);
-    muted_ = false;
-  }
+  SetMuted(false);
   WriteReport({0x09, 0x00, 0x00});
 }
 

@@ -1,6 +1,5 @@
 #include "room/devices/hid/revolab_control.h"
 
-#include <mutex>
 #include <new>
 
 #include "room/devices/hid/jj_audio_device.h"
@@ -32,10 +31,7 @@ void CRevolabControl::WriteOpeningReports() {
 void CRevolabControl::MuteAudioInput(bool mute) { MuteAudioDevice(Environment().AudioDevices(), RevolabsName, mute); }
 
 void CRevolabControl::ShowMute(bool muted) {
-  {
-    std::lock_guard guard(lock_);
-    muted_ = muted;
-  }
+  SetMuted(muted);
   MuteAudioInput(muted);
 }
 
@@ -50,21 +46,15 @@ void CRevolabControl::OnCommand(JJCommand command) {
 void CRevolabControl::HandleInputReport(std::span<const uint8_t> report) {
   IHostDeviceSink* sink = Sink();
   switch (report[1]) {
-    case 0x00: {
-      std::lock_guard guard(lock_);
-      muted_ = false;
-    }
-      MuteAudioInput(false);
+    case 0x00:
+      ShowMute(false);
       sink->OnUnmute();
       break;
     case 0x01:
       sink->OnCallHangup();
       break;
-    case 0x02: {
-      std::lock_guard guard(lock_);
-      muted_ = true;
-    }
-      MuteAudioInput(true);
+    case 0x02:
+      ShowMute(true);
       sink->OnMute();
       break;
     case 0x04:

@@ -294,13 +294,8 @@ TEST_P(DeviceControlTest, FollowsItsScript) {
   EXPECT_EQ(device->openConnections(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, DeviceControlTest, ::testing::ValuesIn(Cases()), [](const auto& info) {
-  std::string name = info.param.name;
-  for (auto& ch : name) {
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Controls, DeviceControlTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(HidHostTest, CallLightsAreWrittenByTheWriterThreadAndMuteByTheCaller) {
   auto device = plug(0x0B0E, 0x0410);
@@ -417,13 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"trio 8800 not a sibling", 0x095D, {0x912A}, kPhone, 0x9125, -1},
                       OpenCase{"trio 8500 sibling", 0x095D, {0x9139}, kPhone, 0x9135, 0},
                       OpenCase{"trio 8500 family of the other", 0x095D, {0x9127}, kPhone, 0x9135, -1}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (auto& ch : name) {
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+    [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(HidHostTest, AControlThatCannotOpenItsDeviceLeavesNothingOpen) {
   auto device = plug(0x0B0E, 0x0410);

@@ -1,5 +1,7 @@
 #include "room/devices/hid/hid_report_analyzer.h"
 
+#include "hid_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +13,7 @@ namespace {
 using JJ::CHidreportAnalyzer;
 using JJ::HidFieldRecord;
 using JJ::HidReportResults;
+using room::test::CaseName;
 using Bytes = std::vector<uint8_t>;
 
 struct Field {
@@ -211,13 +214,7 @@ TEST_P(DescriptorBytesTest, GiveTheirResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, DescriptorBytesTest, ::testing::ValuesIn(DescriptorCases()),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (auto& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(HidReportAnalyzerTest, MoreFieldsThanRecordsStopTheWalkAtTheTableEnd) {
   // Hook and mute first, then 500 usages, each of which would take a record of its own.
@@ -310,13 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"h570e mute on", 0x046D, 0x0A56, 2, JJ::kCapMuteOn, true, {0x17, 0x03}},
         OutputCase{"h570e ring off refused", 0x046D, 0x0A56, 2, JJ::kCapRingOff, false, {0x17, 0xEE}},
         OutputCase{"h570e no hold light", 0x046D, 0x0A56, 2, JJ::kCapHoldOn, true, {0x00, 0x00}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (auto& ch : name) {
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+    [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(HidReportAnalyzerTest, WriteOutputRefusesANullOrEmptyBuffer) {
   CHidreportAnalyzer analyzer;

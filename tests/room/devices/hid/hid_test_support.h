@@ -22,6 +22,14 @@ namespace room::test {
 
 using Bytes = std::vector<uint8_t>;
 
+// A parameterised case's name as a test name: letters and digits kept, everything else '_'.
+inline std::string CaseName(std::string name) {
+  for (auto& ch : name) {
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
 // Audio devices whose input mute the test reads back.
 class FakeAudioDevices : public JJ::IAudioDeviceSystem {
  public:
