@@ -68,6 +68,13 @@ TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {
   ASSERT_NE(term, nullptr);
   ASSERT_NE(resource, nullptr);
   EXPECT_NE(::dlsym(library, "InitModule"), nullptr);
+  // The HID host C interface the host's device layer calls.
+  for (const char* name :
+       {"CreateJJHost", "DestroyJJHost", "JJHost_GetSupportHidDeviceList", "JJHost_GetRecommendAecOption",
+        "JJHost_NeedControlSpeakerVolume", "JJHost_IsCaptureCardCamera", "CreateDeviceHidControl",
+        "DestroyDeviceHidControl", "CreateGeneralDeviceHidControl", "DestroyGeneralDeviceHidControl"}) {
+    EXPECT_NE(::dlsym(library, name), nullptr) << name;
+  }
   EXPECT_EQ(::dlsym(library, "_ZN8JPLoader14sharedInstanceEv"), nullptr);  // internals stay hidden
   *resource = reinterpret_cast<void*>(0x1);
   EXPECT_EQ(term(nullptr), 0xFFFFFFFFu);
