@@ -6,7 +6,8 @@
 // --dump-screens starts the room, lets its start-up timers run, prints every display and window to
 // standard output, tears the room down and exits 0. SIGUSR1 writes the running room's windows to the
 // log. The displays come from $ROOM_SCREENS ("1920x1080,1920x1080"; one 1920 x 1080 display by
-// default).
+// default). --root DIR and --daemon-port N keep a test's room away from the machine's own files and
+// daemon.
 #include <dlfcn.h>
 
 #include <asio.hpp>
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGINT, SIGTERM);
   asio::signal_set dumpSignal(queue.io(), SIGUSR1);
+  host::applyServiceOptions(*options);
 
   const std::string logFolder = options->logFolder.empty() ? defaultLogFolder() : options->logFolder;
   if (!logging::InitProcessLog(logFolder, "ViroDizazare", options->foreground)) {

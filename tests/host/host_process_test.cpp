@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/host_process.h"
@@ -58,6 +59,19 @@ TEST_F(HostProcessTest, SigintEndsItTooAndABadScenarioIsRefused) {
   EXPECT_EQ(wait(start({"--scenario", folder_ + "/bad.json"})), 2);
   EXPECT_EQ(wait(start({"--scenario", folder_ + "/missing.json"})), 2);
   EXPECT_EQ(wait(start({"--bogus"})), 2);
+}
+
+TEST_F(HostProcessTest, TheRoomModuleKeepsItsSystemFilesBelowTheRootTheHostIsGiven) {
+  // The room removes its update record at start; with --root it is the one below the test's root.
+  const std::string record = rootFolder() + "/tmp/us.dova.zeduzadrooms.JRUpdateRecord";
+  std::filesystem::create_directories(rootFolder() + "/tmp");
+  std::ofstream(record) << "1";
+  ASSERT_TRUE(std::filesystem::exists(record));
+  pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(record); }, 20s)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
 }
 
 TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {
