@@ -4,6 +4,7 @@
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
 #include <ctime>
+#include <optional>
 
 namespace platform {
 
