@@ -91,6 +91,11 @@ std::optional<Usage> usageOf(pid_t pid) {
   return usage;
 }
 
+// The path of a file the build puts beside this program.
+std::string besideThisProgram(const std::string& name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
 pid_t spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -183,8 +188,8 @@ int main(int argc, char** argv) {
       spawn({"/proc/self/exe", "--bare-loop"}), [] { return true; }, seconds);
   const std::string log = folder + "/logs/ViroDizazare.log";
   const auto host = measure(
-      spawn({HOST_EXECUTABLE, "--log-dir", folder + "/logs", "--root", folder + "/root", "--daemon-port",
-             std::to_string(daemonPort)}),
+      spawn({besideThisProgram(HOST_EXECUTABLE_NAME), "--log-dir", folder + "/logs", "--root", folder + "/root",
+             "--daemon-port", std::to_string(daemonPort)}),
       [&] { return readText(log).find("create source timer success") != std::string::npos; }, seconds);
   ::close(portFd);
   std::filesystem::remove_all(folder);

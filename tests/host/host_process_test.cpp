@@ -75,7 +75,7 @@ TEST_F(HostProcessTest, TheRoomModuleKeepsItsSystemFilesBelowTheRootTheHostIsGiv
 }
 
 TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {
-  void* library = ::dlopen(ROOM_MODULE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  void* library = ::dlopen(room::test::besideThisProgram(ROOM_MODULE_LIBRARY_NAME).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
   auto term = reinterpret_cast<uint32_t (*)(void*)>(::dlsym(library, "TermModule"));
   auto resource = static_cast<void**>(::dlsym(library, "g_hResourceModule"));

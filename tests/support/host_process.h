@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs the real host executable (which loads the real room module) in a temporary folder of its own
-// and reads its log. HOST_EXECUTABLE is defined by the test target.
+// and reads its log. HOST_EXECUTABLE_NAME, defined by the test target, names the host, which the
+// build puts beside the test.
 //
 // The host never reaches the machine's own services: its log, settings and home folder, and the root
 // below which the room keeps its system files (--root), lie in the test's folder, and the room dials a
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,6 +28,11 @@
 #include "support/temp_folder.h"
 
 namespace room::test {
+
+// The path of a file the build puts beside the running program.
+inline std::string besideThisProgram(const std::string& name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
 
 // A loopback TCP port held bound and not listening while the object lives.
 class ReservedPort {
@@ -62,7 +69,7 @@ class HostProcessFixture : public ::testing::Test {
   // arguments and environment variables added; its standard output goes to a pipe when out is given.
   pid_t start(std::vector<std::string> extra, int* out = nullptr,
               std::vector<std::pair<std::string, std::string>> environment = {}) {
-    std::vector<std::string> args = {HOST_EXECUTABLE,
+    std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
                                      "--log-dir",
                                      folder_ + "/logs",
                                      "--root",
