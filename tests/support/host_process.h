@@ -4,10 +4,10 @@
 // and reads its log. HOST_EXECUTABLE_NAME, defined by the test target, names the host, which the
 // build puts beside the test.
 //
-// The host never reaches the machine's own services: its log, settings and home folder, and the root
-// below which the room keeps its system files (--root), lie in the test's folder, and the room dials a
-// daemon port of the test's own (--daemon-port), one held bound but not listening for the whole test,
-// so a connect is refused at once and nothing else can take the port meanwhile.
+// The host is kept away from the machine's own services: its log, settings and home folder, and the
+// root below which the room keeps its system files (--root), lie in the test's folder, and its daemon
+// port (--daemon-port) is one of the test's own, held bound but not listening for the whole test, so
+// a connect to it is refused at once and nothing else can take the port meanwhile.
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
