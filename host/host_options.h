@@ -15,10 +15,21 @@ struct HostOptions {
   bool dumpScreens = false;       // print every window once start-up has settled, then shut down
   std::string dumpScreensFolder;  // with dumpScreens: also write display-N.png of every display here
   std::string screensFolder;      // SIGUSR1 also writes display-N.png of every display here
+  // The machine's own services, replaced for tests and benchmarks so a test room never reaches them:
+  std::string pathRoot;  // empty: the real places; else every system path lies below this folder
+  int daemonPort = 0;    // 0: the daemon's usual port; else the loopback port the room dials
 };
+
+// The environment variable through which the room module learns a daemon port other than its usual
+// one: the module has no command line of its own, and programs it starts inherit the setting.
+inline constexpr const char* kDaemonPortVariable = "ROOM_DAEMON_PORT";
 
 // Parses the command line; nullopt with a message in *error on a bad argument.
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error);
+
+// Points the process (and the room module it loads) at the path root and daemon port the options
+// name; does nothing for the real ones. Called before the module is loaded.
+void applyServiceOptions(const HostOptions& options);
 
 std::string hostUsage();
 
