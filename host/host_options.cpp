@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 
 namespace host {
@@ -29,7 +30,8 @@ std::string hostUsage() {
 
 void applyServiceOptions(const HostOptions& options) {
   if (!options.pathRoot.empty()) platform::sys::PathResolver::shared().setRoot(options.pathRoot);
-  if (options.daemonPort != 0) ::setenv(kDaemonPortVariable, std::to_string(options.daemonPort).c_str(), 1);
+  if (options.daemonPort != 0)
+    ::setenv(platform::sys::kDaemonPortVariable, std::to_string(options.daemonPort).c_str(), 1);
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error) {

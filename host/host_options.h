@@ -20,10 +20,6 @@ struct HostOptions {
   int daemonPort = 0;    // 0: the daemon's usual port; else the loopback port the room dials
 };
 
-// The environment variable through which the room module learns a daemon port other than its usual
-// one: the module has no command line of its own, and programs it starts inherit the setting.
-inline constexpr const char* kDaemonPortVariable = "ROOM_DAEMON_PORT";
-
 // Parses the command line; nullopt with a message in *error on a bad argument.
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error);
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 
 namespace {
@@ -52,11 +53,11 @@ TEST(HostOptionsTest, GoodAndBadCommandLines) {
 TEST(HostOptionsTest, ServiceOptionsPointTheProcessAtTheTestsOwnRootAndPort) {
   auto& paths = platform::sys::PathResolver::shared();
   const std::string previousRoot = paths.root();
-  ::unsetenv(host::kDaemonPortVariable);
+  ::unsetenv(platform::sys::kDaemonPortVariable);
 
   host::applyServiceOptions(host::HostOptions{});  // the real ones: nothing changes
   EXPECT_EQ(paths.root(), previousRoot);
-  EXPECT_EQ(std::getenv(host::kDaemonPortVariable), nullptr);
+  EXPECT_EQ(std::getenv(platform::sys::kDaemonPortVariable), nullptr);
 
   host::HostOptions options;
   options.pathRoot = "/tmp/room-host-root";
@@ -64,11 +65,11 @@ TEST(HostOptionsTest, ServiceOptionsPointTheProcessAtTheTestsOwnRootAndPort) {
   host::applyServiceOptions(options);
   EXPECT_EQ(paths.resolve("/tmp/us.dova.zeduzadrooms.daemon/port"),
             "/tmp/room-host-root/tmp/us.dova.zeduzadrooms.daemon/port");
-  ASSERT_NE(std::getenv(host::kDaemonPortVariable), nullptr);
-  EXPECT_STREQ(std::getenv(host::kDaemonPortVariable), "40123");
+  ASSERT_NE(std::getenv(platform::sys::kDaemonPortVariable), nullptr);
+  EXPECT_STREQ(std::getenv(platform::sys::kDaemonPortVariable), "40123");
 
   paths.setRoot(previousRoot);
-  ::unsetenv(host::kDaemonPortVariable);
+  ::unsetenv(platform::sys::kDaemonPortVariable);
 }
 
 }  // namespace

@@ -74,6 +74,15 @@ TEST_F(HostProcessTest, TheRoomModuleKeepsItsSystemFilesBelowTheRootTheHostIsGiv
   EXPECT_EQ(wait(pid), 0);
 }
 
+TEST_F(HostProcessTest, TheRoomDialsTheDaemonPortTheHostIsGiven) {
+  pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitForLog("connect to tcp|pkg://127.0.0.1:" + std::to_string(daemonPort()), 20s)) << log();
+  EXPECT_EQ(log().find("127.0.0.1:9096"), std::string::npos);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {
   void* library = ::dlopen(room::test::besideThisProgram(ROOM_MODULE_LIBRARY_NAME).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
