@@ -324,10 +324,40 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
       r.duration(c, "presets", path, camera.presetCount, 100);
       r.flag(c, "framing", path, camera.framing);
       r.flag(c, "oldFirmware", path, camera.oldFirmware);
+      r.flag(c, "captureCard", path, camera.captureCard);
       if (r.ok() && camera.id.empty()) r.fail("\"" + path + "id\" is required");
       s.video.cameras.push_back(std::move(camera));
     });
     r.flag(*video, "dualMonitor", "video.", s.video.dualMonitor);
+  }
+  if (const Json::Value* audio = r.object(root, "audio", "")) {
+    const auto readDevices = [&](const char* key, std::vector<ScenarioAudioDevice>& out) {
+      if (audio->isMember(key)) out.clear();
+      r.objects(*audio, key, "audio.", [&](const Json::Value& d, const std::string& path) {
+        ScenarioAudioDevice device;
+        r.text(d, "id", path, device.id);
+        r.text(d, "name", path, device.name);
+        r.flag(d, "bluetooth", path, device.bluetooth);
+        r.flag(d, "display", path, device.display);
+        r.duration(d, "combinedCount", path, device.combinedCount, 64);
+        r.flag(d, "volumeControl", path, device.volumeControl);
+        r.duration(d, "level", path, device.level, 100);
+        if (r.ok() && device.id.empty()) r.fail("\"" + path + "id\" is required");
+        out.push_back(std::move(device));
+      });
+    };
+    readDevices("microphones", s.audio.microphones);
+    readDevices("speakers", s.audio.speakers);
+    int64_t micVolume = static_cast<int64_t>(s.audio.microphoneVolume);
+    int64_t speakerVolume = static_cast<int64_t>(s.audio.speakerVolume);
+    r.duration(*audio, "microphoneVolume", "audio.", micVolume, 100);
+    r.duration(*audio, "speakerVolume", "audio.", speakerVolume, 100);
+    s.audio.microphoneVolume = static_cast<float>(micVolume);
+    s.audio.speakerVolume = static_cast<float>(speakerVolume);
+    r.flag(*audio, "audioParams", "audio.", s.audio.audioParams);
+    r.duration(*audio, "speakerTestMs", "audio.", s.audio.speakerTestMs, kMaxScenarioSeconds);
+    r.duration(*audio, "ringMs", "audio.", s.audio.ringMs, kMaxScenarioSeconds);
+    r.duration(*audio, "toneMs", "audio.", s.audio.toneMs, kMaxScenarioSeconds);
   }
   if (const Json::Value* test = r.object(root, "audioDiagTest", "")) {
     r.flag(*test, "ready", "audioDiagTest.", s.audioDiagTest.ready);
@@ -409,7 +439,8 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {
       "invitation", "settingsChange",    "appEvent",    "meetingListChanged", "localAddress",
-      "signOut",    "backgroundPicture", "cameraAdded", "cameraRemoved",      "sipIncomingCall"};
+      "signOut",    "backgroundPicture", "cameraAdded", "cameraRemoved",      "sipIncomingCall",
+      "microphoneAdded", "microphoneRemoved", "speakerAdded", "speakerRemoved", "deviceFault"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -451,6 +482,13 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(e, "path", path, event.text);
     r.text(e, "id", path, event.deviceId);
     r.text(e, "name", path, event.deviceName);
+    r.text(e, "kind", path, event.deviceKind);
+    r.flag(e, "bluetooth", path, event.bluetooth);
+    r.flag(e, "display", path, event.display);
+    if (r.ok() && event.type == "deviceFault" && event.deviceKind != "microphone" && event.deviceKind != "speaker" &&
+        event.deviceKind != "camera") {
+      r.fail("\"" + path + "kind\" must be \"microphone\", \"speaker\" or \"camera\"");
+    }
     s.events.push_back(std::move(event));
   }
 }

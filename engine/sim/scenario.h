@@ -75,6 +75,7 @@ struct ScenarioCamera {
   int32_t presetCount = 0;
   bool framing = false;      // supports intelligent framing
   bool oldFirmware = false;  // its intelligent framing leaves no presets
+  bool captureCard = false;  // a video capture card (an HDMI input) rather than a camera
 };
 
 // The room's video: its cameras (the first is selected at start) and whether the computer can
@@ -82,6 +83,30 @@ struct ScenarioCamera {
 struct ScenarioVideo {
   std::vector<ScenarioCamera> cameras{{"sim-camera-1", "Room Camera", "", "", 4, true, false}};
   bool dualMonitor = true;
+};
+
+// A microphone or speaker of the room.
+struct ScenarioAudioDevice {
+  std::string id;
+  std::string name;
+  bool bluetooth = false;
+  bool display = false;           // speakers: the speaker of a display (a television)
+  int32_t combinedCount = 0;      // microphones: above 1 for several microphones acting as one
+  bool volumeControl = true;      // the device has a volume the engine can set
+  int32_t level = 50;             // the level it reports at full volume, 0 to 100
+};
+
+// The room's audio devices (the first of each kind selected at start) and the engine's audio
+// settings at start.
+struct ScenarioAudio {
+  std::vector<ScenarioAudioDevice> microphones{{"sim-mic-1", "Room Microphone"}};
+  std::vector<ScenarioAudioDevice> speakers{{"sim-speaker-1", "Room Speaker"}};
+  float microphoneVolume = 60;
+  float speakerVolume = 60;
+  bool audioParams = true;      // noise suppression and pick-up range can be used
+  int64_t speakerTestMs = 3000;  // how long the speaker test sound plays
+  int64_t ringMs = 4000;         // how long one ring or ring-back tone plays
+  int64_t toneMs = 300;          // how long a touch tone plays
 };
 
 // One case of the audio diagnostic test.
@@ -155,7 +180,8 @@ struct ScenarioSip {
 struct ScenarioEvent {
   int64_t atMs = 0;
   std::string type;  // invitation, settingsChange, appEvent, meetingListChanged, localAddress, signOut,
-                     // backgroundPicture, cameraAdded, cameraRemoved, sipIncomingCall
+                     // backgroundPicture, cameraAdded, cameraRemoved, microphoneAdded,
+                     // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall
   // invitation
   std::string from;
   std::string fromName;
@@ -171,9 +197,13 @@ struct ScenarioEvent {
   int32_t result = 0;
   // localAddress, backgroundPicture
   std::string text;
-  // cameraAdded, cameraRemoved
+  // cameraAdded, cameraRemoved, microphoneAdded, microphoneRemoved, speakerAdded, speakerRemoved,
+  // deviceFault (kind "microphone", "speaker" or "camera")
   std::string deviceId;
   std::string deviceName;
+  std::string deviceKind;
+  bool bluetooth = false;
+  bool display = false;
   // sipIncomingCall: from (the caller's number) and fromName
 };
 
@@ -231,6 +261,7 @@ struct Scenario {
 
   // Media, recordings and the room phone.
   ScenarioVideo video;
+  ScenarioAudio audio;
   ScenarioAudioDiagTest audioDiagTest;
   ScenarioFaceCount faceCount;
   std::vector<ScenarioRecording> recordings;

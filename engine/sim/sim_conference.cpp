@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_engine.h"
 
 namespace engine::sim {
@@ -14,7 +13,6 @@ SimConference::SimConference(SimEngine& engine) : engine_(engine) {
 
 void SimConference::reset() {
   waiting_ = SimMeetingItem{};
-  muteInitialAudio_ = false;
   silentModeCapability_ = false;
 }
 
@@ -67,9 +65,5 @@ int32_t SimConference::SendDTMF(uint32_t userId, const Kit::CString& keys) {
   engine_.record_.dtmfSent.emplace_back(userId, keys);
   return 1;
 }
-
-int32_t SimConference::IsReadyForAudioDiagTest() { return engine_.audioDiagTest().ready() ? 1 : 0; }
-
-IKitAudioDiagTestController* SimConference::GetAudioDiagTestController() { return &engine_.audioDiagTest(); }
 
 }  // namespace engine::sim

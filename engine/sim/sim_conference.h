@@ -22,13 +22,13 @@ class SimConfUser : public IKitUser {
   bool callIn_;
 };
 
-// The conference module of the simulated engine: its context, status object, audio API and the
+// The conference module of the simulated engine: its context, status object, dial tones and the
 // participants of the meeting in progress (the room itself and one telephone participant).
 //
 // Once a meeting is ready the room may wait for its host (the scenario meeting's
 // waitForHostSeconds, with hostInAnotherMeeting) and in its waiting room (waitingRoomSeconds); the
 // context answers from the time since the meeting became ready.
-class SimConference : public IKitConfContext, public IKitConfStatus, public IKitAudioAPI {
+class SimConference : public IKitConfContext, public IKitConfStatus {
  public:
   static constexpr uint32_t kRoomUserId = 16778240;
   static constexpr uint32_t kPhoneUserId = 16779264;
@@ -45,12 +45,8 @@ class SimConference : public IKitConfContext, public IKitConfStatus, public IKit
   bool IsInSilentMode() override;
   // IKitConfStatus
   int32_t SendDTMFKey(char16_t key, uint32_t userId) override;
-  // IKitAudioAPI
-  int32_t SendDTMF(uint32_t userId, const Kit::CString& keys) override;
-  void SetMuteConfInitialSelfAudio(bool mute) override { muteInitialAudio_ = mute; }
-  bool GetMuteConfInitialSelfAudio(int32_t) override { return muteInitialAudio_; }
-  int32_t IsReadyForAudioDiagTest() override;
-  IKitAudioDiagTestController* GetAudioDiagTestController() override;
+  // Dial tones sent through the audio API (SimAudio::SendDTMF).
+  int32_t SendDTMF(uint32_t userId, const Kit::CString& keys);
 
  private:
   bool inMeeting() const;
@@ -62,7 +58,6 @@ class SimConference : public IKitConfContext, public IKitConfStatus, public IKit
   SimEngine& engine_;
   std::map<uint32_t, std::unique_ptr<SimConfUser>> users_;
   SimMeetingItem waiting_;
-  bool muteInitialAudio_ = false;
   bool silentModeCapability_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
@@ -71,6 +72,7 @@ SimEngine::SimEngine(Scenario scenario)
       conference_(std::make_unique<SimConference>(*this)),
       webService_(std::make_unique<SimWebService>()),
       video_(std::make_unique<SimVideo>(*this)),
+      audio_(std::make_unique<SimAudio>(*this)),
       audioDiagTest_(std::make_unique<SimAudioDiagTest>(*this)),
       recording_(std::make_unique<SimRecording>(*this)),
       sip_(std::make_unique<SimSipCall>(*this)) {
@@ -114,6 +116,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   favoriteMgr_->reset(scenario_.contacts);
   conference_->reset();
   video_->reset(scenario_.video, scenario_.faceCount);
+  audio_->reset(scenario_.audio);
   audioDiagTest_->reset(scenario_.audioDiagTest);
   recording_->reset(scenario_.recordings);
   sip_->reset(scenario_.sip);
@@ -224,6 +227,27 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     video_->addCamera(event.deviceId, event.deviceName);
   } else if (event.type == "cameraRemoved") {
     video_->removeCamera(event.deviceId);
+  } else if (event.type == "microphoneAdded" || event.type == "speakerAdded") {
+    ScenarioAudioDevice device;
+    device.id = event.deviceId;
+    device.name = event.deviceName;
+    device.bluetooth = event.bluetooth;
+    device.display = event.display;
+    if (event.type == "microphoneAdded") {
+      audio_->addMicrophone(device);
+    } else {
+      audio_->addSpeaker(device);
+    }
+  } else if (event.type == "microphoneRemoved") {
+    audio_->removeMicrophone(event.deviceId);
+  } else if (event.type == "speakerRemoved") {
+    audio_->removeSpeaker(event.deviceId);
+  } else if (event.type == "deviceFault") {
+    if (event.deviceKind == "camera") {
+      video_->failSelected();
+    } else {
+      audio_->failSelected(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
+    }
   } else if (event.type == "sipIncomingCall") {
     sip_->incomingCall(event.from, event.fromName);
   }

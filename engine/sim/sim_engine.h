@@ -30,6 +30,7 @@ class SimFBAuthHelper;
 class SimConference;
 class SimWebService;
 class SimVideo;
+class SimAudio;
 class SimAudioDiagTest;
 class SimRecording;
 class SimSipCall;
@@ -112,6 +113,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // The engine's media, recording and SIP parts, for tests and the host stand-in to drive and read.
   SimConference& conference() { return *conference_; }
   SimVideo& video() { return *video_; }
+  SimAudio& audio() { return *audio_; }
   SimAudioDiagTest& audioDiagTest() { return *audioDiagTest_; }
   SimRecording& recording() { return *recording_; }
   SimSipCall& sip() { return *sip_; }
@@ -291,6 +293,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IKitAudioAPI* GetAudioAPI() override;
   IKitVideoAPI* GetVideoAPI() override;
   IKitRecordAPI* GetRecordAPI() override;
+  IKitCaptureCardAPI* GetCaptureCardAPI() override;
   IKitConfContext* GetConfContext() override;
   IKitConfStatus* GetConfStatus() override;
   IKitUser* GetUserByID(uint32_t userId) override;
@@ -368,6 +371,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   std::unique_ptr<SimConference> conference_;
   std::unique_ptr<SimWebService> webService_;
   std::unique_ptr<SimVideo> video_;
+  std::unique_ptr<SimAudio> audio_;
   std::unique_ptr<SimAudioDiagTest> audioDiagTest_;
   std::unique_ptr<SimRecording> recording_;
   std::unique_ptr<SimSipCall> sip_;

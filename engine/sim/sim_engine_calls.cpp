@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_engine.h"
@@ -293,11 +294,12 @@ void SimEngine::StartScheduleConfirm(int64_t meetingNumber, bool join) {
 
 // --- IKitConfMgrAPI ---
 
-IKitAudioAPI* SimEngine::GetAudioAPI() { return conference_.get(); }
+IKitAudioAPI* SimEngine::GetAudioAPI() { return audio_.get(); }
 IKitConfContext* SimEngine::GetConfContext() { return conference_.get(); }
 IKitConfStatus* SimEngine::GetConfStatus() { return conference_.get(); }
 IKitUser* SimEngine::GetUserByID(uint32_t userId) { return conference_->user(userId); }
 IKitVideoAPI* SimEngine::GetVideoAPI() { return video_.get(); }
+IKitCaptureCardAPI* SimEngine::GetCaptureCardAPI() { return video_.get(); }
 IKitRecordAPI* SimEngine::GetRecordAPI() { return recording_.get(); }
 // The room can start its video only with a camera to send.
 bool SimEngine::CanUnmuteMyVideo() { return video_->hasSelectedCamera(); }

@@ -14,6 +14,7 @@ namespace {
 constexpr DEVICE_CMD kCameraStatus = 3;
 constexpr int32_t kCameraArrived = 1;
 constexpr int32_t kCameraRemoved = 12;
+constexpr int32_t kCameraFault = 2;
 // Mirror effects of the room's own video.
 constexpr int32_t kMirrored = 0;
 constexpr int32_t kNotMirrored = 3;
@@ -143,6 +144,16 @@ void SimVideo::removeCamera(const std::string& id) {
   if (selected_ == id) selected_.clear();  // until the room asks the engine to check again
   LOG_INFO_LINE << "[SimEngine] camera " << id << " removed";
   reportCameraStatus(kCameraRemoved);
+}
+
+void SimVideo::failSelected() {
+  if (selected()) reportCameraStatus(kCameraFault);
+}
+
+int32_t SimVideo::IsCameraUsedAsCaptureCard(const char* deviceId, uint32_t length) {
+  if (!deviceId || length == 0) return 0;
+  const Camera* camera = find(std::string(deviceId, length));
+  return camera && camera->info.captureCard ? 1 : 0;
 }
 
 bool SimVideo::GetCameraList(std::vector<MediaDevice>& cameras) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/conf_api.h"
 #include "engine/api/video_api.h"
 #include "engine/sim/scenario.h"
 
@@ -52,7 +53,7 @@ class SimFaceCountMgr : public IKitFaceCountMgr {
 // The video API of the simulated engine: the scenario's cameras (the first one selected at start),
 // their presets and intelligent framing, display names, cameras coming and going, the mirror effect
 // and the initial video state of the room's own video, and the face-count manager.
-class SimVideo : public IKitVideoAPI {
+class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
  public:
   explicit SimVideo(SimEngine& engine);
   ~SimVideo() override;
@@ -61,6 +62,8 @@ class SimVideo : public IKitVideoAPI {
   // --- The outside world: a camera is plugged in or taken away; the device sink hears of it ---
   void addCamera(const std::string& id, const std::string& name);
   void removeCamera(const std::string& id);
+  // The selected camera fails: reported as camera status 2.
+  void failSelected();
 
   // --- State, for tests and the engine's other parts ---
   bool hasSelectedCamera() const { return !selected_.empty(); }
@@ -87,6 +90,8 @@ class SimVideo : public IKitVideoAPI {
   bool GetMuteConfInitialSelfVideo(int32_t) override { return muteInitialVideo_; }
   int32_t GetDualMonitorCapacity(int32_t& level, int32_t& dualMonitor, int32_t) override;
   IKitFaceCountMgr* GetFaceCountMgr() override;
+  // IKitCaptureCardAPI: the scenario's cameras marked captureCard.
+  int32_t IsCameraUsedAsCaptureCard(const char* deviceId, uint32_t length) override;
 
  private:
   struct Camera {

@@ -1,0 +1,456 @@
+#include "engine/sim/sim_audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_audio_diag_test.h"
+#include "engine/sim/sim_conference.h"
+#include "engine/sim/sim_engine.h"
+#include "platform/commonkit/logging.h"
+
+namespace engine::sim {
+
+namespace {
+
+constexpr float kMaxVolume = 100;
+constexpr int32_t kMaxPickUpRange = 2;
+// Query 0 of QueryDeviceInfo: whether a speaker belonged to a display.
+constexpr int32_t kQueryDisplaySpeaker = 0;
+
+}  // namespace
+
+void SimAudio::reset(const ScenarioAudio& audio) {
+  config_ = audio;
+  mics_.clear();
+  speakers_.clear();
+  for (const auto& m : audio.microphones) mics_.push_back(Device{m});
+  for (const auto& s : audio.speakers) speakers_.push_back(Device{s});
+  selectedMic_ = mics_.empty() ? std::string() : mics_.front().info.id;
+  selectedSpeaker_ = speakers_.empty() ? std::string() : speakers_.front().info.id;
+  removedMic_.clear();
+  removedSpeaker_.clear();
+  removedSpeakerDisplay_ = false;
+  micOpen_ = speakerOpen_ = true;
+  micReleases_ = speakerReleases_ = 0;
+  micVolume_ = std::clamp(audio.microphoneVolume, 0.0f, kMaxVolume);
+  speakerVolume_ = std::clamp(audio.speakerVolume, 0.0f, kMaxVolume);
+  agc_ = true;
+  hrr_ = false;
+  aec_ = sapAec_ = true;
+  noiseMode_ = kNoiseSuppressionOn;
+  pickUp_ = 1;
+  sounds_.clear();
+  playHistory_.clear();
+  micTest_ = MicTest{};
+  ++levelGeneration_;
+  levelsRunning_ = false;
+  selectedChecks_ = 0;
+  usbExtenders_.clear();
+  muteInitialAudio_ = false;
+}
+
+SimAudio::Device* SimAudio::find(Devices& devices, const std::string& id) {
+  if (id.empty()) return nullptr;
+  auto it = std::find_if(devices.begin(), devices.end(), [&](const Device& d) { return d.info.id == id; });
+  return it == devices.end() ? nullptr : &*it;
+}
+
+void SimAudio::report(DEVICE_CMD cmd, int32_t value, int64_t handle) {
+  engine_.runLater(0, [this, cmd, value, handle] {
+    if (IKitDeviceUIAPI* sink = engine_.deviceUISink()) sink->OnDeviceStatusChanged(cmd, value, handle);
+  });
+}
+
+// --- Devices coming and going ---
+
+void SimAudio::add(Devices& devices, std::string& selected, DEVICE_CMD cmd, const ScenarioAudioDevice& device) {
+  if (device.id.empty() || find(devices, device.id)) return;
+  ScenarioAudioDevice copy = device;
+  if (copy.name.empty()) copy.name = copy.id;
+  const bool first = devices.empty();
+  devices.push_back(Device{copy});
+  LOG_INFO_LINE << "[SimEngine] audio device " << copy.id << " arrived";
+  report(cmd, first ? kStatusAppeared : kStatusListChanged);
+  if (selected.empty()) {
+    selected = copy.id;
+    if (cmd == kMicrophoneStatus) report(kSelectedMicrophoneChanged, 0);
+  }
+}
+
+bool SimAudio::remove(Devices& devices, std::string& selected, std::string& removed, DEVICE_CMD cmd,
+                      const std::string& id) {
+  auto it = std::find_if(devices.begin(), devices.end(), [&](const Device& d) { return d.info.id == id; });
+  if (it == devices.end()) return false;
+  devices.erase(it);
+  removed = id;
+  LOG_INFO_LINE << "[SimEngine] audio device " << id << " removed";
+  if (devices.empty()) {
+    selected.clear();
+    report(cmd, kStatusNone);
+  } else if (selected == id) {
+    selected = devices.front().info.id;
+    report(cmd, kStatusSelectedRemoved);
+    if (cmd == kMicrophoneStatus) report(kSelectedMicrophoneChanged, 0);
+  } else {
+    report(cmd, kStatusListChanged);
+  }
+  return true;
+}
+
+void SimAudio::addMicrophone(const ScenarioAudioDevice& device) { add(mics_, selectedMic_, kMicrophoneStatus, device); }
+
+void SimAudio::removeMicrophone(const std::string& id) {
+  if (micTest_.running && micTest_.deviceId == id) StopMicTest();
+  remove(mics_, selectedMic_, removedMic_, kMicrophoneStatus, id);
+}
+
+void SimAudio::addSpeaker(const ScenarioAudioDevice& device) { add(speakers_, selectedSpeaker_, kSpeakerStatus, device); }
+
+void SimAudio::removeSpeaker(const std::string& id) {
+  const Device* device = find(speakers_, id);
+  const bool display = device && device->info.display;
+  if (remove(speakers_, selectedSpeaker_, removedSpeaker_, kSpeakerStatus, id)) removedSpeakerDisplay_ = display;
+}
+
+void SimAudio::failSelected(int32_t kind) {
+  Device* device = kind == kMicrophone ? find(mics_, selectedMic_) : find(speakers_, selectedSpeaker_);
+  if (!device) return;
+  device->healthy = false;
+  report(kind == kMicrophone ? kMicrophoneStatus : kSpeakerStatus, kStatusFault);
+}
+
+void SimAudio::changeSpeakerVolumeFromDevice(float volume) {
+  speakerVolume_ = std::clamp(volume, 0.0f, kMaxVolume);
+  report(kSpeakerVolumeChanged, 0);
+}
+
+// --- Lists and selection ---
+
+bool SimAudio::fillList(const Devices& devices, const std::string& selected, std::vector<MediaDevice>& out) {
+  out.clear();
+  for (const auto& d : devices) {
+    MediaDevice device;
+    device.deviceId = d.info.id;
+    device.deviceName = d.info.name;
+    device.isSelected = d.info.id == selected ? 1 : 0;
+    device.isCombinedDevice = d.info.combinedCount > 1 ? 1 : 0;
+    device.combinedDeviceCount = d.info.combinedCount;
+    out.push_back(std::move(device));
+  }
+  return true;
+}
+
+bool SimAudio::GetMicrophoneList(std::vector<MediaDevice>& microphones) {
+  return fillList(mics_, selectedMic_, microphones);
+}
+
+bool SimAudio::GetSpeakerList(std::vector<MediaDevice>& speakers) {
+  return fillList(speakers_, selectedSpeaker_, speakers);
+}
+
+int32_t SimAudio::SelectMicrophone(const Kit::CString& deviceId, const Kit::CString&, int32_t) {
+  Device* device = find(mics_, deviceId);
+  if (!device) return 0;
+  const bool changed = selectedMic_ != deviceId;
+  selectedMic_ = deviceId;
+  device->healthy = true;
+  micOpen_ = true;
+  if (changed) report(kSelectedMicrophoneChanged, 0);
+  return 1;
+}
+
+int32_t SimAudio::SelectSpeaker(const Kit::CString& deviceId, const Kit::CString&, int32_t) {
+  Device* device = find(speakers_, deviceId);
+  if (!device) return 0;
+  selectedSpeaker_ = deviceId;
+  device->healthy = true;
+  speakerOpen_ = true;
+  return 1;
+}
+
+int32_t SimAudio::ReleaseSelectedMicrophone() {
+  if (selectedMic_.empty()) return 0;
+  micOpen_ = false;
+  ++micReleases_;
+  return 1;
+}
+
+int32_t SimAudio::ReleaseSelectedSpeaker() {
+  if (selectedSpeaker_.empty()) return 0;
+  speakerOpen_ = false;
+  ++speakerReleases_;
+  return 1;
+}
+
+int32_t SimAudio::IsSelectedDeviceHealthy(int32_t kind) {
+  const Device* device = kind == kMicrophone ? find(mics_, selectedMic_) : find(speakers_, selectedSpeaker_);
+  return device && device->healthy ? 1 : 0;
+}
+
+int32_t SimAudio::IsMicrophoneBluetooth(int32_t) {
+  const Device* device = find(mics_, selectedMic_);
+  return device && device->info.bluetooth ? 1 : 0;
+}
+
+int32_t SimAudio::IsSpeakerBluetooth(int32_t) {
+  const Device* device = find(speakers_, selectedSpeaker_);
+  return device && device->info.bluetooth ? 1 : 0;
+}
+
+int32_t SimAudio::QueryDeviceInfo(int32_t query, const Kit::CString& deviceId, int32_t& value) {
+  if (query != kQueryDisplaySpeaker || deviceId.empty()) return 0;
+  if (const Device* device = find(speakers_, deviceId)) {
+    value = device->info.display ? 1 : 0;
+    return 1;
+  }
+  if (deviceId == removedSpeaker_) {
+    value = removedSpeakerDisplay_ ? 1 : 0;
+    return 1;
+  }
+  return 0;
+}
+
+int32_t SimAudio::CheckSelectedDevice(int32_t kind, const Kit::CString&) {
+  ++selectedChecks_;
+  return (kind == kMicrophone ? find(mics_, selectedMic_) : find(speakers_, selectedSpeaker_)) ? 1 : 0;
+}
+
+// --- Volumes ---
+
+int32_t SimAudio::IsVolumeAdjustable(int32_t kind, int32_t& adjustable) {
+  const Device* device = kind == kMicrophone ? find(mics_, selectedMic_) : find(speakers_, selectedSpeaker_);
+  if (!device) return 0;
+  adjustable = device->info.volumeControl ? 1 : 0;
+  return 1;
+}
+
+int32_t SimAudio::SetMicrophoneVolume(float volume) {
+  const Device* device = find(mics_, selectedMic_);
+  if (!device || !device->info.volumeControl || !std::isfinite(volume) || volume < 0 || volume > kMaxVolume) return 0;
+  micVolume_ = volume;
+  micOpen_ = true;
+  return 1;
+}
+
+int32_t SimAudio::SetSpeakerVolume(float volume) {
+  const Device* device = find(speakers_, selectedSpeaker_);
+  if (!device || !device->info.volumeControl || !std::isfinite(volume) || volume < 0 || volume > kMaxVolume) return 0;
+  const bool changed = volume != speakerVolume_;
+  speakerVolume_ = volume;
+  speakerOpen_ = true;
+  if (changed) {
+    engine_.runLater(0, [this, volume] {
+      if (IKitDeviceUIAPI* sink = engine_.deviceUISink()) {
+        sink->OnVolumeChange(static_cast<int32_t>(std::lround(volume)), kSpeaker);
+      }
+    });
+  }
+  return 1;
+}
+
+float SimAudio::GetMicrophoneVolume(int32_t) { return find(mics_, selectedMic_) ? micVolume_ : 0; }
+
+float SimAudio::GetSpeakerVolume(int32_t) { return find(speakers_, selectedSpeaker_) ? speakerVolume_ : 0; }
+
+// --- Audio processing ---
+
+int32_t SimAudio::EnableAGC(bool enable, int32_t) {
+  agc_ = enable;
+  return 1;
+}
+
+int32_t SimAudio::GetAGC(bool& enabled) {
+  enabled = agc_;
+  return 1;
+}
+
+int32_t SimAudio::EnableHighReverberation(bool enable) {
+  hrr_ = enable;
+  return 1;
+}
+
+int32_t SimAudio::GetHighReverberation(bool& enabled) {
+  enabled = hrr_;
+  return 1;
+}
+
+int32_t SimAudio::EnableAEC(bool enable) {
+  aec_ = enable;
+  return 1;
+}
+
+int32_t SimAudio::EnableSAPAEC(bool enable) {
+  sapAec_ = enable;
+  aec_ = enable;
+  return 1;
+}
+
+int32_t SimAudio::GetAEC(int32_t& enabled) {
+  enabled = aec_ ? 1 : 0;
+  return 1;
+}
+
+int32_t SimAudio::GetNoiseSuppression(bool& enabled) {
+  enabled = noiseMode_ == kNoiseSuppressionOn;
+  return 1;
+}
+
+int32_t SimAudio::GetHighPassFilter(bool& enabled) {
+  enabled = true;
+  return 1;
+}
+
+int32_t SimAudio::IsAudioParamsAvailable(bool& available) {
+  available = config_.audioParams && find(mics_, selectedMic_);
+  return 1;
+}
+
+int32_t SimAudio::SetNoiseSuppressionMode(int32_t mode) {
+  if (!config_.audioParams || (mode != kNoiseSuppressionOff && mode != kNoiseSuppressionOn)) return 0;
+  noiseMode_ = mode;
+  return 1;
+}
+
+int32_t SimAudio::GetNoiseSuppressionMode(int32_t& mode) {
+  if (!config_.audioParams) return 0;
+  mode = noiseMode_;
+  return 1;
+}
+
+int32_t SimAudio::SetMicPickUpRange(int32_t range) {
+  if (!config_.audioParams || range < 0 || range > kMaxPickUpRange) return 0;
+  pickUp_ = range;
+  return 1;
+}
+
+int32_t SimAudio::GetMicPickUpRange(int32_t& range) {
+  if (!config_.audioParams) return 0;
+  range = pickUp_;
+  return 1;
+}
+
+// --- Sounds and levels ---
+
+int64_t SimAudio::soundMs(int32_t kind) const {
+  switch (kind) {
+    case kPlayRing:
+    case kPlayRingBack:
+      return config_.ringMs;
+    case kPlayTouchTone:
+      return config_.toneMs;
+    default:
+      return config_.speakerTestMs;
+  }
+}
+
+int32_t SimAudio::PlaySound(const Kit::CString& text, uint32_t& handle, int32_t kind) {
+  if (!find(speakers_, selectedSpeaker_)) return 0;
+  speakerOpen_ = true;
+  handle = nextHandle_++;
+  if (nextHandle_ == 0xFFFFFFFFu) nextHandle_ = 1;
+  sounds_[handle] = Sound{kind, text};
+  playHistory_.emplace_back(kind, text);
+  const uint32_t h = handle;
+  engine_.runLater(soundMs(kind), [this, h] {
+    if (sounds_.erase(h) == 0) return;  // stopped meanwhile: a stopped sound reports nothing
+    if (IKitDeviceUIAPI* sink = engine_.deviceUISink()) sink->OnDeviceStatusChanged(kSoundStatus, kSoundFinished, h);
+  });
+  if (kind == kPlaySpeakerTest) startLevels();
+  return 1;
+}
+
+int32_t SimAudio::StopSound(uint32_t handle) { return sounds_.erase(handle) ? 1 : 0; }
+
+int32_t SimAudio::StartMicTest(const Kit::CString& deviceId, int32_t mode) {
+  const std::string id = deviceId.empty() ? selectedMic_ : std::string(deviceId);
+  if (!find(mics_, id)) return 0;
+  micTest_ = MicTest{true, id, mode, false, 0, false};
+  micOpen_ = true;
+  startLevels();
+  return 1;
+}
+
+int32_t SimAudio::StopMicTest() {
+  if (!micTest_.running) return 0;
+  micTest_.running = false;
+  micTest_.recording = false;
+  return 1;
+}
+
+int32_t SimAudio::SetMicTestRecording(int32_t on) {
+  if (!micTest_.running) return 0;
+  if (on && !micTest_.recording) micTest_.recordedMs = 0;
+  micTest_.recording = on != 0;
+  return 1;
+}
+
+int32_t SimAudio::PlayMicTestRecording(uint32_t& handle) {
+  if (micTest_.recordedMs <= 0 || !find(speakers_, selectedSpeaker_)) return 0;
+  handle = nextHandle_++;
+  sounds_[handle] = Sound{kPlaySpeakerTest, "recording"};
+  playHistory_.emplace_back(kPlaySpeakerTest, "recording");
+  const uint32_t h = handle;
+  engine_.runLater(micTest_.recordedMs, [this, h] {
+    if (sounds_.erase(h) == 0) return;
+    if (IKitDeviceUIAPI* sink = engine_.deviceUISink()) sink->OnDeviceStatusChanged(kSoundStatus, kSoundFinished, h);
+  });
+  return 1;
+}
+
+int32_t SimAudio::levelAt(const Device* device, float volume) {
+  if (!device) return 0;
+  return static_cast<int32_t>(std::lround(device->info.level * volume / kMaxVolume));
+}
+
+void SimAudio::startLevels() {
+  if (levelsRunning_) return;
+  levelsRunning_ = true;
+  const uint64_t generation = ++levelGeneration_;
+  engine_.runLater(kLevelIntervalMs, [this, generation] { levelTick(generation); });
+}
+
+void SimAudio::levelTick(uint64_t generation) {
+  if (generation != levelGeneration_) return;
+  IKitDeviceUIAPI* sink = engine_.deviceUISink();
+  bool active = false;
+  if (micTest_.running) {
+    active = true;
+    const int32_t level = levelAt(find(mics_, micTest_.deviceId), micVolume_);
+    if (micTest_.recording) micTest_.recordedMs += kLevelIntervalMs;
+    if (sink && micTest_.mode == 1) sink->ShowMyAudioLevel(level, 0, kMicrophone);
+    if (sink && !micTest_.voiceReported) {
+      micTest_.voiceReported = true;
+      sink->OnDeviceStatusChanged(kVoiceDetected, level > 0 ? 1 : 0, 0);
+    }
+  }
+  const bool speakerTest = std::any_of(sounds_.begin(), sounds_.end(),
+                                       [](const auto& s) { return s.second.kind == kPlaySpeakerTest; });
+  if (speakerTest) {
+    active = true;
+    if (sink) sink->ShowMyAudioLevel(levelAt(find(speakers_, selectedSpeaker_), speakerVolume_), 0, kSpeaker);
+  }
+  if (!active) {
+    levelsRunning_ = false;
+    return;
+  }
+  engine_.runLater(kLevelIntervalMs, [this, generation] { levelTick(generation); });
+}
+
+// --- Options, meetings and the diagnostic test ---
+
+int32_t SimAudio::SetAudioOption(int32_t option, const std::vector<std::pair<uint16_t, uint16_t>>& pairs) {
+  if (option != kOptionUsbExtenders) return 0;
+  usbExtenders_ = pairs;
+  return 1;
+}
+
+int32_t SimAudio::SendDTMF(uint32_t userId, const Kit::CString& keys) {
+  return engine_.conference().SendDTMF(userId, keys);
+}
+
+int32_t SimAudio::IsReadyForAudioDiagTest() { return engine_.audioDiagTest().ready() ? 1 : 0; }
+
+IKitAudioDiagTestController* SimAudio::GetAudioDiagTestController() { return &engine_.audioDiagTest(); }
+
+}  // namespace engine::sim
