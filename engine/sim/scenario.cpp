@@ -438,9 +438,9 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {
-      "invitation", "settingsChange",    "appEvent",    "meetingListChanged", "localAddress",
-      "signOut",    "backgroundPicture", "cameraAdded", "cameraRemoved",      "sipIncomingCall",
-      "microphoneAdded", "microphoneRemoved", "speakerAdded", "speakerRemoved", "deviceFault"};
+      "invitation",      "settingsChange",    "appEvent",     "meetingListChanged", "localAddress",
+      "signOut",         "backgroundPicture", "cameraAdded",  "cameraRemoved",      "sipIncomingCall",
+      "microphoneAdded", "microphoneRemoved", "speakerAdded", "speakerRemoved",     "deviceFault"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {

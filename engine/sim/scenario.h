@@ -90,10 +90,10 @@ struct ScenarioAudioDevice {
   std::string id;
   std::string name;
   bool bluetooth = false;
-  bool display = false;           // speakers: the speaker of a display (a television)
-  int32_t combinedCount = 0;      // microphones: above 1 for several microphones acting as one
-  bool volumeControl = true;      // the device has a volume the engine can set
-  int32_t level = 50;             // the level it reports at full volume, 0 to 100
+  bool display = false;       // speakers: the speaker of a display (a television)
+  int32_t combinedCount = 0;  // microphones: above 1 for several microphones acting as one
+  bool volumeControl = true;  // the device has a volume the engine can set
+  int32_t level = 50;         // the level it reports at full volume, 0 to 100
 };
 
 // The room's audio devices (the first of each kind selected at start) and the engine's audio
@@ -103,7 +103,7 @@ struct ScenarioAudio {
   std::vector<ScenarioAudioDevice> speakers{{"sim-speaker-1", "Room Speaker"}};
   float microphoneVolume = 60;
   float speakerVolume = 60;
-  bool audioParams = true;      // noise suppression and pick-up range can be used
+  bool audioParams = true;       // noise suppression and pick-up range can be used
   int64_t speakerTestMs = 3000;  // how long the speaker test sound plays
   int64_t ringMs = 4000;         // how long one ring or ring-back tone plays
   int64_t toneMs = 300;          // how long a touch tone plays

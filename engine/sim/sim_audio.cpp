@@ -105,7 +105,9 @@ void SimAudio::removeMicrophone(const std::string& id) {
   remove(mics_, selectedMic_, removedMic_, kMicrophoneStatus, id);
 }
 
-void SimAudio::addSpeaker(const ScenarioAudioDevice& device) { add(speakers_, selectedSpeaker_, kSpeakerStatus, device); }
+void SimAudio::addSpeaker(const ScenarioAudioDevice& device) {
+  add(speakers_, selectedSpeaker_, kSpeakerStatus, device);
+}
 
 void SimAudio::removeSpeaker(const std::string& id) {
   const Device* device = find(speakers_, id);
@@ -424,8 +426,8 @@ void SimAudio::levelTick(uint64_t generation) {
       sink->OnDeviceStatusChanged(kVoiceDetected, level > 0 ? 1 : 0, 0);
     }
   }
-  const bool speakerTest = std::any_of(sounds_.begin(), sounds_.end(),
-                                       [](const auto& s) { return s.second.kind == kPlaySpeakerTest; });
+  const bool speakerTest =
+      std::any_of(sounds_.begin(), sounds_.end(), [](const auto& s) { return s.second.kind == kPlaySpeakerTest; });
   if (speakerTest) {
     active = true;
     if (sink) sink->ShowMyAudioLevel(levelAt(find(speakers_, selectedSpeaker_), speakerVolume_), 0, kSpeaker);

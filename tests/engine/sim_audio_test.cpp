@@ -18,9 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using engine::sim::SimAudio;
 using engine::test::SimEngineTest;
-using testing::ElementsAre;
 using testing::Contains;
 using testing::Each;
+using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::StartsWith;
 
@@ -158,9 +158,8 @@ TEST_F(SimAudioTest, EverySoundEndsAfterItsKindsTimeWithItsHandleUnlessStopped) 
 
   run(22000ms);
   EXPECT_THAT(log_.take(), ElementsAre("cmd 0 1 h" + std::to_string(ring)));
-  EXPECT_THAT(engine_.audio().playHistory(),
-              ElementsAre(std::pair{0, std::string("spk-ceiling")}, std::pair{1, std::string()},
-                          std::pair{7, std::string()}));
+  EXPECT_THAT(engine_.audio().playHistory(), ElementsAre(std::pair{0, std::string("spk-ceiling")},
+                                                         std::pair{1, std::string()}, std::pair{7, std::string()}));
 }
 
 TEST_F(SimAudioTest, MicrophoneLevelsFollowTheVolumeAndAtZeroTheMicrophoneIsSilent) {
@@ -265,8 +264,8 @@ TEST_F(SimAudioTest, ReleasesAndChecksAreCountedAndUseOpensTheDeviceAgain) {
 TEST_F(SimAudioTest, AFaultWithoutAKnownKindIsRefused) {
   engine::sim::Scenario s;
   std::string error;
-  EXPECT_FALSE(engine::sim::parseScenario(R"({"events": [{"at": 1, "type": "deviceFault", "kind": "printer"}]})", s,
-                                          &error));
+  EXPECT_FALSE(
+      engine::sim::parseScenario(R"({"events": [{"at": 1, "type": "deviceFault", "kind": "printer"}]})", s, &error));
   EXPECT_NE(error.find("kind"), std::string::npos) << error;
   EXPECT_FALSE(engine::sim::parseScenario(R"({"audio": {"speakers": [{"name": "no id"}]}})", s, &error));
   EXPECT_FALSE(engine::sim::parseScenario(R"({"audio": {"speakerVolume": 140}})", s, &error));
