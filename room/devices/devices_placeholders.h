@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,46 @@ class JRHdmiDevicePluginHelper {
   bool hdmiDataReady = false;
   bool autoHdmiSharing = false;
 };
+
+namespace room {
+
+// Objects the device manager holds that are not built yet: the echo-cancellation choice, the USB
+// extender audio solution and the controller's microphone record test. Each answers what a missing
+// object answers: nothing is done, and an operation asked to act answers NO.
+class JRAudioAECStatusHelper {
+ public:
+  void cleanup() {}
+  void onDovaBoxLoginFinshed() {}
+  void onDovaBoxLogoutFinshed() {}
+  void onSetDefaultSpeaker() {}
+  void onSetDefaultMicrophone() {}
+  void onMicStatusChanged(int32_t) {}
+  void onSpeakerStatusChanged(int32_t) {}
+  void updateMicrophoneSettings2Device() {}
+  bool isAECEnabled() const { return false; }
+  bool enableMicrophoneAEC(bool) { return false; }
+};
+
+class JRUsbExtenderAudioSolutionHelper {
+ public:
+  void cleanup() {}
+  void onDovaBoxLoginFinshed() {}
+  void onDovaBoxLogoutFinshed() {}
+};
+
+class JRMicRecordingTestHelper {
+ public:
+  static constexpr int32_t kIdle = 1;
+  void cleanup() {}
+  bool onReceivedTestCmd(int32_t, const std::string&) { return false; }
+  void onPlayingStatusChange(uint32_t) {}
+  void onSelectedMicChange() {}
+  void onMicHasVoice(uint32_t) {}
+  bool isTestingMicrophoneRecord() const { return false; }
+  int32_t testMicStatus() const { return kIdle; }
+};
+
+}  // namespace room
 
 // One room profile of the web portal.
 class JRRoomsProfilesItem {
