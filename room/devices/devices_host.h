@@ -27,9 +27,14 @@ class IKitConfMgrAPI;
 
 namespace room {
 
+class JPRoomDeviceHelper;
+
 class JRDevicesHost {
  public:
   virtual ~JRDevicesHost() = default;
+
+  // --- The device manager, which the controller link owns; null before it exists and after ---
+  virtual JPRoomDeviceHelper* deviceHelper() { return nullptr; }
 
   // --- The engine ---
   // The engine's conference interface, which hands out the audio, video and capture-card
@@ -49,6 +54,8 @@ class JRDevicesHost {
   // A speaker test ended (ended YES, volume 0) or reports its level (ended NO).
   virtual void notifyTestSpeakerEnded(bool /*ended*/, int32_t /*volume*/) {}
   virtual void notifyCameraIntelligentDova(bool /*enabled*/) {}
+  // The level of the microphone under a controller's test.
+  virtual void notifyTestMicVolume(int32_t /*level*/) {}
 
   // --- The controller link ---
   virtual bool hasControllerConnected() { return false; }
@@ -79,7 +86,21 @@ class JRDevicesHost {
   virtual void updateCameraWarnings() {}
   virtual void checkAndShowWarningForAllDefaultDevices() {}
 
+  // --- The room warnings (device types 0 microphone, 1 speaker, 2 camera) ---
+  virtual void reportDeviceNotFound(int32_t /*type*/, bool /*notFound*/) {}
+  virtual void reportDeviceSelectedRemoved(int32_t /*type*/, const std::string& /*defaultName*/) {}
+  virtual void reportErrorOfDevice(int32_t /*type*/, int32_t /*event*/) {}
+  virtual void reportNoCallbackOfDevice(int32_t /*type*/) {}
+  virtual void clearNoCallBackWarning(int32_t /*type*/) {}
+  virtual void reportDeviceHasBluetoothIssue(int32_t /*type*/, bool /*issue*/) {}
+  virtual void reportRoboticAudioIssueOfDevice(int32_t /*type*/) {}
+  virtual void reportAudioDiagTestStatus(bool /*passed*/) {}
+
   // --- The health report ---
+  virtual void reportNoMicrophone(bool /*none*/) {}
+  virtual void reportNoSpeaker(bool /*none*/) {}
+  virtual void reportNoCamera(bool /*none*/) {}
+  virtual void reportMicNoCallBack(bool /*noCallback*/) {}
   virtual void reportSelectedMicrophoneName(const std::string& /*name*/) {}
   virtual void reportSelectedSpeakerName(const std::string& /*name*/) {}
   virtual void reportSelectedCameraName(const std::string& /*name*/) {}
@@ -89,6 +110,19 @@ class JRDevicesHost {
 
   // --- The peripheral bridge ---
   virtual void updateDefaultMicName(const std::string& /*name*/) {}
+  // Restart the USB speakerphone: a device stopped giving callbacks.
+  virtual void onRestartDevice() {}
+
+  // --- Others the media event hub tells ---
+  // The nightly maintenance: the audio timestamps of a device (0 microphone, 1 speaker) went wrong.
+  virtual void onAudioTimestampIssue(int32_t /*type*/) {}
+  // The host's common-action object: the camera status changed.
+  virtual void onCameraChangedWithResult(int32_t /*status*/) {}
+  // The settings window's audio sink: levels and volumes.
+  virtual void onMicLevelChanged(int32_t /*level*/) {}
+  virtual void onSpeakerLevelChanged(int32_t /*level*/) {}
+  // The room profiles: the device list of a type changed.
+  virtual void onDeviceListUpdate(int32_t /*type*/) {}
 
   // --- The special microphone processing object (the hub's) ---
   virtual bool needsSpecialMicrophoneProcess() { return false; }

@@ -8,34 +8,11 @@
 #include "platform/foundation/dictionary.h"
 #include "room/core/adapters/objects/screen_render_options.h"
 
-// The device objects the room already holds or calls, until media devices and peripherals are
-// built: the shared media object, peripherals, audio-processing defaults, HDMI capture, room
-// profiles and the loader's camera and microphone access object. Each answers what a missing object
+// The device objects the room already holds or calls, until they are built: peripherals,
+// audio-processing defaults, HDMI capture, room profiles, the loader's camera and microphone access
+// object, and the device manager's and media event hub's helpers not built yet. Each answers what a missing object
 // answers and does nothing else; the few values a test steers are plain public fields. Building the
 // subsystem replaces these declarations with the real classes. Everything runs on the main thread.
-
-// The process-wide media object, reached through its shared accessor.
-class JPPTMediaHelper {
- public:
-  // Null until the devices subsystem exists; tests may install an instance.
-  static JPPTMediaHelper* sharedMediaHelper() { return sharedSlot(); }
-  static void setSharedForTesting(JPPTMediaHelper* helper) { sharedSlot() = helper; }
-  void onDovaBoxLoginFinshed() {}
-  void onDovaBoxLogoutFinshed() {}
-  void notifyOnConfReady() {}
-  void resetHandleEventDeviceNoCallback() {}
-  void relayoutForScreenChange() {}
-  void onMainScreenButtonsVisibilityChanged() {}
-  std::optional<std::string> getExclusiveCameraName4Video() { return std::nullopt; }
-  bool cancelAudioDiagTest() { return false; }
-  void checkAndShowWarningForAllDefaultDevices() {}
-
- private:
-  static JPPTMediaHelper*& sharedSlot() {
-    static JPPTMediaHelper* helper = nullptr;
-    return helper;
-  }
-};
 
 class JRDeviceAccessAuthorizationHelper {
  public:
@@ -92,6 +69,33 @@ class JRUsbExtenderAudioSolutionHelper {
   void cleanup() {}
   void onDovaBoxLoginFinshed() {}
   void onDovaBoxLogoutFinshed() {}
+};
+
+// The media event hub's audio diagnostic test and system audio checks.
+class JRAudioDiagTestHelper {
+ public:
+  void cleanup() {}
+  bool isRunningAudioDiagTest() const { return false; }
+  bool isShowingUI() const { return false; }
+  bool cancelAudioDiagTest() { return false; }
+  bool automaticallyStartAudioDiagTest() { return false; }
+  bool manuallyStartAudioDiagTest() { return false; }
+  bool restartSystemOnAudioDiagTestFailed() { return false; }
+  bool uploadAudioDiagTestLog() { return false; }
+  void onSentProblemReport(const std::optional<std::string>&, int32_t) {}
+  void onMainScreenButtonsVisibilityChanged() {}
+  void relayoutForScreenChange() {}
+};
+
+class JRAudioIssueTestingHelper {
+ public:
+  void cleanup() {}
+  bool startTestingMicrophone() { return false; }
+  bool stopTestingMicrophone() { return false; }
+  bool startTestingSpeaker() { return false; }
+  bool stopTestingSpeaker() { return false; }
+  bool isTestingMicrophone() const { return false; }
+  bool isTestingSpeaker() const { return false; }
 };
 
 class JRMicRecordingTestHelper {

@@ -24,6 +24,7 @@ class FakeDevicesHost : public room::JRDevicesHost {
   explicit FakeDevicesHost(IKitConfMgrAPI* conf = nullptr) : conf(conf) {}
 
   IKitConfMgrAPI* conf;
+  room::JPRoomDeviceHelper* devices = nullptr;
   bool controllerConnected = false;
   bool controllerInSettings = false;
   bool aecSettingOnJR = false;
@@ -48,6 +49,7 @@ class FakeDevicesHost : public room::JRDevicesHost {
     return n;
   }
 
+  room::JPRoomDeviceHelper* deviceHelper() override { return devices; }
   IKitConfMgrAPI* confApi() override { return conf; }
   void notifyMediaDeviceUpdate() override { note("notifyMediaDeviceUpdate"); }
   void notifyAllExceptJRCMediaDeviceUpdate() override { note("notifyAllExceptJRCMediaDeviceUpdate"); }
@@ -107,6 +109,37 @@ class FakeDevicesHost : public room::JRDevicesHost {
   }
   void onAECChanged(bool aecDisabled) override { note("onAECChanged " + yes(aecDisabled)); }
   void onHRRChanged(bool on) override { note("onHRRChanged " + yes(on)); }
+  void notifyTestMicVolume(int32_t level) override { note("notifyTestMicVolume " + std::to_string(level)); }
+  void reportDeviceNotFound(int32_t type, bool notFound) override {
+    note("reportDevice:notFound: " + std::to_string(type) + " " + yes(notFound));
+  }
+  void reportDeviceSelectedRemoved(int32_t type, const std::string& name) override {
+    note("reportDevice:selectedRemoved: " + std::to_string(type) + " " + name);
+  }
+  void reportErrorOfDevice(int32_t type, int32_t event) override {
+    note("reportErrorOfDevice " + std::to_string(type) + " " + std::to_string(event));
+  }
+  void reportNoCallbackOfDevice(int32_t type) override { note("reportNoCallbackOfDevice " + std::to_string(type)); }
+  void clearNoCallBackWarning(int32_t type) override { note("clearNoCallBackWarning " + std::to_string(type)); }
+  void reportDeviceHasBluetoothIssue(int32_t type, bool issue) override {
+    note("reportDevice:hasBluetoothIssue: " + std::to_string(type) + " " + yes(issue));
+  }
+  void reportRoboticAudioIssueOfDevice(int32_t type) override {
+    note("reportRoboticAudioIssueOfDevice " + std::to_string(type));
+  }
+  void reportAudioDiagTestStatus(bool passed) override { note("reportAudioDiagTestStatus " + yes(passed)); }
+  void reportNoMicrophone(bool none) override { note("reportNoMicrophone " + yes(none)); }
+  void reportNoSpeaker(bool none) override { note("reportNoSpeaker " + yes(none)); }
+  void reportNoCamera(bool none) override { note("reportNoCamera " + yes(none)); }
+  void reportMicNoCallBack(bool none) override { note("reportMicNoCallBack " + yes(none)); }
+  void onRestartDevice() override { note("onRestartDevice"); }
+  void onAudioTimestampIssue(int32_t type) override { note("onAudioTimestampIssue " + std::to_string(type)); }
+  void onCameraChangedWithResult(int32_t status) override {
+    note("onCameraChangedWithResult " + std::to_string(status));
+  }
+  void onMicLevelChanged(int32_t level) override { note("onMicLevelChanged " + std::to_string(level)); }
+  void onSpeakerLevelChanged(int32_t level) override { note("onSpeakerLevelChanged " + std::to_string(level)); }
+  void onDeviceListUpdate(int32_t type) override { note("onDeviceListUpdate " + std::to_string(type)); }
 
  private:
   static std::string yes(bool b) { return b ? "YES" : "NO"; }
