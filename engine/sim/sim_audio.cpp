@@ -8,6 +8,7 @@
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_engine.h"
 #include "platform/commonkit/logging.h"
+#include "platform/commonkit/property_store.h"
 
 namespace engine::sim {
 
@@ -17,6 +18,14 @@ constexpr float kMaxVolume = 100;
 constexpr int32_t kMaxPickUpRange = 2;
 // Query 0 of QueryDeviceInfo: whether a speaker belonged to a display.
 constexpr int32_t kQueryDisplaySpeaker = 0;
+
+void keepAsDefault(const char* idKey, const char* nameKey, const std::string& id, const std::string& name) {
+  // The host keeps the device the room selected last as the room's default.
+  if (Kit::CDovaAppPropData* store = Kit::GetDovaAppPropData()) {
+    store->WriteString(idKey, id, "DovaChat", 0);
+    store->WriteString(nameKey, name, "DovaChat", 0);
+  }
+}
 
 }  // namespace
 
@@ -151,9 +160,10 @@ bool SimAudio::GetSpeakerList(std::vector<MediaDevice>& speakers) {
   return fillList(speakers_, selectedSpeaker_, speakers);
 }
 
-int32_t SimAudio::SelectMicrophone(const Kit::CString& deviceId, const Kit::CString&, int32_t) {
+int32_t SimAudio::SelectMicrophone(const Kit::CString& deviceId, const Kit::CString& name, int32_t keep) {
   Device* device = find(mics_, deviceId);
   if (!device) return 0;
+  if (keep == 1) keepAsDefault("micID", "micName", deviceId, name);
   const bool changed = selectedMic_ != deviceId;
   selectedMic_ = deviceId;
   device->healthy = true;
@@ -162,9 +172,10 @@ int32_t SimAudio::SelectMicrophone(const Kit::CString& deviceId, const Kit::CStr
   return 1;
 }
 
-int32_t SimAudio::SelectSpeaker(const Kit::CString& deviceId, const Kit::CString&, int32_t) {
+int32_t SimAudio::SelectSpeaker(const Kit::CString& deviceId, const Kit::CString& name, int32_t keep) {
   Device* device = find(speakers_, deviceId);
   if (!device) return 0;
+  if (keep == 1) keepAsDefault("speakerID", "speakerName", deviceId, name);
   selectedSpeaker_ = deviceId;
   device->healthy = true;
   speakerOpen_ = true;

@@ -80,6 +80,7 @@ class SimAudio : public IKitAudioAPI {
   // --- IKitAudioAPI ---
   bool GetMicrophoneList(std::vector<MediaDevice>& microphones) override;
   bool GetSpeakerList(std::vector<MediaDevice>& speakers) override;
+  // keepAsDefault 1: the host's property store keeps the device as the room's default.
   int32_t SelectMicrophone(const Kit::CString& deviceId, const Kit::CString& name, int32_t keepAsDefault) override;
   int32_t SelectSpeaker(const Kit::CString& deviceId, const Kit::CString& name, int32_t keepAsDefault) override;
   int32_t ReleaseSelectedMicrophone() override;

@@ -5,6 +5,7 @@
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_engine.h"
 #include "platform/commonkit/logging.h"
+#include "platform/commonkit/property_store.h"
 
 namespace engine::sim {
 
@@ -174,9 +175,15 @@ void SimVideo::RecheckDefaultCamera() {
   if (!selected() && !cameras_.empty()) selected_ = cameras_.front().info.id;
 }
 
-int32_t SimVideo::SelectCamera(const Kit::CString& deviceId, int32_t, const Kit::CString&, const Kit::CString&,
-                               int32_t) {
+int32_t SimVideo::SelectCamera(const Kit::CString& deviceId, int32_t, const Kit::CString& name,
+                               const Kit::CString& aliasName, int32_t keep) {
   if (!find(deviceId)) return 0;
+  // The host keeps the camera the room selected last as the room's default.
+  if (Kit::CDovaAppPropData* store = Kit::GetDovaAppPropData(); store && keep == 1) {
+    store->WriteString("camID", deviceId, "DovaChat", 0);
+    store->WriteString("cameraName", name, "DovaChat", 0);
+    store->WriteString("cameraAlias", aliasName, "DovaChat", 0);
+  }
   selected_ = deviceId;
   return 1;
 }

@@ -124,6 +124,18 @@ class JRDevicesHost {
   // The room profiles: the device list of a type changed.
   virtual void onDeviceListUpdate(int32_t /*type*/) {}
 
+  // --- What the room profiles tell others ---
+  // Controllers get the profile list (the composer builds it from the profiles object).
+  virtual void notifyRoomProfileList() {}
+  virtual void notifyTestMicRecordingStatus() {}
+  // The web portal learns the room's selected profile; false when it could not be sent.
+  virtual bool updateDovaRoomsProfileInfos(const std::string& /*profileID*/) { return false; }
+  // The meeting window re-reads its screen policy; the display manager updates the mirror state.
+  virtual void notifyUpdateScreenPolicy() {}
+  virtual void updateScreensMirrorState() {}
+  // The usage event of a profile applied (trigger 1 the web, 0 a controller).
+  virtual void logRoomProfile(int32_t /*trigger*/, bool /*switchedToDisconnected*/, bool /*inMeeting*/) {}
+
   // --- The special microphone processing object (the hub's) ---
   virtual bool needsSpecialMicrophoneProcess() { return false; }
   virtual void onControllerSetMicrophoneVolume(float /*volume*/) {}

@@ -6,13 +6,12 @@
 #include <string>
 
 #include "platform/foundation/dictionary.h"
-#include "room/core/adapters/objects/screen_render_options.h"
 
 // The device objects the room already holds or calls, until they are built: peripherals,
-// audio-processing defaults, HDMI capture, room profiles, the loader's camera and microphone access
-// object, and the device manager's and media event hub's helpers not built yet. Each answers what a missing object
-// answers and does nothing else; the few values a test steers are plain public fields. Building the
-// subsystem replaces these declarations with the real classes. Everything runs on the main thread.
+// audio-processing defaults, HDMI capture, the loader's camera and microphone access object, and the device manager's
+// and media event hub's helpers not built yet. Each answers what a missing object answers and does nothing else; the
+// few values a test steers are plain public fields. Building the subsystem replaces these declarations with the real
+// classes. Everything runs on the main thread.
 
 class JRDeviceAccessAuthorizationHelper {
  public:
@@ -111,24 +110,3 @@ class JRMicRecordingTestHelper {
 };
 
 }  // namespace room
-
-// One room profile of the web portal.
-class JRRoomsProfilesItem {
- public:
-  std::string profileName() const { return name; }
-  std::shared_ptr<JRScreenRenderAllOptions> renderOption() const { return option; }
-  std::string name;
-  std::shared_ptr<JRScreenRenderAllOptions> option = std::make_shared<JRScreenRenderAllOptions>();
-};
-
-class JRRoomsProfilesHelper {
- public:
-  void cleanup() {}
-  void onDovaBoxLoginFinshed() {}
-  void onDovaBoxLogoutFinshed() {}
-  void notifyOnConfReady() {}
-  void notifyOnConfLeave() {}
-  void onRoomProfileUpdate(const platform::Value&) {}
-  const JRRoomsProfilesItem* currentRoomsProfile() const { return current; }
-  const JRRoomsProfilesItem* current = nullptr;
-};

@@ -140,6 +140,17 @@ class FakeDevicesHost : public room::JRDevicesHost {
   void onMicLevelChanged(int32_t level) override { note("onMicLevelChanged " + std::to_string(level)); }
   void onSpeakerLevelChanged(int32_t level) override { note("onSpeakerLevelChanged " + std::to_string(level)); }
   void onDeviceListUpdate(int32_t type) override { note("onDeviceListUpdate " + std::to_string(type)); }
+  void notifyRoomProfileList() override { note("notifyRoomProfileList"); }
+  void notifyTestMicRecordingStatus() override { note("notifyTestMicRecordingStatus"); }
+  bool updateDovaRoomsProfileInfos(const std::string& id) override {
+    note("updateDovaRoomsProfileInfos " + id);
+    return true;
+  }
+  void notifyUpdateScreenPolicy() override { note("notifyUpdateScreenPolicy"); }
+  void updateScreensMirrorState() override { note("updateScreensMirrorState"); }
+  void logRoomProfile(int32_t trigger, bool disconnected, bool inMeeting) override {
+    note("logRoomProfile " + std::to_string(trigger) + " " + yes(disconnected) + " " + yes(inMeeting));
+  }
 
  private:
   static std::string yes(bool b) { return b ? "YES" : "NO"; }

@@ -2,6 +2,7 @@
 
 #include "room/controller/controller_placeholders.h"
 #include "room/devices/devices_placeholders.h"
+#include "room/devices/rooms_profiles_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/module/hub/room_control_helper.h"

@@ -14,6 +14,8 @@
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
+#include "room/devices/rooms_profiles_helper.h"
+#include "room/module/hub/room_devices_host.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conf_data_host.h"
@@ -75,7 +77,9 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 // Creation steps of objects whose subsystems are not built yet log their name and leave the slot
 // empty; the subsystem that builds one fills its step.
 
-JMRoomControlHelper::JMRoomControlHelper() : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)) {
+JMRoomControlHelper::JMRoomControlHelper()
+    : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
+      devicesHost_(std::make_unique<JMRoomDevicesHost>(*this)) {
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -143,6 +147,9 @@ JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper(); media && media->host() == devicesHost_.get()) {
+    media->setHost(nullptr);
+  }
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -488,7 +495,12 @@ void JMRoomControlHelper::createUserMutedAlertHelper() { HUB_LOG("createUserMute
 void JMRoomControlHelper::createMeetingTopBannerHelper() { HUB_LOG("createMeetingTopBannerHelper"); }
 void JMRoomControlHelper::createFaceCountHelper() { HUB_LOG("createFaceCountHelper"); }
 void JMRoomControlHelper::createLogAssistHelper() { HUB_LOG("createLogAssistHelper"); }
-void JMRoomControlHelper::createRoomsProfilesHelper() { HUB_LOG("createRoomsProfilesHelper"); }
+void JMRoomControlHelper::createRoomsProfilesHelper() {
+  HUB_LOG("createRoomsProfilesHelper");
+  roomsProfilesHelper_ = std::make_unique<JRRoomsProfilesHelper>(*devicesHost_);
+  // The process-wide media event hub reaches the room through the same host while the hub lives.
+  JPPTMediaHelper::sharedMediaHelper()->setHost(devicesHost_.get());
+}
 
 // ---- What the hub's objects need of the room ----
 
@@ -626,6 +638,9 @@ void JMRoomControlHelper::cleanup() {
   release(S::faceCountHelper, faceCountHelper_, &JMRoomHubReceiver::cleanUp);
   release(S::logAssistHelper, logAssistHelper_, &JMRoomHubReceiver::uninitModule);
   release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper(); media && media->host() == devicesHost_.get()) {
+    media->setHost(nullptr);
+  }
   JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   roomFacade()->setHost(nullptr);
 }

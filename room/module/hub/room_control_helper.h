@@ -62,7 +62,11 @@ class jLogAssistantHelper;
 class JRExtentionHelper;
 class JRAudioSpecialProcess;
 class JRHdmiDevicePluginHelper;
+namespace room {
 class JRRoomsProfilesHelper;
+}
+using room::JRRoomsProfilesHelper;
+class JMRoomDevicesHost;
 class JRNewSetupHelper;
 class JMPTDataHelper;
 class JMRoomConfDataHost;
@@ -400,6 +404,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // Declared first, so that it outlives the conference data provider that uses it.
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
+  // What the devices objects need of the room (the room profiles and the media event hub); it
+  // outlives them.
+  std::unique_ptr<JMRoomDevicesHost> devicesHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

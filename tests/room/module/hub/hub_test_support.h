@@ -12,6 +12,8 @@
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
+#include "room/devices/devices_host.h"
+#include "room/devices/rooms_profiles_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
@@ -152,10 +154,11 @@ class HubFixture : public RoomFixture {
     h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>());
     h.setFaceCountHelper(std::make_unique<JRFaceCountHelper>());
     h.setLogAssistHelper(std::make_unique<jLogAssistantHelper>());
-    h.setRoomsProfilesHelper(std::make_unique<JRRoomsProfilesHelper>());
+    h.setRoomsProfilesHelper(std::make_unique<JRRoomsProfilesHelper>(devicesHost_));
   }
 
   JPPTMediaHelper media_;
+  room::JRDevicesHost devicesHost_;
   JRUsageEventCenter usage_;
   JPRoomDataHelper roomData_;
   JPRemoteControlUtilHelper linkUtil_;

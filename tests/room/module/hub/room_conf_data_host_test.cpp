@@ -52,11 +52,20 @@ TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
   EXPECT_TRUE(hub().hdmiPluginHelper()->isAutoHdmiLocalSharingMeeting());
   EXPECT_TRUE(data().isAutoHdmiLocalSharingMeeting());
 
-  JRRoomsProfilesItem profile;
-  profile.name = "Boardroom";
-  hub().roomsProfilesHelper()->current = &profile;
-  EXPECT_EQ(data().getWebScreenRenderOptions(), profile.renderOption());
-  hub().roomsProfilesHelper()->current = nullptr;
+  // A valid selected profile of the web becomes the current one, whatever its devices do.
+  auto profile = std::make_shared<JRRoomsProfilesItem>();
+  profile->name = "Boardroom";
+  profile->id = "p-1";
+  profile->selected = true;
+  profile->option = std::make_shared<JRScreenRenderAllOptions>();
+  for (auto* setting : {&profile->microphoneSetting, &profile->speakerSetting, &profile->cameraSetting}) {
+    *setting = std::make_shared<room::JRRoomsMediaDeviceSetting>();
+    (*setting)->deviceId = "id";
+    (*setting)->deviceName = "name";
+  }
+  hub().roomsProfilesHelper()->onRoomProfileUpdate(room::JRRoomsProfilesList{profile});
+  EXPECT_EQ(data().getWebScreenRenderOptions(), profile->renderOption());
+  hub().roomsProfilesHelper()->onDovaBoxLogoutFinshed();
 }
 
 TEST_F(RoomConfDataHostTest, DirectPresentationIsRefusedDuringAMeeting) {
