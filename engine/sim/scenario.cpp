@@ -350,8 +350,8 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
     readDevices("speakers", s.audio.speakers);
     int64_t micVolume = static_cast<int64_t>(s.audio.microphoneVolume);
     int64_t speakerVolume = static_cast<int64_t>(s.audio.speakerVolume);
-    r.duration(*audio, "microphoneVolume", "audio.", micVolume, 100);
-    r.duration(*audio, "speakerVolume", "audio.", speakerVolume, 100);
+    r.duration(*audio, "microphoneVolume", "audio.", micVolume, 255);
+    r.duration(*audio, "speakerVolume", "audio.", speakerVolume, 255);
     s.audio.microphoneVolume = static_cast<float>(micVolume);
     s.audio.speakerVolume = static_cast<float>(speakerVolume);
     r.flag(*audio, "audioParams", "audio.", s.audio.audioParams);

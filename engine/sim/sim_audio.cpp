@@ -14,7 +14,10 @@ namespace engine::sim {
 
 namespace {
 
-constexpr float kMaxVolume = 100;
+// The engine's volume scale.
+constexpr float kMaxVolume = 255;
+// A device reports its scenario level at this volume, proportionally below it, and at most 100.
+constexpr float kLevelVolume = 100;
 constexpr int32_t kMaxPickUpRange = 2;
 // Query 0 of QueryDeviceInfo: whether a speaker belonged to a display.
 constexpr int32_t kQueryDisplaySpeaker = 0;
@@ -413,7 +416,7 @@ int32_t SimAudio::PlayMicTestRecording(uint32_t& handle) {
 
 int32_t SimAudio::levelAt(const Device* device, float volume) {
   if (!device) return 0;
-  return static_cast<int32_t>(std::lround(device->info.level * volume / kMaxVolume));
+  return std::min(100, static_cast<int32_t>(std::lround(device->info.level * volume / kLevelVolume)));
 }
 
 void SimAudio::startLevels() {

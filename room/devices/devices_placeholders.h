@@ -24,12 +24,6 @@ class JRExtentionHelper {
   bool isDeviceMicMuted() const { return false; }
 };
 
-class JRAudioSpecialProcess {
- public:
-  void cleanup() {}
-  void onDovaBoxLoginFinshed() {}
-};
-
 class JRHdmiDevicePluginHelper {
  public:
   void cleanup() {}

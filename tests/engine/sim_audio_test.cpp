@@ -169,7 +169,7 @@ TEST_F(SimAudioTest, MicrophoneLevelsFollowTheVolumeAndAtZeroTheMicrophoneIsSile
   ASSERT_EQ(audio().SetMicrophoneVolume(0), 1);
   run(200ms);
   EXPECT_THAT(log_.take(), ElementsAre("mic 0"));
-  EXPECT_EQ(audio().SetMicrophoneVolume(101), 0);
+  EXPECT_EQ(audio().SetMicrophoneVolume(256), 0);
   EXPECT_EQ(audio().GetMicrophoneVolume(0), 0);
   ASSERT_EQ(audio().StopMicTest(), 1);
   run(400ms);
@@ -268,7 +268,7 @@ TEST_F(SimAudioTest, AFaultWithoutAKnownKindIsRefused) {
       engine::sim::parseScenario(R"({"events": [{"at": 1, "type": "deviceFault", "kind": "printer"}]})", s, &error));
   EXPECT_NE(error.find("kind"), std::string::npos) << error;
   EXPECT_FALSE(engine::sim::parseScenario(R"({"audio": {"speakers": [{"name": "no id"}]}})", s, &error));
-  EXPECT_FALSE(engine::sim::parseScenario(R"({"audio": {"speakerVolume": 140}})", s, &error));
+  EXPECT_FALSE(engine::sim::parseScenario(R"({"audio": {"speakerVolume": 300}})", s, &error));
 }
 
 }  // namespace

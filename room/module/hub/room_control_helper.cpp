@@ -14,6 +14,8 @@
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/devices/audio_special_process.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/module/hub/room_devices_host.h"
 #include "room/meetings/meetings_placeholders.h"
@@ -468,7 +470,11 @@ void JMRoomControlHelper::createPTDataHelper() {
 }
 
 void JMRoomControlHelper::createCalendarUtilHelper() { HUB_LOG("createCalendarUtilHelper"); }
-void JMRoomControlHelper::createAudioSpecialProcess() { HUB_LOG("createAudioSpecialProcess"); }
+void JMRoomControlHelper::createAudioSpecialProcess() {
+  HUB_LOG("createAudioSpecialProcess");
+  audioSpecialProcess_ = std::make_unique<JRAudioSpecialProcess>(*devicesHost_, platform::UserDefaults::standard(),
+                                                                 ROOM_AGC_CUSTOMER_DOMAIN);
+}
 void JMRoomControlHelper::createRoomDelegate() { HUB_LOG("createRoomDelegate"); }
 
 void JMRoomControlHelper::createDaemonHelper() {

@@ -60,7 +60,10 @@ class JRSystemInfoHelper;
 class JRJAAPIHelper;
 class jLogAssistantHelper;
 class JRExtentionHelper;
+namespace room {
 class JRAudioSpecialProcess;
+}
+using room::JRAudioSpecialProcess;
 class JRHdmiDevicePluginHelper;
 namespace room {
 class JRRoomsProfilesHelper;

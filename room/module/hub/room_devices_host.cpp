@@ -3,6 +3,7 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/devices/audio_special_process.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/module/hub/room_control_helper.h"
@@ -57,4 +58,17 @@ void JMRoomDevicesHost::onHRRChanged(bool on) {
 bool JMRoomDevicesHost::updateDovaRoomsProfileInfos(const std::string& profileID) {
   auto* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return adapter && adapter->updateDovaRoomsProfileInfos(profileID);
+}
+
+bool JMRoomDevicesHost::needsSpecialMicrophoneProcess() {
+  auto* special = hub_.audioSpecialProcess();
+  return special && special->needsSpecialMicrophoneProcess();
+}
+
+void JMRoomDevicesHost::onControllerSetMicrophoneVolume(float volume) {
+  if (auto* special = hub_.audioSpecialProcess()) special->onControllerSetMicrophoneVolume(volume);
+}
+
+void JMRoomDevicesHost::onControllerEnableMicrophoneAGC(bool enabled) {
+  if (auto* special = hub_.audioSpecialProcess()) special->onControllerEnableMicrophoneAGC(enabled);
 }

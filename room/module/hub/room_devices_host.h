@@ -31,6 +31,9 @@ class JMRoomDevicesHost final : public room::JRDevicesHost {
   void onAECChanged(bool aecDisabled) override;
   void onHRRChanged(bool on) override;
   bool updateDovaRoomsProfileInfos(const std::string& profileID) override;
+  bool needsSpecialMicrophoneProcess() override;
+  void onControllerSetMicrophoneVolume(float volume) override;
+  void onControllerEnableMicrophoneAGC(bool enabled) override;
 
  private:
   JMRoomControlHelper& hub_;

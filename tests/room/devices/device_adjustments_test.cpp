@@ -39,14 +39,14 @@ TEST_F(AdjustmentsTest, AControllersSpeakerVolumeIsNotEchoedToControllersButTheW
 
 TEST_F(AdjustmentsTest, ARefusedOrPassingSpeakerVolumeIsNotRememberedButAMicrophoneVolumeAlwaysIs) {
   request(1, 1, JPRoomDeviceHelper::SET_VOLUME, 20, "spk-ceiling", 0, false);
-  request(1, 1, JPRoomDeviceHelper::SET_VOLUME, 150, "spk-ceiling");
+  request(1, 1, JPRoomDeviceHelper::SET_VOLUME, 300, "spk-ceiling");
   EXPECT_FALSE(devices_->speakerVolumeHelper()->hasSavedVolume("spk-ceiling"));
   EXPECT_THAT(host_.take(), Contains("responseAdjustMediaDevice NO"));
 
   audio().EnableAGC(false, 1);
-  request(1, 0, JPRoomDeviceHelper::SET_VOLUME, 150, "mic-table");
-  EXPECT_EQ(devices_->micVolumeHelper()->savedVolume("mic-table"), 150) << "saved though the engine refused it";
-  EXPECT_THAT(host_.take(), Contains("onControllerSetMicrophoneVolume 150"));
+  request(1, 0, JPRoomDeviceHelper::SET_VOLUME, 300, "mic-table");
+  EXPECT_EQ(devices_->micVolumeHelper()->savedVolume("mic-table"), 300) << "saved though the engine refused it";
+  EXPECT_THAT(host_.take(), Contains("onControllerSetMicrophoneVolume 300"));
 }
 
 TEST_F(AdjustmentsTest, UnderAutomaticGainControlAMicrophoneVolumeIsSetButNotRemembered) {

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "platform/appkit/screen.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/controller/controller_placeholders.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/devices/audio_special_process.h"
+#include "room/devices/devices_host.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
-#include "room/devices/devices_host.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
@@ -131,7 +133,8 @@ class HubFixture : public RoomFixture {
     h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>());
     h.setCalendarUtilHelper(std::make_unique<JMCalendarUtilHelper>());
-    h.setAudioSpecialProcess(std::make_unique<JRAudioSpecialProcess>());
+    h.setAudioSpecialProcess(
+        std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));
     h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>());
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
     h.setSipCallHelper(std::make_unique<JRSIPCallHelper>());
