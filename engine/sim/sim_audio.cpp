@@ -362,18 +362,24 @@ int64_t SimAudio::soundMs(int32_t kind) const {
 
 int32_t SimAudio::PlaySound(const Kit::CString& text, uint32_t& handle, int32_t kind) {
   if (!find(speakers_, selectedSpeaker_)) return 0;
+  handle = startSound(kind, text, soundMs(kind));
+  if (kind == kPlaySpeakerTest) startLevels();
+  return 1;
+}
+
+uint32_t SimAudio::startSound(int32_t kind, const std::string& text, int64_t ms) {
   speakerOpen_ = true;
-  handle = nextHandle_++;
+  const uint32_t handle = nextHandle_++;
   if (nextHandle_ == 0xFFFFFFFFu) nextHandle_ = 1;
   sounds_[handle] = Sound{kind, text};
   playHistory_.emplace_back(kind, text);
-  const uint32_t h = handle;
-  engine_.runLater(soundMs(kind), [this, h] {
-    if (sounds_.erase(h) == 0) return;  // stopped meanwhile: a stopped sound reports nothing
-    if (IKitDeviceUIAPI* sink = engine_.deviceUISink()) sink->OnDeviceStatusChanged(kSoundStatus, kSoundFinished, h);
+  engine_.runLater(ms, [this, handle] {
+    if (sounds_.erase(handle) == 0) return;  // stopped meanwhile: a stopped sound reports nothing
+    if (IKitDeviceUIAPI* sink = engine_.deviceUISink()) {
+      sink->OnDeviceStatusChanged(kSoundStatus, kSoundFinished, handle);
+    }
   });
-  if (kind == kPlaySpeakerTest) startLevels();
-  return 1;
+  return handle;
 }
 
 int32_t SimAudio::StopSound(uint32_t handle) { return sounds_.erase(handle) ? 1 : 0; }
@@ -403,14 +409,7 @@ int32_t SimAudio::SetMicTestRecording(int32_t on) {
 
 int32_t SimAudio::PlayMicTestRecording(uint32_t& handle) {
   if (micTest_.recordedMs <= 0 || !find(speakers_, selectedSpeaker_)) return 0;
-  handle = nextHandle_++;
-  sounds_[handle] = Sound{kPlaySpeakerTest, "recording"};
-  playHistory_.emplace_back(kPlaySpeakerTest, "recording");
-  const uint32_t h = handle;
-  engine_.runLater(micTest_.recordedMs, [this, h] {
-    if (sounds_.erase(h) == 0) return;
-    if (IKitDeviceUIAPI* sink = engine_.deviceUISink()) sink->OnDeviceStatusChanged(kSoundStatus, kSoundFinished, h);
-  });
+  handle = startSound(kPlaySpeakerTest, "recording", micTest_.recordedMs);
   return 1;
 }
 

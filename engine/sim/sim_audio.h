@@ -138,6 +138,8 @@ class SimAudio : public IKitAudioAPI {
   bool remove(Devices& devices, std::string& selected, std::string& removed, DEVICE_CMD cmd, const std::string& id);
   void report(DEVICE_CMD cmd, int32_t value, int64_t handle = 0);
   int64_t soundMs(int32_t kind) const;
+  // Plays a sound on the selected speaker for ms; its end reaches the device sink with its handle.
+  uint32_t startSound(int32_t kind, const std::string& text, int64_t ms);
   // The level a device reports at the given volume.
   static int32_t levelAt(const Device* device, float volume);
   // Reports levels while a microphone test or a speaker test runs; one chain per generation.

@@ -57,34 +57,34 @@ bool JRPeripherialCachedDataHelper::getCameraList(std::vector<MediaDevice>& out,
   return getList("getCameraList", cameras_, &JRPeripherialCachedDataHelper::getCameraDeviceList, out, isCachedData);
 }
 
-bool JRPeripherialCachedDataHelper::getMicrophoneDeviceList(std::vector<MediaDevice>& out) {
-  LOG_INFO_LINE << "JRPeripherialCachedDataHelper::getMicrophoneDeviceList()";
-  IKitConfMgrAPI* conf = host_.confApi();
-  IKitAudioAPI* audio = conf ? conf->GetAudioAPI() : nullptr;
+bool JRPeripherialCachedDataHelper::readEngineList(JRDevicesHost& host, int deviceType, std::vector<MediaDevice>& out) {
+  IKitConfMgrAPI* conf = host.confApi();
+  if (!conf) return false;
   std::vector<MediaDevice> list;
-  if (!audio || !audio->GetMicrophoneList(list)) return false;
+  if (deviceType == 2) {
+    IKitVideoAPI* video = conf->GetVideoAPI();
+    if (!video || !video->GetCameraList(list)) return false;
+  } else {
+    IKitAudioAPI* audio = conf->GetAudioAPI();
+    if (!audio || !(deviceType == 0 ? audio->GetMicrophoneList(list) : audio->GetSpeakerList(list))) return false;
+  }
   out = std::move(list);
   return true;
+}
+
+bool JRPeripherialCachedDataHelper::getMicrophoneDeviceList(std::vector<MediaDevice>& out) {
+  LOG_INFO_LINE << "JRPeripherialCachedDataHelper::getMicrophoneDeviceList()";
+  return readEngineList(host_, 0, out);
 }
 
 bool JRPeripherialCachedDataHelper::getSpeakerDeviceList(std::vector<MediaDevice>& out) {
   LOG_INFO_LINE << "JRPeripherialCachedDataHelper::getSpeakerDeviceList()";
-  IKitConfMgrAPI* conf = host_.confApi();
-  IKitAudioAPI* audio = conf ? conf->GetAudioAPI() : nullptr;
-  std::vector<MediaDevice> list;
-  if (!audio || !audio->GetSpeakerList(list)) return false;
-  out = std::move(list);
-  return true;
+  return readEngineList(host_, 1, out);
 }
 
 bool JRPeripherialCachedDataHelper::getCameraDeviceList(std::vector<MediaDevice>& out) {
   LOG_INFO_LINE << "JRPeripherialCachedDataHelper::getCameraDeviceList()";
-  IKitConfMgrAPI* conf = host_.confApi();
-  IKitVideoAPI* video = conf ? conf->GetVideoAPI() : nullptr;
-  std::vector<MediaDevice> list;
-  if (!video || !video->GetCameraList(list)) return false;
-  out = std::move(list);
-  return true;
+  return readEngineList(host_, 2, out);
 }
 
 void JRPeripherialCachedDataHelper::onDovaBoxLoginFinshed() {

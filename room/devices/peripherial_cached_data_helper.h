@@ -35,6 +35,9 @@ class JRPeripherialCachedDataHelper {
   void onDovaBoxLogoutFinshed();
 
   size_t cachedCount(int deviceType) const;
+  // The engine's current list of a device type (0 microphones, 1 speakers, 2 cameras), as a copy;
+  // false, leaving out alone, when the engine or its interface is missing.
+  static bool readEngineList(JRDevicesHost& host, int deviceType, std::vector<MediaDevice>& out);
 
  private:
   using Reader = bool (JRPeripherialCachedDataHelper::*)(std::vector<MediaDevice>&);

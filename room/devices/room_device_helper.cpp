@@ -87,25 +87,20 @@ void JPRoomDeviceHelper::cleanup() {
   checkDevicesAfterMeeting_.cancel();
   stopObserving();
   // The delayers go first: nothing they would run may reach the members dropped below.
-  if (speakerCleanupDelayer_) speakerCleanupDelayer_->cleanup();
-  speakerCleanupDelayer_.reset();
-  if (microphoneCleanupDelayer_) microphoneCleanupDelayer_->cleanup();
-  microphoneCleanupDelayer_.reset();
-  if (aecStatusHelper_) aecStatusHelper_->cleanup();
-  aecStatusHelper_.reset();
-  if (cameraPresetHelper_) cameraPresetHelper_->cleanup();
-  cameraPresetHelper_.reset();
-  if (multiMicrophoneHelper_) multiMicrophoneHelper_->cleanup();
-  multiMicrophoneHelper_.reset();
-  if (micVolumeHelper_) micVolumeHelper_->cleanup();
-  micVolumeHelper_.reset();
-  if (speakerVolumeHelper_) speakerVolumeHelper_->cleanup();
-  speakerVolumeHelper_.reset();
-  if (usbExtenderHelper_) usbExtenderHelper_->cleanup();
-  usbExtenderHelper_.reset();
+  const auto drop = [](auto& member) {
+    if (member) member->cleanup();
+    member.reset();
+  };
+  drop(speakerCleanupDelayer_);
+  drop(microphoneCleanupDelayer_);
+  drop(aecStatusHelper_);
+  drop(cameraPresetHelper_);
+  drop(multiMicrophoneHelper_);
+  drop(micVolumeHelper_);
+  drop(speakerVolumeHelper_);
+  drop(usbExtenderHelper_);
   cache_.reset();
-  if (micRecordingTestHelper_) micRecordingTestHelper_->cleanup();
-  micRecordingTestHelper_.reset();
+  drop(micRecordingTestHelper_);
 }
 
 // --- Engine access and life cycle ---
@@ -174,18 +169,9 @@ void JPRoomDeviceHelper::delayCheckDevicesAfterMeeting() {
 // --- Lists and counts ---
 
 std::optional<std::vector<MediaDevice>> JPRoomDeviceHelper::engineList(ListKind kind) {
+  // The engine's own list, read without touching the cached copies.
   std::vector<MediaDevice> list;
-  if (!getConfAPI()) return std::nullopt;
-  if (kind == ListKind::Cameras) {
-    IKitVideoAPI* video = getVideoApi();
-    if (!video || !video->GetCameraList(list)) return std::nullopt;
-  } else {
-    IKitAudioAPI* audio = getAudioApi();
-    if (!audio) return std::nullopt;
-    if (!(kind == ListKind::Microphones ? audio->GetMicrophoneList(list) : audio->GetSpeakerList(list))) {
-      return std::nullopt;
-    }
-  }
+  if (!JRPeripherialCachedDataHelper::readEngineList(host_, static_cast<int>(kind), list)) return std::nullopt;
   return list;
 }
 

@@ -265,7 +265,7 @@ class JPRoomDeviceHelper {
   JRMicRecordingTestHelper* micRecordingTestHelper() const { return micRecordingTestHelper_.get(); }
 
  private:
-  enum class ListKind { Microphones, Speakers, Cameras };
+  enum class ListKind { Microphones = kMicrophone, Speakers = kSpeaker, Cameras = kCamera };
   // A copy of the engine's list of that kind; nullopt when an interface is missing.
   std::optional<std::vector<MediaDevice>> engineList(ListKind kind);
   std::optional<JRDeviceIDAndName> selectedOf(ListKind kind);

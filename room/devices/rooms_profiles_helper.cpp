@@ -163,10 +163,10 @@ void JRRoomsProfilesHelper::updateCurrentProfile(const JRRoomsProfilesItem& prof
       }
     }
   }
-  const bool camera = updateCamera(profile);
-  const bool speaker = updateSpeaker(profile);
+  const bool camera = updateDevice(profile, kCamera);
+  const bool speaker = updateDevice(profile, kSpeaker);
   if (speaker) updateSpeakerVolume(profile);
-  const bool microphone = updateMicrophone(profile);
+  const bool microphone = updateDevice(profile, kMicrophone);
   if (microphone) updateMicrophoneVolume(profile);
   if (microphone && speaker) {
     updateAEC(profile);
@@ -195,69 +195,39 @@ void JRRoomsProfilesHelper::updateCurrentProfile(const JRRoomsProfilesItem& prof
 
 // --- Device steps ---
 
-bool JRRoomsProfilesHelper::updateCamera(const JRRoomsProfilesItem& p) {
+bool JRRoomsProfilesHelper::updateDevice(const JRRoomsProfilesItem& p, int32_t type) {
   JPRoomDeviceHelper* d = devices();
-  if (!validSetting(p.cameraSetting) || !d) return false;
-  const std::string id = *p.cameraSetting->deviceId;
-  if (d->getDefaultCameraID() == id) {
-    LOG_INFO_LINE << "[JRRoomsProfilesHelper updateCamera:] is using profile camera";
-    updateRoomProfileWarning(kCamera);
+  const auto& setting = settingOf(p, type);
+  if (!validSetting(setting) || !d) return false;
+  static const char* const kNames[] = {"mic", "speaker", "camera"};
+  const std::string id = *setting->deviceId;
+  const auto defaultID = type == kMicrophone ? d->getDefaultMicrophoneID()
+                         : type == kSpeaker  ? d->getDefaultSpeakerID()
+                                             : d->getDefaultCameraID();
+  if (defaultID == id) {
+    LOG_INFO_LINE << "[JRRoomsProfilesHelper updateDevice] is using profile " << kNames[type];
+    updateRoomProfileWarning(type);
     return true;
   }
-  if (!contains(d->getCameraIDList(), id)) {
-    LOG_INFO_LINE << "[JRRoomsProfilesHelper updateCamera:] can‘t find profile camera";
-    updateRoomProfileWarning(kCamera);
+  const auto ids = type == kMicrophone ? d->getMicrophoneIDList()
+                   : type == kSpeaker  ? d->getSpeakerIDList()
+                                       : d->getCameraIDList();
+  if (!contains(ids, id)) {
+    LOG_INFO_LINE << "[JRRoomsProfilesHelper updateDevice] can‘t find profile " << kNames[type];
+    updateRoomProfileWarning(type);
     return false;
   }
-  const bool ok = d->setDefaultDevice(kCamera, id, p.cameraSetting->deviceName.value_or(""),
-                                      p.cameraSetting->deviceAliasName.value_or(""));
-  updateRoomProfileWarning(kCamera);
-  return ok;
-}
-
-bool JRRoomsProfilesHelper::updateSpeaker(const JRRoomsProfilesItem& p) {
-  JPRoomDeviceHelper* d = devices();
-  if (!validSetting(p.speakerSetting) || !d) return false;
-  const std::string id = *p.speakerSetting->deviceId;
-  if (d->getDefaultSpeakerID() == id) {
-    updateRoomProfileWarning(kSpeaker);
-    return true;
-  }
-  if (!contains(d->getSpeakerIDList(), id)) {
-    LOG_INFO_LINE << "[JRRoomsProfilesHelper updateSpeaker:] can‘t find profile speaker";
-    updateRoomProfileWarning(kSpeaker);
-    return false;
-  }
-  if (d->isTestingSpeaker()) {
+  // A device test in progress ends before its device changes.
+  if (type == kSpeaker && d->isTestingSpeaker()) {
     d->stopTestDevice(kSpeaker);
     host_.notifyTestSpeakerEnded(true, 0);
-  }
-  const bool ok = d->setDefaultDevice(kSpeaker, id, p.speakerSetting->deviceName.value_or(""),
-                                      p.speakerSetting->deviceAliasName.value_or(""));
-  updateRoomProfileWarning(kSpeaker);
-  return ok;
-}
-
-bool JRRoomsProfilesHelper::updateMicrophone(const JRRoomsProfilesItem& p) {
-  JPRoomDeviceHelper* d = devices();
-  if (!validSetting(p.microphoneSetting) || !d) return false;
-  const std::string id = *p.microphoneSetting->deviceId;
-  if (d->getDefaultMicrophoneID() == id) {
-    updateRoomProfileWarning(kMicrophone);
-    return true;
-  }
-  if (!contains(d->getMicrophoneIDList(), id)) {
-    LOG_INFO_LINE << "[JRRoomsProfilesHelper updateMicrophone:] can‘t find profile mic";
-    updateRoomProfileWarning(kMicrophone);
-    return false;
-  }
-  if (d->isTestingMicrophone()) {
+  } else if (type == kMicrophone && d->isTestingMicrophone()) {
     d->stopTestDevice(kMicrophone);
     host_.notifyTestMicRecordingStatus();
   }
-  const bool ok = d->setDefaultDevice(kMicrophone, id, p.microphoneSetting->deviceName.value_or(""),
-                                      p.microphoneSetting->deviceAliasName.value_or(""));
-  updateRoomProfileWarning(kMicrophone);
+  const bool ok =
+      d->setDefaultDevice(type, id, setting->deviceName.value_or(""), setting->deviceAliasName.value_or(""));
+  updateRoomProfileWarning(type);
   return ok;
 }
 

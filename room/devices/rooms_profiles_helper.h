@@ -92,9 +92,9 @@ class JRRoomsProfilesHelper {
   JPRoomDeviceHelper* devices() const;
   void adjustRoomProfiles();
   void updateCurrentProfile(const JRRoomsProfilesItem& profile, bool byController, bool selectionChanged);
-  bool updateCamera(const JRRoomsProfilesItem& p);
-  bool updateSpeaker(const JRRoomsProfilesItem& p);
-  bool updateMicrophone(const JRRoomsProfilesItem& p);
+  // Selects the profile's device of a type unless it is in use already or missing; true when it
+  // is in place.
+  bool updateDevice(const JRRoomsProfilesItem& p, int32_t type);
   bool updateSpeakerVolume(const JRRoomsProfilesItem& p);
   bool updateMicrophoneVolume(const JRRoomsProfilesItem& p);
   bool updateAEC(const JRRoomsProfilesItem& p);
