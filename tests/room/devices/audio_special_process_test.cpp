@@ -29,6 +29,7 @@ class SpecialProcessTest : public DevicesTest {
 struct EmailCase {
   const char* email;
   bool customer;
+  friend std::ostream& operator<<(std::ostream& out, const EmailCase& c) { return out << "\"" << c.email << "\""; }
 };
 
 class CustomerCaseTest : public SpecialProcessTest, public testing::WithParamInterface<EmailCase> {};

@@ -72,6 +72,7 @@ struct OperationCase {
   int32_t operation;
   int32_t range;
   bool result;
+  friend std::ostream& operator<<(std::ostream& out, const OperationCase& c) { return out << c.what; }
 };
 
 class OperationTest : public AdjustmentsTest, public testing::WithParamInterface<OperationCase> {};
@@ -212,6 +213,7 @@ TEST_F(AdjustmentsTest, PresetNamesBelongToTheSelectedCamera) {
 struct DriftCase {
   float saved;
   bool applied;
+  friend std::ostream& operator<<(std::ostream& out, const DriftCase& c) { return out << "saved " << c.saved; }
 };
 
 class SavedVolumeTest : public AdjustmentsTest, public testing::WithParamInterface<DriftCase> {};

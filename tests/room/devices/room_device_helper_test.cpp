@@ -69,6 +69,7 @@ struct DefaultCase {
   const char* id;
   bool selected;  // the stored default is the selected device
   bool exists;    // the stored default is in the engine's list
+  friend std::ostream& operator<<(std::ostream& out, const DefaultCase& c) { return out << c.idKey << "=" << c.id; }
 };
 
 class DefaultDeviceTest : public DevicesTest, public testing::WithParamInterface<DefaultCase> {};
@@ -170,6 +171,7 @@ struct KeepCase {
   void (*set)(FakeDevicesHost&);
   bool keepsSpeaker;
   bool keepsMicrophone;
+  friend std::ostream& operator<<(std::ostream& out, const KeepCase& c) { return out << c.what; }
 };
 
 class ReleaseTest : public DevicesTest, public testing::WithParamInterface<KeepCase> {};
