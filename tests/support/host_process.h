@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/foundation/files.h"
+#include "support/real_time_wait.h"
 #include "support/reserved_port.h"
 #include "support/temp_folder.h"
 
@@ -106,12 +107,7 @@ class HostProcessFixture : public ::testing::Test {
 
   // Polls until done() holds or the limit passes (the host runs in real time); answers done().
   static bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return waitInRealTime(done, limit);
   }
 
   // Polls the log until the text appears or the limit passes.
