@@ -23,8 +23,8 @@
 #include "engine/sim/sim_engine.h"
 #include "host/host_options.h"
 #include "platform/appkit/display.h"
+#include "platform/appkit/leak_check.h"
 #include "platform/appkit/screen.h"
-#include "platform/appkit/text.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/archive.h"
@@ -39,7 +39,7 @@
 
 extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
 
-// The host draws the screens' texts; see appkit::kLeakCheckSuppressions.
+// The host draws the screens' texts; see platform/appkit/leak_check.h.
 extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
 
 namespace {
