@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct HostOptions {
   bool dumpScreens = false;       // print every window once start-up has settled, then shut down
   std::string dumpScreensFolder;  // with dumpScreens: also write display-N.png of every display here
   std::string screensFolder;      // SIGUSR1 also writes display-N.png of every display here
+  // The room's controller listener port (0: a port the system chooses); unset: the room's own 9091.
+  std::optional<uint16_t> controllerPort;
 };
 
 // Parses the command line; nullopt with a message in *error on a bad argument.

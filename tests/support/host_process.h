@@ -27,8 +27,9 @@ class HostProcessFixture : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  // Starts the host with its log and settings in the test's folder, extra arguments and environment
-  // variables added; its standard output goes to a pipe when out is given.
+  // Starts the host with its log and settings in the test's folder and its controller listener on a
+  // port the system chooses, extra arguments and environment variables added (they win); its
+  // standard output goes to a pipe when out is given.
   pid_t start(std::vector<std::string> extra, int* out = nullptr,
               std::vector<std::pair<std::string, std::string>> environment = {}) {
     std::vector<std::string> args = {HOST_EXECUTABLE, "--log-dir", folder_ + "/logs"};
@@ -38,6 +39,8 @@ class HostProcessFixture : public ::testing::Test {
     pid_t pid = ::fork();
     if (pid == 0) {
       ::setenv("ROOM_DEFAULTS_DIR", (folder_ + "/defaults").c_str(), 1);
+      // The room's controller listener takes a port the system chooses, never the machine's 9091.
+      ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       if (out) {
         ::dup2(fds[1], STDOUT_FILENO);

@@ -30,6 +30,8 @@ class RoomFixture : public ManualTimeTest {
     // Records under /tmp and /Library that the room touches (the daemon client's update record) stay
     // inside the test's folder.
     platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
+    // A room that signs in opens its controller listener: on a port the system chooses, never 9091.
+    ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
     KitMQ_SetService(&service_);
     engine_.publish(service_);
   }
