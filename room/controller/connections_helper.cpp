@@ -158,6 +158,7 @@ void JRCConnectionsHelper::cleanup() {
 
 bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDataSink> record) {
   clearPendingConnection();
+  ++acceptedCount_;
   connectingSink_ = std::move(record);
   const JRCConnectionDataSink* pending = connectingSink_.get();
   pendingTimer_ =

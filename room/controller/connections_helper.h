@@ -107,6 +107,8 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   void clearConnectedConnections(JRC_CONNECTION_TYPE type);
   JRCConnectionTypeGroup* getConnectionTypeGroup(JRC_CONNECTION_TYPE type) const;
   const JRCConnectionDataSink* pendingConnection() const { return connectingSink_.get(); }
+  // How many connections the registry has taken in since it was made.
+  uint64_t acceptedCount() const { return acceptedCount_; }
   // The group holding that connection, or null.
   JRCConnectionTypeGroup* groupOf(const IJPControlDataSink* connection) const;
 
@@ -118,4 +120,5 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   std::vector<std::unique_ptr<JRCConnectionTypeGroup>> groups_;
   std::unique_ptr<JRCConnectionDataSink> connectingSink_;
   platform::TimerHandle pendingTimer_;
+  uint64_t acceptedCount_ = 0;
 };

@@ -72,7 +72,8 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   void startListenBeforeLogin() override;
   void setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) override;
   bool existsAvailableInternetConnection() const override;
-  int32_t pairingControllerPort() const override { return port_; }
+  // The configured port; 9091 while the system chooses one (the web is told of the port in use later).
+  int32_t pairingControllerPort() const override { return port_ ? port_ : 9091; }
   void onDovaBoxLoginFinshed() override;
   void onDovaBoxLogoutFinshed() override;
 
