@@ -151,6 +151,7 @@ void JRCConnectionsHelper::initGroups() {
 
 void JRCConnectionsHelper::cleanup() {
   clearPendingConnection();
+  pendingTimer_.cancel();
   std::vector<std::unique_ptr<JRCConnectionTypeGroup>> groups = std::move(groups_);
   groups_.clear();
   groups.clear();
@@ -160,21 +161,31 @@ bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDa
   clearPendingConnection();
   ++acceptedCount_;
   connectingSink_ = std::move(record);
-  const JRCConnectionDataSink* pending = connectingSink_.get();
-  pendingTimer_ =
-      platform::mainQueue().scheduleAfter(kPendingVerifyTimeout, [this, pending] { onPendingTimeout(pending); });
+  pendingDeadline_ = platform::clock().monotonic() + kPendingVerifyTimeout;
+  // One timer serves the pending slot: it is armed when none is, and a new pending connection does
+  // not replace it (a cancelled call stays queued until its time, so one per connection would
+  // pile up under a burst of connections).
+  if (!pendingTimer_.active()) armPendingTimer(kPendingVerifyTimeout);
   return true;
 }
 
-void JRCConnectionsHelper::onPendingTimeout(const JRCConnectionDataSink* record) {
-  if (!connectingSink_ || connectingSink_.get() != record) return;
+void JRCConnectionsHelper::armPendingTimer(platform::Duration delay) {
+  pendingTimer_ = platform::mainQueue().scheduleAfter(delay, [this] { onPendingTimer(); });
+}
+
+void JRCConnectionsHelper::onPendingTimer() {
+  if (!connectingSink_) return;
+  const platform::Duration left = pendingDeadline_ - platform::clock().monotonic();
+  if (left > platform::Duration::zero()) {
+    armPendingTimer(left);  // a later connection took the slot: its own time
+    return;
+  }
   LOG_WARNING_LINE << "JRCConnectionsHelper, close a connection that did not verify within "
                    << kPendingVerifyTimeout.count() << " s";
   clearPendingConnection();
 }
 
 void JRCConnectionsHelper::clearPendingConnection() {
-  pendingTimer_.cancel();
   if (!connectingSink_) return;
   LOG_INFO_LINE << "JRCConnectionsHelper::clearPendingConnection(), _connectingSink = " << idOf(connectingSink_.get());
   std::unique_ptr<JRCConnectionDataSink> gone = std::move(connectingSink_);
@@ -211,7 +222,6 @@ void JRCConnectionsHelper::on_verify_result(bool success, JRC_CONNECTION_TYPE ty
       clearPendingConnection();
       return;
     }
-    pendingTimer_.cancel();
     std::unique_ptr<JRCConnectionDataSink> record = std::move(connectingSink_);
     if (JRCConnectionTypeGroup* group = getConnectionTypeGroup(type)) {
       group->addVerifiedConnection(std::move(record));

@@ -114,11 +114,14 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
 
  private:
   void initGroups();
-  void onPendingTimeout(const JRCConnectionDataSink* record);
+  void armPendingTimer(platform::Duration delay);
+  // Closes the pending connection once its time has passed (else waits for the rest of it).
+  void onPendingTimer();
 
   JMRemoteControlHelper* link_;
   std::vector<std::unique_ptr<JRCConnectionTypeGroup>> groups_;
   std::unique_ptr<JRCConnectionDataSink> connectingSink_;
   platform::TimerHandle pendingTimer_;
+  platform::Duration pendingDeadline_{};
   uint64_t acceptedCount_ = 0;
 };

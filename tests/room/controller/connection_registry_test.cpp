@@ -139,6 +139,24 @@ TEST_F(ConnectionRegistryTest, APendingConnectionThatDoesNotVerifyInTimeIsClosed
   EXPECT_TRUE(link().hasControllerConnected());
 }
 
+// Each pending connection gets its own full time, counted from its arrival, also when it took the
+// slot from an earlier one whose time was running (the registry keeps one timer for the slot).
+TEST_F(ConnectionRegistryTest, APendingConnectionHasItsTimeFromItsOwnArrival) {
+  auto first = connectController();
+  advance(20s);
+  auto second = connectController();
+  EXPECT_TRUE(closedByRoom(*first));
+  std::vector<std::unique_ptr<ControllerTestClient>> burst;
+  for (int i = 0; i < 20; ++i) burst.push_back(connectController());
+  auto last = connectController();
+  advance(JRCConnectionsHelper::kPendingVerifyTimeout - 1s);
+  EXPECT_NE(registry()->pendingConnection(), nullptr);
+  EXPECT_TRUE(last->poll());
+  advance(2s);
+  EXPECT_EQ(registry()->pendingConnection(), nullptr);
+  EXPECT_TRUE(closedByRoom(*last));
+}
+
 TEST_F(ConnectionRegistryTest, ABurstOfConnectionsLeavesTheRoomRunningAndItsControllerServed) {
   auto touch = connectController();
   ASSERT_TRUE(verify(*touch, kRoomToken, 1));
