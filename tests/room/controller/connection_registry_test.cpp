@@ -196,5 +196,22 @@ TEST_F(ConnectionRegistryTest, ABurstOfConnectionsLeavesTheRoomRunningAndItsCont
   EXPECT_TRUE(link().hasControllerConnected());
 }
 
+// A verified controller that stops reading is closed once its output passes the bound, its type is
+// free again, and a new controller of that type pairs.
+TEST_F(ConnectionRegistryTest, AControllerThatDoesNotReadIsClosedOnceItsOutputPassesTheBound) {
+  auto stalled = connectController();
+  ASSERT_TRUE(verify(*stalled, kRoomToken, 1));
+  LogCapture capture;
+  const std::vector<uint8_t> block(256 * 1024, 0x5A);
+  // 16 MiB is far more than the bound; the room's queue does not run meanwhile, so no write completes.
+  for (int i = 0; i < 64; ++i) registry()->send_data(block.data(), static_cast<uint32_t>(block.size()), 1, nullptr);
+  ASSERT_TRUE(runUntil([&] { return !link().hasControllerConnected(); }));
+  EXPECT_TRUE(capture.contains("the controller does not read, close it"));
+  stalled->closeAbruptly();
+  auto fresh = connectController();
+  EXPECT_TRUE(verify(*fresh, kRoomToken, 1));
+  EXPECT_TRUE(link().hasControllerConnected());
+}
+
 }  // namespace
 }  // namespace room::test
