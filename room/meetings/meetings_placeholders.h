@@ -54,6 +54,7 @@ class JMCalendarUtilHelper {
  public:
   void cleanup() {}
   void onDovaBoxLoginFinshed() {}
+  void refreshCalendarList() {}
   JMCalendarEngine* calendarEngine() { return &engine_; }
 
  private:
