@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ class JPPTMediaHelper {
   void relayoutForScreenChange() {}
   void onMainScreenButtonsVisibilityChanged() {}
   std::optional<std::string> getExclusiveCameraName4Video() { return std::nullopt; }
+  void onDeviceStatusChanged(int32_t, int32_t, int64_t) {}
+  void onMicLevelChanged(int32_t) {}
+  void onSpeakerLevelChanged(int32_t) {}
+  void onSentProblemReport(const std::optional<std::string>&, int32_t) {}
   bool cancelAudioDiagTest() { return false; }
   void checkAndShowWarningForAllDefaultDevices() {}
 

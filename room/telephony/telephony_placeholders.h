@@ -5,6 +5,9 @@
 // missing object answers and does nothing else. Building the subsystem replaces these declarations
 // with the real classes. Everything runs on the main thread.
 
+#include <string>
+#include <vector>
+
 class JMIncomingCallViewController {
  public:
   void cleanup() {}
@@ -21,6 +24,8 @@ class PSTNCallOutHelper {
   void notifyOnConfReady() {}
   bool isCalling() const { return false; }
   void removeCallingNumber() {}
+  std::vector<std::string> numbersInCalling() const { return {}; }
+  std::vector<std::string> numbersToCallOut() const { return {}; }
 };
 
 class JRSIPCallHelper {
@@ -32,5 +37,6 @@ class JRSIPCallHelper {
   void notifyOnConfLeave() {}
   void onUserOptionUpdated() {}
   void relayoutForScreenChange() {}
+  void onPhoneIntegrationUpdated() {}
   bool isInSIPCall() const { return false; }
 };

@@ -1,11 +1,26 @@
 #include "adapter_fixture.h"
 
+#include "engine/api/engine_records.h"
 #include "platform/commonkit/archive.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/module/loader.h"
 #include "room/module/pt_ui_module_client.h"
 
 namespace room::test {
+
+bool RecordingAdapterHost::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const {
+  info.deviceName = inventoryName;
+  info.has_deviceName = true;
+  return true;
+}
+
+bool RecordingAdapterHost::fillWebDeviceInfos(MX_webservice::JRInfos& infos) const {
+  if (!deviceObject) return false;
+  infos.has_devices = true;
+  infos.has_micVolume = true;
+  infos.micVolume = 0.75f;
+  return true;
+}
 
 AdapterTest::AdapterTest() = default;
 AdapterTest::~AdapterTest() = default;
@@ -16,11 +31,9 @@ void AdapterTest::SetUp() {
   KitMQ_SetService(&service_);
   recording_.loadScenario(scenario());
   recording_.publish(service_);
-  room::adapters::setSignInUsageReporter(&usage_);
 }
 
 void AdapterTest::TearDown() {
-  room::adapters::setSignInUsageReporter(nullptr);
   if (client_) {
     client_->DestroyUI(Kit::KitUIType{});
     client_.reset();
@@ -39,7 +52,10 @@ engine::sim::Scenario AdapterTest::scenario() {
   return s;
 }
 
-void AdapterTest::startModule() { client_ = std::make_unique<CMXPTUIModuleClient>(); }
+void AdapterTest::startModule() {
+  client_ = std::make_unique<CMXPTUIModuleClient>();
+  facade()->setHost(&room_);
+}
 
 int32_t AdapterTest::afterInit() {
   Kit::CKitArchiveObjHelper object("com.Dova.app.mainboard.notifyAfterInit");
