@@ -558,9 +558,7 @@ bool JMRoomControlHelper::hasAutomationControllerOnlineConnection() const {
   return remoteControlHelper_->hasAutomationControllerConnected() && jaapiHelper_->isAutomationControllerOnline();
 }
 
-void JMRoomControlHelper::onInviteCallOutFailed() {
-  if (pstnCallOutHelper_) pstnCallOutHelper_->removeCallingNumber();
-}
+void JMRoomControlHelper::onInviteCallOutFailed() { to(S::pstnCallOutHelper).removeCallingNumber(); }
 
 // ---- Starting the module ----
 

@@ -112,8 +112,9 @@ struct RoomProfileTemplate;
   /* Usage events of a sign-in (the room-application facade) */                                                 \
   X(transpondLoginDovaRoomsWithToken, (bool isGoogleToken, bool isAuto), (isGoogleToken, isAuto))               \
   X(transpondLoginDovaRooms, (bool isGoogle), (isGoogle))                                                       \
-  /* A phone call-out the engine took for a controller (the room-application facade) */                         \
+  /* A phone call-out the engine took or refused (the room-application facade) */                               \
   X(notifyStart3rdPartyCallByController, (), ())                                                                \
+  X(removeCallingNumber, (), ())                                                                                \
   /* Engine callbacks for room objects (the event router) */                                                    \
   X(onDeviceStatusChanged, (int32_t cmd, int32_t param, int64_t handle), (cmd, param, handle))                  \
   X(onMicLevelChanged, (int32_t level), (level))                                                                \
