@@ -366,9 +366,9 @@ bool JPPTAppHelperAdapter::queryPairingCode(const std::string& address, int32_t 
   if (address.empty()) return false;
   IMXPTAppAPI* api = getptAppHelper();
   if (!api) return false;
-  // The room-operations device inventory (JRMyDeviceInfo getJRDeviceInfo:) fills this record once it
-  // exists; until then the request carries a record with no field set.
+  // The room's inventory fills the record.
   MX_webservice::JRDeviceInfo_s device;
+  if (host_) host_->fillDeviceInfo(device);
   Kit::CString requestId;
   const int32_t ret = api->QueryPairingCode(toEngine(address), port, device, requestId);
   JPLogHelperImp::infoLog(

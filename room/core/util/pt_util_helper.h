@@ -24,7 +24,8 @@ class ProcessEnvironment;
 
 // The room module's shared utility object: one process-wide instance through which windows, views
 // and feature objects ask questions that need the engine, the host's settings stores or the
-// operating system. It holds no state apart from the cached disk-encryption answer.
+// operating system. It holds no room state: apart from the cached disk-encryption answer and the
+// latest sign-in state it keeps only where to ask (its host and its process environment).
 //
 // The operations fall in five groups, each in a source file of its own:
 // - settings, product domain and sign-in URLs (pt_util_helper.cpp);
@@ -35,7 +36,9 @@ class ProcessEnvironment;
 // - meeting and engine queries and meeting actions (pt_util_helper_meeting.cpp).
 //
 // What it needs of the room's feature objects it asks its host (pt_util_helper_host.h), which the
-// room control hub installs while it exists.
+// room control hub installs while it exists; what its start-up actions touch of the system goes
+// through its process environment (process_environment.h). Version and share links come from the
+// build's version and the product web domain.
 //
 // "nil" answers are std::nullopt; everything runs on the main thread.
 class JPPTUtilHelper {

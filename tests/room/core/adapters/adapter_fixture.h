@@ -71,6 +71,7 @@ class RecordingEngine : public engine::sim::SimEngine {
   std::vector<std::pair<std::vector<Kit::CString>, int32_t>> groupCalls;  // jids and kind
   std::vector<std::pair<std::string, bool>> callOuts;                     // number and "not normal"
   std::vector<std::pair<JoinMeetingParams_s, MX_webservice::JRTestJoinParams_s>> testJoins;
+  std::vector<MX_webservice::JRDeviceInfo_s> pairingDevices;
   std::optional<std::pair<bool, int32_t>> joinAnswer;                     // result and error code
   std::optional<std::pair<bool, int32_t>> updateAnswer;                   // result and state
   std::optional<int32_t> inMeetingAnswer;
@@ -90,6 +91,11 @@ class RecordingEngine : public engine::sim::SimEngine {
       return joinAnswer->first;
     }
     return SimEngine::JoinMeeting(error, params);
+  }
+  int32_t QueryPairingCode(const Kit::CString& address, int32_t port, const MX_webservice::JRDeviceInfo_s& device,
+                           Kit::CString& requestId) override {
+    pairingDevices.push_back(device);
+    return SimEngine::QueryPairingCode(address, port, device, requestId);
   }
   bool JoinTestMeeting(int32_t& error, const JoinMeetingParams_s& params,
                        const MX_webservice::JRTestJoinParams_s& test) override {

@@ -138,6 +138,8 @@ TEST_F(FacadeTest, PairingCodeRequestsAnswerWhetherTheEngineTookThem) {
   EXPECT_TRUE(capture.contains("-[JPPTAppHelperAdapter queryPairingCode:port:] ret = 1, request = " +
                                recording_.record().pairingRequestId));
   EXPECT_FALSE(app->queryPairingCode("tcp|pkg|rlb://", 0)) << "the engine refuses a port of 0";
+  ASSERT_FALSE(recording_.pairingDevices.empty());
+  EXPECT_EQ(recording_.pairingDevices[0].deviceName, "Aurora Mac") << "the room's inventory goes with the request";
 }
 
 TEST_F(FacadeTest, MeetingIdsAreNumbersOfNineDigitsOrLinkNamesOfFiveToFortyCharacters) {
