@@ -18,6 +18,7 @@ using room::test::FakeUtilHost;
 constexpr int64_t kWeekly = 81234567890;
 constexpr int64_t kWaitsForHost = 81234567891;
 constexpr int64_t kWaitingRoom = 81234567892;
+constexpr int64_t kWaitsForFreeHost = 81234567893;
 
 class EngineQueriesTest : public room::test::EngineBoundTest {
  protected:
@@ -36,7 +37,10 @@ class EngineQueriesTest : public room::test::EngineBoundTest {
     engine::sim::ScenarioMeeting waitingRoom;
     waitingRoom.number = kWaitingRoom;
     waitingRoom.waitingRoomSeconds = 30;
-    s.meetings = {weekly, waits, waitingRoom};
+    engine::sim::ScenarioMeeting freeHost;
+    freeHost.number = kWaitsForFreeHost;
+    freeHost.waitForHostSeconds = 60;
+    s.meetings = {weekly, waits, waitingRoom, freeHost};
     s.telephony.callInNumber = "+1 555 0111";
     s.telephony.tollFreeNumber = "";
     s.telephony.h323Gateway = "198.51.100.7";
@@ -104,6 +108,12 @@ TEST_F(EngineQueriesTest, TheWaitingMeetingAndAnotherMeetingOfTheHost) {
   pump(61s);
   EXPECT_FALSE(util().getWaitingMeetingInfo()) << "the host came";
   EXPECT_FALSE(util().isMultiMeetingInProgress());
+  engine_.leaveMeeting();
+  pump();
+
+  joinMeeting(kWaitsForFreeHost);
+  EXPECT_TRUE(util().getWaitingMeetingInfo());
+  EXPECT_FALSE(util().isMultiMeetingInProgress()) << "the host is in no other meeting";
 }
 
 TEST_F(EngineQueriesTest, SilentModeIsTheWaitingRoom) {
