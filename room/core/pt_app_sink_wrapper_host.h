@@ -5,15 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/engine_records_fwd.h"
 #include "platform/commonkit/sensitive_string.h"
-
-namespace MX_webservice {
-struct SipPhoneIntegration_s;
-struct CloudPBX;
-struct ProfileAmendment_s;
-struct RemoteControlRequest_s;
-struct RoomProfileTemplate;
-}  // namespace MX_webservice
 
 // What the engine event router (JPPTAppSinkWrapper) needs of the room above the core: the loader it
 // starts, initialises and tears down, the webinar spinner windows that the application-event

@@ -4,16 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/engine_records_fwd.h"
 #include "platform/foundation/dictionary.h"
-
-namespace MX_webservice {
-struct JRDeviceInfo_s;
-struct SipPhoneIntegration_s;
-struct CloudPBX;
-struct ProfileAmendment_s;
-struct RemoteControlRequest_s;
-struct RoomProfileTemplate;
-}  // namespace MX_webservice
 
 // The room-operations objects the room already holds or calls, until room operations are built: the
 // loader's launch-at-login controller, the hub's passcode warning, room warnings, display object,

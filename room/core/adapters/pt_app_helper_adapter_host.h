@@ -3,10 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace MX_webservice {
-struct JRDeviceInfo_s;
-struct JRInfos;
-}  // namespace MX_webservice
+#include "engine/api/engine_records_fwd.h"
 
 // What the engine adapters need of the room's feature objects: the usage events of a sign-in, what
 // the room knows of itself (its short name, its device inventory and media devices, its calendars),

@@ -3,16 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/api/engine_records_fwd.h"
 #include "platform/commonkit/cstring.h"
 
 class JPPTAppSinkWrapperHost;
-namespace MX_webservice {
-struct SipPhoneIntegration_s;
-struct CloudPBX;
-struct ProfileAmendment_s;
-struct RemoteControlRequest_s;
-struct RoomProfileTemplate;
-}  // namespace MX_webservice
 
 // The web portal's sink: the engine's web-service callbacks about the room (the end of a room
 // information upload, settings amendments, remote-control requests, phone settings and room profile

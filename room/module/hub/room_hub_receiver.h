@@ -6,16 +6,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/api/engine_records_fwd.h"
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/dictionary.h"
-
-namespace MX_webservice {
-struct SipPhoneIntegration_s;
-struct CloudPBX;
-struct ProfileAmendment_s;
-struct RemoteControlRequest_s;
-struct RoomProfileTemplate;
-}  // namespace MX_webservice
 
 // What the room control hub passes to the objects it owns, and the slots it keeps them in.
 //

@@ -5,6 +5,8 @@
 #include "engine/sim/sim_engine.h"
 #include "platform/commonkit/message_queue.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/core/util/fake_util_host.h"
+#include "room/core/util/pt_util_helper.h"
 #include "support/manual_time.h"
 
 namespace room::test {
@@ -58,6 +60,22 @@ class EngineBoundTest : public ManualTimeTest {
   Kit::CKitMessageQueueService service_;
   engine::sim::SimEngine engine_;
   std::unique_ptr<CMXPTUI> ui_;
+};
+
+// The utility object on the simulated engine, with a room (a FakeUtilHost) installed as its host.
+class UtilOnEngineTest : public EngineBoundTest {
+ protected:
+  void SetUp() override {
+    EngineBoundTest::SetUp();
+    util().setHost(&room_);
+  }
+  void TearDown() override {
+    util().setHost(nullptr);
+    EngineBoundTest::TearDown();
+  }
+  static JPPTUtilHelper& util() { return *JPPTUtilHelper::sharedHelper(); }
+
+  FakeUtilHost room_;
 };
 
 }  // namespace room::test

@@ -13,17 +13,16 @@
 namespace {
 
 using namespace std::chrono_literals;
-using room::test::FakeUtilHost;
 
 constexpr int64_t kWeekly = 81234567890;
 constexpr int64_t kWaitsForHost = 81234567891;
 constexpr int64_t kWaitingRoom = 81234567892;
 constexpr int64_t kWaitsForFreeHost = 81234567893;
 
-class EngineQueriesTest : public room::test::EngineBoundTest {
+class EngineQueriesTest : public room::test::UtilOnEngineTest {
  protected:
   engine::sim::Scenario scenario() override {
-    auto s = EngineBoundTest::scenario();
+    auto s = UtilOnEngineTest::scenario();
     engine::sim::ScenarioMeeting weekly;
     weekly.number = kWeekly;
     weekly.personalLink = "aurora.weekly";
@@ -51,17 +50,6 @@ class EngineQueriesTest : public room::test::EngineBoundTest {
     s.proxyPassword = "proxy-secret";
     return s;
   }
-  void SetUp() override {
-    EngineBoundTest::SetUp();
-    util().setHost(&room_);
-  }
-  void TearDown() override {
-    util().setHost(nullptr);
-    EngineBoundTest::TearDown();
-  }
-  static JPPTUtilHelper& util() { return *JPPTUtilHelper::sharedHelper(); }
-
-  FakeUtilHost room_;
 };
 
 TEST_F(EngineQueriesTest, TheActiveMeetingComesFromTheCallInterface) {

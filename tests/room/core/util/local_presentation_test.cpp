@@ -14,25 +14,11 @@
 
 namespace {
 
-using room::test::FakeUtilHost;
 using room::test::LogCapture;
 
 constexpr int64_t kLaptopShareOption = int64_t{1} << 33;
 
-class LocalPresentationTest : public room::test::EngineBoundTest {
- protected:
-  void SetUp() override {
-    EngineBoundTest::SetUp();
-    util().setHost(&room_);
-  }
-  void TearDown() override {
-    util().setHost(nullptr);
-    EngineBoundTest::TearDown();
-  }
-  static JPPTUtilHelper& util() { return *JPPTUtilHelper::sharedHelper(); }
-
-  FakeUtilHost room_;
-};
+using LocalPresentationTest = room::test::UtilOnEngineTest;
 
 TEST_F(LocalPresentationTest, TheShareNowItemIsALocalPresentationAndOnlyALaptopShareTurnsTheHostVideoOff) {
   struct Case {

@@ -14,20 +14,17 @@ namespace {
 constexpr int32_t kMirrored = 0;
 constexpr int32_t kNotMirrored = 3;
 
-class MirrorTest : public room::test::EngineBoundTest {
+class MirrorTest : public room::test::UtilOnEngineTest {
  protected:
   void SetUp() override {
-    EngineBoundTest::SetUp();
+    UtilOnEngineTest::SetUp();
     Kit::SetDovaAppPropData(&props_);
     room_.cameraID = "cam-front";
-    util().setHost(&room_);
   }
   void TearDown() override {
-    util().setHost(nullptr);
     Kit::SetDovaAppPropData(nullptr);
-    EngineBoundTest::TearDown();
+    UtilOnEngineTest::TearDown();
   }
-  static JPPTUtilHelper& util() { return *JPPTUtilHelper::sharedHelper(); }
   void setOlderBit(bool notMirrored) {
     props_.WriteInt("com.dova.pt.settings.general", notMirrored ? 0x200 : 0, "DovaChat", 0);
   }
@@ -39,7 +36,6 @@ class MirrorTest : public room::test::EngineBoundTest {
 
   room::test::TempFolder folder_{"mirror"};
   Kit::CDovaAppPropData props_{folder_.path("app_prop_data.json")};
-  room::test::FakeUtilHost room_;
 };
 
 // After an update from the older form, the first synced read takes the older bit over for the
