@@ -34,9 +34,11 @@ class SystemProcessEnvironment final : public room::util::ProcessEnvironment {
  public:
   bool readOpenFileLimit(rlimit& limit) override { return ::getrlimit(RLIMIT_NOFILE, &limit) == 0; }
   bool writeOpenFileLimit(const rlimit& limit) override { return ::setrlimit(RLIMIT_NOFILE, &limit) == 0; }
-  bool isGuardRunning() override {
-    return platform::sys::ProcProcessLookup().findFirst(
-               platform::sys::ProcessQuery::named("ZeduzadRoomsHelper", ::getuid())) != 0;
+  bool isGuardRunning(const std::string& executable) override {
+    platform::sys::ProcessQuery guard;
+    guard.executable = executable;
+    guard.uid = ::getuid();
+    return platform::sys::ProcProcessLookup().findFirst(guard) != 0;
   }
   std::string privateFrameworksPath() override { return platform::Workspace::privateFrameworksPath(); }
   bool launch(const std::string& executable, const std::vector<std::string>& args) override {
@@ -140,10 +142,11 @@ void JPPTUtilHelper::disableJMPRestartAutoReopen() {
 void JPPTUtilHelper::runJMPGuardianProcess() {
   JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess]");
   auto& environment = processEnvironment();
-  if (environment.isGuardRunning()) return;
   std::string bundlePath = environment.privateFrameworksPath() + kViroDizazareHelperApp;
-  JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], path = ", bundlePath);
   std::string executable = platform::Workspace::bundleExecutable(bundlePath);
+  // The guard is known by its executable file and its user, not by a name any process can take.
+  if (!executable.empty() && environment.isGuardRunning(executable)) return;
+  JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], path = ", bundlePath);
   if (executable.empty()) return;
   JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], executablePath = ", executable);
   if (!platform::Task::isExecutableFile(executable)) return;

@@ -1,8 +1,13 @@
 #include "adapter_fixture.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/api/engine_records.h"
 #include "platform/commonkit/archive.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
 #include "room/module/loader.h"
 #include "room/module/pt_ui_module_client.h"
 
@@ -28,6 +33,8 @@ AdapterTest::~AdapterTest() = default;
 void AdapterTest::SetUp() {
   ManualTimeTest::SetUp();
   platform::UserDefaults::setStandardPath(folder_.path("defaults.json"));
+  platform::sys::PathResolver::shared().setRoot(folder_.path("root"));
+  ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemonPort_.port()).c_str(), 1);
   KitMQ_SetService(&service_);
   recording_.loadScenario(scenario());
   recording_.publish(service_);
@@ -41,6 +48,8 @@ void AdapterTest::TearDown() {
   JPLoader::resetForTesting();
   recording_.unpublish(service_);
   KitMQ_SetService(nullptr);
+  platform::sys::PathResolver::shared().setRoot("");
+  ::unsetenv(platform::sys::kDaemonPortVariable);
   ManualTimeTest::TearDown();
 }
 

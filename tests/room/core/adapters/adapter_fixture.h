@@ -13,6 +13,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/reserved_port.h"
 #include "support/temp_folder.h"
 
 class CMXPTUIModuleClient;
@@ -72,8 +73,8 @@ class RecordingEngine : public engine::sim::SimEngine {
   std::vector<std::pair<std::string, bool>> callOuts;                     // number and "not normal"
   std::vector<std::pair<JoinMeetingParams_s, MX_webservice::JRTestJoinParams_s>> testJoins;
   std::vector<MX_webservice::JRDeviceInfo_s> pairingDevices;
-  std::optional<std::pair<bool, int32_t>> joinAnswer;                     // result and error code
-  std::optional<std::pair<bool, int32_t>> updateAnswer;                   // result and state
+  std::optional<std::pair<bool, int32_t>> joinAnswer;    // result and error code
+  std::optional<std::pair<bool, int32_t>> updateAnswer;  // result and state
   std::optional<int32_t> inMeetingAnswer;
   std::optional<std::pair<int32_t, Kit::CString>> zeduzadError;
   std::optional<tagZeduzadLoginParam> zeduzadSaved;
@@ -161,7 +162,8 @@ class RecordingAdapterHost : public JPPTAppHelperAdapterHost {
 
 // The room module in process, as the host runs it, with a recording engine: the engine published on
 // a message-queue service, the module client constructed as InitModule does, on the manual clock,
-// with settings in a temporary folder. The adapters see the recording room host, not the hub. (The module's set-up
+// with settings and the room's system files in a temporary folder and a daemon port that refuses at
+// once, never the machine's daemon. The adapters see the recording room host, not the hub. (The module's set-up
 // lives in adapter_fixture.cpp, so the tests see only the adapters they test.)
 class AdapterTest : public ManualTimeTest {
  protected:
@@ -186,6 +188,7 @@ class AdapterTest : public ManualTimeTest {
  private:
   std::unique_ptr<CMXPTUIModuleClient> client_;
   TempFolder folder_{"room-adapters"};
+  ReservedPort daemonPort_;
 };
 
 }  // namespace room::test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/appkit/accessibility.h"
@@ -29,6 +30,7 @@ class FakeEnvironment : public room::util::ProcessEnvironment {
   rlimit limit{};
   std::vector<rlimit> written;
   bool guardRunning = false;
+  std::vector<std::string> guardAskedFor;
   std::string folder;
   std::vector<std::pair<std::string, std::vector<std::string>>> launched;
 
@@ -41,7 +43,10 @@ class FakeEnvironment : public room::util::ProcessEnvironment {
     if (writable) limit = in;
     return writable;
   }
-  bool isGuardRunning() override { return guardRunning; }
+  bool isGuardRunning(const std::string& executable) override {
+    guardAskedFor.push_back(executable);
+    return guardRunning;
+  }
   std::string privateFrameworksPath() override { return folder; }
   bool launch(const std::string& executable, const std::vector<std::string>& args) override {
     launched.emplace_back(executable, args);
@@ -123,8 +128,10 @@ TEST_F(ProcessActionsTest, TheGuardStartsOnceFromTheCompanionFolderWithOneEmptyA
 
   ASSERT_EQ(::chmod(executable.c_str(), 0755), 0);
   system_.guardRunning = true;
+  system_.guardAskedFor.clear();
   util().runJMPGuardianProcess();
   EXPECT_TRUE(system_.launched.empty()) << "this user runs it already";
+  EXPECT_EQ(system_.guardAskedFor, std::vector<std::string>{executable}) << "asked by its executable file";
 
   system_.guardRunning = false;
   capture.clear();
@@ -137,6 +144,15 @@ TEST_F(ProcessActionsTest, TheGuardStartsOnceFromTheCompanionFolderWithOneEmptyA
                        "[JPPTUtilHelper runJMPGuardianProcess], path = " + folder_.path("ZeduzadRoomsHelper.app"),
                        "[JPPTUtilHelper runJMPGuardianProcess], executablePath = " + executable,
                        "[JPPTUtilHelper runJMPGuardianProcess], launchedTaskWithLaunchPath"}));
+}
+
+// The room's own system: a process counts as the guard only when this user runs it from the guard's
+// executable file. The test process stands in for a running guard.
+TEST_F(ProcessActionsTest, TheSystemKnowsTheGuardByItsExecutableFileAndUser) {
+  auto& system = room::util::ProcessEnvironment::system();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  EXPECT_TRUE(system.isGuardRunning(self));
+  EXPECT_FALSE(system.isGuardRunning(folder_.path("ZeduzadRoomsHelper")));
 }
 
 // Notices to the conference wait for the main queue; a notice of a name already waiting is not
