@@ -75,6 +75,8 @@ class IMXMeetingItem {
   virtual Kit::CString GetTimeZone() = 0;
   virtual bool IsTodayMeeting() = 0;
   virtual bool IsPersonalMeetingID() = 0;
+  // The meeting's personal link name; empty when it has none.
+  virtual Kit::CString GetPersonalLink() = 0;
   virtual bool IsWebinarMeeting() = 0;
   virtual bool CanJoinBeforeHost() = 0;
   virtual void SetCanJoinBeforeHost(bool v) = 0;
@@ -160,4 +162,7 @@ class IMXPTMeetingHelper {
   virtual bool CancelCallRoomDevice() = 0;
   virtual bool IsCallingRoomDevice() = 0;
   virtual int32_t GetCallingRoomDeviceStatus() = 0;
+  // Whether instant meetings use the account's personal meeting ID.
+  virtual bool IsAlwaysUsePMI() = 0;
+  virtual void SetAlwaysUsePMI(bool always) = 0;
 };

@@ -182,6 +182,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "ssoToken", "account.", s.ssoToken);
     r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
     r.text(*account, "domain", "account.", s.domain);
+    r.flag(*account, "paid", "account.", s.paidAccount);
   }
   r.flag(root, "autoLogin", "", s.autoLogin);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {
@@ -200,6 +201,17 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   }
   if (const Json::Value* network = r.object(root, "network", "")) {
     r.text(*network, "localAddress", "network.", s.localAddress);
+    if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {
+      r.text(*proxy, "userName", "network.proxy.", s.proxyUserName);
+      r.text(*proxy, "password", "network.proxy.", s.proxyPassword);
+    }
+  }
+  if (const Json::Value* telephony = r.object(root, "telephony", "")) {
+    r.text(*telephony, "callInNumber", "telephony.", s.telephony.callInNumber);
+    r.text(*telephony, "tollFreeNumber", "telephony.", s.telephony.tollFreeNumber);
+    r.text(*telephony, "h323Gateway", "telephony.", s.telephony.h323Gateway);
+    r.flag(*telephony, "h323Enabled", "telephony.", s.telephony.h323Enabled);
+    r.text(*telephony, "h323Password", "telephony.", s.telephony.h323Password);
   }
 }
 

@@ -151,6 +151,15 @@ struct ScenarioSip {
   std::optional<ScenarioCloudPbx> cloudPbx;
 };
 
+// The telephone details of the meetings the room takes part in, and the room's H.323 settings.
+struct ScenarioTelephony {
+  std::string callInNumber = "+1 555 0199";
+  std::string tollFreeNumber;
+  std::string h323Gateway = "192.0.2.10";
+  bool h323Enabled = true;
+  std::string h323Password;
+};
+
 // Something the engine does by itself at a given time after it first runs.
 struct ScenarioEvent {
   int64_t atMs = 0;
@@ -197,6 +206,7 @@ struct Scenario {
   std::string roomToken = "sim-controller-token-0123456789";
   std::string deviceId = "SIM-DEVICE-0001";
   int64_t roomMeetingId = 0;
+  bool paidAccount = false;
   // Sign in at start with the stored token (the engine asks for an automatic sign-in).
   bool autoLogin = false;
 
@@ -209,6 +219,9 @@ struct Scenario {
   // The web portal enters the code this long after it was issued; absent: only pairWithCode().
   std::optional<int64_t> pairAfterMs;
   std::string localAddress;
+  // The credentials of the network's proxy; none when the user name is empty.
+  std::string proxyUserName;
+  std::string proxyPassword;
 
   // The web portal.
   std::map<std::string, std::string> webSettings;
@@ -238,6 +251,7 @@ struct Scenario {
   ScenarioFaceCount faceCount;
   std::vector<ScenarioRecording> recordings;
   ScenarioSip sip;
+  ScenarioTelephony telephony;
 
   // Timing.
   int64_t signInMs = 500;

@@ -29,6 +29,7 @@ constexpr PT_EVENT kEventSettingChanged = 17;
 constexpr PT_EVENT kEventNewVersionReady = 25;
 constexpr PT_EVENT kEventNoNewVersion = 28;
 constexpr PT_EVENT kEventFeedbackSent = 29;
+constexpr PT_EVENT kEventMyAccountUpdated = 50;
 constexpr PT_EVENT kEventCountryInfoReady = 76;
 // Sign-in failures (the result of the sign-in event).
 constexpr int32_t kWrongCredentials = 1006;
@@ -65,7 +66,7 @@ class SimEngine::ModuleClient : public Kit::IKitMessageQueueClient {
 SimEngine::SimEngine(Scenario scenario)
     : meetingHelper_(std::make_unique<SimMeetingHelper>(*this)),
       userProfile_(std::make_unique<SimUserProfile>(*this)),
-      settingHelper_(std::make_unique<SimSettingHelper>()),
+      settingHelper_(std::make_unique<SimSettingHelper>(scenario_)),
       buddyHelper_(std::make_unique<SimBuddyHelper>(*this)),
       favoriteMgr_(std::make_unique<SimFavoriteListMgr>(*this)),
       conference_(std::make_unique<SimConference>(*this)),
@@ -327,6 +328,32 @@ int32_t SimEngine::LoginGoogleWithTokenInfo(const GoogleTokenInfo_s& info, int32
   const bool ok =
       !scenario_.googleRefreshToken.empty() && (info.refreshToken == expected || info.accessToken == expected);
   return beginSignIn(2, ok, kWrongCredentials, false);
+}
+
+// --- The account ---
+
+bool SimEngine::UpgradeToPaidUser() {
+  if (!record_.signedIn) return false;
+  ++record_.upgradeRequests;
+  return true;
+}
+
+void SimEngine::RetrieveAccountInfo() {
+  ++record_.accountInfoRequests;
+  if (record_.signedIn) schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventMyAccountUpdated, 0); });
+}
+
+bool SimEngine::GetProxyCredentials(const Kit::CString& url, Kit::CString& userName, Kit::CSensitiveString& password) {
+  if (url.empty() || scenario_.proxyUserName.empty()) return false;
+  userName = scenario_.proxyUserName;
+  password = Kit::CSensitiveString(scenario_.proxyPassword);
+  return true;
+}
+
+bool SimEngine::GetH323Password(Kit::CSensitiveString& password) {
+  if (!record_.signedIn || scenario_.telephony.h323Password.empty()) return false;
+  password = Kit::CSensitiveString(scenario_.telephony.h323Password);
+  return true;
 }
 
 Kit::CSensitiveString SimEngine::GetGoogleRefreshToken() {

@@ -52,6 +52,9 @@ struct SimRecord {
   std::string lastScheduleTimeZone;
   std::vector<std::pair<uint32_t, std::string>> dtmfSent;  // participant id and keys
   std::vector<std::string> callOuts;
+  // Account requests.
+  int32_t upgradeRequests = 0;
+  int32_t accountInfoRequests = 0;
   // Reports to the web service.
   std::vector<MX_webservice::JRInfos> roomInfos;
   std::vector<MX_webservice::JRDeviceInfo_s> deviceInfos;
@@ -182,6 +185,11 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   bool PingWeb() override { return true; }
   Kit::CString GetDovaDomain(int32_t) override { return scenario_.domain; }
   Kit::CString GetJRDeviceId() override { return scenario_.deviceId; }
+  int32_t IsPaidUser(int32_t) override { return record_.signedIn && scenario_.paidAccount ? 1 : 0; }
+  bool UpgradeToPaidUser() override;
+  void RetrieveAccountInfo() override;
+  bool GetProxyCredentials(const Kit::CString& url, Kit::CString& userName, Kit::CSensitiveString& password) override;
+  bool GetH323Password(Kit::CSensitiveString& password) override;
 
   int32_t QueryPairingCode(const Kit::CString& address, int32_t port, const MX_webservice::JRDeviceInfo_s& device,
                            Kit::CString& requestId) override;
@@ -225,6 +233,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   Kit::CString GetJoinMeetingURL(int64_t meetingNumber) override;
   Kit::CString GetMeetingInvitationURL(int64_t meetingNumber) override;
   bool ActivateConferenceWindow(const Kit::CString&, const Kit::CString&) override { return record_.callStatus != 0; }
+  bool GetTeleConfInfo(Kit::CString& callInNumber, Kit::CString& h323Gateway, int32_t& phoneId, int64_t& accessCode,
+                       Kit::CString& tollFreeNumber) override;
   int32_t InviteBuddyByJID(const Kit::CString& jid, const Kit::CString&, int32_t kind) override;
   int32_t InviteBuddy(IMVXBuddyItem* buddy, const Kit::CString&, int32_t kind) override;
   int32_t InviteBuddyToScreenShare(IMVXBuddyItem* buddy, const Kit::CString&) override;

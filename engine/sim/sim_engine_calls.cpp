@@ -139,6 +139,18 @@ Kit::CString SimEngine::GetMeetingInvitationURL(int64_t meetingNumber) {
   return meetingNumber > 0 ? scenario_.domain + "/invite/" + std::to_string(meetingNumber) : Kit::CString();
 }
 
+bool SimEngine::GetTeleConfInfo(Kit::CString& callInNumber, Kit::CString& h323Gateway, int32_t& phoneId,
+                                int64_t& accessCode, Kit::CString& tollFreeNumber) {
+  if (record_.callStatus != 2 || !activeItem_) return false;
+  const ScenarioTelephony& t = scenario_.telephony;
+  callInNumber = activeItem_->callInNumber.empty() ? t.callInNumber : activeItem_->callInNumber;
+  h323Gateway = t.h323Gateway;
+  phoneId = activeItem_->phoneId;
+  accessCode = activeItem_->number;
+  tollFreeNumber = t.tollFreeNumber;
+  return true;
+}
+
 IMXMeetingItem* SimEngine::GetActiveMeetingItem() { return record_.callStatus != 0 ? activeItem_.get() : nullptr; }
 
 bool SimEngine::GetEmailInvitationBody(const Kit::CString& meetingId, Kit::CString& body) {

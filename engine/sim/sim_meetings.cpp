@@ -72,6 +72,7 @@ void SimMeetingHelper::reset() {
   listedOnce_ = false;
   callingDevice_ = false;
   callingStatus_ = 0;
+  alwaysUsePMI_ = false;
   nextNumber_ = kScheduledNumberBase;
   nextHistoryId_ = 1;
   for (const auto& m : s.meetings) {

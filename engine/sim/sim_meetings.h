@@ -69,6 +69,7 @@ class SimMeetingItem : public IMXMeetingItem {
   Kit::CString GetTimeZone() override { return timeZone; }
   bool IsTodayMeeting() override;
   bool IsPersonalMeetingID() override { return personal; }
+  Kit::CString GetPersonalLink() override { return personalLink; }
   bool IsWebinarMeeting() override { return false; }
   bool CanJoinBeforeHost() override { return joinBeforeHost; }
   void SetCanJoinBeforeHost(bool v) override { joinBeforeHost = v; }
@@ -193,6 +194,8 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   bool CancelCallRoomDevice() override;
   bool IsCallingRoomDevice() override { return callingDevice_; }
   int32_t GetCallingRoomDeviceStatus() override { return callingStatus_; }
+  bool IsAlwaysUsePMI() override { return alwaysUsePMI_; }
+  void SetAlwaysUsePMI(bool always) override { alwaysUsePMI_ = always; }
 
   const std::vector<GOOGCalendarEvent_s>& calendar() const { return calendar_; }
 
@@ -206,6 +209,7 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   bool listedOnce_ = false;
   bool callingDevice_ = false;
   int32_t callingStatus_ = 0;
+  bool alwaysUsePMI_ = false;
   int64_t nextNumber_ = 0;
   int64_t nextHistoryId_ = 1;
 

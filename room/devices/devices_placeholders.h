@@ -74,6 +74,10 @@ class JPPTMediaHelper {
   void relayoutForScreenChange() {}
   void onMainScreenButtonsVisibilityChanged() {}
   std::optional<std::string> getExclusiveCameraName4Video() { return std::nullopt; }
+  void onDeviceStatusChanged(int32_t, int32_t, int64_t) {}
+  void onMicLevelChanged(int32_t) {}
+  void onSpeakerLevelChanged(int32_t) {}
+  void onSentProblemReport(const std::optional<std::string>&, int32_t) {}
   bool cancelAudioDiagTest() { return false; }
   void checkAndShowWarningForAllDefaultDevices() {}
   JRAudioDiagTestHelper* audioDiagTestHelper() { return &audioDiagTest; }

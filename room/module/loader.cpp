@@ -9,7 +9,6 @@
 #include "platform/jcommonui/tick_sources.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
-#include "room/core/pt_app_sink_wrapper_host.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/meetings/meetings_placeholders.h"
@@ -36,36 +35,7 @@ constexpr uint64_t kActivityOptions = platform::ProcessActivity::kIdleSystemSlee
                                       platform::ProcessActivity::kSuddenTerminationDisabled |
                                       platform::ProcessActivity::kAutomaticTerminationDisabled;
 
-// The router's way to the loader: the class operation, and the shared instance's operations.
-class LoaderRouterHost final : public JPPTAppSinkWrapperHost {
- public:
-  void initPTLoader() override { JPLoader::initPTLoader(); }
-  void initModule() override {
-    if (JPLoader* loader = JPLoader::sharedInstance()) loader->initModule();
-  }
-  void destroyUI() override {
-    if (JPLoader* loader = JPLoader::sharedInstance()) loader->cleanUp();
-  }
-  void showPTUI(int32_t showFlag, int32_t uiType) override {
-    if (JPLoader* loader = JPLoader::sharedInstance()) loader->showPTUI(showFlag, uiType);
-  }
-  void closeWaitingPromoteWindow() override {
-    if (JPLoader* loader = JPLoader::sharedInstance()) loader->closeWaitingPromoteWindow();
-  }
-  void onGetPairingCode(uint32_t result, const MX_webservice::JRSetup_QueryParingCodeRequest& answer) override {
-    JPLoader* loader = JPLoader::sharedInstance();
-    JMRoomControlHelper* hub = loader ? loader->roomControlHelper() : nullptr;
-    JRNewSetupHelper* setup = hub ? hub->setupHelper() : nullptr;
-    if (setup) setup->onGetPairingCode(result, answer.pairingCode, answer.token, answer.secondsToLive);
-  }
-};
-
 }  // namespace
-
-JPPTAppSinkWrapperHost& JPLoader::routerHost() {
-  static LoaderRouterHost host;
-  return host;
-}
 
 void JPLoader::initPTLoader() {
   LOG_INFO_LINE << "[JPLoader initPTLoader]";

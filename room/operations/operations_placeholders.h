@@ -3,17 +3,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/api/engine_records_fwd.h"
 #include "platform/foundation/dictionary.h"
 
 #include "platform/foundation/clock.h"
 
-// The room-operations objects the room already holds or the controller link calls, until room
-// operations are built: the loader's launch-at-login controller and the hub's passcode warning, room
-// warnings, display object, screen-order calibration, health reporting, remote management, operation
-// hours with its CEC object, idle status, digital signage, privacy notice and face counting, and the
-// controller link's network watcher and screen-saver object. Each answers what a missing object
-// answers and does nothing else; the few values a test steers are plain public fields. Building the
+// The room-operations objects the room already holds or calls, until room operations are built: the
+// loader's launch-at-login controller, the hub's passcode warning, room warnings, display object,
+// screen-order calibration, health reporting, remote management, operation hours with its CEC object,
+// idle status, digital signage, privacy notice and face counting, the signage content downloader, the
+// room's device inventory, and the controller link's network watcher and screen-saver object. Each
+// answers what a missing object answers and does nothing else; the few values a test steers are plain
+// public fields. Building the
 // subsystem replaces these declarations with the real classes. Everything runs on the main thread.
 
 // What the network watcher reports to.
@@ -72,6 +75,7 @@ class JRRoomWarningsHelper {
   void displayScreenChangedOnPT() {}
   void onMainScreenButtonsVisibilityChanged() {}
   void onRoomUIAvailabilityUpdated() {}
+  void reportWarningUntrustedCertificate() {}
 };
 
 class JMPDisplayUtilHelper {
@@ -117,6 +121,12 @@ class JRRemoteManagementHelper {
   void cleanup() {}
   void notifyOnConfReady() {}
   void notifyOnConfLeave() {}
+  void onUpdateInfo2WebFinished(uint32_t) {}
+  void onWebProfileAmendment(const std::string&, const MX_webservice::ProfileAmendment_s&) {}
+  void onWebRemoteControlRequest(const std::string&, const MX_webservice::RemoteControlRequest_s&) {}
+  void onWebPhoneIntegration(const std::string&, const MX_webservice::SipPhoneIntegration_s&,
+                             const MX_webservice::CloudPBX&) {}
+  void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>&) {}
 };
 
 class JROperationTimeHelper {
@@ -176,4 +186,26 @@ class JRFaceCountHelper {
   void onDovaBoxLogoutFinished() {}
   void notifyOnConfReady() {}
   void notifyOnConfLeave() {}
+};
+
+// The process-wide signage content downloader, reached through its shared accessor, which answers
+// null until room operations exist (a test may install an instance).
+class JRDigitalSignageContentDownloader {
+ public:
+  static JRDigitalSignageContentDownloader* sharedDownloader() { return sharedSlot(); }
+  static void setSharedForTesting(JRDigitalSignageContentDownloader* downloader) { sharedSlot() = downloader; }
+  void onDownloadDigitalSignage(const std::string&, const std::string&, int32_t) {}
+
+ private:
+  static JRDigitalSignageContentDownloader*& sharedSlot() {
+    static JRDigitalSignageContentDownloader* downloader = nullptr;
+    return downloader;
+  }
+};
+
+// The room's inventory (computer, system, displays, application): fills nothing until room
+// operations exist.
+class JRMyDeviceInfo {
+ public:
+  bool getJRDeviceInfo(MX_webservice::JRDeviceInfo_s*) { return false; }
 };

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// The desktop-style shell objects the room already holds, until the shell windows are built: the
-// loader's login window controller, meeting list and navigator, and the engine events object's proxy
-// dialog. Each answers what a missing object answers and does nothing else. Building the subsystem
-// replaces these declarations with the real classes. Everything runs on the main thread.
+// The desktop-style shell objects the room already holds or calls, until the shell windows are built:
+// the loader's login window controller, meeting list and navigator, the engine events object's proxy
+// dialog and the recording transcoder launcher. Each answers what a missing object answers and does nothing else.
+// Building the subsystem replaces these declarations with the real classes. Everything runs on the main thread.
 
 class JPLoginWindowController {
  public:
@@ -27,6 +28,21 @@ class JPMeetingListHelper {
 class JMPTNavigatorHelper {
  public:
   void cleanup() {}
+};
+
+// Starts the outside recording transcoder; reached through its shared accessor, which answers null
+// until the shell exists (a test may install an instance).
+class PTTranscodeLauncher {
+ public:
+  static PTTranscodeLauncher* sharedLauncher() { return sharedSlot(); }
+  static void setSharedForTesting(PTTranscodeLauncher* launcher) { sharedSlot() = launcher; }
+  void launchTranscodeAppWithFilesArray(const std::vector<std::string>&, int64_t, bool) {}
+
+ private:
+  static PTTranscodeLauncher*& sharedSlot() {
+    static PTTranscodeLauncher* launcher = nullptr;
+    return launcher;
+  }
 };
 
 class JPProxyAuthenticationController {

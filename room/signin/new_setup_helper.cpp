@@ -72,12 +72,15 @@ void JRNewSetupHelper::query() {
   if (!app || !app->queryPairingCode("tcp|pkg|rlb://", host_.pairingControllerPort())) {
     LOG_WARNING_LINE << "[JRNewSetupHelper getPairingCodeWithCurrentAddress], the engine took no query, retry in "
                      << retryInterval_.count() << " s";
-    onGetPairingCode(1, "", Kit::CSensitiveString(), 0);
+    onGetPairingCode(1, std::nullopt, std::nullopt, 0);
   }
 }
 
-void JRNewSetupHelper::onGetPairingCode(uint32_t result, const std::string& code, const Kit::CSensitiveString& token,
+void JRNewSetupHelper::onGetPairingCode(uint32_t result, const std::optional<std::string>& pairingCode,
+                                        const std::optional<Kit::CSensitiveString>& pairingToken,
                                         uint32_t secondsToLive) {
+  const std::string code = pairingCode.value_or("");
+  const Kit::CSensitiveString token = pairingToken.value_or(Kit::CSensitiveString());
   if (result != 0 || code.empty() || token.empty()) {
     LOG_WARNING_LINE << "[JRNewSetupHelper onGetPairingCode], failed, result = " << result;
     queryAfter(retryInterval_);

@@ -38,8 +38,13 @@ class JRNewSetupHelper {
   void cleanup();
 
   void getPairingCodeWithoutLogin();
-  void onGetPairingCode(uint32_t result, const std::string& code, const Kit::CSensitiveString& token,
-                        uint32_t secondsToLive);
+  // The engine's answer to a pairing-code query; the code and token have no value when the engine's
+  // were empty.
+  void onGetPairingCode(uint32_t result, const std::optional<std::string>& code,
+                        const std::optional<Kit::CSensitiveString>& token, uint32_t secondsToLive);
+  // The machine's address changed. The pairing code names the room by its address on the controller
+  // port, so a code handed out stays valid until it is refreshed; nothing to do here.
+  void onLocalAddressChangedFrom(const std::optional<std::string>&, const std::optional<std::string>&) {}
   void onDovaBoxLoginFinshed();
   void onDovaBoxLogInFailed(int32_t reason);
   void onDovaBoxLogoutFinshed();

@@ -37,6 +37,9 @@ class JMIncomingCallItem {
   std::string meetingNumber = "0";
 };
 
+#include <string>
+#include <vector>
+
 class JMIncomingCallViewController {
  public:
   void cleanup() {}
@@ -53,9 +56,10 @@ class JMPH323CallHelper {
 class PSTNCallOutHelper {
  public:
   void notifyOnConfReady() {}
-  std::vector<std::string> numbersInCalling() const { return {}; }
   bool isCalling() const { return false; }
   void removeCallingNumber() {}
+  std::vector<std::string> numbersInCalling() const { return {}; }
+  std::vector<std::string> numbersToCallOut() const { return {}; }
 };
 
 class JRSIPCallHelper {
@@ -67,6 +71,7 @@ class JRSIPCallHelper {
   void notifyOnConfLeave() {}
   void onUserOptionUpdated() {}
   void relayoutForScreenChange() {}
+  void onPhoneIntegrationUpdated() {}
   bool isInSIPCall() const { return false; }
   std::shared_ptr<JRSIPConfiguration> sipConfiguration() const { return configuration; }
   // Sends the active call's status (and its mute state) to the controllers.

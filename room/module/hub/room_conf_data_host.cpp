@@ -6,11 +6,12 @@
 #include "room/devices/devices_placeholders.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_placeholders.h"
 #include "room/telephony/telephony_placeholders.h"
-#include "room/usage/usage_placeholders.h"
+#include "room/usage/usage_event_center.h"
 
 namespace {
 
@@ -143,15 +144,15 @@ void JMRoomConfDataHost::checkAndShowWarningForAllDefaultDevices() {
 }
 
 void JMRoomConfDataHost::transpondSharingStartEvent(int32_t kind) {
-  if (JRUsageEventCenter* usage = JRUsageEventCenter::shareInstance()) usage->transpondSharingStartEvent(kind);
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondSharingStartEvent(kind);
 }
 
 void JMRoomConfDataHost::transpondSharingEndEvent(int32_t kind) {
-  if (JRUsageEventCenter* usage = JRUsageEventCenter::shareInstance()) usage->transpondSharingEndEvent(kind);
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondSharingEndEvent(kind);
 }
 
 void JMRoomConfDataHost::transpondWallViewSytleUpdatedEvent(int32_t style) {
-  if (JRUsageEventCenter* usage = JRUsageEventCenter::shareInstance()) {
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) {
     usage->transpondWallViewSytleUpdatedEvent(style);
   }
 }

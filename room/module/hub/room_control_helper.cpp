@@ -21,6 +21,7 @@
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_controller_link_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
+#include "room/module/hub/room_usage_host.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -32,9 +33,12 @@
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_placeholders.h"
 #include "room/screens/touch_window_controller.h"
+#include "room/shell/shell_placeholders.h"
 #include "room/signin/new_setup_helper.h"
+#include "room/signin/signin_placeholders.h"
 #include "room/telephony/telephony_placeholders.h"
-#include "room/usage/usage_placeholders.h"
+#include "room/usage/usage_event_center.h"
+#include "room/usage/usage_tracking_helper.h"
 
 namespace {
 
@@ -65,6 +69,16 @@ class FanOutStep final : public JMRoomHubReceiver {
   std::function<void()> fn_;
 };
 
+// The main television window's sign-in controller, once the window hands one out (sign-in builds it).
+template <typename Window>
+JPLoginMainController* loginMainControllerOf(Window* window) {
+  if constexpr (requires(Window & w) { w.loginMainController(); }) {
+    return window ? window->loginMainController() : nullptr;
+  } else {
+    return nullptr;
+  }
+}
+
 // Passes one event to every receiver of a room-wide event, in order.
 template <typename Event>
 void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
@@ -80,7 +94,8 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 
 JMRoomControlHelper::JMRoomControlHelper()
     : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
-      controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)) {
+      controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)),
+      usageHost_(std::make_unique<JMRoomUsageHost>(*this)) {
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -136,10 +151,11 @@ JMRoomControlHelper::JMRoomControlHelper()
   createFaceCountHelper();
   createLogAssistHelper();
   createRoomsProfilesHelper();
-  // The shared utility object and the room-application facade reach the room's objects through the
-  // hub from now until its clean-up.
+  // The shared utility object, the room-application facade and usage tracking reach the room's
+  // objects through the hub from now until its clean-up.
   JPPTUtilHelper::sharedHelper()->setHost(this);
   roomFacade()->setHost(this);
+  room::JRUsageTrackingHelper::setSharedHost(usageHost_.get());
 }
 
 // The loader cleans the hub up before it drops it; a hub dropped without that still leaves no
@@ -148,6 +164,8 @@ JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
+  if (room::JRUsageTrackingHelper::sharedHost() == usageHost_.get())
+    room::JRUsageTrackingHelper::setSharedHost(nullptr);
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -219,7 +237,15 @@ void JMRoomControlHelper::createOwnTargets() {
   own(S::sharedMediaHelper,
       forwardToObject<JPPTMediaHelper>(S::sharedMediaHelper, [] { return JPPTMediaHelper::sharedMediaHelper(); }));
   own(S::usageEventCenter,
-      forwardToObject<JRUsageEventCenter>(S::usageEventCenter, [] { return JRUsageEventCenter::shareInstance(); }));
+      forwardToObject<room::JRUsageEventCenter>(S::usageEventCenter, [] { return boundUsageEventCenter(); }));
+  own(S::loginMainController, forwardToObject<JPLoginMainController>(S::loginMainController, [this] {
+        return loginMainControllerOf(mainVideoController_.get());
+      }));
+  own(S::signageContentDownloader, forwardToObject<JRDigitalSignageContentDownloader>(S::signageContentDownloader, [] {
+        return JRDigitalSignageContentDownloader::sharedDownloader();
+      }));
+  own(S::transcodeLauncher,
+      forwardToObject<PTTranscodeLauncher>(S::transcodeLauncher, [] { return PTTranscodeLauncher::sharedLauncher(); }));
   for (size_t i = 0; i < kRoomSlotCount; ++i) targets_[i] = ownTargets_[i].get();
 }
 
@@ -521,10 +547,6 @@ void JMRoomControlHelper::onInstallAudioDeviceResult(int32_t result) {
   room::pending::commonActionOnInstallAudioDeviceResult(result);
 }
 
-bool JMRoomControlHelper::canStartMeetingNow() const {
-  return meetingStatusHelper_ && !meetingStatusHelper_->isEnteringOrEnteredMeeting();
-}
-
 bool JMRoomControlHelper::joinMeetingWithNumber(const std::string& meetingNumber) {
   return meetingStatusHelper_ && meetingStatusHelper_->joinMeetingWithNumber(meetingNumber);
 }
@@ -551,9 +573,7 @@ bool JMRoomControlHelper::hasAutomationControllerOnlineConnection() const {
   return remoteControlHelper_->hasAutomationControllerConnected() && jaapiHelper_->isAutomationControllerOnline();
 }
 
-void JMRoomControlHelper::onInviteCallOutFailed() {
-  if (pstnCallOutHelper_) pstnCallOutHelper_->removeCallingNumber();
-}
+void JMRoomControlHelper::onInviteCallOutFailed() { to(S::pstnCallOutHelper).removeCallingNumber(); }
 
 // ---- Starting the module ----
 
@@ -643,6 +663,7 @@ void JMRoomControlHelper::cleanup() {
   release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
   JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   roomFacade()->setHost(nullptr);
+  room::JRUsageTrackingHelper::setSharedHost(nullptr);
 }
 
 // ---- Extra television windows ----

@@ -67,6 +67,7 @@ class JRNewSetupHelper;
 class JMPTDataHelper;
 class JMRoomConfDataHost;
 class JMRoomControllerLinkHost;
+class JMRoomUsageHost;
 class JMRoomPTConfUtilsHelper;
 namespace room {
 class JRDaemonHelper;
@@ -81,8 +82,8 @@ using JRDaemonHelper = room::JRDaemonHelper;
 // answered by the object that owns the answer. The hub keeps no room state of its own.
 //
 // The wiring is explicit: the hub implements what its objects need of the room (the daemon
-// client's host, the utility object's host, the facade's host, the conference data's host) and
-// hands it to them. Each room-wide event's receivers are kept, in their fixed order, in an
+// client's host, the utility object's host, the facade's host, the conference data's host, the
+// usage-tracking host) and hands it to them. Each room-wide event's receivers are kept, in their fixed order, in an
 // ObserverList; the hub passes events to a slot through the slot's target (room_hub_receiver.h),
 // which normally forwards to the slot's object and in tests can be a recording probe.
 //
@@ -206,8 +207,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   bool didScreensSleep() const;
   JMRoomPTConfUtilsHelper* getPTConfUtil() const;
   std::string getDisplayingSharingCode() const;
-  bool dovaHasGoogleCalendar() const;
-  bool dovaHasOutlookCalendar() const;
+  bool dovaHasGoogleCalendar() const override;
+  bool dovaHasOutlookCalendar() const override;
   bool hasDovaCalendar() const;
 
   // ---- Who hears what the hub passes to a slot ----
@@ -367,14 +368,20 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void onInstallAudioDeviceResult(int32_t result) override;
 
   // JPPTUtilHelperHost (the rest of it is the hub's own room state and meeting switches).
-  bool canStartMeetingNow() const override;
   bool joinMeetingWithNumber(const std::string& meetingNumber) override;
+  bool startLocalPresentationMeeting(const JPMeetingItemAdapter& item) override;
   std::optional<std::string> selectedCameraID() const override;
   void cameraIntelligentDodu(bool& supported, bool& enabled) const override;
   std::optional<std::string> controllerDevicePlatform() const override;
   bool hasAutomationControllerOnlineConnection() const override;
 
-  // JPPTAppHelperAdapterHost.
+  // JPPTAppHelperAdapterHost (dovaHasGoogleCalendar and dovaHasOutlookCalendar are the hub's own).
+  void transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) override;
+  void transpondLoginDovaRooms(bool isGoogle) override;
+  std::optional<std::string> roomAbbreviatedName() const override;
+  bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const override;
+  bool fillWebDeviceInfos(MX_webservice::JRInfos& infos) const override;
+  void onInviteCallOutStarted() override;
   void onInviteCallOutFailed() override;
 
   // One room-wide event: its order (slots, and steps of the hub's own: a differently named call, a
@@ -402,6 +409,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // Declared first, so that they outlive the objects that use them.
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
   std::unique_ptr<JMRoomControllerLinkHost> controllerLinkHost_;
+  std::unique_ptr<JMRoomUsageHost> usageHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

@@ -97,7 +97,7 @@ TEST_F(AdapterFrameTest, LogLinesPlacedBeforeTheEngineTestAreStillWritten) {
                                "[JPPTAppHelperAdapter LoginGoogleWithLocalToken]",
                                "[JPUserProfileAdapter getUserProfile], IMXPTAppAPI nil.",
                                "[JPUserProfileAdapter getBackGroundImageLocalPath]"}));
-  EXPECT_TRUE(usage_.events.empty()) << "usage events only with an engine";
+  EXPECT_TRUE(room_.events.empty()) << "usage events only with an engine";
 }
 
 TEST_F(AdapterFrameTest, WithoutAProfileTheSipConfigurationIsAnEmptyObject) {

@@ -234,12 +234,19 @@ TEST_F(MeetingHelperAdapterTest, SchedulingSendsTheRoomsOwnTimeZoneNotAFixedOne)
   meetings()->destroyMeetingItem(item.get());
 }
 
+// Whether the account reaches a calendar is the room's answer (the hub's dovaHasGoogleCalendar and
+// dovaHasOutlookCalendar); the engine is asked for that calendar's events.
 TEST_F(MeetingHelperAdapterTest, CalendarEventsNeedCalendarAccessAndASuccessfulAnswer) {
-  EXPECT_EQ(meetings()->getDovaCalendarEvents(), std::nullopt) << "not signed in: no calendar access";
   engine::sim::Scenario s = scenario();
   s.googleCalendar = true;
+  s.outlookCalendar = true;
   recording_.loadScenario(s);
   signIn();
+  EXPECT_EQ(meetings()->getDovaCalendarEvents(), std::nullopt) << "the room reaches no calendar";
+  room_.outlookCalendar = true;
+  EXPECT_TRUE(meetings()->getDovaCalendarEvents()) << "the Outlook calendar";
+  room_.outlookCalendar = false;
+  room_.googleCalendar = true;
   auto events = meetings()->getDovaCalendarEvents();
   ASSERT_TRUE(events);
   EXPECT_TRUE(events->empty()) << "success with no events is an empty list";

@@ -1,10 +1,13 @@
 // The loader's application-level objects: power-off, engine events, the main menu and the dock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/menu.h"
+#include "platform/distnotify/distributed_notification_center.h"
+#include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/meetings/meetings_placeholders.h"
@@ -15,6 +18,7 @@
 #include "room/module/room_fixture.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
+#include "support/private_session_bus.h"
 
 namespace {
 
@@ -154,6 +158,28 @@ TEST_F(AppObjectsTest, TheModuleMenuReplacesTheHostMenuUntilCleanUp) {
 
   loader().cleanUp();
   EXPECT_EQ(appkit::Application::shared().mainMenu(), previousMenu_);
+}
+
+// The guard application, another process of the session, listens for the stop-guarding notice on
+// the session bus; the menu's action posts it there.
+TEST_F(AppObjectsTest, StopGuardingTellsTheGuardOverTheSessionBus) {
+  room::test::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+  const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string before = saved ? saved : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+
+  auto guard = platform::DistributedNotificationCenter::connect(bus.address());
+  std::vector<platform::DistributedNotification> heard;
+  ASSERT_TRUE(guard->addObserver(&heard, "Noti_JMPStopGuardingViroDizazare",
+                                 [&](const platform::DistributedNotification& n) { heard.push_back(n); }));
+  EXPECT_TRUE(loader().ptMainMenuMgr()->performAction("stopGuarding:"));
+  EXPECT_TRUE(platform::mainQueue().runUntil([&] { return !heard.empty(); }, std::chrono::seconds(10)));
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(heard[0].userInfo.empty()) << "posted without an object";
+  guard->removeObserver(&heard);
+
+  saved ? ::setenv("DBUS_SESSION_BUS_ADDRESS", before.c_str(), 1) : ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/engine_records.h"
 #include "platform/appkit/screen.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/remote_control_helper.h"
@@ -22,9 +23,10 @@
 #include "room/module/room_fixture.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/screens_placeholders.h"
+#include "room/shell/shell_placeholders.h"
 #include "room/signin/new_setup_helper.h"
+#include "room/signin/signin_placeholders.h"
 #include "room/telephony/telephony_placeholders.h"
-#include "room/usage/usage_placeholders.h"
 
 namespace room::test {
 
@@ -49,13 +51,32 @@ class SlotProbe : public JMRoomHubReceiver {
 #define ROOM_TEST_PROBE_OPERATION(name, params, args) \
   void name params override { journal_.add(slot_ + " " #name + arguments args); }
   JMR_HUB_OPERATIONS(ROOM_TEST_PROBE_OPERATION)
+  JMR_HUB_CALLBACK_OPERATIONS(ROOM_TEST_PROBE_OPERATION)
 #undef ROOM_TEST_PROBE_OPERATION
 
  private:
   static std::string text(bool v) { return v ? "1" : "0"; }
   static std::string text(int32_t v) { return std::to_string(v); }
+  static std::string text(uint32_t v) { return std::to_string(v); }
+  static std::string text(int64_t v) { return std::to_string(v); }
   static std::string text(const std::string& v) { return v; }
+  static std::string text(const std::optional<std::string>& v) { return v ? *v : "(none)"; }
+  static std::string text(const std::vector<std::string>& v) {
+    std::string out = "[";
+    for (const auto& e : v) out += (out.size() > 1 ? "," : "") + e;
+    return out + "]";
+  }
+  // Secrets show as such: a probe line never holds one.
+  static std::string text(const Kit::CSensitiveString&) { return "<secret>"; }
+  static std::string text(const std::optional<Kit::CSensitiveString>& v) { return v ? "<secret>" : "(none)"; }
   static std::string text(const platform::Value&) { return "<value>"; }
+  static std::string text(const MX_webservice::ProfileAmendment_s&) { return "<amendment>"; }
+  static std::string text(const MX_webservice::RemoteControlRequest_s& r) { return "<request " + r.requestId + ">"; }
+  static std::string text(const MX_webservice::SipPhoneIntegration_s&) { return "<integration>"; }
+  static std::string text(const MX_webservice::CloudPBX&) { return "<pbx>"; }
+  static std::string text(const std::vector<MX_webservice::RoomProfileTemplate>& v) {
+    return "<" + std::to_string(v.size()) + " templates>";
+  }
   template <typename... Args>
   static std::string arguments(const Args&... args) {
     std::string out;
@@ -76,13 +97,11 @@ class HubFixture : public RoomFixture {
   void SetUp() override {
     RoomFixture::SetUp();
     JPPTMediaHelper::setSharedForTesting(&media_);
-    JRUsageEventCenter::setSharedForTesting(&usage_);
     useScreens(sideBySide(1));
   }
   void TearDown() override {
     RoomFixture::TearDown();
     JPPTMediaHelper::setSharedForTesting(nullptr);
-    JRUsageEventCenter::setSharedForTesting(nullptr);
     appkit::Screen::resetToDefault();
   }
 
@@ -154,7 +173,6 @@ class HubFixture : public RoomFixture {
   }
 
   JPPTMediaHelper media_;
-  JRUsageEventCenter usage_;
   HubJournal journal_;
   std::array<std::unique_ptr<SlotProbe>, kRoomSlotCount> probes_;
 };

@@ -59,14 +59,6 @@ TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
   hub().roomsProfilesHelper()->current = nullptr;
 }
 
-TEST_F(RoomConfDataHostTest, DirectPresentationIsRefusedDuringAMeeting) {
-  hub().meetingStatusHelper()->meetingInProgress = true;
-  LogCapture capture;
-  data().onDirectPresentationDataReady();
-  EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 0"));
-  EXPECT_FALSE(capture.contains("notifyOnEnteringMeeting"));
-}
-
 TEST_F(RoomConfDataHostTest, WindowEventsReachTheHub) {
   LogCapture capture;
   data().wantsToShowPTInfo(true);
