@@ -16,17 +16,22 @@
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conf_data_host.h"
+#include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
-#include "room/screens/aux_video_controller.h"
-#include "room/screens/call_out_waiting_window_controller.h"
-#include "room/screens/front_info_window_controller.h"
-#include "room/screens/main_video_controller.h"
+#include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
+#include "room/screens/controls/mouse_move_event_helper.h"
+#include "room/screens/overlays/call_out_waiting_window_controller.h"
+#include "room/screens/overlays/front_info_window_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_placeholders.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch_window_controller.h"
 #include "room/signin/signin_placeholders.h"
 #include "room/telephony/telephony_placeholders.h"
@@ -74,7 +79,9 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 // Creation steps of objects whose subsystems are not built yet log their name and leave the slot
 // empty; the subsystem that builds one fills its step.
 
-JMRoomControlHelper::JMRoomControlHelper() : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)) {
+JMRoomControlHelper::JMRoomControlHelper()
+    : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
+      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)) {
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -409,7 +416,7 @@ void JMRoomControlHelper::createTouchController() {
 
 void JMRoomControlHelper::createMainVideoController() {
   HUB_LOG("createMainVideoController");
-  mainVideoController_ = std::make_unique<JMRoomMainVideoController>();
+  mainVideoController_ = std::make_unique<JMRoomMainVideoController>(*screensHost_);
   rebuildTelevisionWindows();
 }
 
@@ -423,7 +430,7 @@ void JMRoomControlHelper::createAuxVideoControllers() {
   // Position 2 belongs to the main television window.
   for (int32_t position = 1; position <= n; ++position) {
     if (position == 2) continue;
-    auto aux = std::make_unique<JMRoomAuxVideoController>(position);
+    auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, position);
     aux->showVideoWindow();
     auxVideoControllers_->push_back(std::move(aux));
   }
@@ -435,7 +442,10 @@ void JMRoomControlHelper::createIdleView() { HUB_LOG("createIdleView"); }
 void JMRoomControlHelper::createPasscodeWarning() { HUB_LOG("createPasscodeWarning"); }
 void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarningsHelper"); }
 // The mouse movement monitor is created with the hub as its sink.
-void JMRoomControlHelper::createMouseEventHellper() { HUB_LOG("createMouseEventHellper"); }
+void JMRoomControlHelper::createMouseEventHellper() {
+  HUB_LOG("createMouseEventHellper");
+  mouseEventHelper_ = std::make_unique<JMPMouseMoveEvnentHelper>(this);
+}
 void JMRoomControlHelper::createDisplayHelper() { HUB_LOG("createDisplayHelper"); }
 void JMRoomControlHelper::createH323Helper() { HUB_LOG("createH323Helper"); }
 
@@ -473,7 +483,10 @@ void JMRoomControlHelper::createMeetingStatusHelper() { HUB_LOG("createMeetingSt
 void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
 void JMRoomControlHelper::createHdmiPluginHelper() { HUB_LOG("createHdmiPluginHelper"); }
 void JMRoomControlHelper::createOperationTimeHelper() { HUB_LOG("createOperationTimeHelper"); }
-void JMRoomControlHelper::createMeetingAlertHelper() { HUB_LOG("createMeetingAlertHelper"); }
+void JMRoomControlHelper::createMeetingAlertHelper() {
+  HUB_LOG("createMeetingAlertHelper");
+  meetingAlertHelper_ = std::make_unique<JRMeetingAlertHelper>(*screensHost_);
+}
 void JMRoomControlHelper::createMeetingAutoLauncher() { HUB_LOG("createMeetingAutoLauncher"); }
 void JMRoomControlHelper::createDigitalSignageManager() { HUB_LOG("createDigitalSignageManager"); }
 void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
@@ -483,8 +496,15 @@ void JMRoomControlHelper::createIMUIHelper() { HUB_LOG("createIMUIHelper"); }
 void JMRoomControlHelper::createCheckInHelper() { HUB_LOG("createCheckInHelper"); }
 void JMRoomControlHelper::createJRGDPRHelper() { HUB_LOG("createJRGDPRHelper"); }
 void JMRoomControlHelper::createMeetingWaitingHelper() { HUB_LOG("createMeetingWaitingHelper"); }
-void JMRoomControlHelper::createUserMutedAlertHelper() { HUB_LOG("createUserMutedAlertHelper"); }
-void JMRoomControlHelper::createMeetingTopBannerHelper() { HUB_LOG("createMeetingTopBannerHelper"); }
+void JMRoomControlHelper::createUserMutedAlertHelper() {
+  HUB_LOG("createUserMutedAlertHelper");
+  userMutedAlertHelper_ = std::make_unique<JRUserMutedAlertHelper>(*screensHost_);
+}
+
+void JMRoomControlHelper::createMeetingTopBannerHelper() {
+  HUB_LOG("createMeetingTopBannerHelper");
+  meetingTopBannerHelpler_ = std::make_unique<JRMeetingTopBannerHelper>(*screensHost_);
+}
 void JMRoomControlHelper::createFaceCountHelper() { HUB_LOG("createFaceCountHelper"); }
 void JMRoomControlHelper::createLogAssistHelper() { HUB_LOG("createLogAssistHelper"); }
 void JMRoomControlHelper::createRoomsProfilesHelper() { HUB_LOG("createRoomsProfilesHelper"); }
@@ -656,7 +676,7 @@ void JMRoomControlHelper::addAuxVideoController() {
   }
   const size_t next = auxVideoControllers_->size();
   if (next >= positions.size()) return;
-  auto aux = std::make_unique<JMRoomAuxVideoController>(positions[next]);
+  auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, positions[next]);
   aux->showVideoWindow();
   if (mainVideoController_ && mainVideoController_->isShowingDefaultBackgroundForJoinMeetingOnlyMode()) {
     aux->showPTViewInJoinMeetingOnlyMode();
@@ -1102,6 +1122,8 @@ bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
 }
 
 bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar() || dovaHasOutlookCalendar(); }
+
+JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
 
 // ---- The owned objects' setters ----
 

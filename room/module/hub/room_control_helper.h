@@ -66,6 +66,8 @@ class JRRoomsProfilesHelper;
 class JRNewSetupHelper;
 class JMPTDataHelper;
 class JMRoomConfDataHost;
+class JMRoomScreensHost;
+class JMRoomScreensHubHost;
 class JMRoomPTConfUtilsHelper;
 namespace room {
 class JRDaemonHelper;
@@ -208,6 +210,10 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   bool dovaHasGoogleCalendar() const;
   bool dovaHasOutlookCalendar() const;
   bool hasDovaCalendar() const;
+
+  // What the room screens need of the room (room_screens_host.h), for the screen objects the hub
+  // creates.
+  JMRoomScreensHost& screensHost() const;
 
   // ---- Who hears what the hub passes to a slot ----
   // Normally the slot's own target, which forwards to the slot's object; a test may put a recording
@@ -398,8 +404,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void rebuildTelevisionWindows();
   void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
 
-  // Declared first, so that it outlives the conference data provider that uses it.
+  // Declared first, so that they outlive the conference data provider and the screens that use them.
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
+  std::unique_ptr<JMRoomScreensHubHost> screensHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;
