@@ -530,7 +530,8 @@ void JMRoomMainVideoController::onUserOptionUpdated() {
 
 void JMRoomMainVideoController::updateRoomName() {
   if (!roomName_) return;
-  const bool signedIn = loginMainController_ && loginMainController_->isRoomLoggedOn();
+  // The sign-in view's answer is the engine's: whether it can reach the web service.
+  const bool signedIn = host_.isRoomLoggedOn();
   if (!signedIn && !host_.isJoinOnlyMode()) {
     LOG_INFO_LINE << "[JMRoomMainVideoController updateRoomName], empty room name";
     roomName_->setText("");
@@ -635,7 +636,7 @@ void JMRoomMainVideoController::notifyOnConfLeave() {
     if (meetingListViewController_) meetingListViewController_->wantsToShow(true, false);
     if (directPresentationPasscodeViewController_) directPresentationPasscodeViewController_->wantsToShow(true, false);
   };
-  if (loginMainController_ && loginMainController_->isRoomLoggedOn()) {
+  if (host_.isRoomLoggedOn()) {
     listAndCode();
     host_.reshowUnhandledWarnings();
   } else if (host_.isJoinOnlyMode()) {
