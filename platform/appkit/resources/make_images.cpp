@@ -56,7 +56,7 @@ void background(Canvas& c, const Rect& r, Color top, Color bottom, double discs)
 // A rounded panel cut at x = 0 .. width: the left cap, middle or right cap of a banner background.
 void bannerPart(Canvas& c, const Rect& r, double panelX, double panelWidth) {
   c.clipToRect(r);
-  c.fillPath(Path::roundedRect(Rect::make(panelX, r.y(), panelWidth, r.height()), 24), Color::black().withAlpha(0.72));
+  c.fillPath(Path::roundedRect(Rect::make(panelX, r.y(), panelWidth, r.height()), 24), Color::rgb255(10, 14, 22, 0.92));
 }
 
 void triangleSign(Canvas& c, const Rect& r, const Color& color) {

@@ -122,17 +122,20 @@ void JRMeetingTopBannerController::onMeetingTopBannerVisibleUpdatedIsShowRoomNam
 void JRMeetingTopBannerController::onMeetingTopBannerUpdatedRoomName(const std::optional<std::string>& roomName) {
   roomNameStr_ = roomName.value_or("");
   roomName_.setText(roomNameStr_);
+  relayoutForScreenChange();
 }
 
 void JRMeetingTopBannerController::onMeetingTopBannerUpdatedCurrentTime(const std::optional<std::string>& currentTime) {
   currentTimeStr_ = currentTime.value_or("");
   currentTime_.setText(currentTimeStr_);
+  relayoutForScreenChange();
 }
 
 void JRMeetingTopBannerController::onMeetingTopBannerUpdatedSharingCode(const std::optional<std::string>& sharingCode) {
   sharingCodeStr_ = sharingCode.value_or("");
   sharingCode_.setText(sharingCodeStr_);
   updateSharingCodeVisibility();
+  relayoutForScreenChange();
 }
 
 void JRMeetingTopBannerController::showBanner() {
