@@ -208,6 +208,31 @@ TEST_F(TelevisionTest, JoinOnlyModeShowsTheClockAndThePairingCodeButNoList) {
   EXPECT_EQ(code->passcode().text(), "731 904");
 }
 
+TEST_F(TelevisionTest, ASignedInRoomShowsNoCodeWithoutASharingCodeAndAPairingCodeNeedsJoinOnlyMode) {
+  signedInWithMeetings(1);
+  host_.pairing = "482915";
+  auto& main = startMain();
+  main.onDovaBoxLoginFinshed();
+  auto* code = main.directPresentationPasscodeViewController();
+  EXPECT_TRUE(code->view()->isHidden());
+  // A pairing code arriving while the view is hidden does not show it.
+  host_.joinOnly = true;
+  main.onPairingCodeUpdated("482915");
+  EXPECT_TRUE(code->view()->isHidden());
+  // In a meeting whose content fills the main video the sharing code hides; a waiting room keeps it.
+  host_.joinOnly = false;
+  host_.sharingCode = "731 904";
+  main.updateDirectPresentationPasscode();
+  EXPECT_FALSE(code->view()->isHidden());
+  host_.inMeeting = true;
+  host_.meetingContent = true;
+  code->wantsToShow(true);
+  EXPECT_TRUE(code->view()->isHidden());
+  host_.meetingContent = false;
+  code->wantsToShow(true);
+  EXPECT_FALSE(code->view()->isHidden());
+}
+
 TEST_F(TelevisionTest, TheCursorHidesThreeSecondsAfterSignInAndWhenTheMouseStops) {
   signedInWithMeetings(1);
   auto& main = startMain();
