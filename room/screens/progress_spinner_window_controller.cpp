@@ -38,7 +38,7 @@ ProgressSpinnerWindowController::ProgressSpinnerWindowController(const appkit::S
   spinner_.setImageScaling(appkit::ImageScaling::None);
 }
 
-ProgressSpinnerWindowController::~ProgressSpinnerWindowController() { close(); }
+ProgressSpinnerWindowController::~ProgressSpinnerWindowController() = default;
 
 std::unique_ptr<appkit::Window> ProgressSpinnerWindowController::loadWindow() {
   return std::make_unique<appkit::Window>("Progress spinner", parentScreen_.frame(),

@@ -8,7 +8,7 @@
 JRBlackScreenWindowController::JRBlackScreenWindowController(std::optional<appkit::Screen> screen)
     : screen_(std::move(screen)) {}
 
-JRBlackScreenWindowController::~JRBlackScreenWindowController() { close(); }
+JRBlackScreenWindowController::~JRBlackScreenWindowController() = default;
 
 std::unique_ptr<appkit::Window> JRBlackScreenWindowController::loadWindow() {
   auto w = std::make_unique<appkit::Window>("Black screen", screen_ ? screen_->frame() : appkit::Rect{},

@@ -85,7 +85,7 @@ JRCallOutWaitingWindowController::JRCallOutWaitingWindowController()
   window();
 }
 
-JRCallOutWaitingWindowController::~JRCallOutWaitingWindowController() { close(); }
+JRCallOutWaitingWindowController::~JRCallOutWaitingWindowController() = default;
 
 std::unique_ptr<appkit::Window> JRCallOutWaitingWindowController::loadWindow() {
   return std::make_unique<appkit::Window>("Call-out waiting", centredOnMainScreen(),

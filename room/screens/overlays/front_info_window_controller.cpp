@@ -18,7 +18,7 @@ JRFrontInfoWindowController::JRFrontInfoWindowController() {
   window();
 }
 
-JRFrontInfoWindowController::~JRFrontInfoWindowController() { close(); }
+JRFrontInfoWindowController::~JRFrontInfoWindowController() = default;
 
 std::unique_ptr<appkit::Window> JRFrontInfoWindowController::loadWindow() {
   auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();

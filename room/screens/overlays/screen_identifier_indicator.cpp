@@ -35,7 +35,7 @@ void JRScreenIdIndicatorView::draw(appkit::Canvas& canvas) {
 
 JRScreenIdentifierIndicator::JRScreenIdentifierIndicator() : view_(std::make_unique<JRScreenIdIndicatorView>()) {}
 
-JRScreenIdentifierIndicator::~JRScreenIdentifierIndicator() { close(); }
+JRScreenIdentifierIndicator::~JRScreenIdentifierIndicator() = default;
 
 std::unique_ptr<appkit::Window> JRScreenIdentifierIndicator::loadWindow() {
   return std::make_unique<appkit::Window>("Screen identifier", appkit::Rect{});

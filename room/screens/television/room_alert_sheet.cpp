@@ -21,7 +21,7 @@ JMRoomAlertSheet::JMRoomAlertSheet(std::string messageText, std::string informat
       message_("messageText"),
       informative_("informativeText") {}
 
-JMRoomAlertSheet::~JMRoomAlertSheet() { close(); }
+JMRoomAlertSheet::~JMRoomAlertSheet() = default;
 
 std::unique_ptr<appkit::Window> JMRoomAlertSheet::loadWindow() {
   return std::make_unique<appkit::Window>("Alert", appkit::Rect::make(0, 0, kWidth, kHeight));

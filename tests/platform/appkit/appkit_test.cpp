@@ -133,6 +133,36 @@ TEST(WindowControllerTest, BuildsItsWindowOnceOnFirstUse) {
   EXPECT_TRUE(c.window()->isClosed());
 }
 
+// A window that notes whether it was closed when it goes.
+class NotingWindow : public Window {
+ public:
+  NotingWindow(bool* closedWhenDropped) : Window("noting", Rect::make(0, 0, 10, 10)), closed_(closedWhenDropped) {}
+  ~NotingWindow() override { *closed_ = isClosed(); }
+
+ private:
+  bool* closed_;
+};
+
+class NotingController : public appkit::WindowController {
+ public:
+  explicit NotingController(bool* closedWhenDropped) : closed_(closedWhenDropped) {}
+
+ protected:
+  std::unique_ptr<Window> loadWindow() override { return std::make_unique<NotingWindow>(closed_); }
+
+ private:
+  bool* closed_;
+};
+
+TEST(WindowControllerTest, AShownWindowIsClosedBeforeItsControllerDropsIt) {
+  bool closed = false;
+  {
+    NotingController controller(&closed);
+    controller.showWindow();
+  }
+  EXPECT_TRUE(closed);
+}
+
 TEST(ApplicationTest, TerminateGoesToTheInstalledHandlerAndMenusFindItemsByAction) {
   auto& app = appkit::Application::shared();
   const void* seen = nullptr;
