@@ -62,6 +62,17 @@ bool replaceFirst(std::string& text, const std::string& placeholder, const std::
   return true;
 }
 
+appkit::TextStyle textStyle(const appkit::Font& font, const appkit::Color& color, appkit::TextAlignment alignment,
+                            appkit::LineBreak lineBreak, double lineHeight) {
+  appkit::TextStyle style;
+  style.font = font;
+  style.color = color;
+  style.alignment = alignment;
+  style.lineBreak = lineBreak;
+  style.lineHeight = lineHeight;
+  return style;
+}
+
 void speak(const std::string& text) { JPPTUtilHelper::sharedHelper()->accessibilityReadString(text); }
 
 }  // namespace room::screens

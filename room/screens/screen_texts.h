@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace appkit {
-struct Rect;
-}
+#include "platform/appkit/text.h"
 
 // Texts and announcements of the room screens.
 //
@@ -25,6 +23,12 @@ std::string fillFirst(const std::string& text, int64_t value);
 
 // The first occurrence of placeholder replaced by value; false (text unchanged) when there is none.
 bool replaceFirst(std::string& text, const std::string& placeholder, const std::string& value);
+
+// A text style: the font in the colour, aligned and broken as given, every line exactly lineHeight
+// high when it is above 0.
+appkit::TextStyle textStyle(const appkit::Font& font, const appkit::Color& color,
+                            appkit::TextAlignment alignment = appkit::TextAlignment::Left,
+                            appkit::LineBreak lineBreak = appkit::LineBreak::WordWrap, double lineHeight = 0);
 
 // Asks the screen reader to read the text (the utility object's accessibilityReadString).
 void speak(const std::string& text);

@@ -20,13 +20,8 @@ const appkit::Color kBannerGrey = appkit::Color::rgb255(128, 128, 128);
 
 appkit::TextStyle bannerStyle(const appkit::Color& color, appkit::TextAlignment alignment,
                               appkit::LineBreak lineBreak) {
-  appkit::TextStyle style;
   // Banner fonts are neither bold nor italic.
-  style.font = appkit::Font::system(kBannerFontSize).plain();
-  style.color = color;
-  style.alignment = alignment;
-  style.lineBreak = lineBreak;
-  return style;
+  return room::screens::textStyle(appkit::Font::system(kBannerFontSize).plain(), color, alignment, lineBreak);
 }
 
 // The text with its first "@{MIN}" replaced by `minutes` in the time style.

@@ -18,12 +18,8 @@ JRCheckInReminderViewController::JRCheckInReminderViewController()
       checkInMessage_("checkInMessage") {
   checkInView_.setFillColor(appkit::Color::black().withAlpha(0.75));
   checkInView_.setCornerRadius(16);
-  appkit::TextStyle style;
-  style.font = appkit::Font::system(40);
-  style.color = appkit::Color::whiteColor();
-  style.alignment = appkit::TextAlignment::Center;
-  style.lineBreak = appkit::LineBreak::WordWrap;
-  checkInMessage_.setStyle(style);
+  checkInMessage_.setStyle(
+      room::screens::textStyle(appkit::Font::system(40), appkit::Color::whiteColor(), appkit::TextAlignment::Center));
   checkInView_.addSubview(&checkInMessage_);
   view_.addSubview(&checkInView_);
   // The nib's view loads here: the text, then the layout.

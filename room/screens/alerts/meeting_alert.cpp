@@ -14,13 +14,7 @@
 namespace {
 
 appkit::TextStyle alertStyle(const appkit::Font& font, const appkit::Color& color, double lineHeight) {
-  appkit::TextStyle style;
-  style.font = font;
-  style.color = color;
-  style.alignment = appkit::TextAlignment::Center;
-  style.lineBreak = appkit::LineBreak::WordWrap;
-  style.lineHeight = lineHeight;
-  return style;
+  return room::screens::textStyle(font, color, appkit::TextAlignment::Center, appkit::LineBreak::WordWrap, lineHeight);
 }
 
 }  // namespace
@@ -169,18 +163,7 @@ bool JRMeetingAlertHelper::handleUpcomingMeetingAlert(int32_t phase, const std::
                                                       const std::string& startTime,
                                                       const std::string& voiceCommandPrompt) {
   LOG_INFO_LINE << "[JRMeetingAlertHelper handleUpcomingMeetingAlert], phase = " << phase;
-  shouldShowMeetingAlert_ = phase != MEETING_ALERT_PHASE_CLOSE;
-  if (shouldShowMeetingAlert_) {
-    isPreMeeting_ = phase == MEETING_ALERT_PHASE_PRE_MEETING;
-    meetingTitle_ = meetingTitle;
-    startTime_ = startTime;
-    voiceCommandPrompt_ = voiceCommandPrompt;
-    // The next show builds the window again with the new data.
-    isAlertShowing_ = false;
-    room::JRUsageEventCenter::shareInstance()->transpondMeetingAlertEvent(meetingTitle, startTime, false);
-  } else {
-    clearData();
-  }
+  if (takeRequest(phase, meetingTitle, startTime)) voiceCommandPrompt_ = voiceCommandPrompt;
   askMeetingListToShow();
   return true;
 }
@@ -190,18 +173,24 @@ bool JRMeetingAlertHelper::handleAutoStartMeetingAlert(int32_t phase, const std:
                                                        int32_t autoStartRemainingMinutes) {
   LOG_INFO_LINE << "[JRMeetingAlertHelper handleAutoStartMeetingAlert], phase = " << phase;
   if (phase == MEETING_ALERT_PHASE_CLOSE && !shouldShowMeetingAlert_) return true;
-  shouldShowMeetingAlert_ = phase != MEETING_ALERT_PHASE_CLOSE;
-  if (shouldShowMeetingAlert_) {
-    isPreMeeting_ = phase == MEETING_ALERT_PHASE_PRE_MEETING;
-    meetingTitle_ = meetingTitle;
-    startTime_ = startTime;
-    autoStartRemainingMinutes_ = autoStartRemainingMinutes;
-    isAlertShowing_ = false;
-    room::JRUsageEventCenter::shareInstance()->transpondMeetingAlertEvent(meetingTitle, startTime, false);
-  } else {
-    clearData();
-  }
+  // The voice-command prompt stays as it was.
+  if (takeRequest(phase, meetingTitle, startTime)) autoStartRemainingMinutes_ = autoStartRemainingMinutes;
   askMeetingListToShow();
+  return true;
+}
+
+bool JRMeetingAlertHelper::takeRequest(int32_t phase, const std::string& meetingTitle, const std::string& startTime) {
+  shouldShowMeetingAlert_ = phase != MEETING_ALERT_PHASE_CLOSE;
+  if (!shouldShowMeetingAlert_) {
+    clearData();
+    return false;
+  }
+  isPreMeeting_ = phase == MEETING_ALERT_PHASE_PRE_MEETING;
+  meetingTitle_ = meetingTitle;
+  startTime_ = startTime;
+  // The next show builds the window again with the new data.
+  isAlertShowing_ = false;
+  room::JRUsageEventCenter::shareInstance()->transpondMeetingAlertEvent(meetingTitle, startTime, false);
   return true;
 }
 

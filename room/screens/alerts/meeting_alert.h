@@ -114,6 +114,9 @@ class JRMeetingAlertHelper {
   JRMeetingAlertViewController* alertViewController() const { return alertViewController_.get(); }
 
  private:
+  // Stores a request's phase, title and start time and logs its display; false (data cleared) for a
+  // close.
+  bool takeRequest(int32_t phase, const std::string& meetingTitle, const std::string& startTime);
   void askMeetingListToShow();
 
   JMRoomScreensHost& host_;

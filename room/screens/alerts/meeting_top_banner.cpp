@@ -20,12 +20,8 @@ constexpr double kBoxPaddingY = 8;
 constexpr double kPartGap = 40;
 
 appkit::TextStyle stripStyle(double size, double weight, const appkit::Color& color) {
-  appkit::TextStyle style;
-  style.font = appkit::Font::system(size, weight);
-  style.color = color;
-  style.alignment = appkit::TextAlignment::Left;
-  style.lineBreak = appkit::LineBreak::Clip;
-  return style;
+  return room::screens::textStyle(appkit::Font::system(size, weight), color, appkit::TextAlignment::Left,
+                                  appkit::LineBreak::Clip);
 }
 
 void styleBox(appkit::Box& box, double radius) {

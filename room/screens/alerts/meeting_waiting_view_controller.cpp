@@ -27,12 +27,8 @@ std::string promptKeyFor(int32_t type) {
 }
 
 appkit::TextStyle waitingStyle(double size, double weight, double grey) {
-  appkit::TextStyle style;
-  style.font = appkit::Font::system(size, weight);
-  style.color = appkit::Color::white(grey);
-  style.alignment = appkit::TextAlignment::Center;
-  style.lineBreak = appkit::LineBreak::WordWrap;
-  return style;
+  return room::screens::textStyle(appkit::Font::system(size, weight), appkit::Color::white(grey),
+                                  appkit::TextAlignment::Center);
 }
 
 }  // namespace

@@ -15,11 +15,8 @@ namespace {
 using room::screens::localized;
 
 appkit::TextStyle accountStyle(appkit::Font font) {
-  appkit::TextStyle style;
-  style.font = std::move(font);
-  style.color = appkit::Color::white(0.1);
-  style.alignment = appkit::TextAlignment::Left;
-  style.lineBreak = appkit::LineBreak::TruncateMiddle;
+  appkit::TextStyle style = room::screens::textStyle(std::move(font), appkit::Color::white(0.1),
+                                                     appkit::TextAlignment::Left, appkit::LineBreak::TruncateMiddle);
   style.shadow = appkit::Shadow{appkit::Color::white(1.0, 0.5), {0, -2}, 2};
   return style;
 }

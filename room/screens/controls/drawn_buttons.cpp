@@ -5,16 +5,14 @@
 
 #include "platform/appkit/canvas.h"
 #include "room/core/pending_calls.h"
+#include "room/screens/screen_texts.h"
 
 namespace {
 
 appkit::Font plainFont(const std::string& face, double size) { return appkit::Font::named(face, size).plain(); }
 
 appkit::TextStyle titleStyle(const appkit::Font& font, const appkit::Color& color) {
-  appkit::TextStyle style;
-  style.font = font;
-  style.color = color;
-  return style;
+  return room::screens::textStyle(font, color, appkit::TextAlignment::Natural);
 }
 
 appkit::Image named(const char* name) { return appkit::Image::named(name); }

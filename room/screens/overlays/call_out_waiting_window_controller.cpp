@@ -22,12 +22,8 @@ appkit::Rect centredOnMainScreen() {
 }
 
 appkit::TextStyle centred(double size, double weight, const appkit::Color& color) {
-  appkit::TextStyle style;
-  style.font = appkit::Font::system(size, weight);
-  style.color = color;
-  style.alignment = appkit::TextAlignment::Center;
-  style.lineBreak = appkit::LineBreak::TruncateTail;
-  return style;
+  return room::screens::textStyle(appkit::Font::system(size, weight), color, appkit::TextAlignment::Center,
+                                  appkit::LineBreak::TruncateTail);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/screens/overlays/parallel_stripe_view.h"
 #include "room/screens/room_util_helper.h"
+#include "room/screens/screen_texts.h"
 
 namespace {
 
@@ -50,12 +51,7 @@ appkit::Image iconFor(int32_t tipType) {
 }
 
 appkit::TextStyle tipStyle(double size, const appkit::Color& color, appkit::LineBreak lineBreak) {
-  appkit::TextStyle style;
-  style.font = appkit::Font::system(size);
-  style.color = color;
-  style.alignment = appkit::TextAlignment::Left;
-  style.lineBreak = lineBreak;
-  return style;
+  return room::screens::textStyle(appkit::Font::system(size), color, appkit::TextAlignment::Left, lineBreak);
 }
 
 }  // namespace

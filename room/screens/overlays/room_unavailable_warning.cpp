@@ -25,13 +25,7 @@ const appkit::Color kTextGrey = appkit::Color::rgb255(87, 87, 107);
 
 appkit::TextStyle warningStyle(const appkit::Font& font, const appkit::Color& color, appkit::LineBreak lineBreak,
                                double lineHeight) {
-  appkit::TextStyle style;
-  style.font = font;
-  style.color = color;
-  style.alignment = appkit::TextAlignment::Left;
-  style.lineBreak = lineBreak;
-  style.lineHeight = lineHeight;
-  return style;
+  return room::screens::textStyle(font, color, appkit::TextAlignment::Left, lineBreak, lineHeight);
 }
 
 std::string lowercase(std::string text) {

@@ -21,12 +21,7 @@ constexpr const char* kRead = "accessibilityReadDevicesWarningString";
 JMRoomWarningWindowCellView::JMRoomWarningWindowCellView()
     : View("JMRoom Warning Window CellView"), warningImage_("warningImage"), warningInfo_("warningInfo") {
   warningImage_.setImageScaling(appkit::ImageScaling::None);
-  appkit::TextStyle style;
-  style.font = appkit::Font::system(40);
-  style.color = appkit::Color::whiteColor();
-  style.alignment = appkit::TextAlignment::Left;
-  style.lineBreak = appkit::LineBreak::WordWrap;
-  warningInfo_.setStyle(style);
+  warningInfo_.setStyle(room::screens::textStyle(appkit::Font::system(40), appkit::Color::whiteColor()));
   addSubview(&warningImage_);
   addSubview(&warningInfo_);
 }

@@ -5,6 +5,7 @@
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/screens/screen_texts.h"
 
 // ---- The content ----
 
@@ -21,12 +22,10 @@ void JRScreenIdIndicatorView::draw(appkit::Canvas& canvas) {
   canvas.fillGradient(appkit::Path::rect(b),
                       appkit::Gradient{appkit::Color::rgb255(14, 27, 52), appkit::Color::rgb255(18, 78, 104), 90});
   if (number_ < 0) return;
-  appkit::TextStyle style;
-  style.font = appkit::Font::system(std::min(b.height() * 0.5, 480.0), 0.3);
-  style.color = appkit::Color::whiteColor();
-  style.alignment = appkit::TextAlignment::Center;
-  style.lineBreak = appkit::LineBreak::Clip;
-  const appkit::AttributedText text(std::to_string(number_), style);
+  const appkit::AttributedText text(
+      std::to_string(number_),
+      room::screens::textStyle(appkit::Font::system(std::min(b.height() * 0.5, 480.0), 0.3),
+                               appkit::Color::whiteColor(), appkit::TextAlignment::Center, appkit::LineBreak::Clip));
   const appkit::Size size = appkit::measureText(text);
   canvas.drawText(text, appkit::Rect::make(0, (b.height() - size.height) / 2, b.width(), size.height));
 }

@@ -127,12 +127,8 @@ GoingToMeetingViewController::GoingToMeetingViewController() : infoText_("infoTe
     infoText_.setFrame(appkit::Rect::make(b.width() * 0.1, b.height() / 2 - 24 - height, b.width() * 0.8, height));
   });
   view_->setBackgroundColor(appkit::Color::black().withAlpha(0.6));
-  appkit::TextStyle style;
-  style.font = appkit::Font::system(48);
-  style.color = appkit::Color::whiteColor();
-  style.alignment = appkit::TextAlignment::Center;
-  style.lineBreak = appkit::LineBreak::WordWrap;
-  infoText_.setStyle(style);
+  infoText_.setStyle(
+      room::screens::textStyle(appkit::Font::system(48), appkit::Color::whiteColor(), appkit::TextAlignment::Center));
   spin_.setColor(appkit::Color::whiteColor());
   view_->addSubview(&spin_);
   view_->addSubview(&infoText_);

@@ -17,6 +17,7 @@
 namespace {
 
 using room::screens::localized;
+using room::screens::textStyle;
 
 // The layout of the television's idle content (points, on the window's content).
 constexpr double kClockTop = 48;
@@ -49,16 +50,6 @@ class MeetingListRootView : public appkit::View {
  private:
   std::function<void()> onFrameChange_;
 };
-
-appkit::TextStyle textStyle(const appkit::Font& font, const appkit::Color& color, appkit::TextAlignment alignment,
-                            appkit::LineBreak lineBreak) {
-  appkit::TextStyle style;
-  style.font = font;
-  style.color = color;
-  style.alignment = alignment;
-  style.lineBreak = lineBreak;
-  return style;
-}
 
 }  // namespace
 
