@@ -161,7 +161,7 @@ TEST_F(HostScreensTest, Sigusr1LogsTheWindowsAndSigtermTearsThemDownInOrder) {
 // The demo room as its television shows it once the web portal has paired it: the room's name, the
 // clock and today's meetings, drawn into a picture a person can look at.
 TEST_F(HostScreensTest, TheDemoRoomShowsItsNameClockAndMeetingsOnceSigned) {
-  auto demo = platform::readSmallFile(HOST_DEMO_SCENARIO, 1 << 20);
+  auto demo = platform::readSmallFile(room::test::besideThisProgram(HOST_DEMO_SCENARIO_NAME), 1 << 20);
   ASSERT_TRUE(demo);
   // The portal pairs the room a second after the code is issued, not twenty.
   const std::string slow = "\"pairAfterSeconds\": 20";
