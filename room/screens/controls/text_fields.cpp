@@ -132,7 +132,7 @@ bool JPMaxLengthFormatter::getObjectValue(const std::string& text, std::string* 
 
 bool JPMaxLengthFormatter::isPartialStringValid(const std::string& proposed, JMTextSelection*, const std::string&,
                                                 const JMTextSelection&, std::string*) const {
-  return room::screens::utf16Length(proposed) <= static_cast<size_t>(std::max(maxLength_, 0));
+  return withinMaxLength(room::screens::utf16Length(proposed));
 }
 
 bool JPPasswordFormatter::isAllowed(char32_t c) {
@@ -163,7 +163,7 @@ bool JPPasswordFormatter::isPartialStringValid(const std::string& proposed, JMTe
                                                const std::string& original, const JMTextSelection& originalSelection,
                                                std::string* replacement) const {
   const size_t proposedLength = room::screens::utf16Length(proposed);
-  if (proposedLength > static_cast<size_t>(std::max(maxLength_, 0))) return false;
+  if (!withinMaxLength(proposedLength)) return false;
   const std::string clean = filtered(proposed);
   const size_t originalLength = room::screens::utf16Length(original);
   const size_t newCaret = proposedSelection ? proposedSelection->location : proposedLength;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,27 +63,34 @@ class JMTextFormatter {
                                     std::string* replacement) const = 0;
 };
 
-// Refuses a text longer than maxLength (50) UTF-16 code units; never changes a text.
-class JPMaxLengthFormatter : public JMTextFormatter {
+// A formatter with a length limit, in UTF-16 code units (50 unless set).
+class JMLengthLimitedFormatter : public JMTextFormatter {
  public:
   int32_t maxLength() const { return maxLength_; }
   void setMaxLength(int32_t length) { maxLength_ = length; }
-  std::optional<std::string> stringForObjectValue(const platform::Value& value) const override;
-  bool getObjectValue(const std::string& text, std::string* value) const override;
-  bool isPartialStringValid(const std::string& proposed, JMTextSelection* proposedSelection,
-                            const std::string& original, const JMTextSelection& originalSelection,
-                            std::string* replacement) const override;
+
+ protected:
+  // Whether a text of that many code units stays within the limit (a negative limit admits none).
+  bool withinMaxLength(size_t length) const { return length <= static_cast<size_t>(std::max(maxLength_, 0)); }
 
  private:
   int32_t maxLength_ = 50;
 };
 
+// Refuses a text longer than maxLength (50) UTF-16 code units; never changes a text.
+class JPMaxLengthFormatter : public JMLengthLimitedFormatter {
+ public:
+  std::optional<std::string> stringForObjectValue(const platform::Value& value) const override;
+  bool getObjectValue(const std::string& text, std::string* value) const override;
+  bool isPartialStringValid(const std::string& proposed, JMTextSelection* proposedSelection,
+                            const std::string& original, const JMTextSelection& originalSelection,
+                            std::string* replacement) const override;
+};
+
 // Keeps only letters, marks and digits of every script and "_-@*"; refuses a text longer than
 // maxLength (50) before filtering.
-class JPPasswordFormatter : public JMTextFormatter {
+class JPPasswordFormatter : public JMLengthLimitedFormatter {
  public:
-  int32_t maxLength() const { return maxLength_; }
-  void setMaxLength(int32_t length) { maxLength_ = length; }
   static bool isAllowed(char32_t c);
   static std::string filtered(const std::string& text);
   std::optional<std::string> stringForObjectValue(const platform::Value& value) const override;
@@ -90,9 +98,6 @@ class JPPasswordFormatter : public JMTextFormatter {
   bool isPartialStringValid(const std::string& proposed, JMTextSelection* proposedSelection,
                             const std::string& original, const JMTextSelection& originalSelection,
                             std::string* replacement) const override;
-
- private:
-  int32_t maxLength_ = 50;
 };
 
 // A text cell that centres its text vertically and paints its background itself, so a translucent

@@ -2,7 +2,11 @@
 // the engine's sign-in reaches the main television and the hub.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/sim/scenario.h"
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/window.h"
 #include "room/module/hub/hub_test_support.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/screens_host.h"
@@ -79,6 +83,37 @@ TEST_F(RoomScreensHostTest, AnEngineSignInShowsTheRoomsNameClockAndTodaysMeeting
   // option, which this room does not have).
   EXPECT_FALSE(main->meetingListViewController()->view()->isHidden());
   EXPECT_FALSE(main->meetingListViewController()->currentTime().text().empty());
+}
+
+// The hub's banner calls reach the real television windows: the countdown banner comes up on every
+// display in the banner window of that display's television, and goes again.
+TEST_F(RoomScreensHostTest, TheUpcomingMeetingBannerShowsOnEveryTelevisionAndHidesAgain) {
+  startWithPlaceholders(2);
+  auto bannerWindows = [] {
+    std::vector<appkit::Window*> out;
+    for (auto* w : appkit::Window::windows()) {
+      if (w->title() == "Meeting banners") out.push_back(w);
+    }
+    return out;
+  };
+  ASSERT_EQ(bannerWindows().size(), 2u);
+  for (auto* w : bannerWindows()) EXPECT_FALSE(w->isVisible());
+  hub().showUpcomingMeetingTime(10);
+  std::vector<double> lefts;
+  for (auto* w : bannerWindows()) {
+    EXPECT_TRUE(w->isVisible());
+    lefts.push_back(w->frame().x());
+    appkit::Canvas canvas(w->frame().size);
+    w->drawInto(canvas);
+    const auto texts = canvas.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Your next meeting starts in 10 minutes"), texts.end())
+        << ::testing::PrintToString(texts);
+  }
+  // Centred on each display in turn (both 1920 wide, side by side).
+  std::sort(lefts.begin(), lefts.end());
+  EXPECT_EQ(lefts, (std::vector<double>{(1920 - 1086) / 2.0, 1920 + (1920 - 1086) / 2.0}));
+  hub().hideUpcomingMeetingTime();
+  for (auto* w : bannerWindows()) EXPECT_FALSE(w->isVisible());
 }
 
 }  // namespace
