@@ -42,7 +42,7 @@ class ControllerPairingTest : public room::test::HostProcessFixture {
 
   // The demo scenario with `edit` applied, written to the test's folder; its path.
   std::string demoWith(const std::function<void(Json::Value&)>& edit) {
-    std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+    std::ifstream in(room::test::besideThisProgram(HOST_DEMO_SCENARIO_NAME));
     Json::Value root;
     Json::CharReaderBuilder reader;
     std::string errors;

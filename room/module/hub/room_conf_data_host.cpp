@@ -8,8 +8,9 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_placeholders.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/room_util_helper.h"
-#include "room/screens/screens_placeholders.h"
 #include "room/telephony/telephony_placeholders.h"
 #include "room/usage/usage_event_center.h"
 

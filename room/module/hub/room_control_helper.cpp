@@ -20,18 +20,23 @@
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_controller_link_host.h"
+#include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
-#include "room/screens/aux_video_controller.h"
-#include "room/screens/call_out_waiting_window_controller.h"
-#include "room/screens/front_info_window_controller.h"
-#include "room/screens/main_video_controller.h"
+#include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
+#include "room/screens/controls/mouse_move_event_helper.h"
+#include "room/screens/overlays/call_out_waiting_window_controller.h"
+#include "room/screens/overlays/front_info_window_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_placeholders.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch_window_controller.h"
 #include "room/shell/shell_placeholders.h"
 #include "room/signin/new_setup_helper.h"
@@ -71,7 +76,7 @@ class FanOutStep final : public JMRoomHubReceiver {
 
 // The main television window's sign-in controller, once the window hands one out (sign-in builds it).
 template <typename Window>
-JPLoginMainController* loginMainControllerOf(Window* window) {
+JMLoginMainViewController* loginMainControllerOf(Window* window) {
   if constexpr (requires(Window & w) { w.loginMainController(); }) {
     return window ? window->loginMainController() : nullptr;
   } else {
@@ -95,7 +100,8 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 JMRoomControlHelper::JMRoomControlHelper()
     : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
       controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)),
-      usageHost_(std::make_unique<JMRoomUsageHost>(*this)) {
+      usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
+      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)) {
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -238,7 +244,7 @@ void JMRoomControlHelper::createOwnTargets() {
       forwardToObject<JPPTMediaHelper>(S::sharedMediaHelper, [] { return JPPTMediaHelper::sharedMediaHelper(); }));
   own(S::usageEventCenter,
       forwardToObject<room::JRUsageEventCenter>(S::usageEventCenter, [] { return boundUsageEventCenter(); }));
-  own(S::loginMainController, forwardToObject<JPLoginMainController>(S::loginMainController, [this] {
+  own(S::loginMainController, forwardToObject<JMLoginMainViewController>(S::loginMainController, [this] {
         return loginMainControllerOf(mainVideoController_.get());
       }));
   own(S::signageContentDownloader, forwardToObject<JRDigitalSignageContentDownloader>(S::signageContentDownloader, [] {
@@ -441,7 +447,7 @@ void JMRoomControlHelper::createTouchController() {
 
 void JMRoomControlHelper::createMainVideoController() {
   HUB_LOG("createMainVideoController");
-  mainVideoController_ = std::make_unique<JMRoomMainVideoController>();
+  mainVideoController_ = std::make_unique<JMRoomMainVideoController>(*screensHost_);
   rebuildTelevisionWindows();
 }
 
@@ -455,7 +461,7 @@ void JMRoomControlHelper::createAuxVideoControllers() {
   // Position 2 belongs to the main television window.
   for (int32_t position = 1; position <= n; ++position) {
     if (position == 2) continue;
-    auto aux = std::make_unique<JMRoomAuxVideoController>(position);
+    auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, position);
     aux->showVideoWindow();
     auxVideoControllers_->push_back(std::move(aux));
   }
@@ -471,7 +477,10 @@ void JMRoomControlHelper::createIdleView() { HUB_LOG("createIdleView"); }
 void JMRoomControlHelper::createPasscodeWarning() { HUB_LOG("createPasscodeWarning"); }
 void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarningsHelper"); }
 // The mouse movement monitor is created with the hub as its sink.
-void JMRoomControlHelper::createMouseEventHellper() { HUB_LOG("createMouseEventHellper"); }
+void JMRoomControlHelper::createMouseEventHellper() {
+  HUB_LOG("createMouseEventHellper");
+  mouseEventHelper_ = std::make_unique<JMPMouseMoveEvnentHelper>(this);
+}
 void JMRoomControlHelper::createDisplayHelper() { HUB_LOG("createDisplayHelper"); }
 void JMRoomControlHelper::createH323Helper() { HUB_LOG("createH323Helper"); }
 
@@ -509,7 +518,10 @@ void JMRoomControlHelper::createMeetingStatusHelper() { HUB_LOG("createMeetingSt
 void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
 void JMRoomControlHelper::createHdmiPluginHelper() { HUB_LOG("createHdmiPluginHelper"); }
 void JMRoomControlHelper::createOperationTimeHelper() { HUB_LOG("createOperationTimeHelper"); }
-void JMRoomControlHelper::createMeetingAlertHelper() { HUB_LOG("createMeetingAlertHelper"); }
+void JMRoomControlHelper::createMeetingAlertHelper() {
+  HUB_LOG("createMeetingAlertHelper");
+  meetingAlertHelper_ = std::make_unique<JRMeetingAlertHelper>(*screensHost_);
+}
 void JMRoomControlHelper::createMeetingAutoLauncher() { HUB_LOG("createMeetingAutoLauncher"); }
 void JMRoomControlHelper::createDigitalSignageManager() { HUB_LOG("createDigitalSignageManager"); }
 void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
@@ -523,8 +535,15 @@ void JMRoomControlHelper::createIMUIHelper() { HUB_LOG("createIMUIHelper"); }
 void JMRoomControlHelper::createCheckInHelper() { HUB_LOG("createCheckInHelper"); }
 void JMRoomControlHelper::createJRGDPRHelper() { HUB_LOG("createJRGDPRHelper"); }
 void JMRoomControlHelper::createMeetingWaitingHelper() { HUB_LOG("createMeetingWaitingHelper"); }
-void JMRoomControlHelper::createUserMutedAlertHelper() { HUB_LOG("createUserMutedAlertHelper"); }
-void JMRoomControlHelper::createMeetingTopBannerHelper() { HUB_LOG("createMeetingTopBannerHelper"); }
+void JMRoomControlHelper::createUserMutedAlertHelper() {
+  HUB_LOG("createUserMutedAlertHelper");
+  userMutedAlertHelper_ = std::make_unique<JRUserMutedAlertHelper>(*screensHost_);
+}
+
+void JMRoomControlHelper::createMeetingTopBannerHelper() {
+  HUB_LOG("createMeetingTopBannerHelper");
+  meetingTopBannerHelpler_ = std::make_unique<JRMeetingTopBannerHelper>(*screensHost_);
+}
 void JMRoomControlHelper::createFaceCountHelper() { HUB_LOG("createFaceCountHelper"); }
 void JMRoomControlHelper::createLogAssistHelper() { HUB_LOG("createLogAssistHelper"); }
 void JMRoomControlHelper::createRoomsProfilesHelper() { HUB_LOG("createRoomsProfilesHelper"); }
@@ -693,7 +712,7 @@ void JMRoomControlHelper::addAuxVideoController() {
   }
   const size_t next = auxVideoControllers_->size();
   if (next >= positions.size()) return;
-  auto aux = std::make_unique<JMRoomAuxVideoController>(positions[next]);
+  auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, positions[next]);
   aux->showVideoWindow();
   if (mainVideoController_ && mainVideoController_->isShowingDefaultBackgroundForJoinMeetingOnlyMode()) {
     aux->showPTViewInJoinMeetingOnlyMode();
@@ -1139,6 +1158,8 @@ bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
 }
 
 bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar() || dovaHasOutlookCalendar(); }
+
+JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
 
 // ---- The owned objects' setters ----
 

@@ -68,6 +68,8 @@ class JMPTDataHelper;
 class JMRoomConfDataHost;
 class JMRoomControllerLinkHost;
 class JMRoomUsageHost;
+class JMRoomScreensHost;
+class JMRoomScreensHubHost;
 class JMRoomPTConfUtilsHelper;
 namespace room {
 class JRDaemonHelper;
@@ -210,6 +212,10 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   bool dovaHasGoogleCalendar() const override;
   bool dovaHasOutlookCalendar() const override;
   bool hasDovaCalendar() const;
+
+  // What the room screens need of the room (room_screens_host.h), for the screen objects the hub
+  // creates.
+  JMRoomScreensHost& screensHost() const;
 
   // ---- Who hears what the hub passes to a slot ----
   // Normally the slot's own target, which forwards to the slot's object; a test may put a recording
@@ -406,10 +412,12 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void rebuildTelevisionWindows();
   void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
 
-  // Declared first, so that they outlive the objects that use them.
+  // Declared first, so that they outlive the objects that use them (the conference data provider,
+  // the controller link, usage tracking and the screens).
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
   std::unique_ptr<JMRoomControllerLinkHost> controllerLinkHost_;
   std::unique_ptr<JMRoomUsageHost> usageHost_;
+  std::unique_ptr<JMRoomScreensHubHost> screensHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

@@ -8,8 +8,8 @@
 #include "room/module/hub/hub_test_support.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/screens/aux_video_controller.h"
-#include "room/screens/main_video_controller.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/main_video_controller.h"
 
 namespace {
 
@@ -326,34 +326,44 @@ TEST_F(HubFanOutTest, MeetingViewsGoToTheWindowsOfTheirPositions) {
 
 TEST_F(HubFanOutTest, AlertsGoToEveryTelevisionWindowAndCheckInOnlyToTheMainOne) {
   LogCapture capture;
+  // The hub's and the television windows' own lines (the windows' banners write lines of their own).
+  auto televisionCalls = [&] {
+    Calls out;
+    for (const auto& text : capture.texts()) {
+      for (const char* prefix : {"[JMRoomControlHelper", "[JMRoomMainVideoController", "[JMRoomAuxVideoController"}) {
+        if (text.rfind(prefix, 0) == 0) out.push_back(text);
+      }
+    }
+    return out;
+  };
   hub().showUpcomingMeetingTime(5);
   hub().showCheckInAlert();
-  EXPECT_EQ(capture.texts(), (Calls{
-                                 "[JMRoomControlHelper showUpcomingMeetingTime], minutes = 5",
-                                 "[JMRoomMainVideoController showUpcomingMeetingTime], minutes = 5",
-                                 "[JMRoomAuxVideoController showUpcomingMeetingTime], minutes = 5",
-                                 "[JMRoomControlHelper showCheckInAlert]",
-                                 "[JMRoomMainVideoController showCheckInAlert]",
-                             }));
+  EXPECT_EQ(televisionCalls(), (Calls{
+                                   "[JMRoomControlHelper showUpcomingMeetingTime], minutes = 5",
+                                   "[JMRoomMainVideoController showUpcomingMeetingTime], minutes = 5",
+                                   "[JMRoomAuxVideoController showUpcomingMeetingTime], minutes = 5",
+                                   "[JMRoomControlHelper showCheckInAlert]",
+                                   "[JMRoomMainVideoController showCheckInAlert]",
+                               }));
   // A window added later hears the alerts too; one removed does not.
   useScreens(sideBySide(3));
   hub().addAuxVideoController();
   capture.clear();
   hub().hideRoomWillBeOccupied();
-  EXPECT_EQ(capture.texts(), (Calls{
-                                 "[JMRoomControlHelper hideRoomWillBeOccupied]",
-                                 "[JMRoomMainVideoController hideRoomWillBeOccupied]",
-                                 "[JMRoomAuxVideoController hideRoomWillBeOccupied]",
-                                 "[JMRoomAuxVideoController hideRoomWillBeOccupied]",
-                             }));
+  EXPECT_EQ(televisionCalls(), (Calls{
+                                   "[JMRoomControlHelper hideRoomWillBeOccupied]",
+                                   "[JMRoomMainVideoController hideRoomWillBeOccupied]",
+                                   "[JMRoomAuxVideoController hideRoomWillBeOccupied]",
+                                   "[JMRoomAuxVideoController hideRoomWillBeOccupied]",
+                               }));
   hub().deleteAuxVideoController();
   hub().deleteAuxVideoController();
   capture.clear();
   hub().wantsToShowPTInfo(true);
-  EXPECT_EQ(capture.texts(), (Calls{
-                                 "[JMRoomControlHelper wantsToShowPTInfo], show = 1",
-                                 "[JMRoomMainVideoController wantsToShowPTInfo], show = 1",
-                             }));
+  EXPECT_EQ(televisionCalls(), (Calls{
+                                   "[JMRoomControlHelper wantsToShowPTInfo], show = 1",
+                                   "[JMRoomMainVideoController wantsToShowPTInfo], show = 1",
+                               }));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "room/core/pt_app_sink_wrapper.h"
 #include "room/module/hub/hub_test_support.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/screens/aux_video_controller.h"
-#include "room/screens/main_video_controller.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch_window_controller.h"
 
 namespace {

@@ -22,6 +22,10 @@
 #include "room/module/loader.h"
 #include "room/module/room_fixture.h"
 #include "room/operations/operations_placeholders.h"
+#include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
+#include "room/screens/controls/mouse_move_event_helper.h"
 #include "room/screens/screens_placeholders.h"
 #include "room/shell/shell_placeholders.h"
 #include "room/signin/new_setup_helper.h"
@@ -155,7 +159,7 @@ class HubFixture : public RoomFixture {
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>());
     h.setOperationTimeHelper(std::make_unique<JROperationTimeHelper>());
-    h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>());
+    h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
     h.setMeetingAutoLauncher(std::make_unique<JRMeetingAutoLauncher>());
     h.setRoomIdleStatusHelper(std::make_unique<JRRoomIdleStatusHelper>());
     h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>());
@@ -165,8 +169,8 @@ class HubFixture : public RoomFixture {
     h.setCheckInHelper(std::make_unique<JRCheckInHelper>());
     h.setGdprHelper(std::make_unique<JRGDPRHelper>());
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>());
-    h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>());
-    h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>());
+    h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
+    h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));
     h.setFaceCountHelper(std::make_unique<JRFaceCountHelper>());
     h.setLogAssistHelper(std::make_unique<jLogAssistantHelper>());
     h.setRoomsProfilesHelper(std::make_unique<JRRoomsProfilesHelper>());
