@@ -45,8 +45,6 @@ std::optional<std::string> h323Password() { return std::nullopt; }
 bool isTranscoded(const std::string&, bool*) { return false; }
 bool hasEnoughPerformanceForDualMonitor() { return false; }
 bool isCurrentPaidUser() { return false; }
-std::optional<std::string> buddyScreenName(const std::string&, bool) { return std::nullopt; }
-std::optional<std::string> buddyPicturePath(const std::string&, bool) { return std::nullopt; }
 bool startShareNowMeeting(int32_t, const std::string&, bool) { return false; }
 
 void postDistributedNotification(const std::string&) {}

@@ -60,8 +60,6 @@ std::optional<std::string> h323Password();
 bool isTranscoded(const std::string& path, bool* hasAudioFile);
 bool hasEnoughPerformanceForDualMonitor();
 bool isCurrentPaidUser();
-std::optional<std::string> buddyScreenName(const std::string& number, bool byPbxNumber);
-std::optional<std::string> buddyPicturePath(const std::string& number, bool byPbxNumber);
 // Creates the "Share Now" item of a local presentation and hands it to the meeting status object.
 bool startShareNowMeeting(int32_t minutes, const std::string& password, bool forShareLaptop);
 

@@ -6,6 +6,8 @@
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/core/adapters/messenger/buddy_adapter.h"
+#include "room/core/adapters/messenger_adapter.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -23,6 +25,14 @@ JPPTAppHelperAdapter* roomFacade() { return JPPTAppInterfaceAdapter::sharedPTApp
 bool messagingAvailable() { return roomFacade() && roomFacade()->hasDovaIM(); }
 
 bool cloudPBXEnabled() { return roomFacade() && roomFacade()->isCloudPBXEnable(); }
+
+// The messenger's contact with that number: its cloud telephone extension while the cloud line is
+// on, its phone number otherwise.
+std::shared_ptr<JMBuddyAdapter> buddyByPhoneNumber(const std::string& number, bool byPbxNumber) {
+  JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
+  if (!messenger) return nullptr;
+  return byPbxNumber ? messenger->getBuddyByPbxNumber(number) : messenger->getBuddyByPhoneNumber(number);
+}
 
 }  // namespace
 
@@ -152,7 +162,8 @@ std::optional<std::string> JPPTUtilHelper::getPTUserName() {
 
 std::optional<std::string> JPPTUtilHelper::getDisplayNameByPhoneNumber(const std::string& number) {
   if (!messagingAvailable()) return std::nullopt;
-  auto name = room::pending::buddyScreenName(number, cloudPBXEnabled());
+  const auto buddy = buddyByPhoneNumber(number, cloudPBXEnabled());
+  const std::optional<std::string> name = buddy ? buddy->m_screenName : std::nullopt;
   LOG_INFO_LINE << "[JPPTUtilHelper getDisplayNameByPhoneNumber], number = " << number
                 << ", name = " << name.value_or("");
   return name;
@@ -160,7 +171,8 @@ std::optional<std::string> JPPTUtilHelper::getDisplayNameByPhoneNumber(const std
 
 std::optional<std::string> JPPTUtilHelper::getAvatarImagePathByPhoneNumber(const std::string& number) {
   if (!messagingAvailable()) return std::nullopt;
-  auto path = room::pending::buddyPicturePath(number, cloudPBXEnabled());
+  const auto buddy = buddyByPhoneNumber(number, cloudPBXEnabled());
+  const std::optional<std::string> path = buddy ? buddy->m_localPicturePath : std::nullopt;
   LOG_INFO_LINE << "[JPPTUtilHelper getAvatarImagePathByPhoneNumber], number = " << number
                 << ", path = " << path.value_or("");
   return path;
