@@ -1,29 +1,19 @@
 #pragma once
 
-// The telephony objects the hub already holds, until telephony is built: the incoming-call view,
-// H.323 and SIP dial-out from meetings, phone dial-out and the room phone. Each answers what a
-// missing object answers and does nothing else. Building the subsystem replaces these declarations
-// with the real classes. Everything runs on the main thread.
+#include "room/telephony/sip_call_events.h"
+
+// The telephony objects the hub already holds, until the room phone and the call screens are built:
+// the incoming-call view and the room phone. Each answers what a missing object answers and does
+// nothing else. Building them replaces these declarations with the real classes. Everything runs on
+// the main thread.
 
 class JMIncomingCallViewController {
  public:
   void cleanup() {}
 };
 
-class JMPH323CallHelper {
- public:
-  void cleanup() {}
-  void onConfLeave() {}
-};
-
-class PSTNCallOutHelper {
- public:
-  void notifyOnConfReady() {}
-  bool isCalling() const { return false; }
-  void removeCallingNumber() {}
-};
-
-class JRSIPCallHelper {
+// The room phone hears the SIP listener's events (sip_call_events.h), all ignored for now.
+class JRSIPCallHelper : public JRSIPCallEvents {
  public:
   void cleanup() {}
   void onDovaBoxLoginFinshed() {}

@@ -7,6 +7,7 @@
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_placeholders.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 #include "room/usage/usage_placeholders.h"
 

@@ -17,6 +17,7 @@
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
+#include "room/module/hub/room_telephony_host.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -29,6 +30,9 @@
 #include "room/screens/screens_placeholders.h"
 #include "room/screens/touch_window_controller.h"
 #include "room/signin/signin_placeholders.h"
+#include "room/telephony/h323_call_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
+#include "room/telephony/sip_call_wrapper.h"
 #include "room/telephony/telephony_placeholders.h"
 #include "room/usage/usage_placeholders.h"
 
@@ -74,7 +78,9 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 // Creation steps of objects whose subsystems are not built yet log their name and leave the slot
 // empty; the subsystem that builds one fills its step.
 
-JMRoomControlHelper::JMRoomControlHelper() : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)) {
+JMRoomControlHelper::JMRoomControlHelper()
+    : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
+      telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)) {
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -134,6 +140,7 @@ JMRoomControlHelper::JMRoomControlHelper() : confDataHost_(std::make_unique<JMRo
   // hub from now until its clean-up.
   JPPTUtilHelper::sharedHelper()->setHost(this);
   roomFacade()->setHost(this);
+  DovaSIPCallWrapper::setHost(telephonyHost_.get());
 }
 
 // The loader cleans the hub up before it drops it; a hub dropped without that still leaves no
@@ -142,6 +149,7 @@ JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
+  DovaSIPCallWrapper::setHost(nullptr);
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -437,7 +445,10 @@ void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarnin
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() { HUB_LOG("createMouseEventHellper"); }
 void JMRoomControlHelper::createDisplayHelper() { HUB_LOG("createDisplayHelper"); }
-void JMRoomControlHelper::createH323Helper() { HUB_LOG("createH323Helper"); }
+void JMRoomControlHelper::createH323Helper() {
+  HUB_LOG("createH323Helper");
+  h323CallHelper_ = std::make_unique<JMPH323CallHelper>(*telephonyHost_);
+}
 
 void JMRoomControlHelper::createIncomingCallItems() {
   HUB_LOG("createIncomingCallItems");
@@ -447,7 +458,10 @@ void JMRoomControlHelper::createIncomingCallItems() {
 }
 
 void JMRoomControlHelper::createMeetingScheduler() {}
-void JMRoomControlHelper::createPSTNCallOutHelper() { HUB_LOG("createPSTNCallOutHelper"); }
+void JMRoomControlHelper::createPSTNCallOutHelper() {
+  HUB_LOG("createPSTNCallOutHelper");
+  pstnCallOutHelper_ = std::make_unique<PSTNCallOutHelper>(*telephonyHost_);
+}
 void JMRoomControlHelper::createAutoUpdateHelper() { HUB_LOG("createAutoUpdateHelper"); }
 void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
 void JMRoomControlHelper::createDovaScreensHelper() { HUB_LOG("createDovaScreensHelper"); }
@@ -627,6 +641,7 @@ void JMRoomControlHelper::cleanup() {
   release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
   JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   roomFacade()->setHost(nullptr);
+  DovaSIPCallWrapper::setHost(nullptr);
 }
 
 // ---- Extra television windows ----

@@ -20,6 +20,8 @@
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/screens_placeholders.h"
 #include "room/signin/signin_placeholders.h"
+#include "room/telephony/h323_call_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 #include "room/usage/usage_placeholders.h"
 
@@ -120,8 +122,6 @@ class HubFixture : public RoomFixture {
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
     h.setIncomingCallController(std::make_unique<JMIncomingCallViewController>());
     h.setMeetingScheduler(std::make_unique<JMMeetingSchedule>());
-    h.setH323CallHelper(std::make_unique<JMPH323CallHelper>());
-    h.setPstnCallOutHelper(std::make_unique<PSTNCallOutHelper>());
     h.setAutoUpdateHelper(std::make_unique<JRAutoUpdateHelper>());
     h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
     h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
