@@ -11,6 +11,11 @@
 
 namespace platform::sys {
 
+// The environment variable that gives the room module a daemon port other than the usual one. The
+// module has no command line of its own: the host stand-in sets it for tests and benchmarks, so a
+// test room never reaches the machine's own daemon. Only decimal digits naming 1..65535 count.
+inline constexpr const char* kDaemonPortVariable = "ROOM_DAEMON_PORT";
+
 // The reverse-DNS prefix of the daemon's record files.
 inline constexpr const char* kRecordPrefix = "us.dova.zeduzadrooms.";
 

@@ -436,5 +436,30 @@ TEST_F(DaemonHelperTest, ClearUpdateRecordDeletesTheRecordButNeverWhatALinkPoint
   EXPECT_TRUE(std::filesystem::exists(precious));
 }
 
+// The port a test host gives through the environment wins over the port file; anything that is
+// not a port number is ignored with a warning and the port file decides.
+TEST_F(DaemonHelperTest, ThePortGivenInTheEnvironmentIsDialledAndNonsenseIsIgnored) {
+  struct Case {
+    std::string value;  // with "PORT" standing for the other peer's port
+    bool dialsEnvironment;
+  };
+  const Case cases[] = {{"PORT", true}, {"0", false}, {"65536", false}, {"12a", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ScriptedDaemonPeer fromEnvironment;
+    ScriptedDaemonPeer fromFile;
+    pointPortFileAt(fromFile.port());
+    room::test::LogCapture capture;
+    const std::string value = c.value == "PORT" ? std::to_string(fromEnvironment.port()) : c.value;
+    ::setenv(platform::sys::kDaemonPortVariable, value.c_str(), 1);
+    ASSERT_TRUE(helper().connectDaemon());
+    ScriptedDaemonPeer& dialled = c.dialsEnvironment ? fromEnvironment : fromFile;
+    ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return dialled.count(kInit) == 1; }));
+    EXPECT_EQ(capture.contains("ignored a daemon port setting"), !c.dialsEnvironment);
+    helper().client()->disconnect();
+  }
+  ::unsetenv(platform::sys::kDaemonPortVariable);
+}
+
 }  // namespace
 }  // namespace room
