@@ -392,7 +392,8 @@ bool SimMeetingHelper::CancelCallRoomDevice() {
   callingDevice_ = false;
   callingStatus_ = 0;
   ++roomCall_;
-  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, 0, nullptr); });
+  // A cancelled call reports nothing more: the room has already moved on, and a late status would
+  // read as the end of the next call it places.
   return true;
 }
 
