@@ -141,10 +141,8 @@ bool JPPTAppHelperAdapter::notifyWebSipStatus(const JRSIPConfiguration& configur
   };
   copyText(configuration.authName, sip.has_authName, sip.authName);
   copyText(configuration.userName, sip.has_userName, sip.userName);
-  if (!configuration.userPassword.empty()) {
-    sip.userPassword = configuration.userPassword;
-    sip.has_userPassword = true;
-  }
+  // The password is the room's secret: the status report says how the account fares, never how it
+  // signs in.
   copyText(configuration.regServerAddress, sip.has_regServerAddress, sip.regServerAddress);
   copyText(configuration.proxy, sip.has_proxy, sip.proxy);
   copyText(configuration.domain, sip.has_domain, sip.domain);
