@@ -1,5 +1,7 @@
 #pragma once
 
+#include "room/messaging/im_ui_events.h"
+
 // The messaging objects the room already holds, until messaging and contacts are built: the
 // loader's favourites object and the hub's messaging data manager (with its contact updater) and
 // messaging UI object. Each answers what a missing object answers and does nothing else. Building
@@ -25,7 +27,9 @@ class JMDovaIMDataMgr {
   JMContactUpdateHelper contacts_;
 };
 
-class JMIMUIHelper {
+// The room's IM logic hears the messenger's connection and contact events (im_ui_events.h), all
+// ignored for now.
+class JMIMUIHelper : public JMIMUIEvents {
  public:
   void cleanup() {}
   void onDovaBoxLogoutFinshed() {}
