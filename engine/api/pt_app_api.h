@@ -36,9 +36,7 @@ class IMVXPTFavoriteListMgr;
 class IFBAuthHelper;
 class IMVXPTUserProfile;
 class ISIPCallAPI;
-namespace ns_dova_messager {
-class IDovaMessengerUI;
-}
+class IDovaMessenger;
 
 // The engine's locale setting.
 class IDovaLocaleHelper {
@@ -46,13 +44,6 @@ class IDovaLocaleHelper {
   virtual ~IDovaLocaleHelper() = default;
   virtual void SetLocale(DovaLocale locale) = 0;
   virtual DovaLocale GetLocale() const = 0;
-};
-
-class IDovaMessenger {
- public:
-  virtual ~IDovaMessenger() = default;
-  // Registers the messenger UI sink (null unregisters).
-  virtual void SetUISink(ns_dova_messager::IDovaMessengerUI* sink) = 0;
 };
 
 // Joins, invitations, group calls, the current call and meeting.
@@ -171,6 +162,7 @@ class IMXPTAppAPI : public IMXPTAppCallAPI,
   // --- Binding and helper objects ---
   virtual void SetSink(IMXPTAppSink* sink) = 0;
   virtual IDovaLocaleHelper* GetLocaleHelper() = 0;
+  // The messenger (messenger_api.h); null when the engine has none.
   virtual IDovaMessenger* GetDovaMessenger() = 0;
   virtual IMXPTMeetingHelper* GetMeetingHelper() = 0;
   virtual IMVXPTBuddyHelper* GetBuddyHelper() = 0;

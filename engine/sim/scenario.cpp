@@ -13,6 +13,8 @@ namespace {
 
 // Scenario times stay below about 31 years, so every time the engine computes from them fits.
 constexpr int64_t kMaxScenarioSeconds = 1'000'000'000;
+// Avatars are square images of at most this many pixels a side.
+constexpr int32_t kMaxAvatarSize = 1024;
 
 // Reads typed fields out of JSON objects and remembers the first problem, with the field's path.
 class Reader {
@@ -121,6 +123,13 @@ class Reader {
     T value{};
     duration(object, key, path, value, limit);
     if (ok()) out = value;
+  }
+  // How a call-out goes: "outcome" (one of the given ones) and "ringMs".
+  void callOutcome(const Json::Value& object, const std::string& path, std::set<std::string> allowed,
+                   ScenarioCallOutcome& out) {
+    text(object, "outcome", path, out.outcome);
+    if (ok() && !allowed.count(out.outcome)) fail("\"" + path + "outcome\" \"" + out.outcome + "\" is not known");
+    duration(object, "ringMs", path, out.ringMs, kMaxScenarioSeconds * 1000);
   }
   // The objects of a list, each handed to read with its path ("name[i].").
   template <typename Fn>
@@ -302,6 +311,17 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.text(c, "jid", path, contact.jid);
       r.flag(c, "favorite", path, contact.favorite);
       r.flag(c, "online", path, contact.online);
+      r.text(c, "phone", path, contact.phoneNumber);
+      r.text(c, "sipPhone", path, contact.sipPhoneNumber);
+      r.text(c, "extension", path, contact.extension);
+      r.optionalInteger(c, "presence", path, contact.presence);
+      r.integer(c, "presenceStatus", path, contact.presenceStatus);
+      r.flag(c, "mobile", path, contact.mobile);
+      r.flag(c, "room", path, contact.isRoom);
+      r.duration(c, "avatar", path, contact.avatarSize, kMaxAvatarSize);
+      if (r.ok() && contact.presence && (*contact.presence < 0 || *contact.presence > 4)) {
+        r.fail("\"" + path + "presence\" must be from 0 to 4");
+      }
       if (r.ok() && contact.userId.empty()) r.fail("\"" + path + "userId\" is required");
       s.contacts.push_back(std::move(contact));
     }
@@ -320,7 +340,48 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.text(d, "e164", path, system.e164);
       r.integer(d, "type", path, system.type);
       r.integer(d, "encrypt", path, system.encrypt);
+      r.callOutcome(d, path, {"answered", "busy", "failed", "notAvailable", "noAnswer"}, system.call);
       s.roomSystems.push_back(std::move(system));
+    }
+  }
+  r.objects(root, "phoneNumbers", "", [&](const Json::Value& p, const std::string& path) {
+    ScenarioPhoneNumber phone;
+    r.text(p, "number", path, phone.number);
+    r.callOutcome(p, path, {"joined", "busy", "failed", "notAvailable", "noAnswer"}, phone.call);
+    if (r.ok() && phone.number.empty()) r.fail("\"" + path + "number\" is required");
+    s.phoneNumbers.push_back(std::move(phone));
+  });
+}
+
+void readMessenger(Reader& r, const Json::Value& root, Scenario& s) {
+  const Json::Value* messenger = r.object(root, "messenger", "");
+  if (!messenger) return;
+  const std::string path = "messenger.";
+  ScenarioMessenger& m = s.messenger;
+  r.text(*messenger, "domain", path, m.domain);
+  r.duration(*messenger, "connectMs", path, m.connectMs, kMaxScenarioSeconds * 1000);
+  r.duration(*messenger, "searchMs", path, m.searchMs, kMaxScenarioSeconds * 1000);
+  r.flag(*messenger, "largeGroups", path, m.largeGroups);
+  r.duration(*messenger, "tempSubscribeFailures", path, m.tempSubscribeFailures, 1000);
+  r.objects(*messenger, "groups", path, [&](const Json::Value& g, const std::string& groupPath) {
+    ScenarioMessengerGroup group;
+    r.text(g, "id", groupPath, group.id);
+    r.text(g, "name", groupPath, group.name);
+    r.integer(g, "type", groupPath, group.type);
+    r.flag(g, "canEdit", groupPath, group.canEdit);
+    r.text(g, "xmppId", groupPath, group.xmppId);
+    r.textList(g, "members", groupPath, group.members);
+    if (r.ok() && group.id.empty()) r.fail("\"" + groupPath + "id\" is required");
+    m.groups.push_back(std::move(group));
+  });
+  if (const Json::Value* generate = r.object(*messenger, "generate", path)) {
+    const std::string genPath = path + "generate.";
+    r.duration(*generate, "groups", genPath, m.generatedGroups, 1000);
+    r.duration(*generate, "contacts", genPath, m.generatedContacts, 10000);
+    r.duration(*generate, "rooms", genPath, m.generatedRooms, 1000);
+    r.duration(*generate, "avatarSize", genPath, m.generatedAvatarSize, kMaxAvatarSize);
+    if (r.ok() && m.generatedGroups < 1 && m.generatedContacts + m.generatedRooms > 0) {
+      r.fail("\"" + genPath + "groups\" must be at least 1 to hold generated contacts");
     }
   }
 }
@@ -421,8 +482,10 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {
-      "invitation", "settingsChange",    "appEvent",    "meetingListChanged", "localAddress",
-      "signOut",    "backgroundPicture", "cameraAdded", "cameraRemoved",      "sipIncomingCall"};
+      "invitation",           "settingsChange",   "appEvent",           "meetingListChanged",
+      "localAddress",         "signOut",          "backgroundPicture",  "cameraAdded",
+      "cameraRemoved",        "sipIncomingCall",  "presence",           "contactInvitation",
+      "contactCallCancelled", "messengerKickOut", "messengerReconnect", "presenceExpiry"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -464,6 +527,12 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(e, "path", path, event.text);
     r.text(e, "id", path, event.deviceId);
     r.text(e, "name", path, event.deviceName);
+    r.optionalInteger(e, "presence", path, event.presence);
+    r.integer(e, "presenceStatus", path, event.presenceStatus);
+    r.textList(e, "jids", path, event.jids);
+    if (r.ok() && event.type == "presence" && (!event.presence || *event.presence < 0 || *event.presence > 4)) {
+      r.fail("\"" + path + "presence\" must be from 0 to 4");
+    }
     s.events.push_back(std::move(event));
   }
 }
@@ -511,6 +580,7 @@ bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
   readEvents(r, root, s);
   readMedia(r, root, s);
   readSip(r, root, s);
+  readMessenger(r, root, s);
   if (const Json::Value* timing = r.object(root, "timing", "")) {
     r.integer(*timing, "signInMs", "timing.", s.signInMs);
     r.integer(*timing, "joinMs", "timing.", s.joinMs);

@@ -45,7 +45,8 @@ struct ScenarioCalendarEvent {
   bool isPrivate = false;
 };
 
-// A contact of the account's directory; with a messaging id it is also a buddy.
+// A contact of the account's directory; with a messaging id it is also a buddy and a contact of
+// the messenger.
 struct ScenarioContact {
   std::string userId;
   std::string email;
@@ -55,6 +56,53 @@ struct ScenarioContact {
   std::string jid;
   bool favorite = false;
   bool online = false;
+  // The messenger's view of the contact: its numbers, its presence (absent: 3 when online, else 0)
+  // and presence status, whether it is signed in on a phone, whether it is a room, and the size in
+  // pixels of the avatar the messenger has downloaded for it (0: none).
+  std::string phoneNumber{};
+  std::string sipPhoneNumber{};
+  std::string extension{};
+  std::optional<int32_t> presence{};
+  int32_t presenceStatus = 0;
+  bool mobile = false;
+  bool isRoom = false;
+  int32_t avatarSize = 0;
+};
+
+// A contact group of the messenger and its members (messaging ids).
+struct ScenarioMessengerGroup {
+  std::string id;
+  std::string name;
+  int32_t type = 0;  // 1 co-workers, 60 rooms, ...
+  bool canEdit = false;
+  std::string xmppId;
+  std::vector<std::string> members;
+};
+
+// The messenger: its server's domain, how long connecting and searching take, its contact groups
+// (absent: co-workers and rooms made from the contacts), contacts and groups it makes up by
+// itself, and how many temporary presence subscriptions it refuses first.
+struct ScenarioMessenger {
+  std::string domain = "xmpp.example.com";
+  int64_t connectMs = 1000;
+  int64_t searchMs = 300;
+  bool largeGroups = false;
+  int32_t tempSubscribeFailures = 0;
+  std::vector<ScenarioMessengerGroup> groups;
+  // Generated: this many groups (the last one the rooms group when there are rooms), contacts
+  // spread over the other groups, rooms, and the avatar size of every third generated contact.
+  int32_t generatedGroups = 0;
+  int32_t generatedContacts = 0;
+  int32_t generatedRooms = 0;
+  int32_t generatedAvatarSize = 0;
+};
+
+// What a call-out from a meeting (to a room system or a telephone number) ends with, after it has
+// rung for ringMs: "answered" (a room system) or "joined" (a telephone), "busy", "failed",
+// "notAvailable", "noAnswer".
+struct ScenarioCallOutcome {
+  std::string outcome;
+  int64_t ringMs = 1000;
 };
 
 // A room system the room can call out to from a meeting.
@@ -64,6 +112,13 @@ struct ScenarioRoomSystem {
   std::string e164;
   int32_t type = 1;
   int32_t encrypt = 2;
+  ScenarioCallOutcome call{"answered", 1000};
+};
+
+// A telephone number the room can call out to from a meeting, and how that call goes.
+struct ScenarioPhoneNumber {
+  std::string number;
+  ScenarioCallOutcome call{"joined", 3000};
 };
 
 // A camera of the room.
@@ -164,7 +219,9 @@ struct ScenarioTelephony {
 struct ScenarioEvent {
   int64_t atMs = 0;
   std::string type;  // invitation, settingsChange, appEvent, meetingListChanged, localAddress, signOut,
-                     // backgroundPicture, cameraAdded, cameraRemoved, sipIncomingCall
+                     // backgroundPicture, cameraAdded, cameraRemoved, sipIncomingCall, presence,
+                     // contactInvitation, contactCallCancelled, messengerKickOut, messengerReconnect,
+                     // presenceExpiry
   // invitation
   std::string from;
   std::string fromName;
@@ -184,6 +241,12 @@ struct ScenarioEvent {
   std::string deviceId;
   std::string deviceName;
   // sipIncomingCall: from (the caller's number) and fromName
+  // presence: from (the contact), presence and presenceStatus
+  std::optional<int32_t> presence{};
+  int32_t presenceStatus = 0;
+  // contactInvitation, contactCallCancelled: from, fromName, meetingNumber (and meetingId, password)
+  // presenceExpiry: jids and code (the expiry type)
+  std::vector<std::string> jids{};
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a
@@ -243,7 +306,9 @@ struct Scenario {
   std::vector<ScenarioCalendarEvent> calendar;
   std::vector<ScenarioContact> contacts;
   std::vector<ScenarioRoomSystem> roomSystems;
+  std::vector<ScenarioPhoneNumber> phoneNumbers;
   std::vector<ScenarioEvent> events;
+  ScenarioMessenger messenger;
 
   // Media, recordings and the room phone.
   ScenarioVideo video;

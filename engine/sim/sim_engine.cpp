@@ -9,6 +9,7 @@
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_meetings.h"
+#include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_profile.h"
 #include "engine/sim/sim_recording.h"
 #include "engine/sim/sim_sip_call.h"
@@ -74,7 +75,8 @@ SimEngine::SimEngine(Scenario scenario)
       video_(std::make_unique<SimVideo>(*this)),
       audioDiagTest_(std::make_unique<SimAudioDiagTest>(*this)),
       recording_(std::make_unique<SimRecording>(*this)),
-      sip_(std::make_unique<SimSipCall>(*this)) {
+      sip_(std::make_unique<SimSipCall>(*this)),
+      messenger_(std::make_unique<SimMessenger>(*this)) {
   ptAppClient_ = std::make_unique<ModuleClient>(
       kPTAppModuleName, std::map<std::string, void*>{{kPTAppClassName, static_cast<IMXPTAppAPI*>(this)}});
   confAppClient_ = std::make_unique<ModuleClient>(
@@ -118,6 +120,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   audioDiagTest_->reset(scenario_.audioDiagTest);
   recording_->reset(scenario_.recordings);
   sip_->reset(scenario_.sip);
+  messenger_->reset(scenario_);
 }
 
 void SimEngine::publish(Kit::IKitMessageQueueService& service) {
@@ -139,6 +142,7 @@ IMVXPTFavoriteListMgr* SimEngine::GetFavoriteMgr() { return favoriteMgr_.get(); 
 IFBAuthHelper* SimEngine::GetFBAuthHelper() { return fbAuthHelper_.get(); }
 IMVXPTUserProfile* SimEngine::GetUserProfile() { return userProfile_.get(); }
 ISIPCallAPI* SimEngine::GetSIPCallAPI() { return sip_.get(); }
+IDovaMessenger* SimEngine::GetDovaMessenger() { return messenger_.get(); }
 
 // --- The idle processing: the only place where the engine calls the room ---
 
@@ -227,6 +231,32 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     video_->removeCamera(event.deviceId);
   } else if (event.type == "sipIncomingCall") {
     sip_->incomingCall(event.from, event.fromName);
+  } else if (event.type == "presence") {
+    messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus);
+  } else if (event.type == "contactInvitation") {
+    // A contact calls the room through the messenger; accepting it joins its meeting.
+    const SimDovaBuddy* caller = messenger_->findBuddy(event.from);
+    InvitationItem item;
+    item.Init(event.from, messenger_->myJid(),
+              event.meetingId.empty() ? "sim-meeting-" + std::to_string(event.meetingNumber) : event.meetingId,
+              event.password, "", 0, event.meetingNumber, "", "",
+              !event.fromName.empty() ? event.fromName
+              : caller                ? caller->screenName
+                                      : event.from,
+              0, 0, "", Kit::Time::Now());
+    if (messenger_->deliverCall(item)) invitations_.push_back(item);
+  } else if (event.type == "contactCallCancelled") {
+    const std::string from = event.from;
+    std::erase_if(invitations_, [&](const InvitationItem& i) {
+      return i.senderJid == from && i.meetingNumber == event.meetingNumber;
+    });
+    messenger_->cancelCall(event.from, event.fromName, event.meetingNumber);
+  } else if (event.type == "messengerKickOut") {
+    messenger_->kickOut();
+  } else if (event.type == "messengerReconnect") {
+    messenger_->reconnect();
+  } else if (event.type == "presenceExpiry") {
+    messenger_->expirePresence(event.jids, event.code);
   }
 }
 
@@ -255,6 +285,7 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
     record_.signedIn = true;
     record_.loginType = loginType;
     if (rememberToken) record_.storedToken = scenario_.token;
+    messenger_->signedIn();
     sink.SinkAppEvent(kEventSignedIn, 0);
     sink.SinkAppEvent(kEventMyInfoReady, 0);
     sink.DovaPrensece_OnUserOptionUpated();
@@ -306,6 +337,7 @@ bool SimEngine::Logout(int32_t, int32_t) {
   record_.signedIn = false;
   record_.signingIn = false;
   ++signInGeneration_;  // a sign-in in progress ends here
+  messenger_->signedOut();
   schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventSignedOut, 0); });
   return true;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ class SimVideo;
 class SimAudioDiagTest;
 class SimRecording;
 class SimSipCall;
+class SimMessenger;
 
 // What the simulated engine did and holds, for tests and the host stand-in to look at.
 struct SimRecord {
@@ -118,6 +120,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   SimAudioDiagTest& audioDiagTest() { return *audioDiagTest_; }
   SimRecording& recording() { return *recording_; }
   SimSipCall& sip() { return *sip_; }
+  SimMessenger& messenger() { return *messenger_; }
 
   // Runs call from inside the first idle tick at least afterMs from now, whether or not the room
   // has set its application sink: for the engine's parts that report through sinks of their own.
@@ -126,7 +129,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }
   IDovaLocaleHelper* GetLocaleHelper() override { return this; }
-  IDovaMessenger* GetDovaMessenger() override { return nullptr; }
+  IDovaMessenger* GetDovaMessenger() override;
   IMXPTMeetingHelper* GetMeetingHelper() override;
   IMVXPTBuddyHelper* GetBuddyHelper() override;
   IMXPTSettingHelper* GetSettingHelper() override;
@@ -359,7 +362,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   int32_t zeduzadLastError_ = 0;
   std::vector<ZeduzadCountryInfo_s> zeduzadCountries_;
   bool localSharing_ = false;
-  bool callOutPending_ = false;
+  std::set<uint64_t> activeCallOuts_;  // phone call-outs still ringing or answered
+  uint64_t nextCallOut_ = 0;
   std::vector<InvitationItem> invitations_;
   std::unique_ptr<SimMeetingItem> activeItem_;
   std::string savedUserName_;
@@ -381,6 +385,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   std::unique_ptr<SimAudioDiagTest> audioDiagTest_;
   std::unique_ptr<SimRecording> recording_;
   std::unique_ptr<SimSipCall> sip_;
+  std::unique_ptr<SimMessenger> messenger_;
   std::unique_ptr<ModuleClient> ptAppClient_;
   std::unique_ptr<ModuleClient> confAppClient_;
   std::unique_ptr<ModuleClient> webServiceClient_;

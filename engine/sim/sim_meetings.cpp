@@ -8,6 +8,7 @@
 
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_engine.h"
+#include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 
 namespace engine::sim {
@@ -20,6 +21,16 @@ constexpr PT_MEETING_EVENT kEventDeleted = 3;
 constexpr PT_MEETING_EVENT kEventListed = 4;
 constexpr PT_MEETING_EVENT kEventHistoryListed = 5;
 constexpr PT_MEETING_EVENT kEventRoomCallStatus = 8;
+constexpr PT_MEETING_EVENT kEventH323CalloutUserInfo = 22;
+// Room-system call statuses: 1 while the call is being set up, then how it ended.
+constexpr int32_t kRoomCallSettingUp = 1;
+constexpr int32_t kRoomCallAnswered = 2;
+constexpr int32_t kRoomCallBusy = 3;
+constexpr int32_t kRoomCallFailed = 4;
+constexpr int32_t kRoomCallNotAvailable = 5;
+constexpr int32_t kRoomCallNoAnswer = 6;
+// The conference user ids of answered room systems count up from here.
+constexpr uint32_t kRoomSystemUserIdBase = 16800;
 constexpr PT_MEETING_EVENT kEventPersonalIdUpdated = 10;
 constexpr PT_MEETING_EVENT kEventCalendarListed = 11;
 // Numbers of meetings the simulated service schedules.
@@ -331,18 +342,48 @@ int32_t SimMeetingHelper::GetOutlookCalendarEvents(std::vector<GOOGCalendarEvent
   return 1;
 }
 
+// A room-system call rings for the system's ringMs and ends as the scenario says: answered (the
+// system's user joins), busy, failed, not available or not answered. Typed-in addresses the scenario
+// does not list are answered after a second.
 bool SimMeetingHelper::CallRoomDevice(const dova_data::roomdevice_s& device) {
   if (engine_.record_.callStatus != 2 || (device.ip.empty() && device.e164num.empty()) || callingDevice_) {
     return false;
   }
+  ScenarioCallOutcome call{"answered", 1000};
+  for (const auto& system : engine_.scenario_.roomSystems) {
+    if ((!device.ip.empty() && system.ip == device.ip) || (!device.e164num.empty() && system.e164 == device.e164num)) {
+      call = system.call;
+      break;
+    }
+  }
   callingDevice_ = true;
-  callingStatus_ = 1;
-  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, 1, nullptr); });
-  engine_.schedule(1000, [this](IMXPTAppSink& sink) {
-    if (!callingDevice_) return;
+  callingStatus_ = kRoomCallSettingUp;
+  const uint64_t attempt = ++roomCall_;
+  const uint64_t meeting = engine_.joinGeneration_;
+  const std::string userName = !device.name.empty() ? device.name : !device.ip.empty() ? device.ip : device.e164num;
+  const int32_t end = call.outcome == "busy"           ? kRoomCallBusy
+                      : call.outcome == "failed"       ? kRoomCallFailed
+                      : call.outcome == "notAvailable" ? kRoomCallNotAvailable
+                      : call.outcome == "noAnswer"     ? kRoomCallNoAnswer
+                                                       : kRoomCallAnswered;
+  LOG_INFO_LINE << "[SimEngine] calling room system " << userName << ", it will end " << call.outcome;
+  engine_.schedule(
+      0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, kRoomCallSettingUp, nullptr); });
+  engine_.schedule(call.ringMs, [this, attempt, meeting, end, userName](IMXPTAppSink& sink) {
+    if (attempt != roomCall_ || !callingDevice_) return;  // cancelled
     callingDevice_ = false;
-    callingStatus_ = 2;
-    sink.SinkMeetingEvent(kEventRoomCallStatus, 2, nullptr);
+    if (meeting != engine_.joinGeneration_) {  // the meeting ended meanwhile
+      callingStatus_ = 0;
+      return;
+    }
+    callingStatus_ = end;
+    sink.SinkMeetingEvent(kEventRoomCallStatus, end, nullptr);
+    if (end == kRoomCallAnswered) {
+      PTH323CalloutUserInfo_s user;
+      user.userId = kRoomSystemUserIdBase + static_cast<uint32_t>(attempt);
+      user.userName = userName;
+      sink.SinkMeetingEvent(kEventH323CalloutUserInfo, 0, &user);
+    }
   });
   return true;
 }
@@ -351,7 +392,9 @@ bool SimMeetingHelper::CancelCallRoomDevice() {
   if (!callingDevice_) return false;
   callingDevice_ = false;
   callingStatus_ = 0;
-  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, 0, nullptr); });
+  ++roomCall_;
+  // A cancelled call reports nothing more: the room has already moved on, and a late status would
+  // read as the end of the next call it places.
   return true;
 }
 

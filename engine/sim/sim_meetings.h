@@ -210,6 +210,7 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   bool callingDevice_ = false;
   int32_t callingStatus_ = 0;
   bool alwaysUsePMI_ = false;
+  uint64_t roomCall_ = 0;  // a newer call or a cancellation makes an older call's outcome stale
   int64_t nextNumber_ = 0;
   int64_t nextHistoryId_ = 1;
 

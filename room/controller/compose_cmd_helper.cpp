@@ -276,7 +276,7 @@ void JPComposeCmdHelper::notifyIMContactUpdate(const Contacts& contacts) {
     return;
   }
   // A first contact without an identifier has nothing to update.
-  const std::string jid = contacts.front() ? contacts.front()->m_jID : std::string();
+  const std::string jid = contacts.front() ? contacts.front()->m_jID.value_or(std::string()) : std::string();
   JMP_NOTIFY(composeIMContactItemUpdateNotify(body, jid));
 }
 

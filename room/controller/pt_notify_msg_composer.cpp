@@ -150,8 +150,8 @@ bool JPPTNotifyMsgComposer::composeIMContactItemUpdateNotify(Body& body, const s
   if (jid.empty()) return false;
   auto contact = link_ ? link_->host().userByJid(jid) : nullptr;
   if (contact) {
-    LOG_INFO_LINE << "[JPPTNotifyMsgComposer composeIMContactItemUpdateNotify] Jid = " << contact->m_jID
-                  << ", name = " << contact->m_screenName << ", presence = " << contact->imPresence;
+    LOG_INFO_LINE << "[JPPTNotifyMsgComposer composeIMContactItemUpdateNotify] Jid = " << contact->m_jID.value_or("")
+                  << ", name = " << contact->m_screenName.value_or("") << ", presence = " << contact->imPresence;
   }
   pb::PTIMContactItem item;
   if (link_ && link_->imDataHelper()) link_->imDataHelper()->getBuddyItemFromAdapter(contact.get(), &item);

@@ -195,10 +195,10 @@ bool JPRoomDataHelper::getSIPServiceInfo(pb::SIPServiceInfo* info) const {
   if (pb::SIPServiceInfo::SIPServiceStatus_IsValid(configuration->status)) {
     info->set_sipservicestatus(static_cast<pb::SIPServiceInfo::SIPServiceStatus>(configuration->status));
   }
-  info->set_username(configuration->authName.value_or(""));
-  info->set_displayname(configuration->userName.value_or(""));
+  info->set_username(configuration->authName);
+  info->set_displayname(configuration->userName);
   info->set_responsecode(configuration->respCode);
-  info->set_responsedescription(configuration->respDescription.value_or(""));
+  info->set_responsedescription(configuration->respDescription);
   if (const auto& pbx = configuration->cloudPbxInfo) {
     pb::CloudPBXServiceInfo* out = info->mutable_cloudpbxserviceinfo();
     out->set_extension(pbx->extension.value_or(""));

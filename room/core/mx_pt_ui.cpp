@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/api/messenger_api.h"
 #include "engine/api/pt_app_api.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"

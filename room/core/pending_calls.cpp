@@ -28,9 +28,4 @@ void notifyGoingToBeInMeetingWithType(int32_t, bool) {}
 void notifyPSTNCallOutStatus(int32_t) {}
 std::optional<JPPTUtilHelper::CalendarMeeting> calendarMeetingToBeStarted() { return std::nullopt; }
 
-std::optional<std::string> buddyScreenName(const std::string&, bool) { return std::nullopt; }
-std::optional<std::string> buddyPicturePath(const std::string&, bool) { return std::nullopt; }
-std::optional<std::string> buddyPicturePathByJID(const std::string&) { return std::nullopt; }
-std::optional<std::string> buddyPictureURLByJID(const std::string&) { return std::nullopt; }
-
 }  // namespace room::pending

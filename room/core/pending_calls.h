@@ -52,14 +52,4 @@ void notifyPSTNCallOutStatus(int32_t status);
 // The room data object's calendar meeting about to be started (getCalendarItemToBeStart).
 std::optional<JPPTUtilHelper::CalendarMeeting> calendarMeetingToBeStarted();
 
-// ---- Messaging and contacts (subsystem 12): the messenger adapter JMMessengerAdapter ----
-
-// getBuddyByPbxNumber: (byPbxNumber) or getBuddyByPhoneNumber:, its m_screenName or
-// m_localPicturePath.
-std::optional<std::string> buddyScreenName(const std::string& number, bool byPbxNumber);
-std::optional<std::string> buddyPicturePath(const std::string& number, bool byPbxNumber);
-// getBuddyByJID:, its m_localPicturePath and its picture URL.
-std::optional<std::string> buddyPicturePathByJID(const std::string& jid);
-std::optional<std::string> buddyPictureURLByJID(const std::string& jid);
-
 }  // namespace room::pending

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "room/core/adapters/messenger/buddy_adapter.h"
+#include "room/messaging/im_ui_events.h"
+
 namespace us::dova::virodizazare {
 class IncomingVideoCallInfo;
 class PTIMContactItem;
@@ -14,18 +17,9 @@ class JMIncomingCallItem;
 
 // The messaging objects the room already holds or calls, until messaging and contacts are built: the
 // loader's favourites object, the hub's messaging data manager (with its contact updater) and
-// messaging UI object, the controller link's IM data object and the contact objects the link's
-// composers read. Each answers what a missing object answers (no messenger: no groups, no contacts,
-// no contact found) and does nothing else. Building the subsystem replaces these declarations with
-// the real classes. Everything runs on the main thread.
-
-// One contact of the messenger.
-class JMBuddyAdapter {
- public:
-  std::string m_jID;
-  std::string m_screenName;
-  int32_t imPresence = 0;
-};
+// messaging UI object, and the controller link's IM data object. Each answers what a missing object answers (no
+// messenger: no groups, no contacts, no contact found) and does nothing else. Building the subsystem replaces these
+// declarations with the real classes. Everything runs on the main thread.
 
 // The controller link's IM data object: contact groups and contacts in the parts controllers get,
 // 20 to a part.
@@ -68,7 +62,9 @@ class JMDovaIMDataMgr {
   JMContactUpdateHelper contacts_;
 };
 
-class JMIMUIHelper {
+// The room's IM logic hears the messenger's connection and contact events (im_ui_events.h), all
+// ignored for now.
+class JMIMUIHelper : public JMIMUIEvents {
  public:
   void cleanup() {}
   void onDovaBoxLogoutFinshed() {}

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "room/core/adapters/objects/sip_configuration.h"
+#include "room/telephony/sip_call_events.h"
 
-// The telephony objects the hub already holds or the controller link calls, until telephony is
-// built: the incoming-call view and its call items, H.323 and SIP dial-out from meetings, phone
-// dial-out, the room phone and its call items. Each answers what a missing object answers (no SIP
+// The telephony objects the hub already holds or the controller link calls, until the room phone
+// and the call screens are built: the incoming-call view and its call items, the room phone and its
+// call items. Each answers what a missing object answers (no SIP
 // configuration, no call, no number being called) and does nothing else; the few values a test
 // steers are plain public fields. Building the subsystem replaces these declarations with the real
 // classes. Everything runs on the main thread.
@@ -37,9 +38,6 @@ class JMIncomingCallItem {
   std::string meetingNumber = "0";
 };
 
-#include <string>
-#include <vector>
-
 class JMIncomingCallViewController {
  public:
   void cleanup() {}
@@ -47,22 +45,8 @@ class JMIncomingCallViewController {
   void onControllerReconnected() {}
 };
 
-class JMPH323CallHelper {
- public:
-  void cleanup() {}
-  void onConfLeave() {}
-};
-
-class PSTNCallOutHelper {
- public:
-  void notifyOnConfReady() {}
-  bool isCalling() const { return false; }
-  void removeCallingNumber() {}
-  std::vector<std::string> numbersInCalling() const { return {}; }
-  std::vector<std::string> numbersToCallOut() const { return {}; }
-};
-
-class JRSIPCallHelper {
+// The room phone hears the SIP listener's events (sip_call_events.h), all ignored for now.
+class JRSIPCallHelper : public JRSIPCallEvents {
  public:
   void cleanup() {}
   void onDovaBoxLoginFinshed() {}

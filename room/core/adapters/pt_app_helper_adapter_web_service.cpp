@@ -134,18 +134,16 @@ bool JPPTAppHelperAdapter::notifyWebSipStatus(const JRSIPConfiguration& configur
   MX_webservice::JRInfos infos;
   infos.has_sip = true;
   MX_webservice::SipPhoneIntegration_s& sip = infos.sip;
-  auto copyText = [](const std::optional<std::string>& text, bool& flag, Kit::CString& field) {
-    if (text && !text->empty()) {
-      field = *text;
+  auto copyText = [](const std::string& text, bool& flag, Kit::CString& field) {
+    if (!text.empty()) {
+      field = text;
       flag = true;
     }
   };
   copyText(configuration.authName, sip.has_authName, sip.authName);
   copyText(configuration.userName, sip.has_userName, sip.userName);
-  if (configuration.userPassword && !configuration.userPassword->empty()) {
-    sip.userPassword = *configuration.userPassword;
-    sip.has_userPassword = true;
-  }
+  // The password is the room's secret: the status report says how the account fares, never how it
+  // signs in.
   copyText(configuration.regServerAddress, sip.has_regServerAddress, sip.regServerAddress);
   copyText(configuration.proxy, sip.has_proxy, sip.proxy);
   copyText(configuration.domain, sip.has_domain, sip.domain);

@@ -12,6 +12,8 @@
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/core/adapters/meeting_helper_adapter.h"
 #include "room/core/adapters/meeting_item_adapter.h"
+#include "room/core/adapters/messenger/buddy_adapter.h"
+#include "room/core/adapters/messenger_adapter.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -41,6 +43,19 @@ std::optional<std::string> contactCardPicturePath(int32_t loginType, const std::
   auto folder = JPPTUtilHelper::sharedHelper()->getJRApplicationSupportFolder();
   if (!folder) return std::nullopt;
   return *folder + "/VCard/" + std::to_string(loginType) + "/" + jid + ".jpg";
+}
+
+// The messenger's contact with that number: its cloud telephone extension while the cloud line is
+// on, its phone number otherwise.
+std::shared_ptr<JMBuddyAdapter> buddyByPhoneNumber(const std::string& number, bool byPbxNumber) {
+  JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
+  if (!messenger) return nullptr;
+  return byPbxNumber ? messenger->getBuddyByPbxNumber(number) : messenger->getBuddyByPhoneNumber(number);
+}
+
+std::shared_ptr<JMBuddyAdapter> buddyByJID(const std::string& jid) {
+  JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
+  return messenger ? messenger->getBuddyByJID(jid) : nullptr;
 }
 
 }  // namespace
@@ -258,7 +273,8 @@ bool JPPTUtilHelper::getProxyName(std::string& userName, Kit::CSensitiveString& 
 
 std::optional<std::string> JPPTUtilHelper::getDisplayNameByPhoneNumber(const std::string& number) {
   if (!messagingAvailable()) return std::nullopt;
-  auto name = room::pending::buddyScreenName(number, cloudPBXEnabled());
+  const auto buddy = buddyByPhoneNumber(number, cloudPBXEnabled());
+  const std::optional<std::string> name = buddy ? buddy->m_screenName : std::nullopt;
   LOG_INFO_LINE << "[JPPTUtilHelper getDisplayNameByPhoneNumber], number = " << number
                 << ", name = " << name.value_or("");
   return name;
@@ -266,7 +282,8 @@ std::optional<std::string> JPPTUtilHelper::getDisplayNameByPhoneNumber(const std
 
 std::optional<std::string> JPPTUtilHelper::getAvatarImagePathByPhoneNumber(const std::string& number) {
   if (!messagingAvailable()) return std::nullopt;
-  auto path = room::pending::buddyPicturePath(number, cloudPBXEnabled());
+  const auto buddy = buddyByPhoneNumber(number, cloudPBXEnabled());
+  const std::optional<std::string> path = buddy ? buddy->m_localPicturePath : std::nullopt;
   LOG_INFO_LINE << "[JPPTUtilHelper getAvatarImagePathByPhoneNumber], number = " << number
                 << ", path = " << path.value_or("");
   return path;
@@ -275,7 +292,8 @@ std::optional<std::string> JPPTUtilHelper::getAvatarImagePathByPhoneNumber(const
 std::optional<std::string> JPPTUtilHelper::getAvatarImagePath(const std::string& jid) {
   std::optional<std::string> path;
   if (messagingAvailable()) {
-    path = room::pending::buddyPicturePathByJID(jid);
+    const auto buddy = buddyByJID(jid);
+    if (buddy) path = buddy->m_localPicturePath;
   } else {
     const int32_t loginType = roomFacade() ? roomFacade()->GetPTLoginType() : JPPTAppHelperAdapter::kLoginTypeNoEngine;
     path = contactCardPicturePath(loginType, jid);
@@ -287,7 +305,8 @@ std::optional<std::string> JPPTUtilHelper::getAvatarImagePath(const std::string&
 
 std::optional<std::string> JPPTUtilHelper::getAvatarURLPath(const std::string& jid) {
   if (!messagingAvailable()) return std::nullopt;
-  return room::pending::buddyPictureURLByJID(jid);
+  const auto buddy = buddyByJID(jid);
+  return buddy ? buddy->m_pictureURL : std::nullopt;
 }
 
 std::optional<std::string> JPPTUtilHelper::getControllerDevicePlatform() {

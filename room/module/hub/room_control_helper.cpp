@@ -22,6 +22,7 @@
 #include "room/module/hub/room_controller_link_host.h"
 #include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
+#include "room/module/hub/room_telephony_host.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
@@ -41,6 +42,9 @@
 #include "room/shell/shell_placeholders.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/signin_placeholders.h"
+#include "room/telephony/h323_call_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
+#include "room/telephony/sip_call_wrapper.h"
 #include "room/telephony/telephony_placeholders.h"
 #include "room/usage/usage_event_center.h"
 #include "room/usage/usage_tracking_helper.h"
@@ -101,7 +105,8 @@ JMRoomControlHelper::JMRoomControlHelper()
     : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
       controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)),
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
-      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)) {
+      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)),
+      telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)) {
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -162,6 +167,7 @@ JMRoomControlHelper::JMRoomControlHelper()
   JPPTUtilHelper::sharedHelper()->setHost(this);
   roomFacade()->setHost(this);
   room::JRUsageTrackingHelper::setSharedHost(usageHost_.get());
+  DovaSIPCallWrapper::setHost(telephonyHost_.get());
 }
 
 // The loader cleans the hub up before it drops it; a hub dropped without that still leaves no
@@ -172,6 +178,7 @@ JMRoomControlHelper::~JMRoomControlHelper() {
   if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
   if (room::JRUsageTrackingHelper::sharedHost() == usageHost_.get())
     room::JRUsageTrackingHelper::setSharedHost(nullptr);
+  DovaSIPCallWrapper::setHost(nullptr);
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -482,7 +489,10 @@ void JMRoomControlHelper::createMouseEventHellper() {
   mouseEventHelper_ = std::make_unique<JMPMouseMoveEvnentHelper>(this);
 }
 void JMRoomControlHelper::createDisplayHelper() { HUB_LOG("createDisplayHelper"); }
-void JMRoomControlHelper::createH323Helper() { HUB_LOG("createH323Helper"); }
+void JMRoomControlHelper::createH323Helper() {
+  HUB_LOG("createH323Helper");
+  h323CallHelper_ = std::make_unique<JMPH323CallHelper>(*telephonyHost_);
+}
 
 void JMRoomControlHelper::createIncomingCallItems() {
   HUB_LOG("createIncomingCallItems");
@@ -492,7 +502,10 @@ void JMRoomControlHelper::createIncomingCallItems() {
 }
 
 void JMRoomControlHelper::createMeetingScheduler() {}
-void JMRoomControlHelper::createPSTNCallOutHelper() { HUB_LOG("createPSTNCallOutHelper"); }
+void JMRoomControlHelper::createPSTNCallOutHelper() {
+  HUB_LOG("createPSTNCallOutHelper");
+  pstnCallOutHelper_ = std::make_unique<PSTNCallOutHelper>(*telephonyHost_);
+}
 void JMRoomControlHelper::createAutoUpdateHelper() { HUB_LOG("createAutoUpdateHelper"); }
 void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
 void JMRoomControlHelper::createDovaScreensHelper() { HUB_LOG("createDovaScreensHelper"); }
@@ -683,6 +696,7 @@ void JMRoomControlHelper::cleanup() {
   JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   roomFacade()->setHost(nullptr);
   room::JRUsageTrackingHelper::setSharedHost(nullptr);
+  DovaSIPCallWrapper::setHost(nullptr);
 }
 
 // ---- Extra television windows ----

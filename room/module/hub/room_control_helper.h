@@ -70,6 +70,7 @@ class JMRoomControllerLinkHost;
 class JMRoomUsageHost;
 class JMRoomScreensHost;
 class JMRoomScreensHubHost;
+class JMRoomTelephonyHost;
 class JMRoomPTConfUtilsHelper;
 namespace room {
 class JRDaemonHelper;
@@ -413,11 +414,12 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
 
   // Declared first, so that they outlive the objects that use them (the conference data provider,
-  // the controller link, usage tracking and the screens).
+  // the controller link, usage tracking, the screens and telephony).
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
   std::unique_ptr<JMRoomControllerLinkHost> controllerLinkHost_;
   std::unique_ptr<JMRoomUsageHost> usageHost_;
   std::unique_ptr<JMRoomScreensHubHost> screensHost_;
+  std::unique_ptr<JMRoomTelephonyHost> telephonyHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

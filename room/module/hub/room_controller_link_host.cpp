@@ -16,6 +16,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/signin/new_setup_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "room/core/pending_calls.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 #include "room/usage/usage_event_center.h"
 
@@ -55,7 +56,11 @@ std::vector<std::string> JMRoomUsageHost::numbersInCalling() const {
 }
 
 std::vector<std::string> JMRoomUsageHost::numbersToCallOut() const {
-  return hub_.pstnCallOutHelper() ? hub_.pstnCallOutHelper()->numbersToCallOut() : std::vector<std::string>{};
+  std::vector<std::string> numbers;
+  if (const PSTNCallOutHelper* phone = hub_.pstnCallOutHelper()) {
+    for (const auto& [number, name] : phone->numbersToCallOut()) numbers.push_back(number);
+  }
+  return numbers;
 }
 
 std::optional<int32_t> JMRoomUsageHost::calendarMeetingServiceProvider() const {

@@ -104,8 +104,10 @@ TEST_F(AdapterFrameTest, WithoutAProfileTheSipConfigurationIsAnEmptyObject) {
   startModule();
   auto sip = JPPTAppInterfaceAdapter::sharedUserProfileInstance()->getWebSIPConfiguration();
   ASSERT_NE(sip, nullptr);
-  EXPECT_FALSE(sip->userName);
-  EXPECT_FALSE(sip->userPassword);
+  EXPECT_EQ(sip->userName, "");
+  EXPECT_TRUE(sip->userPassword.empty());
+  EXPECT_EQ(sip->registrationExpiry, 60);
+  EXPECT_EQ(sip->dtmfPayloadType, 101);
   EXPECT_EQ(sip->cloudPbxInfo, nullptr);
   EXPECT_EQ(JPPTAppInterfaceAdapter::sharedUserProfileInstance()->getWebPbxConfiguration(), nullptr);
 }

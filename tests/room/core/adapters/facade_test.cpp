@@ -330,6 +330,8 @@ TEST_F(FacadeTest, RoomInformationCarriesOnlyItsOwnPartWithPresenceFlags) {
   const auto& infos = recording_.record().roomInfos[0];
   EXPECT_TRUE(infos.has_sip);
   EXPECT_TRUE(infos.sip.has_userName);
+  EXPECT_FALSE(infos.sip.has_userPassword) << "the status report never carries the password";
+  EXPECT_TRUE(infos.sip.userPassword.empty());
   EXPECT_FALSE(infos.sip.has_proxy) << "an empty text keeps its flag clear";
   EXPECT_FALSE(infos.sip.has_domain);
   EXPECT_TRUE(infos.sip.has_status);

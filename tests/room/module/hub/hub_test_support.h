@@ -30,6 +30,8 @@
 #include "room/shell/shell_placeholders.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/signin_placeholders.h"
+#include "room/telephony/h323_call_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 
 namespace room::test {
@@ -143,8 +145,6 @@ class HubFixture : public RoomFixture {
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
     h.setIncomingCallController(std::make_unique<JMIncomingCallViewController>());
     h.setMeetingScheduler(std::make_unique<JMMeetingSchedule>());
-    h.setH323CallHelper(std::make_unique<JMPH323CallHelper>());
-    h.setPstnCallOutHelper(std::make_unique<PSTNCallOutHelper>());
     h.setAutoUpdateHelper(std::make_unique<JRAutoUpdateHelper>());
     h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
     h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
