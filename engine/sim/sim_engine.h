@@ -20,6 +20,7 @@ class IKitMessageQueueClient;
 
 namespace engine::sim {
 
+class SimCalendar;
 class SimMeetingHelper;
 class SimMeetingItem;
 class SimUserProfile;
@@ -57,6 +58,14 @@ struct SimRecord {
   std::vector<std::string> downloads;  // request ids in flight
   std::vector<std::string> uiCommands;
   std::string controllerAddress;
+  // The mails the room had the engine send, in order.
+  struct Mail {
+    std::string to;
+    std::string toName;
+    std::string subject;
+    std::string content;
+  };
+  std::vector<Mail> mails;
 };
 
 // The simulated meeting engine: a state machine that moves only inside IdleProcess(), which the
@@ -91,6 +100,9 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
   // Events waiting for a later idle tick.
   size_t pendingEvents() const { return pending_.size(); }
+  // The room account's calendar (docs/simulated-engine.md).
+  SimCalendar& calendar() { return *calendar_; }
+  const SimCalendar& calendar() const { return *calendar_; }
   // The usage events the room handed to the usage log.
   SimUsageLog& usageLog() { return usageLog_; }
   const SimUsageLog& usageLog() const { return usageLog_; }
@@ -281,6 +293,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   DovaLocale GetLocale() const override { return locale_; }
 
  private:
+  friend class SimCalendar;
   friend class SimMeetingHelper;
   friend class SimUserProfile;
   friend class SimFavoriteListMgr;
@@ -336,6 +349,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IMXPTAppSink* sink_ = nullptr;
   IKitDeviceUIAPI* deviceSink_ = nullptr;
   DovaLocale locale_ = DovaLocale_Default;
+  std::unique_ptr<SimCalendar> calendar_;
   std::unique_ptr<SimMeetingHelper> meetingHelper_;
   std::unique_ptr<SimUserProfile> userProfile_;
   std::unique_ptr<SimSettingHelper> settingHelper_;
