@@ -13,15 +13,13 @@
 //   event | operation                                    | data
 //   ------+----------------------------------------------+------------------------------------------
 //   11    | Google: ListGoogleCalendar                   | none
-//   12    | Google: InsertGoogleCalendarEvent            | the inserted GOOGCalendarEvent_s, or none
-//   14    | Google: DeleteGoogleCalendarEvent            | the meeting number as decimal Kit::CString
-//   15    | Google: UpdateGoogleCalendarEventProperty    | none
-//   16    | Google: UpdateGoogleCalendarEventsProperties | none
-//   17    | Exchange: ListOutlookCalendar                | none
-//   18    | Exchange: InsertOutlookCalendarEvent         | the meeting number as decimal Kit::CString
-//   19    | Exchange: UpdateOutlookCalendarEventProperty | none
-//   20    | Exchange: UpdateOutlookCalendarEventsProperties | none
-//   21    | Exchange: DeleteOutlookCalendarEvent         | the meeting number as decimal Kit::CString
+//   12    | Google: InsertGoogleCalendarEvent            | the inserted GOOGCalendarEvent_s (as asked for, on a
+//   failure) 14    | Google: DeleteGoogleCalendarEvent            | the meeting number as decimal Kit::CString 15    |
+//   Google: UpdateGoogleCalendarEventProperty    | none 16    | Google: UpdateGoogleCalendarEventsProperties | none 17
+//   | Exchange: ListOutlookCalendar                | none 18    | Exchange: InsertOutlookCalendarEvent         | its
+//   meeting number as decimal Kit::CString 19    | Exchange: UpdateOutlookCalendarEventProperty | none 20    |
+//   Exchange: UpdateOutlookCalendarEventsProperties | none 21    | Exchange: DeleteOutlookCalendarEvent         | the
+//   meeting number as decimal Kit::CString
 //
 // The Set...Property operations write without reporting anything. Times are whole seconds since
 // 1970-01-01 00:00 UTC. Extended properties are named texts on an event; the room writes

@@ -235,6 +235,10 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.flag(e, "private", path, event.isPrivate);
       r.start(e, path, event.startTime, event.startsInMinutes);
       r.optionalInteger(e, "startsInSeconds", path, event.startsInSeconds);
+      r.optionalInteger(e, "durationSeconds", path, event.durationSeconds);
+      if (r.ok() && event.durationSeconds && (*event.durationSeconds < 1 || *event.durationSeconds > 31536000)) {
+        r.fail("\"" + path + "durationSeconds\" must be from 1 to 31536000");
+      }
       r.text(e, "organizerName", path, event.organizerName);
       r.text(e, "organizerEmail", path, event.organizerEmail);
       r.textList(e, "attendees", path, event.attendees);

@@ -39,6 +39,8 @@ struct ScenarioCalendarEvent {
   std::optional<int64_t> startsInMinutes;
   std::optional<int64_t> startsInSeconds;
   uint32_t durationMinutes = 30;
+  // A duration in seconds instead ("durationSeconds"), for short demonstrations.
+  std::optional<int64_t> durationSeconds;
   bool isPrivate = false;
   // The organiser (the creator when empty) and the attendees (the room's resource e-mail when none).
   std::string organizerName;

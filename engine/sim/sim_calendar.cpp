@@ -130,7 +130,7 @@ void SimCalendar::reset() {
       for (const auto& attendee : e.attendees) r._attendees.push_back({attendee, "", ""});
       if (e.attendees.empty()) r._attendees.push_back({s.resourceEmail, "", ""});
       event.start = first + static_cast<int64_t>(i) * e.recurrenceEveryMinutes * 60;
-      event.end = event.start + static_cast<int64_t>(e.durationMinutes) * 60;
+      event.end = event.start + e.durationSeconds.value_or(static_cast<int64_t>(e.durationMinutes) * 60);
       if (!e.checkInStatus.empty()) event.properties[kCheckInProperty] = e.checkInStatus;
       events_.push_back(std::move(event));
     }
@@ -281,7 +281,11 @@ bool SimCalendar::insert(Kind kind, const Kit::CString& description, int64_t sta
   if (kind == Kind::None || kind != this->kind() || !engine_.record_.signedIn || end <= start) return false;
   int32_t result = 0;
   if (!take(Operation::Insert, result)) return false;
+  // The answer carries the event as it was asked for, also when the write failed, so the room
+  // learns which meeting the failed event was for.
   GOOGCalendarEvent_s inserted;
+  inserted._summary = title;
+  inserted._meetNo = meetingNumberInLink(description);
   if (result == 0) {
     Event event;
     GOOGCalendarEvent_s& r = event.record;
@@ -308,14 +312,12 @@ bool SimCalendar::insert(Kind kind, const Kit::CString& description, int64_t sta
     sortByStart();
   }
   if (kind == Kind::Google) {
-    report(Operation::Insert, kGoogleInserted, result, [inserted](IMXPTAppSink& sink, int32_t r) mutable {
-      sink.SinkMeetingEvent(kGoogleInserted, r, r == 0 ? &inserted : nullptr);
-    });
+    report(Operation::Insert, kGoogleInserted, result,
+           [inserted](IMXPTAppSink& sink, int32_t r) mutable { sink.SinkMeetingEvent(kGoogleInserted, r, &inserted); });
   } else {
     Kit::CString number = std::to_string(inserted._meetNo);
-    report(Operation::Insert, kExchangeInserted, result, [number](IMXPTAppSink& sink, int32_t r) mutable {
-      sink.SinkMeetingEvent(kExchangeInserted, r, r == 0 ? &number : nullptr);
-    });
+    report(Operation::Insert, kExchangeInserted, result,
+           [number](IMXPTAppSink& sink, int32_t r) mutable { sink.SinkMeetingEvent(kExchangeInserted, r, &number); });
   }
   return true;
 }

@@ -208,6 +208,13 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   }
 }
 
+void SimEngine::changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB) {
+  scenario_.roomOptions = roomOptions;
+  scenario_.accountOptionsA = accountOptionsA;
+  scenario_.accountOptionsB = accountOptionsB;
+  changeWebSettings({});
+}
+
 void SimEngine::changeWebSettings(const std::map<std::string, std::string>& settings) {
   for (const auto& [key, value] : settings) scenario_.webSettings[key] = value;
   userProfile_->reset();

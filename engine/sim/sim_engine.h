@@ -115,6 +115,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   void leaveMeeting();
   // The web portal changes settings: the engine reports updated user options.
   void changeWebSettings(const std::map<std::string, std::string>& settings);
+  // The web portal changes the room's and the account's option words: the same report.
+  void changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB);
 
   // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }

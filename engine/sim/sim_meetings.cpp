@@ -86,6 +86,7 @@ void SimMeetingHelper::reset() {
     item->duration = m.durationMinutes;
     item->timeZone = "UTC";
     item->joinUrl = s.domain + "/j/" + std::to_string(m.number);
+    item->inviteContent = "Join " + item->topic + ": " + item->joinUrl;
     meetings_.push_back(std::move(item));
   }
 }
@@ -158,6 +159,7 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
   scheduled->timeZone = timeZone;
   scheduled->joinUrl = engine_.scenario_.domain + "/j/" + std::to_string(scheduled->number);
   if (scheduled->topic.empty()) scheduled->topic = "Meeting " + std::to_string(scheduled->number);
+  scheduled->inviteContent = "Join " + scheduled->topic + ": " + scheduled->joinUrl;
   const int64_t number = scheduled->number;
   if (scheduled->topic == "Share Now") {
     // A share-now meeting books the room: the service puts it in the room's calendar, checked in,

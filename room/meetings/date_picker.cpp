@@ -51,16 +51,13 @@ void JMDatePicker::mouseDown(appkit::Point locationInWindow) {
   _calendarWindowController = std::make_unique<JMCalendarWindowController>(this);
   // The pop-up hangs from the field's lower left corner, in screen coordinates.
   appkit::Point corner = originInWindow();
+  const appkit::View* content = this;
+  while (content->superview()) content = content->superview();
   for (appkit::Window* window : appkit::Window::windows()) {
-    if (&window->contentView() == [this] {
-          const appkit::View* top = this;
-          while (top->superview()) top = top->superview();
-          return top;
-        }()) {
-      corner.x += window->frame().origin.x;
-      corner.y += window->frame().origin.y;
-      break;
-    }
+    if (&window->contentView() != content) continue;
+    corner.x += window->frame().origin.x;
+    corner.y += window->frame().origin.y;
+    break;
   }
   appkit::Window* popUp = _calendarWindowController->window();
   appkit::Rect placed = popUp->frame();

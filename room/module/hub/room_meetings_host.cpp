@@ -4,6 +4,7 @@
 #include "room/controller/controller_placeholders.h"
 #include "room/core/adapters/conf_utils_helper.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/pending_calls.h"
@@ -178,8 +179,13 @@ bool JMRoomMeetingsHost::supportsAutoStartEndMeeting() const { return false; }
 
 // ---- The host's meeting window ----
 
+// The meeting window shows the engine's active meeting: until the host's meeting data answers, the
+// engine's active meeting number stands for it.
 std::string JMRoomMeetingsHost::meetingWindowMeetingNumber() const {
-  return room::pending::hostMeetingNumber().value_or("");
+  if (auto number = room::pending::hostMeetingNumber()) return *number;
+  JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  const std::optional<int64_t> active = facade ? facade->GetActiveMeetingNo() : std::nullopt;
+  return active && *active > 0 ? std::to_string(*active) : "";
 }
 bool JMRoomMeetingsHost::isScheduleForLaptopShare() const { return false; }
 bool JMRoomMeetingsHost::isPSTNCalloutMeeting() const { return false; }
