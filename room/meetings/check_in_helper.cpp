@@ -162,6 +162,29 @@ JRCheckInHelper::Item JRCheckInHelper::ownCopyOf(const Item& item) const {
   return nullptr;
 }
 
+JMDovaCalendarAdapter* JRCheckInHelper::calendarAdapter() const {
+  JMCalendarUtilHelper* facade = host_.calendarUtilHelper();
+  JMPMIPreSchedulerHelper* preScheduler = facade ? facade->preSchedulerHelper() : nullptr;
+  return preScheduler ? preScheduler->calendarAdapter() : nullptr;
+}
+
+bool JRCheckInHelper::mayWrite(const char* method, const JMGoogleCalendarItemAdapter* item) const {
+  if (!isUserEnableCheckIn()) {
+    LOG_INFO_LINE << method << " Web check in options is disable";
+    return false;
+  }
+  if (!item) {
+    LOG_INFO_LINE << method << " Item invalid!";
+    LOG_INFO_LINE << method << " The Item is invaild";
+    return false;
+  }
+  if (!isItemCanEdit(item)) {
+    LOG_INFO_LINE << method << " The calendar can't be edited";
+    return false;
+  }
+  return true;
+}
+
 // ---- Room in use ----
 
 bool JRCheckInHelper::isEnteringOrEnteredMeeting() const {
@@ -261,30 +284,16 @@ JRCheckInHelper::Item JRCheckInHelper::checkInItemPreprocessing(const JMGoogleCa
 void JRCheckInHelper::checkInCalendarWithItem(const Item& item, bool isAutoCheckIn) {
   constexpr const char* kMethod = "-[JRCheckInHelper checkInCalendarWithItem:isAutoCheckIn:]";
   LOG_INFO_LINE << kMethod << " ";
-  if (!isUserEnableCheckIn()) {
-    LOG_INFO_LINE << kMethod << " Web check in options is disable";
-    return;
-  }
   // The rights, the check-in state and the absent count are the room's own, whoever names the item.
-  Item own = ownCopyOf(item);
-  if (!own) {
-    LOG_INFO_LINE << kMethod << " Item invalid!";
-    LOG_INFO_LINE << kMethod << " The Item is invaild";
-    return;
-  }
-  if (!isItemCanEdit(own.get())) {
-    LOG_INFO_LINE << kMethod << " The calendar can't be edited";
-    return;
-  }
+  Item own = isUserEnableCheckIn() ? ownCopyOf(item) : nullptr;
+  if (!mayWrite(kMethod, own.get())) return;
   Item copy = checkInItemPreprocessing(*own);
   if (!copy) {
     LOG_INFO_LINE << kMethod << " The Item is invaild";
     return;
   }
   const bool recurring = isRecurring(copy.get());
-  JMCalendarUtilHelper* facade = host_.calendarUtilHelper();
-  JMPMIPreSchedulerHelper* preScheduler = facade ? facade->preSchedulerHelper() : nullptr;
-  JMDovaCalendarAdapter* adapter = preScheduler ? preScheduler->calendarAdapter() : nullptr;
+  JMDovaCalendarAdapter* adapter = calendarAdapter();
   if (!adapter || !adapter->checkInCalendarEvent(copy.get(), recurring)) {
     LOG_INFO_LINE << kMethod << " Check in Recurring meeting fail! isRecurringItem = " << recurring;
     return;
@@ -390,22 +399,13 @@ JRCheckInHelper::Item JRCheckInHelper::absentRecurringItemPreprocessing(const JM
 void JRCheckInHelper::absentRecurringItem(const Item& item) {
   constexpr const char* kMethod = "-[JRCheckInHelper absentRecurringItem:]";
   LOG_INFO_LINE << kMethod;
-  if (!isUserEnableCheckIn()) {
-    LOG_INFO_LINE << kMethod << " Web check in options is disable";
-    return;
-  }
-  if (!isItemCanEdit(item.get())) {
-    LOG_INFO_LINE << kMethod << " The calendar can't be edited";
-    return;
-  }
+  if (!mayWrite(kMethod, item.get())) return;
   Item copy = absentRecurringItemPreprocessing(*item);
   if (!copy) {
     LOG_INFO_LINE << kMethod << " The Item is invaild";
     return;
   }
-  JMCalendarUtilHelper* facade = host_.calendarUtilHelper();
-  JMPMIPreSchedulerHelper* preScheduler = facade ? facade->preSchedulerHelper() : nullptr;
-  JMDovaCalendarAdapter* adapter = preScheduler ? preScheduler->calendarAdapter() : nullptr;
+  JMDovaCalendarAdapter* adapter = calendarAdapter();
   if (adapter && adapter->absentCalendarEvent(copy.get())) {
     _lastAbsentItem = copy;
   } else {

@@ -6,6 +6,7 @@
 #include <string>
 
 class JMGoogleCalendarItemAdapter;
+class JMDovaCalendarAdapter;
 namespace room {
 class JRMeetingsHost;
 }
@@ -72,6 +73,9 @@ class JRCheckInHelper {
  private:
   // The room's own copy of the calendar item the given one names (by event id and start), or null.
   Item ownCopyOf(const Item& item) const;
+  // Check-in is on and the item exists and may be edited (each refusal logged).
+  bool mayWrite(const char* method, const JMGoogleCalendarItemAdapter* item) const;
+  JMDovaCalendarAdapter* calendarAdapter() const;
   Item checkInItemPreprocessing(const JMGoogleCalendarItemAdapter& item) const;
   Item absentRecurringItemPreprocessing(const JMGoogleCalendarItemAdapter& item) const;
   void absentRecurringItem(const Item& item);

@@ -24,16 +24,9 @@ class CalendarEngineTest : public MeetingsFixture {
     s.calendar = std::move(events);
     s.listMs = 100;
     load(s);
-    loadedAt_ = platform::clock().wallNow() - 300ms;
     makeObjects();
     refresh();
   }
-  // Runs the clock to `seconds` after the scenario was loaded.
-  void runTo(double seconds) {
-    const auto target = loadedAt_ + std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
-    advance(target - platform::clock().wallNow());
-  }
-  platform::WallTime loadedAt_;
 };
 
 TEST_F(CalendarEngineTest, TheBannerShowsTenAndOneMinutesAheadWhileTheRoomIsBusy) {
@@ -47,8 +40,7 @@ TEST_F(CalendarEngineTest, TheBannerShowsTenAndOneMinutesAheadWhileTheRoomIsBusy
       {"AirPlay", [this] { host_.airPlay = true; }, "Sync", true},
       {"iPhone instructions", [this] { host_.shareInstruction = 2; }, "Sync", true},
       {"laptop instructions", [this] { host_.shareInstruction = 1; }, "Sync", false},
-      {"in another meeting",
-       [this] { status_->meetingStatusIndicator().setIsMeetingInProgress(true); }, "Sync", true},
+      {"in another meeting", [this] { status_->meetingStatusIndicator().setIsMeetingInProgress(true); }, "Sync", true},
       {"in this very meeting",
        [this] {
          status_->meetingStatusIndicator().setIsMeetingInProgress(true);
@@ -66,14 +58,16 @@ TEST_F(CalendarEngineTest, TheBannerShowsTenAndOneMinutesAheadWhileTheRoomIsBusy
     c.arrange();
     runTo(1.5);
     const auto banners = [&] { return host_.calls("showUpcomingMeetingTime"); };
-    EXPECT_EQ(banners(), c.banner ? std::vector<std::string>{"showUpcomingMeetingTime 10"} : std::vector<std::string>{});
+    EXPECT_EQ(banners(),
+              c.banner ? std::vector<std::string>{"showUpcomingMeetingTime 10"} : std::vector<std::string>{});
     runTo(16.5);
     EXPECT_EQ(host_.called("hideUpcomingMeetingTime"), c.banner) << "shown for 15 s";
     runTo(541);
     EXPECT_EQ(banners().size(), c.banner ? 1u : 0u) << "nothing between the windows";
     runTo(541.5);
-    EXPECT_EQ(banners(), c.banner ? (std::vector<std::string>{"showUpcomingMeetingTime 10", "showUpcomingMeetingTime 1"})
-                                  : std::vector<std::string>{});
+    EXPECT_EQ(banners(), c.banner
+                             ? (std::vector<std::string>{"showUpcomingMeetingTime 10", "showUpcomingMeetingTime 1"})
+                             : std::vector<std::string>{});
     runTo(620);
     EXPECT_EQ(banners().size(), c.banner ? 2u : 0u);
     destroyObjects();
@@ -164,7 +158,8 @@ TEST_F(CalendarEngineTest, ACalendarSwitchReloadsTheListFromTheNewCalendar) {
   ASSERT_TRUE(calendarEngine().calenderList().has_value());
   EXPECT_EQ(calendarEngine().calenderList()->size(), 2u) << "the Exchange calendar's events";
   // Later refreshes go to the Exchange calendar.
-  EXPECT_TRUE(facade_->preSchedulerHelper()->calendarAdapter()->calendarWrapper()->calendarHelper()->refreshMeetingList());
+  EXPECT_TRUE(
+      facade_->preSchedulerHelper()->calendarAdapter()->calendarWrapper()->calendarHelper()->refreshMeetingList());
   EXPECT_EQ(calendar().kind(), SimCalendar::Kind::Exchange);
 }
 

@@ -58,15 +58,15 @@ TEST_F(ListHelperTest, TimeTextsHonourTheirZone) {
     bool ok;
     int64_t seconds;
   } cases[] = {
-      {"2020-05-01T09:00:00Z", true, 1588323600},         // UTC
-      {"2020-05-01T09:00:00+05:00", true, 1588305600},    // 04:00 UTC, not the room's 09:00
-      {"2020-05-01T09:00:00-0530", true, 1588343400},     // 14:30 UTC
-      {"2020-05-01T09:00:00.250Z", true, 1588323600},     // fractional seconds before the zone
-      {"2020-05-01T09:00:00", true, 1588316400},          // no zone: Berlin summer time, 07:00 UTC
-      {"2020-05-01T09:00:00.000", true, 1588316400},      //
-      {"2020-05-01T09:00", false, 0},                     // 16 characters
-      {"2020-13-01T09:00:00Z", false, 0},                 // no month 13
-      {"2020-04-31T09:00:00", false, 0},                  // no 31 April
+      {"2020-05-01T09:00:00Z", true, 1588323600},       // UTC
+      {"2020-05-01T09:00:00+05:00", true, 1588305600},  // 04:00 UTC, not the room's 09:00
+      {"2020-05-01T09:00:00-0530", true, 1588343400},   // 14:30 UTC
+      {"2020-05-01T09:00:00.250Z", true, 1588323600},   // fractional seconds before the zone
+      {"2020-05-01T09:00:00", true, 1588316400},        // no zone: Berlin summer time, 07:00 UTC
+      {"2020-05-01T09:00:00.000", true, 1588316400},    //
+      {"2020-05-01T09:00", false, 0},                   // 16 characters
+      {"2020-13-01T09:00:00Z", false, 0},               // no month 13
+      {"2020-04-31T09:00:00", false, 0},                // no 31 April
   };
   for (const auto& c : cases) {
     int64_t out = -7;
@@ -101,22 +101,62 @@ TEST_F(ListHelperTest, TheFreeSlotStartsAtTheFirstFreeMomentAndEndsAtTheNextMeet
     int64_t start, end;
   } cases[] = {
       {"empty list", 10, 0, 0, {}, 30, true, berlinSeconds(10, 0), berlinSeconds(10, 30)},
-      {"an event half a minute away leaves no minute", 10, 0, 0,
-       {eventAt(berlin(10, 0, 30), berlin(11, 0))}, 30, false, 0, 0},
-      {"inside a meeting that ends when the slot would", 10, 0, 0,
-       {eventAt(berlin(9, 30), berlin(10, 30))}, 30, false, 0, 0},
-      {"after a meeting, until the next", 10, 0, 0,
-       {eventAt(berlin(9, 30), berlin(10, 30)), eventAt(berlin(10, 45), berlin(11, 0))}, 60, true,
-       berlinSeconds(10, 30), berlinSeconds(10, 45)},
-      {"tomorrow's meeting neither blocks nor caps", 10, 0, 0,
-       {eventAt("2026-01-06T10:10:00+01:00", "2026-01-06T11:00:00+01:00")}, 30, true, berlinSeconds(10, 0),
+      {"an event half a minute away leaves no minute",
+       10,
+       0,
+       0,
+       {eventAt(berlin(10, 0, 30), berlin(11, 0))},
+       30,
+       false,
+       0,
+       0},
+      {"inside a meeting that ends when the slot would",
+       10,
+       0,
+       0,
+       {eventAt(berlin(9, 30), berlin(10, 30))},
+       30,
+       false,
+       0,
+       0},
+      {"after a meeting, until the next",
+       10,
+       0,
+       0,
+       {eventAt(berlin(9, 30), berlin(10, 30)), eventAt(berlin(10, 45), berlin(11, 0))},
+       60,
+       true,
+       berlinSeconds(10, 30),
+       berlinSeconds(10, 45)},
+      {"tomorrow's meeting neither blocks nor caps",
+       10,
+       0,
+       0,
+       {eventAt("2026-01-06T10:10:00+01:00", "2026-01-06T11:00:00+01:00")},
+       30,
+       true,
+       berlinSeconds(10, 0),
        berlinSeconds(10, 30)},
-      {"late at night with no meeting today", 23, 59, 30, {}, 30, true, berlinSeconds(23, 59, 30),
+      {"late at night with no meeting today",
+       23,
+       59,
+       30,
+       {},
+       30,
+       true,
+       berlinSeconds(23, 59, 30),
        berlinSeconds(23, 59, 30) + 1800},
       {"late at night after a meeting today", 23, 59, 30, {eventAt(berlin(8, 0), berlin(9, 0))}, 30, false, 0, 0},
       // Minutes whose seconds pass 32 bits: the request still ends in the future.
-      {"a very long request", 10, 0, 0, {eventAt(berlin(11, 0), berlin(12, 0))}, 40000000, true,
-       berlinSeconds(10, 0), berlinSeconds(11, 0)},
+      {"a very long request",
+       10,
+       0,
+       0,
+       {eventAt(berlin(11, 0), berlin(12, 0))},
+       40000000,
+       true,
+       berlinSeconds(10, 0),
+       berlinSeconds(11, 0)},
   };
   for (const auto& c : cases) {
     at(c.nowHour, c.nowMinute, c.nowSecond);
@@ -183,16 +223,22 @@ TEST(ExtractIntegralUTF8StringTest, CutsOnlyACharacterTheBudgetSplits) {
   } cases[] = {
       {"abc", 3, "abc"},
       {"abcd", 3, "abc"},
-      {"abcdef", 3, "abc"},                        // a whole character is never dropped
-      {"a\xC3\xA9" "b", 3, "a\xC3\xA9"},           // é fits
-      {"a\xC3\xA9" "b", 2, "a"},                   // é would be cut
-      {"a\xE2\x82\xAC", 3, "a"},                   // € needs three bytes
-      {"a\xE2\x82\xAC", 4, "a\xE2\x82\xAC"},       //
-      {"\xF0\x9F\x99\x82" "x", 4, "\xF0\x9F\x99\x82"},
-      {"\x80\x80\x80\x80", 2, "\x80\x80"},         // not UTF-8: kept as it comes
+      {"abcdef", 3, "abc"},  // a whole character is never dropped
+      {"a\xC3\xA9"
+       "b",
+       3, "a\xC3\xA9"},  // é fits
+      {"a\xC3\xA9"
+       "b",
+       2, "a"},                               // é would be cut
+      {"a\xE2\x82\xAC", 3, "a"},              // € needs three bytes
+      {"a\xE2\x82\xAC", 4, "a\xE2\x82\xAC"},  //
+      {"\xF0\x9F\x99\x82"
+       "x",
+       4, "\xF0\x9F\x99\x82"},
+      {"\x80\x80\x80\x80", 2, "\x80\x80"},  // not UTF-8: kept as it comes
       {"abc", 0, ""},
       {"", 5, ""},
-      {std::string("ab\0cd", 5), 3, "ab"},         // measured to the first zero byte
+      {std::string("ab\0cd", 5), 3, "ab"},  // measured to the first zero byte
   };
   for (const auto& c : cases) {
     std::string out = "previous";

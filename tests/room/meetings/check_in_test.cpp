@@ -25,14 +25,8 @@ class CheckInTest : public MeetingsFixture {
     s.calendar = std::move(events);
     s.checkIn = checkIn;
     load(s);
-    loadedAt_ = platform::clock().wallNow() - 300ms;
     makeObjects();
     refresh();
-  }
-  void runTo(double seconds) {
-    const auto target =
-        loadedAt_ + std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
-    advance(target - platform::clock().wallNow());
   }
   static engine::sim::ScenarioCalendarEvent series(const std::string& absentCount, int32_t occurrences = 3) {
     auto e = event("standup", "Standup", -545, 30);
@@ -45,7 +39,6 @@ class CheckInTest : public MeetingsFixture {
     EXPECT_EQ(mails.size(), 1u);
     return mails.empty() ? nullptr : &mails.front();
   }
-  platform::WallTime loadedAt_;
 };
 
 TEST_F(CheckInTest, NobodyChecksInTheRoomIsReleasedAndTheOrganiserIsTold) {

@@ -165,7 +165,8 @@ TEST_F(AutoLauncherTest, AControllerThatShowsItsOwnPromptOnlyGetsTheMinutes) {
   host_.controllerSupportsAutoStart = true;
   tick();
   EXPECT_TRUE(host_.calls("handleAutoStartMeetingAlert").empty());
-  EXPECT_EQ(host_.calls("updateAutoStartRemainingMinutes"), std::vector<std::string>{"updateAutoStartRemainingMinutes 6"});
+  EXPECT_EQ(host_.calls("updateAutoStartRemainingMinutes"),
+            std::vector<std::string>{"updateAutoStartRemainingMinutes 6"});
 }
 
 TEST_F(AutoLauncherTest, WhileBusyTheNextMeetingIsAnnouncedInTheRunningOne) {

@@ -134,7 +134,7 @@ TEST_F(ScheduleTest, APanelDeletionAnswersOneOrTwoOrDeletes) {
   auto remove = [&](const std::string& number, const std::string& id, const std::string& changeKey) {
     host_.journal.clear();
     const bool answer = scheduler_->startDeleteDovaMeetingCalendarItemFromJRP("Review", number, "", "", "", "", false,
-                                                                             2, id, changeKey);
+                                                                              2, id, changeKey);
     settle();
     return std::make_pair(answer, host_.calls("notifyDeleteCalendarEvent"));
   };
@@ -156,8 +156,8 @@ TEST_F(ScheduleTest, APanelDeletionAnswersOneOrTwoOrDeletes) {
 
 TEST_F(ScheduleTest, AnExchangePanelDeletionNeedsAChangeKey) {
   start(true);
-  EXPECT_FALSE(scheduler_->startDeleteDovaMeetingCalendarItemFromJRP("Review", "85550001111", "", "", "", "", false,
-                                                                     2, "review", ""));
+  EXPECT_FALSE(scheduler_->startDeleteDovaMeetingCalendarItemFromJRP("Review", "85550001111", "", "", "", "", false, 2,
+                                                                     "review", ""));
   EXPECT_EQ(host_.calls("notifyDeleteCalendarEvent"), std::vector<std::string>{"notifyDeleteCalendarEvent 1"});
   EXPECT_NE(calendar().find("review"), nullptr);
 }

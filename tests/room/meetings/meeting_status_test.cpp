@@ -122,8 +122,7 @@ TEST_F(MeetingStatusTest, CallStatusChangesArePushedOnce01SecondsAfterTheLast) {
   advance(99ms);
   EXPECT_TRUE(host_.calls("notifyCall").empty());
   advance(2ms);
-  EXPECT_EQ(host_.calls("notifyCall"),
-            (std::vector<std::string>{"notifyCallStatusUpdate", "notifyCallStatusUpdated"}));
+  EXPECT_EQ(host_.calls("notifyCall"), (std::vector<std::string>{"notifyCallStatusUpdate", "notifyCallStatusUpdated"}));
   EXPECT_EQ(indicator.conferenceStatus(), 2);
   indicator.cleanUp();
   post(0);
@@ -134,11 +133,10 @@ TEST_F(MeetingStatusTest, CallStatusChangesArePushedOnce01SecondsAfterTheLast) {
 TEST_F(MeetingStatusTest, TheHostLearnsWhetherTheRoomCanJoinNow) {
   JPConferenceStatusIndicator indicator(host_);
   std::vector<int64_t> replies;
-  platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_PTReplyMBConfStatus,
-                                                            [&](const platform::Notification& n) {
-                                                              replies.push_back(
-                                                                  platform::valueFor(n.userInfo, kParam_PTReplyMBConfStatus).asInt());
-                                                            });
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, kNoti_PTReplyMBConfStatus, [&](const platform::Notification& n) {
+        replies.push_back(platform::valueFor(n.userInfo, kParam_PTReplyMBConfStatus).asInt());
+      });
   platform::NotificationCenter::defaultCenter().post(kNoti_MBRequestPTConfStatus);
   ASSERT_TRUE(status_->startMeetingWithNumber("81234567890", std::nullopt));
   EXPECT_TRUE(indicator.isConnectingToMeeting());
@@ -172,8 +170,8 @@ TEST_F(MeetingStatusTest, AWebinarRoleChangeMovesTheSpinnersAndIsPushed) {
 TEST_F(MeetingStatusTest, AJoinDuringAMeetingWaitsForTheNextConferenceWindow) {
   JPJoinConfHelper join(host_);
   int forcedLeaves = 0;
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, kNoti_PTForceToLeaveCurConf, [&](const platform::Notification&) { ++forcedLeaves; });
+  platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_PTForceToLeaveCurConf,
+                                                            [&](const platform::Notification&) { ++forcedLeaves; });
   status_->notifyOnConfReady();
   EXPECT_TRUE(join.joinMeetingWithNumber(uint64_t{85550001111}, ""));
   EXPECT_TRUE(join.needJoin());

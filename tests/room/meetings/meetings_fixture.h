@@ -26,10 +26,10 @@
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_host.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/usage/fake_usage_host.h"
 #include "room/usage/usage_tracking_helper.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
-#include "room/usage/fake_usage_host.h"
 
 namespace room::test {
 
@@ -83,7 +83,9 @@ class FakeMeetingsHost : public JRMeetingsHost {
   void notifyScheduleCalendarEvent(int32_t result) override {
     add("notifyScheduleCalendarEvent " + std::to_string(result));
   }
-  void notifyDeleteCalendarEvent(int32_t result) override { add("notifyDeleteCalendarEvent " + std::to_string(result)); }
+  void notifyDeleteCalendarEvent(int32_t result) override {
+    add("notifyDeleteCalendarEvent " + std::to_string(result));
+  }
   void notifyStartPMI(bool success, int32_t duration) override {
     add("notifyStartPMI " + flag(success) + " " + std::to_string(duration));
   }
@@ -134,7 +136,9 @@ class FakeMeetingsHost : public JRMeetingsHost {
   void removeCallingNumber() override { add("removeCallingNumber"); }
 
   void onScheduleMeetingResult(int32_t result) override { add("onScheduleMeetingResult " + std::to_string(result)); }
-  void onScheduleMeetingNumberReady(const std::string& number) override { add("onScheduleMeetingNumberReady " + number); }
+  void onScheduleMeetingNumberReady(const std::string& number) override {
+    add("onScheduleMeetingNumberReady " + number);
+  }
   void onCancelMeetingResult(int32_t result) override { add("onCancelMeetingResult " + std::to_string(result)); }
 
   std::optional<int64_t> activeMeetingNumberOfMeetingList() const override { return meetingListNumber; }
@@ -231,6 +235,7 @@ class MeetingsFixture : public ManualTimeTest {
     scenario.signInMs = 0;
     scenario.joinMs = 500;
     engine().loadScenario(std::move(scenario));
+    loadedAt_ = platform::clock().wallNow();
     if (signIn) {
       engine().LoginWithToken(Kit::CSensitiveString(engine().scenario().token), "", 100);
       advance(300ms);
@@ -301,6 +306,13 @@ class MeetingsFixture : public ManualTimeTest {
     return false;
   }
 
+  // Runs the clock to `seconds` after the scenario was loaded.
+  void runTo(double seconds) {
+    const auto target =
+        loadedAt_ + std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
+    advance(target - platform::clock().wallNow());
+  }
+
   // Seconds since 1970 of the manual clock's now.
   static int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
@@ -324,6 +336,7 @@ class MeetingsFixture : public ManualTimeTest {
   FakeUsageHost usageHost_;
   platform::TimerHandle pump_;
   FakeMeetingsHost host_;
+  platform::WallTime loadedAt_;
   std::unique_ptr<JRMeetingStatusHelper> status_;
   std::unique_ptr<JMMeetingSchedule> scheduler_;
   std::unique_ptr<JMCalendarUtilHelper> facade_;

@@ -82,7 +82,8 @@ TEST_F(WholeRoomTest, TheDemosNextMeetingIsAnnouncedStartsByItselfAndEnds) {
   // Less than a minute before its start the countdown shows.
   runTo(39);
   EXPECT_TRUE(capture.contains("show last alert"));
-  EXPECT_TRUE(capture.contains("[JMRoomMeetingsHost handleAutoStartMeetingAlert], phase = 1, title = Morning stand-up"));
+  EXPECT_TRUE(
+      capture.contains("[JMRoomMeetingsHost handleAutoStartMeetingAlert], phase = 1, title = Morning stand-up"));
   EXPECT_EQ(engine_.record().callStatus, 0u);
 
   // It starts by itself on the first tick after its start time, and becomes ready.
