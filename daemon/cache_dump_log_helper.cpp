@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/files.h"
@@ -23,6 +24,7 @@
 #include "platform/system/process_lookup.h"
 #include "platform/system/recording_command_runner.h"
 #include "platform/system/tool_table.h"
+#include "platform/system/user_accounts.h"
 
 namespace roomd {
 
@@ -55,7 +57,7 @@ std::string formatLocal(platform::WallTime t, const char* format) {
 }
 
 uint64_t treeSizeAt(int dirfd) {
-  int copy = ::dup(dirfd);
+  int copy = ::fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return 0;
   DIR* dir = ::fdopendir(copy);
   if (!dir) {
@@ -84,7 +86,7 @@ uint64_t treeSizeAt(int dirfd) {
 bool removeTreeAt(int parentfd, const char* name) {
   int fd = ::openat(parentfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return ::unlinkat(parentfd, name, 0) == 0;
-  int copy = ::dup(fd);
+  int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
   if (dir) {
     std::vector<std::string> names;
@@ -100,28 +102,37 @@ bool removeTreeAt(int parentfd, const char* name) {
   return ::unlinkat(parentfd, name, AT_REMOVEDIR) == 0;
 }
 
-// Copies a plain file (no symbolic link, owned by `owner`, at most kMaxCopiedFile bytes) to `name`
-// in the folder `dirfd`, replacing a file of that name, and gives the copy to uid/gid.
-bool copyFileInto(const std::string& source, uid_t owner, int dirfd, const std::string& name, uid_t uid, gid_t gid) {
+// Opens a plain file (no symbolic link, owned by `owner`, at most kMaxCopiedFile bytes) for a copy;
+// -1 when it is anything else.
+int openPlainFile(const std::string& source, uid_t owner) {
   int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return false;
+  if (in < 0) return -1;
   struct stat st {};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != owner ||
       static_cast<uint64_t>(st.st_size) > kMaxCopiedFile) {
     ::close(in);
-    return false;
+    return -1;
   }
+  return in;
+}
+
+// Writes what is left of `in` to `name` in the folder `dirfd`, replacing a file of that name. The
+// copy belongs to whoever this thread acts as.
+bool writeCopy(int in, int dirfd, const std::string& name) {
   ::unlinkat(dirfd, name.c_str(), 0);
   int out = ::openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
+  if (out < 0) return false;
   bool ok = platform::copyDescriptor(in, out, kMaxCopiedFile);
-  if (::fchown(out, uid, gid) != 0) ok = false;
-  ::close(out);
-  ::close(in);
+  ok = ::close(out) == 0 && ok;
   if (!ok) ::unlinkat(dirfd, name.c_str(), 0);
+  return ok;
+}
+
+bool copyFileInto(const std::string& source, uid_t owner, int dirfd, const std::string& name) {
+  int in = openPlainFile(source, owner);
+  if (in < 0) return false;
+  bool ok = writeCopy(in, dirfd, name);
+  ::close(in);
   return ok;
 }
 
@@ -137,14 +148,7 @@ JRDaemonCacheDumpLogHelper::~JRDaemonCacheDumpLogHelper() {
   waitForWorkers();
 }
 
-void JRDaemonCacheDumpLogHelper::setUser(const std::string& home, uid_t uid, gid_t gid) {
-  userHomeDirectory_ = home;
-  userUid_ = uid;
-  userGid_ = gid;
-}
-
 void JRDaemonCacheDumpLogHelper::cleanup() {
-  userHomeDirectory_.clear();
   cacheDumpZipFile_.clear();
   isSaving_ = false;
 }
@@ -188,24 +192,32 @@ void JRDaemonCacheDumpLogHelper::startWorker(std::function<void()> work) {
                             done});
 }
 
-std::string JRDaemonCacheDumpLogHelper::recordFolder() const { return env_.paths->resolve(sys::kDaemonRecordFolder); }
-
-std::string JRDaemonCacheDumpLogHelper::saveFolder() const {
-  return env_.paths->resolveInHome(userHomeDirectory_, "~/Library/Logs/dovaRooms/CacheDumpLog");
+std::string JRDaemonCacheDumpLogHelper::workFolder() const {
+  const std::string folder = env_.paths->resolve(sys::kDaemonWorkFolder);
+  auto owned = sys::ensureOwnedFolder(folder, env_.settings.trustedOwner, 0700);
+  if (!owned) {
+    LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper] no trusted work folder: " << folder << ", " << owned.reason;
+    return {};
+  }
+  return folder;
 }
 
-void JRDaemonCacheDumpLogHelper::generateJRSpindumpFile() {
+std::string JRDaemonCacheDumpLogHelper::saveFolder(const std::string& home) const {
+  return env_.paths->resolveInHome(home, "~/Library/Logs/dovaRooms/CacheDumpLog");
+}
+
+void JRDaemonCacheDumpLogHelper::generateJRSpindumpFile(const std::string& executable, uid_t uid) {
   LOG_INFO_LINE << "start generateJRSpindumpFile";
-  if (!sys::ensureOwnedFolder(recordFolder(), env_.settings.trustedOwner, 0755)) {
-    LOG_ERROR_LINE << "generateJRSpindumpFile, no trusted folder for the sample";
-    return;
-  }
+  const std::string folder = workFolder();
+  if (folder.empty()) return;
   DaemonEnvironment env = env_;
-  const std::string folder = recordFolder();
+  sys::ProcessQuery application;
+  application.executable = executable;
+  application.uid = uid;
   const std::string stamp = formatLocal(platform::clock().wallNow(), "%Y-%m-%d-%H%M%S");
   // The sample takes seconds; it runs beside the main thread so the watchdog keeps ticking.
-  startWorker([env, folder, stamp] {
-    pid_t pid = env.processes->findFirst(env.settings.appName);
+  startWorker([env, folder, stamp, application] {
+    pid_t pid = env.processes->findFirst(application);
     if (pid == 0) {
       LOG_INFO_LINE << "generateJRSpindumpFile, no running " << env.settings.appName;
     } else {
@@ -237,7 +249,7 @@ void JRDaemonCacheDumpLogHelper::copyMatchingFiles(const std::string& folder, co
     if (!wanted) continue;
     const std::string source = it->path().string();
     const std::string name = it->path().filename().string();
-    if (copyFileInto(source, owner, tempfd, name, env_.settings.trustedOwner, 0)) {
+    if (copyFileInto(source, owner, tempfd, name)) {
       LOG_INFO_LINE << "[JRDaemonCacheDumpLogHelper copyFile ToFolder] Copy SrcFile: " << source
                     << "  To Folder:" << tempFolder_ << "  Succ!";
       if (removeAfterCopy) ::unlink(source.c_str());
@@ -249,65 +261,61 @@ void JRDaemonCacheDumpLogHelper::copyMatchingFiles(const std::string& folder, co
   ::close(tempfd);
 }
 
-bool JRDaemonCacheDumpLogHelper::createJRCacheDumpLogSaveFolder() {
-  int fd = sys::openFolderNoFollow(saveFolder(), sys::FolderOwner{userUid_, userGid_});
+int JRDaemonCacheDumpLogHelper::openJRCacheDumpLogSaveFolder(const CollectionTarget& target) {
+  const std::string folder = saveFolder(target.home);
+  sys::FileAccessAs asUser(target.uid, target.gid);
+  int fd = asUser.active() ? sys::openFolderNoFollow(folder, true) : -1;
   if (fd < 0) {
-    LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper createFolder]: " << saveFolder() << " Failed";
-    return false;
+    LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper createFolder]: " << folder << " Failed";
+    return -1;
   }
   int crash = ::openat(fd, "crashfiles", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (crash >= 0) {
     uint64_t size = treeSizeAt(crash);
     ::close(crash);
     if (size >= kCrashFolderLimit && !removeTreeAt(fd, "crashfiles")) {
-      LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper deleteFolder]: " << saveFolder() << "/crashfiles Failed";
+      LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper deleteFolder]: " << folder << "/crashfiles Failed";
     }
   }
-  if (::mkdirat(fd, "crashfiles", 0755) == 0) {
-    if (::fchownat(fd, "crashfiles", userUid_, userGid_, AT_SYMLINK_NOFOLLOW) != 0) {
-      LOG_WARNING_LINE << "[JRDaemonCacheDumpLogHelper createFolder]: crashfiles cannot be given to its user";
-    }
-  }
-  ::close(fd);
-  return true;
+  ::mkdirat(fd, "crashfiles", 0755);
+  return fd;
 }
 
-void JRDaemonCacheDumpLogHelper::saveCacheDumpLog() {
-  LOG_INFO_LINE << "start saveCacheDumpLog, self.userHomeDirectory = " << userHomeDirectory_
+void JRDaemonCacheDumpLogHelper::saveCacheDumpLog(const CollectionTarget& target) {
+  LOG_INFO_LINE << "start saveCacheDumpLog, self.userHomeDirectory = " << platform::printableText(target.home)
                 << "; _isSavingCacheDumpLog = " << isSaving_;
-  if (userHomeDirectory_.empty() || isSaving_) return;
+  if (target.home.empty() || isSaving_) return;
   isSaving_ = true;
 
   // A private folder inside the daemon's root-owned folder, never a fixed name in the shared /tmp.
-  if (!sys::ensureOwnedFolder(recordFolder(), env_.settings.trustedOwner, 0755)) {
-    LOG_ERROR_LINE << "saveCacheDumpLog, no trusted folder for the collection";
-    isSaving_ = false;
-    return;
-  }
-  std::string temp = recordFolder() + "/dovaRoomsCacheDumpTempLog.XXXXXX";
-  if (!::mkdtemp(temp.data())) {
+  const std::string work = workFolder();
+  std::string temp = work + "/dovaRoomsCacheDumpTempLog.XXXXXX";
+  if (work.empty() || !::mkdtemp(temp.data())) {
     LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper createFolder]: " << temp << " Failed";
     isSaving_ = false;
     return;
   }
   tempFolder_ = temp;
 
-  createJRCacheDumpLogSaveFolder();
+  if (int saved = openJRCacheDumpLogSaveFolder(target); saved >= 0) ::close(saved);
   const auto& paths = *env_.paths;
-  copyMatchingFiles(paths.resolveInHome(userHomeDirectory_, "~/Library/Logs/DiagnosticReports"), kCrashPrefix, ".crash",
-                    {}, userUid_, false);
-  copyMatchingFiles(recordFolder(), kCrashPrefix, ".spindump.txt", {}, env_.settings.trustedOwner, true);
-  copyMatchingFiles(paths.resolveInHome(userHomeDirectory_, "~/Library/Logs/dovaRooms"), "dovaRooms_app_", ".log",
-                    "last_log_file_id.txt", userUid_, false);
-  // The system log: /var/log/syslog where a syslog daemon writes one.
-  const std::string systemLog = paths.resolve("/var/log/syslog");
-  if (int tempfd = sys::openFolderNoFollow(tempFolder_); tempfd >= 0) {
-    struct stat st {};
-    if (::lstat(systemLog.c_str(), &st) == 0 &&
-        !copyFileInto(systemLog, st.st_uid, tempfd, "syslog", env_.settings.trustedOwner, 0)) {
-      LOG_WARNING_LINE << "File " << systemLog << " has no access privilege!";
+  copyMatchingFiles(paths.resolveInHome(target.home, "~/Library/Logs/DiagnosticReports"), kCrashPrefix, ".crash", {},
+                    target.uid, false);
+  copyMatchingFiles(work, kCrashPrefix, ".spindump.txt", {}, env_.settings.trustedOwner, true);
+  copyMatchingFiles(paths.resolveInHome(target.home, "~/Library/Logs/dovaRooms"), "dovaRooms_app_", ".log",
+                    "last_log_file_id.txt", target.uid, false);
+  // The system log (/var/log/syslog where a syslog daemon writes one) and the journal hold every
+  // user's and service's lines: only collections for root or the room's account take them.
+  const bool systemWide = target.systemWide;
+  if (systemWide) {
+    const std::string systemLog = paths.resolve("/var/log/syslog");
+    if (int tempfd = sys::openFolderNoFollow(tempFolder_); tempfd >= 0) {
+      struct stat st {};
+      if (::lstat(systemLog.c_str(), &st) == 0 && !copyFileInto(systemLog, st.st_uid, tempfd, "syslog")) {
+        LOG_WARNING_LINE << "File " << systemLog << " has no access privilege!";
+      }
+      ::close(tempfd);
     }
-    ::close(tempfd);
   }
 
   cacheDumpZipFile_.clear();
@@ -315,27 +323,28 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog() {
   const platform::WallTime now = platform::clock().wallNow();
   const std::string since = formatLocal(now - std::chrono::seconds(1800), "%Y-%m-%d %H:%M:%S");
   const std::string until = formatLocal(now, "%Y-%m-%d %H:%M:%S");
-  const std::string archive =
-      recordFolder() + "/" + kBundlePrefix + formatLocal(now, "%Y-%m-%d-%H%M%S") + kBundleSuffix;
+  const std::string archive = work + "/" + kBundlePrefix + formatLocal(now, "%Y-%m-%d-%H%M%S") + kBundleSuffix;
   auto token = token_;
-  startWorker([env, temp, since, until, archive, token] {
-    LOG_INFO_LINE << "Enter generateJRSymtemLogFile";
-    platform::sys::CommandOptions capture;
-    capture.captureOutput = true;
-    capture.maxOutput = kMaxJournal;
-    auto journal = env.runner->run(
-        sys::toolCommand("log", {"--since", since, "--until", until, "--no-pager", "--quiet"}), capture);
-    const std::string extract = temp + "/JR_System.log";
-    int fd = ::open(extract.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool written =
-        fd >= 0 && journal.ok() &&
-        ::write(fd, journal.output.data(), journal.output.size()) == static_cast<ssize_t>(journal.output.size());
-    if (fd >= 0) ::close(fd);
-    if (written) {
-      LOG_INFO_LINE << "End generateJRSymtemLogFile JR_System.log generate success...";
-    } else {
-      ::unlink(extract.c_str());
-      LOG_WARNING_LINE << "End generateJRSymtemLogFile JR_System.log generate fail...";
+  startWorker([env, temp, since, until, archive, token, target, systemWide] {
+    if (systemWide) {
+      LOG_INFO_LINE << "Enter generateJRSymtemLogFile";
+      platform::sys::CommandOptions capture;
+      capture.captureOutput = true;
+      capture.maxOutput = kMaxJournal;
+      auto journal = env.runner->run(
+          sys::toolCommand("log", {"--since", since, "--until", until, "--no-pager", "--quiet"}), capture);
+      const std::string extract = temp + "/JR_System.log";
+      int fd = ::open(extract.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      bool written =
+          fd >= 0 && journal.ok() &&
+          ::write(fd, journal.output.data(), journal.output.size()) == static_cast<ssize_t>(journal.output.size());
+      if (fd >= 0) ::close(fd);
+      if (written) {
+        LOG_INFO_LINE << "End generateJRSymtemLogFile JR_System.log generate success...";
+      } else {
+        ::unlink(extract.c_str());
+        LOG_WARNING_LINE << "End generateJRSymtemLogFile JR_System.log generate fail...";
+      }
     }
 
     LOG_INFO_LINE << "start generateCacheDumpZipFile";
@@ -358,25 +367,33 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog() {
       if (result == 0) made = archive;
     }
     std::filesystem::remove_all(temp, ec);
-    platform::mainQueue().post([token, made] {
-      if (token->self) token->self->finishCollection(made);
+    platform::mainQueue().post([token, made, target] {
+      if (token->self) token->self->finishCollection(made, target);
     });
   });
 }
 
-void JRDaemonCacheDumpLogHelper::finishCollection(const std::string& archive) {
+void JRDaemonCacheDumpLogHelper::finishCollection(const std::string& archive, const CollectionTarget& target) {
   cacheDumpZipFile_ = archive;
   if (!archive.empty()) {
-    copyZipFileToDumpLogSaveFolder(archive);
+    copyZipFileToDumpLogSaveFolder(archive, target);
     ::unlink(archive.c_str());
   }
   tempFolder_.clear();
   isSaving_ = false;
 }
 
-std::vector<std::string> JRDaemonCacheDumpLogHelper::getSortCacheLogFiles() const {
+std::vector<std::string> JRDaemonCacheDumpLogHelper::getSortCacheLogFiles(const std::string& home) const {
+  int fd = sys::openFolderNoFollow(saveFolder(home));
+  if (fd < 0) return {};
+  auto names = getSortCacheLogFiles(fd);
+  ::close(fd);
+  return names;
+}
+
+std::vector<std::string> JRDaemonCacheDumpLogHelper::getSortCacheLogFiles(int folderFd) {
   std::vector<std::string> names;
-  int fd = sys::openFolderNoFollow(saveFolder());
+  int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return names;
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
@@ -393,29 +410,43 @@ std::vector<std::string> JRDaemonCacheDumpLogHelper::getSortCacheLogFiles() cons
   return names;
 }
 
-void JRDaemonCacheDumpLogHelper::copyZipFileToDumpLogSaveFolder(const std::string& archive) {
+void JRDaemonCacheDumpLogHelper::copyZipFileToDumpLogSaveFolder(const std::string& archive,
+                                                                const CollectionTarget& target) {
   struct stat st {};
   if (::lstat(archive.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   if (static_cast<uint64_t>(st.st_size) >= kArchiveLimit) {
     LOG_WARNING_LINE << "CopyZipFileToDumpLogSaveFolder fail for zipFile size more than 100M";
     return;
   }
-  int fd = sys::openFolderNoFollow(saveFolder(), sys::FolderOwner{userUid_, userGid_});
+  // The archive is read as root (it is the daemon's); everything in the user's folder is done as
+  // the user.
+  int in = openPlainFile(archive, env_.settings.trustedOwner);
+  if (in < 0) return;
+  const std::string folder = saveFolder(target.home);
+  int fd = openJRCacheDumpLogSaveFolder(target);
   if (fd < 0) {
-    LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper copyFile ToFolder] folder not exist, path: " << saveFolder();
+    LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper copyFile ToFolder] folder not exist, path: " << folder;
+    ::close(in);
     return;
   }
-  auto kept = getSortCacheLogFiles();
-  if (kept.size() >= kBundlesKept) ::unlinkat(fd, kept.front().c_str(), 0);
-  const std::string name = std::filesystem::path(archive).filename().string();
-  if (copyFileInto(archive, env_.settings.trustedOwner, fd, name, userUid_, userGid_)) {
+  bool copied = false;
+  {
+    sys::FileAccessAs asUser(target.uid, target.gid);
+    if (asUser.active()) {
+      auto kept = getSortCacheLogFiles(fd);
+      if (kept.size() >= kBundlesKept) ::unlinkat(fd, kept.front().c_str(), 0);
+      copied = writeCopy(in, fd, std::filesystem::path(archive).filename().string());
+    }
+  }
+  if (copied) {
     LOG_INFO_LINE << "[JRDaemonCacheDumpLogHelper copyFile ToFolder] Copy SrcFile: " << archive
-                  << "  To Folder:" << saveFolder() << "  Succ!";
+                  << "  To Folder:" << folder << "  Succ!";
   } else {
     LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper copyFile ToFolder] Copy SrcFile: " << archive
-                   << "  To Folder:" << saveFolder() << "  Fail!";
+                   << "  To Folder:" << folder << "  Fail!";
   }
   ::close(fd);
+  ::close(in);
 }
 
 }  // namespace roomd

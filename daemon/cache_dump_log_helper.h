@@ -6,10 +6,16 @@
 // keeps the three newest archives in the user's log folder. It also takes the freeze sample that
 // the watchdog asks for.
 //
+// A collection is for one user, fixed when it starts (CollectionTarget): whoever verifies while it
+// runs changes nothing of where it goes. The system-wide logs (the system log and the journal) go
+// only into collections for root or the room's account.
+//
 // The slow parts (the sample, the journal extract and zipping) run on a worker thread, which hands
 // its result back to the main queue. Files are read without following symbolic links and only when
-// they belong to the user (or to root, for the daemon's own files); the bundle is written into the
-// user's folder through descriptors that follow no symbolic link and is given to the user.
+// they belong to the user (or to root, for the daemon's own files). Everything in the user's folder
+// (the save folder and its missing parents, the bundle, the crash-file folder) is made with the
+// user's own file-system rights (platform::sys::FileAccessAs), so it is the user's from the start:
+// nothing is made as root there and handed over, and nothing is made where the user could not.
 
 #include <sys/types.h>
 
@@ -25,6 +31,15 @@
 
 namespace roomd {
 
+// Whose logs a collection gathers and where its bundle goes, taken when the collection starts.
+struct CollectionTarget {
+  std::string user;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::string home;         // from the password database; empty: nothing is collected
+  bool systemWide = false;  // the system log and the journal go in (root or the room's account)
+};
+
 class JRDaemonCacheDumpLogHelper {
  public:
   static constexpr uint64_t kCrashFolderLimit = 5'000'000;
@@ -36,13 +51,9 @@ class JRDaemonCacheDumpLogHelper {
   JRDaemonCacheDumpLogHelper(const JRDaemonCacheDumpLogHelper&) = delete;
   JRDaemonCacheDumpLogHelper& operator=(const JRDaemonCacheDumpLogHelper&) = delete;
 
-  // The verified user whose logs are collected: home from the password database, and the uid that
-  // must own every file taken from that home. An empty home stops collections.
-  void setUser(const std::string& home, uid_t uid, gid_t gid);
-  const std::string& userHomeDirectory() const { return userHomeDirectory_; }
-
-  void generateJRSpindumpFile();
-  void saveCacheDumpLog();
+  // Takes one stack sample of the room application: the process of `executable` run by `uid`.
+  void generateJRSpindumpFile(const std::string& executable, uid_t uid);
+  void saveCacheDumpLog(const CollectionTarget& target);
   bool isSavingCacheDumpLog() const { return isSaving_; }
   // Waits for the worker threads (tests, and the daemon's exit).
   void waitForWorkers();
@@ -51,25 +62,27 @@ class JRDaemonCacheDumpLogHelper {
   size_t joinFinishedWorkers();
   void cleanup();
 
-  // Where the bundles are kept for the current user.
-  std::string saveFolder() const;
-  // The kept bundles, oldest first.
-  std::vector<std::string> getSortCacheLogFiles() const;
+  // Where the bundles of a user with that home are kept.
+  std::string saveFolder(const std::string& home) const;
+  // The kept bundles of a user with that home, oldest first.
+  std::vector<std::string> getSortCacheLogFiles(const std::string& home) const;
+  // The kept bundles in the save folder `folderFd`, oldest first.
+  static std::vector<std::string> getSortCacheLogFiles(int folderFd);
 
  private:
   struct Token;
 
   void copyMatchingFiles(const std::string& folder, const std::string& prefix, const std::string& suffix,
                          const std::string& alsoSuffix, uid_t owner, bool removeAfterCopy);
-  bool createJRCacheDumpLogSaveFolder();
-  void copyZipFileToDumpLogSaveFolder(const std::string& archive);
-  void finishCollection(const std::string& archive);
-  std::string recordFolder() const;
+  // Opens the user's save folder as the user (making what is missing), empties a crash-file folder
+  // that has grown too large and makes a missing one. -1 when the user cannot have the folder.
+  int openJRCacheDumpLogSaveFolder(const CollectionTarget& target);
+  void copyZipFileToDumpLogSaveFolder(const std::string& archive, const CollectionTarget& target);
+  void finishCollection(const std::string& archive, const CollectionTarget& target);
+  // The daemon's own root-owned folder for samples and collections; "" when it cannot be trusted.
+  std::string workFolder() const;
 
   DaemonEnvironment env_;
-  std::string userHomeDirectory_;
-  uid_t userUid_ = 0;
-  gid_t userGid_ = 0;
   std::string cacheDumpZipFile_;
   std::string tempFolder_;
   bool isSaving_ = false;

@@ -7,6 +7,7 @@
 #include "platform/baseutil/msg_db.h"
 #include "platform/commonkit/logging.h"
 #include "platform/netio/socket_ctx.h"
+#include "platform/system/process_lookup.h"
 #include "platform/system/socket_owner.h"
 #include "proto/converter/stream_converter.h"
 
@@ -19,18 +20,12 @@ long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p
 JRConnectionSink::JRConnectionSink(IJRConnectAction* connectAction, DaemonServices services)
     : connectAction_(connectAction) {
   LOG_INFO_LINE << "JRConnectionSink::JRConnectionSink()";
-  handler_ = JRMsgHandler::initWithConnectAction(connectAction, this, services, [this] { return peerUid(); });
+  handler_ = JRMsgHandler::initWithConnectAction(connectAction, this, services, [this] { return peerIdentity(); });
 }
 
 JRConnectionSink::~JRConnectionSink() {
   LOG_INFO_LINE << "JRConnectionSink::~JRConnectionSink()";
   cleanup();
-}
-
-void* JRConnectionSink::query_interface(uint64_t iid) {
-  if (iid == mvx::kIidAsyncSocketSink) return static_cast<mvx::async_socket_sink_it*>(this);
-  if (iid == mvx::kIidRefCount) return static_cast<mvx::ref_count_t<mvx::null_lock>*>(this);
-  return nullptr;
 }
 
 void JRConnectionSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
@@ -45,18 +40,29 @@ void JRConnectionSink::on_connect(mvx::async_socket_it* socket) {
   socket_->set_sink(this);
 }
 
-std::optional<uid_t> JRConnectionSink::peerUid() const {
+std::optional<PeerIdentity> JRConnectionSink::peerIdentity() const {
   if (!socket_) return std::nullopt;
   // Both ends (addresses and ports) come from the connection's own descriptor.
   int fd = -1;
   if (socket_->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) != mvx::kOk || fd < 0) return std::nullopt;
-  return platform::sys::loopbackPeerUid(fd);
+  auto peer = platform::sys::loopbackPeer(fd);
+  if (!peer) return std::nullopt;
+  const ino_t inode = peer->inode;
+  return PeerIdentity{peer->uid, [inode] {
+                        std::vector<std::string> executables;
+                        for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
+                          executables.push_back(platform::sys::processExecutable(pid));
+                        }
+                        return executables;
+                      }};
 }
 
 int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) {
   if (!msg) return 999;
+  // The verified room application is logged in full; anyone else only for a few messages a second.
+  const bool logged = (handler_ && handler_->isVerified()) || logBudget_.allow();
   if (remote && socket) {
-    remote->dump();
+    if (logged) remote->dump();
     if (mvx::socket_ctx_t* local = socket->local_ctx())
       local->set_flags(local->flags() & ~mvx::kCtxFlagAwaitingFirstMessage);
   }
@@ -74,14 +80,19 @@ int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it*
   // A frame that is not a whole envelope is dropped: what was read before the fault could name a
   // request without the fields that give it meaning.
   if (!room::JPPBStreamConverter::ProtoFromByteStream(&envelope, bytes.data(), bytes.size())) {
-    LOG_WARNING_LINE << "JRConnectionSink::on_data_indicate(), drop a message that does not parse, length = " << total;
+    if (logged) {
+      LOG_WARNING_LINE << "JRConnectionSink::on_data_indicate(), drop a message that does not parse, length = "
+                       << total;
+    }
     return 0;
   }
   // A handler torn down by this very message stays alive until the parse is over.
   std::shared_ptr<JRMsgHandler> handler = handler_;
   if (!handler) return 0;
-  JRMessageParser parser(envelope, handler.get());
+  handler->setQuiet(!logged);
+  JRMessageParser parser(envelope, handler.get(), logged);
   parser.parse();
+  handler->setQuiet(false);
   return 0;
 }
 

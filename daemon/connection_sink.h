@@ -2,30 +2,27 @@
 
 // JRConnectionSink: the sink of one accepted connection. It turns each received frame into an
 // envelope for the request parser, reports the connection's close to its handler (close reasons 0
-// and 505 are orderly, anything else is a break), and sends the daemon's answers.
+// and 505 are orderly, anything else is a break), and sends the daemon's answers. It tells its
+// handler who the peer is (from the kernel's socket table and /proc), and keeps what an unverified
+// peer can make it log to a few messages a second.
 
 #include <sys/types.h>
 
 #include <memory>
 #include <optional>
 
+#include "daemon/log_budget.h"
 #include "daemon/msg_handler.h"
-#include "platform/baseutil/ref_count.h"
-#include "platform/netio/async_socket.h"
+#include "platform/netio/socket_sink_base.h"
 
 namespace roomd {
 
 class IJRConnectAction;
 
-class JRConnectionSink final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
+class JRConnectionSink final : public mvx::socket_sink_base {
  public:
   JRConnectionSink(IJRConnectAction* connectAction, DaemonServices services);
 
-  long add_ref() override { return increment(); }
-  long release() override { return decrement(); }
-  long ref_count() const override { return get_count(); }
-
-  void* query_interface(uint64_t iid) override;
   void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) override;
   int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) override;
   void on_send(int reason, mvx::async_socket_it* socket) override;
@@ -38,8 +35,8 @@ class JRConnectionSink final : public mvx::async_socket_sink_it, public mvx::ref
   void disconnect();
 
   JRMsgHandler* handler() const { return handler_.get(); }
-  // The uid owning the peer's socket, from the kernel's socket table.
-  std::optional<uid_t> peerUid() const;
+  // Who the peer is: the uid owning its socket, and the processes that hold it.
+  std::optional<PeerIdentity> peerIdentity() const;
 
  private:
   ~JRConnectionSink() override;
@@ -48,6 +45,7 @@ class JRConnectionSink final : public mvx::async_socket_sink_it, public mvx::ref
   IJRConnectAction* connectAction_;
   mvx::ref_ptr<mvx::async_socket_it> socket_;
   std::shared_ptr<JRMsgHandler> handler_;
+  LogBudget logBudget_{3, "messages"};
 };
 
 }  // namespace roomd

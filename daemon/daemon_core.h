@@ -1,14 +1,17 @@
 #pragma once
 
 // The daemon's object graph: system actions, crash-log collection, the watchdog and the listener,
-// wired to one environment. main() builds one over the real runner, sleeper and paths; tests build
-// one over recorders, a temporary root and the manual clock.
+// wired to one environment. main() builds one over the real runner, process table, accounts and
+// paths; tests build one over recorders, fakes, a temporary root and the manual clock.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "daemon/daemon_environment.h"
 #include "daemon/msg_handler.h"
+#include "platform/foundation/main_queue.h"
 
 namespace roomd {
 
@@ -46,9 +49,31 @@ class DaemonCore {
   bool cleanedUp_ = false;
 };
 
-// Keeps one old copy of the daemon's log: when `path` has reached 0x500001 bytes it becomes
+// The size at which the daemon's log becomes the old copy (one byte over 5 MiB).
+inline constexpr int64_t kDaemonLogLimit = 0x500001;
+
+// Keeps one old copy of the daemon's log: when `path` has reached kDaemonLogLimit bytes it becomes
 // `oldPath` (replacing the previous old copy). Lines for the log are appended to *lines, to be
 // written once the log is open.
 void rotateDaemonLog(const std::string& path, const std::string& oldPath, std::vector<std::string>* lines);
+
+// Keeps the daemon's log within its size while the daemon runs, not only at start: every second it
+// looks at the log, and one that has reached kDaemonLogLimit becomes the old copy, `reopen` opens a
+// new log, and the rotation's lines go into it. With the old copy that makes at most about twice the
+// limit on disk, whatever a peer makes the daemon log.
+class DaemonLogRotation {
+ public:
+  DaemonLogRotation(std::string path, std::string oldPath, std::function<void()> reopen);
+  DaemonLogRotation(const DaemonLogRotation&) = delete;
+  DaemonLogRotation& operator=(const DaemonLogRotation&) = delete;
+
+  void check();
+
+ private:
+  std::string path_;
+  std::string oldPath_;
+  std::function<void()> reopen_;
+  platform::TimerHandle timer_;
+};
 
 }  // namespace roomd

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the daemon's objects are given instead of reaching for the operating system themselves: the
-// command runner, the sleeper for its blocking pauses, the process lookup, the path resolver and the
-// room's settings. Production wires in the real ones; tests wire in recorders and a temporary root.
+// command runner, the process lookup, the path resolver, the account directory and the room's
+// settings. Production wires in the real ones; tests wire in recorders, fakes and a temporary root.
+// Every wait of the daemon is a main-queue timer, so tests drive time with the manual clock.
 
 #include <sys/types.h>
 
@@ -10,34 +11,39 @@
 
 namespace platform::sys {
 class CommandRunner;
-class Sleeper;
 class ProcessLookup;
 class PathResolver;
+class AccountDirectory;
 }  // namespace platform::sys
 
 namespace roomd {
 
 struct DaemonSettings {
   // The room application: an application folder ("/Applications/Zeduzad Rooms.app", resolved) or an
-  // executable. Empty means the default folder.
+  // executable. Empty means the default folder. Its executable is the only program that may verify
+  // for the room's account.
   std::string appPath;
   // The room application's process name, as the process table shows it.
   std::string appName = "ViroDizazare";
+  // The account the room runs as. Empty means the user of the active session on seat0 (the one at
+  // the room's screens).
+  std::string roomUser;
   // Folder of the shipped scripts (tools/).
   std::string toolsFolder;
   // Keyring (gpgv) holding the pinned key that signs update packages; empty: updates are refused.
   std::string packageKeyring;
   // Process name of the system audio service restarted by the kill-core-audio request.
   std::string audioServiceName = "pipewire";
-  // Owner of the records and folders the daemon trusts (root; tests that cannot be root change it).
+  // Owner of the records, folders and the room application the daemon trusts (root; tests that
+  // cannot be root change it).
   uid_t trustedOwner = 0;
 };
 
 struct DaemonEnvironment {
   platform::sys::CommandRunner* runner = nullptr;
-  platform::sys::Sleeper* sleeper = nullptr;
   platform::sys::ProcessLookup* processes = nullptr;
   const platform::sys::PathResolver* paths = nullptr;
+  const platform::sys::AccountDirectory* accounts = nullptr;
   DaemonSettings settings;
 };
 

@@ -1,6 +1,7 @@
 // ZeduzadRoomsDaemon: the room's privileged daemon. See daemon_options.h for its command line.
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +20,12 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/system/daemon_paths.h"
+#include "platform/system/file_checks.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
 #include "platform/system/recording_command_runner.h"
-#include "platform/system/sleeper.h"
 #include "platform/system/task_command_runner.h"
+#include "platform/system/user_accounts.h"
 
 namespace {
 
@@ -38,20 +41,57 @@ std::string executableFolder() {
 }  // namespace
 
 constexpr const char* kUsage =
-    "usage: ZeduzadRoomsDaemon [--port N] [--root DIR] [--app-path PATH] [--app-name NAME] [--tools DIR]\n"
-    "                          [--keyring FILE] [--audio-service NAME] [--dry-run] [--foreground]\n"
-    "  --port N        loopback port (default 9096; 0 picks a free one and writes it to the port file)\n"
-    "  --root DIR      keep every file the daemon reads or writes below DIR\n"
-    "  --keyring FILE  the keyring that update packages must be signed with (no keyring: no updates)\n"
-    "  --dry-run       log the commands it would run instead of running them\n";
+    "usage: ZeduzadRoomsDaemon [--config FILE] [--port N] [--root DIR] [--room-user NAME] [--app-path PATH]\n"
+    "                          [--app-name NAME] [--tools DIR] [--keyring FILE] [--audio-service NAME]\n"
+    "                          [--dry-run] [--foreground]\n"
+    "  --config FILE     settings as \"key = value\" lines (default /etc/zeduzad-rooms/daemon.conf; keys\n"
+    "                    room-user, app-path, app-name, tools, keyring, audio-service; the command line wins)\n"
+    "  --port N          loopback port (default 9096; 0 picks a free one and writes it to the port file)\n"
+    "  --root DIR        keep every file the daemon reads or writes below DIR\n"
+    "  --room-user NAME  the room's account, the only one besides root that may verify\n"
+    "                    (default: the user of the active session on seat0)\n"
+    "  --app-path PATH   the room application; only its executable may verify for the room's account\n"
+    "  --keyring FILE    the keyring that update packages must be signed with (no keyring: no updates)\n"
+    "  --dry-run         log the commands it would run instead of running them\n";
+
+namespace {
+
+// The settings of the configuration file, which must be root's and closed to everyone else; a
+// missing file gives the defaults. nullopt (with *error) for a file that is there but not usable.
+std::optional<roomd::DaemonOptions> readConfig(const std::string& path, std::string* error) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return roomd::DaemonOptions{};
+  auto check = sys::checkPath(path, sys::FileKind::kRegularFile, 0, 64 * 1024);
+  if (!check || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+    *error = "configuration file " + path + " refused: " + (check ? "others may write it" : check.reason);
+    return std::nullopt;
+  }
+  std::string reason;
+  auto text = sys::readCheckedFile(path, 0, 64 * 1024, &reason);
+  roomd::DaemonOptions options;
+  if (!text || !roomd::parseDaemonConfig(*text, &options, &reason)) {
+    *error = "configuration file " + path + ": " + reason;
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  // The command line once for where the configuration is, then again over the configuration.
   std::string error;
-  auto options = roomd::parseDaemonOptions(argc, argv, &error);
+  auto given = roomd::parseDaemonOptions(argc, argv, &error);
+  std::optional<roomd::DaemonOptions> options;
+  if (given) {
+    sys::PathResolver configPaths(given->root);
+    const std::string config = given->config.empty() ? configPaths.resolve(sys::kDaemonConfigFile) : given->config;
+    if (auto base = readConfig(config, &error)) options = roomd::parseDaemonOptions(argc, argv, &error, *base);
+  }
   if (!options) {
     std::fprintf(stderr, "ZeduzadRoomsDaemon: %s\n%s", error.c_str(), kUsage);
     return 2;
@@ -64,16 +104,22 @@ int main(int argc, char** argv) {
 
   // Keep one old copy of the log, then open it.
   std::vector<std::string> rotation;
-  roomd::rotateDaemonLog(paths.resolve(sys::kDaemonLogFile), paths.resolve(sys::kDaemonOldLogFile), &rotation);
-  const std::filesystem::path logFile = paths.resolve(sys::kDaemonLogFile);
-  logging::InitProcessLog(logFile.parent_path().string(), logFile.stem().string(), options->foreground);
+  const std::string logPath = paths.resolve(sys::kDaemonLogFile);
+  const std::string oldLogPath = paths.resolve(sys::kDaemonOldLogFile);
+  roomd::rotateDaemonLog(logPath, oldLogPath, &rotation);
+  const std::filesystem::path logFile = logPath;
+  auto openLog = [&] {
+    logging::InitProcessLog(logFile.parent_path().string(), logFile.stem().string(), options->foreground);
+  };
+  openLog();
   LOG_INFO_LINE << "Enter Daemon! ...";
   LOG_INFO_LINE << "Client version is " << roomd::kDaemonVersion;
   for (const auto& line : rotation) LOG_INFO_LINE << line;
 
-  // Signals only wake the main queue; the work happens there.
+  // Signals only wake the main queue; the work happens there. SIGTERM ends the daemon at once, also
+  // while it waits to restart the room application.
+  std::unique_ptr<roomd::DaemonCore> core;
   asio::signal_set signals(platform::mainQueue().io(), SIGTERM, SIGINT, SIGPIPE);
-  bool terminated = false;
   std::function<void()> waitForSignal = [&] {
     signals.async_wait([&](const asio::error_code& ec, int signal) {
       if (ec) return;
@@ -83,8 +129,9 @@ int main(int argc, char** argv) {
         return;
       }
       LOG_INFO_LINE << "Exit Daemon! ...";
-      terminated = true;
-      platform::mainQueue().stop();
+      if (core) core->listener().cleanup();
+      // Whatever is still under way (a pause, a worker zipping logs) ends with the process.
+      std::_Exit(0);
     });
   };
   waitForSignal();
@@ -94,40 +141,47 @@ int main(int argc, char** argv) {
     return -1;
   }
 
-  sys::RealSleeper sleeper;
   sys::ProcProcessLookup processes;
+  sys::SystemAccountDirectory accounts(paths);
   std::unique_ptr<sys::CommandRunner> runner;
+  const std::string tools = options->toolsFolder.empty() ? executableFolder() + "/tools" : options->toolsFolder;
   if (options->dryRun) {
     runner = std::make_unique<sys::RecordingCommandRunner>(true);
   } else {
-    runner = std::make_unique<sys::TaskCommandRunner>(options->toolsFolder.empty() ? executableFolder() + "/tools"
-                                                                                   : options->toolsFolder);
+    runner = std::make_unique<sys::TaskCommandRunner>(tools);
   }
   roomd::DaemonEnvironment env;
   env.runner = runner.get();
-  env.sleeper = &sleeper;
   env.processes = &processes;
   env.paths = &paths;
+  env.accounts = &accounts;
   env.settings.appPath = options->appPath;
   env.settings.appName = options->appName;
-  env.settings.toolsFolder = options->toolsFolder.empty() ? executableFolder() + "/tools" : options->toolsFolder;
+  env.settings.roomUser = options->roomUser;
+  env.settings.toolsFolder = tools;
   env.settings.packageKeyring = options->keyring;
   env.settings.audioServiceName = options->audioService;
   LOG_INFO_LINE << "ZeduzadRoomsDaemon, port = " << options->port << ", root = " << options->root
+                << ", roomUser = " << (options->roomUser.empty() ? "(the user at seat0)" : options->roomUser)
                 << ", appPath = " << options->appPath << ", appName = " << options->appName
                 << ", dryRun = " << options->dryRun;
 
-  roomd::DaemonCore core(env, options->port);
-  if (!core.start()) {
+  core = std::make_unique<roomd::DaemonCore>(env, options->port);
+  roomd::DaemonLogRotation logRotation(logPath, oldLogPath, openLog);
+  int status = 0;
+  platform::TimerHandle giveUp;
+  if (!core->start()) {
     LOG_ERROR_LINE << "Daemon Listen falied";
-    sleeper.sleepFor(std::chrono::seconds(60));
-    core.cleanup();
-    return -1;
+    // A minute's pause before the service manager starts it again; SIGTERM still ends it at once.
+    giveUp = platform::mainQueue().scheduleAfter(std::chrono::seconds(60), [&] {
+      status = -1;
+      platform::mainQueue().stop();
+    });
   }
   platform::mainQueue().run();
-  core.cleanup();
-  if (!terminated) {
+  core->cleanup();
+  if (status == 0) {
     LOG_INFO_LINE << "Leave Daemon! ...";
   }
-  return 0;
+  return status;
 }

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
+#include "daemon/start_sequence.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 #include "platform/system/command_runner.h"
@@ -17,7 +20,6 @@
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
 #include "platform/system/recording_command_runner.h"
-#include "platform/system/sleeper.h"
 #include "platform/system/tool_table.h"
 #include "platform/system/user_accounts.h"
 
@@ -81,9 +83,53 @@ JRDaemonUtilHelper::JRDaemonUtilHelper(DaemonEnvironment env) : env_(std::move(e
   LOG_INFO_LINE << "[JRDaemonUtilHelper init]";
 }
 
-JRDaemonUtilHelper::~JRDaemonUtilHelper() = default;
+JRDaemonUtilHelper::~JRDaemonUtilHelper() { cleanup(); }
 
-void JRDaemonUtilHelper::cleanup() { LOG_INFO_LINE << "[JRDaemonUtilHelper cleanup]"; }
+void JRDaemonUtilHelper::cleanup() {
+  if (waits_.empty() && !startSequence_) return;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper cleanup]";
+  waits_.clear();
+  startSequence_.reset();
+}
+
+void JRDaemonUtilHelper::after(platform::Duration d, Done fn) {
+  // Waits that are over are dropped here, so the list holds only those still to come.
+  std::erase_if(waits_, [](const platform::TimerHandle& wait) { return !wait.active(); });
+  waits_.push_back(platform::mainQueue().scheduleAfter(d, std::move(fn)));
+}
+
+std::optional<sys::UserAccount> JRDaemonUtilHelper::roomAccount() const {
+  if (!env_.settings.roomUser.empty()) return env_.accounts->byName(env_.settings.roomUser);
+  return env_.accounts->seatUser();
+}
+
+std::string JRDaemonUtilHelper::roomApplicationExecutable() const {
+  return sys::resolvedPath(appExecutable(defaultAppPath()));
+}
+
+bool JRDaemonUtilHelper::isTrustedExecutable(const std::string& executable) const {
+  auto check = sys::checkPath(executable, sys::FileKind::kRegularFile, env_.settings.trustedOwner);
+  if (!check) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper] the room application " << executable << " is refused: " << check.reason;
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(executable.c_str(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper] the room application " << executable << " is writable by others";
+    return false;
+  }
+  return true;
+}
+
+std::string JRDaemonUtilHelper::workFolder() {
+  const std::string folder = resolve(sys::kDaemonWorkFolder);
+  auto owned = sys::ensureOwnedFolder(folder, env_.settings.trustedOwner, 0700);
+  if (!owned) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper workFolder], refused: " << folder << ", " << owned.reason;
+    return {};
+  }
+  return folder;
+}
 
 std::string JRDaemonUtilHelper::resolve(const std::string& macPath) const { return env_.paths->resolve(macPath); }
 
@@ -107,14 +153,6 @@ bool JRDaemonUtilHelper::trustedRecordExists(const std::string& macPath) {
     LOG_WARNING_LINE << "[JRDaemonUtilHelper] untrusted record ignored: " << path << ", " << check.reason;
   }
   return check.ok;
-}
-
-int JRDaemonUtilHelper::runLogged(const std::string& operation, const std::vector<std::string>& argv) {
-  if (argv.empty()) return -1;
-  int result = env_.runner->run(argv).status;
-  LOG_INFO_LINE << "[JRDaemonUtilHelper " << operation << "], run command " << sys::describeCommand(argv)
-                << ", result = " << result;
-  return result;
 }
 
 bool JRDaemonUtilHelper::removeExistFile(const std::string& path) {
@@ -142,29 +180,49 @@ bool JRDaemonUtilHelper::moveExistFile(const std::string& source, const std::str
   return !ec;
 }
 
-pid_t JRDaemonUtilHelper::getRunningProcessID(const std::string& name) {
-  LOG_INFO_LINE << "[JRDaemonUtilHelper getRunningProcessID], processName = " << name;
-  pid_t pid = env_.processes->findFirst(name);
-  if (pid != 0) {
-    LOG_INFO_LINE << "Process: " << name << ", " << pid;
-  }
+pid_t JRDaemonUtilHelper::getRunningDovaRoomProcessID(uid_t uid) {
+  sys::ProcessQuery query;
+  query.executable = roomApplicationExecutable();
+  query.uid = uid;
+  pid_t pid = env_.processes->findFirst(query);
+  LOG_INFO_LINE << "[JRDaemonUtilHelper getRunningProcessID], processName = " << env_.settings.appName
+                << ", uid = " << uid << ", pid = " << pid;
   return pid;
 }
-
-pid_t JRDaemonUtilHelper::getRunningDovaRoomProcessID() { return getRunningProcessID(env_.settings.appName); }
 
 int JRDaemonUtilHelper::killProcessByName(const std::string& name, int signal, const std::string& user) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], processName = " << name << ", signal = " << signal;
   if (name.empty()) return -1;
-  // -e: names longer than the kernel's 15-character command name must match exactly. -u keeps the
-  // kill to the room's own user when it is known.
-  std::vector<std::string> args = {"-e", "-s", std::to_string(signal)};
-  if (!user.empty()) {
-    args.push_back("-u");
-    args.push_back(user);
+  // A name alone would reach every user's process of that name.
+  if (user.empty()) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper killProcessByName], refused: no user to limit the kill to";
+    return -1;
   }
-  args.push_back(name);
-  auto argv = sys::toolCommand("killall", std::move(args));
+  // -e: names longer than the kernel's 15-character command name must match exactly; -u keeps the
+  // kill to the room's own user.
+  auto argv = sys::toolCommand("killall", {"-e", "-s", std::to_string(signal), "-u", user, name});
+  int result = env_.runner->run(argv).status;
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], run command " << sys::describeCommand(argv)
+                << ", result = " << result;
+  return result;
+}
+
+int JRDaemonUtilHelper::killRoomApplication(int signal, const std::string& user) {
+  auto account = env_.accounts->byName(user);
+  if (!account) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper killRoomApplication], refused: no user " << platform::printableText(user);
+    return -1;
+  }
+  sys::ProcessQuery query;
+  query.executable = roomApplicationExecutable();
+  query.uid = account->uid;
+  const std::vector<pid_t> pids = env_.processes->find(query);
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], processName = " << env_.settings.appName
+                << ", signal = " << signal << ", user = " << user << ", processes = " << pids.size();
+  if (pids.empty()) return 0;
+  std::vector<std::string> args = {"-s", std::to_string(signal), "--"};
+  for (pid_t pid : pids) args.push_back(std::to_string(pid));
+  auto argv = sys::toolCommand("kill", std::move(args));
   int result = env_.runner->run(argv).status;
   LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], run command " << sys::describeCommand(argv)
                 << ", result = " << result;
@@ -181,21 +239,28 @@ void JRDaemonUtilHelper::killViroDizazareHelper(const std::string& user) {
   killProcessByName(kGuardProcess, 9, user);
 }
 
-void JRDaemonUtilHelper::killJr(const std::string& user) {
+void JRDaemonUtilHelper::killJr(const std::string& user, Done done) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper killJr]";
-  for (const std::string& name :
-       {std::string(kGuardProcess), std::string(kScreenShareProcess), env_.settings.appName,
-        std::string(kAssistantProcess), std::string(kAutomationApiProcess), std::string(kSignageProcess)}) {
-    killProcessByName(name, 9, user);
-  }
-  notifyLogAssistantToFlush(user);
-  killProcessByName(kLogAssistantProcess, 9, user);
+  killProcessByName(kGuardProcess, 9, user);
+  killProcessByName(kScreenShareProcess, 9, user);
+  killRoomApplication(9, user);
+  for (const char* name : {kAssistantProcess, kAutomationApiProcess, kSignageProcess}) killProcessByName(name, 9, user);
+  notifyLogAssistantToFlush(user, [this, user, done = std::move(done)] {
+    killProcessByName(kLogAssistantProcess, 9, user);
+    if (done) done();
+  });
 }
 
-void JRDaemonUtilHelper::notifyLogAssistantToFlush(const std::string& user) {
+void JRDaemonUtilHelper::signalLogAssistantToFlush(const std::string& user) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper notifyLogAssistantToFlush]";
   killProcessByName(kLogAssistantProcess, 15, user);
-  env_.sleeper->sleepFor(3s);
+}
+
+void JRDaemonUtilHelper::notifyLogAssistantToFlush(const std::string& user, Done done) {
+  signalLogAssistantToFlush(user);
+  after(3s, [done = std::move(done)] {
+    if (done) done();
+  });
 }
 
 std::string JRDaemonUtilHelper::defaultAppPath() const {
@@ -215,12 +280,13 @@ std::string JRDaemonUtilHelper::userDataFolder(const std::string& home) const {
 
 int JRDaemonUtilHelper::startAsUser(const std::string& operation, const std::string& user, bool login,
                                     bool byExecutable, const std::string& appPath) {
-  auto account = sys::lookupUser(user);
+  auto account = env_.accounts->byName(user);
   if (!account) {
-    LOG_ERROR_LINE << "[JRDaemonUtilHelper " << operation << "], refused: no such user " << user;
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper " << operation << "], refused: no such user "
+                   << platform::printableText(user);
     return -1;
   }
-  if (!sys::userHasSession(account->uid, *env_.paths)) {
+  if (!env_.accounts->hasSession(account->uid)) {
     LOG_WARNING_LINE << "[JRDaemonUtilHelper " << operation << "], refused: user " << user << " has no session";
     return -1;
   }
@@ -261,104 +327,47 @@ int JRDaemonUtilHelper::startProcessWithSUPlusBarPlusA(const std::string& user, 
 
 int JRDaemonUtilHelper::startJrWithCurrentLoginUser() {
   LOG_INFO_LINE << "[JRDaemonUtilHelper startJrWithCurrentLoginUser]";
-  if (getRunningDovaRoomProcessID() != 0) {
+  auto account = roomAccount();
+  if (!account) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrWithCurrentLoginUser], no room account and no user at the screens";
+    return -1;
+  }
+  if (getRunningDovaRoomProcessID(account->uid) != 0) {
     LOG_INFO_LINE << "[JRDaemonUtilHelper startJrWithCurrentLoginUser], has running JR";
     return 0;
   }
-  auto console = sys::consoleUser(*env_.paths);
-  if (!console) {
-    LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrWithCurrentLoginUser], no user at the console";
-    return -1;
-  }
-  return startAsUser("startJrWithCurrentLoginUser", console->name, false, false, {});
+  return startAsUser("startJrWithCurrentLoginUser", account->name, false, false, {});
 }
 
 void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std::string& appPath) {
-  LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], User is " << user << ", appPath is " << appPath;
-  // Without the user or a session every start is refused; trying would only hold the daemon's main
-  // thread in pauses for half an hour.
-  auto account = sys::lookupUser(user);
+  LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], User is " << platform::printableText(user)
+                << ", appPath is " << platform::printableText(appPath);
+  // Without the user or a session every start is refused; trying would only keep the sequence
+  // waiting for half an hour.
+  auto account = env_.accounts->byName(user);
   if (!account) {
-    LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], no such user " << user << ", nothing to start";
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], no such user " << platform::printableText(user)
+                     << ", nothing to start";
     return;
   }
-  auto hasSession = [&] { return sys::userHasSession(account->uid, *env_.paths); };
-  if (!hasSession()) {
+  if (!env_.accounts->hasSession(account->uid)) {
     LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], user " << user
                      << " has no session, nothing to start";
     return;
   }
-  auto running = [this] { return getRunningDovaRoomProcessID() != 0; };
-
-  bool gone = false;
-  for (int pause : {2, 4, 8, 16, 32}) {
-    if (!running()) {
-      gone = true;
-      break;
-    }
-    env_.sleeper->sleepFor(std::chrono::seconds(pause));
+  if (isStartSequenceRunning()) {
+    LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], a new break replaces the start under way";
   }
-  if (!gone && running()) {
-    LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], Found running jr, return directly";
-    return;
-  }
-  LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], no running JR";
-
-  if (!appPath.empty() && !validateJRAppCodeSign(appPath)) {
-    LOG_ERROR_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], appPath doesn't pass verification";
-    return;
-  }
-  if (!running()) notifyLogAssistantToFlush(user);
-
-  for (int pause : {1, 2, 4, 8, 16, 32}) {
-    env_.sleeper->sleepFor(std::chrono::seconds(pause));
-    if (running()) return;
-    if (startProcessWithSU(user, appPath) == 0) return;
-  }
-
-  // The second series tries four ways to start, in this order.
-  auto attempt = [&](int way) {
-    switch (way) {
-      case 0:
-        return startProcessWithSU(user, appPath);
-      case 1:
-        return startProcessWithSUPlusA(user, appPath);
-      case 2:
-        return startProcessWithSUPlusBar(user, appPath);
-      default:
-        return startProcessWithSUPlusBarPlusA(user, appPath);
-    }
-  };
-  int64_t step = 1;
-  int64_t total = 0;
-  while (total < 1800) {
-    if (step < 120) {
-      env_.sleeper->sleepFor(std::chrono::seconds(step));
-      step *= 2;
-    } else {
-      step = 120;
-      env_.sleeper->sleepFor(std::chrono::seconds(120));
-    }
-    if (!hasSession()) {
-      LOG_WARNING_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], user " << user << " has no session any more";
-      return;
-    }
-    for (int way = 0; way < 4; ++way) {
-      if (way > 0) env_.sleeper->sleepFor(2s);
-      if (running()) {
-        LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], found running process";
-        return;
-      }
-      if (attempt(way) == 0) return;
-    }
-    total += step;
-  }
+  startSequence_ = std::make_unique<JrStartSequence>(this, account->name, account->uid, appPath);
+  startSequence_->start();
 }
+
+bool JRDaemonUtilHelper::isStartSequenceRunning() const { return startSequence_ && startSequence_->running(); }
 
 bool JRDaemonUtilHelper::recordUpdatePkgPath(const std::string& packagePath) {
   LOG_INFO_LINE << "[JRMsgHandler recordUpdatePkgPath]";
-  bool ok =
-      ensureRecordFolder() && sys::writeFileReplacing(resolve(sys::kUpdatePkgPathRecord), packagePath + "\n", 0644);
+  bool ok = ensureRecordFolder() &&
+            platform::writeFileAtomically(resolve(sys::kUpdatePkgPathRecord), packagePath + "\n", 0644);
   LOG_INFO_LINE << "result is " << (ok ? 0 : 1);
   return ok;
 }
@@ -367,9 +376,16 @@ int JRDaemonUtilHelper::installDovaRoomsWithPkgPath(const std::string& stagedPac
   recordUpdatePkgPath(stagedPackage);
   auto argv = sys::toolCommand("installer", {"-dumplog", "-verbose", "-pkg", stagedPackage, "-target", "/"});
   LOG_INFO_LINE << "[JRDaemonUtilHelper installDovaRoomsWithPkgPath], cmd is " << sys::describeCommand(argv);
-  int result = env_.runner->run(argv).status;
-  LOG_INFO_LINE << "[JRDaemonUtilHelper installDovaRoomsWithPkgPath], local instal finished! result = " << result;
-  return result;
+  sys::CommandOptions options;
+  options.timeLimit = kInstallTimeLimit;
+  auto installed = env_.runner->run(argv, options);
+  if (installed.timedOut) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper installDovaRoomsWithPkgPath], the installer did not end within "
+                   << kInstallTimeLimit.count() << " minutes and was stopped";
+  }
+  LOG_INFO_LINE << "[JRDaemonUtilHelper installDovaRoomsWithPkgPath], local instal finished! result = "
+                << installed.status;
+  return installed.status;
 }
 
 std::string JRDaemonUtilHelper::getUpdatePkgPathFromRecord() {
@@ -392,21 +408,22 @@ std::string JRDaemonUtilHelper::getUpdatePkgPathFromRecord() {
   return *text;
 }
 
-void JRDaemonUtilHelper::restartOS() {
+void JRDaemonUtilHelper::restartOS(const std::string& user) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper restartOS]";
-  notifyLogAssistantToFlush();
-  createRestartOSRecord();
-  int result = env_.runner->run(sys::toolCommand("shutdown", {"-r", "now"})).status;
-  LOG_INFO_LINE << "[JRDaemonUtilHelper restartOS], result = " << result;
+  notifyLogAssistantToFlush(user, [this] {
+    createRestartOSRecord();
+    int result = env_.runner->run(sys::toolCommand("shutdown", {"-r", "now"})).status;
+    LOG_INFO_LINE << "[JRDaemonUtilHelper restartOS], result = " << result;
+  });
 }
 
 void JRDaemonUtilHelper::createUpdateOSRecordWithUser(const std::string& user) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper createUpdateOSRecordWithUser]";
   // Created by the daemon itself (not as the user), in its own folder, so that later reads can
   // insist on a record owned by root. The user is kept for the log only.
-  bool ok = ensureRecordFolder() && sys::writeFileReplacing(resolve(sys::kUpdateRecord), "", 0644);
+  bool ok = ensureRecordFolder() && platform::writeFileAtomically(resolve(sys::kUpdateRecord), "", 0644);
   LOG_INFO_LINE << "[JRDaemonUtilHelper createUpdateOSRecordWithUser], create update record file result is "
-                << (ok ? 0 : 1) << ", user = " << user;
+                << (ok ? 0 : 1) << ", user = " << platform::printableText(user);
 }
 
 void JRDaemonUtilHelper::clearUpdateRecord() {
@@ -427,7 +444,7 @@ void JRDaemonUtilHelper::createRestartOSRecord() {
   const std::string path = resolve(sys::kRestartOSRecord);
   bool ok =
       sys::ensureOwnedFolder(std::filesystem::path(path).parent_path().string(), env_.settings.trustedOwner, 0755).ok &&
-      sys::writeFileReplacing(path, "", 0644);
+      platform::writeFileAtomically(path, "", 0644);
   LOG_INFO_LINE << "[JRDaemonUtilHelper createRestartOSRecord], create record file result = " << (ok ? 0 : 1);
 }
 
@@ -483,11 +500,8 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
     return false;
   }
   const std::string staging = resolve(sys::kPackageStagingFolder);
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(staging).parent_path(), ec);
-  auto parent =
-      sys::ensureOwnedFolder(std::filesystem::path(staging).parent_path().string(), env_.settings.trustedOwner, 0700);
-  auto folder = parent ? sys::ensureOwnedFolder(staging, env_.settings.trustedOwner, 0700) : parent;
+  auto folder = workFolder().empty() ? sys::FileCheck{false, "no trusted work folder"}
+                                     : sys::ensureOwnedFolder(staging, env_.settings.trustedOwner, 0700);
   if (!folder) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: staging folder " << folder.reason;
     return false;
@@ -503,13 +517,43 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
   auto argv = sys::toolCommand("pkgutil", {"--keyring", keyring, stagedSig, staged});
   auto result = env_.runner->run(argv);
   LOG_INFO_LINE << "validateJRPkgCodeSign outStr = " << sys::describeCommand(argv) << ", result = " << result.status;
-  if (!result.ok()) {
+  if (!result.ok() || isOlderThanInstalled(staged)) {
     removeExistFile(staged);
     removeExistFile(stagedSig);
     return false;
   }
   if (stagedPackage) *stagedPackage = staged;
   return true;
+}
+
+bool JRDaemonUtilHelper::isOlderThanInstalled(const std::string& stagedPackage) {
+  // The package's own name and version, then the installed version of that name. These are Linux
+  // steps of the package check with no macOS tool behind them, so they are run by name.
+  sys::CommandOptions capture;
+  capture.captureOutput = true;
+  capture.maxOutput = 4096;
+  auto fields = env_.runner->run({"dpkg-deb", "--field", stagedPackage, "Package", "Version"}, capture);
+  std::string name;
+  std::string version;
+  std::istringstream lines(fields.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Package: ", 0) == 0) name = line.substr(9);
+    if (line.rfind("Version: ", 0) == 0) version = line.substr(9);
+  }
+  if (!fields.ok() || name.empty() || version.empty()) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: the package's name and version cannot "
+                      "be read";
+    return true;
+  }
+  auto installed = env_.runner->run({"dpkg-query", "--show", "--showformat=${Version}", "--", name}, capture);
+  if (!installed.ok() || installed.output.empty()) return false;  // not installed: anything is newer
+  const bool older = env_.runner->run({"dpkg", "--compare-versions", version, "lt", installed.output}).ok();
+  if (older) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: " << platform::printableText(name) << " "
+                   << platform::printableText(version) << " is older than the installed "
+                   << platform::printableText(installed.output);
+  }
+  return older;
 }
 
 int JRDaemonUtilHelper::installAudioDevice() {
@@ -527,6 +571,13 @@ int JRDaemonUtilHelper::writeAutoLoginUser(const std::string& user) {
   int result = env_.runner->run(argv).status;
   LOG_INFO_LINE << "[JRDaemonUtilHelper enableAutoLogin], write login user, run command: " << sys::describeCommand(argv)
                 << ", result is " << result;
+  // The display manager step is what makes the computer log in by itself: when it fails, automatic
+  // login is not on, and the answer says so.
+  if (result != 0) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], the display manager's automatic-login user could not "
+                      "be set, result is "
+                   << result;
+  }
   return result;
 }
 
@@ -541,16 +592,16 @@ int JRDaemonUtilHelper::enableAutoLoginWithFile(const std::string& user, const s
                                                 const std::string& requestingUser) {
   if (user.empty()) return -1;
   if (kcpasswordPath.empty()) return -2;
-  if (!sys::lookupUser(user)) {
-    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], refused: no such user " << user;
+  if (!env_.accounts->byName(user)) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], refused: no such user " << platform::printableText(user);
     return -1;
   }
   auto refuse = [&](const std::string& why) {
-    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], source kcpassword doesn't exist: " << kcpasswordPath
-                   << " (" << why << ")";
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], source kcpassword doesn't exist: "
+                   << platform::printableText(kcpasswordPath) << " (" << why << ")";
     return -3;
   };
-  auto requester = sys::lookupUser(requestingUser);
+  auto requester = env_.accounts->byName(requestingUser);
   if (!requester) return refuse("no requesting user");
   const std::filesystem::path given(kcpasswordPath);
   const std::string folder = userDataFolder(requester->home);
@@ -574,8 +625,11 @@ int JRDaemonUtilHelper::enableAutoLoginWithFile(const std::string& user, const s
     ::close(folderFd);
     return refuse(reason);
   }
-  writeAutoLoginUser(user);
-  const bool moved = sys::writeFileReplacing(resolve("/etc/kcpassword"), *contents, 0600);
+  if (writeAutoLoginUser(user) != 0) {
+    ::close(folderFd);
+    return 1;
+  }
+  const bool moved = platform::writeFileAtomically(resolve("/etc/kcpassword"), *contents, 0600);
   if (!moved) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], moving the password file failed";
   }
@@ -588,17 +642,17 @@ int JRDaemonUtilHelper::enableAutoLoginWithFile(const std::string& user, const s
 
 int JRDaemonUtilHelper::enableAutoLoginWithPassword(const std::string& user, const std::string& password) {
   if (user.empty()) return -1;
-  if (!sys::lookupUser(user)) {
-    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], refused: no such user " << user;
+  if (!env_.accounts->byName(user)) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], refused: no such user " << platform::printableText(user);
     return -1;
   }
-  writeAutoLoginUser(user);
+  if (writeAutoLoginUser(user) != 0) return 1;
   if (password.empty()) {
     LOG_INFO_LINE << "[JRDaemonUtilHelper enableAutoLogin], no password, success";
     return 0;
   }
   // Written here rather than by a script, so the password never appears on a command line.
-  if (!sys::writeFileReplacing(resolve("/etc/kcpassword"), encodeKcpassword(password), 0600)) {
+  if (!platform::writeFileAtomically(resolve("/etc/kcpassword"), encodeKcpassword(password), 0600)) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper enableAutoLogin], write password file failed, password = "
                    << logging::kMaskedSecret;
     return 1;

@@ -7,44 +7,80 @@
 //
 // Every program runs through the command runner as an argument vector (never a shell); user names,
 // paths and passwords from the room are never pasted into command text, and passwords never reach a
-// command line or the log. Blocking pauses go through the sleeper.
+// command line or the log. Every pause is a main-queue timer (after()), so the daemon keeps serving
+// and answers SIGTERM while it waits; operations that pause take a continuation that runs when they
+// are done. Kills are always limited to one user's processes, and the room application itself is
+// recognised by its executable and its user, never by its name.
 
 #include <sys/types.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "daemon/daemon_environment.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/system/user_accounts.h"
 
 namespace roomd {
 
+class JrStartSequence;
+
 class JRDaemonUtilHelper {
  public:
+  using Done = std::function<void()>;
+
+  // How long an update package's installer may run before it is stopped.
+  static constexpr std::chrono::minutes kInstallTimeLimit{60};
+
   explicit JRDaemonUtilHelper(DaemonEnvironment env);
   ~JRDaemonUtilHelper();
   JRDaemonUtilHelper(const JRDaemonUtilHelper&) = delete;
   JRDaemonUtilHelper& operator=(const JRDaemonUtilHelper&) = delete;
 
+  // Cancels every pause and the start sequence under way.
   void cleanup();
   const DaemonEnvironment& environment() const { return env_; }
+
+  // Runs fn on the main queue after d, unless cleanup() comes first.
+  void after(platform::Duration d, Done fn);
+
+  // The room's account: the configured one, else the user of the active session on seat0; nullopt
+  // when neither is known.
+  std::optional<platform::sys::UserAccount> roomAccount() const;
+  // The room application's executable (resolved), and whether it is a file the daemon can trust to
+  // be what it is: owned by root and writable by no one else.
+  std::string roomApplicationExecutable() const;
+  bool isTrustedExecutable(const std::string& executable) const;
 
   // Files.
   bool removeExistFile(const std::string& path);
   bool moveExistFile(const std::string& source, const std::string& destination);
 
-  // Processes. `user` restricts a kill to that user's processes when not empty.
-  pid_t getRunningProcessID(const std::string& name);
-  pid_t getRunningDovaRoomProcessID();
-  int killProcessByName(const std::string& name, int signal, const std::string& user = {});
-  int killCoreAudio(const std::string& user = {});
-  void killViroDizazareHelper(const std::string& user = {});
-  void killJr(const std::string& user = {});
-  void notifyLogAssistantToFlush(const std::string& user = {});
+  // Processes. The room application of `uid` (by its executable), or 0.
+  pid_t getRunningDovaRoomProcessID(uid_t uid);
+  // Signals every process of that name run by `user`; refused (-1) without a user, so that no
+  // other user's process of that name is ever touched.
+  int killProcessByName(const std::string& name, int signal, const std::string& user);
+  // Signals the room application of `user`, found by its executable and uid.
+  int killRoomApplication(int signal, const std::string& user);
+  int killCoreAudio(const std::string& user);
+  void killViroDizazareHelper(const std::string& user);
+  // Ends the application family of `user` in order: signal 9 to all but the log assistant, then
+  // signal 15 to the log assistant, 3 s for it to flush, and signal 9; then done().
+  void killJr(const std::string& user, Done done = {});
+  // Signal 15 to the user's log assistant, then done() 3 s later.
+  void notifyLogAssistantToFlush(const std::string& user, Done done = {});
+  void signalLogAssistantToFlush(const std::string& user);
 
   // Starting the room application for a user.
   int startJrWithCurrentLoginUser();
+  // The guarded start after a break (pauses and retries for up to half an hour, on timers). One
+  // sequence runs at a time; a new one replaces the one under way.
   void startJrOnlyIfCrashed(const std::string& user, const std::string& appPath);
+  bool isStartSequenceRunning() const;
   int startProcessWithSU(const std::string& user, const std::string& appPath);
   int startProcessWithSUPlusA(const std::string& user, const std::string& appPath);
   int startProcessWithSUPlusBar(const std::string& user, const std::string& appPath);
@@ -53,7 +89,8 @@ class JRDaemonUtilHelper {
   // Installation and restart.
   int installDovaRoomsWithPkgPath(const std::string& stagedPackage);
   std::string getUpdatePkgPathFromRecord();
-  void restartOS();
+  // Flushes `user`'s log assistant (3 s), records the restart and restarts the computer.
+  void restartOS(const std::string& user);
   bool recordUpdatePkgPath(const std::string& packagePath);
 
   // Records.
@@ -68,10 +105,13 @@ class JRDaemonUtilHelper {
   // Integrity checks of what the daemon starts or installs. An application passes when it is the
   // configured room application, owned by root and writable by no one else. A package passes when
   // it and its detached signature ("<package>.sig") are plain files that verify against the pinned
-  // keyring after both were copied into the root-owned staging folder; *stagedPackage then names the
-  // copy, which is what gets installed.
+  // keyring after both were copied into the root-owned staging folder, and it is not older than the
+  // version installed; *stagedPackage then names the copy, which is what gets installed.
   bool validateJRAppCodeSign(const std::string& appPath);
   bool validateJRPkgCodeSign(const std::string& packagePath, std::string* stagedPackage);
+  // True when the (staged, checked) package holds an older version of a package that is installed,
+  // or its version cannot be read. A downgrade needs root at the command line.
+  bool isOlderThanInstalled(const std::string& stagedPackage);
 
   // The virtual audio device and automatic login; results as answered to the room.
   int installAudioDevice();
@@ -90,9 +130,10 @@ class JRDaemonUtilHelper {
   std::string appExecutable(const std::string& appPath) const;
   // The data folder whose "kcpassword" the room prepares for a user with that home folder.
   std::string userDataFolder(const std::string& home) const;
+  // The daemon's own root-owned folder for its work, made when missing; "" when it cannot be trusted.
+  std::string workFolder();
 
  private:
-  int runLogged(const std::string& operation, const std::vector<std::string>& argv);
   int startAsUser(const std::string& operation, const std::string& user, bool login, bool byExecutable,
                   const std::string& appPath);
   std::string resolve(const std::string& macPath) const;
@@ -102,6 +143,8 @@ class JRDaemonUtilHelper {
   int writeAutoLoginUser(const std::string& user);
 
   DaemonEnvironment env_;
+  std::vector<platform::TimerHandle> waits_;
+  std::unique_ptr<JrStartSequence> startSequence_;
 };
 
 }  // namespace roomd

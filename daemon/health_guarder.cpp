@@ -7,7 +7,7 @@
 #include "daemon/daemon_util_helper.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
-#include "platform/system/sleeper.h"
+#include "platform/system/user_accounts.h"
 
 namespace roomd {
 
@@ -43,6 +43,8 @@ void JRHealthGurader::startKeepingJRAlive(const std::string& user) {
   jrLastJRTimestamp_ = 0;
   jrLastSpindumpTime_ = 0;
   watchedUser_ = user;
+  auto account = util_->environment().accounts->byName(user);
+  watchedUid_ = account ? std::optional<uid_t>(account->uid) : std::nullopt;
   needCheckHealth_ = true;
 }
 
@@ -70,7 +72,7 @@ void JRHealthGurader::daemonHeartbeat() {
   }
   if (t - jrLastAliveTime_ > 60 && jrLastSpindumpTime_ == 0) {
     jrLastSpindumpTime_ = t;
-    if (collector_) collector_->generateJRSpindumpFile();
+    if (collector_ && watchedUid_) collector_->generateJRSpindumpFile(util_->roomApplicationExecutable(), *watchedUid_);
   }
   if (t - jrLastAliveTime_ > 120) {
     LOG_ERROR_LINE << "Freeze!!!current systemUptime is " << t << ", last JR alive systemUptime is " << jrLastAliveTime_
@@ -133,9 +135,11 @@ void JRHealthGurader::reinstallJRIfAutoUpdateFailed() {
     LOG_ERROR_LINE << "[JRHealthGurader reinstallIfAutoUpdateFailed], Package doesn't pass verification";
     return;
   }
-  util_->killJr();
-  util_->environment().sleeper->sleepFor(1s);
-  util_->installDovaRoomsWithPkgPath(staged);
+  // No one is verified yet: the family to end is the room account's.
+  auto room = util_->roomAccount();
+  util_->killJr(room ? room->name : std::string(), [util = util_, staged] {
+    util->after(1s, [util, staged] { util->installDovaRoomsWithPkgPath(staged); });
+  });
 }
 
 }  // namespace roomd

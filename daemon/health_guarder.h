@@ -8,6 +8,9 @@
 //
 // Times are the system uptime of platform::clock(); tests drive them with a ManualClock.
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 
 #include "platform/foundation/main_queue.h"
@@ -27,8 +30,8 @@ class JRHealthGurader {
 
   void cleanup();
 
-  // `user` is the verified user whose application is watched (a freeze kill ends only that user's
-  // processes).
+  // `user` is the verified user whose application is watched (a freeze sample and a freeze kill
+  // reach only that user's processes).
   void startKeepingJRAlive(const std::string& user = {});
   void stopKeepingJRAlive();
   void jrHeartbeat(double timestamp);
@@ -52,6 +55,7 @@ class JRHealthGurader {
   int checkUpdateRecordCount_ = 1;
   bool needCheckHealth_ = false;
   std::string watchedUser_;
+  std::optional<uid_t> watchedUid_;
   double jrLastAliveTime_ = 0;
   double jrLastJRTimestamp_ = 0;
   double jrLastWarningTime_ = 0;

@@ -8,8 +8,8 @@ namespace roomd {
 
 namespace pb = us::dova::jovoroom::daemon;
 
-JRMessageParser::JRMessageParser(const pb::DovaRoomDeamonMessage& envelope, JRMsgHandlerProtocol* handler)
-    : envelope_(std::make_unique<pb::DovaRoomDeamonMessage>(envelope)), handler_(handler) {}
+JRMessageParser::JRMessageParser(const pb::DovaRoomDeamonMessage& envelope, JRMsgHandlerProtocol* handler, bool logged)
+    : envelope_(std::make_unique<pb::DovaRoomDeamonMessage>(envelope)), handler_(handler), logged_(logged) {}
 
 JRMessageParser::~JRMessageParser() = default;
 
@@ -20,38 +20,52 @@ void JRMessageParser::parse() {
   switch (request.eventtype()) {
     case pb::JRRequestProto::JR_INIT_CONNECT:
       if (!request.has_initconnect()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoInitConnect";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoInitConnect";
+      }
       handler_->initConnection(request.initconnect().loginuser(), request.initconnect().apppath(),
                                request.initconnect().processid(), request.initconnect().userhomepath());
       return;
     case pb::JRRequestProto::JR_RESTART_OS:
       if (!request.has_restartos()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoRestartOS";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoRestartOS";
+      }
       handler_->restartOS(request.restartos().reason());
       return;
     case pb::JRRequestProto::JR_UPDATE_JR:
       if (!request.has_updatejr()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoUpdateJr";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoUpdateJr";
+      }
       handler_->updateJR(request.updatejr().pkgpath());
       return;
     case pb::JRRequestProto::JR_RESTART_JR:
       if (!request.has_restartjr()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoRestartJr";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoRestartJr";
+      }
       handler_->restartJr(request.restartjr().reason());
       return;
     case pb::JRRequestProto::JR_KILL_CORE_AUDIO:
       if (!request.has_killcoreaudio()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoKillCoreAudio";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoKillCoreAudio";
+      }
       handler_->killCoreAudio(request.killcoreaudio().reason());
       return;
     case pb::JRRequestProto::JR_KILL_JR_HELPER:
       if (!request.has_killjrhelper()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoKillJRHelper";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoKillJRHelper";
+      }
       handler_->killJRHelper(request.killjrhelper().reason());
       return;
     case pb::JRRequestProto::JR_KILL_JR:
       if (!request.has_killjr()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoKillJR";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoKillJR";
+      }
       handler_->killJR(request.killjr().reason());
       return;
     case pb::JRRequestProto::JR_HEARTBEAT:
@@ -60,18 +74,24 @@ void JRMessageParser::parse() {
       return;
     case pb::JRRequestProto::JR_INSTALL_AUDIO_DEVICE:
       if (!request.has_installaudiodevice()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoInstallAudioDevice";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoInstallAudioDevice";
+      }
       handler_->installAudioDevice(request.installaudiodevice().reason());
       return;
     case pb::JRRequestProto::JR_ENABLE_AUTO_LOGIN:
       if (!request.has_enableautologin()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoEnableAutoLogin";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoEnableAutoLogin";
+      }
       handler_->enableAutoLogin(request.enableautologin().username(), request.enableautologin().password(),
                                 request.enableautologin().kcpasswordpath());
       return;
     case pb::JRRequestProto::JR_DISABLE_AUTO_LOGIN:
       if (!request.has_disableautologin()) return;
-      LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoDisableAutoLogin";
+      if (logged_) {
+        LOG_INFO_LINE << "JRMessageParser::parseJRRequestProtoDisableAutoLogin";
+      }
       handler_->disableAutoLogin();
       return;
     case pb::JRRequestProto::JR_VERIFY_CONNECT:

@@ -16,7 +16,9 @@ class JRMsgHandlerProtocol;
 
 class JRMessageParser {
  public:
-  JRMessageParser(const us::dova::jovoroom::daemon::DovaRoomDeamonMessage& envelope, JRMsgHandlerProtocol* handler);
+  // `logged`: whether the parser logs the request it hands on (the connection decides; see LogBudget).
+  JRMessageParser(const us::dova::jovoroom::daemon::DovaRoomDeamonMessage& envelope, JRMsgHandlerProtocol* handler,
+                  bool logged = true);
   ~JRMessageParser();
   JRMessageParser(const JRMessageParser&) = delete;
   JRMessageParser& operator=(const JRMessageParser&) = delete;
@@ -26,6 +28,7 @@ class JRMessageParser {
  private:
   std::unique_ptr<us::dova::jovoroom::daemon::DovaRoomDeamonMessage> envelope_;
   JRMsgHandlerProtocol* handler_;
+  bool logged_;
 };
 
 }  // namespace roomd

@@ -9,29 +9,30 @@
 #include "daemon/daemon_util_helper.h"
 #include "daemon/health_guarder.h"
 #include "daemon/msg_composer.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/system/file_checks.h"
-#include "platform/system/sleeper.h"
 #include "platform/system/user_accounts.h"
 
 namespace roomd {
 
 using namespace std::chrono_literals;
 namespace sys = platform::sys;
+using platform::printableText;
 
 std::shared_ptr<JRMsgHandler> JRMsgHandler::initWithConnectAction(IJRConnectAction* connectAction,
                                                                   const void* connection, DaemonServices services,
-                                                                  PeerUidSource peerUid) {
-  return std::shared_ptr<JRMsgHandler>(new JRMsgHandler(connectAction, connection, services, std::move(peerUid)));
+                                                                  PeerSource peer) {
+  return std::shared_ptr<JRMsgHandler>(new JRMsgHandler(connectAction, connection, services, std::move(peer)));
 }
 
 JRMsgHandler::JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services,
-                           PeerUidSource peerUid)
+                           PeerSource peer)
     : connectAction_(connectAction),
       connection_(connection),
       services_(services),
-      peerUid_(std::move(peerUid)),
+      peer_(std::move(peer)),
       msgComposer_(std::make_unique<JRMsgComposer>(connectAction)) {
   LOG_INFO_LINE << "[JRMsgHandler initWithConnectAction], ConnectAction is "
                 << reinterpret_cast<intptr_t>(connectAction);
@@ -51,51 +52,115 @@ void JRMsgHandler::cleanup() {
   loginUser_.clear();
   appPath_.clear();
   userHomeDirectory_.clear();
+  account_.reset();
 }
 
 bool JRMsgHandler::acceptRequest(const char* operation) {
   if (verified_ && msgComposer_) return true;
-  LOG_WARNING_LINE << "[JRMsgHandler " << operation << "], it's not a verified connection";
+  if (!quiet_) {
+    LOG_WARNING_LINE << "[JRMsgHandler " << operation << "], it's not a verified connection";
+  }
   return false;
+}
+
+CollectionTarget JRMsgHandler::collectionTarget() const {
+  CollectionTarget target;
+  if (!account_) return target;
+  target.user = account_->name;
+  target.uid = account_->uid;
+  target.gid = account_->gid;
+  target.home = account_->home;
+  target.systemWide = systemWide_;
+  return target;
+}
+
+void JRMsgHandler::refuseVerification(const std::string& why) {
+  LOG_WARNING_LINE << "[JRMsgHandler initConnection], refused: " << why;
 }
 
 bool JRMsgHandler::verifyPeer(const std::string& loginUser) {
   if (loginUser.empty()) {
-    LOG_WARNING_LINE << "[JRMsgHandler initConnection], refused: empty user name";
+    refuseVerification("empty user name");
     return false;
   }
-  auto account = sys::lookupUser(loginUser);
+  const sys::AccountDirectory& accounts = *services_.util->environment().accounts;
+  auto account = accounts.byName(loginUser);
   if (!account) {
-    LOG_WARNING_LINE << "[JRMsgHandler initConnection], refused: no local user " << loginUser;
+    refuseVerification("no local user " + printableText(loginUser));
     return false;
   }
-  auto peer = peerUid_ ? peerUid_() : std::nullopt;
+  auto peer = peer_ ? peer_() : std::nullopt;
   if (!peer) {
-    LOG_WARNING_LINE << "[JRMsgHandler initConnection], refused: the owner of the peer socket is unknown";
+    refuseVerification("the owner of the peer socket is unknown");
     return false;
   }
-  if (*peer != account->uid && *peer != 0) {
-    LOG_WARNING_LINE << "[JRMsgHandler initConnection], refused: the peer socket belongs to uid " << *peer
-                     << ", not to " << loginUser << " (uid " << account->uid << ")";
+  // Authenticated: the kernel says the peer is that user (or root).
+  if (peer->uid != account->uid && peer->uid != 0) {
+    refuseVerification("the peer socket belongs to uid " + std::to_string(peer->uid) + ", not to " +
+                       printableText(loginUser) + " (uid " + std::to_string(account->uid) + ")");
     return false;
   }
-  peerIsRoot_ = *peer == 0;
+  // Authorised: root may act for anyone; anyone else only as the room's account, from the room
+  // application.
+  if (peer->uid != 0 && !authorise(*account, *peer)) return false;
+  peerIsRoot_ = peer->uid == 0;
+  auto room = services_.util->roomAccount();
+  systemWide_ = account->uid == 0 || (room && room->uid == account->uid);
+  account_ = account;
   // The home folder is the password database's, whatever the request said.
   userHomeDirectory_ = account->home;
-  if (services_.collector) services_.collector->setUser(account->home, account->uid, account->gid);
+  return true;
+}
+
+bool JRMsgHandler::authorise(const sys::UserAccount& account, const PeerIdentity& peer) {
+  if (sys::isSystemAccount(account)) {
+    refuseVerification(account.name + " is a system account");
+    return false;
+  }
+  auto room = services_.util->roomAccount();
+  if (!room) {
+    const std::string& configured = services_.util->environment().settings.roomUser;
+    refuseVerification(configured.empty() ? "no room account is configured and no one uses the room's screens"
+                                          : "the room's account " + configured + " does not exist");
+    return false;
+  }
+  if (room->uid != account.uid) {
+    refuseVerification(account.name + " is not the room's account " + room->name);
+    return false;
+  }
+  const std::string expected = services_.util->roomApplicationExecutable();
+  if (!services_.util->isTrustedExecutable(expected)) {
+    refuseVerification("the room application " + expected + " cannot be trusted");
+    return false;
+  }
+  const std::vector<std::string> holders = peer.executables ? peer.executables() : std::vector<std::string>{};
+  if (holders.empty()) {
+    refuseVerification("no process holds the peer socket");
+    return false;
+  }
+  for (const std::string& executable : holders) {
+    if (executable != expected) {
+      refuseVerification("the peer process runs " + printableText(executable) + ", not the room application " +
+                         expected);
+      return false;
+    }
+  }
   return true;
 }
 
 void JRMsgHandler::initConnection(const std::string& loginUser, const std::string& appPath, int32_t processID,
                                   const std::string& userHomeDirectory) {
-  LOG_INFO_LINE << "[JRMsgHandler initConnection], logUser = " << loginUser << ", appPath = " << appPath
-                << ", processID = " << processID << " userHomeDirectory = " << userHomeDirectory;
+  LOG_INFO_LINE << "[JRMsgHandler initConnection], logUser = " << printableText(loginUser)
+                << ", appPath = " << printableText(appPath) << ", processID = " << processID
+                << " userHomeDirectory = " << printableText(userHomeDirectory);
   if (!msgComposer_) return;
   loginUser_ = loginUser;
   appPath_ = appPath;
   jrProcessID_ = processID;
   userHomeDirectory_.clear();
+  account_.reset();
   peerIsRoot_ = false;
+  systemWide_ = false;
   const bool wasVerified = verified_;
   verified_ = verifyPeer(loginUser);
   if (verified_ && services_.guarder) services_.guarder->startKeepingJRAlive(loginUser_);
@@ -115,49 +180,51 @@ void JRMsgHandler::verifyConnection(const std::string& /*token*/) {}
 
 void JRMsgHandler::restartOS(const std::string& reason) {
   if (!acceptRequest("restartOS")) return;
-  LOG_INFO_LINE << "[JRMsgHandler restartOS], reason = " << reason;
-  services_.util->restartOS();
+  LOG_INFO_LINE << "[JRMsgHandler restartOS], reason = " << printableText(reason);
+  services_.util->restartOS(loginUser_);
 }
 
 void JRMsgHandler::updateJR(const std::string& pkgPath) {
   if (!acceptRequest("updateJR")) return;
-  LOG_INFO_LINE << "[JRMsgHandler updateJR], pkgPath is " << pkgPath;
+  LOG_INFO_LINE << "[JRMsgHandler updateJR], pkgPath is " << printableText(pkgPath);
+  // Every refusal gets the same answer: a different one for a missing file would tell any peer
+  // which of root's paths exist.
+  auto refuse = [this](const std::string& logged) {
+    LOG_ERROR_LINE << "[JRMsgHandler updateJR], " << logged;
+    if (msgComposer_) msgComposer_->sendUpdateJrResponse(-1);
+  };
   if (pkgPath.empty()) {
-    LOG_ERROR_LINE << "[JRMsgHandler updateJR], Package path is invalid";
-    msgComposer_->sendUpdateJrResponse(-1);
+    refuse("Package path is invalid");
     return;
   }
   struct stat st {};
   if (::lstat(pkgPath.c_str(), &st) != 0) {
-    LOG_ERROR_LINE << "[JRMsgHandler updateJR], Package doesn't exist";
-    msgComposer_->sendUpdateJrResponse(-1);
+    refuse("Package doesn't exist");
     return;
   }
   if (auto check = sys::checkPath(pkgPath, sys::FileKind::kRegularFile); !check) {
-    LOG_ERROR_LINE << "[JRMsgHandler updateJR], Package path is invalid: " << check.reason;
-    msgComposer_->sendUpdateJrResponse(-1);
+    refuse("Package path is invalid: " + check.reason);
     return;
   }
   std::string staged;
   const bool validated = services_.util->validateJRPkgCodeSign(pkgPath, &staged);
   LOG_INFO_LINE << "[JRMsgHandler updateJR], isPkgValidated = " << validated;
   if (!validated) {
-    LOG_ERROR_LINE << "[JRMsgHandler updateJR], Package doesn't pass verification";
+    refuse("Package doesn't pass verification");
     return;
   }
   const std::string user = loginUser_;
-  services_.util->clearRestartOSRecord();
-  services_.util->createUpdateOSRecordWithUser(user);
+  JRDaemonUtilHelper* util = services_.util;
+  util->clearRestartOSRecord();
+  util->createUpdateOSRecordWithUser(user);
   killJRType_ = kUpdating;
-  services_.util->killJr(user);
-  services_.util->environment().sleeper->sleepFor(1s);
-  services_.util->installDovaRoomsWithPkgPath(staged);
-  services_.util->environment().sleeper->sleepFor(1s);
+  util->killJr(user,
+               [util, staged] { util->after(1s, [util, staged] { util->installDovaRoomsWithPkgPath(staged); }); });
 }
 
 void JRMsgHandler::restartJr(const std::string& reason) {
   if (!acceptRequest("restartJr")) return;
-  LOG_INFO_LINE << "[JRMsgHandler restartJr], reason is " << reason;
+  LOG_INFO_LINE << "[JRMsgHandler restartJr], reason is " << printableText(reason);
   msgComposer_->sendRestartJrResponse(0);
   killJRType_ = kRestarting;
   services_.util->killJr(loginUser_);
@@ -165,7 +232,7 @@ void JRMsgHandler::restartJr(const std::string& reason) {
 
 void JRMsgHandler::killCoreAudio(const std::string& reason) {
   if (!acceptRequest("killCoreAudio")) return;
-  LOG_INFO_LINE << "[JRMsgHandler killCoreAudio], reason is " << reason;
+  LOG_INFO_LINE << "[JRMsgHandler killCoreAudio], reason is " << printableText(reason);
   int result = services_.util->killCoreAudio(loginUser_);
   LOG_INFO_LINE << "[JRMsgHandler killCoreAudio], result = " << result;
   if (msgComposer_) msgComposer_->sendKillAudioResponse(result);
@@ -173,17 +240,22 @@ void JRMsgHandler::killCoreAudio(const std::string& reason) {
 
 void JRMsgHandler::killJRHelper(const std::string& reason) {
   if (!acceptRequest("killJRHelper")) return;
-  LOG_INFO_LINE << "[JRMsgHandler killJRHelper], reason is " << reason;
+  LOG_INFO_LINE << "[JRMsgHandler killJRHelper], reason is " << printableText(reason);
   services_.util->killViroDizazareHelper(loginUser_);
   if (msgComposer_) msgComposer_->sendKillJRHelperResponse(0);
 }
 
 void JRMsgHandler::killJR(const std::string& reason) {
   if (!acceptRequest("killJR")) return;
-  LOG_INFO_LINE << "[JRMsgHandler killJR], reason is " << reason;
+  LOG_INFO_LINE << "[JRMsgHandler killJR], reason is " << printableText(reason);
   killJRType_ = kKilledItself;
-  services_.util->killJr(loginUser_);
-  if (msgComposer_) msgComposer_->sendKillJRResponse(0);
+  // Answered once the whole family is gone (the log assistant's pause included), if this
+  // connection is still there to be answered.
+  std::weak_ptr<JRMsgHandler> weak = weak_from_this();
+  services_.util->killJr(loginUser_, [weak] {
+    auto self = weak.lock();
+    if (self && self->msgComposer_) self->msgComposer_->sendKillJRResponse(0);
+  });
 }
 
 void JRMsgHandler::jrHeartbeat(double timestamp) {
@@ -193,7 +265,7 @@ void JRMsgHandler::jrHeartbeat(double timestamp) {
 
 void JRMsgHandler::installAudioDevice(const std::string& reason) {
   if (!acceptRequest("installAudioDevice")) return;
-  LOG_INFO_LINE << "[JRMsgHandler installAudioDevice], reason is " << reason;
+  LOG_INFO_LINE << "[JRMsgHandler installAudioDevice], reason is " << printableText(reason);
   int result = services_.util->installAudioDevice();
   if (msgComposer_) msgComposer_->sendInstallAudioDeviceResponse(result);
 }
@@ -201,12 +273,12 @@ void JRMsgHandler::installAudioDevice(const std::string& reason) {
 void JRMsgHandler::enableAutoLogin(const std::string& userName, const std::string& password,
                                    const std::string& kcpasswordPath) {
   if (!acceptRequest("enableAutoLogin")) return;
-  LOG_INFO_LINE << "[JRMsgHandler enableAutoLogin], userName is " << userName;
+  LOG_INFO_LINE << "[JRMsgHandler enableAutoLogin], userName is " << printableText(userName);
   // Automatic login hands the computer to an account at the next start: a user may ask for it only
   // for their own account.
   if (userName != loginUser_ && !peerIsRoot_) {
     LOG_WARNING_LINE << "[JRMsgHandler enableAutoLogin], refused: " << loginUser_
-                     << " may not enable automatic login for " << userName;
+                     << " may not enable automatic login for " << printableText(userName);
     if (msgComposer_) msgComposer_->sendEnableAutoLoginResponse(1);
     return;
   }
@@ -240,10 +312,16 @@ void JRMsgHandler::startJrIfCrashed() {
     const double t = uptimeSeconds();
     const double interval = t - jrLastCrashTime_;
     LOG_INFO_LINE << "[JRMsgHandler startJrIfCrashed], crash interval is " << interval;
-    services_.util->environment().sleeper->sleepFor(interval < 60 ? 12s : 6s);
     jrLastCrashTime_ = t;
-    services_.util->startJrOnlyIfCrashed(loginUser_, appPath_);
-    if (killJRType_ == kNone && services_.collector) services_.collector->saveCacheDumpLog();
+    // Everything the start and the collection need is taken now: this handler goes with its
+    // connection, and whoever verifies during the wait changes nothing of it.
+    JRDaemonUtilHelper* util = services_.util;
+    JRDaemonCacheDumpLogHelper* collector = killJRType_ == kNone ? services_.collector : nullptr;
+    const CollectionTarget target = collectionTarget();
+    util->after(interval < 60 ? 12s : 6s, [util, collector, target, user = loginUser_, app = appPath_] {
+      util->startJrOnlyIfCrashed(user, app);
+      if (collector) collector->saveCacheDumpLog(target);
+    });
   }
   killJRType_ = kNone;
 }

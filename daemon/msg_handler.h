@@ -1,11 +1,17 @@
 #pragma once
 
-// JRMsgHandler: the requests of one connection. It verifies the connection (the init request names
-// a local user, and the kernel's socket table must show that the peer's socket belongs to that user
-// or to root), refuses every other request while unverified, carries out the requests of a verified
-// connection through the daemon's system actions, and decides what happens when the connection
-// closes: an abnormal close of a verified connection starts the room application again unless the
-// application had asked to be killed.
+// JRMsgHandler: the requests of one connection. It verifies the connection, refuses every other
+// request while unverified, carries out the requests of a verified connection through the daemon's
+// system actions, and decides what happens when the connection closes: an abnormal close of a
+// verified connection starts the room application again unless the application had asked to be
+// killed.
+//
+// Verification authenticates and then authorises. The init request names a local user, and the
+// kernel's socket table must show that the peer's socket belongs to that user or to root. Beyond
+// root, only the room's account may verify (the configured account, else the user of the active
+// session on seat0; never a system account), and only from the room application itself: the
+// process holding the peer's socket must run the configured, root-owned room application
+// executable. A refused connection is closed without an answer and leaves the verified one alone.
 
 #include <sys/types.h>
 
@@ -13,8 +19,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "daemon/cache_dump_log_helper.h"
 #include "daemon/msg_handler_protocol.h"
+#include "platform/system/user_accounts.h"
 
 namespace roomd {
 
@@ -22,7 +31,6 @@ class IJRConnectAction;
 class JRMsgComposer;
 class JRDaemonUtilHelper;
 class JRHealthGurader;
-class JRDaemonCacheDumpLogHelper;
 
 // The daemon-wide objects a handler works with.
 struct DaemonServices {
@@ -31,8 +39,16 @@ struct DaemonServices {
   JRDaemonCacheDumpLogHelper* collector = nullptr;
 };
 
-// Answers the uid owning the peer's end of the connection, or nullopt when it cannot be found.
-using PeerUidSource = std::function<std::optional<uid_t>()>;
+// Who is at the other end of a connection, from the kernel's records.
+struct PeerIdentity {
+  // The uid that owns the peer's socket.
+  uid_t uid = 0;
+  // The executables of the processes that hold the peer's socket (asked only when needed).
+  std::function<std::vector<std::string>()> executables;
+};
+
+// Answers who the peer is, or nullopt when it cannot be found.
+using PeerSource = std::function<std::optional<PeerIdentity>()>;
 
 class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_shared_from_this<JRMsgHandler> {
  public:
@@ -41,7 +57,7 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
 
   // `connection` identifies the connection this handler serves in the connect action's calls.
   static std::shared_ptr<JRMsgHandler> initWithConnectAction(IJRConnectAction* connectAction, const void* connection,
-                                                             DaemonServices services, PeerUidSource peerUid);
+                                                             DaemonServices services, PeerSource peer);
   ~JRMsgHandler() override;
 
   void initConnection(const std::string& loginUser, const std::string& appPath, int32_t processID,
@@ -63,32 +79,44 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
 
   void startJrIfCrashed();
 
+  // While quiet, refusals are not logged (the connection sink keeps an unverified peer's requests
+  // from filling the log).
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+
   bool isVerified() const { return verified_; }
   int32_t killJRType() const { return killJRType_; }
   const std::string& loginUser() const { return loginUser_; }
   const std::string& appPath() const { return appPath_; }
   const std::string& userHomeDirectory() const { return userHomeDirectory_; }
   int32_t jrProcessID() const { return jrProcessID_; }
+  // Whose logs a crash collection of this connection gathers, and whether system-wide logs go in.
+  CollectionTarget collectionTarget() const;
 
  private:
-  JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services, PeerUidSource peerUid);
+  JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services, PeerSource peer);
   // True (and nothing logged) when the connection is verified and the handler alive; otherwise logs
   // the refusal for `operation`.
   bool acceptRequest(const char* operation);
   bool verifyPeer(const std::string& loginUser);
+  // Whether a peer that is not root may act for `account`.
+  bool authorise(const platform::sys::UserAccount& account, const PeerIdentity& peer);
+  void refuseVerification(const std::string& why);
   static double uptimeSeconds();
 
   IJRConnectAction* connectAction_;
   const void* connection_;
   DaemonServices services_;
-  PeerUidSource peerUid_;
+  PeerSource peer_;
   std::unique_ptr<JRMsgComposer> msgComposer_;
   std::string loginUser_;
   std::string appPath_;
   int32_t jrProcessID_ = 0;
   std::string userHomeDirectory_;
+  std::optional<platform::sys::UserAccount> account_;  // the verified account
   bool verified_ = false;
   bool peerIsRoot_ = false;  // the verified connection's peer socket belongs to root
+  bool systemWide_ = false;  // the verified account is root or the room's account
+  bool quiet_ = false;
   int32_t killJRType_ = kNone;
   double jrLastCrashTime_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "daemon/server_sink.h"
 #include "platform/baseutil/base_util.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/files.h"
 #include "platform/netio/async_socket.h"
 #include "platform/netio/socket_ctx.h"
 #include "platform/system/daemon_paths.h"
@@ -121,14 +122,14 @@ void JRRemoteListener::getRandomListenerPort() {
 void JRRemoteListener::writeDownRandomServerPort() {
   LOG_INFO_LINE << "[JRRemoteListener writeDownRandomServerPort], server port is " << serverPort_;
   const std::string folder = env_->paths->resolve(platform::sys::kDaemonRecordFolder);
-  // The client trusts the file only in a folder owned by root, so a folder planted by someone else
-  // is refused rather than used.
+  // The client trusts the file only in a folder owned by root (the runtime folder under /run, which
+  // only root can create); a folder that is anything else is refused rather than used.
   auto owned = platform::sys::ensureOwnedFolder(folder, env_->settings.trustedOwner, 0755);
   if (!owned) {
     LOG_ERROR_LINE << "Write file error: folder " << folder << " " << owned.reason;
     return;
   }
-  if (!platform::sys::writeFileReplacing(portFilePath(), serverPort_, 0644)) {
+  if (!platform::writeFileAtomically(portFilePath(), serverPort_, 0644)) {
     LOG_ERROR_LINE << "Write file error: " << std::strerror(errno);
   }
 }

@@ -19,12 +19,6 @@ void JRServerSink::dropConnections() {
   disconnectNow(false);
 }
 
-void* JRServerSink::query_interface(uint64_t iid) {
-  if (iid == mvx::kIidAsyncSocketSink) return static_cast<mvx::async_socket_sink_it*>(this);
-  if (iid == mvx::kIidRefCount) return static_cast<mvx::ref_count_t<mvx::null_lock>*>(this);
-  return nullptr;
-}
-
 void JRServerSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
   LOG_INFO_LINE << "JRServerSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
                 << ", from_thr = " << idOf(from_thread);

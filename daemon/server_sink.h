@@ -8,25 +8,17 @@
 
 #include "daemon/connect_action.h"
 #include "daemon/msg_handler.h"
-#include "platform/baseutil/ref_count.h"
-#include "platform/netio/async_socket.h"
+#include "platform/netio/socket_sink_base.h"
 
 namespace roomd {
 
 class JRConnectionSink;
 
-class JRServerSink final : public mvx::async_socket_sink_it,
-                           public mvx::ref_count_t<mvx::null_lock>,
-                           public IJRConnectAction {
+class JRServerSink final : public mvx::socket_sink_base, public IJRConnectAction {
  public:
   // onListenFailed runs when the listening socket broke (accept failure or close).
   JRServerSink(DaemonServices services, std::function<void()> onListenFailed);
 
-  long add_ref() override { return increment(); }
-  long release() override { return decrement(); }
-  long ref_count() const override { return get_count(); }
-
-  void* query_interface(uint64_t iid) override;
   void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) override;
   int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) override;
   void on_send(int reason, mvx::async_socket_it* socket) override;

@@ -1,12 +1,37 @@
 #include "host/host_options.h"
 
 #include <cstdlib>
+#include <string_view>
+
+#include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
 
 namespace host {
 
+namespace {
+
+// A port number 1..65535 written in decimal digits only, or 0.
+int portNumber(std::string_view text) {
+  if (text.empty() || text.size() > 5) return 0;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value <= 65535 ? value : 0;
+}
+
+}  // namespace
+
 std::string hostUsage() {
   return "usage: ViroDizazare [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
-         "                   [--dump-screens [DIR]] [--screens DIR]\n";
+         "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n";
+}
+
+void applyServiceOptions(const HostOptions& options) {
+  if (!options.pathRoot.empty()) platform::sys::PathResolver::shared().setRoot(options.pathRoot);
+  if (options.daemonPort != 0)
+    ::setenv(platform::sys::kDaemonPortVariable, std::to_string(options.daemonPort).c_str(), 1);
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error) {
@@ -35,6 +60,20 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
       if (!value(o.modulePath)) return std::nullopt;
     } else if (a == "--log-dir") {
       if (!value(o.logFolder)) return std::nullopt;
+    } else if (a == "--root") {
+      if (!value(o.pathRoot)) return std::nullopt;
+      if (o.pathRoot.empty() || o.pathRoot[0] != '/') {
+        *error = "--root takes an absolute folder";
+        return std::nullopt;
+      }
+    } else if (a == "--daemon-port") {
+      std::string text;
+      if (!value(text)) return std::nullopt;
+      o.daemonPort = portNumber(text);
+      if (o.daemonPort == 0) {
+        *error = "--daemon-port takes a port number from 1 to 65535";
+        return std::nullopt;
+      }
     } else if (a == "--run-seconds") {
       std::string text;
       if (!value(text)) return std::nullopt;

@@ -15,10 +15,17 @@ struct HostOptions {
   bool dumpScreens = false;       // print every window once start-up has settled, then shut down
   std::string dumpScreensFolder;  // with dumpScreens: also write display-N.png of every display here
   std::string screensFolder;      // SIGUSR1 also writes display-N.png of every display here
+  // The machine's own services, replaced for tests and benchmarks so a test room never reaches them:
+  std::string pathRoot;  // empty: the real places; else every system path lies below this folder
+  int daemonPort = 0;    // 0: the daemon's usual port; else the loopback port the room dials
 };
 
 // Parses the command line; nullopt with a message in *error on a bad argument.
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error);
+
+// Points the process (and the room module it loads) at the path root and daemon port the options
+// name; does nothing for the real ones. Called before the module is loaded.
+void applyServiceOptions(const HostOptions& options);
 
 std::string hostUsage();
 

@@ -8,6 +8,7 @@
 // into DIR/display-N.png. SIGUSR1 writes the running room's windows to the log, and with
 // --screens DIR draws the displays into that folder as well. The displays come from $ROOM_SCREENS
 // ("1920x1080,1920x1080"; one 1920 x 1080 display by default).
+// --root DIR and --daemon-port N keep a test's room away from the machine's own files and daemon.
 #include <dlfcn.h>
 
 #include <asio.hpp>
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGINT, SIGTERM);
   asio::signal_set dumpSignal(queue.io(), SIGUSR1);
+  host::applyServiceOptions(*options);
 
   const std::string logFolder = options->logFolder.empty() ? defaultLogFolder() : options->logFolder;
   if (!logging::InitProcessLog(logFolder, "ViroDizazare", options->foreground)) {

@@ -518,7 +518,9 @@ struct PbxCallerId_s {
   Kit::CString number;
 };
 
-// The room phone's SIP account and the account's cloud telephone system, from the web portal.
+// The room phone's SIP account and the account's cloud telephone system: from the web portal (the
+// user profile), or the cloud telephone line the engine's SIP module holds
+// (ISIPCallAPI::GetPBXConfiguration), which alone gives the numbers' formatted forms.
 struct SipPbxConfiguration_s {
   bool has_sip = false;
   bool has_userName = false;
@@ -544,6 +546,8 @@ struct SipPbxConfiguration_s {
   Kit::CString settingsLink;
   bool has_mainCompanyNumber = false;
   Kit::CString mainCompanyNumber;
+  bool has_mainCompanyNumberFormat = false;
+  Kit::CString mainCompanyNumberFormat;
   bool has_extension = false;
   Kit::CString extension;
   bool has_countryCode = false;
@@ -555,6 +559,7 @@ struct SipPbxConfiguration_s {
   bool has_areaCode = false;
   Kit::CString areaCode;
   std::vector<Kit::CString> directNumbers;
+  std::vector<Kit::CString> directNumbersFormat;
   std::vector<PbxCallerId_s> callerIds;
   bool has_cloudType = false;
   int32_t cloudType = 0;
@@ -596,6 +601,18 @@ struct EncryptedConnection_s {
   Kit::CSensitiveString key;
   bool has_iv = false;
   Kit::CSensitiveString iv;
+};
+
+// One microphone, speaker or camera as the engine's device lists give it.
+struct MediaDevice {
+  Kit::CString deviceId;
+  Kit::CString deviceName;
+  Kit::CString deviceAliasName;  // cameras
+  int32_t isSelected = 0;        // not 0 when the engine uses this device
+  int32_t isCombinedDevice = 0;  // not 0 for several microphones acting as one
+  int32_t combinedDeviceCount = 0;
+  Kit::CString deviceDisplayName;  // cameras: the name the room shows
+  bool operator==(const MediaDevice&) const = default;
 };
 
 // --- Contents of engine events (the data pointer of the event sinks) ---

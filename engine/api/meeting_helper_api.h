@@ -98,6 +98,9 @@ class IMXMeetingItem {
   virtual void SetScheduleOption(int64_t v) = 0;
   virtual int64_t GetScheduleOption2() = 0;
   virtual void SetScheduleOption2(int64_t v) = 0;
+  // True for the meeting the conference waits for while its host has another meeting in progress
+  // (IKitConfContext::GetWaitingMeetingItem); false for every other item.
+  virtual bool IsMultiMeetingInProgress() = 0;
 };
 
 // One entry of the meeting history.

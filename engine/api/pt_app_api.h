@@ -7,7 +7,7 @@
 // interface (sign-in with the Zeduzad partner account), the UI-command log and the usage log
 // (usage_log_api.h). It hands out further
 // helper objects (meeting helper, buddy helper, settings, favourites, web sign-in, user profile,
-// locale, messenger).
+// locale, messenger, SIP calls).
 //
 // Texts cross as Kit::CString (UTF-8); passwords, tokens and keys as Kit::CSensitiveString; lists
 // as std::vector; records as the plain structs of engine_records.h, passed by reference. Integer
@@ -35,6 +35,7 @@ class IMXPTSettingHelper;
 class IMVXPTFavoriteListMgr;
 class IFBAuthHelper;
 class IMVXPTUserProfile;
+class ISIPCallAPI;
 namespace ns_dova_messager {
 class IDovaMessengerUI;
 }
@@ -172,6 +173,8 @@ class IMXPTAppAPI : public IMXPTAppCallAPI,
   virtual IMVXPTFavoriteListMgr* GetFavoriteMgr() = 0;
   virtual IFBAuthHelper* GetFBAuthHelper() = 0;
   virtual IMVXPTUserProfile* GetUserProfile() = 0;
+  // The room phone's SIP line (sip_call_api.h); null when the engine has no SIP module.
+  virtual ISIPCallAPI* GetSIPCallAPI() = 0;
 
   // --- Application services ---
   virtual void IdleProcess() = 0;

@@ -94,15 +94,46 @@ class Reader {
       }
     }
   }
-  void textList(const Json::Value& object, const char* key, const std::string& path, std::vector<std::string>& out) {
-    const Json::Value* list = array(object, key, path);
+  void textList(const Json::Value& parent, const char* key, const std::string& path, std::vector<std::string>& out) {
+    const Json::Value* list = array(parent, key, path);
     if (!list) return;
     out.clear();
-    for (const auto& v : *list) {
-      if (!v.isString()) return fail("\"" + path + key + "\" must be a list of texts");
-      out.push_back(v.asString());
+    for (Json::ArrayIndex i = 0; i < list->size(); ++i) {
+      if (!(*list)[i].isString()) return fail("\"" + path + key + "[" + std::to_string(i) + "]\" must be a text");
+      out.push_back((*list)[i].asString());
     }
   }
+  // A duration in seconds or milliseconds that must lie between 0 and the scenario's limit.
+  template <typename T>
+  void duration(const Json::Value& object, const char* key, const std::string& path, T& out, int64_t limit) {
+    T value = out;
+    integer(object, key, path, value);
+    if (!ok()) return;
+    if (value < 0 || value > limit) {
+      return fail("\"" + path + key + "\" must be from 0 to " + std::to_string(limit));
+    }
+    out = value;
+  }
+  template <typename T>
+  void optionalDuration(const Json::Value& object, const char* key, const std::string& path, std::optional<T>& out,
+                        int64_t limit) {
+    if (!object.isMember(key)) return;
+    T value{};
+    duration(object, key, path, value, limit);
+    if (ok()) out = value;
+  }
+  // The objects of a list, each handed to read with its path ("name[i].").
+  template <typename Fn>
+  void objects(const Json::Value& parent, const char* key, const std::string& path, Fn&& read) {
+    const Json::Value* list = array(parent, key, path);
+    if (!list) return;
+    for (Json::ArrayIndex i = 0; i < list->size() && ok(); ++i) {
+      const std::string itemPath = path + key + "[" + std::to_string(i) + "]";
+      if (!(*list)[i].isObject()) return fail("\"" + itemPath + "\" must be an object");
+      read((*list)[i], itemPath + ".");
+    }
+  }
+
   // A start given either as "start" (ISO 8601 UTC, "2026-01-05T10:00:00Z") or as "startsInMinutes".
   void start(const Json::Value& object, const std::string& path, std::optional<int64_t>& absolute,
              std::optional<int64_t>& relative) {
@@ -210,6 +241,9 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.text(m, "personalLink", path, meeting.personalLink);
       r.integer(m, "durationMinutes", path, meeting.durationMinutes);
       r.start(m, path, meeting.startTime, meeting.startsInMinutes);
+      r.optionalDuration(m, "waitForHostSeconds", path, meeting.waitForHostSeconds, kMaxScenarioSeconds);
+      r.flag(m, "hostInAnotherMeeting", path, meeting.hostInAnotherMeeting);
+      r.optionalDuration(m, "waitingRoomSeconds", path, meeting.waitingRoomSeconds, kMaxScenarioSeconds);
       if (r.ok() && meeting.number <= 0) r.fail("\"" + path + "number\" must be a positive meeting number");
       s.meetings.push_back(std::move(meeting));
     }
@@ -348,10 +382,104 @@ void readCalendarService(Reader& r, const Json::Value& root, Scenario& s) {
   }
 }
 
+void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
+  if (const Json::Value* video = r.object(root, "video", "")) {
+    if (video->isMember("cameras")) s.video.cameras.clear();
+    r.objects(*video, "cameras", "video.", [&](const Json::Value& c, const std::string& path) {
+      ScenarioCamera camera;
+      r.text(c, "id", path, camera.id);
+      r.text(c, "name", path, camera.name);
+      r.text(c, "alias", path, camera.alias);
+      r.text(c, "displayName", path, camera.displayName);
+      r.duration(c, "presets", path, camera.presetCount, 100);
+      r.flag(c, "framing", path, camera.framing);
+      r.flag(c, "oldFirmware", path, camera.oldFirmware);
+      if (r.ok() && camera.id.empty()) r.fail("\"" + path + "id\" is required");
+      s.video.cameras.push_back(std::move(camera));
+    });
+    r.flag(*video, "dualMonitor", "video.", s.video.dualMonitor);
+  }
+  if (const Json::Value* test = r.object(root, "audioDiagTest", "")) {
+    r.flag(*test, "ready", "audioDiagTest.", s.audioDiagTest.ready);
+    r.integer(*test, "echoLevel", "audioDiagTest.", s.audioDiagTest.echoLevel);
+    if (test->isMember("cases")) s.audioDiagTest.cases.clear();
+    r.objects(*test, "cases", "audioDiagTest.", [&](const Json::Value& c, const std::string& path) {
+      ScenarioDiagCase diagCase;
+      r.integer(c, "id", path, diagCase.id);
+      r.text(c, "name", path, diagCase.name);
+      r.integer(c, "version", path, diagCase.version);
+      r.duration(c, "seconds", path, diagCase.seconds, kMaxScenarioSeconds);
+      r.integer(c, "status", path, diagCase.status);
+      r.text(c, "reason", path, diagCase.reason);
+      r.text(c, "logFolder", path, diagCase.logFolder);
+      s.audioDiagTest.cases.push_back(std::move(diagCase));
+    });
+  }
+  if (const Json::Value* faces = r.object(root, "faceCount", "")) {
+    r.flag(*faces, "supported", "faceCount.", s.faceCount.supported);
+    if (const Json::Value* counts = r.array(*faces, "faces", "faceCount.")) {
+      s.faceCount.faces.clear();
+      for (Json::ArrayIndex i = 0; i < counts->size() && r.ok(); ++i) {
+        const Json::Value& v = (*counts)[i];
+        if (!v.isInt() || v.asInt() < 0)
+          r.fail("\"faceCount.faces[" + std::to_string(i) + "]\" must be a count");
+        else
+          s.faceCount.faces.push_back(v.asInt());
+      }
+    }
+    r.duration(*faces, "computeMs", "faceCount.", s.faceCount.computeMs, kMaxScenarioSeconds * 1000);
+  }
+  r.objects(root, "recordings", "", [&](const Json::Value& rec, const std::string& path) {
+    ScenarioRecording recording;
+    r.text(rec, "path", path, recording.path);
+    r.flag(rec, "transcoded", path, recording.transcoded);
+    r.flag(rec, "audioFile", path, recording.audioFile);
+    if (r.ok() && recording.path.empty()) r.fail("\"" + path + "path\" is required");
+    s.recordings.push_back(std::move(recording));
+  });
+}
+
+void readSip(Reader& r, const Json::Value& root, Scenario& s) {
+  const Json::Value* sip = r.object(root, "sip", "");
+  if (!sip) return;
+  const std::string path = "sip.";
+  s.sip.present = true;
+  r.text(*sip, "server", path, s.sip.server);
+  r.text(*sip, "userName", path, s.sip.userName);
+  r.text(*sip, "password", path, s.sip.password);
+  r.text(*sip, "authName", path, s.sip.authName);
+  r.text(*sip, "domain", path, s.sip.domain);
+  r.text(*sip, "proxy", path, s.sip.proxy);
+  r.integer(*sip, "protocol", path, s.sip.protocol);
+  r.duration(*sip, "expirySeconds", path, s.sip.expirySeconds, 86400);
+  r.duration(*sip, "registerMs", path, s.sip.registerMs, kMaxScenarioSeconds * 1000);
+  r.duration(*sip, "answerMs", path, s.sip.answerMs, kMaxScenarioSeconds * 1000);
+  if (const Json::Value* pbx = r.object(*sip, "cloudPbx", path)) {
+    const std::string pbxPath = path + "cloudPbx.";
+    ScenarioCloudPbx line;
+    r.text(*pbx, "extension", pbxPath, line.extension);
+    r.text(*pbx, "mainCompanyNumber", pbxPath, line.mainCompanyNumber);
+    r.text(*pbx, "countryCode", pbxPath, line.countryCode);
+    r.text(*pbx, "countryName", pbxPath, line.countryName);
+    r.text(*pbx, "areaCode", pbxPath, line.areaCode);
+    r.text(*pbx, "settingsLink", pbxPath, line.settingsLink);
+    r.text(*pbx, "voiceMailLink", pbxPath, line.voiceMailLink);
+    r.integer(*pbx, "cloudType", pbxPath, line.cloudType);
+    r.textList(*pbx, "directNumbers", pbxPath, line.directNumbers);
+    r.objects(*pbx, "callerIds", pbxPath, [&](const Json::Value& c, const std::string& idPath) {
+      std::pair<std::string, std::string> callerId;
+      r.text(c, "name", idPath, callerId.first);
+      r.text(c, "number", idPath, callerId.second);
+      line.callerIds.push_back(std::move(callerId));
+    });
+    s.sip.cloudPbx = std::move(line);
+  }
+}
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
-  static const std::set<std::string> kTypes = {"invitation",         "settingsChange", "appEvent",
-                                               "meetingListChanged", "localAddress",   "signOut",
-                                               "backgroundPicture",  "calendarSwitch"};
+  static const std::set<std::string> kTypes = {
+      "invitation",        "settingsChange", "appEvent",      "meetingListChanged", "localAddress",   "signOut",
+      "backgroundPicture", "calendarSwitch", "cameraAdded",   "cameraRemoved",      "sipIncomingCall"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -396,6 +524,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
         event.text != "none") {
       r.fail("\"" + path + "calendar\" must be \"google\", \"exchange\" or \"none\"");
     }
+    r.text(e, "id", path, event.deviceId);
+    r.text(e, "name", path, event.deviceName);
     s.events.push_back(std::move(event));
   }
 }
@@ -442,6 +572,8 @@ bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
   readLists(r, root, s);
   readCalendarService(r, root, s);
   readEvents(r, root, s);
+  readMedia(r, root, s);
+  readSip(r, root, s);
   if (const Json::Value* timing = r.object(root, "timing", "")) {
     r.integer(*timing, "signInMs", "timing.", s.signInMs);
     r.integer(*timing, "joinMs", "timing.", s.joinMs);

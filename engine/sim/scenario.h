@@ -21,6 +21,12 @@ struct ScenarioMeeting {
   std::optional<int64_t> startTime;
   std::optional<int64_t> startsInMinutes;
   uint32_t durationMinutes = 30;
+  // While the room is in this meeting: how long it waits for the host once the conference is ready
+  // (absent: the host is there), whether the host is held up in another meeting meanwhile, and how
+  // long the room waits in the meeting's waiting room (absent: it is let in at once).
+  std::optional<int64_t> waitForHostSeconds{};
+  bool hostInAnotherMeeting = false;
+  std::optional<int64_t> waitingRoomSeconds{};
 };
 
 // One event of the room's calendar.
@@ -104,11 +110,96 @@ struct ScenarioRoomSystem {
   int32_t encrypt = 2;
 };
 
+// A camera of the room.
+struct ScenarioCamera {
+  std::string id;
+  std::string name;
+  std::string alias;
+  std::string displayName;
+  int32_t presetCount = 0;
+  bool framing = false;      // supports intelligent framing
+  bool oldFirmware = false;  // its intelligent framing leaves no presets
+};
+
+// The room's video: its cameras (the first is selected at start) and whether the computer can
+// drive video on two monitors.
+struct ScenarioVideo {
+  std::vector<ScenarioCamera> cameras{{"sim-camera-1", "Room Camera", "", "", 4, true, false}};
+  bool dualMonitor = true;
+};
+
+// One case of the audio diagnostic test.
+struct ScenarioDiagCase {
+  int32_t id = 0;
+  std::string name;
+  int32_t version = 1;
+  int64_t seconds = 5;
+  int32_t status = 1;  // the status the case ends with
+  std::string reason;
+  std::string logFolder;
+};
+
+// The audio diagnostic test: whether the devices are ready for it, its cases, run one after the
+// other, and the echo level it ends with.
+struct ScenarioAudioDiagTest {
+  bool ready = true;
+  int32_t echoLevel = 4;
+  std::vector<ScenarioDiagCase> cases{{1, "Speaker playback", 1, 5, 1, "", ""},
+                                      {2, "Microphone capture", 1, 5, 1, "", ""},
+                                      {3, "Echo", 1, 5, 1, "", ""}};
+};
+
+// Face counting: whether the engine can count faces, the counts its computations find (one per
+// computation, the last repeated), and how long one computation takes.
+struct ScenarioFaceCount {
+  bool supported = true;
+  std::vector<int32_t> faces{3};
+  int64_t computeMs = 5000;
+};
+
+// A recording the engine made and whether it has been converted.
+struct ScenarioRecording {
+  std::string path;
+  bool transcoded = false;
+  bool audioFile = false;
+};
+
+// The cloud telephone line of the room's SIP account.
+struct ScenarioCloudPbx {
+  std::string extension;
+  std::string mainCompanyNumber;
+  std::string countryCode;
+  std::string countryName;
+  std::string areaCode;
+  std::string settingsLink;
+  std::string voiceMailLink;
+  int64_t cloudType = 1;
+  std::vector<std::string> directNumbers;
+  std::vector<std::pair<std::string, std::string>> callerIds;  // name, number
+};
+
+// The SIP registrar the room phone registers with. Without one ("sip" absent) any complete account
+// registers; with one, only its own account does.
+struct ScenarioSip {
+  bool present = false;
+  std::string server;
+  std::string userName;
+  std::string password;
+  std::string authName;
+  std::string domain;
+  std::string proxy;
+  int32_t protocol = 0;
+  int32_t expirySeconds = 60;
+  int64_t registerMs = 300;  // until a registration is answered
+  int64_t answerMs = 2000;   // until the far end answers a call the room places
+  std::optional<ScenarioCloudPbx> cloudPbx;
+};
+
 // Something the engine does by itself at a given time after it first runs.
 struct ScenarioEvent {
   int64_t atMs = 0;
   std::string type;  // invitation, settingsChange, appEvent, meetingListChanged, localAddress, signOut,
-                     // backgroundPicture, calendarSwitch
+                     // backgroundPicture, calendarSwitch, cameraAdded, cameraRemoved, sipIncomingCall
   // invitation
   std::string from;
   std::string fromName;
@@ -124,6 +215,10 @@ struct ScenarioEvent {
   int32_t result = 0;
   // localAddress, backgroundPicture; calendarSwitch: the new calendar ("google", "exchange", "none")
   std::string text;
+  // cameraAdded, cameraRemoved
+  std::string deviceId;
+  std::string deviceName;
+  // sipIncomingCall: from (the caller's number) and fromName
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a
@@ -179,6 +274,13 @@ struct Scenario {
   std::vector<ScenarioContact> contacts;
   std::vector<ScenarioRoomSystem> roomSystems;
   std::vector<ScenarioEvent> events;
+
+  // Media, recordings and the room phone.
+  ScenarioVideo video;
+  ScenarioAudioDiagTest audioDiagTest;
+  ScenarioFaceCount faceCount;
+  std::vector<ScenarioRecording> recordings;
+  ScenarioSip sip;
 
   // Timing.
   int64_t signInMs = 500;

@@ -1,5 +1,8 @@
 #include "engine/sim/sim_conference.h"
 
+#include <algorithm>
+
+#include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_engine.h"
 
 namespace engine::sim {
@@ -7,6 +10,12 @@ namespace engine::sim {
 SimConference::SimConference(SimEngine& engine) : engine_(engine) {
   users_[kRoomUserId] = std::make_unique<SimConfUser>(false);
   users_[kPhoneUserId] = std::make_unique<SimConfUser>(true);
+}
+
+void SimConference::reset() {
+  waiting_ = SimMeetingItem{};
+  muteInitialAudio_ = false;
+  silentModeCapability_ = false;
 }
 
 bool SimConference::inMeeting() const { return engine_.record().callStatus == 2; }
@@ -19,6 +28,34 @@ IKitUser* SimConference::user(uint32_t id) {
 
 int64_t SimConference::GetMeetingNumber() { return inMeeting() ? engine_.record().activeMeetingNumber : 0; }
 
+const ScenarioMeeting* SimConference::meetingInProgress() const {
+  if (!inMeeting()) return nullptr;
+  const auto& meetings = engine_.scenario().meetings;
+  const int64_t number = engine_.record().activeMeetingNumber;
+  auto it = std::find_if(meetings.begin(), meetings.end(), [&](const auto& m) { return m.number == number; });
+  return it == meetings.end() ? nullptr : &*it;
+}
+
+bool SimConference::withinSecondsOfReady(int64_t seconds) const {
+  return platform::clock().monotonic() - engine_.readyAt_ < std::chrono::seconds(seconds);
+}
+
+IMXMeetingItem* SimConference::GetWaitingMeetingItem() {
+  const ScenarioMeeting* meeting = meetingInProgress();
+  if (!meeting || !meeting->waitForHostSeconds || !withinSecondsOfReady(*meeting->waitForHostSeconds) ||
+      !engine_.activeItem_) {
+    return nullptr;
+  }
+  waiting_ = *engine_.activeItem_;
+  waiting_.multiMeetingInProgress = meeting->hostInAnotherMeeting;
+  return &waiting_;
+}
+
+bool SimConference::IsInSilentMode() {
+  const ScenarioMeeting* meeting = meetingInProgress();
+  return meeting && meeting->waitingRoomSeconds && withinSecondsOfReady(*meeting->waitingRoomSeconds);
+}
+
 int32_t SimConference::SendDTMFKey(char16_t key, uint32_t userId) {
   if (!inMeeting() || users_.find(userId) == users_.end() || key == 0) return 0;
   engine_.record_.dtmfSent.emplace_back(userId, std::string(1, static_cast<char>(key)));
@@ -30,5 +67,9 @@ int32_t SimConference::SendDTMF(uint32_t userId, const Kit::CString& keys) {
   engine_.record_.dtmfSent.emplace_back(userId, keys);
   return 1;
 }
+
+int32_t SimConference::IsReadyForAudioDiagTest() { return engine_.audioDiagTest().ready() ? 1 : 0; }
+
+IKitAudioDiagTestController* SimConference::GetAudioDiagTestController() { return &engine_.audioDiagTest(); }
 
 }  // namespace engine::sim

@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "engine/api/conf_api.h"
+#include "engine/sim/sim_meetings.h"
 
 namespace engine::sim {
 
 class SimEngine;
+struct ScenarioMeeting;
 
 // One participant of the simulated meeting.
 class SimConfUser : public IKitUser {
@@ -22,22 +24,46 @@ class SimConfUser : public IKitUser {
 
 // The conference module of the simulated engine: its context, status object, audio API and the
 // participants of the meeting in progress (the room itself and one telephone participant).
+//
+// Once a meeting is ready the room may wait for its host (the scenario meeting's
+// waitForHostSeconds, with hostInAnotherMeeting) and in its waiting room (waitingRoomSeconds); the
+// context answers from the time since the meeting became ready.
 class SimConference : public IKitConfContext, public IKitConfStatus, public IKitAudioAPI {
  public:
   static constexpr uint32_t kRoomUserId = 16778240;
   static constexpr uint32_t kPhoneUserId = 16779264;
 
   explicit SimConference(SimEngine& engine);
+  void reset();
   IKitUser* user(uint32_t id);
+  void setSilentModeCapability(bool supported) { silentModeCapability_ = supported; }
+  bool silentModeCapability() const { return silentModeCapability_; }
 
+  // IKitConfContext
   int64_t GetMeetingNumber() override;
+  IMXMeetingItem* GetWaitingMeetingItem() override;
+  bool IsInSilentMode() override;
+  // IKitConfStatus
   int32_t SendDTMFKey(char16_t key, uint32_t userId) override;
+  // IKitAudioAPI
   int32_t SendDTMF(uint32_t userId, const Kit::CString& keys) override;
+  void SetMuteConfInitialSelfAudio(bool mute) override { muteInitialAudio_ = mute; }
+  bool GetMuteConfInitialSelfAudio(int32_t) override { return muteInitialAudio_; }
+  int32_t IsReadyForAudioDiagTest() override;
+  IKitAudioDiagTestController* GetAudioDiagTestController() override;
 
  private:
   bool inMeeting() const;
+  // The scenario's entry of the meeting in progress, or null.
+  const ScenarioMeeting* meetingInProgress() const;
+  // Whether less than seconds have passed since the meeting in progress became ready.
+  bool withinSecondsOfReady(int64_t seconds) const;
+
   SimEngine& engine_;
   std::map<uint32_t, std::unique_ptr<SimConfUser>> users_;
+  SimMeetingItem waiting_;
+  bool muteInitialAudio_ = false;
+  bool silentModeCapability_ = false;
 };
 
 }  // namespace engine::sim

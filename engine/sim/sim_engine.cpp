@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_meetings.h"
 #include "engine/sim/sim_profile.h"
+#include "engine/sim/sim_recording.h"
+#include "engine/sim/sim_sip_call.h"
+#include "engine/sim/sim_video.h"
 #include "engine/sim/sim_web_service.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
@@ -67,7 +72,11 @@ SimEngine::SimEngine(Scenario scenario)
       buddyHelper_(std::make_unique<SimBuddyHelper>(*this)),
       favoriteMgr_(std::make_unique<SimFavoriteListMgr>(*this)),
       conference_(std::make_unique<SimConference>(*this)),
-      webService_(std::make_unique<SimWebService>()) {
+      webService_(std::make_unique<SimWebService>()),
+      video_(std::make_unique<SimVideo>(*this)),
+      audioDiagTest_(std::make_unique<SimAudioDiagTest>(*this)),
+      recording_(std::make_unique<SimRecording>(*this)),
+      sip_(std::make_unique<SimSipCall>(*this)) {
   ptAppClient_ = std::make_unique<ModuleClient>(
       kPTAppModuleName, std::map<std::string, void*>{{kPTAppClassName, static_cast<IMXPTAppAPI*>(this)}});
   confAppClient_ = std::make_unique<ModuleClient>(
@@ -107,6 +116,11 @@ void SimEngine::loadScenario(Scenario scenario) {
   userProfile_->reset();
   buddyHelper_->reset(scenario_.contacts, scenario_.userId, scenario_.shortName());
   favoriteMgr_->reset(scenario_.contacts);
+  conference_->reset();
+  video_->reset(scenario_.video, scenario_.faceCount);
+  audioDiagTest_->reset(scenario_.audioDiagTest);
+  recording_->reset(scenario_.recordings);
+  sip_->reset(scenario_.sip);
 }
 
 void SimEngine::publish(Kit::IKitMessageQueueService& service) {
@@ -127,12 +141,18 @@ IMXPTSettingHelper* SimEngine::GetSettingHelper() { return settingHelper_.get();
 IMVXPTFavoriteListMgr* SimEngine::GetFavoriteMgr() { return favoriteMgr_.get(); }
 IFBAuthHelper* SimEngine::GetFBAuthHelper() { return fbAuthHelper_.get(); }
 IMVXPTUserProfile* SimEngine::GetUserProfile() { return userProfile_.get(); }
+ISIPCallAPI* SimEngine::GetSIPCallAPI() { return sip_.get(); }
 
 // --- The idle processing: the only place where the engine calls the room ---
 
 void SimEngine::schedule(int64_t afterMs, Delivery deliver) {
-  pending_.push_back(
-      Pending{platform::clock().monotonic() + millis(std::max<int64_t>(afterMs, 0)), ++sequence_, std::move(deliver)});
+  pending_.push_back(Pending{platform::clock().monotonic() + millis(std::max<int64_t>(afterMs, 0)), ++sequence_,
+                             std::move(deliver), nullptr});
+}
+
+void SimEngine::runLater(int64_t afterMs, std::function<void()> call) {
+  pending_.push_back(Pending{platform::clock().monotonic() + millis(std::max<int64_t>(afterMs, 0)), ++sequence_,
+                             nullptr, std::move(call)});
 }
 
 void SimEngine::IdleProcess() {
@@ -147,17 +167,22 @@ void SimEngine::IdleProcess() {
     }
   }
   runScriptedEvents(now - startedAt_);
-  if (!sink_) return;
   for (int delivered = 0; delivered < kMaxDeliveriesPerTick; ++delivered) {
-    auto due = std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-      return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
+    // Callbacks into the application sink wait while the room has none set; other work goes on.
+    auto due = pending_.end();
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+      if (!it->call && !sink_) continue;
+      if (due == pending_.end() || std::tie(it->due, it->sequence) < std::tie(due->due, due->sequence)) due = it;
+    }
     if (due == pending_.end() || due->due > now) break;
-    Delivery deliver = std::move(due->deliver);
+    Pending next = std::move(*due);
     pending_.erase(due);
     // The room may call back into the engine from inside the callback; the queue is consistent here.
-    deliver(*sink_);
-    if (!sink_) break;
+    if (next.call) {
+      next.call();
+    } else {
+      next.deliver(*sink_);
+    }
   }
 }
 
@@ -205,6 +230,12 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     scenario_.backgroundImagePath = event.text;
     const std::string path = event.text;
     schedule(0, [path](IMXPTAppSink& sink) { sink.ViroDizazare_OnBGPictureUpdated(path); });
+  } else if (event.type == "cameraAdded") {
+    video_->addCamera(event.deviceId, event.deviceName);
+  } else if (event.type == "cameraRemoved") {
+    video_->removeCamera(event.deviceId);
+  } else if (event.type == "sipIncomingCall") {
+    sip_->incomingCall(event.from, event.fromName);
   }
 }
 

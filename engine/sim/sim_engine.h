@@ -30,6 +30,10 @@ class SimFavoriteListMgr;
 class SimFBAuthHelper;
 class SimConference;
 class SimWebService;
+class SimVideo;
+class SimAudioDiagTest;
+class SimRecording;
+class SimSipCall;
 
 // What the simulated engine did and holds, for tests and the host stand-in to look at.
 struct SimRecord {
@@ -74,11 +78,12 @@ struct SimRecord {
 // names (room application, conference, web service).
 //
 // It holds the room's account, its web settings and profile options, the meeting list and
-// calendar, the call state, contacts and invitations, loaded from a scenario. What the room asks
-// for happens: a sign-in by token, e-mail and password, SSO or pairing code completes after
-// scenario.signInMs; a join makes the conference ready after scenario.joinMs; leaving ends it. The
-// scenario's scripted events fire at their times after the engine first runs. docs/simulated-engine.md
-// describes the behaviour and the scenario format.
+// calendar, the call state, contacts and invitations, and (in parts of their own) the cameras and
+// face counting, the audio diagnostic test, recordings and the SIP line, loaded from a scenario.
+// What the room asks for happens: a sign-in by token, e-mail and password, SSO or pairing code
+// completes after scenario.signInMs; a join makes the conference ready after scenario.joinMs;
+// leaving ends it. The scenario's scripted events fire at their times after the engine first runs.
+// docs/simulated-engine.md describes the behaviour and the scenario format.
 class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleHelper {
  public:
   explicit SimEngine(Scenario scenario = {});
@@ -118,6 +123,17 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // The web portal changes the room's and the account's option words: the same report.
   void changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB);
 
+  // The engine's media, recording and SIP parts, for tests and the host stand-in to drive and read.
+  SimConference& conference() { return *conference_; }
+  SimVideo& video() { return *video_; }
+  SimAudioDiagTest& audioDiagTest() { return *audioDiagTest_; }
+  SimRecording& recording() { return *recording_; }
+  SimSipCall& sip() { return *sip_; }
+
+  // Runs call from inside the first idle tick at least afterMs from now, whether or not the room
+  // has set its application sink: for the engine's parts that report through sinks of their own.
+  void runLater(int64_t afterMs, std::function<void()> call);
+
   // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }
   IDovaLocaleHelper* GetLocaleHelper() override { return this; }
@@ -128,6 +144,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IMVXPTFavoriteListMgr* GetFavoriteMgr() override;
   IFBAuthHelper* GetFBAuthHelper() override;
   IMVXPTUserProfile* GetUserProfile() override;
+  ISIPCallAPI* GetSIPCallAPI() override;
 
   void IdleProcess() override;
   int32_t ShowSettingDialog(int32_t, int32_t, int32_t) override { return 0; }
@@ -286,9 +303,13 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // --- IKitConfMgrAPI ---
   void SetDeviceUISink(IKitDeviceUIAPI* sink) override { deviceSink_ = sink; }
   IKitAudioAPI* GetAudioAPI() override;
+  IKitVideoAPI* GetVideoAPI() override;
+  IKitRecordAPI* GetRecordAPI() override;
   IKitConfContext* GetConfContext() override;
   IKitConfStatus* GetConfStatus() override;
   IKitUser* GetUserByID(uint32_t userId) override;
+  bool CanUnmuteMyVideo() override;
+  void SetSilentModeCapability(bool supported) override;
 
   // --- IDovaLocaleHelper ---
   void SetLocale(DovaLocale locale) override { locale_ = locale; }
@@ -306,7 +327,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   struct Pending {
     platform::Duration due;
     uint64_t sequence;
-    Delivery deliver;
+    Delivery deliver;            // a callback into the room's application sink, or
+    std::function<void()> call;  // the work of a part with sinks of its own (runLater)
   };
 
   // Queues a callback for the first idle tick at least afterMs from now.
@@ -333,7 +355,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   uint64_t joinGeneration_ = 0;
   uint64_t signInGeneration_ = 0;
   int64_t joinedAt_ = 0;
-  uint64_t counter_ = 0;  // request ids
+  platform::Duration readyAt_{};  // when the meeting in progress became ready
+  uint64_t counter_ = 0;          // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;
   Kit::CString ssoUrl_;
@@ -360,6 +383,10 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   std::unique_ptr<SimFBAuthHelper> fbAuthHelper_;
   std::unique_ptr<SimConference> conference_;
   std::unique_ptr<SimWebService> webService_;
+  std::unique_ptr<SimVideo> video_;
+  std::unique_ptr<SimAudioDiagTest> audioDiagTest_;
+  std::unique_ptr<SimRecording> recording_;
+  std::unique_ptr<SimSipCall> sip_;
   std::unique_ptr<ModuleClient> ptAppClient_;
   std::unique_ptr<ModuleClient> confAppClient_;
   std::unique_ptr<ModuleClient> webServiceClient_;

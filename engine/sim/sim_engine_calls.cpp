@@ -7,6 +7,8 @@
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_meetings.h"
+#include "engine/sim/sim_recording.h"
+#include "engine/sim/sim_video.h"
 #include "platform/commonkit/logging.h"
 
 namespace engine::sim {
@@ -63,6 +65,7 @@ bool SimEngine::beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CStr
     record_.callStatus = 2;
     record_.activeMeetingNumber = meetingNumber;
     joinedAt_ = nowSeconds();
+    readyAt_ = platform::clock().monotonic();
     LOG_INFO_LINE << "[SimEngine] meeting " << meetingNumber << " is ready";
     sink.SinkAppEvent(kEventCallStatusChange, 2);
   });
@@ -294,5 +297,10 @@ IKitAudioAPI* SimEngine::GetAudioAPI() { return conference_.get(); }
 IKitConfContext* SimEngine::GetConfContext() { return conference_.get(); }
 IKitConfStatus* SimEngine::GetConfStatus() { return conference_.get(); }
 IKitUser* SimEngine::GetUserByID(uint32_t userId) { return conference_->user(userId); }
+IKitVideoAPI* SimEngine::GetVideoAPI() { return video_.get(); }
+IKitRecordAPI* SimEngine::GetRecordAPI() { return recording_.get(); }
+// The room can start its video only with a camera to send.
+bool SimEngine::CanUnmuteMyVideo() { return video_->hasSelectedCamera(); }
+void SimEngine::SetSilentModeCapability(bool supported) { conference_->setSilentModeCapability(supported); }
 
 }  // namespace engine::sim

@@ -90,6 +90,7 @@ class SimMeetingItem : public IMXMeetingItem {
   void SetScheduleOption(int64_t v) override { scheduleOption = v; }
   int64_t GetScheduleOption2() override { return scheduleOption2; }
   void SetScheduleOption2(int64_t v) override { scheduleOption2 = v; }
+  bool IsMultiMeetingInProgress() override { return multiMeetingInProgress; }
 
   struct Attendee {
     Kit::CString name, email, userId, url;
@@ -117,6 +118,7 @@ class SimMeetingItem : public IMXMeetingItem {
   bool attendeeVideoOff = false;
   bool voipOff = false;
   bool telephonyOff = false;
+  bool multiMeetingInProgress = false;
   std::vector<Attendee> attendees;
 };
 

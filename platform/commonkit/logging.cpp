@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/process_activity.h"
+
 namespace logging {
 
 namespace {
@@ -144,6 +146,22 @@ LogMessage::~LogMessage() {
   }
   for (LogSink* sink : s.sinks) sink->write(record);
 }
+
+namespace {
+
+void writeSystemLogLine(const char* file, int line, const std::string& text) {
+  if (GetMinLogLevel() > LOG_INFO) return;
+  LogMessage(file, line, LOG_INFO).stream() << text;
+}
+
+// The process-activity lines (the system log of the platform below) join the process log as soon
+// as this library is loaded.
+[[maybe_unused]] const bool kSystemLogJoined = [] {
+  platform::ProcessActivity::setLineWriter(&writeSystemLogLine);
+  return true;
+}();
+
+}  // namespace
 
 std::string MaskToken(std::string_view secret) { return std::string(secret.substr(0, secret.size() / 5)) + "..."; }
 

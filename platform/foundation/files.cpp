@@ -27,25 +27,24 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, m
     ::chmod(parent.c_str(), 0700);
   }
   std::string tmp = path + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  ::fchmod(fd, mode);
+  bool ok = ::fchmod(fd, mode) == 0;
   size_t done = 0;
-  while (done < contents.size()) {
+  while (ok && done < contents.size()) {
     ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
+      ok = false;
+      break;
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
 }
 
 std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes) {

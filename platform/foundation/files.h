@@ -11,9 +11,11 @@ namespace platform {
 // owned by this user or root that nobody else can write to.
 bool isTrustedFolder(const std::string& folder);
 
-// Writes contents to path through a temporary file in the same folder and a rename, so a reader
-// never sees half a file. Creates missing parent folders (mode 0700) and refuses an existing parent
-// that is not trusted (isTrustedFolder). Returns false on failure.
+// The one atomic file writer of the system. Writes contents to path through a temporary file in
+// the same folder (created exclusively, close-on-exec, with exactly `mode` before the first byte)
+// that is flushed to disk and renamed over path, so a reader sees the old file or the whole new one,
+// never half a file. Creates missing parent folders (mode 0700) and refuses an existing parent that
+// is not trusted (isTrustedFolder). Returns false on failure, leaving no temporary file behind.
 bool writeFileAtomically(const std::string& path, const std::string& contents, mode_t mode = 0644);
 
 // Reads a whole regular file of at most maxBytes; nullopt when missing, not a regular file, a

@@ -1,22 +1,165 @@
 #include "platform/foundation/main_queue.h"
 
+#include <algorithm>
 #include <asio.hpp>
 #include <limits>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 namespace detail {
+
+struct TimerEntry;
+// Ordered by deadline, then by when the timer was put in, so equal deadlines run in order.
+using TimerKey = std::pair<Duration, uint64_t>;
+using TimerList = std::multimap<TimerKey, std::shared_ptr<TimerEntry>>;
+
 struct TimerEntry {
+  MainQueue* queue = nullptr;  // set while the timer waits in that queue's list
+  TimerList::iterator position;
   Duration deadline{};
   Duration interval{};  // zero for a one-shot
+  Duration leeway{};
   std::function<void()> fn;
-  bool cancelled = false;
-  uint64_t sequence = 0;  // keeps equal deadlines in scheduling order
+  int running = 0;        // calls of fn on the stack (a repeating timer's call may cancel it)
+  bool finished = false;  // cancelled, or a one-shot that has run
 };
+
 }  // namespace detail
 
 using detail::TimerEntry;
+using detail::TimerKey;
+using detail::TimerList;
+
+namespace {
+
+// a + b for a non-negative b, held at the largest time instead of overflowing ("never" stays never).
+Duration saturatingAdd(Duration a, Duration b) {
+  if (a > Duration::max() - b) return Duration::max();
+  return a + b;
+}
+
+}  // namespace
+
+struct MainQueue::Impl {
+  explicit Impl(MainQueue* owner) : self(owner) {}
+  ~Impl() { dropAll(); }
+
+  MainQueue* self;
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
+  TimerList timers;
+  uint64_t nextSequence = 0;
+  bool stopRequested = false;
+  // Declared after io, so it goes first: an Asio alarm lives on the loop.
+  std::unique_ptr<Alarm> alarm;
+  uint64_t alarmGeneration = 0;
+  std::optional<Duration> aimedAt;  // where the alarm points, if anywhere
+
+  void insert(const std::shared_ptr<TimerEntry>& entry) {
+    entry->position = timers.emplace(TimerKey{entry->deadline, nextSequence++}, entry);
+    entry->queue = self;
+  }
+
+  void unlink(TimerEntry& entry) {
+    if (entry.queue != self) return;
+    timers.erase(entry.position);
+    entry.queue = nullptr;
+  }
+
+  // The alarm of the clock installed now; a new one when a test changed the clock.
+  Alarm& currentAlarm() {
+    if (!alarm || alarmGeneration != clockGeneration()) {
+      alarm.reset();
+      alarm = clock().createAlarm(io, [this] {
+        aimedAt.reset();
+        fireDue();
+      });
+      alarmGeneration = clockGeneration();
+      aimedAt.reset();
+    }
+    return *alarm;
+  }
+
+  // When the loop must wake next. Waking at the smallest deadline + leeway would serve every timer in
+  // time; the last deadline before that moment runs exactly the same timers, only sooner, so that is
+  // the wake-up. A lone timer thus runs at its deadline.
+  std::optional<Duration> wakeTime() const {
+    if (timers.empty()) return std::nullopt;
+    Duration latest = Duration::max();
+    Duration wake{};
+    for (auto it = timers.begin(); it != timers.end() && it->first.first <= latest; ++it) {
+      const TimerEntry& entry = *it->second;
+      wake = entry.deadline;
+      latest = std::min(latest, saturatingAdd(entry.deadline, entry.leeway));
+    }
+    return wake;
+  }
+
+  void aimAlarm() {
+    Alarm& current = currentAlarm();
+    const std::optional<Duration> wake = wakeTime();
+    if (wake == aimedAt) return;
+    aimedAt = wake;
+    if (wake) {
+      current.set(*wake);
+    } else {
+      current.clear();
+    }
+  }
+
+  void fireDue() {
+    const Duration now = clock().monotonic();
+    // Take the due timers out first: a call may add or cancel timers.
+    std::vector<std::shared_ptr<TimerEntry>> due;
+    while (!timers.empty() && timers.begin()->first.first <= now) {
+      due.push_back(timers.begin()->second);
+      unlink(*due.back());
+    }
+    for (auto& entry : due) {
+      if (entry->finished) continue;  // cancelled by an earlier call of this round
+      if (entry->interval > Duration::zero()) {
+        entry->deadline = saturatingAdd(entry->deadline, entry->interval);
+        if (entry->deadline <= now) entry->deadline = saturatingAdd(now, entry->interval);  // skip missed runs
+        insert(entry);
+        ++entry->running;
+        entry->fn();
+        --entry->running;
+        // Cancelled by its own call: what it captured goes now that the call is over.
+        if (entry->finished && entry->running == 0) std::function<void()>().swap(entry->fn);
+      } else {
+        entry->finished = true;
+        auto fn = std::move(entry->fn);
+        fn();
+      }
+    }
+    aimAlarm();
+  }
+
+  void cancel(TimerEntry& entry) {
+    entry.finished = true;
+    unlink(entry);
+    // What the call captured goes at once, after the list is consistent again (its destructors may
+    // cancel other timers); a call that is running keeps its state until it returns.
+    std::function<void()> captured;
+    if (entry.running == 0) captured.swap(entry.fn);
+    aimAlarm();
+  }
+
+  // Lets go of every timer; their handles stay valid and inactive.
+  void dropAll() {
+    std::vector<std::function<void()>> captured;
+    for (auto& [key, entry] : timers) {
+      entry->queue = nullptr;
+      entry->finished = true;
+      if (entry->running == 0) captured.push_back(std::move(entry->fn));
+    }
+    timers.clear();
+  }
+};
 
 TimerHandle& TimerHandle::operator=(TimerHandle&& other) noexcept {
   if (this != &other) {
@@ -27,25 +170,18 @@ TimerHandle& TimerHandle::operator=(TimerHandle&& other) noexcept {
 }
 
 void TimerHandle::cancel() {
-  if (entry_) {
-    entry_->cancelled = true;
-    // Release what the call captured now, not when the deadline passes.
-    auto fn = std::move(entry_->fn);
-    entry_.reset();
+  if (!entry_) return;
+  const std::shared_ptr<TimerEntry> entry = std::move(entry_);
+  if (entry->queue) {
+    entry->queue->impl_->cancel(*entry);
+  } else {
+    // Not waiting in a list: already run, dropped by reset(), or taken out to run this round.
+    entry->finished = true;
+    if (entry->running == 0) std::function<void()>().swap(entry->fn);
   }
 }
 
-bool TimerHandle::active() const { return entry_ && !entry_->cancelled; }
-
-struct MainQueue::Impl {
-  asio::io_context io;
-  asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
-  asio::steady_timer wakeup{io};
-  // Ordered by (deadline, sequence).
-  std::multimap<std::pair<Duration, uint64_t>, std::shared_ptr<TimerEntry>> timers;
-  uint64_t nextSequence = 0;
-  bool stopRequested = false;
-};
+bool TimerHandle::active() const { return entry_ && !entry_->finished; }
 
 MainQueue& MainQueue::main() {
   // Never destroyed: objects with process lifetime may still hold handles at exit.
@@ -53,85 +189,45 @@ MainQueue& MainQueue::main() {
   return *instance;
 }
 
-MainQueue::MainQueue() : impl_(std::make_unique<Impl>()) {}
+MainQueue::MainQueue() : impl_(std::make_unique<Impl>(this)) {}
 MainQueue::~MainQueue() = default;
 
 asio::io_context& MainQueue::io() { return impl_->io; }
 
 void MainQueue::post(std::function<void()> fn) { asio::post(impl_->io, std::move(fn)); }
 
-TimerHandle MainQueue::scheduleAfter(Duration delay, std::function<void()> fn) {
-  return TimerHandle(addTimer(delay, Duration::zero(), std::move(fn)));
-}
+namespace {
 
-TimerHandle MainQueue::scheduleRepeating(Duration first, Duration interval, Duration /*leeway*/,
-                                         std::function<void()> fn) {
-  if (interval <= Duration::zero()) interval = std::chrono::milliseconds(1);
-  return TimerHandle(addTimer(first, interval, std::move(fn)));
-}
-
-std::shared_ptr<TimerEntry> MainQueue::addTimer(Duration first, Duration interval, std::function<void()> fn) {
+std::shared_ptr<TimerEntry> makeEntry(Duration first, Duration interval, Duration leeway, std::function<void()> fn) {
   auto entry = std::make_shared<TimerEntry>();
-  entry->deadline = clock().monotonic() + std::max(first, Duration::zero());
+  entry->deadline = saturatingAdd(clock().monotonic(), std::max(first, Duration::zero()));
   entry->interval = interval;
+  entry->leeway = std::max(leeway, Duration::zero());
   entry->fn = std::move(fn);
-  entry->sequence = impl_->nextSequence++;
-  impl_->timers.emplace(std::make_pair(entry->deadline, entry->sequence), entry);
-  armWakeup();
   return entry;
 }
 
-namespace {
-bool usesManualClock() { return dynamic_cast<ManualClock*>(&clock()) != nullptr; }
 }  // namespace
 
-void MainQueue::armWakeup() {
-  if (usesManualClock()) return;
-  // Drop cancelled entries at the front so the wake-up aims at a live timer.
-  while (!impl_->timers.empty() && impl_->timers.begin()->second->cancelled) {
-    impl_->timers.erase(impl_->timers.begin());
-  }
-  if (impl_->timers.empty()) {
-    impl_->wakeup.cancel();
-    return;
-  }
-  Duration wait = impl_->timers.begin()->first.first - clock().monotonic();
-  impl_->wakeup.expires_after(std::max(wait, Duration::zero()));
-  impl_->wakeup.async_wait([this](const asio::error_code& ec) {
-    if (ec) return;  // re-armed or cancelled
-    fireDue();
-  });
+TimerHandle MainQueue::scheduleAfter(Duration delay, std::function<void()> fn) {
+  auto entry = makeEntry(delay, Duration::zero(), Duration::zero(), std::move(fn));
+  impl_->insert(entry);
+  impl_->aimAlarm();
+  return TimerHandle(std::move(entry));
 }
 
-void MainQueue::fireDue() {
-  const Duration now = clock().monotonic();
-  // Collect first: a call may add or cancel timers.
-  std::vector<std::shared_ptr<TimerEntry>> due;
-  while (!impl_->timers.empty() && impl_->timers.begin()->first.first <= now) {
-    due.push_back(impl_->timers.begin()->second);
-    impl_->timers.erase(impl_->timers.begin());
-  }
-  for (auto& entry : due) {
-    if (entry->cancelled) continue;
-    if (entry->interval > Duration::zero()) {
-      entry->deadline += entry->interval;
-      if (entry->deadline <= now) entry->deadline = now + entry->interval;  // skip missed ticks
-      impl_->timers.emplace(std::make_pair(entry->deadline, impl_->nextSequence++), entry);
-      auto fn = entry->fn;  // the call may cancel its own timer
-      if (fn) fn();
-    } else {
-      auto fn = std::move(entry->fn);
-      entry->cancelled = true;
-      if (fn) fn();
-    }
-  }
-  armWakeup();
+TimerHandle MainQueue::scheduleRepeating(Duration first, Duration interval, Duration leeway, std::function<void()> fn) {
+  if (interval <= Duration::zero()) interval = std::chrono::milliseconds(1);
+  auto entry = makeEntry(first, interval, leeway, std::move(fn));
+  impl_->insert(entry);
+  impl_->aimAlarm();
+  return TimerHandle(std::move(entry));
 }
 
 void MainQueue::run() {
   impl_->stopRequested = false;
   if (impl_->io.stopped()) impl_->io.restart();
-  armWakeup();
+  impl_->aimAlarm();
   while (!impl_->stopRequested) {
     impl_->io.run_one();
   }
@@ -147,13 +243,13 @@ bool MainQueue::stopped() const { return impl_->stopRequested; }
 
 size_t MainQueue::poll() {
   if (impl_->io.stopped()) impl_->io.restart();
-  if (!usesManualClock()) fireDue();
+  impl_->fireDue();
   return impl_->io.poll();
 }
 
 bool MainQueue::runUntil(const std::function<bool()>& done, Duration limit) {
   if (impl_->io.stopped()) impl_->io.restart();
-  armWakeup();
+  impl_->aimAlarm();
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -162,37 +258,11 @@ bool MainQueue::runUntil(const std::function<bool()>& done, Duration limit) {
   return true;
 }
 
-void MainQueue::advance(Duration d) {
-  auto* manual = dynamic_cast<ManualClock*>(&clock());
-  if (!manual) return;
-  if (impl_->io.stopped()) impl_->io.restart();
-  impl_->io.poll();
-  const Duration target = manual->monotonic() + d;
-  for (;;) {
-    while (!impl_->timers.empty() && impl_->timers.begin()->second->cancelled) {
-      impl_->timers.erase(impl_->timers.begin());
-    }
-    if (impl_->timers.empty() || impl_->timers.begin()->first.first > target) break;
-    const Duration next = impl_->timers.begin()->first.first;
-    if (next > manual->monotonic()) manual->step(next - manual->monotonic());
-    fireDue();
-    impl_->io.poll();
-  }
-  if (target > manual->monotonic()) manual->step(target - manual->monotonic());
-  impl_->io.poll();
-}
-
-size_t MainQueue::pendingTimers() const {
-  size_t n = 0;
-  for (const auto& [key, entry] : impl_->timers) {
-    if (!entry->cancelled) ++n;
-  }
-  return n;
-}
+size_t MainQueue::pendingTimers() const { return impl_->timers.size(); }
 
 void MainQueue::reset() {
-  impl_->timers.clear();
-  impl_->wakeup.cancel();
+  impl_->dropAll();
+  impl_->aimAlarm();
   impl_->io.poll();
   impl_->io.restart();
   impl_->stopRequested = false;

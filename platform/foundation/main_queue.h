@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "platform/foundation/clock.h"
@@ -42,9 +41,12 @@ class TimerHandle {
 // The one event loop of a process. Socket callbacks, timers, delayed calls, notifications and
 // engine sinks all run on it; other threads only post() to it.
 //
-// Timers are kept in one deadline-ordered list read against platform::clock(). With the system
-// clock an Asio timer wakes the loop at the earliest deadline; with a ManualClock nothing fires
-// until a test calls advance(), which moves the clock and runs every due call in deadline order.
+// Timers wait in one deadline-ordered list; a cancelled timer leaves it at once. The queue keeps one
+// alarm of the process clock (platform::clock()) aimed at the moment its timers next need the loop:
+// with the system clock that is an Asio timer, with a ManualClock the alarm rings as the test
+// advances the clock. A timer's leeway is how late it may run; timers whose windows (deadline to
+// deadline + leeway) overlap run together on one wake-up, so the loop wakes no more often than its
+// timers need. None runs before its deadline.
 class MainQueue {
  public:
   // The process's main queue.
@@ -62,8 +64,9 @@ class MainQueue {
 
   // Runs fn once after delay.
   [[nodiscard]] TimerHandle scheduleAfter(Duration delay, std::function<void()> fn);
-  // Runs fn first after `first`, then every `interval`. The leeway is how late a tick may come;
-  // it is kept for the record only, as ticks are never batched here.
+  // Runs fn first after `first`, then every `interval` (counted from each deadline, so late runs do
+  // not make the timer drift). The leeway is how late a run may come so that it can share a wake-up
+  // with other timers.
   [[nodiscard]] TimerHandle scheduleRepeating(Duration first, Duration interval, Duration leeway,
                                               std::function<void()> fn);
 
@@ -72,28 +75,21 @@ class MainQueue {
   void stop();
   bool stopped() const;
 
-  // Runs the work that is ready now (posted calls, socket completions, due timers) without
-  // blocking. Returns the number of handlers run.
+  // Runs the work that is ready now (posted calls, socket completions, timers whose deadline has
+  // passed) without blocking. Returns the number of handlers run.
   size_t poll();
   // Runs ready work for up to `limit` of real time, stopping early once done() is true. For tests
   // that wait on real sockets or processes. Returns done().
   bool runUntil(const std::function<bool()>& done, Duration limit);
 
-  // Manual clock only: moves the clock forward by d, firing every timer that falls due, in
-  // deadline order, with the clock set to each timer's deadline while it runs, and running
-  // posted work after each.
-  void advance(Duration d);
-
-  // Number of live timers (for leak checks in tests).
+  // Number of timers waiting in the queue (for leak checks in tests and benchmarks).
   size_t pendingTimers() const;
-  // Drops every timer and restarts the loop; for test fixtures between cases.
+  // Drops every timer, restarts the loop and takes a new alarm from the process clock; for test
+  // fixtures between cases, after they install their clock.
   void reset();
 
  private:
-  std::shared_ptr<detail::TimerEntry> addTimer(Duration first, Duration interval, std::function<void()> fn);
-  void fireDue();
-  void armWakeup();
-
+  friend class TimerHandle;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -12,35 +12,42 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 }
 
 void NotificationCenter::addObserver(const void* owner, const std::string& name, Callback callback) {
-  observers_.push_back(std::make_shared<Observer>(Observer{owner, name, std::move(callback)}));
+  registrations_.push_back(std::make_unique<Observer>(Observer{owner, name, std::move(callback)}));
+  observers_.add(registrations_.back().get());
+}
+
+void NotificationCenter::remove(const std::function<bool(const Observer&)>& matches) {
+  for (auto it = registrations_.begin(); it != registrations_.end();) {
+    if (!matches(**it)) {
+      ++it;
+      continue;
+    }
+    observers_.remove(it->get());
+    if (posting_ > 0) retired_.push_back(std::move(*it));
+    it = registrations_.erase(it);
+  }
 }
 
 void NotificationCenter::removeObserver(const void* owner) {
-  for (auto& o : observers_) {
-    if (o->owner == owner) o->removed = true;
-  }
-  std::erase_if(observers_, [](const auto& o) { return o->removed; });
+  remove([&](const Observer& o) { return o.owner == owner; });
 }
 
 void NotificationCenter::removeObserver(const void* owner, const std::string& name) {
-  for (auto& o : observers_) {
-    if (o->owner == owner && o->name == name) o->removed = true;
-  }
-  std::erase_if(observers_, [](const auto& o) { return o->removed; });
+  remove([&](const Observer& o) { return o.owner == owner && o.name == name; });
 }
 
 size_t NotificationCenter::observerCount(const std::string& name) const {
-  return std::count_if(observers_.begin(), observers_.end(),
-                       [&](const auto& o) { return !o->removed && o->name == name; });
+  return std::count_if(registrations_.begin(), registrations_.end(), [&](const auto& o) { return o->name == name; });
 }
 
 void NotificationCenter::post(const Notification& n) {
-  // A snapshot keeps delivery safe while observers change the list.
-  auto snapshot = observers_;
-  for (const auto& o : snapshot) {
-    if (o->removed) continue;
-    if (!o->name.empty() && o->name != n.name) continue;
-    o->callback(n);
+  ++posting_;
+  observers_.forEach([&](Observer* o) {
+    if (o->name.empty() || o->name == n.name) o->callback(n);
+  });
+  if (--posting_ == 0) {
+    // Freed outside the list: a callback's destructor may add or remove observers itself.
+    auto retired = std::move(retired_);
   }
 }
 

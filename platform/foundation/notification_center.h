@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/dictionary.h"
+#include "platform/foundation/observer_list.h"
 
 namespace platform {
 
@@ -40,9 +41,16 @@ class NotificationCenter {
     const void* owner;
     std::string name;
     Callback callback;
-    bool removed = false;
   };
-  std::vector<std::shared_ptr<Observer>> observers_;
+  void remove(const std::function<bool(const Observer&)>& matches);
+
+  // The walk order; the registrations themselves are owned below.
+  ObserverList<Observer> observers_;
+  std::vector<std::unique_ptr<Observer>> registrations_;
+  // Registrations removed while a post is delivering: one of them may be the callback that is
+  // running, so they are freed only when the outermost post is over.
+  std::vector<std::unique_ptr<Observer>> retired_;
+  int posting_ = 0;
 };
 
 // Posts notifications later on the main queue ("as soon as possible").

@@ -1,5 +1,6 @@
 #include "platform/foundation/process_activity.h"
 
+#include <atomic>
 #include <cstdio>
 #include <set>
 
@@ -34,6 +35,18 @@ uint64_t ProcessActivity::lastOptions() { return state().lastOptions; }
 
 std::string ProcessActivity::lastReason() { return state().lastReason; }
 
-void ProcessActivity::systemLog(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+namespace {
+std::atomic<ProcessActivity::LineWriter> g_lineWriter{nullptr};
+}  // namespace
+
+void ProcessActivity::systemLog(const std::string& line, const char* file, int lineNumber) {
+  if (LineWriter writer = g_lineWriter.load()) {
+    writer(file, lineNumber, line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+void ProcessActivity::setLineWriter(LineWriter writer) { g_lineWriter.store(writer); }
 
 }  // namespace platform

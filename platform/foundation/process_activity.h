@@ -6,8 +6,9 @@
 namespace platform {
 
 // A declared stretch of work during which the process must not be idled or suspended by the
-// system. On Linux nothing throttles a foreground process, so an activity is only recorded (and
-// written to standard error like other system-log lines); the options and reason are kept for tests.
+// system. On Linux nothing throttles a foreground process, so an activity is only recorded; the
+// options and reason are kept for tests. The lines the process writes to the system log about it go
+// to the process log like every other line.
 class ProcessActivity {
  public:
   static constexpr uint64_t kIdleSystemSleepDisabled = 0x100000;
@@ -20,8 +21,16 @@ class ProcessActivity {
   static bool active(uint64_t token);
   static uint64_t lastOptions();
   static std::string lastReason();
-  // Writes a line to the system log (standard error here), outside the logging stream.
-  static void systemLog(const std::string& line);
+  // Writes a line to the system log, which on this system is the process log: an information line
+  // under the caller's file and line.
+  static void systemLog(const std::string& line, const char* file = __builtin_FILE(),
+                        int lineNumber = __builtin_LINE());
+
+  // Where systemLog() lines go. The logging stream sits above this library, so it installs its
+  // writer here when it is loaded; until then (a program without the logging stream) lines go to
+  // standard error.
+  using LineWriter = void (*)(const char* file, int line, const std::string& text);
+  static void setLineWriter(LineWriter writer);
 };
 
 }  // namespace platform

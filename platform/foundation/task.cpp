@@ -45,6 +45,13 @@ std::vector<char*> makeArgv(const std::string& path, const std::vector<std::stri
   return argv;
 }
 
+// Every descriptor but standard input, output and error is closed in the child, whatever its
+// close-on-exec flag says: a descriptor opened by another thread, or by a library that does not ask
+// for close-on-exec, must not outlive the exec.
+void closeAllButStandardStreams(posix_spawn_file_actions_t* actions) {
+  posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
+}
+
 }  // namespace
 
 std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std::string>& args, ExitCallback onExit) {
@@ -59,10 +66,14 @@ std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  closeAllButStandardStreams(&actions);
   pid_t pid = 0;
   // Reaper first, so a child that ends at once is still reaped.
   ChildReaper::shared().start();
-  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     errno = rc;
@@ -80,9 +91,13 @@ ExitStatus Task::runSync(const std::string& path, const std::vector<std::string>
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (output) {
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      return {};
+    }
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   }
+  closeAllButStandardStreams(&actions);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -132,23 +147,34 @@ ExitStatus Task::runSync(const std::string& path, const std::vector<std::string>
       ::usleep(10'000);
     }
     ::kill(pid, SIGKILL);
+    expired = true;
   }
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return exitStatusFromWait(status);
+  ExitStatus ended = exitStatusFromWait(status);
+  ended.timedOut = expired;
+  return ended;
 }
 
-std::string Task::findExecutable(const std::string& name) {
-  if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : "";
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+bool Task::isExecutableFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string Task::findExecutable(const std::string& name, const std::string& searchPath) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) return isExecutableFile(name) ? name : "";
+  std::string folders = searchPath;
+  if (folders.empty()) {
+    const char* path = std::getenv("PATH");
+    folders = path && *path ? path : "/usr/bin:/bin";
+  }
+  std::stringstream dirs(folders);
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
+    if (dir.empty()) continue;
     std::string candidate = dir + "/" + name;
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
+    if (isExecutableFile(candidate)) return candidate;
   }
   return {};
 }

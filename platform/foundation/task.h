@@ -14,13 +14,17 @@ namespace platform {
 
 // How a child process ended: exited with a code, or was ended by a signal.
 struct ExitStatus {
-  int code = -1;   // exit code, or -1 when killed by a signal
-  int signal = 0;  // the signal that ended it, or 0
+  int code = -1;          // exit code, or -1 when killed by a signal
+  int signal = 0;         // the signal that ended it, or 0
+  bool timedOut = false;  // runSync killed it because it outlived its limit
   bool ok() const { return code == 0; }
 };
 
-// Child processes, started with an argument vector (never through a shell). Every child is reaped on
-// the main queue when SIGCHLD arrives, so none is left a zombie.
+// Child processes, started with an argument vector (never through a shell). A child gets only
+// standard input, output and error of this process: every other descriptor is closed in it before
+// the program starts, so no child (nor anything it starts in turn) ever holds a listening socket, a
+// peer's connection or a file of its parent. Every child is reaped on the main queue when SIGCHLD
+// arrives, so none is left a zombie.
 class Task {
  public:
   using ExitCallback = std::function<void(pid_t, ExitStatus)>;
@@ -34,13 +38,17 @@ class Task {
   // Runs path with args to completion on the calling thread and returns how it ended; the child's
   // standard output is collected into *output when given (at most maxOutput bytes kept). With a
   // limit (real time, not the system's clock), a child still running when it has passed is killed
-  // (SIGKILL), reaped and reported as killed by that signal.
+  // (SIGKILL), reaped and reported as killed by that signal, with timedOut set.
   static ExitStatus runSync(const std::string& path, const std::vector<std::string>& args,
                             std::string* output = nullptr, size_t maxOutput = 1 << 20,
                             std::optional<Duration> limit = std::nullopt);
 
-  // Finds a program on PATH ("" when absent).
-  static std::string findExecutable(const std::string& name);
+  // The one executable lookup of the system. A name holding a slash is taken as it is when it names
+  // an executable file; a bare name is looked up in the folders of `searchPath` (colon-separated;
+  // $PATH when empty), the first executable regular file winning. "" when there is none.
+  static std::string findExecutable(const std::string& name, const std::string& searchPath = {});
+  // True when path is a regular file (after links) that this process may execute.
+  static bool isExecutableFile(const std::string& path);
 };
 
 // Reaps the children that Task::launch started. Installed on the main queue at first launch.

@@ -7,14 +7,12 @@
 
 namespace {
 
-// Calls each receiver still registered, tolerating removal during the call.
-void deliver(std::vector<JRCommonTimerSinkProtocol*>& sinks, int64_t tick, bool byInterval) {
-  auto snapshot = sinks;
-  for (auto* sink : snapshot) {
-    if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end()) continue;
-    int64_t every = byInterval ? std::max<int64_t>(1, sink->checkTimeIntervalInSeconds()) : 1;
+// Calls each receiver still registered; a receiver may remove itself or others during the call.
+void deliver(platform::ObserverList<JRCommonTimerSinkProtocol>& sinks, int64_t tick, bool byInterval) {
+  sinks.forEach([&](JRCommonTimerSinkProtocol* sink) {
+    const int64_t every = byInterval ? std::max<int64_t>(1, sink->checkTimeIntervalInSeconds()) : 1;
     if (tick % every == 0) sink->onTimerFired(tick);
-  }
+  });
 }
 
 }  // namespace
@@ -38,11 +36,9 @@ void JRSecondBasedTimerHelper::stop() { timer_.cancel(); }
 
 void JRSecondBasedTimerHelper::tick() { deliver(sinks_, ++ticks_, true); }
 
-void JRSecondBasedTimerHelper::addSink(JRCommonTimerSinkProtocol* sink) {
-  if (sink && std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) sinks_.push_back(sink);
-}
+void JRSecondBasedTimerHelper::addSink(JRCommonTimerSinkProtocol* sink) { sinks_.add(sink); }
 
-void JRSecondBasedTimerHelper::removeSink(JRCommonTimerSinkProtocol* sink) { std::erase(sinks_, sink); }
+void JRSecondBasedTimerHelper::removeSink(JRCommonTimerSinkProtocol* sink) { sinks_.remove(sink); }
 
 JRMinuteClockTimerHelper* JRMinuteClockTimerHelper::sharedInstance() {
   static auto* instance = new JRMinuteClockTimerHelper();
@@ -70,8 +66,6 @@ void JRMinuteClockTimerHelper::scheduleNext() {
   });
 }
 
-void JRMinuteClockTimerHelper::addSink(JRCommonTimerSinkProtocol* sink) {
-  if (sink && std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) sinks_.push_back(sink);
-}
+void JRMinuteClockTimerHelper::addSink(JRCommonTimerSinkProtocol* sink) { sinks_.add(sink); }
 
-void JRMinuteClockTimerHelper::removeSink(JRCommonTimerSinkProtocol* sink) { std::erase(sinks_, sink); }
+void JRMinuteClockTimerHelper::removeSink(JRCommonTimerSinkProtocol* sink) { sinks_.remove(sink); }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/observer_list.h"
 
 // Receivers of the shared tick sources.
 class JRCommonTimerSinkProtocol {
@@ -34,7 +34,7 @@ class JRSecondBasedTimerHelper {
   void tick();
   platform::TimerHandle timer_;
   int64_t ticks_ = 0;
-  std::vector<JRCommonTimerSinkProtocol*> sinks_;
+  platform::ObserverList<JRCommonTimerSinkProtocol> sinks_;
 };
 
 // The minute clock: calls its receivers at the start of every wall-clock minute.
@@ -54,5 +54,5 @@ class JRMinuteClockTimerHelper {
   void scheduleNext();
   platform::TimerHandle timer_;
   int64_t minutes_ = 0;
-  std::vector<JRCommonTimerSinkProtocol*> sinks_;
+  platform::ObserverList<JRCommonTimerSinkProtocol> sinks_;
 };

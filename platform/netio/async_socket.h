@@ -3,7 +3,9 @@
 // Asynchronous sockets of the transport and the sink interface through which they report.
 //
 // Every callback runs on the main thread (the main queue of platform/foundation), the thread that
-// creates the sockets, so sinks may touch main-thread objects directly.
+// creates the sockets, so sinks may touch main-thread objects directly. Every descriptor of the
+// transport, listening or accepted, is close-on-exec from its first moment: no program that the
+// process starts inherits a listener or a peer's connection.
 //
 // Connecting (the client side):
 //
@@ -33,7 +35,8 @@
 // holds no reference to its sink any more.
 //
 // Sockets and sinks are counted objects (see platform/baseutil/ref_count.h). A socket keeps a
-// reference to its sink while it is open.
+// reference to its sink while it is open. Sinks derive from mvx::socket_sink_base
+// (socket_sink_base.h), which does the counting for them.
 
 #include <cstdint>
 
@@ -54,7 +57,7 @@ inline constexpr int kErrFailed = -1;              // bad argument or wrong stat
 inline constexpr int kErrAlreadyOpen = 17;         // open() on a socket that is already listening
 inline constexpr int kErrAddressInUse = 98;        // open(): the port is taken
 inline constexpr int kErrNotConnected = 107;       // send() on a socket that is not connected
-inline constexpr int kErrQueueFull = 105;          // send(): too many bytes waiting to be written
+inline constexpr int kErrQueueFull = 105;          // send(): the peer does not read; the connection ends
 inline constexpr int kErrTooLarge = 90;            // send(): message empty or larger than allowed
 inline constexpr int kReasonListenFailed = 501;    // on_connect of a listening socket: accepting broke
 inline constexpr int kReasonConnectTimeout = 502;  // on_connect: no connection within the time-out
@@ -67,6 +70,12 @@ inline constexpr uint32_t kOptLocalCtx = 2;        // get: socket_ctx_t* (borrow
 inline constexpr uint32_t kOptRemoteCtx = 3;       // get: socket_ctx_t* (borrowed), the peer's end
 inline constexpr uint32_t kOptStallTimeoutMs = 4;  // get/set: uint32_t, how long a frame may stall
 inline constexpr uint32_t kOptNativeHandle = 5;    // get: int, the file descriptor (-1 when closed)
+inline constexpr uint32_t kOptQueuedBytes = 6;     // get: uint64_t, bytes waiting to be written
+inline constexpr uint32_t kOptSendQueueLimit = 7;  // get/set: uint32_t, this socket's queue bound
+
+// The most bytes that may wait to be written on one socket: a peer that leaves more unread is
+// closed (see send()). Large enough for the biggest message and a few more behind it.
+inline constexpr uint32_t kMaxSendQueueLimit = 8u * 1024 * 1024;
 
 // Interface identifiers answered by query_interface.
 inline constexpr uint64_t kIidAsyncSocketSink = 0xD2714AE1;
@@ -116,6 +125,11 @@ class async_socket_it : public ref_count_it {
   virtual int set_sink(async_socket_sink_it* sink) = 0;
   // Sends one whole message: the bytes of the whole chain, as one frame. The socket keeps no
   // reference to msg after the call. Answers 0 when queued, otherwise one of the kErr values.
+  // A peer that does not read cannot make the sender keep its messages without limit: a send that
+  // would leave more than the socket's queue bound waiting (kOptSendQueueLimit; the transport's
+  // queue_limit by default) answers kErrQueueFull and ends the connection as abnormal (999). The
+  // sink hears on_close from the main queue, never from inside the send, and the memory of the
+  // queue goes back to the system.
   virtual int send(msg_db_t* msg) = 0;
   // Closes the socket: a connected socket first sends a close notice carrying `reason`, then
   // shuts down once everything queued is written. The sink is not called and is released. Closing a
@@ -138,8 +152,9 @@ class async_socket_it : public ref_count_it {
 
 // Starts the transport. thread_mode 2 (callbacks on the main queue) is the only mode; `protocols`
 // is the mask of protocol bits allowed (kCtxFlagTcp | kCtxFlagPkg | kCtxFlagReliable = 7);
-// `queue_limit` caps the bytes waiting to be written on one socket. Answers 0, or kErrFailed for
-// another thread mode. Sockets also work without tp_init, with the defaults (7, 49 MiB).
+// `queue_limit` is the queue bound of the sockets made from then on (see send()), at most
+// kMaxSendQueueLimit: a larger value (or 0) gives that. Answers 0, or kErrFailed for another
+// thread mode. Sockets also work without tp_init, with the defaults (7, kMaxSendQueueLimit).
 int tp_init(uint32_t thread_mode, uint32_t protocols, uint32_t queue_limit);
 // Closes every open socket of the transport with kReasonShutdown (their sinks are told) and
 // returns to the defaults.

@@ -1,7 +1,10 @@
 #include "platform/netio/tcp_async_socket.h"
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <asio.hpp>
@@ -29,9 +32,13 @@ struct tcp_io_state {
   tcp_async_socket* owner = nullptr;
   pkg_decoder decoder;
   std::array<uint8_t, 64 * 1024> buffer{};
-  std::deque<std::vector<uint8_t>> out;  // frames waiting to be written, the first one in flight
+  // Frames waiting to be written, packed into blocks of up to kOutBlockSize bytes so that many small
+  // answers cost no more memory than their bytes; the first block is in flight while `writing`.
+  std::deque<std::vector<uint8_t>> out;
   size_t queued = 0;
+  size_t peakQueued = 0;  // the most that waited since the queue was last empty
   bool writing = false;
+  bool overflowed = false;  // the peer left more unread than allowed; the connection is ending
   bool reading = false;
   bool closing = false;  // closed locally: write what is queued, then close the descriptor
   bool timedOut = false;
@@ -42,6 +49,27 @@ struct tcp_io_state {
   // Writes the queued frames one after the other.
   static void write_next(const std::shared_ptr<tcp_io_state>& st);
 
+  // The block that the next frame of `size` bytes goes into: the last one while it is not being
+  // written and has room, else a new one. The bytes count as queued from here on.
+  std::vector<uint8_t>& blockFor(size_t size) {
+    const bool lastIsFree = !out.empty() && (out.size() > 1 || !writing);
+    if (!lastIsFree || out.back().size() + size > kOutBlockSize) out.emplace_back();
+    queued += size;
+    peakQueued = std::max(peakQueued, queued);
+    return out.back();
+  }
+  void enqueue(const std::vector<uint8_t>& frame) {
+    std::vector<uint8_t>& block = blockFor(frame.size());
+    block.insert(block.end(), frame.begin(), frame.end());
+  }
+
+  // The queue is empty again. After a large queue the freed memory goes back to the system at
+  // once; the allocator would otherwise keep it for this process.
+  void queueEmptied() {
+    if (peakQueued >= kTrimAfterQueued) ::malloc_trim(0);
+    peakQueued = 0;
+  }
+
   void closeDescriptor() {
     asio::error_code ignored;
     if (socket.is_open()) {
@@ -50,11 +78,16 @@ struct tcp_io_state {
     }
     if (acceptor.is_open()) acceptor.close(ignored);
     out.clear();
+    out.shrink_to_fit();
     queued = 0;
+    queueEmptied();
     stallTimer.cancel();
     lingerTimer.cancel();
     connectTimer.cancel();
   }
+
+  static constexpr size_t kOutBlockSize = 64 * 1024;
+  static constexpr size_t kTrimAfterQueued = 1024 * 1024;
 };
 
 }  // namespace detail
@@ -65,9 +98,25 @@ using detail::tcp_io_state;
 
 struct TransportState {
   uint32_t protocols = kCtxFlagTcp | kCtxFlagPkg | kCtxFlagReliable;
-  uint32_t queueLimit = 0x3100000;
+  uint32_t queueLimit = kMaxSendQueueLimit;
   std::set<tcp_async_socket*> sockets;
 };
+
+uint32_t boundedQueueLimit(uint32_t limit) {
+  return limit == 0 ? kMaxSendQueueLimit : std::min(limit, kMaxSendQueueLimit);
+}
+
+// Opens the descriptor of a socket or acceptor close-on-exec from its first moment, so that no
+// program started meanwhile, by any thread, inherits it.
+template <class Handle>
+asio::error_code openCloseOnExec(Handle& handle, const asio::ip::tcp& protocol) {
+  int fd = ::socket(protocol.family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
+  if (fd < 0) return asio::error_code(errno, asio::system_category());
+  asio::error_code ec;
+  handle.assign(protocol, fd, ec);
+  if (ec) ::close(fd);
+  return ec;
+}
 
 TransportState& transport() {
   static TransportState* s = new TransportState();  // sockets may outlive static destruction
@@ -84,7 +133,7 @@ int tp_init(uint32_t thread_mode, uint32_t protocols, uint32_t queue_limit) {
     return kErrFailed;
   }
   transport().protocols = protocols ? protocols : 7;
-  transport().queueLimit = queue_limit ? queue_limit : 0x3100000;
+  transport().queueLimit = boundedQueueLimit(queue_limit);
   return kOk;
 }
 
@@ -96,7 +145,7 @@ void tp_uninit() {
   }
   for (auto& s : open) s->shutdown_transport();
   transport().protocols = 7;
-  transport().queueLimit = 0x3100000;
+  transport().queueLimit = kMaxSendQueueLimit;
 }
 
 async_socket_it* async_socket_it::new_instance(socket_ctx_t* local, thread_wrapper_t* thread) {
@@ -119,7 +168,9 @@ socket_ctx_t* async_socket_it::remote_ctx() {
 }
 
 tcp_async_socket::tcp_async_socket(socket_ctx_t* local)
-    : local_(local), io_(std::make_shared<tcp_io_state>(platform::mainQueue().io())) {
+    : local_(local),
+      queue_limit_(transport().queueLimit),
+      io_(std::make_shared<tcp_io_state>(platform::mainQueue().io())) {
   io_->owner = this;
   io_->decoder = pkg_decoder(local ? local->limit() : kPkgMaxMessage);
   transport().sockets.insert(this);
@@ -146,7 +197,7 @@ int tcp_async_socket::connect(socket_ctx_t* remote, async_socket_sink_it* sink, 
   }
   asio::ip::tcp::endpoint peer(address, remote->port());
   auto st = io_;
-  st->socket.open(peer.protocol(), ec);
+  ec = openCloseOnExec(st->socket, peer.protocol());
   if (!ec && local_ && !local_->host().empty()) {
     auto localAddress = asio::ip::make_address(local_->host(), ec);
     if (!ec) st->socket.bind(asio::ip::tcp::endpoint(localAddress, local_->port()), ec);
@@ -211,7 +262,7 @@ int tcp_async_socket::open(async_socket_sink_it* sink, uint32_t backlog) {
   }
   auto st = io_;
   asio::ip::tcp::endpoint endpoint(address, local_->port());
-  st->acceptor.open(endpoint.protocol(), ec);
+  ec = openCloseOnExec(st->acceptor, endpoint.protocol());
   if (!ec) st->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) st->acceptor.bind(endpoint, ec);
   if (!ec) st->acceptor.listen(static_cast<int>(backlog ? backlog : 1), ec);
@@ -231,14 +282,26 @@ int tcp_async_socket::open(async_socket_sink_it* sink, uint32_t backlog) {
 
 void tcp_async_socket::accept_next() {
   auto st = io_;
-  st->acceptor.async_accept([st](const asio::error_code& error, asio::ip::tcp::socket peer) {
+  // Accepted with accept4, so the new descriptor is close-on-exec from its first moment (Asio's own
+  // accept would leave it inheritable until someone set the flag).
+  st->acceptor.async_wait(asio::socket_base::wait_read, [st](const asio::error_code& waited) {
     if (!st->owner || st->owner->phase_ != phase::listening) return;
     ref_ptr<tcp_async_socket> keep(st->owner);
     tcp_async_socket& self = *keep;
-    if (error == asio::error::operation_aborted) return;
-    if (error == asio::error::connection_aborted) {
-      self.accept_next();  // the peer gave up before we took it; keep accepting
-      return;
+    if (waited == asio::error::operation_aborted) return;
+    asio::error_code error = waited;
+    int fd = -1;
+    if (!error) {
+      fd = ::accept4(st->acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) {
+        const int e = errno;
+        // Nothing to take after all, or the peer gave up before we took it: keep accepting.
+        if (e == EAGAIN || e == EWOULDBLOCK || e == EINTR || e == ECONNABORTED || e == EPROTO) {
+          self.accept_next();
+          return;
+        }
+        error = asio::error_code(e, asio::system_category());
+      }
     }
     if (error) {
       LOG_ERROR_LINE << "tcp_async_socket::accept(), failed, error = " << error.message();
@@ -249,6 +312,13 @@ void tcp_async_socket::accept_next() {
       return;
     }
     asio::error_code ec;
+    asio::ip::tcp::socket peer(st->acceptor.get_executor());
+    peer.assign(st->acceptor.local_endpoint(ec).protocol(), fd, ec);
+    if (ec) {
+      ::close(fd);
+      self.accept_next();
+      return;
+    }
     auto here = peer.local_endpoint(ec);
     auto there = peer.remote_endpoint(ec);
     if (ec) {  // the connection is already gone
@@ -367,9 +437,7 @@ void tcp_async_socket::fail(int reason, const std::string& why, bool send_notice
   phase_ = phase::closed;
   io_->stallTimer.cancel();
   if (send_notice) {
-    auto notice = pkg_encode_close_notice(static_cast<uint32_t>(reason));
-    io_->queued += notice.size();
-    io_->out.push_back(std::move(notice));
+    io_->enqueue(pkg_encode_close_notice(static_cast<uint32_t>(reason)));
     finish_close(true);
   } else {
     io_->closeDescriptor();
@@ -397,14 +465,26 @@ int tcp_async_socket::send(msg_db_t* msg) {
   const uint32_t size = msg->total_length();
   const uint32_t limit = local_ ? local_->limit() : kPkgMaxMessage;
   if (size == 0 || size > limit || size > kPkgMaxMessage) return kErrTooLarge;
-  if (io_->queued + size + kPkgHeaderSize > transport().queueLimit) return kErrQueueFull;
-  std::vector<uint8_t> frame;
-  frame.reserve(kPkgHeaderSize + size);
-  frame.push_back(kPkgKindMessage);
-  for (int shift = 24; shift >= 0; shift -= 8) frame.push_back(static_cast<uint8_t>(size >> shift));
-  for (const msg_db_t* b = msg; b; b = b->next()) frame.insert(frame.end(), b->rd_ptr(), b->rd_ptr() + b->length());
-  io_->queued += frame.size();
-  io_->out.push_back(std::move(frame));
+  if (io_->overflowed) return kErrQueueFull;
+  if (io_->queued + size + kPkgHeaderSize > queue_limit_) {
+    // The peer leaves what it is sent unread. Keeping more would let it grow this process's memory
+    // without limit, so the connection ends. The sink hears it from the main queue, not from inside
+    // the send it is making.
+    io_->overflowed = true;
+    LOG_WARNING_LINE << "tcp_async_socket::send(), socket = " << socketId(this)
+                     << ", the peer does not read: " << io_->queued << " bytes wait to be written, the limit is "
+                     << queue_limit_;
+    platform::mainQueue().post([st = io_] {
+      if (!st->owner) return;
+      ref_ptr<tcp_async_socket> keep(st->owner);
+      keep->fail(kReasonAbnormal, "the peer does not read what it is sent", false);
+    });
+    return kErrQueueFull;
+  }
+  std::vector<uint8_t>& block = io_->blockFor(kPkgHeaderSize + size);
+  block.push_back(kPkgKindMessage);
+  for (int shift = 24; shift >= 0; shift -= 8) block.push_back(static_cast<uint8_t>(size >> shift));
+  for (const msg_db_t* b = msg; b; b = b->next()) block.insert(block.end(), b->rd_ptr(), b->rd_ptr() + b->length());
   write_next();
   return kOk;
 }
@@ -419,6 +499,7 @@ void detail::tcp_io_state::write_next(const std::shared_ptr<tcp_io_state>& st) {
     if (!st->out.empty()) {
       st->queued -= std::min(st->queued, st->out.front().size());
       st->out.pop_front();
+      if (st->out.empty()) st->queueEmptied();
     }
     if (st->closing) {
       // Closed locally: finish writing what was queued (the close notice last), then close. The
@@ -473,10 +554,13 @@ int tcp_async_socket::close(uint32_t reason) {
     case phase::connected: {
       LOG_INFO_LINE << "tcp_async_socket::close(), socket = " << socketId(this) << ", reason = " << reason;
       phase_ = phase::closed;
-      auto notice = pkg_encode_close_notice(reason);
-      io_->queued += notice.size();
-      io_->out.push_back(std::move(notice));
-      finish_close(true);
+      if (io_->overflowed) {
+        // The peer does not read: what waits for it would never go, and is dropped now.
+        finish_close(false);
+      } else {
+        io_->enqueue(pkg_encode_close_notice(reason));
+        finish_close(true);
+      }
       sink_.reset();
       return kOk;
     }
@@ -496,6 +580,16 @@ int tcp_async_socket::get_opt(uint32_t option, void* value, uint32_t size) {
       if (size < sizeof(uint32_t)) return kErrFailed;
       std::memcpy(value, &stall_timeout_ms_, sizeof(uint32_t));
       return kOk;
+    case kOptQueuedBytes: {
+      if (size < sizeof(uint64_t)) return kErrFailed;
+      const uint64_t queued = io_->queued;
+      std::memcpy(value, &queued, sizeof queued);
+      return kOk;
+    }
+    case kOptSendQueueLimit:
+      if (size < sizeof(uint32_t)) return kErrFailed;
+      std::memcpy(value, &queue_limit_, sizeof(uint32_t));
+      return kOk;
     case kOptNativeHandle: {
       if (size < sizeof(int)) return kErrFailed;
       int fd = io_->socket.is_open() ? io_->socket.native_handle()
@@ -514,6 +608,12 @@ int tcp_async_socket::set_opt(uint32_t option, const void* value, uint32_t size)
     uint32_t ms = 0;
     std::memcpy(&ms, value, sizeof ms);
     stall_timeout_ms_ = ms == 0 ? kDefaultStallTimeoutMs : ms;
+    return kOk;
+  }
+  if (option == kOptSendQueueLimit && size >= sizeof(uint32_t)) {
+    uint32_t limit = 0;
+    std::memcpy(&limit, value, sizeof limit);
+    queue_limit_ = boundedQueueLimit(limit);
     return kOk;
   }
   return kErrFailed;

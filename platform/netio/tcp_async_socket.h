@@ -68,6 +68,7 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
   ref_ptr<socket_ctx_t> remote_;
   ref_ptr<async_socket_sink_it> sink_;
   uint32_t stall_timeout_ms_ = kDefaultStallTimeoutMs;
+  uint32_t queue_limit_;
   std::shared_ptr<detail::tcp_io_state> io_;
 };
 

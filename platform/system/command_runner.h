@@ -12,8 +12,11 @@
 // RecordingCommandRunner and assert on the argv; the daemon's --dry-run mode logs each command
 // instead of running it.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/clock.h"
 
 namespace platform::sys {
 
@@ -23,6 +26,8 @@ struct CommandResult {
   int status = -1;
   // The program's standard output, when asked for.
   std::string output;
+  // The program outlived its time limit and was killed (status is then the signal's number).
+  bool timedOut = false;
 
   bool ok() const { return status == 0; }
   // The exit status (status / 256), or -1 when the program did not exit normally.
@@ -33,6 +38,8 @@ struct CommandOptions {
   bool captureOutput = false;
   // Standard output beyond this many bytes is dropped.
   size_t maxOutput = 1 << 20;
+  // How long the program may run before it is killed; the runner's own limit when not given.
+  std::optional<platform::Duration> timeLimit;
 };
 
 class CommandRunner {

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/commonkit/logging.h"
-
 namespace platform::sys {
 
 namespace {
@@ -136,7 +134,7 @@ std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& na
   return out;
 }
 
-int openFolderNoFollow(const std::string& path, std::optional<FolderOwner> create) {
+int openFolderNoFollow(const std::string& path, bool createMissing) {
   if (path.empty() || path.front() != '/' || hasDotComponents(path)) return -1;
   int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::size_t start = 1;
@@ -146,12 +144,9 @@ int openFolderNoFollow(const std::string& path, std::optional<FolderOwner> creat
     if (end > start) {
       const std::string name = path.substr(start, end - start);
       int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (next < 0 && errno == ENOENT && create) {
+      if (next < 0 && errno == ENOENT && createMissing) {
         if (::mkdirat(fd, name.c_str(), 0755) == 0 || errno == EEXIST) {
           next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-          if (next >= 0 && ::fchown(next, create->uid, create->gid) != 0) {
-            LOG_WARNING_LINE << "openFolderNoFollow, " << path << " cannot be given to its user";
-          }
         }
       }
       ::close(fd);
@@ -160,28 +155,6 @@ int openFolderNoFollow(const std::string& path, std::optional<FolderOwner> creat
     start = end + 1;
   }
   return fd;
-}
-
-bool writeFileReplacing(const std::string& path, const std::string& contents, mode_t mode) {
-  std::string tmp = path + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
-  size_t done = 0;
-  while (ok && done < contents.size()) {
-    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
 }
 
 bool touchFile(const std::string& path, mode_t mode) {

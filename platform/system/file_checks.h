@@ -49,20 +49,12 @@ std::optional<std::string> readCheckedFile(const std::string& path, std::optiona
 std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& name, std::optional<uid_t> owner,
                                              uint64_t maxSize, std::string* reason = nullptr);
 
-// Who a folder made by openFolderNoFollow belongs to.
-struct FolderOwner {
-  uid_t uid;
-  gid_t gid;
-};
-
 // Opens an absolute folder one component at a time with O_NOFOLLOW | O_DIRECTORY, so a symbolic link
-// anywhere on the way fails the open. With `create`, missing folders are made (0755) and given to
-// that owner. Answers the descriptor (the caller closes it) or -1.
-int openFolderNoFollow(const std::string& path, std::optional<FolderOwner> create = std::nullopt);
-
-// Creates or replaces `path` with contents: a temporary file beside it, then a rename. The file gets
-// exactly `mode`.
-bool writeFileReplacing(const std::string& path, const std::string& contents, mode_t mode);
+// anywhere on the way fails the open. With `createMissing`, missing folders are made (0755); they
+// belong to whoever makes them, so a privileged caller that makes folders in a user's home does so
+// as the user (FileAccessAs in user_accounts.h) and never hands a folder of its own over. Answers
+// the descriptor (the caller closes it) or -1.
+int openFolderNoFollow(const std::string& path, bool createMissing = false);
 
 // Creates an empty file exclusively (O_CREAT|O_EXCL|O_NOFOLLOW) or finds it already there as a
 // regular file owned by the caller's uid. True when the file exists afterwards.

@@ -1,11 +1,14 @@
 #include "platform/system/process_lookup.h"
 
 #include <dirent.h>
+#include <limits.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-
-#include "platform/foundation/files.h"
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 namespace platform::sys {
 
@@ -22,7 +25,31 @@ std::string readProcFile(const std::string& path, size_t max) {
   return out;
 }
 
-bool matches(const std::string& procDir, const std::string& name) {
+std::string readLink(const std::string& path) {
+  char target[PATH_MAX];
+  ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+bool isNumber(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The ids of every process, lowest first.
+std::vector<pid_t> allProcesses(const std::string& procRoot) {
+  std::vector<pid_t> ids;
+  DIR* dir = ::opendir(procRoot.c_str());
+  if (!dir) return ids;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string id = entry->d_name;
+    if (isNumber(id)) ids.push_back(static_cast<pid_t>(std::stol(id)));
+  }
+  ::closedir(dir);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+bool nameMatches(const std::string& procDir, const std::string& name) {
   std::string cmdline = readProcFile(procDir + "/cmdline", 4096);
   if (!cmdline.empty()) {
     std::string first = cmdline.substr(0, cmdline.find('\0'));
@@ -38,18 +65,69 @@ bool matches(const std::string& procDir, const std::string& name) {
 
 }  // namespace
 
-std::vector<pid_t> ProcProcessLookup::find(const std::string& name) const {
-  std::vector<pid_t> ids;
-  if (name.empty()) return ids;
-  DIR* dir = ::opendir(procRoot_.c_str());
-  if (!dir) return ids;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string id = entry->d_name;
-    if (id.empty() || !std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
-    if (matches(procRoot_ + "/" + id, name)) ids.push_back(static_cast<pid_t>(std::stol(id)));
+std::string resolvedPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string out(real);
+  std::free(real);
+  return out;
+}
+
+std::string processExecutable(pid_t pid, const std::string& procRoot) {
+  std::string exe = readLink(procRoot + "/" + std::to_string(pid) + "/exe");
+  // An update may have replaced the file while the process runs; it is still that program.
+  static constexpr std::string_view kDeleted = " (deleted)";
+  if (exe.size() > kDeleted.size() && exe.compare(exe.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
+    exe.resize(exe.size() - kDeleted.size());
   }
-  ::closedir(dir);
-  std::sort(ids.begin(), ids.end());
+  return exe.empty() || exe.front() != '/' ? std::string() : exe;
+}
+
+std::optional<uid_t> processUid(pid_t pid, const std::string& procRoot) {
+  std::istringstream status(readProcFile(procRoot + "/" + std::to_string(pid) + "/status", 16384));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Uid:", 0) != 0) continue;
+    std::istringstream fields(line.substr(4));
+    unsigned long real = 0;
+    if (fields >> real) return static_cast<uid_t>(real);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<pid_t> processesHoldingSocket(ino_t inode, const std::string& procRoot) {
+  std::vector<pid_t> holders;
+  const std::string wanted = "socket:[" + std::to_string(inode) + "]";
+  for (pid_t pid : allProcesses(procRoot)) {
+    const std::string fdDir = procRoot + "/" + std::to_string(pid) + "/fd";
+    DIR* dir = ::opendir(fdDir.c_str());
+    if (!dir) continue;
+    bool holds = false;
+    while (dirent* entry = ::readdir(dir)) {
+      if (!isNumber(entry->d_name)) continue;
+      if (readLink(fdDir + "/" + entry->d_name) == wanted) {
+        holds = true;
+        break;
+      }
+    }
+    ::closedir(dir);
+    if (holds) holders.push_back(pid);
+  }
+  return holders;
+}
+
+std::vector<pid_t> ProcProcessLookup::find(const ProcessQuery& query) const {
+  std::vector<pid_t> ids;
+  if (query.name.empty() && query.executable.empty()) return ids;
+  const std::string executable = query.executable.empty() ? std::string() : resolvedPath(query.executable);
+  for (pid_t pid : allProcesses(procRoot_)) {
+    const std::string procDir = procRoot_ + "/" + std::to_string(pid);
+    if (query.uid && processUid(pid, procRoot_) != query.uid) continue;
+    if (!executable.empty() && processExecutable(pid, procRoot_) != executable) continue;
+    if (!query.name.empty() && !nameMatches(procDir, query.name)) continue;
+    ids.push_back(pid);
+  }
   return ids;
 }
 

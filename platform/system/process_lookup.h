@@ -1,27 +1,55 @@
 #pragma once
 
-// Finding running processes by name.
+// Finding running processes: by name, by executable and by user.
 //
 // A name matches a process when it equals the base name of the process's first argument
 // (/proc/PID/cmdline), so names longer than the kernel's 15-character command name and names with
 // blanks ("Zeduzad Rooms") work; a process whose command line cannot be read (a kernel thread, a
 // zombie) matches on its command name (/proc/PID/comm) when the name is at most 15 characters.
+//
+// A name is only a claim: any user can start a program of any name. Where it matters who a process
+// is (the room application the daemon watches, kills and samples), the query names the executable
+// file (/proc/PID/exe, which the process cannot change) and the user it runs as:
+//
+//   platform::sys::ProcessQuery app;
+//   app.executable = "/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/ViroDizazare";
+//   app.uid = roomUser.uid;
+//   pid_t pid = lookup.findFirst(app);
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform::sys {
 
+// Which processes to find. Every criterion given must match; at least a name or an executable must
+// be given (a query with neither finds nothing).
+struct ProcessQuery {
+  ProcessQuery() = default;
+  // Every process of that name, whoever runs it.
+  ProcessQuery(std::string processName) : name(std::move(processName)) {}
+  ProcessQuery(const char* processName) : name(processName) {}
+  static ProcessQuery named(std::string name, std::optional<uid_t> uid = std::nullopt) {
+    ProcessQuery q(std::move(name));
+    q.uid = uid;
+    return q;
+  }
+
+  std::string name;          // the process name, as above
+  std::string executable;    // the executable file, as an absolute path (compared after resolving links)
+  std::optional<uid_t> uid;  // the user the process runs as (its real uid)
+};
+
 class ProcessLookup {
  public:
   virtual ~ProcessLookup() = default;
-  // The ids of the processes with that name, lowest first; empty for an empty name.
-  virtual std::vector<pid_t> find(const std::string& name) const = 0;
+  // The ids of the matching processes, lowest first.
+  virtual std::vector<pid_t> find(const ProcessQuery& query) const = 0;
   // The first of them, or 0.
-  pid_t findFirst(const std::string& name) const {
-    auto ids = find(name);
+  pid_t findFirst(const ProcessQuery& query) const {
+    auto ids = find(query);
     return ids.empty() ? 0 : ids.front();
   }
 };
@@ -30,10 +58,25 @@ class ProcessLookup {
 class ProcProcessLookup final : public ProcessLookup {
  public:
   explicit ProcProcessLookup(std::string procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
-  std::vector<pid_t> find(const std::string& name) const override;
+  std::vector<pid_t> find(const ProcessQuery& query) const override;
 
  private:
   std::string procRoot_;
 };
+
+// The executable file of a process (/proc/PID/exe), as an absolute path; a file replaced or deleted
+// since the process started (" (deleted)") still counts as that path. "" when it cannot be read
+// (a kernel thread, a process that is gone, or one this process may not look at).
+std::string processExecutable(pid_t pid, const std::string& procRoot = "/proc");
+
+// The real uid of a process, or nullopt when it is gone.
+std::optional<uid_t> processUid(pid_t pid, const std::string& procRoot = "/proc");
+
+// The processes that hold the socket with this inode number open (any of their descriptors is
+// "socket:[inode]"), lowest first.
+std::vector<pid_t> processesHoldingSocket(ino_t inode, const std::string& procRoot = "/proc");
+
+// The path with every symbolic link resolved, or the path itself when it does not exist.
+std::string resolvedPath(const std::string& path);
 
 }  // namespace platform::sys

@@ -1,13 +1,16 @@
 #include "platform/system/recording_command_runner.h"
 
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 
 namespace platform::sys {
 
 std::string describeCommand(const std::vector<std::string>& argv) {
   std::string line;
-  for (const auto& arg : argv) {
+  for (const auto& given : argv) {
     if (!line.empty()) line += ' ';
+    // Arguments may carry a peer's text (a package path, a user name): never a raw line end.
+    const std::string arg = platform::printableText(given, 4096);
     if (arg.empty() || arg.find(' ') != std::string::npos) {
       line += '"' + arg + '"';
     } else {
@@ -23,6 +26,7 @@ CommandResult RecordingCommandRunner::run(const std::vector<std::string>& argv, 
   {
     std::lock_guard lock(mutex_);
     commands_.push_back(argv);
+    options_.push_back(options);
     observer = observer_;
     const std::string program = argv.empty() ? std::string() : argv[0];
     if (auto it = once_.find(program); it != once_.end() && !it->second.empty()) {
@@ -41,8 +45,12 @@ CommandResult RecordingCommandRunner::run(const std::vector<std::string>& argv, 
 }
 
 void RecordingCommandRunner::setResult(const std::string& program, int status, std::string output) {
+  setResult(program, CommandResult{status, std::move(output)});
+}
+
+void RecordingCommandRunner::setResult(const std::string& program, CommandResult result) {
   std::lock_guard lock(mutex_);
-  lasting_[program] = CommandResult{status, std::move(output)};
+  lasting_[program] = std::move(result);
 }
 
 void RecordingCommandRunner::pushResult(const std::string& program, int status, std::string output) {
@@ -69,9 +77,19 @@ std::vector<std::vector<std::string>> RecordingCommandRunner::commandsOf(const s
   return out;
 }
 
+std::vector<CommandOptions> RecordingCommandRunner::optionsOf(const std::string& program) const {
+  std::lock_guard lock(mutex_);
+  std::vector<CommandOptions> out;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    if (!commands_[i].empty() && commands_[i][0] == program) out.push_back(options_[i]);
+  }
+  return out;
+}
+
 void RecordingCommandRunner::clear() {
   std::lock_guard lock(mutex_);
   commands_.clear();
+  options_.clear();
 }
 
 }  // namespace platform::sys

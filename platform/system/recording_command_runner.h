@@ -30,6 +30,7 @@ class RecordingCommandRunner final : public CommandRunner {
 
   // The answer for every later command whose argv[0] is `program` (status 0 unless set).
   void setResult(const std::string& program, int status, std::string output = {});
+  void setResult(const std::string& program, CommandResult result);
   // A one-time answer for the next command of `program`, before the lasting one.
   void pushResult(const std::string& program, int status, std::string output = {});
   // Called with each argv before it is answered (a test may change the world, e.g. mark a process
@@ -37,21 +38,23 @@ class RecordingCommandRunner final : public CommandRunner {
   void setObserver(std::function<void(const std::vector<std::string>&)> observer);
 
   std::vector<std::vector<std::string>> commands() const;
-  // The commands whose argv[0] is `program`.
+  // The commands whose argv[0] is `program`, and the options each was run with.
   std::vector<std::vector<std::string>> commandsOf(const std::string& program) const;
+  std::vector<CommandOptions> optionsOf(const std::string& program) const;
   void clear();
 
  private:
   bool log_;
   mutable std::mutex mutex_;
   std::vector<std::vector<std::string>> commands_;
+  std::vector<CommandOptions> options_;
   std::map<std::string, CommandResult> lasting_;
   std::map<std::string, std::deque<CommandResult>> once_;
   std::function<void(const std::vector<std::string>&)> observer_;
 };
 
 // The argv as one line for logs: arguments separated by blanks, each in double quotes when it
-// holds a blank.
+// holds a blank, control characters escaped (platform::printableText).
 std::string describeCommand(const std::vector<std::string>& argv);
 
 }  // namespace platform::sys

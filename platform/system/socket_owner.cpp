@@ -6,9 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/foundation/files.h"
 
 namespace platform::sys {
 
@@ -88,21 +89,25 @@ std::optional<Endpoint> parseEndpoint(const std::string& text) {
   return std::nullopt;
 }
 
-std::optional<uid_t> searchTable(const std::string& file, const Endpoint& peer, const Endpoint& ours) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
+std::optional<LoopbackPeer> searchTable(const std::string& file, const Endpoint& peer, const Endpoint& ours) {
+  // /proc files report a size of 0; the table is read whole (close-on-exec, like every descriptor).
+  auto text = platform::readSmallFile(file, 64u << 20);
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
   std::string line;
   std::getline(in, line);  // header
   while (std::getline(in, line)) {
     std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid;
-    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid)) continue;
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode)) {
+      continue;
+    }
     if (state == "0A") continue;  // a listening socket is never the peer
     auto localEnd = parseEndpoint(local);
     auto remoteEnd = parseEndpoint(remote);
     if (!localEnd || !remoteEnd || *localEnd != peer || *remoteEnd != ours) continue;
     try {
-      return static_cast<uid_t>(std::stoul(uid));
+      return LoopbackPeer{static_cast<uid_t>(std::stoul(uid)), static_cast<ino_t>(std::stoull(inode))};
     } catch (...) {
       return std::nullopt;
     }
@@ -112,7 +117,7 @@ std::optional<uid_t> searchTable(const std::string& file, const Endpoint& peer, 
 
 }  // namespace
 
-std::optional<uid_t> loopbackPeerUid(int connectedFd, const std::string& procNet) {
+std::optional<LoopbackPeer> loopbackPeer(int connectedFd, const std::string& procNet) {
   if (connectedFd < 0) return std::nullopt;
   sockaddr_storage here{}, there{};
   socklen_t hereSize = sizeof here, thereSize = sizeof there;
@@ -122,8 +127,13 @@ std::optional<uid_t> loopbackPeerUid(int connectedFd, const std::string& procNet
   auto peer = fromSockaddr(there);
   if (!ours || !peer || ours->port == 0 || peer->port == 0) return std::nullopt;
   if (!isLoopback(*ours) || !isLoopback(*peer)) return std::nullopt;
-  if (auto uid = searchTable(procNet + "/tcp", *peer, *ours)) return uid;
+  if (auto found = searchTable(procNet + "/tcp", *peer, *ours)) return found;
   return searchTable(procNet + "/tcp6", *peer, *ours);
+}
+
+std::optional<uid_t> loopbackPeerUid(int connectedFd, const std::string& procNet) {
+  auto peer = loopbackPeer(connectedFd, procNet);
+  return peer ? std::optional<uid_t>(peer->uid) : std::nullopt;
 }
 
 }  // namespace platform::sys

@@ -16,9 +16,18 @@
 
 namespace platform::sys {
 
-// The uid owning the peer socket of the connected loopback TCP socket `connectedFd` (both ends are
-// taken from the descriptor); nullopt when the descriptor is not a connected TCP socket, either end
-// is not a loopback address, or the table has no such connection (the peer is gone).
+// The peer's socket: the uid that created it, and its inode number, by which the processes holding
+// it are found (processesHoldingSocket in process_lookup.h).
+struct LoopbackPeer {
+  uid_t uid = 0;
+  ino_t inode = 0;
+};
+
+// The peer socket of the connected loopback TCP socket `connectedFd` (both ends are taken from the
+// descriptor); nullopt when the descriptor is not a connected TCP socket, either end is not a
+// loopback address, or the table has no such connection (the peer is gone).
+std::optional<LoopbackPeer> loopbackPeer(int connectedFd, const std::string& procNet = "/proc/net");
+// Only its uid.
 std::optional<uid_t> loopbackPeerUid(int connectedFd, const std::string& procNet = "/proc/net");
 
 }  // namespace platform::sys

@@ -1,11 +1,6 @@
 #include "platform/system/task_command_runner.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <csignal>
-#include <sstream>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/task.h"
@@ -13,32 +8,18 @@
 
 namespace platform::sys {
 
-namespace {
-
-bool isExecutableFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-}  // namespace
-
 TaskCommandRunner::TaskCommandRunner(std::string toolsFolder) : toolsFolder_(std::move(toolsFolder)) {}
 
 std::string TaskCommandRunner::resolveProgram(const std::string& program) const {
   if (program.empty()) return {};
-  if (program.front() == '/') return isExecutableFile(program) ? program : std::string();
+  if (program.front() == '/') return platform::Task::findExecutable(program);
+  // A relative path would run whatever the current folder holds.
   if (program.find('/') != std::string::npos) return {};
   if (isShippedScript(program)) {
-    std::string path = toolsFolder_ + "/" + program;
-    return isExecutableFile(path) ? path : std::string();
+    const std::string script = toolsFolder_ + "/" + program;
+    return platform::Task::isExecutableFile(script) ? script : std::string();
   }
-  std::stringstream dirs(kSearchPath);
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = dir + "/" + program;
-    if (isExecutableFile(candidate)) return candidate;
-  }
-  return {};
+  return platform::Task::findExecutable(program, kSearchPath);
 }
 
 CommandResult TaskCommandRunner::run(const std::vector<std::string>& argv, const CommandOptions& options) {
@@ -51,12 +32,13 @@ CommandResult TaskCommandRunner::run(const std::vector<std::string>& argv, const
     return result;
   }
   std::vector<std::string> args(argv.begin() + 1, argv.end());
-  const auto started = std::chrono::steady_clock::now();
-  platform::ExitStatus exit = platform::Task::runSync(path, args, options.captureOutput ? &result.output : nullptr,
-                                                      options.maxOutput, kTimeLimit);
-  if (exit.signal == SIGKILL && std::chrono::steady_clock::now() - started >= kTimeLimit) {
+  const platform::Duration limit = options.timeLimit.value_or(kTimeLimit);
+  platform::ExitStatus exit =
+      platform::Task::runSync(path, args, options.captureOutput ? &result.output : nullptr, options.maxOutput, limit);
+  if (exit.timedOut) {
+    result.timedOut = true;
     LOG_ERROR_LINE << "TaskCommandRunner::run(), killed after "
-                   << std::chrono::duration_cast<std::chrono::seconds>(kTimeLimit).count()
+                   << std::chrono::duration_cast<std::chrono::seconds>(limit).count()
                    << " s without an end, program = " << path;
   }
   if (exit.signal != 0) {

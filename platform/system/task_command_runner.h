@@ -13,8 +13,9 @@ namespace platform::sys {
 
 class TaskCommandRunner final : public CommandRunner {
  public:
-  // How long any program may run before it is killed. Generous enough for a package install; it
-  // only keeps a program that never ends from holding the caller (the daemon's main thread) forever.
+  // How long a program may run before it is killed, unless its options give a limit of their own
+  // (a package installation does). It keeps a program that never ends from holding the caller (the
+  // daemon's main thread) forever; a program killed for it is logged.
   static constexpr std::chrono::minutes kTimeLimit{10};
 
   static constexpr const char* kSearchPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";

@@ -1,9 +1,11 @@
 #include "platform/system/user_accounts.h"
 
 #include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 
 #include <charconv>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -21,6 +23,7 @@ std::optional<UserAccount> fromEntry(const passwd* pw) {
   account.gid = pw->pw_gid;
   account.name = pw->pw_name;
   account.home = pw->pw_dir ? pw->pw_dir : "";
+  account.shell = pw->pw_shell ? pw->pw_shell : "";
   return account;
 }
 
@@ -41,6 +44,28 @@ std::optional<UserAccount> lookupUser(uid_t uid) {
   std::vector<char> buffer(16384);
   if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result) != 0) return std::nullopt;
   return fromEntry(result);
+}
+
+bool isSystemAccount(const UserAccount& account) {
+  if (account.uid < kFirstPersonUid) return true;
+  const std::string shell = std::filesystem::path(account.shell).filename().string();
+  return shell == "nologin" || shell == "false";
+}
+
+FileAccessAs::FileAccessAs(uid_t uid, gid_t gid)
+    : previousUid_(static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)))),
+      previousGid_(static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)))) {
+  // The group first: once the uid is the user's, changing the group may no longer be allowed.
+  ::setfsgid(gid);
+  ::setfsuid(uid);
+  // The calls answer the previous value whether or not they worked; asking again tells.
+  active_ = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == uid &&
+            static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))) == gid;
+}
+
+FileAccessAs::~FileAccessAs() {
+  ::setfsuid(previousUid_);
+  ::setfsgid(previousGid_);
 }
 
 bool userHasSession(uid_t uid, const PathResolver& paths) {

@@ -49,12 +49,6 @@ JRClientConnectionSink::JRClientConnectionSink(JRDaemonLinkDelegate* delegate, J
 
 JRClientConnectionSink::~JRClientConnectionSink() = default;
 
-void* JRClientConnectionSink::query_interface(uint64_t iid) {
-  if (iid == mvx::kIidAsyncSocketSink) return static_cast<mvx::async_socket_sink_it*>(this);
-  if (iid == mvx::kIidRefCount) return static_cast<mvx::ref_count_t<mvx::null_lock>*>(this);
-  return nullptr;
-}
-
 void JRClientConnectionSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
   LOG_INFO_LINE << "JRClientConnectionSink::on_connect(), reason = " << reason
                 << ", socket = " << static_cast<const void*>(socket)

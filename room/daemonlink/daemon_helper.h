@@ -88,6 +88,9 @@ class JRDaemonHelper final : public JRDaemonLinkDelegate {
   // True when the daemon's service definition is installed, whether or not the daemon runs.
   bool isDaemonRegistered() const;
 
+  // The socket client of the link (nullptr after cleanup()).
+  JRClient* client() const { return client_.get(); }
+
   bool isConnecionVerified() const { return isConnecionVerified_; }
   void setIsConnecionVerified(bool verified) { isConnecionVerified_ = verified; }
   bool needRestartJR() const override { return needRestartJR_; }

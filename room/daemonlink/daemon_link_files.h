@@ -1,7 +1,8 @@
 #pragma once
 
 // The files the daemon client touches, resolved for this system (platform::sys::PathResolver):
-// the daemon's port file, the room module's own update record and the daemon's service definition.
+// the daemon's port file (in the daemon's root-owned runtime folder), the room module's own update
+// record and the daemon's service definition.
 
 #include <string>
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // Reading the daemon's port file. The daemon writes it only when it had to listen on a port the
-// system chose. The file lives under /tmp, where anyone may create files, so its content is taken
-// only when its folder is a real folder (not a symbolic link) owned by root and writable by nobody
-// else, and the file is a regular file (no symbolic link, one link) owned by root that holds a
-// decimal port number from 1 to 65535 and nothing else but surrounding white space.
+// system chose, into its runtime folder under /run (platform/system/daemon_paths.h, through the path
+// resolver). Its content is taken only when that folder is a real folder (not a symbolic link) owned
+// by root and writable by nobody else, and the file is a regular file (no symbolic link, one link)
+// owned by root that holds a decimal port number from 1 to 65535 and nothing else but surrounding
+// white space; anything else is refused, and the client connects to the usual port.
 
 #include <sys/types.h>
 #include <string>

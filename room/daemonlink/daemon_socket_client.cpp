@@ -1,11 +1,14 @@
 #include "room/daemonlink/daemon_socket_client.h"
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/baseutil/msg_db.h"
 #include "platform/commonkit/logging.h"
 #include "platform/netio/async_socket.h"
 #include "platform/netio/socket_ctx.h"
+#include "platform/system/daemon_paths.h"
 #include "room/daemonlink/client_connection_sink.h"
 #include "room/daemonlink/daemon_link_delegate.h"
 #include "room/daemonlink/daemon_link_files.h"
@@ -21,8 +24,29 @@ constexpr uint32_t kCloseForRestart = 999;
 
 uid_t g_trustedDaemonUid = 0;
 
-// The port to connect to: the daemon's usual one, unless its port file names a trusted other one.
+// The port given in the environment (1..65535 in decimal digits), or empty.
+std::string portFromEnvironment() {
+  const char* value = std::getenv(platform::sys::kDaemonPortVariable);
+  if (value == nullptr) return {};
+  std::string_view text(value);
+  int port = 0;
+  bool digits = !text.empty() && text.size() <= 5;
+  for (char c : text) {
+    if (c < '0' || c > '9') digits = false;
+    if (digits) port = port * 10 + (c - '0');
+  }
+  if (!digits || port < 1 || port > 65535) {
+    LOG_WARNING_LINE
+        << "-[JRClient connect] [JRClient connect], ignored a daemon port setting that is not a port number";
+    return {};
+  }
+  return std::to_string(port);
+}
+
+// The port to connect to: the one the environment gives (tests and benchmarks), else the daemon's
+// usual one unless its port file names a trusted other one.
 std::string serverPort() {
+  if (std::string port = portFromEnvironment(); !port.empty()) return port;
   const DaemonPortFileReading reading = readDaemonPortFile(daemonPortFilePath(), g_trustedDaemonUid);
   switch (reading.status) {
     case DaemonPortFileReading::Status::kPort:

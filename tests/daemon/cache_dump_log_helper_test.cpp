@@ -23,7 +23,11 @@ class CacheDumpLogHelperTest : public room::test::DaemonTestFixture {
     DaemonTestFixture::SetUp();
     home_ = root_ + user_.home;
     collector_ = std::make_unique<roomd::JRDaemonCacheDumpLogHelper>(env_);
-    collector_->setUser(user_.home, user_.uid, user_.gid);
+    target_.user = user_.name;
+    target_.uid = user_.uid;
+    target_.gid = user_.gid;
+    target_.home = user_.home;
+    target_.systemWide = true;
     // zip, played by the test: makes the archive and moves the files into it.
     runner_.setObserver([this](const std::vector<std::string>& argv) {
       if (argv[0] != "zip") return;
@@ -32,7 +36,9 @@ class CacheDumpLogHelperTest : public room::test::DaemonTestFixture {
         zipCalls_.push_back(argv);
         released_.wait(lock, [this] { return !holdZip_; });
       }
-      std::ofstream(argv[7]) << std::string(archiveSize_, 'z');
+      // A sparse archive: its size is what counts, and a large one costs no time to make.
+      std::ofstream(argv[7]) << "z";
+      fs::resize_file(argv[7], archiveSize_);
       for (size_t i = 8; i < argv.size(); ++i) fs::remove(argv[i]);
     });
   }
@@ -42,7 +48,7 @@ class CacheDumpLogHelperTest : public room::test::DaemonTestFixture {
   }
 
   void collect() {
-    collector_->saveCacheDumpLog();
+    collector_->saveCacheDumpLog(target_);
     ASSERT_TRUE(platform::mainQueue().runUntil([this] { return !collector_->isSavingCacheDumpLog(); }, 5s));
     collector_->waitForWorkers();
   }
@@ -54,11 +60,16 @@ class CacheDumpLogHelperTest : public room::test::DaemonTestFixture {
   std::vector<std::string> zippedNames() {
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
+    if (zipCalls_.empty()) return names;
     for (size_t i = 8; i < zipCalls_.back().size(); ++i) names.push_back(fs::path(zipCalls_.back()[i]).filename());
     return names;
   }
 
+  std::vector<std::string> kept() const { return collector_->getSortCacheLogFiles(target_.home); }
+  std::string workFolder() const { return root_ + platform::sys::kDaemonWorkFolder; }
+
   std::string home_;
+  roomd::CollectionTarget target_;
   std::unique_ptr<roomd::JRDaemonCacheDumpLogHelper> collector_;
   std::mutex mutex_;
   std::condition_variable released_;
@@ -73,30 +84,30 @@ TEST_F(CacheDumpLogHelperTest, TheNewestBundleReplacesTheOldestOfThree) {
   putBundle("JR_2020-01-03-000000-CacheDumpLog.zip");
   putBundle("JR_2020-01-04-000000-CacheDumpLog.zip");
   collect();
-  auto kept = collector_->getSortCacheLogFiles();
-  ASSERT_EQ(kept.size(), 3u);
-  EXPECT_EQ(kept[0], "JR_2020-01-03-000000-CacheDumpLog.zip");
-  EXPECT_EQ(kept[1], "JR_2020-01-04-000000-CacheDumpLog.zip");
+  auto bundles = kept();
+  ASSERT_EQ(bundles.size(), 3u);
+  EXPECT_EQ(bundles[0], "JR_2020-01-03-000000-CacheDumpLog.zip");
+  EXPECT_EQ(bundles[1], "JR_2020-01-04-000000-CacheDumpLog.zip");
   // The archive made in the daemon's folder is gone once kept.
-  EXPECT_FALSE(fs::exists(root_ + platform::sys::kDaemonRecordFolder + "/" + kept[2]));
+  EXPECT_FALSE(fs::exists(workFolder() + "/" + bundles[2]));
   struct stat st {};
-  ASSERT_EQ(::lstat((saveFolder() + "/" + kept[2]).c_str(), &st), 0);
+  ASSERT_EQ(::lstat((saveFolder() + "/" + bundles[2]).c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, user_.uid);
 }
 
 TEST_F(CacheDumpLogHelperTest, FourBundlesFromElsewhereLoseOnlyOne) {
   for (int day = 1; day <= 4; ++day) putBundle("JR_2020-01-0" + std::to_string(day) + "-000000-CacheDumpLog.zip");
   collect();
-  EXPECT_EQ(collector_->getSortCacheLogFiles().size(), 4u);
+  EXPECT_EQ(kept().size(), 4u);
 }
 
 TEST_F(CacheDumpLogHelperTest, AnArchiveOfOneHundredMillionBytesIsNeitherKeptNorLeft) {
   archiveSize_ = 100'000'000;
   room::test::LogCapture capture;
   collect();
-  EXPECT_TRUE(collector_->getSortCacheLogFiles().empty());
+  EXPECT_TRUE(kept().empty());
   EXPECT_TRUE(capture.contains("CopyZipFileToDumpLogSaveFolder fail for zipFile size more than 100M"));
-  for (const auto& e : fs::directory_iterator(root_ + platform::sys::kDaemonRecordFolder)) {
+  for (const auto& e : fs::directory_iterator(workFolder())) {
     EXPECT_EQ(e.path().string().find("CacheDumpLog.zip"), std::string::npos) << e.path();
   }
 }
@@ -115,8 +126,9 @@ TEST_F(CacheDumpLogHelperTest, ACrashFolderOfFiveMillionBytesIsEmptied) {
 }
 
 TEST_F(CacheDumpLogHelperTest, SamplesCrashReportsAndLogsGoIntoTheBundleButNoLinks) {
-  const std::string records = root_ + platform::sys::kDaemonRecordFolder;
+  const std::string records = workFolder();
   fs::create_directories(records);
+  ::chmod(records.c_str(), 0700);
   std::ofstream(records + "/ViroDizazare_77_x.spindump.txt") << "stacks";
   fs::create_directories(home_ + "/Library/Logs/DiagnosticReports/sub");
   std::ofstream(home_ + "/Library/Logs/DiagnosticReports/ViroDizazare_1.crash") << "crash";
@@ -142,14 +154,14 @@ TEST_F(CacheDumpLogHelperTest, SamplesCrashReportsAndLogsGoIntoTheBundleButNoLin
 TEST_F(CacheDumpLogHelperTest, ASecondBreakWhileZippingIsDropped) {
   holdZip_ = true;
   room::test::LogCapture capture;
-  collector_->saveCacheDumpLog();
+  collector_->saveCacheDumpLog(target_);
   ASSERT_TRUE(platform::mainQueue().runUntil(
       [this] {
         std::lock_guard lock(mutex_);
         return !zipCalls_.empty();
       },
       5s));
-  collector_->saveCacheDumpLog();
+  collector_->saveCacheDumpLog(target_);
   EXPECT_TRUE(capture.contains("_isSavingCacheDumpLog = 1"));
   {
     std::lock_guard lock(mutex_);
@@ -159,21 +171,98 @@ TEST_F(CacheDumpLogHelperTest, ASecondBreakWhileZippingIsDropped) {
   ASSERT_TRUE(platform::mainQueue().runUntil([this] { return !collector_->isSavingCacheDumpLog(); }, 5s));
   collector_->waitForWorkers();
   EXPECT_EQ(zipCalls_.size(), 1u);
-  EXPECT_EQ(collector_->getSortCacheLogFiles().size(), 1u);
+  EXPECT_EQ(kept().size(), 1u);
 }
 
 TEST_F(CacheDumpLogHelperTest, FinishedWorkersAreJoinedWithoutWaitingForTheEnd) {
-  processes_.setRunning("ViroDizazare", 4242);
-  for (int i = 0; i < 3; ++i) collector_->generateJRSpindumpFile();
+  runApplication(4242);
+  for (int i = 0; i < 3; ++i) collector_->generateJRSpindumpFile(appExecutable(), user_.uid);
   ASSERT_TRUE(platform::mainQueue().runUntil([this] { return collector_->joinFinishedWorkers() == 0; }, 5s));
   EXPECT_EQ(runner_.commandsOf("zeduzad-sample-process").size(), 3u);
 }
 
 TEST_F(CacheDumpLogHelperTest, NothingIsCollectedWithoutAHomeFolder) {
-  collector_->setUser("", 0, 0);
-  collector_->saveCacheDumpLog();
+  target_.home.clear();
+  collector_->saveCacheDumpLog(target_);
   EXPECT_FALSE(collector_->isSavingCacheDumpLog());
   EXPECT_TRUE(runner_.commands().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The watchdog's sample is of the watched user's room application: not of a process that only
+// has its name, nor of another user's copy of it.
+TEST_F(CacheDumpLogHelperTest, TheSampleIsOfTheWatchedUsersApplicationOnly) {
+  const uid_t stranger = user_.uid + 4242;
+  processes_.add({100, "ViroDizazare", appExecutable(), stranger});
+  processes_.add({101, "ViroDizazare", root_ + "/elsewhere/ViroDizazare", user_.uid});
+  collector_->generateJRSpindumpFile(appExecutable(), user_.uid);
+  collector_->waitForWorkers();
+  EXPECT_TRUE(runner_.commandsOf("zeduzad-sample-process").empty());
+  runApplication(102);
+  collector_->generateJRSpindumpFile(appExecutable(), user_.uid);
+  collector_->waitForWorkers();
+  ASSERT_EQ(runner_.commandsOf("zeduzad-sample-process").size(), 1u);
+  EXPECT_EQ(runner_.commandsOf("zeduzad-sample-process")[0][1], "102");
+}
+
+// The system log and the journal hold every user's lines: only a collection for root or the room's
+// account takes them.
+TEST_F(CacheDumpLogHelperTest, SystemWideLogsGoOnlyIntoCollectionsForRootOrTheRoomsAccount) {
+  fs::create_directories(root_ + "/var/log");
+  std::ofstream(root_ + "/var/log/syslog") << "everyone's lines";
+  for (bool systemWide : {false, true}) {
+    SCOPED_TRACE(systemWide);
+    fs::create_directories(home_ + "/Library/Logs/dovaRooms");
+    std::ofstream(home_ + "/Library/Logs/dovaRooms/dovaRooms_app_1.log") << "log";
+    runner_.clear();
+    target_.systemWide = systemWide;
+    collect();
+    auto names = zippedNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "syslog"), systemWide ? 1 : 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "JR_System.log"), systemWide ? 1 : 0);
+    EXPECT_EQ(runner_.commandsOf("journalctl").size(), systemWide ? 1u : 0u);
+  }
+}
+
+// Everything in a user's folder is made with the user's own rights: it is the user's from the start,
+// and where the user could not make a folder, none is made.
+TEST_F(CacheDumpLogHelperTest, NothingIsMadeAsRootInTheUsersFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  auto nobody = platform::sys::lookupUser("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  ::chmod(root_.c_str(), 0755);
+  fs::create_directories(root_ + "/home/ann");
+  ::chmod((root_ + "/home").c_str(), 0755);
+  // Ann's own log, so that there is something to collect.
+  fs::create_directories(root_ + "/home/ann/Library/Logs/dovaRooms");
+  std::ofstream(root_ + "/home/ann/Library/Logs/dovaRooms/dovaRooms_app_1.log") << "log";
+  for (const auto& made :
+       {"", "/Library", "/Library/Logs", "/Library/Logs/dovaRooms", "/Library/Logs/dovaRooms/dovaRooms_app_1.log"}) {
+    ASSERT_EQ(::chown((root_ + "/home/ann" + made).c_str(), nobody->uid, nobody->gid), 0);
+  }
+  target_ = {"ann", nobody->uid, nobody->gid, "/home/ann", false};
+  const std::string saved = root_ + "/home/ann/Library/Logs/dovaRooms/CacheDumpLog";
+
+  collect();
+  std::vector<std::string> madeByRoot;
+  for (auto it = fs::recursive_directory_iterator(root_ + "/home/ann"); it != fs::recursive_directory_iterator();
+       ++it) {
+    struct stat st {};
+    ::lstat(it->path().c_str(), &st);
+    if (st.st_uid != nobody->uid) madeByRoot.push_back(it->path());
+  }
+  EXPECT_TRUE(madeByRoot.empty()) << madeByRoot.front();
+  EXPECT_EQ(collector_->getSortCacheLogFiles(target_.home).size(), 1u);
+  EXPECT_TRUE(fs::is_directory(saved + "/crashfiles"));
+
+  // A folder on the way that the user may not write: root could make the rest, the user cannot.
+  fs::remove_all(saved);
+  ASSERT_EQ(::chown((root_ + "/home/ann/Library/Logs/dovaRooms").c_str(), 0, 0), 0);
+  collect();
+  EXPECT_FALSE(fs::exists(saved));
 }
 
 }  // namespace

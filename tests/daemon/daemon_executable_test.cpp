@@ -1,9 +1,11 @@
 // The real ZeduzadRoomsDaemon started as a child on a free loopback port with a temporary root and
-// --dry-run (commands are logged, nothing is killed or started), and test clients built from the
-// project's schema over real loopback TCP.
+// (unless a test needs real programs to run) --dry-run, so that commands are logged and nothing is
+// killed or started; test clients built from the project's schema over real loopback TCP, some of
+// them in forked children running as another user.
 
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,11 +13,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "jovoroom_daemon.pb.h"
 #include "platform/system/daemon_paths.h"
 #include "tests/support/daemon_test_client.h"
+#include "tests/support/other_user.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,6 +28,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace pb = us::dova::jovoroom::daemon;
 using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,68 +40,70 @@ std::string currentUser() {
   return pw ? pw->pw_name : "";
 }
 
+// Polls (the daemon runs in real time in its own process) until done() or the limit passes.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+  const auto end = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
 // Runs the daemon as a child process and waits for its port file.
 class DaemonProcess {
  public:
-  explicit DaemonProcess(const std::string& root, uid_t runAs = ::geteuid()) : root_(root) {
+  DaemonProcess(const std::string& root, std::vector<std::string> extra = {"--dry-run"}, uid_t runAs = ::geteuid())
+      : root_(root) {
+    std::vector<std::string> args = {ROOM_DAEMON_EXE, "--port", "0", "--root", root};
+    args.insert(args.end(), extra.begin(), extra.end());
     pid_ = ::fork();
     if (pid_ == 0) {
       if (runAs != ::geteuid() && (::setgid(runAs) != 0 || ::setuid(runAs) != 0)) ::_exit(100);
-      const std::string exe = ROOM_DAEMON_EXE;
-      ::execl(exe.c_str(), exe.c_str(), "--port", "0", "--root", root.c_str(), "--dry-run",
-              static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
       ::_exit(101);
     }
   }
   ~DaemonProcess() { stop(); }
 
+  pid_t pid() const { return pid_; }
   // The port from the port file, which the daemon writes one second after it listens.
   uint16_t waitForPort() {
     const std::string file = root_ + platform::sys::kDaemonPortFile;
-    for (int i = 0; i < 100; ++i) {
-      std::string text = readAll(file);
-      if (!text.empty()) return static_cast<uint16_t>(std::stoi(text));
-      std::this_thread::sleep_for(50ms);
-    }
-    return 0;
+    uint16_t port = 0;
+    eventually([&] {
+      const std::string text = readAll(file);
+      if (!text.empty()) port = static_cast<uint16_t>(std::stoi(text));
+      return port != 0;
+    });
+    return port;
   }
   // Waits for the daemon to end on its own; answers its exit status or -1.
-  int waitForExit() {
-    for (int i = 0; i < 200; ++i) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return -1;
+  int waitForExit(std::chrono::milliseconds limit = 5s) {
+    int status = 0;
+    if (!eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  // SIGTERM, and SIGKILL when the daemon has not ended 5 s later (then the answer is -1).
-  int stop() {
+  // SIGTERM, and SIGKILL when the daemon has not ended `limit` later (then the answer is -1).
+  int stop(std::chrono::milliseconds limit = 5s) {
     if (pid_ <= 0) return -1;
     ::kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 200; ++i) {
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(25ms);
+    const int status = waitForExit(limit);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return -1;
+    return status;
   }
   std::string log() const { return readAll(root_ + platform::sys::kDaemonLogFile); }
   // Waits until the daemon's log has a line containing `part`.
   bool waitForLog(const std::string& part) const {
-    for (int i = 0; i < 100; ++i) {
-      if (log().find(part) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return eventually([&] { return log().find(part) != std::string::npos; });
   }
 
  private:
@@ -107,18 +115,22 @@ class DaemonExecutableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
-    char folder[] = "/tmp/daemon_exe_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    root_ = folder;
-    daemon_ = std::make_unique<DaemonProcess>(root_);
-    port_ = daemon_->waitForPort();
-    ASSERT_NE(port_, 0) << daemon_->log();
+    root_ = folder_.root();
   }
   void TearDown() override {
     if (daemon_) {
       EXPECT_EQ(daemon_->stop(), 0);
     }
-    if (!root_.empty()) fs::remove_all(root_);
+  }
+  void startDaemon(std::vector<std::string> extra = {"--dry-run"}) {
+    daemon_ = std::make_unique<DaemonProcess>(root_, std::move(extra));
+    port_ = daemon_->waitForPort();
+    ASSERT_NE(port_, 0) << daemon_->log();
+  }
+  // The daemon's root folder and the folders down to `path` open to everyone, so that a peer
+  // running as another user can reach what the test puts there.
+  void openFolders(const std::string& path) {
+    for (fs::path p = path; p.string().size() >= root_.size(); p = p.parent_path()) ::chmod(p.c_str(), 0755);
   }
 
   std::optional<Bytes> verify(room::test::DaemonTestClient& client) {
@@ -127,12 +139,14 @@ class DaemonExecutableTest : public ::testing::Test {
     return client.receivePayload(5s);
   }
 
+  room::test::TempFolder folder_{"daemon_exe"};
   std::string root_;
   std::unique_ptr<DaemonProcess> daemon_;
   uint16_t port_ = 0;
 };
 
 TEST_F(DaemonExecutableTest, AVerifiedInitIsAnsweredWithResultZero) {
+  startDaemon();
   room::test::DaemonTestClient client;
   auto answer = verify(client);
   ASSERT_TRUE(answer.has_value()) << daemon_->log();
@@ -144,28 +158,53 @@ TEST_F(DaemonExecutableTest, AVerifiedInitIsAnsweredWithResultZero) {
 TEST_F(DaemonExecutableTest, APeerOwnedByAnotherUserIsRefused) {
   const passwd* nobody = ::getpwnam("nobody");
   if (!nobody) GTEST_SKIP() << "no user nobody";
-  const uid_t uid = nobody->pw_uid;
-  const gid_t gid = nobody->pw_gid;
+  startDaemon();
   const std::string claimed = currentUser();
-  pid_t child = ::fork();
-  if (child == 0) {
+  const int status = room::test::runAs(nobody->pw_uid, nobody->pw_gid, [&] {
     // As nobody, claim to be the user running the tests.
-    if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(10);
     room::test::DaemonTestClient client;
-    if (!client.connect(port_)) ::_exit(11);
+    if (!client.connect(port_)) return 11;
     client.sendInitConnect(claimed, ::getpid(), "/root");
     auto answer = client.receivePayload(2s);
     auto seen = client.waitForClose(2s);
-    ::_exit(answer ? 12 : (seen.closed ? 0 : 13));
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 setuid, 11 connect, 12 answered, 13 left open";
-  EXPECT_TRUE(daemon_->waitForLog("refused: the peer socket belongs to uid " + std::to_string(uid)));
+    return answer ? 12 : (seen.closed ? 0 : 13);
+  });
+  EXPECT_EQ(status, 0) << "100 setuid, 11 connect, 12 answered, 13 left open";
+  EXPECT_TRUE(daemon_->waitForLog("refused: the peer socket belongs to uid " + std::to_string(nobody->pw_uid)));
+}
+
+// Authenticated is not authorised: an account that is neither root nor the room's is refused even
+// as itself, and the room's verified connection stays.
+TEST_F(DaemonExecutableTest, AnotherAccountIsRefusedAndTheRoomsConnectionStays) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  startDaemon();
+  room::test::DaemonTestClient room;
+  ASSERT_TRUE(verify(room).has_value());
+
+  const int status = room::test::runAs(nobody->pw_uid, nobody->pw_gid, [&] {
+    room::test::DaemonTestClient stranger;
+    if (!stranger.connect(port_)) return 11;
+    stranger.sendInitConnect("nobody", ::getpid(), "/nonexistent");
+    stranger.sendRestartOS();
+    auto answer = stranger.receivePayload(2s);
+    auto seen = stranger.waitForClose(2s);
+    return answer ? 12 : (seen.closed ? 0 : 13);
+  });
+  EXPECT_EQ(status, 0) << "100 setuid, 11 connect, 12 answered, 13 left open";
+  EXPECT_TRUE(daemon_->waitForLog("refused: nobody is a system account"));
+
+  // The room's connection was not touched: it is open and answered.
+  EXPECT_FALSE(room.waitForClose(0ms).closed);
+  ASSERT_TRUE(room.sendKillJrHelper());
+  auto answer = room.receive(5s);
+  ASSERT_TRUE(answer.has_value()) << daemon_->log();
+  EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_KILL_JR_HELPER);
+  EXPECT_EQ(daemon_->log().find("command = shutdown"), std::string::npos);
 }
 
 TEST_F(DaemonExecutableTest, ASecondVerifiedConnectionReplacesTheFirstWithoutARestart) {
+  startDaemon();
   room::test::DaemonTestClient first;
   ASSERT_TRUE(verify(first).has_value());
   room::test::DaemonTestClient second;
@@ -184,17 +223,24 @@ TEST_F(DaemonExecutableTest, ASecondVerifiedConnectionReplacesTheFirstWithoutARe
 }
 
 TEST_F(DaemonExecutableTest, RequestsOnAnUnverifiedConnectionDoNothing) {
+  startDaemon();
   room::test::DaemonTestClient client;
   ASSERT_TRUE(client.connect(port_));
   ASSERT_TRUE(client.sendKillJr());
   ASSERT_TRUE(client.sendRestartOS());
-  EXPECT_FALSE(client.receivePayload(500ms).has_value());
-  EXPECT_TRUE(daemon_->waitForLog("[JRMsgHandler restartOS], it's not a verified connection"));
+  // A barrier: requests are handled in order, so the answer to a later init is the first answer
+  // only if the two before it were not answered.
+  ASSERT_TRUE(client.sendInitConnect(currentUser(), ::getpid(), "/root"));
+  auto first = client.receive(5s);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->jrresponse().eventtype(), pb::JRRequestProto::JR_INIT_CONNECT);
+  EXPECT_NE(daemon_->log().find("[JRMsgHandler restartOS], it's not a verified connection"), std::string::npos);
   EXPECT_NE(daemon_->log().find("[JRMsgHandler killJR], it's not a verified connection"), std::string::npos);
   EXPECT_EQ(daemon_->log().find("dry run, command"), std::string::npos);
 }
 
 TEST_F(DaemonExecutableTest, AnUpdateWithAMissingPackageIsAnsweredMinusOne) {
+  startDaemon();
   room::test::DaemonTestClient client;
   ASSERT_TRUE(verify(client).has_value());
   ASSERT_TRUE(client.sendUpdateJr(root_ + "/no-such-package.deb"));
@@ -206,6 +252,7 @@ TEST_F(DaemonExecutableTest, AnUpdateWithAMissingPackageIsAnsweredMinusOne) {
 }
 
 TEST_F(DaemonExecutableTest, GarbageFramesAreDroppedAndTheDaemonGoesOn) {
+  startDaemon();
   room::test::DaemonTestClient garbage;
   ASSERT_TRUE(garbage.connect(port_));
   garbage.sendPayload({0xFF, 0xFF, 0xFF, 0x0F});  // does not parse as an envelope
@@ -215,19 +262,126 @@ TEST_F(DaemonExecutableTest, GarbageFramesAreDroppedAndTheDaemonGoesOn) {
   EXPECT_TRUE(verify(client).has_value());
 }
 
+// A program the daemon starts gets only standard input, output and error: never the listening
+// socket (it could accept the daemon's connections, and keeps the port after the daemon is gone) or
+// a peer's connection. The daemon here runs real programs: the audio-device installation is a
+// script of the test's that writes down what it holds.
+TEST_F(DaemonExecutableTest, AChildProgramStartedByTheDaemonHoldsNoSocketOfTheDaemons) {
+  const std::string tools = root_ + "/tools";
+  fs::create_directories(tools);
+  const std::string script = tools + "/zeduzad-install-audio-device";
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$(dirname \"$0\")/held\"\n"
+                           "exit 0\n";
+  ::chmod(script.c_str(), 0755);
+  startDaemon({"--tools", tools});
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(verify(client).has_value());
+  ASSERT_TRUE(client.sendInstallAudioDevice());
+  auto answer = client.receive(10s);
+  ASSERT_TRUE(answer.has_value()) << daemon_->log();
+  EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_INSTALL_AUDIO_DEVICE);
+  EXPECT_EQ(answer->jrresponse().commonres().result(), 0);
+  const std::string held = readAll(tools + "/held");
+  ASSERT_FALSE(held.empty());
+  EXPECT_EQ(held.find("socket:"), std::string::npos) << held;
+}
+
+// The room application is the watched user's process of the room application's executable. A
+// process of another user, or one that only has the name, is not killed with the family.
+TEST_F(DaemonExecutableTest, ASameNamedProcessOfAnotherUserIsIgnored) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  const std::string macos = root_ + "/Applications/Zeduzad Rooms.app/Contents/MacOS";
+  fs::create_directories(macos);
+  fs::create_directories(root_ + "/elsewhere");
+  fs::copy_file("/bin/sleep", macos + "/ViroDizazare");
+  fs::copy_file("/bin/sleep", root_ + "/elsewhere/ViroDizazare");
+  openFolders(macos);
+  using room::test::startProgramAs;
+  const pid_t application = startProgramAs(macos + "/ViroDizazare", {"60"}, 0, 0);
+  const pid_t anotherUsers = startProgramAs(macos + "/ViroDizazare", {"60"}, nobody->pw_uid, nobody->pw_gid);
+  const pid_t sameNameOnly = startProgramAs(root_ + "/elsewhere/ViroDizazare", {"60"}, 0, 0);
+  // Each runs its program once its exec is done.
+  ASSERT_TRUE(eventually([&] {
+    return fs::read_symlink("/proc/" + std::to_string(application) + "/exe") == macos + "/ViroDizazare" &&
+           fs::read_symlink("/proc/" + std::to_string(anotherUsers) + "/exe") == macos + "/ViroDizazare" &&
+           fs::read_symlink("/proc/" + std::to_string(sameNameOnly) + "/exe") == root_ + "/elsewhere/ViroDizazare";
+  }));
+
+  startDaemon();
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(verify(client).has_value());
+  ASSERT_TRUE(client.sendKillJr());
+  auto answer = client.receive(10s);  // after the family, the log assistant's 3 s included
+  ASSERT_TRUE(answer.has_value()) << daemon_->log();
+  EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_KILL_JR);
+  EXPECT_NE(daemon_->log().find("dry run, command = kill -s 9 -- " + std::to_string(application) + ","),
+            std::string::npos)
+      << daemon_->log();
+  for (pid_t pid : {application, anotherUsers, sameNameOnly}) room::test::stopProgram(pid);
+}
+
+// An unverified peer's refused requests add a bounded amount to the log, however many it sends.
+TEST_F(DaemonExecutableTest, AFloodOfRefusedRequestsGrowsTheLogByABoundedAmount) {
+  startDaemon();
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(client.connect(port_));
+  ASSERT_TRUE(eventually([&] { return daemon_->log().find("JRConnectionSink::on_connect()") != std::string::npos; }));
+  const size_t before = daemon_->log().size();
+  for (int i = 0; i < 10'000; ++i) ASSERT_TRUE(client.sendKillJr());
+  // A barrier: the init after them is answered once all of them were handled.
+  ASSERT_TRUE(client.sendInitConnect(currentUser(), ::getpid(), "/root"));
+  ASSERT_TRUE(client.receive(10s).has_value());
+  const size_t grown = daemon_->log().size() - before;
+  EXPECT_LT(grown, 32u * 1024) << "10000 refused requests added " << grown << " bytes";
+}
+
+// SIGTERM ends the daemon at once with status 0, also while it waits to start the room application
+// again after a break (12 s for a connection that lasted less than a minute).
+TEST_F(DaemonExecutableTest, SigtermDuringARestartWaitEndsTheDaemonAtOnce) {
+  startDaemon();
+  {
+    room::test::DaemonTestClient client;
+    ASSERT_TRUE(verify(client).has_value());
+    client.closeAbruptly();
+  }
+  ASSERT_TRUE(daemon_->waitForLog("[JRMsgHandler startJrIfCrashed], crash interval is"));
+  const auto asked = Clock::now();
+  EXPECT_EQ(daemon_->stop(3s), 0);
+  EXPECT_LT(Clock::now() - asked, 2s);
+  EXPECT_NE(daemon_->log().find("Exit Daemon! ..."), std::string::npos);
+  daemon_.reset();
+}
+
+// Nothing of the daemon lives in /tmp any more: a folder there that another user made first, under
+// the name the daemon once used, changes nothing.
+TEST_F(DaemonExecutableTest, ASquattedTmpFolderChangesNothing) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  const std::string squatted = root_ + "/tmp/us.dova.zeduzadrooms.daemon";
+  fs::create_directories(squatted);
+  ::chmod(squatted.c_str(), 0777);
+  ASSERT_EQ(::chown(squatted.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  startDaemon();  // its port file appears, in its own folder
+  struct stat st {};
+  ASSERT_EQ(::lstat((root_ + platform::sys::kDaemonRecordFolder).c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(verify(client).has_value());
+  EXPECT_TRUE(fs::is_empty(squatted));
+}
+
 TEST(DaemonExecutable, RefusesToRunUnlessRoot) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to start the daemon as another user";
   const passwd* nobody = ::getpwnam("nobody");
   if (!nobody) GTEST_SKIP() << "no user nobody";
-  char folder[] = "/tmp/daemon_exe_XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
-  ::chmod(folder, 0777);
-  {
-    DaemonProcess daemon(folder, nobody->pw_uid);
-    EXPECT_EQ(daemon.waitForExit(), 255);
-    EXPECT_NE(daemon.log().find("Return directly because daemon doesn't have root privilege"), std::string::npos);
-  }
-  fs::remove_all(folder);
+  room::test::TempFolder folder("daemon_exe");
+  ::chmod(folder.root().c_str(), 0777);
+  DaemonProcess daemon(folder.root(), {"--dry-run"}, nobody->pw_uid);
+  EXPECT_EQ(daemon.waitForExit(), 255);
+  EXPECT_NE(daemon.log().find("Return directly because daemon doesn't have root privilege"), std::string::npos);
 }
 
 }  // namespace

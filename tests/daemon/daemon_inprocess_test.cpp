@@ -1,9 +1,14 @@
 // The daemon's object graph in process, on the manual clock, with a test client over real loopback
 // TCP: heartbeats, the watchdog's warning, sample and kill, and what a break or a close starts.
 
+#include <malloc.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_core.h"
@@ -11,9 +16,12 @@
 #include "daemon/remote_listener.h"
 #include "daemon/server_sink.h"
 #include "jovoroom_daemon.pb.h"
+#include "platform/commonkit/logging.h"
+#include "platform/system/process_lookup.h"
 #include "tests/daemon/daemon_test_fixture.h"
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/resident_memory.h"
 
 namespace {
 
@@ -24,17 +32,26 @@ class DaemonInProcessTest : public room::test::DaemonTestFixture {
  protected:
   void SetUp() override {
     DaemonTestFixture::SetUp();
+    startCore();
+  }
+  void TearDown() override {
+    stopCore();
+    DaemonTestFixture::TearDown();
+  }
+  // Starts the daemon's objects over env_ (again, after a test changed it).
+  void startCore() {
+    stopCore();
     core_ = std::make_unique<roomd::DaemonCore>(env_, "0");
     ASSERT_TRUE(core_->start());
     advance(1s);  // the listener reads the port the system chose
     port_ = static_cast<uint16_t>(std::stoi(core_->listener().serverPort()));
     ASSERT_NE(port_, 0);
   }
-  void TearDown() override {
+  void stopCore() {
+    if (!core_) return;
     core_->collector().waitForWorkers();
     core_.reset();
     platform::mainQueue().poll();
-    DaemonTestFixture::TearDown();
   }
 
   bool runUntil(const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 5s); }
@@ -57,6 +74,7 @@ class DaemonInProcessTest : public room::test::DaemonTestFixture {
   uint16_t port_ = 0;
 };
 
+// The real transport's descriptors of the daemon, as a child would see them.
 TEST_F(DaemonInProcessTest, HeartbeatsKeepTheWatchdogQuietAndSilenceEndsInAKill) {
   room::test::LogCapture capture;
   room::test::DaemonTestClient client;
@@ -74,7 +92,7 @@ TEST_F(DaemonInProcessTest, HeartbeatsKeepTheWatchdogQuietAndSilenceEndsInAKill)
 
   // Silence, checked a tenth of a second before and after each limit.
   heartbeat(client);
-  processes_.setRunning("ViroDizazare", 4242);
+  runApplication(4242);
   advance(29'900ms);
   EXPECT_FALSE(capture.contains("Warning!!!JR is not alive"));
   advance(200ms);  // 30.1 s
@@ -92,19 +110,23 @@ TEST_F(DaemonInProcessTest, HeartbeatsKeepTheWatchdogQuietAndSilenceEndsInAKill)
   EXPECT_TRUE(runner_.commandsOf("killall").empty());
   advance(200ms);  // 120.1 s
   EXPECT_TRUE(capture.contains("[JRHealthGurader daemonHeartbeat], it seems JR freezed."));
-  ASSERT_EQ(runner_.commandsOf("killall").size(), 8u);
-  EXPECT_EQ(runner_.commandsOf("killall")[2], killCommand("ViroDizazare", 9));
+  EXPECT_EQ(runner_.commandsOf("kill"), (std::vector<std::vector<std::string>>{{"kill", "-s", "9", "--", "4242"}}));
+  advance(3s);  // the log assistant's pause
+  ASSERT_EQ(runner_.commandsOf("killall").size(), 7u);
+  EXPECT_EQ(runner_.commandsOf("killall").back(), killCommand("ZeduzadRoomsLogAssistant", 9));
   EXPECT_EQ(runner_.commandsOf("zeduzad-sample-process").size(), 1u);  // one sample per silence
 
   // The killed application's connection breaks: it is started again 6 s later (the connection had
-  // lasted more than a minute), and its logs are collected.
-  processes_.setStopped("ViroDizazare");
-  sleeper_.clear();
+  // lasted more than a minute), after the log assistant's 3 s and a first pause of 1 s, and its logs
+  // are collected.
+  processes_.remove(4242);
   client.closeAbruptly();
-  ASSERT_TRUE(runUntil([&] { return !runner_.commandsOf("runuser").empty(); }));
-  EXPECT_EQ(sleeper_.pausesInSeconds(), (std::vector<long>{6, 3, 1}));
+  ASSERT_TRUE(runUntil([&] { return !core_->guarder().needCheckHealth(); }));
+  advance(9'900ms);
+  EXPECT_TRUE(runner_.commandsOf("runuser").empty());
+  advance(100ms);
+  ASSERT_EQ(runner_.commandsOf("runuser").size(), 1u);
   EXPECT_EQ(runner_.commandsOf("runuser")[0], startCommand(defaultApp()));
-  EXPECT_FALSE(core_->guarder().needCheckHealth());
   EXPECT_TRUE(capture.contains("start saveCacheDumpLog"));
 }
 
@@ -114,15 +136,19 @@ TEST_F(DaemonInProcessTest, AnEarlyBreakWaitsTwelveSecondsAndAnOrderlyCloseStart
     ASSERT_TRUE(connectVerified(client).has_value());
     advance(20s);
     client.closeAbruptly();
-    ASSERT_TRUE(runUntil([&] { return !runner_.commandsOf("runuser").empty(); }));
-    EXPECT_EQ(sleeper_.pausesInSeconds().front(), 12);
+    ASSERT_TRUE(runUntil([&] { return !core_->guarder().needCheckHealth(); }));
+    advance(15'900ms);  // 12 s, then the log assistant's 3 s and the first pause of 1 s
+    EXPECT_TRUE(runner_.commandsOf("runuser").empty());
+    advance(100ms);
+    EXPECT_EQ(runner_.commandsOf("runuser").size(), 1u);
   }
   runner_.clear();
   {
     room::test::DaemonTestClient client;
     ASSERT_TRUE(connectVerified(client).has_value());
-    client.closeWithNotice(0);
+    client.closeWithNotice(0, 0ms);
     ASSERT_TRUE(runUntil([&] { return !core_->guarder().needCheckHealth(); }));
+    advance(1h);
     EXPECT_TRUE(runner_.commandsOf("runuser").empty());
   }
 }
@@ -132,6 +158,8 @@ TEST_F(DaemonInProcessTest, ARequestedKillIsNotFollowedByAStart) {
   room::test::DaemonTestClient client;
   ASSERT_TRUE(connectVerified(client).has_value());
   ASSERT_TRUE(client.sendKillJr());
+  ASSERT_TRUE(runUntil([&] { return capture.contains("[JRMsgHandler killJR], reason is jr kill jr"); }));
+  advance(3s);  // the family is gone, the log assistant last: then the answer
   std::optional<us::dova::jovoroom::daemon::DovaRoomDeamonMessage> answer;
   ASSERT_TRUE(runUntil([&] {
     auto bytes = client.tryReceive();
@@ -145,6 +173,7 @@ TEST_F(DaemonInProcessTest, ARequestedKillIsNotFollowedByAStart) {
   EXPECT_EQ(answer->jrresponse().commonres().result(), 0);
   client.closeAbruptly();
   ASSERT_TRUE(runUntil([&] { return capture.contains("don't restart JR because JR killed itself"); }));
+  advance(1h);
   EXPECT_TRUE(runner_.commandsOf("runuser").empty());
 }
 
@@ -206,9 +235,95 @@ TEST_F(DaemonInProcessTest, ASecondVerifiedClientTakesOverAndTheFirstsCloseStart
   room::test::DaemonTestClient::CloseSeen seen;
   ASSERT_TRUE(runUntil([&] { return (seen = first.waitForClose(0ms)).closed; }));
   EXPECT_EQ(seen.noticeReason, std::optional<uint32_t>(0));
-  platform::mainQueue().runUntil([] { return false; }, 50ms);
-  EXPECT_TRUE(runner_.commands().empty());
+  // A barrier: the second connection's heartbeat is handled after everything the first one's close
+  // could have started.
+  heartbeat(second);
+  advance(1min);
+  EXPECT_TRUE(runner_.commandsOf("runuser").empty());
   EXPECT_TRUE(core_->guarder().needCheckHealth());
+}
+
+// A peer that is not root verifies only as the room's account and only from the room application's
+// executable, which the daemon finds from the peer's socket through /proc. Here the peer is a
+// child of this test running as another user (the room's account "ann" in this test's accounts,
+// with nobody's uid), and the room application is this very test program.
+TEST_F(DaemonInProcessTest, TheRoomsAccountVerifiesOnlyFromTheRoomApplication) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  accounts_.add({uid, gid, "ann", "/home/ann", "/bin/bash"});
+  env_.settings.roomUser = "ann";
+  // Verifies from a child of this program, as ann; answers whether the daemon answered 0.
+  auto verifyFromAChild = [&]() -> bool {
+    pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(10);
+      room::test::DaemonTestClient client;
+      if (!client.connect(port_)) ::_exit(11);
+      client.sendInitConnect("ann", ::getpid(), "/home/ann");
+      auto answer = client.receivePayload(5s);
+      ::_exit(answer ? 0 : 12);
+    }
+    int status = -1;
+    EXPECT_TRUE(runUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+
+  room::test::LogCapture capture;
+  env_.settings.appPath = platform::sys::resolvedPath("/proc/self/exe");
+  startCore();
+  EXPECT_TRUE(verifyFromAChild());
+  EXPECT_TRUE(capture.contains("[JRHealthGurader startKeepingJRAlive]"));
+
+  capture.clear();
+  env_.settings.appPath = platform::sys::resolvedPath("/bin/sleep");  // root's, but not the program the peer runs
+  startCore();
+  EXPECT_FALSE(verifyFromAChild());
+  EXPECT_TRUE(capture.contains("refused: the peer process runs " + platform::sys::resolvedPath("/proc/self/exe")));
+}
+
+namespace {
+
+// A runner that keeps nothing of what it runs, so the daemon's own memory is what is measured.
+class QuietRunner final : public platform::sys::CommandRunner {
+ public:
+  platform::sys::CommandResult run(const std::vector<std::string>&, const platform::sys::CommandOptions&) override {
+    return {0, {}};
+  }
+};
+
+}  // namespace
+
+// A verified peer that sends requests and never reads the answers: the answers pile up to the
+// transport's bound, the daemon then closes the connection, and the memory they took goes back.
+TEST_F(DaemonInProcessTest, APeerThatDoesNotReadIsClosedAndTheDaemonsMemoryReturns) {
+  QuietRunner quiet;
+  env_.runner = &quiet;
+  startCore();
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(client.connect(port_, 5s, 4096));
+  client.sendInitConnect(user_.name, ::getpid(), user_.home);
+  ASSERT_TRUE(runUntil([&] { return core_->listener().serverSink()->verifiedConnection() != nullptr; }));
+  room::test::LogCapture capture(logging::LOG_WARNING);  // the daemon's info lines would only slow this down
+
+  ::malloc_trim(0);
+  const long before = room::test::residentBytes();
+  long peak = before;
+  bool sending = true;
+  for (int batch = 0; batch < 20'000 && core_->listener().serverSink()->verifiedConnection(); ++batch) {
+    for (int i = 0; i < 100 && sending; ++i) sending = client.sendKillJrHelper();
+    while (platform::mainQueue().poll() > 0) {
+    }
+    if (batch % 100 == 0) peak = std::max(peak, room::test::residentBytes());
+  }
+  EXPECT_EQ(core_->listener().serverSink()->verifiedConnection(), nullptr);
+  EXPECT_TRUE(capture.contains("the peer does not read"));
+  const long after = room::test::residentBytes();
+  if (!room::test::kFreedMemoryCanReturn) return;
+  EXPECT_GT(peak - before, 6L << 20) << "before " << before << ", at the peak " << peak;
+  EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
 }
 
 }  // namespace

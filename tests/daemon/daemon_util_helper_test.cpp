@@ -10,11 +10,13 @@
 #include "daemon/daemon_core.h"
 #include "daemon/daemon_util_helper.h"
 #include "daemon/health_guarder.h"
+#include "platform/commonkit/logging.h"
 #include "platform/foundation/task.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/task_command_runner.h"
 #include "tests/daemon/daemon_test_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -69,6 +71,22 @@ TEST_F(DaemonUtilHelperTest, APasswordIsWrittenInProcessNeverOnACommandLineOrInT
   EXPECT_EQ(readAll(kcpassword()), roomd::JRDaemonUtilHelper::encodeKcpassword("s3cret-pass"));
   EXPECT_EQ(util_->enableAutoLoginWithPassword("", "x"), -1);
   EXPECT_EQ(util_->enableAutoLoginWithPassword("no-such-user-zzq", "x"), -1);
+}
+
+// The display manager step is what turns automatic login on: when it fails, the answer is a failure
+// and no password file is written or taken.
+TEST_F(DaemonUtilHelperTest, AFailedDisplayManagerStepIsAnsweredAsAFailure) {
+  room::test::LogCapture capture;
+  fs::create_directories(root_ + "/etc");
+  fs::create_directories(dataFolder());
+  std::ofstream(dataFolder() + "/kcpassword") << "ENCODED";
+  runner_.setResult("zeduzad-autologin", 256);
+  EXPECT_EQ(util_->enableAutoLoginWithPassword(user_.name, "s3cret-pass"), 1);
+  EXPECT_EQ(util_->enableAutoLoginWithPassword(user_.name, ""), 1);
+  EXPECT_EQ(util_->enableAutoLoginWithFile(user_.name, dataFolder() + "/kcpassword", user_.name), 1);
+  EXPECT_FALSE(fs::exists(kcpassword()));
+  EXPECT_EQ(readAll(dataFolder() + "/kcpassword"), "ENCODED");
+  EXPECT_TRUE(capture.contains("the display manager's automatic-login user could not be set"));
 }
 
 TEST_F(DaemonUtilHelperTest, APasswordFileIsTakenOnlyFromTheRequestingUsersDataFolder) {
@@ -132,25 +150,110 @@ TEST_F(DaemonUtilHelperTest, ADataFolderSwappedForALinkLeadsToNoDeletionOutside)
   EXPECT_TRUE(fs::is_directory(dataFolder() + "/kcpassword"));
 }
 
+// A package older than the installed version is refused: a signed package cannot take the room
+// back to a version with faults that were mended since. A package of the same or a newer version,
+// or of something not installed, passes.
+TEST_F(DaemonUtilHelperTest, APackageOlderThanTheInstalledVersionIsRefused) {
+  const std::string staged = root_ + "/staged.deb";
+  struct Case {
+    const char* name;
+    std::string fields;     // dpkg-deb --field
+    int installedStatus;    // dpkg-query
+    std::string installed;  // the installed version
+    int olderStatus;        // dpkg --compare-versions NEW lt OLD: 0 when older
+    bool refused;
+  };
+  const Case cases[] = {
+      {"older", "Package: zeduzad-rooms\nVersion: 1.0\n", 0, "2.0", 0, true},
+      {"newer or the same", "Package: zeduzad-rooms\nVersion: 2.0\n", 0, "2.0", 256, false},
+      {"not installed", "Package: zeduzad-rooms\nVersion: 1.0\n", 256, "", 0, false},
+      {"no version to read", "", 0, "2.0", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runner_.clear();
+    runner_.setResult("dpkg-deb", 0, c.fields);
+    runner_.setResult("dpkg-query", c.installedStatus, c.installed);
+    runner_.setResult("dpkg", c.olderStatus);
+    EXPECT_EQ(util_->isOlderThanInstalled(staged), c.refused);
+    ASSERT_FALSE(runner_.commandsOf("dpkg-deb").empty());
+    EXPECT_EQ(runner_.commandsOf("dpkg-deb")[0],
+              (std::vector<std::string>{"dpkg-deb", "--field", staged, "Package", "Version"}));
+    if (!c.fields.empty() && c.installedStatus == 0) {
+      EXPECT_EQ(
+          runner_.commandsOf("dpkg"),
+          (std::vector<std::vector<std::string>>{
+              {"dpkg", "--compare-versions", c.fields.substr(c.fields.find("Version: ") + 9, 3), "lt", c.installed}}));
+    }
+  }
+}
+
+// A real package takes minutes to install; the installer gets an hour, and one that is stopped for
+// taking longer is logged as such.
+TEST_F(DaemonUtilHelperTest, TheInstallerHasAnHourAndBeingStoppedIsLogged) {
+  room::test::LogCapture capture;
+  util_->installDovaRoomsWithPkgPath(root_ + "/staged.deb");
+  ASSERT_EQ(runner_.optionsOf("zeduzad-install-package").size(), 1u);
+  EXPECT_EQ(runner_.optionsOf("zeduzad-install-package")[0].timeLimit, std::optional<platform::Duration>(60min));
+  EXPECT_FALSE(capture.contains("did not end within"));
+  sys::CommandResult stopped;
+  stopped.status = 9;
+  stopped.timedOut = true;
+  runner_.setResult("zeduzad-install-package", stopped);
+  util_->installDovaRoomsWithPkgPath(root_ + "/staged.deb");
+  EXPECT_TRUE(capture.contains("the installer did not end within 60 minutes and was stopped"));
+}
+
 TEST_F(DaemonUtilHelperTest, TheFamilyIsKilledInOrderWithTheLogAssistantLast) {
-  util_->killJr(user_.name);
-  const std::vector<std::vector<std::string>> expected = {
+  runApplication(321);
+  bool done = false;
+  util_->killJr(user_.name, [&] { done = true; });
+  std::vector<std::vector<std::string>> expected = {
       killCommand("ZeduzadRoomsHelper", 9),
       killCommand("Dirazar", 9),
-      killCommand("ViroDizazare", 9),
+      {"kill", "-s", "9", "--", "321"},  // the room application by its executable and user
       killCommand("ZeduzadRoomsAssistant", 9),
       killCommand("JAAPI", 9),
       killCommand("ZeduzadRoomsDigitalSignage", 9),
       killCommand("ZeduzadRoomsLogAssistant", 15),
-      killCommand("ZeduzadRoomsLogAssistant", 9),
   };
   EXPECT_EQ(runner_.commands(), expected);
-  EXPECT_EQ(sleeper_.pausesInSeconds(), std::vector<long>{3});  // the log assistant's pause, even if none ran
-  EXPECT_EQ(util_->killProcessByName("", 9), -1);
+  // The log assistant has 3 s to flush, on a timer: nothing else happens meanwhile.
+  advance(2999ms);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(runner_.commands().size(), expected.size());
+  advance(1ms);
+  EXPECT_TRUE(done);
+  expected.push_back(killCommand("ZeduzadRoomsLogAssistant", 9));
+  EXPECT_EQ(runner_.commands(), expected);
 }
 
-TEST_F(DaemonUtilHelperTest, RestartingTheComputerRecordsItAndRunsShutdown) {
-  util_->restartOS();
+// A name alone never chooses whom to kill: other users' processes of that name, and processes of
+// the room application's name that run another program, are left alone.
+TEST_F(DaemonUtilHelperTest, KillsReachOnlyTheUsersOwnProcesses) {
+  const uid_t stranger = user_.uid + 4242;
+  processes_.add({500, "ViroDizazare", appExecutable(), stranger});
+  processes_.add({501, "ViroDizazare", root_ + "/elsewhere/ViroDizazare", user_.uid});
+  EXPECT_EQ(util_->killRoomApplication(9, user_.name), 0);
+  EXPECT_TRUE(runner_.commandsOf("kill").empty());
+  runApplication(502);
+  runApplication(503);
+  util_->killRoomApplication(9, user_.name);
+  EXPECT_EQ(runner_.commandsOf("kill"),
+            (std::vector<std::vector<std::string>>{{"kill", "-s", "9", "--", "502", "503"}}));
+  EXPECT_EQ(util_->getRunningDovaRoomProcessID(stranger), 500);
+  EXPECT_EQ(util_->getRunningDovaRoomProcessID(user_.uid), 502);
+  // Without a user, nothing is killed by name.
+  runner_.clear();
+  EXPECT_EQ(util_->killProcessByName("ZeduzadRoomsLogAssistant", 15, ""), -1);
+  EXPECT_EQ(util_->killProcessByName("", 9, user_.name), -1);
+  EXPECT_TRUE(runner_.commands().empty());
+}
+
+TEST_F(DaemonUtilHelperTest, RestartingTheComputerFlushesOnlyTheUsersLogAssistantThenRunsShutdown) {
+  util_->restartOS(user_.name);
+  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand("ZeduzadRoomsLogAssistant", 15)});
+  advance(3s);
   EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"shutdown", "-r", "now"}));
   EXPECT_TRUE(util_->isRestartOSRecordExist());
   EXPECT_TRUE(fs::exists(root_ + sys::kRestartOSRecord));
@@ -158,11 +261,26 @@ TEST_F(DaemonUtilHelperTest, RestartingTheComputerRecordsItAndRunsShutdown) {
 
 TEST_F(DaemonUtilHelperTest, AStillRunningApplicationIsLeftAlone) {
   room::test::LogCapture capture;
-  processes_.setRunning("ViroDizazare", 321);
+  runApplication(321);
   util_->startJrOnlyIfCrashed(user_.name, "");
-  EXPECT_EQ(sleeper_.pausesInSeconds(), (std::vector<long>{2, 4, 8, 16, 32}));
+  advance(61s);  // checked at 0, 2, 6, 14 and 30 s
+  EXPECT_FALSE(capture.contains("Found running jr, return directly"));
+  advance(1s);  // and at 62 s
   EXPECT_TRUE(capture.contains("Found running jr, return directly"));
+  EXPECT_FALSE(util_->isStartSequenceRunning());
   EXPECT_TRUE(runner_.commands().empty());
+}
+
+// Only the user's own room application counts as running: a same-named process of another user, or
+// one of the same user that runs another program, does not hold the start back.
+TEST_F(DaemonUtilHelperTest, AProcessThatOnlyHasTheNameDoesNotHoldTheStartBack) {
+  room::test::LogCapture capture;
+  processes_.add({600, "ViroDizazare", appExecutable(), user_.uid + 4242});
+  processes_.add({601, "ViroDizazare", root_ + "/elsewhere/ViroDizazare", user_.uid});
+  util_->startJrOnlyIfCrashed(user_.name, "");
+  EXPECT_TRUE(capture.contains("[JRDaemonUtilHelper startJrOnlyIfCrashed], no running JR"));
+  advance(4s);  // the log assistant's 3 s, then the first pause
+  EXPECT_EQ(runner_.commandsOf("runuser"), std::vector<std::vector<std::string>>{startCommand(defaultApp())});
 }
 
 TEST_F(DaemonUtilHelperTest, WithoutASessionOrAUserNothingIsTriedAndNothingWaits) {
@@ -180,12 +298,11 @@ TEST_F(DaemonUtilHelperTest, WithoutASessionOrAUserNothingIsTriedAndNothingWaits
     SCOPED_TRACE(c.name);
     room::test::LogCapture capture;
     runner_.clear();
-    sleeper_.clear();
-    fs::remove_all(root_ + "/run/user");
-    if (c.session) fs::create_directories(root_ + "/run/user/" + std::to_string(user_.uid));
+    accounts_.setSession(user_.uid, c.session);
     util_->startJrOnlyIfCrashed(c.user, "");
+    EXPECT_FALSE(util_->isStartSequenceRunning());
+    advance(1h);
     EXPECT_TRUE(runner_.commands().empty());
-    EXPECT_TRUE(sleeper_.pausesInSeconds().empty());
     EXPECT_TRUE(capture.contains(c.logged));
   }
 }
@@ -194,20 +311,33 @@ TEST_F(DaemonUtilHelperTest, ASessionEndingDuringTheSecondSeriesEndsTheTries) {
   runner_.setResult("runuser", 256);
   int starts = 0;
   runner_.setObserver([&](const std::vector<std::string>& argv) {
-    if (argv[0] == "runuser" && ++starts == 8) fs::remove_all(root_ + "/run/user");
+    if (argv[0] == "runuser" && ++starts == 8) accounts_.setSession(user_.uid, false);
   });
   util_->startJrOnlyIfCrashed(user_.name, "");
+  advance(10min);
+  EXPECT_FALSE(util_->isStartSequenceRunning());
   EXPECT_LE(runner_.commandsOf("runuser").size(), 10u);
-  long total = 0;
-  for (long s : sleeper_.pausesInSeconds()) total += s;
-  EXPECT_LT(total, 600);
 }
 
 TEST_F(DaemonUtilHelperTest, TheSecondSeriesTriesFourWaysToStart) {
   runner_.setResult("runuser", 256);
+  std::vector<long> when;
+  const platform::Duration begun = clock().uptime();
+  runner_.setObserver([&](const std::vector<std::string>& argv) {
+    if (argv[0] == "runuser")
+      when.push_back(std::chrono::duration_cast<std::chrono::seconds>(clock().uptime() - begun).count());
+  });
   util_->startJrOnlyIfCrashed(user_.name, "");
+  // The daemon goes on while the sequence waits; it ends by itself after about half an hour.
+  advance(30min);
+  EXPECT_TRUE(util_->isStartSequenceRunning());
+  advance(10min);
+  EXPECT_FALSE(util_->isStartSequenceRunning());
   auto starts = runner_.commandsOf("runuser");
   ASSERT_GE(starts.size(), 10u);
+  // After the log assistant's 3 s: pauses of 1, 2, 4, 8, 16 and 32 s, then the four ways 2 s apart.
+  EXPECT_EQ(std::vector<long>(when.begin(), when.begin() + 10),
+            (std::vector<long>{4, 6, 10, 18, 34, 66, 67, 69, 71, 73}));
   const std::string app = defaultApp();
   const std::string exe = app + "/Contents/MacOS/ViroDizazare";
   EXPECT_EQ(starts[5], startCommand(app));  // the last of the first series
@@ -251,8 +381,9 @@ TEST_F(DaemonUtilHelperTest, RecordsAreTrustedOnlyInTheDaemonsOwnFolder) {
 // The package check with the real gpg tools: a package signed by the pinned key passes and the copy
 // that was checked is what gets installed.
 TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCopy) {
-  if (platform::Task::findExecutable("gpg").empty() || platform::Task::findExecutable("gpgv").empty()) {
-    GTEST_SKIP() << "gpg is not installed";
+  if (platform::Task::findExecutable("gpg").empty() || platform::Task::findExecutable("gpgv").empty() ||
+      platform::Task::findExecutable("dpkg-deb").empty()) {
+    GTEST_SKIP() << "gpg or dpkg-deb is not installed";
   }
   const std::string gnupg = root_ + "/gnupg";
   fs::create_directories(gnupg);
@@ -263,9 +394,14 @@ TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCo
     return platform::Task::runSync("/usr/bin/gpg", args).ok();
   };
   ASSERT_TRUE(gpg({"--quick-gen-key", "Room Updates <updates@example.com>", "ed25519", "sign", "never"}));
+  // A real Debian package, of a name nothing installs, so that its version check finds nothing older.
+  const std::string tree = root_ + "/tree";
+  fs::create_directories(tree + "/DEBIAN");
+  std::ofstream(tree + "/DEBIAN/control") << "Package: zeduzad-rooms-test-update\nVersion: 1.0\nArchitecture: all\n"
+                                             "Maintainer: Room Updates <updates@example.com>\nDescription: test\n";
   const std::string package = root_ + "/incoming/room-update.deb";
   fs::create_directories(root_ + "/incoming");
-  std::ofstream(package) << "the package";
+  ASSERT_TRUE(platform::Task::runSync("/usr/bin/dpkg-deb", {"--build", tree, package}).ok());
   ASSERT_TRUE(gpg({"--output", package + ".sig", "--detach-sign", package}));
   const std::string keyring = root_ + "/update-keyring.gpg";
   ASSERT_TRUE(gpg({"--output", keyring, "--export"}));
@@ -277,7 +413,7 @@ TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCo
   std::string staged;
   ASSERT_TRUE(util.validateJRPkgCodeSign(package, &staged));
   EXPECT_EQ(staged, root_ + sys::kPackageStagingFolder + "/room-update.deb");
-  EXPECT_EQ(readAll(staged), "the package");
+  EXPECT_EQ(readAll(staged), readAll(package));
   EXPECT_EQ(modeOf(root_ + sys::kPackageStagingFolder), 0700u);
 
   std::ofstream(package, std::ios::app) << " changed";
@@ -287,8 +423,8 @@ TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCo
 }
 
 TEST(DaemonLogRotation, KeepsALogBelowTheLimitAndMovesALargerOneOverTheOldCopy) {
-  char folder[] = "/tmp/daemon_log_XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
+  room::test::TempFolder temp("daemon_log");
+  const std::string folder = temp.root();
   const std::string log = std::string(folder) + "/ZeduzadRoomsDaemon.log";
   const std::string old = std::string(folder) + "/ZeduzadRoomsDaemon_old.log";
   std::ofstream(old) << "previous old copy";
@@ -312,24 +448,50 @@ TEST(DaemonLogRotation, KeepsALogBelowTheLimitAndMovesALargerOneOverTheOldCopy) 
     std::ofstream(log) << "";
     std::error_code ec;
     fs::resize_file(log, size, ec);
-    if (ec) {
-      fs::remove_all(folder);
-      GTEST_SKIP() << "no sparse files here: " << ec.message();
-    }
+    if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
     lines.clear();
     roomd::rotateDaemonLog(log, old, &lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"log file size is " + std::to_string(size), "backup log file"}));
     EXPECT_FALSE(fs::exists(log));
   }
-  fs::remove_all(folder);
+}
+
+// The log is kept within its size while the daemon runs, not only when it starts.
+class DaemonLogRotationTest : public room::test::ManualTimeTest {};
+
+TEST_F(DaemonLogRotationTest, ALogThatGrowsWhileTheDaemonRunsIsRotated) {
+  room::test::TempFolder temp("daemon_log");
+  const std::string log = temp.path("ZeduzadRoomsDaemon.log");
+  const std::string old = temp.path("ZeduzadRoomsDaemon_old.log");
+  ASSERT_TRUE(logging::InitProcessLog(temp.root(), "ZeduzadRoomsDaemon", false));
+  int reopened = 0;
+  roomd::DaemonLogRotation rotation(log, old, [&] {
+    ++reopened;
+    logging::InitProcessLog(temp.root(), "ZeduzadRoomsDaemon", false);
+  });
+  fs::resize_file(log, roomd::kDaemonLogLimit - 1);
+  advance(1s);
+  EXPECT_EQ(reopened, 0);
+  EXPECT_FALSE(fs::exists(old));
+  fs::resize_file(log, roomd::kDaemonLogLimit);
+  advance(999ms);
+  EXPECT_EQ(reopened, 0);
+  advance(1ms);
+  EXPECT_EQ(reopened, 1);
+  EXPECT_EQ(fs::file_size(old), static_cast<uintmax_t>(roomd::kDaemonLogLimit));
+  LOG_INFO_LINE << "after the rotation";
+  EXPECT_LT(fs::file_size(log), 4096u);
+  const std::string text = readAll(log);
+  EXPECT_NE(text.find("backup log file"), std::string::npos);
+  EXPECT_NE(text.find("after the rotation"), std::string::npos);
+  logging::CloseProcessLog();
 }
 
 class HealthGuraderStartsTest : public room::test::DaemonTestFixture {
  protected:
   void SetUp() override {
     DaemonTestFixture::SetUp();
-    fs::create_directories(root_ + "/run/systemd/seats");
-    std::ofstream(root_ + "/run/systemd/seats/seat0") << "ACTIVE=c1\nACTIVE_UID=" << user_.uid << "\n";
+    accounts_.setSeatUser(user_.name);
     util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
     started_ = clock().uptime();
     guarder_ = std::make_unique<roomd::JRHealthGurader>(util_.get(), nullptr);

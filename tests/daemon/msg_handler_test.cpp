@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_util_helper.h"
@@ -10,38 +12,35 @@
 #include "daemon/msg_handler.h"
 #include "jovoroom_daemon.pb.h"
 #include "tests/daemon/daemon_test_fixture.h"
-#include "tests/daemon/fake_connect_action.h"
+#include "tests/support/fake_connect_action.h"
 #include "tests/support/log_capture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 namespace pb = us::dova::jovoroom::daemon;
 using Bytes = std::vector<uint8_t>;
 
-class MsgHandlerTest : public room::test::DaemonTestFixture {
+class MsgHandlerTest : public room::test::DaemonServicesTest {
  protected:
   void SetUp() override {
-    DaemonTestFixture::SetUp();
-    util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
-    collector_ = std::make_unique<roomd::JRDaemonCacheDumpLogHelper>(env_);
-    guarder_ = std::make_unique<roomd::JRHealthGurader>(util_.get(), collector_.get());
+    DaemonServicesTest::SetUp();
     peerUid_ = user_.uid;
+    peerExecutables_ = {appExecutable()};
     makeHandler();
   }
   void TearDown() override {
     handler_.reset();
-    collector_->waitForWorkers();
-    guarder_.reset();
-    collector_.reset();
-    util_.reset();
-    DaemonTestFixture::TearDown();
+    DaemonServicesTest::TearDown();
   }
 
   void makeHandler() {
     handler_ = roomd::JRMsgHandler::initWithConnectAction(
-        &action_, this, roomd::DaemonServices{util_.get(), guarder_.get(), collector_.get()},
-        [this] { return peerUid_; });
+        &action_, this, services(), [this]() -> std::optional<roomd::PeerIdentity> {
+          if (!peerUid_) return std::nullopt;
+          return roomd::PeerIdentity{*peerUid_, [this] { return peerExecutables_; }};
+        });
   }
   void verify() {
     handler_->initConnection(user_.name, "", 77, user_.home);
@@ -54,12 +53,16 @@ class MsgHandlerTest : public room::test::DaemonTestFixture {
     return m;
   }
   bool started() const { return !runner_.commandsOf("runuser").empty(); }
+  // The room application's executable as a root-owned file that no one else may write.
+  void installApplication(mode_t mode = 0755) {
+    fs::create_directories(fs::path(appExecutable()).parent_path());
+    std::ofstream(appExecutable()) << "#!/bin/sh\n";
+    ::chmod(appExecutable().c_str(), mode);
+  }
 
-  std::unique_ptr<roomd::JRDaemonUtilHelper> util_;
-  std::unique_ptr<roomd::JRDaemonCacheDumpLogHelper> collector_;
-  std::unique_ptr<roomd::JRHealthGurader> guarder_;
   room::test::FakeConnectAction action_;
   std::optional<uid_t> peerUid_;
+  std::vector<std::string> peerExecutables_;
   std::shared_ptr<roomd::JRMsgHandler> handler_;
 };
 
@@ -70,7 +73,7 @@ TEST_F(MsgHandlerTest, AVerifiedInitIsAnsweredWithTheTenBytesOfResultZero) {
   EXPECT_EQ(action_.verifyResults, std::vector<bool>{true});
   // The home folder is the password database's, not the request's.
   EXPECT_EQ(handler_->userHomeDirectory(), user_.home);
-  EXPECT_EQ(collector_->userHomeDirectory(), user_.home);
+  EXPECT_EQ(handler_->collectionTarget().home, user_.home);
   EXPECT_TRUE(guarder_->needCheckHealth());
 }
 
@@ -107,6 +110,71 @@ TEST_F(MsgHandlerTest, VerificationNeedsAnExistingUserWhoOwnsThePeerSocket) {
   }
 }
 
+// Authenticated is not authorised: besides root, only the room's account may verify, never a
+// system account, and only from the room application's own executable.
+TEST_F(MsgHandlerTest, BesidesRootOnlyTheRoomsAccountMayVerifyFromTheRoomApplication) {
+  installApplication();
+  accounts_.add({2001, 2001, "ann", "/home/ann", "/bin/bash"});
+  accounts_.add({2002, 2002, "bob", "/home/bob", "/bin/bash"});
+  accounts_.add({998, 998, "svc", "/var/lib/svc", "/bin/sh"});
+  accounts_.add({2003, 2003, "nol", "/home/nol", "/usr/sbin/nologin"});
+  const std::string app = appExecutable();
+  const std::string other = root_ + "/elsewhere/ViroDizazare";
+  struct Case {
+    const char* name;
+    std::string roomUser;                 // configured; "" = the seat's user
+    std::optional<std::string> seatUser;  // the user at seat0
+    std::string verifyAs;
+    std::optional<uid_t> peer;             // the socket's owner (default: verifyAs's uid)
+    std::vector<std::string> executables;  // who holds the peer's socket
+    std::string refusal;                   // empty: verified
+  };
+  const Case cases[] = {
+      {"the configured account from the application", "ann", {}, "ann", {}, {app}, ""},
+      {"the seat's user when none is configured", "", "bob", "bob", {}, {app}, ""},
+      {"another account than the configured one", "ann", "bob", "bob", {}, {app}, "bob is not the room's account ann"},
+      {"another account than the seat's", "", "bob", "ann", {}, {app}, "ann is not the room's account bob"},
+      {"no room account at all", "", {}, "ann", {}, {app}, "no room account is configured"},
+      {"a system account by its uid", "svc", {}, "svc", {}, {app}, "svc is a system account"},
+      {"a system account by its shell", "nol", {}, "nol", {}, {app}, "nol is a system account"},
+      {"another program", "ann", {}, "ann", {}, {other}, "the peer process runs " + other},
+      {"another program beside the application", "ann", {}, "ann", {}, {app, other}, "the peer process runs"},
+      {"no process holds the socket", "ann", {}, "ann", {}, {}, "no process holds the peer socket"},
+      {"root, for any account", "ann", {}, "bob", 0u, {other}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    room::test::LogCapture capture;
+    env_.settings.roomUser = c.roomUser;
+    accounts_.setSeatUser(c.seatUser);
+    makeServices();
+    action_ = {};
+    makeHandler();
+    peerUid_ = c.peer ? *c.peer : accounts_.byName(c.verifyAs)->uid;
+    peerExecutables_ = c.executables;
+    handler_->initConnection(c.verifyAs, "", 1, "");
+    EXPECT_EQ(handler_->isVerified(), c.refusal.empty());
+    if (!c.refusal.empty()) {
+      EXPECT_TRUE(capture.contains("refused: " + c.refusal)) << c.refusal;
+    }
+  }
+}
+
+TEST_F(MsgHandlerTest, TheApplicationMustBeARootOwnedFileNoOneElseMayWrite) {
+  accounts_.add({2001, 2001, "ann", "/home/ann", "/bin/bash"});
+  env_.settings.roomUser = "ann";
+  makeServices();
+  peerUid_ = 2001;
+  for (mode_t mode : {0775u, 0757u, 0755u}) {
+    SCOPED_TRACE(mode);
+    installApplication(mode);
+    action_ = {};
+    makeHandler();
+    handler_->initConnection("ann", "", 1, "");
+    EXPECT_EQ(handler_->isVerified(), mode == 0755u);
+  }
+}
+
 TEST_F(MsgHandlerTest, RootMayVerifyForAnyExistingUser) {
   auto other = platform::sys::lookupUser("nobody");
   if (!other) GTEST_SKIP() << "no user nobody";
@@ -114,6 +182,20 @@ TEST_F(MsgHandlerTest, RootMayVerifyForAnyExistingUser) {
   handler_->initConnection("nobody", "", 1, "");
   EXPECT_TRUE(handler_->isVerified());
   EXPECT_EQ(handler_->userHomeDirectory(), other->home);
+  // Nobody is neither root nor the room's account: its collections get no system-wide logs.
+  EXPECT_FALSE(handler_->collectionTarget().systemWide);
+}
+
+// A peer can put anything in its texts; a line end in a user name must not forge a log line.
+TEST_F(MsgHandlerTest, PeerTextIsLoggedWithItsControlCharactersEscaped) {
+  room::test::LogCapture capture;
+  handler_->initConnection("x\n2024-01-01 00:00:00.000 [1] INFO forged.cpp:1 root verified", "/app\r\x1b[2J", 1,
+                           "/home\n");
+  for (const auto& line : capture.texts()) {
+    EXPECT_EQ(line.find_first_of("\n\r\x1b"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(capture.contains("logUser = x\\n2024-01-01"));
+  EXPECT_TRUE(capture.contains("appPath = /app\\r\\x1b[2J"));
 }
 
 TEST_F(MsgHandlerTest, AVerifiedConnectionRepeatingInitWithoutUserIsAnsweredMinusOne) {
@@ -144,24 +226,30 @@ TEST_F(MsgHandlerTest, RequestsOfAnUnverifiedConnectionDoNothing) {
     request();
     EXPECT_TRUE(capture.contains(std::string("[JRMsgHandler ") + name + "], it's not a verified connection")) << name;
   }
+  advance(1h);
   EXPECT_TRUE(runner_.commands().empty());
   EXPECT_TRUE(action_.sent.empty());
-  EXPECT_TRUE(sleeper_.pauses().empty());
+  // Quiet (a connection over its log budget): refused just the same, without a line.
+  capture.clear();
+  handler_->setQuiet(true);
+  handler_->killJR("jr kill jr");
+  EXPECT_TRUE(capture.texts().empty());
+  EXPECT_TRUE(runner_.commands().empty());
 }
 
 struct BreakCase {
   const char* name;
   std::chrono::seconds lasted;
   bool normal;
-  std::vector<long> pauses;  // after the close
+  std::chrono::seconds wait;  // before the start sequence begins
   bool starts;
 };
 
 TEST_F(MsgHandlerTest, ABreakOfTheVerifiedConnectionStartsTheApplicationAfterSixOrTwelveSeconds) {
   const BreakCase cases[] = {
-      {"broke after 59 s", 59s, false, {12, 3, 1}, true},
-      {"broke after 60 s", 60s, false, {6, 3, 1}, true},
-      {"closed in order", 300s, true, {}, false},
+      {"broke after 59 s", 59s, false, 12s, true},
+      {"broke after 60 s", 60s, false, 6s, true},
+      {"closed in order", 300s, true, 0s, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,20 +259,64 @@ TEST_F(MsgHandlerTest, ABreakOfTheVerifiedConnectionStartsTheApplicationAfterSix
     makeHandler();  // the connection is accepted now
     verify();
     clock().step(c.lasted);
-    sleeper_.clear();
     handler_->onJRDisconnectedNormally(c.normal);
-    EXPECT_EQ(sleeper_.pausesInSeconds(), c.pauses);
+    EXPECT_FALSE(guarder_->needCheckHealth());
+    EXPECT_EQ(action_.closes, std::vector<bool>{true});
+    // The wait is a timer: the daemon goes on meanwhile. Then the log assistant's 3 s and the first
+    // pause of 1 s before the first start.
+    advance(c.wait + 3999ms);
+    EXPECT_FALSE(started());
+    advance(1ms);
     EXPECT_EQ(started(), c.starts);
     if (c.starts) {
       EXPECT_EQ(runner_.commandsOf("runuser").front(), startCommand(defaultApp()));
     }
     // A crash (not an asked-for restart) also has the logs collected.
     EXPECT_EQ(capture.contains("start saveCacheDumpLog"), c.starts);
-    EXPECT_FALSE(guarder_->needCheckHealth());
-    EXPECT_EQ(action_.closes, std::vector<bool>{true});
     collector_->waitForWorkers();
     platform::mainQueue().poll();  // the collection's hand-back
   }
+}
+
+// What a crash collection gathers and where it goes is taken when the connection breaks: the
+// account that verifies next, while the daemon waits and collects, changes nothing of it.
+TEST_F(MsgHandlerTest, ACollectionGoesWhereItWasMeantToWhenAnotherUserVerifiesMeanwhile) {
+  auto nobody = platform::sys::lookupUser("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  std::mutex mutex;
+  std::condition_variable released;
+  bool zipping = false;
+  bool release = false;
+  runner_.setObserver([&](const std::vector<std::string>& argv) {
+    if (argv[0] != "zip") return;
+    std::unique_lock lock(mutex);
+    zipping = true;
+    released.wait(lock, [&] { return release; });
+    std::ofstream(argv[7]) << "bundle";
+  });
+  verify();
+  handler_->onJRDisconnectedNormally(false);
+  handler_.reset();
+  advance(12s);  // the collection starts, and zips on its worker
+  ASSERT_TRUE(platform::mainQueue().runUntil(
+      [&] {
+        std::lock_guard lock(mutex);
+        return zipping;
+      },
+      5s));
+  // Root's room application comes back as another account meanwhile.
+  makeHandler();
+  peerUid_ = 0;
+  handler_->initConnection("nobody", "", 1, "");
+  ASSERT_TRUE(handler_->isVerified());
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return !collector_->isSavingCacheDumpLog(); }, 5s));
+  EXPECT_EQ(collector_->getSortCacheLogFiles(user_.home).size(), 1u);
+  EXPECT_TRUE(collector_->getSortCacheLogFiles(nobody->home).empty());
 }
 
 TEST_F(MsgHandlerTest, AnApplicationThatKilledItselfIsNotStartedAgain) {
@@ -194,12 +326,15 @@ TEST_F(MsgHandlerTest, AnApplicationThatKilledItselfIsNotStartedAgain) {
   action_.onSend = [&] { order.push_back("answer"); };
   runner_.setObserver([&](const std::vector<std::string>& argv) { order.push_back(argv[0]); });
   handler_->killJR("jr kill jr");
+  EXPECT_TRUE(action_.sent.empty());  // the family is not gone yet: the log assistant flushes
+  advance(3s);
   ASSERT_FALSE(order.empty());
   EXPECT_EQ(order.back(), "answer");  // answered after the kill
   EXPECT_EQ(runner_.commandsOf("killall").front(), killCommand("ZeduzadRoomsHelper", 9));
   EXPECT_EQ(runner_.commandsOf("killall").back(), killCommand("ZeduzadRoomsLogAssistant", 9));
   runner_.clear();
   handler_->onJRDisconnectedNormally(false);
+  advance(1h);
   EXPECT_FALSE(started());
   EXPECT_TRUE(capture.contains("don't restart JR because JR killed itself"));
   EXPECT_EQ(handler_->killJRType(), roomd::JRMsgHandler::kNone);
@@ -216,43 +351,44 @@ TEST_F(MsgHandlerTest, ARestartIsAnsweredFirstAndStartsAgainWithoutCollectingLog
   EXPECT_EQ(order.front(), "answer");  // answered before the kill
   EXPECT_EQ(answer(0).jrresponse().eventtype(), pb::JRRequestProto::JR_RESTART_JR);
   handler_->onJRDisconnectedNormally(false);
+  advance(1min);
   EXPECT_TRUE(started());
   EXPECT_FALSE(capture.contains("start saveCacheDumpLog"));
 }
 
-TEST_F(MsgHandlerTest, UpdateRequestsWithoutAUsablePackageAreAnsweredMinusOne) {
+// Every refused update gets the same answer, so a peer cannot tell from it whether a path exists.
+TEST_F(MsgHandlerTest, EveryRefusedUpdateIsAnsweredTheSame) {
+  room::test::LogCapture capture;
   verify();
-  std::filesystem::create_directories(root_ + "/pkgs");
+  fs::create_directories(root_ + "/pkgs");
   std::ofstream(root_ + "/pkgs/real.pkg") << "package";
-  std::filesystem::create_symlink(root_ + "/pkgs/real.pkg", root_ + "/pkgs/link.pkg");
-  for (const std::string& path : {std::string(), root_ + "/pkgs/missing.pkg", root_ + "/pkgs/link.pkg"}) {
+  std::ofstream(root_ + "/pkgs/signed.pkg") << "package";
+  std::ofstream(root_ + "/pkgs/signed.pkg.sig") << "sig";
+  fs::create_symlink(root_ + "/pkgs/real.pkg", root_ + "/pkgs/link.pkg");
+  std::vector<Bytes> answers;
+  for (const std::string& path : {std::string(), root_ + "/pkgs/missing.pkg", root_ + "/pkgs/link.pkg", root_ + "/pkgs",
+                                  root_ + "/pkgs/real.pkg", root_ + "/pkgs/signed.pkg"}) {
     SCOPED_TRACE(path);
     action_.sent.clear();
     handler_->updateJR(path);
     ASSERT_EQ(action_.sent.size(), 1u);
     EXPECT_EQ(answer(0).jrresponse().eventtype(), pb::JRRequestProto::JR_UPDATE_JR);
     EXPECT_EQ(answer(0).jrresponse().commonres().result(), -1);
+    answers.push_back(action_.sent[0]);
   }
-  EXPECT_TRUE(runner_.commands().empty());
-}
-
-TEST_F(MsgHandlerTest, APackageIsRefusedWithoutAConfiguredKeyAndNothingIsKilled) {
-  room::test::LogCapture capture;
-  verify();
-  std::filesystem::create_directories(root_ + "/pkgs");
-  std::ofstream(root_ + "/pkgs/real.pkg") << "package";
-  std::ofstream(root_ + "/pkgs/real.pkg.sig") << "sig";
-  handler_->updateJR(root_ + "/pkgs/real.pkg");
-  EXPECT_TRUE(action_.sent.empty());
+  for (const auto& a : answers) EXPECT_EQ(a, answers.front());
+  // No package signing key is configured: nothing passes, and nothing is killed.
   EXPECT_TRUE(capture.contains("refused: no package signing key configured"));
-  EXPECT_TRUE(capture.contains("[JRMsgHandler updateJR], Package doesn't pass verification"));
+  advance(1h);
   EXPECT_TRUE(runner_.commands().empty());
 }
 
 TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePeerIsRoot) {
-  auto nobody = platform::sys::lookupUser("nobody");
-  if (!nobody) GTEST_SKIP() << "no user nobody";
-  if (user_.uid == 0) std::filesystem::create_directories(root_ + "/etc");
+  accounts_.add({2001, 2001, "ann", "/home/ann", "/bin/bash"});
+  installApplication();
+  env_.settings.roomUser = "ann";
+  makeServices();
+  if (user_.uid == 0) fs::create_directories(root_ + "/etc");
   struct Case {
     const char* name;
     uid_t peer;
@@ -261,9 +397,9 @@ TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePee
     bool allowed;
   };
   const Case cases[] = {
-      {"another account", nobody->uid, "nobody", user_.name, false},
-      {"own account", nobody->uid, "nobody", "nobody", true},
-      {"root asks for another account", 0, user_.name, "nobody", true},
+      {"another account", 2001, "ann", user_.name, false},
+      {"own account", 2001, "ann", "ann", true},
+      {"root asks for another account", 0, user_.name, "ann", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -285,6 +421,14 @@ TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePee
       EXPECT_EQ(answer(0).jrresponse().commonres().result(), 1);
     }
   }
+}
+
+TEST_F(MsgHandlerTest, RestartingTheComputerStopsOnlyTheVerifiedUsersLogAssistant) {
+  verify();
+  handler_->restartOS("jr restart os");
+  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand("ZeduzadRoomsLogAssistant", 15)});
+  advance(3s);
+  EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"shutdown", "-r", "now"}));
 }
 
 TEST_F(MsgHandlerTest, HeartbeatsReachTheWatchdog) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,18 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"pairing": {"pairAfterSeconds": 9223372036854775807}})", "seconds from 0 to 1000000000"},
       {R"({"events": [{"at": 1e300, "type": "invitation"}]})", "\"events[0].at\" must read like"},
       {R"({"webSettings": {"k": 1}})", "\"webSettings.k\" must be a text"},
+      {R"({"video": {"cameras": [{"name": "no id"}]}})", "\"video.cameras[0].id\" is required"},
+      {R"({"video": {"cameras": ["cam"]}})", "\"video.cameras[0]\" must be an object"},
+      {R"({"video": {"cameras": [{"id": "c", "presets": 101}]}})",
+       "\"video.cameras[0].presets\" must be from 0 to 100"},
+      {R"({"audioDiagTest": {"cases": [{"id": 1, "seconds": -1}]}})",
+       "\"audioDiagTest.cases[0].seconds\" must be from 0"},
+      {R"({"faceCount": {"faces": [2, -1]}})", "\"faceCount.faces[1]\" must be a count"},
+      {R"({"recordings": [{"transcoded": true}]})", "\"recordings[0].path\" is required"},
+      {R"({"sip": {"registerMs": -1}})", "\"sip.registerMs\" must be from 0"},
+      {R"({"sip": {"cloudPbx": {"directNumbers": [5]}}})", "\"sip.cloudPbx.directNumbers[0]\" must be a text"},
+      {R"({"meetings": [{"number": 1, "waitForHostSeconds": -3}]})",
+       "\"meetings[0].waitForHostSeconds\" must be from 0"},
   };
   for (const auto& c : cases) {
     Scenario s;
@@ -103,6 +116,64 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
     EXPECT_NE(error.find(c.message), std::string::npos) << c.json << " gave: " << error;
     EXPECT_EQ(s.roomName, "unchanged");
   }
+}
+
+TEST(ScenarioTest, MediaAndTelephonyHaveWorkingDefaults) {
+  Scenario s;
+  ASSERT_TRUE(parseScenario("{}", s, nullptr));
+  ASSERT_EQ(s.video.cameras.size(), 1u);
+  EXPECT_FALSE(s.video.cameras[0].id.empty());
+  EXPECT_TRUE(s.audioDiagTest.ready);
+  EXPECT_FALSE(s.audioDiagTest.cases.empty());
+  EXPECT_TRUE(s.faceCount.supported);
+  EXPECT_FALSE(s.faceCount.faces.empty());
+  EXPECT_FALSE(s.sip.present);
+  EXPECT_FALSE(s.sip.cloudPbx);
+}
+
+TEST(ScenarioTest, ReadsMediaRecordingsAndTheSipLine) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(R"({
+    "video": {"cameras": [{"id": "cam-a", "name": "Front", "presets": 6, "framing": true, "oldFirmware": true}],
+              "dualMonitor": false},
+    "audioDiagTest": {"ready": false, "echoLevel": 1, "cases": [{"id": 4, "name": "Echo", "seconds": 9,
+                                                                 "status": 2, "reason": "loud"}]},
+    "faceCount": {"supported": false, "faces": [2, 7], "computeMs": 1500},
+    "recordings": [{"path": "/r/1.mp4", "transcoded": true}],
+    "meetings": [{"number": 1, "waitForHostSeconds": 20, "hostInAnotherMeeting": true, "waitingRoomSeconds": 8}],
+    "sip": {"server": "sip.example.com", "userName": "1001", "password": "pw", "registerMs": 50,
+            "cloudPbx": {"extension": "1001", "cloudType": 3, "directNumbers": ["+1"],
+                         "callerIds": [{"name": "Main", "number": "+2"}]}},
+    "events": [{"at": 1, "type": "cameraRemoved", "id": "cam-a"},
+               {"at": 2, "type": "sipIncomingCall", "from": "+3", "fromName": "Desk"}]
+  })",
+                            s, &error))
+      << error;
+  ASSERT_EQ(s.video.cameras.size(), 1u) << "the scenario's cameras replace the default one";
+  EXPECT_EQ(s.video.cameras[0].presetCount, 6);
+  EXPECT_TRUE(s.video.cameras[0].oldFirmware);
+  EXPECT_FALSE(s.video.dualMonitor);
+  EXPECT_FALSE(s.audioDiagTest.ready);
+  EXPECT_EQ(s.audioDiagTest.echoLevel, 1);
+  ASSERT_EQ(s.audioDiagTest.cases.size(), 1u);
+  EXPECT_EQ(s.audioDiagTest.cases[0].reason, "loud");
+  EXPECT_FALSE(s.faceCount.supported);
+  EXPECT_EQ(s.faceCount.faces, (std::vector<int32_t>{2, 7}));
+  EXPECT_EQ(s.faceCount.computeMs, 1500);
+  ASSERT_EQ(s.recordings.size(), 1u);
+  EXPECT_TRUE(s.recordings[0].transcoded);
+  EXPECT_EQ(s.meetings[0].waitForHostSeconds, 20);
+  EXPECT_TRUE(s.meetings[0].hostInAnotherMeeting);
+  EXPECT_EQ(s.meetings[0].waitingRoomSeconds, 8);
+  EXPECT_TRUE(s.sip.present);
+  EXPECT_EQ(s.sip.registerMs, 50);
+  ASSERT_TRUE(s.sip.cloudPbx);
+  EXPECT_EQ(s.sip.cloudPbx->cloudType, 3);
+  ASSERT_EQ(s.sip.cloudPbx->callerIds.size(), 1u);
+  EXPECT_EQ(s.sip.cloudPbx->callerIds[0].second, "+2");
+  EXPECT_EQ(s.events[0].deviceId, "cam-a");
+  EXPECT_EQ(s.events[1].from, "+3");
 }
 
 TEST(ScenarioTest, ReadsTimesAsMinutesAndSeconds) {

@@ -10,90 +10,17 @@
 #include "engine/api/meeting_helper_api.h"
 #include "engine/api/pt_app_sink.h"
 #include "engine/api/user_profile_api.h"
+#include "engine/sim_engine_fixture.h"
 #include "platform/commonkit/message_queue.h"
-#include "support/manual_time.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using engine::sim::Scenario;
 using engine::sim::SimEngine;
+using engine::test::SimEngineTest;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-// Records every callback the engine makes, as short texts, and whether it came from inside the
-// idle processing.
-class RecordingSink : public IMXPTAppSink {
- public:
-  std::vector<std::string> calls;
-  bool insideIdle = false;
-  int callsOutsideIdle = 0;
-
-  void note(std::string text) {
-    if (!insideIdle) ++callsOutsideIdle;
-    calls.push_back(std::move(text));
-  }
-  void SinkAppEvent(PT_EVENT event, int32_t result) override {
-    note("app " + std::to_string(event) + " " + std::to_string(result));
-  }
-  void SinkIMEvent(PT_IM_EVENT event, int32_t, void* data) override {
-    std::string text = "im " + std::to_string(event);
-    if (event == 9 && data) text += " " + std::to_string(static_cast<InvitationItem*>(data)->meetingNumber);
-    note(text);
-  }
-  void SinkIPCEvent(PT_IPC_EVENT event, int32_t result, void*) override {
-    note("ipc " + std::to_string(event) + " " + std::to_string(result));
-  }
-  void SinkMeetingEvent(PT_MEETING_EVENT event, int32_t result, void* data) override {
-    std::string text = "meeting " + std::to_string(event) + " " + std::to_string(result);
-    if (event == 1 && data) {
-      const auto* content = static_cast<PTScheduleMeetingContent_s*>(data);
-      text += " " + content->requestId + " " + std::to_string(content->item ? content->item->GetMeetingNumber() : 0);
-    }
-    note(text);
-  }
-  void DovaPrensece_OnUserOptionUpated() override { note("userOption"); }
-  int32_t ViroDizazare_OnQueryPairingCode(uint32_t result,
-                                          const MX_webservice::JRSetup_QueryParingCodeRequest& request) override {
-    note("pairing " + std::to_string(result) + " " + request.pairingCode + " " + std::to_string(request.secondsToLive) +
-         (request.token.empty() ? " no-token" : " token"));
-    return 0;
-  }
-  void ViroDizazare_OnGetWebJRSettings(const Kit::CString& key, const Kit::CString& value, const Kit::CString&,
-                                       int32_t result) override {
-    note("web " + key + "=" + value + " " + std::to_string(result));
-  }
-  void NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress) override {
-    note("address " + oldAddress + ">" + newAddress);
-  }
-};
-
-class SimEngineTest : public room::test::ManualTimeTest {
- protected:
-  void SetUp() override {
-    ManualTimeTest::SetUp();
-    engine_.SetSink(&sink_);
-  }
-  void load(const std::string& json) {
-    Scenario s;
-    std::string error;
-    ASSERT_TRUE(engine::sim::parseScenario(json, s, &error)) << error;
-    engine_.loadScenario(s);
-  }
-  // Runs the engine the way the room does: one idle tick every 100 ms.
-  void run(platform::Duration d) {
-    for (platform::Duration t{}; t < d; t += 100ms) {
-      advance(100ms);
-      sink_.insideIdle = true;
-      engine_.IdleProcess();
-      sink_.insideIdle = false;
-    }
-  }
-  std::vector<std::string> take() { return std::exchange(sink_.calls, {}); }
-
-  RecordingSink sink_;
-  SimEngine engine_;
-};
 
 TEST_F(SimEngineTest, CallbacksArriveOnlyFromInsideTheIdleProcessing) {
   load(R"({"timing": {"signInMs": 0, "joinMs": 0}})");

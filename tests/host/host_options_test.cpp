@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
+
 namespace {
 
 TEST(HostOptionsTest, GoodAndBadCommandLines) {
@@ -13,15 +18,58 @@ TEST(HostOptionsTest, GoodAndBadCommandLines) {
   EXPECT_TRUE(o->dumpScreens);
   EXPECT_EQ(o->scenarioPath, "s.json");
   EXPECT_DOUBLE_EQ(o->runSeconds, 2.5);
+  EXPECT_TRUE(o->pathRoot.empty());  // the real places and the daemon's usual port unless asked
+  EXPECT_EQ(o->daemonPort, 0);
+
+  o = host::parseHostOptions({"--root", "/tmp/room-x", "--daemon-port", "40123"}, &error);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->pathRoot, "/tmp/room-x");
+  EXPECT_EQ(o->daemonPort, 40123);
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--scenario"}, {"--run-seconds", "0"}, {"--run-seconds", "x"}, {"--run-seconds", "-1"}, {"--what"},
+      {"--scenario"},
+      {"--run-seconds", "0"},
+      {"--run-seconds", "x"},
+      {"--run-seconds", "-1"},
+      {"--what"},
+      {"--root"},
+      {"--root", "relative/dir"},
+      {"--root", ""},
+      {"--daemon-port", "0"},
+      {"--daemon-port", "65536"},
+      {"--daemon-port", "+9096"},
+      {"--daemon-port", "90 96"},
+      {"--daemon-port", "1e3"},
+      {"--daemon-port", ""},
+      {"--daemon-port", "000009096"},
   };
   for (const auto& args : bad) {
     error.clear();
-    EXPECT_FALSE(host::parseHostOptions(args, &error)) << args[0];
+    EXPECT_FALSE(host::parseHostOptions(args, &error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(HostOptionsTest, ServiceOptionsPointTheProcessAtTheTestsOwnRootAndPort) {
+  auto& paths = platform::sys::PathResolver::shared();
+  const std::string previousRoot = paths.root();
+  ::unsetenv(platform::sys::kDaemonPortVariable);
+
+  host::applyServiceOptions(host::HostOptions{});  // the real ones: nothing changes
+  EXPECT_EQ(paths.root(), previousRoot);
+  EXPECT_EQ(std::getenv(platform::sys::kDaemonPortVariable), nullptr);
+
+  host::HostOptions options;
+  options.pathRoot = "/tmp/room-host-root";
+  options.daemonPort = 40123;
+  host::applyServiceOptions(options);
+  EXPECT_EQ(paths.resolve("/tmp/us.dova.zeduzadrooms.daemon/port"),
+            "/tmp/room-host-root/tmp/us.dova.zeduzadrooms.daemon/port");
+  ASSERT_NE(std::getenv(platform::sys::kDaemonPortVariable), nullptr);
+  EXPECT_STREQ(std::getenv(platform::sys::kDaemonPortVariable), "40123");
+
+  paths.setRoot(previousRoot);
+  ::unsetenv(platform::sys::kDaemonPortVariable);
 }
 
 }  // namespace

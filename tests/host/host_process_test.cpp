@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/host_process.h"
@@ -60,14 +61,43 @@ TEST_F(HostProcessTest, SigintEndsItTooAndABadScenarioIsRefused) {
   EXPECT_EQ(wait(start({"--bogus"})), 2);
 }
 
+TEST_F(HostProcessTest, TheRoomModuleKeepsItsSystemFilesBelowTheRootTheHostIsGiven) {
+  // The room removes its update record at start; with --root it is the one below the test's root.
+  const std::string record = rootFolder() + "/tmp/us.dova.zeduzadrooms.JRUpdateRecord";
+  std::filesystem::create_directories(rootFolder() + "/tmp");
+  std::ofstream(record) << "1";
+  ASSERT_TRUE(std::filesystem::exists(record));
+  pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(record); }, 20s)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
+TEST_F(HostProcessTest, TheRoomDialsTheDaemonPortTheHostIsGiven) {
+  pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitForLog("connect to tcp|pkg://127.0.0.1:" + std::to_string(daemonPort()), 20s)) << log();
+  EXPECT_EQ(log().find("127.0.0.1:9096"), std::string::npos);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {
-  void* library = ::dlopen(ROOM_MODULE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  void* library = ::dlopen(room::test::besideThisProgram(ROOM_MODULE_LIBRARY_NAME).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
   auto term = reinterpret_cast<uint32_t (*)(void*)>(::dlsym(library, "TermModule"));
   auto resource = static_cast<void**>(::dlsym(library, "g_hResourceModule"));
   ASSERT_NE(term, nullptr);
   ASSERT_NE(resource, nullptr);
   EXPECT_NE(::dlsym(library, "InitModule"), nullptr);
+  // The HID host C interface the host's device layer calls.
+  for (const char* name :
+       {"CreateJJHost", "DestroyJJHost", "JJHost_GetSupportHidDeviceList", "JJHost_GetRecommendAecOption",
+        "JJHost_NeedControlSpeakerVolume", "JJHost_IsCaptureCardCamera", "CreateDeviceHidControl",
+        "DestroyDeviceHidControl", "CreateGeneralDeviceHidControl", "DestroyGeneralDeviceHidControl"}) {
+    EXPECT_NE(::dlsym(library, name), nullptr) << name;
+  }
   EXPECT_EQ(::dlsym(library, "_ZN8JPLoader14sharedInstanceEv"), nullptr);  // internals stay hidden
   *resource = reinterpret_cast<void*>(0x1);
   EXPECT_EQ(term(nullptr), 0xFFFFFFFFu);

@@ -1,43 +1,63 @@
 #pragma once
 
 // Runs the real host executable (which loads the real room module) in a temporary folder of its own
-// and reads its log. HOST_EXECUTABLE is defined by the test target.
+// and reads its log. HOST_EXECUTABLE_NAME, defined by the test target, names the host, which the
+// build puts beside the test.
+//
+// The host is kept away from the machine's own services: its log, settings and home folder, and the
+// root below which the room keeps its system files (--root), lie in the test's folder, and its daemon
+// port (--daemon-port) is one of the test's own, held bound but not listening for the whole test, so
+// a connect to it is refused at once and nothing else can take the port meanwhile.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/foundation/files.h"
+#include "support/reserved_port.h"
+#include "support/temp_folder.h"
 
 namespace room::test {
 
+// The path of a file the build puts beside the running program.
+inline std::string besideThisProgram(const std::string& name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
 class HostProcessFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/room-host-XXXXXX";
-    folder_ = ::mkdtemp(templ);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  // Starts the host with its log and settings in the test's folder, extra arguments and environment
-  // variables added; its standard output goes to a pipe when out is given.
+  // Starts the host with its log, settings, home, path root and daemon port the test's own, extra
+  // arguments and environment variables added; its standard output goes to a pipe when out is given.
   pid_t start(std::vector<std::string> extra, int* out = nullptr,
               std::vector<std::pair<std::string, std::string>> environment = {}) {
-    std::vector<std::string> args = {HOST_EXECUTABLE, "--log-dir", folder_ + "/logs"};
+    std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
+                                     "--log-dir",
+                                     folder_ + "/logs",
+                                     "--root",
+                                     rootFolder(),
+                                     "--daemon-port",
+                                     std::to_string(daemonPort_.port())};
     args.insert(args.end(), extra.begin(), extra.end());
+    environment.insert(environment.begin(), {{"ROOM_DEFAULTS_DIR", folder_ + "/defaults"},
+                                             {"HOME", folder_ + "/home"},
+                                             {"XDG_DATA_HOME", folder_ + "/home/.local/share"},
+                                             {"XDG_CONFIG_HOME", folder_ + "/home/.config"},
+                                             {"XDG_STATE_HOME", folder_ + "/home/.local/state"}});
     int fds[2] = {-1, -1};
     if (out && ::pipe(fds) != 0) return -1;
     pid_t pid = ::fork();
     if (pid == 0) {
-      ::setenv("ROOM_DEFAULTS_DIR", (folder_ + "/defaults").c_str(), 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       if (out) {
         ::dup2(fds[1], STDOUT_FILENO);
@@ -60,15 +80,11 @@ class HostProcessFixture : public ::testing::Test {
   // Waits for the process to end (killing it after the limit, answering -1) and answers its exit
   // code, or 128 + the signal that ended it.
   int wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    auto end = std::chrono::steady_clock::now() + limit;
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, limit)) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -84,14 +100,23 @@ class HostProcessFixture : public ::testing::Test {
 
   std::string log() { return platform::readSmallFile(folder_ + "/logs/ViroDizazare.log", 64 << 20).value_or(""); }
 
-  // Polls the log (the host runs in real time) until the text appears or the limit passes.
-  bool waitForLog(const std::string& text, std::chrono::seconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (log().find(text) != std::string::npos) return true;
+  // The folder the host's --root names: the room's system files (/tmp, /Library, ...) lie below it.
+  std::string rootFolder() const { return folder_ + "/root"; }
+  int daemonPort() const { return daemonPort_.port(); }
+
+  // Polls until done() holds or the limit passes (the host runs in real time); answers done().
+  static bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return true;
+  }
+
+  // Polls the log until the text appears or the limit passes.
+  bool waitForLog(const std::string& text, std::chrono::seconds limit) {
+    return waitUntil([&] { return log().find(text) != std::string::npos; }, limit);
   }
 
   // True when each part appears in text after the one before it; reports the first that does not.
@@ -109,7 +134,12 @@ class HostProcessFixture : public ::testing::Test {
   }
   bool inOrder(const std::vector<std::string>& parts) { return inOrder(log(), parts); }
 
-  std::string folder_;
+ private:
+  TempFolder temp_{"room-host"};
+  ReservedPort daemonPort_;
+
+ protected:
+  const std::string folder_ = temp_.root();
 };
 
 }  // namespace room::test

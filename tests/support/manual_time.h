@@ -8,19 +8,20 @@
 namespace room::test {
 
 // A fixture whose process clock is a ManualClock: time moves only through advance(), which fires
-// every main-queue timer that falls due. The main queue is emptied between tests.
+// every main-queue timer that falls due and runs the work posted to the main queue. The main queue
+// is emptied between tests.
 class ManualTimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::mainQueue().reset();
     platform::setClock(&clock_);
+    platform::mainQueue().reset();  // after the clock, so the queue takes its alarm from it
   }
   void TearDown() override {
     platform::mainQueue().reset();
     platform::setClock(nullptr);
   }
 
-  void advance(platform::Duration d) { platform::mainQueue().advance(d); }
+  void advance(platform::Duration d) { clock_.advance(d); }
   platform::ManualClock& clock() { return clock_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/process_activity.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -16,6 +17,23 @@ TEST(LoggingTest, LinesBelowTheMinimumLevelAreNotWrittenNorEvaluated) {
   EXPECT_EQ(evaluated, 1);
   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"warning 1", "error"}));
   EXPECT_EQ(capture.records()[0].severity, logging::LOG_WARNING);
+}
+
+TEST(LoggingTest, ProcessActivityLinesGoToTheLogUnderTheCallersPlace) {
+  room::test::LogCapture capture;
+  const int line = __LINE__ + 1;
+  platform::ProcessActivity::systemLog("[JPLoader startProcessActivity], disable app nap");
+  const auto records = capture.records();
+  ASSERT_EQ(records.size(), 1u);
+  const auto& record = records[0];
+  EXPECT_EQ(record.text, "[JPLoader startProcessActivity], disable app nap");
+  EXPECT_EQ(record.severity, logging::LOG_INFO);
+  EXPECT_NE(record.file.find("commonkit/logging_test.cpp"), std::string::npos) << record.file;
+  EXPECT_EQ(record.line, line);
+
+  room::test::LogCapture quieter(logging::LOG_WARNING);
+  platform::ProcessActivity::systemLog("not at this level");
+  EXPECT_TRUE(quieter.records().empty());
 }
 
 TEST(LoggingTest, AssertionsLogAtSeverityFiveAndGoOn) {

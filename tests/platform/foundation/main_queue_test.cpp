@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,94 @@ TEST_F(MainQueueTest, CallMayCancelItselfAndScheduleOthers) {
   EXPECT_EQ(b, 1);
 }
 
+TEST_F(MainQueueTest, ACancelledTimerLeavesTheQueueAtOnce) {
+  auto& q = platform::mainQueue();
+  // The pump waits ahead of the watchdog, so nothing behind it is due while it is re-armed.
+  auto pump = q.scheduleRepeating(100ms, 100ms, 1ms, [] {});
+  platform::TimerHandle watchdog;
+  for (int i = 0; i < 1000; ++i) watchdog = q.scheduleAfter(10s, [] {});
+  EXPECT_EQ(q.pendingTimers(), 2u);
+  watchdog.cancel();
+  EXPECT_EQ(q.pendingTimers(), 1u);
+  EXPECT_FALSE(watchdog.active());
+}
+
+TEST_F(MainQueueTest, DestroyingAHandleFreesWhatItsCallCapturedAtOnce) {
+  auto captured = std::make_shared<int>(7);
+  {
+    auto once = platform::mainQueue().scheduleAfter(10s, [captured] {});
+    auto every = platform::mainQueue().scheduleRepeating(1s, 1s, 0ms, [captured] {});
+    EXPECT_EQ(captured.use_count(), 3);
+  }
+  EXPECT_EQ(captured.use_count(), 1);
+}
+
+TEST_F(MainQueueTest, ARepeatingCallThatCancelsItselfKeepsItsStateUntilItReturns) {
+  auto captured = std::make_shared<int>(7);
+  platform::TimerHandle self;
+  long seenDuringCall = 0;
+  self = platform::mainQueue().scheduleRepeating(10ms, 10ms, 0ms, [&, captured] {
+    self.cancel();
+    seenDuringCall = captured.use_count();
+  });
+  advance(10ms);
+  EXPECT_EQ(seenDuringCall, 2);
+  EXPECT_EQ(captured.use_count(), 1);
+  EXPECT_EQ(platform::mainQueue().pendingTimers(), 0u);
+}
+
+// Timers whose windows (deadline to deadline + leeway) overlap share one wake-up, at the last
+// deadline that is still inside every window; none runs before its deadline or after its window.
+struct CoalescingCase {
+  const char* name;
+  std::vector<std::pair<int, int>> timers;  // deadline and leeway, in ms
+  std::vector<int> ranAt;                   // when each timer ran, in ms
+  friend void PrintTo(const CoalescingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MainQueueCoalescingTest : public ManualTimeTest, public ::testing::WithParamInterface<CoalescingCase> {};
+
+TEST_P(MainQueueCoalescingTest, TimersRunTogetherWhereTheirWindowsOverlap) {
+  const auto& c = GetParam();
+  const auto start = clock().monotonic();
+  std::vector<int> ranAt(c.timers.size(), -1);
+  std::vector<platform::TimerHandle> handles;
+  for (size_t i = 0; i < c.timers.size(); ++i) {
+    const auto [deadline, leeway] = c.timers[i];
+    // A repeating timer is the one that takes a leeway; it is cancelled after its first run.
+    handles.push_back(platform::mainQueue().scheduleRepeating(
+        std::chrono::milliseconds(deadline), 1h, std::chrono::milliseconds(leeway), [&, i] {
+          ranAt[i] = static_cast<int>((clock().monotonic() - start) / 1ms);
+          handles[i].cancel();
+        }));
+  }
+  advance(10s);
+  EXPECT_EQ(ranAt, c.ranAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MainQueueCoalescingTest,
+    ::testing::Values(
+        CoalescingCase{"ALoneTimerRunsAtItsDeadline", {{100, 50}}, {100}},
+        CoalescingCase{"AnEarlyTimerWaitsForOneInsideItsWindow", {{100, 50}, {120, 0}}, {120, 120}},
+        CoalescingCase{"ATimerBeyondTheWindowRunsApart", {{100, 10}, {120, 0}}, {100, 120}},
+        CoalescingCase{"TheNarrowestWindowDecides", {{100, 500}, {150, 10}, {170, 0}, {300, 0}}, {150, 150, 170, 300}},
+        CoalescingCase{"NoLeewayMeansEachAtItsOwnTime", {{100, 0}, {101, 0}, {102, 0}}, {100, 101, 102}},
+        CoalescingCase{"ThreeOverlappingWindowsShareOneWakeUp", {{100, 30}, {120, 30}, {125, 30}}, {125, 125, 125}},
+        CoalescingCase{
+            "OverlappingOnlyTheSecondWindowIsNotEnough", {{100, 30}, {120, 30}, {140, 30}}, {120, 120, 140}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainQueueTest, ARepeatingTimerKeepsItsBeatWhenItRunsLateInsideItsLeeway) {
+  auto& q = platform::mainQueue();
+  std::vector<int64_t> pumpRuns;
+  // A 100 ms pump with 30 ms of leeway, and a 250 ms timer it can wait for.
+  auto pump = q.scheduleRepeating(100ms, 100ms, 30ms, [&] { pumpRuns.push_back(clock().monotonic() / 1ms); });
+  auto other = q.scheduleAfter(120ms, [] {});
+  advance(400ms);
+  EXPECT_EQ(pumpRuns, (std::vector<int64_t>{120, 200, 300, 400}));
+}
+
 TEST_F(MainQueueTest, PostedWorkRunsDuringAdvance) {
   int n = 0;
   platform::mainQueue().post([&] { ++n; });
@@ -96,6 +186,17 @@ TEST(MainQueueRealClock, RunUntilSeesATimerFireInRealTime) {
   bool fired = false;
   auto t = platform::mainQueue().scheduleAfter(5ms, [&] { fired = true; });
   EXPECT_TRUE(platform::mainQueue().runUntil([&] { return fired; }, 5s));
+}
+
+TEST(MainQueueRealClock, ACancelledTimerNeverRunsAndAReAimedOneRunsOnTime) {
+  platform::mainQueue().reset();
+  bool early = false, late = false;
+  auto cancelled = platform::mainQueue().scheduleAfter(1ms, [&] { early = true; });
+  auto later = platform::mainQueue().scheduleAfter(20ms, [&] { late = true; });
+  cancelled.cancel();
+  EXPECT_EQ(platform::mainQueue().pendingTimers(), 1u);
+  EXPECT_TRUE(platform::mainQueue().runUntil([&] { return late; }, 5s));
+  EXPECT_FALSE(early);
 }
 
 TEST(MainQueueRealClock, StopEndsRunFromAPostedCall) {

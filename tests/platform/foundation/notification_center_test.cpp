@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/manual_time.h"
 
 namespace {
@@ -25,6 +27,25 @@ TEST_F(NotificationCenterTest, ObserverRemovedDuringDeliveryIsNotCalledAgain) {
   center.post("Noti_X");
   EXPECT_EQ(first, 2);
   EXPECT_EQ(second, 0);
+}
+
+TEST_F(NotificationCenterTest, AnObserverMayRemoveItselfAndAddAnotherWhileItIsCalled) {
+  int owner = 0, later = 0;
+  auto state = std::make_shared<int>(0);
+  long aliveDuringCall = 0;
+  int addedCalls = 0;
+  center.addObserver(&owner, "Noti_X", [&, state](const platform::Notification&) {
+    center.removeObserver(&owner);
+    aliveDuringCall = state.use_count();  // the running callback still holds what it captured
+    center.addObserver(&later, "Noti_X", [&](const platform::Notification&) { ++addedCalls; });
+  });
+  center.post("Noti_X");
+  EXPECT_EQ(aliveDuringCall, 2);
+  EXPECT_EQ(state.use_count(), 1);  // freed once the post is over
+  EXPECT_EQ(addedCalls, 0);         // added during the post: called from the next one on
+  center.post("Noti_X");
+  EXPECT_EQ(addedCalls, 1);
+  EXPECT_EQ(center.observerCount("Noti_X"), 1u);
 }
 
 TEST_F(NotificationCenterTest, DeliversOnlyMatchingNamesWithUserInfo) {

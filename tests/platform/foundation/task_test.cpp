@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/foundation/main_queue.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ TEST(TaskTest, AChildPastItsLimitIsKilledAndReaped) {
     std::string out;
     auto status = platform::Task::runSync("/bin/sleep", {"30"}, capture ? &out : nullptr, 1 << 20, 200ms);
     EXPECT_EQ(status.signal, SIGKILL);
+    EXPECT_TRUE(status.timedOut);
     EXPECT_FALSE(status.ok());
     // Reaped: no sleep child of this process is left, not even as a zombie.
     EXPECT_EQ(sleepChildren(), 0);
@@ -69,13 +72,54 @@ TEST(TaskTest, AChildPastItsLimitIsKilledAndReaped) {
   std::string out;
   auto status = platform::Task::runSync("/bin/echo", {"done"}, &out, 1 << 20, 10s);
   EXPECT_TRUE(status.ok());
+  EXPECT_FALSE(status.timedOut);
   EXPECT_EQ(out, "done\n");
+}
+
+// A shell script that names which of the descriptors `fds` it holds, then "done".
+std::string reportHeld(const int (&fds)[2]) {
+  return "for n in " + std::to_string(fds[0]) + " " + std::to_string(fds[1]) +
+         "; do if [ -e /proc/$$/fd/$n ]; then printf 'holds %s ' $n; fi; done; printf done";
+}
+
+// A descriptor opened without close-on-exec (by a library, or by another thread at the wrong
+// moment) must still not reach a child: children get standard input, output and error only.
+TEST(TaskTest, ChildrenGetOnlyTheStandardStreams) {
+  int leaky[2] = {-1, -1};
+  ASSERT_EQ(::pipe(leaky), 0);  // no O_CLOEXEC on purpose
+  std::string out;
+  auto status = platform::Task::runSync("/bin/sh", {"-c", reportHeld(leaky)}, &out);
+  EXPECT_TRUE(status.ok());
+  EXPECT_EQ(out, "done");
+
+  platform::mainQueue().reset();
+  room::test::TempFolder folder("task_test");
+  const std::string listed = folder.path("held");
+  bool ended = false;
+  auto pid = platform::Task::launch("/bin/sh", {"-c", "exec > '" + listed + "'; " + reportHeld(leaky)},
+                                    [&](pid_t, platform::ExitStatus) { ended = true; });
+  ASSERT_TRUE(pid);
+  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return ended; }, 10s));
+  std::ifstream in(listed);
+  std::string launched((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(launched, "done");
+  ::close(leaky[0]);
+  ::close(leaky[1]);
 }
 
 TEST(TaskTest, MissingProgramIsAnErrorNotACrash) {
   EXPECT_FALSE(platform::Task::launch("/nonexistent/program", {}));
   EXPECT_EQ(platform::Task::findExecutable("definitely-not-a-program-here"), "");
   EXPECT_NE(platform::Task::findExecutable("sh"), "");
+}
+
+TEST(TaskTest, ProgramsAreFoundOnTheSearchPathGiven) {
+  EXPECT_EQ(platform::Task::findExecutable("sh", "/nonexistent:/bin"), "/bin/sh");
+  EXPECT_EQ(platform::Task::findExecutable("sh", "/nonexistent"), "");
+  EXPECT_EQ(platform::Task::findExecutable("/bin/sh", "/nonexistent"), "/bin/sh");  // a path is taken as it is
+  EXPECT_EQ(platform::Task::findExecutable("passwd", "/etc"), "");                  // not executable
+  EXPECT_FALSE(platform::Task::isExecutableFile("/bin"));                           // a folder
+  EXPECT_TRUE(platform::Task::isExecutableFile("/bin/sh"));
 }
 
 }  // namespace

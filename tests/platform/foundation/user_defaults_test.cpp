@@ -7,18 +7,14 @@
 #include <fstream>
 
 #include "platform/foundation/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-class UserDefaultsTest : public ::testing::Test {
+class UserDefaultsTest : public room::test::TempFolderTest {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/room-defaults-XXXXXX";
-    dir_ = ::mkdtemp(templ);
-    path_ = dir_ + "/defaults.json";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string dir_, path_;
+  const std::string dir_ = folder().root();
+  const std::string path_ = folder().path("defaults.json");
 };
 
 TEST_F(UserDefaultsTest, ValuesSurviveAReload) {

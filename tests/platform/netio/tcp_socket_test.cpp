@@ -1,12 +1,11 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,48 +17,16 @@
 #include "platform/netio/socket_ctx.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
+#include "tests/support/raw_framed_peer.h"
+#include "tests/support/recording_socket_sink.h"
+#include "tests/support/resident_memory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Records what a socket reports. On a listening socket it keeps each accepted connection and gives
-// it a sink of its own (accepted()).
-class RecordingSink final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
- public:
-  long add_ref() override { return increment(); }
-  long release() override { return decrement(); }
-  long ref_count() const override { return get_count(); }
-  void* query_interface(uint64_t iid) override { return iid == mvx::kIidAsyncSocketSink ? this : nullptr; }
-
-  void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t*) override {
-    connects.push_back(reason);
-    if (reason == 0 && listening && socket) {
-      auto child = mvx::ref_ptr<RecordingSink>::adopt(new RecordingSink());
-      socket->set_sink(child.get());
-      acceptedSockets.emplace_back(socket);
-      acceptedSinks.push_back(child);
-    }
-  }
-  int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it*, mvx::socket_ctx_t* remote) override {
-    std::string text(msg->total_length(), '\0');
-    msg->read(text.data(), static_cast<uint32_t>(text.size()));
-    messages.push_back(text);
-    sawRemote = remote != nullptr;
-    return 0;
-  }
-  void on_send(int reason, mvx::async_socket_it*) override { sends.push_back(reason); }
-  void on_close(int reason, mvx::async_socket_it*) override { closes.push_back(reason); }
-
-  bool listening = false;
-  bool sawRemote = false;
-  std::vector<int> connects;
-  std::vector<std::string> messages;
-  std::vector<int> sends;
-  std::vector<int> closes;
-  std::vector<mvx::ref_ptr<mvx::async_socket_it>> acceptedSockets;
-  std::vector<mvx::ref_ptr<RecordingSink>> acceptedSinks;
-};
+using room::test::RawFramedPeer;
+using RecordingSink = room::test::RecordingSocketSink;
 
 mvx::ref_ptr<mvx::socket_ctx_t> context(const std::string& address, uint32_t role) {
   return mvx::ref_ptr<mvx::socket_ctx_t>::adopt(
@@ -75,45 +42,6 @@ int sendText(mvx::async_socket_it* socket, const std::string& text) {
 }
 
 bool waitFor(const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 5s); }
-
-// A peer outside the transport: a plain blocking socket.
-class RawPeer {
- public:
-  explicit RawPeer(uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  }
-  ~RawPeer() { close(); }
-  bool connected() const { return connected_; }
-  void write(const std::vector<uint8_t>& bytes) {
-    ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-  }
-  // Everything until the other side closes (or a second passes).
-  std::vector<uint8_t> readToEnd() {
-    std::vector<uint8_t> out;
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 1000) != 1) break;
-      uint8_t buffer[4096];
-      ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      out.insert(out.end(), buffer, buffer + n);
-    }
-    return out;
-  }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-};
 
 class TcpSocketTest : public room::test::ManualTimeTest {
  protected:
@@ -188,10 +116,10 @@ INSTANTIATE_TEST_SUITE_P(Reasons, CloseReasonTest, ::testing::Values(0u, 505u, 9
 
 TEST_F(TcpSocketTest, APeerVanishingWithoutNoticeIsAbnormal) {
   room::test::LogCapture capture;
-  RawPeer peer(port_);
-  ASSERT_TRUE(peer.connected());
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
   ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
-  peer.close();
+  peer.closeAbruptly();
   ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
   EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonAbnormal});
   EXPECT_TRUE(capture.contains("the peer closed without a close notice"));
@@ -207,14 +135,16 @@ class BadFrameTest : public TcpSocketTest, public ::testing::WithParamInterface<
 
 TEST_P(BadFrameTest, ClosesWithALogLineAndDeliversNothingOfTheFrame) {
   room::test::LogCapture capture;
-  RawPeer peer(port_);
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
   ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
-  peer.write(GetParam().bytes);
+  ASSERT_TRUE(peer.sendRaw(GetParam().bytes));
   ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
   EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonAbnormal});
   EXPECT_TRUE(serverSide().messages.empty());
   EXPECT_TRUE(capture.contains(GetParam().logged)) << GetParam().logged;
-  EXPECT_TRUE(peer.readToEnd().empty());  // closed without a word
+  ASSERT_TRUE(waitFor([&] { return peer.waitForClose(0ms).closed; }));
+  EXPECT_TRUE(peer.bytesReceived().empty());  // closed without a word
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,10 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TcpSocketTest, AFrameThatStallsIsDroppedAfterTheStallTime) {
   room::test::LogCapture capture;
-  RawPeer peer(port_);
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
   ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
   // One whole message, then half of the next in the same write.
-  peer.write({0, 0, 0, 0, 2, 'o', 'k', 0, 0, 0, 0, 10, 'p', 'a', 'r'});
+  ASSERT_TRUE(peer.sendRaw({0, 0, 0, 0, 2, 'o', 'k', 0, 0, 0, 0, 10, 'p', 'a', 'r'}));
   ASSERT_TRUE(waitFor([&] { return serverSide().messages.size() == 1; }));
   advance(9s);
   EXPECT_TRUE(serverSide().closes.empty());
@@ -241,13 +172,15 @@ TEST_F(TcpSocketTest, AFrameThatStallsIsDroppedAfterTheStallTime) {
 }
 
 TEST_F(TcpSocketTest, ALocalCloseSendsTheNoticeBeforeTheEnd) {
-  RawPeer peer(port_);
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
   ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
   ASSERT_EQ(sendText(serverSocket(), "bye"), mvx::kOk);
   serverSocket()->close(0);
   listenerSink_->acceptedSockets.clear();
-  platform::mainQueue().runUntil([] { return false; }, 100ms);  // let the writes go out
-  EXPECT_EQ(peer.readToEnd(), (std::vector<uint8_t>{0, 0, 0, 0, 3, 'b', 'y', 'e', 1, 0, 0, 0, 4, 0, 0, 0, 0}));
+  // The writes go out while the main queue runs; the peer reads until the connection ends.
+  ASSERT_TRUE(waitFor([&] { return peer.waitForClose(0ms).closed; }));
+  EXPECT_EQ(peer.bytesReceived(), (std::vector<uint8_t>{0, 0, 0, 0, 3, 'b', 'y', 'e', 1, 0, 0, 0, 4, 0, 0, 0, 0}));
 }
 
 TEST_F(TcpSocketTest, SendingRefusesWhatTheFramingCannotCarry) {
@@ -279,6 +212,94 @@ TEST_F(TcpSocketTest, ShuttingTheTransportDownClosesWithReason505OnBothEnds) {
   EXPECT_EQ(clientSink_->closes, std::vector<int>{mvx::kReasonShutdown});
   ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
   EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonShutdown});
+}
+
+}  // namespace
+
+namespace {
+
+int descriptorOf(mvx::async_socket_it* socket) {
+  int fd = -1;
+  EXPECT_EQ(socket->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd), mvx::kOk);
+  return fd;
+}
+
+bool closesOnExec(int fd) {
+  const int flags = ::fcntl(fd, F_GETFD);
+  return flags >= 0 && (flags & FD_CLOEXEC) != 0;
+}
+
+uint64_t queuedBytes(mvx::async_socket_it* socket) {
+  uint64_t queued = 0;
+  EXPECT_EQ(socket->get_opt(mvx::kOptQueuedBytes, &queued, sizeof queued), mvx::kOk);
+  return queued;
+}
+
+// A program started by this process must never hold the transport's sockets: the listener (it could
+// take connections meant for us, and keeps the port after we are gone) or a peer's connection.
+TEST_F(TcpSocketTest, EveryDescriptorOfTheTransportIsCloseOnExec) {
+  connectClient();
+  const int listening = descriptorOf(listener_.get());
+  const int accepted = descriptorOf(serverSocket());
+  const int connected = descriptorOf(client_.get());
+  ASSERT_GE(listening, 0);
+  ASSERT_GE(accepted, 0);
+  ASSERT_GE(connected, 0);
+  EXPECT_TRUE(closesOnExec(listening));
+  EXPECT_TRUE(closesOnExec(accepted));
+  EXPECT_TRUE(closesOnExec(connected));
+}
+
+TEST_F(TcpSocketTest, TheQueueBoundIsAtMostAFewMegabytes) {
+  connectClient();
+  uint32_t limit = 0;
+  ASSERT_EQ(serverSocket()->get_opt(mvx::kOptSendQueueLimit, &limit, sizeof limit), mvx::kOk);
+  EXPECT_EQ(limit, mvx::kMaxSendQueueLimit);
+  const uint32_t asked = 0x3100000;  // what the daemon gives tp_init
+  ASSERT_EQ(serverSocket()->set_opt(mvx::kOptSendQueueLimit, &asked, sizeof asked), mvx::kOk);
+  ASSERT_EQ(serverSocket()->get_opt(mvx::kOptSendQueueLimit, &limit, sizeof limit), mvx::kOk);
+  EXPECT_EQ(limit, mvx::kMaxSendQueueLimit);
+  ASSERT_EQ(mvx::tp_init(2, 7, asked), mvx::kOk);
+  auto later = context("tcp|pkg://127.0.0.1:0", mvx::kCtxRoleListen);
+  auto socket = mvx::ref_ptr<mvx::async_socket_it>::adopt(mvx::async_socket_it::new_instance(later.get(), nullptr));
+  ASSERT_EQ(socket->get_opt(mvx::kOptSendQueueLimit, &limit, sizeof limit), mvx::kOk);
+  EXPECT_EQ(limit, mvx::kMaxSendQueueLimit);
+  mvx::tp_uninit();
+}
+
+// A peer that leaves everything unread: the answers it is sent pile up until the queue bound, the
+// connection then ends as abnormal, and the memory the queue took goes back to the system.
+TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns) {
+  room::test::LogCapture capture(logging::LOG_WARNING);
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_, 5s, 4096));
+  ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  ::malloc_trim(0);  // what earlier tests freed does not count
+  const long before = room::test::residentBytes();
+  const std::string answer(20, 'a');  // about the size of a daemon answer
+  int result = mvx::kOk;
+  uint64_t peak = 0;
+  for (int i = 0; i < 2'000'000 && result == mvx::kOk; ++i) {
+    result = sendText(serverSocket(), answer);
+    peak = std::max(peak, queuedBytes(serverSocket()));
+    if (i % 1000 == 0) platform::mainQueue().poll();  // the writes the kernel still takes
+  }
+  ASSERT_EQ(result, mvx::kErrQueueFull);
+  const long atPeak = room::test::residentBytes();
+  EXPECT_GT(peak, mvx::kMaxSendQueueLimit - 1024u);
+  EXPECT_LE(peak, mvx::kMaxSendQueueLimit);
+  // The sink hears it from the main queue, not inside the send that passed the bound.
+  EXPECT_TRUE(serverSide().closes.empty());
+  EXPECT_EQ(sendText(serverSocket(), answer), mvx::kErrQueueFull);
+  ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
+  EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonAbnormal});
+  EXPECT_TRUE(capture.contains("the peer does not read"));
+  EXPECT_EQ(queuedBytes(serverSocket()), 0u);
+  const long after = room::test::residentBytes();
+  if (!room::test::kFreedMemoryCanReturn) return;
+  // The queue held at least 8 MiB; the process keeps no more than a little of it.
+  EXPECT_GT(atPeak - before, 6L << 20) << "before " << before << ", at the peak " << atPeak << ", after " << after;
+  EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
 }
 
 }  // namespace

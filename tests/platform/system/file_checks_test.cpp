@@ -6,25 +6,24 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/files.h"
 #include "platform/system/file_checks.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace sys = platform::sys;
 
-class FileChecksTest : public ::testing::Test {
+class FileChecksTest : public room::test::TempFolderTest {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/file_checks_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    dir_ = folder;
+    dir_ = folder().root();
     std::ofstream(dir_ + "/plain") << "12345";
     std::filesystem::create_symlink(dir_ + "/plain", dir_ + "/link");
     std::filesystem::create_directory(dir_ + "/sub");
     std::filesystem::create_directory_symlink(dir_ + "/sub", dir_ + "/sublink");
     std::ofstream(dir_ + "/sub/inner") << "x";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string dir_;
 };
 
@@ -54,11 +53,21 @@ TEST_F(FileChecksTest, OwnedFoldersAreMadeOrRefusedWhenPlanted) {
   EXPECT_FALSE(sys::ensureOwnedFolder(dir_ + "/sub", me + 1, 0755).ok);
 }
 
-TEST_F(FileChecksTest, ReplacingWritesExactlyTheModeAndTrustNeedsAClosedFolder) {
-  ASSERT_TRUE(sys::writeFileReplacing(dir_ + "/sub/secret", "s", 0600));
+// The one atomic writer (platform/foundation/files.h) serves the daemon's records and secrets too.
+TEST_F(FileChecksTest, TheAtomicWriterGivesExactlyTheModeAndTrustNeedsAClosedFolder) {
+  const mode_t previousMask = ::umask(0077);
+  ASSERT_TRUE(platform::writeFileAtomically(dir_ + "/sub/secret", "old", 0644));
+  ASSERT_TRUE(platform::writeFileAtomically(dir_ + "/sub/secret", "s", 0600));
+  ::umask(previousMask);
   struct stat st {};
   ASSERT_EQ(::lstat((dir_ + "/sub/secret").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(sys::readCheckedFile(dir_ + "/sub/secret", std::nullopt, 100).value_or(""), "s");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_ + "/sub")) ++files;
+  EXPECT_EQ(files, 2u);  // inner and secret: no temporary file left
+  ::chmod((dir_ + "/sub").c_str(), 0777);
+  EXPECT_FALSE(platform::writeFileAtomically(dir_ + "/sub/other", "x", 0600));  // a folder anyone may write
   ::chmod((dir_ + "/sub").c_str(), 0755);
   EXPECT_TRUE(sys::checkTrustedFile(dir_ + "/sub/secret", ::geteuid()).ok);
   ::chmod((dir_ + "/sub").c_str(), 0777);

@@ -1,41 +1,107 @@
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "platform/foundation/task.h"
 #include "platform/system/process_lookup.h"
+#include "tests/support/other_user.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
+namespace sys = platform::sys;
+using namespace std::chrono_literals;
+
+pid_t startAs(const std::string& program, uid_t uid, gid_t gid) {
+  return room::test::startProgramAs(program, {"30"}, uid, gid);
+}
+
+void stop(pid_t pid) { room::test::stopProgram(pid); }
+
+// Waits (in real time: the processes are real) until the lookup answers what is expected.
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return done();
+}
+
 TEST(ProcessLookup, FindsProcessesByNamesLongerThanTheKernelsCommandName) {
-  char folder[] = "/tmp/process_lookup_XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
+  room::test::TempFolder folder("process_lookup");
   // Beyond the 15 characters the kernel keeps as the command name, and this run's own (a process of
   // an earlier run may still be on its way out).
   const std::string name = "ZeduzadRoomsLookupTest" + std::to_string(::getpid());
-  const std::string program = std::string(folder) + "/" + name;
+  const std::string program = folder.path(name);
   std::filesystem::copy_file("/bin/sleep", program);
-  auto pid = platform::Task::launch(program, {"30"});
-  ASSERT_TRUE(pid.has_value());
+  const pid_t pid = startAs(program, ::getuid(), ::getgid());
+  ASSERT_GT(pid, 0);
 
-  platform::sys::ProcProcessLookup lookup;
-  std::vector<pid_t> found;
-  for (int i = 0; i < 200 && found.empty(); ++i) {
-    found = lookup.find(name);
-    if (found.empty()) ::usleep(10000);
-  }
-  EXPECT_EQ(found, std::vector<pid_t>{*pid});
-  EXPECT_TRUE(lookup.find(name.substr(0, 15)).empty());  // the truncated name is not the name
-  EXPECT_TRUE(lookup.find("").empty());
-  EXPECT_EQ(lookup.findFirst("no-such-process-name-anywhere"), 0);
+  sys::ProcProcessLookup lookup;
+  EXPECT_TRUE(eventually([&] { return lookup.find(sys::ProcessQuery::named(name)) == std::vector<pid_t>{pid}; }));
+  EXPECT_TRUE(lookup.find(sys::ProcessQuery::named(name.substr(0, 15))).empty());  // the truncated name is not it
+  EXPECT_TRUE(lookup.find(sys::ProcessQuery::named("")).empty());
+  EXPECT_EQ(lookup.findFirst(sys::ProcessQuery::named("no-such-process-name-anywhere")), 0);
+  stop(pid);
+}
 
-  ::kill(*pid, SIGKILL);
-  ::waitpid(*pid, nullptr, 0);
-  std::filesystem::remove_all(folder);
+// Anyone can start a program with the room application's name; only the room application's own
+// executable, run by the watched user, is the room application.
+TEST(ProcessLookup, TheExecutableAndTheUserTellAProcessFromOneThatOnlyHasItsName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  room::test::TempFolder folder("process_lookup");
+  ::chmod(folder.root().c_str(), 0755);
+  const std::string name = "ViroDizazare" + std::to_string(::getpid() % 1000);
+  std::filesystem::create_directories(folder.path("app"));
+  std::filesystem::create_directories(folder.path("other"));
+  const std::string app = folder.path("app/" + name);
+  const std::string impostor = folder.path("other/" + name);
+  std::filesystem::copy_file("/bin/sleep", app);
+  std::filesystem::copy_file("/bin/sleep", impostor);
+
+  const pid_t mine = startAs(app, ::getuid(), ::getgid());
+  const pid_t anotherUsers = startAs(app, nobody->pw_uid, nobody->pw_gid);
+  const pid_t sameNameOnly = startAs(impostor, ::getuid(), ::getgid());
+  ASSERT_GT(mine, 0);
+  ASSERT_GT(anotherUsers, 0);
+  ASSERT_GT(sameNameOnly, 0);
+
+  sys::ProcProcessLookup lookup;
+  sys::ProcessQuery byName = sys::ProcessQuery::named(name);
+  sys::ProcessQuery theApplication;
+  theApplication.executable = app;
+  theApplication.uid = ::getuid();
+  sys::ProcessQuery anyUsersApplication;
+  anyUsersApplication.executable = app;
+  std::vector<pid_t> all = {mine, anotherUsers, sameNameOnly};
+  std::sort(all.begin(), all.end());
+  EXPECT_TRUE(eventually([&] { return lookup.find(byName) == all; }));
+  EXPECT_EQ(lookup.find(theApplication), std::vector<pid_t>{mine});
+  auto both = std::vector<pid_t>{mine, anotherUsers};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(lookup.find(anyUsersApplication), both);
+  EXPECT_EQ(sys::processExecutable(anotherUsers), app);
+  EXPECT_EQ(sys::processUid(anotherUsers), std::optional<uid_t>(nobody->pw_uid));
+
+  // An update replacing the file does not make the running program someone else.
+  std::filesystem::remove(app);
+  EXPECT_EQ(sys::processExecutable(mine), app);
+  EXPECT_EQ(lookup.find(theApplication), std::vector<pid_t>{mine});
+
+  for (pid_t pid : all) stop(pid);
+  EXPECT_TRUE(lookup.find(byName).empty());
+  EXPECT_FALSE(sys::processUid(mine).has_value());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system/process_lookup.h"
 #include "platform/system/socket_owner.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -65,6 +68,13 @@ TEST(SocketOwner, FindsTheUidOwningTheOtherEndOfALoopbackConnection) {
   // Either end finds the other.
   EXPECT_EQ(platform::sys::loopbackPeerUid(accepted), ::geteuid());
   EXPECT_EQ(platform::sys::loopbackPeerUid(client), ::geteuid());
+  // The peer's socket is the client's own: its inode leads to this process.
+  auto peer = platform::sys::loopbackPeer(accepted);
+  ASSERT_TRUE(peer.has_value());
+  struct stat st {};
+  ASSERT_EQ(::fstat(client, &st), 0);
+  EXPECT_EQ(peer->inode, st.st_ino);
+  EXPECT_EQ(platform::sys::processesHoldingSocket(peer->inode), std::vector<pid_t>{::getpid()});
   EXPECT_FALSE(platform::sys::loopbackPeerUid(listener).has_value());  // not connected
   EXPECT_FALSE(platform::sys::loopbackPeerUid(-1).has_value());
 
@@ -110,6 +120,10 @@ TEST(SocketOwner, APeerOnAnotherLoopbackAddressWithOurPortNumberIsItself) {
   ASSERT_GE(accepted, 0);
 
   EXPECT_EQ(platform::sys::loopbackPeerUid(accepted), uid);
+  // The process behind the peer's socket is the child, not this process.
+  auto peer = platform::sys::loopbackPeer(accepted);
+  ASSERT_TRUE(peer.has_value());
+  EXPECT_EQ(platform::sys::processesHoldingSocket(peer->inode), std::vector<pid_t>{child});
 
   ::close(done[1]);
   int status = 0;
@@ -131,9 +145,8 @@ TEST(SocketOwner, OnlyTheRowWithAllFourValuesCounts) {
   int accepted = ::accept(listener, nullptr, nullptr);
   ASSERT_GE(accepted, 0);
 
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("socket_owner_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  room::test::TempFolder temp("socket_owner");
+  const std::filesystem::path folder = temp.root();
   // Addresses as the kernel prints them: the network-order word read in host order.
   auto hex = [](const char* address) {
     in_addr a{};
@@ -154,8 +167,7 @@ TEST(SocketOwner, OnlyTheRowWithAllFourValuesCounts) {
 
   EXPECT_EQ(platform::sys::loopbackPeerUid(accepted, folder.string()), 4321u);
   EXPECT_EQ(platform::sys::loopbackPeerUid(client, folder.string()), 0u);
-
-  std::filesystem::remove_all(folder);
+  EXPECT_EQ(platform::sys::loopbackPeer(accepted, folder.string()).value_or(platform::sys::LoopbackPeer{}).inode, 3u);
   ::close(client);
   ::close(accepted);
   ::close(listener);

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_daemon_client_host.h"
 #include "jovoroom_daemon.pb.h"
 #include "room/daemonlink/daemon_link_delegate.h"
 #include "room/daemonlink/daemon_message_parser.h"
 #include "room/daemonlink/daemon_msg_handler.h"
 #include "room/daemonlink/daemon_msg_handler_protocol.h"
-#include "support/log_capture.h"
+#include "tests/support/fake_daemon_client_host.h"
+#include "tests/support/log_capture.h"
 
 namespace room {
 namespace {

@@ -20,7 +20,7 @@
 #include "room/daemonlink/daemon_link_files.h"
 #include "room/daemonlink/daemon_socket_client.h"
 #include "scripted_daemon_peer.h"
-#include "support/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace room {
 namespace {
@@ -91,10 +91,14 @@ class DaemonHelperTest : public room::test::DaemonLinkTest {
     peer.answer(kInit, result);
     ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return capture.contains("[JRDaemonHelper onDamonInitResponse]"); }));
   }
-  // Lets loopback traffic that is already under way arrive, without moving the clock, so a test can
-  // show that something was not sent.
-  static void settle() {
-    platform::mainQueue().runUntil([] { return false; }, std::chrono::milliseconds(50));
+  // A barrier for "nothing was sent": a marker sent through the client's own socket after the
+  // moment in question. Once the peer has it, everything the client sent before it has arrived too.
+  void barrier(ScriptedDaemonPeer& peer) {
+    ASSERT_NE(helper().client(), nullptr);
+    const int before = peer.barriers();
+    const auto marker = ScriptedDaemonPeer::barrierMarker();
+    ASSERT_TRUE(helper().client()->sendData(marker.data(), static_cast<uint32_t>(marker.size())));
+    ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return peer.barriers() == before + 1; }));
   }
   int connectAttempts(const room::test::LogCapture& capture) const {
     int n = 0;
@@ -124,7 +128,7 @@ TEST_F(DaemonHelperTest, OnceVerifiedItKillsTheGuardAtOnceAndBeatsAfter100msThen
   EXPECT_EQ(peer.requests()[1].killjrhelper().reason(), "jr kill jr helper");
 
   advance(99ms);
-  settle();
+  barrier(peer);
   EXPECT_EQ(peer.count(kHeartbeat), 0);
   const double firstBeatUptime = std::chrono::duration<double>(clock().uptime() + 1ms).count();
   advance(1ms);
@@ -132,7 +136,7 @@ TEST_F(DaemonHelperTest, OnceVerifiedItKillsTheGuardAtOnceAndBeatsAfter100msThen
   EXPECT_DOUBLE_EQ(peer.requests().back().jrheartbeat().timestamp(), firstBeatUptime);
 
   advance(9999ms);
-  settle();
+  barrier(peer);
   EXPECT_EQ(peer.count(kHeartbeat), 1);
   advance(1ms);
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return peer.count(kHeartbeat) == 2; }));
@@ -165,7 +169,7 @@ TEST_P(DaemonHelperPendingTest, APendingRestartComesFirstAndReplacesHeartbeatAnd
   connectAndAnswer(peer, 0);
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return peer.requests().size() == 2; }));
   advance(10s);
-  settle();
+  barrier(peer);
   std::vector<int> expected = {kInit};
   expected.insert(expected.end(), c.sentAfterInit.begin(), c.sentAfterInit.end());
   if (c.heartbeats) expected.push_back(kHeartbeat);
@@ -187,7 +191,7 @@ TEST_F(DaemonHelperTest, AnInitAnswerOtherThanZeroLeavesTheLinkUnverifiedUntilIt
   ScriptedDaemonPeer peer;
   connectAndAnswer(peer, -1);
   advance(60s);
-  settle();
+  barrier(peer);
   EXPECT_FALSE(helper().isConnecionVerified());
   EXPECT_EQ(peer.codes(), std::vector<int>{kInit});
   EXPECT_EQ(host.connectedCalls, 0);
@@ -224,14 +228,15 @@ TEST_P(DaemonHelperCloseTest, ALostLinkIsRetriedAfterTenSecondsWhateverTheCloseR
   EXPECT_FALSE(helper().isConnecionVerified());
   EXPECT_EQ(pendingReconnects(), 1u);
 
+  const int attempts = connectAttempts(capture);
   advance(9999ms);
-  settle();
-  EXPECT_EQ(peer.accepted(), 1);
+  EXPECT_EQ(connectAttempts(capture), attempts);  // a connect is made when its timer fires, or not at all
   advance(1ms);
+  EXPECT_EQ(connectAttempts(capture), attempts + 1);
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return peer.accepted() == 2 && peer.count(kInit) == 1; }));
   // The heartbeat stopped with the link: the new, unverified connection gets none.
   advance(20s);
-  settle();
+  barrier(peer);
   EXPECT_EQ(peer.codes(), std::vector<int>{kInit});
   EXPECT_EQ(helper().connectFailedCount(), 0);
 }
@@ -253,7 +258,6 @@ TEST_F(DaemonHelperTest, FailedConnectsBackOffByTheSquareOfTheFailuresPlusFiftyS
     EXPECT_EQ(pendingReconnects(), 1u);
     const auto wait = std::chrono::seconds(n * n + 50);  // 51 s, 54 s, 59 s
     advance(wait - 1ms);
-    settle();
     EXPECT_EQ(connectAttempts(capture), n);
     advance(1ms);
     EXPECT_EQ(connectAttempts(capture), n + 1);
@@ -274,7 +278,6 @@ TEST_F(DaemonHelperTest, FailedConnectsBackOffByTheSquareOfTheFailuresPlusFiftyS
   advance(10s);
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return helper().connectFailedCount() == 1; }));
   advance(50s);
-  settle();
   EXPECT_EQ(connectAttempts(capture), before + 1);
   advance(1s);
   EXPECT_EQ(connectAttempts(capture), before + 2);
@@ -294,7 +297,8 @@ TEST_F(DaemonHelperTest, AListenerThatIsNotTheDaemonsUserCountsAsAFailedConnect)
 
   ASSERT_TRUE(helper().connectDaemon());
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return helper().connectFailedCount() == 1; }));
-  settle();
+  // The client closed the impostor's connection: once its close is heard, nothing more can come.
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return impostor.closeReasons().size() == 1; }));
   EXPECT_EQ(impostor.accepted(), 1);
   EXPECT_TRUE(impostor.requests().empty());  // the user's details never reached it
   EXPECT_EQ(pendingReconnects(), 1u);
@@ -305,7 +309,7 @@ TEST_F(DaemonHelperTest, AConnectThatHangsFailsAfterFiveSeconds) {
   pointPortFileAt(silent.port());
   ASSERT_TRUE(helper().connectDaemon());
   advance(4999ms);
-  settle();
+  platform::mainQueue().poll();  // whatever the kernel has already reported
   EXPECT_EQ(helper().connectFailedCount(), 0);
   advance(1ms);
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return helper().connectFailedCount() == 1; }));
@@ -323,11 +327,12 @@ TEST_P(DaemonHelperCleanupTest, CleanupClosesWithTheRestartReasonWhileARoomResta
   helper().cleanup();
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return peer.closeReasons().size() == 1; }));
   EXPECT_EQ(peer.closeReasons().front(), restartPending ? 999 : 0);
-  // Nothing is left to fire: no reconnect, no heartbeat.
+  // Nothing is left to fire: no reconnect, no heartbeat (the connection is gone, so nothing could
+  // carry one).
+  room::test::LogCapture capture;
   EXPECT_EQ(platform::DelayedCalls::shared().pending(&helper()), 0u);
   advance(60s);
-  settle();
-  EXPECT_EQ(peer.accepted(), 1);
+  EXPECT_EQ(connectAttempts(capture), 0);
   EXPECT_EQ(peer.count(kHeartbeat), 0);
   EXPECT_FALSE(helper().connectDaemon());
 }
@@ -384,7 +389,7 @@ TEST_F(DaemonHelperTest, EveryCommandGoesToTheDaemonOnceVerified) {
     const size_t before = peer.requests().size();
     EXPECT_TRUE(c.run(helper()));
     if (c.code < 0) {
-      settle();
+      barrier(peer);
       EXPECT_EQ(peer.requests().size(), before);
     } else {
       ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return peer.requests().size() == before + 1; }));
@@ -429,6 +434,31 @@ TEST_F(DaemonHelperTest, ClearUpdateRecordDeletesTheRecordButNeverWhatALinkPoint
   helper().clearUpdateRecord();
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(record)));
   EXPECT_TRUE(std::filesystem::exists(precious));
+}
+
+// The port a test host gives through the environment wins over the port file; anything that is
+// not a port number is ignored with a warning and the port file decides.
+TEST_F(DaemonHelperTest, ThePortGivenInTheEnvironmentIsDialledAndNonsenseIsIgnored) {
+  struct Case {
+    std::string value;  // with "PORT" standing for the other peer's port
+    bool dialsEnvironment;
+  };
+  const Case cases[] = {{"PORT", true}, {"0", false}, {"65536", false}, {"12a", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ScriptedDaemonPeer fromEnvironment;
+    ScriptedDaemonPeer fromFile;
+    pointPortFileAt(fromFile.port());
+    room::test::LogCapture capture;
+    const std::string value = c.value == "PORT" ? std::to_string(fromEnvironment.port()) : c.value;
+    ::setenv(platform::sys::kDaemonPortVariable, value.c_str(), 1);
+    ASSERT_TRUE(helper().connectDaemon());
+    ScriptedDaemonPeer& dialled = c.dialsEnvironment ? fromEnvironment : fromFile;
+    ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return dialled.count(kInit) == 1; }));
+    EXPECT_EQ(capture.contains("ignored a daemon port setting"), !c.dialsEnvironment);
+    helper().client()->disconnect();
+  }
+  ::unsetenv(platform::sys::kDaemonPortVariable);
 }
 
 }  // namespace

@@ -15,10 +15,8 @@ namespace room::test {
 
 void DaemonLinkTest::SetUp() {
   ManualTimeTest::SetUp();
-  std::string pattern = (std::filesystem::temp_directory_path() / "daemonlink.XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
-  platform::sys::PathResolver::shared().setRoot(root_);
+  ASSERT_FALSE(root().empty());
+  platform::sys::PathResolver::shared().setRoot(root());
   JRClient::setTrustedDaemonUidForTesting(::geteuid());
 }
 
@@ -27,8 +25,6 @@ void DaemonLinkTest::TearDown() {
   helper_.reset();
   platform::sys::PathResolver::shared().setRoot("");
   JRClient::setTrustedDaemonUidForTesting(0);
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
   ManualTimeTest::TearDown();
 }
 

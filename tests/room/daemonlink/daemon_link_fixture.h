@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "fake_daemon_client_host.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "support/manual_time.h"
+#include "tests/support/fake_daemon_client_host.h"
+#include "tests/support/manual_time.h"
+#include "tests/support/temp_folder.h"
 
 namespace room::test {
 
@@ -24,14 +25,14 @@ class DaemonLinkTest : public ManualTimeTest {
   void pointPortFileAt(uint16_t port) { writePortFile(std::to_string(port)); }
   // The resolved path of a macOS path inside the temporary root.
   std::string resolved(const std::string& macPath) const;
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return folder_.root(); }
 
   JRDaemonHelper& helper();
 
   FakeDaemonClientHost host;
 
  private:
-  std::string root_;
+  TempFolder folder_{"daemonlink"};
   std::unique_ptr<JRDaemonHelper> helper_;
 };
 

@@ -13,7 +13,7 @@
 #include "platform/system/daemon_paths.h"
 #include "room/daemonlink/daemon_port_file.h"
 #include "room/daemonlink/daemon_socket_client.h"
-#include "support/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace room {
 namespace {

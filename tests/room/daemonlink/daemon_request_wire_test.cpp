@@ -13,8 +13,8 @@
 #include "room/daemonlink/daemon_cmd_helper.h"
 #include "room/daemonlink/daemon_message_composer.h"
 #include "room/daemonlink/send_data_protocol.h"
-#include "support/log_capture.h"
-#include "support/manual_time.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/manual_time.h"
 
 namespace room {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/baseutil/msg_db.h"
 #include "platform/netio/async_socket.h"
 #include "platform/netio/socket_ctx.h"
+#include "platform/netio/socket_sink_base.h"
 
 namespace room::test {
 
@@ -18,13 +19,9 @@ using us::dova::jovoroom::daemon::JRRequestProto;
 
 }  // namespace
 
-class ScriptedDaemonPeer::ListenSink final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
+class ScriptedDaemonPeer::ListenSink final : public mvx::socket_sink_base {
  public:
   explicit ListenSink(ScriptedDaemonPeer* peer) : peer_(peer) {}
-  long add_ref() override { return increment(); }
-  long release() override { return decrement(); }
-  long ref_count() const override { return get_count(); }
-  void* query_interface(uint64_t) override { return nullptr; }
   void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t*) override {
     if (peer_ && reason == mvx::kOk && socket) peer_->onAccepted(socket);
   }
@@ -32,16 +29,14 @@ class ScriptedDaemonPeer::ListenSink final : public mvx::async_socket_sink_it, p
   void on_send(int, mvx::async_socket_it*) override {}
   void on_close(int, mvx::async_socket_it*) override {}
   ScriptedDaemonPeer* peer_;
+
+ private:
+  ~ListenSink() override = default;
 };
 
-class ScriptedDaemonPeer::ConnectionSink final : public mvx::async_socket_sink_it,
-                                                 public mvx::ref_count_t<mvx::null_lock> {
+class ScriptedDaemonPeer::ConnectionSink final : public mvx::socket_sink_base {
  public:
   explicit ConnectionSink(ScriptedDaemonPeer* peer) : peer_(peer) {}
-  long add_ref() override { return increment(); }
-  long release() override { return decrement(); }
-  long ref_count() const override { return get_count(); }
-  void* query_interface(uint64_t) override { return nullptr; }
   void on_connect(int, mvx::async_socket_it*, mvx::thread_wrapper_t*) override {}
   int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it*, mvx::socket_ctx_t*) override {
     if (!peer_ || !msg) return 0;
@@ -56,6 +51,9 @@ class ScriptedDaemonPeer::ConnectionSink final : public mvx::async_socket_sink_i
     if (peer_) peer_->onClosed(reason);
   }
   ScriptedDaemonPeer* peer_;
+
+ private:
+  ~ConnectionSink() override = default;
 };
 
 ScriptedDaemonPeer::ScriptedDaemonPeer() {
@@ -95,6 +93,11 @@ void ScriptedDaemonPeer::onMessage(const uint8_t* data, uint32_t length) {
     return;
   }
   EXPECT_EQ(message.messagetype(), DovaRoomDeamonMessage::JR_REQUEST);
+  if (message.jrrequest().eventtype() == JRRequestProto::JR_VERIFY_CONNECT &&
+      message.jrrequest().verifyconnect().token() == "barrier") {
+    ++barriers_;
+    return;
+  }
   requests_.push_back(message.jrrequest());
 }
 
@@ -130,6 +133,15 @@ void ScriptedDaemonPeer::closeConnection(uint32_t reason) {
   if (connection_) connection_->close(reason);
   connection_.reset();
   connectionSink_.reset();
+}
+
+std::vector<uint8_t> ScriptedDaemonPeer::barrierMarker() {
+  DovaRoomDeamonMessage message;
+  message.set_messagetype(DovaRoomDeamonMessage::JR_REQUEST);
+  message.mutable_jrrequest()->set_eventtype(JRRequestProto::JR_VERIFY_CONNECT);
+  message.mutable_jrrequest()->mutable_verifyconnect()->set_token("barrier");
+  const std::string bytes = message.SerializeAsString();
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool ScriptedDaemonPeer::waitFor(const std::function<bool()>& done) {

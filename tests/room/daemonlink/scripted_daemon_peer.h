@@ -34,6 +34,8 @@ class ScriptedDaemonPeer {
   int count(int code) const;
   // Close reasons the client's connections ended with, as this end heard them.
   const std::vector<int>& closeReasons() const { return closeReasons_; }
+  // Barrier markers received (see sendBarrierMarker); they are not counted as requests.
+  int barriers() const { return barriers_; }
 
   // Sends a response with the code and result on the current connection.
   void answer(int code, int32_t result);
@@ -42,6 +44,11 @@ class ScriptedDaemonPeer {
 
   // Runs real socket work until done() (at most 5 s of real time).
   static bool waitFor(const std::function<bool()>& done);
+
+  // The marker of a barrier for "nothing was sent": a verify-connect request (which the room module
+  // never sends) with the token "barrier". Sent through the client's own socket after the moment in
+  // question, it reaches the peer after everything the client sent before it.
+  static std::vector<uint8_t> barrierMarker();
 
   // Called by the sinks.
   void onAccepted(mvx::async_socket_it* socket);
@@ -60,6 +67,7 @@ class ScriptedDaemonPeer {
   int accepted_ = 0;
   std::vector<us::dova::jovoroom::daemon::JRRequestProto> requests_;
   std::vector<int> closeReasons_;
+  int barriers_ = 0;
 };
 
 }  // namespace room::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,11 +9,13 @@
 #include "platform/commonkit/archive.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 #include "room/module/loader.h"
 #include "room/module/pt_ui_module_client.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/reserved_port.h"
 #include "support/temp_folder.h"
 
 namespace room::test {
@@ -30,6 +33,10 @@ class RoomFixture : public ManualTimeTest {
     // Records under /tmp and /Library that the room touches (the daemon client's update record) stay
     // inside the test's folder.
     platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
+    // The daemon client dials a port of the test's own that refuses at once, never the machine's
+    // daemon.
+    daemonPort_.emplace();
+    ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemonPort_->port()).c_str(), 1);
     KitMQ_SetService(&service_);
     engine_.publish(service_);
   }
@@ -42,6 +49,8 @@ class RoomFixture : public ManualTimeTest {
     engine_.unpublish(service_);
     KitMQ_SetService(nullptr);
     platform::sys::PathResolver::shared().setRoot("");
+    ::unsetenv(platform::sys::kDaemonPortVariable);
+    daemonPort_.reset();
     temp_.reset();
     ManualTimeTest::TearDown();
   }
@@ -68,6 +77,7 @@ class RoomFixture : public ManualTimeTest {
   engine::sim::SimEngine engine_;
   std::unique_ptr<CMXPTUIModuleClient> client_;
   std::optional<TempFolder> temp_;
+  std::optional<ReservedPort> daemonPort_;
   std::string folder_;
 };
 

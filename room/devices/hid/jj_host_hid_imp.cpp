@@ -1,0 +1,132 @@
+#include "room/devices/hid/jj_host_hid_imp.h"
+
+#include "room/devices/hid/jj_host_api.h"
+
+namespace JJ {
+
+namespace {
+
+// Four hexadecimal digits (either case) from `at`; 0 when any of them is not one.
+unsigned int ReadHex4(const std::string& text, size_t at) {
+  if (text.size() < at + 4) return 0;
+  unsigned int value = 0;
+  for (size_t i = at; i < at + 4; ++i) {
+    const char c = text[i];
+    unsigned int digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned int>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned int>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned int>(c - 'A' + 10);
+    } else {
+      return 0;
+    }
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+constexpr size_t kMinimumIDLength = 18;
+
+}  // namespace
+
+PluginID PluginID::Parse(const std::string& id) {
+  PluginID out;
+  if (id.size() < kMinimumIDLength) return out;
+  const std::string type = id.substr(7, 3);
+  if (type == "HID") {
+    out.type = Type::kGeneric;
+    out.productID = ReadHex4(id, 13);
+  } else if (type == "LEG") {
+    out.type = Type::kVendor;
+  } else {
+    return out;
+  }
+  out.vendorID = ReadHex4(id, 2);
+  return out;
+}
+
+CJJHostHidImp::CJJHostHidImp(IJJHostCallback* callback, IJJHostEnvironment& environment)
+    : callback_(callback), environment_(environment) {}
+
+CJJHostHidImp::~CJJHostHidImp() {
+  CloseControl();
+  callback_ = nullptr;
+}
+
+void CJJHostHidImp::CloseControl() {
+  if (control_) {
+    const PluginID stored = PluginID::Parse(pluginID_);
+    if (stored.type == PluginID::Type::kGeneric) {
+      ::DestroyGeneralDeviceHidControl(control_);
+    } else {
+      ::DestroyDeviceHidControl(control_, stored.vendorID);
+    }
+  }
+  control_ = nullptr;
+  active_ = false;
+  generic_ = false;
+}
+
+bool CJJHostHidImp::SetTargetPluginID(const char* pluginID) {
+  const std::string id = pluginID ? pluginID : "";
+  if (id == pluginID_ && active_) return true;
+  CloseControl();
+  pluginID_ = id;
+  const PluginID parsed = PluginID::Parse(id);
+  switch (parsed.type) {
+    case PluginID::Type::kGeneric:
+      control_ = CreateGeneralDeviceHidControl(environment_, this, parsed.vendorID, parsed.productID);
+      generic_ = true;
+      break;
+    case PluginID::Type::kVendor:
+      control_ = CreateDeviceHidControl(environment_, this, parsed.vendorID);
+      break;
+    case PluginID::Type::kNone:
+      break;
+  }
+  active_ = control_ != nullptr;
+  if (!control_) generic_ = false;
+  return active_;
+}
+
+bool CJJHostHidImp::SetTargetHIDDeviceID(const char* /*deviceID*/, unsigned int /*index*/) { return true; }
+
+void CJJHostHidImp::SendCommand(JJCommand command, void* data) {
+  if (Forwarding()) control_->SendCommand(command, data);
+}
+
+void CJJHostHidImp::SendState(JJState state, void* data) {
+  if (Forwarding()) control_->SendState(state, data);
+}
+
+bool CJJHostHidImp::GetCurState(JJState state, void* data) {
+  return Forwarding() ? control_->GetCurState(state, data) : false;
+}
+
+bool CJJHostHidImp::StartSync() { return Forwarding() ? control_->StartSync() : false; }
+
+void CJJHostHidImp::OnMute() {
+  if (!callback_) return;
+  uint8_t muted = 1;
+  callback_->OnStateChange(kJJStateMute, &muted);
+}
+
+void CJJHostHidImp::OnUnmute() {
+  if (!callback_) return;
+  uint8_t muted = 0;
+  callback_->OnStateChange(kJJStateMute, &muted);
+}
+
+void CJJHostHidImp::OnCallPickup() {
+  if (callback_) callback_->OnCommand(kJJCommandCallPickup, nullptr);
+}
+
+void CJJHostHidImp::OnCallHangup() {
+  if (callback_) callback_->OnCommand(kJJCommandCallHangup, nullptr);
+}
+
+void CJJHostHidImp::OnDeviceRemoved() { active_ = false; }
+
+}  // namespace JJ

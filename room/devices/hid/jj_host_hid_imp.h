@@ -1,0 +1,81 @@
+#pragma once
+
+// The host: at most one open device control, chosen by a plugin ID, between the room and that
+// control.
+//
+// SetTargetPluginID opens the control the ID names (see jj_device_tables.h for the ID's form),
+// closing the one open before unless the ID is the same and its device still present. Mute and call
+// states go from the room to the control while it is open and its device present; the control's
+// button events come back to the room's callback:
+//
+//   control event   callback
+//   OnMute          OnStateChange(0, byte 1)
+//   OnUnmute        OnStateChange(0, byte 0)
+//   OnCallPickup    OnCommand(0, nullptr)
+//   OnCallHangup    OnCommand(1, nullptr)
+//   OnDeviceRemoved (none; the host stops forwarding until an ID is given again)
+//
+// Giving the same ID again after the device was removed closes the stale control and opens a new
+// one, which finds the device again once it is plugged back in. The host takes no lock: it is
+// called on the main thread, and the controls report there.
+
+#include <string>
+
+#include "room/devices/hid/jj_host_interface.h"
+
+namespace JJ {
+
+class IJJHostEnvironment;
+
+// A plugin ID read apart: the vendor (characters 2-5), the type (7-9) and the product (13-16, for
+// "HID" IDs). A field that is not four hexadecimal digits reads as 0, which opens nothing.
+struct PluginID {
+  enum class Type { kNone, kGeneric, kVendor };
+  Type type = Type::kNone;
+  unsigned int vendorID = 0;
+  unsigned int productID = 0;
+
+  // kNone for an ID shorter than 18 characters or of another type.
+  static PluginID Parse(const std::string& id);
+};
+
+class CJJHostHidImp final : public IJJHost, public IHostDeviceSink {
+ public:
+  CJJHostHidImp(IJJHostCallback* callback, IJJHostEnvironment& environment);
+  virtual ~CJJHostHidImp();
+  CJJHostHidImp(const CJJHostHidImp&) = delete;
+  CJJHostHidImp& operator=(const CJJHostHidImp&) = delete;
+
+  // IJJHost
+  bool SetTargetPluginID(const char* pluginID) override;
+  bool SetTargetHIDDeviceID(const char* deviceID, unsigned int index) override;
+  void SendCommand(JJCommand command, void* data) override;
+  void SendState(JJState state, void* data) override;
+  bool GetCurState(JJState state, void* data) override;
+  bool StartSync() override;
+
+  // IHostDeviceSink
+  void OnMute() override;
+  void OnUnmute() override;
+  void OnCallPickup() override;
+  void OnCallHangup() override;
+  void OnDeviceRemoved() override;
+
+  const std::string& PluginIDString() const { return pluginID_; }
+  bool IsActive() const { return active_; }
+  bool IsGeneric() const { return generic_; }
+  IDeviceHidControl* Control() const { return control_; }
+
+ private:
+  void CloseControl();
+  bool Forwarding() const { return active_ && control_; }
+
+  IJJHostCallback* callback_;
+  IJJHostEnvironment& environment_;
+  IDeviceHidControl* control_ = nullptr;
+  std::string pluginID_;
+  bool active_ = false;
+  bool generic_ = false;
+};
+
+}  // namespace JJ

@@ -1,0 +1,331 @@
+// The simulated engine's SIP line: its module, registration and calls are state that the listener
+// hears of only from inside the idle processing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/api/sip_call_api.h"
+#include "engine/sim/sim_sip_call.h"
+#include "engine/sim_engine_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using engine::test::RecordingSink;
+using engine::test::SimEngineTest;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Records the SIP events into the engine test's list; on a call's end it reads the call's item the
+// way the room phone does, to show that the ended call can still be described.
+class SipListener : public ISIPCallEventListener {
+ public:
+  SipListener(RecordingSink& log, ISIPCallAPI& api) : log_(log), api_(api) {}
+  void OnSIPCallServiceStarted() override { log_.note("service started"); }
+  void OnSIPCallServiceStoped(int32_t result) override { log_.note("service stopped " + std::to_string(result)); }
+  void OnUnloadSIPService(int32_t result) override { log_.note("unloaded " + std::to_string(result)); }
+  void OnSIPServiceStatusChanged(KitSIPServiceStatus status) override { log_.note("status " + std::to_string(status)); }
+  void OnRegisterResult(const KitSIPCallRegResult& r) override {
+    log_.note("registered " + std::to_string(r.status) + " " + std::to_string(r.respCode) + " " + r.respDesc);
+  }
+  void OnRequestDoneForQueryPBXUserInfo(int32_t ok) override { log_.note("pbx info " + std::to_string(ok)); }
+  void OnNewCallGenerate(const Kit::CString& id, KitSIPCallGenerateType type) override {
+    log_.note("new call " + id + " " + std::to_string(type));
+  }
+  void OnCallStatusUpdate(const Kit::CString& id, KitSIPCallStatus status) override {
+    log_.note("call " + id + " " + std::to_string(status));
+  }
+  void OnCallTerminate(const Kit::CString& id, KitSIPCallTerminateReason reason) override {
+    KitSIPCallItem item;
+    const bool known = api_.GetCallItem(id, item);
+    log_.note("ended " + id + " " + std::to_string(reason) + (known ? " " + item.peerNumber : " unknown"));
+  }
+  void OnSendDTMFResult(const Kit::CString& id, const Kit::CString& key, int32_t ok) override {
+    log_.note("dtmf " + id + " " + key + " " + std::to_string(ok));
+  }
+  void OnMuteCallResult(int32_t muted) override { log_.note("muted " + std::to_string(muted)); }
+  void OnHangupAllCallsResult(int32_t ok) override { log_.note("hung up all " + std::to_string(ok)); }
+
+ private:
+  RecordingSink& log_;
+  ISIPCallAPI& api_;
+};
+
+class SimSipCallTest : public SimEngineTest {
+ protected:
+  ISIPCallAPI& sip() { return *engine_.GetSIPCallAPI(); }
+  KitSIPCallModuleConfig module(const std::string& address = "10.0.0.5") {
+    KitSIPCallModuleConfig config;
+    config.localAddress = address;
+    config.userAgent = "DovaPbxPhone_MAC_JR(5.0_35185.1119)";
+    config.serialNumber = "C02XK0ZZJGH5";
+    return config;
+  }
+  KitSIPCallRegData account(const std::string& password = "secret") {
+    KitSIPCallRegData data;
+    data.serverAddress = "sip.example.com";
+    data.userName = "1001";
+    data.password = Kit::CSensitiveString(password);
+    data.authName = "1001";
+    data.displayName = "Aurora";
+    return data;
+  }
+  // Loads a scenario, starts the module and registers the room's account.
+  void registerLine(const std::string& json) {
+    load(json);
+    sip().SetListener(&listener_);
+    ASSERT_EQ(sip().Init(module()), 1);
+    ASSERT_EQ(sip().Register(account()), 1);
+    run(engine_.scenario().sip.registerMs * 1ms + 100ms);
+    ASSERT_EQ(sip().GetRegistrationState(), 6);
+    take();
+  }
+
+  SipListener listener_{sink_, *engine_.GetSIPCallAPI()};
+};
+
+constexpr const char* kRegistrar = R"({"sip": {"server": "sip.example.com", "userName": "1001",
+                                               "password": "secret", "registerMs": 500, "answerMs": 1000}})";
+
+TEST_F(SimSipCallTest, TheModuleStartsAndARegistrationIsAnsweredAfterTheRegistrarsDelay) {
+  load(kRegistrar);
+  sip().SetListener(&listener_);
+  EXPECT_EQ(sip().GetRegistrationState(), 7) << "no module loaded";
+  EXPECT_EQ(sip().Register(account()), 0) << "nothing to register with";
+  EXPECT_EQ(sip().Init(module("")), 0) << "a module needs the room's address";
+  EXPECT_EQ(sip().Init(module()), 1);
+  EXPECT_EQ(engine_.sip().module().serialNumber, "C02XK0ZZJGH5");
+  EXPECT_EQ(sip().GetRegistrationState(), 0);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("service started"));
+
+  EXPECT_EQ(sip().Register(account()), 1);
+  EXPECT_EQ(sip().GetRegistrationState(), 4);
+  EXPECT_THAT(sink_.calls, IsEmpty());
+  run(400ms);
+  EXPECT_THAT(take(), IsEmpty());
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("registered 6 200 OK"));
+  EXPECT_EQ(sip().GetRegistrationState(), 6);
+  EXPECT_EQ(sink_.callsOutsideIdle, 0);
+}
+
+TEST_F(SimSipCallTest, OnlyTheRegistrarsOwnAccountRegisters) {
+  struct Case {
+    const char* scenario;
+    KitSIPCallRegData account;
+    int32_t state;
+    const char* event;
+  } cases[] = {
+      {kRegistrar, account(), 6, "registered 6 200 OK"},
+      {kRegistrar, account("wrong"), 5, "registered 5 401 Unauthorized"},
+      {R"({"sip": {"server": "sip.example.com", "userName": "2002", "password": "secret"}})", account(), 5,
+       "registered 5 401 Unauthorized"},
+      {R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "secret", "authName": "x"}})",
+       account(), 5, "registered 5 401 Unauthorized"},
+      {"{}", account("anything"), 6, "registered 6 200 OK"},  // without a registrar any full account registers
+  };
+  for (const auto& c : cases) {
+    load(c.scenario);
+    sip().SetListener(&listener_);
+    sip().Init(module());
+    EXPECT_EQ(sip().Register(c.account), 1);
+    run(1s);
+    EXPECT_THAT(take(), ElementsAre("service started", c.event)) << c.scenario;
+    EXPECT_EQ(sip().GetRegistrationState(), c.state) << c.scenario;
+  }
+  KitSIPCallRegData incomplete = account();
+  incomplete.userName.clear();
+  EXPECT_EQ(sip().Register(incomplete), 0);
+}
+
+TEST_F(SimSipCallTest, UnregisteringReportsStateZeroAndCancelsARegistrationUnderWay) {
+  registerLine(kRegistrar);
+  EXPECT_EQ(sip().Unregister(), 1);
+  EXPECT_EQ(sip().GetRegistrationState(), 0);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("registered 0 200 OK"));
+  EXPECT_EQ(sip().Unregister(), 0) << "not registered";
+
+  sip().Register(account());
+  EXPECT_EQ(sip().Unregister(), 1);
+  run(1s);
+  EXPECT_THAT(take(), ElementsAre("registered 0 200 OK")) << "the cancelled registration is never answered";
+  EXPECT_EQ(sip().GetRegistrationState(), 0);
+}
+
+TEST_F(SimSipCallTest, ANewLocalAddressRegistersTheLineAgainFromThere) {
+  registerLine(kRegistrar);
+  EXPECT_EQ(sip().NotifyLocalAddressChanged(0, "10.0.0.6"), 1);
+  EXPECT_EQ(engine_.sip().module().localAddress, "10.0.0.6");
+  EXPECT_EQ(sip().GetRegistrationState(), 4);
+  run(600ms);
+  EXPECT_THAT(take(), ElementsAre("registered 6 200 OK"));
+  EXPECT_EQ(sip().NotifyLocalAddressChanged(0, "10.0.0.6"), 1);
+  EXPECT_EQ(sip().GetRegistrationState(), 6) << "the same address changes nothing";
+  EXPECT_EQ(sip().NotifyLocalAddressChanged(0, ""), 0);
+}
+
+TEST_F(SimSipCallTest, ACallPlacedIsAnsweredAndCanBeMutedDialledAndHungUp) {
+  registerLine(kRegistrar);
+  KitSIPCallParams params;
+  params.peerNumber = "+15550199";
+  EXPECT_EQ(sip().MakeCall(KitSIPCallParams{}), 0) << "no number";
+  ASSERT_EQ(sip().MakeCall(params), 1);
+  EXPECT_EQ(sip().MakeCall(params), 0) << "one call at a time";
+  const std::string id = engine_.sip().activeCallId();
+  EXPECT_EQ(sip().MuteCall(true), 0) << "not established yet";
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("new call " + id + " 1", "status 20", "call " + id + " 20"));
+  KitSIPCallItem item;
+  ASSERT_TRUE(sip().GetCallItem(id, item));
+  EXPECT_EQ(item.peerNumber, "+15550199");
+  EXPECT_EQ(item.direction, 1);
+  EXPECT_FALSE(sip().GetCallItem("no-such-call", item));
+
+  run(1s);
+  EXPECT_THAT(take(), ElementsAre("call " + id + " 26", "call " + id + " 28", "status 50"));
+  EXPECT_EQ(sip().GetRegistrationState(), 50);
+
+  EXPECT_EQ(sip().SendDTMF(id, "5"), 1);
+  EXPECT_EQ(sip().SendDTMF("other", "5"), 0);
+  EXPECT_EQ(sip().MuteCall(true), 1);
+  EXPECT_TRUE(engine_.sip().muted());
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("dtmf " + id + " 5 1", "muted 1"));
+  EXPECT_THAT(engine_.sip().dtmfSent(), ElementsAre("5"));
+
+  EXPECT_EQ(sip().RespondCall("other", 7, 0), 0);
+  EXPECT_EQ(sip().RespondCall(id, 7, 0), 1);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("ended " + id + " 1 +15550199", "status 6"));
+  EXPECT_EQ(sip().GetRegistrationState(), 6);
+  EXPECT_FALSE(engine_.sip().muted());
+  EXPECT_EQ(sink_.callsOutsideIdle, 0);
+}
+
+TEST_F(SimSipCallTest, AnIncomingCallRingsUntilTheRoomAnswersAndEndsWhenTheFarEndHangsUp) {
+  registerLine(std::string(R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "secret"},
+                               "events": [{"at": 1, "type": "sipIncomingCall", "from": "+15550142",
+                                           "fromName": "Front desk"}]})"));
+  run(1s);
+  const std::string id = engine_.sip().activeCallId();
+  ASSERT_FALSE(id.empty());
+  EXPECT_THAT(take(), ElementsAre("new call " + id + " 0", "call " + id + " 15", "status 10"));
+  KitSIPCallItem item;
+  ASSERT_TRUE(sip().GetCallItem(id, item));
+  EXPECT_EQ(item.peerDisplayName, "Front desk");
+  EXPECT_EQ(item.direction, 0);
+  EXPECT_FALSE(engine_.sip().incomingCall("+15550143", "")) << "the line is busy";
+
+  EXPECT_EQ(sip().RespondCall(id, 1, 0), 1);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("call " + id + " 26", "call " + id + " 28", "status 50"));
+  EXPECT_TRUE(engine_.sip().farEndHangsUp());
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("ended " + id + " 2 +15550142", "status 6"));
+}
+
+TEST_F(SimSipCallTest, AnIncomingCallNobodyAnswersGivesUpAfterAMinute) {
+  registerLine(kRegistrar);
+  EXPECT_FALSE(engine_.sip().incomingCall("", "")) << "a caller has a number";
+  ASSERT_TRUE(engine_.sip().incomingCall("+15550142", ""));
+  const std::string id = engine_.sip().activeCallId();
+  run(59900ms);
+  take();
+  EXPECT_EQ(sip().GetRegistrationState(), 10);
+  run(200ms);
+  EXPECT_THAT(take(), ElementsAre("ended " + id + " 2 +15550142", "status 6"));
+}
+
+TEST_F(SimSipCallTest, DecliningAndHangingUpAllEndTheCallHere) {
+  registerLine(kRegistrar);
+  engine_.sip().incomingCall("+15550142", "");
+  std::string id = engine_.sip().activeCallId();
+  EXPECT_EQ(sip().RespondCall(id, 4, 1), 1);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("new call " + id + " 0", "call " + id + " 15", "status 10",
+                                  "ended " + id + " 1 +15550142", "status 6"));
+
+  engine_.sip().incomingCall("+15550143", "");
+  id = engine_.sip().activeCallId();
+  run(100ms);
+  take();
+  EXPECT_EQ(sip().HangupAllCalls(), 1);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("ended " + id + " 1 +15550143", "status 6", "hung up all 1"));
+}
+
+TEST_F(SimSipCallTest, StoppingTheModuleEndsTheCallAndTheRegistration) {
+  registerLine(kRegistrar);
+  KitSIPCallParams params;
+  params.peerNumber = "+15550199";
+  sip().MakeCall(params);
+  const std::string id = engine_.sip().activeCallId();
+  run(100ms);
+  take();
+  EXPECT_EQ(sip().UnloadService(), 1);
+  EXPECT_EQ(sip().Uninit(), 1);
+  EXPECT_EQ(sip().Uninit(), 0) << "already stopped";
+  EXPECT_EQ(sip().GetRegistrationState(), 7);
+  run(2s);
+  EXPECT_THAT(take(), ElementsAre("ended " + id + " 1 +15550199", "unloaded 0", "service stopped 0"))
+      << "the call placed before is never answered";
+}
+
+TEST_F(SimSipCallTest, TheCloudTelephoneLineIsTheSignedInAccounts) {
+  load(R"({"timing": {"signInMs": 0},
+           "sip": {"server": "pbx.example.com", "userName": "ext-1001", "password": "secret", "domain": "example.com",
+                   "cloudPbx": {"extension": "1001", "mainCompanyNumber": "+15550100", "countryCode": "1",
+                                "cloudType": 2, "directNumbers": ["+15550101"],
+                                "callerIds": [{"name": "Main", "number": "+15550100"}]}}})");
+  sip().SetListener(&listener_);
+  SipPbxConfiguration_s config;
+  EXPECT_FALSE(sip().GetPBXConfiguration(config)) << "not before sign-in";
+  sip().QueryPBXUserInfo();
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("pbx info 0"));
+
+  signIn();
+  ASSERT_TRUE(sip().GetPBXConfiguration(config));
+  EXPECT_TRUE(config.has_sip);
+  EXPECT_TRUE(config.has_pbx && config.has_pbx2);
+  EXPECT_EQ(config.regServer, "pbx.example.com");
+  EXPECT_EQ(config.userName, "ext-1001");
+  EXPECT_TRUE(config.password == Kit::CSensitiveString("secret"));
+  EXPECT_EQ(config.domain, "example.com");
+  EXPECT_FALSE(config.has_proxy);
+  EXPECT_EQ(config.extension, "1001");
+  EXPECT_EQ(config.countryCode, "1");
+  EXPECT_EQ(config.cloudType, 2);
+  EXPECT_THAT(config.directNumbers, ElementsAre("+15550101"));
+  ASSERT_EQ(config.callerIds.size(), 1u);
+  EXPECT_EQ(config.callerIds[0].name, "Main");
+  EXPECT_FALSE(config.has_voiceMailLink);
+  sip().QueryPBXUserInfo();
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("pbx info 1"));
+
+  load(kRegistrar);
+  signIn();
+  EXPECT_FALSE(sip().GetPBXConfiguration(config)) << "an own account has no cloud line";
+}
+
+TEST_F(SimSipCallTest, TheAudioConfigurationAndSoundsAreKept) {
+  registerLine(kRegistrar);
+  KitSIPCallAudioConfigData audio;
+  audio.agc = 1;
+  audio.speakerId = "spk-1";
+  audio.microphoneId = "mic-1";
+  audio.reserved2 = 2;
+  EXPECT_EQ(sip().ApplyAudioConfig(audio), 1);
+  EXPECT_EQ(engine_.sip().audioConfig().speakerId, "spk-1");
+  EXPECT_EQ(engine_.sip().audioConfig().reserved2, 2);
+  EXPECT_EQ(sip().PlaySoundFile("/res/dtmf_5.wav", 19, 1), 1);
+  EXPECT_EQ(sip().PlaySoundFile("", 19, 1), 0);
+  EXPECT_THAT(engine_.sip().soundsPlayed(), ElementsAre("/res/dtmf_5.wav 19"));
+}
+
+}  // namespace
