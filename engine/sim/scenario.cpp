@@ -358,16 +358,8 @@ void readCalendarService(Reader& r, const Json::Value& root, Scenario& s) {
     r.integer(*checkIn, "releaseCount", "checkIn.", c.releaseCount);
     s.checkIn = c;
   }
-  const Json::Value* faults = r.array(root, "calendarFaults", "");
-  if (!faults) return;
   static const std::set<std::string> kOperations = {"list", "insert", "delete", "property", "properties"};
-  for (Json::ArrayIndex i = 0; i < faults->size() && r.ok(); ++i) {
-    const Json::Value& f = (*faults)[i];
-    const std::string path = "calendarFaults[" + std::to_string(i) + "].";
-    if (!f.isObject()) {
-      r.fail("\"" + path.substr(0, path.size() - 1) + "\" must be an object");
-      break;
-    }
+  r.objects(root, "calendarFaults", "", [&](const Json::Value& f, const std::string& path) {
     ScenarioCalendarFault fault;
     r.text(f, "operation", path, fault.operation);
     r.integer(f, "result", path, fault.result);
@@ -379,7 +371,7 @@ void readCalendarService(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && (fault.count < 1 || fault.count > 1000)) r.fail("\"" + path + "count\" must be from 1 to 1000");
     if (r.ok() && !fault.refuse && fault.result == 0) r.fail("\"" + path + "result\" must be a failure code");
     s.calendarFaults.push_back(std::move(fault));
-  }
+  });
 }
 
 void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
@@ -478,8 +470,8 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {
-      "invitation",        "settingsChange", "appEvent",      "meetingListChanged", "localAddress",   "signOut",
-      "backgroundPicture", "calendarSwitch", "cameraAdded",   "cameraRemoved",      "sipIncomingCall"};
+      "invitation",        "settingsChange", "appEvent",    "meetingListChanged", "localAddress",   "signOut",
+      "backgroundPicture", "calendarSwitch", "cameraAdded", "cameraRemoved",      "sipIncomingCall"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
