@@ -186,6 +186,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   r.flag(root, "autoLogin", "", s.autoLogin);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {
     r.text(*pairing, "code", "pairing.", s.pairingCode);
+    r.text(*pairing, "token", "pairing.", s.pairingToken);
     r.integer(*pairing, "secondsToLive", "pairing.", s.pairingSecondsToLive);
     std::optional<int64_t> seconds;
     r.optionalInteger(*pairing, "pairAfterSeconds", "pairing.", seconds);

@@ -246,6 +246,9 @@ struct Scenario {
 
   // Pairing.
   std::string pairingCode = "482915";
+  // The token handed out with the code (a controller that pairs before sign-in verifies with it);
+  // empty: a fresh one for every code.
+  std::string pairingToken;
   uint32_t pairingSecondsToLive = 600;
   // The web portal enters the code this long after it was issued; absent: only pairWithCode().
   std::optional<int64_t> pairAfterMs;

@@ -394,7 +394,8 @@ int32_t SimEngine::QueryPairingCode(const Kit::CString& address, int32_t port, c
   requestId = "pair-" + std::to_string(++counter_);
   record_.pairingRequestId = requestId;
   record_.pairingCode = scenario_.pairingCode;
-  pairingToken_ = "sim-pairing-token-" + std::to_string(counter_);
+  pairingToken_ =
+      scenario_.pairingToken.empty() ? "sim-pairing-token-" + std::to_string(counter_) : scenario_.pairingToken;
   pairingIssued_ = true;
   MX_webservice::JRSetup_QueryParingCodeRequest answer;
   answer.requestId = requestId;

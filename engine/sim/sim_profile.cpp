@@ -41,6 +41,11 @@ void SimUserProfile::reset() {
 // Before sign-in the profile holds nothing of the account.
 bool SimUserProfile::signedIn() const { return engine_.record_.signedIn; }
 
+const EncryptedConnection_s& SimUserProfile::GetEncryptedConnection() {
+  static const EncryptedConnection_s none{};
+  return signedIn() ? encryption_ : none;
+}
+
 uint64_t SimUserProfile::GetRoomOptions() { return signedIn() ? engine_.scenario_.roomOptions : 0; }
 uint64_t SimUserProfile::GetAccountOptionsA() { return signedIn() ? engine_.scenario_.accountOptionsA : 0; }
 uint64_t SimUserProfile::GetAccountOptionsB() { return signedIn() ? engine_.scenario_.accountOptionsB : 0; }

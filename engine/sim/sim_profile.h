@@ -48,7 +48,8 @@ class SimUserProfile : public IMVXPTUserProfile {
   const SipPbxConfiguration_s& GetSipPbxConfiguration() override { return sip_; }
   const OperationTime_s& GetOperationTime() override { return operationTime_; }
   const CheckInOptions_s& GetCheckInOptions() override { return checkIn_; }
-  const EncryptedConnection_s& GetEncryptedConnection() override { return encryption_; }
+  // Like the rest of the account's web settings, nothing before sign-in.
+  const EncryptedConnection_s& GetEncryptedConnection() override;
   const std::vector<dova_data::roomdevice_s>& GetRoomDevices() override { return roomDevices_; }
   int32_t GetWebSetting(const Kit::CString& key, Kit::CString& value) override;
 

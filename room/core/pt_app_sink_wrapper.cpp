@@ -274,10 +274,10 @@ void JPPTAppSinkWrapper::NotifyLocalAddressChanged(const Kit::CString& oldAddres
   // The room control hub's setupHelper receives onLocalAddressChangedFrom:newAddress: once it exists.
 }
 
-int32_t JPPTAppSinkWrapper::ViroDizazare_OnQueryPairingCode(uint32_t,
-                                                            const MX_webservice::JRSetup_QueryParingCodeRequest&) {
-  // The room control hub's setupHelper receives onGetPairingCode:pairingCode:token:secondsToLive: once it
-  // exists.
+int32_t JPPTAppSinkWrapper::ViroDizazare_OnQueryPairingCode(
+    uint32_t result, const MX_webservice::JRSetup_QueryParingCodeRequest& request) {
+  // The room control hub's setupHelper receives onGetPairingCode:pairingCode:token:secondsToLive:.
+  if (host_) host_->onGetPairingCode(result, request);
   return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/api/engine_records.h"
+
 // What the engine event router (JPPTAppSinkWrapper) needs of the room above the core: the loader it
 // starts, initialises and tears down, and the webinar spinner windows that the application-event
 // wrapper closes when the room is back to idle.
@@ -26,4 +28,6 @@ class JPPTAppSinkWrapperHost {
   virtual void showPTUI(int32_t showFlag, int32_t uiType) = 0;
   // Closes the spinner windows of a webinar role change.
   virtual void closeWaitingPromoteWindow() = 0;
+  // The engine's answer to a pairing-code query (for the room's new-room setup object).
+  virtual void onGetPairingCode(uint32_t /*result*/, const MX_webservice::JRSetup_QueryParingCodeRequest& /*answer*/) {}
 };

@@ -1,10 +1,52 @@
 #pragma once
 
-// The messaging objects the room already holds, until messaging and contacts are built: the
-// loader's favourites object and the hub's messaging data manager (with its contact updater) and
-// messaging UI object. Each answers what a missing object answers and does nothing else. Building
-// the subsystem replaces these declarations with the real classes. Everything runs on the main
-// thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace us::dova::virodizazare {
+class IncomingVideoCallInfo;
+class PTIMContactItem;
+class PTIMGroupItem;
+}  // namespace us::dova::virodizazare
+class JMIncomingCallItem;
+
+// The messaging objects the room already holds or calls, until messaging and contacts are built: the
+// loader's favourites object, the hub's messaging data manager (with its contact updater) and
+// messaging UI object, the controller link's IM data object and the contact objects the link's
+// composers read. Each answers what a missing object answers (no messenger: no groups, no contacts,
+// no contact found) and does nothing else. Building the subsystem replaces these declarations with
+// the real classes. Everything runs on the main thread.
+
+// One contact of the messenger.
+class JMBuddyAdapter {
+ public:
+  std::string m_jID;
+  std::string m_screenName;
+  int32_t imPresence = 0;
+};
+
+// The controller link's IM data object: contact groups and contacts in the parts controllers get,
+// 20 to a part.
+class JMDovaIMDataHelper {
+ public:
+  void cleanup() {}
+  int32_t getCountOfIMGroupParts() const { return 0; }
+  // kind 0 all groups, 1 room groups, 2 other groups.
+  bool getGroupPartOfIndex(int32_t, int32_t, std::vector<us::dova::virodizazare::PTIMGroupItem>*) const {
+    return false;
+  }
+  int32_t getCountOfPartsOfGroupID(const std::string&) const { return 0; }
+  bool getBuddiesPartOfGroupID(const std::string&, int32_t, int32_t,
+                               std::vector<us::dova::virodizazare::PTIMContactItem>*) const {
+    return false;
+  }
+  bool getBuddyItemFromAdapter(const JMBuddyAdapter*, us::dova::virodizazare::PTIMContactItem*) const { return false; }
+  bool getIncomingInfoFrom(const JMIncomingCallItem*, us::dova::virodizazare::IncomingVideoCallInfo*) const {
+    return false;
+  }
+};
 
 class JMFavoriteHelper {
  public:
@@ -19,6 +61,7 @@ class JMContactUpdateHelper {
 class JMDovaIMDataMgr {
  public:
   void cleanUp() {}
+  std::shared_ptr<JMBuddyAdapter> getUserByJid(const std::string&) const { return nullptr; }
   JMContactUpdateHelper* contactUpdateHelper() { return &contacts_; }
 
  private:

@@ -26,6 +26,7 @@
 #include "room/screens/room_util_helper.h"
 #include "room/screens/touch_window_controller.h"
 #include "room/shell/shell_placeholders.h"
+#include "room/signin/new_setup_helper.h"
 
 namespace {
 
@@ -52,6 +53,12 @@ class LoaderRouterHost final : public JPPTAppSinkWrapperHost {
   }
   void closeWaitingPromoteWindow() override {
     if (JPLoader* loader = JPLoader::sharedInstance()) loader->closeWaitingPromoteWindow();
+  }
+  void onGetPairingCode(uint32_t result, const MX_webservice::JRSetup_QueryParingCodeRequest& answer) override {
+    JPLoader* loader = JPLoader::sharedInstance();
+    JMRoomControlHelper* hub = loader ? loader->roomControlHelper() : nullptr;
+    JRNewSetupHelper* setup = hub ? hub->setupHelper() : nullptr;
+    if (setup) setup->onGetPairingCode(result, answer.pairingCode, answer.token, answer.secondsToLive);
   }
 };
 

@@ -1,13 +1,47 @@
 #pragma once
 
-// The telephony objects the hub already holds, until telephony is built: the incoming-call view,
-// H.323 and SIP dial-out from meetings, phone dial-out and the room phone. Each answers what a
-// missing object answers and does nothing else. Building the subsystem replaces these declarations
-// with the real classes. Everything runs on the main thread.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "room/core/adapters/objects/sip_configuration.h"
+
+// The telephony objects the hub already holds or the controller link calls, until telephony is
+// built: the incoming-call view and its call items, H.323 and SIP dial-out from meetings, phone
+// dial-out, the room phone and its call items. Each answers what a missing object answers (no SIP
+// configuration, no call, no number being called) and does nothing else; the few values a test
+// steers are plain public fields. Building the subsystem replaces these declarations with the real
+// classes. Everything runs on the main thread.
+
+// One call of the room phone.
+class JRSIPCallItem {
+ public:
+  std::optional<std::string> getPeerNumber() const { return peerNumber; }
+  std::optional<std::string> callID;
+  std::optional<std::string> peerURI;
+  std::optional<std::string> peerNumber;
+  std::optional<std::string> peerDisplayName;
+  int32_t callStatus = 0;
+  bool isIncomingCall = false;
+};
+
+// One incoming meeting or SIP call offered on the room's screens.
+class JMIncomingCallItem {
+ public:
+  bool isSIPCall() const { return sipCall; }
+  // The meeting number as decimal text.
+  std::string getMeetingNumber() const { return meetingNumber; }
+  bool sipCall = false;
+  std::string meetingNumber = "0";
+};
 
 class JMIncomingCallViewController {
  public:
   void cleanup() {}
+  // A controller (re)connected: expired calls are dropped and the current ones sent again.
+  void onControllerReconnected() {}
 };
 
 class JMPH323CallHelper {
@@ -19,6 +53,7 @@ class JMPH323CallHelper {
 class PSTNCallOutHelper {
  public:
   void notifyOnConfReady() {}
+  std::vector<std::string> numbersInCalling() const { return {}; }
   bool isCalling() const { return false; }
   void removeCallingNumber() {}
 };
@@ -33,4 +68,8 @@ class JRSIPCallHelper {
   void onUserOptionUpdated() {}
   void relayoutForScreenChange() {}
   bool isInSIPCall() const { return false; }
+  std::shared_ptr<JRSIPConfiguration> sipConfiguration() const { return configuration; }
+  // Sends the active call's status (and its mute state) to the controllers.
+  void notifySipStatus() {}
+  std::shared_ptr<JRSIPConfiguration> configuration;
 };

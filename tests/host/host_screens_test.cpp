@@ -135,7 +135,7 @@ TEST_F(HostScreensTest, Sigusr1LogsTheWindowsAndSigtermTearsThemDownInOrder) {
                       {
                           "[JMRoomControlHelper init]",
                           "[JMRoomControlHelper createRoomsProfilesHelper]",
-                          "[JMRoomControlHelper initModule], needAutoLogin = 0",
+                          "[JMRoomControlHelper initModule], needAutoLogin = 1",
                           "[JMRoomMainVideoController initModule]",
                           "JPPTAppSinkWrapper::destroyUI()",
                           "JPLoader cleanUp",

@@ -1,6 +1,8 @@
 #include "room/module/hub/room_conf_data_host.h"
 
-#include "room/controller/controller_placeholders.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
@@ -54,7 +56,8 @@ std::optional<std::string> JMRoomConfDataHost::roomName() const {
 
 std::optional<std::string> JMRoomConfDataHost::dovaShareURL() const {
   JPRoomDataHelper* data = roomData(hub_);
-  return data ? data->getDovaShareURL() : std::nullopt;
+  if (!data) return std::nullopt;
+  return data->getDovaShareURL();
 }
 
 bool JMRoomConfDataHost::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }

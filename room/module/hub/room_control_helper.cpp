@@ -3,7 +3,10 @@
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
-#include "room/controller/controller_placeholders.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
@@ -23,6 +26,7 @@
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_meetings_host.h"
+#include "room/module/hub/room_controller_link_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
@@ -35,7 +39,7 @@
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_placeholders.h"
 #include "room/screens/touch_window_controller.h"
-#include "room/signin/signin_placeholders.h"
+#include "room/signin/new_setup_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 #include "room/usage/usage_placeholders.h"
 
@@ -81,7 +85,9 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 // Creation steps of objects whose subsystems are not built yet log their name and leave the slot
 // empty; the subsystem that builds one fills its step.
 
-JMRoomControlHelper::JMRoomControlHelper() : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)) {
+JMRoomControlHelper::JMRoomControlHelper()
+    : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
+      controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -443,7 +449,11 @@ void JMRoomControlHelper::createAuxVideoControllers() {
   rebuildTelevisionWindows();
 }
 
-void JMRoomControlHelper::createRemoteController() { HUB_LOG("createRemoteController"); }
+void JMRoomControlHelper::createRemoteController() {
+  HUB_LOG("createRemoteController");
+  remoteControlHelper_ = std::make_unique<JMRemoteControlHelper>(*controllerLinkHost_);
+}
+
 void JMRoomControlHelper::createIdleView() { HUB_LOG("createIdleView"); }
 void JMRoomControlHelper::createPasscodeWarning() { HUB_LOG("createPasscodeWarning"); }
 void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarningsHelper"); }
@@ -502,7 +512,11 @@ void JMRoomControlHelper::createMeetingAutoLauncher() {
 void JMRoomControlHelper::createDigitalSignageManager() { HUB_LOG("createDigitalSignageManager"); }
 void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
 void JMRoomControlHelper::createSystemInfoHelper() { HUB_LOG("createSystemInfoHelper"); }
-void JMRoomControlHelper::createSetupHelper() { HUB_LOG("createSetupHelper"); }
+void JMRoomControlHelper::createSetupHelper() {
+  HUB_LOG("createSetupHelper");
+  setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
+}
+
 void JMRoomControlHelper::createIMUIHelper() { HUB_LOG("createIMUIHelper"); }
 void JMRoomControlHelper::createCheckInHelper() {
   HUB_LOG("createCheckInHelper");
@@ -577,6 +591,8 @@ void JMRoomControlHelper::initModule() {
   to(S::daemonHelper).clearUpdateRecord();
   to(S::daemonHelper).connectDaemon();
   to(S::mainVideoController).initModule();
+  // Sign-in starts: automatically when the engine asks for it, otherwise with a pairing code.
+  to(S::setupHelper).initModule();
   const std::string background = userProfile() ? userProfile()->getBackGroundImageLocalPath().value_or("") : "";
   if (!background.empty()) {
     platform::NotificationCenter::defaultCenter().post(kNoti_BGImage_Updated, nullptr,

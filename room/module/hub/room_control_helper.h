@@ -66,6 +66,7 @@ class JRRoomsProfilesHelper;
 class JRNewSetupHelper;
 class JMPTDataHelper;
 class JMRoomConfDataHost;
+class JMRoomControllerLinkHost;
 class JMRoomPTConfUtilsHelper;
 namespace room {
 class JRDaemonHelper;
@@ -398,8 +399,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void rebuildTelevisionWindows();
   void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
 
-  // Declared first, so that it outlives the conference data provider that uses it.
+  // Declared first, so that they outlive the objects that use them.
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
+  std::unique_ptr<JMRoomControllerLinkHost> controllerLinkHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

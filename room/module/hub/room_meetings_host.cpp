@@ -1,7 +1,12 @@
 #include "room/module/hub/room_meetings_host.h"
 
+#include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
-#include "room/controller/controller_placeholders.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_protocols.h"
+#include "room/controller/room_data_helper.h"
 #include "room/core/adapters/conf_utils_helper.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
@@ -20,6 +25,11 @@ namespace {
 #define HOST_LOG LOG_INFO_LINE << "[JMRoomMeetingsHost "
 
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
+
+// The controller link's composer, as the shared UI bridge holds it while the link exists (null: none).
+JMPRemoteControlPTNotifyProtocol* composer() {
+  return static_cast<JMPRemoteControlPTNotifyProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmpRCPTNotify());
+}
 
 }  // namespace
 
@@ -126,34 +136,47 @@ void JMRoomMeetingsHost::updateAutoStartRemainingMinutes(int32_t minutes) {
 
 // ---- The controller link's compose object ----
 
-void JMRoomMeetingsHost::notifyCallStatusUpdate() { HOST_LOG << "notifyCallStatusUpdate]"; }
+// Each result is written to the log with its values and goes to every verified controller.
+
+void JMRoomMeetingsHost::notifyCallStatusUpdate() {
+  HOST_LOG << "notifyCallStatusUpdate]";
+  if (auto* c = composer()) c->notifyCallStatusUpdate();
+}
 void JMRoomMeetingsHost::notifyWebinarRoleChanged(int32_t action) {
   HOST_LOG << "notifyWebinarRoleChanged], action = " << action;
+  if (auto* c = composer()) c->notifyWebinarRoleChanged(action);
 }
-void JMRoomMeetingsHost::notifyListMeeting(bool success) { HOST_LOG << "notifyListMeeting], success = " << success; }
+void JMRoomMeetingsHost::notifyListMeeting(bool success) {
+  HOST_LOG << "notifyListMeeting], success = " << success;
+  if (auto* c = composer()) c->notifyListMeeting(success);
+}
 void JMRoomMeetingsHost::notifyScheduleCalendarEvent(int32_t result) {
   HOST_LOG << "notifyScheduleCalendarEvent], result = " << result;
+  if (auto* c = composer()) c->notifyScheduleCalendarEvent(result);
 }
 void JMRoomMeetingsHost::notifyDeleteCalendarEvent(int32_t result) {
   HOST_LOG << "notifyDeleteCalendarEvent], result = " << result;
+  if (auto* c = composer()) c->notifyDeleteCalendarEvent(result);
 }
 void JMRoomMeetingsHost::notifyStartPMI(bool success, int32_t duration) {
   HOST_LOG << "notifyStartPMI], success = " << success << ", duration = " << duration;
+  if (auto* c = composer()) c->notifyStartPMI(success, duration);
 }
-void JMRoomMeetingsHost::notifyShareNow(bool success, const std::string& meetingNumber, const std::string&,
+void JMRoomMeetingsHost::notifyShareNow(bool success, const std::string& meetingNumber, const std::string& password,
                                         const std::string& shareURL) {
   HOST_LOG << "notifyShareNow], success = " << success << ", meetingNumber = " << meetingNumber
            << ", shareURL = " << shareURL;
+  if (auto* c = composer()) c->notifyShareNow(success, meetingNumber, password, shareURL);
 }
 void JMRoomMeetingsHost::notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter& item) {
   HOST_LOG << "notifyAskToJoinThirdPartyMeeting], meetingNumber = " << item.getThirdPartyMeetingNumber();
+  if (auto* c = composer()) c->notifyAskToJoinThirdPartyMeeting(&item);
 }
 
 // ---- The controller link's room data and the connected controller ----
 
 std::optional<std::string> JMRoomMeetingsHost::roomAbbreviatedName() const {
-  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
-  if (JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr) return data->getRoomAbbreviatedName();
+  if (JPRoomDataHelper* data = roomData()) return data->getRoomAbbreviatedName();
   return userProfile() ? userProfile()->getRoomAbbreviatedName() : std::nullopt;
 }
 
@@ -162,20 +185,44 @@ int32_t JMRoomMeetingsHost::currentMeetingType() const {
   return isScheduleForLaptopShare() ? 1 : 0;
 }
 
+// The room data provider keeps the meeting started from the calendar as a meeting list record; the
+// host keeps the three texts it reads while there is no controller link.
 void JMRoomMeetingsHost::storeMeetingItemStartFromCalendar(const JMGoogleCalendarItemAdapter& item) {
+  HOST_LOG << "storeMeetingItemStartFromCalendar], meetingNumber = " << item.getMeetingNumber();
+  if (JPRoomDataHelper* data = roomData()) {
+    us::dova::virodizazare::PTMeetingListItem record;
+    data->getPTMeetingListItem(&record, &item);
+    data->setMeetingItemStartFromCalendar(&record);
+    return;
+  }
   startedFromCalendar_.startTime = item.getStartTime().value_or("");
   startedFromCalendar_.endTime = item.getEndTime().value_or("");
   startedFromCalendar_.thirdPartyMeetingNumber =
       item.getThirdPartyMeetingServiceProvider() != 0 ? item.getThirdPartyMeetingNumber() : "";
-  HOST_LOG << "storeMeetingItemStartFromCalendar], meetingNumber = " << item.getMeetingNumber();
 }
 
 JMRoomMeetingsHost::CalendarStartedMeeting JMRoomMeetingsHost::meetingItemStartFromCalendar() const {
-  return startedFromCalendar_;
+  const JPRoomDataHelper* data = roomData();
+  if (!data) return startedFromCalendar_;
+  const auto& record = data->getMeetingItemStartFromCalendar();
+  return {record.starttime(), record.endtime(), record.thirdpartymeeting().meetingnumber()};
 }
 
-bool JMRoomMeetingsHost::hasControllerConnected() const { return false; }
-bool JMRoomMeetingsHost::supportsAutoStartEndMeeting() const { return false; }
+bool JMRoomMeetingsHost::hasControllerConnected() const {
+  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  return link && link->hasControllerConnected();
+}
+
+bool JMRoomMeetingsHost::supportsAutoStartEndMeeting() const {
+  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  const JRCFeatureListHelper* features = link ? link->jrcFeatureListHelper() : nullptr;
+  return features && features->supportsAutoStartEndMeeting();
+}
+
+JPRoomDataHelper* JMRoomMeetingsHost::roomData() const {
+  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  return link ? link->roomDataHelpler() : nullptr;
+}
 
 // ---- The host's meeting window ----
 

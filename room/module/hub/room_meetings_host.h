@@ -5,6 +5,7 @@
 #include "room/meetings/meetings_host.h"
 
 class JMRoomControlHelper;
+class JPRoomDataHelper;
 class JMRoomPTConfUtilsHelper;
 
 // What the meeting objects need of the room, answered from the hub's objects at the moment of each
@@ -12,10 +13,11 @@ class JMRoomPTConfUtilsHelper;
 // loader's meeting objects (the conference status indicator, the join-conference object), which
 // outlive the hub at shut-down, keep a host that then answers as a room without objects.
 //
-// Some receivers are not built yet: the controller link's compose object and room data provider, the
-// host's meeting window behind the shared UI bridge, remote management and the television windows'
-// invalid-account sheet. Until they are, each call for them is written to the log with its values
-// (so a running room shows what it would tell them) and answers what a missing object answers.
+// Results for the controllers go to the controller link's composer through the shared UI bridge.
+// Some receivers are not built yet: the host's meeting window behind the shared UI bridge, remote
+// management and the television windows' invalid-account sheet. Until they are, each call for them
+// is written to the log with its values (so a running room shows what it would tell them) and answers
+// what a missing object answers.
 class JMRoomMeetingsHost final : public room::JRMeetingsHost {
  public:
   static JMRoomMeetingsHost& shared();
@@ -96,8 +98,11 @@ class JMRoomMeetingsHost final : public room::JRMeetingsHost {
   bool isInMeetingByMeetingList() const override;
 
  private:
+  // The controller link's room data provider (null without the link).
+  JPRoomDataHelper* roomData() const;
+
   JMRoomControlHelper* hub_ = nullptr;
-  // The meeting started from the calendar, kept here until the room data provider keeps it.
+  // The meeting started from the calendar while there is no room data provider.
   CalendarStartedMeeting startedFromCalendar_;
   // The conference utility the room uses while the touch window provides none.
   mutable std::unique_ptr<JMRoomPTConfUtilsHelper> ownConferenceUtility_;

@@ -1,8 +1,8 @@
-// The whole room in process on the demo scenario, on the manual clock: the room signs in, its calendar
-// lists the demo's next meeting, the automatic start announces it, starts it at its time and ends it
-// after its end. The test stands in for the two pieces of the host not built into the room yet: the
-// sign-in screens (they tell the hub that the room signed in) and the host's meeting window (it tells
-// the hub and the calendar that the conference is ready, and leaves the meeting when asked).
+// The whole room in process on the demo scenario, on the manual clock: the room signs in with its
+// stored sign-in, its calendar lists the demo's next meeting, the automatic start announces it,
+// starts it at its time and ends it after its end. The test stands in for the piece of the host not
+// built yet: the host's meeting window (it tells the hub and the calendar that the conference is
+// ready, and leaves the meeting when asked).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -53,10 +53,6 @@ TEST_F(WholeRoomTest, TheDemosNextMeetingIsAnnouncedStartsByItselfAndEnds) {
   startModule();
   ASSERT_EQ(afterInit(), 0);
   auto& center = platform::NotificationCenter::defaultCenter();
-  // The sign-in screens: the room signed in.
-  center.addObserver(this, kNoti_Login_MX, [this](const platform::Notification& n) {
-    if (platform::valueFor(n.userInfo, "wparam").asInt() == 0) hub().onDovaBoxLoginFinshed();
-  });
   // The host's meeting window: ready when the engine is in the meeting, left when it is not.
   center.addObserver(this, kNoti_IPC_CallStatusChange, [this](const platform::Notification& n) {
     const int64_t status = platform::valueFor(n.userInfo, "param").asInt();
@@ -67,10 +63,6 @@ TEST_F(WholeRoomTest, TheDemosNextMeetingIsAnnouncedStartsByItselfAndEnds) {
       hub().notifyOnConfLeave();
     }
   });
-  // The web portal pairs the room 20 s after it asked for its code.
-  Kit::CString requestId;
-  ASSERT_EQ(engine_.QueryPairingCode("tcp|pkg|rlb://192.168.1.42", 9091, {}, requestId), 1);
-
   runTo(22);
   ASSERT_TRUE(engine_.record().signedIn);
   EXPECT_TRUE(capture.contains("JMCalendarHelper::setCalendarType(), type = 1"));

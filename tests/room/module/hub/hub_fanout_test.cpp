@@ -86,7 +86,7 @@ TEST_F(HubFanOutTest, SignOutClosesTheListenerUnlessAControllerPairedWithoutSign
       "roomsProfilesHelper onDovaBoxLogoutFinshed",
   };
   EXPECT_EQ(reached([&] { hub().onDovaBoxLogoutFinshed(); }), signOut);
-  hub().setupHelper()->joinOnlyMode = true;
+  hub().setupHelper()->onControllerConnected();  // paired while not signed in
   auto joinOnly = signOut;
   joinOnly.erase(joinOnly.begin() + 4);
   EXPECT_EQ(reached([&] { hub().onDovaBoxLogoutFinshed(); }), joinOnly);
@@ -282,7 +282,7 @@ TEST_F(HubFanOutTest, RoomStateComesFromTheOwners) {
   h.setEventTarget(JMRoomSlot::roomDelegate, nullptr);
   h.notifyHasAutoReconnectingMeeting(true);
   EXPECT_TRUE(h.hasAutoReconnectingMeetingInProgress());
-  h.setupHelper()->joinOnlyMode = true;
+  h.setupHelper()->onControllerConnected();  // paired while not signed in
   EXPECT_TRUE(h.isJoinOnlyMode());
   h.digitalSignageManager()->signageEnabled = true;
   EXPECT_TRUE(h.isDigitalSignageEnabled());

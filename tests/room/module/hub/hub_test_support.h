@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/appkit/screen.h"
-#include "room/controller/controller_placeholders.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
@@ -24,7 +27,7 @@
 #include "room/module/room_fixture.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/screens_placeholders.h"
-#include "room/signin/signin_placeholders.h"
+#include "room/signin/new_setup_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 #include "room/usage/usage_placeholders.h"
 
@@ -70,8 +73,9 @@ class SlotProbe : public JMRoomHubReceiver {
 };
 
 // The room module in process with a chosen set of displays. fillPendingSlots() puts each
-// subsystem's placeholder into the hub's empty slots (the meeting objects the hub makes itself) (so that questions find
-// an owner and clean-up finds something to release); useProbes() puts a recording probe in every slot's place.
+// subsystem's placeholder into the hub's empty slots (so that questions find an owner and clean-up
+// finds something to release; the controller link, the new-room setup and the meeting objects are
+// the hub's own); useProbes() puts a recording probe in every slot's place.
 class HubFixture : public RoomFixture {
  protected:
   void SetUp() override {
@@ -114,10 +118,6 @@ class HubFixture : public RoomFixture {
   void fillPendingSlots() {
     auto& h = hub();
     h.setIdleViewController(std::make_unique<JMRoomIdleHelper>());
-    auto link = std::make_unique<JMRemoteControlHelper>();
-    link->roomDataForTesting = &roomData_;
-    link->utilForTesting = &linkUtil_;
-    h.setRemoteControlHelper(std::move(link));
     h.setPasscodeWarning(std::make_unique<JMPPasscodeWarning>());
     h.setRoomWarningsHelper(std::make_unique<JRRoomWarningsHelper>());
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
@@ -143,7 +143,6 @@ class HubFixture : public RoomFixture {
     h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>());
     h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
-    h.setSetupHelper(std::make_unique<JRNewSetupHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>());
     h.setGdprHelper(std::make_unique<JRGDPRHelper>());
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>());
@@ -156,8 +155,6 @@ class HubFixture : public RoomFixture {
 
   JPPTMediaHelper media_;
   JRUsageEventCenter usage_;
-  JPRoomDataHelper roomData_;
-  JPRemoteControlUtilHelper linkUtil_;
   HubJournal journal_;
   std::array<std::unique_ptr<SlotProbe>, kRoomSlotCount> probes_;
 };
