@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "room/core/room_protocols.h"
 
 namespace appkit {

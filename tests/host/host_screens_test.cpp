@@ -170,8 +170,8 @@ TEST_F(HostScreensTest, TheDemoRoomShowsItsNameClockAndMeetingsOnceSigned) {
   demo->replace(at, slow.size(), "\"pairAfterSeconds\": 1");
   ASSERT_TRUE(platform::writeFileAtomically(folder_ + "/demo.json", *demo));
 
-  // A time zone in which it is now mid-morning, so the demo's three meetings (in 15 minutes, 2 and 4
-  // hours) all fall on today, whenever the test runs.
+  // A time zone in which it is now mid-morning, so the demo calendar's meetings (in 40 seconds, 15
+  // minutes, 2 and 4 hours) all fall on today, whenever the test runs.
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   ::gmtime_r(&now, &utc);
@@ -193,9 +193,9 @@ TEST_F(HostScreensTest, TheDemoRoomShowsItsNameClockAndMeetingsOnceSigned) {
   const std::string text = log();
   const size_t dump = text.find("[ViroDizazare] screens:");
   ASSERT_NE(dump, std::string::npos);
-  EXPECT_TRUE(inOrder(text.substr(dump), {"Window \"Main television\"", "labelMeetingTitle", "\"Weekly product sync\"",
-                                          "labelMeetingTitle", "\"Design review\"", "labelMeetingTitle",
-                                          "\"Mei Chen's meeting\"", "currentTime", ":", "roomName", "\"Aurora\""}));
+  EXPECT_TRUE(inOrder(text.substr(dump), {"Window \"Main television\"", "labelMeetingTitle", "\"Morning stand-up\"",
+                                          "labelMeetingTitle", "\"Weekly product sync\"", "labelMeetingTitle",
+                                          "\"Design review\"", "currentTime", ":", "roomName", "\"Aurora\""}));
 
   // The picture: the dark background, a light meeting panel in the middle, light text at the top.
   appkit::Image picture = appkit::Image::fromFile(folder_ + "/live/display-1.png");

@@ -16,10 +16,17 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
+#include "room/meetings/calendar_engine.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
+#include "room/meetings/meeting_schedule.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_controller_link_host.h"
+#include "room/module/hub/room_meetings_host.h"
 #include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_telephony_host.h"
@@ -107,6 +114,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
       screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)),
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)) {
+  // The meeting objects reach the room through the shared meetings host, whose room this hub is.
+  JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -174,6 +183,7 @@ JMRoomControlHelper::JMRoomControlHelper()
 // observer and no host registration behind. Its objects go with it.
 JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (JMRoomMeetingsHost::shared().hub() == this) JMRoomMeetingsHost::shared().setHub(nullptr);
   if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
   if (room::JRUsageTrackingHelper::sharedHost() == usageHost_.get())
@@ -275,6 +285,9 @@ void JMRoomControlHelper::defineFanOuts() {
       step([this] { to(S::remoteControlHelper).startListen(); }),
       S::roomIdleStatusHelper,
       S::touchController,
+      // The touch window chooses the calendar type after sign-in; the hub asks the calendar engine
+      // for it until the touch window's sign-in steps are built.
+      step([this] { to(S::calendarEngine).updateCalendarType(); }),
       S::remoteControlHelper,
       S::healthReportHelper,
       S::recyclingHelper,
@@ -501,7 +514,9 @@ void JMRoomControlHelper::createIncomingCallItems() {
   callOutWaitingController_ = std::make_unique<JRCallOutWaitingWindowController>();
 }
 
-void JMRoomControlHelper::createMeetingScheduler() {}
+void JMRoomControlHelper::createMeetingScheduler() {
+  meetingScheduler_ = std::make_unique<JMMeetingSchedule>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createPSTNCallOutHelper() {
   HUB_LOG("createPSTNCallOutHelper");
   pstnCallOutHelper_ = std::make_unique<PSTNCallOutHelper>(*telephonyHost_);
@@ -517,7 +532,10 @@ void JMRoomControlHelper::createPTDataHelper() {
   ptDataHelper_ = std::make_unique<JMPTDataHelper>(*confDataHost_);
 }
 
-void JMRoomControlHelper::createCalendarUtilHelper() { HUB_LOG("createCalendarUtilHelper"); }
+void JMRoomControlHelper::createCalendarUtilHelper() {
+  HUB_LOG("createCalendarUtilHelper");
+  calendarUtilHelper_ = std::make_unique<JMCalendarUtilHelper>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createAudioSpecialProcess() { HUB_LOG("createAudioSpecialProcess"); }
 void JMRoomControlHelper::createRoomDelegate() { HUB_LOG("createRoomDelegate"); }
 
@@ -527,7 +545,10 @@ void JMRoomControlHelper::createDaemonHelper() {
 }
 
 void JMRoomControlHelper::createSIPCallHelper() { HUB_LOG("createSIPCallHelper"); }
-void JMRoomControlHelper::createMeetingStatusHelper() { HUB_LOG("createMeetingStatusHelper"); }
+void JMRoomControlHelper::createMeetingStatusHelper() {
+  HUB_LOG("createMeetingStatusHelper");
+  meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
 void JMRoomControlHelper::createHdmiPluginHelper() { HUB_LOG("createHdmiPluginHelper"); }
 void JMRoomControlHelper::createOperationTimeHelper() { HUB_LOG("createOperationTimeHelper"); }
@@ -535,7 +556,10 @@ void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
   meetingAlertHelper_ = std::make_unique<JRMeetingAlertHelper>(*screensHost_);
 }
-void JMRoomControlHelper::createMeetingAutoLauncher() { HUB_LOG("createMeetingAutoLauncher"); }
+void JMRoomControlHelper::createMeetingAutoLauncher() {
+  HUB_LOG("createMeetingAutoLauncher");
+  meetingAutoLauncher_ = std::make_unique<JRMeetingAutoLauncher>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createDigitalSignageManager() { HUB_LOG("createDigitalSignageManager"); }
 void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
 void JMRoomControlHelper::createSystemInfoHelper() { HUB_LOG("createSystemInfoHelper"); }
@@ -545,7 +569,10 @@ void JMRoomControlHelper::createSetupHelper() {
 }
 
 void JMRoomControlHelper::createIMUIHelper() { HUB_LOG("createIMUIHelper"); }
-void JMRoomControlHelper::createCheckInHelper() { HUB_LOG("createCheckInHelper"); }
+void JMRoomControlHelper::createCheckInHelper() {
+  HUB_LOG("createCheckInHelper");
+  checkInHelper_ = std::make_unique<JRCheckInHelper>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createJRGDPRHelper() { HUB_LOG("createJRGDPRHelper"); }
 void JMRoomControlHelper::createMeetingWaitingHelper() { HUB_LOG("createMeetingWaitingHelper"); }
 void JMRoomControlHelper::createUserMutedAlertHelper() {

@@ -42,6 +42,7 @@
   X(updateHideMyScreenVideoOption, (bool force), (force))                                               \
   X(updateScreensMirrorState, (), ())                                                                   \
   X(onLogoutFinished, (), ())                                                                           \
+  X(updateCalendarType, (), ())                                                                         \
   /* The conference */                                                                                  \
   X(notifyOnConfReady, (), ())                                                                          \
   X(notifyOnConfLeave, (), ())                                                                          \

@@ -237,8 +237,9 @@ TEST_F(MeetingHelperAdapterTest, SchedulingSendsTheRoomsOwnTimeZoneNotAFixedOne)
 // Whether the account reaches a calendar is the room's answer (the hub's dovaHasGoogleCalendar and
 // dovaHasOutlookCalendar); the engine is asked for that calendar's events.
 TEST_F(MeetingHelperAdapterTest, CalendarEventsNeedCalendarAccessAndASuccessfulAnswer) {
+  // The simulated engine keeps one room calendar, of the kind the account reaches.
   engine::sim::Scenario s = scenario();
-  s.googleCalendar = true;
+  s.googleCalendar = false;
   s.outlookCalendar = true;
   recording_.loadScenario(s);
   signIn();
@@ -247,6 +248,10 @@ TEST_F(MeetingHelperAdapterTest, CalendarEventsNeedCalendarAccessAndASuccessfulA
   EXPECT_TRUE(meetings()->getDovaCalendarEvents()) << "the Outlook calendar";
   room_.outlookCalendar = false;
   room_.googleCalendar = true;
+  s.googleCalendar = true;
+  s.outlookCalendar = false;
+  recording_.loadScenario(s);
+  signIn();
   auto events = meetings()->getDovaCalendarEvents();
   ASSERT_TRUE(events);
   EXPECT_TRUE(events->empty()) << "success with no events is an empty list";

@@ -46,8 +46,9 @@ TEST_F(HubUsageTest, ControllersTheConferenceAndSharesAreLogged) {
   hub().notifyOnConfLeave();
   hub().onAutomationControllerDisconnected();
   EXPECT_EQ(subEvents(), (Subs{"JRC Login", "JRP Login", "Conf Ready", "Airplay Start", "Conf End", "JRA Logout"}));
-  // The sharing location: "Pre Meeting" while the room enters no meeting.
-  EXPECT_EQ(engine_.usageLog().events()[3].location, "Pre Meeting");
+  // The sharing location follows the meeting status object: the conference is ready, so the share
+  // is filed in the meeting.
+  EXPECT_EQ(engine_.usageLog().events()[3].location, "In Meeting");
 }
 
 // The facade's sign-ins report their usage event, through the room, just before the request.
@@ -69,7 +70,7 @@ TEST_F(HubUsageTest, TheUsageHostAnswersFromTheHubsObjects) {
   room::JRUsageTrackingHost* host = room::JRUsageTrackingHelper::sharedHost();
   ASSERT_NE(host, nullptr);
   EXPECT_FALSE(host->isEnteringOrEnteredMeeting());
-  hub().meetingStatusHelper()->enteringMeeting = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   EXPECT_TRUE(host->isEnteringOrEnteredMeeting());
   EXPECT_FALSE(host->isJoinOnlyMode());
   hub().setupHelper()->onControllerConnected();  // a controller paired before sign-in: join-only

@@ -42,7 +42,7 @@ TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
   hub().setupHelper()->onControllerConnected();  // paired while not signed in
   EXPECT_TRUE(data().isJoinOnlyMode());
   EXPECT_FALSE(data().isEnteringMeeting());
-  hub().meetingStatusHelper()->enteringMeeting = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   EXPECT_TRUE(data().isEnteringMeeting());
 
   EXPECT_TRUE(data().needsStartLocalPresentation4AutoHdmi(true));
@@ -57,6 +57,14 @@ TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
   hub().roomsProfilesHelper()->current = &profile;
   EXPECT_EQ(data().getWebScreenRenderOptions(), profile.renderOption());
   hub().roomsProfilesHelper()->current = nullptr;
+}
+
+TEST_F(RoomConfDataHostTest, DirectPresentationIsRefusedDuringAMeeting) {
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(true);
+  LogCapture capture;
+  data().onDirectPresentationDataReady();
+  EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 0"));
+  EXPECT_FALSE(capture.contains("notifyOnEnteringMeeting"));
 }
 
 TEST_F(RoomConfDataHostTest, WindowEventsReachTheHub) {

@@ -42,7 +42,7 @@ TEST_F(RoomScreensHostTest, TheScreensFindTheHubsWindowsAndObjects) {
   EXPECT_FALSE(screens().isShowingUnavailableWarnings());
   EXPECT_FALSE(screens().isInSIPCall());
   EXPECT_FALSE(screens().hasContentToShowInMainVideo());
-  hub().meetingStatusHelper()->meetingInProgress = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(true);
   EXPECT_TRUE(screens().isMeetingInProgress());
   EXPECT_FALSE(screens().isJRIdleNow());
 }
