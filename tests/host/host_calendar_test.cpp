@@ -46,6 +46,8 @@ TEST_F(HostCalendarTest, TheDemoCalendarsNextMeetingIsAnnouncedStartsAndEnds) {
   ASSERT_TRUE(waitForLog("create source timer success", 20s)) << log();
   // The demo room signs in at start with its stored sign-in.
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  // The sign-in's usage event reaches the engine's usage log.
+  EXPECT_TRUE(waitForLog("sub=\"Auto Login\"", 5s)) << log();
   EXPECT_TRUE(waitForLog("JMCalendarHelper::setCalendarType(), type = 1", 5s));
   // A touch controller pairs and hears the calendar's meeting list.
   ASSERT_TRUE(waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 10s)) << log();
@@ -67,6 +69,8 @@ TEST_F(HostCalendarTest, TheDemoCalendarsNextMeetingIsAnnouncedStartsAndEnds) {
   EXPECT_TRUE(waitForLog("[JMRoomMeetingsHost handleAutoStartMeetingAlert], phase = 1, title = Morning stand-up", 25s))
       << log();
   EXPECT_TRUE(waitForLog("[SimEngine] joining meeting 81234567800", 30s)) << log();
+  // So does the automatic start's.
+  EXPECT_TRUE(waitForLog("sub=\"Auto Start\"", 5s)) << log();
   EXPECT_TRUE(waitForLog("[SimEngine] meeting 81234567800 is ready", 10s)) << log();
   if (!waitForLog("[JMRoomControlHelper notifyOnConfReady]", 5s)) {
     ::kill(pid, SIGTERM);
