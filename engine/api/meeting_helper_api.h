@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/calendar_api.h"
 #include "platform/commonkit/cstring.h"
 
 struct GOOGCalendarEvent_s;
@@ -120,10 +121,11 @@ class IJMMeetingHistory {
   virtual Kit::CString GetRecordingPath() = 0;
 };
 
-// The meeting list, scheduling, history, calendars and call-out to room systems.
-class IMXPTMeetingHelper {
+// The meeting list, scheduling, history, calendars and call-out to room systems. The calendar
+// operations beyond listing and fetching are in calendar_api.h.
+class IMXPTMeetingHelper : public IMXPTCalendarOperations {
  public:
-  virtual ~IMXPTMeetingHelper() = default;
+  ~IMXPTMeetingHelper() override = default;
   virtual int32_t GetMeetingCount() = 0;
   virtual IMXMeetingItem* GetMeetingItemByIndex(int32_t index) = 0;
   virtual IMXMeetingItem* GetMeetingItemByNumber(const Kit::CString& number) = 0;

@@ -269,6 +269,41 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.integer(e, "durationMinutes", path, event.durationMinutes);
       r.flag(e, "private", path, event.isPrivate);
       r.start(e, path, event.startTime, event.startsInMinutes);
+      r.optionalInteger(e, "startsInSeconds", path, event.startsInSeconds);
+      r.optionalInteger(e, "durationSeconds", path, event.durationSeconds);
+      if (r.ok() && event.durationSeconds && (*event.durationSeconds < 1 || *event.durationSeconds > 31536000)) {
+        r.fail("\"" + path + "durationSeconds\" must be from 1 to 31536000");
+      }
+      r.text(e, "organizerName", path, event.organizerName);
+      r.text(e, "organizerEmail", path, event.organizerEmail);
+      r.textList(e, "attendees", path, event.attendees);
+      r.text(e, "accessRole", path, event.accessRole);
+      r.textList(e, "effectiveRights", path, event.effectiveRights);
+      r.text(e, "checkInStatus", path, event.checkInStatus);
+      r.text(e, "absentCount", path, event.absentCount);
+      if (const Json::Value* recurrence = r.object(e, "recurrence", path)) {
+        r.integer(*recurrence, "count", path + "recurrence.", event.recurrenceCount);
+        r.integer(*recurrence, "everyMinutes", path + "recurrence.", event.recurrenceEveryMinutes);
+        if (r.ok() && (event.recurrenceCount < 1 || event.recurrenceCount > 1000 || event.recurrenceEveryMinutes < 1 ||
+                       event.recurrenceEveryMinutes > 525600)) {
+          r.fail("\"" + path + "recurrence\" needs a count from 1 to 1000 and everyMinutes from 1 to 525600");
+        }
+      }
+      if (const Json::Value* other = r.object(e, "thirdParty", path)) {
+        const std::string p = path + "thirdParty.";
+        r.integer(*other, "serviceProvider", p, event.thirdPartyProvider);
+        r.integer(*other, "meetingNumber", p, event.thirdPartyNumber);
+        r.textList(*other, "dialNumbers", p, event.thirdPartyDialNumbers);
+        r.text(*other, "sipAddress", p, event.thirdPartySipAddress);
+        r.text(*other, "h323Address", p, event.thirdPartyH323Address);
+      }
+      if (r.ok() && event.startsInSeconds &&
+          (*event.startsInSeconds < -kMaxScenarioSeconds || *event.startsInSeconds > kMaxScenarioSeconds)) {
+        r.fail("\"" + path + "startsInSeconds\" must lie within 1000000000 seconds of the start");
+      }
+      if (r.ok() && (event.durationMinutes < 1 || event.durationMinutes > 525600)) {
+        r.fail("\"" + path + "durationMinutes\" must be from 1 to 525600");
+      }
       if (event.eventId.empty()) event.eventId = "sim-event-" + std::to_string(i + 1);
       s.calendar.push_back(std::move(event));
     }
@@ -311,6 +346,33 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       s.roomSystems.push_back(std::move(system));
     }
   }
+}
+
+void readCalendarService(Reader& r, const Json::Value& root, Scenario& s) {
+  if (const Json::Value* checkIn = r.object(root, "checkIn", "")) {
+    ScenarioCheckIn c;
+    r.flag(*checkIn, "enabled", "checkIn.", c.enabled);
+    r.integer(*checkIn, "priorTime", "checkIn.", c.priorTime);
+    r.integer(*checkIn, "releaseTime", "checkIn.", c.releaseTime);
+    r.flag(*checkIn, "notify", "checkIn.", c.notify);
+    r.flag(*checkIn, "deleteRecurring", "checkIn.", c.deleteRecurring);
+    r.integer(*checkIn, "releaseCount", "checkIn.", c.releaseCount);
+    s.checkIn = c;
+  }
+  static const std::set<std::string> kOperations = {"list", "insert", "delete", "property", "properties"};
+  r.objects(root, "calendarFaults", "", [&](const Json::Value& f, const std::string& path) {
+    ScenarioCalendarFault fault;
+    r.text(f, "operation", path, fault.operation);
+    r.integer(f, "result", path, fault.result);
+    r.flag(f, "refuse", path, fault.refuse);
+    r.integer(f, "count", path, fault.count);
+    if (r.ok() && !kOperations.count(fault.operation)) {
+      r.fail("\"" + path + "operation\" \"" + fault.operation + "\" is not known");
+    }
+    if (r.ok() && (fault.count < 1 || fault.count > 1000)) r.fail("\"" + path + "count\" must be from 1 to 1000");
+    if (r.ok() && !fault.refuse && fault.result == 0) r.fail("\"" + path + "result\" must be a failure code");
+    s.calendarFaults.push_back(std::move(fault));
+  });
 }
 
 void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
@@ -409,8 +471,8 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {
-      "invitation", "settingsChange",    "appEvent",    "meetingListChanged", "localAddress",
-      "signOut",    "backgroundPicture", "cameraAdded", "cameraRemoved",      "sipIncomingCall"};
+      "invitation",        "settingsChange", "appEvent",    "meetingListChanged", "localAddress",   "signOut",
+      "backgroundPicture", "calendarSwitch", "cameraAdded", "cameraRemoved",      "sipIncomingCall"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -450,6 +512,11 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.integer(e, "result", path, event.result);
     r.text(e, "address", path, event.text);
     r.text(e, "path", path, event.text);
+    r.text(e, "calendar", path, event.text);
+    if (r.ok() && event.type == "calendarSwitch" && event.text != "google" && event.text != "exchange" &&
+        event.text != "none") {
+      r.fail("\"" + path + "calendar\" must be \"google\", \"exchange\" or \"none\"");
+    }
     r.text(e, "id", path, event.deviceId);
     r.text(e, "name", path, event.deviceName);
     s.events.push_back(std::move(event));
@@ -496,6 +563,7 @@ bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
   readAccount(r, root, s);
   readWeb(r, root, s);
   readLists(r, root, s);
+  readCalendarService(r, root, s);
   readEvents(r, root, s);
   readMedia(r, root, s);
   readSip(r, root, s);
@@ -503,8 +571,9 @@ bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
     r.integer(*timing, "signInMs", "timing.", s.signInMs);
     r.integer(*timing, "joinMs", "timing.", s.joinMs);
     r.integer(*timing, "listMs", "timing.", s.listMs);
+    r.integer(*timing, "calendarMs", "timing.", s.calendarMs);
     constexpr int64_t kMaxMs = kMaxScenarioSeconds * 1000;
-    for (int64_t ms : {s.signInMs, s.joinMs, s.listMs}) {
+    for (int64_t ms : {s.signInMs, s.joinMs, s.listMs, s.calendarMs}) {
       if (r.ok() && (ms < 0 || ms > kMaxMs)) r.fail("\"timing\" values must be milliseconds from 0 to 1000000000000");
     }
   }

@@ -39,10 +39,54 @@ struct ScenarioCalendarEvent {
   std::string password;
   std::string personalLink;
   int64_t meetingNumber = 0;
+  // Start: whole seconds since 1970 ("start"), minutes from the whole minute in which the scenario
+  // is loaded ("startsInMinutes") or seconds from the moment it is loaded ("startsInSeconds").
   std::optional<int64_t> startTime;
   std::optional<int64_t> startsInMinutes;
+  std::optional<int64_t> startsInSeconds;
   uint32_t durationMinutes = 30;
+  // A duration in seconds instead ("durationSeconds"), for short demonstrations.
+  std::optional<int64_t> durationSeconds;
   bool isPrivate = false;
+  // The organiser (the creator when empty) and the attendees (the room's resource e-mail when none).
+  std::string organizerName;
+  std::string organizerEmail;
+  std::vector<std::string> attendees;
+  // The room account's access role and rights on the event.
+  std::string accessRole = "owner";
+  std::vector<std::string> effectiveRights = {"Delete", "Modify"};
+  // Extended properties: the check-in status of the event (of every occurrence of a series) and the
+  // absent count of a series.
+  std::string checkInStatus;
+  std::string absentCount;
+  // A recurring series: that many occurrences, one every recurrenceEveryMinutes (0: a single event).
+  int32_t recurrenceCount = 0;
+  int64_t recurrenceEveryMinutes = 24 * 60;
+  // A meeting of another service that the event carries.
+  int32_t thirdPartyProvider = 0;
+  int64_t thirdPartyNumber = 0;
+  std::vector<std::string> thirdPartyDialNumbers;
+  std::string thirdPartySipAddress;
+  std::string thirdPartyH323Address;
+};
+
+// The check-in and release rules of the web portal.
+struct ScenarioCheckIn {
+  bool enabled = true;
+  int32_t priorTime = 600;
+  int32_t releaseTime = 600;
+  bool notify = false;
+  bool deleteRecurring = false;
+  int32_t releaseCount = 0;
+};
+
+// An answer the calendar service gives to the next requests of one operation ("list", "insert",
+// "delete", "property", "properties"): a failure code, or a refusal of the request itself.
+struct ScenarioCalendarFault {
+  std::string operation;
+  int32_t result = 0;
+  bool refuse = false;
+  int32_t count = 1;
 };
 
 // A contact of the account's directory; with a messaging id it is also a buddy.
@@ -155,7 +199,7 @@ struct ScenarioSip {
 struct ScenarioEvent {
   int64_t atMs = 0;
   std::string type;  // invitation, settingsChange, appEvent, meetingListChanged, localAddress, signOut,
-                     // backgroundPicture, cameraAdded, cameraRemoved, sipIncomingCall
+                     // backgroundPicture, calendarSwitch, cameraAdded, cameraRemoved, sipIncomingCall
   // invitation
   std::string from;
   std::string fromName;
@@ -169,7 +213,7 @@ struct ScenarioEvent {
   // appEvent
   int32_t code = 0;
   int32_t result = 0;
-  // localAddress, backgroundPicture
+  // localAddress, backgroundPicture; calendarSwitch: the new calendar ("google", "exchange", "none")
   std::string text;
   // cameraAdded, cameraRemoved
   std::string deviceId;
@@ -228,6 +272,8 @@ struct Scenario {
 
   std::vector<ScenarioMeeting> meetings;
   std::vector<ScenarioCalendarEvent> calendar;
+  std::optional<ScenarioCheckIn> checkIn;
+  std::vector<ScenarioCalendarFault> calendarFaults;
   std::vector<ScenarioContact> contacts;
   std::vector<ScenarioRoomSystem> roomSystems;
   std::vector<ScenarioEvent> events;
@@ -243,6 +289,7 @@ struct Scenario {
   int64_t signInMs = 500;
   int64_t joinMs = 2000;
   int64_t listMs = 200;
+  int64_t calendarMs = 200;  // the calendar's answers other than lists
 
   std::string version = "5.17.0";
   std::string latestVersion = "5.17.0";

@@ -6,6 +6,7 @@
 
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_audio_diag_test.h"
+#include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_meetings.h"
@@ -29,6 +30,7 @@ constexpr PT_EVENT kEventSettingChanged = 17;
 constexpr PT_EVENT kEventNewVersionReady = 25;
 constexpr PT_EVENT kEventNoNewVersion = 28;
 constexpr PT_EVENT kEventFeedbackSent = 29;
+constexpr PT_EVENT kEventCalendarAccountSwitched = 62;
 constexpr PT_EVENT kEventCountryInfoReady = 76;
 // Sign-in failures (the result of the sign-in event).
 constexpr int32_t kWrongCredentials = 1006;
@@ -63,7 +65,8 @@ class SimEngine::ModuleClient : public Kit::IKitMessageQueueClient {
 };
 
 SimEngine::SimEngine(Scenario scenario)
-    : meetingHelper_(std::make_unique<SimMeetingHelper>(*this)),
+    : calendar_(std::make_unique<SimCalendar>(*this)),
+      meetingHelper_(std::make_unique<SimMeetingHelper>(*this)),
       userProfile_(std::make_unique<SimUserProfile>(*this)),
       settingHelper_(std::make_unique<SimSettingHelper>()),
       buddyHelper_(std::make_unique<SimBuddyHelper>(*this)),
@@ -108,6 +111,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   zeduzadLastError_ = 0;
   zeduzadCountries_.clear();
   fbAuthHelper_ = std::make_unique<SimFBAuthHelper>(scenario_.domain);
+  calendar_->reset();
   meetingHelper_->reset();
   userProfile_->reset();
   buddyHelper_->reset(scenario_.contacts, scenario_.userId, scenario_.shortName());
@@ -216,6 +220,12 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     schedule(0, [previous, address](IMXPTAppSink& sink) { sink.NotifyLocalAddressChanged(previous, address); });
   } else if (event.type == "signOut") {
     Logout(0, 0);
+  } else if (event.type == "calendarSwitch") {
+    // The account now reaches another calendar (or none): the engine reports application event 62
+    // with 1, and what it lists from now on is the new calendar's.
+    scenario_.googleCalendar = event.text == "google";
+    scenario_.outlookCalendar = event.text == "exchange";
+    schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventCalendarAccountSwitched, 1); });
   } else if (event.type == "backgroundPicture") {
     scenario_.backgroundImagePath = event.text;
     const std::string path = event.text;
@@ -227,6 +237,13 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "sipIncomingCall") {
     sip_->incomingCall(event.from, event.fromName);
   }
+}
+
+void SimEngine::changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB) {
+  scenario_.roomOptions = roomOptions;
+  scenario_.accountOptionsA = accountOptionsA;
+  scenario_.accountOptionsB = accountOptionsB;
+  changeWebSettings({});
 }
 
 void SimEngine::changeWebSettings(const std::map<std::string, std::string>& settings) {
@@ -257,6 +274,8 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
     sink.SinkAppEvent(kEventSignedIn, 0);
     sink.SinkAppEvent(kEventMyInfoReady, 0);
     sink.DovaPrensece_OnUserOptionUpated();
+    // The service lists the account's calendar by itself once the room is signed in.
+    calendar_->listBySelf();
   });
   return 0;
 }
@@ -426,10 +445,13 @@ void SimEngine::SendDeviceInfo(int32_t, const MX_webservice::JRDeviceInfo_s& inf
   record_.deviceInfos.push_back(info);
 }
 
-bool SimEngine::SendEmail(const Kit::CString& to, const Kit::CString&, const Kit::CString&, const Kit::CString&,
-                          const std::vector<Kit::CString>&, Kit::CString& out) {
+bool SimEngine::SendEmail(const Kit::CString& to, const Kit::CString& toName, const Kit::CString& subject,
+                          const Kit::CString& content, const std::vector<Kit::CString>&, Kit::CString& out) {
   out = "mail-" + std::to_string(++counter_);
-  return record_.signedIn && !to.empty();
+  if (!record_.signedIn || to.empty()) return false;
+  record_.mails.push_back({to, toName, subject, content});
+  LOG_INFO_LINE << "[SimEngine] mail to " << to << ", subject = " << subject;
+  return true;
 }
 
 bool SimEngine::SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetails_s& details, Kit::CString& requestId) {

@@ -20,6 +20,7 @@ class IKitMessageQueueClient;
 
 namespace engine::sim {
 
+class SimCalendar;
 class SimMeetingHelper;
 class SimMeetingItem;
 class SimUserProfile;
@@ -61,6 +62,14 @@ struct SimRecord {
   std::vector<std::string> downloads;  // request ids in flight
   std::vector<std::string> uiCommands;
   std::string controllerAddress;
+  // The mails the room had the engine send, in order.
+  struct Mail {
+    std::string to;
+    std::string toName;
+    std::string subject;
+    std::string content;
+  };
+  std::vector<Mail> mails;
 };
 
 // The simulated meeting engine: a state machine that moves only inside IdleProcess(), which the
@@ -96,6 +105,9 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
   // Events waiting for a later idle tick.
   size_t pendingEvents() const { return pending_.size(); }
+  // The room account's calendar (docs/simulated-engine.md).
+  SimCalendar& calendar() { return *calendar_; }
+  const SimCalendar& calendar() const { return *calendar_; }
   // The usage events the room handed to the usage log.
   SimUsageLog& usageLog() { return usageLog_; }
   const SimUsageLog& usageLog() const { return usageLog_; }
@@ -108,6 +120,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   void leaveMeeting();
   // The web portal changes settings: the engine reports updated user options.
   void changeWebSettings(const std::map<std::string, std::string>& settings);
+  // The web portal changes the room's and the account's option words: the same report.
+  void changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB);
 
   // The engine's media, recording and SIP parts, for tests and the host stand-in to drive and read.
   SimConference& conference() { return *conference_; }
@@ -302,6 +316,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   DovaLocale GetLocale() const override { return locale_; }
 
  private:
+  friend class SimCalendar;
   friend class SimMeetingHelper;
   friend class SimUserProfile;
   friend class SimFavoriteListMgr;
@@ -359,6 +374,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IMXPTAppSink* sink_ = nullptr;
   IKitDeviceUIAPI* deviceSink_ = nullptr;
   DovaLocale locale_ = DovaLocale_Default;
+  std::unique_ptr<SimCalendar> calendar_;
   std::unique_ptr<SimMeetingHelper> meetingHelper_;
   std::unique_ptr<SimUserProfile> userProfile_;
   std::unique_ptr<SimSettingHelper> settingHelper_;

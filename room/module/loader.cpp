@@ -12,6 +12,7 @@
 #include "room/core/pt_app_sink_wrapper_host.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/devices_placeholders.h"
+#include "room/meetings/conference_status.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/app_objects/module_interaction_pt.h"
@@ -19,6 +20,7 @@
 #include "room/module/app_objects/pt_main_menu_mgr.h"
 #include "room/module/app_objects/pt_system_helper.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/progress_spinner_window_controller.h"
 #include "room/screens/room_util_helper.h"
@@ -88,8 +90,12 @@ JPLoader::JPLoader() {
   roomControlHelper_ = std::make_unique<JMRoomControlHelper>();
   moduleInteraction_ = std::make_unique<JPModuleInteractionPT>();
   ptMainMenuMgr_ = std::make_unique<JPPTMainMenuMgr>();
+  confStatus_ = std::make_unique<JPConferenceStatusIndicator>(JMRoomMeetingsHost::shared());
   systemHelper_ = std::make_unique<JPPTSystemHelper>();
+  joinConfHelper_ = std::make_unique<JPJoinConfHelper>(JMRoomMeetingsHost::shared());
+  confWindowFollower_ = std::make_unique<JPConfWindowFollower>();
   ptEventsHelper_ = std::make_unique<JPPTEventsHelper>();
+  meetingListController_ = std::make_unique<JPMeetingListHelper>();
   if (autoLaunchController_) autoLaunchController_->setLaunchAtLogin(true);
 
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "room/core/room_protocols.h"
 
 namespace appkit {
@@ -34,6 +37,9 @@ class JRMeetingAlertHelper {
   void onControllerDisconnected() {}
   void relayoutForScreenChange() {}
   void onMainScreenButtonsVisibilityChanged() {}
+  // The automatic-start alert: phase 0 hides it, 1 shows it with the title, start time and minutes.
+  bool handleAutoStartMeetingAlert(int32_t, const std::string&, const std::string&, int32_t) { return true; }
+  void updateAutoStartRemainingMinutes(int32_t) {}
 };
 
 class JRUserMutedAlertHelper {

@@ -16,10 +16,20 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
+#include "room/meetings/calendar_engine.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
+#include "room/meetings/meeting_schedule.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conf_data_host.h"
+<<<<<<< HEAD
 #include "room/module/hub/room_controller_link_host.h"
+=======
+#include "room/module/hub/room_meetings_host.h"
+>>>>>>> wt-cal
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
@@ -78,9 +88,15 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 // Creation steps of objects whose subsystems are not built yet log their name and leave the slot
 // empty; the subsystem that builds one fills its step.
 
+<<<<<<< HEAD
 JMRoomControlHelper::JMRoomControlHelper()
     : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
       controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)) {
+=======
+JMRoomControlHelper::JMRoomControlHelper() : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)) {
+  // The meeting objects reach the room through the shared meetings host, whose room this hub is.
+  JMRoomMeetingsHost::shared().setHub(this);
+>>>>>>> wt-cal
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -146,6 +162,7 @@ JMRoomControlHelper::JMRoomControlHelper()
 // observer and no host registration behind. Its objects go with it.
 JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (JMRoomMeetingsHost::shared().hub() == this) JMRoomMeetingsHost::shared().setHub(nullptr);
   if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
 }
@@ -236,6 +253,9 @@ void JMRoomControlHelper::defineFanOuts() {
       step([this] { to(S::remoteControlHelper).startListen(); }),
       S::roomIdleStatusHelper,
       S::touchController,
+      // The touch window chooses the calendar type after sign-in; the hub asks the calendar engine
+      // for it until the touch window's sign-in steps are built.
+      step([this] { to(S::calendarEngine).updateCalendarType(); }),
       S::remoteControlHelper,
       S::healthReportHelper,
       S::recyclingHelper,
@@ -456,7 +476,9 @@ void JMRoomControlHelper::createIncomingCallItems() {
   callOutWaitingController_ = std::make_unique<JRCallOutWaitingWindowController>();
 }
 
-void JMRoomControlHelper::createMeetingScheduler() {}
+void JMRoomControlHelper::createMeetingScheduler() {
+  meetingScheduler_ = std::make_unique<JMMeetingSchedule>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createPSTNCallOutHelper() { HUB_LOG("createPSTNCallOutHelper"); }
 void JMRoomControlHelper::createAutoUpdateHelper() { HUB_LOG("createAutoUpdateHelper"); }
 void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
@@ -469,7 +491,10 @@ void JMRoomControlHelper::createPTDataHelper() {
   ptDataHelper_ = std::make_unique<JMPTDataHelper>(*confDataHost_);
 }
 
-void JMRoomControlHelper::createCalendarUtilHelper() { HUB_LOG("createCalendarUtilHelper"); }
+void JMRoomControlHelper::createCalendarUtilHelper() {
+  HUB_LOG("createCalendarUtilHelper");
+  calendarUtilHelper_ = std::make_unique<JMCalendarUtilHelper>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createAudioSpecialProcess() { HUB_LOG("createAudioSpecialProcess"); }
 void JMRoomControlHelper::createRoomDelegate() { HUB_LOG("createRoomDelegate"); }
 
@@ -479,12 +504,18 @@ void JMRoomControlHelper::createDaemonHelper() {
 }
 
 void JMRoomControlHelper::createSIPCallHelper() { HUB_LOG("createSIPCallHelper"); }
-void JMRoomControlHelper::createMeetingStatusHelper() { HUB_LOG("createMeetingStatusHelper"); }
+void JMRoomControlHelper::createMeetingStatusHelper() {
+  HUB_LOG("createMeetingStatusHelper");
+  meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
 void JMRoomControlHelper::createHdmiPluginHelper() { HUB_LOG("createHdmiPluginHelper"); }
 void JMRoomControlHelper::createOperationTimeHelper() { HUB_LOG("createOperationTimeHelper"); }
 void JMRoomControlHelper::createMeetingAlertHelper() { HUB_LOG("createMeetingAlertHelper"); }
-void JMRoomControlHelper::createMeetingAutoLauncher() { HUB_LOG("createMeetingAutoLauncher"); }
+void JMRoomControlHelper::createMeetingAutoLauncher() {
+  HUB_LOG("createMeetingAutoLauncher");
+  meetingAutoLauncher_ = std::make_unique<JRMeetingAutoLauncher>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createDigitalSignageManager() { HUB_LOG("createDigitalSignageManager"); }
 void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
 void JMRoomControlHelper::createSystemInfoHelper() { HUB_LOG("createSystemInfoHelper"); }
@@ -494,7 +525,10 @@ void JMRoomControlHelper::createSetupHelper() {
 }
 
 void JMRoomControlHelper::createIMUIHelper() { HUB_LOG("createIMUIHelper"); }
-void JMRoomControlHelper::createCheckInHelper() { HUB_LOG("createCheckInHelper"); }
+void JMRoomControlHelper::createCheckInHelper() {
+  HUB_LOG("createCheckInHelper");
+  checkInHelper_ = std::make_unique<JRCheckInHelper>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createJRGDPRHelper() { HUB_LOG("createJRGDPRHelper"); }
 void JMRoomControlHelper::createMeetingWaitingHelper() { HUB_LOG("createMeetingWaitingHelper"); }
 void JMRoomControlHelper::createUserMutedAlertHelper() { HUB_LOG("createUserMutedAlertHelper"); }

@@ -37,6 +37,7 @@
   X(updateHideMyScreenVideoOption, (bool force), (force))                                               \
   X(updateScreensMirrorState, (), ())                                                                   \
   X(onLogoutFinished, (), ())                                                                           \
+  X(updateCalendarType, (), ())                                                                         \
   /* The conference */                                                                                  \
   X(notifyOnConfReady, (), ())                                                                          \
   X(notifyOnConfLeave, (), ())                                                                          \

@@ -7,7 +7,7 @@
 #include "platform/appkit/menu.h"
 #include "platform/foundation/notification_center.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/meetings/meetings_placeholders.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/module/app_objects/pt_main_menu_mgr.h"
 #include "room/module/app_objects/pt_system_helper.h"
 #include "room/module/hub/room_control_helper.h"
@@ -69,14 +69,12 @@ TEST_F(AppObjectsTest, PowerOffOutsideAMeetingHasTheDaemonEndTheRoomAndQuits) {
     EXPECT_EQ(terminateSender_, nullptr);
   }
   // While the system goes down, closing needs no confirmation even in a meeting.
-  loader().roomControlHelper()->setMeetingStatusHelper(std::make_unique<JRMeetingStatusHelper>());
-  loader().roomControlHelper()->meetingStatusHelper()->meetingInProgress = true;
+  loader().roomControlHelper()->meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(true);
   EXPECT_FALSE(loader().needsConfirmWhenClosingPT());
 }
 
 TEST_F(AppObjectsTest, PowerOffDuringAMeetingIsLeftToTheSystem) {
-  loader().roomControlHelper()->setMeetingStatusHelper(std::make_unique<JRMeetingStatusHelper>());
-  loader().roomControlHelper()->meetingStatusHelper()->enteringMeeting = true;
+  loader().roomControlHelper()->meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   LogCapture capture;
   post(kWorkspaceWillPowerOffNotification);
   EXPECT_TRUE(capture.texts().empty());
@@ -137,8 +135,9 @@ TEST_F(AppObjectsTest, TheModuleMenuReplacesTheHostMenuUntilCleanUp) {
   signIn.enabled = false;
   EXPECT_TRUE(manager->validateMenuItem(signIn));
   EXPECT_EQ(signIn.title, "Sign In");
+  // Joining by id is offered while the engine has no call under way.
   appkit::MenuItem join("Join", "joinVideoCall:");
-  EXPECT_FALSE(manager->validateMenuItem(join));
+  EXPECT_TRUE(manager->validateMenuItem(join));
   appkit::MenuItem settings("Settings", "setting:");
   EXPECT_FALSE(manager->validateMenuItem(settings));
 

@@ -40,6 +40,7 @@ TEST_F(HubFanOutTest, SignInOpensTheListenerBeforeAnyObjectHearsOfIt) {
                 "remoteControlHelper startListen",
                 "roomIdleStatusHelper onDovaBoxLoginFinshed",
                 "touchController onDovaBoxLoginFinshed",
+                "calendarUtilHelper.calendarEngine updateCalendarType",
                 "remoteControlHelper onDovaBoxLoginFinshed",
                 "healthReportHelper onDovaBoxLoginFinshed",
                 "recyclingHelper onDovaBoxLoginFinshed",
@@ -210,11 +211,11 @@ TEST_F(HubFanOutTest, ScreenEventsInTheirOrders) {
 }
 
 TEST_F(HubFanOutTest, ScreenChangesDuringAMeetingOnlyLog) {
-  hub().meetingStatusHelper()->meetingInProgress = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(true);
   LogCapture capture;
   EXPECT_TRUE(reached([&] { hub().onScreenConfigurationChanged(); }).empty());
   EXPECT_EQ(capture.texts(), std::vector<std::string>{"[JMRoomControlHelper onScreenConfigurationChanged]"});
-  hub().meetingStatusHelper()->meetingInProgress = false;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(false);
   EXPECT_EQ(reached([&] { hub().onScreenConfigurationChanged(); }),
             Calls{"remoteControlHelper onScreenConfigurationChanged"});
 }
@@ -231,12 +232,12 @@ TEST_F(HubFanOutTest, UserOptionsDuringAMeetingLeaveHideMyScreenAndTheBannerAlon
       "displayHelper updateScreensMirrorState",
       "faceCountHelper onUserOptionUpdated",
   };
-  hub().meetingStatusHelper()->enteringMeeting = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   LogCapture capture;
   EXPECT_EQ(reached([] { platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated); }),
             duringAMeeting);
   EXPECT_EQ(capture.texts(), Calls{"[JMRoomControlHelper onNotificationUserOptionUpdated]"});
-  hub().meetingStatusHelper()->enteringMeeting = false;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(false);
   auto idle = duringAMeeting;
   idle.insert(idle.begin() + 1,
               {"roomDelegate updateHideMyScreenVideoOption 0", "meetingTopBannerHelpler onUserOptionUpdated"});
@@ -273,7 +274,7 @@ TEST_F(HubFanOutTest, RoomStateComesFromTheOwners) {
   auto& h = hub();
   EXPECT_FALSE(h.isMeetingInProgress());
   EXPECT_FALSE(JPLoader::sharedInstance()->isInMeeting());
-  h.meetingStatusHelper()->enteringMeeting = true;
+  h.meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   EXPECT_TRUE(h.isEnteringMeeting());
   EXPECT_TRUE(h.isEnteringOrEnteredMeeting());
   EXPECT_TRUE(JPLoader::sharedInstance()->isInMeeting());

@@ -14,6 +14,11 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
+#include "room/meetings/meeting_schedule.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
@@ -69,8 +74,8 @@ class SlotProbe : public JMRoomHubReceiver {
 
 // The room module in process with a chosen set of displays. fillPendingSlots() puts each
 // subsystem's placeholder into the hub's empty slots (so that questions find an owner and clean-up
-// finds something to release; the controller link and the new-room setup are the hub's own);
-// useProbes() puts a recording probe in every slot's place.
+// finds something to release; the controller link, the new-room setup and the meeting objects are the
+// hub's own); useProbes() puts a recording probe in every slot's place.
 class HubFixture : public RoomFixture {
  protected:
   void SetUp() override {
@@ -119,7 +124,6 @@ class HubFixture : public RoomFixture {
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>());
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
     h.setIncomingCallController(std::make_unique<JMIncomingCallViewController>());
-    h.setMeetingScheduler(std::make_unique<JMMeetingSchedule>());
     h.setH323CallHelper(std::make_unique<JMPH323CallHelper>());
     h.setPstnCallOutHelper(std::make_unique<PSTNCallOutHelper>());
     h.setAutoUpdateHelper(std::make_unique<JRAutoUpdateHelper>());
@@ -127,23 +131,19 @@ class HubFixture : public RoomFixture {
     h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
     h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>());
-    h.setCalendarUtilHelper(std::make_unique<JMCalendarUtilHelper>());
     h.setAudioSpecialProcess(std::make_unique<JRAudioSpecialProcess>());
     h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>());
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
     h.setSipCallHelper(std::make_unique<JRSIPCallHelper>());
-    h.setMeetingStatusHelper(std::make_unique<JRMeetingStatusHelper>());
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>());
     h.setOperationTimeHelper(std::make_unique<JROperationTimeHelper>());
     h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>());
-    h.setMeetingAutoLauncher(std::make_unique<JRMeetingAutoLauncher>());
     h.setRoomIdleStatusHelper(std::make_unique<JRRoomIdleStatusHelper>());
     h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>());
     h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>());
-    h.setCheckInHelper(std::make_unique<JRCheckInHelper>());
     h.setGdprHelper(std::make_unique<JRGDPRHelper>());
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>());
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>());

@@ -42,7 +42,7 @@ TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
   hub().setupHelper()->onControllerConnected();  // paired while not signed in
   EXPECT_TRUE(data().isJoinOnlyMode());
   EXPECT_FALSE(data().isEnteringMeeting());
-  hub().meetingStatusHelper()->enteringMeeting = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   EXPECT_TRUE(data().isEnteringMeeting());
 
   EXPECT_TRUE(data().needsStartLocalPresentation4AutoHdmi(true));
@@ -60,7 +60,7 @@ TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
 }
 
 TEST_F(RoomConfDataHostTest, DirectPresentationIsRefusedDuringAMeeting) {
-  hub().meetingStatusHelper()->meetingInProgress = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(true);
   LogCapture capture;
   data().onDirectPresentationDataReady();
   EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 0"));
