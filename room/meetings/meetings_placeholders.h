@@ -17,30 +17,6 @@ class JPMXPTUIHelper {
 
 // ---- Feature objects of the room control hub ----
 
-<<<<<<< HEAD
-class JMMeetingSchedule {
- public:
-  void cleanup() {}
-};
-
-class JMCalendarEngine {
- public:
-  void onLogoutFinished() {}
-};
-
-class JMCalendarUtilHelper {
- public:
-  void cleanup() {}
-  void onDovaBoxLoginFinshed() {}
-  void refreshCalendarList() {}
-  JMCalendarEngine* calendarEngine() { return &engine_; }
-
- private:
-  JMCalendarEngine engine_;
-};
-
-=======
->>>>>>> wt-cal
 class JMRoomControlDelegate {
  public:
   void cleanup() {}

@@ -25,11 +25,8 @@
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conf_data_host.h"
-<<<<<<< HEAD
 #include "room/module/hub/room_controller_link_host.h"
-=======
 #include "room/module/hub/room_meetings_host.h"
->>>>>>> wt-cal
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
@@ -88,15 +85,11 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 // Creation steps of objects whose subsystems are not built yet log their name and leave the slot
 // empty; the subsystem that builds one fills its step.
 
-<<<<<<< HEAD
 JMRoomControlHelper::JMRoomControlHelper()
     : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
       controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)) {
-=======
-JMRoomControlHelper::JMRoomControlHelper() : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
->>>>>>> wt-cal
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();

@@ -11,6 +11,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
+#include "room/meetings/calendar_util_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"

@@ -1,7 +1,8 @@
 #include "room/module/hub/room_meetings_host.h"
 
 #include "platform/commonkit/logging.h"
-#include "room/controller/controller_placeholders.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/core/adapters/conf_utils_helper.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
