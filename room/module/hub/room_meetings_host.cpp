@@ -1,6 +1,7 @@
 #include "room/module/hub/room_meetings_host.h"
 
 #include "platform/commonkit/logging.h"
+#include "room/controller/compose_cmd_helper.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/conf_utils_helper.h"
@@ -127,19 +128,28 @@ void JMRoomMeetingsHost::updateAutoStartRemainingMinutes(int32_t minutes) {
 
 // ---- The controller link's compose object ----
 
-void JMRoomMeetingsHost::notifyCallStatusUpdate() { HOST_LOG << "notifyCallStatusUpdate]"; }
-void JMRoomMeetingsHost::notifyWebinarRoleChanged(int32_t action) {
-  HOST_LOG << "notifyWebinarRoleChanged], action = " << action;
+JPComposeCmdHelper* JMRoomMeetingsHost::composer() const {
+  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  return link ? link->cmdComposer() : nullptr;
 }
-void JMRoomMeetingsHost::notifyListMeeting(bool success) { HOST_LOG << "notifyListMeeting], success = " << success; }
+
+void JMRoomMeetingsHost::notifyCallStatusUpdate() {
+  if (auto* c = composer()) c->notifyCallStatusUpdate();
+}
+void JMRoomMeetingsHost::notifyWebinarRoleChanged(int32_t action) {
+  if (auto* c = composer()) c->notifyWebinarRoleChanged(action);
+}
+void JMRoomMeetingsHost::notifyListMeeting(bool success) {
+  if (auto* c = composer()) c->notifyListMeeting(success);
+}
 void JMRoomMeetingsHost::notifyScheduleCalendarEvent(int32_t result) {
-  HOST_LOG << "notifyScheduleCalendarEvent], result = " << result;
+  if (auto* c = composer()) c->notifyScheduleCalendarEvent(result);
 }
 void JMRoomMeetingsHost::notifyDeleteCalendarEvent(int32_t result) {
-  HOST_LOG << "notifyDeleteCalendarEvent], result = " << result;
+  if (auto* c = composer()) c->notifyDeleteCalendarEvent(result);
 }
 void JMRoomMeetingsHost::notifyStartPMI(bool success, int32_t duration) {
-  HOST_LOG << "notifyStartPMI], success = " << success << ", duration = " << duration;
+  if (auto* c = composer()) c->notifyStartPMI(success, duration);
 }
 void JMRoomMeetingsHost::notifyShareNow(bool success, const std::string& meetingNumber, const std::string&,
                                         const std::string& shareURL) {

@@ -16,6 +16,7 @@ class JMRoomPTConfUtilsHelper;
 // host's meeting window behind the shared UI bridge, remote management and the television windows'
 // invalid-account sheet. Until they are, each call for them is written to the log with its values
 // (so a running room shows what it would tell them) and answers what a missing object answers.
+class JPComposeCmdHelper;
 class JMRoomMeetingsHost final : public room::JRMeetingsHost {
  public:
   static JMRoomMeetingsHost& shared();
@@ -96,6 +97,9 @@ class JMRoomMeetingsHost final : public room::JRMeetingsHost {
   bool isInMeetingByMeetingList() const override;
 
  private:
+  // The controller link's compose object while the link exists.
+  JPComposeCmdHelper* composer() const;
+
   JMRoomControlHelper* hub_ = nullptr;
   // The meeting started from the calendar, kept here until the room data provider keeps it.
   CalendarStartedMeeting startedFromCalendar_;
