@@ -177,6 +177,37 @@ TEST_F(RoomRequestsTest, AnUnverifiedControllersRequestDoesNothing) {
   EXPECT_FALSE(stranger->tryReceive().has_value());
 }
 
+// In a signage-only room a controller that announced signage support may still not start an
+// instant meeting: every controller hears why and nothing is answered or started.
+TEST_F(RoomRequestsTest, ASignageOnlyRoomRefusesAnInstantMeetingWithItsText) {
+  auto scenario = signedInScenario();
+  scenario.roomOptions = uint64_t{1} << 6;  // digital signage only
+  startRoom(scenario);
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  auto features = ControllerTestClient::fullFeatureList();
+  features.set_supportsdigitalsignage(true);
+  ASSERT_TRUE(touch->sendInitConnect(features));
+  platform::mainQueue().runUntil([] { return false; }, 300ms);
+  touch->poll();
+  touch->drain();
+  ASSERT_TRUE(touch->send(request(Request::PT_START_PMI, [](Request& r) { r.mutable_startpmi()->set_duration(30); })));
+  std::optional<std::string> error;
+  runUntil([&] {
+    touch->poll();
+    for (auto& r : touch->drain()) {
+      auto e = r.envelope();
+      if (e && e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+          e->ptnotification().eventtype() == Request::PT_CONNECT_MEETING_ERROR)
+        error = e->ptnotification().meetingerror().errorinfo().errorinfo();
+    }
+    return error.has_value();
+  });
+  EXPECT_EQ(error, "This room is in Digital Signage Only mode. You cannot start instant meetings.");
+  EXPECT_EQ(answerTo(*touch, Request::PT_START_PMI), kNoAnswer);
+  EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+}
+
 TEST(RequestLimitsTest, NumbersOutsideTheirRangesAreRefused) {
   using namespace room::limits;
   EXPECT_EQ(meetingMinutes(0), 0);
