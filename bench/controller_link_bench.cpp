@@ -6,6 +6,7 @@
 //    beside a bare framed echo (the same transport, the same bytes, sent straight back) measured in
 //    the same run, alternating in batches; printed as their ratio (goal: at most 1.5x). Measured with
 //    the room's log at INFO in a file, as deployed, and again with the log at WARNING.
+//    Then a room-level request answered at once (the controller information report) the same way.
 // 2. Memory: the growth of the heap in use and of the resident set over N connect, verify and close
 //    cycles after a warm-up (goal: under 1 MiB).
 //
@@ -194,14 +195,8 @@ class Client {
   std::vector<std::string> inbox_;
 };
 
-std::vector<uint8_t> encryptedVerifyFrame() {
-  pb::ViroDizazareMessage request;
-  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_VERIFY_CONNECT);
-  auto* verify = request.mutable_ptrequest()->mutable_verifyconnect();
-  verify->set_token(kToken);
-  verify->set_type(pb::VerifyConnectREQ::JRC_AS_JR_PANEL);
-  verify->set_udid("bench-panel");
+// One request, encrypted with the room's key and framed as the controllers send it.
+std::vector<uint8_t> encryptedFrame(const pb::ViroDizazareMessage& request) {
   const auto cipher = engine::sim::aes256CbcEncrypt(request.SerializeAsString(), kKey, kIV);
   if (!cipher) fail("encrypt");
   pb::ViroDizazareMessage wrapper;
@@ -210,6 +205,26 @@ std::vector<uint8_t> encryptedVerifyFrame() {
   wrapper.mutable_encryptedmessage()->set_data(*cipher);
   const std::string bytes = wrapper.SerializeAsString();
   return mvx::pkg_encode_message(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::vector<uint8_t> encryptedVerifyFrame() {
+  pb::ViroDizazareMessage request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_VERIFY_CONNECT);
+  auto* verify = request.mutable_ptrequest()->mutable_verifyconnect();
+  verify->set_token(kToken);
+  verify->set_type(pb::VerifyConnectREQ::JRC_AS_JR_PANEL);
+  verify->set_udid("bench-panel");
+  return encryptedFrame(request);
+}
+
+// A room-level request the room answers at once: the controller's information report.
+std::vector<uint8_t> encryptedControllerInfoFrame() {
+  pb::ViroDizazareMessage request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_CONTROLLER_INFO);
+  request.mutable_ptrequest()->mutable_controllerinfo();
+  return encryptedFrame(request);
 }
 
 // Microseconds per round trip of `rounds` requests on the client.
@@ -308,6 +323,19 @@ int main(int argc, char** argv) {
                 logged.room, logged.echo, logged.room / logged.echo);
     std::printf("  room log at WARNING: room %.1f us, bare framed echo %.1f us, ratio %.2fx (goal <= 1.5x)\n",
                 quiet.room, quiet.echo, quiet.room / quiet.echo);
+
+    // A room-level request answered at once, on the same verified panel.
+    const std::vector<uint8_t> info = encryptedControllerInfoFrame();
+    panel.send(info);
+    const size_t infoAnswerSize = panel.receive().size();
+    roundTrips(panel, info, infoAnswerSize, rounds / 10);  // warm-up
+    const RoundTrip request = measure(panel, infoAnswerSize, echo, info, rounds);
+    std::printf(
+        "room-level request (encrypted controller information, %zu-byte request, %zu-byte answer), "
+        "room log at INFO:\n",
+        info.size(), infoAnswerSize + mvx::kPkgHeaderSize);
+    std::printf("  room %.1f us, bare framed echo %.1f us, ratio %.2fx\n", request.room, request.echo,
+                request.room / request.echo);
   }  // the panel and the echo client close
 
   // Memory: a warm-up, then the cycles.

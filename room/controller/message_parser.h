@@ -14,8 +14,8 @@
 //     room) unless it is a verify, init-connect, controller-information, usage or dynamic contact
 //     request, or a tab switch the controller marks as automatic.
 //
-// So far the room-level dispatch carries out the handshake (verify and init-connect); every other
-// code is answered by nothing, as a code without a row is.
+// Every number a controller sends is range-checked (request_limits.h) before the room acts on it;
+// a code the room does not serve, or a body without the fields its row needs, is answered by nothing.
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +23,15 @@
 #include "room/controller/connection_types.h"
 
 namespace us::dova::virodizazare {
+class AdjustScreensREQ;
+class ControllerInfoREQ;
 class InitConnectREQ;
+class JoinMeetingREQ;
+class MeetWithIMUserREQ;
+class PTRequestProto;
+class StartMeetingREQ;
+class StartPMIREQ;
+class SwitchControllerTabREQ;
 class ViroDizazareMessage;
 class VerifyConnectREQ;
 }  // namespace us::dova::virodizazare
@@ -53,6 +61,19 @@ class JPMessageParser {
   static constexpr int32_t kDigitalSignageOnlyError = 1024;
 
  private:
+  using Request = us::dova::virodizazare::PTRequestProto;
+  static bool hasBody(const Request& request, int32_t code);
+  bool dispatchRoomRequest(const Request& request, int32_t code, bool& isManualOperation);
+  // In a signage-only room, tells every controller that meetings cannot be started here; true then.
+  bool refuseWhenSignageOnly();
+  bool parsePTRequestProtoStartPMI(const us::dova::virodizazare::StartPMIREQ& request);
+  bool parsePTRequestProtoStartMeeting(const us::dova::virodizazare::StartMeetingREQ& request);
+  bool parsePTRequestProtoJoinMeeting(const us::dova::virodizazare::JoinMeetingREQ& request);
+  bool parsePTRequestMeetIMUser(const us::dova::virodizazare::MeetWithIMUserREQ& request);
+  bool parsePTRequestControllerTabChanged(const us::dova::virodizazare::SwitchControllerTabREQ& request, bool& manual);
+  bool parsePTRequestAdjustScreens(const us::dova::virodizazare::AdjustScreensREQ& request);
+  bool parsePTRequestControllerInfo(const us::dova::virodizazare::ControllerInfoREQ& request);
+
   std::unique_ptr<us::dova::virodizazare::ViroDizazareMessage> envelope_;
   JMRemoteControlHelper* link_;
   std::unique_ptr<JPRemotePTMsgHandler> ptHandler_;

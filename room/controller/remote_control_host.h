@@ -118,6 +118,56 @@ class JRRemoteControlHost {
     if (done) done();
   }
 
+  // ---- Room-level requests of a controller ----
+  // Each answers whether the room carried the request out; the defaults are a room without the
+  // object that does the work, so the controller hears a failure rather than a false success.
+  // Minutes and counts arrive range-checked (request_limits.h).
+  virtual bool startInstantMeeting(int32_t /*minutes*/) { return false; }
+  virtual bool startPSTNMeeting(int32_t /*minutes*/) { return false; }
+  // Checks the room in to the calendar entry (automatic check-in) before a calendar start.
+  virtual void checkInCalendar(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
+                               const std::string& /*endTime*/) {}
+  // The web option that forbids passing a calendar item's password.
+  virtual bool isDisableBypassPasswordEnabled() const { return false; }
+  virtual bool startMeetingWithNumber(const std::string& /*meetingNumber*/,
+                                      const std::optional<std::string>& /*meetingPassword*/) {
+    return false;
+  }
+  // The automatic launcher hears that a controller started this calendar meeting.
+  virtual void notifyStartMeetingByController(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
+                                              const std::string& /*endTime*/) {}
+  virtual bool isCheckInEnabled() const { return false; }
+  virtual bool joinMeetingWithNumber(const std::string& /*meetingNumber*/) { return false; }
+  virtual bool joinTestMeeting() { return false; }
+  // The meeting window's kind of the meeting being started (common action setMeetingType:).
+  virtual void setMeetingType(int32_t /*meetingType*/) {}
+  virtual bool meetWithContacts(const std::vector<std::string>& /*contactIds*/, bool /*isSharing*/) { return false; }
+  virtual bool inviteH323Rooms(const std::vector<std::string>& /*roomNames*/) { return false; }
+  // 0 identify start, 1 identify, 2 confirm, 3 cancel; the screens helper's result.
+  virtual int32_t handleRoomScreens(int32_t /*action*/, int32_t /*screen*/, int32_t /*position*/,
+                                    int32_t /*quantity*/) {
+    return 0;
+  }
+  virtual int32_t countOfCurrentScreens() const { return 1; }
+  virtual void reportControllerPowerLevel(int32_t /*level*/, bool /*isCharging*/, int32_t /*type*/,
+                                          const std::string& /*deviceId*/) {}
+  // Asks the recycling object to restart the computer (through the daemon); YES when it will.
+  virtual bool restartOperatingSystem(bool /*restart*/, bool /*rejoin*/) { return false; }
+  virtual bool handleUpcomingMeetingAlert(int32_t /*phase*/, const std::string& /*title*/,
+                                          const std::string& /*startTime*/, const std::string& /*prompt*/) {
+    return false;
+  }
+  // Television power through the displays' CEC: standby (false) or power on (true).
+  virtual void televisionPower(bool /*on*/) {}
+  // 0 start, 1 cancel, 2 restart the computer after a failed test.
+  virtual void audioCheckup(int32_t /*command*/) {}
+  // A calendar item's check-in from a controller (the update of a meeting-list item).
+  virtual void checkInCalendarItem(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
+                                   const std::string& /*endTime*/) {}
+  virtual bool updateRoomProfile(const std::string& /*profileId*/, const std::string& /*profileName*/) { return false; }
+  // Signs the room out (the sign-out notification).
+  virtual void signOut() {}
+
   // ---- Programs ----
   // The runner of the few system tools the link uses (argv only, never a shell); null: none run.
   virtual platform::sys::CommandRunner* commandRunner() { return nullptr; }

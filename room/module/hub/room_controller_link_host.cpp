@@ -9,12 +9,18 @@
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
@@ -211,4 +217,59 @@ void JMRoomControllerLinkHost::flushLog(std::function<void()> done) {
   } else if (done) {
     done();
   }
+}
+
+// ---- Room-level requests of a controller ----
+
+bool JMRoomControllerLinkHost::startInstantMeeting(int32_t minutes) {
+  auto* calendar = hub_.calendarUtilHelper();
+  return calendar && calendar->startInstanceMeetingWithDuraton(minutes);
+}
+
+bool JMRoomControllerLinkHost::startPSTNMeeting(int32_t minutes) {
+  auto* calendar = hub_.calendarUtilHelper();
+  return calendar && calendar->startPSTNMeetingWithDuraton(minutes);
+}
+
+void JMRoomControllerLinkHost::checkInCalendar(const std::string& meetingNumber, const std::string& startTime,
+                                               const std::string& endTime) {
+  if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, true);
+}
+
+bool JMRoomControllerLinkHost::isDisableBypassPasswordEnabled() const {
+  JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  return profile && profile->isDisableBypassDovaPwdOptionEnabled();
+}
+
+bool JMRoomControllerLinkHost::startMeetingWithNumber(const std::string& meetingNumber,
+                                                      const std::optional<std::string>& meetingPassword) {
+  auto* status = hub_.meetingStatusHelper();
+  return status && status->startMeetingWithNumber(meetingNumber, meetingPassword);
+}
+
+void JMRoomControllerLinkHost::notifyStartMeetingByController(const std::string& meetingNumber,
+                                                              const std::string& startTime,
+                                                              const std::string& endTime) {
+  if (auto* launcher = hub_.meetingAutoLauncher()) {
+    launcher->notifyStartMeetingByController(meetingNumber, startTime, endTime);
+  }
+}
+
+bool JMRoomControllerLinkHost::isCheckInEnabled() const {
+  auto* checkIn = hub_.checkInHelper();
+  return checkIn && checkIn->isUserEnableCheckIn();
+}
+
+bool JMRoomControllerLinkHost::joinMeetingWithNumber(const std::string& meetingNumber) {
+  auto* status = hub_.meetingStatusHelper();
+  return status && status->joinMeetingWithNumber(meetingNumber);
+}
+
+void JMRoomControllerLinkHost::checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
+                                                   const std::string& endTime) {
+  if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, false);
+}
+
+void JMRoomControllerLinkHost::signOut() {
+  JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
 }

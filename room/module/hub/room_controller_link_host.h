@@ -67,6 +67,20 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool isLogAssistEnabled() const override;
   void flushLog(std::function<void()> done) override;
   platform::sys::CommandRunner* commandRunner() override { return runner_.get(); }
+  bool startInstantMeeting(int32_t minutes) override;
+  bool startPSTNMeeting(int32_t minutes) override;
+  void checkInCalendar(const std::string& meetingNumber, const std::string& startTime,
+                       const std::string& endTime) override;
+  bool isDisableBypassPasswordEnabled() const override;
+  bool startMeetingWithNumber(const std::string& meetingNumber,
+                              const std::optional<std::string>& meetingPassword) override;
+  void notifyStartMeetingByController(const std::string& meetingNumber, const std::string& startTime,
+                                      const std::string& endTime) override;
+  bool isCheckInEnabled() const override;
+  bool joinMeetingWithNumber(const std::string& meetingNumber) override;
+  void checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
+                           const std::string& endTime) override;
+  void signOut() override;
 
   // ---- JRNewSetupHost ----
   void startListenBeforeLogin() override;

@@ -116,7 +116,8 @@ TEST_F(InitConnectTest, ASchedulingPanelPairedBeforeSignInSeesTheRoomSignedOut) 
   const auto received = initialise(*panel, kPairingToken, 2);
   ASSERT_FALSE(received.empty());
   ASSERT_TRUE(isInitAnswer(received.front()));
-  const auto& infos = received.front().envelope()->ptresponse().initconnect().ptinitinfos();
+  // A copy: the envelope is a temporary.
+  const auto infos = received.front().envelope()->ptresponse().initconnect().ptinitinfos();
   EXPECT_FALSE(infos.has_ptlogintype());
   // Signed out and not in join-only mode (only a touch controller starts it): status 3.
   EXPECT_EQ(infos.status().meetingstatus(), pb::PTMeetingStatus::LOGGED_OUT);
@@ -128,7 +129,8 @@ TEST_F(InitConnectTest, ATouchControllerPairedBeforeSignInStartsJoinOnlyMode) {
   const auto received = initialise(*touch, kPairingToken, 1);
   ASSERT_FALSE(received.empty());
   ASSERT_TRUE(isInitAnswer(received.front()));
-  const auto& infos = received.front().envelope()->ptresponse().initconnect().ptinitinfos();
+  // A copy: the envelope is a temporary.
+  const auto infos = received.front().envelope()->ptresponse().initconnect().ptinitinfos();
   EXPECT_FALSE(infos.has_ptlogintype());
   EXPECT_EQ(infos.status().meetingstatus(), pb::PTMeetingStatus::NOT_IN_MEETING);
 }
