@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "jovobox_control.pb.h"
+#include "tests/support/raw_framed_peer.h"
 
 namespace room::test {
 
@@ -117,25 +118,7 @@ void ControllerTestClient::useEncryption(const std::string& keyText, const std::
 
 void ControllerTestClient::usePlain() { keys_.reset(); }
 
-bool ControllerTestClient::sendRaw(const std::vector<uint8_t>& bytes) {
-  if (fd_ < 0) return false;
-  size_t done = 0;
-  const auto end = Clock::now() + std::chrono::seconds(5);
-  while (done < bytes.size()) {
-    const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EINTR) && Clock::now() < end) {
-      pollfd p{fd_, POLLOUT, 0};
-      ::poll(&p, 1, 50);
-      continue;
-    }
-    return false;
-  }
-  return true;
-}
+bool ControllerTestClient::sendRaw(const std::vector<uint8_t>& bytes) { return sendAllOnSocket(fd_, bytes); }
 
 bool ControllerTestClient::sendPayload(const std::vector<uint8_t>& payload) {
   auto frame = mvx::pkg_encode_message(payload.data(), payload.size());
