@@ -22,6 +22,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
+#include "room/screens/alerts/meeting_alert.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
@@ -229,6 +230,13 @@ bool JMRoomControllerLinkHost::startInstantMeeting(int32_t minutes) {
 bool JMRoomControllerLinkHost::startPSTNMeeting(int32_t minutes) {
   auto* calendar = hub_.calendarUtilHelper();
   return calendar && calendar->startPSTNMeetingWithDuraton(minutes);
+}
+
+// The meeting alert on the televisions (the screens' alert object, which the hub owns).
+bool JMRoomControllerLinkHost::handleUpcomingMeetingAlert(int32_t phase, const std::string& title,
+                                                          const std::string& startTime, const std::string& prompt) {
+  JRMeetingAlertHelper* alert = hub_.meetingAlertHelper();
+  return alert && alert->handleUpcomingMeetingAlert(phase, title, startTime, prompt);
 }
 
 void JMRoomControllerLinkHost::checkInCalendar(const std::string& meetingNumber, const std::string& startTime,

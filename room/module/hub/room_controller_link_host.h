@@ -69,6 +69,8 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   platform::sys::CommandRunner* commandRunner() override { return runner_.get(); }
   bool startInstantMeeting(int32_t minutes) override;
   bool startPSTNMeeting(int32_t minutes) override;
+  bool handleUpcomingMeetingAlert(int32_t phase, const std::string& title, const std::string& startTime,
+                                  const std::string& prompt) override;
   void checkInCalendar(const std::string& meetingNumber, const std::string& startTime,
                        const std::string& endTime) override;
   bool isDisableBypassPasswordEnabled() const override;

@@ -121,11 +121,12 @@ TEST_F(RoomRequestsTest, EveryServedCodeIsAnsweredAsTheRoomCarriedItOut) {
          b->mutable_new_();
        },
        1},
-      {"upcoming alert without an alert object", Request::PT_UPCOMING_MEETING_ALERT,
+      {"upcoming alert, shown by the televisions' alert object", Request::PT_UPCOMING_MEETING_ALERT,
        [](Request& r) {
-         r.mutable_meetingalert()->set_phase(static_cast<pb::UpcomingMeetingAlertREQ::UpcomingMeetingAlertPhase>(0));
+         r.mutable_meetingalert()->set_phase(static_cast<pb::UpcomingMeetingAlertREQ::UpcomingMeetingAlertPhase>(1));
+         r.mutable_meetingalert()->set_meetingtitle("Design review");
        },
-       1},
+       0},
       {"join with an empty number", Request::PT_JOIN_MEETING, [](Request& r) { r.mutable_joinmeeting(); }, kNoAnswer},
       {"start with an empty number", Request::PT_START_MEETING, [](Request& r) { r.mutable_startmeeting(); },
        kNoAnswer},
