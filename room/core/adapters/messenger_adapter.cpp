@@ -1,5 +1,7 @@
 #include "room/core/adapters/messenger_adapter.h"
 
+#include "room/core/adapters/messenger/engine_messenger.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -55,10 +57,7 @@ JMMessengerAdapter::~JMMessengerAdapter() { platform::DelayedCalls::shared().can
 
 // ---- Binding and connection ----
 
-IDovaMessenger* JMMessengerAdapter::getMessenger() const {
-  IMXPTAppAPI* api = getptAppAPI();
-  return api ? api->GetDovaMessenger() : nullptr;
-}
+IDovaMessenger* JMMessengerAdapter::getMessenger() const { return engineMessenger(); }
 
 bool JMMessengerAdapter::isConnectionGood() const {
   IDovaMessenger* m = getMessenger();

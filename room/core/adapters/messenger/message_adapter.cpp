@@ -10,7 +10,7 @@
 #include "engine/api/messenger_api.h"
 #include "room/core/adapters/engine_text.h"
 #include "room/core/adapters/messenger/buddy_adapter.h"
-#include "room/core/adapters/messenger_adapter.h"
+#include "room/core/adapters/messenger/engine_messenger.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/time_texts.h"
 
@@ -92,7 +92,7 @@ std::string JMMessageAdapter::separatorText(platform::WallTime time) {
 }
 
 bool JMMessageAdapter::isMyselfMsg() const {
-  JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
-  const std::shared_ptr<JMBuddyAdapter> myself = messenger ? messenger->getMyself() : nullptr;
-  return myself && m_senderID && m_senderID == myself->m_jID;
+  IDovaMessenger* messenger = engineMessenger();
+  IDovaBuddy* myself = messenger ? messenger->GetMyself() : nullptr;
+  return myself && m_senderID && m_senderID == fromEngine(myself->GetJID());
 }

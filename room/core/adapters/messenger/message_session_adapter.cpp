@@ -3,9 +3,9 @@
 #include "engine/api/messenger_api.h"
 #include "room/core/adapters/engine_text.h"
 #include "room/core/adapters/messenger/buddy_adapter.h"
+#include "room/core/adapters/messenger/engine_messenger.h"
 #include "room/core/adapters/messenger/message_adapter.h"
 #include "room/core/adapters/messenger/session_group_adapter.h"
-#include "room/core/adapters/messenger_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/log_helper.h"
 
@@ -17,8 +17,6 @@ namespace {
 // A separator goes before a message more than this long after the last separator.
 constexpr auto kSeparatorGap = std::chrono::seconds(300);
 
-JMMessengerAdapter* messengerAdapter() { return JPPTAppInterfaceAdapter::sharedMessengerAdapter(); }
-
 }  // namespace
 
 std::shared_ptr<JMMessageSessionAdapter> JMMessageSessionAdapter::initWithMessageSession(IDovaChatSession* session) {
@@ -29,8 +27,7 @@ std::shared_ptr<JMMessageSessionAdapter> JMMessageSessionAdapter::initWithMessag
 
 IDovaChatSession* JMMessageSessionAdapter::getPSession() const {
   if (!m_sID) return nullptr;
-  JMMessengerAdapter* adapter = messengerAdapter();
-  IDovaMessenger* messenger = adapter ? adapter->getMessenger() : nullptr;
+  IDovaMessenger* messenger = engineMessenger();
   return messenger ? messenger->GetSessionByID(*m_sID) : nullptr;
 }
 
@@ -139,8 +136,7 @@ std::shared_ptr<JMMessageAdapter> JMMessageSessionAdapter::getMessageByID(const 
 }
 
 std::optional<std::string> JMMessageSessionAdapter::getSenderNameByJID(const std::string& jid) const {
-  JMMessengerAdapter* adapter = messengerAdapter();
-  IDovaMessenger* messenger = adapter ? adapter->getMessenger() : nullptr;
+  IDovaMessenger* messenger = engineMessenger();
   IDovaBuddy* buddy = messenger ? messenger->GetBuddyByJID(jid, 0, 0) : nullptr;
   if (!buddy) return std::nullopt;
   return std::string(buddy->GetScreenName());
@@ -196,18 +192,18 @@ std::shared_ptr<JMBuddyAdapter> JMMessageSessionAdapter::getBuddyByPhoneNumber(c
 }
 
 bool JMMessageSessionAdapter::receiveNotificationOn() const {
-  JMMessengerAdapter* adapter = messengerAdapter();
-  return !(adapter && m_sID && adapter->blackListIsSessionBlocked(*m_sID));
+  IDovaMessenger* messenger = engineMessenger();
+  return !(messenger && m_sID && messenger->IsSessionBlocked(toEngine(*m_sID)));
 }
 
 bool JMMessageSessionAdapter::setReceiveNotification(bool on) const {
-  JMMessengerAdapter* adapter = messengerAdapter();
-  return adapter && m_sID && adapter->blackListSetSessionBlocked(*m_sID, !on);
+  IDovaMessenger* messenger = engineMessenger();
+  return messenger && m_sID && messenger->SetSessionBlocked(toEngine(*m_sID), !on);
 }
 
 bool JMMessageSessionAdapter::ableToSetNotification() const {
-  JMMessengerAdapter* adapter = messengerAdapter();
-  return adapter && adapter->isConnectionGood();
+  IDovaMessenger* messenger = engineMessenger();
+  return messenger && messenger->IsConnectionGood();
 }
 
 void JMMessageSessionAdapter::setInputStatus(int32_t status) const {
