@@ -1,3 +1,5 @@
+#include "platform/appkit/leak_check.h"
+
 // The AddressSanitizer settings every fuzz target starts with; ASAN_OPTIONS given at run time
 // override them. Both keep a target's memory flat however long a run goes on.
 //
@@ -15,3 +17,7 @@
 // default 256 MB, spread over block sizes whose mix shifts as the corpus grows, kept the envelope
 // targets' heap growing slowly long after the quarantine was full.
 extern "C" const char* __asan_default_options() { return "malloc_context_size=5:quarantine_size_mb=64"; }
+
+// The targets that run the room in process draw its screens' texts; the font library's tables look
+// like leaks to the leak check (see platform/appkit/leak_check.h).
+extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }

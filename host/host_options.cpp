@@ -25,7 +25,8 @@ int portNumber(std::string_view text) {
 
 std::string hostUsage() {
   return "usage: ViroDizazare [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
-         "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n";
+         "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
+         "                   [--controller-port PORT]\n";
 }
 
 void applyServiceOptions(const HostOptions& options) {
@@ -60,6 +61,16 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
       if (!value(o.modulePath)) return std::nullopt;
     } else if (a == "--log-dir") {
       if (!value(o.logFolder)) return std::nullopt;
+    } else if (a == "--controller-port") {
+      std::string text;
+      if (!value(text)) return std::nullopt;
+      char* end = nullptr;
+      const long port = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || text[0] < '0' || text[0] > '9' || !end || *end || port < 0 || port > 65535) {
+        *error = "--controller-port takes a port from 0 to 65535";
+        return std::nullopt;
+      }
+      o.controllerPort = static_cast<uint16_t>(port);
     } else if (a == "--root") {
       if (!value(o.pathRoot)) return std::nullopt;
       if (o.pathRoot.empty() || o.pathRoot[0] != '/') {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct HostOptions {
   // The machine's own services, replaced for tests and benchmarks so a test room never reaches them:
   std::string pathRoot;  // empty: the real places; else every system path lies below this folder
   int daemonPort = 0;    // 0: the daemon's usual port; else the loopback port the room dials
+  // The room's controller listener port (0: a port the system chooses); unset: the room's own 9091.
+  std::optional<uint16_t> controllerPort;
 };
 
 // Parses the command line; nullopt with a message in *error on a bad argument.

@@ -22,9 +22,10 @@
 
 #include "engine/sim/sim_engine.h"
 #include "host/host_options.h"
+#include "host/meeting_window.h"
 #include "platform/appkit/display.h"
+#include "platform/appkit/leak_check.h"
 #include "platform/appkit/screen.h"
-#include "platform/appkit/text.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/archive.h"
@@ -39,7 +40,7 @@
 
 extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
 
-// The host draws the screens' texts; see appkit::kLeakCheckSuppressions.
+// The host draws the screens' texts; see platform/appkit/leak_check.h.
 extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
 
 namespace {
@@ -138,6 +139,11 @@ int main(int argc, char** argv) {
   engine::sim::SimEngine engine(scenario);
   engine.publish(*service);
 
+  // The room module reads the controller port from the environment it starts in.
+  if (options->controllerPort) ::setenv("ROOM_CONTROLLER_PORT", std::to_string(*options->controllerPort).c_str(), 1);
+  host::MeetingWindow meetingWindow;
+  meetingWindow.registerWithBridge();
+
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
                                      : options->modulePath;
@@ -207,6 +213,7 @@ int main(int argc, char** argv) {
   signals.cancel();
   dumpSignal.cancel();
   engine.unpublish(*service);
+  meetingWindow.unregisterFromBridge();
   KitMQ_SetService(nullptr);
   Kit::SetAppContext(nullptr);
   Kit::SetDovaAppPropData(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/engine_records.h"
 #include "platform/commonkit/cstring.h"
 
 namespace dova_data {
@@ -41,11 +42,30 @@ class IMVXBuddyItem {
 class IMXIMMessage {
  public:
   virtual ~IMXIMMessage() = default;
-  virtual bool IsOffline() = 0;
+  // 1: received while the room was offline.
+  virtual int32_t GetOfflineState() = 0;
   virtual Kit::CString GetSenderScreenName() = 0;
   virtual Kit::CString GetReceiverScreenName() = 0;
   virtual Kit::CString GetText() = 0;
+  virtual Kit::Time GetTime() = 0;
   virtual int32_t GetType() = 0;
+  virtual void SetUnread(bool unread) = 0;
+  virtual void SetSenderScreenName(const Kit::CString& name) = 0;
+  virtual void SetReceiverScreenName(const Kit::CString& name) = 0;
+  virtual void SetText(const Kit::CString& text) = 0;
+  virtual void SetTime(Kit::Time time) = 0;
+  virtual void SetType(int32_t type) = 0;
+};
+
+// One messenger conversation and its messages.
+class IMVXIMSession {
+ public:
+  virtual ~IMVXIMSession() = default;
+  virtual Kit::CString GetName() = 0;
+  virtual uint32_t GetMessageCount() = 0;
+  // Null when the session has no message at that index.
+  virtual IMXIMMessage* GetMessageAt(uint32_t index) = 0;
+  virtual uint32_t GetUnreadCount() = 0;
 };
 
 // A request of another user to see the room's presence.

@@ -114,6 +114,11 @@ struct MediaDeviceSetting {
   Kit::CString deviceId;
   Kit::CString deviceName;
   bool isSelected = false;
+  bool isDefault = false;           // the room's remembered default device
+  bool isCombinedDevice = false;    // microphones
+  int32_t combinedDeviceCount = 0;  // microphones
+  Kit::CString aliasName;           // cameras
+  Kit::CString displayName;         // cameras
   bool operator==(const MediaDeviceSetting&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/calendar_api.h"
 #include "platform/commonkit/cstring.h"
 
 struct GOOGCalendarEvent_s;
@@ -75,6 +76,8 @@ class IMXMeetingItem {
   virtual Kit::CString GetTimeZone() = 0;
   virtual bool IsTodayMeeting() = 0;
   virtual bool IsPersonalMeetingID() = 0;
+  // The meeting's personal link name; empty when it has none.
+  virtual Kit::CString GetPersonalLink() = 0;
   virtual bool IsWebinarMeeting() = 0;
   virtual bool CanJoinBeforeHost() = 0;
   virtual void SetCanJoinBeforeHost(bool v) = 0;
@@ -120,10 +123,11 @@ class IJMMeetingHistory {
   virtual Kit::CString GetRecordingPath() = 0;
 };
 
-// The meeting list, scheduling, history, calendars and call-out to room systems.
-class IMXPTMeetingHelper {
+// The meeting list, scheduling, history, calendars and call-out to room systems. The calendar
+// operations beyond listing and fetching are in calendar_api.h.
+class IMXPTMeetingHelper : public IMXPTCalendarOperations {
  public:
-  virtual ~IMXPTMeetingHelper() = default;
+  ~IMXPTMeetingHelper() override = default;
   virtual int32_t GetMeetingCount() = 0;
   virtual IMXMeetingItem* GetMeetingItemByIndex(int32_t index) = 0;
   virtual IMXMeetingItem* GetMeetingItemByNumber(const Kit::CString& number) = 0;
@@ -160,4 +164,7 @@ class IMXPTMeetingHelper {
   virtual bool CancelCallRoomDevice() = 0;
   virtual bool IsCallingRoomDevice() = 0;
   virtual int32_t GetCallingRoomDeviceStatus() = 0;
+  // Whether instant meetings use the account's personal meeting ID.
+  virtual bool IsAlwaysUsePMI() = 0;
+  virtual void SetAlwaysUsePMI(bool always) = 0;
 };

@@ -36,9 +36,7 @@ class IMVXPTFavoriteListMgr;
 class IFBAuthHelper;
 class IMVXPTUserProfile;
 class ISIPCallAPI;
-namespace ns_dova_messager {
-class IDovaMessengerUI;
-}
+class IDovaMessenger;
 
 // The engine's locale setting.
 class IDovaLocaleHelper {
@@ -46,13 +44,6 @@ class IDovaLocaleHelper {
   virtual ~IDovaLocaleHelper() = default;
   virtual void SetLocale(DovaLocale locale) = 0;
   virtual DovaLocale GetLocale() const = 0;
-};
-
-class IDovaMessenger {
- public:
-  virtual ~IDovaMessenger() = default;
-  // Registers the messenger UI sink (null unregisters).
-  virtual void SetUISink(ns_dova_messager::IDovaMessengerUI* sink) = 0;
 };
 
 // Joins, invitations, group calls, the current call and meeting.
@@ -77,6 +68,11 @@ class IMXPTAppCallAPI {
   virtual Kit::CString GetJoinMeetingURL(int64_t meetingNumber) = 0;
   virtual Kit::CString GetMeetingInvitationURL(int64_t meetingNumber) = 0;
   virtual bool ActivateConferenceWindow(const Kit::CString& a, const Kit::CString& reason) = 0;
+  // The telephone details of the meeting in progress: its call-in number, the H.323 gateway, the
+  // phone id, the access code and the toll-free number (empty when it has none). False, with nothing
+  // written, outside a meeting.
+  virtual bool GetTeleConfInfo(Kit::CString& callInNumber, Kit::CString& h323Gateway, int32_t& phoneId,
+                               int64_t& accessCode, Kit::CString& tollFreeNumber) = 0;
 
   // Messenger calls. kind: 1 video, 2 screen share, 3 group video, 4 group share, 6 group audio.
   virtual int32_t InviteBuddyByJID(const Kit::CString& jid, const Kit::CString& messageTemplate, int32_t kind) = 0;
@@ -166,6 +162,7 @@ class IMXPTAppAPI : public IMXPTAppCallAPI,
   // --- Binding and helper objects ---
   virtual void SetSink(IMXPTAppSink* sink) = 0;
   virtual IDovaLocaleHelper* GetLocaleHelper() = 0;
+  // The messenger (messenger_api.h); null when the engine has none.
   virtual IDovaMessenger* GetDovaMessenger() = 0;
   virtual IMXPTMeetingHelper* GetMeetingHelper() = 0;
   virtual IMVXPTBuddyHelper* GetBuddyHelper() = 0;
@@ -234,6 +231,17 @@ class IMXPTAppAPI : public IMXPTAppCallAPI,
   virtual bool PingWeb() = 0;
   virtual Kit::CString GetDovaDomain(int32_t reserved) = 0;
   virtual Kit::CString GetJRDeviceId() = 0;
+  // Not 0 when the signed-in account is a paid one (the room passes 1).
+  virtual int32_t IsPaidUser(int32_t reserved) = 0;
+  // Asks the web service to upgrade the account to a paid one; true when the request went out.
+  virtual bool UpgradeToPaidUser() = 0;
+  // Fetches the account information again; application event 50 reports it updated.
+  virtual void RetrieveAccountInfo() = 0;
+  // The proxy credentials that apply to url; false, with nothing written, when none are known.
+  virtual bool GetProxyCredentials(const Kit::CString& url, Kit::CString& userName,
+                                   Kit::CSensitiveString& password) = 0;
+  // The room's H.323 password; false when the account has none.
+  virtual bool GetH323Password(Kit::CSensitiveString& password) = 0;
 
   // --- Room setup ---
   // Asks the web service for a pairing code for the controller listener at address:port; the

@@ -57,7 +57,8 @@ class IMXPTAppSink : public IPTAppSink_ViroDizazare {
   //     9 an InvitationItem; 21 an IMXIMSubscription; 10-13, 18-20 a number in the pointer's bits;
   //   IPC: 0 a PTInviteBuddyContent_s; 7 an IMXMeetingItem;
   //   meeting: 1 a PTScheduleMeetingContent_s; 2, 9, 10 a PTMeetingItemContent_s; 3 an
-  //     IMXMeetingItem; 12, 13 a GOOGCalendarEvent_s; 22 a PTH323CalloutUserInfo_s.
+  //     IMXMeetingItem; 12, 13 a GOOGCalendarEvent_s; 14, 18, 21 a Kit::CString (a meeting number);
+  //     22 a PTH323CalloutUserInfo_s. The calendar's events are listed in calendar_api.h.
   virtual void SinkIMEvent(PT_IM_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
   virtual void SinkFavoriteEvent(PT_FAVORITE_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}
   virtual void SinkIPCEvent(PT_IPC_EVENT /*event*/, int32_t /*result*/, void* /*data*/) {}

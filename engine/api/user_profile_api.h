@@ -66,7 +66,7 @@ class IMVXPTUserProfile {
   virtual int32_t GetWebSetting(const Kit::CString& key, Kit::CString& value) = 0;
 };
 
-// Four preferences of the engine's settings.
+// Preferences of the engine's settings.
 class IMXPTSettingHelper {
  public:
   virtual ~IMXPTSettingHelper() = default;
@@ -74,4 +74,6 @@ class IMXPTSettingHelper {
   virtual bool GetStartWhenLaunchWindows() = 0;
   virtual bool GetShowOnlineUser() = 0;
   virtual bool GetShowProfilePicture() = 0;
+  // Whether the room may be reached over H.323.
+  virtual bool IsH323Enabled() = 0;
 };

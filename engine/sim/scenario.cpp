@@ -13,6 +13,8 @@ namespace {
 
 // Scenario times stay below about 31 years, so every time the engine computes from them fits.
 constexpr int64_t kMaxScenarioSeconds = 1'000'000'000;
+// Avatars are square images of at most this many pixels a side.
+constexpr int32_t kMaxAvatarSize = 1024;
 
 // Reads typed fields out of JSON objects and remembers the first problem, with the field's path.
 class Reader {
@@ -122,6 +124,13 @@ class Reader {
     duration(object, key, path, value, limit);
     if (ok()) out = value;
   }
+  // How a call-out goes: "outcome" (one of the given ones) and "ringMs".
+  void callOutcome(const Json::Value& object, const std::string& path, std::set<std::string> allowed,
+                   ScenarioCallOutcome& out) {
+    text(object, "outcome", path, out.outcome);
+    if (ok() && !allowed.count(out.outcome)) fail("\"" + path + "outcome\" \"" + out.outcome + "\" is not known");
+    duration(object, "ringMs", path, out.ringMs, kMaxScenarioSeconds * 1000);
+  }
   // The objects of a list, each handed to read with its path ("name[i].").
   template <typename Fn>
   void objects(const Json::Value& parent, const char* key, const std::string& path, Fn&& read) {
@@ -182,10 +191,12 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "ssoToken", "account.", s.ssoToken);
     r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
     r.text(*account, "domain", "account.", s.domain);
+    r.flag(*account, "paid", "account.", s.paidAccount);
   }
   r.flag(root, "autoLogin", "", s.autoLogin);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {
     r.text(*pairing, "code", "pairing.", s.pairingCode);
+    r.text(*pairing, "token", "pairing.", s.pairingToken);
     r.integer(*pairing, "secondsToLive", "pairing.", s.pairingSecondsToLive);
     std::optional<int64_t> seconds;
     r.optionalInteger(*pairing, "pairAfterSeconds", "pairing.", seconds);
@@ -199,6 +210,17 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   }
   if (const Json::Value* network = r.object(root, "network", "")) {
     r.text(*network, "localAddress", "network.", s.localAddress);
+    if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {
+      r.text(*proxy, "userName", "network.proxy.", s.proxyUserName);
+      r.text(*proxy, "password", "network.proxy.", s.proxyPassword);
+    }
+  }
+  if (const Json::Value* telephony = r.object(root, "telephony", "")) {
+    r.text(*telephony, "callInNumber", "telephony.", s.telephony.callInNumber);
+    r.text(*telephony, "tollFreeNumber", "telephony.", s.telephony.tollFreeNumber);
+    r.text(*telephony, "h323Gateway", "telephony.", s.telephony.h323Gateway);
+    r.flag(*telephony, "h323Enabled", "telephony.", s.telephony.h323Enabled);
+    r.text(*telephony, "h323Password", "telephony.", s.telephony.h323Password);
   }
 }
 
@@ -268,6 +290,41 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.integer(e, "durationMinutes", path, event.durationMinutes);
       r.flag(e, "private", path, event.isPrivate);
       r.start(e, path, event.startTime, event.startsInMinutes);
+      r.optionalInteger(e, "startsInSeconds", path, event.startsInSeconds);
+      r.optionalInteger(e, "durationSeconds", path, event.durationSeconds);
+      if (r.ok() && event.durationSeconds && (*event.durationSeconds < 1 || *event.durationSeconds > 31536000)) {
+        r.fail("\"" + path + "durationSeconds\" must be from 1 to 31536000");
+      }
+      r.text(e, "organizerName", path, event.organizerName);
+      r.text(e, "organizerEmail", path, event.organizerEmail);
+      r.textList(e, "attendees", path, event.attendees);
+      r.text(e, "accessRole", path, event.accessRole);
+      r.textList(e, "effectiveRights", path, event.effectiveRights);
+      r.text(e, "checkInStatus", path, event.checkInStatus);
+      r.text(e, "absentCount", path, event.absentCount);
+      if (const Json::Value* recurrence = r.object(e, "recurrence", path)) {
+        r.integer(*recurrence, "count", path + "recurrence.", event.recurrenceCount);
+        r.integer(*recurrence, "everyMinutes", path + "recurrence.", event.recurrenceEveryMinutes);
+        if (r.ok() && (event.recurrenceCount < 1 || event.recurrenceCount > 1000 || event.recurrenceEveryMinutes < 1 ||
+                       event.recurrenceEveryMinutes > 525600)) {
+          r.fail("\"" + path + "recurrence\" needs a count from 1 to 1000 and everyMinutes from 1 to 525600");
+        }
+      }
+      if (const Json::Value* other = r.object(e, "thirdParty", path)) {
+        const std::string p = path + "thirdParty.";
+        r.integer(*other, "serviceProvider", p, event.thirdPartyProvider);
+        r.integer(*other, "meetingNumber", p, event.thirdPartyNumber);
+        r.textList(*other, "dialNumbers", p, event.thirdPartyDialNumbers);
+        r.text(*other, "sipAddress", p, event.thirdPartySipAddress);
+        r.text(*other, "h323Address", p, event.thirdPartyH323Address);
+      }
+      if (r.ok() && event.startsInSeconds &&
+          (*event.startsInSeconds < -kMaxScenarioSeconds || *event.startsInSeconds > kMaxScenarioSeconds)) {
+        r.fail("\"" + path + "startsInSeconds\" must lie within 1000000000 seconds of the start");
+      }
+      if (r.ok() && (event.durationMinutes < 1 || event.durationMinutes > 525600)) {
+        r.fail("\"" + path + "durationMinutes\" must be from 1 to 525600");
+      }
       if (event.eventId.empty()) event.eventId = "sim-event-" + std::to_string(i + 1);
       s.calendar.push_back(std::move(event));
     }
@@ -289,6 +346,17 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.text(c, "jid", path, contact.jid);
       r.flag(c, "favorite", path, contact.favorite);
       r.flag(c, "online", path, contact.online);
+      r.text(c, "phone", path, contact.phoneNumber);
+      r.text(c, "sipPhone", path, contact.sipPhoneNumber);
+      r.text(c, "extension", path, contact.extension);
+      r.optionalInteger(c, "presence", path, contact.presence);
+      r.integer(c, "presenceStatus", path, contact.presenceStatus);
+      r.flag(c, "mobile", path, contact.mobile);
+      r.flag(c, "room", path, contact.isRoom);
+      r.duration(c, "avatar", path, contact.avatarSize, kMaxAvatarSize);
+      if (r.ok() && contact.presence && (*contact.presence < 0 || *contact.presence > 4)) {
+        r.fail("\"" + path + "presence\" must be from 0 to 4");
+      }
       if (r.ok() && contact.userId.empty()) r.fail("\"" + path + "userId\" is required");
       s.contacts.push_back(std::move(contact));
     }
@@ -307,9 +375,77 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.text(d, "e164", path, system.e164);
       r.integer(d, "type", path, system.type);
       r.integer(d, "encrypt", path, system.encrypt);
+      r.callOutcome(d, path, {"answered", "busy", "failed", "notAvailable", "noAnswer"}, system.call);
       s.roomSystems.push_back(std::move(system));
     }
   }
+  r.objects(root, "phoneNumbers", "", [&](const Json::Value& p, const std::string& path) {
+    ScenarioPhoneNumber phone;
+    r.text(p, "number", path, phone.number);
+    r.callOutcome(p, path, {"joined", "busy", "failed", "notAvailable", "noAnswer"}, phone.call);
+    if (r.ok() && phone.number.empty()) r.fail("\"" + path + "number\" is required");
+    s.phoneNumbers.push_back(std::move(phone));
+  });
+}
+
+void readMessenger(Reader& r, const Json::Value& root, Scenario& s) {
+  const Json::Value* messenger = r.object(root, "messenger", "");
+  if (!messenger) return;
+  const std::string path = "messenger.";
+  ScenarioMessenger& m = s.messenger;
+  r.text(*messenger, "domain", path, m.domain);
+  r.duration(*messenger, "connectMs", path, m.connectMs, kMaxScenarioSeconds * 1000);
+  r.duration(*messenger, "searchMs", path, m.searchMs, kMaxScenarioSeconds * 1000);
+  r.flag(*messenger, "largeGroups", path, m.largeGroups);
+  r.duration(*messenger, "tempSubscribeFailures", path, m.tempSubscribeFailures, 1000);
+  r.objects(*messenger, "groups", path, [&](const Json::Value& g, const std::string& groupPath) {
+    ScenarioMessengerGroup group;
+    r.text(g, "id", groupPath, group.id);
+    r.text(g, "name", groupPath, group.name);
+    r.integer(g, "type", groupPath, group.type);
+    r.flag(g, "canEdit", groupPath, group.canEdit);
+    r.text(g, "xmppId", groupPath, group.xmppId);
+    r.textList(g, "members", groupPath, group.members);
+    if (r.ok() && group.id.empty()) r.fail("\"" + groupPath + "id\" is required");
+    m.groups.push_back(std::move(group));
+  });
+  if (const Json::Value* generate = r.object(*messenger, "generate", path)) {
+    const std::string genPath = path + "generate.";
+    r.duration(*generate, "groups", genPath, m.generatedGroups, 1000);
+    r.duration(*generate, "contacts", genPath, m.generatedContacts, 10000);
+    r.duration(*generate, "rooms", genPath, m.generatedRooms, 1000);
+    r.duration(*generate, "avatarSize", genPath, m.generatedAvatarSize, kMaxAvatarSize);
+    if (r.ok() && m.generatedGroups < 1 && m.generatedContacts + m.generatedRooms > 0) {
+      r.fail("\"" + genPath + "groups\" must be at least 1 to hold generated contacts");
+    }
+  }
+}
+
+void readCalendarService(Reader& r, const Json::Value& root, Scenario& s) {
+  if (const Json::Value* checkIn = r.object(root, "checkIn", "")) {
+    ScenarioCheckIn c;
+    r.flag(*checkIn, "enabled", "checkIn.", c.enabled);
+    r.integer(*checkIn, "priorTime", "checkIn.", c.priorTime);
+    r.integer(*checkIn, "releaseTime", "checkIn.", c.releaseTime);
+    r.flag(*checkIn, "notify", "checkIn.", c.notify);
+    r.flag(*checkIn, "deleteRecurring", "checkIn.", c.deleteRecurring);
+    r.integer(*checkIn, "releaseCount", "checkIn.", c.releaseCount);
+    s.checkIn = c;
+  }
+  static const std::set<std::string> kOperations = {"list", "insert", "delete", "property", "properties"};
+  r.objects(root, "calendarFaults", "", [&](const Json::Value& f, const std::string& path) {
+    ScenarioCalendarFault fault;
+    r.text(f, "operation", path, fault.operation);
+    r.integer(f, "result", path, fault.result);
+    r.flag(f, "refuse", path, fault.refuse);
+    r.integer(f, "count", path, fault.count);
+    if (r.ok() && !kOperations.count(fault.operation)) {
+      r.fail("\"" + path + "operation\" \"" + fault.operation + "\" is not known");
+    }
+    if (r.ok() && (fault.count < 1 || fault.count > 1000)) r.fail("\"" + path + "count\" must be from 1 to 1000");
+    if (r.ok() && !fault.refuse && fault.result == 0) r.fail("\"" + path + "result\" must be a failure code");
+    s.calendarFaults.push_back(std::move(fault));
+  });
 }
 
 void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
@@ -437,10 +573,14 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
 }
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
-  static const std::set<std::string> kTypes = {
-      "invitation",      "settingsChange",    "appEvent",     "meetingListChanged", "localAddress",
-      "signOut",         "backgroundPicture", "cameraAdded",  "cameraRemoved",      "sipIncomingCall",
-      "microphoneAdded", "microphoneRemoved", "speakerAdded", "speakerRemoved",     "deviceFault"};
+  static const std::set<std::string> kTypes = {"invitation",         "settingsChange",     "appEvent",
+                                               "meetingListChanged", "localAddress",       "signOut",
+                                               "backgroundPicture",  "cameraAdded",        "cameraRemoved",
+                                               "sipIncomingCall",    "microphoneAdded",    "microphoneRemoved",
+                                               "speakerAdded",       "speakerRemoved",     "deviceFault",
+                                               "presence",           "contactInvitation",  "contactCallCancelled",
+                                               "messengerKickOut",   "messengerReconnect", "presenceExpiry",
+                                               "calendarSwitch"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -480,6 +620,11 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.integer(e, "result", path, event.result);
     r.text(e, "address", path, event.text);
     r.text(e, "path", path, event.text);
+    r.text(e, "calendar", path, event.text);
+    if (r.ok() && event.type == "calendarSwitch" && event.text != "google" && event.text != "exchange" &&
+        event.text != "none") {
+      r.fail("\"" + path + "calendar\" must be \"google\", \"exchange\" or \"none\"");
+    }
     r.text(e, "id", path, event.deviceId);
     r.text(e, "name", path, event.deviceName);
     r.text(e, "kind", path, event.deviceKind);
@@ -488,6 +633,12 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && event.type == "deviceFault" && event.deviceKind != "microphone" && event.deviceKind != "speaker" &&
         event.deviceKind != "camera") {
       r.fail("\"" + path + "kind\" must be \"microphone\", \"speaker\" or \"camera\"");
+    }
+    r.optionalInteger(e, "presence", path, event.presence);
+    r.integer(e, "presenceStatus", path, event.presenceStatus);
+    r.textList(e, "jids", path, event.jids);
+    if (r.ok() && event.type == "presence" && (!event.presence || *event.presence < 0 || *event.presence > 4)) {
+      r.fail("\"" + path + "presence\" must be from 0 to 4");
     }
     s.events.push_back(std::move(event));
   }
@@ -533,15 +684,18 @@ bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
   readAccount(r, root, s);
   readWeb(r, root, s);
   readLists(r, root, s);
+  readCalendarService(r, root, s);
   readEvents(r, root, s);
   readMedia(r, root, s);
   readSip(r, root, s);
+  readMessenger(r, root, s);
   if (const Json::Value* timing = r.object(root, "timing", "")) {
     r.integer(*timing, "signInMs", "timing.", s.signInMs);
     r.integer(*timing, "joinMs", "timing.", s.joinMs);
     r.integer(*timing, "listMs", "timing.", s.listMs);
+    r.integer(*timing, "calendarMs", "timing.", s.calendarMs);
     constexpr int64_t kMaxMs = kMaxScenarioSeconds * 1000;
-    for (int64_t ms : {s.signInMs, s.joinMs, s.listMs}) {
+    for (int64_t ms : {s.signInMs, s.joinMs, s.listMs, s.calendarMs}) {
       if (r.ok() && (ms < 0 || ms > kMaxMs)) r.fail("\"timing\" values must be milliseconds from 0 to 1000000000000");
     }
   }

@@ -39,13 +39,58 @@ struct ScenarioCalendarEvent {
   std::string password;
   std::string personalLink;
   int64_t meetingNumber = 0;
+  // Start: whole seconds since 1970 ("start"), minutes from the whole minute in which the scenario
+  // is loaded ("startsInMinutes") or seconds from the moment it is loaded ("startsInSeconds").
   std::optional<int64_t> startTime;
   std::optional<int64_t> startsInMinutes;
+  std::optional<int64_t> startsInSeconds;
   uint32_t durationMinutes = 30;
+  // A duration in seconds instead ("durationSeconds"), for short demonstrations.
+  std::optional<int64_t> durationSeconds;
   bool isPrivate = false;
+  // The organiser (the creator when empty) and the attendees (the room's resource e-mail when none).
+  std::string organizerName;
+  std::string organizerEmail;
+  std::vector<std::string> attendees;
+  // The room account's access role and rights on the event.
+  std::string accessRole = "owner";
+  std::vector<std::string> effectiveRights = {"Delete", "Modify"};
+  // Extended properties: the check-in status of the event (of every occurrence of a series) and the
+  // absent count of a series.
+  std::string checkInStatus;
+  std::string absentCount;
+  // A recurring series: that many occurrences, one every recurrenceEveryMinutes (0: a single event).
+  int32_t recurrenceCount = 0;
+  int64_t recurrenceEveryMinutes = 24 * 60;
+  // A meeting of another service that the event carries.
+  int32_t thirdPartyProvider = 0;
+  int64_t thirdPartyNumber = 0;
+  std::vector<std::string> thirdPartyDialNumbers;
+  std::string thirdPartySipAddress;
+  std::string thirdPartyH323Address;
 };
 
-// A contact of the account's directory; with a messaging id it is also a buddy.
+// The check-in and release rules of the web portal.
+struct ScenarioCheckIn {
+  bool enabled = true;
+  int32_t priorTime = 600;
+  int32_t releaseTime = 600;
+  bool notify = false;
+  bool deleteRecurring = false;
+  int32_t releaseCount = 0;
+};
+
+// An answer the calendar service gives to the next requests of one operation ("list", "insert",
+// "delete", "property", "properties"): a failure code, or a refusal of the request itself.
+struct ScenarioCalendarFault {
+  std::string operation;
+  int32_t result = 0;
+  bool refuse = false;
+  int32_t count = 1;
+};
+
+// A contact of the account's directory; with a messaging id it is also a buddy and a contact of
+// the messenger.
 struct ScenarioContact {
   std::string userId;
   std::string email;
@@ -55,6 +100,53 @@ struct ScenarioContact {
   std::string jid;
   bool favorite = false;
   bool online = false;
+  // The messenger's view of the contact: its numbers, its presence (absent: 3 when online, else 0)
+  // and presence status, whether it is signed in on a phone, whether it is a room, and the size in
+  // pixels of the avatar the messenger has downloaded for it (0: none).
+  std::string phoneNumber{};
+  std::string sipPhoneNumber{};
+  std::string extension{};
+  std::optional<int32_t> presence{};
+  int32_t presenceStatus = 0;
+  bool mobile = false;
+  bool isRoom = false;
+  int32_t avatarSize = 0;
+};
+
+// A contact group of the messenger and its members (messaging ids).
+struct ScenarioMessengerGroup {
+  std::string id;
+  std::string name;
+  int32_t type = 0;  // 1 co-workers, 60 rooms, ...
+  bool canEdit = false;
+  std::string xmppId;
+  std::vector<std::string> members;
+};
+
+// The messenger: its server's domain, how long connecting and searching take, its contact groups
+// (absent: co-workers and rooms made from the contacts), contacts and groups it makes up by
+// itself, and how many temporary presence subscriptions it refuses first.
+struct ScenarioMessenger {
+  std::string domain = "xmpp.example.com";
+  int64_t connectMs = 1000;
+  int64_t searchMs = 300;
+  bool largeGroups = false;
+  int32_t tempSubscribeFailures = 0;
+  std::vector<ScenarioMessengerGroup> groups;
+  // Generated: this many groups (the last one the rooms group when there are rooms), contacts
+  // spread over the other groups, rooms, and the avatar size of every third generated contact.
+  int32_t generatedGroups = 0;
+  int32_t generatedContacts = 0;
+  int32_t generatedRooms = 0;
+  int32_t generatedAvatarSize = 0;
+};
+
+// What a call-out from a meeting (to a room system or a telephone number) ends with, after it has
+// rung for ringMs: "answered" (a room system) or "joined" (a telephone), "busy", "failed",
+// "notAvailable", "noAnswer".
+struct ScenarioCallOutcome {
+  std::string outcome;
+  int64_t ringMs = 1000;
 };
 
 // A room system the room can call out to from a meeting.
@@ -64,6 +156,13 @@ struct ScenarioRoomSystem {
   std::string e164;
   int32_t type = 1;
   int32_t encrypt = 2;
+  ScenarioCallOutcome call{"answered", 1000};
+};
+
+// A telephone number the room can call out to from a meeting, and how that call goes.
+struct ScenarioPhoneNumber {
+  std::string number;
+  ScenarioCallOutcome call{"joined", 3000};
 };
 
 // A camera of the room.
@@ -176,12 +275,23 @@ struct ScenarioSip {
   std::optional<ScenarioCloudPbx> cloudPbx;
 };
 
+// The telephone details of the meetings the room takes part in, and the room's H.323 settings.
+struct ScenarioTelephony {
+  std::string callInNumber = "+1 555 0199";
+  std::string tollFreeNumber;
+  std::string h323Gateway = "192.0.2.10";
+  bool h323Enabled = true;
+  std::string h323Password;
+};
+
 // Something the engine does by itself at a given time after it first runs.
 struct ScenarioEvent {
   int64_t atMs = 0;
   std::string type;  // invitation, settingsChange, appEvent, meetingListChanged, localAddress, signOut,
                      // backgroundPicture, cameraAdded, cameraRemoved, microphoneAdded,
-                     // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall
+                     // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall,
+                     // presence, contactInvitation, contactCallCancelled, messengerKickOut,
+                     // messengerReconnect, presenceExpiry, calendarSwitch
   // invitation
   std::string from;
   std::string fromName;
@@ -195,7 +305,7 @@ struct ScenarioEvent {
   // appEvent
   int32_t code = 0;
   int32_t result = 0;
-  // localAddress, backgroundPicture
+  // localAddress, backgroundPicture; calendarSwitch: the new calendar ("google", "exchange", "none")
   std::string text;
   // cameraAdded, cameraRemoved, microphoneAdded, microphoneRemoved, speakerAdded, speakerRemoved,
   // deviceFault (kind "microphone", "speaker" or "camera")
@@ -205,6 +315,12 @@ struct ScenarioEvent {
   bool bluetooth = false;
   bool display = false;
   // sipIncomingCall: from (the caller's number) and fromName
+  // presence: from (the contact), presence and presenceStatus
+  std::optional<int32_t> presence{};
+  int32_t presenceStatus = 0;
+  // contactInvitation, contactCallCancelled: from, fromName, meetingNumber (and meetingId, password)
+  // presenceExpiry: jids and code (the expiry type)
+  std::vector<std::string> jids{};
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a
@@ -227,15 +343,22 @@ struct Scenario {
   std::string roomToken = "sim-controller-token-0123456789";
   std::string deviceId = "SIM-DEVICE-0001";
   int64_t roomMeetingId = 0;
+  bool paidAccount = false;
   // Sign in at start with the stored token (the engine asks for an automatic sign-in).
   bool autoLogin = false;
 
   // Pairing.
   std::string pairingCode = "482915";
+  // The token handed out with the code (a controller that pairs before sign-in verifies with it);
+  // empty: a fresh one for every code.
+  std::string pairingToken;
   uint32_t pairingSecondsToLive = 600;
   // The web portal enters the code this long after it was issued; absent: only pairWithCode().
   std::optional<int64_t> pairAfterMs;
   std::string localAddress;
+  // The credentials of the network's proxy; none when the user name is empty.
+  std::string proxyUserName;
+  std::string proxyPassword;
 
   // The web portal.
   std::map<std::string, std::string> webSettings;
@@ -255,9 +378,13 @@ struct Scenario {
 
   std::vector<ScenarioMeeting> meetings;
   std::vector<ScenarioCalendarEvent> calendar;
+  std::optional<ScenarioCheckIn> checkIn;
+  std::vector<ScenarioCalendarFault> calendarFaults;
   std::vector<ScenarioContact> contacts;
   std::vector<ScenarioRoomSystem> roomSystems;
+  std::vector<ScenarioPhoneNumber> phoneNumbers;
   std::vector<ScenarioEvent> events;
+  ScenarioMessenger messenger;
 
   // Media, recordings and the room phone.
   ScenarioVideo video;
@@ -266,11 +393,13 @@ struct Scenario {
   ScenarioFaceCount faceCount;
   std::vector<ScenarioRecording> recordings;
   ScenarioSip sip;
+  ScenarioTelephony telephony;
 
   // Timing.
   int64_t signInMs = 500;
   int64_t joinMs = 2000;
   int64_t listMs = 200;
+  int64_t calendarMs = 200;  // the calendar's answers other than lists
 
   std::string version = "5.17.0";
   std::string latestVersion = "5.17.0";

@@ -42,7 +42,8 @@ class SimBuddyItem : public IMVXBuddyItem {
 
 class SimBuddyHelper : public IMVXPTBuddyHelper {
  public:
-  explicit SimBuddyHelper(SimEngine& engine) : engine_(engine) {}
+  // The buddy list answers from what reset() gave it; it asks the engine nothing.
+  explicit SimBuddyHelper(SimEngine&) {}
   void reset(const std::vector<ScenarioContact>& contacts, const std::string& roomUserId, const std::string& roomName);
   SimBuddyItem* findByJid(const Kit::CString& jid) const;
   bool owns(IMVXBuddyItem* item) const;
@@ -57,7 +58,6 @@ class SimBuddyHelper : public IMVXPTBuddyHelper {
   bool FilterBuddyWithInput(const Kit::CString& input, std::vector<IMVXBuddyItem*>& items) override;
 
  private:
-  SimEngine& engine_;
   std::vector<std::unique_ptr<SimBuddyItem>> buddies_;
   std::unique_ptr<SimBuddyItem> myself_;
 };

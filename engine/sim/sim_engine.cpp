@@ -7,9 +7,11 @@
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_audio_diag_test.h"
+#include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_meetings.h"
+#include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_profile.h"
 #include "engine/sim/sim_recording.h"
 #include "engine/sim/sim_sip_call.h"
@@ -30,6 +32,8 @@ constexpr PT_EVENT kEventSettingChanged = 17;
 constexpr PT_EVENT kEventNewVersionReady = 25;
 constexpr PT_EVENT kEventNoNewVersion = 28;
 constexpr PT_EVENT kEventFeedbackSent = 29;
+constexpr PT_EVENT kEventMyAccountUpdated = 50;
+constexpr PT_EVENT kEventCalendarAccountSwitched = 62;
 constexpr PT_EVENT kEventCountryInfoReady = 76;
 // Sign-in failures (the result of the sign-in event).
 constexpr int32_t kWrongCredentials = 1006;
@@ -64,9 +68,10 @@ class SimEngine::ModuleClient : public Kit::IKitMessageQueueClient {
 };
 
 SimEngine::SimEngine(Scenario scenario)
-    : meetingHelper_(std::make_unique<SimMeetingHelper>(*this)),
+    : calendar_(std::make_unique<SimCalendar>(*this)),
+      meetingHelper_(std::make_unique<SimMeetingHelper>(*this)),
       userProfile_(std::make_unique<SimUserProfile>(*this)),
-      settingHelper_(std::make_unique<SimSettingHelper>()),
+      settingHelper_(std::make_unique<SimSettingHelper>(scenario_)),
       buddyHelper_(std::make_unique<SimBuddyHelper>(*this)),
       favoriteMgr_(std::make_unique<SimFavoriteListMgr>(*this)),
       conference_(std::make_unique<SimConference>(*this)),
@@ -75,7 +80,8 @@ SimEngine::SimEngine(Scenario scenario)
       audio_(std::make_unique<SimAudio>(*this)),
       audioDiagTest_(std::make_unique<SimAudioDiagTest>(*this)),
       recording_(std::make_unique<SimRecording>(*this)),
-      sip_(std::make_unique<SimSipCall>(*this)) {
+      sip_(std::make_unique<SimSipCall>(*this)),
+      messenger_(std::make_unique<SimMessenger>(*this)) {
   ptAppClient_ = std::make_unique<ModuleClient>(
       kPTAppModuleName, std::map<std::string, void*>{{kPTAppClassName, static_cast<IMXPTAppAPI*>(this)}});
   confAppClient_ = std::make_unique<ModuleClient>(
@@ -110,6 +116,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   zeduzadLastError_ = 0;
   zeduzadCountries_.clear();
   fbAuthHelper_ = std::make_unique<SimFBAuthHelper>(scenario_.domain);
+  calendar_->reset();
   meetingHelper_->reset();
   userProfile_->reset();
   buddyHelper_->reset(scenario_.contacts, scenario_.userId, scenario_.shortName());
@@ -120,6 +127,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   audioDiagTest_->reset(scenario_.audioDiagTest);
   recording_->reset(scenario_.recordings);
   sip_->reset(scenario_.sip);
+  messenger_->reset(scenario_);
 }
 
 void SimEngine::publish(Kit::IKitMessageQueueService& service) {
@@ -141,6 +149,7 @@ IMVXPTFavoriteListMgr* SimEngine::GetFavoriteMgr() { return favoriteMgr_.get(); 
 IFBAuthHelper* SimEngine::GetFBAuthHelper() { return fbAuthHelper_.get(); }
 IMVXPTUserProfile* SimEngine::GetUserProfile() { return userProfile_.get(); }
 ISIPCallAPI* SimEngine::GetSIPCallAPI() { return sip_.get(); }
+IDovaMessenger* SimEngine::GetDovaMessenger() { return messenger_.get(); }
 
 // --- The idle processing: the only place where the engine calls the room ---
 
@@ -219,6 +228,12 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     schedule(0, [previous, address](IMXPTAppSink& sink) { sink.NotifyLocalAddressChanged(previous, address); });
   } else if (event.type == "signOut") {
     Logout(0, 0);
+  } else if (event.type == "calendarSwitch") {
+    // The account now reaches another calendar (or none): the engine reports application event 62
+    // with 1, and what it lists from now on is the new calendar's.
+    scenario_.googleCalendar = event.text == "google";
+    scenario_.outlookCalendar = event.text == "exchange";
+    schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventCalendarAccountSwitched, 1); });
   } else if (event.type == "backgroundPicture") {
     scenario_.backgroundImagePath = event.text;
     const std::string path = event.text;
@@ -250,7 +265,40 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     }
   } else if (event.type == "sipIncomingCall") {
     sip_->incomingCall(event.from, event.fromName);
+  } else if (event.type == "presence") {
+    messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus);
+  } else if (event.type == "contactInvitation") {
+    // A contact calls the room through the messenger; accepting it joins its meeting.
+    const SimDovaBuddy* caller = messenger_->findBuddy(event.from);
+    InvitationItem item;
+    item.Init(event.from, messenger_->myJid(),
+              event.meetingId.empty() ? "sim-meeting-" + std::to_string(event.meetingNumber) : event.meetingId,
+              event.password, "", 0, event.meetingNumber, "", "",
+              !event.fromName.empty() ? event.fromName
+              : caller                ? caller->screenName
+                                      : event.from,
+              0, 0, "", Kit::Time::Now());
+    if (messenger_->deliverCall(item)) invitations_.push_back(item);
+  } else if (event.type == "contactCallCancelled") {
+    const std::string from = event.from;
+    std::erase_if(invitations_, [&](const InvitationItem& i) {
+      return i.senderJid == from && i.meetingNumber == event.meetingNumber;
+    });
+    messenger_->cancelCall(event.from, event.fromName, event.meetingNumber);
+  } else if (event.type == "messengerKickOut") {
+    messenger_->kickOut();
+  } else if (event.type == "messengerReconnect") {
+    messenger_->reconnect();
+  } else if (event.type == "presenceExpiry") {
+    messenger_->expirePresence(event.jids, event.code);
   }
+}
+
+void SimEngine::changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB) {
+  scenario_.roomOptions = roomOptions;
+  scenario_.accountOptionsA = accountOptionsA;
+  scenario_.accountOptionsB = accountOptionsB;
+  changeWebSettings({});
 }
 
 void SimEngine::changeWebSettings(const std::map<std::string, std::string>& settings) {
@@ -278,9 +326,12 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
     record_.signedIn = true;
     record_.loginType = loginType;
     if (rememberToken) record_.storedToken = scenario_.token;
+    messenger_->signedIn();
     sink.SinkAppEvent(kEventSignedIn, 0);
     sink.SinkAppEvent(kEventMyInfoReady, 0);
     sink.DovaPrensece_OnUserOptionUpated();
+    // The service lists the account's calendar by itself once the room is signed in.
+    calendar_->listBySelf();
   });
   return 0;
 }
@@ -329,6 +380,7 @@ bool SimEngine::Logout(int32_t, int32_t) {
   record_.signedIn = false;
   record_.signingIn = false;
   ++signInGeneration_;  // a sign-in in progress ends here
+  messenger_->signedOut();
   schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventSignedOut, 0); });
   return true;
 }
@@ -351,6 +403,32 @@ int32_t SimEngine::LoginGoogleWithTokenInfo(const GoogleTokenInfo_s& info, int32
   const bool ok =
       !scenario_.googleRefreshToken.empty() && (info.refreshToken == expected || info.accessToken == expected);
   return beginSignIn(2, ok, kWrongCredentials, false);
+}
+
+// --- The account ---
+
+bool SimEngine::UpgradeToPaidUser() {
+  if (!record_.signedIn) return false;
+  ++record_.upgradeRequests;
+  return true;
+}
+
+void SimEngine::RetrieveAccountInfo() {
+  ++record_.accountInfoRequests;
+  if (record_.signedIn) schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventMyAccountUpdated, 0); });
+}
+
+bool SimEngine::GetProxyCredentials(const Kit::CString& url, Kit::CString& userName, Kit::CSensitiveString& password) {
+  if (url.empty() || scenario_.proxyUserName.empty()) return false;
+  userName = scenario_.proxyUserName;
+  password = Kit::CSensitiveString(scenario_.proxyPassword);
+  return true;
+}
+
+bool SimEngine::GetH323Password(Kit::CSensitiveString& password) {
+  if (!record_.signedIn || scenario_.telephony.h323Password.empty()) return false;
+  password = Kit::CSensitiveString(scenario_.telephony.h323Password);
+  return true;
 }
 
 Kit::CSensitiveString SimEngine::GetGoogleRefreshToken() {
@@ -399,7 +477,8 @@ int32_t SimEngine::QueryPairingCode(const Kit::CString& address, int32_t port, c
   requestId = "pair-" + std::to_string(++counter_);
   record_.pairingRequestId = requestId;
   record_.pairingCode = scenario_.pairingCode;
-  pairingToken_ = "sim-pairing-token-" + std::to_string(counter_);
+  pairingToken_ =
+      scenario_.pairingToken.empty() ? "sim-pairing-token-" + std::to_string(counter_) : scenario_.pairingToken;
   pairingIssued_ = true;
   MX_webservice::JRSetup_QueryParingCodeRequest answer;
   answer.requestId = requestId;
@@ -449,10 +528,13 @@ void SimEngine::SendDeviceInfo(int32_t, const MX_webservice::JRDeviceInfo_s& inf
   record_.deviceInfos.push_back(info);
 }
 
-bool SimEngine::SendEmail(const Kit::CString& to, const Kit::CString&, const Kit::CString&, const Kit::CString&,
-                          const std::vector<Kit::CString>&, Kit::CString& out) {
+bool SimEngine::SendEmail(const Kit::CString& to, const Kit::CString& toName, const Kit::CString& subject,
+                          const Kit::CString& content, const std::vector<Kit::CString>&, Kit::CString& out) {
   out = "mail-" + std::to_string(++counter_);
-  return record_.signedIn && !to.empty();
+  if (!record_.signedIn || to.empty()) return false;
+  record_.mails.push_back({to, toName, subject, content});
+  LOG_INFO_LINE << "[SimEngine] mail to " << to << ", subject = " << subject;
+  return true;
 }
 
 bool SimEngine::SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetails_s& details, Kit::CString& requestId) {

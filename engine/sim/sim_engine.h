@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class IKitMessageQueueClient;
 
 namespace engine::sim {
 
+class SimCalendar;
 class SimMeetingHelper;
 class SimMeetingItem;
 class SimUserProfile;
@@ -34,6 +36,7 @@ class SimAudio;
 class SimAudioDiagTest;
 class SimRecording;
 class SimSipCall;
+class SimMessenger;
 
 // What the simulated engine did and holds, for tests and the host stand-in to look at.
 struct SimRecord {
@@ -53,6 +56,9 @@ struct SimRecord {
   std::string lastScheduleTimeZone;
   std::vector<std::pair<uint32_t, std::string>> dtmfSent;  // participant id and keys
   std::vector<std::string> callOuts;
+  // Account requests.
+  int32_t upgradeRequests = 0;
+  int32_t accountInfoRequests = 0;
   // Reports to the web service.
   std::vector<MX_webservice::JRInfos> roomInfos;
   std::vector<MX_webservice::JRDeviceInfo_s> deviceInfos;
@@ -62,6 +68,14 @@ struct SimRecord {
   std::vector<std::string> downloads;  // request ids in flight
   std::vector<std::string> uiCommands;
   std::string controllerAddress;
+  // The mails the room had the engine send, in order.
+  struct Mail {
+    std::string to;
+    std::string toName;
+    std::string subject;
+    std::string content;
+  };
+  std::vector<Mail> mails;
 };
 
 // The simulated meeting engine: a state machine that moves only inside IdleProcess(), which the
@@ -97,6 +111,9 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
   // Events waiting for a later idle tick.
   size_t pendingEvents() const { return pending_.size(); }
+  // The room account's calendar (docs/simulated-engine.md).
+  SimCalendar& calendar() { return *calendar_; }
+  const SimCalendar& calendar() const { return *calendar_; }
   // The usage events the room handed to the usage log.
   SimUsageLog& usageLog() { return usageLog_; }
   const SimUsageLog& usageLog() const { return usageLog_; }
@@ -109,6 +126,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   void leaveMeeting();
   // The web portal changes settings: the engine reports updated user options.
   void changeWebSettings(const std::map<std::string, std::string>& settings);
+  // The web portal changes the room's and the account's option words: the same report.
+  void changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB);
 
   // The engine's media, recording and SIP parts, for tests and the host stand-in to drive and read.
   SimConference& conference() { return *conference_; }
@@ -117,6 +136,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   SimAudioDiagTest& audioDiagTest() { return *audioDiagTest_; }
   SimRecording& recording() { return *recording_; }
   SimSipCall& sip() { return *sip_; }
+  SimMessenger& messenger() { return *messenger_; }
 
   // Runs call from inside the first idle tick at least afterMs from now, whether or not the room
   // has set its application sink: for the engine's parts that report through sinks of their own.
@@ -125,7 +145,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }
   IDovaLocaleHelper* GetLocaleHelper() override { return this; }
-  IDovaMessenger* GetDovaMessenger() override { return nullptr; }
+  IDovaMessenger* GetDovaMessenger() override;
   IMXPTMeetingHelper* GetMeetingHelper() override;
   IMVXPTBuddyHelper* GetBuddyHelper() override;
   IMXPTSettingHelper* GetSettingHelper() override;
@@ -184,6 +204,11 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   bool PingWeb() override { return true; }
   Kit::CString GetDovaDomain(int32_t) override { return scenario_.domain; }
   Kit::CString GetJRDeviceId() override { return scenario_.deviceId; }
+  int32_t IsPaidUser(int32_t) override { return record_.signedIn && scenario_.paidAccount ? 1 : 0; }
+  bool UpgradeToPaidUser() override;
+  void RetrieveAccountInfo() override;
+  bool GetProxyCredentials(const Kit::CString& url, Kit::CString& userName, Kit::CSensitiveString& password) override;
+  bool GetH323Password(Kit::CSensitiveString& password) override;
 
   int32_t QueryPairingCode(const Kit::CString& address, int32_t port, const MX_webservice::JRDeviceInfo_s& device,
                            Kit::CString& requestId) override;
@@ -227,6 +252,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   Kit::CString GetJoinMeetingURL(int64_t meetingNumber) override;
   Kit::CString GetMeetingInvitationURL(int64_t meetingNumber) override;
   bool ActivateConferenceWindow(const Kit::CString&, const Kit::CString&) override { return record_.callStatus != 0; }
+  bool GetTeleConfInfo(Kit::CString& callInNumber, Kit::CString& h323Gateway, int32_t& phoneId, int64_t& accessCode,
+                       Kit::CString& tollFreeNumber) override;
   int32_t InviteBuddyByJID(const Kit::CString& jid, const Kit::CString&, int32_t kind) override;
   int32_t InviteBuddy(IMVXBuddyItem* buddy, const Kit::CString&, int32_t kind) override;
   int32_t InviteBuddyToScreenShare(IMVXBuddyItem* buddy, const Kit::CString&) override;
@@ -305,6 +332,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   DovaLocale GetLocale() const override { return locale_; }
 
  private:
+  friend class SimCalendar;
   friend class SimMeetingHelper;
   friend class SimUserProfile;
   friend class SimFavoriteListMgr;
@@ -352,7 +380,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   int32_t zeduzadLastError_ = 0;
   std::vector<ZeduzadCountryInfo_s> zeduzadCountries_;
   bool localSharing_ = false;
-  bool callOutPending_ = false;
+  std::set<uint64_t> activeCallOuts_;  // phone call-outs still ringing or answered
+  uint64_t nextCallOut_ = 0;
   std::vector<InvitationItem> invitations_;
   std::unique_ptr<SimMeetingItem> activeItem_;
   std::string savedUserName_;
@@ -362,6 +391,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IMXPTAppSink* sink_ = nullptr;
   IKitDeviceUIAPI* deviceSink_ = nullptr;
   DovaLocale locale_ = DovaLocale_Default;
+  std::unique_ptr<SimCalendar> calendar_;
   std::unique_ptr<SimMeetingHelper> meetingHelper_;
   std::unique_ptr<SimUserProfile> userProfile_;
   std::unique_ptr<SimSettingHelper> settingHelper_;
@@ -375,6 +405,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   std::unique_ptr<SimAudioDiagTest> audioDiagTest_;
   std::unique_ptr<SimRecording> recording_;
   std::unique_ptr<SimSipCall> sip_;
+  std::unique_ptr<SimMessenger> messenger_;
   std::unique_ptr<ModuleClient> ptAppClient_;
   std::unique_ptr<ModuleClient> confAppClient_;
   std::unique_ptr<ModuleClient> webServiceClient_;

@@ -19,6 +19,18 @@ namespace {
 constexpr PT_EVENT kEventCallStatusChange = 22;
 constexpr PT_IPC_EVENT kIPCCallEnded = 4;
 constexpr PT_IPC_EVENT kIPCCalloutStatus = 22;
+// Phone call-out statuses.
+constexpr int32_t kCallOutCalling = 1;
+constexpr int32_t kCallOutRinging = 2;
+constexpr int32_t kCallOutAnswered = 3;
+constexpr int32_t kCallOutBusy = 4;
+constexpr int32_t kCallOutNotAvailable = 5;
+constexpr int32_t kCallOutFailed = 7;
+constexpr int32_t kCallOutJoined = 8;
+constexpr int32_t kCallOutCancelled = 11;
+constexpr int32_t kCallOutNoAnswer = 13;
+// An answered call-out joins the meeting this long after it was answered.
+constexpr int64_t kCallOutJoinMs = 500;
 constexpr int64_t kTestMeetingNumber = 1000000001;
 // The numbers of instant meetings the simulated service hands out.
 constexpr int64_t kInstantMeetingBase = 8100000000;
@@ -79,7 +91,7 @@ void SimEngine::leaveMeeting() {
   ++joinGeneration_;
   record_.callStatus = 0;
   record_.activeMeetingNumber = 0;
-  callOutPending_ = false;
+  activeCallOuts_.clear();
   LOG_INFO_LINE << "[SimEngine] left the meeting";
   schedule(0, [](IMXPTAppSink& sink) {
     sink.SinkAppEvent(kEventCallStatusChange, 0);
@@ -140,6 +152,18 @@ Kit::CString SimEngine::GetMeetingInvitationURL(int64_t meetingNumber) {
   return meetingNumber > 0 ? scenario_.domain + "/invite/" + std::to_string(meetingNumber) : Kit::CString();
 }
 
+bool SimEngine::GetTeleConfInfo(Kit::CString& callInNumber, Kit::CString& h323Gateway, int32_t& phoneId,
+                                int64_t& accessCode, Kit::CString& tollFreeNumber) {
+  if (record_.callStatus != 2 || !activeItem_) return false;
+  const ScenarioTelephony& t = scenario_.telephony;
+  callInNumber = activeItem_->callInNumber.empty() ? t.callInNumber : activeItem_->callInNumber;
+  h323Gateway = t.h323Gateway;
+  phoneId = activeItem_->phoneId;
+  accessCode = activeItem_->number;
+  tollFreeNumber = t.tollFreeNumber;
+  return true;
+}
+
 IMXMeetingItem* SimEngine::GetActiveMeetingItem() { return record_.callStatus != 0 ? activeItem_.get() : nullptr; }
 
 bool SimEngine::GetEmailInvitationBody(const Kit::CString& meetingId, Kit::CString& body) {
@@ -163,18 +187,45 @@ bool SimEngine::GetJoinURL(const Kit::CString& meetingId, Kit::CString& url) {
   return true;
 }
 
+// A phone call-out rings for the number's ringMs and ends as the scenario says: joined (answered,
+// then in the meeting), busy, not available, failed or not answered. Every status reaches the room
+// as IPC event 22.
 bool SimEngine::InviteCallOutUser(const Kit::CString& phoneNumber, const Kit::CString&, int32_t, bool) {
   if (record_.callStatus != 2 || phoneNumber.empty()) return false;
   record_.callOuts.push_back(phoneNumber);
-  callOutPending_ = true;
-  schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCCalloutStatus, 1, nullptr); });
+  ScenarioCallOutcome call{"joined", 3000};
+  for (const auto& phone : scenario_.phoneNumbers) {
+    if (phone.number == phoneNumber) call = phone.call;
+  }
+  const uint64_t id = ++nextCallOut_;
+  activeCallOuts_.insert(id);
+  LOG_INFO_LINE << "[SimEngine] calling out to " << phoneNumber << ", it will end " << call.outcome;
+  auto status = [this, id](int32_t value, bool ends) {
+    return [this, id, value, ends](IMXPTAppSink& sink) {
+      if (!activeCallOuts_.count(id)) return;  // cancelled, or the meeting ended
+      if (ends) activeCallOuts_.erase(id);
+      sink.SinkIPCEvent(kIPCCalloutStatus, value, nullptr);
+    };
+  };
+  schedule(0, status(kCallOutCalling, false));
+  schedule(call.ringMs / 2, status(kCallOutRinging, false));
+  if (call.outcome == "joined") {
+    schedule(call.ringMs, status(kCallOutAnswered, false));
+    schedule(call.ringMs + kCallOutJoinMs, status(kCallOutJoined, true));
+  } else {
+    const int32_t end = call.outcome == "busy"           ? kCallOutBusy
+                        : call.outcome == "notAvailable" ? kCallOutNotAvailable
+                        : call.outcome == "noAnswer"     ? kCallOutNoAnswer
+                                                         : kCallOutFailed;
+    schedule(call.ringMs, status(end, true));
+  }
   return true;
 }
 
 bool SimEngine::CancelCallOut() {
-  if (!callOutPending_) return false;
-  callOutPending_ = false;
-  schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCCalloutStatus, 0, nullptr); });
+  if (activeCallOuts_.empty()) return false;
+  activeCallOuts_.clear();
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCCalloutStatus, kCallOutCancelled, nullptr); });
   return true;
 }
 

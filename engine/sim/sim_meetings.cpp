@@ -7,7 +7,9 @@
 #include <ctime>
 
 #include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_engine.h"
+#include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 
 namespace engine::sim {
@@ -20,8 +22,17 @@ constexpr PT_MEETING_EVENT kEventDeleted = 3;
 constexpr PT_MEETING_EVENT kEventListed = 4;
 constexpr PT_MEETING_EVENT kEventHistoryListed = 5;
 constexpr PT_MEETING_EVENT kEventRoomCallStatus = 8;
+constexpr PT_MEETING_EVENT kEventH323CalloutUserInfo = 22;
+// Room-system call statuses: 1 while the call is being set up, then how it ended.
+constexpr int32_t kRoomCallSettingUp = 1;
+constexpr int32_t kRoomCallAnswered = 2;
+constexpr int32_t kRoomCallBusy = 3;
+constexpr int32_t kRoomCallFailed = 4;
+constexpr int32_t kRoomCallNotAvailable = 5;
+constexpr int32_t kRoomCallNoAnswer = 6;
+// The conference user ids of answered room systems count up from here.
+constexpr uint32_t kRoomSystemUserIdBase = 16800;
 constexpr PT_MEETING_EVENT kEventPersonalIdUpdated = 10;
-constexpr PT_MEETING_EVENT kEventCalendarListed = 11;
 // Numbers of meetings the simulated service schedules.
 constexpr int64_t kScheduledNumberBase = 9300000000;
 
@@ -67,11 +78,11 @@ void SimMeetingHelper::reset() {
   meetings_.clear();
   created_.clear();
   history_.clear();
-  calendar_.clear();
   loading_ = false;
   listedOnce_ = false;
   callingDevice_ = false;
   callingStatus_ = 0;
+  alwaysUsePMI_ = false;
   nextNumber_ = kScheduledNumberBase;
   nextHistoryId_ = 1;
   for (const auto& m : s.meetings) {
@@ -87,28 +98,8 @@ void SimMeetingHelper::reset() {
     item->duration = m.durationMinutes;
     item->timeZone = "UTC";
     item->joinUrl = s.domain + "/j/" + std::to_string(m.number);
+    item->inviteContent = "Join " + item->topic + ": " + item->joinUrl;
     meetings_.push_back(std::move(item));
-  }
-  for (const auto& e : s.calendar) {
-    GOOGCalendarEvent_s event;
-    event._event_id = e.eventId;
-    event._meetNo = e.meetingNumber;
-    event._summary = e.summary;
-    const int64_t start = resolveStart(e.startTime, e.startsInMinutes);
-    event._start_time = isoUtc(start);
-    event._end_time = isoUtc(start + static_cast<int64_t>(e.durationMinutes) * 60);
-    event._creator_email = e.creatorEmail;
-    event._creator_name = e.creatorName;
-    event._is_private = e.isPrivate ? 1 : 0;
-    event._meetPassword = e.password;
-    event._access_role = "owner";
-    event._effective_rights = {"Delete", "Modify"};
-    event._location = e.location.empty() ? s.roomName : e.location;
-    event._personal_link = e.personalLink;
-    event._organizer_email = e.creatorEmail;
-    event._organizer_name = e.creatorName;
-    event._attendees.push_back({s.resourceEmail, "", ""});
-    calendar_.push_back(std::move(event));
   }
 }
 
@@ -180,7 +171,15 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
   scheduled->timeZone = timeZone;
   scheduled->joinUrl = engine_.scenario_.domain + "/j/" + std::to_string(scheduled->number);
   if (scheduled->topic.empty()) scheduled->topic = "Meeting " + std::to_string(scheduled->number);
+  scheduled->inviteContent = "Join " + scheduled->topic + ": " + scheduled->joinUrl;
   const int64_t number = scheduled->number;
+  if (scheduled->topic == "Share Now") {
+    // A share-now meeting books the room: the service puts it in the room's calendar, checked in,
+    // as the presenter is in the room.
+    const int64_t start = scheduled->startTime > 0 ? scheduled->startTime : nowSeconds();
+    engine_.calendar().book(scheduled->topic, start, start + static_cast<int64_t>(scheduled->duration) * 60, number,
+                            true);
+  }
   meetings_.push_back(std::move(scheduled));
   const std::string id = "schedule-" + std::to_string(++engine_.counter_);
   if (requestId) *requestId = id;
@@ -274,11 +273,63 @@ bool SimMeetingHelper::ListMeetingUpcoming(bool) {
   return true;
 }
 
-bool SimMeetingHelper::ListGoogleCalendar() {
-  if (!engine_.scenario_.googleCalendar && !engine_.scenario_.outlookCalendar) return false;
-  engine_.schedule(engine_.scenario_.listMs,
-                   [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventCalendarListed, 0, nullptr); });
-  return true;
+bool SimMeetingHelper::ListGoogleCalendar() { return engine_.calendar().list(SimCalendar::Kind::Google); }
+
+bool SimMeetingHelper::ListOutlookCalendar() { return engine_.calendar().list(SimCalendar::Kind::Exchange); }
+
+bool SimMeetingHelper::InsertGoogleCalendarEvent(const Kit::CString& description, int64_t start, int64_t end,
+                                                 const Kit::CString& title, bool checkedIn,
+                                                 const Kit::CString& location, const Kit::CString& scheduledBy,
+                                                 const std::vector<Kit::CString>& attendees) {
+  return engine_.calendar().insert(SimCalendar::Kind::Google, description, start, end, title, checkedIn, location,
+                                   scheduledBy, attendees);
+}
+
+bool SimMeetingHelper::InsertOutlookCalendarEvent(const Kit::CString& description, int64_t start, int64_t end,
+                                                  const Kit::CString& title, bool checkedIn,
+                                                  const Kit::CString& location, const Kit::CString& scheduledBy,
+                                                  const std::vector<Kit::CString>& attendees) {
+  return engine_.calendar().insert(SimCalendar::Kind::Exchange, description, start, end, title, checkedIn, location,
+                                   scheduledBy, attendees);
+}
+
+bool SimMeetingHelper::DeleteGoogleCalendarEvent(const Kit::CString& eventId, bool scheduledByRoom) {
+  return engine_.calendar().removeGoogle(eventId, scheduledByRoom);
+}
+
+bool SimMeetingHelper::DeleteOutlookCalendarEvent(const GOOGCalendarEvent_s& event, const Kit::CString& changeKey,
+                                                  bool deletingRecurringMaster) {
+  return engine_.calendar().removeExchange(event, changeKey, deletingRecurringMaster);
+}
+
+bool SimMeetingHelper::UpdateGoogleCalendarEventProperty(const GOOGCalendarEvent_s& event, const Kit::CString& name,
+                                                         const Kit::CString& value, const Kit::CString& targetEventId) {
+  return engine_.calendar().writeProperty(SimCalendar::Kind::Google, event, "", name, value, targetEventId, true);
+}
+
+bool SimMeetingHelper::SetGoogleCalendarEventProperty(const GOOGCalendarEvent_s& event, const Kit::CString& name,
+                                                      const Kit::CString& value) {
+  return engine_.calendar().writeProperty(SimCalendar::Kind::Google, event, "", name, value, "", false);
+}
+
+bool SimMeetingHelper::UpdateGoogleCalendarEventsProperties(const GOOGCalendarEvent_s&,
+                                                            const std::vector<GOOGCalendarEvent_s>& events) {
+  return engine_.calendar().writeProperties(SimCalendar::Kind::Google, events);
+}
+
+bool SimMeetingHelper::UpdateOutlookCalendarEventProperty(const GOOGCalendarEvent_s& event,
+                                                          const Kit::CString& changeKey, const Kit::CString& name,
+                                                          const Kit::CString& value) {
+  return engine_.calendar().writeProperty(SimCalendar::Kind::Exchange, event, changeKey, name, value, "", true);
+}
+
+bool SimMeetingHelper::SetOutlookCalendarEventProperty(const GOOGCalendarEvent_s& event, const Kit::CString& changeKey,
+                                                       const Kit::CString& name, const Kit::CString& value) {
+  return engine_.calendar().writeProperty(SimCalendar::Kind::Exchange, event, changeKey, name, value, "", false);
+}
+
+bool SimMeetingHelper::UpdateOutlookCalendarEventsProperties(const std::vector<GOOGCalendarEvent_s>& events) {
+  return engine_.calendar().writeProperties(SimCalendar::Kind::Exchange, events);
 }
 
 bool SimMeetingHelper::ModifyPersonalMeetingID(int64_t oldId, int64_t newId) {
@@ -319,29 +370,55 @@ void SimMeetingHelper::CheckIfNeedToListUpcomingMeeting() {
 }
 
 int32_t SimMeetingHelper::GetGoogleCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) {
-  if (!engine_.scenario_.googleCalendar) return 0;
-  events = calendar_;
-  return 1;
+  return engine_.calendar().fetch(SimCalendar::Kind::Google, events) ? 1 : 0;
 }
 
 int32_t SimMeetingHelper::GetOutlookCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) {
-  if (!engine_.scenario_.outlookCalendar) return 0;
-  events = calendar_;
-  return 1;
+  return engine_.calendar().fetch(SimCalendar::Kind::Exchange, events) ? 1 : 0;
 }
 
+// A room-system call rings for the system's ringMs and ends as the scenario says: answered (the
+// system's user joins), busy, failed, not available or not answered. Typed-in addresses the scenario
+// does not list are answered after a second.
 bool SimMeetingHelper::CallRoomDevice(const dova_data::roomdevice_s& device) {
   if (engine_.record_.callStatus != 2 || (device.ip.empty() && device.e164num.empty()) || callingDevice_) {
     return false;
   }
+  ScenarioCallOutcome call{"answered", 1000};
+  for (const auto& system : engine_.scenario_.roomSystems) {
+    if ((!device.ip.empty() && system.ip == device.ip) || (!device.e164num.empty() && system.e164 == device.e164num)) {
+      call = system.call;
+      break;
+    }
+  }
   callingDevice_ = true;
-  callingStatus_ = 1;
-  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, 1, nullptr); });
-  engine_.schedule(1000, [this](IMXPTAppSink& sink) {
-    if (!callingDevice_) return;
+  callingStatus_ = kRoomCallSettingUp;
+  const uint64_t attempt = ++roomCall_;
+  const uint64_t meeting = engine_.joinGeneration_;
+  const std::string userName = !device.name.empty() ? device.name : !device.ip.empty() ? device.ip : device.e164num;
+  const int32_t end = call.outcome == "busy"           ? kRoomCallBusy
+                      : call.outcome == "failed"       ? kRoomCallFailed
+                      : call.outcome == "notAvailable" ? kRoomCallNotAvailable
+                      : call.outcome == "noAnswer"     ? kRoomCallNoAnswer
+                                                       : kRoomCallAnswered;
+  LOG_INFO_LINE << "[SimEngine] calling room system " << userName << ", it will end " << call.outcome;
+  engine_.schedule(
+      0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, kRoomCallSettingUp, nullptr); });
+  engine_.schedule(call.ringMs, [this, attempt, meeting, end, userName](IMXPTAppSink& sink) {
+    if (attempt != roomCall_ || !callingDevice_) return;  // cancelled
     callingDevice_ = false;
-    callingStatus_ = 2;
-    sink.SinkMeetingEvent(kEventRoomCallStatus, 2, nullptr);
+    if (meeting != engine_.joinGeneration_) {  // the meeting ended meanwhile
+      callingStatus_ = 0;
+      return;
+    }
+    callingStatus_ = end;
+    sink.SinkMeetingEvent(kEventRoomCallStatus, end, nullptr);
+    if (end == kRoomCallAnswered) {
+      PTH323CalloutUserInfo_s user;
+      user.userId = kRoomSystemUserIdBase + static_cast<uint32_t>(attempt);
+      user.userName = userName;
+      sink.SinkMeetingEvent(kEventH323CalloutUserInfo, 0, &user);
+    }
   });
   return true;
 }
@@ -350,7 +427,9 @@ bool SimMeetingHelper::CancelCallRoomDevice() {
   if (!callingDevice_) return false;
   callingDevice_ = false;
   callingStatus_ = 0;
-  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, 0, nullptr); });
+  ++roomCall_;
+  // A cancelled call reports nothing more: the room has already moved on, and a late status would
+  // read as the end of the next call it places.
   return true;
 }
 

@@ -69,6 +69,7 @@ class SimMeetingItem : public IMXMeetingItem {
   Kit::CString GetTimeZone() override { return timeZone; }
   bool IsTodayMeeting() override;
   bool IsPersonalMeetingID() override { return personal; }
+  Kit::CString GetPersonalLink() override { return personalLink; }
   bool IsWebinarMeeting() override { return false; }
   bool CanJoinBeforeHost() override { return joinBeforeHost; }
   void SetCanJoinBeforeHost(bool v) override { joinBeforeHost = v; }
@@ -193,19 +194,43 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   bool CancelCallRoomDevice() override;
   bool IsCallingRoomDevice() override { return callingDevice_; }
   int32_t GetCallingRoomDeviceStatus() override { return callingStatus_; }
+  bool IsAlwaysUsePMI() override { return alwaysUsePMI_; }
+  void SetAlwaysUsePMI(bool always) override { alwaysUsePMI_ = always; }
 
-  const std::vector<GOOGCalendarEvent_s>& calendar() const { return calendar_; }
+  // IMXPTCalendarOperations: the engine's calendar (sim_calendar.h).
+  bool InsertGoogleCalendarEvent(const Kit::CString& description, int64_t start, int64_t end, const Kit::CString& title,
+                                 bool checkedIn, const Kit::CString& location, const Kit::CString& scheduledBy,
+                                 const std::vector<Kit::CString>& attendees) override;
+  bool DeleteGoogleCalendarEvent(const Kit::CString& eventId, bool scheduledByRoom) override;
+  bool UpdateGoogleCalendarEventProperty(const GOOGCalendarEvent_s& event, const Kit::CString& name,
+                                         const Kit::CString& value, const Kit::CString& targetEventId) override;
+  bool SetGoogleCalendarEventProperty(const GOOGCalendarEvent_s& event, const Kit::CString& name,
+                                      const Kit::CString& value) override;
+  bool UpdateGoogleCalendarEventsProperties(const GOOGCalendarEvent_s& event,
+                                            const std::vector<GOOGCalendarEvent_s>& events) override;
+  bool ListOutlookCalendar() override;
+  bool InsertOutlookCalendarEvent(const Kit::CString& description, int64_t start, int64_t end,
+                                  const Kit::CString& title, bool checkedIn, const Kit::CString& location,
+                                  const Kit::CString& scheduledBy, const std::vector<Kit::CString>& attendees) override;
+  bool DeleteOutlookCalendarEvent(const GOOGCalendarEvent_s& event, const Kit::CString& changeKey,
+                                  bool deletingRecurringMaster) override;
+  bool UpdateOutlookCalendarEventProperty(const GOOGCalendarEvent_s& event, const Kit::CString& changeKey,
+                                          const Kit::CString& name, const Kit::CString& value) override;
+  bool SetOutlookCalendarEventProperty(const GOOGCalendarEvent_s& event, const Kit::CString& changeKey,
+                                       const Kit::CString& name, const Kit::CString& value) override;
+  bool UpdateOutlookCalendarEventsProperties(const std::vector<GOOGCalendarEvent_s>& events) override;
 
  private:
   SimEngine& engine_;
   std::vector<std::unique_ptr<SimMeetingItem>> meetings_;
   std::vector<std::unique_ptr<SimMeetingItem>> created_;
   std::vector<std::unique_ptr<SimMeetingHistory>> history_;
-  std::vector<GOOGCalendarEvent_s> calendar_;
   bool loading_ = false;
   bool listedOnce_ = false;
   bool callingDevice_ = false;
   int32_t callingStatus_ = 0;
+  bool alwaysUsePMI_ = false;
+  uint64_t roomCall_ = 0;  // a newer call or a cancellation makes an older call's outcome stale
   int64_t nextNumber_ = 0;
   int64_t nextHistoryId_ = 1;
 

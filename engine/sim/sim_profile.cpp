@@ -10,6 +10,16 @@ void SimUserProfile::reset() {
   sip_ = SipPbxConfiguration_s{};
   operationTime_ = OperationTime_s{};
   checkIn_ = CheckInOptions_s{};
+  if (s.checkIn) {
+    checkIn_.present = true;
+    checkIn_.has_enabled = checkIn_.has_priorTime = checkIn_.has_releaseTime = checkIn_.has_notify = true;
+    checkIn_.enabled = s.checkIn->enabled;
+    checkIn_.priorTime = s.checkIn->priorTime;
+    checkIn_.releaseTime = s.checkIn->releaseTime;
+    checkIn_.notify = s.checkIn->notify;
+    checkIn_.deleteRecurring = s.checkIn->deleteRecurring;
+    checkIn_.releaseCount = s.checkIn->releaseCount;
+  }
   encryption_ = EncryptedConnection_s{};
   encryption_.enabled = s.encryptionEnabled;
   encryption_.has_key = !s.encryptionKey.empty();
@@ -30,6 +40,11 @@ void SimUserProfile::reset() {
 
 // Before sign-in the profile holds nothing of the account.
 bool SimUserProfile::signedIn() const { return engine_.record_.signedIn; }
+
+const EncryptedConnection_s& SimUserProfile::GetEncryptedConnection() {
+  static const EncryptedConnection_s none{};
+  return signedIn() ? encryption_ : none;
+}
 
 uint64_t SimUserProfile::GetRoomOptions() { return signedIn() ? engine_.scenario_.roomOptions : 0; }
 uint64_t SimUserProfile::GetAccountOptionsA() { return signedIn() ? engine_.scenario_.accountOptionsA : 0; }

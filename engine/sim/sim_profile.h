@@ -4,6 +4,7 @@
 
 #include "engine/api/engine_records.h"
 #include "engine/api/user_profile_api.h"
+#include "engine/sim/scenario.h"
 
 namespace engine::sim {
 
@@ -48,7 +49,8 @@ class SimUserProfile : public IMVXPTUserProfile {
   const SipPbxConfiguration_s& GetSipPbxConfiguration() override { return sip_; }
   const OperationTime_s& GetOperationTime() override { return operationTime_; }
   const CheckInOptions_s& GetCheckInOptions() override { return checkIn_; }
-  const EncryptedConnection_s& GetEncryptedConnection() override { return encryption_; }
+  // Like the rest of the account's web settings, nothing before sign-in.
+  const EncryptedConnection_s& GetEncryptedConnection() override;
   const std::vector<dova_data::roomdevice_s>& GetRoomDevices() override { return roomDevices_; }
   int32_t GetWebSetting(const Kit::CString& key, Kit::CString& value) override;
 
@@ -66,10 +68,16 @@ class SimUserProfile : public IMVXPTUserProfile {
 // Four preferences of the simulated engine's settings.
 class SimSettingHelper : public IMXPTSettingHelper {
  public:
+  // The scenario it answers from, kept by the engine.
+  explicit SimSettingHelper(const Scenario& scenario) : scenario_(scenario) {}
   int32_t GetLoginOption() override { return 0; }
   bool GetStartWhenLaunchWindows() override { return true; }
   bool GetShowOnlineUser() override { return false; }
   bool GetShowProfilePicture() override { return true; }
+  bool IsH323Enabled() override { return scenario_.telephony.h323Enabled; }
+
+ private:
+  const Scenario& scenario_;
 };
 
 }  // namespace engine::sim

@@ -41,7 +41,7 @@ constexpr size_t kKnownCalls = 8;
 
 void SimSipCall::reset(const ScenarioSip& config) {
   config_ = config;
-  listener_ = nullptr;
+  // The room's listener stays attached across scenarios, as with a real engine.
   loaded_ = false;
   module_ = KitSIPCallModuleConfig{};
   status_ = kIdle;

@@ -14,8 +14,6 @@
 
 namespace appkit {
 
-const char* const kLeakCheckSuppressions = "leak:libfontconfig.so\n";
-
 namespace {
 
 // The fonts of Debian's fonts-dejavu-core package, and only those: the folder also takes the faces

@@ -88,12 +88,4 @@ class AttributedText {
 Size measureText(const AttributedText& text, double maxWidth = 0);
 Size measureText(const std::string& text, const TextStyle& style, double maxWidth = 0);
 
-// Leak-check suppressions for the font libraries under the text: fontconfig keeps its font tables
-// with pointers packed as offsets, which the address sanitizer's leak check takes for leaks. An
-// executable that draws text defines the sanitizer's hook with them (a hook in a library is not
-// seen):
-//
-//   extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
-extern const char* const kLeakCheckSuppressions;
-
 }  // namespace appkit

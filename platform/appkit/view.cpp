@@ -3,13 +3,19 @@
 #include <algorithm>
 
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/window.h"
 
 namespace appkit {
 
 View::View(std::string name, Rect frame) : name_(std::move(name)), frame_(frame) {}
 
 View::~View() {
-  removeFromSuperview();
+  // A view that goes away leaves quietly: its superview's hooks run only for live views.
+  if (superview_) {
+    auto& siblings = superview_->subviews_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    superview_ = nullptr;
+  }
   for (View* child : subviews_) child->superview_ = nullptr;
 }
 
@@ -25,13 +31,51 @@ void View::addSubview(View* view) {
   view->removeFromSuperview();
   subviews_.push_back(view);
   view->superview_ = this;
+  didAddSubview(view);
+}
+
+void View::addSubview(View* view, Place place, View* relativeTo) {
+  if (!view || view == this) return;
+  view->removeFromSuperview();
+  auto at = std::find(subviews_.begin(), subviews_.end(), relativeTo);
+  if (!relativeTo || at == subviews_.end()) {
+    at = place == Place::Above ? subviews_.end() : subviews_.begin();
+  } else if (place == Place::Above) {
+    ++at;
+  }
+  subviews_.insert(at, view);
+  view->superview_ = this;
+  didAddSubview(view);
 }
 
 void View::removeFromSuperview() {
   if (!superview_) return;
-  auto& siblings = superview_->subviews_;
+  View* parent = superview_;
+  parent->willRemoveSubview(this);
+  auto& siblings = parent->subviews_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   superview_ = nullptr;
+}
+
+void View::replaceSubview(View* old, View* replacement) {
+  if (!old || old->superview_ != this || !replacement || replacement == old || replacement == this) return;
+  replacement->removeFromSuperview();
+  willRemoveSubview(old);
+  auto at = std::find(subviews_.begin(), subviews_.end(), old);
+  if (at == subviews_.end()) return;
+  *at = replacement;
+  old->superview_ = nullptr;
+  replacement->superview_ = this;
+  didAddSubview(replacement);
+}
+
+Window* View::window() const {
+  const View* root = this;
+  while (root->superview_) root = root->superview_;
+  for (Window* w : Window::windows()) {
+    if (&w->contentView() == root) return w;
+  }
+  return nullptr;
 }
 
 View* View::findViewNamed(const std::string& name) {

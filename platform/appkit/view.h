@@ -10,6 +10,7 @@
 namespace appkit {
 
 class Canvas;
+class Window;
 
 // A rectangle of a window's content: a name saying what it is, a frame in its superview, a hidden
 // flag, an optional text, and subviews in back-to-front order. Views do not own each other: the
@@ -30,7 +31,8 @@ class View {
 
   const std::string& name() const { return name_; }
   const Rect& frame() const { return frame_; }
-  void setFrame(const Rect& frame) { frame_ = frame; }
+  // Virtual, so a view that lays out its subviews can follow its own frame.
+  virtual void setFrame(const Rect& frame) { frame_ = frame; }
   Rect bounds() const { return Rect{{0, 0}, frame_.size}; }
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden) { hidden_ = hidden; }
@@ -43,12 +45,27 @@ class View {
   const std::vector<View*>& subviews() const { return subviews_; }
   // Adds view in front of the others, taking it from its previous superview.
   void addSubview(View* view);
+  enum class Place { Above, Below };
+  // Adds view just above or below relativeTo, or in front of or behind all the others when
+  // relativeTo is null or not a subview.
+  void addSubview(View* view, Place place, View* relativeTo = nullptr);
   void removeFromSuperview();
+  // Puts replacement at old's place in the subview order: old goes (willRemoveSubview), then the
+  // replacement comes (didAddSubview). Nothing happens when old is not a subview of this view.
+  void replaceSubview(View* old, View* replacement);
+  // The window whose content tree holds this view, or null.
+  Window* window() const;
   // The first view of this tree (depth first, this view included) with the name, or null.
   View* findViewNamed(const std::string& name);
 
   // The visible tree as indented lines: name, frame, text; hidden subtrees are left out.
   void describeInto(std::string& out, int indent) const;
+
+  // ---- Hooks for container views that lay out their subviews themselves ----
+  // After a subview was added (also through a replacement).
+  virtual void didAddSubview(View* subview) { (void)subview; }
+  // Before a subview goes (also through a replacement or the subview's removeFromSuperview()).
+  virtual void willRemoveSubview(View* subview) { (void)subview; }
 
   // ---- Drawing ----
   const std::optional<Color>& backgroundColor() const { return backgroundColor_; }

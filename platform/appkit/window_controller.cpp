@@ -6,7 +6,9 @@ namespace appkit {
 
 WindowController::WindowController() = default;
 
-WindowController::~WindowController() = default;
+// The window is closed before it goes, so a window never disappears from the screen list while it is
+// still shown.
+WindowController::~WindowController() { close(); }
 
 Window* WindowController::window() {
   if (!window_) {

@@ -8,7 +8,7 @@ class Window;
 
 // Owns one window, made on first use: window() builds it through loadWindow() and then calls
 // windowDidLoad(), so a controller can exist without its window until something needs it. The
-// window goes away with the controller.
+// window is closed and goes away with the controller.
 class WindowController {
  public:
   WindowController();

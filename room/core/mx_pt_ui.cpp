@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/api/messenger_api.h"
 #include "engine/api/pt_app_api.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
@@ -11,6 +12,11 @@ namespace {
 
 CMXPTUI* g_pPTUI = nullptr;
 constexpr uint32_t kPTUINotificationId = 35;
+
+// The instances whose sinks the engine holds now. The engine keeps one sink of each kind, and a
+// later instance replaces an earlier one's; only the instance the engine holds takes its sink off.
+const CMXPTUI* g_appSinkOwner = nullptr;
+const CMXPTUI* g_deviceSinkOwner = nullptr;
 
 }  // namespace
 
@@ -63,9 +69,16 @@ CMXPTUI::~CMXPTUI() {
   // Whichever instance goes, the singleton pointer is cleared.
   g_pPTUI = nullptr;
   // The engine outlives the module: the sinks this instance registered go with it, so the engine
-  // can never call into a module that has been unloaded.
-  if (ptAppApi_) ptAppApi_->SetSink(nullptr);
-  if (confAppApi_) confAppApi_->SetDeviceUISink(nullptr);
+  // can never call into a module that has been unloaded. A sink another instance registered since
+  // stays.
+  if (ptAppApi_ && g_appSinkOwner == this) {
+    ptAppApi_->SetSink(nullptr);
+    g_appSinkOwner = nullptr;
+  }
+  if (confAppApi_ && g_deviceSinkOwner == this) {
+    confAppApi_->SetDeviceUISink(nullptr);
+    g_deviceSinkOwner = nullptr;
+  }
 }
 
 CMXPTUI* CMXPTUI::GetInstance() {
@@ -114,6 +127,7 @@ void CMXPTUI::InitPTAppApi() {
     return;
   }
   ptAppApi_->SetSink(this);
+  g_appSinkOwner = this;
 }
 
 void CMXPTUI::InitConfAppApi() {
@@ -133,12 +147,16 @@ void CMXPTUI::InitConfAppApi() {
     return;
   }
   confAppApi_->SetDeviceUISink(this);
+  g_deviceSinkOwner = this;
 }
 
 void CMXPTUI::UninitConfAppApi() {
   LOG_INFO_LINE << "CMXPTUI::UninitConfAppApi()";
   if (service_ && confAppApi_) {
-    confAppApi_->SetDeviceUISink(nullptr);
+    if (g_deviceSinkOwner == this) {
+      confAppApi_->SetDeviceUISink(nullptr);
+      g_deviceSinkOwner = nullptr;
+    }
     confAppApi_ = nullptr;
   }
 }
@@ -325,13 +343,11 @@ void CMXPTUI::NotifyJAKRefreshFailed(int32_t code) {
 
 int32_t CMXPTUI::OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t result, int64_t handle) {
   LOG_INFO_LINE << "CMXPTUI::OnDeviceStatusChanged(), cmd = " << cmd << ", ret = " << result << ", handle = " << handle;
-  JPPTAppSinkWrapper::getInstance()->OnDeviceStatusChanged(cmd, result, handle);
-  return 1;
+  return JPPTAppSinkWrapper::getInstance()->OnDeviceStatusChanged(cmd, result, handle);
 }
 
 int32_t CMXPTUI::ShowMyAudioLevel(int32_t level, int32_t unused, int32_t kind) {
-  JPPTAppSinkWrapper::getInstance()->ShowMyAudioLevel(level, unused, kind);
-  return 1;
+  return JPPTAppSinkWrapper::getInstance()->ShowMyAudioLevel(level, unused, kind);
 }
 
 int32_t CMXPTUI::OnVolumeChange(int32_t, int32_t) { return 1; }

@@ -1,7 +1,5 @@
 #include "room/core/pending_calls.h"
 
-#include "platform/jcommonui/product_build.h"
-
 namespace room::pending {
 
 void commonActionAdjustUIOnGoingToBeMeeting() {}
@@ -21,40 +19,13 @@ void commonActionOnRemoteRequestPresetShareInstructionType(bool, int32_t) {}
 void mirrorMySharingVideo(bool, const std::string&) {}
 
 std::optional<std::string> hostMeetingNumber() { return std::nullopt; }
+std::string hostMeetingID() { return {}; }
+bool hostIsNormalVideoMeeting() { return false; }
+bool hostIsScheduleForLaptopShare() { return false; }
+bool hostIsPSTNCalloutMeeting() { return false; }
+
 void notifyGoingToBeInMeetingWithType(int32_t, bool) {}
 void notifyPSTNCallOutStatus(int32_t) {}
-
-IKitVideoAPI* videoApi() { return nullptr; }
-int32_t setVideoMirrorEffect(IKitVideoAPI*, int32_t) { return 0; }
-std::string activeMeetingNumber() { return {}; }
-int64_t activeMeetingId() { return 0; }
-std::string activeMeetingPersonalLink() { return {}; }
-std::optional<JPPTUtilHelper::WaitingMeeting> waitingMeeting(IKitConfContext*) { return std::nullopt; }
 std::optional<JPPTUtilHelper::CalendarMeeting> calendarMeetingToBeStarted() { return std::nullopt; }
-bool isMultiMeetingInProgress() { return false; }
-bool isInSilentMode() { return false; }
-bool canUnmuteMyVideo() { return true; }
-void setMuteConfInitialSelfVideo(bool) {}
-bool muteConfInitialSelfVideo() { return false; }
-void setMuteConfInitialSelfAudio(bool) {}
-bool muteConfInitialSelfAudio() { return false; }
-void setSilentModeCapability(bool) {}
-bool hasTelephoneDetails() { return false; }
-bool isH323Enabled() { return false; }
-std::optional<std::string> h323Password() { return std::nullopt; }
-bool isTranscoded(const std::string&, bool*) { return false; }
-bool hasEnoughPerformanceForDualMonitor() { return false; }
-bool isCurrentPaidUser() { return false; }
-std::optional<std::string> buddyScreenName(const std::string&, bool) { return std::nullopt; }
-std::optional<std::string> buddyPicturePath(const std::string&, bool) { return std::nullopt; }
-bool startShareNowMeeting(int32_t, const std::string&, bool) { return false; }
-
-void postDistributedNotification(const std::string&) {}
-
-std::string currentVersion() { return {}; }
-std::string displayVersion() { return {}; }
-std::string shareAppUrl() { return {}; }
-bool shareToJoinUrl(int64_t, std::string&) { return false; }
-bool isBuildForZeduzad() { return !JMProductBuildMgr::isBuildForQuarrow(); }
 
 }  // namespace room::pending

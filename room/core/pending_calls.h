@@ -6,16 +6,17 @@
 
 #include "room/core/util/pt_util_helper.h"
 
-class IKitVideoAPI;
-class IKitConfContext;
-
-// Calls of the room core into engine adapters, the host's meeting-window objects and framework
-// queries that are not available yet. Each function names, in its comment, the operation it stands
-// for; until that operation exists it answers the operation's documented default (the answer of a
-// missing engine or object) and does nothing else. Connecting one means replacing its body.
+// Calls of the room core into subsystems that are not built yet. Each function names, in its
+// comment, the subsystem and the operation it stands for; until that subsystem exists it answers
+// the operation's documented default (the answer of a missing object) and does nothing else.
+// Building the subsystem means replacing the body, or the call, with the real operation.
 namespace room::pending {
 
-// ---- The host's common-action object (JMUIInterfaceBridge jmRCCommonAction) ----
+// ---- The in-meeting link (subsystems 5 and 6): the host's meeting window behind the shared UI
+// bridge. The bridge's host-side slots (jmRCCommonAction, jmpMTData) get their typed interfaces
+// with the in-meeting link; until then the room talks to no meeting window. ----
+
+// The common-action object (JMUIInterfaceBridge jmRCCommonAction).
 void commonActionAdjustUIOnGoingToBeMeeting();
 void commonActionRelayoutOtherWindows();
 void commonActionDisplayScreenChangedOnPT();
@@ -33,47 +34,22 @@ void commonActionReadyToJoinDirectPresentationMeeting();
 void commonActionOnRemoteRequestPresetShareInstructionType(bool supported, int32_t type);
 void mirrorMySharingVideo(bool mirror, const std::string& deviceId);
 
-// ---- The host's meeting data (jmpMTData) and the room's compose object (jmpRCPTNotify, jmpRCMTNotify) ----
+// The meeting data (jmpMTData): the current meeting's number (no value without one), id ("" without
+// one), and whether it is a normal video meeting, scheduled for laptop sharing or a phone call-out
+// meeting (all NO without one).
 std::optional<std::string> hostMeetingNumber();
+std::string hostMeetingID();
+bool hostIsNormalVideoMeeting();
+bool hostIsScheduleForLaptopShare();
+bool hostIsPSTNCalloutMeeting();
+
+// ---- The controller link (subsystem 6) ----
+
+// The compose object (jmpRCPTNotify and jmpRCMTNotify of the bridge): notifyGoingToBeInMeetingWithType:
+// isStarting: and notifyPSTNCallOutStatus:.
 void notifyGoingToBeInMeetingWithType(int32_t kind, bool isStarting);
 void notifyPSTNCallOutStatus(int32_t status);
-
-// ---- Engine interfaces and records not declared yet ----
-IKitVideoAPI* videoApi();
-int32_t setVideoMirrorEffect(IKitVideoAPI* video, int32_t code);  // mirror effect (0, code); not 1 = failed
-std::string activeMeetingNumber();                                // call interface ("")
-int64_t activeMeetingId();                                        // call interface (0)
-std::string activeMeetingPersonalLink();                          // current-meeting object ("")
-std::optional<JPPTUtilHelper::WaitingMeeting> waitingMeeting(IKitConfContext* context);
-std::optional<JPPTUtilHelper::CalendarMeeting> calendarMeetingToBeStarted();  // room data object
-bool isMultiMeetingInProgress();
-bool isInSilentMode();
-bool canUnmuteMyVideo();  // (YES)
-void setMuteConfInitialSelfVideo(bool mute);
-bool muteConfInitialSelfVideo();
-void setMuteConfInitialSelfAudio(bool mute);
-bool muteConfInitialSelfAudio();
-void setSilentModeCapability(bool supported);
-bool hasTelephoneDetails();  // getTeleConfInfoWithCallinNo:... (NO)
-bool isH323Enabled();
-std::optional<std::string> h323Password();
-bool isTranscoded(const std::string& path, bool* hasAudioFile);
-bool hasEnoughPerformanceForDualMonitor();
-bool isCurrentPaidUser();
-std::optional<std::string> buddyScreenName(const std::string& number, bool byPbxNumber);
-std::optional<std::string> buddyPicturePath(const std::string& number, bool byPbxNumber);
-// Creates the "Share Now" item of a local presentation and hands it to the meeting status object.
-bool startShareNowMeeting(int32_t minutes, const std::string& password, bool forShareLaptop);
-
-// ---- Distributed notifications (between the room's processes) ----
-void postDistributedNotification(const std::string& name);
-
-// ---- Framework queries ----
-std::string currentVersion();                                  // Kit::GetCurrentVersion
-std::string displayVersion();                                  // Kit::GetDisplayVersion
-std::string shareAppUrl();                                     // Kit::JMGetShareAppUrl
-bool shareToJoinUrl(int64_t meetingNumber, std::string& out);  // Kit::JMGetShareToJoinUrl
-// JMProductBuildMgr isBuildForZeduzad: this system's standard build is the Zeduzad partner edition.
-bool isBuildForZeduzad();
+// The room data object's calendar meeting about to be started (getCalendarItemToBeStart).
+std::optional<JPPTUtilHelper::CalendarMeeting> calendarMeetingToBeStarted();
 
 }  // namespace room::pending

@@ -16,6 +16,7 @@
 #include "room/core/wrappers/im_event_wrapper.h"
 #include "room/core/wrappers/ipc_event_wrapper.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/core/wrappers/remote_management_sink_wrapper.h"
 #include "room/core/wrappers/schedule_event_wrapper.h"
 #include "room/notifications/room_app_notifications.h"
 
@@ -38,6 +39,7 @@ JPPTAppSinkWrapper::JPPTAppSinkWrapper()
       scheduleEventWrapper_(std::make_unique<JPPTSinkScheduleEventWrapper>()) {
   auxEventWrapper_ = std::make_unique<JPPTAuxEventWrapper>();
   favoriteEventWrapper_ = std::make_unique<JMPTSinkFavoriteEventWrapper>();
+  remoteManagementWrapper_ = std::make_unique<JRPTRemoteManagementSinkWrapper>();
 }
 
 JPPTAppSinkWrapper::~JPPTAppSinkWrapper() {
@@ -47,6 +49,7 @@ JPPTAppSinkWrapper::~JPPTAppSinkWrapper() {
   scheduleEventWrapper_.reset();
   auxEventWrapper_.reset();
   favoriteEventWrapper_.reset();
+  remoteManagementWrapper_.reset();
 }
 
 void JPPTAppSinkWrapper::initPTLoader() {
@@ -163,31 +166,39 @@ int32_t JPPTAppSinkWrapper::PromptToInputUserNamePasswordForProxyServer(const Ki
 }
 
 // --- Web portal and remote management ---
-// The room-operations remote-management wrapper (JRPTRemoteManagementSinkWrapper) receives each of
-// these with the same arguments once it exists.
 
-void JPPTAppSinkWrapper::viroDizazare_OnUpdateInfo(uint32_t) {
+void JPPTAppSinkWrapper::viroDizazare_OnUpdateInfo(uint32_t result) {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_OnUpdateInfo()";
+  if (remoteManagementWrapper_) remoteManagementWrapper_->viroDizazare_OnUpdateInfo(result, host_);
 }
 
-void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString&, const MX_webservice::SipPhoneIntegration_s&,
-                                                  const MX_webservice::CloudPBX&) {
+void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString& name,
+                                                  const MX_webservice::SipPhoneIntegration_s& integration,
+                                                  const MX_webservice::CloudPBX& pbx) {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_NotifyEvent OnActivateDovaVoice()";
+  if (remoteManagementWrapper_) remoteManagementWrapper_->viroDizazare_NotifyEvent(name, integration, pbx, host_);
 }
 
-void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString&, const MX_webservice::ProfileAmendment_s&) {
+void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString& name,
+                                                  const MX_webservice::ProfileAmendment_s& amendment) {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_NotifyEvent ProfileAmendment()";
+  if (remoteManagementWrapper_) remoteManagementWrapper_->viroDizazare_NotifyEvent(name, amendment, host_);
 }
 
-void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString&, const MX_webservice::RemoteControlRequest_s&) {
+void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString& name,
+                                                  const MX_webservice::RemoteControlRequest_s& request) {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_NotifyEvent RemoteControlRequest()";
+  if (remoteManagementWrapper_) remoteManagementWrapper_->viroDizazare_NotifyEvent(name, request, host_);
 }
 
 void JPPTAppSinkWrapper::ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate(
-    const std::vector<MX_webservice::RoomProfileTemplate>*, const Kit::CString& requestedKeys, int32_t result) {
+    const std::vector<MX_webservice::RoomProfileTemplate>* templates, const Kit::CString& requestedKeys,
+    int32_t result) {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate requestJRSettingKeys = "
                 << requestedKeys << "; result = " << result;
-  // ... and its onRoomProfileUpdate receives the templates.
+  // No list from the engine is an empty one.
+  static const std::vector<MX_webservice::RoomProfileTemplate> kNone;
+  if (remoteManagementWrapper_) remoteManagementWrapper_->onRoomProfileUpdate(templates ? *templates : kNone, host_);
 }
 
 void JPPTAppSinkWrapper::ViroDizazare_OnGetWebJRSettings(const Kit::CString& key, const Kit::CString&,
@@ -200,14 +211,20 @@ void JPPTAppSinkWrapper::ViroDizazare_OnGetWebJRSettings(const Kit::CString& key
 
 // --- Room objects ---
 
-void JPPTAppSinkWrapper::OnDeviceStatusChanged(DEVICE_CMD, int32_t, int64_t) {
-  // The shared media object (JPPTMediaHelper onDeviceStatusChanged:param:handle:) receives this once it
-  // exists.
+int32_t JPPTAppSinkWrapper::OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t param, int64_t handle) {
+  if (host_) host_->onDeviceStatusChanged(cmd, param, handle);
+  return 1;
 }
 
-void JPPTAppSinkWrapper::ShowMyAudioLevel(int32_t, int32_t, int32_t) {
-  // The shared media object receives onMicLevelChanged: (kind not 0) or onSpeakerLevelChanged: once it
-  // exists.
+int32_t JPPTAppSinkWrapper::ShowMyAudioLevel(int32_t level, int32_t, int32_t kind) {
+  if (host_) {
+    if (kind != 0) {
+      host_->onMicLevelChanged(level);
+    } else {
+      host_->onSpeakerLevelChanged(level);
+    }
+  }
+  return 1;
 }
 
 std::vector<std::string> JPPTAppSinkWrapper::existingRecordingPaths(const Kit::CString& paths) {
@@ -231,26 +248,26 @@ std::vector<std::string> JPPTAppSinkWrapper::existingRecordingPaths(const Kit::C
   return kept;
 }
 
-void JPPTAppSinkWrapper::sinkStartRecConverter(const Kit::CString& paths, int64_t) {
+void JPPTAppSinkWrapper::sinkStartRecConverter(const Kit::CString& paths, int64_t fileID) {
   if (paths.empty()) {
     LOG_INFO_LINE << "JPPTAppSinkWrapper::startRecordConverter, record path is nil";
     return;
   }
+  // The transcoder is asked also when no path names a file: it then has an empty list.
   const std::vector<std::string> kept = existingRecordingPaths(paths);
-  // The shell's transcoder launcher (PTTranscodeLauncher launchTranscodeAppWithFilesArray:fileID:
-  // shouldPlay: with the kept paths, the file id and NO) receives them once it exists.
-  (void)kept;
+  if (host_) host_->launchTranscodeApp(kept, fileID, false);
 }
 
 void JPPTAppSinkWrapper::ViroDizazare_OnPhoneIntegrationUpdated() {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::ViroDizazare_OnPhoneIntegrationUpdated()";
-  // The room control hub's sipCallHelper receives onPhoneIntegrationUpdated once it exists.
+  if (host_) host_->onPhoneIntegrationUpdated();
 }
 
-void JPPTAppSinkWrapper::OnGoogleAuthReturn(const Kit::CString&, int32_t errorCode, const Kit::CString&) {
+void JPPTAppSinkWrapper::OnGoogleAuthReturn(const Kit::CString& code, int32_t errorCode,
+                                            const Kit::CString& errorText) {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::OnGoogleAuthReturn()errorCode=" << errorCode;
-  // The sign-in controller (the hub's mainVideoController, its loginMainController) receives
-  // sinkLoginGoogle:errorCode:errorString: once it exists.
+  if (!host_) return;
+  host_->sinkLoginGoogle(code.empty() ? std::nullopt : std::optional<std::string>(code), errorCode, errorText);
 }
 
 void JPPTAppSinkWrapper::OnGoogleAuthReturn(const Kit::CSensitiveString& accessToken,
@@ -260,7 +277,7 @@ void JPPTAppSinkWrapper::OnGoogleAuthReturn(const Kit::CSensitiveString& accessT
   LOG_INFO_LINE << "JPPTAppSinkWrapper::OnGoogleAuthReturn(), accessToken length:" << accessToken.size()
                 << ", refreshToken length:" << refreshToken.size() << ", errorCode = " << errorCode
                 << ", error = " << errorText;
-  // The sign-in controller receives sinkLoginGoogle:refreshToken:errorCode:errorString: once it exists.
+  if (host_) host_->sinkLoginGoogle(accessToken, refreshToken, errorCode, errorText);
 }
 
 void JPPTAppSinkWrapper::NotifyJAKRefreshFailed(int32_t code) {
@@ -268,32 +285,42 @@ void JPPTAppSinkWrapper::NotifyJAKRefreshFailed(int32_t code) {
   JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
 }
 
+namespace {
+
+std::optional<std::string> present(const std::string& text) {
+  return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+}  // namespace
+
 void JPPTAppSinkWrapper::NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress) {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::NotifyLocalAddressChanged(), old_ip = " << oldAddress
                 << ", new_ip = " << newAddress;
-  // The room control hub's setupHelper receives onLocalAddressChangedFrom:newAddress: once it exists.
+  if (host_) host_->onLocalAddressChanged(present(oldAddress), present(newAddress));
 }
 
-int32_t JPPTAppSinkWrapper::ViroDizazare_OnQueryPairingCode(uint32_t,
-                                                            const MX_webservice::JRSetup_QueryParingCodeRequest&) {
-  // The room control hub's setupHelper receives onGetPairingCode:pairingCode:token:secondsToLive: once it
-  // exists.
+int32_t JPPTAppSinkWrapper::ViroDizazare_OnQueryPairingCode(
+    uint32_t result, const MX_webservice::JRSetup_QueryParingCodeRequest& request) {
+  if (host_) {
+    host_->onGetPairingCode(result, present(request.pairingCode),
+                            request.token.empty() ? std::nullopt : std::optional<Kit::CSensitiveString>(request.token),
+                            request.secondsToLive);
+  }
   return 0;
 }
 
-void JPPTAppSinkWrapper::viroDizazare_OnSentProblemReport(const Kit::CString&, int32_t result) {
+void JPPTAppSinkWrapper::viroDizazare_OnSentProblemReport(const Kit::CString& requestID, int32_t result) {
   LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_OnSentProblemReport(), result = " << result;
-  // The shared media object receives onSentProblemReport:result: once it exists.
+  if (host_) host_->onSentProblemReport(present(requestID), result);
 }
 
 int32_t JPPTAppSinkWrapper::VTLS_NotifyCertItemVerifyFailed(const MX_webservice::VerifyCertEvent&) {
-  // The room control hub's roomWarningsHelper receives reportWarningUntrustedCertificate once it exists.
+  if (host_) host_->reportWarningUntrustedCertificate();
   return 0;
 }
 
-int32_t JPPTAppSinkWrapper::OnDownloadDigitalSignage(const Kit::CString&, const Kit::CString&, const Kit::CString&,
-                                                     uint32_t) {
-  // The shared JRDigitalSignageContentDownloader receives onDownloadDigitalSignage:requestID:result:
-  // once it exists.
+int32_t JPPTAppSinkWrapper::OnDownloadDigitalSignage(const Kit::CString& requestID, const Kit::CString& url,
+                                                     const Kit::CString&, uint32_t result) {
+  if (host_) host_->onDownloadDigitalSignage(url, requestID, static_cast<int32_t>(result));
   return 1;
 }

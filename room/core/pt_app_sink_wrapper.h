@@ -14,6 +14,7 @@ class JPPTSinkIPCEventWrapper;
 class JPPTSinkScheduleEventWrapper;
 class JMPTSinkFavoriteEventWrapper;
 class JPPTAuxEventWrapper;
+class JRPTRemoteManagementSinkWrapper;
 class JPPTAppSinkWrapperHost;
 
 // The one router of engine callbacks that the engine sink (CMXPTUI) does not handle itself. It
@@ -22,13 +23,10 @@ class JPPTAppSinkWrapperHost;
 // Everything runs on the thread that delivers the engine callback (the main thread, inside the
 // engine's idle processing); nothing is handed to another thread.
 //
-// The loader lives above the core: the router reaches it only through the host the module client
-// installs (JPPTAppSinkWrapperHost). Without a host, the loader's operations are only logged.
-//
-// Callbacks whose room object does not exist yet (the hub's setup, SIP-call and room-warnings
-// objects, the sign-in controller, the media object, the signage downloader, the transcoder
-// launcher, the remote-management wrapper) are logged and go no further; each says which object
-// receives it. An object above the core that is built later is reached through the host as well.
+// The loader and the room objects live above the core: the router reaches them only through the
+// host the module client installs (JPPTAppSinkWrapperHost), which passes each room object's callback
+// to that object's slot in the room control hub (or to its shared instance). Without a host the
+// callbacks are only logged.
 class JPPTAppSinkWrapper {
  public:
   static JPPTAppSinkWrapper* getInstance();
@@ -85,9 +83,9 @@ class JPPTAppSinkWrapper {
   void ViroDizazare_OnGetWebJRSettings(const Kit::CString& key, const Kit::CString& value,
                                        const Kit::CString& requestedKeys, int32_t result);
 
-  // Room objects.
-  void OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t param, int64_t handle);
-  void ShowMyAudioLevel(int32_t level, int32_t unused, int32_t kind);
+  // Room objects. The two media callbacks answer 1.
+  int32_t OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t param, int64_t handle);
+  int32_t ShowMyAudioLevel(int32_t level, int32_t unused, int32_t kind);
   void sinkStartRecConverter(const Kit::CString& paths, int64_t fileID);
   void OnGoogleAuthReturn(const Kit::CString& code, int32_t errorCode, const Kit::CString& errorText);
   void OnGoogleAuthReturn(const Kit::CSensitiveString& accessToken, const Kit::CSensitiveString& refreshToken,
@@ -108,14 +106,14 @@ class JPPTAppSinkWrapper {
  private:
   JPPTAppSinkWrapper();
 
-  // Held in this order; created application event, messaging, IPC, schedule, auxiliary, favourites.
-  // The remote-management wrapper (JRPTRemoteManagementSinkWrapper) joins them once the
-  // room-operations subsystem builds it.
+  // Held in this order; created (and deleted) application event, messaging, IPC, schedule,
+  // auxiliary, favourites, remote management.
   std::unique_ptr<JPPTSinkAppEventWrapper> appEventWrapper_;
   std::unique_ptr<JPPTSinkIMEventWrapper> imEventWrapper_;
   std::unique_ptr<JPPTSinkIPCEventWrapper> ipcEventWrapper_;
   std::unique_ptr<JPPTSinkScheduleEventWrapper> scheduleEventWrapper_;
   std::unique_ptr<JMPTSinkFavoriteEventWrapper> favoriteEventWrapper_;
   std::unique_ptr<JPPTAuxEventWrapper> auxEventWrapper_;
+  std::unique_ptr<JRPTRemoteManagementSinkWrapper> remoteManagementWrapper_;
   JPPTAppSinkWrapperHost* host_ = nullptr;
 };

@@ -21,6 +21,7 @@
 // operation has that answer as its default, so a host overrides only what it has.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class IKitConfMgrAPI;
@@ -123,6 +124,21 @@ class JRDevicesHost {
   virtual void onSpeakerLevelChanged(int32_t /*level*/) {}
   // The room profiles: the device list of a type changed.
   virtual void onDeviceListUpdate(int32_t /*type*/) {}
+
+  // --- What the device reports read and tell ---
+  // The host's meeting data: whether the room may steer its own camera, and the stored pan-tilt
+  // speed when the camera supports setting one.
+  virtual bool canControlMyCamera() { return false; }
+  virtual std::optional<int32_t> cameraMovingSpeedPercentage() { return std::nullopt; }
+  // The synchronised self-view mirror option.
+  virtual bool isSelfVideoMirrored() { return false; }
+  // The microphone access state of the device access object (0 granted, 1 refused, 2 not decided).
+  virtual int32_t micAuthorizationStatus() { return 0; }
+  virtual int32_t screenCount() { return 0; }
+  // The SIP registration hears that the audio devices changed.
+  virtual void onAudioDeviceUpdated() {}
+  // The room-application adapter builds the web record (updateWebDeviceInfos) and sends it.
+  virtual bool updateDovaRoomsDeviceInfos() { return false; }
 
   // --- What the room profiles tell others ---
   // Controllers get the profile list (the composer builds it from the profiles object).

@@ -78,6 +78,13 @@ class JRAudioDiagTestHelper {
   void onSentProblemReport(const std::optional<std::string>&, int32_t) {}
   void onMainScreenButtonsVisibilityChanged() {}
   void relayoutForScreenChange() {}
+  // What controllers are told of the test: idle, never run.
+  int32_t getAudioDiagTestUIStatus() const { return 0; }
+  int32_t getAudioDiagTestOperationCountdown() const { return 0; }
+  int32_t getAudioDiagTestProgressPercentage() const { return 0; }
+  bool canRestartSystemOnAudioDiagTestFailed() const { return false; }
+  int32_t lastAECLevel() const { return 0; }
+  std::string lastTestTime() const { return ""; }
 };
 
 class JRAudioIssueTestingHelper {

@@ -94,6 +94,7 @@ class JPPTMediaHelper {
   bool isManualTestMicrophone();
   bool isRunningAudioDiagTest() const;
   bool cancelAudioDiagTest();
+  JRAudioDiagTestHelper* audioDiagTestHelper() const { return audioDiagTestHelper_.get(); }
 
   // --- Device questions ---
   std::optional<std::string> getSelectedMicrophoneName();

@@ -85,6 +85,7 @@ void JPRoomDeviceHelper::cleanup() {
   ringHandle_ = dtmfHandle_ = kNoHandle;
   isTestingSpeaker_ = isPlayingDTMF_ = false;
   checkDevicesAfterMeeting_.cancel();
+  webReportCall_.cancel();
   stopObserving();
   // The delayers go first: nothing they would run may reach the members dropped below.
   const auto drop = [](auto& member) {
@@ -124,9 +125,7 @@ void JPRoomDeviceHelper::onDovaBoxLoginFinshed() {
   if (micVolumeHelper_) micVolumeHelper_->onDovaBoxLoginFinshed();
   if (speakerVolumeHelper_) speakerVolumeHelper_->onDovaBoxLoginFinshed();
   if (usbExtenderHelper_) usbExtenderHelper_->onDovaBoxLoginFinshed();
-  // The web device report belongs to the device reports, which are not built yet; the controllers
-  // and the web report hear of the devices through the composer.
-  host_.notifyAllExceptJRCMediaDeviceUpdate();
+  notifyWebDeviceUpdate();
   if (cache_) cache_->reset();
 }
 
@@ -159,6 +158,7 @@ void JPRoomDeviceHelper::onConfInstanceDidCreated() {
 void JPRoomDeviceHelper::onPTAskConfForLeave() {
   // The delayed releases run on their delayers and stay.
   checkDevicesAfterMeeting_.cancel();
+  webReportCall_.cancel();
 }
 
 void JPRoomDeviceHelper::delayCheckDevicesAfterMeeting() {

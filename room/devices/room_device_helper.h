@@ -28,6 +28,11 @@ class IKitConfMgrAPI;
 class IKitAudioAPI;
 class IKitVideoAPI;
 
+namespace us::dova::virodizazare {
+class PTSettingsDeviceInfos;
+class CameraPresetUpdateInfo;
+}  // namespace us::dova::virodizazare
+
 namespace platform {
 class UserDefaults;
 }
@@ -239,6 +244,26 @@ class JPRoomDeviceHelper {
   bool isPlayingDTMF() const { return isPlayingDTMF_; }
   uint32_t ringHandle() const { return ringHandle_; }
 
+  // --- Device reports (room_device_reports.cpp) ---
+  // Web-report throttle: one report 1.5 s after the first change of a burst; 30 s while 100 changes
+  // fall in one 300 s window, until a window has at most 20 or an hour passes.
+  static constexpr double kWebReportNormalDelay = 1.5;
+  static constexpr double kWebReportBusyDelay = 30;
+  static constexpr double kWebReportProblemWindow = 300;
+  static constexpr int32_t kWebReportBusyCount = 100;
+  static constexpr int32_t kWebReportCalmCount = 20;
+  static constexpr double kWebReportResetPeriod = 3600;
+  // The init-connection form: warnings checked first, cached lists while a meeting runs.
+  bool verifyAndUpdateDeviceInfos(us::dova::virodizazare::PTSettingsDeviceInfos* infos);
+  bool updateDeviceInfos(us::dova::virodizazare::PTSettingsDeviceInfos* infos, bool useCachedData);
+  bool updateCameraPresetInfos(us::dova::virodizazare::CameraPresetUpdateInfo* info);
+  bool updateWebDeviceInfos(MX_webservice::JRInfos* infos);
+  void notifyWebDeviceUpdate();
+  void delayNotifyWebDeviceUpdate();
+  void notifySipDeviceUpdate();
+  double webReportDelay() const { return webReportDelay_; }
+  bool isWebReportPending() const { return webReportCall_.active(); }
+
   // --- Camera presets and intelligent framing ---
   bool presetCameraWithType(int32_t action, const std::string& deviceID, const std::string& deviceName,
                             const std::string& deviceAliasName, int32_t index, const std::string& name);
@@ -290,8 +315,14 @@ class JPRoomDeviceHelper {
   std::unique_ptr<JRActionPerformingDelayer> microphoneCleanupDelayer_;
   std::unique_ptr<JRPeripherialCachedDataHelper> cache_;
   std::unique_ptr<JRMicRecordingTestHelper> micRecordingTestHelper_;
-  // Delayed calls aimed at the manager itself: the after-meeting device check.
+  // Delayed calls aimed at the manager itself: the after-meeting device check and the web report.
   platform::TimerHandle checkDevicesAfterMeeting_;
+  platform::TimerHandle webReportCall_;
+  double webReportDelay_ = kWebReportNormalDelay;
+  double webReportCreateTime_ = 0;
+  double webReportProblemTime_ = 0;
+  bool webReportShouldNotify_ = true;
+  int32_t webReportChangeCount_ = 0;
 };
 
 }  // namespace room

@@ -119,3 +119,4 @@ class JRRoomsProfilesHelper {
 // The room's objects outside the devices subsystem name these without their namespace.
 using room::JRRoomsProfilesHelper;
 using room::JRRoomsProfilesItem;
+using room::JRRoomsProfilesList;

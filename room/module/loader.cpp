@@ -9,9 +9,9 @@
 #include "platform/jcommonui/tick_sources.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
-#include "room/core/pt_app_sink_wrapper_host.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/devices_placeholders.h"
+#include "room/meetings/conference_status.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/app_objects/module_interaction_pt.h"
@@ -19,11 +19,13 @@
 #include "room/module/app_objects/pt_main_menu_mgr.h"
 #include "room/module/app_objects/pt_system_helper.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/progress_spinner_window_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/touch_window_controller.h"
 #include "room/shell/shell_placeholders.h"
+#include "room/signin/new_setup_helper.h"
 
 namespace {
 
@@ -35,30 +37,7 @@ constexpr uint64_t kActivityOptions = platform::ProcessActivity::kIdleSystemSlee
                                       platform::ProcessActivity::kSuddenTerminationDisabled |
                                       platform::ProcessActivity::kAutomaticTerminationDisabled;
 
-// The router's way to the loader: the class operation, and the shared instance's operations.
-class LoaderRouterHost final : public JPPTAppSinkWrapperHost {
- public:
-  void initPTLoader() override { JPLoader::initPTLoader(); }
-  void initModule() override {
-    if (JPLoader* loader = JPLoader::sharedInstance()) loader->initModule();
-  }
-  void destroyUI() override {
-    if (JPLoader* loader = JPLoader::sharedInstance()) loader->cleanUp();
-  }
-  void showPTUI(int32_t showFlag, int32_t uiType) override {
-    if (JPLoader* loader = JPLoader::sharedInstance()) loader->showPTUI(showFlag, uiType);
-  }
-  void closeWaitingPromoteWindow() override {
-    if (JPLoader* loader = JPLoader::sharedInstance()) loader->closeWaitingPromoteWindow();
-  }
-};
-
 }  // namespace
-
-JPPTAppSinkWrapperHost& JPLoader::routerHost() {
-  static LoaderRouterHost host;
-  return host;
-}
 
 void JPLoader::initPTLoader() {
   LOG_INFO_LINE << "[JPLoader initPTLoader]";
@@ -81,8 +60,12 @@ JPLoader::JPLoader() {
   roomControlHelper_ = std::make_unique<JMRoomControlHelper>();
   moduleInteraction_ = std::make_unique<JPModuleInteractionPT>();
   ptMainMenuMgr_ = std::make_unique<JPPTMainMenuMgr>();
+  confStatus_ = std::make_unique<JPConferenceStatusIndicator>(JMRoomMeetingsHost::shared());
   systemHelper_ = std::make_unique<JPPTSystemHelper>();
+  joinConfHelper_ = std::make_unique<JPJoinConfHelper>(JMRoomMeetingsHost::shared());
+  confWindowFollower_ = std::make_unique<JPConfWindowFollower>();
   ptEventsHelper_ = std::make_unique<JPPTEventsHelper>();
+  meetingListController_ = std::make_unique<JPMeetingListHelper>();
   if (autoLaunchController_) autoLaunchController_->setLaunchAtLogin(true);
 
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();

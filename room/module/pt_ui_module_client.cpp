@@ -5,6 +5,7 @@
 #include "platform/commonkit/logging.h"
 #include "room/core/pt_app_sink_wrapper.h"
 #include "room/module/loader.h"
+#include "room/usage/usage_tracking_helper.h"
 
 int32_t CPTUIController::DestroyUI(Kit::KitUIType) {
   JPPTAppSinkWrapper::getInstance()->destroyUI();
@@ -22,7 +23,12 @@ CMXPTUIModuleClient::CMXPTUIModuleClient() : CMXPTUI(&JPLoader::routerHost()) {
   LOG_INFO_LINE << "[CMXPTUIModuleClient::CMXPTUIModuleClient]";
 }
 
-CMXPTUIModuleClient::~CMXPTUIModuleClient() { LOG_INFO_LINE << "[CMXPTUIModuleClient::~CMXPTUIModuleClient]"; }
+CMXPTUIModuleClient::~CMXPTUIModuleClient() {
+  LOG_INFO_LINE << "[CMXPTUIModuleClient::~CMXPTUIModuleClient]";
+  // The usage-tracking facade holds the engine's usage log it found when it was first used; like the
+  // engine sinks, it goes with the module, so nothing reaches the engine from a module that is gone.
+  room::JRUsageTrackingHelper::releaseSharedInstance();
+}
 
 void CMXPTUIModuleClient::AsyncMessageReceived(const char* id, Kit::IKitMessageQueueClient*, Kit::KitMQ_Msg*) {
   LOG_INFO_LINE << "[CMXPTUIModuleClient::AsyncMessageReceived] id: " << (id ? id : "NULL");

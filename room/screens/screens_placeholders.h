@@ -1,59 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "room/core/room_protocols.h"
 
 namespace appkit {
 class View;
 }
 
-// The room-screen objects the hub already holds whose screens are not built yet: the idle view, the
-// mouse movement monitor, the meeting alerts, the muted alert and the in-meeting top banner. Each
-// answers what a missing object answers and does nothing else; building the screens replaces these
-// declarations with the real classes. Everything runs on the main thread.
+// The room-screen object the hub already holds whose screen is not built yet: the touch panel's idle
+// view. It answers what a missing object answers and does nothing else; building the touch panel
+// replaces this declaration with the real class. Everything runs on the main thread.
 
 class JMRoomIdleHelper {
  public:
   void cleanup() {}
   appkit::View* getIdleView() const { return nullptr; }
-};
-
-// The mouse movement monitor reports to its sink (the hub).
-class JMPMouseMoveEvnentHelper {
- public:
-  explicit JMPMouseMoveEvnentHelper(JMPMouseMoveEvnentProtocol* sink = nullptr) : sink_(sink) {}
-  void cleanup() {}
-  JMPMouseMoveEvnentProtocol* sink() const { return sink_; }
-
- private:
-  JMPMouseMoveEvnentProtocol* sink_;
-};
-
-class JRMeetingAlertHelper {
- public:
-  void cleanup() {}
-  void onControllerDisconnected() {}
-  void relayoutForScreenChange() {}
-  void onMainScreenButtonsVisibilityChanged() {}
-};
-
-class JRUserMutedAlertHelper {
- public:
-  void cleanup() {}
-  void notifyOnConfLeave() {}
-  void relayoutForScreenChange() {}
-  void showMuteAlert(bool, bool) {}
-  bool isShowingSelfMutedAlert() const { return false; }
-};
-
-class JRMeetingTopBannerHelper {
- public:
-  void cleanup() {}
-  void notifyOnConfReady() {}
-  void notifyOnConfLeave() {}
-  void onUserOptionUpdated() {}
-  void onDovaBoxLoginFinshed() {}
-  void onDovaBoxLogoutFinshed() {}
-  void relayoutForScreenChange() {}
-  void onMeetingTopBannerInfoUpdated() {}
-  float getOffsetBlowTopBannerLeft() const { return 0.0f; }
 };

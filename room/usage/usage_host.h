@@ -7,19 +7,15 @@
 // controller runs the room in join-only mode. The usage event centre (JRUsageEventCenter) also looks
 // at the phone call-out and at the meeting last started from the calendar to tell a phone event from
 // a meeting event. All of it lives elsewhere: in the host's meeting window behind the shared UI
-// bridge, and in feature objects of the room control hub. The assembly implements this interface and
-// installs it once the hub exists:
+// bridge, and in feature objects of the room control hub. The assembly's JMRoomUsageHost
+// (room/module/hub/room_usage_host.h) answers it from those; the hub owns one and installs it while
+// it exists:
 //
-//   class JMRoomControlHelper : public room::JRUsageTrackingHost {
-//     bool isEnteringOrEnteredMeeting() const override {
-//       return meetingStatusHelper_ && meetingStatusHelper_->isEnteringOrEnteredMeeting();
-//     }
-//     ...
-//   };
-//   room::JRUsageTrackingHelper::setSharedHost(this);   // and setSharedHost(nullptr) in cleanup
+//   room::JRUsageTrackingHelper::setSharedHost(usageHost_.get());   // and setSharedHost(nullptr) in cleanup
 //
-// Until a host is installed the facade logs nothing. Every call arrives on the main thread; a
-// receiver that does not exist answers as a message to nil would (NO, 0, an empty list or text).
+// Until a host is installed the facade logs nothing, and it sends nothing at all when the engine's
+// usage log was not bound when it was first made. Every call arrives on the main thread; a receiver
+// that does not exist answers as a message to nil would (NO, 0, an empty list or text).
 
 #include <cstdint>
 #include <optional>

@@ -58,6 +58,14 @@ void JRUsageTrackingHelper::setSharedHost(JRUsageTrackingHost* host) {
   if (auto* facade = sharedFacadeSlot()) facade->setHost(host);
 }
 
+JRUsageTrackingHost* JRUsageTrackingHelper::sharedHost() { return sharedHostSlot(); }
+
+void JRUsageTrackingHelper::releaseSharedInstance() {
+  auto*& facade = sharedFacadeSlot();
+  delete facade;
+  facade = nullptr;
+}
+
 JRUsageTrackingHelper::JRUsageTrackingHelper() : JRUsageTrackingHelper(boundEngineUsageLog(), sharedHostSlot()) {}
 
 JRUsageTrackingHelper::JRUsageTrackingHelper(IMXPTAppUsageLog* engineUsageLog, JRUsageTrackingHost* host)

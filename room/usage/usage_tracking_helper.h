@@ -47,13 +47,19 @@ struct JRUsageCalendarItem {
 // each operation names. Main thread only.
 class JRUsageTrackingHelper {
  public:
-  // The process-wide facade, created on first use and never freed. It asks the engine sink for the
-  // engine's room-application API at that moment, once, so the first use must come after the
-  // engine is bound (the module's after-init step).
+  // The process-wide facade, created on first use and freed only with the module
+  // (releaseSharedInstance). It asks the engine sink for the engine's room-application API at that
+  // moment, once, so the first use must come after the engine is bound (the module's after-init
+  // step).
   static JRUsageTrackingHelper* sharedInstance();
   // The host for the shared facade and the shared usage event centre (null removes it). Installing
   // it does not create the facade.
   static void setSharedHost(JRUsageTrackingHost* host);
+  static JRUsageTrackingHost* sharedHost();
+  // Drops the process-wide facade (its host stays installed). The room module calls it when it is
+  // terminated: the facade keeps the engine's usage log it found when it was made, and must not
+  // outlive the module's binding of the engine. A later sharedInstance() makes a new facade.
+  static void releaseSharedInstance();
 
   // What sharedInstance() creates: a facade on the engine's API as the engine sink holds it now.
   JRUsageTrackingHelper();

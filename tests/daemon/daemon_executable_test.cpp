@@ -20,6 +20,7 @@
 #include "platform/system/daemon_paths.h"
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/other_user.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -40,14 +41,9 @@ std::string currentUser() {
   return pw ? pw->pw_name : "";
 }
 
-// Polls (the daemon runs in real time in its own process) until done() or the limit passes.
+// The daemon runs in real time in its own process, so it is polled until done() or the limit passes.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+  return room::test::waitInRealTime(done, limit);
 }
 
 // Runs the daemon as a child process and waits for its port file.

@@ -46,8 +46,11 @@ TEST(ScenarioTest, ReadsTheFieldsItKnows) {
   std::string error;
   ASSERT_TRUE(parseScenario(R"({
     "room": {"name": "Lab", "personalMeetingNumber": 5551234567},
-    "account": {"email": "lab@example.com", "ssoToken": "sso"},
+    "account": {"email": "lab@example.com", "ssoToken": "sso", "paid": true},
     "autoLogin": true,
+    "network": {"proxy": {"userName": "proxy-user", "password": "proxy-secret"}},
+    "telephony": {"callInNumber": "+1 555 0111", "tollFreeNumber": "+1 800 555 0111", "h323Gateway": "198.51.100.7",
+                  "h323Enabled": false, "h323Password": "h323-secret"},
     "pairing": {"code": "111222", "pairAfterSeconds": 3},
     "profile": {"roomOptions": 8, "outlookCalendar": true,
                 "encryptedConnection": {"enabled": true, "key": "k", "iv": "v"}},
@@ -61,6 +64,14 @@ TEST(ScenarioTest, ReadsTheFieldsItKnows) {
   EXPECT_EQ(s.roomName, "Lab");
   EXPECT_EQ(s.roomMeetingId, 5551234567);
   EXPECT_EQ(s.ssoToken, "sso");
+  EXPECT_TRUE(s.paidAccount);
+  EXPECT_EQ(s.proxyUserName, "proxy-user");
+  EXPECT_EQ(s.proxyPassword, "proxy-secret");
+  EXPECT_EQ(s.telephony.callInNumber, "+1 555 0111");
+  EXPECT_EQ(s.telephony.tollFreeNumber, "+1 800 555 0111");
+  EXPECT_EQ(s.telephony.h323Gateway, "198.51.100.7");
+  EXPECT_FALSE(s.telephony.h323Enabled);
+  EXPECT_EQ(s.telephony.h323Password, "h323-secret");
   EXPECT_TRUE(s.autoLogin);
   EXPECT_EQ(s.pairAfterMs, 3000);
   EXPECT_EQ(s.roomOptions, 8u);

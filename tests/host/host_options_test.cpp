@@ -50,6 +50,25 @@ TEST(HostOptionsTest, GoodAndBadCommandLines) {
   }
 }
 
+TEST(HostOptionsTest, TheControllerPortIsTheRoomsOwnUnlessGiven) {
+  std::string error;
+  auto o = host::parseHostOptions({}, &error);
+  ASSERT_TRUE(o);
+  EXPECT_FALSE(o->controllerPort.has_value());  // the room's own 9091
+  o = host::parseHostOptions({"--controller-port", "9100"}, &error);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->controllerPort, 9100);
+  o = host::parseHostOptions({"--controller-port", "0"}, &error);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->controllerPort, 0);  // a port the system chooses
+  for (const char* bad : {"65536", "-1", "x", "91a"}) {
+    error.clear();
+    EXPECT_FALSE(host::parseHostOptions({"--controller-port", bad}, &error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_FALSE(host::parseHostOptions({"--controller-port"}, &error));
+}
+
 TEST(HostOptionsTest, ServiceOptionsPointTheProcessAtTheTestsOwnRootAndPort) {
   auto& paths = platform::sys::PathResolver::shared();
   const std::string previousRoot = paths.root();

@@ -24,7 +24,7 @@ const std::vector<std::string> kStartUp = {
     "CMXPTUI::InitModule(), starts",
     "CMXPTUI::InitPTAppApi()",
     "CMXPTUI::InitConfAppApi()",
-    "JPLoader initModule, needAutoLogin = 0",
+    "JPLoader initModule, needAutoLogin = 1",
     "[JPLoader startIdleMessageProcessing], create source timer success",
 };
 

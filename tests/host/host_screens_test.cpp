@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
 #include "host/host_options.h"
+#include "platform/appkit/image.h"
 #include "support/host_process.h"
 
 namespace {
@@ -135,7 +138,7 @@ TEST_F(HostScreensTest, Sigusr1LogsTheWindowsAndSigtermTearsThemDownInOrder) {
                       {
                           "[JMRoomControlHelper init]",
                           "[JMRoomControlHelper createRoomsProfilesHelper]",
-                          "[JMRoomControlHelper initModule], needAutoLogin = 0",
+                          "[JMRoomControlHelper initModule], needAutoLogin = 1",
                           "[JMRoomMainVideoController initModule]",
                           "JPPTAppSinkWrapper::destroyUI()",
                           "JPLoader cleanUp",
@@ -153,6 +156,63 @@ TEST_F(HostScreensTest, Sigusr1LogsTheWindowsAndSigtermTearsThemDownInOrder) {
                           "[DovuviPTUIModule.Shutdown]",
                       }))
       << log();
+}
+
+// The demo room as its television shows it once the web portal has paired it: the room's name, the
+// clock and today's meetings, drawn into a picture a person can look at.
+TEST_F(HostScreensTest, TheDemoRoomShowsItsNameClockAndMeetingsOnceSigned) {
+  auto demo = platform::readSmallFile(room::test::besideThisProgram(HOST_DEMO_SCENARIO_NAME), 1 << 20);
+  ASSERT_TRUE(demo);
+  // The portal pairs the room a second after the code is issued, not twenty.
+  const std::string slow = "\"pairAfterSeconds\": 20";
+  const size_t at = demo->find(slow);
+  ASSERT_NE(at, std::string::npos);
+  demo->replace(at, slow.size(), "\"pairAfterSeconds\": 1");
+  ASSERT_TRUE(platform::writeFileAtomically(folder_ + "/demo.json", *demo));
+
+  // A time zone in which it is now mid-morning, so the demo calendar's meetings (in 40 seconds, 15
+  // minutes, 2 and 4 hours) all fall on today, whenever the test runs.
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  int offset = 10 - utc.tm_hour;
+  if (offset < -12) offset += 24;
+  if (offset > 14) offset -= 24;
+  const std::string zone = "Etc/GMT" + std::string(offset >= 0 ? "-" : "+") + std::to_string(std::abs(offset));
+
+  pid_t pid = HostProcessFixture::start({"--scenario", folder_ + "/demo.json", "--screens", folder_ + "/live"}, nullptr,
+                                        {{"ROOM_SCREENS", "1920x1080"}, {"TZ", zone}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[MeetingListViewController onMeetingListUpdated], count = 3", 60s)) << log();
+  ::kill(pid, SIGUSR1);
+  ASSERT_TRUE(waitForLog("[ViroDizazare] screens written to " + folder_ + "/live", 60s)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+
+  // The windows as the log describes them: the name, the clock and the meetings.
+  const std::string text = log();
+  const size_t dump = text.find("[ViroDizazare] screens:");
+  ASSERT_NE(dump, std::string::npos);
+  EXPECT_TRUE(inOrder(text.substr(dump), {"Window \"Main television\"", "labelMeetingTitle", "\"Morning stand-up\"",
+                                          "labelMeetingTitle", "\"Weekly product sync\"", "labelMeetingTitle",
+                                          "\"Design review\"", "currentTime", ":", "roomName", "\"Aurora\""}));
+
+  // The picture: the dark background, a light meeting panel in the middle, light text at the top.
+  appkit::Image picture = appkit::Image::fromFile(folder_ + "/live/display-1.png");
+  ASSERT_TRUE(picture.isValid());
+  ASSERT_EQ(picture.size(), (appkit::Size{1920, 1080}));
+  const appkit::Bitmap bitmap = picture.bitmap();
+  auto brightness = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * bitmap.width + x) * 4;
+    return (bitmap.rgba[i] + bitmap.rgba[i + 1] + bitmap.rgba[i + 2]) / 3;
+  };
+  EXPECT_LT(brightness(10, 10), 80) << "the background's dark top";
+  EXPECT_GT(brightness(335, 540), 180) << "the meeting panel, beside its time column";
+  int lightAtTop = 0;
+  for (int y = 0; y < 140; ++y) {
+    for (int x = 0; x < 1920; ++x) lightAtTop += brightness(x, y) > 180;
+  }
+  EXPECT_GT(lightAtTop, 1000) << "the room's name and the clock";
 }
 
 }  // namespace

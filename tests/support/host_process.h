@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/foundation/files.h"
+#include "support/real_time_wait.h"
 #include "support/reserved_port.h"
 #include "support/temp_folder.h"
 
@@ -37,8 +38,9 @@ inline std::string besideThisProgram(const std::string& name) {
 
 class HostProcessFixture : public ::testing::Test {
  protected:
-  // Starts the host with its log, settings, home, path root and daemon port the test's own, extra
-  // arguments and environment variables added; its standard output goes to a pipe when out is given.
+  // Starts the host with its log, settings, home, path root and daemon port the test's own and its
+  // controller listener on a port the system chooses, extra arguments and environment variables added
+  // (they win); its standard output goes to a pipe when out is given.
   pid_t start(std::vector<std::string> extra, int* out = nullptr,
               std::vector<std::pair<std::string, std::string>> environment = {}) {
     std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
@@ -58,6 +60,8 @@ class HostProcessFixture : public ::testing::Test {
     if (out && ::pipe(fds) != 0) return -1;
     pid_t pid = ::fork();
     if (pid == 0) {
+      // The room's controller listener takes a port the system chooses, never the machine's 9091.
+      ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       if (out) {
         ::dup2(fds[1], STDOUT_FILENO);
@@ -106,12 +110,7 @@ class HostProcessFixture : public ::testing::Test {
 
   // Polls until done() holds or the limit passes (the host runs in real time); answers done().
   static bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return waitInRealTime(done, limit);
   }
 
   // Polls the log until the text appears or the limit passes.

@@ -61,18 +61,18 @@ uint16_t RawFramedPeer::localPort() const {
   return ntohs(address.sin_port);
 }
 
-bool RawFramedPeer::sendRaw(const std::vector<uint8_t>& bytes) {
-  if (fd_ < 0) return false;
+bool sendAllOnSocket(int fd, const std::vector<uint8_t>& bytes) {
+  if (fd < 0) return false;
   size_t done = 0;
   const auto end = Clock::now() + std::chrono::seconds(5);
   while (done < bytes.size()) {
-    ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR) && Clock::now() < end) {
-      pollfd p{fd_, POLLOUT, 0};
+      pollfd p{fd, POLLOUT, 0};
       ::poll(&p, 1, 50);
       continue;
     }
@@ -80,6 +80,8 @@ bool RawFramedPeer::sendRaw(const std::vector<uint8_t>& bytes) {
   }
   return true;
 }
+
+bool RawFramedPeer::sendRaw(const std::vector<uint8_t>& bytes) { return sendAllOnSocket(fd_, bytes); }
 
 bool RawFramedPeer::sendPayload(const std::vector<uint8_t>& payload) {
   auto frame = mvx::pkg_encode_message(payload.data(), payload.size());

@@ -25,6 +25,10 @@
 
 namespace room::test {
 
+// Writes all of `bytes` to a non-blocking socket, waiting while its send buffer is full, for at most
+// five seconds. The framed test peers share it.
+bool sendAllOnSocket(int fd, const std::vector<uint8_t>& bytes);
+
 class RawFramedPeer {
  public:
   // What ended the connection, as seen by this peer.

@@ -1,9 +1,11 @@
 // Draws the room's resource images and writes them as PNG files into the folder given on the
 // command line. The images are made here, from shapes and gradients (no text, so they do not depend
 // on fonts), when the tree is built; the screens look them up by name. To add an image, add a row to
-// kImages.
+// kDrawnImages (or, for a family of images, to allImages()).
 //
 //   make_images OUTPUT_FOLDER
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -23,7 +25,7 @@ using appkit::Rect;
 using appkit::Size;
 
 struct ImageRecipe {
-  const char* name;
+  std::string name;
   Size size;
   std::function<void(Canvas&, const Rect&)> draw;
 };
@@ -54,7 +56,7 @@ void background(Canvas& c, const Rect& r, Color top, Color bottom, double discs)
 // A rounded panel cut at x = 0 .. width: the left cap, middle or right cap of a banner background.
 void bannerPart(Canvas& c, const Rect& r, double panelX, double panelWidth) {
   c.clipToRect(r);
-  c.fillPath(Path::roundedRect(Rect::make(panelX, r.y(), panelWidth, r.height()), 24), Color::black().withAlpha(0.72));
+  c.fillPath(Path::roundedRect(Rect::make(panelX, r.y(), panelWidth, r.height()), 24), Color::rgb255(10, 14, 22, 0.92));
 }
 
 void triangleSign(Canvas& c, const Rect& r, const Color& color) {
@@ -93,7 +95,7 @@ void microphone(Canvas& c, const Rect& r, const Color& color) {
   c.strokeLine({cx, r.y() + r.height() * 0.32}, {cx, r.y() + r.height() * 0.16}, color, r.width() * 0.05);
 }
 
-const std::vector<ImageRecipe> kImages = {
+const std::vector<ImageRecipe> kDrawnImages = {
     // Television backgrounds.
     {"calendarBackground", {1920, 1080}, [](Canvas& c, const Rect& r) { background(c, r, kNavy, kTeal, 1); }},
     {"jovoboxVideoBKImage",
@@ -178,6 +180,114 @@ const std::vector<ImageRecipe> kImages = {
      [](Canvas& c, const Rect& r) { c.fillPath(Path::roundedRect(r, 10), Color::black().withAlpha(0.7)); }},
 };
 
+// A rounded button cut in three: the left cap, the middle that stretches and the right cap.
+void buttonPart(Canvas& c, const Rect& r, double panelX, double panelWidth, const Color& color) {
+  c.clipToRect(r);
+  const Rect panel = Rect::make(panelX, r.y() + 1, panelWidth, r.height() - 2);
+  c.fillGradient(Path::roundedRect(panel, 8), Gradient{color, color.withAlpha(color.alpha * 0.8), 90});
+  c.strokePath(Path::roundedRect(panel.insetBy(0.5, 0.5), 8), Color::black().withAlpha(0.25), 1);
+}
+
+// The three parts of a button in one colour, named by the three names.
+void addButtonSet(std::vector<ImageRecipe>& out, const std::array<std::string, 3>& names, const Color& color) {
+  out.push_back({names[0], {12, 40}, [color](Canvas& c, const Rect& r) { buttonPart(c, r, 0, 40, color); }});
+  out.push_back({names[1], {4, 40}, [color](Canvas& c, const Rect& r) { buttonPart(c, r, -18, 40, color); }});
+  out.push_back({names[2], {12, 40}, [color](Canvas& c, const Rect& r) { buttonPart(c, r, -28, 40, color); }});
+}
+
+// A circling arrow: the rejoining spinners turn it.
+void circlingArrow(Canvas& c, const Rect& r, const Color& color) {
+  const double cx = r.width() / 2;
+  const double cy = r.height() / 2;
+  const double radius = r.width() * 0.36;
+  Path arc;
+  constexpr int kSteps = 24;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double a = 0.3 + i * 5.2 / kSteps;
+    const Point p{cx + radius * std::cos(a), cy + radius * std::sin(a)};
+    if (i == 0) {
+      arc.moveTo(p);
+    } else {
+      arc.lineTo(p);
+    }
+  }
+  c.strokePath(arc, color, r.width() * 0.09);
+  const double a = 0.3;
+  const Point tip{cx + radius * std::cos(a), cy + radius * std::sin(a)};
+  Path head;
+  head.moveTo({tip.x - r.width() * 0.12, tip.y + r.height() * 0.02});
+  head.lineTo({tip.x + r.width() * 0.12, tip.y + r.height() * 0.02});
+  head.lineTo({tip.x, tip.y - r.height() * 0.14});
+  head.close();
+  c.fillPath(head, color);
+}
+
+// A person's silhouette in a circle: the default avatar.
+void avatar(Canvas& c, const Rect& r) {
+  c.fillPath(Path::oval(r.insetBy(1, 1)), Color::rgb255(88, 110, 140));
+  c.save();
+  c.clipToPath(Path::oval(r.insetBy(1, 1)));
+  c.fillPath(Path::oval(Rect::make(r.width() * 0.32, r.height() * 0.46, r.width() * 0.36, r.height() * 0.36)), kWhite);
+  c.fillPath(Path::oval(Rect::make(r.width() * 0.14, -r.height() * 0.3, r.width() * 0.72, r.height() * 0.7)), kWhite);
+  c.restore();
+}
+
+void downArrow(Canvas& c, const Rect& r, const Color& color) {
+  Path p;
+  p.moveTo({0, r.height()});
+  p.lineTo({r.width(), r.height()});
+  p.lineTo({r.width() / 2, 0});
+  p.close();
+  c.fillPath(p, color);
+}
+
+std::vector<ImageRecipe> allImages() {
+  std::vector<ImageRecipe> out = kDrawnImages;
+  addButtonSet(out, {"green_normal_01", "green_normal_02", "green_normal_03"}, kGreen);
+  addButtonSet(out, {"green_click_01", "green_click_02", "green_click_03"}, Color::rgb255(36, 140, 74));
+  addButtonSet(out, {"red_normal_01", "red_normal_02", "red_normal_03"}, kRed);
+  addButtonSet(out, {"red_click_01", "red_click_02", "red_click_03"}, Color::rgb255(180, 44, 40));
+  addButtonSet(out, {"blue_normal_01", "blue_normal_02", "blue_normal_03"}, kBlue);
+  addButtonSet(out, {"blue_click_01", "blue_click_02", "blue_click_03"}, Color::rgb255(30, 100, 180));
+  addButtonSet(out, {"blue2_normal_left", "blue2_normal_middle", "blue2_normal_right"}, Color::rgb255(6, 132, 189));
+  addButtonSet(out, {"blue2_click_left", "blue2_click_middle", "blue2_click_right"}, Color::rgb255(4, 100, 150));
+  addButtonSet(out, {"blue2_disabled_left", "blue2_disabled_middle", "blue2_disabled_right"},
+               Color::rgb255(6, 132, 189, 0.4));
+  addButtonSet(out, {"btn_disabled_01", "btn_disabled_02", "btn_disabled_03"}, Color::white(0.75));
+  addButtonSet(out, {"tab_normal_left", "tab_normal_middle", "tab_normal_right"}, Color::white(0.92));
+  addButtonSet(out, {"tab_selected_left", "tab_selected_middle", "tab_selected_right"}, Color::white(0.78));
+  addButtonSet(out, {"bottomlefttab5_left", "bottomlefttab5_middle", "bottomrighttab5_middle"}, Color::white(0.9));
+  addButtonSet(out, {"bottomrighttab5_right", "bottomselectedtab6_left", "bottomnormaltab6_left"}, Color::white(0.8));
+  out.push_back({"mainframe_tabArrow", {14, 8}, [](Canvas& c, const Rect& r) { downArrow(c, r, Color::white(0.4)); }});
+  out.push_back({"avatar_arrow_down", {10, 8}, [](Canvas& c, const Rect& r) { downArrow(c, r, Color::white(0.3)); }});
+  out.push_back(
+      {"icon_avatar_profile_dropdown", {10, 6}, [](Canvas& c, const Rect& r) { downArrow(c, r, Color::white(0.2)); }});
+  out.push_back({"pt_avatar_image_hightlight_background", {40, 40}, [](Canvas& c, const Rect& r) {
+                   c.fillPath(Path::oval(r), Color::black().withAlpha(0.5));
+                 }});
+  out.push_back({"avatar_sip_call_default", {180, 180}, [](Canvas& c, const Rect& r) { avatar(c, r); }});
+  out.push_back({"promoteToPanelist", {96, 96}, [](Canvas& c, const Rect& r) { circlingArrow(c, r, kBlue); }});
+  out.push_back({"changeRoleToAttendee", {96, 96}, [](Canvas& c, const Rect& r) { circlingArrow(c, r, kGreen); }});
+  for (const bool pressed : {false, true}) {
+    out.push_back({pressed ? "jovobox_joinmeeting_backspace_pressed" : "jovobox_joinmeeting_backspace_normal",
+                   {48, 32},
+                   [pressed](Canvas& c, const Rect& r) {
+                     const Color ink = pressed ? kWhite : Color::white(0.45);
+                     Path key;
+                     key.moveTo({2, r.height() / 2});
+                     key.lineTo({14, r.height() - 2});
+                     key.lineTo({r.width() - 2, r.height() - 2});
+                     key.lineTo({r.width() - 2, 2});
+                     key.lineTo({14, 2});
+                     key.close();
+                     c.strokePath(key, ink, 2.5);
+                     c.strokeLine({22, 10}, {34, 22}, ink, 2.5);
+                     c.strokeLine({22, 22}, {34, 10}, ink, 2.5);
+                   }});
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,7 +296,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  for (const auto& recipe : kImages) {
+  for (const auto& recipe : allImages()) {
     Canvas canvas(recipe.size);
     recipe.draw(canvas, Rect{{0, 0}, recipe.size});
     const std::string path = folder + "/" + recipe.name + ".png";

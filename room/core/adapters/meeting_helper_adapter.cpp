@@ -9,6 +9,9 @@
 #include "room/core/adapters/meeting_item_adapter.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/objects/room_callout_device.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter_host.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/room_time_zone.h"
 #include "room/core/log_helper.h"
 
@@ -20,16 +23,10 @@ namespace {
 IMXMeetingItem* itemOf(const JPMeetingItemAdapter* adapter) { return adapter ? adapter->getMeetingItem() : nullptr; }
 
 // The room control hub answers whether the account reaches a Google or an Outlook calendar
-// (dovaHasGoogleCalendar, dovaHasOutlookCalendar) from the profile's calendar access; until the
-// hub offers those queries, the same answer is read from the profile here.
-bool accountHasGoogleCalendar(IMXPTAppAPI* api) {
-  IMVXPTUserProfile* profile = api ? api->GetUserProfile() : nullptr;
-  return profile && profile->GetGoogleCalendarAccess() == 1;
-}
-
-bool accountHasOutlookCalendar(IMXPTAppAPI* api) {
-  IMVXPTUserProfile* profile = api ? api->GetUserProfile() : nullptr;
-  return profile && profile->GetOutlookCalendarAccess() == 1;
+// (dovaHasGoogleCalendar, dovaHasOutlookCalendar); without a room neither is reached.
+JPPTAppHelperAdapterHost* roomHost() {
+  JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return facade ? facade->host() : nullptr;
 }
 
 std::optional<std::string> textWhenFlagged(bool flag, const Kit::CString& text) {
@@ -240,12 +237,12 @@ std::optional<std::vector<std::shared_ptr<JMGoogleCalendarItemAdapter>>> JPMeeti
   JPLogHelperImp::infoLog("[JPMeetingHelperAdapter getDovaCalendarEvents]");
   IMXPTMeetingHelper* helper = getMeetingHelper();
   if (!helper) return std::nullopt;
-  IMXPTAppAPI* api = getptAppAPI();
+  JPPTAppHelperAdapterHost* hub = roomHost();
   std::vector<GOOGCalendarEvent_s> events;
   int32_t result = 0;
-  if (accountHasGoogleCalendar(api)) {
+  if (hub && hub->dovaHasGoogleCalendar()) {
     result = helper->GetGoogleCalendarEvents(events);
-  } else if (accountHasOutlookCalendar(api)) {
+  } else if (hub && hub->dovaHasOutlookCalendar()) {
     result = helper->GetOutlookCalendarEvents(events);
   } else {
     return std::nullopt;

@@ -1,14 +1,12 @@
 // The room-application facade: application services.
 #include "room/core/adapters/pt_app_helper_adapter.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "engine/api/pt_app_api.h"
-#include "platform/foundation/user_defaults.h"
 #include "room/core/adapters/engine_text.h"
 #include "room/core/log_helper.h"
+#include "room/core/util/pt_util_helper.h"
 
 using room::adapters::fromEngine;
 using room::adapters::toEngine;
@@ -17,20 +15,6 @@ namespace {
 
 // What the integer-coded operations answer without an engine: not done.
 constexpr int32_t kNotDone = 1;
-
-// The room's user-interface language as the utility object reports it (getCurrentLanguage): the
-// first entry of the "AppleLanguages" defaults list, "zh-TW" for any traditional Chinese entry.
-// The utility object does not offer the query yet, so it is read here the same way; "en" when the
-// list is missing.
-std::string currentLanguage() {
-  const platform::Value languages = platform::UserDefaults::standard().get("AppleLanguages");
-  if (!languages.isList() || languages.asList().empty()) return "en";
-  std::string first = languages.asList().front().asString();
-  std::string upper = first;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (upper.rfind("ZH-HANT", 0) == 0) return "zh-TW";
-  return first.empty() ? "en" : first;
-}
 
 }  // namespace
 
@@ -116,7 +100,7 @@ void JPPTAppHelperAdapter::notifyLocalShareStatus(bool sharing) const {
 void JPPTAppHelperAdapter::updateSystemLanguage() const {
   IMXPTAppAPI* api = getptAppHelper();
   if (!api) return;
-  const std::string language = currentLanguage();
+  const std::string language = JPPTUtilHelper::sharedHelper()->getCurrentLanguage();
   api->SetSystemLanguage(language);
   JPLogHelperImp::infoLog(("-[JPPTAppHelperAdapter updateSystemLanguage] languageId[" + language + "]").c_str());
 }

@@ -183,6 +183,7 @@ class JPPTAppHelperAdapter : public JPAppAdapterBase {
   bool updateDovaRoomsProfileInfos(const std::string& profile) const;
   bool updateWebOptionWithField(int32_t field, int64_t changedBit, bool value) const;
   bool notifyWebComputeFaceCountResults(const std::string& meetingID, int32_t faceCount) const;
+  // The SIP account (without its password) and its registration status, for the web portal.
   bool notifyWebSipStatus(const JRSIPConfiguration& configuration) const;
   bool sendJRDeviceInfo() const;
   bool notifyWebAutomationControllerDeviceInfo(const std::string& deviceInfo, const std::string& deviceOS) const;

@@ -16,6 +16,7 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/log_helper.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/core/pending_calls.h"
 
 using room::adapters::fromEngine;
 using room::adapters::toEngine;
@@ -145,19 +146,16 @@ bool JPPTAppHelperAdapter::joinTestMeeting(const std::string& text) const {
   JPLogHelperImp::infoLog("-[JPPTAppHelperAdapter joinTestMeeting:] ");
   IMXPTAppAPI* api = getptAppHelper();
   if (!api || !CMXPTUI::GetInstance()) return false;
-  // The display name is the room's short name. The controller link's room data object answers it
-  // (getRoomAbbreviatedName, with a default name in join-only mode); until that object exists the
-  // user profile's short name, which is its answer outside join-only mode, is read here.
-  const std::string displayName =
-      JPPTAppInterfaceAdapter::sharedUserProfileInstance()->getRoomAbbreviatedName().value_or("");
+  // The display name is the room's short name, as the controller link's room data object gives it.
+  const std::string displayName = host_ ? host_->roomAbbreviatedName().value_or("") : "";
   if (displayName.empty()) {
     JPLogHelperImp::infoLog("-[JPPTAppHelperAdapter joinTestMeeting:] dislplay name is empty");
     return false;
   }
   JoinMeetingParams_s params;
   params._displayName = displayName;
-  // The room-operations device inventory (JRMyDeviceInfo getJRDeviceInfo:) fills this record.
   MX_webservice::JRDeviceInfo_s device;
+  host_->fillDeviceInfo(device);
   MX_webservice::JRTestJoinParams_s test;
   test.text = text;
   test.deviceInfo = device;
@@ -358,14 +356,15 @@ bool JPPTAppHelperAdapter::inviteCallOutUserWithName(const std::optional<std::st
                                     phoneNumber ? phoneNumber->c_str() : "(null)");
   IMXPTAppAPI* api = getptAppHelper();
   if (!name || !phoneNumber || !api) return false;
-  // The host's meeting data (jmpMTData of the shared UI bridge) answers isNormalVideoMeeting once its
-  // interface exists; until then, as with no meeting data at all, the meeting counts as not normal.
-  const bool normalVideoMeeting = false;
+  const bool normalVideoMeeting = room::pending::hostIsNormalVideoMeeting();
   const bool ok = api->InviteCallOutUser(toEngine(phoneNumber), toEngine(name), 0, !normalVideoMeeting);
-  // The numbers the dial-out was waiting to call are forgotten.
-  if (!ok && host_) host_->onInviteCallOutFailed();
-  // On success with a number, the hub's meetingAutoLauncher receives
-  // notifyStart3rdPartyCallByController once the automatic start offers it.
+  if (host_) {
+    if (!ok) {
+      host_->onInviteCallOutFailed();
+    } else if (!phoneNumber->empty()) {
+      host_->onInviteCallOutStarted();
+    }
+  }
   return ok;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/engine_text.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
-#include "room/core/adapters/sign_in_usage.h"
+#include "room/core/adapters/pt_app_helper_adapter_host.h"
 #include "room/core/log_helper.h"
 
 using room::adapters::fromEngine;
@@ -34,7 +34,7 @@ std::string formatWith(const std::string& format, const std::string& text) {
 int32_t JPPTAppHelperAdapter::LoginDovaWithLocalToken() const {
   IMXPTAppAPI* api = getptAppHelper();
   if (!api) return 0;
-  room::adapters::reportLoginWithToken(false, true);
+  if (host_) host_->transpondLoginDovaRoomsWithToken(false, true);
   return api->LoginWithLocalToken();
 }
 
@@ -43,7 +43,7 @@ bool JPPTAppHelperAdapter::LoginDovaWithToken(const Kit::CSensitiveString& token
   if (token.empty()) return false;
   IMXPTAppAPI* api = getptAppHelper();
   if (!api) return false;
-  room::adapters::reportLoginWithToken(false, false);
+  if (host_) host_->transpondLoginDovaRoomsWithToken(false, false);
   const int32_t ret =
       api->LoginWithToken(token, toEngine(roomEmail), isGoogleType ? kLoginTypeGoogle : kLoginTypeVoduzo);
   JPLogHelperImp::infoLogWithInt("-[JPPTAppHelperAdapter LoginDovaWithToken:roomEmail:isGoogleType:], ret=", ret);
@@ -55,7 +55,7 @@ int32_t JPPTAppHelperAdapter::LoginDovaWithEmail(const std::string& email, const
   if (email.empty() || password.empty()) return 0;
   IMXPTAppAPI* api = getptAppHelper();
   if (!api) return 0;
-  room::adapters::reportLoginWithCredentials(false, false);
+  if (host_) host_->transpondLoginDovaRooms(false);
   return api->LoginWithEmail(toEngine(email), password, remember);
 }
 
@@ -133,7 +133,7 @@ int32_t JPPTAppHelperAdapter::LoginGoogleWithLocalToken() const {
   JPLogHelperImp::infoLog("[JPPTAppHelperAdapter LoginGoogleWithLocalToken]");
   IMXPTAppAPI* api = getptAppHelper();
   if (!api) return 0;
-  room::adapters::reportLoginWithToken(true, true);
+  if (host_) host_->transpondLoginDovaRoomsWithToken(true, true);
   return api->LoginGoogleWithLocalToken(0, 0);
 }
 
@@ -366,9 +366,9 @@ bool JPPTAppHelperAdapter::queryPairingCode(const std::string& address, int32_t 
   if (address.empty()) return false;
   IMXPTAppAPI* api = getptAppHelper();
   if (!api) return false;
-  // The room-operations device inventory (JRMyDeviceInfo getJRDeviceInfo:) fills this record once it
-  // exists; until then the request carries a record with no field set.
+  // The room's inventory fills the record.
   MX_webservice::JRDeviceInfo_s device;
+  if (host_) host_->fillDeviceInfo(device);
   Kit::CString requestId;
   const int32_t ret = api->QueryPairingCode(toEngine(address), port, device, requestId);
   JPLogHelperImp::infoLog(

@@ -12,6 +12,7 @@
 #include "room/core/adapters/objects/remote_meeting_request.h"
 #include "room/core/adapters/objects/sip_configuration.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter_host.h"
 #include "room/core/log_helper.h"
 
 using room::adapters::fromEngine;
@@ -89,10 +90,10 @@ std::optional<MX_webservice::RemoteControlResponse_s> remoteControlResponse(IMXP
 bool JPPTAppHelperAdapter::updateDovaRoomsDeviceInfos() const {
   IMXPTAppAPI* api = getptAppHelper();
   if (!api) return false;
-  // The room device object (JPRoomDeviceHelper updateWebDeviceInfos:, reached through the room control
-  // hub) fills the device part of this record once it exists; until then nothing can be reported and
-  // the engine is not called.
-  return false;
+  // The room device object fills the device part of the record; when it cannot, nothing is sent.
+  MX_webservice::JRInfos infos;
+  if (!host_ || !host_->fillWebDeviceInfos(infos)) return false;
+  return api->UpdateRoomInfos(infos);
 }
 
 bool JPPTAppHelperAdapter::updateDovaRoomsProfileInfos(const std::string& profile) const {
@@ -133,18 +134,16 @@ bool JPPTAppHelperAdapter::notifyWebSipStatus(const JRSIPConfiguration& configur
   MX_webservice::JRInfos infos;
   infos.has_sip = true;
   MX_webservice::SipPhoneIntegration_s& sip = infos.sip;
-  auto copyText = [](const std::optional<std::string>& text, bool& flag, Kit::CString& field) {
-    if (text && !text->empty()) {
-      field = *text;
+  auto copyText = [](const std::string& text, bool& flag, Kit::CString& field) {
+    if (!text.empty()) {
+      field = text;
       flag = true;
     }
   };
   copyText(configuration.authName, sip.has_authName, sip.authName);
   copyText(configuration.userName, sip.has_userName, sip.userName);
-  if (configuration.userPassword && !configuration.userPassword->empty()) {
-    sip.userPassword = *configuration.userPassword;
-    sip.has_userPassword = true;
-  }
+  // The password is the room's secret: the status report says how the account fares, never how it
+  // signs in.
   copyText(configuration.regServerAddress, sip.has_regServerAddress, sip.regServerAddress);
   copyText(configuration.proxy, sip.has_proxy, sip.proxy);
   copyText(configuration.domain, sip.has_domain, sip.domain);
@@ -168,9 +167,8 @@ bool JPPTAppHelperAdapter::sendJRDeviceInfo() const {
   JPLogHelperImp::infoLog("-[JPPTAppHelperAdapter sendJRDeviceInfo] ");
   IMXPTAppAPI* api = getptAppHelper();
   if (!api) return false;
-  // The room-operations device inventory (JRMyDeviceInfo getJRDeviceInfo:) fills this record once it
-  // exists; until then the report carries a record with no field set.
   MX_webservice::JRDeviceInfo_s info;
+  if (host_) host_->fillDeviceInfo(info);
   api->SendDeviceInfo(kDeviceInfoKind, info);
   return true;
 }

@@ -227,7 +227,7 @@ std::shared_ptr<JRSIPConfiguration> JPUserProfileAdapter::getWebSIPConfiguration
   if (record.has_protocol) configuration->protocol = record.protocol;
   if (record.has_registrationExpiry) configuration->registrationExpiry = record.registrationExpiry;
   if (record.has_dtmfPayloadType) configuration->dtmfPayloadType = record.dtmfPayloadType;
-  configuration->userDisplayName = getRoomAbbreviatedName();
+  configuration->userDisplayName = getRoomAbbreviatedName().value_or("");
   return configuration;
 }
 
@@ -246,6 +246,8 @@ std::shared_ptr<JRCloudPbxInfo> JPUserProfileAdapter::getWebPbxConfiguration() c
   if (record.has_areaCode) info->areaCode = record.areaCode;
   if (record.has_cloudType) info->cloudType = record.cloudType;
   info->directNumber.assign(record.directNumbers.begin(), record.directNumbers.end());
+  if (record.has_mainCompanyNumberFormat) info->mainCompanyNumberFormat = record.mainCompanyNumberFormat;
+  info->directNumberFormat.assign(record.directNumbersFormat.begin(), record.directNumbersFormat.end());
   for (const auto& entry : record.callerIds) {
     auto number = std::make_shared<JRPBXNumber>();
     if (entry.has_number) number->number = entry.number;

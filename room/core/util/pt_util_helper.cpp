@@ -6,6 +6,7 @@
 #include <sys/random.h>
 #include <unicode/locid.h>
 
+#include "engine/api/video_api.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/property_store.h"
@@ -264,13 +265,14 @@ bool JPPTUtilHelper::readMirrorEffectFromAppPropOldData() {
 
 bool JPPTUtilHelper::setVideoMirrorEffect(bool mirror) {
   const int32_t code = mirror ? 0 : 3;
-  if (!getVideoApi()) return false;
+  IKitVideoAPI* video = getVideoApi();
+  if (!video) return false;
   LOG_INFO_LINE << "[JPPTUtilHelper setVideoMirrorEffect], effect = " << code;
-  return room::pending::setVideoMirrorEffect(getVideoApi(), code) == 1;
+  return video->SetVideoMirrorEffect(0, code) == 1;
 }
 
 bool JPPTUtilHelper::mirrorSelfSharingVideo(bool mirror, const std::string& deviceId) {
-  room::pending::mirrorMySharingVideo(mirror, deviceId);
+  room::pending::mirrorMySharingVideo(mirror, deviceId);  // the host's common-action object
   return true;
 }
 
@@ -361,26 +363,30 @@ std::optional<std::string> JPPTUtilHelper::getOstraForgotPasswordURL(bool byPhon
        byPhoneNumber ? "selected_entrance=forgot_password_by_number" : "selected_entrance=forgot_password_by_email"});
 }
 
+// ---- Version and share links ----
+
 std::optional<std::string> JPPTUtilHelper::getDovaVersionNumber() {
-  std::string text = room::pending::currentVersion();
+  std::string text = ROOM_VERSION;
   if (text.empty()) return std::nullopt;
   return text;
 }
 
 std::optional<std::string> JPPTUtilHelper::getRoomDisplayVersionNumber() {
-  std::string text = room::pending::displayVersion();
+  std::string text = ROOM_DISPLAY_VERSION;
   if (text.empty()) return std::nullopt;
   return text;
 }
 
+// The share links live on the product web domain: the application's download page, and a
+// meeting's join page under its number.
 std::optional<std::string> JPPTUtilHelper::getTellYourFriendsURL() {
-  std::string text = room::pending::shareAppUrl();
-  if (text.empty()) return std::nullopt;
-  return text;
+  auto domain = getProductDomain();
+  if (!domain || domain->empty()) return std::nullopt;
+  return *domain + "/download";
 }
 
 std::optional<std::string> JPPTUtilHelper::getJMShareToJoinUrl(int64_t meetingNumber) {
-  std::string text;
-  if (!room::pending::shareToJoinUrl(meetingNumber, text) || text.empty()) return std::nullopt;
-  return text;
+  auto domain = getProductDomain();
+  if (meetingNumber < 1 || !domain || domain->empty()) return std::nullopt;
+  return *domain + "/j/" + std::to_string(meetingNumber);
 }

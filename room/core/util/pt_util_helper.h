@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dictionary.h"
 
@@ -17,10 +18,14 @@ class IKitConfContext;
 class JMGoogleCalendarItemAdapter;
 class JPMeetingItemAdapter;
 class JPPTUtilHelperHost;
+namespace room::util {
+class ProcessEnvironment;
+}
 
 // The room module's shared utility object: one process-wide instance through which windows, views
 // and feature objects ask questions that need the engine, the host's settings stores or the
-// operating system. It holds no state apart from the cached disk-encryption answer.
+// operating system. It holds no room state: apart from the cached disk-encryption answer and the
+// latest sign-in state it keeps only where to ask (its host and its process environment).
 //
 // The operations fall in five groups, each in a source file of its own:
 // - settings, product domain and sign-in URLs (pt_util_helper.cpp);
@@ -31,7 +36,9 @@ class JPPTUtilHelperHost;
 // - meeting and engine queries and meeting actions (pt_util_helper_meeting.cpp).
 //
 // What it needs of the room's feature objects it asks its host (pt_util_helper_host.h), which the
-// room control hub installs while it exists.
+// room control hub installs while it exists; what its start-up actions touch of the system goes
+// through its process environment (process_environment.h). Version and share links come from the
+// build's version and the product web domain.
 //
 // "nil" answers are std::nullopt; everything runs on the main thread.
 class JPPTUtilHelper {
@@ -41,6 +48,8 @@ class JPPTUtilHelper {
   // Not owned; null while no room exists.
   void setHost(JPPTUtilHelperHost* host) { host_ = host; }
   JPPTUtilHelperHost* host() const { return host_; }
+  // What the start-up process actions touch of the system (not owned); null: the process's own.
+  void setProcessEnvironment(room::util::ProcessEnvironment* environment) { processEnvironment_ = environment; }
 
   // ---- Settings of the host's application-context section "ZeduzadChat" ----
   // A flag reads YES only when the store exists, the read succeeds and the stored value is exactly 1.
@@ -92,8 +101,9 @@ class JPPTUtilHelper {
   // ---- Domains and sign-in URLs ----
   std::optional<std::string> getProductDomain();
   std::optional<std::string> getZeduzadAPIDomain();
-  // Each request carries a fresh random OAuth state (lastSignInState() keeps the latest, so the
-  // sign-in flow can check the redirect against it).
+  // Each request carries a fresh OAuth state drawn from the kernel's random source, in the shape the
+  // partner's server has always received (lastSignInState() keeps the latest, so the sign-in flow
+  // can check the redirect against it): a fixed state would let anyone forge the redirect.
   std::optional<std::string> getZeduzadSSOURL();
   std::optional<std::string> getZeduzadGoogleURL();
   std::optional<std::string> getZeduzadForgotPasswordURL(bool byPhoneNumber);
@@ -250,23 +260,48 @@ class JPPTUtilHelper {
   void setMuteConfInitialSelfAudio(bool mute);
   bool getMuteConfInitialSelfAudioFlag();
   void updateJRCSilentModeCapability();
+  // The meeting's telephone details: on success the phone id and the access code are written, and
+  // each text that the engine gives not empty.
+  bool getTeleConfInfo(std::string& callInNumber, std::string& h323Gateway, int32_t& phoneId, int64_t& accessCode,
+                       std::string& tollFreeNumber);
   bool isAble2JoinTelephoneInMeeting();
   bool isH323Enabled();
   std::optional<std::string> getH323Password();
+  // Whether the recording at path has been converted; hasAudioFile (when given) learns whether it
+  // has an audio file of its own. NO for an empty path or without the recording API.
+  bool isTranscodeOkWithPath(const std::string& path, bool* hasAudioFile);
   bool isRecordedFileTranscodedAtPath(const std::string& path);
   bool isAudioFileAvaliableAtRecordPath(const std::string& path);
   bool hasEnoughPerformanceForDualMonitor();
 
   // ---- Account and contacts ----
   bool isCurrentPaidUser();
+  bool shouldAlwaysUsePMI4Meeting();
+  void enableAlwaysUsePMI4Meeting(bool enable);
+  bool upgrade2PaidUser();
+  void retrieveAccountInfo();
   std::optional<std::string> getPTUserName();
+  // The proxy credentials that apply to url; on success the user name and the password are written.
+  bool getProxyName(std::string& userName, Kit::CSensitiveString& password, const std::string& url);
   std::optional<std::string> getDisplayNameByPhoneNumber(const std::string& number);
   std::optional<std::string> getAvatarImagePathByPhoneNumber(const std::string& number);
+  // The local picture of a contact: the messenger's when the account has messaging, else the
+  // contact card picture file kept for the sign-in type.
+  std::optional<std::string> getAvatarImagePath(const std::string& jid);
+  std::optional<std::string> getAvatarURLPath(const std::string& jid);
   std::optional<std::string> getControllerDevicePlatform();
 
   // ---- Meeting actions ----
+  // Builds the "Share Now" item and asks the meeting status object to start it (it refuses while a
+  // meeting is being entered or in progress); on success tells the host's meeting window the share
+  // instruction type.
   bool startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
                                 bool supportPresetShareInstructionType, int32_t shareInstructionType);
+  // Fills item as a local presentation: topic "Share Now", a required password, the duration,
+  // joining before the host not allowed, schedule type 2, and for a laptop share the host's video
+  // off and bit 33 added to the schedule options.
+  static void initShareNowMeetingItem(const JPMeetingItemAdapter& item, int32_t minutes, const std::string& password,
+                                      bool forLaptopShare);
   void goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting);
   void goingToBeNormalMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting);
   void goingToBeCurrentMeetingAndSwitchUI(bool switchUI, bool notifyJRC, int32_t meetingType, bool isStarting);
@@ -279,9 +314,11 @@ class JPPTUtilHelper {
  private:
   JPPTUtilHelper() = default;
   std::optional<std::string> signInURL(const std::vector<std::string>& parts);
+  room::util::ProcessEnvironment& processEnvironment();
 
   std::string lastSignInState_;
   JPPTUtilHelperHost* host_ = nullptr;
+  room::util::ProcessEnvironment* processEnvironment_ = nullptr;
 };
 
 // The guard application's bundle, relative to the host's private-frameworks folder.

@@ -3,8 +3,11 @@
 #include <optional>
 #include <string>
 
+class JPMeetingItemAdapter;
+
 // What the shared utility object (JPPTUtilHelper) needs of the room's feature objects: the meeting
-// state and the meeting status object's join, the room's two meeting switches, and a few answers of
+// state and the meeting status object's join and local presentation, the room's two meeting
+// switches, and a few answers of
 // the controller link (the selected camera and its intelligent dodu, the controller's platform, the
 // automation controller).
 //
@@ -22,10 +25,11 @@ class JPPTUtilHelperHost {
   virtual bool isMeetingInProgress() const = 0;
   // A meeting is being entered or is in progress.
   virtual bool isEnteringOrEnteredMeeting() const = 0;
-  // The meeting status object exists and neither enters nor holds a meeting.
-  virtual bool canStartMeetingNow() const = 0;
   // The meeting status object's join by number; false without one.
   virtual bool joinMeetingWithNumber(const std::string& meetingNumber) = 0;
+  // The meeting status object's start of a local presentation with the filled item (it refuses
+  // while a meeting is being entered or in progress); false without one.
+  virtual bool startLocalPresentationMeeting(const JPMeetingItemAdapter& item) = 0;
 
   // The hub's meeting switches (the main television window's info text, and the entering-meeting
   // fan-out).

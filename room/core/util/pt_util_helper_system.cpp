@@ -2,7 +2,6 @@
 // conference, the process actions run at start-up and the operating-system checks.
 #include <pwd.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/appkit/accessibility.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
@@ -23,27 +23,31 @@
 #include "platform/system/process_lookup.h"
 #include "room/core/log_helper.h"
 #include "room/core/pending_calls.h"
+#include "room/core/util/process_environment.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/system_checks.h"
 #include "room/notifications/conference_notifications.h"
 
 namespace {
 
-// Whether this user already runs the guard. Another user's process of that name does not count, so
-// nobody else can keep the room from starting its own guard.
-bool guardRunsForThisUser() {
-  for (pid_t pid : platform::sys::ProcProcessLookup().find("ZeduzadRoomsHelper")) {
-    struct stat st {};
-    if (::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == ::geteuid()) return true;
+class SystemProcessEnvironment final : public room::util::ProcessEnvironment {
+ public:
+  bool readOpenFileLimit(rlimit& limit) override { return ::getrlimit(RLIMIT_NOFILE, &limit) == 0; }
+  bool writeOpenFileLimit(const rlimit& limit) override { return ::setrlimit(RLIMIT_NOFILE, &limit) == 0; }
+  bool isGuardRunning(const std::string& executable) override {
+    platform::sys::ProcessQuery guard;
+    guard.executable = executable;
+    guard.uid = ::getuid();
+    return platform::sys::ProcProcessLookup().findFirst(guard) != 0;
   }
-  return false;
-}
+  std::string privateFrameworksPath() override { return platform::Workspace::privateFrameworksPath(); }
+  bool launch(const std::string& executable, const std::vector<std::string>& args) override {
+    return platform::Task::launch(executable, args).has_value();
+  }
+};
 
 // The groups whose members administer a Linux machine, in place of the macOS "admin" group.
 constexpr const char* kAdminGroups[] = {"admin", "sudo", "wheel"};
-
-constexpr const char* kAnnouncementNotification = "NSAccessibilityAnnouncementRequestedNotification";
-constexpr const char* kAnnouncementKey = "NSAccessibilityAnnouncementKey";
 
 // A preferences store of another domain, kept beside the standard one.
 platform::UserDefaults domainDefaults(const std::string& domain) {
@@ -61,18 +65,24 @@ std::string currentUserName() {
 
 }  // namespace
 
+room::util::ProcessEnvironment& room::util::ProcessEnvironment::system() {
+  static SystemProcessEnvironment environment;
+  return environment;
+}
+
+room::util::ProcessEnvironment& JPPTUtilHelper::processEnvironment() {
+  return processEnvironment_ ? *processEnvironment_ : room::util::ProcessEnvironment::system();
+}
+
 // ---- Accessibility ----
 
-bool JPPTUtilHelper::isVoiceOverRunning() {
-  return domainDefaults("com.apple.universalaccess").boolFor("voiceOverOnOffKey");
-}
+bool JPPTUtilHelper::isVoiceOverRunning() { return appkit::isVoiceOverRunning(); }
 
 void JPPTUtilHelper::accessibilityReadString(const std::string& text) {
   if (text.empty()) return;
   auto& app = appkit::Application::shared();
   if (!app.isActive() && isVoiceOverRunning()) app.activateIgnoringOtherApps();
-  platform::NotificationCenter::defaultCenter().post(kAnnouncementNotification, appkit::Window::keyWindow(),
-                                                     {{kAnnouncementKey, platform::Value(text)}});
+  appkit::postAccessibilityAnnouncement(appkit::Window::keyWindow(), text);
 }
 
 // ---- Notices to the conference ----
@@ -106,14 +116,14 @@ void JPPTUtilHelper::notifyPTWillAcceptCall() {
 
 int32_t JPPTUtilHelper::increaseOpenFileMax(uint32_t n) {
   rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+  if (!processEnvironment().readOpenFileLimit(limit)) return -1;
   LOG_INFO_LINE << "-[JPPTUtilHelper increaseOpenFileMax:] rlim_cur = "
                 << static_cast<unsigned long long>(limit.rlim_cur)
                 << ", rlim_max = " << static_cast<unsigned long long>(limit.rlim_max);
   if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > n) return static_cast<int32_t>(n);
   limit.rlim_cur = n;
   if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= n) limit.rlim_max = n;
-  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+  if (!processEnvironment().writeOpenFileLimit(limit)) return -1;
   return static_cast<int32_t>(n);
 }
 
@@ -131,15 +141,17 @@ void JPPTUtilHelper::disableJMPRestartAutoReopen() {
 
 void JPPTUtilHelper::runJMPGuardianProcess() {
   JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess]");
-  if (guardRunsForThisUser()) return;
-  std::string bundlePath = platform::Workspace::privateFrameworksPath() + kViroDizazareHelperApp;
-  JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], path = ", bundlePath);
+  auto& environment = processEnvironment();
+  std::string bundlePath = environment.privateFrameworksPath() + kViroDizazareHelperApp;
   std::string executable = platform::Workspace::bundleExecutable(bundlePath);
+  // The guard is known by its executable file and its user, not by a name any process can take.
+  if (!executable.empty() && environment.isGuardRunning(executable)) return;
+  JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], path = ", bundlePath);
   if (executable.empty()) return;
   JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], executablePath = ", executable);
-  if (::access(executable.c_str(), X_OK) != 0) return;
+  if (!platform::Task::isExecutableFile(executable)) return;
   JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess], launchedTaskWithLaunchPath");
-  platform::Task::launch(executable, {""});
+  environment.launch(executable, {""});
 }
 
 // ---- Operating-system checks ----

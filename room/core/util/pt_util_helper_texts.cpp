@@ -6,9 +6,12 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/api/conf_api.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/jcommonui/bundle_helper.h"
+#include "platform/jcommonui/product_build.h"
+#include "room/core/adapters/meeting_item_adapter.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
@@ -52,6 +55,24 @@ std::string firstPreferredLanguage() {
 
 std::string localized(const std::string& key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
 
+// The standard build of this system is the Zeduzad partner edition.
+bool isBuildForZeduzad() { return !JMProductBuildMgr::isBuildForQuarrow(); }
+
+// The meeting the conference waits for, as far as the texts shown while waiting need it.
+std::optional<JPPTUtilHelper::WaitingMeeting> waitingMeetingOf(IKitConfContext* context) {
+  IMXMeetingItem* waiting = context ? context->GetWaitingMeetingItem() : nullptr;
+  if (!waiting) return std::nullopt;
+  const JPMeetingItemAdapter item(waiting);
+  JPPTUtilHelper::WaitingMeeting meeting;
+  meeting.meetingNumber = item.getMeetingNumber();
+  meeting.topic = item.getMeetingTopic().value_or("");
+  meeting.start = item.getStartTime().value_or(platform::WallTime{});
+  meeting.durationMinutes = static_cast<int32_t>(std::min<uint32_t>(item.getDurationInMinutes(), INT32_MAX));
+  meeting.scheduleType = item.getScheduleType();
+  meeting.hostName = item.getMeetingHostName().value_or("");
+  return meeting;
+}
+
 }  // namespace
 
 std::optional<platform::WallTime> JPPTUtilHelper::getDateFromFormatString(const std::string& text) {
@@ -69,13 +90,13 @@ bool JPPTUtilHelper::isCurrentDateFormatSetAs12Hour() { return room::util::local
 std::string JPPTUtilHelper::formattedStringOfMeetingDate(const std::optional<platform::WallTime>& date) {
   if (!date) return "";
   return room::util::meetingDateText(
-      *date, {isCurrentDateFormatSetAs12Hour(), room::pending::isBuildForZeduzad(), currentLocaleName(), clockZone()});
+      *date, {isCurrentDateFormatSetAs12Hour(), isBuildForZeduzad(), currentLocaleName(), clockZone()});
 }
 
 std::string JPPTUtilHelper::formattedStringOfClockTime(const std::optional<platform::WallTime>& date) {
   if (!date) return "";
   return room::util::clockTimeText(
-      *date, {isCurrentDateFormatSetAs12Hour(), room::pending::isBuildForZeduzad(), currentLocaleName(), clockZone()});
+      *date, {isCurrentDateFormatSetAs12Hour(), isBuildForZeduzad(), currentLocaleName(), clockZone()});
 }
 
 std::string JPPTUtilHelper::getCurrentLanguage() {
@@ -130,7 +151,7 @@ std::string JPPTUtilHelper::getMeetingTitleWithCalendarItem(const JMGoogleCalend
 }
 
 std::optional<JPPTUtilHelper::WaitingMeeting> JPPTUtilHelper::getWaitingMeetingInfo() {
-  auto waiting = room::pending::waitingMeeting(getConfContext());
+  auto waiting = waitingMeetingOf(getConfContext());
   if (waiting) {
     LOG_INFO_LINE << "[JPPTUtilHelper getWaitingMeetingInfo], topic = " << waiting->topic
                   << ", duration = " << waiting->durationMinutes << ", host = " << waiting->hostName;

@@ -3,11 +3,11 @@
 #include "platform/appkit/application.h"
 #include "platform/appkit/menu.h"
 #include "platform/commonkit/logging.h"
+#include "platform/distnotify/distributed_notification_center.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/log_ui_command_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
-#include "room/core/pending_calls.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/shell/shell_placeholders.h"
@@ -109,7 +109,9 @@ bool JPPTMainMenuMgr::performAction(const std::string& action) {
     return true;
   }
   if (action == "stopGuarding:") {
-    room::pending::postDistributedNotification(kNoti_JMPStopGuardingViroDizazare);
+    // To the guard application, in another process of this session; it cleans up and quits unless
+    // two or more instances of the host run.
+    platform::DistributedNotificationCenter::defaultCenter().post(kNoti_JMPStopGuardingViroDizazare);
     return true;
   }
   for (const char* logged : kLoggedOnlyActions) {

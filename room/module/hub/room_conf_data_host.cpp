@@ -1,16 +1,22 @@
 #include "room/module/hub/room_conf_data_host.h"
 
-#include "room/controller/controller_placeholders.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_placeholders.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_placeholders.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
-#include "room/usage/usage_placeholders.h"
+#include "room/usage/usage_event_center.h"
 
 namespace {
 
@@ -56,7 +62,8 @@ std::optional<std::string> JMRoomConfDataHost::roomName() const {
 
 std::optional<std::string> JMRoomConfDataHost::dovaShareURL() const {
   JPRoomDataHelper* data = roomData(hub_);
-  return data ? data->getDovaShareURL() : std::nullopt;
+  if (!data) return std::nullopt;
+  return data->getDovaShareURL();
 }
 
 bool JMRoomConfDataHost::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
@@ -142,15 +149,15 @@ void JMRoomConfDataHost::checkAndShowWarningForAllDefaultDevices() {
 }
 
 void JMRoomConfDataHost::transpondSharingStartEvent(int32_t kind) {
-  if (JRUsageEventCenter* usage = JRUsageEventCenter::shareInstance()) usage->transpondSharingStartEvent(kind);
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondSharingStartEvent(kind);
 }
 
 void JMRoomConfDataHost::transpondSharingEndEvent(int32_t kind) {
-  if (JRUsageEventCenter* usage = JRUsageEventCenter::shareInstance()) usage->transpondSharingEndEvent(kind);
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondSharingEndEvent(kind);
 }
 
 void JMRoomConfDataHost::transpondWallViewSytleUpdatedEvent(int32_t style) {
-  if (JRUsageEventCenter* usage = JRUsageEventCenter::shareInstance()) {
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) {
     usage->transpondWallViewSytleUpdatedEvent(style);
   }
 }

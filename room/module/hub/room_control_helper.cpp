@@ -3,7 +3,11 @@
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
-#include "room/controller/controller_placeholders.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
@@ -12,30 +16,51 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/devices/audio_special_process.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
-#include "platform/foundation/user_defaults.h"
-#include "room/devices/audio_special_process.h"
+#include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"
-#include "room/module/hub/room_devices_host.h"
+#include "room/meetings/calendar_engine.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
+#include "room/meetings/meeting_schedule.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conf_data_host.h"
+#include "room/module/hub/room_controller_link_host.h"
+#include "room/module/hub/room_devices_host.h"
+#include "room/module/hub/room_meetings_host.h"
+#include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
+#include "room/module/hub/room_telephony_host.h"
+#include "room/module/hub/room_usage_host.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
-#include "room/screens/aux_video_controller.h"
-#include "room/screens/call_out_waiting_window_controller.h"
-#include "room/screens/front_info_window_controller.h"
-#include "room/screens/main_video_controller.h"
+#include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
+#include "room/screens/controls/mouse_move_event_helper.h"
+#include "room/screens/overlays/call_out_waiting_window_controller.h"
+#include "room/screens/overlays/front_info_window_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_placeholders.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch_window_controller.h"
+#include "room/shell/shell_placeholders.h"
+#include "room/signin/new_setup_helper.h"
 #include "room/signin/signin_placeholders.h"
+#include "room/telephony/h323_call_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
+#include "room/telephony/sip_call_wrapper.h"
 #include "room/telephony/telephony_placeholders.h"
-#include "room/usage/usage_placeholders.h"
+#include "room/usage/usage_event_center.h"
+#include "room/usage/usage_tracking_helper.h"
 
 namespace {
 
@@ -66,6 +91,16 @@ class FanOutStep final : public JMRoomHubReceiver {
   std::function<void()> fn_;
 };
 
+// The main television window's sign-in controller, once the window hands one out (sign-in builds it).
+template <typename Window>
+JMLoginMainViewController* loginMainControllerOf(Window* window) {
+  if constexpr (requires(Window & w) { w.loginMainController(); }) {
+    return window ? window->loginMainController() : nullptr;
+  } else {
+    return nullptr;
+  }
+}
+
 // Passes one event to every receiver of a room-wide event, in order.
 template <typename Event>
 void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
@@ -81,7 +116,13 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 
 JMRoomControlHelper::JMRoomControlHelper()
     : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
-      devicesHost_(std::make_unique<JMRoomDevicesHost>(*this)) {
+      devicesHost_(std::make_unique<JMRoomDevicesHost>(*this)),
+      controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)),
+      usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
+      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)),
+      telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)) {
+  // The meeting objects reach the room through the shared meetings host, whose room this hub is.
+  JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -137,21 +178,27 @@ JMRoomControlHelper::JMRoomControlHelper()
   createFaceCountHelper();
   createLogAssistHelper();
   createRoomsProfilesHelper();
-  // The shared utility object and the room-application facade reach the room's objects through the
-  // hub from now until its clean-up.
+  // The shared utility object, the room-application facade and usage tracking reach the room's
+  // objects through the hub from now until its clean-up.
   JPPTUtilHelper::sharedHelper()->setHost(this);
   roomFacade()->setHost(this);
+  room::JRUsageTrackingHelper::setSharedHost(usageHost_.get());
+  DovaSIPCallWrapper::setHost(telephonyHost_.get());
 }
 
 // The loader cleans the hub up before it drops it; a hub dropped without that still leaves no
 // observer and no host registration behind. Its objects go with it.
 JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (JMRoomMeetingsHost::shared().hub() == this) JMRoomMeetingsHost::shared().setHub(nullptr);
   if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper(); media && media->host() == devicesHost_.get()) {
     media->setHost(nullptr);
   }
+  if (room::JRUsageTrackingHelper::sharedHost() == usageHost_.get())
+    room::JRUsageTrackingHelper::setSharedHost(nullptr);
+  DovaSIPCallWrapper::setHost(nullptr);
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -223,7 +270,15 @@ void JMRoomControlHelper::createOwnTargets() {
   own(S::sharedMediaHelper,
       forwardToObject<JPPTMediaHelper>(S::sharedMediaHelper, [] { return JPPTMediaHelper::sharedMediaHelper(); }));
   own(S::usageEventCenter,
-      forwardToObject<JRUsageEventCenter>(S::usageEventCenter, [] { return JRUsageEventCenter::shareInstance(); }));
+      forwardToObject<room::JRUsageEventCenter>(S::usageEventCenter, [] { return boundUsageEventCenter(); }));
+  own(S::loginMainController, forwardToObject<JMLoginMainViewController>(S::loginMainController, [this] {
+        return loginMainControllerOf(mainVideoController_.get());
+      }));
+  own(S::signageContentDownloader, forwardToObject<JRDigitalSignageContentDownloader>(S::signageContentDownloader, [] {
+        return JRDigitalSignageContentDownloader::sharedDownloader();
+      }));
+  own(S::transcodeLauncher,
+      forwardToObject<PTTranscodeLauncher>(S::transcodeLauncher, [] { return PTTranscodeLauncher::sharedLauncher(); }));
   for (size_t i = 0; i < kRoomSlotCount; ++i) targets_[i] = ownTargets_[i].get();
 }
 
@@ -240,6 +295,9 @@ void JMRoomControlHelper::defineFanOuts() {
       step([this] { to(S::remoteControlHelper).startListen(); }),
       S::roomIdleStatusHelper,
       S::touchController,
+      // The touch window chooses the calendar type after sign-in; the hub asks the calendar engine
+      // for it until the touch window's sign-in steps are built.
+      step([this] { to(S::calendarEngine).updateCalendarType(); }),
       S::remoteControlHelper,
       S::healthReportHelper,
       S::recyclingHelper,
@@ -419,7 +477,7 @@ void JMRoomControlHelper::createTouchController() {
 
 void JMRoomControlHelper::createMainVideoController() {
   HUB_LOG("createMainVideoController");
-  mainVideoController_ = std::make_unique<JMRoomMainVideoController>();
+  mainVideoController_ = std::make_unique<JMRoomMainVideoController>(*screensHost_);
   rebuildTelevisionWindows();
 }
 
@@ -433,21 +491,31 @@ void JMRoomControlHelper::createAuxVideoControllers() {
   // Position 2 belongs to the main television window.
   for (int32_t position = 1; position <= n; ++position) {
     if (position == 2) continue;
-    auto aux = std::make_unique<JMRoomAuxVideoController>(position);
+    auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, position);
     aux->showVideoWindow();
     auxVideoControllers_->push_back(std::move(aux));
   }
   rebuildTelevisionWindows();
 }
 
-void JMRoomControlHelper::createRemoteController() { HUB_LOG("createRemoteController"); }
+void JMRoomControlHelper::createRemoteController() {
+  HUB_LOG("createRemoteController");
+  remoteControlHelper_ = std::make_unique<JMRemoteControlHelper>(*controllerLinkHost_);
+}
+
 void JMRoomControlHelper::createIdleView() { HUB_LOG("createIdleView"); }
 void JMRoomControlHelper::createPasscodeWarning() { HUB_LOG("createPasscodeWarning"); }
 void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarningsHelper"); }
 // The mouse movement monitor is created with the hub as its sink.
-void JMRoomControlHelper::createMouseEventHellper() { HUB_LOG("createMouseEventHellper"); }
+void JMRoomControlHelper::createMouseEventHellper() {
+  HUB_LOG("createMouseEventHellper");
+  mouseEventHelper_ = std::make_unique<JMPMouseMoveEvnentHelper>(this);
+}
 void JMRoomControlHelper::createDisplayHelper() { HUB_LOG("createDisplayHelper"); }
-void JMRoomControlHelper::createH323Helper() { HUB_LOG("createH323Helper"); }
+void JMRoomControlHelper::createH323Helper() {
+  HUB_LOG("createH323Helper");
+  h323CallHelper_ = std::make_unique<JMPH323CallHelper>(*telephonyHost_);
+}
 
 void JMRoomControlHelper::createIncomingCallItems() {
   HUB_LOG("createIncomingCallItems");
@@ -456,8 +524,13 @@ void JMRoomControlHelper::createIncomingCallItems() {
   callOutWaitingController_ = std::make_unique<JRCallOutWaitingWindowController>();
 }
 
-void JMRoomControlHelper::createMeetingScheduler() {}
-void JMRoomControlHelper::createPSTNCallOutHelper() { HUB_LOG("createPSTNCallOutHelper"); }
+void JMRoomControlHelper::createMeetingScheduler() {
+  meetingScheduler_ = std::make_unique<JMMeetingSchedule>(JMRoomMeetingsHost::shared());
+}
+void JMRoomControlHelper::createPSTNCallOutHelper() {
+  HUB_LOG("createPSTNCallOutHelper");
+  pstnCallOutHelper_ = std::make_unique<PSTNCallOutHelper>(*telephonyHost_);
+}
 void JMRoomControlHelper::createAutoUpdateHelper() { HUB_LOG("createAutoUpdateHelper"); }
 void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
 void JMRoomControlHelper::createDovaScreensHelper() { HUB_LOG("createDovaScreensHelper"); }
@@ -469,7 +542,10 @@ void JMRoomControlHelper::createPTDataHelper() {
   ptDataHelper_ = std::make_unique<JMPTDataHelper>(*confDataHost_);
 }
 
-void JMRoomControlHelper::createCalendarUtilHelper() { HUB_LOG("createCalendarUtilHelper"); }
+void JMRoomControlHelper::createCalendarUtilHelper() {
+  HUB_LOG("createCalendarUtilHelper");
+  calendarUtilHelper_ = std::make_unique<JMCalendarUtilHelper>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createAudioSpecialProcess() {
   HUB_LOG("createAudioSpecialProcess");
   audioSpecialProcess_ = std::make_unique<JRAudioSpecialProcess>(*devicesHost_, platform::UserDefaults::standard(),
@@ -483,22 +559,45 @@ void JMRoomControlHelper::createDaemonHelper() {
 }
 
 void JMRoomControlHelper::createSIPCallHelper() { HUB_LOG("createSIPCallHelper"); }
-void JMRoomControlHelper::createMeetingStatusHelper() { HUB_LOG("createMeetingStatusHelper"); }
+void JMRoomControlHelper::createMeetingStatusHelper() {
+  HUB_LOG("createMeetingStatusHelper");
+  meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
 void JMRoomControlHelper::createHdmiPluginHelper() { HUB_LOG("createHdmiPluginHelper"); }
 void JMRoomControlHelper::createOperationTimeHelper() { HUB_LOG("createOperationTimeHelper"); }
-void JMRoomControlHelper::createMeetingAlertHelper() { HUB_LOG("createMeetingAlertHelper"); }
-void JMRoomControlHelper::createMeetingAutoLauncher() { HUB_LOG("createMeetingAutoLauncher"); }
+void JMRoomControlHelper::createMeetingAlertHelper() {
+  HUB_LOG("createMeetingAlertHelper");
+  meetingAlertHelper_ = std::make_unique<JRMeetingAlertHelper>(*screensHost_);
+}
+void JMRoomControlHelper::createMeetingAutoLauncher() {
+  HUB_LOG("createMeetingAutoLauncher");
+  meetingAutoLauncher_ = std::make_unique<JRMeetingAutoLauncher>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createDigitalSignageManager() { HUB_LOG("createDigitalSignageManager"); }
 void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
 void JMRoomControlHelper::createSystemInfoHelper() { HUB_LOG("createSystemInfoHelper"); }
-void JMRoomControlHelper::createSetupHelper() { HUB_LOG("createSetupHelper"); }
+void JMRoomControlHelper::createSetupHelper() {
+  HUB_LOG("createSetupHelper");
+  setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
+}
+
 void JMRoomControlHelper::createIMUIHelper() { HUB_LOG("createIMUIHelper"); }
-void JMRoomControlHelper::createCheckInHelper() { HUB_LOG("createCheckInHelper"); }
+void JMRoomControlHelper::createCheckInHelper() {
+  HUB_LOG("createCheckInHelper");
+  checkInHelper_ = std::make_unique<JRCheckInHelper>(JMRoomMeetingsHost::shared());
+}
 void JMRoomControlHelper::createJRGDPRHelper() { HUB_LOG("createJRGDPRHelper"); }
 void JMRoomControlHelper::createMeetingWaitingHelper() { HUB_LOG("createMeetingWaitingHelper"); }
-void JMRoomControlHelper::createUserMutedAlertHelper() { HUB_LOG("createUserMutedAlertHelper"); }
-void JMRoomControlHelper::createMeetingTopBannerHelper() { HUB_LOG("createMeetingTopBannerHelper"); }
+void JMRoomControlHelper::createUserMutedAlertHelper() {
+  HUB_LOG("createUserMutedAlertHelper");
+  userMutedAlertHelper_ = std::make_unique<JRUserMutedAlertHelper>(*screensHost_);
+}
+
+void JMRoomControlHelper::createMeetingTopBannerHelper() {
+  HUB_LOG("createMeetingTopBannerHelper");
+  meetingTopBannerHelpler_ = std::make_unique<JRMeetingTopBannerHelper>(*screensHost_);
+}
 void JMRoomControlHelper::createFaceCountHelper() { HUB_LOG("createFaceCountHelper"); }
 void JMRoomControlHelper::createLogAssistHelper() { HUB_LOG("createLogAssistHelper"); }
 void JMRoomControlHelper::createRoomsProfilesHelper() {
@@ -526,10 +625,6 @@ void JMRoomControlHelper::onInstallAudioDeviceResult(int32_t result) {
   room::pending::commonActionOnInstallAudioDeviceResult(result);
 }
 
-bool JMRoomControlHelper::canStartMeetingNow() const {
-  return meetingStatusHelper_ && !meetingStatusHelper_->isEnteringOrEnteredMeeting();
-}
-
 bool JMRoomControlHelper::joinMeetingWithNumber(const std::string& meetingNumber) {
   return meetingStatusHelper_ && meetingStatusHelper_->joinMeetingWithNumber(meetingNumber);
 }
@@ -543,7 +638,7 @@ std::optional<std::string> JMRoomControlHelper::selectedCameraID() const {
 void JMRoomControlHelper::cameraIntelligentDodu(bool& supported, bool& enabled) const {
   JPRemoteControlUtilHelper* util = remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
   JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
-  if (device) device->getCameraIntelligentDoduSupported(&supported, &enabled);
+  if (device) device->getCameraIntelligentDovaSupported(&supported, &enabled);
 }
 
 std::optional<std::string> JMRoomControlHelper::controllerDevicePlatform() const {
@@ -556,9 +651,7 @@ bool JMRoomControlHelper::hasAutomationControllerOnlineConnection() const {
   return remoteControlHelper_->hasAutomationControllerConnected() && jaapiHelper_->isAutomationControllerOnline();
 }
 
-void JMRoomControlHelper::onInviteCallOutFailed() {
-  if (pstnCallOutHelper_) pstnCallOutHelper_->removeCallingNumber();
-}
+void JMRoomControlHelper::onInviteCallOutFailed() { to(S::pstnCallOutHelper).removeCallingNumber(); }
 
 // ---- Starting the module ----
 
@@ -569,6 +662,8 @@ void JMRoomControlHelper::initModule() {
   to(S::daemonHelper).clearUpdateRecord();
   to(S::daemonHelper).connectDaemon();
   to(S::mainVideoController).initModule();
+  // Sign-in starts: automatically when the engine asks for it, otherwise with a pairing code.
+  to(S::setupHelper).initModule();
   const std::string background = userProfile() ? userProfile()->getBackGroundImageLocalPath().value_or("") : "";
   if (!background.empty()) {
     platform::NotificationCenter::defaultCenter().post(kNoti_BGImage_Updated, nullptr,
@@ -649,6 +744,8 @@ void JMRoomControlHelper::cleanup() {
   }
   JPPTUtilHelper::sharedHelper()->setHost(nullptr);
   roomFacade()->setHost(nullptr);
+  room::JRUsageTrackingHelper::setSharedHost(nullptr);
+  DovaSIPCallWrapper::setHost(nullptr);
 }
 
 // ---- Extra television windows ----
@@ -678,7 +775,7 @@ void JMRoomControlHelper::addAuxVideoController() {
   }
   const size_t next = auxVideoControllers_->size();
   if (next >= positions.size()) return;
-  auto aux = std::make_unique<JMRoomAuxVideoController>(positions[next]);
+  auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, positions[next]);
   aux->showVideoWindow();
   if (mainVideoController_ && mainVideoController_->isShowingDefaultBackgroundForJoinMeetingOnlyMode()) {
     aux->showPTViewInJoinMeetingOnlyMode();
@@ -1124,6 +1221,9 @@ bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
 }
 
 bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar() || dovaHasOutlookCalendar(); }
+
+JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
+room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
 
 // ---- The owned objects' setters ----
 

@@ -67,12 +67,18 @@ using room::JRAudioSpecialProcess;
 class JRHdmiDevicePluginHelper;
 namespace room {
 class JRRoomsProfilesHelper;
-}
+class JRDevicesHost;
+}  // namespace room
 using room::JRRoomsProfilesHelper;
 class JMRoomDevicesHost;
 class JRNewSetupHelper;
 class JMPTDataHelper;
 class JMRoomConfDataHost;
+class JMRoomControllerLinkHost;
+class JMRoomUsageHost;
+class JMRoomScreensHost;
+class JMRoomScreensHubHost;
+class JMRoomTelephonyHost;
 class JMRoomPTConfUtilsHelper;
 namespace room {
 class JRDaemonHelper;
@@ -87,8 +93,8 @@ using JRDaemonHelper = room::JRDaemonHelper;
 // answered by the object that owns the answer. The hub keeps no room state of its own.
 //
 // The wiring is explicit: the hub implements what its objects need of the room (the daemon
-// client's host, the utility object's host, the facade's host, the conference data's host) and
-// hands it to them. Each room-wide event's receivers are kept, in their fixed order, in an
+// client's host, the utility object's host, the facade's host, the conference data's host, the
+// usage-tracking host) and hands it to them. Each room-wide event's receivers are kept, in their fixed order, in an
 // ObserverList; the hub passes events to a slot through the slot's target (room_hub_receiver.h),
 // which normally forwards to the slot's object and in tests can be a recording probe.
 //
@@ -212,9 +218,16 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   bool didScreensSleep() const;
   JMRoomPTConfUtilsHelper* getPTConfUtil() const;
   std::string getDisplayingSharingCode() const;
-  bool dovaHasGoogleCalendar() const;
-  bool dovaHasOutlookCalendar() const;
+  bool dovaHasGoogleCalendar() const override;
+  bool dovaHasOutlookCalendar() const override;
   bool hasDovaCalendar() const;
+
+  // What the room screens need of the room (room_screens_host.h), for the screen objects the hub
+  // creates.
+  JMRoomScreensHost& screensHost() const;
+  // What the media devices need of the room (room/devices/devices_host.h), for the device objects
+  // the hub and the controller link create.
+  room::JRDevicesHost* devicesHost() const;
 
   // ---- Who hears what the hub passes to a slot ----
   // Normally the slot's own target, which forwards to the slot's object; a test may put a recording
@@ -373,14 +386,20 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void onInstallAudioDeviceResult(int32_t result) override;
 
   // JPPTUtilHelperHost (the rest of it is the hub's own room state and meeting switches).
-  bool canStartMeetingNow() const override;
   bool joinMeetingWithNumber(const std::string& meetingNumber) override;
+  bool startLocalPresentationMeeting(const JPMeetingItemAdapter& item) override;
   std::optional<std::string> selectedCameraID() const override;
   void cameraIntelligentDodu(bool& supported, bool& enabled) const override;
   std::optional<std::string> controllerDevicePlatform() const override;
   bool hasAutomationControllerOnlineConnection() const override;
 
-  // JPPTAppHelperAdapterHost.
+  // JPPTAppHelperAdapterHost (dovaHasGoogleCalendar and dovaHasOutlookCalendar are the hub's own).
+  void transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) override;
+  void transpondLoginDovaRooms(bool isGoogle) override;
+  std::optional<std::string> roomAbbreviatedName() const override;
+  bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const override;
+  bool fillWebDeviceInfos(MX_webservice::JRInfos& infos) const override;
+  void onInviteCallOutStarted() override;
   void onInviteCallOutFailed() override;
 
   // One room-wide event: its order (slots, and steps of the hub's own: a differently named call, a
@@ -405,11 +424,16 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void rebuildTelevisionWindows();
   void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
 
-  // Declared first, so that it outlives the conference data provider that uses it.
+  // Declared first, so that they outlive the objects that use them (the conference data provider,
+  // the controller link, usage tracking, the screens and telephony).
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
   // What the devices objects need of the room (the room profiles and the media event hub); it
   // outlives them.
   std::unique_ptr<JMRoomDevicesHost> devicesHost_;
+  std::unique_ptr<JMRoomControllerLinkHost> controllerLinkHost_;
+  std::unique_ptr<JMRoomUsageHost> usageHost_;
+  std::unique_ptr<JMRoomScreensHubHost> screensHost_;
+  std::unique_ptr<JMRoomTelephonyHost> telephonyHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

@@ -1,18 +1,92 @@
 #include "room/module/hub/room_devices_host.h"
 
+#include "room/controller/compose_cmd_helper.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/core/util/pt_util_helper.h"
 #include "room/devices/audio_special_process.h"
 #include "room/devices/media_event_hub.h"
+#include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/screens/room_util_helper.h"
+#include "room/telephony/telephony_placeholders.h"
 
 namespace {
 
 JPPTMediaHelper& media() { return *JPPTMediaHelper::sharedMediaHelper(); }
 
+// The SIP registration's device notice, once the room phone offers its registration object.
+template <typename Phone>
+void tellSipRegistration(Phone* phone) {
+  if constexpr (requires(Phone & p) { p.sipRegisteHelper()->onAudioDeviceUpdated(); }) {
+    if (phone && phone->sipRegisteHelper()) phone->sipRegisteHelper()->onAudioDeviceUpdated();
+  } else {
+    (void)phone;
+  }
+}
+
 }  // namespace
+
+JMRemoteControlHelper* JMRoomDevicesHost::link() const { return hub_.remoteControlHelper(); }
+
+JPComposeCmdHelper* JMRoomDevicesHost::composer() const { return link() ? link()->cmdComposer() : nullptr; }
+
+room::JPRoomDeviceHelper* JMRoomDevicesHost::deviceHelper() {
+  return link() && link()->utilHelper() ? link()->utilHelper()->deviceHelper() : nullptr;
+}
+
+void JMRoomDevicesHost::notifyMediaDeviceUpdate() {
+  if (auto* c = composer()) c->notifyMediaDeviceUpdate();
+}
+void JMRoomDevicesHost::notifyAllExceptJRCMediaDeviceUpdate() {
+  if (auto* c = composer()) c->notifyAllExceptJRCMediaDeviceUpdate();
+}
+void JMRoomDevicesHost::notifyAllExceptSipMediaDeviceUpdate() {
+  if (auto* c = composer()) c->notifyAllExceptSipMediaDeviceUpdate();
+}
+void JMRoomDevicesHost::notifyPeripheralAudioStatus() {
+  if (auto* c = composer()) c->notifyPeripheralAudioStatus();
+}
+void JMRoomDevicesHost::responseAdjustMediaDevice(bool success) {
+  if (auto* c = composer()) c->responseAdjustMediaDevice(success);
+}
+void JMRoomDevicesHost::responseTestDevice(bool success, int32_t deviceType, bool isStop) {
+  if (auto* c = composer()) c->responseTestDevice(success, deviceType, isStop);
+}
+void JMRoomDevicesHost::notifyTestSpeakerEnded(bool ended, int32_t volume) {
+  if (auto* c = composer()) c->notifyTestSpeakerEnded(ended, volume);
+}
+void JMRoomDevicesHost::notifyTestMicVolume(int32_t level) {
+  if (auto* c = composer()) c->notifyTestMicVolume(level);
+}
+void JMRoomDevicesHost::notifyRoomProfileList() {
+  if (auto* c = composer()) c->notifyRoomProfileList();
+}
+void JMRoomDevicesHost::notifyTestMicRecordingStatus() {
+  if (auto* c = composer()) c->notifyTestMicRecordingStatus();
+}
+
+bool JMRoomDevicesHost::hasControllerConnected() { return link() && link()->hasControllerConnected(); }
+bool JMRoomDevicesHost::isControllerInSettings() { return link() && link()->isControllerInSettings(); }
+bool JMRoomDevicesHost::isAECSettingOnJR() {
+  return link() && link()->jrcFeatureListHelper() && link()->jrcFeatureListHelper()->isAECSettingOnJR();
+}
+bool JMRoomDevicesHost::supportsMicrophoneSAP() {
+  return link() && link()->jrcFeatureListHelper() && link()->jrcFeatureListHelper()->supportsMicrophoneSAP();
+}
+
+bool JMRoomDevicesHost::isSelfVideoMirrored() { return JPPTUtilHelper::sharedHelper()->getSyncedMirrorEffectValue(); }
+int32_t JMRoomDevicesHost::screenCount() { return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens(); }
+void JMRoomDevicesHost::onAudioDeviceUpdated() { tellSipRegistration(hub_.sipCallHelper()); }
+bool JMRoomDevicesHost::updateDovaRoomsDeviceInfos() {
+  auto* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return adapter && adapter->updateDovaRoomsDeviceInfos();
+}
 
 IKitConfMgrAPI* JMRoomDevicesHost::confApi() {
   CMXPTUI* sink = CMXPTUI::GetInstance();

@@ -7,12 +7,35 @@
 #include "room/devices/devices_host.h"
 
 class JMRoomControlHelper;
+class JMRemoteControlHelper;
+class JPComposeCmdHelper;
 
 class JMRoomDevicesHost final : public room::JRDevicesHost {
  public:
   explicit JMRoomDevicesHost(JMRoomControlHelper& hub) : hub_(hub) {}
 
+  room::JPRoomDeviceHelper* deviceHelper() override;
   IKitConfMgrAPI* confApi() override;
+  // The controller link's composer and state.
+  void notifyMediaDeviceUpdate() override;
+  void notifyAllExceptJRCMediaDeviceUpdate() override;
+  void notifyAllExceptSipMediaDeviceUpdate() override;
+  void notifyPeripheralAudioStatus() override;
+  void responseAdjustMediaDevice(bool success) override;
+  void responseTestDevice(bool success, int32_t deviceType, bool isStop) override;
+  void notifyTestSpeakerEnded(bool ended, int32_t volume) override;
+  void notifyTestMicVolume(int32_t level) override;
+  void notifyRoomProfileList() override;
+  void notifyTestMicRecordingStatus() override;
+  bool hasControllerConnected() override;
+  bool isControllerInSettings() override;
+  bool isAECSettingOnJR() override;
+  bool supportsMicrophoneSAP() override;
+  // What the device reports read and tell.
+  bool isSelfVideoMirrored() override;
+  int32_t screenCount() override;
+  void onAudioDeviceUpdated() override;
+  bool updateDovaRoomsDeviceInfos() override;
   bool isMeetingInProgress() override;
   bool isRoomLoggedOn() override;
   bool isRunningAudioDiagTest() override;
@@ -36,5 +59,8 @@ class JMRoomDevicesHost final : public room::JRDevicesHost {
   void onControllerEnableMicrophoneAGC(bool enabled) override;
 
  private:
+  JMRemoteControlHelper* link() const;
+  JPComposeCmdHelper* composer() const;
+
   JMRoomControlHelper& hub_;
 };

@@ -68,6 +68,12 @@ const char* roomSlotName(JMRoomSlot slot) {
       return "JPPTMediaHelper.sharedMediaHelper";
     case JMRoomSlot::usageEventCenter:
       return "JRUsageEventCenter.shareInstance";
+    case JMRoomSlot::loginMainController:
+      return "mainVideoController.loginMainController";
+    case JMRoomSlot::signageContentDownloader:
+      return "JRDigitalSignageContentDownloader.sharedDownloader";
+    case JMRoomSlot::transcodeLauncher:
+      return "PTTranscodeLauncher.sharedLauncher";
     case JMRoomSlot::count:
       break;
   }

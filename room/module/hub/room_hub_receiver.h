@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "engine/api/engine_records_fwd.h"
+#include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/dictionary.h"
 
 // What the room control hub passes to the objects it owns, and the slots it keeps them in.
@@ -15,8 +19,9 @@
 // (JMRoomControlHelper::setEventTarget) and read the order in which the hub reaches its slots,
 // whatever the objects in them do or write.
 //
-// JMR_HUB_OPERATIONS lists every operation once: X(name, (parameters), (arguments)). The receiver,
-// the slot forwarder and the tests' probe are all made from it.
+// JMR_HUB_OPERATIONS lists every operation once: X(name, (parameters), (arguments)), and
+// JMR_HUB_CALLBACK_OPERATIONS those that carry the engine's and the engine adapters' callbacks to
+// the room's objects. The receiver, the slot forwarder and the tests' probe are all made from both.
 #define JMR_HUB_OPERATIONS(X)                                                                           \
   /* Set-up and clean-up */                                                                             \
   X(initModule, (), ())                                                                                 \
@@ -37,6 +42,7 @@
   X(updateHideMyScreenVideoOption, (bool force), (force))                                               \
   X(updateScreensMirrorState, (), ())                                                                   \
   X(onLogoutFinished, (), ())                                                                           \
+  X(updateCalendarType, (), ())                                                                         \
   /* The conference */                                                                                  \
   X(notifyOnConfReady, (), ())                                                                          \
   X(notifyOnConfLeave, (), ())                                                                          \
@@ -96,6 +102,49 @@
   X(onSetOSAutoLoginResponse, (int32_t result), (result))                                               \
   X(onDisableOSAutoLoginResponse, (int32_t result), (result))
 
+#define JMR_HUB_CALLBACK_OPERATIONS(X)                                                                          \
+  /* Usage events of a sign-in (the room-application facade) */                                                 \
+  X(transpondLoginDovaRoomsWithToken, (bool isGoogleToken, bool isAuto), (isGoogleToken, isAuto))               \
+  X(transpondLoginDovaRooms, (bool isGoogle), (isGoogle))                                                       \
+  /* A phone call-out the engine took or refused (the room-application facade) */                               \
+  X(notifyStart3rdPartyCallByController, (), ())                                                                \
+  X(removeCallingNumber, (), ())                                                                                \
+  /* Engine callbacks for room objects (the event router) */                                                    \
+  X(onDeviceStatusChanged, (int32_t cmd, int32_t param, int64_t handle), (cmd, param, handle))                  \
+  X(onMicLevelChanged, (int32_t level), (level))                                                                \
+  X(onSpeakerLevelChanged, (int32_t level), (level))                                                            \
+  X(onSentProblemReport, (const std::optional<std::string>& requestID, int32_t result), (requestID, result))    \
+  X(launchTranscodeAppWithFilesArray, (const std::vector<std::string>& paths, int64_t fileID, bool play),       \
+    (paths, fileID, play))                                                                                      \
+  X(onPhoneIntegrationUpdated, (), ())                                                                          \
+  X(sinkLoginGoogle, (const std::optional<std::string>& code, int32_t error, const std::string& errorText),     \
+    (code, error, errorText))                                                                                   \
+  X(sinkLoginGoogleRefreshToken,                                                                                \
+    (const Kit::CSensitiveString& accessToken, const Kit::CSensitiveString& refreshToken, int32_t error,        \
+     const std::string& errorText),                                                                             \
+    (accessToken, refreshToken, error, errorText))                                                              \
+  X(onLocalAddressChangedFrom,                                                                                  \
+    (const std::optional<std::string>& oldAddress, const std::optional<std::string>& newAddress),               \
+    (oldAddress, newAddress))                                                                                   \
+  X(onGetPairingCode,                                                                                           \
+    (uint32_t result, const std::optional<std::string>& pairingCode,                                            \
+     const std::optional<Kit::CSensitiveString>& token, uint32_t secondsToLive),                                \
+    (result, pairingCode, token, secondsToLive))                                                                \
+  X(reportWarningUntrustedCertificate, (), ())                                                                  \
+  X(onDownloadDigitalSignage, (const std::string& url, const std::string& requestID, int32_t result),           \
+    (url, requestID, result))                                                                                   \
+  /* The web portal (the event router's remote-management sink wrapper) */                                      \
+  X(onUpdateInfo2WebFinished, (uint32_t result), (result))                                                      \
+  X(onWebProfileAmendment, (const std::string& name, const MX_webservice::ProfileAmendment_s& amendment),       \
+    (name, amendment))                                                                                          \
+  X(onWebRemoteControlRequest, (const std::string& name, const MX_webservice::RemoteControlRequest_s& request), \
+    (name, request))                                                                                            \
+  X(onWebPhoneIntegration,                                                                                      \
+    (const std::string& name, const MX_webservice::SipPhoneIntegration_s& integration,                          \
+     const MX_webservice::CloudPBX& pbx),                                                                       \
+    (name, integration, pbx))                                                                                   \
+  X(onWebRoomProfileTemplates, (const std::vector<MX_webservice::RoomProfileTemplate>& templates), (templates))
+
 // Every operation does nothing unless overridden.
 class JMRoomHubReceiver {
  public:
@@ -103,13 +152,15 @@ class JMRoomHubReceiver {
 #define JMR_DECLARE_OPERATION(name, params, args) \
   virtual void name params { (void)std::forward_as_tuple args; }
   JMR_HUB_OPERATIONS(JMR_DECLARE_OPERATION)
+  JMR_HUB_CALLBACK_OPERATIONS(JMR_DECLARE_OPERATION)
 #undef JMR_DECLARE_OPERATION
 };
 
 // The hub's slots: one per object it owns (named as its accessor), the extra television windows as
 // one slot, and the objects it reaches through another one (the calendars' engine, the messaging
-// data manager's contact updater, the controller link's room data and utility object) or through a
-// shared accessor (the media object and the usage event centre).
+// data manager's contact updater, the controller link's room data and utility object, the main
+// television window's sign-in controller) or through a shared accessor (the media object, the usage
+// event centre, the signage content downloader and the recording transcoder launcher).
 enum class JMRoomSlot {
   touchController,
   mainVideoController,
@@ -164,6 +215,9 @@ enum class JMRoomSlot {
   roomsProfilesHelper,
   sharedMediaHelper,
   usageEventCenter,
+  loginMainController,
+  signageContentDownloader,
+  transcodeLauncher,
   count
 };
 

@@ -36,6 +36,7 @@ class JMRoomSlotForwarder final : public JMRoomHubReceiver {
     }                                                           \
   }
   JMR_HUB_OPERATIONS(JMR_FORWARD_OPERATION)
+  JMR_HUB_CALLBACK_OPERATIONS(JMR_FORWARD_OPERATION)
 #undef JMR_FORWARD_OPERATION
 
  private:

@@ -133,6 +133,36 @@ TEST(WindowControllerTest, BuildsItsWindowOnceOnFirstUse) {
   EXPECT_TRUE(c.window()->isClosed());
 }
 
+// A window that notes whether it was closed when it goes.
+class NotingWindow : public Window {
+ public:
+  NotingWindow(bool* closedWhenDropped) : Window("noting", Rect::make(0, 0, 10, 10)), closed_(closedWhenDropped) {}
+  ~NotingWindow() override { *closed_ = isClosed(); }
+
+ private:
+  bool* closed_;
+};
+
+class NotingController : public appkit::WindowController {
+ public:
+  explicit NotingController(bool* closedWhenDropped) : closed_(closedWhenDropped) {}
+
+ protected:
+  std::unique_ptr<Window> loadWindow() override { return std::make_unique<NotingWindow>(closed_); }
+
+ private:
+  bool* closed_;
+};
+
+TEST(WindowControllerTest, AShownWindowIsClosedBeforeItsControllerDropsIt) {
+  bool closed = false;
+  {
+    NotingController controller(&closed);
+    controller.showWindow();
+  }
+  EXPECT_TRUE(closed);
+}
+
 TEST(ApplicationTest, TerminateGoesToTheInstalledHandlerAndMenusFindItemsByAction) {
   auto& app = appkit::Application::shared();
   const void* seen = nullptr;
@@ -154,6 +184,59 @@ TEST(ApplicationTest, TerminateGoesToTheInstalledHandlerAndMenusFindItemsByActio
   ASSERT_NE(main.itemWithAction("about:"), nullptr);
   EXPECT_EQ(main.itemWithAction("about:")->title, "About Dova");
   EXPECT_EQ(main.itemWithAction("quit:"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A container that records the hooks the view tree calls.
+class HookedView : public appkit::View {
+ public:
+  using appkit::View::View;
+  void didAddSubview(appkit::View* v) override { calls.push_back("add " + v->name()); }
+  void willRemoveSubview(appkit::View* v) override { calls.push_back("remove " + v->name()); }
+  std::vector<std::string> calls;
+};
+
+TEST(ViewTreeTest, ContainersHearAdditionsRemovalsAndReplacementsAndViewsFindTheirWindow) {
+  Window window("hooks", Rect::make(0, 0, 300, 200));
+  HookedView container("container");
+  appkit::View a("a"), b("b"), c("c");
+  window.contentView().addSubview(&container);
+  container.addSubview(&a);
+  container.addSubview(&b);
+  container.replaceSubview(&a, &c);
+  b.removeFromSuperview();
+  container.replaceSubview(&b, &a);  // b is no longer a subview: nothing happens
+  EXPECT_EQ(container.calls, (std::vector<std::string>{"add a", "add b", "remove a", "add c", "remove b"}));
+  ASSERT_EQ(container.subviews().size(), 1u);
+  EXPECT_EQ(container.subviews()[0], &c);
+  EXPECT_EQ(a.superview(), nullptr);
+  EXPECT_EQ(c.window(), &window);
+  EXPECT_EQ(a.window(), nullptr);
+  {
+    // A view that goes away leaves its container without a hook call.
+    appkit::View d("d");
+    container.addSubview(&d);
+  }
+  EXPECT_EQ(container.calls.back(), "add d");
+  EXPECT_EQ(container.subviews().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewTreeTest, SubviewsGoBehindOrInFrontOfTheOthersOrOfOneOfThem) {
+  appkit::View parent("parent"), a("a"), b("b"), c("c"), d("d");
+  parent.addSubview(&a);
+  parent.addSubview(&b, appkit::View::Place::Below);
+  parent.addSubview(&c, appkit::View::Place::Above, &b);
+  parent.addSubview(&d, appkit::View::Place::Below, &a);
+  std::vector<std::string> order;
+  for (auto* v : parent.subviews()) order.push_back(v->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "d", "a"}));
 }
 
 }  // namespace

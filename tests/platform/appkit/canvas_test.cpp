@@ -12,8 +12,6 @@
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
-extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
-
 namespace {
 
 using appkit::AttributedText;

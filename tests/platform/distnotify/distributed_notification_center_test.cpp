@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/foundation/main_queue.h"
+#include "support/private_session_bus.h"
 
 namespace {
 
@@ -28,38 +29,7 @@ using platform::SuspensionBehavior;
 using platform::Value;
 using testing::ElementsAre;
 
-// A bus daemon of the test's own, so no test reaches the desktop's session bus whatever the
-// environment it runs in.
-class PrivateBus {
- public:
-  PrivateBus() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(fds[1], 3);  // the copy is inherited by the daemon
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
-      const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3", nullptr};
-      ::execvp(argv[0], const_cast<char* const*>(argv));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
-    ::close(fds[0]);
-  }
-  ~PrivateBus() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string address_;
-};
+using PrivateBus = room::test::PrivateSessionBus;
 
 // What one observer heard: each notification's name, or its name and user info.
 struct Heard {

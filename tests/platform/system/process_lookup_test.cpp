@@ -9,11 +9,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "platform/foundation/task.h"
 #include "platform/system/process_lookup.h"
 #include "tests/support/other_user.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -27,14 +27,8 @@ pid_t startAs(const std::string& program, uid_t uid, gid_t gid) {
 
 void stop(pid_t pid) { room::test::stopProgram(pid); }
 
-// Waits (in real time: the processes are real) until the lookup answers what is expected.
-bool eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 500; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return done();
-}
+// The processes are real, so the lookup is polled in real time until it answers what is expected.
+bool eventually(const std::function<bool()>& done) { return room::test::waitInRealTime(done, 5s); }
 
 TEST(ProcessLookup, FindsProcessesByNamesLongerThanTheKernelsCommandName) {
   room::test::TempFolder folder("process_lookup");

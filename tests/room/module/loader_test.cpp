@@ -86,7 +86,8 @@ TEST_F(LoaderTest, QuestionsWithoutTheirObjectsAnswerNo) {
   auto* loader = JPLoader::sharedInstance();
   EXPECT_FALSE(loader->isInMeeting());
   EXPECT_FALSE(loader->needsConfirmWhenClosingPT());
-  EXPECT_FALSE(loader->canJoinByIDNow());
+  // The conference status indicator answers from the engine: no call is under way.
+  EXPECT_TRUE(loader->canJoinByIDNow());
   EXPECT_EQ(loader->getAudioSettingSink(), nullptr);
   loader->cleanUp();
   LogCapture capture;

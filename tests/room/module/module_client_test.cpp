@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/api/pt_app_api.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/module/pt_ui_module_client.h"
@@ -122,6 +124,48 @@ TEST_F(ModuleClientTest, DestroyingTheModuleTakesItsSinksOffTheEngine) {
   client_.reset();
   EXPECT_EQ(engine_.sink(), nullptr);
   EXPECT_EQ(engine_.deviceUISink(), nullptr);
+}
+
+// A second module client takes the engine's sinks over; destroying the first one afterwards must
+// not take them off the engine, which would leave the running module deaf.
+TEST_F(ModuleClientTest, DestroyingAnEarlierInstanceLeavesTheLaterInstancesSinks) {
+  auto first = std::make_unique<CMXPTUIModuleClient>();
+  client_ = std::move(first);
+  ASSERT_EQ(afterInit(), 0);
+  CMXPTUIModuleClient* earlier = client_.get();
+  ASSERT_EQ(engine_.sink(), static_cast<IMXPTAppSink*>(earlier));
+
+  auto later = std::make_unique<CMXPTUIModuleClient>();
+  auto held = std::move(client_);
+  client_ = std::move(later);
+  ASSERT_EQ(afterInit(), 0);
+  ASSERT_EQ(engine_.sink(), static_cast<IMXPTAppSink*>(client_.get()));
+  ASSERT_EQ(engine_.deviceUISink(), static_cast<IKitDeviceUIAPI*>(client_.get()));
+
+  held.reset();
+  EXPECT_EQ(engine_.sink(), static_cast<IMXPTAppSink*>(client_.get()));
+  EXPECT_EQ(engine_.deviceUISink(), static_cast<IKitDeviceUIAPI*>(client_.get()));
+  // The later one still takes its own off when it goes.
+  client_->DestroyUI(Kit::KitUIType{});
+  client_.reset();
+  EXPECT_EQ(engine_.sink(), nullptr);
+  EXPECT_EQ(engine_.deviceUISink(), nullptr);
+}
+
+// The after-init message passes the system's locale to the engine: 1 for China, else 0.
+TEST_F(ModuleClientTest, TheEnginesLocaleFollowsTheSystemsCountry) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  for (auto [locale, expected] : std::vector<std::pair<const char*, DovaLocale>>{{"zh_CN.UTF-8", DovaLocale_China},
+                                                                                 {"en_US.UTF-8", DovaLocale_Default}}) {
+    ::setenv("LC_ALL", locale, 1);
+    startModule();
+    ASSERT_EQ(afterInit(), 0);
+    EXPECT_EQ(engine_.GetLocale(), expected) << locale;
+    client_->DestroyUI(Kit::KitUIType{});
+    client_.reset();
+  }
+  saved ? ::setenv("LC_ALL", before.c_str(), 1) : ::unsetenv("LC_ALL");
 }
 
 TEST_F(ModuleClientTest, MessageClassRegistersItsPackageDefinitionOnce) {

@@ -33,6 +33,8 @@ class RoomFixture : public ManualTimeTest {
     // Records under /tmp and /Library that the room touches (the daemon client's update record) stay
     // inside the test's folder.
     platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
+    // A room that signs in opens its controller listener: on a port the system chooses, never 9091.
+    ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
     // The daemon client dials a port of the test's own that refuses at once, never the machine's
     // daemon.
     daemonPort_.emplace();

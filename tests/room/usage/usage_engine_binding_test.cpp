@@ -46,11 +46,13 @@ TEST_F(UsageEngineBindingTest, AFacadeMadeWithoutAnEngineSinkIsSilent) {
   EXPECT_EQ(facade.getUsageTrackingAPI(), nullptr);
 }
 
-// The one test of this program that makes the process-wide facade: it must outlive nothing it uses.
+// The room installs its own host while it exists; the shared facade and centre use whichever host is
+// installed.
 TEST_F(UsageEngineBindingTest, TheSharedFacadeAndCentreUseTheInstalledHost) {
-  JRUsageTrackingHelper::setSharedHost(&host_);
   startModule();
   ASSERT_EQ(afterInit(), 0);
+  ASSERT_NE(JRUsageTrackingHelper::sharedHost(), nullptr) << "the room's own";
+  JRUsageTrackingHelper::setSharedHost(&host_);
 
   JRUsageEventCenter::shareInstance()->transpondDeviceConnectEvent(2);
   ASSERT_EQ(engine_.usageLog().events().size(), 1u);
@@ -60,8 +62,33 @@ TEST_F(UsageEngineBindingTest, TheSharedFacadeAndCentreUseTheInstalledHost) {
   JRUsageTrackingHelper::setSharedHost(nullptr);
   JRUsageEventCenter::shareInstance()->transpondDeviceConnectEvent(2);
   EXPECT_EQ(engine_.usageLog().events().size(), 1u) << "without a host the shared facade is silent";
-  // The shared facade keeps the engine's usage log of this test's engine; nothing may use it after.
-  JRUsageTrackingHelper::sharedInstance()->cleanup();
+}
+
+// The shared facade goes with the module: a module started again on another engine logs there, and
+// nothing reaches the engine the first module was bound to.
+TEST_F(UsageEngineBindingTest, TheSharedFacadeGoesWithTheModule) {
+  startModule();
+  ASSERT_EQ(afterInit(), 0);
+  JRUsageTrackingHelper::setSharedHost(&host_);
+  JRUsageTrackingHelper::sharedInstance()->LogConfReady();
+  ASSERT_EQ(engine_.usageLog().events().size(), 1u);
+  client_->DestroyUI(Kit::KitUIType{});
+  client_.reset();
+
+  engine::sim::SimEngine second;
+  second.usageLog().setWritesToLog(false);
+  engine_.unpublish(service_);
+  second.publish(service_);
+  startModule();
+  ASSERT_EQ(afterInit(), 0);
+  JRUsageTrackingHelper::setSharedHost(&host_);
+  JRUsageTrackingHelper::sharedInstance()->LogConfReady();
+  EXPECT_EQ(second.usageLog().events().size(), 1u);
+  EXPECT_EQ(engine_.usageLog().events().size(), 1u);
+  client_->DestroyUI(Kit::KitUIType{});
+  client_.reset();
+  second.unpublish(service_);
+  engine_.publish(service_);
 }
 
 }  // namespace

@@ -1,11 +1,31 @@
 #include "adapter_fixture.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "engine/api/engine_records.h"
 #include "platform/commonkit/archive.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
 #include "room/module/loader.h"
 #include "room/module/pt_ui_module_client.h"
 
 namespace room::test {
+
+bool RecordingAdapterHost::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const {
+  info.deviceName = inventoryName;
+  info.has_deviceName = true;
+  return true;
+}
+
+bool RecordingAdapterHost::fillWebDeviceInfos(MX_webservice::JRInfos& infos) const {
+  if (!deviceObject) return false;
+  infos.has_devices = true;
+  infos.has_micVolume = true;
+  infos.micVolume = 0.75f;
+  return true;
+}
 
 AdapterTest::AdapterTest() = default;
 AdapterTest::~AdapterTest() = default;
@@ -13,14 +33,14 @@ AdapterTest::~AdapterTest() = default;
 void AdapterTest::SetUp() {
   ManualTimeTest::SetUp();
   platform::UserDefaults::setStandardPath(folder_.path("defaults.json"));
+  platform::sys::PathResolver::shared().setRoot(folder_.path("root"));
+  ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemonPort_.port()).c_str(), 1);
   KitMQ_SetService(&service_);
   recording_.loadScenario(scenario());
   recording_.publish(service_);
-  room::adapters::setSignInUsageReporter(&usage_);
 }
 
 void AdapterTest::TearDown() {
-  room::adapters::setSignInUsageReporter(nullptr);
   if (client_) {
     client_->DestroyUI(Kit::KitUIType{});
     client_.reset();
@@ -28,6 +48,8 @@ void AdapterTest::TearDown() {
   JPLoader::resetForTesting();
   recording_.unpublish(service_);
   KitMQ_SetService(nullptr);
+  platform::sys::PathResolver::shared().setRoot("");
+  ::unsetenv(platform::sys::kDaemonPortVariable);
   ManualTimeTest::TearDown();
 }
 
@@ -39,7 +61,10 @@ engine::sim::Scenario AdapterTest::scenario() {
   return s;
 }
 
-void AdapterTest::startModule() { client_ = std::make_unique<CMXPTUIModuleClient>(); }
+void AdapterTest::startModule() {
+  client_ = std::make_unique<CMXPTUIModuleClient>();
+  facade()->setHost(&room_);
+}
 
 int32_t AdapterTest::afterInit() {
   Kit::CKitArchiveObjHelper object("com.Dova.app.mainboard.notifyAfterInit");

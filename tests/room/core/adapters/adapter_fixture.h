@@ -9,10 +9,11 @@
 #include "engine/sim/sim_profile.h"
 #include "platform/commonkit/message_queue.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter_host.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
-#include "room/core/adapters/sign_in_usage.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/reserved_port.h"
 #include "support/temp_folder.h"
 
 class CMXPTUIModuleClient;
@@ -70,8 +71,10 @@ class RecordingEngine : public engine::sim::SimEngine {
   std::vector<JoinMeetingParams_s> joins;
   std::vector<std::pair<std::vector<Kit::CString>, int32_t>> groupCalls;  // jids and kind
   std::vector<std::pair<std::string, bool>> callOuts;                     // number and "not normal"
-  std::optional<std::pair<bool, int32_t>> joinAnswer;                     // result and error code
-  std::optional<std::pair<bool, int32_t>> updateAnswer;                   // result and state
+  std::vector<std::pair<JoinMeetingParams_s, MX_webservice::JRTestJoinParams_s>> testJoins;
+  std::vector<MX_webservice::JRDeviceInfo_s> pairingDevices;
+  std::optional<std::pair<bool, int32_t>> joinAnswer;    // result and error code
+  std::optional<std::pair<bool, int32_t>> updateAnswer;  // result and state
   std::optional<int32_t> inMeetingAnswer;
   std::optional<std::pair<int32_t, Kit::CString>> zeduzadError;
   std::optional<tagZeduzadLoginParam> zeduzadSaved;
@@ -89,6 +92,16 @@ class RecordingEngine : public engine::sim::SimEngine {
       return joinAnswer->first;
     }
     return SimEngine::JoinMeeting(error, params);
+  }
+  int32_t QueryPairingCode(const Kit::CString& address, int32_t port, const MX_webservice::JRDeviceInfo_s& device,
+                           Kit::CString& requestId) override {
+    pairingDevices.push_back(device);
+    return SimEngine::QueryPairingCode(address, port, device, requestId);
+  }
+  bool JoinTestMeeting(int32_t& error, const JoinMeetingParams_s& params,
+                       const MX_webservice::JRTestJoinParams_s& test) override {
+    testJoins.emplace_back(params, test);
+    return SimEngine::JoinTestMeeting(error, params, test);
   }
   int32_t StartGroupCallByJIDs(const std::vector<Kit::CString>& jids, const std::vector<Kit::CString>& emails,
                                const Kit::CString& text, int32_t reserved, int32_t kind) override {
@@ -121,22 +134,37 @@ class RecordingEngine : public engine::sim::SimEngine {
   IMVXPTUserProfile* GetUserProfile() override { return useTestProfile ? &profile : SimEngine::GetUserProfile(); }
 };
 
-// Records the usage events the facade sends before a sign-in.
-class RecordingUsage : public room::adapters::SignInUsageReporter {
+// The room as the engine adapters see it (JPPTAppHelperAdapterHost), with answers a test sets; it
+// records the usage events and call-out outcomes the facade reports, as short texts.
+class RecordingAdapterHost : public JPPTAppHelperAdapterHost {
  public:
   std::vector<std::string> events;
-  void loginWithToken(bool flag, bool isAuto) override {
-    events.push_back(std::string("token ") + (flag ? "YES" : "NO") + " " + (isAuto ? "YES" : "NO"));
+  std::optional<std::string> shortName = "Aurora";
+  std::string inventoryName = "Aurora Mac";
+  bool deviceObject = true;
+  bool googleCalendar = false;
+  bool outlookCalendar = false;
+
+  void transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) override {
+    events.push_back(std::string("token ") + (isGoogleToken ? "YES" : "NO") + " " + (isAuto ? "YES" : "NO"));
   }
-  void loginWithCredentials(bool a, bool b) override {
-    events.push_back(std::string("credentials ") + (a ? "YES" : "NO") + " " + (b ? "YES" : "NO"));
+  void transpondLoginDovaRooms(bool isGoogle) override {
+    events.push_back(std::string("credentials ") + (isGoogle ? "YES" : "NO"));
   }
+  std::optional<std::string> roomAbbreviatedName() const override { return shortName; }
+  bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const override;
+  bool fillWebDeviceInfos(MX_webservice::JRInfos& infos) const override;
+  bool dovaHasGoogleCalendar() const override { return googleCalendar; }
+  bool dovaHasOutlookCalendar() const override { return outlookCalendar; }
+  void onInviteCallOutStarted() override { events.push_back("call-out started"); }
+  void onInviteCallOutFailed() override { events.push_back("call-out failed"); }
 };
 
 // The room module in process, as the host runs it, with a recording engine: the engine published on
 // a message-queue service, the module client constructed as InitModule does, on the manual clock,
-// with settings in a temporary folder. (The module's set-up lives in adapter_fixture.cpp, so the
-// tests see only the adapters they test.)
+// with settings and the room's system files in a temporary folder and a daemon port that refuses at
+// once, never the machine's daemon. The adapters see the recording room host, not the hub. (The module's set-up
+// lives in adapter_fixture.cpp, so the tests see only the adapters they test.)
 class AdapterTest : public ManualTimeTest {
  protected:
   AdapterTest();
@@ -154,11 +182,13 @@ class AdapterTest : public ManualTimeTest {
 
   Kit::CKitMessageQueueService service_;
   RecordingEngine recording_;
-  RecordingUsage usage_;
+  // Installed on the facade in place of the room control hub while the module runs.
+  RecordingAdapterHost room_;
 
  private:
   std::unique_ptr<CMXPTUIModuleClient> client_;
   TempFolder folder_{"room-adapters"};
+  ReservedPort daemonPort_;
 };
 
 }  // namespace room::test

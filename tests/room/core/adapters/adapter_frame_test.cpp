@@ -97,15 +97,17 @@ TEST_F(AdapterFrameTest, LogLinesPlacedBeforeTheEngineTestAreStillWritten) {
                                "[JPPTAppHelperAdapter LoginGoogleWithLocalToken]",
                                "[JPUserProfileAdapter getUserProfile], IMXPTAppAPI nil.",
                                "[JPUserProfileAdapter getBackGroundImageLocalPath]"}));
-  EXPECT_TRUE(usage_.events.empty()) << "usage events only with an engine";
+  EXPECT_TRUE(room_.events.empty()) << "usage events only with an engine";
 }
 
 TEST_F(AdapterFrameTest, WithoutAProfileTheSipConfigurationIsAnEmptyObject) {
   startModule();
   auto sip = JPPTAppInterfaceAdapter::sharedUserProfileInstance()->getWebSIPConfiguration();
   ASSERT_NE(sip, nullptr);
-  EXPECT_FALSE(sip->userName);
-  EXPECT_FALSE(sip->userPassword);
+  EXPECT_EQ(sip->userName, "");
+  EXPECT_TRUE(sip->userPassword.empty());
+  EXPECT_EQ(sip->registrationExpiry, 60);
+  EXPECT_EQ(sip->dtmfPayloadType, 101);
   EXPECT_EQ(sip->cloudPbxInfo, nullptr);
   EXPECT_EQ(JPPTAppInterfaceAdapter::sharedUserProfileInstance()->getWebPbxConfiguration(), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/adapters/objects/remote_meeting_request.h"
 #include "room/core/adapters/objects/sip_configuration.h"
+#include "room/core/util/pt_util_helper.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(FacadeTest, TokenSignInPassesTheTypeAndAnswersWhetherTheEngineTookIt) {
   JPPTAppHelperAdapter* app = facade();
   EXPECT_FALSE(app->LoginDovaWithToken(Kit::CSensitiveString(""), "room@example.com", true));
   EXPECT_TRUE(recording_.tokenSignIns.empty()) << "an empty token calls nothing";
-  EXPECT_TRUE(usage_.events.empty()) << "and sends no usage event";
+  EXPECT_TRUE(room_.events.empty()) << "and sends no usage event";
 
   LogCapture capture;
   EXPECT_TRUE(app->LoginDovaWithToken(Kit::CSensitiveString("tok-google"), "room@example.com", true));
@@ -39,7 +40,7 @@ TEST_F(FacadeTest, TokenSignInPassesTheTypeAndAnswersWhetherTheEngineTookIt) {
   EXPECT_EQ(recording_.tokenSignIns[0].roomEmail, "room@example.com");
   EXPECT_EQ(recording_.tokenSignIns[1].loginType, 100);
   EXPECT_EQ(recording_.tokenSignIns[1].token, "tok-own");
-  EXPECT_EQ(usage_.events, (std::vector<std::string>{"token NO NO", "token NO NO"}));
+  EXPECT_EQ(room_.events, (std::vector<std::string>{"token NO NO", "token NO NO"}));
   EXPECT_TRUE(capture.contains("-[JPPTAppHelperAdapter LoginDovaWithToken:roomEmail:isGoogleType:], ret=0"));
   EXPECT_FALSE(capture.contains("tok-own")) << "the token never reaches the log";
 }
@@ -48,22 +49,22 @@ TEST_F(FacadeTest, CredentialSignInsNeedBothTextsAndSendTheirUsageEventFirst) {
   JPPTAppHelperAdapter* app = facade();
   EXPECT_EQ(app->LoginDovaWithEmail("room@example.com", Kit::CSensitiveString(""), true), 0);
   EXPECT_EQ(app->LoginDovaWithEmail("", Kit::CSensitiveString("pw"), true), 0);
-  EXPECT_TRUE(usage_.events.empty());
+  EXPECT_TRUE(room_.events.empty());
   EXPECT_EQ(recording_.record().signInAttempts, 0);
   EXPECT_EQ(
       app->LoginDovaWithEmail(recording_.scenario().email, Kit::CSensitiveString(recording_.scenario().password), true),
       0);
-  EXPECT_EQ(usage_.events, std::vector<std::string>{"credentials NO NO"});
+  EXPECT_EQ(room_.events, std::vector<std::string>{"credentials NO"});
   advance(200ms);
   EXPECT_TRUE(recording_.record().signedIn);
   EXPECT_EQ(app->getSavedDovaUserName(), recording_.scenario().email);
   ASSERT_TRUE(app->getSavedDovaUserPassword());
   EXPECT_EQ(app->getSavedDovaUserPassword()->view(), recording_.scenario().password);
 
-  usage_.events.clear();
+  room_.events.clear();
   app->LoginDovaWithLocalToken();
   app->LoginGoogleWithLocalToken();
-  EXPECT_EQ(usage_.events, (std::vector<std::string>{"token NO YES", "token YES YES"}));
+  EXPECT_EQ(room_.events, (std::vector<std::string>{"token NO YES", "token YES YES"}));
 }
 
 TEST_F(FacadeTest, GoogleSignInsNeedAToken) {
@@ -137,6 +138,8 @@ TEST_F(FacadeTest, PairingCodeRequestsAnswerWhetherTheEngineTookThem) {
   EXPECT_TRUE(capture.contains("-[JPPTAppHelperAdapter queryPairingCode:port:] ret = 1, request = " +
                                recording_.record().pairingRequestId));
   EXPECT_FALSE(app->queryPairingCode("tcp|pkg|rlb://", 0)) << "the engine refuses a port of 0";
+  ASSERT_FALSE(recording_.pairingDevices.empty());
+  EXPECT_EQ(recording_.pairingDevices[0].deviceName, "Aurora Mac") << "the room's inventory goes with the request";
 }
 
 TEST_F(FacadeTest, MeetingIdsAreNumbersOfNineDigitsOrLinkNamesOfFiveToFortyCharacters) {
@@ -230,13 +233,52 @@ TEST_F(FacadeTest, CallOutsNeedANameAndANumberAndIgnoreTheDialToneFlag) {
   EXPECT_FALSE(app->inviteCallOutUserWithName(std::nullopt, "5550100", false));
   EXPECT_FALSE(app->inviteCallOutUserWithName("Dana", std::nullopt, false));
   EXPECT_TRUE(recording_.callOuts.empty());
+  EXPECT_TRUE(room_.events.empty()) << "a refused request is no call-out";
   ASSERT_TRUE(app->joinMeetingByNumber(123456789, "Aurora", ""));
   advance(200ms);
   EXPECT_TRUE(app->inviteCallOutUserWithName("Dana", "5550100", true));
   EXPECT_TRUE(app->inviteCallOutUserWithName("Dana", "5550101", false));
   ASSERT_EQ(recording_.callOuts.size(), 2u);
   EXPECT_EQ(recording_.callOuts[0].second, recording_.callOuts[1].second);
+  EXPECT_TRUE(recording_.callOuts[0].second) << "without the host's meeting data the meeting is not a normal one";
   EXPECT_TRUE(app->cancelCallOut());
+}
+
+// A call-out the engine takes tells the automatic meeting start; one it refuses makes the phone
+// dial-out forget the numbers it was waiting to call.
+TEST_F(FacadeTest, ACallOutReportsItsOutcomeToTheRoom) {
+  JPPTAppHelperAdapter* app = facade();
+  EXPECT_FALSE(app->inviteCallOutUserWithName("Dana", "5550100", false)) << "no meeting: the engine refuses";
+  EXPECT_EQ(room_.events, std::vector<std::string>{"call-out failed"});
+  ASSERT_TRUE(app->joinMeetingByNumber(123456789, "Aurora", ""));
+  advance(200ms);
+  room_.events.clear();
+  EXPECT_TRUE(app->inviteCallOutUserWithName("Dana", "5550100", false));
+  EXPECT_EQ(room_.events, std::vector<std::string>{"call-out started"});
+  room_.events.clear();
+  EXPECT_FALSE(app->inviteCallOutUserWithName("Dana", "", false)) << "the engine refuses an empty number";
+  EXPECT_EQ(room_.events, std::vector<std::string>{"call-out failed"});
+}
+
+// The test meeting joins under the room's short name from the room data object, with the room's
+// inventory and the caller's text; without a name nothing is asked of the engine.
+TEST_F(FacadeTest, TheTestMeetingJoinsUnderTheRoomsShortName) {
+  JPPTAppHelperAdapter* app = facade();
+  room_.shortName = std::nullopt;
+  LogCapture capture;
+  EXPECT_FALSE(app->joinTestMeeting("pairing-token"));
+  EXPECT_TRUE(capture.contains("-[JPPTAppHelperAdapter joinTestMeeting:] dislplay name is empty"));
+  room_.shortName = "";
+  EXPECT_FALSE(app->joinTestMeeting("pairing-token"));
+  EXPECT_TRUE(recording_.testJoins.empty());
+
+  room_.shortName = "Aurora East";
+  EXPECT_TRUE(app->joinTestMeeting("pairing-token"));
+  ASSERT_EQ(recording_.testJoins.size(), 1u);
+  EXPECT_EQ(recording_.testJoins[0].first._displayName, "Aurora East");
+  EXPECT_EQ(recording_.testJoins[0].second.text, "pairing-token");
+  EXPECT_TRUE(recording_.testJoins[0].second.deviceInfo.has_deviceName);
+  EXPECT_EQ(recording_.testJoins[0].second.deviceInfo.deviceName, "Aurora Mac");
 }
 
 TEST_F(FacadeTest, DialTonesGoWholeToTelephoneParticipantsAndOneKeyToOthers) {
@@ -288,6 +330,8 @@ TEST_F(FacadeTest, RoomInformationCarriesOnlyItsOwnPartWithPresenceFlags) {
   const auto& infos = recording_.record().roomInfos[0];
   EXPECT_TRUE(infos.has_sip);
   EXPECT_TRUE(infos.sip.has_userName);
+  EXPECT_FALSE(infos.sip.has_userPassword) << "the status report never carries the password";
+  EXPECT_TRUE(infos.sip.userPassword.empty());
   EXPECT_FALSE(infos.sip.has_proxy) << "an empty text keeps its flag clear";
   EXPECT_FALSE(infos.sip.has_domain);
   EXPECT_TRUE(infos.sip.has_status);
@@ -299,8 +343,22 @@ TEST_F(FacadeTest, RoomInformationCarriesOnlyItsOwnPartWithPresenceFlags) {
   EXPECT_TRUE(app->updateDovaRoomsProfileInfos("{\"profile\":1}"));
   EXPECT_TRUE(recording_.record().roomInfos[1].has_roomProfile);
   EXPECT_FALSE(recording_.record().roomInfos[1].has_sip);
-  EXPECT_FALSE(app->updateDovaRoomsDeviceInfos()) << "no device object fills the record yet";
+
+  // The room device object fills the media-device part; when it cannot, nothing is sent.
+  room_.deviceObject = false;
+  EXPECT_FALSE(app->updateDovaRoomsDeviceInfos());
   EXPECT_EQ(recording_.record().roomInfos.size(), 2u);
+  room_.deviceObject = true;
+  EXPECT_TRUE(app->updateDovaRoomsDeviceInfos());
+  ASSERT_EQ(recording_.record().roomInfos.size(), 3u);
+  EXPECT_TRUE(recording_.record().roomInfos[2].has_devices);
+  EXPECT_FLOAT_EQ(recording_.record().roomInfos[2].micVolume, 0.75f);
+  EXPECT_FALSE(recording_.record().roomInfos[2].has_sip);
+
+  // The inventory report carries what the room's inventory filled.
+  EXPECT_TRUE(app->sendJRDeviceInfo());
+  ASSERT_FALSE(recording_.record().deviceInfos.empty());
+  EXPECT_EQ(recording_.record().deviceInfos.back().deviceName, "Aurora Mac");
 }
 
 TEST_F(FacadeTest, AnAutomationControllerReportsExactlyFourFields) {
@@ -412,6 +470,15 @@ TEST_F(FacadeTest, TheLanguageGoesToTheEngine) {
   platform::UserDefaults::standard().set("AppleLanguages", platform::List{"de-DE"});
   facade()->updateSystemLanguage();
   EXPECT_EQ(recording_.record().language, "de-DE");
+  // Without a preferred language the utility object's answer still decides (the system's language).
+  platform::UserDefaults::standard().remove("AppleLanguages");
+  const char* lang = std::getenv("LANGUAGE");
+  const std::string saved = lang ? lang : "";
+  ::setenv("LANGUAGE", "pt_BR.UTF-8", 1);
+  facade()->updateSystemLanguage();
+  EXPECT_EQ(recording_.record().language, "pt-BR");
+  EXPECT_EQ(recording_.record().language, JPPTUtilHelper::sharedHelper()->getCurrentLanguage());
+  lang ? ::setenv("LANGUAGE", saved.c_str(), 1) : ::unsetenv("LANGUAGE");
 }
 
 TEST_F(FacadeTest, TheCipherUsesTheWebServiceApiLookedUpAtEachUse) {

@@ -234,10 +234,22 @@ TEST_F(MeetingHelperAdapterTest, SchedulingSendsTheRoomsOwnTimeZoneNotAFixedOne)
   meetings()->destroyMeetingItem(item.get());
 }
 
+// Whether the account reaches a calendar is the room's answer (the hub's dovaHasGoogleCalendar and
+// dovaHasOutlookCalendar); the engine is asked for that calendar's events.
 TEST_F(MeetingHelperAdapterTest, CalendarEventsNeedCalendarAccessAndASuccessfulAnswer) {
-  EXPECT_EQ(meetings()->getDovaCalendarEvents(), std::nullopt) << "not signed in: no calendar access";
+  // The simulated engine keeps one room calendar, of the kind the account reaches.
   engine::sim::Scenario s = scenario();
+  s.googleCalendar = false;
+  s.outlookCalendar = true;
+  recording_.loadScenario(s);
+  signIn();
+  EXPECT_EQ(meetings()->getDovaCalendarEvents(), std::nullopt) << "the room reaches no calendar";
+  room_.outlookCalendar = true;
+  EXPECT_TRUE(meetings()->getDovaCalendarEvents()) << "the Outlook calendar";
+  room_.outlookCalendar = false;
+  room_.googleCalendar = true;
   s.googleCalendar = true;
+  s.outlookCalendar = false;
   recording_.loadScenario(s);
   signIn();
   auto events = meetings()->getDovaCalendarEvents();

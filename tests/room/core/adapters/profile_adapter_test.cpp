@@ -115,9 +115,8 @@ TEST_F(ProfileAdapterTest, SipConfigurationPassesWhatThePortalSentAndTheCloudPbx
   sip.has_pbx = true;
   auto config = profile()->getWebSIPConfiguration();
   EXPECT_EQ(config->userName, "") << "present but empty is passed on as an empty text";
-  EXPECT_FALSE(config->domain);
-  ASSERT_TRUE(config->userPassword);
-  EXPECT_EQ(config->userPassword->view(), "sip-secret");
+  EXPECT_EQ(config->domain, "");
+  EXPECT_EQ(config->userPassword.view(), "sip-secret");
   EXPECT_EQ(config->protocol, 2);
   EXPECT_EQ(config->userDisplayName, "Aurora");
   EXPECT_EQ(config->cloudPbxInfo, nullptr) << "one cloud-PBX flag is not enough";

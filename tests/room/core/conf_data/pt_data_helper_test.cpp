@@ -10,8 +10,6 @@
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/core/adapters/objects/screen_render_options.h"
 #include "room/core/conf_data/pt_data_host.h"
-#include "room/core/util/pt_util_helper.h"
-#include "room/core/util/pt_util_helper_host.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -47,22 +45,6 @@ class RecordingDataHost : public JMPTDataHost {
 
  private:
   void record(const std::string& operation, int32_t value) { calls.push_back(operation + " " + std::to_string(value)); }
-};
-
-// The utility object's view of the room: a meeting is in progress.
-class InMeetingUtilHost : public JPPTUtilHelperHost {
- public:
-  bool isMeetingInProgress() const override { return true; }
-  bool isEnteringOrEnteredMeeting() const override { return true; }
-  bool canStartMeetingNow() const override { return false; }
-  bool joinMeetingWithNumber(const std::string&) override { return false; }
-  void goingToMeetingWithInfo(const std::string&) override { switches.push_back("goingToMeetingWithInfo"); }
-  void notifyOnEnteringMeeting() override { switches.push_back("notifyOnEnteringMeeting"); }
-  std::optional<std::string> selectedCameraID() const override { return std::nullopt; }
-  void cameraIntelligentDodu(bool&, bool&) const override {}
-  std::optional<std::string> controllerDevicePlatform() const override { return std::nullopt; }
-  bool hasAutomationControllerOnlineConnection() const override { return false; }
-  std::vector<std::string> switches;
 };
 
 class PTDataHelperTest : public ::testing::Test {
@@ -141,17 +123,6 @@ TEST_F(PTDataHelperTest, ARoomProfileRenderOptionWins) {
   LogCapture capture;
   EXPECT_EQ(data_.getWebScreenRenderOptions(), option);
   EXPECT_TRUE(capture.contains("[JMPTDataHelper getWebScreenRenderOptions], profileName = Boardroom"));
-}
-
-TEST_F(PTDataHelperTest, DirectPresentationIsRefusedDuringAMeeting) {
-  InMeetingUtilHost room;
-  JPPTUtilHelper::sharedHelper()->setHost(&room);
-  LogCapture capture;
-  data_.onDirectPresentationDataReady();
-  JPPTUtilHelper::sharedHelper()->setHost(nullptr);
-  EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 0"));
-  EXPECT_TRUE(room.switches.empty()) << "no meeting switch without a started meeting";
-  EXPECT_TRUE(data_.isDirectPresentationCodeAllowedToShow());
 }
 
 TEST_F(PTDataHelperTest, ScreensAndEventsGoToTheHost) {

@@ -1,4 +1,5 @@
 // The utility object's settings side: the two host stores, user defaults, mirror and sign-in URLs.
+#include <algorithm>
 #include <regex>
 
 #include "room/core/util/pt_util_helper.h"
@@ -178,6 +179,28 @@ TEST_F(UtilSettingsTest, SavedValuesInTheUserDefaults) {
   EXPECT_EQ(util().getSavedValueForKey("key").asString(), "x");
   util().removeSavedValueForKey("key");
   EXPECT_TRUE(util().getSavedValueForKey("key").isNull());
+}
+
+// The room's version is the project's one version; the display version is its first three parts.
+TEST_F(UtilSettingsTest, TheVersionsComeFromTheBuild) {
+  EXPECT_EQ(util().getDovaVersionNumber(), std::string(ROOM_TEST_PROJECT_VERSION));
+  const std::string full = ROOM_TEST_PROJECT_VERSION;
+  const std::string display = full.substr(0, full.rfind('.'));
+  EXPECT_EQ(std::count(display.begin(), display.end(), '.'), 2);
+  EXPECT_EQ(util().getRoomDisplayVersionNumber(), display);
+}
+
+// The share links live on the product web domain; without the host's store there is none.
+TEST_F(UtilSettingsTest, ShareLinksAreBuiltOnTheProductDomain) {
+  EXPECT_EQ(util().getTellYourFriendsURL(), std::nullopt);
+  EXPECT_EQ(util().getJMShareToJoinUrl(81234567890), std::nullopt);
+  auto& context = withAppContext();
+  EXPECT_EQ(util().getTellYourFriendsURL(), *util().getProductDomain() + "/download");
+  context.WriteString("conf.webserver", "https://meet.example.test", "ZeduzadChat");
+  EXPECT_EQ(util().getTellYourFriendsURL(), "https://meet.example.test/download");
+  EXPECT_EQ(util().getJMShareToJoinUrl(81234567890), "https://meet.example.test/j/81234567890");
+  EXPECT_EQ(util().getJMShareToJoinUrl(0), std::nullopt);
+  EXPECT_EQ(util().getJMShareToJoinUrl(-5), std::nullopt);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The loader's application-level objects: power-off, engine events, the main menu and the dock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/menu.h"
+#include "platform/distnotify/distributed_notification_center.h"
+#include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/meetings/meetings_placeholders.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/module/app_objects/pt_main_menu_mgr.h"
 #include "room/module/app_objects/pt_system_helper.h"
 #include "room/module/hub/room_control_helper.h"
@@ -15,6 +18,7 @@
 #include "room/module/room_fixture.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
+#include "support/private_session_bus.h"
 
 namespace {
 
@@ -69,14 +73,12 @@ TEST_F(AppObjectsTest, PowerOffOutsideAMeetingHasTheDaemonEndTheRoomAndQuits) {
     EXPECT_EQ(terminateSender_, nullptr);
   }
   // While the system goes down, closing needs no confirmation even in a meeting.
-  loader().roomControlHelper()->setMeetingStatusHelper(std::make_unique<JRMeetingStatusHelper>());
-  loader().roomControlHelper()->meetingStatusHelper()->meetingInProgress = true;
+  loader().roomControlHelper()->meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(true);
   EXPECT_FALSE(loader().needsConfirmWhenClosingPT());
 }
 
 TEST_F(AppObjectsTest, PowerOffDuringAMeetingIsLeftToTheSystem) {
-  loader().roomControlHelper()->setMeetingStatusHelper(std::make_unique<JRMeetingStatusHelper>());
-  loader().roomControlHelper()->meetingStatusHelper()->enteringMeeting = true;
+  loader().roomControlHelper()->meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   LogCapture capture;
   post(kWorkspaceWillPowerOffNotification);
   EXPECT_TRUE(capture.texts().empty());
@@ -137,8 +139,9 @@ TEST_F(AppObjectsTest, TheModuleMenuReplacesTheHostMenuUntilCleanUp) {
   signIn.enabled = false;
   EXPECT_TRUE(manager->validateMenuItem(signIn));
   EXPECT_EQ(signIn.title, "Sign In");
+  // Joining by id is offered while the engine has no call under way.
   appkit::MenuItem join("Join", "joinVideoCall:");
-  EXPECT_FALSE(manager->validateMenuItem(join));
+  EXPECT_TRUE(manager->validateMenuItem(join));
   appkit::MenuItem settings("Settings", "setting:");
   EXPECT_FALSE(manager->validateMenuItem(settings));
 
@@ -154,6 +157,28 @@ TEST_F(AppObjectsTest, TheModuleMenuReplacesTheHostMenuUntilCleanUp) {
 
   loader().cleanUp();
   EXPECT_EQ(appkit::Application::shared().mainMenu(), previousMenu_);
+}
+
+// The guard application, another process of the session, listens for the stop-guarding notice on
+// the session bus; the menu's action posts it there.
+TEST_F(AppObjectsTest, StopGuardingTellsTheGuardOverTheSessionBus) {
+  room::test::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+  const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string before = saved ? saved : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+
+  auto guard = platform::DistributedNotificationCenter::connect(bus.address());
+  std::vector<platform::DistributedNotification> heard;
+  ASSERT_TRUE(guard->addObserver(&heard, "Noti_JMPStopGuardingViroDizazare",
+                                 [&](const platform::DistributedNotification& n) { heard.push_back(n); }));
+  EXPECT_TRUE(loader().ptMainMenuMgr()->performAction("stopGuarding:"));
+  EXPECT_TRUE(platform::mainQueue().runUntil([&] { return !heard.empty(); }, std::chrono::seconds(10)));
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(heard[0].userInfo.empty()) << "posted without an object";
+  guard->removeObserver(&heard);
+
+  saved ? ::setenv("DBUS_SESSION_BUS_ADDRESS", before.c_str(), 1) : ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "room/module/hub/hub_test_support.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/screens/aux_video_controller.h"
-#include "room/screens/main_video_controller.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/main_video_controller.h"
 
 namespace {
 
@@ -40,6 +40,7 @@ TEST_F(HubFanOutTest, SignInOpensTheListenerBeforeAnyObjectHearsOfIt) {
                 "remoteControlHelper startListen",
                 "roomIdleStatusHelper onDovaBoxLoginFinshed",
                 "touchController onDovaBoxLoginFinshed",
+                "calendarUtilHelper.calendarEngine updateCalendarType",
                 "remoteControlHelper onDovaBoxLoginFinshed",
                 "healthReportHelper onDovaBoxLoginFinshed",
                 "recyclingHelper onDovaBoxLoginFinshed",
@@ -85,7 +86,7 @@ TEST_F(HubFanOutTest, SignOutClosesTheListenerUnlessAControllerPairedWithoutSign
       "roomsProfilesHelper onDovaBoxLogoutFinshed",
   };
   EXPECT_EQ(reached([&] { hub().onDovaBoxLogoutFinshed(); }), signOut);
-  hub().setupHelper()->joinOnlyMode = true;
+  hub().setupHelper()->onControllerConnected();  // paired while not signed in
   auto joinOnly = signOut;
   joinOnly.erase(joinOnly.begin() + 4);
   EXPECT_EQ(reached([&] { hub().onDovaBoxLogoutFinshed(); }), joinOnly);
@@ -210,11 +211,11 @@ TEST_F(HubFanOutTest, ScreenEventsInTheirOrders) {
 }
 
 TEST_F(HubFanOutTest, ScreenChangesDuringAMeetingOnlyLog) {
-  hub().meetingStatusHelper()->meetingInProgress = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(true);
   LogCapture capture;
   EXPECT_TRUE(reached([&] { hub().onScreenConfigurationChanged(); }).empty());
   EXPECT_EQ(capture.texts(), std::vector<std::string>{"[JMRoomControlHelper onScreenConfigurationChanged]"});
-  hub().meetingStatusHelper()->meetingInProgress = false;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(false);
   EXPECT_EQ(reached([&] { hub().onScreenConfigurationChanged(); }),
             Calls{"remoteControlHelper onScreenConfigurationChanged"});
 }
@@ -231,12 +232,12 @@ TEST_F(HubFanOutTest, UserOptionsDuringAMeetingLeaveHideMyScreenAndTheBannerAlon
       "displayHelper updateScreensMirrorState",
       "faceCountHelper onUserOptionUpdated",
   };
-  hub().meetingStatusHelper()->enteringMeeting = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   LogCapture capture;
   EXPECT_EQ(reached([] { platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated); }),
             duringAMeeting);
   EXPECT_EQ(capture.texts(), Calls{"[JMRoomControlHelper onNotificationUserOptionUpdated]"});
-  hub().meetingStatusHelper()->enteringMeeting = false;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(false);
   auto idle = duringAMeeting;
   idle.insert(idle.begin() + 1,
               {"roomDelegate updateHideMyScreenVideoOption 0", "meetingTopBannerHelpler onUserOptionUpdated"});
@@ -273,7 +274,7 @@ TEST_F(HubFanOutTest, RoomStateComesFromTheOwners) {
   auto& h = hub();
   EXPECT_FALSE(h.isMeetingInProgress());
   EXPECT_FALSE(JPLoader::sharedInstance()->isInMeeting());
-  h.meetingStatusHelper()->enteringMeeting = true;
+  h.meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   EXPECT_TRUE(h.isEnteringMeeting());
   EXPECT_TRUE(h.isEnteringOrEnteredMeeting());
   EXPECT_TRUE(JPLoader::sharedInstance()->isInMeeting());
@@ -281,7 +282,7 @@ TEST_F(HubFanOutTest, RoomStateComesFromTheOwners) {
   h.setEventTarget(JMRoomSlot::roomDelegate, nullptr);
   h.notifyHasAutoReconnectingMeeting(true);
   EXPECT_TRUE(h.hasAutoReconnectingMeetingInProgress());
-  h.setupHelper()->joinOnlyMode = true;
+  h.setupHelper()->onControllerConnected();  // paired while not signed in
   EXPECT_TRUE(h.isJoinOnlyMode());
   h.digitalSignageManager()->signageEnabled = true;
   EXPECT_TRUE(h.isDigitalSignageEnabled());
@@ -326,34 +327,44 @@ TEST_F(HubFanOutTest, MeetingViewsGoToTheWindowsOfTheirPositions) {
 
 TEST_F(HubFanOutTest, AlertsGoToEveryTelevisionWindowAndCheckInOnlyToTheMainOne) {
   LogCapture capture;
+  // The hub's and the television windows' own lines (the windows' banners write lines of their own).
+  auto televisionCalls = [&] {
+    Calls out;
+    for (const auto& text : capture.texts()) {
+      for (const char* prefix : {"[JMRoomControlHelper", "[JMRoomMainVideoController", "[JMRoomAuxVideoController"}) {
+        if (text.rfind(prefix, 0) == 0) out.push_back(text);
+      }
+    }
+    return out;
+  };
   hub().showUpcomingMeetingTime(5);
   hub().showCheckInAlert();
-  EXPECT_EQ(capture.texts(), (Calls{
-                                 "[JMRoomControlHelper showUpcomingMeetingTime], minutes = 5",
-                                 "[JMRoomMainVideoController showUpcomingMeetingTime], minutes = 5",
-                                 "[JMRoomAuxVideoController showUpcomingMeetingTime], minutes = 5",
-                                 "[JMRoomControlHelper showCheckInAlert]",
-                                 "[JMRoomMainVideoController showCheckInAlert]",
-                             }));
+  EXPECT_EQ(televisionCalls(), (Calls{
+                                   "[JMRoomControlHelper showUpcomingMeetingTime], minutes = 5",
+                                   "[JMRoomMainVideoController showUpcomingMeetingTime], minutes = 5",
+                                   "[JMRoomAuxVideoController showUpcomingMeetingTime], minutes = 5",
+                                   "[JMRoomControlHelper showCheckInAlert]",
+                                   "[JMRoomMainVideoController showCheckInAlert]",
+                               }));
   // A window added later hears the alerts too; one removed does not.
   useScreens(sideBySide(3));
   hub().addAuxVideoController();
   capture.clear();
   hub().hideRoomWillBeOccupied();
-  EXPECT_EQ(capture.texts(), (Calls{
-                                 "[JMRoomControlHelper hideRoomWillBeOccupied]",
-                                 "[JMRoomMainVideoController hideRoomWillBeOccupied]",
-                                 "[JMRoomAuxVideoController hideRoomWillBeOccupied]",
-                                 "[JMRoomAuxVideoController hideRoomWillBeOccupied]",
-                             }));
+  EXPECT_EQ(televisionCalls(), (Calls{
+                                   "[JMRoomControlHelper hideRoomWillBeOccupied]",
+                                   "[JMRoomMainVideoController hideRoomWillBeOccupied]",
+                                   "[JMRoomAuxVideoController hideRoomWillBeOccupied]",
+                                   "[JMRoomAuxVideoController hideRoomWillBeOccupied]",
+                               }));
   hub().deleteAuxVideoController();
   hub().deleteAuxVideoController();
   capture.clear();
   hub().wantsToShowPTInfo(true);
-  EXPECT_EQ(capture.texts(), (Calls{
-                                 "[JMRoomControlHelper wantsToShowPTInfo], show = 1",
-                                 "[JMRoomMainVideoController wantsToShowPTInfo], show = 1",
-                             }));
+  EXPECT_EQ(televisionCalls(), (Calls{
+                                   "[JMRoomControlHelper wantsToShowPTInfo], show = 1",
+                                   "[JMRoomMainVideoController wantsToShowPTInfo], show = 1",
+                               }));
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The hub's object graph: creation, start and clean-up orders, and the extra television windows.
 #include <gtest/gtest.h>
 
+#include "engine/api/engine_records.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/core/adapters/pt_app_helper_adapter_host.h"
 #include "room/core/conf_data/pt_data_helper.h"
+#include "room/core/pt_app_sink_wrapper.h"
 #include "room/module/hub/hub_test_support.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/screens/aux_video_controller.h"
-#include "room/screens/main_video_controller.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch_window_controller.h"
 
 namespace {
@@ -121,9 +124,10 @@ TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder
   });
   LogCapture capture;
   ASSERT_EQ(afterInit(), 0);
+  // Sign-in starts right after the main television window's start (automatic or with a pairing code).
   EXPECT_EQ(journal_.calls(), (std::vector<std::string>{"daemonHelper clearUpdateRecord", "daemonHelper connectDaemon",
-                                                        "mainVideoController initModule", "recyclingHelper initModule",
-                                                        "logAssistHelper initModule"}));
+                                                        "mainVideoController initModule", "setupHelper initModule",
+                                                        "recyclingHelper initModule", "logAssistHelper initModule"}));
   EXPECT_TRUE(capture.inOrder({"[JMRoomControlHelper initModule], needAutoLogin = 0",
                                "[JPLoader startIdleMessageProcessing], create source timer"}))
       << ::testing::PrintToString(capture.texts());
@@ -278,6 +282,30 @@ TEST_F(HubGraphTest, EveryEventReachesOnlyObjectsThatHandleIt) {
   daemonHost.onDaemonDisconnected();
   daemonHost.onSetOSAutoLoginResponse(200);
   daemonHost.onDisableOSAutoLoginResponse(200);
+  // The engine's callbacks for room objects and the facade's reports (the automatic start's
+  // notifyStart3rdPartyCallByController comes with the meetings subsystem).
+  auto* router = JPPTAppSinkWrapper::getInstance();
+  router->OnDeviceStatusChanged(1, 0, 0);
+  router->ShowMyAudioLevel(5, 0, 1);
+  router->ShowMyAudioLevel(5, 0, 0);
+  router->viroDizazare_OnSentProblemReport("case-1", 0);
+  router->sinkStartRecConverter("/nothing.mp4", 1);
+  router->ViroDizazare_OnPhoneIntegrationUpdated();
+  router->OnGoogleAuthReturn("code", 0, "");
+  router->OnGoogleAuthReturn(Kit::CSensitiveString("a"), Kit::CSensitiveString("r"), 0, "");
+  router->NotifyLocalAddressChanged("", "192.168.1.42");
+  router->ViroDizazare_OnQueryPairingCode(0, {});
+  router->VTLS_NotifyCertItemVerifyFailed({});
+  router->OnDownloadDigitalSignage("req", "https://x", "", 0);
+  router->viroDizazare_OnUpdateInfo(0);
+  router->viroDizazare_NotifyEvent("x", MX_webservice::ProfileAmendment_s{});
+  router->viroDizazare_NotifyEvent("x", MX_webservice::RemoteControlRequest_s{});
+  router->viroDizazare_NotifyEvent("x", MX_webservice::SipPhoneIntegration_s{}, {});
+  router->ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate(nullptr, "", 0);
+  JPPTAppHelperAdapterHost& facadeHost = h;
+  facadeHost.transpondLoginDovaRoomsWithToken(false, true);
+  facadeHost.transpondLoginDovaRooms(false);
+  facadeHost.onInviteCallOutFailed();
   h.cleanup();
   EXPECT_FALSE(capture.contains("Assert failed")) << ::testing::PrintToString(capture.texts());
 }

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/engine_records.h"
 #include "platform/appkit/screen.h"
 #include "platform/foundation/user_defaults.h"
-#include "room/controller/controller_placeholders.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/audio_special_process.h"
@@ -16,6 +20,11 @@
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/rooms_profiles_helper.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
+#include "room/meetings/meeting_schedule.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
@@ -23,10 +32,17 @@
 #include "room/module/loader.h"
 #include "room/module/room_fixture.h"
 #include "room/operations/operations_placeholders.h"
+#include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
+#include "room/screens/controls/mouse_move_event_helper.h"
 #include "room/screens/screens_placeholders.h"
+#include "room/shell/shell_placeholders.h"
+#include "room/signin/new_setup_helper.h"
 #include "room/signin/signin_placeholders.h"
+#include "room/telephony/h323_call_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
-#include "room/usage/usage_placeholders.h"
 
 namespace room::test {
 
@@ -51,13 +67,32 @@ class SlotProbe : public JMRoomHubReceiver {
 #define ROOM_TEST_PROBE_OPERATION(name, params, args) \
   void name params override { journal_.add(slot_ + " " #name + arguments args); }
   JMR_HUB_OPERATIONS(ROOM_TEST_PROBE_OPERATION)
+  JMR_HUB_CALLBACK_OPERATIONS(ROOM_TEST_PROBE_OPERATION)
 #undef ROOM_TEST_PROBE_OPERATION
 
  private:
   static std::string text(bool v) { return v ? "1" : "0"; }
   static std::string text(int32_t v) { return std::to_string(v); }
+  static std::string text(uint32_t v) { return std::to_string(v); }
+  static std::string text(int64_t v) { return std::to_string(v); }
   static std::string text(const std::string& v) { return v; }
+  static std::string text(const std::optional<std::string>& v) { return v ? *v : "(none)"; }
+  static std::string text(const std::vector<std::string>& v) {
+    std::string out = "[";
+    for (const auto& e : v) out += (out.size() > 1 ? "," : "") + e;
+    return out + "]";
+  }
+  // Secrets show as such: a probe line never holds one.
+  static std::string text(const Kit::CSensitiveString&) { return "<secret>"; }
+  static std::string text(const std::optional<Kit::CSensitiveString>& v) { return v ? "<secret>" : "(none)"; }
   static std::string text(const platform::Value&) { return "<value>"; }
+  static std::string text(const MX_webservice::ProfileAmendment_s&) { return "<amendment>"; }
+  static std::string text(const MX_webservice::RemoteControlRequest_s& r) { return "<request " + r.requestId + ">"; }
+  static std::string text(const MX_webservice::SipPhoneIntegration_s&) { return "<integration>"; }
+  static std::string text(const MX_webservice::CloudPBX&) { return "<pbx>"; }
+  static std::string text(const std::vector<MX_webservice::RoomProfileTemplate>& v) {
+    return "<" + std::to_string(v.size()) + " templates>";
+  }
   template <typename... Args>
   static std::string arguments(const Args&... args) {
     std::string out;
@@ -71,19 +106,18 @@ class SlotProbe : public JMRoomHubReceiver {
 
 // The room module in process with a chosen set of displays. fillPendingSlots() puts each
 // subsystem's placeholder into the hub's empty slots (so that questions find an owner and clean-up
-// finds something to release); useProbes() puts a recording probe in every slot's place.
+// finds something to release; the controller link, the new-room setup and the meeting objects are
+// the hub's own); useProbes() puts a recording probe in every slot's place.
 class HubFixture : public RoomFixture {
  protected:
   void SetUp() override {
     RoomFixture::SetUp();
     JPPTMediaHelper::setSharedForTesting(&media_);
-    JRUsageEventCenter::setSharedForTesting(&usage_);
     useScreens(sideBySide(1));
   }
   void TearDown() override {
     RoomFixture::TearDown();
     JPPTMediaHelper::setSharedForTesting(nullptr);
-    JRUsageEventCenter::setSharedForTesting(nullptr);
     appkit::Screen::resetToDefault();
   }
 
@@ -114,47 +148,35 @@ class HubFixture : public RoomFixture {
   void fillPendingSlots() {
     auto& h = hub();
     h.setIdleViewController(std::make_unique<JMRoomIdleHelper>());
-    auto link = std::make_unique<JMRemoteControlHelper>();
-    link->roomDataForTesting = &roomData_;
-    link->utilForTesting = &linkUtil_;
-    h.setRemoteControlHelper(std::move(link));
     h.setPasscodeWarning(std::make_unique<JMPPasscodeWarning>());
     h.setRoomWarningsHelper(std::make_unique<JRRoomWarningsHelper>());
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>());
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
     h.setIncomingCallController(std::make_unique<JMIncomingCallViewController>());
-    h.setMeetingScheduler(std::make_unique<JMMeetingSchedule>());
-    h.setH323CallHelper(std::make_unique<JMPH323CallHelper>());
-    h.setPstnCallOutHelper(std::make_unique<PSTNCallOutHelper>());
     h.setAutoUpdateHelper(std::make_unique<JRAutoUpdateHelper>());
     h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
     h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
     h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>());
-    h.setCalendarUtilHelper(std::make_unique<JMCalendarUtilHelper>());
     h.setAudioSpecialProcess(
         std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));
     h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>());
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
     h.setSipCallHelper(std::make_unique<JRSIPCallHelper>());
-    h.setMeetingStatusHelper(std::make_unique<JRMeetingStatusHelper>());
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>());
     h.setOperationTimeHelper(std::make_unique<JROperationTimeHelper>());
-    h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>());
-    h.setMeetingAutoLauncher(std::make_unique<JRMeetingAutoLauncher>());
+    h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
     h.setRoomIdleStatusHelper(std::make_unique<JRRoomIdleStatusHelper>());
     h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>());
     h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
-    h.setSetupHelper(std::make_unique<JRNewSetupHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>());
-    h.setCheckInHelper(std::make_unique<JRCheckInHelper>());
     h.setGdprHelper(std::make_unique<JRGDPRHelper>());
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>());
-    h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>());
-    h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>());
+    h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
+    h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));
     h.setFaceCountHelper(std::make_unique<JRFaceCountHelper>());
     h.setLogAssistHelper(std::make_unique<jLogAssistantHelper>());
     h.setRoomsProfilesHelper(std::make_unique<JRRoomsProfilesHelper>(devicesHost_));
@@ -162,9 +184,6 @@ class HubFixture : public RoomFixture {
 
   JPPTMediaHelper media_;
   room::JRDevicesHost devicesHost_;
-  JRUsageEventCenter usage_;
-  JPRoomDataHelper roomData_;
-  JPRemoteControlUtilHelper linkUtil_;
   HubJournal journal_;
   std::array<std::unique_ptr<SlotProbe>, kRoomSlotCount> probes_;
 };

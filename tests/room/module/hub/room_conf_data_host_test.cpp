@@ -27,22 +27,22 @@ TEST_F(RoomConfDataHostTest, ScreensComeFromTheScreenObject) {
 }
 
 TEST_F(RoomConfDataHostTest, CapabilitiesComeFromTheControllerLink) {
+  // A fresh list: the dynamic participant list is on, multi-share off.
   EXPECT_FALSE(data().doesJRCSupportMultiShare());
-  EXPECT_FALSE(data().doesJRCSupportInitiativeMeetingParticipantList());
-  JRCFeatureListHelper features;
-  features.supportsMultiShareForTesting = true;
-  hub().remoteControlHelper()->featureListForTesting = &features;
-  EXPECT_TRUE(data().doesJRCSupportMultiShare());
   EXPECT_TRUE(data().doesJRCSupportInitiativeMeetingParticipantList());
-  hub().remoteControlHelper()->featureListForTesting = nullptr;
+  JRCFeatureListHelper* features = hub().remoteControlHelper()->jrcFeatureListHelper();
+  features->setSupportsMultiShare(true);
+  features->setInitiativeMeetingParticipantList(false);
+  EXPECT_TRUE(data().doesJRCSupportMultiShare());
+  EXPECT_FALSE(data().doesJRCSupportInitiativeMeetingParticipantList());
 }
 
 TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
   EXPECT_FALSE(data().isJoinOnlyMode());
-  hub().setupHelper()->joinOnlyMode = true;
+  hub().setupHelper()->onControllerConnected();  // paired while not signed in
   EXPECT_TRUE(data().isJoinOnlyMode());
   EXPECT_FALSE(data().isEnteringMeeting());
-  hub().meetingStatusHelper()->enteringMeeting = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   EXPECT_TRUE(data().isEnteringMeeting());
 
   EXPECT_TRUE(data().needsStartLocalPresentation4AutoHdmi(true));
@@ -69,7 +69,7 @@ TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
 }
 
 TEST_F(RoomConfDataHostTest, DirectPresentationIsRefusedDuringAMeeting) {
-  hub().meetingStatusHelper()->meetingInProgress = true;
+  hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(true);
   LogCapture capture;
   data().onDirectPresentationDataReady();
   EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 0"));

@@ -1,0 +1,360 @@
+// The controller link's cost, with the room module running in this process on the simulated engine
+// (signed in, encrypted connections on) and a controller on loopback from 127.0.0.2:
+//
+// 1. Round trip: a verified scheduling panel's encrypted verify request and the room's encrypted
+//    answer, through the whole path (framing, decryption, parse, dispatch, compose, encryption),
+//    beside a bare framed echo (the same transport, the same bytes, sent straight back) measured in
+//    the same run, alternating in batches; printed as their ratio (goal: at most 1.5x). Measured with
+//    the room's log at INFO in a file, as deployed, and again with the log at WARNING.
+//    Then a room-level request answered at once (the controller information report) the same way.
+// 2. Memory: the growth of the heap in use and of the resident set over N connect, verify and close
+//    cycles after a warm-up (goal: under 1 MiB).
+//
+//   bench_controller_link [CYCLES=10000] [ROUNDS=5000]
+//
+// One thread: the client's sockets are non-blocking and the room's main queue is run between them.
+
+#include <arpa/inet.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/sim/aes_cipher.h"
+#include "jovobox_control.pb.h"
+#include "platform/baseutil/msg_db.h"
+#include "platform/baseutil/ref_count.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/netio/async_socket.h"
+#include "platform/netio/pkg_framing.h"
+#include "platform/netio/socket_ctx.h"
+#include "room/controller/connections_helper.h"
+#include "tests/support/in_process_room.h"
+
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kToken = "bench-room-token-0123456789";
+constexpr const char* kKey = "bench-aes-key-text";
+constexpr const char* kIV = "bench-aes-iv-text";
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "bench_controller_link: %s\n", what);
+  std::exit(1);
+}
+
+// ---- The bare framed echo: every message back to its sender, on the same transport ----
+
+class EchoConnection final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
+ public:
+  long add_ref() override { return increment(); }
+  long release() override { return decrement(); }
+  long ref_count() const override { return get_count(); }
+  void* query_interface(uint64_t iid) override {
+    if (iid == mvx::kIidAsyncSocketSink) return static_cast<mvx::async_socket_sink_it*>(this);
+    if (iid == mvx::kIidRefCount) return static_cast<mvx::ref_count_t<mvx::null_lock>*>(this);
+    return nullptr;
+  }
+  void on_connect(int, mvx::async_socket_it*, mvx::thread_wrapper_t*) override {}
+  int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t*) override {
+    return socket ? socket->send(msg) : mvx::kErrFailed;
+  }
+  void on_send(int, mvx::async_socket_it*) override {}
+  void on_close(int, mvx::async_socket_it*) override { socket_.reset(); }
+  void attach(mvx::async_socket_it* socket) {
+    socket_ = mvx::ref_ptr<mvx::async_socket_it>(socket);
+    socket_->set_sink(this);
+  }
+
+ private:
+  ~EchoConnection() override = default;
+  mvx::ref_ptr<mvx::async_socket_it> socket_;
+};
+
+class EchoServer final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
+ public:
+  long add_ref() override { return increment(); }
+  long release() override { return decrement(); }
+  long ref_count() const override { return get_count(); }
+  void* query_interface(uint64_t iid) override {
+    if (iid == mvx::kIidAsyncSocketSink) return static_cast<mvx::async_socket_sink_it*>(this);
+    if (iid == mvx::kIidRefCount) return static_cast<mvx::ref_count_t<mvx::null_lock>*>(this);
+    return nullptr;
+  }
+  bool listen() {
+    auto ctx = mvx::ref_ptr<mvx::socket_ctx_t>::adopt(
+        mvx::socket_ctx_t::new_instance("tcp|pkg|rlb://127.0.0.1:0", mvx::kCtxRoleListen, mvx::kCtxNoLimit, nullptr));
+    if (!ctx) return false;
+    socket_ = mvx::ref_ptr<mvx::async_socket_it>::adopt(mvx::async_socket_it::new_instance(ctx.get(), nullptr));
+    return socket_ && socket_->open(this, 100) == mvx::kOk;
+  }
+  uint16_t port() const { return socket_ && socket_->local_ctx() ? socket_->local_ctx()->port() : 0; }
+  void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t*) override {
+    if (reason != mvx::kOk || !socket) return;
+    auto connection = mvx::ref_ptr<EchoConnection>::adopt(new EchoConnection());
+    connection->attach(socket);
+    connections_.push_back(connection);
+  }
+  int on_data_indicate(mvx::msg_db_t*, mvx::async_socket_it*, mvx::socket_ctx_t*) override { return 0; }
+  void on_send(int, mvx::async_socket_it*) override {}
+  void on_close(int, mvx::async_socket_it*) override {}
+
+ private:
+  ~EchoServer() override = default;
+  mvx::ref_ptr<mvx::async_socket_it> socket_;
+  std::vector<mvx::ref_ptr<EchoConnection>> connections_;
+};
+
+// ---- The client: a non-blocking loopback socket, the room's queue run while it waits ----
+
+class Client {
+ public:
+  explicit Client(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(0x7f000002);  // another device than the room itself
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) fail("bind 127.0.0.2");
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) fail("connect");
+  }
+  ~Client() { ::close(fd_); }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  void send(const std::vector<uint8_t>& frame) {
+    size_t sent = 0;
+    while (sent < frame.size()) {
+      const ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+      if (n > 0) {
+        sent += static_cast<size_t>(n);
+      } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN) {
+        fail("send");
+      } else {
+        platform::mainQueue().poll();
+      }
+    }
+  }
+  // The next received message's payload (the room's queue runs meanwhile).
+  std::string receive() {
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (inbox_.empty()) {
+      platform::mainQueue().poll();
+      uint8_t buffer[65536];
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n > 0) {
+        decoder_.feed(buffer, static_cast<size_t>(n), [&](mvx::pkg_event& e) {
+          if (e.kind == mvx::kPkgKindMessage) inbox_.emplace_back(e.payload.begin(), e.payload.end());
+        });
+      } else if (n == 0) {
+        fail("the peer closed the connection");
+      }
+      if (Clock::now() > end) fail("no answer");
+    }
+    std::string payload = std::move(inbox_.front());
+    inbox_.erase(inbox_.begin());
+    return payload;
+  }
+  // Waits for a message of that size and drops the others.
+  void receiveOfSize(size_t size) {
+    while (receive().size() != size) {
+    }
+  }
+  // Drops whatever arrives within `d`.
+  void drainFor(std::chrono::milliseconds d) {
+    const auto end = Clock::now() + d;
+    while (Clock::now() < end) {
+      platform::mainQueue().poll();
+      uint8_t buffer[65536];
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n > 0) decoder_.feed(buffer, static_cast<size_t>(n), [](mvx::pkg_event&) {});
+    }
+    inbox_.clear();
+  }
+
+ private:
+  int fd_ = -1;
+  mvx::pkg_decoder decoder_;
+  std::vector<std::string> inbox_;
+};
+
+// One request, encrypted with the room's key and framed as the controllers send it.
+std::vector<uint8_t> encryptedFrame(const pb::ViroDizazareMessage& request) {
+  const auto cipher = engine::sim::aes256CbcEncrypt(request.SerializeAsString(), kKey, kIV);
+  if (!cipher) fail("encrypt");
+  pb::ViroDizazareMessage wrapper;
+  wrapper.set_messagetype(pb::ViroDizazareMessage::ENCRYPTED_MESSAGE);
+  wrapper.mutable_encryptedmessage()->set_algorithm(pb::EncryptedMessage::AES);
+  wrapper.mutable_encryptedmessage()->set_data(*cipher);
+  const std::string bytes = wrapper.SerializeAsString();
+  return mvx::pkg_encode_message(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::vector<uint8_t> encryptedVerifyFrame() {
+  pb::ViroDizazareMessage request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_VERIFY_CONNECT);
+  auto* verify = request.mutable_ptrequest()->mutable_verifyconnect();
+  verify->set_token(kToken);
+  verify->set_type(pb::VerifyConnectREQ::JRC_AS_JR_PANEL);
+  verify->set_udid("bench-panel");
+  return encryptedFrame(request);
+}
+
+// A room-level request the room answers at once: the controller's information report.
+std::vector<uint8_t> encryptedControllerInfoFrame() {
+  pb::ViroDizazareMessage request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_CONTROLLER_INFO);
+  request.mutable_ptrequest()->mutable_controllerinfo();
+  return encryptedFrame(request);
+}
+
+// Microseconds per round trip of `rounds` requests on the client.
+double roundTrips(Client& client, const std::vector<uint8_t>& frame, size_t answerSize, int rounds) {
+  const auto start = Clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    client.send(frame);
+    client.receiveOfSize(answerSize);
+  }
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+}
+
+struct RoundTrip {
+  double room = 0;
+  double echo = 0;
+};
+
+// Alternates batches of room and echo round trips; answers the median batch of each.
+RoundTrip measure(Client& room, size_t answerSize, Client& echo, const std::vector<uint8_t>& frame, int rounds) {
+  constexpr int kBatches = 10;
+  std::vector<double> roomTimes;
+  std::vector<double> echoTimes;
+  for (int b = 0; b < kBatches; ++b) {
+    echoTimes.push_back(roundTrips(echo, frame, frame.size() - mvx::kPkgHeaderSize, rounds / kBatches));
+    roomTimes.push_back(roundTrips(room, frame, answerSize, rounds / kBatches));
+  }
+  std::sort(roomTimes.begin(), roomTimes.end());
+  std::sort(echoTimes.begin(), echoTimes.end());
+  return {roomTimes[kBatches / 2], echoTimes[kBatches / 2]};
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// One connect, verify and close; waits until the room has let the connection go.
+void cycle(room::test::InProcessRoom& room, const std::vector<uint8_t>& frame, size_t answerSize) {
+  JRCConnectionsHelper* registry = room.registry();
+  {
+    Client client(room.port());
+    client.send(frame);
+    client.receiveOfSize(answerSize);
+  }
+  const auto end = Clock::now() + std::chrono::seconds(10);
+  while (registry->pendingConnection() || registry->hasEventBoardConnected()) {
+    platform::mainQueue().poll();
+    if (Clock::now() > end) fail("the room kept a closed connection");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int cycles = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const int rounds = argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
+
+  engine::sim::Scenario scenario;
+  scenario.autoLogin = true;
+  scenario.roomToken = kToken;
+  scenario.encryptionEnabled = true;
+  scenario.encryptionKey = kKey;
+  scenario.encryptionIV = kIV;
+  logging::SetMinLogLevel(logging::LOG_WARNING);
+  room::test::InProcessRoom room(std::move(scenario));
+  // As deployed: the room logs at INFO to its file.
+  logging::InitProcessLog(room.folder() + "/logs", "controller_link_bench", false);
+  logging::SetMinLogLevel(logging::LOG_INFO);
+
+  auto echoServer = mvx::ref_ptr<EchoServer>::adopt(new EchoServer());
+  if (!echoServer->listen()) fail("the echo server did not listen");
+  const std::vector<uint8_t> frame = encryptedVerifyFrame();
+
+  size_t answerSize = 0;
+  {
+    Client panel(room.port());
+    panel.send(frame);
+    answerSize = panel.receive().size();
+    panel.drainFor(std::chrono::milliseconds(300));  // what follows a new panel's verification
+    Client echo(echoServer->port());
+
+    roundTrips(panel, frame, answerSize, rounds / 10);  // warm-up
+    roundTrips(echo, frame, frame.size() - mvx::kPkgHeaderSize, rounds / 10);
+    const RoundTrip logged = measure(panel, answerSize, echo, frame, rounds);
+    logging::SetMinLogLevel(logging::LOG_WARNING);
+    const RoundTrip quiet = measure(panel, answerSize, echo, frame, rounds);
+    logging::SetMinLogLevel(logging::LOG_INFO);
+    std::printf("controller round trip (encrypted verify, %zu-byte request, %zu-byte answer), median of 10 batches:\n",
+                frame.size(), answerSize + mvx::kPkgHeaderSize);
+    std::printf("  room log at INFO:    room %.1f us, bare framed echo %.1f us, ratio %.2fx (goal <= 1.5x)\n",
+                logged.room, logged.echo, logged.room / logged.echo);
+    std::printf("  room log at WARNING: room %.1f us, bare framed echo %.1f us, ratio %.2fx (goal <= 1.5x)\n",
+                quiet.room, quiet.echo, quiet.room / quiet.echo);
+
+    // A room-level request answered at once, on the same verified panel.
+    const std::vector<uint8_t> info = encryptedControllerInfoFrame();
+    panel.send(info);
+    const size_t infoAnswerSize = panel.receive().size();
+    roundTrips(panel, info, infoAnswerSize, rounds / 10);  // warm-up
+    const RoundTrip request = measure(panel, infoAnswerSize, echo, info, rounds);
+    std::printf(
+        "room-level request (encrypted controller information, %zu-byte request, %zu-byte answer), "
+        "room log at INFO:\n",
+        info.size(), infoAnswerSize + mvx::kPkgHeaderSize);
+    std::printf("  room %.1f us, bare framed echo %.1f us, ratio %.2fx\n", request.room, request.echo,
+                request.room / request.echo);
+  }  // the panel and the echo client close
+
+  // Memory: a warm-up, then the cycles.
+  const int warmUp = std::min(500, cycles);
+  for (int i = 0; i < warmUp; ++i) cycle(room, frame, answerSize);
+  malloc_trim(0);
+  const size_t heapBefore = heapInUse();
+  const size_t rssBefore = residentBytes();
+  const auto start = Clock::now();
+  for (int i = 0; i < cycles; ++i) cycle(room, frame, answerSize);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  malloc_trim(0);
+  const auto growth = [](size_t before, size_t after) {
+    return (static_cast<double>(after) - static_cast<double>(before)) / 1024.0;
+  };
+  std::printf(
+      "memory over %d connect/verify/close cycles (after %d warm-up, %.1f s): heap in use %+.1f KiB, "
+      "resident %+.1f KiB (goal < 1024 KiB)\n",
+      cycles, warmUp, seconds, growth(heapBefore, heapInUse()), growth(rssBefore, residentBytes()));
+  logging::CloseProcessLog();
+  return 0;
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+// JPComposeCmdHelper: the one object through which the room sends anything to its paired
+// controllers. Callers never build protocol messages: they call one method (answer request X with
+// success; tell the peers that the screen saver started), the method fills the body with one composer
+// operation and hands it to the envelope writer (message_composer.h), which sends it to every
+// verified connection unless the method names another target.
+//
+// It is the controller-link owner's cmdComposer and, registered on the meeting-window bridge, the
+// room-level and in-meeting response and notification object (jmpRCPTResponse, jmpRCPTNotify,
+// jmpRCMTResponse, jmpRCMTNotify) from initComponents until cleanup.
+//
+// Bursty device state is coalesced: the media-device and peripheral notifications go 0.1 s after the
+// last change. Contact lists travel in parts (at most 20 contacts a message, 2000 room contacts and
+// 1000 contacts in all) and room-system lists 100 to a message.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/api/engine_records.h"
+#include "platform/foundation/main_queue.h"
+#include "room/controller/remote_control_protocols.h"
+
+namespace us::dova::virodizazare {
+class MeetingNotificationProto;
+class PTIMGroupItem;
+class PTNotificationProto;
+class PTResponseProto;
+}  // namespace us::dova::virodizazare
+
+class JMRemoteControlHelper;
+class JPConfNotifyMsgComposer;
+class JPControlDataProtocol;
+class JPMessageComposer;
+class JPPTNotifyMsgComposer;
+class JPPTResponseMsgComposer;
+class JROsResUsageLog;
+
+class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
+                                 public JMPRemoteControlPTNotifyProtocol,
+                                 public JMPRemoteControlMTResponseProtocol,
+                                 public JMPRemoteControlMTNotifyProtocol {
+ public:
+  // initWithSender: the send wrapper, and the owner whose providers the composers read.
+  JPComposeCmdHelper(JPControlDataProtocol* sender, JMRemoteControlHelper* link);
+  ~JPComposeCmdHelper() override;
+  JPComposeCmdHelper(const JPComposeCmdHelper&) = delete;
+  JPComposeCmdHelper& operator=(const JPComposeCmdHelper&) = delete;
+
+  void initComponents();
+  void cleanup();
+  // Cancels the pending debounced sends.
+  void cancelDelayedCalls();
+
+  // ---- Room-level responses ----
+#define JMP_OVERRIDE_PLAIN_RESPONSE(name, code) void name(bool success) override;
+  JMP_PT_PLAIN_RESPONSES(JMP_OVERRIDE_PLAIN_RESPONSE)
+#undef JMP_OVERRIDE_PLAIN_RESPONSE
+  bool responseInitConnection() override;
+  void responseTestDevice(bool success, int32_t deviceType, bool isStop) override;
+  void responseAdjustRoomScreens(int32_t curScreen, int32_t screenPos, int32_t quantity) override;
+  void responseSIPCallReq(int32_t reqType, bool success) override;
+
+  // ---- Room-level notifications ----
+  void notifyStartPMI(bool success, int32_t minutes) override;
+  void notifyStartMeeting() override {}
+  void notifyJoinMeeting() override {}
+  void notifyMeetingErrorInfo(int32_t number, const std::optional<std::string>& info) override;
+  void notifyMeetingEndInfo(int32_t number, const std::optional<std::string>& info) override;
+  void notifyListMeeting(bool success) override;
+  void notifyLogout() override;
+  void notifyCallStatusUpdate() override;
+  void notifyOtherDeviceLogin(int32_t newType, const IJPControlDataSink* connection, int32_t targetType) override;
+  void notifyMediaDeviceUpdate() override;
+  void notifyAllExceptJRCMediaDeviceUpdate() override;
+  void notifyAllExceptSipMediaDeviceUpdate() override;
+  void notifyJRCAECStatusUpdate() override;
+  void notifyAvailableRoomTime(int32_t minutes) override;
+  void notifyIMBeginConnect() override;
+  void notifyIMConnectResult(int32_t result) override;
+  void notifyIMMyPresenceUpdate(int32_t presence, const std::optional<std::string>& message) override;
+  void notifyIMContactUpdate(const Contacts& contacts) override;
+  void notifyInitiativeIMContactList(const std::optional<std::string>& filter, int32_t total, bool onWeb,
+                                     bool sipContactsOnly, int32_t index, int32_t count,
+                                     const Contacts& contacts) override;
+  void notifyRefreshContactList() override;
+  void notifyContactListUpdated(int32_t groups, int32_t contacts, int32_t rooms) override;
+  void notifyIncomingCall(const JMIncomingCallItem* call) override;
+  void notifyTreatedCall(const JMIncomingCallItem* call, bool accepted) override;
+  void notifyTestSpeakerEnded(bool ended, int32_t volume) override;
+  void notifyTestMicVolume(int32_t volume) override;
+  void notifyScreenSaverAction(bool started) override;
+  void notifyShareNow(bool success, const std::optional<std::string>& meetingNumber,
+                      const std::optional<std::string>& password, const std::optional<std::string>& shareURL) override;
+  void notifyCurrentH323RoomInfos() override;
+  void notifyMyH323RoomInfos() override;
+  void notifyConfH323RoomInfos() override;
+  void notifyPTGenericSettings() override;
+  void notifyWebinarRoleChanged(int32_t state) override;
+  void notifyAudioTimestampIssue(int32_t deviceType) override;
+  void notifyScreenInfoUpdate() override;
+  void notifyPeripheralAudioStatus() override;
+  void notifySIPCallStatus(const JRSIPCallItem* call) override;
+  void notifySIPServiceStatus() override;
+  void notifySIPCallIncoming(const JRSIPCallItem* call) override;
+  void notifySIPCallTerminated(const JRSIPCallItem* call, int32_t reason) override;
+  void notifySIPMuteStatus(bool muted) override;
+  void notifyTreatedSIPCall(const JRSIPCallItem* call, bool accepted) override;
+  void notifyGoingToBeInMeetingWithType(int32_t type, bool starting) override;
+  void notifyUploadingJRLogsNotify(const std::optional<std::string>& email, const std::optional<std::string>& subject,
+                                   const std::optional<std::string>& body, const std::optional<std::string>& caseID,
+                                   int32_t type) override;
+  void notifyWebSettingsUpdated(const std::optional<std::string>& data, int32_t type) override;
+  void notifyScheduleCalendarEvent(int32_t result) override;
+  void notifyDeleteCalendarEvent(int32_t result) override;
+  void notifyJAAPIOptionUpdate(const IJPControlDataSink* requester) override;
+  void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken, const std::string& roomEmail,
+                                 const Kit::CSensitiveString& googleRefreshToken, const std::string& googleAppID,
+                                 const Kit::CSensitiveString& googleAppSecret, const Kit::CSensitiveString& roomToken,
+                                 const IJPControlDataSink* requester) override;
+  void notifyAudioCheckupStatus() override;
+  void notifyFreeMeetingRemainTime(int32_t seconds) override;
+  void notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter* item) override;
+  void notifyTestMicRecordingStatus() override;
+  void notifyShowTopBanner(bool shown) override;
+  void notifyRoomProfileList() override;
+
+  // ---- In-meeting notifications ----
+  void notifyJBHWaitingHost(bool open) override;
+  void notifyInSilentMode(bool inSilentMode) override;
+  void notifyConfRecordingConsent(bool show) override;
+
+  // ---- Methods in no protocol ----
+  void delayNotifyMediaDeviceUpdate();
+  void delayNotifyAllExceptJRCMediaDeviceUpdate();
+  void delayNotifyPeripheralAudioStatus();
+  void notifyControllerMediaDeviceUpdate();
+  void notifyIMGroupList();
+  void notifyIMContactList();
+  // Sends the contacts of one group in parts; answers the new transferred count.
+  int32_t notifyIndividualGroupBuddys(const us::dova::virodizazare::PTIMGroupItem& group, int32_t transferredCount,
+                                      int32_t maxCount);
+  void notifyEndOfAllIMInfos();
+  void notifyIMContactBaseInfo(int32_t groups, int32_t contacts, int32_t rooms);
+  // Sends a room-system list in pages of 100.
+  void notifyH323RoomInfos(const std::vector<dova_data::roomdevice_s>& devices, bool isSelf);
+  // Whether the room itself rings while phone numbers are called out.
+  bool needRingOnJR() const;
+  // Starts a resource-usage record (os_res_usage_log.h); false when it could not start.
+  bool updateOsResUsageFile();
+  JROsResUsageLog* resUsageLog() const { return resUsageLog_.get(); }
+
+  bool hasPendingDelayedCalls() const;
+
+ private:
+  bool ready() const;
+  void sendPTResponse(const us::dova::virodizazare::PTResponseProto& body);
+  void sendPTNotify(const us::dova::virodizazare::PTNotificationProto& body);
+  void sendConfNotify(const us::dova::virodizazare::MeetingNotificationProto& body);
+  void plainResponse(int32_t code, bool success, const char* name);
+
+  JPControlDataProtocol* sendWrapper_;
+  JMRemoteControlHelper* link_;
+  std::unique_ptr<JPMessageComposer> msgComposer_;
+  std::unique_ptr<JPPTResponseMsgComposer> ptResponse_;
+  std::unique_ptr<JPPTNotifyMsgComposer> ptNotify_;
+  std::unique_ptr<JPConfNotifyMsgComposer> confNotify_;
+  std::unique_ptr<JROsResUsageLog> resUsageLog_;
+  platform::TimerHandle mediaDeviceCall_;
+  platform::TimerHandle allExceptJRCCall_;
+  platform::TimerHandle peripheralCall_;
+};

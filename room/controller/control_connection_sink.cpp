@@ -1,0 +1,160 @@
+#include "room/controller/control_connection_sink.h"
+
+#include <arpa/inet.h>
+
+#include <new>
+
+#include "platform/baseutil/msg_db.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/netio/socket_ctx.h"
+#include "room/controller/control_data_sink.h"
+
+namespace {
+long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p)); }
+}  // namespace
+
+JPControlConnectionSink::JPControlConnectionSink(std::unique_ptr<JPControlDataSinkMgr> dataSink)
+    : dataSink_(std::move(dataSink)) {}
+
+JPControlConnectionSink::~JPControlConnectionSink() { cleanup(); }
+
+void* JPControlConnectionSink::query_interface(uint64_t iid) {
+  if (iid == mvx::kIidAsyncSocketSink) return static_cast<mvx::async_socket_sink_it*>(this);
+  if (iid == mvx::kIidRefCount) return static_cast<mvx::ref_count_t<mvx::null_lock>*>(this);
+  return nullptr;
+}
+
+void JPControlConnectionSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
+  LOG_INFO_LINE << "JPControlConnectionSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
+                << ", from_thr = " << idOf(from_thread);
+}
+
+bool JPControlConnectionSink::checkIsLocalConnection(mvx::async_socket_it* socket) {
+  mvx::socket_ctx_t* remote = socket ? socket->remote_ctx() : nullptr;
+  if (!remote) return false;
+  in_addr address{};
+  if (::inet_pton(AF_INET, remote->host().c_str(), &address) != 1) {
+    LOG_INFO_LINE << "JPControlConnectionSink::checkIsLocalConnection(), remote controller ip address is not IPV4 "
+                     "address";
+    return false;
+  }
+  const bool local = ntohl(address.s_addr) == INADDR_LOOPBACK;
+  LOG_INFO_LINE << "JPControlConnectionSink::checkIsLocalConnection(), controller ip = " << remote->host()
+                << "; bIsLocalConnection = " << local;
+  return local;
+}
+
+void JPControlConnectionSink::on_connect(mvx::async_socket_it* socket) {
+  LOG_INFO_LINE << "JPControlConnectionSink::on_connect(), socket = " << idOf(socket);
+  if (!socket) return;
+  isLocal_ = checkIsLocalConnection(socket);
+  if (socket_.get() != socket) socket_ = mvx::ref_ptr<mvx::async_socket_it>(socket);
+  socket_->set_sink(this);
+  if (dataSink_) dataSink_->on_connect();
+}
+
+int JPControlConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket,
+                                              mvx::socket_ctx_t* remote) {
+  if (!msg || !dataSink_) return kMessageNotTaken;
+  if (remote && socket) {
+    // The connection has taken a message: the transport's "awaiting first message" mark goes.
+    if (mvx::socket_ctx_t* local = socket->local_ctx()) {
+      local->set_flags(local->flags() & ~mvx::kCtxFlagAwaitingFirstMessage);
+    }
+  }
+  uint64_t total = 0;
+  for (mvx::msg_db_t* block = msg; block; block = block->next()) total += block->length();
+  LOG_INFO_LINE << "JPControlConnectionSink::on_data_indicate(), socket = " << idOf(socket) << ", length = " << total;
+  if (total == 0 || total > INT32_MAX) return kMessageNotTaken;
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[total]);
+  if (!bytes) return kMessageNotTaken;
+  if (msg->read(bytes.get(), static_cast<uint32_t>(total)) != 0) return kMessageNotTaken;
+  // The request may close this very connection (a rejected envelope, a replaced controller): the
+  // sink and its data sink live until the delivery has returned.
+  mvx::ref_ptr<JPControlConnectionSink> self(this);
+  dataSink_->on_data_indicate(bytes.get(), static_cast<int32_t>(total), isLocal_);
+  return 0;
+}
+
+void JPControlConnectionSink::on_send(int reason, mvx::async_socket_it* socket) {
+  if (!inFlight_.empty()) {
+    queuedBytes_ -= inFlight_.front();
+    inFlight_.pop_front();
+  }
+  if (reason != 0) {
+    LOG_INFO_LINE << "JPControlConnectionSink::on_send(), reason = " << reason << ", socket = " << idOf(socket);
+  }
+}
+
+void JPControlConnectionSink::on_close(int reason, mvx::async_socket_it* socket) {
+  LOG_INFO_LINE << "JPControlConnectionSink::on_close(), reason = " << reason << ", socket = " << idOf(socket);
+  mvx::ref_ptr<JPControlConnectionSink> self(this);
+  socket_.reset();
+  if (dataSink_) dataSink_->on_close();
+}
+
+bool JPControlConnectionSink::send_data(const uint8_t* data, uint32_t length) {
+  if (!socket_ || overflowed_) return false;
+  if (queuedBytes_ + length > kMaxQueuedOutput) {
+    onOutputOverflow();
+    return false;
+  }
+  mvx::msg_db_t* msg = mvx::msg_db_t::new_instance(length);
+  if (!msg) return false;
+  if (msg->write(data, length) != 0) {
+    msg->release();
+    return false;
+  }
+  const int result = socket_->send(msg);
+  msg->release();
+  if (result == mvx::kErrQueueFull) {
+    onOutputOverflow();
+    return false;
+  }
+  if (result != mvx::kOk) {
+    LOG_INFO_LINE << "JPControlConnectionSink::send_data(), ret = " << result;
+    return false;
+  }
+  inFlight_.push_back(length);
+  queuedBytes_ += length;
+  return true;
+}
+
+void JPControlConnectionSink::onOutputOverflow() {
+  LOG_WARNING_LINE << "JPControlConnectionSink::send_data(), the controller does not read, close it, queued = "
+                   << queuedBytes_ << ", socket = " << idOf(socket_.get());
+  overflowed_ = true;
+  if (socket_) {
+    socket_->close(mvx::kReasonAbnormal);
+    socket_.reset();
+  }
+  // The registry hears of it from the main queue, outside the send that found it.
+  mvx::ref_ptr<JPControlConnectionSink> self(this);
+  platform::mainQueue().post([self] {
+    if (self->dataSink_) self->dataSink_->on_close();
+  });
+}
+
+void JPControlConnectionSink::disconnect() {
+  LOG_INFO_LINE << "JPControlConnectionSink::disconnect(), socket = " << idOf(socket_.get());
+  cleanup();
+}
+
+void JPControlConnectionSink::cleanup() {
+  if (socket_) {
+    socket_->close(0);
+    socket_.reset();
+  }
+  if (dataSink_) dataSink_->detach();
+}
+
+bool JPControlConnectionSink::isSameConnection(const JPControlConnectionSink* other) const {
+  if (!other) return false;
+  if (other == this) return true;
+  return other->socket_.get() == socket_.get();
+}
+
+bool JPControlConnectionSink::isSameConnectionWithSocket(const mvx::async_socket_it* socket) const {
+  return socket && socket_ && socket_.get() == socket;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// JPControlConnectionSink: the sink of one accepted controller socket. It hands every whole framed
+// message to its data sink (the receive path, control_data_sink.h) and sends whole framed messages
+// on request. It is counted: the server sink holds it while it sets the connection up, the
+// registry's connection record holds it for as long as the record lives, and the transport holds
+// it while the socket is attached. A record deleted while the connection is delivering a message
+// (a rejected or replaced connection) only drops its reference: the sink keeps itself alive until
+// its own delivery has returned, and goes afterwards.
+//
+// Output is bounded: a peer that does not read is closed once more than kMaxQueuedOutput bytes wait
+// to be written to it. The close is reported to the registry from the main queue afterwards, never
+// from inside the send that found it, so a broadcast over the registry's groups is not disturbed.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "platform/baseutil/ref_count.h"
+#include "platform/netio/async_socket.h"
+
+class JPControlDataSinkMgr;
+
+class JPControlConnectionSink final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
+ public:
+  // The most output that may wait for one peer.
+  static constexpr uint32_t kMaxQueuedOutput = 4u * 1024 * 1024;
+  // What on_data_indicate answers the transport for a message that was not handed on.
+  static constexpr int kMessageNotTaken = 999;
+
+  // Takes ownership of the data sink. Starts with one reference, which the caller adopts.
+  explicit JPControlConnectionSink(std::unique_ptr<JPControlDataSinkMgr> dataSink);
+
+  long add_ref() override { return increment(); }
+  long release() override { return decrement(); }
+  long ref_count() const override { return get_count(); }
+
+  void* query_interface(uint64_t iid) override;
+  void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) override;
+  int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) override;
+  void on_send(int reason, mvx::async_socket_it* socket) override;
+  void on_close(int reason, mvx::async_socket_it* socket) override;
+
+  // Attaches the accepted socket: decides whether the peer is local, keeps the socket and becomes
+  // its sink.
+  void on_connect(mvx::async_socket_it* socket);
+  // Sends one whole message; true when the transport took it.
+  bool send_data(const uint8_t* data, uint32_t length);
+  // Closes the socket (reason 0) and drops it; the data sink stops reporting to the link.
+  void disconnect();
+
+  bool isSameConnection(const JPControlConnectionSink* other) const;
+  bool isSameConnectionWithSocket(const mvx::async_socket_it* socket) const;
+  mvx::ref_ptr<mvx::async_socket_it> getSocketID() const { return socket_; }
+  JPControlDataSinkMgr* dataSink() const { return dataSink_.get(); }
+  bool isLocal() const { return isLocal_; }
+
+  // True when the peer is the IPv4 loopback address 127.0.0.1 (any other address and every IPv6
+  // peer are not local).
+  static bool checkIsLocalConnection(mvx::async_socket_it* socket);
+
+ private:
+  ~JPControlConnectionSink() override;
+  void cleanup();
+  void onOutputOverflow();
+
+  mvx::ref_ptr<mvx::async_socket_it> socket_;
+  std::unique_ptr<JPControlDataSinkMgr> dataSink_;
+  bool isLocal_ = false;
+  // Sizes of the messages handed to the transport and not yet written, oldest first.
+  std::deque<uint32_t> inFlight_;
+  uint64_t queuedBytes_ = 0;
+  bool overflowed_ = false;
+};

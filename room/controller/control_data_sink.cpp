@@ -1,0 +1,187 @@
+#include "room/controller/control_data_sink.h"
+
+#include "jovobox_control.pb.h"
+#include "platform/commonkit/logging.h"
+#include "proto/converter/stream_converter.h"
+#include "room/controller/control_data_wrapper.h"
+#include "room/controller/message_parser.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_host.h"
+#include "room/controller/room_data_helper.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+
+namespace pb = us::dova::virodizazare;
+
+namespace {
+
+long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p)); }
+
+// The one request kinds a connection that is not verified may send: verify and init-connect.
+bool isHandshakeRequest(const pb::ViroDizazareMessage& envelope) {
+  if (!envelope.has_messagetype() || envelope.messagetype() != pb::ViroDizazareMessage::PT_REQUEST) return false;
+  if (!envelope.has_ptrequest() || !envelope.ptrequest().has_eventtype()) return false;
+  const auto code = envelope.ptrequest().eventtype();
+  return code == pb::PTRequestProto::PT_VERIFY_CONNECT || code == pb::PTRequestProto::PT_INIT_CONNECT;
+}
+
+bool isRequest(const pb::ViroDizazareMessage& envelope) {
+  if (!envelope.has_messagetype()) return false;
+  switch (envelope.messagetype()) {
+    case pb::ViroDizazareMessage::PT_REQUEST:
+      return envelope.has_ptrequest();
+    case pb::ViroDizazareMessage::MEETING_REQUEST:
+      return envelope.has_meetingrequest();
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+JPControlDataSinkMgr::JPControlDataSinkMgr(JMRemoteControlHelper* link) : link_(link) {}
+
+JPControlDataSinkMgr::~JPControlDataSinkMgr() { detach(); }
+
+void JPControlDataSinkMgr::setActionMgr(IJPControlConnectAction* actionMgr) {
+  LOG_INFO_LINE << "JPControlDataSinkMgr::setActionMgr(), actionMgr = " << idOf(actionMgr);
+  actionMgr_ = actionMgr;
+}
+
+void JPControlDataSinkMgr::detach() {
+  actionMgr_ = nullptr;
+  link_ = nullptr;
+}
+
+void JPControlDataSinkMgr::on_connect() { LOG_INFO_LINE << "JPControlDataSinkMgr::on_connect()"; }
+
+void JPControlDataSinkMgr::on_close() {
+  LOG_INFO_LINE << "JPControlDataSinkMgr::on_close(), isVerified = " << verified_;
+  // The registry may delete this connection while it hears of the close.
+  IJPControlConnectAction* action = actionMgr_;
+  if (action) action->on_connection_close(verified_, this);
+}
+
+void JPControlDataSinkMgr::setVerified(JRC_CONNECTION_TYPE type) {
+  verified_ = true;
+  if (static_cast<uint32_t>(type) < 4) connectionType_ = type;
+}
+
+void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length, bool isLocal) {
+  if (!link_ || !data || length <= 0) return;
+  pb::ViroDizazareMessage envelope;
+  // A frame that is not a whole envelope is dropped: what was read before the fault could name a
+  // request without the fields that give it meaning.
+  if (!room::JPPBStreamConverter::ProtoFromByteStream(&envelope, data, static_cast<size_t>(length))) {
+    if (auto more = refusals_.admit()) {
+      LOG_WARNING_LINE << "JPControlDataSinkMgr::on_data_indicate(), drop a message that does not parse, length = "
+                       << length << *more;
+    }
+    return;
+  }
+  if (!handle_encrypt_JRC_REQ_Msg(envelope, isLocal)) return;
+  if (!verified_ && !isHandshakeRequest(envelope)) {
+    if (auto more = refusals_.admit()) {
+      LOG_WARNING_LINE << "JPControlDataSinkMgr::on_data_indicate(), refuse a request of a connection that is not "
+                          "verified, messageType = "
+                       << (envelope.has_messagetype() ? static_cast<int>(envelope.messagetype()) : -1)
+                       << ", eventType = "
+                       << (envelope.has_ptrequest() && envelope.ptrequest().has_eventtype()
+                               ? static_cast<int>(envelope.ptrequest().eventtype())
+                               : -1)
+                       << *more;
+    }
+    return;
+  }
+  // Everything the request does happens inside this call; this sink may be detached (its
+  // connection replaced or closed) by the time the parser returns.
+  JMRemoteControlHelper* link = link_;
+  const JRC_CONNECTION_TYPE type = connectionType_;
+  bool isManualOperation = true;
+  bool parsed = false;
+  {
+    JPMessageParser parser(envelope, type, this, link);
+    parsed = parser.parse(isManualOperation, type);
+  }
+  if (isManualOperation && link_) link->host().onJRCCommandReceived();
+  LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), isManualOperation = " << isManualOperation
+                << " parse result = " << parsed << "; _connectionType = " << type
+                << "; is local connection:" << isLocal;
+}
+
+bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& envelope, bool isLocal) {
+  const bool encrypted = envelope.has_encryptedmessage();
+  // 1. The join-only key: the token a controller verified with before the room signed in.
+  const Kit::CSensitiveString joinOnlyKey = link_ && link_->roomDataHelpler()
+                                                ? link_->roomDataHelpler()->encryptKeyForJoinOnlyMode()
+                                                : Kit::CSensitiveString();
+  if (encrypted && !joinOnlyKey.empty()) {
+    LOG_INFO_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey & aesiv = "
+                  << logging::MaskToken(joinOnlyKey.view());
+    if (decodeMessage(envelope, joinOnlyKey, joinOnlyKey)) return true;
+  }
+  // 2. The web setting for encrypted connections.
+  JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  const bool enabled = profile && profile->isEnableEncryptionConnection();
+  const auto key = profile ? profile->getEncryptionConnectionAESKey() : std::nullopt;
+  const auto iv = profile ? profile->getEncryptionConnectionAESIV() : std::nullopt;
+  if (!enabled || !key || key->empty() || !iv || iv->empty()) {
+    if (!encrypted) return true;
+    // An encrypted envelope that nothing opened carries no request the room can read.
+    if (auto more = refusals_.admit()) {
+      LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message that no key "
+                          "opens"
+                       << *more;
+    }
+    return false;
+  }
+  LOG_INFO_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey = " << logging::MaskToken(key->view())
+                << "; aesiv =" << logging::MaskToken(iv->view());
+  if (encrypted && decodeMessage(envelope, *key, *iv)) return true;
+  if (isLocal) {
+    if (!encrypted) return true;
+    if (auto more = refusals_.admit()) {
+      LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message that no key "
+                          "opens"
+                       << *more;
+    }
+    return false;
+  }
+  reject();
+  return false;
+}
+
+void JPControlDataSinkMgr::reject() {
+  LOG_WARNING_LINE
+      << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), kill current connection!!! _connectionType = "
+      << connectionType_;
+  JMRemoteControlHelper* link = link_;
+  if (!link) return;
+  if (connectionType_ == kJRCConnectionNone || !verified_) {
+    // Only this connection: the result concerns the connection that sent the message.
+    if (link->sendWrapper()) link->sendWrapper()->onVerifyResult(0, kJRCConnectionNone, this);
+  } else {
+    link->clearConnectedConnections(connectionType_);
+  }
+}
+
+bool JPControlDataSinkMgr::decodeMessage(pb::ViroDizazareMessage& envelope, const Kit::CSensitiveString& key,
+                                         const Kit::CSensitiveString& iv) {
+  if (key.empty() || iv.empty() || !envelope.has_encryptedmessage() || !envelope.encryptedmessage().has_data()) {
+    return false;
+  }
+  const std::string& data = envelope.encryptedmessage().data();
+  JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  if (!app || data.empty() || data.size() > INT32_MAX) return false;
+  auto plain = app->aes256Decode(data.data(), static_cast<int32_t>(data.size()), key.c_str(), iv.c_str());
+  if (!plain || plain->empty()) return false;
+  pb::ViroDizazareMessage inner;
+  if (!room::JPPBStreamConverter::ProtoFromByteStream(&inner, reinterpret_cast<const uint8_t*>(plain->data()),
+                                                      plain->size())) {
+    return false;
+  }
+  if (!isRequest(inner)) return false;
+  envelope = std::move(inner);
+  return true;
+}

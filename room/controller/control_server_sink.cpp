@@ -1,0 +1,94 @@
+#include "room/controller/control_server_sink.h"
+
+#include "platform/commonkit/logging.h"
+#include "room/controller/connections_helper.h"
+#include "room/controller/control_connection_sink.h"
+#include "room/controller/control_data_sink.h"
+
+namespace {
+long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p)); }
+}  // namespace
+
+JPControlServerSink::JPControlServerSink(JMRemoteControlHelper* link)
+    : link_(link), registry_(std::make_unique<JRCConnectionsHelper>(link)) {}
+
+JPControlServerSink::~JPControlServerSink() = default;
+
+void* JPControlServerSink::query_interface(uint64_t iid) {
+  if (iid == mvx::kIidAsyncSocketSink) return static_cast<mvx::async_socket_sink_it*>(this);
+  if (iid == mvx::kIidRefCount) return static_cast<mvx::ref_count_t<mvx::null_lock>*>(this);
+  return nullptr;
+}
+
+std::unique_ptr<JPControlDataSinkMgr> JPControlServerSink::createDataSink() {
+  if (!registry_) return nullptr;
+  auto sink = std::make_unique<JPControlDataSinkMgr>(link_);
+  sink->setActionMgr(registry_.get());
+  return sink;
+}
+
+void JPControlServerSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
+  LOG_INFO_LINE << "JPControlServerSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
+                << ", from_thr = " << idOf(from_thread);
+  if (reason != mvx::kOk || !socket) return;
+  auto dataSink = createDataSink();
+  if (!dataSink || !registry_) return;
+  auto connection = mvx::ref_ptr<JPControlConnectionSink>::adopt(new JPControlConnectionSink(std::move(dataSink)));
+  connection->on_connect(socket);
+  registry_->incomesANewConnection(std::make_unique<JRCConnectionDataSink>(connection));
+}
+
+int JPControlServerSink::on_data_indicate(mvx::msg_db_t*, mvx::async_socket_it* socket, mvx::socket_ctx_t*) {
+  LOG_INFO_LINE << "JPControlServerSink::on_data_indicate(), socket = " << idOf(socket);
+  return 0;
+}
+
+void JPControlServerSink::on_send(int reason, mvx::async_socket_it* socket) {
+  LOG_INFO_LINE << "JPControlServerSink::on_send(), reason = " << reason << ", socket = " << idOf(socket);
+}
+
+void JPControlServerSink::on_close(int reason, mvx::async_socket_it* socket) {
+  LOG_WARNING_LINE << "JPControlServerSink::on_close(), the listener closed, reason = " << reason
+                   << ", socket = " << idOf(socket);
+}
+
+bool JPControlServerSink::send_data(const uint8_t* data, uint32_t length, JRC_CONNECTION_TYPE type,
+                                    const IJPControlDataSink* connection) {
+  if (registry_) registry_->send_data(data, length, type, connection);
+  return true;
+}
+
+void JPControlServerSink::on_verify_result(bool success, JRC_CONNECTION_TYPE type,
+                                           const IJPControlDataSink* connection) {
+  if (registry_) registry_->on_verify_result(success, type, connection);
+}
+
+void JPControlServerSink::on_connection_close(bool isVerified, const IJPControlDataSink*) {
+  LOG_INFO_LINE << "JPControlServerSink::on_connection_close(), isVerified = " << isVerified;
+}
+
+void JPControlServerSink::close_connection(const IJPControlDataSink* connection) {
+  if (registry_) registry_->close_connection(connection);
+}
+
+bool JPControlServerSink::hasControllerConnected() const {
+  const bool ret = registry_ && registry_->hasControllerConnected();
+  LOG_INFO_LINE << "JPControlServerSink::hasControllerConnected(), ret = " << ret;
+  return ret;
+}
+
+bool JPControlServerSink::hasEventBoardConnected() const {
+  const bool ret = registry_ && registry_->hasEventBoardConnected();
+  LOG_INFO_LINE << "JPControlServerSink::hasEventBoardConnected(), ret = " << ret;
+  return ret;
+}
+
+bool JPControlServerSink::hasAutomationControllerConnected() const {
+  const bool ret = registry_ && registry_->hasAutomationControllerConnected();
+  LOG_INFO_LINE << "JPControlServerSink::hasAutomationControllerConnected(), ret = " << ret;
+  return ret;
+}
+
+void JPControlServerSink::clearConnectedConnections(JRC_CONNECTION_TYPE type) {
+  if (registry_) registry_->clearConnectedConnections(type);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// JPControlServerSink: the sink of the controller listener's socket. Every accepted socket becomes a
+// JPControlConnectionSink with its own receive path and is handed to the registry as the pending
+// connection. The server sink owns the registry: when the listener stops and the server sink goes,
+// every controller connection is closed without a connection-type hook.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/baseutil/ref_count.h"
+#include "platform/netio/async_socket.h"
+#include "room/controller/connection_types.h"
+
+class JMRemoteControlHelper;
+class JPControlDataSinkMgr;
+class JRCConnectionsHelper;
+
+class JPControlServerSink final : public mvx::async_socket_sink_it,
+                                  public mvx::ref_count_t<mvx::null_lock>,
+                                  public IJPControlConnectAction {
+ public:
+  // Starts with one reference, which the caller adopts.
+  explicit JPControlServerSink(JMRemoteControlHelper* link);
+
+  long add_ref() override { return increment(); }
+  long release() override { return decrement(); }
+  long ref_count() const override { return get_count(); }
+
+  void* query_interface(uint64_t iid) override;
+  void on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) override;
+  int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) override;
+  void on_send(int reason, mvx::async_socket_it* socket) override;
+  void on_close(int reason, mvx::async_socket_it* socket) override;
+
+  bool send_data(const uint8_t* data, uint32_t length, JRC_CONNECTION_TYPE type,
+                 const IJPControlDataSink* connection) override;
+  void on_verify_result(bool success, JRC_CONNECTION_TYPE type, const IJPControlDataSink* connection) override;
+  void on_connection_close(bool isVerified, const IJPControlDataSink* connection) override;
+  void close_connection(const IJPControlDataSink* connection) override;
+
+  std::unique_ptr<JPControlDataSinkMgr> createDataSink();
+  bool hasControllerConnected() const;
+  bool hasEventBoardConnected() const;
+  bool hasAutomationControllerConnected() const;
+  void clearConnectedConnections(JRC_CONNECTION_TYPE type);
+  JRCConnectionsHelper* registry() const { return registry_.get(); }
+
+ private:
+  ~JPControlServerSink() override;
+
+  JMRemoteControlHelper* link_;
+  std::unique_ptr<JRCConnectionsHelper> registry_;
+};

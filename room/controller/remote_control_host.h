@@ -1,0 +1,183 @@
+#pragma once
+
+// What the controller link needs of the rest of the room module, in one place.
+//
+// The controller link (the owner JMRemoteControlHelper and everything it holds) reports what happens
+// on the link to the room control hub and a few feature objects (a controller connected or went, a
+// controller request counts as somebody using the room), asks the room about its state (signed in,
+// in a meeting, join-only mode, the conference status) and reaches the objects it works with at
+// init-connection (calendar, incoming calls, operation hours, the room phone, the automation API,
+// system information). The room control hub implements this interface and hands it to the owner it
+// creates:
+//
+//   class JMRoomControllerLinkHost : public JRRemoteControlHost { ... };
+//   remoteControlHelper_ = std::make_unique<JMRemoteControlHelper>(*controllerLinkHost_);
+//
+// Every operation has the answer of a room without that object (NO, 0, nothing), so a test fake
+// overrides only what it steers. Everything runs on the main thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/commonkit/sensitive_string.h"
+#include "room/devices/devices_placeholders.h"
+#include "room/devices/rooms_profiles_helper.h"
+
+namespace platform::sys {
+class CommandRunner;
+}
+class JMBuddyAdapter;
+class JRSIPConfiguration;
+
+namespace room {
+class JRDevicesHost;
+}
+
+class JRRemoteControlHost {
+ public:
+  virtual ~JRRemoteControlHost() = default;
+
+  // ---- The media devices ----
+  // What the device manager the link owns needs of the room; null gives it a room without those objects.
+  virtual room::JRDevicesHost* devicesHost() { return nullptr; }
+
+  // ---- The listener ----
+  // The TCP port the listener opens on every interface: 9091 unless the room is told otherwise
+  // (0 lets the system choose, for tests).
+  virtual uint16_t controllerListenPort() const { return 9091; }
+
+  // ---- Room state (the room control hub) ----
+  virtual bool isRoomLoggedOn() const { return false; }
+  virtual bool isLoggedInWithVoduzo() const { return false; }
+  virtual bool isJRDigitalSignageOnly() const { return false; }
+  virtual bool isMeetingInProgress() const { return false; }
+  virtual bool didScreensSleep() const { return false; }
+  virtual bool dovaHasGoogleCalendar() const { return false; }
+  virtual bool dovaHasOutlookCalendar() const { return false; }
+  // The conference status indicator's status: 0 not in a meeting, 1 connecting, 2 in a meeting.
+  virtual int32_t conferenceStatus() const { return 0; }
+
+  // ---- What the link tells the room control hub ----
+  virtual void onControllerConnected() {}
+  virtual void onControllerDisconnected() {}
+  virtual void onEventBoardConnected() {}
+  virtual void onEventBoardDisconnected() {}
+  // A controller message counted as a manual operation (onJRCCommandReceived).
+  virtual void onJRCCommandReceived() {}
+  virtual void onNetworkAddrUpdated() {}
+  virtual void notifyOnControllerDeviceUpdated() {}
+  virtual void updateDirectPresentationPasscode() {}
+  // The main television window's invalid-room-account sheet.
+  virtual void showInvalidRoomAccountWarning() {}
+
+  // ---- New-room setup (join-only mode and the pairing token) ----
+  virtual bool isJoinOnlyMode() const { return false; }
+  virtual bool isLogginginInJoinOnlyMode() const { return false; }
+  // The token handed out with the pairing code; nullopt before the first code.
+  virtual std::optional<Kit::CSensitiveString> pairingToken() const { return std::nullopt; }
+  // The room name shown for a paired room that has not signed in.
+  virtual std::optional<std::string> joinOnlyModeRoomName() const { return std::nullopt; }
+  // A controller verified with this token (setup's onVerifyTokenSucc:type:).
+  virtual void onVerifyTokenSucc(const Kit::CSensitiveString& /*token*/, int32_t /*type*/) {}
+
+  // ---- The automation API object ----
+  virtual bool isAutomationControllerOnline() const { return false; }
+  virtual void onAutomationControllerConnected() {}
+  virtual void onAutomationControllerDisconnected() {}
+  virtual void onJRTokenReady() {}
+  virtual void onJRTokenChange() {}
+
+  // ---- System information ----
+  virtual void notifyOnRemoteControllerVerifyWithDeviceID(const std::string& /*deviceId*/, int32_t /*type*/) {}
+  virtual void sendRemoteControllerWithType(int32_t /*type*/, const std::optional<std::string>& /*ipAddress*/,
+                                            const std::string& /*model*/, const std::string& /*osInfo*/) {}
+
+  // ---- The objects init-connection brings up to date ----
+  virtual void refreshCalendarList() {}
+  virtual void incomingCallsOnControllerReconnected() {}
+  virtual void operationTimeOnControllerReconnected() {}
+  virtual void notifySipStatus() {}
+  virtual void notifyRefreshContactList() {}
+
+  // ---- Messaging ----
+  virtual bool isMessengerConnectionGood() const { return false; }
+  virtual bool isMessengerStreamConflict() const { return false; }
+  virtual void reSubCachedBuddiesPresence() {}
+  // The messenger's contact of that id (the messaging data manager's getUserByJid:), or null.
+  virtual std::shared_ptr<JMBuddyAdapter> userByJid(const std::string& /*jid*/) const { return nullptr; }
+
+  // ---- Telephony, screens, profiles and the phone call-out queue ----
+  // The room phone's SIP configuration; null when it has none.
+  virtual std::shared_ptr<const JRSIPConfiguration> sipConfiguration() const { return nullptr; }
+  // The number of CEC-attached screens (the operation-hours object's CEC object).
+  virtual int32_t cecDeviceCounts() const { return 0; }
+  virtual std::vector<std::string> numbersInCalling() const { return {}; }
+  // The room profiles of the web portal (the room-profiles object).
+  virtual JRRoomsProfilesList roomsProfilesList() const { return {}; }
+  virtual bool ringInPSTNCall() const { return false; }
+
+  // ---- Log upload ----
+  virtual bool isLogAssistEnabled() const { return false; }
+  // Asks the log assistant to flush every log; done runs on its answer or after 3 s.
+  virtual void flushLog(std::function<void()> done) {
+    if (done) done();
+  }
+
+  // ---- Room-level requests of a controller ----
+  // Each answers whether the room carried the request out; the defaults are a room without the
+  // object that does the work, so the controller hears a failure rather than a false success.
+  // Minutes and counts arrive range-checked (request_limits.h).
+  virtual bool startInstantMeeting(int32_t /*minutes*/) { return false; }
+  virtual bool startPSTNMeeting(int32_t /*minutes*/) { return false; }
+  // Checks the room in to the calendar entry (automatic check-in) before a calendar start.
+  virtual void checkInCalendar(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
+                               const std::string& /*endTime*/) {}
+  // The web option that forbids passing a calendar item's password.
+  virtual bool isDisableBypassPasswordEnabled() const { return false; }
+  virtual bool startMeetingWithNumber(const std::string& /*meetingNumber*/,
+                                      const std::optional<std::string>& /*meetingPassword*/) {
+    return false;
+  }
+  // The automatic launcher hears that a controller started this calendar meeting.
+  virtual void notifyStartMeetingByController(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
+                                              const std::string& /*endTime*/) {}
+  virtual bool isCheckInEnabled() const { return false; }
+  virtual bool joinMeetingWithNumber(const std::string& /*meetingNumber*/) { return false; }
+  virtual bool joinTestMeeting() { return false; }
+  // The meeting window's kind of the meeting being started (common action setMeetingType:).
+  virtual void setMeetingType(int32_t /*meetingType*/) {}
+  virtual bool meetWithContacts(const std::vector<std::string>& /*contactIds*/, bool /*isSharing*/) { return false; }
+  virtual bool inviteH323Rooms(const std::vector<std::string>& /*roomNames*/) { return false; }
+  // 0 identify start, 1 identify, 2 confirm, 3 cancel; the screens helper's result.
+  virtual int32_t handleRoomScreens(int32_t /*action*/, int32_t /*screen*/, int32_t /*position*/,
+                                    int32_t /*quantity*/) {
+    return 0;
+  }
+  virtual int32_t countOfCurrentScreens() const { return 1; }
+  virtual void reportControllerPowerLevel(int32_t /*level*/, bool /*isCharging*/, int32_t /*type*/,
+                                          const std::string& /*deviceId*/) {}
+  // Asks the recycling object to restart the computer (through the daemon); YES when it will.
+  virtual bool restartOperatingSystem(bool /*restart*/, bool /*rejoin*/) { return false; }
+  virtual bool handleUpcomingMeetingAlert(int32_t /*phase*/, const std::string& /*title*/,
+                                          const std::string& /*startTime*/, const std::string& /*prompt*/) {
+    return false;
+  }
+  // Television power through the displays' CEC: standby (false) or power on (true).
+  virtual void televisionPower(bool /*on*/) {}
+  // 0 start, 1 cancel, 2 restart the computer after a failed test.
+  virtual void audioCheckup(int32_t /*command*/) {}
+  // A calendar item's check-in from a controller (the update of a meeting-list item).
+  virtual void checkInCalendarItem(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
+                                   const std::string& /*endTime*/) {}
+  virtual bool updateRoomProfile(const std::string& /*profileId*/, const std::string& /*profileName*/) { return false; }
+  // Signs the room out (the sign-out notification).
+  virtual void signOut() {}
+
+  // ---- Programs ----
+  // The runner of the few system tools the link uses (argv only, never a shell); null: none run.
+  virtual platform::sys::CommandRunner* commandRunner() { return nullptr; }
+};

@@ -1,0 +1,167 @@
+#pragma once
+
+// The protocols through which the room sends responses and notifications to its controllers. One
+// object answers all four, the command composer (compose_cmd_helper.h); it is the controller-link
+// owner's cmdComposer and, registered on the meeting-window bridge (meeting_window_bridge.h), the
+// object the host's meeting window and the room's objects reach as jmpRCPTResponse, jmpRCPTNotify,
+// jmpRCMTResponse and jmpRCMTNotify.
+//
+// Every method composes one message (or none, when its condition does not hold) and sends it to every
+// verified connection; the caller learns nothing about delivery. The few exceptions name their target.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/commonkit/sensitive_string.h"
+#include "room/controller/connection_types.h"
+
+class JMBuddyAdapter;
+class JMGoogleCalendarItemAdapter;
+class JMIncomingCallItem;
+class JRSIPCallItem;
+
+// The plain acknowledgements: each answers the request of its command code (PTRequestProto.PtEvent)
+// with the common result, 0 when success is YES and 1 otherwise.
+#define JMP_PT_PLAIN_RESPONSES(X)                                   \
+  X(responseVerifyConnection, PT_VERIFY_CONNECT)                    \
+  X(responseStartPMI, PT_START_PMI)                                 \
+  X(responseStartMeeting, PT_START_MEETING)                         \
+  X(responseJoinMeeting, PT_JOIN_MEETING)                           \
+  X(responseListMeeting, PT_LIST_MEETING)                           \
+  X(responseAdjustMediaDevice, PT_SET_DEVICE)                       \
+  X(responseLogout, PT_LOGOUT)                                      \
+  X(responseMeetWithIMUser, PT_JM_IM_START_MEETING)                 \
+  X(responseAnswerCall, PT_JM_INCOMING_CALL)                        \
+  X(responseShareNow, PT_START_LOCAL_PRESENT_MEETING)               \
+  X(responseAutoAnswer, PT_AUTO_ANSWER_CALL)                        \
+  X(responseInviteH323Rooms, PT_INVITE_H323_ROOM)                   \
+  X(responseMirrorSelfVideo, PT_MIRROR_SELF_VIDEO)                  \
+  X(responsePTGenericSettings, PT_GENERIC_SETTINGS)                 \
+  X(responsePTUploadDovaLogs, PT_UPLOAD_DOVA_LOGS)                  \
+  X(responseControllerTabSwitched, PT_SWITCH_CONTROLLER_TAB)        \
+  X(responseReportControllerInfo, PT_CONTROLLER_INFO)               \
+  X(responseRequestRestartOS, PT_RESTART_OPERATING_SYSTEM)          \
+  X(responseUpcomingMeetingAlert, PT_UPCOMING_MEETING_ALERT)        \
+  X(responseCameraPreset, PT_CAMERA_PRESET)                         \
+  X(responseScheduleCalendarEvent, PT_SCHEDULE_CALENDAR_EVENT)      \
+  X(responseDeleteCalendarEvent, PT_DELETE_CALENDAR_EVENT)          \
+  X(responseCameraIntelligentDodu, PT_CAMERA_INTELLIGENT_DODU)      \
+  X(responseHDMICEC, PT_HDMI_CEC)                                   \
+  X(responseUsageTracking, PT_USAGE_TRACKING)                       \
+  X(responseInitiativeIMContactList, PT_JM_IM_DYNAMIC_CONTACT_LIST) \
+  X(responseUpdateJAAPIConnectStatus, PT_JAAPI_STATUS)              \
+  X(responsePassLoginCredential, PT_PASS_LOGIN_CREDENTIAL)          \
+  X(responseJoinTestMeeting, PT_JOIN_TEST_MEETNG)                   \
+  X(responseAudioCheckup, PT_AUDIO_CHECKUP)                         \
+  X(responseUpdateMeetingListItem, PT_UPDATE_MEETING_LIST_ITEM)
+
+class JMPRemoteControlPTResponseProtocol {
+ public:
+  virtual ~JMPRemoteControlPTResponseProtocol() = default;
+#define JMP_DECLARE_PLAIN_RESPONSE(name, code) virtual void name(bool success) = 0;
+  JMP_PT_PLAIN_RESPONSES(JMP_DECLARE_PLAIN_RESPONSE)
+#undef JMP_DECLARE_PLAIN_RESPONSE
+  // The init-connect answer with the room's state snapshots; false when it could not be built (then
+  // nothing was sent).
+  virtual bool responseInitConnection() = 0;
+  virtual void responseTestDevice(bool success, int32_t deviceType, bool isStop) = 0;
+  virtual void responseAdjustRoomScreens(int32_t curScreen, int32_t screenPos, int32_t quantity) = 0;
+  virtual void responseSIPCallReq(int32_t reqType, bool success) = 0;
+};
+
+class JMPRemoteControlPTNotifyProtocol {
+ public:
+  using Contacts = std::vector<std::shared_ptr<JMBuddyAdapter>>;
+  virtual ~JMPRemoteControlPTNotifyProtocol() = default;
+
+  virtual void notifyStartPMI(bool success, int32_t minutes) = 0;
+  virtual void notifyStartMeeting() = 0;
+  virtual void notifyJoinMeeting() = 0;
+  virtual void notifyMeetingErrorInfo(int32_t number, const std::optional<std::string>& info) = 0;
+  virtual void notifyMeetingEndInfo(int32_t number, const std::optional<std::string>& info) = 0;
+  virtual void notifyListMeeting(bool success) = 0;
+  virtual void notifyLogout() = 0;
+  virtual void notifyCallStatusUpdate() = 0;
+  // To the verified connections of targetType only (and to `connection` when given).
+  virtual void notifyOtherDeviceLogin(int32_t newType, const IJPControlDataSink* connection, int32_t targetType) = 0;
+  virtual void notifyMediaDeviceUpdate() = 0;
+  virtual void notifyAllExceptJRCMediaDeviceUpdate() = 0;
+  virtual void notifyAllExceptSipMediaDeviceUpdate() = 0;
+  virtual void notifyJRCAECStatusUpdate() = 0;
+  virtual void notifyAvailableRoomTime(int32_t minutes) = 0;
+  virtual void notifyIMBeginConnect() = 0;
+  virtual void notifyIMConnectResult(int32_t result) = 0;
+  virtual void notifyIMMyPresenceUpdate(int32_t presence, const std::optional<std::string>& message) = 0;
+  virtual void notifyIMContactUpdate(const Contacts& contacts) = 0;
+  virtual void notifyInitiativeIMContactList(const std::optional<std::string>& filter, int32_t total, bool onWeb,
+                                             bool sipContactsOnly, int32_t index, int32_t count,
+                                             const Contacts& contacts) = 0;
+  virtual void notifyRefreshContactList() = 0;
+  virtual void notifyContactListUpdated(int32_t groups, int32_t contacts, int32_t rooms) = 0;
+  virtual void notifyIncomingCall(const JMIncomingCallItem* call) = 0;
+  virtual void notifyTreatedCall(const JMIncomingCallItem* call, bool accepted) = 0;
+  virtual void notifyTestSpeakerEnded(bool ended, int32_t volume) = 0;
+  virtual void notifyTestMicVolume(int32_t volume) = 0;
+  virtual void notifyScreenSaverAction(bool started) = 0;
+  virtual void notifyShareNow(bool success, const std::optional<std::string>& meetingNumber,
+                              const std::optional<std::string>& password,
+                              const std::optional<std::string>& shareURL) = 0;
+  virtual void notifyCurrentH323RoomInfos() = 0;
+  virtual void notifyMyH323RoomInfos() = 0;
+  virtual void notifyConfH323RoomInfos() = 0;
+  virtual void notifyPTGenericSettings() = 0;
+  virtual void notifyWebinarRoleChanged(int32_t state) = 0;
+  virtual void notifyAudioTimestampIssue(int32_t deviceType) = 0;
+  virtual void notifyScreenInfoUpdate() = 0;
+  virtual void notifyPeripheralAudioStatus() = 0;
+  virtual void notifySIPCallStatus(const JRSIPCallItem* call) = 0;
+  virtual void notifySIPServiceStatus() = 0;
+  virtual void notifySIPCallIncoming(const JRSIPCallItem* call) = 0;
+  virtual void notifySIPCallTerminated(const JRSIPCallItem* call, int32_t reason) = 0;
+  virtual void notifySIPMuteStatus(bool muted) = 0;
+  virtual void notifyTreatedSIPCall(const JRSIPCallItem* call, bool accepted) = 0;
+  virtual void notifyGoingToBeInMeetingWithType(int32_t type, bool starting) = 0;
+  virtual void notifyUploadingJRLogsNotify(const std::optional<std::string>& email,
+                                           const std::optional<std::string>& subject,
+                                           const std::optional<std::string>& body,
+                                           const std::optional<std::string>& caseID, int32_t type) = 0;
+  virtual void notifyWebSettingsUpdated(const std::optional<std::string>& data, int32_t type) = 0;
+  virtual void notifyScheduleCalendarEvent(int32_t result) = 0;
+  virtual void notifyDeleteCalendarEvent(int32_t result) = 0;
+  // The automation-API options carry the room token and the passcode: they go to `requester` (the
+  // automation controller whose init-connect they answer) or, with none, to the automation
+  // controller's connections only, never to every verified connection.
+  virtual void notifyJAAPIOptionUpdate(const IJPControlDataSink* requester) = 0;
+  // Sign-in credentials go only to `requester`, the connection whose request they answer; with none
+  // they are not sent.
+  virtual void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken,
+                                         const std::string& roomEmail, const Kit::CSensitiveString& googleRefreshToken,
+                                         const std::string& googleAppID, const Kit::CSensitiveString& googleAppSecret,
+                                         const Kit::CSensitiveString& roomToken,
+                                         const IJPControlDataSink* requester) = 0;
+  virtual void notifyAudioCheckupStatus() = 0;
+  virtual void notifyFreeMeetingRemainTime(int32_t seconds) = 0;
+  virtual void notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter* item) = 0;
+  virtual void notifyTestMicRecordingStatus() = 0;
+  // Sent as the in-meeting notification MT_DISPLAY_TOP_BANNER.
+  virtual void notifyShowTopBanner(bool shown) = 0;
+  virtual void notifyRoomProfileList() = 0;
+};
+
+// The in-meeting responses; their methods come with the in-meeting requests.
+class JMPRemoteControlMTResponseProtocol {
+ public:
+  virtual ~JMPRemoteControlMTResponseProtocol() = default;
+};
+
+// The in-meeting notifications the link sends so far (those of init-connection).
+class JMPRemoteControlMTNotifyProtocol {
+ public:
+  virtual ~JMPRemoteControlMTNotifyProtocol() = default;
+  virtual void notifyJBHWaitingHost(bool open) = 0;
+  virtual void notifyInSilentMode(bool inSilentMode) = 0;
+  virtual void notifyConfRecordingConsent(bool show) = 0;
+};

@@ -1,0 +1,154 @@
+#include "room/controller/remote_control_util_helper.h"
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/system/command_runner.h"
+#include "platform/system/tool_table.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_host.h"
+#include "room/controller/room_data_helper.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/devices/devices_host.h"
+#include "room/devices/devices_placeholders.h"
+#include "room/devices/room_device_helper.h"
+
+namespace {
+
+// The device manager's room when the link has none to give: every receiver missing.
+room::JRDevicesHost& noDevicesHost() {
+  static room::JRDevicesHost none;
+  return none;
+}
+
+}  // namespace
+
+JPRemoteControlUtilHelper::JPRemoteControlUtilHelper(JMRemoteControlHelper* link) : link_(link) {
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper init]";
+  room::JRDevicesHost* devices = link_ ? link_->host().devicesHost() : nullptr;
+  deviceHelper_ = std::make_unique<room::JPRoomDeviceHelper>(devices ? *devices : noDevicesHost(),
+                                                             platform::UserDefaults::standard());
+  networkConnectionHelper_ = std::make_unique<JMPNetworkConnectionHelper>(this);
+  screenSaverHelper_ = std::make_unique<JRScreenSaverHelper>();
+  sendReportHelper_ = std::make_unique<JRSendReportHelper>();
+  bConnectAvailable_ = true;
+}
+
+JPRemoteControlUtilHelper::~JPRemoteControlUtilHelper() { cleanup(); }
+
+void JPRemoteControlUtilHelper::cleanup() {
+  networkReportCall_.cancel();
+  directPresentationCall_.cancel();
+  if (deviceHelper_) deviceHelper_->cleanup();
+  deviceHelper_.reset();
+  if (networkConnectionHelper_) networkConnectionHelper_->cleanup();
+  networkConnectionHelper_.reset();
+  if (screenSaverHelper_) screenSaverHelper_->cleanup();
+  screenSaverHelper_.reset();
+  if (sendReportHelper_) sendReportHelper_->cleanup();
+  sendReportHelper_.reset();
+}
+
+void JPRemoteControlUtilHelper::onCommandReceived() {
+  LOG_INFO_LINE << "JPRemoteControlUtilHelper::onCommandReceived";
+  wakeupScreensFromSleep();
+  dismissScreenSaver();
+}
+
+void JPRemoteControlUtilHelper::wakeupScreensFromSleep() {
+  if (!link_ || !link_->host().didScreensSleep()) return;
+  LOG_INFO_LINE << "JPRemoteControlUtilHelper::wakeupScreensFromSleep";
+  platform::sys::CommandRunner* runner = link_->host().commandRunner();
+  const auto command = platform::sys::toolCommand("caffeinate", {"-t", "1", "-u"});
+  if (command.empty()) {
+    LOG_WARNING_LINE << "JPRemoteControlUtilHelper::wakeupScreensFromSleep, the displays cannot be woken: the tool "
+                        "has no form on this system";
+    return;
+  }
+  if (runner) runner->run(command);
+}
+
+void JPRemoteControlUtilHelper::onControllerReset() {
+  LOG_INFO_LINE << "JPRemoteControlUtilHelper::onControllerReset";
+  if (deviceHelper_) {
+    deviceHelper_->stopTestDevice(0);
+    deviceHelper_->stopTestDevice(1);
+  }
+  if (link_) link_->setIsControllerInSettings(false);
+  cleanupSelectedSpeaker();
+}
+
+void JPRemoteControlUtilHelper::onJMPNetworkAddrUpdated() {
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper onJMPNetworkAddrUpdated]";
+  networkReportCall_ =
+      platform::mainQueue().scheduleAfter(kNetworkReportDelay, [this] { notifyWebAboutNetworkStatusUpdate(); });
+}
+
+void JPRemoteControlUtilHelper::notifyWebAboutNetworkStatusUpdate() {
+  const bool loggedIn = link_ && link_->roomDataHelpler() && link_->roomDataHelpler()->isLoggedIn();
+  const bool hasCalendar = link_ && (link_->host().dovaHasGoogleCalendar() || link_->host().dovaHasOutlookCalendar());
+  const bool connected = existsAvailableInternetConnection();
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper notifyWebAboutNetworkStatusUpdate], isLoggedIn = " << loggedIn
+                << ", hasDovaCalendar = " << hasCalendar << ", existAvailableConnection = " << connected;
+  if (connected) {
+    JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+    const bool result = app && app->pingWeb();
+    LOG_INFO_LINE << "[JPRemoteControlUtilHelper notifyWebAboutNetworkStatusUpdate], pingWeb, result = " << result;
+  } else if (link_) {
+    link_->host().onNetworkAddrUpdated();
+  }
+  const bool conflict = link_ && link_->host().isMessengerStreamConflict();
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper notifyWebAboutNetworkStatusUpdate], bConflict = " << conflict
+                << ", self.bConnectAvailable = " << bConnectAvailable_;
+  if (connected && loggedIn && !conflict && !bConnectAvailable_) {
+    directPresentationCall_ = platform::mainQueue().scheduleAfter(kDirectPresentationRefreshDelay,
+                                                                  [this] { updateDirectPresentationCode(); });
+  }
+  if (connected && !bConnectAvailable_ && link_) link_->host().reSubCachedBuddiesPresence();
+  bConnectAvailable_ = connected;
+}
+
+void JPRemoteControlUtilHelper::dismissScreenSaver() {
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper dismissScreenSaver]";
+  if (screenSaverHelper_) screenSaverHelper_->dismissScreenSaver();
+}
+
+void JPRemoteControlUtilHelper::enableScreenSaver() {
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper enableScreenSaver]";
+  if (screenSaverHelper_) screenSaverHelper_->enableScreenSaver();
+}
+
+void JPRemoteControlUtilHelper::disableScreenSaver() {
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper disableScreenSaver]";
+  if (screenSaverHelper_) screenSaverHelper_->disableScreenSaver();
+}
+
+std::optional<platform::WallTime> JPRemoteControlUtilHelper::getLastDateToDismissScreenSaver() const {
+  return screenSaverHelper_ ? screenSaverHelper_->lastDateToDismissScreenSaver() : std::nullopt;
+}
+
+bool JPRemoteControlUtilHelper::existsAvailableInternetConnection() const {
+  return networkConnectionHelper_ && networkConnectionHelper_->existsAvailableInternetConnection();
+}
+
+bool JPRemoteControlUtilHelper::uploadDovaLogs2Address(const std::string& address, const std::string& subject,
+                                                       const std::string& content, const std::string& caseID,
+                                                       int32_t type) {
+  return sendReportHelper_ && sendReportHelper_->uploadDovaLogs2Address(address, subject, content, caseID, type);
+}
+
+std::vector<std::string> JPRemoteControlUtilHelper::getLastReportRequestIDGroup() const {
+  return sendReportHelper_ ? sendReportHelper_->lastReportRequestIDGroup() : std::vector<std::string>{};
+}
+
+void JPRemoteControlUtilHelper::cleanupSelectedSpeaker() {
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper cleanupSelectedSpeaker]";
+  if (deviceHelper_) deviceHelper_->cleanupSelectedSpeaker();
+}
+
+void JPRemoteControlUtilHelper::updateDirectPresentationCode() {
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper updateDirectPresentationCode]";
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->updateDirectPresentationCode();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// JPRemoteControlUtilHelper: the controller link's utility object. It owns the room's device manager,
+// the network watcher, the screen-saver object and the problem-report sender; it wakes the displays
+// and dismisses the screen saver when a controller request counts as a manual operation, resets the
+// controller-related state when the touch controller changes, and tells the web service about
+// network changes (3 s after the last one).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
+#include "room/operations/operations_placeholders.h"
+
+class JMRemoteControlHelper;
+namespace room {
+class JPRoomDeviceHelper;
+}
+using room::JPRoomDeviceHelper;
+class JRSendReportHelper;
+
+class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol {
+ public:
+  static constexpr std::chrono::seconds kNetworkReportDelay{3};
+  static constexpr std::chrono::seconds kDirectPresentationRefreshDelay{10};
+
+  explicit JPRemoteControlUtilHelper(JMRemoteControlHelper* link);
+  ~JPRemoteControlUtilHelper() override;
+  JPRemoteControlUtilHelper(const JPRemoteControlUtilHelper&) = delete;
+  JPRemoteControlUtilHelper& operator=(const JPRemoteControlUtilHelper&) = delete;
+
+  void cleanup();
+
+  JPRoomDeviceHelper* deviceHelper() const { return deviceHelper_.get(); }
+  JMPNetworkConnectionHelper* networkConnectionHelper() const { return networkConnectionHelper_.get(); }
+  JRScreenSaverHelper* screenSaverHelper() const { return screenSaverHelper_.get(); }
+  JRSendReportHelper* sendReportHelper() const { return sendReportHelper_.get(); }
+  bool bConnectAvailable() const { return bConnectAvailable_; }
+
+  // A controller request counted as a manual operation: wake the displays, dismiss the screen saver.
+  void onCommandReceived();
+  void wakeupScreensFromSleep();
+  // The touch controller is about to be replaced or went.
+  void onControllerReset();
+  void onJMPNetworkAddrUpdated() override;
+  void notifyWebAboutNetworkStatusUpdate();
+
+  void dismissScreenSaver();
+  void enableScreenSaver();
+  void disableScreenSaver();
+  std::optional<platform::WallTime> getLastDateToDismissScreenSaver() const;
+  bool existsAvailableInternetConnection() const;
+  bool uploadDovaLogs2Address(const std::string& address, const std::string& subject, const std::string& content,
+                              const std::string& caseID, int32_t type);
+  std::vector<std::string> getLastReportRequestIDGroup() const;
+  void cleanupSelectedSpeaker();
+  void updateDirectPresentationCode();
+
+ private:
+  JMRemoteControlHelper* link_;
+  std::unique_ptr<JPRoomDeviceHelper> deviceHelper_;
+  std::unique_ptr<JMPNetworkConnectionHelper> networkConnectionHelper_;
+  std::unique_ptr<JRScreenSaverHelper> screenSaverHelper_;
+  std::unique_ptr<JRSendReportHelper> sendReportHelper_;
+  bool bConnectAvailable_ = true;
+  platform::TimerHandle networkReportCall_;
+  platform::TimerHandle directPresentationCall_;
+};

@@ -1,0 +1,354 @@
+#include "room/controller/remote_pt_msg_handler.h"
+
+#include "platform/commonkit/logging.h"
+#include "room/controller/compose_cmd_helper.h"
+#include "room/controller/control_data_wrapper.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_host.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/controller/room_data_helper.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/devices/devices_placeholders.h"
+#include "room/devices/room_device_helper.h"
+#include "room/usage/usage_tracking_helper.h"
+
+#include <algorithm>
+
+JPRemotePTMsgHandler::JPRemotePTMsgHandler(JRC_CONNECTION_TYPE connectionType, const IJPControlDataSink* connection,
+                                           JMRemoteControlHelper* link)
+    : connectionType_(connectionType), connection_(connection), link_(link) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler init]";
+}
+
+void JPRemotePTMsgHandler::verifyConnection(const std::optional<Kit::CSensitiveString>& token,
+                                            JRC_CONNECTION_TYPE type) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler verifyConnection]";
+  if (!link_ || !link_->roomDataHelpler()) return;
+  const bool ok = link_->roomDataHelpler()->verifyToken(token);
+  if (link_->sendWrapper()) link_->sendWrapper()->onVerifyResult(ok ? 1 : 0, type, connection_);
+  if (!ok) {
+    LOG_WARNING_LINE << "[JPRemotePTMsgHandler verifyConnection], the token does not verify, the connection is closed";
+    return;
+  }
+  link_->host().onVerifyTokenSucc(token.value_or(Kit::CSensitiveString()), type);
+  if (link_->cmdComposer()) link_->cmdComposer()->responseVerifyConnection(true);
+}
+
+void JPRemotePTMsgHandler::initControllerFeatureList(JRC_CONNECTION_TYPE type, const FeatureList& f) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler initControllerFeatureList], type = " << type
+                << ", isAECOnJR = " << f.isAECOnJR << ", supportsPrivateMeeting = " << f.supportsPrivateMeeting
+                << ", teleCapability = " << f.teleCapability
+                << ", supportsDirectPresentation = " << f.supportsDirectPresentation
+                << ", supportAnswerSipCall = " << f.supportAnswerSipCall
+                << ", supportsClosedCaption = " << f.supportsClosedCaption
+                << ", supportsWebSettingsPush = " << f.supportsWebSettingsPush
+                << ", supportsMuteVideoByOther = " << f.supportsMuteVideoByOther
+                << ", supportsBatchIMContactUpdate = " << f.supportsBatchIMContactUpdate
+                << ", supportsMicrophoneSAP = " << f.supportsMicrophoneSAP
+                << ", supportsAutoStartEndMeeting = " << f.supportsAutoStartEndMeeting
+                << ", initiativeIMContactMode = " << f.initiativeIMContactMode
+                << ", initiativeMtUserList = " << f.initiativeMtUserList
+                << ", supportsDigitalSignage = " << f.supportsDigitalSignage
+                << ", supportsAudioCheckup = " << f.supportsAudioCheckup
+                << ", supportsVanityURL = " << f.supportsVanityURL << ", supportsMultiShare = " << f.supportsMultiShare
+                << ", supportsEncryptedConnection = " << f.supportsEncryptedConnection
+                << ", supportsSilentMode = " << f.supportsSilentMode
+                << ", supportsRecordingConsent = " << f.supportsRecordingConsent
+                << ", supportsMeetingViewChat = " << f.supportsMeetingViewChat
+                << ", supportsMeetingAudioTroubleshooting = " << f.supportsMeetingAudioTroubleshooting;
+  if (!link_) return;
+  JRCFeatureListHelper* target = nullptr;
+  if (type == kJRCConnectionController) target = link_->jrcFeatureListHelper();
+  if (type == kJRCConnectionAutomation) target = link_->jraFeatureListHelper();
+  if (target) {
+    target->setIsAECSettingOnJR(f.isAECOnJR);
+    target->setSupportsPrivateMeeting(f.supportsPrivateMeeting);
+    target->setTeleCapability(f.teleCapability);
+    target->setSupportsDirectPresentaion(f.supportsDirectPresentation);
+    target->setSupportAnswerSipCall(f.supportAnswerSipCall);
+    target->setSupportsClosedCaption(f.supportsClosedCaption);
+    target->setSupportsWebSettingsPush(f.supportsWebSettingsPush);
+    target->setSupportsMuteVideoByOther(f.supportsMuteVideoByOther);
+    target->setSupportsBatchIMContactUpdate(f.supportsBatchIMContactUpdate);
+    target->setSupportsMicrophoneSAP(f.supportsMicrophoneSAP);
+    target->setSupportsAutoStartEndMeeting(f.supportsAutoStartEndMeeting);
+    target->setInitiativeIMContactMode(f.initiativeIMContactMode);
+    target->setInitiativeMeetingParticipantList(f.initiativeMtUserList);
+    target->setSupportsDigitalSignage(f.supportsDigitalSignage);
+    target->setSupportsAudioCheckup(f.supportsAudioCheckup);
+    target->setSupportsVanityURL(f.supportsVanityURL);
+    target->setSupportsMultiShare(f.supportsMultiShare);
+    target->setSupportsEncryptedConnection(f.supportsEncryptedConnection);
+    target->setSupportsSilentMode(f.supportsSilentMode);
+    target->setSupportsRecordingConsent(f.supportsRecordingConsent);
+    target->setSupportsMeetingViewChat(f.supportsMeetingViewChat);
+    target->setSupportsMeetingAudioTroubleshooting(f.supportsMeetingAudioTroubleshooting);
+  }
+  link_->host().updateDirectPresentationPasscode();
+}
+
+void JPRemotePTMsgHandler::updateJRCSilentModeCapability() {
+  JPPTUtilHelper::sharedHelper()->updateJRCSilentModeCapability();
+}
+
+void JPRemotePTMsgHandler::initConnection(const std::string&, bool, JRC_CONNECTION_TYPE connectionType) {
+  if (!link_) return;
+  JRRemoteControlHost& host = link_->host();
+  JPComposeCmdHelper* composer = link_->cmdComposer();
+  const bool imConnected = host.isMessengerConnectionGood();
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler initConnection], imConnected = " << imConnected;
+  if (JPRoomDeviceHelper* devices = link_->utilHelper() ? link_->utilHelper()->deviceHelper() : nullptr) {
+    devices->updateMicrophoneSettings2Device();
+    devices->updateSpeakerVolumeSetting();
+  }
+  if (!composer || !composer->responseInitConnection()) {
+    // No answer: the controller would wait for it forever. Closing makes it connect again.
+    LOG_ERROR_LINE << "[JPRemotePTMsgHandler initConnection], the init-connect answer could not be built, close the "
+                      "connection";
+    if (link_->sendWrapper()) link_->sendWrapper()->closeConnection(connection_);
+    return;
+  }
+  if (!host.isMeetingInProgress()) updateJRCSilentModeCapability();
+  composer->notifyIMConnectResult(imConnected ? 0 : 2);
+  host.notifyRefreshContactList();
+  host.refreshCalendarList();
+  host.incomingCallsOnControllerReconnected();
+  host.operationTimeOnControllerReconnected();
+  if (host.isRoomLoggedOn()) composer->notifyMyH323RoomInfos();
+  if (!JPPTUtilHelper::sharedHelper()->getActiveMeetingNumber().empty()) composer->notifyCurrentH323RoomInfos();
+  composer->notifyScreenInfoUpdate();
+  host.notifySipStatus();
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  if (host.isMeetingInProgress() && common) common->onControllerConnected();
+  if (common && common->isInJBHWaitingStatus()) composer->notifyJBHWaitingHost(true);
+  if (common && common->isInSilentModeStatus()) composer->notifyInSilentMode(true);
+  if (connectionType == kJRCConnectionAutomation) {
+    composer->notifyJAAPIOptionUpdate(connection_);
+    host.onAutomationControllerConnected();
+  }
+  composer->notifyAudioCheckupStatus();
+  if (common && common->checkAndTriggerRecordingConsent()) composer->notifyConfRecordingConsent(true);
+}
+
+// ---- Room-level requests ----
+
+namespace {
+
+room::JRUsageTrackingHelper* usage() { return room::JRUsageTrackingHelper::sharedInstance(); }
+
+std::string firstThird(const std::string& password) { return password.substr(0, password.size() / 3); }
+
+}  // namespace
+
+int32_t JPRemotePTMsgHandler::trigger(JRC_CONNECTION_TYPE connectionType) {
+  return room::JRUsageTrackingHelper::outActionTrigger(connectionType);
+}
+
+JPComposeCmdHelper* JPRemotePTMsgHandler::composer() const { return link_ ? link_->cmdComposer() : nullptr; }
+
+void JPRemotePTMsgHandler::startInstanceMeeting(int32_t minutes, int32_t meetingType) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler startInstanceMeeting], duration = " << minutes;
+  if (!link_) return;
+  bool result = false;
+  if (meetingType == 3) {
+    result = link_->host().startPSTNMeeting(minutes);
+  } else {
+    result = link_->host().startInstantMeeting(minutes);
+    if (auto* u = usage()) u->LogStartMeetNow(minutes, "0", trigger(connectionType_));
+  }
+  link_->host().setMeetingType(meetingType);
+  if (auto* c = composer()) c->responseStartPMI(result);
+}
+
+void JPRemotePTMsgHandler::startMeeting(const std::string& meetingNumber, const std::string& startTime,
+                                        const std::string& endTime, const std::string& meetingPassword) {
+  if (!link_) return;
+  JRRemoteControlHost& host = link_->host();
+  host.checkInCalendar(meetingNumber, startTime, endTime);
+  const bool bypassOff = host.isDisableBypassPasswordEnabled();
+  const bool result = host.startMeetingWithNumber(
+      meetingNumber, bypassOff ? std::nullopt : std::optional<std::string>(meetingPassword));
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler startMeeting] meetingNumber = " << meetingNumber
+                << "; meetingPassword = " << firstThird(meetingPassword)
+                << "...; bBypassDovaPwdEnabled = " << (bypassOff ? 0 : 1) << "; ret = " << result;
+  host.notifyStartMeetingByController(meetingNumber, startTime, endTime);
+  if (auto* c = composer()) c->responseStartMeeting(result);
+  if (auto* u = usage()) u->LogStartMeetingList(0, trigger(connectionType_), host.isCheckInEnabled());
+}
+
+void JPRemotePTMsgHandler::joinMeeting(const std::string& meetingNumber) {
+  if (!link_) return;
+  JRRemoteControlHost& host = link_->host();
+  bool result = false;
+  if (host.isLogginginInJoinOnlyMode()) {
+    LOG_WARNING_LINE << "[JPRemotePTMsgHandler joinMeeting] JR is Logging in, request failed.";
+  } else {
+    result = host.joinMeetingWithNumber(meetingNumber);
+    if (auto* u = usage()) u->LogJoinMeeting(meetingNumber, 0);
+  }
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler joinMeeting], ret=" << result;
+  if (auto* c = composer()) c->responseJoinMeeting(result);
+}
+
+void JPRemotePTMsgHandler::listMeeting() {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler listMeeting]";
+  if (!link_) return;
+  link_->host().refreshCalendarList();
+  if (auto* u = usage()) u->LogRefreshMeetingList();
+  if (auto* c = composer()) c->responseListMeeting(true);
+}
+
+void JPRemotePTMsgHandler::logoutViroDizazare(bool) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler logoutViroDizazare]";
+  if (!link_) return;
+  link_->host().signOut();
+  if (auto* c = composer()) c->responseLogout(true);
+}
+
+void JPRemotePTMsgHandler::meetWithIMUser(const std::vector<std::string>& contactIds, bool isSharing) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler meetWithIMUser], contacts = " << contactIds.size()
+                << ", isSharing = " << isSharing;
+  if (!link_) return;
+  const bool result = link_->host().meetWithContacts(contactIds, isSharing);
+  if (auto* u = usage()) u->LogStartMeetNow(0, std::to_string(contactIds.size()), trigger(connectionType_));
+  if (auto* c = composer()) c->responseMeetWithIMUser(result);
+}
+
+void JPRemotePTMsgHandler::setAutoAnswerCallFlag(bool autoAnswer) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler setAutoAnswerCallFlag], autoAnswer = " << autoAnswer;
+  JPPTUtilHelper::sharedHelper()->setEnableJPAutoAnswer(autoAnswer);
+  if (auto* c = composer()) c->responseAutoAnswer(true);
+}
+
+void JPRemotePTMsgHandler::inviteH323Rooms(const std::vector<std::string>& roomNames) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler inviteH323Rooms], rooms = " << roomNames.size();
+  if (!link_) return;
+  const bool result = link_->host().inviteH323Rooms(roomNames);
+  if (auto* c = composer()) c->responseInviteH323Rooms(result);
+}
+
+void JPRemotePTMsgHandler::mirrorSelfVideo(bool mirrored, const std::string& deviceId) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler mirrorSelfVideo], mirrored = " << mirrored;
+  const std::optional<std::string> device = deviceId.empty() ? std::nullopt : std::optional<std::string>(deviceId);
+  const bool result = JPPTUtilHelper::sharedHelper()->mirrorSelfVideo(mirrored, device);
+  if (auto* u = usage()) u->LogMirrorSelfVideo(mirrored, !deviceId.empty(), trigger(connectionType_));
+  if (auto* c = composer()) c->responseMirrorSelfVideo(result);
+}
+
+void JPRemotePTMsgHandler::hideSelfVideoInMeeting(bool hidden) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler hideSelfVideoInMeeting], hidden = " << hidden;
+  if (auto* u = usage()) u->LogHideMyLocalVideo(hidden, trigger(connectionType_));
+  JPPTUtilHelper::sharedHelper()->setHideSelfVideoDuringSendingOut(hidden);
+}
+
+void JPRemotePTMsgHandler::muteConfSelfVideo(bool muted) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler muteConfSelfVideo], muted = " << muted;
+  JPPTUtilHelper::sharedHelper()->setMuteConfInitialSelfVideo(muted);
+}
+
+void JPRemotePTMsgHandler::muteConfSelfAudio(bool muted) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler muteConfSelfAudio], muted = " << muted;
+  JPPTUtilHelper::sharedHelper()->setMuteConfInitialSelfAudio(muted);
+}
+
+void JPRemotePTMsgHandler::enableOptimizeVideoSharing(bool enable) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler enableOptimizeVideoSharing], enable = " << enable;
+  JPPTUtilHelper::sharedHelper()->enableOptimizeVideoSharing(enable);
+}
+
+void JPRemotePTMsgHandler::uploadDovaLogs(const std::string& email, const std::string& subject, const std::string& body,
+                                          const std::string& caseId) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler uploadDovaLogs]";
+  if (!link_) return;
+  const bool result = link_->uploadDovaLogs2Address(email, subject, body, caseId, 65535);
+  if (auto* u = usage()) u->LogSendProblemReport(email, subject, trigger(connectionType_));
+  if (auto* c = composer()) c->responsePTUploadDovaLogs(result);
+}
+
+void JPRemotePTMsgHandler::switchControllerTab(int32_t tab, bool isSwitchedManually) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler switchControllerTab], tab = " << tab;
+  if (!link_) return;
+  link_->setIsControllerInSettings(tab == 6);
+  if (tab == 6) {
+    if (auto* c = composer()) c->notifyMediaDeviceUpdate();
+  } else {
+    link_->cleanupSelectedSpeaker();
+  }
+  if (isSwitchedManually) {
+    if (auto* u = usage()) u->LogSwitchTab(tab);
+  }
+  if (auto* c = composer()) c->responseControllerTabSwitched(true);
+}
+
+void JPRemotePTMsgHandler::adjustRoomScreens(int32_t action, int32_t screen, int32_t position, int32_t quantity) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler adjustRoomScreens], action = " << action << ", screen = " << screen
+                << ", position = " << position << ", quantity = " << quantity;
+  if (!link_) return;
+  const int32_t result = link_->host().handleRoomScreens(action, screen, position, quantity);
+  if (action == 2) {
+    if (auto* u = usage()) u->LogConfirmArrangment();
+  }
+  const int32_t count = std::min(link_->host().countOfCurrentScreens(), 3);
+  if (auto* c = composer()) c->responseAdjustRoomScreens(result, 0, count);
+}
+
+void JPRemotePTMsgHandler::reportControllerBatteryLevel(int32_t level, bool isCharging, int32_t type,
+                                                        const std::string& deviceId) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler reportControllerBatteryLevel], level = " << level
+                << ", isCharging = " << isCharging << ", type = " << type;
+  if (link_) link_->host().reportControllerPowerLevel(level, isCharging, type, deviceId);
+}
+
+bool JPRemotePTMsgHandler::restartOperatingSystem(bool restart, bool rejoin) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler restartOperatingSystem], restart = " << restart << ", rejoin = " << rejoin;
+  if (auto* u = usage()) u->LogRestartOperationSystem(restart, rejoin, 0);
+  return link_ && link_->host().restartOperatingSystem(restart, rejoin);
+}
+
+bool JPRemotePTMsgHandler::handleUpcomingMeetingAlert(int32_t phase, const std::string& title,
+                                                      const std::string& startTime, const std::string& prompt) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler handleUpcomingMeetingAlert], phase = " << phase;
+  return link_ && link_->host().handleUpcomingMeetingAlert(phase, title, startTime, prompt);
+}
+
+bool JPRemotePTMsgHandler::CECOperation(int32_t operation) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler CECOperation], operation = " << operation;
+  if (!link_) return true;
+  if (operation == 1) {
+    link_->host().televisionPower(false);
+    if (auto* u = usage()) u->LogCECTurnOFF(trigger(connectionType_));
+  } else if (operation == 0) {
+    link_->host().televisionPower(true);
+    if (auto* u = usage()) u->LogCECTurnON(trigger(connectionType_));
+  }
+  // Controllers treat the television switch as fire-and-forget: the answer is always success.
+  return true;
+}
+
+bool JPRemotePTMsgHandler::requestJoinTestMeeting() {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestJoinTestMeeting]";
+  if (auto* u = usage()) u->LogJoinTestMeeting();
+  return link_ && link_->host().joinTestMeeting();
+}
+
+void JPRemotePTMsgHandler::requestAudioDiagTest(int32_t command) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestAudioDiagTest], command = " << command;
+  if (link_ && command >= 0 && command <= 2) link_->host().audioCheckup(command);
+}
+
+bool JPRemotePTMsgHandler::requestUpdateMeetingList(int32_t actions, const std::string& meetingNumber,
+                                                    const std::string& checkInStatus, const std::string& startTime,
+                                                    const std::string& endTime) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestUpdateMeetingList], actions = " << actions;
+  if ((actions & 1) == 0) return actions > 0;
+  if (checkInStatus.empty()) return false;
+  if (link_) link_->host().checkInCalendarItem(meetingNumber, startTime, endTime);
+  return actions > 0;
+}
+
+void JPRemotePTMsgHandler::requestUpdateRoomsProfile(const std::string& profileId, const std::string& profileName) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestUpdateRoomsProfile], profileId = " << profileId;
+  if (link_) link_->host().updateRoomProfile(profileId, profileName);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+// JPRemotePTMsgHandler: carries out the room-level requests of a controller connection. One handler
+// is made per received message (by the parser) with the type of the connection that carried it and
+// the connection itself, and keeps no state between messages.
+//
+// It carries out the handshake:
+//   - verify: checks the token (room_data_helper.h), tells the registry the result for this very
+//     connection (a success makes it the verified connection of its type, a failure closes it), and
+//     on success keeps the join-only key and answers PT_VERIFY_CONNECT with Result 0;
+//   - init-connect: stores the controller's capabilities (touch and automation controllers only),
+//     sends the init-connect answer with the room's state first and then the fixed series of state
+//     notifications. An answer that cannot be built is logged and the connection is closed, so the
+//     controller reconnects instead of waiting.
+// and the room-level requests that act on the room (start, join, list, sign out, settings, screens,
+// restart, television power, audio checkup, calendar check-in, room profiles, ...). Each does the
+// work through the link's host (remote_control_host.h), logs its usage event and answers through the
+// command composer where the request is answered here; the parser answers the others with the
+// returned result.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/commonkit/sensitive_string.h"
+#include "room/controller/connection_types.h"
+
+class JMRemoteControlHelper;
+class JPComposeCmdHelper;
+
+class JPRemotePTMsgHandler {
+ public:
+  // The 22 capability values of an init-connect request, absent ones false (0).
+  struct FeatureList {
+    bool isAECOnJR = false;
+    bool supportsPrivateMeeting = false;
+    int32_t teleCapability = 0;
+    bool supportsDirectPresentation = false;
+    bool supportAnswerSipCall = false;
+    bool supportsClosedCaption = false;
+    bool supportsWebSettingsPush = false;
+    bool supportsMuteVideoByOther = false;
+    bool supportsBatchIMContactUpdate = false;
+    bool supportsMicrophoneSAP = false;
+    bool supportsAutoStartEndMeeting = false;
+    bool initiativeIMContactMode = false;
+    bool initiativeMtUserList = false;
+    bool supportsDigitalSignage = false;
+    bool supportsAudioCheckup = false;
+    bool supportsVanityURL = false;
+    bool supportsMultiShare = false;
+    bool supportsEncryptedConnection = false;
+    bool supportsSilentMode = false;
+    bool supportsRecordingConsent = false;
+    bool supportsMeetingViewChat = false;
+    bool supportsMeetingAudioTroubleshooting = false;
+  };
+
+  // initWithConnectionType: the carrying connection's type (0 while not verified) and the
+  // connection itself.
+  JPRemotePTMsgHandler(JRC_CONNECTION_TYPE connectionType, const IJPControlDataSink* connection,
+                       JMRemoteControlHelper* link);
+
+  JRC_CONNECTION_TYPE connectionType() const { return connectionType_; }
+
+  // token: nullopt when the request's token was empty; type: 1 to 3.
+  void verifyConnection(const std::optional<Kit::CSensitiveString>& token, JRC_CONNECTION_TYPE type);
+  void initControllerFeatureList(JRC_CONNECTION_TYPE type, const FeatureList& list);
+  // The e-mail and login type of the request are not used.
+  void initConnection(const std::string& email, bool isWorkEmail, JRC_CONNECTION_TYPE connectionType);
+  void updateJRCSilentModeCapability();
+
+  // ---- Room-level requests (numbers already range-checked by the parser) ----
+  void startInstanceMeeting(int32_t minutes, int32_t meetingType);
+  void startMeeting(const std::string& meetingNumber, const std::string& startTime, const std::string& endTime,
+                    const std::string& meetingPassword);
+  void joinMeeting(const std::string& meetingNumber);
+  void listMeeting();
+  void logoutViroDizazare(bool isWorkEmail);
+  void meetWithIMUser(const std::vector<std::string>& contactIds, bool isSharing);
+  void setAutoAnswerCallFlag(bool autoAnswer);
+  void inviteH323Rooms(const std::vector<std::string>& roomNames);
+  void mirrorSelfVideo(bool mirrored, const std::string& deviceId);
+  void hideSelfVideoInMeeting(bool hidden);
+  void muteConfSelfVideo(bool muted);
+  void muteConfSelfAudio(bool muted);
+  void enableOptimizeVideoSharing(bool enable);
+  void uploadDovaLogs(const std::string& email, const std::string& subject, const std::string& body,
+                      const std::string& caseId);
+  void switchControllerTab(int32_t tab, bool isSwitchedManually);
+  void adjustRoomScreens(int32_t action, int32_t screen, int32_t position, int32_t quantity);
+  void reportControllerBatteryLevel(int32_t level, bool isCharging, int32_t type, const std::string& deviceId);
+  bool restartOperatingSystem(bool restart, bool rejoin);
+  bool handleUpcomingMeetingAlert(int32_t phase, const std::string& title, const std::string& startTime,
+                                  const std::string& prompt);
+  bool CECOperation(int32_t operation);
+  bool requestJoinTestMeeting();
+  void requestAudioDiagTest(int32_t command);
+  // The check-in status text and times are the new item's.
+  bool requestUpdateMeetingList(int32_t actions, const std::string& meetingNumber, const std::string& checkInStatus,
+                                const std::string& startTime, const std::string& endTime);
+  void requestUpdateRoomsProfile(const std::string& profileId, const std::string& profileName);
+
+  // The usage trigger of a connection type: 1 -> 0, 2 -> 2, 3 -> 3, anything else 4.
+  static int32_t trigger(JRC_CONNECTION_TYPE connectionType);
+
+ private:
+  JPComposeCmdHelper* composer() const;
+
+  JRC_CONNECTION_TYPE connectionType_;
+  const IJPControlDataSink* connection_;
+  JMRemoteControlHelper* link_;
+};

@@ -1,0 +1,34 @@
+#include "room/controller/request_limits.h"
+
+namespace room::limits {
+
+std::optional<int32_t> meetingMinutes(int32_t minutes) {
+  if (minutes < 0 || minutes > kMaxMeetingMinutes) return std::nullopt;
+  return minutes;
+}
+
+std::optional<int32_t> batteryLevel(int32_t level) {
+  if (level < 0 || level > 100) return std::nullopt;
+  return level;
+}
+
+std::optional<ScreenStep> screenStep(int32_t action, int32_t screen, int32_t position, int32_t quantity) {
+  if (action < 0 || action > 3) return std::nullopt;
+  if (screen < 0 || screen > 2 || position < 0 || position > 2) return std::nullopt;
+  if (quantity < 0 || quantity > 3) return std::nullopt;
+  return ScreenStep{action, screen, position, quantity};
+}
+
+uint32_t contactPageCount(uint32_t requested) {
+  return requested > kMaxContactsPerPage ? kMaxContactsPerPage : requested;
+}
+
+std::string cutText(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t end = maxBytes;
+  // Step back over continuation bytes to the start of the character the limit cuts through.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace room::limits

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/appkit/controls.h"
+#include "platform/appkit/view.h"
+#include "platform/appkit/window_controller.h"
+#include "platform/foundation/clock.h"
+
+class JMCalendarWindowController;
+
+// A date field with a date part and a time part. A click on the date part (the left 48 percent of
+// the field, full height) opens a pop-up calendar that hangs from the field's lower left corner;
+// picking a day there changes only the day of the field's value and keeps its time of day (seconds
+// become 0). The desktop-style schedule window uses it for its start date. Main thread only.
+class JMDatePicker : public appkit::View {
+ public:
+  explicit JMDatePicker(appkit::Rect frame = {});
+  ~JMDatePicker() override;
+
+  platform::WallTime dateValue() const { return dateValue_; }
+  void setDateValue(platform::WallTime date) { dateValue_ = date; }
+  const std::optional<platform::WallTime>& minDate() const { return minDate_; }
+  void setMinDate(std::optional<platform::WallTime> date) { minDate_ = date; }
+
+  // A click on an inactive window acts at once.
+  bool acceptsFirstMouse() const { return true; }
+  // A click at the point, in the coordinates of the picker's window content.
+  void mouseDown(appkit::Point locationInWindow);
+  // Closes and releases the pop-up when there is one.
+  void cleanUp();
+
+  JMCalendarWindowController* calendarWindowController() const { return _calendarWindowController.get(); }
+
+ private:
+  appkit::Point convertFromWindow(appkit::Point point) const;
+  appkit::Point originInWindow() const;
+
+  platform::WallTime dateValue_{};
+  std::optional<platform::WallTime> minDate_;
+  std::unique_ptr<JMCalendarWindowController> _calendarWindowController;
+};
+
+// The pop-up calendar of a JMDatePicker: a window with a graphical calendar picker (myDatePicker)
+// set to midnight of the field's day. Picking a day writes it, at the field's remembered hour and
+// minute, into the field; the pop-up closes as soon as it stops being the key window.
+class JMCalendarWindowController : public appkit::WindowController {
+ public:
+  static constexpr double kWindowWidth = 276;
+  static constexpr double kWindowHeight = 196;
+
+  explicit JMCalendarWindowController(JMDatePicker* targetDatePicker);
+
+  // The graphical calendar picker's proposed day; the proposed value itself is accepted unchanged.
+  platform::WallTime datePickerCellValidateProposedDateValue(const appkit::View* cell, platform::WallTime proposed);
+  void windowDidResignKey();
+
+  appkit::View* myDatePicker() const { return myDatePicker_.get(); }
+  platform::WallTime myDatePickerValue() const { return myDatePickerValue_; }
+  std::optional<platform::WallTime> myDatePickerMinDate() const { return myDatePickerMinDate_; }
+  JMDatePicker* targetDatePicker() const { return targetDatePicker_; }
+  int64_t dateHour() const { return dateHour_; }
+  int64_t dateMin() const { return dateMin_; }
+  bool pickerInited() const { return pickerInited_; }
+
+ protected:
+  std::unique_ptr<appkit::Window> loadWindow() override;
+  void windowDidLoad() override;
+
+ private:
+  JMDatePicker* targetDatePicker_;
+  std::unique_ptr<appkit::View> myDatePicker_;
+  platform::WallTime myDatePickerValue_{};
+  std::optional<platform::WallTime> myDatePickerMinDate_;
+  int64_t dateHour_ = 0;
+  int64_t dateMin_ = 0;
+  bool pickerInited_ = false;
+};
+
+// One row of the meeting list on the room's television: a time label, a title label and a separator
+// line. The meeting list view fills it; it has no behaviour of its own.
+class MeetingListTableCellView : public appkit::View {
+ public:
+  static constexpr const char* kIdentifier = "Meeting List Table Cell View";
+
+  explicit MeetingListTableCellView(appkit::Rect frame = {});
+
+  appkit::TextField& labelTime() { return labelTime_; }
+  appkit::TextField& labelMeetingTitle() { return labelMeetingTitle_; }
+  appkit::Box& seperateLine() { return seperateLine_; }
+
+ private:
+  appkit::TextField labelTime_;
+  appkit::TextField labelMeetingTitle_;
+  appkit::Box seperateLine_;
+};

@@ -1,0 +1,61 @@
+// What the engine adapters and the utility object ask of the room, answered by the hub's objects:
+// usage events of a sign-in, the room's name and inventory, the media-device report, a phone
+// call-out the engine took, and the start of a local presentation.
+#include "engine/api/engine_records.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/controller/room_data_helper.h"
+#include "room/core/adapters/meeting_item_adapter.h"
+#include "room/devices/room_device_helper.h"
+#include "room/meetings/meetings_placeholders.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/operations/operations_placeholders.h"
+
+namespace {
+
+using S = JMRoomSlot;
+
+// The meeting status object's start of a local presentation, once its class offers it (the meetings
+// subsystem builds it); without the operation nothing starts.
+template <typename Status>
+bool startLocalPresentation(Status* status, const JPMeetingItemAdapter& item) {
+  if constexpr (requires(Status & s) { s.startLocalPresentationMeeting(item); }) {
+    return status && status->startLocalPresentationMeeting(item);
+  } else if constexpr (requires(Status & s) { s.startLocalPresentationMeeting(&item); }) {
+    return status && status->startLocalPresentationMeeting(&item);
+  } else {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool JMRoomControlHelper::startLocalPresentationMeeting(const JPMeetingItemAdapter& item) {
+  return startLocalPresentation(meetingStatusHelper_.get(), item);
+}
+
+void JMRoomControlHelper::transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) {
+  to(S::usageEventCenter).transpondLoginDovaRoomsWithToken(isGoogleToken, isAuto);
+}
+
+void JMRoomControlHelper::transpondLoginDovaRooms(bool isGoogle) {
+  to(S::usageEventCenter).transpondLoginDovaRooms(isGoogle);
+}
+
+std::optional<std::string> JMRoomControlHelper::roomAbbreviatedName() const {
+  JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  return data ? data->getRoomAbbreviatedName() : std::nullopt;
+}
+
+bool JMRoomControlHelper::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const {
+  JRMyDeviceInfo inventory;
+  return inventory.getJRDeviceInfo(&info);
+}
+
+bool JMRoomControlHelper::fillWebDeviceInfos(MX_webservice::JRInfos& infos) const {
+  JPRemoteControlUtilHelper* util = remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+  JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
+  return devices && devices->updateWebDeviceInfos(&infos);
+}
+
+void JMRoomControlHelper::onInviteCallOutStarted() { to(S::meetingAutoLauncher).notifyStart3rdPartyCallByController(); }

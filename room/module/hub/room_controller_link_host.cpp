@@ -1,0 +1,286 @@
+#include "room/module/hub/room_controller_link_host.h"
+
+#include <cstdlib>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/workspace.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/controller/room_data_helper.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/devices/devices_placeholders.h"
+#include "room/devices/media_event_hub.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
+#include "room/meetings/meeting_status_helper.h"
+#include "room/meetings/meetings_placeholders.h"
+#include "room/messaging/messaging_placeholders.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/notifications/room_app_notifications.h"
+#include "room/operations/operations_placeholders.h"
+#include "room/screens/alerts/meeting_alert.h"
+#include "room/signin/new_setup_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
+#include "room/telephony/telephony_placeholders.h"
+
+namespace {
+constexpr uint16_t kDefaultControllerPort = 9091;
+}  // namespace
+
+JMRoomControllerLinkHost::JMRoomControllerLinkHost(JMRoomControlHelper& hub)
+    : hub_(hub),
+      port_(portFromText(std::getenv("ROOM_CONTROLLER_PORT"))),
+      runner_(std::make_unique<platform::sys::TaskCommandRunner>(platform::Workspace::privateFrameworksPath() +
+                                                                 "/tools")) {}
+
+JMRoomControllerLinkHost::~JMRoomControllerLinkHost() = default;
+
+uint16_t JMRoomControllerLinkHost::portFromText(const char* text) {
+  if (!text || !*text) return kDefaultControllerPort;
+  uint32_t value = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9' || value > 65535) {
+      LOG_WARNING_LINE << "[JMRoomControllerLinkHost] ROOM_CONTROLLER_PORT is not a port, the listener uses "
+                       << kDefaultControllerPort;
+      return kDefaultControllerPort;
+    }
+    value = value * 10 + static_cast<uint32_t>(*c - '0');
+  }
+  if (value > 65535) {
+    LOG_WARNING_LINE << "[JMRoomControllerLinkHost] ROOM_CONTROLLER_PORT is not a port, the listener uses "
+                     << kDefaultControllerPort;
+    return kDefaultControllerPort;
+  }
+  return static_cast<uint16_t>(value);
+}
+
+// ---- Room state ----
+
+bool JMRoomControllerLinkHost::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
+bool JMRoomControllerLinkHost::isLoggedInWithVoduzo() const { return hub_.isLoggedInWithVoduzo(); }
+bool JMRoomControllerLinkHost::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+bool JMRoomControllerLinkHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomControllerLinkHost::didScreensSleep() const { return hub_.didScreensSleep(); }
+bool JMRoomControllerLinkHost::dovaHasGoogleCalendar() const { return hub_.dovaHasGoogleCalendar(); }
+bool JMRoomControllerLinkHost::dovaHasOutlookCalendar() const { return hub_.dovaHasOutlookCalendar(); }
+
+int32_t JMRoomControllerLinkHost::conferenceStatus() const {
+  // Until the conference status indicator exists, its status is the engine's call status it follows.
+  JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  const uint32_t status = app ? app->getCallStatus() : 0;
+  return status <= 2 ? static_cast<int32_t>(status) : 0;
+}
+
+// ---- The hub ----
+
+void JMRoomControllerLinkHost::onControllerConnected() { hub_.onControllerConnected(); }
+void JMRoomControllerLinkHost::onControllerDisconnected() { hub_.onControllerDisconnected(); }
+void JMRoomControllerLinkHost::onEventBoardConnected() { hub_.onEventBoardConnected(); }
+void JMRoomControllerLinkHost::onEventBoardDisconnected() { hub_.onEventBoardDisconnected(); }
+void JMRoomControllerLinkHost::onJRCCommandReceived() { hub_.onJRCCommandReceived(); }
+void JMRoomControllerLinkHost::onNetworkAddrUpdated() { hub_.onNetworkAddrUpdated(); }
+void JMRoomControllerLinkHost::notifyOnControllerDeviceUpdated() { hub_.notifyOnControllerDeviceUpdated(); }
+void JMRoomControllerLinkHost::updateDirectPresentationPasscode() { hub_.updateDirectPresentationPasscode(); }
+void JMRoomControllerLinkHost::onDovaBoxLoginFinshed() { hub_.onDovaBoxLoginFinshed(); }
+void JMRoomControllerLinkHost::onDovaBoxLogoutFinshed() { hub_.onDovaBoxLogoutFinshed(); }
+
+void JMRoomControllerLinkHost::showInvalidRoomAccountWarning() {
+  // The main television window's sheet comes with the sign-in screens; until then the room only says so.
+  LOG_WARNING_LINE << "[JMRoomControllerLinkHost showInvalidRoomAccountWarning], the room account is invalid";
+}
+
+// ---- New-room setup ----
+
+bool JMRoomControllerLinkHost::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
+
+bool JMRoomControllerLinkHost::isLogginginInJoinOnlyMode() const {
+  return hub_.setupHelper() && hub_.setupHelper()->isLogginginInJoinOnlyMode();
+}
+
+std::optional<Kit::CSensitiveString> JMRoomControllerLinkHost::pairingToken() const {
+  return hub_.setupHelper() ? hub_.setupHelper()->pairingToken() : std::nullopt;
+}
+
+std::optional<std::string> JMRoomControllerLinkHost::joinOnlyModeRoomName() const {
+  return hub_.setupHelper() ? hub_.setupHelper()->defaultRoomName() : std::nullopt;
+}
+
+void JMRoomControllerLinkHost::onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type) {
+  if (auto* setup = hub_.setupHelper()) setup->onVerifyTokenSucc(token, type);
+}
+
+void JMRoomControllerLinkHost::startListenBeforeLogin() {
+  if (auto* link = hub_.remoteControlHelper()) link->startListenBeforeLogin();
+}
+
+void JMRoomControllerLinkHost::setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) {
+  auto* link = hub_.remoteControlHelper();
+  if (link && link->roomDataHelpler()) link->roomDataHelpler()->setEncryptKeyForJoinOnlyMode(key);
+}
+
+bool JMRoomControllerLinkHost::existsAvailableInternetConnection() const {
+  auto* link = hub_.remoteControlHelper();
+  return link && link->existsAvailableInternetConnection();
+}
+
+// ---- The automation API and system information ----
+
+bool JMRoomControllerLinkHost::isAutomationControllerOnline() const {
+  return hub_.jaapiHelper() && hub_.jaapiHelper()->isAutomationControllerOnline();
+}
+
+void JMRoomControllerLinkHost::onAutomationControllerConnected() {
+  if (auto* jaapi = hub_.jaapiHelper()) jaapi->onAutomationControllerConnected();
+  hub_.onAutomationControllerConnected();
+}
+
+void JMRoomControllerLinkHost::onAutomationControllerDisconnected() {
+  if (auto* jaapi = hub_.jaapiHelper()) jaapi->onAutomationControllerDisconnected();
+  hub_.onAutomationControllerDisconnected();
+}
+
+void JMRoomControllerLinkHost::onJRTokenReady() {
+  if (auto* jaapi = hub_.jaapiHelper()) jaapi->onJRTokenReady();
+}
+
+void JMRoomControllerLinkHost::onJRTokenChange() {
+  if (auto* jaapi = hub_.jaapiHelper()) jaapi->onJRTokenChange();
+}
+
+void JMRoomControllerLinkHost::notifyOnRemoteControllerVerifyWithDeviceID(const std::string& deviceId, int32_t type) {
+  if (auto* info = hub_.systemInfoHelper()) info->notifyOnRemoteControllerVerifyWithDeviceID(deviceId, type);
+}
+
+void JMRoomControllerLinkHost::sendRemoteControllerWithType(int32_t type, const std::optional<std::string>& ipAddress,
+                                                            const std::string& model, const std::string& osInfo) {
+  if (auto* info = hub_.systemInfoHelper()) info->sendRemoteControllerWithType(type, ipAddress, model, osInfo);
+}
+
+// ---- What init-connection brings up to date ----
+
+void JMRoomControllerLinkHost::refreshCalendarList() {
+  if (auto* calendar = hub_.calendarUtilHelper()) calendar->refreshCalendarList();
+}
+
+void JMRoomControllerLinkHost::incomingCallsOnControllerReconnected() {
+  if (auto* calls = hub_.incomingCallController()) calls->onControllerReconnected();
+}
+
+void JMRoomControllerLinkHost::operationTimeOnControllerReconnected() {
+  if (auto* hours = hub_.operationTimeHelper()) hours->onControllerReconnected();
+}
+
+void JMRoomControllerLinkHost::notifySipStatus() {
+  if (auto* phone = hub_.sipCallHelper()) phone->notifySipStatus();
+}
+
+void JMRoomControllerLinkHost::notifyRefreshContactList() {
+  if (auto* im = hub_.dovaIMDataMgr()) im->contactUpdateHelper()->notifyRefreshContactList();
+}
+
+std::shared_ptr<JMBuddyAdapter> JMRoomControllerLinkHost::userByJid(const std::string& jid) const {
+  return hub_.dovaIMDataMgr() ? hub_.dovaIMDataMgr()->getUserByJid(jid) : nullptr;
+}
+
+std::shared_ptr<const JRSIPConfiguration> JMRoomControllerLinkHost::sipConfiguration() const {
+  return hub_.sipCallHelper() ? hub_.sipCallHelper()->sipConfiguration() : nullptr;
+}
+
+int32_t JMRoomControllerLinkHost::cecDeviceCounts() const {
+  return hub_.operationTimeHelper() ? hub_.operationTimeHelper()->cecHelper()->cecDeviceCounts() : 0;
+}
+
+std::vector<std::string> JMRoomControllerLinkHost::numbersInCalling() const {
+  return hub_.pstnCallOutHelper() ? hub_.pstnCallOutHelper()->numbersInCalling() : std::vector<std::string>{};
+}
+
+JRRoomsProfilesList JMRoomControllerLinkHost::roomsProfilesList() const {
+  const JRRoomsProfilesHelper* profiles = hub_.roomsProfilesHelper();
+  return profiles && profiles->roomsProfilesList() ? *profiles->roomsProfilesList() : JRRoomsProfilesList{};
+}
+
+room::JRDevicesHost* JMRoomControllerLinkHost::devicesHost() { return hub_.devicesHost(); }
+
+bool JMRoomControllerLinkHost::ringInPSTNCall() const {
+  JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
+  return media && media->ringInPSTNCall();
+}
+
+bool JMRoomControllerLinkHost::isLogAssistEnabled() const {
+  return hub_.logAssistHelper() && hub_.logAssistHelper()->isLogAssistEnabled();
+}
+
+void JMRoomControllerLinkHost::flushLog(std::function<void()> done) {
+  if (auto* logs = hub_.logAssistHelper()) {
+    logs->flushLog(done);
+  } else if (done) {
+    done();
+  }
+}
+
+// ---- Room-level requests of a controller ----
+
+bool JMRoomControllerLinkHost::startInstantMeeting(int32_t minutes) {
+  auto* calendar = hub_.calendarUtilHelper();
+  return calendar && calendar->startInstanceMeetingWithDuraton(minutes);
+}
+
+bool JMRoomControllerLinkHost::startPSTNMeeting(int32_t minutes) {
+  auto* calendar = hub_.calendarUtilHelper();
+  return calendar && calendar->startPSTNMeetingWithDuraton(minutes);
+}
+
+// The meeting alert on the televisions (the screens' alert object, which the hub owns).
+bool JMRoomControllerLinkHost::handleUpcomingMeetingAlert(int32_t phase, const std::string& title,
+                                                          const std::string& startTime, const std::string& prompt) {
+  JRMeetingAlertHelper* alert = hub_.meetingAlertHelper();
+  return alert && alert->handleUpcomingMeetingAlert(phase, title, startTime, prompt);
+}
+
+void JMRoomControllerLinkHost::checkInCalendar(const std::string& meetingNumber, const std::string& startTime,
+                                               const std::string& endTime) {
+  if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, true);
+}
+
+bool JMRoomControllerLinkHost::isDisableBypassPasswordEnabled() const {
+  JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  return profile && profile->isDisableBypassDovaPwdOptionEnabled();
+}
+
+bool JMRoomControllerLinkHost::startMeetingWithNumber(const std::string& meetingNumber,
+                                                      const std::optional<std::string>& meetingPassword) {
+  auto* status = hub_.meetingStatusHelper();
+  return status && status->startMeetingWithNumber(meetingNumber, meetingPassword);
+}
+
+void JMRoomControllerLinkHost::notifyStartMeetingByController(const std::string& meetingNumber,
+                                                              const std::string& startTime,
+                                                              const std::string& endTime) {
+  if (auto* launcher = hub_.meetingAutoLauncher()) {
+    launcher->notifyStartMeetingByController(meetingNumber, startTime, endTime);
+  }
+}
+
+bool JMRoomControllerLinkHost::isCheckInEnabled() const {
+  auto* checkIn = hub_.checkInHelper();
+  return checkIn && checkIn->isUserEnableCheckIn();
+}
+
+bool JMRoomControllerLinkHost::joinMeetingWithNumber(const std::string& meetingNumber) {
+  auto* status = hub_.meetingStatusHelper();
+  return status && status->joinMeetingWithNumber(meetingNumber);
+}
+
+void JMRoomControllerLinkHost::checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
+                                                   const std::string& endTime) {
+  if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, false);
+}
+
+void JMRoomControllerLinkHost::signOut() {
+  JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/system/task_command_runner.h"
+#include "room/controller/remote_control_host.h"
+#include "room/signin/new_setup_host.h"
+
+class JMRoomControlHelper;
+
+// What the controller link and the new-room setup object need of the room, answered from the hub
+// and its objects at the moment of each call. An absent object gives the interface's default.
+//
+// The listener's port is 9091 unless $ROOM_CONTROLLER_PORT names another (the host's
+// --controller-port sets it; tests give 0, a port the system chooses).
+class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewSetupHost {
+ public:
+  explicit JMRoomControllerLinkHost(JMRoomControlHelper& hub);
+  ~JMRoomControllerLinkHost() override;
+
+  // The port from the environment text: a decimal number from 0 to 65535, else 9091.
+  static uint16_t portFromText(const char* text);
+
+  // ---- JRRemoteControlHost ----
+  uint16_t controllerListenPort() const override { return port_; }
+  bool isRoomLoggedOn() const override;
+  bool isLoggedInWithVoduzo() const override;
+  bool isJRDigitalSignageOnly() const override;
+  bool isMeetingInProgress() const override;
+  bool didScreensSleep() const override;
+  bool dovaHasGoogleCalendar() const override;
+  bool dovaHasOutlookCalendar() const override;
+  int32_t conferenceStatus() const override;
+  void onControllerConnected() override;
+  void onControllerDisconnected() override;
+  void onEventBoardConnected() override;
+  void onEventBoardDisconnected() override;
+  void onJRCCommandReceived() override;
+  void onNetworkAddrUpdated() override;
+  void notifyOnControllerDeviceUpdated() override;
+  void updateDirectPresentationPasscode() override;
+  void showInvalidRoomAccountWarning() override;
+  bool isJoinOnlyMode() const override;
+  bool isLogginginInJoinOnlyMode() const override;
+  std::optional<Kit::CSensitiveString> pairingToken() const override;
+  std::optional<std::string> joinOnlyModeRoomName() const override;
+  void onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type) override;
+  bool isAutomationControllerOnline() const override;
+  void onAutomationControllerConnected() override;
+  void onAutomationControllerDisconnected() override;
+  void onJRTokenReady() override;
+  void onJRTokenChange() override;
+  void notifyOnRemoteControllerVerifyWithDeviceID(const std::string& deviceId, int32_t type) override;
+  void sendRemoteControllerWithType(int32_t type, const std::optional<std::string>& ipAddress, const std::string& model,
+                                    const std::string& osInfo) override;
+  void refreshCalendarList() override;
+  void incomingCallsOnControllerReconnected() override;
+  void operationTimeOnControllerReconnected() override;
+  void notifySipStatus() override;
+  void notifyRefreshContactList() override;
+  std::shared_ptr<JMBuddyAdapter> userByJid(const std::string& jid) const override;
+  std::shared_ptr<const JRSIPConfiguration> sipConfiguration() const override;
+  int32_t cecDeviceCounts() const override;
+  std::vector<std::string> numbersInCalling() const override;
+  JRRoomsProfilesList roomsProfilesList() const override;
+  room::JRDevicesHost* devicesHost() override;
+  bool ringInPSTNCall() const override;
+  bool isLogAssistEnabled() const override;
+  void flushLog(std::function<void()> done) override;
+  platform::sys::CommandRunner* commandRunner() override { return runner_.get(); }
+  bool startInstantMeeting(int32_t minutes) override;
+  bool startPSTNMeeting(int32_t minutes) override;
+  bool handleUpcomingMeetingAlert(int32_t phase, const std::string& title, const std::string& startTime,
+                                  const std::string& prompt) override;
+  void checkInCalendar(const std::string& meetingNumber, const std::string& startTime,
+                       const std::string& endTime) override;
+  bool isDisableBypassPasswordEnabled() const override;
+  bool startMeetingWithNumber(const std::string& meetingNumber,
+                              const std::optional<std::string>& meetingPassword) override;
+  void notifyStartMeetingByController(const std::string& meetingNumber, const std::string& startTime,
+                                      const std::string& endTime) override;
+  bool isCheckInEnabled() const override;
+  bool joinMeetingWithNumber(const std::string& meetingNumber) override;
+  void checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
+                           const std::string& endTime) override;
+  void signOut() override;
+
+  // ---- JRNewSetupHost ----
+  void startListenBeforeLogin() override;
+  void setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) override;
+  bool existsAvailableInternetConnection() const override;
+  // The configured port; 9091 while the system chooses one (the web is told of the port in use later).
+  int32_t pairingControllerPort() const override { return port_ ? port_ : 9091; }
+  void onDovaBoxLoginFinshed() override;
+  void onDovaBoxLogoutFinshed() override;
+
+ private:
+  JMRoomControlHelper& hub_;
+  uint16_t port_;
+  std::unique_ptr<platform::sys::TaskCommandRunner> runner_;
+};

@@ -1,0 +1,303 @@
+#include "room/module/hub/room_meetings_host.h"
+
+#include "jovobox_control.pb.h"
+#include "platform/commonkit/logging.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_protocols.h"
+#include "room/controller/room_data_helper.h"
+#include "room/core/adapters/conf_utils_helper.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/pending_calls.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
+#include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/screens_placeholders.h"
+#include "room/shell/shell_placeholders.h"
+#include "room/telephony/pstn_call_out_helper.h"
+#include "room/telephony/telephony_placeholders.h"
+
+namespace {
+
+#define HOST_LOG LOG_INFO_LINE << "[JMRoomMeetingsHost "
+
+JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
+
+// The controller link's composer, as the shared UI bridge holds it while the link exists (null: none).
+JMPRemoteControlPTNotifyProtocol* composer() {
+  return static_cast<JMPRemoteControlPTNotifyProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmpRCPTNotify());
+}
+
+}  // namespace
+
+JMRoomMeetingsHost& JMRoomMeetingsHost::shared() {
+  static auto* host = new JMRoomMeetingsHost();
+  return *host;
+}
+
+// ---- The meeting objects ----
+
+JRMeetingStatusHelper* JMRoomMeetingsHost::meetingStatusHelper() const {
+  return hub_ ? hub_->meetingStatusHelper() : nullptr;
+}
+JMCalendarUtilHelper* JMRoomMeetingsHost::calendarUtilHelper() const {
+  return hub_ ? hub_->calendarUtilHelper() : nullptr;
+}
+JRCheckInHelper* JMRoomMeetingsHost::checkInHelper() const { return hub_ ? hub_->checkInHelper() : nullptr; }
+JMMeetingSchedule* JMRoomMeetingsHost::meetingScheduler() const { return hub_ ? hub_->meetingScheduler() : nullptr; }
+JRMeetingAutoLauncher* JMRoomMeetingsHost::meetingAutoLauncher() const {
+  return hub_ ? hub_->meetingAutoLauncher() : nullptr;
+}
+
+// ---- The hub ----
+
+// The room data provider answers from the user profile; without the controller link the profile
+// answers directly.
+bool JMRoomMeetingsHost::dovaHasGoogleCalendar() const {
+  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  if (link) return hub_->dovaHasGoogleCalendar();
+  return userProfile() && userProfile()->voduzoCanAccessGoogleCalendar();
+}
+
+bool JMRoomMeetingsHost::dovaHasOutlookCalendar() const {
+  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  if (link) return hub_->dovaHasOutlookCalendar();
+  return userProfile() && userProfile()->voduzoCanAccessOutlookCalendar();
+}
+
+bool JMRoomMeetingsHost::voduzoCanAccessOutlookCalendar() const { return dovaHasOutlookCalendar(); }
+
+void JMRoomMeetingsHost::updateMeetingList() {
+  if (hub_) hub_->updateMeetingList();
+}
+void JMRoomMeetingsHost::showUpcomingMeetingTime(int32_t minutes) {
+  if (hub_) hub_->showUpcomingMeetingTime(minutes);
+}
+void JMRoomMeetingsHost::hideUpcomingMeetingTime() {
+  if (hub_) hub_->hideUpcomingMeetingTime();
+}
+void JMRoomMeetingsHost::showEndingCurrentEventTime(int32_t minutes, bool isAutoEndingMeeting) {
+  if (hub_) hub_->showEndingCurrentEventTime(minutes, isAutoEndingMeeting);
+}
+void JMRoomMeetingsHost::hideEndingCurrentEventTime() {
+  if (hub_) hub_->hideEndingCurrentEventTime();
+}
+void JMRoomMeetingsHost::showCheckInAlert() {
+  if (hub_) hub_->showCheckInAlert();
+}
+void JMRoomMeetingsHost::hideCheckInAlert() {
+  if (hub_) hub_->hideCheckInAlert();
+}
+void JMRoomMeetingsHost::showRoomWillBeOccupied() {
+  if (hub_) hub_->showRoomWillBeOccupied();
+}
+void JMRoomMeetingsHost::hideRoomWillBeOccupied() {
+  if (hub_) hub_->hideRoomWillBeOccupied();
+}
+
+JMRoomPTConfUtilsHelper* JMRoomMeetingsHost::conferenceUtility() const {
+  if (JMRoomPTConfUtilsHelper* util = hub_ ? hub_->getPTConfUtil() : nullptr) return util;
+  if (!ownConferenceUtility_) ownConferenceUtility_ = std::make_unique<JMRoomPTConfUtilsHelper>();
+  return ownConferenceUtility_.get();
+}
+
+// ---- The loader ----
+
+void JMRoomMeetingsHost::showWaitingPromoteWindow(bool promote) {
+  if (JPLoader* loader = JPLoader::sharedInstance()) loader->showWaitingPromoteWindow(promote);
+}
+
+void JMRoomMeetingsHost::closeWaitingPromoteWindow() {
+  if (JPLoader* loader = JPLoader::sharedInstance()) loader->closeWaitingPromoteWindow();
+}
+
+// ---- Screens ----
+
+void JMRoomMeetingsHost::showInvalidRoomAccountWarning() { HOST_LOG << "showInvalidRoomAccountWarning]"; }
+
+void JMRoomMeetingsHost::handleAutoStartMeetingAlert(int32_t phase, const std::string& title,
+                                                     const std::string& startTime, int32_t remainingMinutes) {
+  HOST_LOG << "handleAutoStartMeetingAlert], phase = " << phase << ", title = " << title
+           << ", startTime = " << startTime << ", remainingMinutes = " << remainingMinutes;
+  if (JRMeetingAlertHelper* alert = hub_ ? hub_->meetingAlertHelper() : nullptr) {
+    alert->handleAutoStartMeetingAlert(phase, title, startTime, remainingMinutes);
+  }
+}
+
+void JMRoomMeetingsHost::updateAutoStartRemainingMinutes(int32_t minutes) {
+  HOST_LOG << "updateAutoStartRemainingMinutes], minutes = " << minutes;
+  if (JRMeetingAlertHelper* alert = hub_ ? hub_->meetingAlertHelper() : nullptr) {
+    alert->updateAutoStartRemainingMinutes(minutes);
+  }
+}
+
+// ---- The controller link's compose object ----
+
+// Each result is written to the log with its values and goes to every verified controller.
+
+void JMRoomMeetingsHost::notifyCallStatusUpdate() {
+  HOST_LOG << "notifyCallStatusUpdate]";
+  if (auto* c = composer()) c->notifyCallStatusUpdate();
+}
+void JMRoomMeetingsHost::notifyWebinarRoleChanged(int32_t action) {
+  HOST_LOG << "notifyWebinarRoleChanged], action = " << action;
+  if (auto* c = composer()) c->notifyWebinarRoleChanged(action);
+}
+void JMRoomMeetingsHost::notifyListMeeting(bool success) {
+  HOST_LOG << "notifyListMeeting], success = " << success;
+  if (auto* c = composer()) c->notifyListMeeting(success);
+}
+void JMRoomMeetingsHost::notifyScheduleCalendarEvent(int32_t result) {
+  HOST_LOG << "notifyScheduleCalendarEvent], result = " << result;
+  if (auto* c = composer()) c->notifyScheduleCalendarEvent(result);
+}
+void JMRoomMeetingsHost::notifyDeleteCalendarEvent(int32_t result) {
+  HOST_LOG << "notifyDeleteCalendarEvent], result = " << result;
+  if (auto* c = composer()) c->notifyDeleteCalendarEvent(result);
+}
+void JMRoomMeetingsHost::notifyStartPMI(bool success, int32_t duration) {
+  HOST_LOG << "notifyStartPMI], success = " << success << ", duration = " << duration;
+  if (auto* c = composer()) c->notifyStartPMI(success, duration);
+}
+void JMRoomMeetingsHost::notifyShareNow(bool success, const std::string& meetingNumber, const std::string& password,
+                                        const std::string& shareURL) {
+  HOST_LOG << "notifyShareNow], success = " << success << ", meetingNumber = " << meetingNumber
+           << ", shareURL = " << shareURL;
+  if (auto* c = composer()) c->notifyShareNow(success, meetingNumber, password, shareURL);
+}
+void JMRoomMeetingsHost::notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter& item) {
+  HOST_LOG << "notifyAskToJoinThirdPartyMeeting], meetingNumber = " << item.getThirdPartyMeetingNumber();
+  if (auto* c = composer()) c->notifyAskToJoinThirdPartyMeeting(&item);
+}
+
+// ---- The controller link's room data and the connected controller ----
+
+std::optional<std::string> JMRoomMeetingsHost::roomAbbreviatedName() const {
+  if (JPRoomDataHelper* data = roomData()) return data->getRoomAbbreviatedName();
+  return userProfile() ? userProfile()->getRoomAbbreviatedName() : std::nullopt;
+}
+
+int32_t JMRoomMeetingsHost::currentMeetingType() const {
+  if (isPSTNCalloutMeeting()) return 3;
+  return isScheduleForLaptopShare() ? 1 : 0;
+}
+
+// The room data provider keeps the meeting started from the calendar as a meeting list record; the
+// host keeps the three texts it reads while there is no controller link.
+void JMRoomMeetingsHost::storeMeetingItemStartFromCalendar(const JMGoogleCalendarItemAdapter& item) {
+  HOST_LOG << "storeMeetingItemStartFromCalendar], meetingNumber = " << item.getMeetingNumber();
+  if (JPRoomDataHelper* data = roomData()) {
+    us::dova::virodizazare::PTMeetingListItem record;
+    data->getPTMeetingListItem(&record, &item);
+    data->setMeetingItemStartFromCalendar(&record);
+    return;
+  }
+  startedFromCalendar_.startTime = item.getStartTime().value_or("");
+  startedFromCalendar_.endTime = item.getEndTime().value_or("");
+  startedFromCalendar_.thirdPartyMeetingNumber =
+      item.getThirdPartyMeetingServiceProvider() != 0 ? item.getThirdPartyMeetingNumber() : "";
+}
+
+JMRoomMeetingsHost::CalendarStartedMeeting JMRoomMeetingsHost::meetingItemStartFromCalendar() const {
+  const JPRoomDataHelper* data = roomData();
+  if (!data) return startedFromCalendar_;
+  const auto& record = data->getMeetingItemStartFromCalendar();
+  return {record.starttime(), record.endtime(), record.thirdpartymeeting().meetingnumber()};
+}
+
+bool JMRoomMeetingsHost::hasControllerConnected() const {
+  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  return link && link->hasControllerConnected();
+}
+
+bool JMRoomMeetingsHost::supportsAutoStartEndMeeting() const {
+  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  const JRCFeatureListHelper* features = link ? link->jrcFeatureListHelper() : nullptr;
+  return features && features->supportsAutoStartEndMeeting();
+}
+
+JPRoomDataHelper* JMRoomMeetingsHost::roomData() const {
+  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  return link ? link->roomDataHelpler() : nullptr;
+}
+
+// ---- The host's meeting window ----
+
+// The meeting window shows the engine's active meeting: until the host's meeting data answers, the
+// engine's active meeting number stands for it.
+std::string JMRoomMeetingsHost::meetingWindowMeetingNumber() const {
+  if (auto number = room::pending::hostMeetingNumber()) return *number;
+  JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  const std::optional<int64_t> active = facade ? facade->GetActiveMeetingNo() : std::nullopt;
+  return active && *active > 0 ? std::to_string(*active) : "";
+}
+bool JMRoomMeetingsHost::isScheduleForLaptopShare() const { return false; }
+bool JMRoomMeetingsHost::isPSTNCalloutMeeting() const { return false; }
+void JMRoomMeetingsHost::leaveMeeting(bool isRemoteRequest) {
+  HOST_LOG << "leaveMeeting], onRemoteRequestLeaveMeeting = " << isRemoteRequest;
+}
+int32_t JMRoomMeetingsHost::shareInstructionState() const {
+  return room::pending::commonActionRemoteShareInstructionType();
+}
+bool JMRoomMeetingsHost::isAirPlayClientConnected() const { return false; }
+bool JMRoomMeetingsHost::isAirPlayClientConnectedAsApple() const { return false; }
+bool JMRoomMeetingsHost::isShowingSharingInstructionOnJR() const { return false; }
+void JMRoomMeetingsHost::stopAirPlay() { HOST_LOG << "stopAirPlay]"; }
+void JMRoomMeetingsHost::setMeetingType(int32_t type) { HOST_LOG << "setMeetingType], type = " << type; }
+void JMRoomMeetingsHost::showShareDescription(bool show, bool isLaptopInstruction) {
+  HOST_LOG << "showShareDescription], show = " << show << ", isLaptopInstruction = " << isLaptopInstruction;
+}
+
+bool JMRoomMeetingsHost::isCalendarMeetItemSameAsCurrentMeeting(const JMGoogleCalendarItemAdapter* item) const {
+  return JPPTUtilHelper::sharedHelper()->isCalendarMeetItemSameAsCurrentMeeting(item);
+}
+
+std::string JMRoomMeetingsHost::activeMeetingPersonalLink() const {
+  return JPPTUtilHelper::sharedHelper()->getActiveMeetingPersonalLink();
+}
+
+// ---- Telephony ----
+
+bool JMRoomMeetingsHost::isInSIPCall() const {
+  JRSIPCallHelper* phone = hub_ ? hub_->sipCallHelper() : nullptr;
+  return phone && phone->isInSIPCall();
+}
+void JMRoomMeetingsHost::hangupActiveCall() { HOST_LOG << "hangupActiveCall]"; }
+void JMRoomMeetingsHost::notifyCallStatusUpdated() {
+  HOST_LOG << "notifyCallStatusUpdated]";
+  if (PSTNCallOutHelper* callOut = hub_ ? hub_->pstnCallOutHelper() : nullptr) callOut->notifyCallStatusUpdated();
+}
+void JMRoomMeetingsHost::removeCallingNumber() {
+  if (PSTNCallOutHelper* callOut = hub_ ? hub_->pstnCallOutHelper() : nullptr) callOut->removeCallingNumber();
+}
+
+// ---- Remote management ----
+
+void JMRoomMeetingsHost::onScheduleMeetingResult(int32_t result) {
+  HOST_LOG << "onScheduleMeetingResult], result = " << result;
+}
+void JMRoomMeetingsHost::onScheduleMeetingNumberReady(const std::string& meetingNumber) {
+  HOST_LOG << "onScheduleMeetingNumberReady], meetingNumber = " << meetingNumber;
+}
+void JMRoomMeetingsHost::onCancelMeetingResult(int32_t result) {
+  HOST_LOG << "onCancelMeetingResult], result = " << result;
+}
+
+// ---- The shell's meeting list ----
+
+std::optional<int64_t> JMRoomMeetingsHost::activeMeetingNumberOfMeetingList() const {
+  JPLoader* loader = JPLoader::sharedInstance();
+  JPMeetingListHelper* list = loader ? loader->meetingListController() : nullptr;
+  return list ? list->getActiveMeetingNumber() : std::nullopt;
+}
+
+bool JMRoomMeetingsHost::isInMeetingByMeetingList() const {
+  JPLoader* loader = JPLoader::sharedInstance();
+  JPMeetingListHelper* list = loader ? loader->meetingListController() : nullptr;
+  return list && list->isInMeeting();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <memory>
+
+#include "room/meetings/meetings_host.h"
+
+class JMRoomControlHelper;
+class JPRoomDataHelper;
+class JMRoomPTConfUtilsHelper;
+
+// What the meeting objects need of the room, answered from the hub's objects at the moment of each
+// call. One instance serves the process: the hub makes itself its room while it exists, and the
+// loader's meeting objects (the conference status indicator, the join-conference object), which
+// outlive the hub at shut-down, keep a host that then answers as a room without objects.
+//
+// Results for the controllers go to the controller link's composer through the shared UI bridge.
+// Some receivers are not built yet: the host's meeting window behind the shared UI bridge, remote
+// management and the television windows' invalid-account sheet. Until they are, each call for them
+// is written to the log with its values (so a running room shows what it would tell them) and answers
+// what a missing object answers.
+class JMRoomMeetingsHost final : public room::JRMeetingsHost {
+ public:
+  static JMRoomMeetingsHost& shared();
+
+  // The hub whose objects answer (null: none).
+  void setHub(JMRoomControlHelper* hub) { hub_ = hub; }
+  JMRoomControlHelper* hub() const { return hub_; }
+
+  JRMeetingStatusHelper* meetingStatusHelper() const override;
+  JMCalendarUtilHelper* calendarUtilHelper() const override;
+  JRCheckInHelper* checkInHelper() const override;
+  JMMeetingSchedule* meetingScheduler() const override;
+  JRMeetingAutoLauncher* meetingAutoLauncher() const override;
+
+  bool dovaHasGoogleCalendar() const override;
+  bool dovaHasOutlookCalendar() const override;
+  void updateMeetingList() override;
+  void showUpcomingMeetingTime(int32_t minutes) override;
+  void hideUpcomingMeetingTime() override;
+  void showEndingCurrentEventTime(int32_t minutes, bool isAutoEndingMeeting) override;
+  void hideEndingCurrentEventTime() override;
+  void showCheckInAlert() override;
+  void hideCheckInAlert() override;
+  void showRoomWillBeOccupied() override;
+  void hideRoomWillBeOccupied() override;
+  JMRoomPTConfUtilsHelper* conferenceUtility() const override;
+
+  void showWaitingPromoteWindow(bool promote) override;
+  void closeWaitingPromoteWindow() override;
+
+  void showInvalidRoomAccountWarning() override;
+  void handleAutoStartMeetingAlert(int32_t phase, const std::string& title, const std::string& startTime,
+                                   int32_t remainingMinutes) override;
+  void updateAutoStartRemainingMinutes(int32_t minutes) override;
+
+  void notifyCallStatusUpdate() override;
+  void notifyWebinarRoleChanged(int32_t action) override;
+  void notifyListMeeting(bool success) override;
+  void notifyScheduleCalendarEvent(int32_t result) override;
+  void notifyDeleteCalendarEvent(int32_t result) override;
+  void notifyStartPMI(bool success, int32_t duration) override;
+  void notifyShareNow(bool success, const std::string& meetingNumber, const std::string& password,
+                      const std::string& shareURL) override;
+  void notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter& item) override;
+
+  std::optional<std::string> roomAbbreviatedName() const override;
+  int32_t currentMeetingType() const override;
+  bool voduzoCanAccessOutlookCalendar() const override;
+  void storeMeetingItemStartFromCalendar(const JMGoogleCalendarItemAdapter& item) override;
+  CalendarStartedMeeting meetingItemStartFromCalendar() const override;
+  bool hasControllerConnected() const override;
+  bool supportsAutoStartEndMeeting() const override;
+
+  std::string meetingWindowMeetingNumber() const override;
+  bool isScheduleForLaptopShare() const override;
+  bool isPSTNCalloutMeeting() const override;
+  void leaveMeeting(bool isRemoteRequest) override;
+  int32_t shareInstructionState() const override;
+  bool isAirPlayClientConnected() const override;
+  bool isAirPlayClientConnectedAsApple() const override;
+  bool isShowingSharingInstructionOnJR() const override;
+  void stopAirPlay() override;
+  void setMeetingType(int32_t type) override;
+  void showShareDescription(bool show, bool isLaptopInstruction) override;
+  bool isCalendarMeetItemSameAsCurrentMeeting(const JMGoogleCalendarItemAdapter* item) const override;
+  std::string activeMeetingPersonalLink() const override;
+
+  bool isInSIPCall() const override;
+  void hangupActiveCall() override;
+  void notifyCallStatusUpdated() override;
+  void removeCallingNumber() override;
+
+  void onScheduleMeetingResult(int32_t result) override;
+  void onScheduleMeetingNumberReady(const std::string& meetingNumber) override;
+  void onCancelMeetingResult(int32_t result) override;
+
+  std::optional<int64_t> activeMeetingNumberOfMeetingList() const override;
+  bool isInMeetingByMeetingList() const override;
+
+ private:
+  // The controller link's room data provider (null without the link).
+  JPRoomDataHelper* roomData() const;
+
+  JMRoomControlHelper* hub_ = nullptr;
+  // The meeting started from the calendar while there is no room data provider.
+  CalendarStartedMeeting startedFromCalendar_;
+  // The conference utility the room uses while the touch window provides none.
+  mutable std::unique_ptr<JMRoomPTConfUtilsHelper> ownConferenceUtility_;
+};

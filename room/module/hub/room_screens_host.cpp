@@ -1,0 +1,283 @@
+#include "room/module/hub/room_screens_host.h"
+
+#include "platform/commonkit/logging.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/core/adapters/meeting_helper_adapter.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/pending_calls.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/devices/devices_placeholders.h"
+#include "room/meetings/meetings_placeholders.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
+#include "room/operations/operations_placeholders.h"
+#include "room/screens/screen_time.h"
+#include "room/screens/screens_placeholders.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/signin/new_setup_helper.h"
+#include "room/signin/signin_placeholders.h"
+#include "room/telephony/telephony_placeholders.h"
+
+namespace {
+
+// A question to an object of another subsystem: its answer when the object exists and its class has
+// the operation, the answer of a room without it otherwise. Once the subsystem gives its object the
+// operation, the call goes through without a change here.
+#define SCREENS_ASK(Name, call, fallback)                         \
+  template <typename T>                                           \
+  auto Name(const T* o) {                                         \
+    using Answer = decltype(fallback);                            \
+    if constexpr (requires { o->call; }) {                        \
+      return o ? static_cast<Answer>(o->call) : Answer(fallback); \
+    } else {                                                      \
+      (void)o;                                                    \
+      return Answer(fallback);                                    \
+    }                                                             \
+  }
+// The same for an operation without an answer.
+#define SCREENS_TELL(Name, call)           \
+  template <typename T>                    \
+  void Name(T* o) {                        \
+    if constexpr (requires { o->call; }) { \
+      if (o) o->call;                      \
+    } else {                               \
+      (void)o;                             \
+    }                                      \
+  }
+
+SCREENS_ASK(isCallingOrInCallOf, isCallingOrInCall(), false)
+SCREENS_ASK(isMutedOf, isMuted(), false)
+SCREENS_ASK(isInSIPCallOf, isInSIPCall(), false)
+SCREENS_ASK(checkInAlertOf, isShouldShowCheckInAlertForCurrentMeeting(), false)
+SCREENS_ASK(showingUnavailableOf, isShowingUnavailableWarnings(), false)
+SCREENS_ASK(passcodePromptOpenOf, isWarningWindowOpen(), false)
+SCREENS_TELL(reshowWarningsOf, reshowUnhandledWarnings())
+SCREENS_TELL(refreshWarningsOf, refreshWarningsUiOnPageOptionUpdated())
+SCREENS_TELL(showTerminateOf, showTerminateAppWarning())
+SCREENS_TELL(showSignOutOf, showSignOutWarning())
+SCREENS_TELL(closePromptOf, closeWarningWindow())
+SCREENS_TELL(loginFinishedOf, onDovaBoxLoginFinshed())
+
+template <typename T>
+void clearWarningsOf(T* o, bool now) {
+  if constexpr (requires { o->clearAllWarningsNow(now); }) {
+    if (o) o->clearAllWarningsNow(now);
+  } else {
+    (void)o;
+    (void)now;
+  }
+}
+
+template <typename T>
+bool idleNowOr(const T* o, bool fallback) {
+  if constexpr (requires { o->isJRIdleNow(); }) {
+    return o ? o->isJRIdleNow() : fallback;
+  } else {
+    (void)o;
+    return fallback;
+  }
+}
+
+template <typename T>
+bool autoStartedOf(const T* o, const std::string& title) {
+  if constexpr (requires { o->willThisMeetingBeAutoStarted(title); }) {
+    return o && o->willThisMeetingBeAutoStarted(title);
+  } else {
+    (void)o;
+    (void)title;
+    return false;
+  }
+}
+
+JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
+
+}  // namespace
+
+// ---- Room state ----
+
+bool JMRoomScreensHubHost::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
+bool JMRoomScreensHubHost::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
+// JRNewSetupHelper pairingCode.
+std::string JMRoomScreensHubHost::pairingCode() const {
+  const JRNewSetupHelper* setup = hub_.setupHelper();
+  return setup ? setup->pairingCode().value_or(std::string()) : std::string();
+}
+bool JMRoomScreensHubHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+bool JMRoomScreensHubHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomScreensHubHost::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+
+JMRoomWebOptions JMRoomScreensHubHost::webOptions() const {
+  JMRoomWebOptions options;
+  const JPUserProfileAdapter* p = userProfile();
+  if (!p) return options;
+  options.displayMeetingList = p->isDisplayMeetingListEnabled();
+  options.forcePrivateMeeting = p->isForcePriveteMeetingEnabled();
+  options.hideHostInfo4PrivateMeeting = p->shouldHideHostInfo4PrivateMeeting();
+  options.disableUpcomingMeetingAlert = p->isDisableUpcomingMeetingAlert();
+  options.disableUpcomingMeetingAlertOnTV = p->isDisableUpcomingMeetingAlertOnTV();
+  options.enableAutoStartScheduleMeet = p->isEnableAutoStartScheduleMeet();
+  options.disablePasscodeToExitApp = p->isDisablePasscodeToExitApp();
+  options.showTopBanner = p->shouldShowTopBanner();
+  options.disableTopBannerRoomName = p->isDisableTopBannerRoomName();
+  options.disableTopBannerCurrentTime = p->isDisableTopBannerCurrentTime();
+  options.disableTopBannerSharingCode = p->isDisableTopBannerSharingCode();
+  return options;
+}
+
+std::optional<std::string> JMRoomScreensHubHost::controllerDevicePlatform() const {
+  return JPPTUtilHelper::sharedHelper()->getControllerDevicePlatform();
+}
+
+std::string JMRoomScreensHubHost::getDisplayingSharingCode() const { return hub_.getDisplayingSharingCode(); }
+
+// JPRoomDataHelper getRoomAbbreviatedName: the name the profile gives the room.
+std::optional<std::string> JMRoomScreensHubHost::roomAbbreviatedName() const {
+  if (const JPUserProfileAdapter* p = userProfile()) return p->getRoomAbbreviatedName();
+  return std::nullopt;
+}
+
+// JPRoomDataHelper getJRAccountURL: the web domain and "/account/virodizazare".
+std::optional<std::string> JMRoomScreensHubHost::roomAccountURL() const {
+  const auto domain = JPPTUtilHelper::sharedHelper()->getProductDomain();
+  if (!domain || domain->empty()) return std::nullopt;
+  return *domain + "/account/virodizazare";
+}
+
+// JMRemoteControlHelper hasPasscode: the profile's room passcode is not empty.
+bool JMRoomScreensHubHost::hasPasscode() const {
+  const JPUserProfileAdapter* p = userProfile();
+  if (!p) return false;
+  const auto passcode = p->getRoomPasscode();
+  return passcode && !passcode->empty();
+}
+
+// JRRoomIdleStatusHelper isJRIdleNow; until it answers, the same rule over the objects that exist:
+// no meeting entered or in progress, no phone call, no screen-share client.
+bool JMRoomScreensHubHost::isJRIdleNow() const {
+  return idleNowOr(hub_.roomIdleStatusHelper(),
+                   !isEnteringOrEnteredMeeting() && !isSIPCallingOrInCall() && !isAirPlayClientConnected());
+}
+
+// ---- The room phone (JRSIPCallHelper) ----
+
+bool JMRoomScreensHubHost::isInSIPCall() const { return isInSIPCallOf(hub_.sipCallHelper()); }
+bool JMRoomScreensHubHost::isSIPCallingOrInCall() const { return isCallingOrInCallOf(hub_.sipCallHelper()); }
+bool JMRoomScreensHubHost::isSIPMuted() const { return isMutedOf(hub_.sipCallHelper()); }
+
+// ---- The host's meeting window: jmpMTData and jmRCCommonAction of the shared UI bridge ----
+// The host's meeting window does not answer these yet; a room without it has no meeting content,
+// no screen-share client and no special meeting.
+
+bool JMRoomScreensHubHost::hasContentToShowInMainVideo() const { return false; }  // jmpMTData
+bool JMRoomScreensHubHost::isAirPlayClientConnected() const { return false; }     // jmRCCommonAction
+bool JMRoomScreensHubHost::isShowingImportantRoomUI() const { return false; }     // jmRCCommonAction
+bool JMRoomScreensHubHost::isScheduleForLaptopShare() const { return false; }     // jmpMTData
+bool JMRoomScreensHubHost::isPSTNCalloutMeeting() const { return false; }         // jmpMTData
+int32_t JMRoomScreensHubHost::remoteShareInstructionType() const {                // jmRCCommonAction
+  return room::pending::commonActionRemoteShareInstructionType();
+}
+bool JMRoomScreensHubHost::isNormalVideoMeeting() const { return false; }  // jmpMTData
+bool JMRoomScreensHubHost::isWebinarMeeting() const { return false; }      // jmpMTData
+bool JMRoomScreensHubHost::isViewOnlyMeeting() const { return false; }     // jmpMTData
+// The room's own conference data object always allows it.
+bool JMRoomScreensHubHost::isDirectPresentationCodeAllowedToShow() const { return true; }
+void JMRoomScreensHubHost::onRoomNameChanged() {  // jmRCCommonAction
+  LOG_INFO_LINE << "[JMRoomScreensHubHost onRoomNameChanged]";
+}
+bool JMRoomScreensHubHost::isInSilentMode() const { return JPPTUtilHelper::sharedHelper()->isInSilentMode(); }
+// The compose object's notifyShowTopBanner: (jmpRCPTNotify), once the controller link has it.
+void JMRoomScreensHubHost::notifyShowTopBanner(bool shown) {
+  LOG_INFO_LINE << "[JMRoomScreensHubHost notifyShowTopBanner], shown = " << shown;
+}
+
+// ---- Calendars, check-in and automatic start ----
+
+// JMCalendarEngine getTodayMeetingsNotFinishedYet. Until the calendar engine has it, the room reads
+// the engine's calendar events itself: today's events whose end lies after now, in the engine's order.
+std::vector<JMRoomMeetingListItem> JMRoomScreensHubHost::todayMeetingsNotFinishedYet() const {
+  std::vector<JMRoomMeetingListItem> out;
+  JPMeetingHelperAdapter* meetings = JPPTAppInterfaceAdapter::sharedMeetingHelperInstance();
+  if (!meetings) return out;
+  const auto events = meetings->getDovaCalendarEvents();
+  if (!events) return out;
+  auto* util = JPPTUtilHelper::sharedHelper();
+  const platform::WallTime now = platform::clock().wallNow();
+  const platform::WallTime tomorrow = room::screens::startOfDay(now) + std::chrono::hours(24);
+  for (const auto& event : *events) {
+    if (!event) continue;
+    JMRoomMeetingListItem item;
+    item.start = util->getDateFromFormatString(event->getStartTime().value_or(""));
+    item.end = util->getDateFromFormatString(event->getEndTime().value_or(""));
+    if (!item.start || *item.start >= tomorrow || (item.end && *item.end <= now)) continue;
+    item.summary = event->getSummary().value_or("");
+    item.creatorName = event->getCreatorName().value_or("");
+    item.creatorEmail = event->getCreatorEmail().value_or("");
+    item.isPrivate = event->getCalendarItem()->_is_private != 0;
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+// JRCheckInHelper isShouldShowCheckInAlertForCurrentMeeting.
+bool JMRoomScreensHubHost::isShouldShowCheckInAlertForCurrentMeeting() const {
+  return checkInAlertOf(hub_.checkInHelper());
+}
+
+// JRMeetingAutoLauncher willThisMeetingBeAutoStarted:.
+bool JMRoomScreensHubHost::willThisMeetingBeAutoStarted(const std::string& title) const {
+  return autoStartedOf(hub_.meetingAutoLauncher(), title);
+}
+
+// ---- Room warnings (JRRoomWarningsHelper) and the passcode prompt (JMPPasscodeWarning) ----
+
+bool JMRoomScreensHubHost::isShowingUnavailableWarnings() const {
+  return showingUnavailableOf(hub_.roomWarningsHelper());
+}
+void JMRoomScreensHubHost::clearAllWarningsNow(bool now) { clearWarningsOf(hub_.roomWarningsHelper(), now); }
+void JMRoomScreensHubHost::reshowUnhandledWarnings() { reshowWarningsOf(hub_.roomWarningsHelper()); }
+void JMRoomScreensHubHost::refreshWarningsUiOnPageOptionUpdated() { refreshWarningsOf(hub_.roomWarningsHelper()); }
+void JMRoomScreensHubHost::showTerminateAppWarning() { showTerminateOf(hub_.passcodeWarning()); }
+void JMRoomScreensHubHost::showSignOutWarning() { showSignOutOf(hub_.passcodeWarning()); }
+void JMRoomScreensHubHost::closePasscodeWarningWindow() { closePromptOf(hub_.passcodeWarning()); }
+bool JMRoomScreensHubHost::isPasscodeWarningWindowOpen() const { return passcodePromptOpenOf(hub_.passcodeWarning()); }
+
+// ---- Leaving the room application ----
+
+bool JMRoomScreensHubHost::killJRByDaemon() { return hub_.daemonHelper() && hub_.daemonHelper()->killJRByDaemon(); }
+
+void JMRoomScreensHubHost::cleanupJAAPIHelper() {
+  if (hub_.jaapiHelper()) hub_.jaapiHelper()->cleanup();
+}
+
+// ---- The hub and its objects ----
+
+void JMRoomScreensHubHost::onDovaBoxLoginFinshed() { hub_.onDovaBoxLoginFinshed(); }
+void JMRoomScreensHubHost::onDovaBoxLogoutFinshed() { hub_.onDovaBoxLogoutFinshed(); }
+void JMRoomScreensHubHost::onDovaBoxLoginFinshedAfterDealy() { hub_.onDovaBoxLoginFinshedAfterDealy(); }
+void JMRoomScreensHubHost::onMainScreenButtonsVisibilityChanged() { hub_.onMainScreenButtonsVisibilityChanged(); }
+void JMRoomScreensHubHost::updateDigitalSignageRoomInfo() { hub_.updateDigitalSignageRoomInfo(); }
+void JMRoomScreensHubHost::updateTopBannerInfo() { hub_.updateTopBannerInfo(); }
+// JRNewSetupHelper onDovaBoxLoginFinshed.
+void JMRoomScreensHubHost::setupHelperOnDovaBoxLoginFinshed() { loginFinishedOf(hub_.setupHelper()); }
+
+// The loader's JRDeviceAccessAuthorizationHelper onDovaBoxLoginFinshed.
+void JMRoomScreensHubHost::deviceAccessOnDovaBoxLoginFinshed() {
+  if (JPLoader* loader = JPLoader::sharedInstance()) loginFinishedOf(loader->deviceAccessAuthorizationHelper());
+}
+
+JMRoomMainVideoController* JMRoomScreensHubHost::mainVideoController() const { return hub_.mainVideoController(); }
+
+std::vector<JMRoomAuxVideoController*> JMRoomScreensHubHost::auxVideoControllers() const {
+  std::vector<JMRoomAuxVideoController*> out;
+  if (const auto* list = hub_.auxVideoControllers()) {
+    for (const auto& aux : *list) out.push_back(aux.get());
+  }
+  return out;
+}
+
+JRMeetingAlertHelper* JMRoomScreensHubHost::meetingAlertHelper() const { return hub_.meetingAlertHelper(); }

@@ -1,0 +1,88 @@
+#include "room/module/hub/room_usage_host.h"
+
+#include "jovobox_control_records.pb.h"
+
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/room_data_helper.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/mx_pt_ui.h"
+#include "room/core/pending_calls.h"
+#include "room/meetings/meetings_placeholders.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
+#include "room/telephony/telephony_placeholders.h"
+#include "room/usage/usage_event_center.h"
+
+namespace {
+
+// The check-in object's and the automatic start's answers, when their classes offer them (the
+// meetings subsystem builds them); an object without the operation answers as a missing one.
+template <typename CheckIn>
+bool checkInEnabled(const CheckIn* checkIn) {
+  if constexpr (requires(const CheckIn& c) { c.isUserEnableCheckIn(); }) {
+    return checkIn && checkIn->isUserEnableCheckIn();
+  } else {
+    return false;
+  }
+}
+
+template <typename Launcher>
+std::optional<platform::WallTime> nextAutoStartDate(const Launcher* launcher) {
+  if constexpr (requires(const Launcher& l) { l.nextMeetingForAutoStart()->getStartDate(); }) {
+    if (!launcher) return std::nullopt;
+    const auto next = launcher->nextMeetingForAutoStart();
+    if (!next) return std::nullopt;
+    return next->getStartDate();
+  } else {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string JMRoomUsageHost::meetingID() const { return room::pending::hostMeetingID(); }
+
+bool JMRoomUsageHost::isScheduleForLaptopShare() const { return room::pending::hostIsScheduleForLaptopShare(); }
+
+bool JMRoomUsageHost::isPSTNCalloutMeeting() const { return room::pending::hostIsPSTNCalloutMeeting(); }
+
+bool JMRoomUsageHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+
+bool JMRoomUsageHost::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
+
+std::vector<std::string> JMRoomUsageHost::numbersInCalling() const {
+  return hub_.pstnCallOutHelper() ? hub_.pstnCallOutHelper()->numbersInCalling() : std::vector<std::string>{};
+}
+
+std::vector<std::string> JMRoomUsageHost::numbersToCallOut() const {
+  std::vector<std::string> numbers;
+  if (const PSTNCallOutHelper* phone = hub_.pstnCallOutHelper()) {
+    for (const auto& [number, name] : phone->numbersToCallOut()) numbers.push_back(number);
+  }
+  return numbers;
+}
+
+std::optional<int32_t> JMRoomUsageHost::calendarMeetingServiceProvider() const {
+  JPRoomDataHelper* data = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->roomDataHelpler() : nullptr;
+  if (!data) return std::nullopt;
+  // An item never set, or one without a third-party record, reads as service provider 0.
+  return data->getMeetingItemStartFromCalendar().thirdpartymeeting().serviceprovider();
+}
+
+bool JMRoomUsageHost::isEnableAutoEndScheduleMeet() const {
+  JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  return profile && profile->isEnableAutoEndScheduleMeet();
+}
+
+bool JMRoomUsageHost::isUserEnableCheckIn() const { return checkInEnabled(hub_.checkInHelper()); }
+
+std::optional<platform::WallTime> JMRoomUsageHost::nextAutoStartMeetingStartDate() const {
+  return nextAutoStartDate(hub_.meetingAutoLauncher());
+}
+
+room::JRUsageEventCenter* boundUsageEventCenter() {
+  CMXPTUI* ui = CMXPTUI::GetInstance();
+  if (!ui || !ui->GetPTAppApi()) return nullptr;
+  return room::JRUsageEventCenter::shareInstance();
+}

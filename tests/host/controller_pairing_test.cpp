@@ -1,0 +1,182 @@
+// The real host on the demo scenario opens the controller listener, and a controller built from the
+// project's schema pairs with it end to end over loopback: encrypted (the demo's setting), plain (the
+// demo with encrypted connections off), on a port given with --controller-port, and before sign-in
+// with the pairing token. Each host listens on a port of its own, never the machine's 9091.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "jovobox_control.pb.h"
+#include "support/host_process.h"
+#include "tests/support/controller_test_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace pb = us::dova::virodizazare;
+using room::test::ControllerTestClient;
+
+// The demo scenario's controller token, pairing token and encryption key and vector.
+constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
+constexpr const char* kPairingToken = "demo-pairing-token-5e83c1";
+constexpr const char* kKey = "demo-aes-key-please-change";
+constexpr const char* kIV = "demo-aes-iv-please-change";
+
+class ControllerPairingTest : public room::test::HostProcessFixture {
+ protected:
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      EXPECT_EQ(wait(pid_), 0);
+    }
+    HostProcessFixture::TearDown();
+  }
+
+  // The demo scenario with `edit` applied, written to the test's folder; its path.
+  std::string demoWith(const std::function<void(Json::Value&)>& edit) {
+    std::ifstream in(room::test::besideThisProgram(HOST_DEMO_SCENARIO_NAME));
+    Json::Value root;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    EXPECT_TRUE(Json::parseFromStream(reader, in, &root, &errors)) << errors;
+    edit(root);
+    const std::string path = folder_ + "/scenario.json";
+    std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), root);
+    return path;
+  }
+
+  // Starts the host and answers the port its listener opened on (0 when it did not open).
+  uint16_t startAndListen(std::vector<std::string> args) {
+    pid_ = start(std::move(args));
+    EXPECT_GT(pid_, 0);
+    if (!waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 30s)) return 0;
+    std::smatch m;
+    const std::string text = log();
+    static const std::regex line(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))");
+    return std::regex_search(text, m, line) ? static_cast<uint16_t>(std::stoi(m[1])) : 0;
+  }
+
+  // Waits for the next envelope the client can read (the host runs in real time).
+  static std::optional<pb::ViroDizazareMessage> next(ControllerTestClient& client) { return client.receive(10s); }
+
+  // Verifies and initialises the controller; answers the init-connect answer.
+  static std::optional<pb::InitConnectRES> pair(ControllerTestClient& client, const std::string& token, int32_t type) {
+    if (!client.sendVerify(token, type, "e2e-controller")) return std::nullopt;
+    auto answer = next(client);
+    if (!answer || answer->messagetype() != pb::ViroDizazareMessage::PT_RESPONSE ||
+        answer->ptresponse().eventtype() != pb::PTRequestProto::PT_VERIFY_CONNECT) {
+      ADD_FAILURE() << "no verify answer";
+      return std::nullopt;
+    }
+    EXPECT_EQ(answer->ptresponse().commonres().result(), 0);
+    if (!client.sendInitConnect(ControllerTestClient::fullFeatureList())) return std::nullopt;
+    for (auto e = next(client); e; e = next(client)) {
+      if (e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+          e->ptresponse().eventtype() == pb::PTRequestProto::PT_INIT_CONNECT) {
+        return e->ptresponse().initconnect();
+      }
+    }
+    ADD_FAILURE() << "no init-connect answer";
+    return std::nullopt;
+  }
+
+  // A port that was free a moment ago.
+  static uint16_t freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    uint16_t port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0) {
+      port = ntohs(a.sin_port);
+    }
+    ::close(fd);
+    return port;
+  }
+
+  pid_t pid_ = -1;
+};
+
+TEST_F(ControllerPairingTest, TheDemoRoomPairsATouchControllerEncrypted) {
+  const uint16_t port = startAndListen({});
+  ASSERT_NE(port, 0) << log();
+  EXPECT_NE(port, 9091);
+  ControllerTestClient touch;
+  ASSERT_TRUE(touch.connect(port, 5s, "127.0.0.2"));  // a peer other than the room itself
+  touch.useEncryption(kKey, kIV);
+  auto init = pair(touch, kControllerToken, 1);
+  ASSERT_TRUE(init.has_value()) << log();
+  // Everything the room sent came encrypted and opened with the demo's key.
+  for (const auto& r : touch.history()) {
+    EXPECT_TRUE(r.wasEncrypted);
+    EXPECT_TRUE(r.decrypted);
+  }
+  EXPECT_EQ(init->ptinitinfos().roominfo().roomname(), "Aurora");
+  EXPECT_TRUE(init->ptinitinfos().has_ptlogintype());
+  EXPECT_TRUE(waitForLog("[JMRoomControlHelper onControllerConnected]", 10s));
+  // A plain request from that peer is rejected: the room closes the connection.
+  touch.usePlain();
+  ASSERT_TRUE(touch.sendEmptyRequest(pb::PTRequestProto::PT_LIST_MEETING));
+  EXPECT_TRUE(touch.waitForClose(10s).closed);
+}
+
+TEST_F(ControllerPairingTest, WithEncryptedConnectionsOffItPairsPlain) {
+  const auto scenario = demoWith([](Json::Value& root) { root["profile"]["encryptedConnection"]["enabled"] = false; });
+  const uint16_t port = startAndListen({"--scenario", scenario});
+  ASSERT_NE(port, 0) << log();
+  ControllerTestClient panel;
+  ASSERT_TRUE(panel.connect(port, 5s, "127.0.0.2"));
+  auto init = pair(panel, kControllerToken, 2);
+  ASSERT_TRUE(init.has_value()) << log();
+  for (const auto& r : panel.history()) EXPECT_FALSE(r.wasEncrypted);
+  // A wrong token closes the connection without an answer.
+  ControllerTestClient intruder;
+  ASSERT_TRUE(intruder.connect(port, 5s, "127.0.0.2"));
+  ASSERT_TRUE(intruder.sendVerify("not-the-token", 1));
+  EXPECT_TRUE(intruder.waitForClose(10s).closed);
+  EXPECT_TRUE(intruder.history().empty());
+}
+
+TEST_F(ControllerPairingTest, TheControllerPortOptionChoosesThePort) {
+  const uint16_t wanted = freePort();
+  ASSERT_NE(wanted, 0);
+  const uint16_t port = startAndListen({"--controller-port", std::to_string(wanted)});
+  ASSERT_EQ(port, wanted) << log();
+  ControllerTestClient automation;
+  ASSERT_TRUE(automation.connect(port));
+  auto init = pair(automation, kControllerToken, 3);
+  ASSERT_TRUE(init.has_value()) << log();
+  // The automation controller always gets plain messages.
+  for (const auto& r : automation.history()) EXPECT_FALSE(r.wasEncrypted);
+}
+
+TEST_F(ControllerPairingTest, BeforeSignInTheRoomPairsWithThePairingToken) {
+  const auto scenario = demoWith([](Json::Value& root) {
+    root["autoLogin"] = false;
+    root["pairing"].removeMember("pairAfterSeconds");
+  });
+  const uint16_t port = startAndListen({"--scenario", scenario});
+  ASSERT_NE(port, 0) << log();
+  EXPECT_TRUE(inOrder(
+      {"[JRNewSetupHelper onGetPairingCode], pairingCode = 482915", "[JMRemoteListener startListen], ret = 0"}));
+  ControllerTestClient touch;
+  ASSERT_TRUE(touch.connect(port, 5s, "127.0.0.2"));
+  // Not signed in, the engine reports no encrypted connections: plain, with the pairing token.
+  auto init = pair(touch, kPairingToken, 1);
+  ASSERT_TRUE(init.has_value()) << log();
+  EXPECT_FALSE(init->ptinitinfos().has_ptlogintype());
+  EXPECT_EQ(init->ptinitinfos().status().meetingstatus(), pb::PTMeetingStatus::NOT_IN_MEETING);  // join-only mode
+  EXPECT_TRUE(waitForLog("[JRNewSetupHelper onControllerConnected], join-only mode on", 10s));
+}
+
+}  // namespace

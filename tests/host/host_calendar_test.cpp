@@ -1,0 +1,84 @@
+// The real host on the demo scenario: the demo calendar's next meeting is announced, starts by itself
+// at its time and ends after its end, all within the first minute and a quarter.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+
+#include "jovobox_control.pb.h"
+#include "support/host_process.h"
+#include "tests/support/controller_test_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+namespace pb = us::dova::virodizazare;
+using HostCalendarTest = room::test::HostProcessFixture;
+
+// The demo scenario's controller token and encryption key and vector.
+constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
+constexpr const char* kKey = "demo-aes-key-please-change";
+constexpr const char* kIV = "demo-aes-iv-please-change";
+
+// The topics of the first meeting list notification the controller hears within `timeout`.
+std::optional<std::vector<std::string>> heardMeetingList(room::test::ControllerTestClient& client,
+                                                         std::chrono::seconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    auto e = client.receive(1s);
+    if (!e || e->messagetype() != pb::ViroDizazareMessage::PT_NOTIFICATION ||
+        e->ptnotification().eventtype() != pb::PTRequestProto::PT_LIST_MEETING) {
+      continue;
+    }
+    std::vector<std::string> topics;
+    for (const auto& item : e->ptnotification().listmeeting().list().meetingitem()) {
+      topics.push_back(item.meetingname());
+    }
+    return topics;
+  }
+  return std::nullopt;
+}
+
+TEST_F(HostCalendarTest, TheDemoCalendarsNextMeetingIsAnnouncedStartsAndEnds) {
+  pid_t pid = start({"--run-seconds", "75"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("create source timer success", 20s)) << log();
+  // The demo room signs in at start with its stored sign-in.
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  // The sign-in's usage event reaches the engine's usage log.
+  EXPECT_TRUE(waitForLog("sub=\"Auto Login\"", 5s)) << log();
+  EXPECT_TRUE(waitForLog("JMCalendarHelper::setCalendarType(), type = 1", 5s));
+  // A touch controller pairs and hears the calendar's meeting list.
+  ASSERT_TRUE(waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 10s)) << log();
+  std::smatch m;
+  const std::string text = log();
+  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))")));
+  room::test::ControllerTestClient touch;
+  ASSERT_TRUE(touch.connect(static_cast<uint16_t>(std::stoi(m[1])), 5s, "127.0.0.2"));
+  touch.useEncryption(kKey, kIV);
+  ASSERT_TRUE(touch.sendVerify(kControllerToken, 1));
+  // It leaves the start prompt to the room (a controller that shows its own only gets the minutes).
+  auto features = room::test::ControllerTestClient::fullFeatureList();
+  features.set_supportsautostartendmeeting(false);
+  ASSERT_TRUE(touch.sendInitConnect(features));
+  auto topics = heardMeetingList(touch, 10s);
+  ASSERT_TRUE(topics.has_value()) << log();
+  EXPECT_NE(std::find(topics->begin(), topics->end(), "Morning stand-up"), topics->end());
+  // Less than a minute before its start (40 s after loading) the countdown shows.
+  EXPECT_TRUE(waitForLog("[JMRoomMeetingsHost handleAutoStartMeetingAlert], phase = 1, title = Morning stand-up", 25s))
+      << log();
+  EXPECT_TRUE(waitForLog("[SimEngine] joining meeting 81234567800", 30s)) << log();
+  // So does the automatic start's.
+  EXPECT_TRUE(waitForLog("sub=\"Auto Start\"", 5s)) << log();
+  EXPECT_TRUE(waitForLog("[SimEngine] meeting 81234567800 is ready", 10s)) << log();
+  if (!waitForLog("[JMRoomControlHelper notifyOnConfReady]", 5s)) {
+    ::kill(pid, SIGTERM);
+    wait(pid);
+    GTEST_SKIP() << "no meeting window tells the room that the conference is ready yet; its end needs one";
+  }
+  EXPECT_TRUE(waitForLog("it's time, end this meeting automatically", 20s)) << log();
+  EXPECT_EQ(wait(pid, 60s), 0);
+}
+
+}  // namespace

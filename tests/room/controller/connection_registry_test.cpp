@@ -1,0 +1,217 @@
+// The connection registry on real loopback sockets: one pending connection, one verified connection
+// per type, the other-device notice that reaches the replaced peer before it is closed, the type
+// hooks, the pending time limit, and a burst of connections that leaves the verified controller served.
+
+#include <gtest/gtest.h>
+
+#include "platform/netio/pkg_framing.h"
+#include "tests/room/controller/controller_link_fixture.h"
+
+namespace room::test {
+namespace {
+
+class ConnectionRegistryTest : public ControllerLinkFixture {
+ protected:
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    startRoom(signedInScenario());
+  }
+  int count(const LogCapture& capture, const std::string& text) {
+    int n = 0;
+    for (const auto& line : capture.texts()) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(ConnectionRegistryTest, ANewConnectionClosesThePendingOneAndOnlyItCanVerify) {
+  auto first = connectController();
+  const auto* firstPending = registry()->pendingConnection();
+  auto second = connectController();
+  ASSERT_TRUE(runUntil([&] { return registry()->pendingConnection() != firstPending; }));
+  EXPECT_TRUE(closedByRoom(*first));
+  EXPECT_TRUE(verify(*second, kRoomToken, 1));
+  EXPECT_TRUE(link().hasControllerConnected());
+}
+
+TEST_F(ConnectionRegistryTest, AWrongTokenClosesThatConnectionWithoutAnAnswer) {
+  auto panel = connectController();
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  auto intruder = connectController();
+  ASSERT_TRUE(intruder->sendVerify("not-the-token", 1));
+  EXPECT_TRUE(closedByRoom(*intruder));
+  EXPECT_TRUE(intruder->history().empty());
+  EXPECT_FALSE(link().hasControllerConnected());
+  // Barrier: the panel verifies again (it stays what it is) and hears only that answer since its own.
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  EXPECT_EQ(panel->history().size(), 2u);
+  EXPECT_TRUE(link().hasEventBoardConnected());
+}
+
+class ReplacedPeerTest : public ConnectionRegistryTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ReplacedPeerTest, TheOldPeerHearsOfTheNewOneBeforeItIsClosed) {
+  const int32_t type = GetParam();
+  const int32_t otherType = type == 1 ? 2 : 1;
+  auto other = connectController();
+  ASSERT_TRUE(verify(*other, kRoomToken, otherType));
+  auto old = connectController();
+  ASSERT_TRUE(verify(*old, kRoomToken, type));
+  other->drain();
+  LogCapture capture;
+  auto fresh = connectController();
+  ASSERT_TRUE(verify(*fresh, kRoomToken, type));
+  ASSERT_TRUE(closedByRoom(*old));
+  // The old peer's last message is the notice that a peer of its own type logged in; the room
+  // closed in order after it.
+  ASSERT_FALSE(old->history().empty());
+  auto last = old->history().back().envelope();
+  ASSERT_TRUE(last.has_value());
+  EXPECT_TRUE(isOtherDeviceLogin(*last, type));
+  EXPECT_EQ(old->closeSeen().noticeReason, std::optional<uint32_t>(0u));
+  // The peer of the other type only hears the new peer's verify answer.
+  ASSERT_TRUE(runUntil([&] { return !other->drain().empty() || other->history().size() > 1; }));
+  for (const auto& r : other->history()) {
+    auto e = r.envelope();
+    ASSERT_TRUE(e.has_value());
+    EXPECT_FALSE(e->ptnotification().eventtype() == pb::PTRequestProto::PT_OTHER_DEVICE_LOGIN);
+  }
+  if (type == 1) {
+    EXPECT_EQ(count(capture, "[JMRoomControlHelper onControllerConnected]"), 1);
+    EXPECT_EQ(count(capture, "[JMRoomControlHelper onControllerDisconnected]"), 0);
+  }
+  if (type == 2) {
+    EXPECT_EQ(count(capture, "[JMRoomControlHelper onEventBoardConnected]"), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, ReplacedPeerTest, ::testing::Values(1, 2, 3));
+
+TEST_F(ConnectionRegistryTest, ATouchControllerDropsAnOnlineAutomationController) {
+  auto automation = connectController();
+  ASSERT_TRUE(verify(*automation, kRoomToken, 3));
+  hub().jaapiHelper()->automationControllerOnline = true;
+  LogCapture capture;
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  ASSERT_TRUE(closedByRoom(*automation));
+  bool toldOfTouchController = false;
+  for (const auto& r : automation->history()) {
+    auto e = r.envelope();
+    toldOfTouchController = toldOfTouchController || (e && isOtherDeviceLogin(*e, 1));
+  }
+  EXPECT_TRUE(toldOfTouchController);
+  EXPECT_FALSE(link().hasAutomationControllerConnected());
+  EXPECT_TRUE(link().hasControllerConnected());
+  EXPECT_EQ(count(capture, "[JMRoomControlHelper onAutomationControllerDisconnected]"), 1);
+}
+
+TEST_F(ConnectionRegistryTest, AVerifiedPeerThatLeavesRunsItsTypesClosedHookOnce) {
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  ASSERT_TRUE(link().hasControllerConnected());
+  LogCapture capture;
+  touch->closeWithNotice(0);
+  ASSERT_TRUE(runUntil([&] { return !link().hasControllerConnected(); }));
+  EXPECT_EQ(count(capture, "[JMRoomControlHelper onControllerDisconnected]"), 1);
+}
+
+TEST_F(ConnectionRegistryTest, ClearingATypeRunsItsClosedHookEvenWhenEmptyAndTypeZeroDoesNothing) {
+  LogCapture capture;
+  link().clearConnectedConnections(0);
+  EXPECT_EQ(count(capture, "onConnectedConnectionClosed"), 0);
+  link().clearConnectedConnections(2);
+  EXPECT_EQ(count(capture, "[JMRoomControlHelper onEventBoardDisconnected]"), 1);
+}
+
+TEST_F(ConnectionRegistryTest, APendingConnectionThatDoesNotVerifyInTimeIsClosed) {
+  auto idle = connectController();
+  advance(JRCConnectionsHelper::kPendingVerifyTimeout - 1s);
+  EXPECT_NE(registry()->pendingConnection(), nullptr);
+  EXPECT_TRUE(idle->poll());
+  advance(2s);
+  EXPECT_EQ(registry()->pendingConnection(), nullptr);
+  EXPECT_TRUE(closedByRoom(*idle));
+  // A connection that verified in time is not touched by its old timer.
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  advance(JRCConnectionsHelper::kPendingVerifyTimeout + 1s);
+  EXPECT_TRUE(touch->poll());
+  EXPECT_TRUE(link().hasControllerConnected());
+}
+
+// Each pending connection gets its own full time, counted from its arrival, also when it took the
+// slot from an earlier one whose time was running (the registry keeps one timer for the slot).
+TEST_F(ConnectionRegistryTest, APendingConnectionHasItsTimeFromItsOwnArrival) {
+  auto first = connectController();
+  advance(20s);
+  auto second = connectController();
+  EXPECT_TRUE(closedByRoom(*first));
+  std::vector<std::unique_ptr<ControllerTestClient>> burst;
+  for (int i = 0; i < 20; ++i) burst.push_back(connectController());
+  auto last = connectController();
+  advance(JRCConnectionsHelper::kPendingVerifyTimeout - 1s);
+  EXPECT_NE(registry()->pendingConnection(), nullptr);
+  EXPECT_TRUE(last->poll());
+  advance(2s);
+  EXPECT_EQ(registry()->pendingConnection(), nullptr);
+  EXPECT_TRUE(closedByRoom(*last));
+}
+
+TEST_F(ConnectionRegistryTest, ABurstOfConnectionsLeavesTheRoomRunningAndItsControllerServed) {
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  const std::vector<std::vector<uint8_t>> garbage = {
+      {0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF},  // a frame that is not an envelope
+      {0x07, 0x00, 0x00, 0x00, 0x01, 0x00},              // an unknown frame kind
+      {0x00, 0x7F, 0xFF, 0xFF, 0xFF},                    // a length above the limit
+      {0x00, 0x00, 0x00, 0x10},                          // half a header, then nothing
+  };
+  constexpr int kConnections = 1000;
+  constexpr int kBatch = 50;
+  for (int start = 0; start < kConnections; start += kBatch) {
+    std::vector<std::unique_ptr<ControllerTestClient>> batch;
+    for (int i = start; i < start + kBatch; ++i) {
+      auto client = std::make_unique<ControllerTestClient>();
+      ASSERT_TRUE(client->connect(port())) << i;
+      if (i % 3 == 0) client->sendRaw(garbage[static_cast<size_t>(i / 3) % garbage.size()]);
+      if (i % 7 == 0) client->sendVerify("guess-" + std::to_string(i), 1);
+      batch.push_back(std::move(client));
+    }
+    // The room takes the batch in; then every peer leaves, some abruptly.
+    ASSERT_TRUE(runUntil([&] { return registry()->acceptedCount() >= static_cast<uint64_t>(start + kBatch + 1); }));
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (i % 2) {
+        batch[i]->closeAbruptly();
+      } else {
+        batch[i]->closeWithNotice(0, 0ms);
+      }
+    }
+  }
+  ASSERT_TRUE(link().jpListener()->isListening());
+  touch->drain();
+  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  auto answer = next(*touch);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->ptresponse().eventtype(), pb::PTRequestProto::PT_INIT_CONNECT);
+  EXPECT_TRUE(link().hasControllerConnected());
+}
+
+// A verified controller that stops reading is closed once its output passes the bound, its type is
+// free again, and a new controller of that type pairs.
+TEST_F(ConnectionRegistryTest, AControllerThatDoesNotReadIsClosedOnceItsOutputPassesTheBound) {
+  auto stalled = connectController();
+  ASSERT_TRUE(verify(*stalled, kRoomToken, 1));
+  LogCapture capture;
+  const std::vector<uint8_t> block(256 * 1024, 0x5A);
+  // 16 MiB is far more than the bound; the room's queue does not run meanwhile, so no write completes.
+  for (int i = 0; i < 64; ++i) registry()->send_data(block.data(), static_cast<uint32_t>(block.size()), 1, nullptr);
+  ASSERT_TRUE(runUntil([&] { return !link().hasControllerConnected(); }));
+  EXPECT_TRUE(capture.contains("the controller does not read, close it"));
+  stalled->closeAbruptly();
+  auto fresh = connectController();
+  EXPECT_TRUE(verify(*fresh, kRoomToken, 1));
+  EXPECT_TRUE(link().hasControllerConnected());
+}
+
+}  // namespace
+}  // namespace room::test

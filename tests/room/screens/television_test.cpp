@@ -1,0 +1,359 @@
+// The main and auxiliary television windows: their displays, backgrounds, room name, clock, meeting
+// list, codes, buttons and cursor.
+#include <gtest/gtest.h>
+
+#include "platform/appkit/application.h"
+#include "platform/jcommonui/tick_sources.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/screens/controls/mouse_move_event_helper.h"
+#include "room/screens/room_util_helper.h"
+#include "room/screens/screens_test_support.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/code_views.h"
+#include "room/screens/television/main_video_controller.h"
+#include "room/screens/television/meeting_list_view_controller.h"
+#include "room/screens/television/room_alert_sheet.h"
+#include "room/screens/television/video_content_view.h"
+#include "room/signin/signin_placeholders.h"
+
+namespace {
+
+using appkit::Rect;
+using room::test::AnnouncementRecorder;
+using room::test::FakeScreensHost;
+
+class TelevisionTest : public room::test::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    JRMinuteClockTimerHelper::initJRMinuteClockTimerHelper();
+    appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminations_; });
+  }
+  void TearDown() override {
+    if (main_) main_->cleanup();
+    main_.reset();
+    JRMinuteClockTimerHelper::unInitJRMinuteClockTimerHelper();
+    appkit::Application::shared().setTerminateHandler(nullptr);
+    ScreensTest::TearDown();
+  }
+
+  JMRoomMainVideoController& startMain() {
+    main_ = std::make_unique<JMRoomMainVideoController>(host_);
+    host_.main = main_.get();
+    main_->showVideoWindow();
+    return *main_;
+  }
+
+  JMRoomMeetingListItem meeting(const std::string& title, int64_t startsIn, int64_t minutes) {
+    JMRoomMeetingListItem item;
+    item.summary = title;
+    item.start = at(startsIn);
+    item.end = at(startsIn + minutes * 60);
+    return item;
+  }
+
+  void signedInWithMeetings(size_t count) {
+    host_.loggedOn = true;
+    host_.roomName = "Aurora";
+    host_.options.displayMeetingList = true;
+    const char* titles[] = {"Weekly product sync", "Design review", "Board briefing", "Late retro", "Night call"};
+    for (size_t i = 0; i < count; ++i) host_.meetings.push_back(meeting(titles[i], 900 + 3600 * i, 45));
+  }
+
+  FakeScreensHost host_;
+  std::unique_ptr<JMRoomMainVideoController> main_;
+  int terminations_ = 0;
+};
+
+TEST_F(TelevisionTest, ScreenOrderPutsTheMainWindowOnTheSystemScreenOfPositionTwo) {
+  displays(3);
+  platform::UserDefaults::standard().set("DovaRoomsScreenOrders", "2,1,3");
+  auto& main = startMain();
+  EXPECT_EQ(main.window()->frame(), Rect::make(0, 0, 1920, 1080));
+  EXPECT_EQ(main.window()->level(), 103);
+  JMRoomAuxVideoController left(host_, 1);
+  JMRoomAuxVideoController right(host_, 3);
+  left.showVideoWindow();
+  right.showVideoWindow();
+  EXPECT_EQ(left.window()->frame().x(), 1920);
+  EXPECT_EQ(right.window()->frame().x(), 3840);
+  EXPECT_EQ(left.window()->level(), 103);
+  left.cleanup();
+  right.cleanup();
+  EXPECT_FALSE(left.window()->isVisible());
+}
+
+TEST_F(TelevisionTest, TheBackgroundFollowsSignInAndJoinOnlyMode) {
+  auto& main = startMain();
+  // Not signed in: the not-signed-in background fills the window, whatever its shape.
+  auto canvas = drawn(*main.window());
+  auto unsigned_ = imagesNamed(canvas, "jovoboxVideoBKImage");
+  ASSERT_EQ(unsigned_.size(), 1u);
+  EXPECT_EQ(unsigned_[0].rect, Rect::make(0, 0, 1920, 1080));
+  EXPECT_TRUE(imagesNamed(canvas, "calendarBackground").empty());
+
+  // Join-only mode: the default signed-in background, fitted on black.
+  main.mainView()->showDefaultLoggedInBackground();
+  canvas = drawn(*main.window());
+  EXPECT_EQ(imagesNamed(canvas, "calendarBackground").size(), 1u);
+  EXPECT_TRUE(imagesNamed(canvas, "jovoboxVideoBKImage").empty());
+  main.mainView()->hideDefaultLoggedInBackground();
+
+  // Signed in on a 4:3 display: the 16:9 picture takes the width and is centred vertically.
+  host_.loggedOn = true;
+  displays(1, 1024, 768);
+  main.adjustVideoWindow();
+  canvas = drawn(*main.window());
+  auto fitted = imagesNamed(canvas, "calendarBackground");
+  ASSERT_EQ(fitted.size(), 1u);
+  EXPECT_EQ(fitted[0].rect, Rect::make(0, 96, 1024, 576));
+}
+
+TEST_F(TelevisionTest, AfterSignInTheWindowShowsTheRoomNameTheClockAndAtMostThreeMeetings) {
+  signedInWithMeetings(4);
+  auto& main = startMain();
+  AnnouncementRecorder recorder;
+  main.onDovaBoxLoginFinshed();
+  EXPECT_EQ(main.getDisplayingRoomName(), "Aurora");
+  auto* list = main.meetingListViewController();
+  ASSERT_EQ(list->numberOfRowsInTableView(), 3u);
+  EXPECT_FALSE(list->listPanel().isHiddenOrHasHiddenAncestor());
+  EXPECT_TRUE(list->userGuide().isHidden());
+  auto* util = JPPTUtilHelper::sharedHelper();
+  const std::string clock0 = util->formattedStringOfClockTime(clock().wallNow());
+  EXPECT_EQ(list->currentTime().text(), clock0);
+
+  auto canvas = drawn(*main.window());
+  for (const char* text : {"Aurora", "Weekly product sync", "Design review", "Board briefing"}) {
+    EXPECT_TRUE(drewText(canvas, text)) << text;
+  }
+  EXPECT_FALSE(drewText(canvas, "Late retro"));
+  EXPECT_TRUE(drewText(canvas, clock0));
+  EXPECT_TRUE(drewText(canvas, util->formattedStringOfMeetingDate(at(900)) + " - " +
+                                   util->formattedStringOfMeetingDate(at(900 + 45 * 60))));
+  // The room name and the clock stand in white over the dark top of the background.
+  EXPECT_EQ(main.roomNameField()->style().color, appkit::Color::white(1.0, 0.8));
+  EXPECT_EQ(list->currentTime().style().color, appkit::Color::white(1.0, 0.8));
+
+  // The sign-in reached the hub and the new-room setup; the hub's after-sign-in work follows 3 s later.
+  EXPECT_TRUE(host_.count("hub onDovaBoxLoginFinshed"));
+  EXPECT_TRUE(host_.count("setupHelper onDovaBoxLoginFinshed"));
+  EXPECT_FALSE(host_.count("hub onDovaBoxLoginFinshedAfterDealy"));
+  // The clock ticks at the next minute, and the list is read again with it.
+  host_.meetings.erase(host_.meetings.begin());
+  advanceSeconds(30);
+  EXPECT_EQ(list->currentTime().text(), util->formattedStringOfClockTime(clock().wallNow()));
+  EXPECT_NE(list->currentTime().text(), clock0);
+  EXPECT_EQ(list->numberOfRowsInTableView(), 3u);
+  EXPECT_TRUE(host_.count("hub onDovaBoxLoginFinshedAfterDealy"));
+  // Signing in twice within 3 s runs the after-sign-in work once, 3 s after the second.
+  host_.calls.clear();
+  main.onDovaBoxLoginFinshed();
+  advanceSeconds(2);
+  main.onDovaBoxLoginFinshed();
+  advanceSeconds(2.5);
+  EXPECT_FALSE(host_.count("hub onDovaBoxLoginFinshedAfterDealy"));
+  advanceSeconds(0.5);
+  EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "hub onDovaBoxLoginFinshedAfterDealy"), 1);
+}
+
+TEST_F(TelevisionTest, AnEmptyListShowsTheUserGuideForTheControllersPlatform) {
+  host_.loggedOn = true;
+  host_.roomName = "Aurora";
+  host_.options.displayMeetingList = true;
+  auto& main = startMain();
+  main.onDovaBoxLoginFinshed();
+  auto* list = main.meetingListViewController();
+  EXPECT_FALSE(list->userGuide().isHidden());
+  EXPECT_TRUE(list->listPanel().isHidden());
+  EXPECT_EQ(list->userGuide().text(), "Tap the iPad to start a meeting");
+  host_.platformName = "Android";
+  main.notifyOnControllerDeviceUpdated();
+  EXPECT_EQ(list->userGuide().text(), "Tap the tablet to start a meeting");
+  // A signage-only room shows neither guide nor list.
+  host_.signageOnly = true;
+  list->wantsToShow(true);
+  EXPECT_TRUE(list->userGuide().isHidden());
+  EXPECT_TRUE(list->listPanel().isHidden());
+}
+
+TEST_F(TelevisionTest, JoinOnlyModeShowsTheClockAndThePairingCodeButNoList) {
+  host_.joinOnly = true;
+  host_.pairing = "482915";
+  host_.roomName = "Aurora";
+  host_.options.displayMeetingList = true;
+  host_.meetings.push_back(meeting("Weekly product sync", 900, 45));
+  auto& main = startMain();
+  main.showPTViewInJoinMeetingOnlyMode();
+  auto* code = main.directPresentationPasscodeViewController();
+  EXPECT_FALSE(code->view()->isHidden());
+  EXPECT_EQ(code->tip().text(), "Pairing Code");
+  EXPECT_EQ(code->passcode().text(), "482915");
+  // The code sits in the top right corner.
+  EXPECT_EQ(code->view()->frame().maxX(), 1920);
+  EXPECT_EQ(code->view()->frame().maxY(), 1080);
+  auto* list = main.meetingListViewController();
+  EXPECT_FALSE(list->view()->isHidden());
+  EXPECT_TRUE(list->listPanel().isHidden());
+  EXPECT_TRUE(list->userGuide().isHidden());
+  EXPECT_EQ(main.getDisplayingRoomName(), "Aurora");
+  EXPECT_TRUE(main.isShowingDefaultBackgroundForJoinMeetingOnlyMode());
+  auto canvas = drawn(*main.window());
+  EXPECT_TRUE(drewText(canvas, "482915"));
+  EXPECT_FALSE(drewText(canvas, "Weekly product sync"));
+  // A sharing code wins over the pairing code.
+  host_.sharingCode = "731 904";
+  code->wantsToShow(true);
+  EXPECT_EQ(code->tip().text(), "Sharing Key");
+  EXPECT_EQ(code->passcode().text(), "731 904");
+}
+
+TEST_F(TelevisionTest, ASignedInRoomShowsNoCodeWithoutASharingCodeAndAPairingCodeNeedsJoinOnlyMode) {
+  signedInWithMeetings(1);
+  host_.pairing = "482915";
+  auto& main = startMain();
+  main.onDovaBoxLoginFinshed();
+  auto* code = main.directPresentationPasscodeViewController();
+  EXPECT_TRUE(code->view()->isHidden());
+  // A pairing code arriving while the view is hidden does not show it.
+  host_.joinOnly = true;
+  main.onPairingCodeUpdated("482915");
+  EXPECT_TRUE(code->view()->isHidden());
+  // In a meeting whose content fills the main video the sharing code hides; a waiting room keeps it.
+  host_.joinOnly = false;
+  host_.sharingCode = "731 904";
+  main.updateDirectPresentationPasscode();
+  EXPECT_FALSE(code->view()->isHidden());
+  host_.inMeeting = true;
+  host_.meetingContent = true;
+  code->wantsToShow(true);
+  EXPECT_TRUE(code->view()->isHidden());
+  host_.meetingContent = false;
+  code->wantsToShow(true);
+  EXPECT_FALSE(code->view()->isHidden());
+}
+
+TEST_F(TelevisionTest, TheCursorHidesThreeSecondsAfterSignInAndWhenTheMouseStops) {
+  signedInWithMeetings(1);
+  auto& main = startMain();
+  main.onDovaBoxLoginFinshed();
+  advanceSeconds(2.9);
+  EXPECT_FALSE(appkit::Cursor::isHiddenUntilMouseMoves());
+  advanceSeconds(0.1);
+  EXPECT_TRUE(appkit::Cursor::isHiddenUntilMouseMoves());
+
+  // The mouse shows the buttons; 3 s after the last movement they and the cursor hide.
+  JMPMouseMoveEvnentHelper watcher(&main);
+  appkit::EventMonitors::deliver({appkit::EventType::MouseMoved, {10, 10}}, false);
+  EXPECT_FALSE(appkit::Cursor::isHiddenUntilMouseMoves());
+  EXPECT_FALSE(main.isExitViroDizazareHidden());
+  advanceSeconds(3);
+  EXPECT_TRUE(main.isExitViroDizazareHidden());
+  EXPECT_TRUE(main.isSignOutViroDizazareHidden());
+  EXPECT_TRUE(appkit::Cursor::isHiddenUntilMouseMoves());
+
+  // In a meeting the mouse shows no buttons.
+  host_.inMeeting = true;
+  appkit::EventMonitors::deliver({appkit::EventType::LeftMouseDown, {10, 10}}, true);
+  EXPECT_TRUE(main.isExitViroDizazareHidden());
+  watcher.cleanup();
+}
+
+TEST_F(TelevisionTest, OnTheSignInPagesTheButtonsStayAfterTheMouseStops) {
+  auto& main = startMain();
+  main.onMouseStartMoving();
+  EXPECT_FALSE(main.isExitViroDizazareHidden());
+  main.onMouseStopMoving();
+  EXPECT_FALSE(main.isExitViroDizazareHidden());
+  EXPECT_FALSE(appkit::Cursor::isHiddenUntilMouseMoves());
+  // The passcode prompt keeps them too.
+  host_.loggedOn = true;
+  host_.passcodePromptOpen = true;
+  main.onMouseStopMoving();
+  EXPECT_FALSE(main.isExitViroDizazareHidden());
+}
+
+TEST_F(TelevisionTest, TheButtonsSitLowerInASmallWindow) {
+  for (const auto& [height, y] : std::vector<std::pair<double, double>>{{840, 16}, {839, 2}}) {
+    displays(1, 1400, height);
+    auto& main = startMain();
+    EXPECT_EQ(main.frameOfExitButton().y(), y) << height;
+    EXPECT_EQ(main.frameOfSignOutButton().y(), y) << height;
+    main.cleanup();
+    main_.reset();
+  }
+}
+
+TEST_F(TelevisionTest, ExitAsksForThePasscodeOnlyWhenOneIsNeeded) {
+  auto& main = startMain();
+  host_.loggedOn = true;
+  host_.passcode = true;
+  main.onExitViroDizazare();
+  EXPECT_TRUE(host_.count("showTerminateAppWarning"));
+  EXPECT_EQ(terminations_, 0);
+  host_.options.disablePasscodeToExitApp = true;
+  main.onExitViroDizazare();
+  EXPECT_TRUE(host_.count("killJRByDaemon"));
+  EXPECT_TRUE(host_.count("cleanupJAAPIHelper"));
+  EXPECT_EQ(terminations_, 1);
+}
+
+TEST_F(TelevisionTest, AMeetingVideoViewCoversTheContentAndASecondOneReplacesTheFirst) {
+  signedInWithMeetings(1);
+  auto& main = startMain();
+  main.onDovaBoxLoginFinshed();
+  main.onMouseStartMoving();
+  appkit::View first("video 1");
+  appkit::View second("video 2");
+  main.attachVideoView(&first);
+  EXPECT_EQ(first.frame(), Rect::make(0, 0, 1920, 1080));
+  EXPECT_TRUE(main.isExitViroDizazareHidden());
+  EXPECT_TRUE(host_.count("closePasscodeWarningWindow"));
+  main.attachVideoView(&second);
+  EXPECT_EQ(first.superview(), nullptr);
+  EXPECT_EQ(main.videoView(), &second);
+  EXPECT_EQ(main.mainView()->subviews().back(), &second);
+  main.detachVideoView();
+  EXPECT_EQ(second.superview(), nullptr);
+  main.attachVideoView(nullptr);
+  EXPECT_EQ(main.videoView(), nullptr);
+}
+
+TEST_F(TelevisionTest, OnlyTheMainContentViewsBackgroundChangesTheRoomNameColour) {
+  auto& main = startMain();
+  const auto white = appkit::Color::white(1.0, 0.8);
+  ASSERT_EQ(main.roomNameField()->style().color, white);
+  // A bright picture reported by an auxiliary content view changes nothing.
+  const auto bright = appkit::Image::drawn(
+      {300, 80}, [](appkit::Canvas& c) { c.fillRect(Rect::make(0, 0, 300, 80), appkit::Color::whiteColor()); });
+  JMRoomAuxVideoContentView aux(host_);
+  platform::NotificationCenter::defaultCenter().post(kVideoContentViewBgDidRedraw, static_cast<const void*>(&aux),
+                                                     {{"newBgImage", platform::Value::object(bright)}});
+  EXPECT_EQ(main.roomNameField()->style().color, white);
+  platform::NotificationCenter::defaultCenter().post(kVideoContentViewBgDidRedraw,
+                                                     static_cast<const void*>(main.mainView()),
+                                                     {{"newBgImage", platform::Value::object(bright)}});
+  EXPECT_EQ(main.roomNameField()->style().color, appkit::Color::white(0.0, 0.8));
+}
+
+TEST_F(TelevisionTest, TheInvalidAccountSheetSignsOutOrQuitsAndNeedsTheWebService) {
+  auto& main = startMain();
+  main.showInvalidRoomAccountWarning();
+  EXPECT_EQ(main.invalidRoomAccountAlert(), nullptr);
+  host_.loggedOn = true;
+  bool signedOut = false;
+  platform::NotificationCenter::defaultCenter().addObserver(this, "Noti_SignOut",
+                                                            [&](const platform::Notification&) { signedOut = true; });
+  main.showInvalidRoomAccountWarning();
+  ASSERT_NE(main.invalidRoomAccountAlert(), nullptr);
+  EXPECT_TRUE(main.invalidRoomAccountAlert()->isShowing());
+  main.invalidRoomAccountAlert()->performButton(0);
+  EXPECT_TRUE(signedOut);
+  EXPECT_EQ(terminations_, 0);
+  main.showInvalidRoomAccountWarning();
+  main.invalidRoomAccountAlert()->performButton(1);
+  EXPECT_EQ(terminations_, 1);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+// A D-Bus session bus daemon of the test's own, so no test reaches the desktop's session bus
+// whatever the environment it runs in. The daemon starts with the object and ends with it; its
+// address is empty when it could not start.
+//
+//   room::test::PrivateSessionBus bus;
+//   auto center = platform::DistributedNotificationCenter::connect(bus.address());
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace room::test {
+
+class PrivateSessionBus {
+ public:
+  PrivateSessionBus() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(fds[1], 3);  // the copy is inherited by the daemon
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+      const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3", nullptr};
+      ::execvp(argv[0], const_cast<char* const*>(argv));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
+    ::close(fds[0]);
+  }
+  ~PrivateSessionBus() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  PrivateSessionBus(const PrivateSessionBus&) = delete;
+  PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+  const std::string& address() const { return address_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string address_;
+};
+
+}  // namespace room::test
