@@ -11,6 +11,8 @@ namespace host {
 namespace {
 
 constexpr int32_t kActionJoined = 0;
+// The answer to a host key that does not match.
+constexpr int32_t kWrongHostKey = 3036;
 constexpr int32_t kActionLeft = 1;
 constexpr int32_t kActionUpdated = 2;
 // Participants the meeting makes up get ids from here on, one apart.
@@ -127,6 +129,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   MeetingParticipant* self = find(kRoomUserId);
   self->isHost = !someoneElseHosts && !viewOnly_;
   self->canRecord = self->isHost;
+  originalHost_ = self->isHost;
   recording_ = meeting && meeting->recording;
   hostWaitSeconds_ = meeting ? meeting->waitForHostSeconds : std::nullopt;
   roomWaitSeconds_ = meeting ? meeting->waitingRoomSeconds : std::nullopt;
@@ -348,7 +351,7 @@ bool MeetingModel::claimHost(const std::string& hostKey) {
   if (!running_ || viewOnly_) return false;
   const bool accepted = !hostKey_.empty() && hostKey == hostKey_;
   LOG_INFO_LINE << "[ViroDizazare meeting] host key " << (accepted ? "accepted" : "refused");
-  emit(MeetingChange::kVerifyHostKey, 0, accepted ? 0 : 1);
+  emit(MeetingChange::kVerifyHostKey, 0, accepted ? 0 : kWrongHostKey);
   if (!accepted) return false;
   if (!amIHost()) {
     for (auto& p : participants_) p.isHost = false;

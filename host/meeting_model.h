@@ -98,7 +98,7 @@ enum class MeetingChange {
   kClosedCaption,     // captions
   kSpotlight,         // flag: lead mode, userId: the spotlit user
   kMuteOnEntry,       // flag
-  kVerifyHostKey,     // value: 0 accepted, 1 refused
+  kVerifyHostKey,     // value: 0 accepted, 3036 a wrong key
   kChat,              // value: index of the first new message, value2: how many
   kChatDisplay,       // chat display settings
   kAudioTroubleshooting,
@@ -218,6 +218,8 @@ class MeetingModel {
   bool isLeadMode() const { return spotlightUserId_ != 0; }
   int32_t spotlightUserId() const { return spotlightUserId_; }
   bool amIHost() const;
+  // The room was the host when it came in.
+  bool wasOriginalHost() const { return originalHost_; }
   bool amICohost() const;
   int32_t hostUserId() const;
 
@@ -301,6 +303,7 @@ class MeetingModel {
   bool locked_ = false;
   bool muteOnEntry_ = false;
   bool multiShare_ = false;
+  bool originalHost_ = false;
   int32_t spotlightUserId_ = 0;
   std::vector<MeetingParticipant> participants_;
   std::vector<MeetingParticipant> snapshot_;

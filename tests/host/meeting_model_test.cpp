@@ -231,7 +231,7 @@ TEST_F(MeetingModelTest, RefusedRequestsChangeAndReportNothing) {
     for (const auto& e : events_) {
       // A wrong host key is reported as refused; nothing else is.
       EXPECT_EQ(e.change, MeetingChange::kVerifyHostKey);
-      EXPECT_EQ(e.value, 1);
+      EXPECT_EQ(e.value, 3036);
     }
     m.end(0);
   }
