@@ -347,7 +347,7 @@ bool MeetingModel::setMuteOnEntry(bool on) {
   return true;
 }
 
-bool MeetingModel::claimHost(const std::string& hostKey) {
+bool MeetingModel::claimHost(std::string_view hostKey) {
   if (!running_ || viewOnly_) return false;
   const bool accepted = !hostKey_.empty() && hostKey == hostKey_;
   LOG_INFO_LINE << "[ViroDizazare meeting] host key " << (accepted ? "accepted" : "refused");
@@ -366,7 +366,7 @@ bool MeetingModel::claimHost(const std::string& hostKey) {
 
 // --- Waiting ---
 
-bool MeetingModel::inputPassword(const std::string& password, bool cancel) {
+bool MeetingModel::inputPassword(std::string_view password, bool cancel) {
   if (!running_ || !waitingForPassword_) return false;
   if (cancel) {
     waitingForPassword_ = false;

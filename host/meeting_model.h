@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/sim/scenario.h"
@@ -164,10 +165,10 @@ class MeetingModel {
   bool setSpotlight(int32_t userId, bool on);
   bool lockMeeting(bool lock);
   bool setMuteOnEntry(bool on);
-  bool claimHost(const std::string& hostKey);
+  bool claimHost(std::string_view hostKey);
 
   // --- Waiting: password, host, waiting room ---
-  bool inputPassword(const std::string& password, bool cancel);
+  bool inputPassword(std::string_view password, bool cancel);
   bool cancelWaitingForHost();
   bool waitingForPassword() const { return waitingForPassword_; }
   bool waitingForHost() const { return waitingForHost_; }
