@@ -138,7 +138,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
                 << " participants, room is host " << self->isHost;
   emit(MeetingChange::kConfReady);
 
-  if (meeting) script_ = meeting->script;
+  script_ = meeting ? meeting->script : std::vector<engine::sim::ScenarioMeetingStep>{};
   startScript();
   if (recording_) {
     consentShown_ = true;

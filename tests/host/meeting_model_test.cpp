@@ -442,6 +442,35 @@ TEST_F(MeetingModelTest, RecordingByAnotherAsksForConsentOnce) {
   EXPECT_FALSE(model_.recordingConsentShown());
 }
 
+TEST_F(MeetingModelTest, TheRoomRemovedFromTheMeetingLeavesIt) {
+  ScenarioMeeting meeting = threePeople();
+  meeting.script = {{1, "enterWaitingRoom", 0, "", {}}, {2, "admit", 0, "", {}}, {3, "leave", 0, "", {}}};
+  start(meeting);
+  advance(seconds(1));
+  EXPECT_TRUE(model_.inWaitingRoom());
+  advance(seconds(1));
+  EXPECT_FALSE(model_.inWaitingRoom());
+  advance(seconds(1));
+  EXPECT_FALSE(model_.running());
+  EXPECT_EQ(events_.back().change, MeetingChange::kExit);
+  EXPECT_EQ(events_.back().value, 1);
+  EXPECT_EQ(engineLeaves_, 1);
+}
+
+TEST_F(MeetingModelTest, AnUnlistedMeetingHasTheRoomAloneAsHost) {
+  ScenarioMeeting before = threePeople();
+  before.script = {{1, "chat", 0, "from the last meeting", {}}};
+  start(before);
+  model_.end(0);
+  model_.begin(nullptr, 99, "Room 1");
+  EXPECT_TRUE(model_.running());
+  EXPECT_EQ(model_.participants().size(), 1u);
+  EXPECT_TRUE(model_.amIHost());
+  EXPECT_EQ(model_.topic(), "Meeting 99");
+  advance(seconds(1));
+  EXPECT_TRUE(model_.chat().empty()) << "the last meeting's script is gone";
+}
+
 TEST_F(MeetingModelTest, TheHostLeavingHandsTheRoleToTheRoom) {
   ScenarioMeeting meeting = threePeople();
   meeting.participants[0].host = true;
