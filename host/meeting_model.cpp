@@ -101,6 +101,11 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   reportedChat_.clear();
   wallView_ = floatingStrip_ = shareOnly_ = floatingShare_ = false;
   galleryPage_ = stripPage_ = 0;
+  floatingPosition_ = floatingSize_ = 0;
+  showAudioParticipants_ = true;
+  captionsVisible_ = false;
+  captionFont_ = 2;
+  showChatList_ = showChatNotification_ = true;
   controlledCamera_ = 0;
   recordingByMe_ = false;
   consentShown_ = false;
