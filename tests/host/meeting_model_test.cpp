@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/meeting_test_scenarios.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
 
@@ -20,31 +21,13 @@ using engine::sim::ScenarioParticipant;
 using std::chrono::seconds;
 
 constexpr int32_t kRoom = MeetingModel::kRoomUserId;
-constexpr int32_t kAnn = 501;     // a participant with video
-constexpr int32_t kBob = 502;     // waits in the waiting room
-constexpr int32_t kCy = 503;      // joined by telephone
 constexpr int32_t kNobody = 999;  // not in the meeting
+using host::test::kAnn;
+using host::test::kBob;
+using host::test::kCy;
+using host::test::person;
 
-ScenarioParticipant person(int32_t id, const std::string& name) {
-  ScenarioParticipant p;
-  p.userId = id;
-  p.name = name;
-  return p;
-}
-
-// Ann, Bob in the waiting room and Cy on the telephone; the room is the host.
-ScenarioMeeting threePeople() {
-  ScenarioMeeting m;
-  m.number = 4242;
-  m.topic = "Weekly";
-  m.password = "pw-4242";
-  m.hostKey = "778899";
-  m.captions = true;
-  m.participants = {person(kAnn, "Ann"), person(kBob, "Bob"), person(kCy, "Cy")};
-  m.participants[1].waitingRoom = true;
-  m.participants[2].callIn = true;
-  return m;
-}
+ScenarioMeeting threePeople() { return host::test::weeklyMeeting(); }
 
 class MeetingModelTest : public room::test::ManualTimeTest {
  protected:

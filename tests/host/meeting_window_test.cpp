@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/sim_engine_fixture.h"
+#include "host/meeting_test_scenarios.h"
 #include "host/recording_meeting_notify.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "support/log_capture.h"
@@ -25,26 +26,12 @@ using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
 
 constexpr int32_t kRoom = MeetingModel::kRoomUserId;
-constexpr int32_t kAnn = 501;
-constexpr int32_t kBob = 502;  // waits in the waiting room
+using host::test::kAnn;
+using host::test::kBob;
+using host::test::kCy;
+using host::test::person;
 
-ScenarioParticipant person(int32_t id, const std::string& name) {
-  ScenarioParticipant p;
-  p.userId = id;
-  p.name = name;
-  return p;
-}
-
-ScenarioMeeting weekly() {
-  ScenarioMeeting m;
-  m.number = 4242;
-  m.password = "pw-4242";
-  m.hostKey = "778899";
-  m.captions = true;
-  m.participants = {person(kAnn, "Ann"), person(kBob, "Bob")};
-  m.participants[1].waitingRoom = true;
-  return m;
-}
+ScenarioMeeting weekly() { return host::test::weeklyMeeting(); }
 
 class MeetingWindowTest : public room::test::ManualTimeTest {
  protected:
@@ -81,8 +68,8 @@ TEST_F(MeetingWindowTest, ReadyAndLeftAreReportedAndTheDataFollows) {
   EXPECT_EQ(data().getMeetingNumber(), "4242");
   EXPECT_EQ(data().getMyUserID(), kRoom);
   EXPECT_TRUE(data().isThisMyUserID(kRoom));
-  EXPECT_EQ(data().getParticipantsArray().size(), 3u);
-  EXPECT_EQ(data().participantCount(), 2) << "the waiting room does not count";
+  EXPECT_EQ(data().getParticipantsArray().size(), 4u);
+  EXPECT_EQ(data().participantCount(), 3) << "the waiting room does not count";
   ASSERT_TRUE(data().getMyUserInfo());
   EXPECT_TRUE(data().getMyUserInfo()->isHost);
   EXPECT_TRUE(data().isOriginalHost());
@@ -129,8 +116,10 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
       {"mute all",
        [] { return action().onRemoteRequestMuteAllAudio(true); },
        true,
-       {"notifyMuteUserAudio(501)"},
-       [] { return data().getUserInfoForID(kAnn)->audioStatus.isMuted; }},
+       {"notifyMuteUserAudio(501)", "notifyMuteUserAudio(503)"},
+       [] {
+         return data().getUserInfoForID(kAnn)->audioStatus.isMuted && data().getUserInfoForID(kCy)->audioStatus.isMuted;
+       }},
       {"make Ann host",
        [] { return action().onRemoteRequestMakeUserHost(kAnn); },
        true,
@@ -258,7 +247,7 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
        [] { return common().silentModeAdmitAll(), true; },
        true,
        {"notifyUserChanged(502,Bob,2)"},
-       [] { return data().participantCount() == 3; }},
+       [] { return data().participantCount() == 4; }},
       {"share a camera",
        [] { return common().startShareCamera("cam-2"), true; },
        true,
@@ -335,8 +324,8 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
 
 TEST_F(MeetingWindowTest, ScriptedChangesAreReportedOnTheClock) {
   ScenarioMeeting m = weekly();
-  ScenarioParticipant cy = person(503, "Cy");
-  m.script = {{5, "join", 0, "", cy},
+  ScenarioParticipant dee = person(504, "Dee");
+  m.script = {{5, "join", 0, "", dee},
               {6, "chat", kAnn, "hello room", {}},
               {7, "leave", kAnn, "", {}},
               {8, "askToUnmute", 0, "", {}}};
@@ -345,7 +334,7 @@ TEST_F(MeetingWindowTest, ScriptedChangesAreReportedOnTheClock) {
   advance(seconds(4));
   EXPECT_TRUE(notify_.take().empty());
   advance(seconds(4));
-  EXPECT_EQ(notify_.take(), (Calls{"notifyUserChanged(503,Cy,0)", "notifyConfChatMessages(1)",
+  EXPECT_EQ(notify_.take(), (Calls{"notifyUserChanged(504,Dee,0)", "notifyConfChatMessages(1)",
                                    "notifyUserChanged(501,Ann,1)", "notifyHostRequestUnmuteAudio(16778240)"}));
   ASSERT_EQ(notify_.chat.size(), 1u);
   EXPECT_EQ(notify_.chat[0].messageContent, "hello room");
