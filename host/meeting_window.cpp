@@ -111,6 +111,7 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     const auto& meetings = engine_->scenario().meetings;
     auto it = std::find_if(meetings.begin(), meetings.end(), [&](const auto& m) { return m.number == number; });
     dialIn_ = engine_->scenario().telephony.callInNumber;
+    tollFree_ = engine_->scenario().telephony.tollFreeNumber;
     conferenceReady(it == meetings.end() ? nullptr : &*it, number, engine_->scenario().shortName());
   });
 }
@@ -417,6 +418,22 @@ std::optional<std::string> MeetingWindow::getMeetingID() {
 std::optional<std::string> MeetingWindow::getDialInNumber() {
   if (!model_.running() || dialIn_.empty()) return std::nullopt;
   return dialIn_;
+}
+
+std::vector<JMPCountryInfo> MeetingWindow::getCallInCountryList() {
+  std::vector<JMPCountryInfo> out;
+  if (!model_.running()) return out;
+  for (const std::string* number : {&dialIn_, &tollFree_}) {
+    if (number->empty()) continue;
+    JMPCountryInfo country;
+    country.countryCode = 1;
+    country.countryId = "US";
+    country.countryName = "United States";
+    country.countryNumber = number == &tollFree_ ? *number + " (Toll-free)" : *number;
+    country.countryDisplayNumber = *number;
+    out.push_back(country);
+  }
+  return out;
 }
 
 std::optional<Kit::CSensitiveString> MeetingWindow::getRawMeetingPassword() {

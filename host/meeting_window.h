@@ -192,6 +192,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::optional<std::string> getMeetingNumber() override;
   std::optional<std::string> getMeetingID() override;
   std::optional<std::string> getDialInNumber() override;
+  // The scenario's call-in numbers, the toll-free one marked so; call-out goes anywhere.
+  std::vector<JMPCountryInfo> getCallInCountryList() override;
+  int32_t getCalloutType() override { return model_.running() ? kCalloutInternational : 0; }
   std::optional<Kit::CSensitiveString> getRawMeetingPassword() override;
   bool isSupportSilentMode() override { return model_.running(); }
   bool isSupportWaitingRoom() override { return model_.running(); }
@@ -251,6 +254,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   static constexpr int32_t kLaptopShareMeeting = 1;
   static constexpr int32_t kPSTNMeeting = 3;
   static constexpr int32_t kParticipantId = 1001;
+  static constexpr int32_t kCalloutInternational = 2;
 
   // Reports one change of the meeting to the room.
   void report(const MeetingEvent& event);
@@ -260,6 +264,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   engine::sim::SimEngine* engine_ = nullptr;
   std::string meetingId_;
   std::string dialIn_;
+  std::string tollFree_;
   bool controllerConnected_ = false;
   bool passwordAsked_ = false;
   int32_t shareInstruction_ = 0;

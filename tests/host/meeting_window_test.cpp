@@ -445,7 +445,7 @@ class MeetingWindowOnEngineTest : public engine::test::SimEngineTest {
 };
 
 TEST_F(MeetingWindowOnEngineTest, FollowsTheConference) {
-  load(R"({"telephony": {"callInNumber": "+1 555 0100"},
+  load(R"({"telephony": {"callInNumber": "+1 555 0100", "tollFreeNumber": "+1 800 555 0100"},
            "meetings": [{"number": 4242, "participants": [{"id": 501, "name": "Ann"}],
                          "script": [{"atSeconds": 2, "action": "end"}]}]})");
   int32_t error = 0;
@@ -456,6 +456,10 @@ TEST_F(MeetingWindowOnEngineTest, FollowsTheConference) {
   EXPECT_EQ(notify_.take(), Calls{"notifyOnConfReady()"});
   EXPECT_EQ(JRMeetingWindowBridge::meetingData()->getParticipantsArray().size(), 2u);
   EXPECT_EQ(JRMeetingWindowBridge::meetingData()->getDialInNumber(), "+1 555 0100");
+  const auto countries = JRMeetingWindowBridge::meetingData()->getCallInCountryList();
+  ASSERT_EQ(countries.size(), 2u);
+  EXPECT_EQ(countries[0].countryNumber, "+1 555 0100");
+  EXPECT_EQ(countries[1].countryNumber, "+1 800 555 0100 (Toll-free)");
 
   run(2s);
   EXPECT_FALSE(window_.meeting().running());
