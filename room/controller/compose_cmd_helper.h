@@ -128,7 +128,81 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   void notifyShowTopBanner(bool shown) override;
   void notifyRoomProfileList() override;
 
-  // ---- In-meeting notifications ----
+  // ---- In-meeting responses ----
+#define JMP_OVERRIDE_PLAIN_RESPONSE(name, code) void name(bool success) override;
+  JMP_MT_PLAIN_RESPONSES(JMP_OVERRIDE_PLAIN_RESPONSE)
+#undef JMP_OVERRIDE_PLAIN_RESPONSE
+  void responseMeetingRequest(bool success, int32_t meetingEvent) override;
+  void responseListMeetingParticipantsFromIndex(int32_t startIndex, int32_t count) override;
+  void responseGetAllMeetingInfos() override;
+  void responseAdjustFloatingVideo() override;
+  void responseGetMeetingParticipantsInfo(const std::vector<int32_t>& userIds) override;
+  void responseShareCamera(bool success) override;
+
+  // ---- In-meeting notifications (compose_cmd_helper_meeting.cpp) ----
+  void notifyUpdateMyAudio() override;
+  void notifyUpdateMyVideo() override;
+  void notifyHostRequestUnmuteVideo(int32_t userId) override;
+  void notifyHostRequestUnmuteAudio(int32_t unused) override;
+  void notifyHostSpotlightUnmuteAudio(bool show) override;
+  void notifyOpenVideoFailForHostStop() override;
+  void notifyOnConfReady() override;
+  void notifyExitMeeting(int32_t result) override;
+  void notifyNeedConfPassword(bool open, bool retry) override;
+  void notifyExpirationReason(const std::optional<std::string>& reason, int32_t durationMinutes, bool extendable,
+                              int32_t availableMinutes, const std::optional<std::string>& nextMeetingTime) override;
+  void notifyExtendConfResult(bool success, int32_t durationMinutes, int32_t availableMinutes,
+                              const std::optional<std::string>& nextMeetingTime) override;
+  void notifyWallViewStatus() override;
+  void notifyWallViewStatusIfNeeded() override;
+  void notifyPageUserVideos(bool isFirstPage, bool isLastPage, bool isFloatingVideo) override;
+  void notifyMeetingScreenStatusForPin() override;
+  void notifySpotlightStatusIsLeadMode(bool isLeadMode, int32_t leadUserId) override;
+  void notifyUserChanged(int32_t userId, const std::optional<std::string>& userName, int32_t userAction) override;
+  void notifyBatchUserChanged(const std::vector<JMPUserChange>& changes) override;
+  void notifyHostChanged(int32_t hostId) override;
+  void notifyMuteUserAudio(int32_t userId) override;
+  void notifyMuteUserVideo(int32_t userId) override;
+  void notifyLockMeeting(bool locked) override;
+  void notifyAllowRecordingStatus(int32_t userId, bool canRecord, bool isRecord, bool recordDisabled) override;
+  void notifyMuteOnEntryUpdate(bool mute) override;
+  void notifyVerifyConfHostkey(uint32_t verifyResult) override;
+  void notifyAllowRaiseHandForAttendee(bool allowed) override;
+  void notifyEnableWaitingRoomOnEntryChanged(bool enabled) override;
+  void notifyShowAudioParticipants(bool show) override;
+  void notifyMeetingCanAllowAttendeesUnmuteThemselvs(bool allowed) override;
+  void notifySharingStatus(bool isInSharing, bool isSending, bool isReceiving, bool isPaused) override;
+  void notifyAirPlayBlackMagicInfoUpdated() override;
+  void notifyMeetingShareSettingStatus() override;
+  void notifyMeetingAllShareSources() override;
+  void notifyShareCameraStatusUpdate() override;
+  void notifyRemoteCameraControl(int32_t userId, const std::optional<std::string>& userName, int32_t type,
+                                 bool remoteResponse) override;
+  void notifyUpdateRemoteCameraControlStatus(int32_t userId) override;
+  void notifyCameraIntelligentDodu(bool on) override;
+  void notifyPSTNCallOutStatus(int32_t callStatus) override;
+  void notifyH323CalloutStatus(int32_t result) override;
+  void notifyH323CalloutUserInfo(int32_t userId, const std::optional<std::string>& userName) override;
+  void notifyConfRecordingStatus(bool isRecording, bool myStatus, bool cmrStatus, bool cmrConnecting,
+                                 bool privilege) override;
+  void notifyConfRecordingError(int32_t errorCode) override;
+  void notifyClosedCaptionUpdate() override;
+  void notifyConfChatMessages(const std::vector<JMPChatMessage>& messages) override;
+  void notifyConfChatDisplaySettingShowChatList(bool showChatList, bool showNotification) override;
+  void notifyConfAudioTroubleshooting(bool isRecording, int32_t duration, int32_t leftTime) override;
+  void notifyOperationTimeStatusUpdated(bool shouldDimScreen) override;
+  void notifyListMeetingParticipants() override;
+  void notifyOnConfPreReconnecting() override;
+  void notifyHasAutoReconnectingMeeting(bool reconnecting) override;
+  void notifyOnConfAudioReady() override;
+  bool notifyInstallAudioDeviceByDaemon() override;
+  void notifyCameraStatusUpdate() override;
+  void notifyConfH323DeviceReady() override;
+  void notifyStoppingAudioDeviceAfterUsing() override;
+  void notifyInternetConnectionWarning(int32_t result) override;
+  void notifyHighCPUUsage() override;
+
+  // ---- In-meeting notifications sent at init-connection ----
   void notifyJBHWaitingHost(bool open) override;
   void notifyInSilentMode(bool inSilentMode) override;
   void notifyConfRecordingConsent(bool show) override;

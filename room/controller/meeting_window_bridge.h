@@ -9,23 +9,42 @@
 // makes the call answer NO, 0 or nothing, which callers take as false, zero or no text.
 //
 //   The room's side (set by the command composer, compose_cmd_helper.h, and the conference data
-//   object): the room-level and in-meeting response and notification objects, and jmPTData.
+//   object): the room-level and in-meeting response and notification objects
+//   (remote_control_protocols.h), and jmPTData (room/core/conf_data/pt_data_protocol.h).
 //   The host's side (set by the host's meeting window):
 //     jmRCCommonAction  JMRCCommonActionProtocol  screen-share receiver, direct presentation, waiting
-//                                                 states, recording consent, controller presence;
+//                                                 states, share instructions, camera sharing, waiting
+//                                                 room, recording consent, meeting kind, controller
+//                                                 presence;
 //     jmpRCConfAction   JMPRCConfActionProtocol   the in-meeting actions controllers ask for;
-//     jmpMTData         JMPMTDataProtocol         facts of the running meeting.
+//     jmpMTData         JMPMTDataProtocol         facts of the running meeting: participants and
+//                                                 their snapshot, views, sharing, recording,
+//                                                 captions, chat settings.
 //
 //   host:  bridge->setJmRCCommonAction(static_cast<JMRCCommonActionProtocol*>(&commonAction));
 //   room:  if (auto* common = JRMeetingWindowBridge::commonAction()) common->onControllerConnected();
+//   host:  if (auto* notify = JRMeetingWindowBridge::meetingNotify()) notify->notifyLockMeeting(true);
 //
-// Only the operations the controller link calls so far are declared; each grows with its callers.
+// The host's operations that the first version of the link relied on are pure; every later one has
+// a default body that answers like an empty slot (NO, 0, nothing), so a window that does not simulate
+// an operation still links and the room treats it as refused. The host overrides what it simulates.
+//
+// The meeting window owns its values. Everything handed across is a copy: participant records, lists
+// and texts are values, so no answer dangles when the meeting changes after the call.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/commonkit/sensitive_string.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/controller/meeting_window_records.h"
+#include "room/controller/remote_control_protocols.h"
+
+// ---------------------------------------------------------------------------------------------------
+// The host's objects.
+// ---------------------------------------------------------------------------------------------------
 
 // The host's common-action object.
 class JMRCCommonActionProtocol {
@@ -56,14 +75,133 @@ class JMRCCommonActionProtocol {
   virtual bool isCurrentDirectPresentationCodeValid() = 0;
   // Refreshes the direct-presentation code (after the internet came back).
   virtual void updateDirectPresentationCode() = 0;
+
+  // A controller asked to end the meeting for everyone before the window was ready: end the meeting
+  // that is still starting.
+  virtual void exitMeetingBeforeMeetingReady() {}
+  // Shows or hides the share instructions on the room's screens (laptop or phone instructions).
+  virtual bool onRemoteRequestShowShareDesc(bool /*show*/, bool /*isLaptopInstruction*/) { return false; }
+  // The room's answer to the recording-consent prompt (YES agrees); closes the prompt.
+  virtual void consentRecording(bool /*agreed*/) {}
+  // Sharing a camera as content.
+  virtual void startShareCamera(const std::string& /*deviceId*/) {}
+  virtual void switchShareCameraTo(const std::string& /*deviceId*/) {}
+  virtual void stopShareCamera() {}
+  // Pins (or unpins) the far-end video whose camera the room steers.
+  virtual void pinVideoUserID(int32_t /*userId*/, bool /*toControlCamera*/) {}
+  // Puts participants into the waiting room (YES) or admits them (NO); admits everyone waiting.
+  virtual void silentModeAction(bool /*putOut*/, const std::vector<int32_t>& /*userIds*/) {}
+  virtual void silentModeAdmitAll() {}
+  // The kind of meeting a controller started (0 normal, 1 laptop share, 3 phone call-out).
+  virtual void setMeetingType(int32_t /*meetingType*/) {}
+  // The share instructions are shown on the room's screens.
+  virtual bool isShowingSharingInstructionOnJR() { return false; }
+  // A screen-share client is connected to the room's receiver, in any role.
+  virtual bool isAirPlayClientConnected() { return false; }
 };
 
-// The host's in-meeting action object.
+// The host's in-meeting action object. Each operation named after a controller request answers YES
+// when the window carried it out; the room passes that on as the request's result unless the request
+// always answers success.
 class JMPRCConfActionProtocol {
  public:
   virtual ~JMPRCConfActionProtocol() = default;
   // Forgets a meeting password a controller was asked for (the controller changed or went).
   virtual void onResetJRCMeetingPassword() = 0;
+
+  // The meeting asks for its password: a controller will type it (open), or it no longer needs to.
+  virtual void onRequestJRCMeetingPassword(bool /*open*/) {}
+  // The password a controller typed, with the room's name as the screen name; cancel gives up joining.
+  virtual bool onRemoteRequestInputConfPassword(const Kit::CSensitiveString& /*password*/,
+                                                const std::string& /*screenName*/, bool /*isCancel*/) {
+    return false;
+  }
+
+  // The room's own microphone: type 0 VoIP, 1 telephone, 2 none; status 1 muted, 2 unmuted; source 1
+  // a controller, 0 the room itself.
+  virtual bool onRemoteRequestUpdateMyAudio(int32_t /*type*/, int32_t /*status*/, int32_t /*source*/) { return false; }
+  // The room's own camera: 0 no source, 1 source not sending, 2 sending.
+  virtual bool onRemoteRequestUpdateMyVideo(int32_t /*state*/) { return false; }
+  // Leaves the meeting, or ends it for everyone.
+  virtual bool onRemoteRequestLeaveMeeting(bool /*endForAll*/) { return false; }
+  // Stops waiting for the host (join before host).
+  virtual bool onRemoteRequestCancelJBHWaiting() { return false; }
+
+  // Layout. Each of the three settings is absent when it is to stay as it is.
+  virtual bool onRemoteRequestUpdateWallView(std::optional<bool> /*isWallView*/,
+                                             std::optional<bool> /*isFloatingVideoStrip*/,
+                                             std::optional<bool> /*isShowShareContentOnly*/) {
+    return false;
+  }
+  virtual bool onRemoteRequestSwitchFloatingShare(bool /*floating*/) { return false; }
+  // Next (forward) or previous page of the gallery or of the floating strip.
+  virtual bool onRemoteRequestPagination(bool /*isForward*/, bool /*isFloating*/) { return false; }
+  // Floating video: position and size values of the thumbnail record.
+  virtual bool onRemoteRequestAdjustFloatingVideoPosition(int32_t /*position*/, int32_t /*size*/) { return false; }
+  // Screens are numbered from 1; -1 means every screen.
+  virtual bool onRemoteRequestPinUserActionWithUserID(int32_t /*userId*/, int32_t /*screenId*/, bool /*isPinned*/) {
+    return false;
+  }
+  virtual bool onRemoteRequestShowPinInstruction(bool /*show*/) { return false; }
+  virtual bool onRemoteRequestPinShareSourceActionWithSourceID(int32_t /*sourceId*/, int32_t /*screenId*/,
+                                                               bool /*isPinned*/, bool /*confirmed*/) {
+    return false;
+  }
+  virtual bool onRemoteRequestSetSpotlightActionWithUserID(int32_t /*userId*/, bool /*shouldSpotlight*/) {
+    return false;
+  }
+  virtual bool onRemoteRequestShowAudioParticipants(bool /*show*/) { return false; }
+  virtual bool onRemoteRequestHideConfSelfVideo(bool /*hide*/) { return false; }
+  virtual bool onRemoteRequestEnableOptimizeVideoSharing(bool /*enable*/) { return false; }
+
+  // Meeting and participants.
+  virtual bool onRemoteRequestLockMeeting(bool /*lock*/) { return false; }
+  virtual bool onRemoteRequestMuteUserAudio(int32_t /*userId*/, bool /*isMute*/) { return false; }
+  virtual bool onRemoteRequestMuteAllAudio(bool /*isMute*/) { return false; }
+  virtual bool onRemoteRequestMuteUserVideo(int32_t /*userId*/, bool /*isMute*/) { return false; }
+  virtual bool onRemoteRequestMakeUserHost(int32_t /*userId*/) { return false; }
+  virtual bool onRemoteRequestAllowRecording(int32_t /*userId*/, bool /*allow*/) { return false; }
+  virtual bool onRemoteRequestExpelMeetingUser(int32_t /*userId*/) { return false; }
+  virtual bool onRemoteRequestMuteOnEntry(bool /*mute*/) { return false; }
+  virtual bool onRemoteRequestRaiseHand(int32_t /*userId*/, bool /*isRaiseHand*/) { return false; }
+  virtual bool onRemoteRequestAssignCohost(int32_t /*userId*/, bool /*isAssign*/) { return false; }
+  virtual bool onRemoteRequestAssignClosedCaption(int32_t /*userId*/, bool /*isAssign*/) { return false; }
+
+  // Sharing.
+  virtual bool onRemoteRequestSharingAction(bool /*isSending*/) { return false; }
+  virtual bool onRemoteRequestSetMeetingShareSettingType(bool /*isMultiShare*/) { return false; }
+  virtual bool onRemoteRequestShareBlackMagic(bool /*start*/) { return false; }
+
+  // Cameras. Control codes: 11 request control of a far-end camera, 12 refuse and 13 accept a far
+  // end's request, 14 give control back, 15 start moving, 16 keep moving, 17 stop. Direction bits:
+  // 0x80 left, 0xC0 right, 0x30 up, 0x20 down, 0x0C zoom in, 0x08 zoom out.
+  virtual bool onRequestControlCamera(int32_t /*controlCode*/, int32_t /*directionBits*/, int32_t /*userId*/,
+                                      const std::string& /*deviceId*/) {
+    return false;
+  }
+  virtual bool onRequestSetCameraMovingSpeed(int32_t /*speedPercentage*/, const std::string& /*deviceId*/) {
+    return false;
+  }
+  virtual bool onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::string& /*deviceId*/,
+                                                               const std::string& /*deviceName*/,
+                                                               const std::string& /*deviceAliasName*/) {
+    return false;
+  }
+  virtual bool onRemoteRequestSwitchUserCamera(int32_t /*userId*/) { return false; }
+
+  // Recording (cloud or local), captions (font size 1 small, 2 medium, 3 large), chat and the
+  // in-meeting audio check.
+  virtual bool onRemoteRequestConfRecording(bool /*isCloud*/, bool /*isStart*/) { return false; }
+  virtual bool onRemoteRequestUpdateClosedCaption(bool /*visible*/, int32_t /*fontSize*/) { return false; }
+  // Asks the window to report chat messages from an index on; it answers through notifyConfChatMessages.
+  virtual bool onRemoteRequestChatMessageFromIndex(int32_t /*startIndex*/, int32_t /*count*/) { return false; }
+  virtual bool onRemoteRequestChatDisplaySettingsShowChatListOnJR(bool /*show*/) { return false; }
+  virtual bool onRemoteRequestChatDisplaySettingsShowChatNotificationOnJR(bool /*show*/) { return false; }
+  virtual bool onRemoteRequestTroubleshootingInMeeting(bool /*start*/) { return false; }
+
+  // A laptop-share or phone call-out meeting becomes a normal video meeting.
+  virtual bool onRemoteRequestUpgradeShareMeetingToNormal() { return false; }
+  virtual bool onRemoteRequestUpgradePSTNMeetingToNormal() { return false; }
 };
 
 // The host's meeting data object.
@@ -75,6 +213,114 @@ class JMPMTDataProtocol {
   virtual bool isScheduleForLaptopShare() = 0;
   virtual bool isThisMyUserID(int32_t userId) = 0;
   virtual int32_t participantCount() = 0;
+
+  // Kind of meeting.
+  virtual bool isViewOnlyMeeting() { return false; }
+  virtual bool isWebinarMeeting() { return false; }
+  virtual bool isNormalVideoMeeting() { return false; }
+  virtual void removeScheduleForLaptopShare() {}
+  virtual void removeScheduleForPSTNCalloutMeeting() {}
+
+  // Participants. The snapshot is a copy of the list the window keeps between paged requests: created
+  // on request, read, and deleted when the last page has been read.
+  virtual std::optional<JMPMeetingUser> getMyUserInfo() { return std::nullopt; }
+  virtual std::optional<JMPMeetingUser> getUserInfoForID(int32_t /*userId*/) { return std::nullopt; }
+  virtual std::vector<JMPMeetingUser> getParticipantsArray() { return {}; }
+  virtual std::vector<JMPMeetingUser> getCachedParticipantsArray() { return {}; }
+  virtual void createCachedParticipantsArray() {}
+  virtual void deleteCachedParticipantsArray() {}
+  virtual int32_t getMyUserID() { return 0; }
+  virtual int32_t getParticipantID() { return 0; }
+  virtual bool isOriginalHost() { return false; }
+  // 1, 2 or 3 name a kind of host account; anything else is unknown.
+  virtual int32_t getHostUserType() { return 0; }
+
+  // Meeting facts.
+  virtual std::optional<std::string> getMeetingNumber() { return std::nullopt; }
+  virtual std::optional<std::string> getMeetingID() { return std::nullopt; }
+  virtual std::optional<std::string> getDialInNumber() { return std::nullopt; }
+  virtual std::optional<std::string> getInternationalNumberURL() { return std::nullopt; }
+  // The meeting's password as typed by people joining; never logged.
+  virtual std::optional<Kit::CSensitiveString> getRawMeetingPassword() { return std::nullopt; }
+  virtual std::optional<std::string> getShareURL() { return std::nullopt; }
+  virtual bool isBlackMagicDeviceReady() { return false; }
+  // 0 none, 1 within the country only, 2 international.
+  virtual int32_t getCalloutType() { return 0; }
+  virtual std::vector<JMPCountryInfo> getCallOutCountryArray() { return {}; }
+  virtual std::vector<JMPCountryInfo> getTollFreeCallInNumberList() { return {}; }
+  virtual std::vector<JMPCountryInfo> getCallInCountryList() { return {}; }
+  virtual JMPTspInfo getCallInTspInfoDic() { return {}; }
+  virtual std::optional<std::string> getDefaultCallInCountry() { return std::nullopt; }
+  virtual int64_t getScheduleOptions() { return 0; }
+  virtual int64_t getScheduleOptions2() { return 0; }
+  virtual int64_t getScheduleOptions3() { return 0; }
+  virtual bool isThirdPartyAudioOn() { return false; }
+  virtual std::optional<std::string> getThirdPartyAudioInfo() { return std::nullopt; }
+  virtual bool isSupportSilentMode() { return false; }
+  virtual bool isSupportWaitingRoom() { return false; }
+  virtual bool isIdentifyGuestParticipants() { return false; }
+
+  // Meeting settings.
+  virtual bool isMeetingLocked() { return false; }
+  virtual bool isMuteOnEntryOn() { return false; }
+  virtual bool isAllowRaiseHandForAttendee() { return false; }
+  virtual bool isShowAudioParticipants() { return false; }
+  virtual bool isEnableWaitingRoomOnEntry() { return false; }
+  virtual bool canAttendeesUnmuteThemSelves() { return false; }
+  virtual bool isLeadMode() { return false; }
+  virtual int32_t getSpotlightVideoUserID() { return 0; }
+
+  // Views: wall (gallery) view, speaker view, floating video strip, shared content.
+  virtual bool supportsSwitchWallViewMode() { return false; }
+  virtual bool isAble2SwitchWallViewMode() { return false; }
+  virtual bool isInWallViewMode() { return false; }
+  virtual bool canSwitchToSpeakerView() { return false; }
+  virtual bool isAdjustedToFloatingVideoStripType() { return false; }
+  virtual bool canAdjustSingleFloatingVideo() { return false; }
+  virtual bool canShowFloatingShareContent() { return false; }
+  virtual bool isShowingFloatingShareContent() { return false; }
+  virtual bool canShowShareContentOnly() { return false; }
+  virtual bool isShowingShareContentOnly() { return false; }
+  virtual bool isFloatingVideoSupported() { return false; }
+  virtual bool isFirstPageOfGalleryView() { return true; }
+  virtual bool isLastPageOfGalleryView() { return true; }
+  virtual bool isFirstPageOfFloatingVideoStrip() { return true; }
+  virtual bool isLastPageOfFloatingVideoStrip() { return true; }
+  virtual int32_t getVideoUserCountInCurrentPageOfFloatingStrip() { return 0; }
+  // Position and size values of the floating thumbnail record.
+  virtual int32_t getFloatingVideoPosition() { return 0; }
+  virtual int32_t getFloatingVideoSize() { return 0; }
+
+  // Sharing: status 0 none, 2 sending, 3 receiving.
+  virtual int32_t getSharingStatus() { return 0; }
+  virtual bool isBothSendingAndReceivingShare() { return false; }
+  virtual bool isMultiShareMode() { return false; }
+  virtual std::vector<int32_t> getAllShareSourceUserIDs() { return {}; }
+  virtual std::vector<JMPScreenPinStatus> getMeetingScreenStatusForPin() { return {}; }
+  virtual bool getWarningForSelfSharePinnedToViewerShare() { return false; }
+
+  // Cameras: the room's own (an absent device id means the current one) and far-end ones.
+  virtual bool isSharingCamera() { return false; }
+  virtual std::optional<std::string> getSharingCameraID() { return std::nullopt; }
+  virtual bool canControlMyCamera(const std::optional<std::string>& /*deviceId*/) { return false; }
+  virtual bool isCamraSupportSetMovingSpeed(const std::optional<std::string>& /*deviceId*/) { return false; }
+  virtual int32_t getStoredCamMovingSpeedPercentage(const std::optional<std::string>& /*deviceId*/) { return 0; }
+  virtual bool isRemoteCameraControllingByMe(int32_t /*userId*/) { return false; }
+  virtual bool canRequestRemoteCameraControl(int32_t /*userId*/) { return false; }
+  virtual bool canMoveSelectedCamera(int32_t /*userId*/) { return false; }
+  virtual bool canDoduSelectedCamera(int32_t /*userId*/) { return false; }
+
+  // Recording and captions; NO when the window has no such facts.
+  virtual bool getRecordingInfo(JMPRecordingInfo& /*info*/) { return false; }
+  virtual bool getClosedCaptionInfo(JMPClosedCaptionInfo& /*info*/) { return false; }
+
+  // Chat and the in-meeting audio check.
+  virtual int32_t getChatMessageCount() { return 0; }
+  virtual bool isShowChatListOnJR() { return false; }
+  virtual bool isShowChatNotificationOnJR() { return false; }
+  virtual bool isAudioTroubleshootingRunning() { return false; }
+  virtual int32_t getAudioTroubleshootingDuration() { return 0; }
+  virtual int32_t getAudioTroubleshootingLeftTime() { return 0; }
 };
 
 // Typed access to the bridge's slots.
@@ -87,5 +333,18 @@ struct JRMeetingWindowBridge {
   }
   static JMPMTDataProtocol* meetingData() {
     return static_cast<JMPMTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmpMTData());
+  }
+  // The room's four callback objects, as the host's window reaches them.
+  static JMPRemoteControlPTResponseProtocol* roomResponse() {
+    return static_cast<JMPRemoteControlPTResponseProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmpRCPTResponse());
+  }
+  static JMPRemoteControlPTNotifyProtocol* roomNotify() {
+    return static_cast<JMPRemoteControlPTNotifyProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmpRCPTNotify());
+  }
+  static JMPRemoteControlMTResponseProtocol* meetingResponse() {
+    return static_cast<JMPRemoteControlMTResponseProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmpRCMTResponse());
+  }
+  static JMPRemoteControlMTNotifyProtocol* meetingNotify() {
+    return static_cast<JMPRemoteControlMTNotifyProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmpRCMTNotify());
   }
 };

@@ -17,6 +17,7 @@
 
 #include "platform/commonkit/sensitive_string.h"
 #include "room/controller/connection_types.h"
+#include "room/controller/meeting_window_records.h"
 
 class JMBuddyAdapter;
 class JMGoogleCalendarItemAdapter;
@@ -151,17 +152,153 @@ class JMPRemoteControlPTNotifyProtocol {
   virtual void notifyRoomProfileList() = 0;
 };
 
-// The in-meeting responses; their methods come with the in-meeting requests.
+// The in-meeting plain acknowledgements: each answers the in-meeting request of its code
+// (MeetingRequestProto.MeetingEvent) with the common result, 0 when success is YES and 1 otherwise.
+#define JMP_MT_PLAIN_RESPONSES(X)                                         \
+  X(responseUpdateMyAudio, MT_UPDATE_MY_AUDIO)                            \
+  X(responseUpdateMyVideo, MT_UPDATE_MY_VIDEO)                            \
+  X(responseExitMeeting, MT_EXIT_MEETING)                                 \
+  X(responseUpdateMeetingScreenStyle, MT_UPDATE_WALLVIEW_STYLE)           \
+  X(responseLockMeeting, MT_LOCK_MEETING)                                 \
+  X(responseMuteUserAudio, MT_MUTE_USER_AUDIO)                            \
+  X(responseMuteAllUserAudio, MT_MUTE_ALL_AUDIO)                          \
+  X(responseMakeUserHost, MT_CHANGE_HOST)                                 \
+  X(responseAllowRecording, MT_ALLOW_RECORDING)                           \
+  X(responseExpelMeetingUser, MT_EXPEL_USER)                              \
+  X(responseInputPassword, MT_CONF_NEED_PASSWORD)                         \
+  X(responseCancelWaitingJBH, MT_JBH_WAITING_HOST)                        \
+  X(responsePinVideoOnScreen, MT_PIN_VIDEO_ON_SCREEN)                     \
+  X(responsePageUserVideos, MT_PAGE_USER_VIDEOS)                          \
+  X(responseExtendConf, MT_EXTEND_CONF_DURATION)                          \
+  X(responseSharingAction, MT_SHARING_ACTION)                             \
+  X(responseInviteAttendees, MT_INVITE_ATTENDEE)                          \
+  X(responseControlCamera, MT_CAMERA_CONTROL)                             \
+  X(responseConfRecording, MT_CONF_RECORDING)                             \
+  X(responseH323ManualListRequest, MT_MANUAL_H323_ROOM)                   \
+  X(responseMuteUserVideo, MT_MUTE_USER_VIDEO)                            \
+  X(responseSwitchCameraForVideo, MT_SWITCH_CAMERA_FOR_VIDEO)             \
+  X(responseClosedCaptionUpdate, MT_CLOSED_CAPTION)                       \
+  X(responseAnswerHostRequestUnmuteVideo, MT_VIDEO_REQUEST_UNMUTE_BYHOST) \
+  X(responseSetSpotlight, MT_SET_SPOTLIGHT)                               \
+  X(responseMuteOnEntry, MT_MUTE_ON_ENTRY)                                \
+  X(responseClaimHost, MT_CLAIM_HOST)                                     \
+  X(responseSetMeetingShareSetting, MT_SET_SHARE_SETTING)                 \
+  X(responsePinShareSourceOnScreen, MT_PIN_SHARE_SOURCE_ON_SCREEN)        \
+  X(responseSwitchFloatingShare, MT_SWITCH_FLOATING_SHARE)
+
+// The in-meeting responses: called by the request handlers after they have carried a request out.
 class JMPRemoteControlMTResponseProtocol {
  public:
   virtual ~JMPRemoteControlMTResponseProtocol() = default;
+#define JMP_DECLARE_PLAIN_RESPONSE(name, code) virtual void name(bool success) = 0;
+  JMP_MT_PLAIN_RESPONSES(JMP_DECLARE_PLAIN_RESPONSE)
+#undef JMP_DECLARE_PLAIN_RESPONSE
+  // The plain acknowledgement of a request without a method of its own (`meetingEvent` is its code).
+  virtual void responseMeetingRequest(bool success, int32_t meetingEvent) = 0;
+  // One page of participants (or an empty answer while the room waits in the waiting room).
+  virtual void responseListMeetingParticipantsFromIndex(int32_t startIndex, int32_t count) = 0;
+  // The meeting's full state.
+  virtual void responseGetAllMeetingInfos() = 0;
+  // The floating video strip's position and size.
+  virtual void responseAdjustFloatingVideo() = 0;
+  // The entries of the listed participants.
+  virtual void responseGetMeetingParticipantsInfo(const std::vector<int32_t>& userIds) = 0;
+  virtual void responseShareCamera(bool success) = 0;
 };
 
-// The in-meeting notifications the link sends so far (those of init-connection).
+// The in-meeting notifications. The host's meeting window calls most of them, through the bridge,
+// when the meeting changes; a few are called by room objects. The last group sends no in-meeting
+// message of its own: it is the meeting window's way into the room module.
 class JMPRemoteControlMTNotifyProtocol {
  public:
   virtual ~JMPRemoteControlMTNotifyProtocol() = default;
   virtual void notifyJBHWaitingHost(bool open) = 0;
   virtual void notifyInSilentMode(bool inSilentMode) = 0;
   virtual void notifyConfRecordingConsent(bool show) = 0;
+
+  // The room's own audio and video.
+  virtual void notifyUpdateMyAudio() = 0;
+  virtual void notifyUpdateMyVideo() = 0;
+  virtual void notifyHostRequestUnmuteVideo(int32_t userId) = 0;
+  // The argument does not reach the controllers.
+  virtual void notifyHostRequestUnmuteAudio(int32_t unused) = 0;
+  virtual void notifyHostSpotlightUnmuteAudio(bool show) = 0;
+  virtual void notifyOpenVideoFailForHostStop() = 0;
+
+  // The meeting's life: ready, left (result of the leave), password prompt, time limits.
+  virtual void notifyOnConfReady() = 0;
+  virtual void notifyExitMeeting(int32_t result) = 0;
+  virtual void notifyNeedConfPassword(bool open, bool retry) = 0;
+  virtual void notifyExpirationReason(const std::optional<std::string>& reason, int32_t durationMinutes,
+                                      bool extendable, int32_t availableMinutes,
+                                      const std::optional<std::string>& nextMeetingTime) = 0;
+  virtual void notifyExtendConfResult(bool success, int32_t durationMinutes, int32_t availableMinutes,
+                                      const std::optional<std::string>& nextMeetingTime) = 0;
+
+  // Layout.
+  virtual void notifyWallViewStatus() = 0;
+  // Sent only when the layout differs from the one last reported.
+  virtual void notifyWallViewStatusIfNeeded() = 0;
+  virtual void notifyPageUserVideos(bool isFirstPage, bool isLastPage, bool isFloatingVideo) = 0;
+  virtual void notifyMeetingScreenStatusForPin() = 0;
+  virtual void notifySpotlightStatusIsLeadMode(bool isLeadMode, int32_t leadUserId) = 0;
+
+  // Participants and meeting settings.
+  virtual void notifyUserChanged(int32_t userId, const std::optional<std::string>& userName, int32_t userAction) = 0;
+  virtual void notifyBatchUserChanged(const std::vector<JMPUserChange>& changes) = 0;
+  virtual void notifyHostChanged(int32_t hostId) = 0;
+  virtual void notifyMuteUserAudio(int32_t userId) = 0;
+  virtual void notifyMuteUserVideo(int32_t userId) = 0;
+  virtual void notifyLockMeeting(bool locked) = 0;
+  virtual void notifyAllowRecordingStatus(int32_t userId, bool canRecord, bool isRecord, bool recordDisabled) = 0;
+  virtual void notifyMuteOnEntryUpdate(bool mute) = 0;
+  // The engine's answer to a host key: 0 accepted, 3036 wrong key, anything else an error.
+  virtual void notifyVerifyConfHostkey(uint32_t verifyResult) = 0;
+  virtual void notifyAllowRaiseHandForAttendee(bool allowed) = 0;
+  virtual void notifyEnableWaitingRoomOnEntryChanged(bool enabled) = 0;
+  virtual void notifyShowAudioParticipants(bool show) = 0;
+  virtual void notifyMeetingCanAllowAttendeesUnmuteThemselvs(bool allowed) = 0;
+
+  // Sharing.
+  virtual void notifySharingStatus(bool isInSharing, bool isSending, bool isReceiving, bool isPaused) = 0;
+  virtual void notifyAirPlayBlackMagicInfoUpdated() = 0;
+  virtual void notifyMeetingShareSettingStatus() = 0;
+  virtual void notifyMeetingAllShareSources() = 0;
+  virtual void notifyShareCameraStatusUpdate() = 0;
+
+  // Cameras.
+  virtual void notifyRemoteCameraControl(int32_t userId, const std::optional<std::string>& userName, int32_t type,
+                                         bool remoteResponse) = 0;
+  virtual void notifyUpdateRemoteCameraControlStatus(int32_t userId) = 0;
+  virtual void notifyCameraIntelligentDodu(bool on) = 0;
+
+  // Calls out of the meeting.
+  virtual void notifyPSTNCallOutStatus(int32_t callStatus) = 0;
+  virtual void notifyH323CalloutStatus(int32_t result) = 0;
+  virtual void notifyH323CalloutUserInfo(int32_t userId, const std::optional<std::string>& userName) = 0;
+
+  // Recording, captions, chat, the in-meeting audio check.
+  virtual void notifyConfRecordingStatus(bool isRecording, bool myStatus, bool cmrStatus, bool cmrConnecting,
+                                         bool privilege) = 0;
+  virtual void notifyConfRecordingError(int32_t errorCode) = 0;
+  virtual void notifyClosedCaptionUpdate() = 0;
+  virtual void notifyConfChatMessages(const std::vector<JMPChatMessage>& messages) = 0;
+  virtual void notifyConfChatDisplaySettingShowChatList(bool showChatList, bool showNotification) = 0;
+  virtual void notifyConfAudioTroubleshooting(bool isRecording, int32_t duration, int32_t leftTime) = 0;
+
+  // A room-level notification: the controllers dim (or brighten) their screens out of operation hours.
+  virtual void notifyOperationTimeStatusUpdated(bool shouldDimScreen) = 0;
+
+  // No in-meeting message of their own.
+  virtual void notifyListMeetingParticipants() = 0;
+  virtual void notifyOnConfPreReconnecting() = 0;
+  virtual void notifyHasAutoReconnectingMeeting(bool reconnecting) = 0;
+  virtual void notifyOnConfAudioReady() = 0;
+  // Asks the daemon to install the room's audio device; YES when asked or queued for later.
+  virtual bool notifyInstallAudioDeviceByDaemon() = 0;
+  virtual void notifyCameraStatusUpdate() = 0;
+  virtual void notifyConfH323DeviceReady() = 0;
+  virtual void notifyStoppingAudioDeviceAfterUsing() = 0;
+  virtual void notifyInternetConnectionWarning(int32_t result) = 0;
+  virtual void notifyHighCPUUsage() = 0;
 };
