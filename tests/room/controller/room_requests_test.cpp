@@ -200,21 +200,36 @@ TEST_F(RoomRequestsTest, ASignageOnlyRoomRefusesAnInstantMeetingWithItsText) {
   platform::mainQueue().runUntil([] { return false; }, 300ms);
   touch->poll();
   touch->drain();
-  ASSERT_TRUE(touch->send(request(Request::PT_START_PMI, [](Request& r) { r.mutable_startpmi()->set_duration(30); })));
-  std::optional<std::string> error;
-  runUntil([&] {
-    touch->poll();
-    for (auto& r : touch->drain()) {
-      auto e = r.envelope();
-      if (e && e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
-          e->ptnotification().eventtype() == Request::PT_CONNECT_MEETING_ERROR)
-        error = e->ptnotification().meetingerror().errorinfo().errorinfo();
-    }
-    return error.has_value();
-  });
-  EXPECT_EQ(error, "This room is in Digital Signage Only mode. You cannot start instant meetings.");
-  EXPECT_EQ(answerTo(*touch, Request::PT_START_PMI), kNoAnswer);
-  EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+  // An instant meeting and a presentation that is not for a laptop are refused alike.
+  const Case refused[] = {
+      {"instant meeting", Request::PT_START_PMI, [](Request& r) { r.mutable_startpmi()->set_duration(30); }, kNoAnswer},
+      {"presentation from a phone", Request::PT_START_LOCAL_PRESENT_MEETING,
+       [](Request& r) { r.mutable_sharenow()->set_duration(30); }, kNoAnswer},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(touch->send(request(c.code, c.fill)));
+    std::optional<std::string> error;
+    runUntil([&] {
+      touch->poll();
+      for (auto& r : touch->drain()) {
+        auto e = r.envelope();
+        if (e && e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+            e->ptnotification().eventtype() == Request::PT_CONNECT_MEETING_ERROR)
+          error = e->ptnotification().meetingerror().errorinfo().errorinfo();
+      }
+      return error.has_value();
+    });
+    EXPECT_EQ(error, "This room is in Digital Signage Only mode. You cannot start instant meetings.");
+    EXPECT_EQ(answerTo(*touch, c.code), c.result);
+    EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+  }
+  // A laptop's presentation is what a signage-only room is for.
+  ASSERT_TRUE(touch->send(request(Request::PT_START_LOCAL_PRESENT_MEETING, [](Request& r) {
+    r.mutable_sharenow()->set_duration(30);
+    r.mutable_sharenow()->set_forsharelaptop(true);
+  })));
+  EXPECT_EQ(answerTo(*touch, Request::PT_START_LOCAL_PRESENT_MEETING), 0);
 }
 
 // Each row the room serves for meeting calls, presentations, bookings, usage reports, automation and
