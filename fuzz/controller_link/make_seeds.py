@@ -82,6 +82,8 @@ def payloads(*items):
     return b"".join(struct.pack(">H", len(p)) + p for p in items)
 
 
+BOOKING = b(2, "Standup") + b(4, "2030-01-05T10:00:00+00:00") + b(5, "2030-01-05T10:45:00+00:00")
+
 SEEDS = {
     "verify_local": bytes([0]) + frame(verify()),
     "verify_init_local": bytes([0]) + frame(verify()) + frame(init()),
@@ -106,6 +108,19 @@ SEEDS = {
     "encrypted_response": bytes([1]) + frame(wrapped(v(1, 2) + b(4, v(1, 0) + b(2, v(1, 0))))),
     "encrypted_garbage_inside": bytes([6]) + payloads(b"\xff\xff\xff\x0f", verify()),
     "unknown_message_type": bytes([2]) + payloads(v(1, 9) + b(2, v(1, 0)), verify()),
+    "room_requests_after_verify": bytes([2])
+    + payloads(
+        verify(),
+        init(),
+        pt_request(22, 12, b(1, v(6, 81234567890)) + v(2, 1)),
+        pt_request(26, 13, v(1, 30) + b(2, "123456") + v(3, 1) + v(4, 2)),
+        pt_request(54, 26, b(1, BOOKING) + v(2, 1)),
+        pt_request(55, 27, b(1, BOOKING)),
+        pt_request(58, 30, v(1, 3) + b(2, "Controller Event") + b(3, "Sub") + b(4, '{"7": "seven", "9": [1]}')),
+        pt_request(62, 32, v(1, 1) + b(2, "2.1") + b(3, "fuzz-os")),
+        pt_request(63, 33, b(1, v(1, 1) + b(2, "room@example.com") + b(3, "account-token"))),
+        pt_request(64, 34),
+    ),
 }
 
 os.makedirs(OUT, exist_ok=True)

@@ -11,6 +11,7 @@
 #include "room/controller/remote_pt_msg_handler.h"
 #include "room/controller/request_limits.h"
 #include "room/controller/room_data_helper.h"
+#include "room/meetings/calendar_item_from_controller.h"
 #include "room/usage/usage_value_texts.h"
 
 namespace pb = us::dova::virodizazare;
@@ -156,6 +157,20 @@ bool JPMessageParser::hasBody(const pb::PTRequestProto& r, int32_t code) {
       return r.has_updatemeetinglistitem();
     case pb::PTRequestProto::PT_UPDATE_ROOM_PROFILE:
       return r.has_updateroomprofile();
+    case pb::PTRequestProto::PT_JM_INCOMING_CALL:
+      return r.has_answercall();
+    case pb::PTRequestProto::PT_START_LOCAL_PRESENT_MEETING:
+      return r.has_sharenow();
+    case pb::PTRequestProto::PT_SCHEDULE_CALENDAR_EVENT:
+      return r.has_schedulecalendar();
+    case pb::PTRequestProto::PT_DELETE_CALENDAR_EVENT:
+      return r.has_deletecalendar();
+    case pb::PTRequestProto::PT_USAGE_TRACKING:
+      return r.has_usagetracking();
+    case pb::PTRequestProto::PT_JAAPI_STATUS:
+      return r.has_jaapistatus();
+    case pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL:
+      return r.has_passlogincredential();
     default:
       return false;
   }
@@ -299,6 +314,20 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
       ptHandler_->requestUpdateRoomsProfile(b.selectedprofile().profileid(), b.selectedprofile().profilename());
       return true;
     }
+    case pb::PTRequestProto::PT_JM_INCOMING_CALL:
+      return parsePTRequestAnserCall(r.answercall());
+    case pb::PTRequestProto::PT_START_LOCAL_PRESENT_MEETING:
+      return parsePTRequestProtoStartLocalPresentMeeting(r.sharenow());
+    case pb::PTRequestProto::PT_SCHEDULE_CALENDAR_EVENT:
+      return parsePTRequestScheduleCalendarEvent(r.schedulecalendar());
+    case pb::PTRequestProto::PT_DELETE_CALENDAR_EVENT:
+      return parsePTRequestDeleteCalendarEvent(r.deletecalendar());
+    case pb::PTRequestProto::PT_USAGE_TRACKING:
+      return parsePTRequestUsageTracking(r.usagetracking());
+    case pb::PTRequestProto::PT_JAAPI_STATUS:
+      return parsePTRequestJAAPIstatus(r.jaapistatus());
+    case pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL:
+      return parsePTRequestPassLoginCredential(r.passlogincredential());
     default:
       return false;
   }
@@ -502,5 +531,122 @@ bool JPMessageParser::parsePTRequestProtoInitConnect(const pb::InitConnectREQ& r
                   << escaped(request.controllerdisplayversion());
   }
   ptHandler_->initConnection(email, workEmail, connectionType);
+  return true;
+}
+
+// ---- Meeting calls, local presentations, calendar bookings, usage, automation and sign-in ----
+
+bool JPMessageParser::parsePTRequestAnserCall(const pb::AnswerDovaCallREQ& request) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestAnserCall()";
+  if (!request.has_incall()) return false;
+  ptHandler_->answerIncomingCall(request.incall(), request.has_isdecline() && request.isdecline());
+  return true;
+}
+
+bool JPMessageParser::parsePTRequestProtoStartLocalPresentMeeting(const pb::StartLocalPresentMeetingREQ& request) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestShareNow()";
+  const bool forShareLaptop = request.has_forsharelaptop() && request.forsharelaptop();
+  if (!forShareLaptop && refuseWhenSignageOnly()) return false;
+  const auto minutes = room::limits::meetingMinutes(request.duration());
+  if (!minutes || request.password().size() > room::limits::kMaxMeetingNumberBytes) {
+    LOG_WARNING_LINE << "JPMessageParser::parsePTRequestShareNow(), duration or password out of range, refused";
+    if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseShareNow(false);
+    return false;
+  }
+  if (!forShareLaptop) {
+    ptHandler_->startLocalPresentMeeting(*minutes, request.password(), false, false, 1);
+  } else if (request.has_initshareinstructiondisplaystate()) {
+    ptHandler_->startLocalPresentMeeting(*minutes, request.password(), true, true,
+                                         request.initshareinstructiondisplaystate());
+  } else {
+    ptHandler_->startLocalPresentMeeting(*minutes, request.password(), true, false, 1);
+  }
+  return true;
+}
+
+bool JPMessageParser::parsePTRequestScheduleCalendarEvent(const pb::ScheduleCalendarEventREQ& request) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestScheduleCalendarEvent()";
+  if (!request.has_eventitem()) return false;
+  const bool result = ptHandler_->startScheduleDovaMeetingWithEvent(
+      initWithMeetingListItem(&request.eventitem()), request.has_canjoinbeforehost() && request.canjoinbeforehost());
+  if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseScheduleCalendarEvent(result);
+  return true;
+}
+
+bool JPMessageParser::parsePTRequestDeleteCalendarEvent(const pb::DeleteCalendarEventREQ& request) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestDeleteCalendarEvent()";
+  if (!request.has_eventitem()) return false;
+  // Answered before the deletion is tried: its outcome follows as a deletion notification.
+  if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseDeleteCalendarEvent(true);
+  const pb::PTMeetingListItem& item = request.eventitem();
+  JRRemoteControlHost::CalendarDeletion deletion;
+  deletion.meetingName = item.meetingname();
+  deletion.meetingNumber = item.meetingnumber();
+  deletion.startTime = item.starttime();
+  deletion.endTime = item.endtime();
+  deletion.creatorEmail = item.creatoremail();
+  deletion.creatorName = item.creatorname();
+  deletion.isPrivate = item.has_isprivate() && item.isprivate();
+  deletion.scheduleFrom = item.has_scheduledfrom() ? item.scheduledfrom() : 0;
+  deletion.eventId = item.eventid();
+  deletion.changeKey = item.eventchangekey();
+  ptHandler_->startDeleteDovaMeetingCalendarItemFromJRP(deletion);
+  return true;
+}
+
+bool JPMessageParser::parsePTRequestUsageTracking(const pb::UsageTrackingREQ& request) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestUsageTracking()";
+  if (!request.has_logtype() || !request.has_eventtype()) return false;
+  using room::limits::cutText;
+  using room::limits::kMaxLogTextBytes;
+  using room::limits::kMaxTitleBytes;
+  if (request.extjson().size() > kMaxLogTextBytes) {
+    // A cut would only make the object undecodable: like one that does not decode, it records nothing.
+    LOG_WARNING_LINE << "JPMessageParser::parsePTRequestUsageTracking(), extra tags too long, not recorded";
+  } else {
+    std::optional<std::string> extJson;
+    if (!request.extjson().empty()) extJson = request.extjson();
+    ptHandler_->transportUsageLog(request.logtype(), cutText(request.eventtype(), kMaxTitleBytes),
+                                  cutText(request.eventsubtype(), kMaxTitleBytes), extJson);
+  }
+  if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseUsageTracking(true);
+  return true;
+}
+
+bool JPMessageParser::parsePTRequestJAAPIstatus(const pb::JAAPIstatusREQ& request) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestJAAPIstatus()";
+  if (!request.has_isconnectedexternal()) return false;
+  using room::limits::cutText;
+  using room::limits::kMaxTitleBytes;
+  ptHandler_->requestUpdateJAAPIConnectStatus(request.isconnectedexternal(),
+                                              cutText(request.appversion(), kMaxTitleBytes),
+                                              cutText(request.devicesystem(), kMaxTitleBytes));
+  if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseUpdateJAAPIConnectStatus(true);
+  return true;
+}
+
+bool JPMessageParser::parsePTRequestPassLoginCredential(const pb::PassLoginCredentialREQ& request) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestPassLoginCredential()";
+  if (!request.has_logincredential() || !request.logincredential().has_logintype()) return false;
+  const pb::LoginCredential& credential = request.logincredential();
+  const std::string email = room::limits::cutText(credential.roomemail(), room::limits::kMaxTitleBytes);
+  const Kit::CSensitiveString token(credential.dovatoken());
+  bool result = false;
+  switch (credential.logintype()) {
+    case pb::InitConnectREQ::LOGIN_TYPE_GOOGLE:
+      if (!token.empty()) {
+        result = ptHandler_->requestPassGoogleLoginCredential(token, email);
+      } else {
+        result = ptHandler_->requestPassGoogleLoginCredential(Kit::CSensitiveString(), email, std::string(),
+                                                              Kit::CSensitiveString());
+      }
+      break;
+    case pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL:
+      result = ptHandler_->requestPassLoginCredential(token, email);
+      break;
+    default:
+      break;
+  }
+  if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responsePassLoginCredential(result);
   return true;
 }

@@ -24,6 +24,13 @@
 
 namespace us::dova::virodizazare {
 class AdjustScreensREQ;
+class AnswerDovaCallREQ;
+class DeleteCalendarEventREQ;
+class JAAPIstatusREQ;
+class PassLoginCredentialREQ;
+class ScheduleCalendarEventREQ;
+class StartLocalPresentMeetingREQ;
+class UsageTrackingREQ;
 class ControllerInfoREQ;
 class InitConnectREQ;
 class JoinMeetingREQ;
@@ -73,6 +80,13 @@ class JPMessageParser {
   bool parsePTRequestControllerTabChanged(const us::dova::virodizazare::SwitchControllerTabREQ& request, bool& manual);
   bool parsePTRequestAdjustScreens(const us::dova::virodizazare::AdjustScreensREQ& request);
   bool parsePTRequestControllerInfo(const us::dova::virodizazare::ControllerInfoREQ& request);
+  bool parsePTRequestAnserCall(const us::dova::virodizazare::AnswerDovaCallREQ& request);
+  bool parsePTRequestProtoStartLocalPresentMeeting(const us::dova::virodizazare::StartLocalPresentMeetingREQ& request);
+  bool parsePTRequestScheduleCalendarEvent(const us::dova::virodizazare::ScheduleCalendarEventREQ& request);
+  bool parsePTRequestDeleteCalendarEvent(const us::dova::virodizazare::DeleteCalendarEventREQ& request);
+  bool parsePTRequestUsageTracking(const us::dova::virodizazare::UsageTrackingREQ& request);
+  bool parsePTRequestJAAPIstatus(const us::dova::virodizazare::JAAPIstatusREQ& request);
+  bool parsePTRequestPassLoginCredential(const us::dova::virodizazare::PassLoginCredentialREQ& request);
 
   std::unique_ptr<us::dova::virodizazare::ViroDizazareMessage> envelope_;
   JMRemoteControlHelper* link_;

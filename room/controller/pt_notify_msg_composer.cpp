@@ -472,9 +472,11 @@ bool JPPTNotifyMsgComposer::composePassLoginCredentialNotify(
                                                         : pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL);
   if (!roomEmail.empty()) credential->set_roomemail(roomEmail);
   if (!dovaToken.empty()) credential->set_dovatoken(dovaToken.copyText());
-  if (!refreshToken.empty()) credential->set_googlerefreshtoken(refreshToken.copyText());
-  if (!appId.empty()) credential->set_googleappid(appId);
-  if (!appSecret.empty()) credential->set_googleappsecret(appSecret.copyText());
+  // The Google refresh token, application id and secret never leave the room: controllers neither
+  // read nor need them, and every verified connection receives this notification.
+  (void)refreshToken;
+  (void)appId;
+  (void)appSecret;
   if (!roomToken.empty()) credential->set_roomtoken(roomToken.copyText());
   return true;
 }

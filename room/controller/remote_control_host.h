@@ -31,7 +31,12 @@ namespace platform::sys {
 class CommandRunner;
 }
 class JMBuddyAdapter;
+class JMGoogleCalendarItemAdapter;
+class JPInvitationItemAdapter;
 class JRSIPConfiguration;
+namespace us::dova::virodizazare {
+class IncomingVideoCallInfo;
+}
 
 namespace room {
 class JRDevicesHost;
@@ -176,6 +181,49 @@ class JRRemoteControlHost {
   virtual bool updateRoomProfile(const std::string& /*profileId*/, const std::string& /*profileName*/) { return false; }
   // Signs the room out (the sign-out notification).
   virtual void signOut() {}
+
+  // ---- Meeting calls, local presentations, calendar bookings, sign-in and automation ----
+  // The engine invitation a controller's incoming-call record names (the messaging data object's
+  // getIncomingItemFrom:); null when the room holds no such invitation.
+  virtual std::shared_ptr<const JPInvitationItemAdapter> incomingInvitation(
+      const us::dova::virodizazare::IncomingVideoCallInfo& /*call*/) const {
+    return nullptr;
+  }
+  // Accepts the invitation (leaving a current meeting first) or declines it, and closes its screen.
+  virtual void acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) {}
+  virtual void declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) {}
+  // The meeting scheduler books the item into the room's calendar; YES when the booking was asked for.
+  virtual bool scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& /*item*/,
+                                     bool /*canJoinBeforeHost*/) {
+    return false;
+  }
+  struct CalendarDeletion {
+    std::string meetingName;
+    std::string meetingNumber;
+    std::string startTime;
+    std::string endTime;
+    std::string creatorEmail;
+    std::string creatorName;
+    bool isPrivate = false;
+    int32_t scheduleFrom = 0;
+    std::string eventId;
+    std::string changeKey;
+  };
+  // The meeting scheduler deletes the entry; its outcome follows as a deletion notification.
+  virtual bool deleteCalendarEvent(const CalendarDeletion& /*deletion*/) { return false; }
+  // The automation controller's outside client connected (true) or went.
+  virtual void updateAutomationConnectStatus(bool /*connected*/, const std::string& /*appVersion*/,
+                                             const std::string& /*deviceOS*/) {}
+  // Signs the room in with an account token (Google-type or not) or a Google e-mail; YES when the
+  // engine took the sign-in. Refused while the room is signed in or signing in in join-only mode.
+  virtual bool loginWithToken(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
+                              bool /*isGoogleType*/) {
+    return false;
+  }
+  virtual bool loginWithGoogle(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
+                               const std::string& /*appId*/, const Kit::CSensitiveString& /*appSecret*/) {
+    return false;
+  }
 
   // ---- Programs ----
   // The runner of the few system tools the link uses (argv only, never a shell); null: none run.

@@ -1,5 +1,9 @@
 #include "room/controller/remote_pt_msg_handler.h"
 
+#include <json/json.h>
+
+#include <climits>
+
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/control_data_wrapper.h"
@@ -8,11 +12,15 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/controller/request_limits.h"
 #include "room/controller/room_data_helper.h"
+#include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
+#include "room/usage/usage_tracking_api.h"
 #include "room/usage/usage_tracking_helper.h"
+#include "room/usage/usage_value_texts.h"
 
 #include <algorithm>
 
@@ -351,4 +359,151 @@ bool JPRemotePTMsgHandler::requestUpdateMeetingList(int32_t actions, const std::
 void JPRemotePTMsgHandler::requestUpdateRoomsProfile(const std::string& profileId, const std::string& profileName) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestUpdateRoomsProfile], profileId = " << profileId;
   if (link_) link_->host().updateRoomProfile(profileId, profileName);
+}
+
+// ---- Meeting calls, local presentations, calendar bookings, usage, automation and sign-in ----
+
+void JPRemotePTMsgHandler::answerIncomingCall(const us::dova::virodizazare::IncomingVideoCallInfo& call,
+                                              bool isDecline) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler answerIncomingCall], isDecline = " << isDecline;
+  if (!link_) return;
+  JRRemoteControlHost& host = link_->host();
+  const std::shared_ptr<const JPInvitationItemAdapter> invitation = host.incomingInvitation(call);
+  if (!invitation) {
+    LOG_WARNING_LINE << "[JPRemotePTMsgHandler answerIncomingCall], the room holds no such invitation, dropped";
+    return;
+  }
+  if (isDecline) {
+    host.declineMeetingCall(invitation);
+  } else {
+    JPPTUtilHelper::sharedHelper()->goingToBeNormalMeetingAndSwitchUI(false, true, false);
+    host.acceptMeetingCall(invitation);
+  }
+  const std::string meetingId = invitation->meetingID().value_or(std::string());
+  if (auto* u = usage()) {
+    if (isDecline) {
+      u->LogDeclineIncomingMeetingCall(meetingId, trigger(connectionType_));
+    } else {
+      u->LogAcceptIncomingMeetingCall(meetingId, trigger(connectionType_));
+    }
+  }
+  if (auto* c = composer()) c->responseAnswerCall(true);
+}
+
+bool JPRemotePTMsgHandler::startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
+                                                    bool supportPresetShareInstructionType,
+                                                    int32_t shareInstructionType) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler startLocalPresentMeeting], duration = " << minutes
+                << ", password = " << room::limits::kMasked << ", forShareLaptop = " << forShareLaptop
+                << ", shareInstructionType = " << shareInstructionType;
+  const bool result = JPPTUtilHelper::sharedHelper()->startLocalPresentMeeting(
+      minutes, password, forShareLaptop, supportPresetShareInstructionType, shareInstructionType);
+  if (auto* u = usage()) u->LogStartLocalShareMeeting(minutes, forShareLaptop, trigger(connectionType_));
+  if (auto* c = composer()) c->responseShareNow(result);
+  return result;
+}
+
+bool JPRemotePTMsgHandler::startScheduleDovaMeetingWithEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item,
+                                                             bool canJoinBeforeHost) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler startScheduleDovaMeetingWithEvent], canJoinBeforeHost = "
+                << canJoinBeforeHost;
+  return link_ && item && link_->host().scheduleCalendarEvent(item, canJoinBeforeHost);
+}
+
+bool JPRemotePTMsgHandler::startDeleteDovaMeetingCalendarItemFromJRP(
+    const JRRemoteControlHost::CalendarDeletion& deletion) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler startDeleteDovaMeetingCalendarItemFromJRP], meetingNumber = "
+                << room::escapedForLog(deletion.meetingNumber);
+  return link_ && link_->host().deleteCalendarEvent(deletion);
+}
+
+namespace {
+
+// The text of a JSON value as the usage log keeps it.
+std::string usageTagText(const Json::Value& value) {
+  if (value.isString()) return value.asString();
+  if (value.isBool()) return value.asBool() ? "1" : "0";
+  if (value.isNull()) return "<null>";
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  return Json::writeString(writer, value);
+}
+
+// A tag number written in decimal, within the tag type's range.
+std::optional<int32_t> usageTagNumber(const std::string& key) {
+  if (key.empty() || key.size() > 10) return std::nullopt;
+  int64_t value = 0;
+  for (char ch : key) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = value * 10 + (ch - '0');
+  }
+  if (value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void JPRemotePTMsgHandler::transportUsageLog(int32_t logType, const std::string& eventType,
+                                             const std::string& eventSubtype,
+                                             const std::optional<std::string>& extJson) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log:logType = " << logType
+                << " , eventType = " << room::escapedForLog(eventType)
+                << " , eventSubType = " << room::escapedForLog(eventSubtype);
+  room::IUsageTrackingAPI* api = usage() ? usage()->getUsageTrackingAPI() : nullptr;
+  if (!api) return;
+  const auto location = static_cast<room::DovaRoomsLogLocation>(logType);
+  if (!extJson) {
+    api->sendEvent(location, eventType, eventSubtype, room::JRLogSource_None);
+    return;
+  }
+  Json::CharReaderBuilder builder;
+  builder["allowSpecialFloats"] = false;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value root;
+  std::string errors;
+  if (!reader->parse(extJson->data(), extJson->data() + extJson->size(), &root, &errors) || !root.isObject()) {
+    LOG_WARNING_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: parser Failed!";
+    return;
+  }
+  room::DovaLogTagMap tags;
+  for (const std::string& key : root.getMemberNames()) {
+    const auto number = usageTagNumber(key);
+    if (!number) {
+      LOG_WARNING_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: not a tag number, skipped: "
+                       << room::escapedForLog(key);
+      continue;
+    }
+    const std::string text = usageTagText(root[key]);
+    LOG_INFO_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: tag = " << *number
+                  << " , value = " << room::escapedForLog(text);
+    tags.emplace(static_cast<MX_webservice::DovaLogTagName>(*number), text);
+  }
+  api->sendEvent(location, eventType, eventSubtype, tags, room::JRLogSource_None);
+}
+
+void JPRemotePTMsgHandler::requestUpdateJAAPIConnectStatus(bool connected, const std::string& appVersion,
+                                                           const std::string& deviceOS) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestUpdateJAAPIConnectStatus], connected = " << connected;
+  if (link_) link_->host().updateAutomationConnectStatus(connected, appVersion, deviceOS);
+  if (auto* u = usage()) u->LogJRALogIn();
+}
+
+bool JPRemotePTMsgHandler::requestPassLoginCredential(const Kit::CSensitiveString& token,
+                                                      const std::string& roomEmail) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassLoginCredential], token = " << logging::MaskToken(token.view());
+  return link_ && link_->host().loginWithToken(token, roomEmail, false);
+}
+
+bool JPRemotePTMsgHandler::requestPassGoogleLoginCredential(const Kit::CSensitiveString& token,
+                                                            const std::string& roomEmail) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], token = "
+                << logging::MaskToken(token.view());
+  return link_ && link_->host().loginWithToken(token, roomEmail, true);
+}
+
+bool JPRemotePTMsgHandler::requestPassGoogleLoginCredential(const Kit::CSensitiveString& token,
+                                                            const std::string& roomEmail, const std::string& appId,
+                                                            const Kit::CSensitiveString& appSecret) {
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], Google sign-in without a token";
+  return link_ && link_->host().loginWithGoogle(token, roomEmail, appId, appSecret);
 }

@@ -19,13 +19,16 @@
 // returned result.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/commonkit/sensitive_string.h"
 #include "room/controller/connection_types.h"
+#include "room/controller/remote_control_host.h"
 
+class JMGoogleCalendarItemAdapter;
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
 
@@ -101,6 +104,25 @@ class JPRemotePTMsgHandler {
   bool requestUpdateMeetingList(int32_t actions, const std::string& meetingNumber, const std::string& checkInStatus,
                                 const std::string& startTime, const std::string& endTime);
   void requestUpdateRoomsProfile(const std::string& profileId, const std::string& profileName);
+
+  // ---- Meeting calls, local presentations, calendar bookings, usage, automation and sign-in ----
+  // Does nothing (no answer) when the room holds no invitation for the record.
+  void answerIncomingCall(const us::dova::virodizazare::IncomingVideoCallInfo& call, bool isDecline);
+  // Answers the share-now request with the start result.
+  bool startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
+                                bool supportPresetShareInstructionType, int32_t shareInstructionType);
+  bool startScheduleDovaMeetingWithEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item,
+                                         bool canJoinBeforeHost);
+  bool startDeleteDovaMeetingCalendarItemFromJRP(const JRRemoteControlHost::CalendarDeletion& deletion);
+  // Records a controller's usage event: the location is the log type, extJson one JSON object of
+  // tag number to value (nullopt: no tags). Text that is not such an object records nothing.
+  void transportUsageLog(int32_t logType, const std::string& eventType, const std::string& eventSubtype,
+                         const std::optional<std::string>& extJson);
+  void requestUpdateJAAPIConnectStatus(bool connected, const std::string& appVersion, const std::string& deviceOS);
+  bool requestPassLoginCredential(const Kit::CSensitiveString& token, const std::string& roomEmail);
+  bool requestPassGoogleLoginCredential(const Kit::CSensitiveString& token, const std::string& roomEmail);
+  bool requestPassGoogleLoginCredential(const Kit::CSensitiveString& token, const std::string& roomEmail,
+                                        const std::string& appId, const Kit::CSensitiveString& appSecret);
 
   // The usage trigger of a connection type: 1 -> 0, 2 -> 2, 3 -> 3, anything else 4.
   static int32_t trigger(JRC_CONNECTION_TYPE connectionType);

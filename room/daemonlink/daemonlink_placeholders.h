@@ -50,7 +50,16 @@ class JRJAAPIHelper {
   // The room's controller token arrived or changed (the automation-API process is started with it).
   void onJRTokenReady() {}
   void onJRTokenChange() {}
+  // The automation controller reports whether its outside client is connected: online with its
+  // version and system, or offline.
+  void requestUpdateJAAPIConnectStatus(bool connected, const std::string& version, const std::string& system) {
+    automationControllerOnline = connected;
+    appVersion = connected ? version : std::string();
+    deviceOS = connected ? system : std::string();
+  }
   bool automationControllerOnline = false;
+  std::string appVersion;
+  std::string deviceOS;
 };
 
 // The problem-report sender, created and cleaned up by the controller link's utility object.

@@ -11,12 +11,14 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/meetings/check_in_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
+#include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
@@ -283,4 +285,81 @@ void JMRoomControllerLinkHost::checkInCalendarItem(const std::string& meetingNum
 
 void JMRoomControllerLinkHost::signOut() {
   JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
+}
+
+// ---- Test meetings, restarts, calendar bookings, automation and sign-in from a controller ----
+
+// Only a paired room that has not signed in joins the test meeting, with its pairing token.
+bool JMRoomControllerLinkHost::joinTestMeeting() {
+  JRNewSetupHelper* setup = hub_.setupHelper();
+  auto* status = hub_.meetingStatusHelper();
+  if (!setup || !status || !setup->isJoinOnlyMode() || setup->isLogginginInJoinOnlyMode()) {
+    LOG_WARNING_LINE << "[JMRoomControllerLinkHost joinTestMeeting], not in join-only mode or signing in, refused";
+    return false;
+  }
+  const auto token = setup->pairingToken();
+  return token && status->joinTestMeeting(token->copyText());
+}
+
+// The computer restarts through the privileged daemon; without a verified link the room cannot
+// restart itself, and a request that only reports the audio issue has nobody to report it to yet.
+bool JMRoomControllerLinkHost::restartOperatingSystem(bool restart, bool rejoin) {
+  LOG_INFO_LINE << "[JMRoomControllerLinkHost restartOperatingSystem], restart = " << restart
+                << ", rejoin = " << rejoin;
+  if (!restart) {
+    LOG_WARNING_LINE << "[JMRoomControllerLinkHost restartOperatingSystem], no health report object, not reported";
+    return false;
+  }
+  JRDaemonHelper* daemon = hub_.daemonHelper();
+  return daemon && daemon->restartOSByDaemon();
+}
+
+bool JMRoomControllerLinkHost::scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item,
+                                                     bool canJoinBeforeHost) {
+  JMMeetingSchedule* scheduler = hub_.meetingScheduler();
+  return scheduler && scheduler->startScheduleDovaMeetingFromJRPWithEvent(item, canJoinBeforeHost);
+}
+
+bool JMRoomControllerLinkHost::deleteCalendarEvent(const CalendarDeletion& d) {
+  JMMeetingSchedule* scheduler = hub_.meetingScheduler();
+  return scheduler && scheduler->startDeleteDovaMeetingCalendarItemFromJRP(
+                          d.meetingName, d.meetingNumber, d.startTime, d.endTime, d.creatorEmail, d.creatorName,
+                          d.isPrivate, d.scheduleFrom, d.eventId, d.changeKey);
+}
+
+void JMRoomControllerLinkHost::updateAutomationConnectStatus(bool connected, const std::string& appVersion,
+                                                             const std::string& deviceOS) {
+  if (auto* jaapi = hub_.jaapiHelper()) jaapi->requestUpdateJAAPIConnectStatus(connected, appVersion, deviceOS);
+}
+
+namespace {
+
+// A controller may hand over credentials only to a room that is not signed in and not already
+// signing in from its pairing.
+bool mayTakeCredentials(JMRoomControlHelper& hub, const char* method) {
+  if (hub.isRoomLoggedOn()) {
+    LOG_WARNING_LINE << method << " not support login with token if not join only model";
+    return false;
+  }
+  if (hub.setupHelper() && hub.setupHelper()->isLogginginInJoinOnlyMode()) {
+    LOG_WARNING_LINE << method << " JR is logging in, request failed.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool JMRoomControllerLinkHost::loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
+                                              bool isGoogleType) {
+  if (!mayTakeCredentials(hub_, "[JMRoomControllerLinkHost loginWithToken]")) return false;
+  JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return app && app->LoginDovaWithToken(token, roomEmail, isGoogleType);
+}
+
+bool JMRoomControllerLinkHost::loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail,
+                                               const std::string& appId, const Kit::CSensitiveString& appSecret) {
+  if (!mayTakeCredentials(hub_, "[JMRoomControllerLinkHost loginWithGoogle]")) return false;
+  JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return app && app->LoginGoogleWithToken(token, roomEmail, appId, appSecret);
 }

@@ -84,6 +84,15 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   void checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
                            const std::string& endTime) override;
   void signOut() override;
+  bool joinTestMeeting() override;
+  bool restartOperatingSystem(bool restart, bool rejoin) override;
+  bool scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item, bool canJoinBeforeHost) override;
+  bool deleteCalendarEvent(const CalendarDeletion& deletion) override;
+  void updateAutomationConnectStatus(bool connected, const std::string& appVersion,
+                                     const std::string& deviceOS) override;
+  bool loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType) override;
+  bool loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail, const std::string& appId,
+                       const Kit::CSensitiveString& appSecret) override;
 
   // ---- JRNewSetupHost ----
   void startListenBeforeLogin() override;

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/api/meeting_helper_api.h"
 #include "room/controller/request_limits.h"
+#include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
 
@@ -49,6 +51,12 @@ class RoomRequestsTest : public ControllerLinkFixture {
           e->ptresponse().eventtype() == Request::PT_LIST_MEETING)
         return;
     }
+  }
+
+  // Moves the manual clock on in steps of 100 ms (at most 10 s) until `done`.
+  bool advanceUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 100 && !done(); ++i) advance(100ms);
+    return done();
   }
 
   // The Result of the answer to `code`, skipping notifications; kNoAnswer when the barrier (a list
@@ -192,21 +200,218 @@ TEST_F(RoomRequestsTest, ASignageOnlyRoomRefusesAnInstantMeetingWithItsText) {
   platform::mainQueue().runUntil([] { return false; }, 300ms);
   touch->poll();
   touch->drain();
-  ASSERT_TRUE(touch->send(request(Request::PT_START_PMI, [](Request& r) { r.mutable_startpmi()->set_duration(30); })));
-  std::optional<std::string> error;
-  runUntil([&] {
-    touch->poll();
-    for (auto& r : touch->drain()) {
-      auto e = r.envelope();
-      if (e && e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
-          e->ptnotification().eventtype() == Request::PT_CONNECT_MEETING_ERROR)
-        error = e->ptnotification().meetingerror().errorinfo().errorinfo();
+  // An instant meeting and a presentation that is not for a laptop are refused alike.
+  const Case refused[] = {
+      {"instant meeting", Request::PT_START_PMI, [](Request& r) { r.mutable_startpmi()->set_duration(30); }, kNoAnswer},
+      {"presentation from a phone", Request::PT_START_LOCAL_PRESENT_MEETING,
+       [](Request& r) { r.mutable_sharenow()->set_duration(30); }, kNoAnswer},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(touch->send(request(c.code, c.fill)));
+    std::optional<std::string> error;
+    runUntil([&] {
+      touch->poll();
+      for (auto& r : touch->drain()) {
+        auto e = r.envelope();
+        if (e && e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+            e->ptnotification().eventtype() == Request::PT_CONNECT_MEETING_ERROR)
+          error = e->ptnotification().meetingerror().errorinfo().errorinfo();
+      }
+      return error.has_value();
+    });
+    EXPECT_EQ(error, "This room is in Digital Signage Only mode. You cannot start instant meetings.");
+    EXPECT_EQ(answerTo(*touch, c.code), c.result);
+    EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+  }
+  // A laptop's presentation is what a signage-only room is for.
+  ASSERT_TRUE(touch->send(request(Request::PT_START_LOCAL_PRESENT_MEETING, [](Request& r) {
+    r.mutable_sharenow()->set_duration(30);
+    r.mutable_sharenow()->set_forsharelaptop(true);
+  })));
+  EXPECT_EQ(answerTo(*touch, Request::PT_START_LOCAL_PRESENT_MEETING), 0);
+}
+
+// Each row the room serves for meeting calls, presentations, bookings, usage reports, automation and
+// sign-in: the exact answer, and what the room did (or did not do) about it.
+struct ActingCase {
+  const char* name;
+  Request::PtEvent code;
+  std::function<void(Request&)> fill;
+  int result;
+  std::function<bool()> acted;  // true once the room did what the row asks; checked after the answer
+};
+
+pb::PTMeetingListItem booking(const std::string& title, const std::string& start, const std::string& end) {
+  pb::PTMeetingListItem item;
+  item.set_meetingname(title);
+  item.set_starttime(start);
+  if (!end.empty()) item.set_endtime(end);
+  return item;
+}
+
+TEST_F(RoomRequestsTest, EachBookingUsageAndAutomationRowActsAndAnswers) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  auto* meetings = engine_.GetMeetingHelper();
+  const int32_t meetingsBefore = meetings->GetMeetingCount();
+  auto recorded = [this](const std::string& event, const std::string& subEvent, int32_t tag, const std::string& value) {
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.event == event && e.subEvent == subEvent && (tag < 0 || e.tag(tag) == value)) return true;
     }
-    return error.has_value();
-  });
-  EXPECT_EQ(error, "This room is in Digital Signage Only mode. You cannot start instant meetings.");
-  EXPECT_EQ(answerTo(*touch, Request::PT_START_PMI), kNoAnswer);
-  EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+    return false;
+  };
+  const ActingCase cases[] = {
+      {"booking without an end is refused", Request::PT_SCHEDULE_CALENDAR_EVENT,
+       [](Request& r) {
+         *r.mutable_schedulecalendar()->mutable_eventitem() = booking("Standup", "2030-01-05T10:00:00+00:00", "");
+       },
+       1, [&] { return meetings->GetMeetingCount() == meetingsBefore; }},
+      {"booking of 45 minutes reaches the meeting service", Request::PT_SCHEDULE_CALENDAR_EVENT,
+       [](Request& r) {
+         *r.mutable_schedulecalendar()->mutable_eventitem() =
+             booking("Standup", "2030-01-05T10:00:00+00:00", "2030-01-05T10:45:59+00:00");
+       },
+       0,
+       [&] {
+         if (meetings->GetMeetingCount() != meetingsBefore + 1) return false;
+         auto* item = meetings->GetMeetingItemByIndex(meetings->GetMeetingCount() - 1);
+         return item && item->GetMeetingTopic() == "Standup" && item->GetDurationInMinutes() == 45;
+       }},
+      {"booking without its item", Request::PT_SCHEDULE_CALENDAR_EVENT,
+       [](Request& r) { r.mutable_schedulecalendar(); }, kNoAnswer,
+       [&] { return meetings->GetMeetingCount() == meetingsBefore + 1; }},
+      {"deletion is answered before it is tried", Request::PT_DELETE_CALENDAR_EVENT,
+       [](Request& r) {
+         *r.mutable_deletecalendar()->mutable_eventitem() =
+             booking("Nothing here", "2030-01-06T10:00:00+00:00", "2030-01-06T11:00:00+00:00");
+       },
+       0, [] { return true; }},
+      {"deletion without its item", Request::PT_DELETE_CALENDAR_EVENT, [](Request& r) { r.mutable_deletecalendar(); },
+       kNoAnswer, [] { return true; }},
+      {"usage event with tags", Request::PT_USAGE_TRACKING,
+       [](Request& r) {
+         auto* b = r.mutable_usagetracking();
+         b->set_logtype(3);
+         b->set_eventtype("Controller Event");
+         b->set_eventsubtype("With Tags");
+         b->set_extjson(R"({"7": "seven", "9": 12, "x": "skipped"})");
+       },
+       0,
+       [&] {
+         return recorded("Controller Event", "With Tags", 7, "seven") &&
+                recorded("Controller Event", "With Tags", 9, "12");
+       }},
+      {"usage event without tags", Request::PT_USAGE_TRACKING,
+       [](Request& r) {
+         r.mutable_usagetracking()->set_logtype(9);
+         r.mutable_usagetracking()->set_eventtype("Controller Event");
+         r.mutable_usagetracking()->set_eventsubtype("Plain");
+       },
+       0, [&] { return recorded("Controller Event", "Plain", -1, ""); }},
+      {"usage event whose tags are not an object records nothing", Request::PT_USAGE_TRACKING,
+       [](Request& r) {
+         r.mutable_usagetracking()->set_logtype(3);
+         r.mutable_usagetracking()->set_eventtype("Controller Event");
+         r.mutable_usagetracking()->set_eventsubtype("Broken");
+         r.mutable_usagetracking()->set_extjson("[1, 2");
+       },
+       0, [&] { return !recorded("Controller Event", "Broken", -1, ""); }},
+      {"usage event without its location", Request::PT_USAGE_TRACKING,
+       [](Request& r) {
+         r.mutable_usagetracking()->set_eventtype("Controller Event");
+         r.mutable_usagetracking()->set_eventsubtype("No Location");
+       },
+       kNoAnswer, [&] { return !recorded("Controller Event", "No Location", -1, ""); }},
+      {"automation client connected", Request::PT_JAAPI_STATUS,
+       [](Request& r) {
+         r.mutable_jaapistatus()->set_isconnectedexternal(true);
+         r.mutable_jaapistatus()->set_appversion("2.1");
+       },
+       0,
+       [&] { return hub().jaapiHelper()->isAutomationControllerOnline() && hub().jaapiHelper()->appVersion == "2.1"; }},
+      {"automation status without its flag", Request::PT_JAAPI_STATUS, [](Request& r) { r.mutable_jaapistatus(); },
+       kNoAnswer, [&] { return hub().jaapiHelper()->isAutomationControllerOnline(); }},
+      {"automation client gone", Request::PT_JAAPI_STATUS,
+       [](Request& r) { r.mutable_jaapistatus()->set_isconnectedexternal(false); }, 0,
+       [&] { return !hub().jaapiHelper()->isAutomationControllerOnline(); }},
+      {"credentials for a signed-in room are refused", Request::PT_PASS_LOGIN_CREDENTIAL,
+       [](Request& r) {
+         auto* c = r.mutable_passlogincredential()->mutable_logincredential();
+         c->set_logintype(pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL);
+         c->set_dovatoken("another-account-token");
+       },
+       1, [&] { return engine_.record().signedIn; }},
+      {"credentials without a type", Request::PT_PASS_LOGIN_CREDENTIAL,
+       [](Request& r) { r.mutable_passlogincredential()->mutable_logincredential()->set_dovatoken("t"); }, kNoAnswer,
+       [] { return true; }},
+      {"meeting call the room does not hold", Request::PT_JM_INCOMING_CALL,
+       [](Request& r) { r.mutable_answercall()->mutable_incall()->set_meetingnumber(81234567890); }, kNoAnswer,
+       [&] { return !hub().meetingStatusHelper()->isEnteringOrEnteredMeeting(); }},
+      {"presentation longer than a day", Request::PT_START_LOCAL_PRESENT_MEETING,
+       [](Request& r) {
+         r.mutable_sharenow()->set_duration(room::limits::kMaxMeetingMinutes + 1);
+         r.mutable_sharenow()->set_forsharelaptop(true);
+       },
+       1, [&] { return !hub().meetingStatusHelper()->isEnteringOrEnteredMeeting(); }},
+      {"presentation for a laptop starts", Request::PT_START_LOCAL_PRESENT_MEETING,
+       [](Request& r) {
+         r.mutable_sharenow()->set_duration(60);
+         r.mutable_sharenow()->set_password("123456");
+         r.mutable_sharenow()->set_forsharelaptop(true);
+       },
+       0,
+       [&] {
+         auto* item = meetings->GetMeetingItemByIndex(meetings->GetMeetingCount() - 1);
+         return item && item->GetMeetingTopic() == "Share Now" && item->GetMeetingPassword() == "123456" &&
+                advanceUntil([&] { return hub().meetingStatusHelper()->isEnteringOrEnteredMeeting(); });
+       }},
+      {"a second presentation while entering is refused", Request::PT_START_LOCAL_PRESENT_MEETING,
+       [](Request& r) { r.mutable_sharenow()->set_duration(30); }, 1, [] { return true; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(touch->send(request(c.code, c.fill)));
+    EXPECT_EQ(answerTo(*touch, c.code), c.result);
+    EXPECT_TRUE(c.acted());
+  }
+}
+
+// A paired room that has not signed in takes its account from the controller, and joins the test
+// meeting with its pairing token.
+TEST_F(RoomRequestsTest, APairedRoomSignsInWithTheCredentialsAControllerPasses) {
+  auto scenario = pairingScenario();
+  scenario.token = "account-token-0123456789";
+  startRoom(scenario);
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kPairingToken, 1));
+  ASSERT_TRUE(hub().setupHelper()->isJoinOnlyMode());
+
+  ASSERT_TRUE(touch->send(request(Request::PT_JOIN_TEST_MEETNG, [](Request& r) { r.mutable_jointestmeeting(); })));
+  EXPECT_EQ(answerTo(*touch, Request::PT_JOIN_TEST_MEETNG), 0);
+  EXPECT_TRUE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+
+  struct {
+    const char* name;
+    pb::InitConnectREQ::JPLoginType type;
+    std::string token;
+    int result;
+    bool signedIn;
+  } cases[] = {
+      {"a Google sign-in without a token", pb::InitConnectREQ::LOGIN_TYPE_GOOGLE, "", 1, false},
+      {"the account token", pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL, "account-token-0123456789", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(touch->send(request(Request::PT_PASS_LOGIN_CREDENTIAL, [&](Request& r) {
+      auto* credential = r.mutable_passlogincredential()->mutable_logincredential();
+      credential->set_logintype(c.type);
+      credential->set_roomemail("room@example.com");
+      if (!c.token.empty()) credential->set_dovatoken(c.token);
+    })));
+    EXPECT_EQ(answerTo(*touch, Request::PT_PASS_LOGIN_CREDENTIAL), c.result);
+    EXPECT_EQ(advanceUntil([&] { return engine_.record().signedIn; }), c.signedIn);
+  }
 }
 
 TEST(RequestLimitsTest, NumbersOutsideTheirRangesAreRefused) {
