@@ -11,7 +11,8 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/devices/devices_placeholders.h"
-#include "room/messaging/messaging_placeholders.h"
+#include "room/core/adapters/messenger/buddy_adapter.h"
+#include "room/messaging/dova_im_data_helper.h"
 
 namespace pb = us::dova::virodizazare;
 

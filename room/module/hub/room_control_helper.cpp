@@ -23,7 +23,10 @@
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
-#include "room/messaging/messaging_placeholders.h"
+#include "room/messaging/dova_im_data_mgr.h"
+#include "room/messaging/im_contact_update_helper.h"
+#include "room/messaging/im_ui_helper.h"
+#include "room/module/hub/room_messaging_host.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_controller_link_host.h"
 #include "room/module/hub/room_meetings_host.h"
@@ -113,7 +116,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)),
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
       screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)),
-      telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)) {
+      telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
+      messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -251,7 +255,7 @@ void JMRoomControlHelper::createOwnTargets() {
   own(S::remoteControlUtilHelper, forwardToObject<JPRemoteControlUtilHelper>(S::remoteControlUtilHelper, [this] {
         return remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
       }));
-  own(S::contactUpdateHelper, forwardToObject<JMContactUpdateHelper>(S::contactUpdateHelper, [this] {
+  own(S::contactUpdateHelper, forwardToObject<JRIMContactUpdateHelper>(S::contactUpdateHelper, [this] {
         return dovaIMDataMgr_ ? dovaIMDataMgr_->contactUpdateHelper() : nullptr;
       }));
   own(S::calendarEngine, forwardToObject<JMCalendarEngine>(S::calendarEngine, [this] {
@@ -471,7 +475,10 @@ void JMRoomControlHelper::createMainVideoController() {
   rebuildTelevisionWindows();
 }
 
-void JMRoomControlHelper::createIMDataMgr() { HUB_LOG("createIMDataMgr"); }
+void JMRoomControlHelper::createIMDataMgr() {
+  HUB_LOG("createIMDataMgr");
+  dovaIMDataMgr_ = std::make_unique<JMDovaIMDataMgr>(*messagingHost_, [this] { return imUIHelper_.get(); });
+}
 
 void JMRoomControlHelper::createAuxVideoControllers() {
   HUB_LOG("createAuxVideoControllers");
@@ -568,7 +575,10 @@ void JMRoomControlHelper::createSetupHelper() {
   setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
 }
 
-void JMRoomControlHelper::createIMUIHelper() { HUB_LOG("createIMUIHelper"); }
+void JMRoomControlHelper::createIMUIHelper() {
+  HUB_LOG("createIMUIHelper");
+  imUIHelper_ = std::make_unique<JMIMUIHelper>(*messagingHost_, [this] { return dovaIMDataMgr_.get(); });
+}
 void JMRoomControlHelper::createCheckInHelper() {
   HUB_LOG("createCheckInHelper");
   checkInHelper_ = std::make_unique<JRCheckInHelper>(JMRoomMeetingsHost::shared());
@@ -1201,6 +1211,8 @@ bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
 bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar() || dovaHasOutlookCalendar(); }
 
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
+
+room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingHost_; }
 
 // ---- The owned objects' setters ----
 

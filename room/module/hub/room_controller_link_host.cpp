@@ -18,7 +18,8 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
-#include "room/messaging/messaging_placeholders.h"
+#include "room/messaging/dova_im_data_mgr.h"
+#include "room/messaging/im_contact_update_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
@@ -179,7 +180,8 @@ void JMRoomControllerLinkHost::notifySipStatus() {
 }
 
 void JMRoomControllerLinkHost::notifyRefreshContactList() {
-  if (auto* im = hub_.dovaIMDataMgr()) im->contactUpdateHelper()->notifyRefreshContactList();
+  JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  if (JRIMContactUpdateHelper* contacts = im ? im->contactUpdateHelper() : nullptr) contacts->notifyRefreshContactList();
 }
 
 std::shared_ptr<JMBuddyAdapter> JMRoomControllerLinkHost::userByJid(const std::string& jid) const {
