@@ -161,13 +161,13 @@ INSTANTIATE_TEST_SUITE_P(IdleOrInAMeeting, KickOutTest, ::testing::Bool());
 
 TEST_F(MessagingTest, ContactListChangesAreDebouncedOnTheMonotonicClock) {
   JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper();  // the refresh flag stays up to be seen
-  // Changes at 0, 1 s, 2.5 s and 2.9 s, then 10 s and 11 s; refreshes at 0, 4.9 s (2 s after the
-  // last change of the burst), 10 s and 13 s.
-  const int64_t changes[] = {0, 1000, 2500, 2900, 10000, 11000};
-  const std::vector<int64_t> expected = {0, 4900, 10000, 13000};
+  // Changes at 0, 1 s, 2.5 s and 2.9 s, then 10 s and 11 s, then 3.5 s after the last refresh;
+  // refreshes at 0, 4.9 s (2 s after the last change of the burst), 10 s, 13 s and 18.5 s.
+  const int64_t changes[] = {0, 1000, 2500, 2900, 10000, 11000, 16500};
+  const std::vector<int64_t> expected = {0, 4900, 10000, 13000, 18500};
   std::vector<int64_t> refreshes;
   size_t next = 0;
-  for (int64_t now = 0; now <= 15000; now += 100) {
+  for (int64_t now = 0; now <= 20000; now += 100) {
     if (next < std::size(changes) && changes[next] == now) {
       logic().updateUserList();
       ++next;
@@ -181,18 +181,29 @@ TEST_F(MessagingTest, ContactListChangesAreDebouncedOnTheMonotonicClock) {
   EXPECT_EQ(refreshes, expected);
 }
 
-TEST_F(MessagingTest, OnlyContactsAndTheRoomsOwnDomainMayHaveTheirInvitationsAnsweredByThemselves) {
+// A messenger whose contacts include one of a partner company's domain.
+class InviterTest : public MessagingTest {
+ protected:
+  InviterTest() : MessagingTest(2, 6, 0) {}
+  engine::sim::Scenario scenario() override {
+    engine::sim::Scenario s = MessagingTest::scenario();
+    engine::sim::ScenarioContact partner;
+    partner.firstName = "Pat";
+    partner.jid = "pat@partner.example.net";
+    s.contacts.push_back(partner);
+    return s;
+  }
+};
+
+TEST_F(InviterTest, OnlyContactsAndTheRoomsOwnDomainMayHaveTheirInvitationsAnsweredByThemselves) {
   const struct {
     const char* jid;
     bool trusted;
   } cases[] = {
-      {"contact-3@xmpp.example.com", true},
-      {"stranger@xmpp.example.com", true},
-      {"stranger@xmpp.example.com/desk", true},
-      {"contact-3@other.example.com", false},
-      {"someone@xmpp.example.com.attacker.net", false},
-      {"xmpp.example.com", false},
-      {"", false},
+      {"contact-3@xmpp.example.com", true}, {"pat@partner.example.net", true},
+      {"stranger@xmpp.example.com", true},  {"stranger@xmpp.example.com/desk", true},
+      {"lee@partner.example.net", false},   {"someone@xmpp.example.com.attacker.net", false},
+      {"xmpp.example.com", false},          {"", false},
   };
   connect();
   for (const auto& c : cases) EXPECT_EQ(manager().isTrustedInviter(c.jid), c.trusted) << c.jid;
