@@ -11,6 +11,7 @@
 #include "room/controller/remote_pt_msg_handler.h"
 #include "room/controller/request_limits.h"
 #include "room/controller/room_data_helper.h"
+#include "room/messaging/initiative_im_handler.h"
 #include "room/usage/usage_value_texts.h"
 
 namespace pb = us::dova::virodizazare;
@@ -156,6 +157,9 @@ bool JPMessageParser::hasBody(const pb::PTRequestProto& r, int32_t code) {
       return r.has_updatemeetinglistitem();
     case pb::PTRequestProto::PT_UPDATE_ROOM_PROFILE:
       return r.has_updateroomprofile();
+    // ---- Contacts ----
+    case pb::PTRequestProto::PT_JM_IM_DYNAMIC_CONTACT_LIST:
+      return r.has_dynamicimlist();
     default:
       return false;
   }
@@ -299,6 +303,9 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
       ptHandler_->requestUpdateRoomsProfile(b.selectedprofile().profileid(), b.selectedprofile().profilename());
       return true;
     }
+    // ---- Contacts ----
+    case pb::PTRequestProto::PT_JM_IM_DYNAMIC_CONTACT_LIST:
+      return parsePTRequestInitiativeIM(r.dynamicimlist());
     default:
       return false;
   }
@@ -502,5 +509,21 @@ bool JPMessageParser::parsePTRequestProtoInitConnect(const pb::InitConnectREQ& r
                   << escaped(request.controllerdisplayversion());
   }
   ptHandler_->initConnection(email, workEmail, connectionType);
+  return true;
+}
+
+// ---- Contacts ----
+
+bool JPMessageParser::parsePTRequestInitiativeIM(const pb::DynamicIMContactListREQ& request) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestInitiativeIM()";
+  if (!request.has_startindex() || !request.has_contactcount()) return false;
+  JRInitiativeIMRequestData data;
+  data.searchFilter = request.searchfilter();
+  data.startIndex = request.startindex();
+  data.contactCount = static_cast<int32_t>(std::min<uint32_t>(request.contactcount(), kMaxDynamicContactCount));
+  data.subscribeOnly = request.subscribeonly();
+  data.isSearchSipContactOnly = request.has_issearchsipcontact() && request.issearchsipcontact();
+  if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseInitiativeIMContactList(true);
+  ptHandler_->requestInitiativeImData(data);
   return true;
 }

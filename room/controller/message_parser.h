@@ -28,6 +28,7 @@ class ControllerInfoREQ;
 class InitConnectREQ;
 class JoinMeetingREQ;
 class MeetWithIMUserREQ;
+class DynamicIMContactListREQ;
 class PTRequestProto;
 class StartMeetingREQ;
 class StartPMIREQ;
@@ -59,6 +60,8 @@ class JPMessageParser {
 
   // The meeting-error number of a request refused in a signage-only room.
   static constexpr int32_t kDigitalSignageOnlyError = 1024;
+  // The most contacts a controller gets in one page of the dynamic contact list.
+  static constexpr uint32_t kMaxDynamicContactCount = 100;
 
  private:
   using Request = us::dova::virodizazare::PTRequestProto;
@@ -73,6 +76,8 @@ class JPMessageParser {
   bool parsePTRequestControllerTabChanged(const us::dova::virodizazare::SwitchControllerTabREQ& request, bool& manual);
   bool parsePTRequestAdjustScreens(const us::dova::virodizazare::AdjustScreensREQ& request);
   bool parsePTRequestControllerInfo(const us::dova::virodizazare::ControllerInfoREQ& request);
+  // A page of the dynamic contact list; the count is capped at kMaxDynamicContactCount.
+  bool parsePTRequestInitiativeIM(const us::dova::virodizazare::DynamicIMContactListREQ& request);
 
   std::unique_ptr<us::dova::virodizazare::ViroDizazareMessage> envelope_;
   JMRemoteControlHelper* link_;

@@ -30,6 +30,7 @@ namespace platform::sys {
 class CommandRunner;
 }
 class JMBuddyAdapter;
+struct JRInitiativeIMRequestData;
 class JRSIPConfiguration;
 
 class JRRemoteControlHost {
@@ -100,6 +101,8 @@ class JRRemoteControlHost {
   virtual void reSubCachedBuddiesPresence() {}
   // The messenger's contact of that id (the messaging data manager's getUserByJid:), or null.
   virtual std::shared_ptr<JMBuddyAdapter> userByJid(const std::string& /*jid*/) const { return nullptr; }
+  // A controller asks for a page of the dynamic contact list (the IM manager's dynamic-list handler).
+  virtual void requestInitiativeImData(const JRInitiativeIMRequestData& /*request*/) {}
 
   // ---- Telephony, screens, profiles and the phone call-out queue ----
   // The room phone's SIP configuration; null when it has none.

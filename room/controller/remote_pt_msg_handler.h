@@ -28,6 +28,7 @@
 
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
+struct JRInitiativeIMRequestData;
 
 class JPRemotePTMsgHandler {
  public:
@@ -79,6 +80,8 @@ class JPRemotePTMsgHandler {
   void listMeeting();
   void logoutViroDizazare(bool isWorkEmail);
   void meetWithIMUser(const std::vector<std::string>& contactIds, bool isSharing);
+  // A page of the dynamic contact list, for the IM manager's dynamic-list handler.
+  void requestInitiativeImData(const JRInitiativeIMRequestData& request);
   void setAutoAnswerCallFlag(bool autoAnswer);
   void inviteH323Rooms(const std::vector<std::string>& roomNames);
   void mirrorSelfVideo(bool mirrored, const std::string& deviceId);

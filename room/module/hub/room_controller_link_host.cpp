@@ -20,6 +20,7 @@
 #include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
+#include "room/messaging/initiative_im_handler.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
@@ -181,11 +182,27 @@ void JMRoomControllerLinkHost::notifySipStatus() {
 
 void JMRoomControllerLinkHost::notifyRefreshContactList() {
   JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
-  if (JRIMContactUpdateHelper* contacts = im ? im->contactUpdateHelper() : nullptr) contacts->notifyRefreshContactList();
+  if (JRIMContactUpdateHelper* contacts = im ? im->contactUpdateHelper() : nullptr)
+    contacts->notifyRefreshContactList();
 }
 
 std::shared_ptr<JMBuddyAdapter> JMRoomControllerLinkHost::userByJid(const std::string& jid) const {
   return hub_.dovaIMDataMgr() ? hub_.dovaIMDataMgr()->getUserByJid(jid) : nullptr;
+}
+
+void JMRoomControllerLinkHost::requestInitiativeImData(const JRInitiativeIMRequestData& request) {
+  JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  if (JRInitiativeIMHandler* handler = im ? im->initiativeImHandler() : nullptr)
+    handler->requestInitiativeImData(request);
+}
+
+// The IM manager starts the meeting through the meeting status object; the request counts as carried
+// out when the manager is there to take it.
+bool JMRoomControllerLinkHost::meetWithContacts(const std::vector<std::string>& contactIds, bool isSharing) {
+  JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  if (!im) return false;
+  im->startMeetingWithJIDArray(contactIds, !isSharing);
+  return true;
 }
 
 std::shared_ptr<const JRSIPConfiguration> JMRoomControllerLinkHost::sipConfiguration() const {
