@@ -26,10 +26,10 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/im_ui_helper.h"
-#include "room/module/hub/room_messaging_host.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_controller_link_host.h"
 #include "room/module/hub/room_meetings_host.h"
+#include "room/module/hub/room_messaging_host.h"
 #include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_telephony_host.h"
@@ -354,6 +354,8 @@ void JMRoomControlHelper::defineFanOuts() {
       step(resetMediaDevices),
       S::recyclingHelper,
       S::roomDelegate,
+      // What the room delegate reports to the IM logic: a kick-out's sign-out waits for it.
+      step([this] { to(S::imUIHelper).notifyOnConfLeave(); }),
       S::sipCallHelper,
       S::remoteManagementHelper,
       S::usageEventCenter,

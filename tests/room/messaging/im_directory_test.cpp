@@ -150,8 +150,8 @@ TEST_P(KickOutTest, SignsOutAtOnceOrOnlyAfterTheConferenceIsLeft) {
   EXPECT_EQ(logic().isReceiveKickOutInMeeting(), meeting);
 
   posted_.clear();
-  logic().notifyOnConfLeave();
-  logic().notifyOnConfLeave();
+  hub().notifyOnConfLeave();  // the room's conference-left fan-out reaches the IM logic
+  hub().notifyOnConfLeave();
   EXPECT_EQ(posted_, meeting ? std::vector<std::string>{JPSignOutNotification} : std::vector<std::string>{})
       << "the sign-out waits for the conference to be left, once";
   EXPECT_FALSE(logic().isReceiveKickOutInMeeting());
