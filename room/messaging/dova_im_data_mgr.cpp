@@ -143,10 +143,9 @@ void JMDovaIMDataMgr::startScreenShareWithUserById(const std::optional<std::stri
   LOG_INFO_LINE << "[JMDovaIMDataMgr startScreenShareWithUserById] result = " << result;
 }
 
-void JMDovaIMDataMgr::startMeetingWithJIDArray(const std::vector<std::string>& jids, bool hasVideo) {
+bool JMDovaIMDataMgr::startMeetingWithJIDArray(const std::vector<std::string>& jids, bool hasVideo) {
   LOG_INFO_LINE << "[JMDovaIMDataMgr startMeetingWithJIDArray] count = " << jids.size();
-  if (jids.empty()) return;
-  host_.startMeetingWithIMUsers(jids, hasVideo);
+  return !jids.empty() && host_.startMeetingWithIMUsers(jids, hasVideo);
 }
 
 bool JMDovaIMDataMgr::engineInMeeting() const {

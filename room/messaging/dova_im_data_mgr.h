@@ -65,7 +65,8 @@ class JMDovaIMDataMgr {
   // ---- Calls and invitations ----
   void startVideoWithUserById(const std::optional<std::string>& jid);
   void startScreenShareWithUserById(const std::optional<std::string>& jid);
-  void startMeetingWithJIDArray(const std::vector<std::string>& jids, bool hasVideo);
+  // False when there is nobody to meet or the meeting did not start.
+  bool startMeetingWithJIDArray(const std::vector<std::string>& jids, bool hasVideo);
 
   // ---- The room's own presence ----
   void notifyOnConfReady();

@@ -76,8 +76,9 @@ class JRMessagingHost {
   virtual void hideShareInstructions() = 0;
 
   // ---- Meetings ----
-  // The meeting status object starts a video (hasVideo) or sharing meeting with the contacts.
-  virtual void startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) = 0;
+  // The meeting status object starts a video (hasVideo) or sharing meeting with the contacts; false
+  // when it did not.
+  virtual bool startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) = 0;
 };
 
 }  // namespace room

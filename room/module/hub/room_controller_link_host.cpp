@@ -196,13 +196,11 @@ void JMRoomControllerLinkHost::requestInitiativeImData(const JRInitiativeIMReque
     handler->requestInitiativeImData(request);
 }
 
-// The IM manager starts the meeting through the meeting status object; the request counts as carried
-// out when the manager is there to take it.
+// The IM manager starts the meeting through the meeting status object; the controller hears whether
+// it started.
 bool JMRoomControllerLinkHost::meetWithContacts(const std::vector<std::string>& contactIds, bool isSharing) {
   JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
-  if (!im) return false;
-  im->startMeetingWithJIDArray(contactIds, !isSharing);
-  return true;
+  return im && im->startMeetingWithJIDArray(contactIds, !isSharing);
 }
 
 std::shared_ptr<const JRSIPConfiguration> JMRoomControllerLinkHost::sipConfiguration() const {

@@ -95,12 +95,8 @@ void JMRoomMessagingHost::stopAirPlay() { JMRoomMeetingsHost::shared().stopAirPl
 
 void JMRoomMessagingHost::hideShareInstructions() { JMRoomMeetingsHost::shared().showShareDescription(false, false); }
 
-void JMRoomMessagingHost::startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) {
+bool JMRoomMessagingHost::startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) {
   JRMeetingStatusHelper* status = hub_.meetingStatusHelper();
-  if (!status) return;
-  if (hasVideo) {
-    status->startVideoMeetingWithIMUsers(jids);
-  } else {
-    status->startSharingMeetingWithIMUsers(jids);
-  }
+  if (!status) return false;
+  return hasVideo ? status->startVideoMeetingWithIMUsers(jids) : status->startSharingMeetingWithIMUsers(jids);
 }

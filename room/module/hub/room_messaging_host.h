@@ -35,7 +35,7 @@ class JMRoomMessagingHost final : public room::JRMessagingHost {
   bool isAirPlayClientConnected() const override;
   void stopAirPlay() override;
   void hideShareInstructions() override;
-  void startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) override;
+  bool startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) override;
 
  private:
   JMRoomControlHelper& hub_;

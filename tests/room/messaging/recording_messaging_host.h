@@ -68,8 +68,9 @@ class RecordingMessagingHost : public room::JRMessagingHost {
   bool isAirPlayClientConnected() const override { return airPlay; }
   void stopAirPlay() override { calls.push_back("stopAirPlay"); }
   void hideShareInstructions() override { calls.push_back("hideShare"); }
-  void startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) override {
+  bool startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) override {
     calls.push_back(std::string(hasVideo ? "video" : "sharing") + " meeting " + std::to_string(jids.size()));
+    return true;
   }
 };
 
