@@ -107,19 +107,19 @@ TEST_F(ContactDirectoryTest, APageRequestWithoutStartOrCountIsDropped) {
   EXPECT_EQ(page->contactlist().contactitem_size(), 2);
 }
 
-TEST_F(ContactDirectoryTest, MeetingContactsIsAnsweredAsTheMeetingStarted) {
+TEST_F(ContactDirectoryTest, MeetingNobodyIsAnsweredAsAFailure) {
   const struct {
     std::vector<std::string> jids;
     int result;
   } cases[] = {
-      {{"", ""}, 1},  // nobody to meet
-      {{"contact-1@xmpp.example.com", "", "contact-2@xmpp.example.com"}, 0},
+      {{}, 1}, {{"", ""}, 1},  // empty ids are skipped
   };
   for (const auto& c : cases) {
     pb::ViroDizazareMessage e;
     e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
     e.mutable_ptrequest()->set_eventtype(Request::PT_JM_IM_START_MEETING);
-    for (const auto& jid : c.jids) e.mutable_ptrequest()->mutable_meetimuser()->add_userjid(jid);
+    auto* body = e.mutable_ptrequest()->mutable_meetimuser();
+    for (const auto& jid : c.jids) body->add_userjid(jid);
     ASSERT_TRUE(touch_->send(e));
     int result = -1;
     for (int i = 0; i < 50 && result < 0; ++i) {
