@@ -169,7 +169,7 @@ class SimBuddyList : public IDovaBuddyList {
 class SimMessenger : public IDovaMessenger {
  public:
   // The connection error of a kick-out.
-  static constexpr int32_t kStreamConflict = 9;
+  static constexpr int32_t kStreamConflict = 1;
 
   explicit SimMessenger(SimEngine& engine);
   ~SimMessenger() override;

@@ -12,6 +12,7 @@
 #include "room/controller/request_limits.h"
 #include "room/controller/room_data_helper.h"
 #include "room/meetings/calendar_item_from_controller.h"
+#include "room/messaging/initiative_im_handler.h"
 #include "room/usage/usage_value_texts.h"
 
 namespace pb = us::dova::virodizazare;
@@ -171,6 +172,9 @@ bool JPMessageParser::hasBody(const pb::PTRequestProto& r, int32_t code) {
       return r.has_jaapistatus();
     case pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL:
       return r.has_passlogincredential();
+    // ---- Contacts ----
+    case pb::PTRequestProto::PT_JM_IM_DYNAMIC_CONTACT_LIST:
+      return r.has_dynamicimlist();
     default:
       return false;
   }
@@ -328,6 +332,9 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
       return parsePTRequestJAAPIstatus(r.jaapistatus());
     case pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL:
       return parsePTRequestPassLoginCredential(r.passlogincredential());
+    // ---- Contacts ----
+    case pb::PTRequestProto::PT_JM_IM_DYNAMIC_CONTACT_LIST:
+      return parsePTRequestInitiativeIM(r.dynamicimlist());
     default:
       return false;
   }
@@ -648,5 +655,21 @@ bool JPMessageParser::parsePTRequestPassLoginCredential(const pb::PassLoginCrede
       break;
   }
   if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responsePassLoginCredential(result);
+  return true;
+}
+
+// ---- Contacts ----
+
+bool JPMessageParser::parsePTRequestInitiativeIM(const pb::DynamicIMContactListREQ& request) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestInitiativeIM()";
+  if (!request.has_startindex() || !request.has_contactcount()) return false;
+  JRInitiativeIMRequestData data;
+  data.searchFilter = request.searchfilter();
+  data.startIndex = request.startindex();
+  data.contactCount = static_cast<int32_t>(std::min<uint32_t>(request.contactcount(), kMaxDynamicContactCount));
+  data.subscribeOnly = request.subscribeonly();
+  data.isSearchSipContactOnly = request.has_issearchsipcontact() && request.issearchsipcontact();
+  if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseInitiativeIMContactList(true);
+  ptHandler_->requestInitiativeImData(data);
   return true;
 }

@@ -35,6 +35,7 @@ class ControllerInfoREQ;
 class InitConnectREQ;
 class JoinMeetingREQ;
 class MeetWithIMUserREQ;
+class DynamicIMContactListREQ;
 class PTRequestProto;
 class StartMeetingREQ;
 class StartPMIREQ;
@@ -66,6 +67,8 @@ class JPMessageParser {
 
   // The meeting-error number of a request refused in a signage-only room.
   static constexpr int32_t kDigitalSignageOnlyError = 1024;
+  // The most contacts a controller gets in one page of the dynamic contact list.
+  static constexpr uint32_t kMaxDynamicContactCount = 100;
 
  private:
   using Request = us::dova::virodizazare::PTRequestProto;
@@ -87,6 +90,8 @@ class JPMessageParser {
   bool parsePTRequestUsageTracking(const us::dova::virodizazare::UsageTrackingREQ& request);
   bool parsePTRequestJAAPIstatus(const us::dova::virodizazare::JAAPIstatusREQ& request);
   bool parsePTRequestPassLoginCredential(const us::dova::virodizazare::PassLoginCredentialREQ& request);
+  // A page of the dynamic contact list; the count is capped at kMaxDynamicContactCount.
+  bool parsePTRequestInitiativeIM(const us::dova::virodizazare::DynamicIMContactListREQ& request);
 
   std::unique_ptr<us::dova::virodizazare::ViroDizazareMessage> envelope_;
   JMRemoteControlHelper* link_;

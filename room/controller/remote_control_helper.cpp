@@ -11,6 +11,7 @@
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 #include "room/messaging/messaging_placeholders.h"
+#include "room/messaging/dova_im_data_helper.h"
 
 JMRemoteControlHelper::JMRemoteControlHelper(JRRemoteControlHost& host) : host_(host) {
   LOG_INFO_LINE << "[JMRemoteControlHelper init]";

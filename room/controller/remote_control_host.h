@@ -33,6 +33,7 @@ class CommandRunner;
 class JMBuddyAdapter;
 class JMGoogleCalendarItemAdapter;
 class JPInvitationItemAdapter;
+struct JRInitiativeIMRequestData;
 class JRSIPConfiguration;
 namespace us::dova::virodizazare {
 class IncomingVideoCallInfo;
@@ -114,6 +115,8 @@ class JRRemoteControlHost {
   virtual void reSubCachedBuddiesPresence() {}
   // The messenger's contact of that id (the messaging data manager's getUserByJid:), or null.
   virtual std::shared_ptr<JMBuddyAdapter> userByJid(const std::string& /*jid*/) const { return nullptr; }
+  // A controller asks for a page of the dynamic contact list (the IM manager's dynamic-list handler).
+  virtual void requestInitiativeImData(const JRInitiativeIMRequestData& /*request*/) {}
 
   // ---- Telephony, screens, profiles and the phone call-out queue ----
   // The room phone's SIP configuration; null when it has none.

@@ -224,6 +224,10 @@ void JPRemotePTMsgHandler::meetWithIMUser(const std::vector<std::string>& contac
   if (auto* c = composer()) c->responseMeetWithIMUser(result);
 }
 
+void JPRemotePTMsgHandler::requestInitiativeImData(const JRInitiativeIMRequestData& request) {
+  if (link_) link_->host().requestInitiativeImData(request);
+}
+
 void JPRemotePTMsgHandler::setAutoAnswerCallFlag(bool autoAnswer) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler setAutoAnswerCallFlag], autoAnswer = " << autoAnswer;
   JPPTUtilHelper::sharedHelper()->setEnableJPAutoAnswer(autoAnswer);

@@ -31,6 +31,7 @@
 class JMGoogleCalendarItemAdapter;
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
+struct JRInitiativeIMRequestData;
 
 class JPRemotePTMsgHandler {
  public:
@@ -82,6 +83,8 @@ class JPRemotePTMsgHandler {
   void listMeeting();
   void logoutViroDizazare(bool isWorkEmail);
   void meetWithIMUser(const std::vector<std::string>& contactIds, bool isSharing);
+  // A page of the dynamic contact list, for the IM manager's dynamic-list handler.
+  void requestInitiativeImData(const JRInitiativeIMRequestData& request);
   void setAutoAnswerCallFlag(bool autoAnswer);
   void inviteH323Rooms(const std::vector<std::string>& roomNames);
   void mirrorSelfVideo(bool mirrored, const std::string& deviceId);

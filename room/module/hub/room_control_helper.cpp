@@ -28,11 +28,14 @@
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
-#include "room/messaging/messaging_placeholders.h"
+#include "room/messaging/dova_im_data_mgr.h"
+#include "room/messaging/im_contact_update_helper.h"
+#include "room/messaging/im_ui_helper.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_controller_link_host.h"
 #include "room/module/hub/room_devices_host.h"
 #include "room/module/hub/room_meetings_host.h"
+#include "room/module/hub/room_messaging_host.h"
 #include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_telephony_host.h"
@@ -120,7 +123,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)),
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
       screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)),
-      telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)) {
+      telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
+      messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -261,7 +265,7 @@ void JMRoomControlHelper::createOwnTargets() {
   own(S::remoteControlUtilHelper, forwardToObject<JPRemoteControlUtilHelper>(S::remoteControlUtilHelper, [this] {
         return remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
       }));
-  own(S::contactUpdateHelper, forwardToObject<JMContactUpdateHelper>(S::contactUpdateHelper, [this] {
+  own(S::contactUpdateHelper, forwardToObject<JRIMContactUpdateHelper>(S::contactUpdateHelper, [this] {
         return dovaIMDataMgr_ ? dovaIMDataMgr_->contactUpdateHelper() : nullptr;
       }));
   own(S::calendarEngine, forwardToObject<JMCalendarEngine>(S::calendarEngine, [this] {
@@ -360,6 +364,8 @@ void JMRoomControlHelper::defineFanOuts() {
       step(resetMediaDevices),
       S::recyclingHelper,
       S::roomDelegate,
+      // What the room delegate reports to the IM logic: a kick-out's sign-out waits for it.
+      step([this] { to(S::imUIHelper).notifyOnConfLeave(); }),
       S::sipCallHelper,
       S::remoteManagementHelper,
       S::usageEventCenter,
@@ -481,7 +487,10 @@ void JMRoomControlHelper::createMainVideoController() {
   rebuildTelevisionWindows();
 }
 
-void JMRoomControlHelper::createIMDataMgr() { HUB_LOG("createIMDataMgr"); }
+void JMRoomControlHelper::createIMDataMgr() {
+  HUB_LOG("createIMDataMgr");
+  dovaIMDataMgr_ = std::make_unique<JMDovaIMDataMgr>(*messagingHost_, [this] { return imUIHelper_.get(); });
+}
 
 void JMRoomControlHelper::createAuxVideoControllers() {
   HUB_LOG("createAuxVideoControllers");
@@ -582,7 +591,10 @@ void JMRoomControlHelper::createSetupHelper() {
   setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
 }
 
-void JMRoomControlHelper::createIMUIHelper() { HUB_LOG("createIMUIHelper"); }
+void JMRoomControlHelper::createIMUIHelper() {
+  HUB_LOG("createIMUIHelper");
+  imUIHelper_ = std::make_unique<JMIMUIHelper>(*messagingHost_, [this] { return dovaIMDataMgr_.get(); });
+}
 void JMRoomControlHelper::createCheckInHelper() {
   HUB_LOG("createCheckInHelper");
   checkInHelper_ = std::make_unique<JRCheckInHelper>(JMRoomMeetingsHost::shared());
@@ -1224,6 +1236,8 @@ bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar
 
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
+
+room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingHost_; }
 
 // ---- The owned objects' setters ----
 

@@ -18,6 +18,9 @@
 #include "room/module/hub/room_hub_receiver.h"
 
 // The objects the hub owns; their classes live in their subsystems' folders.
+namespace room {
+class JRMessagingHost;
+}
 class JMTouchWindowController;
 class JMRoomMainVideoController;
 class JMRoomAuxVideoController;
@@ -79,6 +82,7 @@ class JMRoomUsageHost;
 class JMRoomScreensHost;
 class JMRoomScreensHubHost;
 class JMRoomTelephonyHost;
+class JMRoomMessagingHost;
 class JMRoomPTConfUtilsHelper;
 namespace room {
 class JRDaemonHelper;
@@ -228,6 +232,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // What the media devices need of the room (room/devices/devices_host.h), for the device objects
   // the hub and the controller link create.
   room::JRDevicesHost* devicesHost() const;
+  // What messaging needs of the room (the IM manager and the IM UI helper are made with it).
+  room::JRMessagingHost& messagingHost() const;
 
   // ---- Who hears what the hub passes to a slot ----
   // Normally the slot's own target, which forwards to the slot's object; a test may put a recording
@@ -434,6 +440,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomUsageHost> usageHost_;
   std::unique_ptr<JMRoomScreensHubHost> screensHost_;
   std::unique_ptr<JMRoomTelephonyHost> telephonyHost_;
+  std::unique_ptr<JMRoomMessagingHost> messagingHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

@@ -21,7 +21,9 @@
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
-#include "room/messaging/messaging_placeholders.h"
+#include "room/messaging/dova_im_data_mgr.h"
+#include "room/messaging/im_contact_update_helper.h"
+#include "room/messaging/initiative_im_handler.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
@@ -182,11 +184,26 @@ void JMRoomControllerLinkHost::notifySipStatus() {
 }
 
 void JMRoomControllerLinkHost::notifyRefreshContactList() {
-  if (auto* im = hub_.dovaIMDataMgr()) im->contactUpdateHelper()->notifyRefreshContactList();
+  JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  if (JRIMContactUpdateHelper* contacts = im ? im->contactUpdateHelper() : nullptr)
+    contacts->notifyRefreshContactList();
 }
 
 std::shared_ptr<JMBuddyAdapter> JMRoomControllerLinkHost::userByJid(const std::string& jid) const {
   return hub_.dovaIMDataMgr() ? hub_.dovaIMDataMgr()->getUserByJid(jid) : nullptr;
+}
+
+void JMRoomControllerLinkHost::requestInitiativeImData(const JRInitiativeIMRequestData& request) {
+  JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  if (JRInitiativeIMHandler* handler = im ? im->initiativeImHandler() : nullptr)
+    handler->requestInitiativeImData(request);
+}
+
+// The IM manager starts the meeting through the meeting status object; the controller hears whether
+// it started.
+bool JMRoomControllerLinkHost::meetWithContacts(const std::vector<std::string>& contactIds, bool isSharing) {
+  JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  return im && im->startMeetingWithJIDArray(contactIds, !isSharing);
 }
 
 std::shared_ptr<const JRSIPConfiguration> JMRoomControllerLinkHost::sipConfiguration() const {

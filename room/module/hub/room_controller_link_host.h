@@ -59,6 +59,8 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   void notifySipStatus() override;
   void notifyRefreshContactList() override;
   std::shared_ptr<JMBuddyAdapter> userByJid(const std::string& jid) const override;
+  void requestInitiativeImData(const JRInitiativeIMRequestData& request) override;
+  bool meetWithContacts(const std::vector<std::string>& contactIds, bool isSharing) override;
   std::shared_ptr<const JRSIPConfiguration> sipConfiguration() const override;
   int32_t cecDeviceCounts() const override;
   std::vector<std::string> numbersInCalling() const override;

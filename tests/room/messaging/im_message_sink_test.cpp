@@ -11,9 +11,12 @@
 #include "platform/foundation/notification_center.h"
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/adapters/messenger_adapter.h"
+#include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_message_sink.h"
 #include "room/messaging/im_msg_sink_wrapper.h"
 #include "room/messaging/im_ui_events.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
 #include "room/notifications/room_app_notifications.h"
 
 namespace {
@@ -45,6 +48,8 @@ class IMMessageSinkTest : public room::test::AdapterTest {
   void SetUp() override {
     AdapterTest::SetUp();
     bind();
+    // The room's own IM manager would register its sink at sign-in; these tests drive the messenger alone.
+    JPLoader::sharedInstance()->roomControlHelper()->setDovaIMDataMgr(nullptr);
     wrapper_.init();
     for (const char* name : {kNoti_IMCmd_Invitation, kNoti_IMCmd_CallCancelled}) {
       platform::NotificationCenter::defaultCenter().addObserver(this, name, [this](const platform::Notification& n) {
@@ -82,7 +87,7 @@ TEST_F(IMMessageSinkTest, TheSinkRegistersAtEachSignInAndCleanUpUnregistersIt) {
 TEST_F(IMMessageSinkTest, AConnectionRenewsTheWatchedContactsHalfASecondLaterAndReachesTheIMLogic) {
   wrapper_.registerUISink();
   JPPTAppInterfaceAdapter::sharedMessengerAdapter()->setArrContactSubscribed({"contact-2@xmpp.example.com"});
-  signIn();       // 200 ms
+  signIn();        // 200 ms
   advance(900ms);  // connected at about 1 s
   EXPECT_EQ(logic_.heard, (Heard{"beginConnect", "connect 0", "list"}));
   const size_t before = sim().tempSubscriptions().size();

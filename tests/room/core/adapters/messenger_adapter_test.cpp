@@ -10,6 +10,9 @@
 #include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/core/adapters/messenger/buddy_group_adapter.h"
 #include "room/core/adapters/messenger_adapter.h"
+#include "room/messaging/dova_im_data_mgr.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
 
 namespace {
 
@@ -30,6 +33,8 @@ class MessengerAdapterTest : public room::test::AdapterTest {
   void SetUp() override {
     AdapterTest::SetUp();
     bind();
+    // The room's own IM manager would register its sink at sign-in; these tests drive the messenger alone.
+    JPLoader::sharedInstance()->roomControlHelper()->setDovaIMDataMgr(nullptr);
   }
   void connect() {
     signIn();

@@ -126,6 +126,7 @@ TEST_F(HubFanOutTest, ConferenceLeaveOrder) {
                                                              "resetHandleEventDeviceNoCallback",
                                                              "recyclingHelper notifyOnConfLeave",
                                                              "roomDelegate notifyOnConfLeave",
+                                                             "imUIHelper notifyOnConfLeave",
                                                              "sipCallHelper notifyOnConfLeave",
                                                              "remoteManagementHelper notifyOnConfLeave",
                                                              "JRUsageEventCenter.shareInstance notifyOnConfLeave",

@@ -26,6 +26,8 @@
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meetings_placeholders.h"
+#include "room/messaging/dova_im_data_mgr.h"
+#include "room/messaging/im_ui_helper.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_hub_receiver.h"
@@ -151,7 +153,7 @@ class HubFixture : public RoomFixture {
     h.setPasscodeWarning(std::make_unique<JMPPasscodeWarning>());
     h.setRoomWarningsHelper(std::make_unique<JRRoomWarningsHelper>());
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
-    h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>());
+    h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
     h.setIncomingCallController(std::make_unique<JMIncomingCallViewController>());
     h.setAutoUpdateHelper(std::make_unique<JRAutoUpdateHelper>());
@@ -172,7 +174,7 @@ class HubFixture : public RoomFixture {
     h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>());
     h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
-    h.setImUIHelper(std::make_unique<JMIMUIHelper>());
+    h.setImUIHelper(std::make_unique<JMIMUIHelper>(h.messagingHost(), [&h] { return h.dovaIMDataMgr(); }));
     h.setGdprHelper(std::make_unique<JRGDPRHelper>());
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>());
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));

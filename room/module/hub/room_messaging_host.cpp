@@ -1,0 +1,102 @@
+#include "room/module/hub/room_messaging_host.h"
+
+#include "platform/commonkit/logging.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "room/controller/compose_cmd_helper.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_protocols.h"
+#include "room/meetings/meeting_status_helper.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_meetings_host.h"
+
+namespace {
+
+JMPRemoteControlPTNotifyProtocol* composeObject() {
+  return static_cast<JMPRemoteControlPTNotifyProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmpRCPTNotify());
+}
+
+}  // namespace
+
+#define MSG_HOST_LOG LOG_INFO_LINE << "[JMRoomMessagingHost "
+
+bool JMRoomMessagingHost::hasCmdComposer() const {
+  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->cmdComposer();
+}
+
+void JMRoomMessagingHost::notifyIMBeginConnect() {
+  if (hasCmdComposer()) hub_.remoteControlHelper()->cmdComposer()->notifyIMBeginConnect();
+}
+
+void JMRoomMessagingHost::notifyIMConnectResult(int32_t error) {
+  if (hasCmdComposer()) hub_.remoteControlHelper()->cmdComposer()->notifyIMConnectResult(error);
+}
+
+void JMRoomMessagingHost::notifyIMMyPresenceUpdate(int32_t presence, const std::optional<std::string>& message) {
+  if (hasCmdComposer()) hub_.remoteControlHelper()->cmdComposer()->notifyIMMyPresenceUpdate(presence, message);
+}
+
+void JMRoomMessagingHost::notifyIMContactUpdate(const Contacts& contacts) {
+  if (auto* notify = composeObject()) notify->notifyIMContactUpdate(contacts);
+}
+
+void JMRoomMessagingHost::notifyInitiativeIMContactList(const std::optional<std::string>& filter, int32_t total,
+                                                        bool onWeb, bool sipContactsOnly, int32_t index, int32_t count,
+                                                        const Contacts& contacts) {
+  if (auto* notify = composeObject()) {
+    notify->notifyInitiativeIMContactList(filter, total, onWeb, sipContactsOnly, index, count, contacts);
+  }
+}
+
+void JMRoomMessagingHost::notifyRefreshContactList() {
+  if (auto* notify = composeObject()) notify->notifyRefreshContactList();
+}
+
+void JMRoomMessagingHost::notifyContactListUpdated(int32_t groups, int32_t contacts, int32_t rooms) {
+  if (auto* notify = composeObject()) notify->notifyContactListUpdated(groups, contacts, rooms);
+}
+
+// Before any controller has announced its features the room serves the dynamic contact list.
+bool JMRoomMessagingHost::controllersUseDynamicContactList() const {
+  const JRCFeatureListHelper* list =
+      hub_.remoteControlHelper() ? hub_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
+  return !list || list->initiativeIMContactMode();
+}
+
+bool JMRoomMessagingHost::controllersSupportBatchContactUpdate() const {
+  const JRCFeatureListHelper* list =
+      hub_.remoteControlHelper() ? hub_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
+  return list && list->supportsBatchIMContactUpdate();
+}
+
+bool JMRoomMessagingHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+
+// The health report, the main television window and the incoming-call screens do not take these
+// events yet: until they do, they are only logged.
+void JMRoomMessagingHost::onXmppConnectionStatus(int32_t error) { MSG_HOST_LOG << "onXmppConnectionStatus] " << error; }
+
+void JMRoomMessagingHost::onIMDisconnected() { MSG_HOST_LOG << "onIMDisconnected]"; }
+
+void JMRoomMessagingHost::onIMKickOutByOtherLogin() { MSG_HOST_LOG << "onIMKickOutByOtherLogin]"; }
+
+void JMRoomMessagingHost::declineAllCalls() { MSG_HOST_LOG << "declineAllCalls]"; }
+
+bool JMRoomMessagingHost::isInSIPCall() const { return JMRoomMeetingsHost::shared().isInSIPCall(); }
+
+void JMRoomMessagingHost::hangupActiveCall() { JMRoomMeetingsHost::shared().hangupActiveCall(); }
+
+std::string JMRoomMessagingHost::mainCompanyNumber() const { return {}; }
+
+bool JMRoomMessagingHost::isAirPlayClientConnected() const {
+  return JMRoomMeetingsHost::shared().isAirPlayClientConnected();
+}
+
+void JMRoomMessagingHost::stopAirPlay() { JMRoomMeetingsHost::shared().stopAirPlay(); }
+
+void JMRoomMessagingHost::hideShareInstructions() { JMRoomMeetingsHost::shared().showShareDescription(false, false); }
+
+bool JMRoomMessagingHost::startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) {
+  JRMeetingStatusHelper* status = hub_.meetingStatusHelper();
+  if (!status) return false;
+  return hasVideo ? status->startVideoMeetingWithIMUsers(jids) : status->startSharingMeetingWithIMUsers(jids);
+}

@@ -1,0 +1,138 @@
+// The contact directory on the real receive path: a verified test controller on loopback pages
+// through the room's dynamic contact list, built from the simulated messenger once the room is
+// signed in, and asks the room to meet contacts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/sim/sim_messenger.h"
+#include "tests/room/controller/controller_link_fixture.h"
+
+namespace room::test {
+namespace {
+
+using Request = pb::PTRequestProto;
+
+class ContactDirectoryTest : public ControllerLinkFixture {
+ protected:
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    engine::sim::Scenario s = signedInScenario();
+    s.messenger.connectMs = 100;
+    s.messenger.generatedGroups = 2;
+    s.messenger.generatedContacts = 30;
+    startRoom(s);
+    advance(4s);  // connected, and the local contact list rebuilt at the refresher's mark
+    touch_ = connectController();
+    ASSERT_TRUE(verify(*touch_, kRoomToken, 1));
+  }
+
+  bool sendPage(const std::function<void(pb::DynamicIMContactListREQ&)>& fill) {
+    pb::ViroDizazareMessage e;
+    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    e.mutable_ptrequest()->set_eventtype(Request::PT_JM_IM_DYNAMIC_CONTACT_LIST);
+    fill(*e.mutable_ptrequest()->mutable_dynamicimlist());
+    return touch_->send(e);
+  }
+  // The next dynamic-list notification, skipping other messages; its acknowledgement's result in ack.
+  std::optional<pb::DynamicIMContactListNOT> nextPage(int* ack = nullptr) {
+    for (int i = 0; i < 50; ++i) {
+      auto e = next(*touch_);
+      if (!e) return std::nullopt;
+      if (e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+          e->ptresponse().eventtype() == Request::PT_JM_IM_DYNAMIC_CONTACT_LIST && ack) {
+        *ack = e->ptresponse().commonres().result();
+      }
+      if (e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+          e->ptnotification().eventtype() == Request::PT_JM_IM_DYNAMIC_CONTACT_LIST) {
+        return e->ptnotification().dynamicimlist();
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::unique_ptr<ControllerTestClient> touch_;
+};
+
+TEST_F(ContactDirectoryTest, AControllerPagesThroughTheLocalContactList) {
+  const struct {
+    int32_t start;
+    uint32_t count;
+    int contacts;
+  } cases[] = {{0, 10, 10}, {25, 10, 5}, {30, 10, 0}, {0, 500, 30}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(sendPage([&](pb::DynamicIMContactListREQ& r) {
+      r.set_startindex(c.start);
+      r.set_contactcount(c.count);
+    }));
+    int ack = -1;
+    auto page = nextPage(&ack);
+    ASSERT_TRUE(page) << "start " << c.start;
+    EXPECT_EQ(ack, 0);
+    EXPECT_EQ(page->contactlist().contactitem_size(), c.contacts) << "start " << c.start << ", count " << c.count;
+    EXPECT_EQ(page->contactcount(), std::min<uint32_t>(c.count, 100)) << "the count is capped at 100";
+    for (const auto& item : page->contactlist().contactitem()) EXPECT_FALSE(item.jid().empty());
+  }
+}
+
+TEST_F(ContactDirectoryTest, ASearchAnswersFromTheLocalListThenFromTheWebDirectory) {
+  ASSERT_TRUE(sendPage([](pb::DynamicIMContactListREQ& r) {
+    r.set_searchfilter("ben");
+    r.set_startindex(0);
+    r.set_contactcount(10);
+  }));
+  auto local = nextPage();
+  ASSERT_TRUE(local);
+  EXPECT_FALSE(local->searchonwebresult());
+  EXPECT_EQ(local->searchtotalresultcount(), 2u);
+  advance(1s);
+  auto web = nextPage();
+  ASSERT_TRUE(web);
+  EXPECT_TRUE(web->searchonwebresult());
+  EXPECT_EQ(web->searchfilter(), "ben");
+  EXPECT_EQ(web->contactlist().contactitem_size(), 2);
+}
+
+TEST_F(ContactDirectoryTest, APageRequestWithoutStartOrCountIsDropped) {
+  ASSERT_TRUE(sendPage([](pb::DynamicIMContactListREQ& r) { r.set_contactcount(10); }));
+  ASSERT_TRUE(sendPage([](pb::DynamicIMContactListREQ& r) {
+    r.set_startindex(28);
+    r.set_contactcount(10);
+  }));
+  auto page = nextPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->startindex(), 28) << "the first request had no answer";
+  EXPECT_EQ(page->contactlist().contactitem_size(), 2);
+}
+
+TEST_F(ContactDirectoryTest, MeetingNobodyIsAnsweredAsAFailure) {
+  const struct {
+    std::vector<std::string> jids;
+    int result;
+  } cases[] = {
+      {{}, 1}, {{"", ""}, 1},  // empty ids are skipped
+  };
+  for (const auto& c : cases) {
+    pb::ViroDizazareMessage e;
+    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    e.mutable_ptrequest()->set_eventtype(Request::PT_JM_IM_START_MEETING);
+    auto* body = e.mutable_ptrequest()->mutable_meetimuser();
+    for (const auto& jid : c.jids) body->add_userjid(jid);
+    ASSERT_TRUE(touch_->send(e));
+    int result = -1;
+    for (int i = 0; i < 50 && result < 0; ++i) {
+      auto answer = next(*touch_);
+      if (!answer) break;
+      if (answer->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+          answer->ptresponse().eventtype() == Request::PT_JM_IM_START_MEETING) {
+        result = answer->ptresponse().commonres().result();
+      }
+    }
+    EXPECT_EQ(result, c.result) << c.jids.size() << " ids";
+  }
+}
+
+}  // namespace
+}  // namespace room::test
