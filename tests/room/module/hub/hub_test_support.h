@@ -148,7 +148,6 @@ class HubFixture : public RoomFixture {
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>());
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
-    h.setIncomingCallController(std::make_unique<JMIncomingCallViewController>());
     h.setAutoUpdateHelper(std::make_unique<JRAutoUpdateHelper>());
     h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
     h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
@@ -157,7 +156,6 @@ class HubFixture : public RoomFixture {
     h.setAudioSpecialProcess(std::make_unique<JRAudioSpecialProcess>());
     h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>());
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
-    h.setSipCallHelper(std::make_unique<JRSIPCallHelper>());
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>());
     h.setOperationTimeHelper(std::make_unique<JROperationTimeHelper>());
