@@ -57,6 +57,8 @@ JRSIPCallHelper::JRSIPCallHelper(room::JRTelephonyHost& host)
       sipRegisteHelper_(std::make_unique<JRSIPRegisterMgr>(*this)) {
   PHONE_LOG("init");
   activeCallItem_->setActions(this);
+  // The process-wide listener: it attaches to the engine's SIP line now, or once the line appears.
+  DovaSIPCallWrapper::getInstance();
 }
 
 JRSIPCallHelper::~JRSIPCallHelper() { cleanup(); }

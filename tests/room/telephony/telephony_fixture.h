@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,7 +128,17 @@ class ForcingSipLine : public ISIPCallAPI {
   }
   int32_t PlaySoundFile(const Kit::CString& p, int32_t t, int32_t f) override { return line_.PlaySoundFile(p, t, f); }
   int32_t MuteCall(bool m) override { return line_.MuteCall(m); }
-  bool GetCallItem(const Kit::CString& id, KitSIPCallItem& item) override { return line_.GetCallItem(id, item); }
+  bool GetCallItem(const Kit::CString& id, KitSIPCallItem& item) override {
+    if (forgetsCalls) return false;
+    if (auto it = otherCalls.find(id); it != otherCalls.end()) {
+      item = it->second;
+      return true;
+    }
+    return line_.GetCallItem(id, item);
+  }
+  // Calls the engine describes besides the simulated line's own; forgetsCalls: it describes none.
+  std::map<std::string, KitSIPCallItem> otherCalls;
+  bool forgetsCalls = false;
 
  private:
   ISIPCallAPI& line_;
