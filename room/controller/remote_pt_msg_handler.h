@@ -28,6 +28,7 @@
 
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
+struct JRSIPCallRequest;
 
 class JPRemotePTMsgHandler {
  public:
@@ -81,6 +82,8 @@ class JPRemotePTMsgHandler {
   void meetWithIMUser(const std::vector<std::string>& contactIds, bool isSharing);
   void setAutoAnswerCallFlag(bool autoAnswer);
   void inviteH323Rooms(const std::vector<std::string>& roomNames);
+  // The room phone carries the command out; every verified controller gets the answer.
+  void sipCallRequest(const JRSIPCallRequest& request);
   void mirrorSelfVideo(bool mirrored, const std::string& deviceId);
   void hideSelfVideoInMeeting(bool hidden);
   void muteConfSelfVideo(bool muted);

@@ -84,6 +84,10 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
                            const std::string& endTime) override;
   void signOut() override;
 
+  // ---- Telephony: the room phone and room systems ----
+  bool sipCallRequest(const JRSIPCallRequest& request) override;
+  bool inviteH323Rooms(const std::vector<std::string>& roomNames) override;
+
   // ---- JRNewSetupHost ----
   void startListenBeforeLogin() override;
   void setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) override;
