@@ -54,6 +54,7 @@ std::optional<std::pair<std::string, int32_t>> dtmfTone(const std::string& key) 
 JRSIPCallHelper::JRSIPCallHelper(room::JRTelephonyHost& host)
     : host_(host),
       activeCallItem_(std::make_shared<JRSIPCallItem>()),
+      sipCallUIHelper_(std::make_unique<JRSIPCallUIHelper>(host)),
       sipRegisteHelper_(std::make_unique<JRSIPRegisterMgr>(*this)) {
   PHONE_LOG("init");
   activeCallItem_->setActions(this);
@@ -66,6 +67,8 @@ JRSIPCallHelper::~JRSIPCallHelper() { cleanup(); }
 void JRSIPCallHelper::cleanup() {
   if (activeCallItem_) activeCallItem_->setActions(nullptr);
   activeCallItem_ = std::make_shared<JRSIPCallItem>();
+  if (sipCallUIHelper_) sipCallUIHelper_->cleanup();
+  sipCallUIHelper_.reset();
   sipRegisteHelper_.reset();
 }
 
@@ -281,15 +284,21 @@ void JRSIPCallHelper::onPbxWebConfigurationUpdated(const std::shared_ptr<JRSIPCo
   if (sipRegisteHelper_) sipRegisteHelper_->onPbxWebConfigurationUpdated(config);
 }
 
-void JRSIPCallHelper::notifyOnConfReady() {}
+void JRSIPCallHelper::notifyOnConfReady() {
+  if (isInSIPCall() && sipCallUIHelper_) sipCallUIHelper_->hideSipCallMainView();
+}
 
-void JRSIPCallHelper::notifyOnConfLeave() {}
+void JRSIPCallHelper::notifyOnConfLeave() {
+  if (isInSIPCall() && sipCallUIHelper_) sipCallUIHelper_->showSipCallMainView(*activeCallItem_);
+}
 
 void JRSIPCallHelper::onConfAudioReady() {
   if (isInSIPCall()) leaveConfAudioWhenSipCallReady();
 }
 
-void JRSIPCallHelper::relayoutForScreenChange() {}
+void JRSIPCallHelper::relayoutForScreenChange() {
+  if (isInSIPCall() && sipCallUIHelper_) sipCallUIHelper_->relayoutSipCallMainView();
+}
 
 void JRSIPCallHelper::onShareMeetingUpgradedToVideoMeeting() {
   if (isInSIPCall()) host_.showConfAudioOnHoldAlert(true);
@@ -416,6 +425,7 @@ void JRSIPCallHelper::endOfCall(int32_t reason) {
   if (!host_.isMeetingInProgress()) resetAudioDevice();
   isMuted_ = false;
   host_.notifyOnSipCallTerminated();
+  if (sipCallUIHelper_) sipCallUIHelper_->hideSipCallMainView();
   host_.hideCallOutWaitingView();
   host_.enableScreenSaver();
   host_.onRoomUIAvailabilityUpdated();
@@ -477,7 +487,10 @@ void JRSIPCallHelper::onMuteCallResult(bool muted) {
 void JRSIPCallHelper::onCallEstablished() {
   leaveConfAudioWhenSipCallReady();
   host_.hideCallOutWaitingView();
-  if (!host_.isMeetingInProgress()) host_.setDeviceCallState(1);
+  if (!host_.isMeetingInProgress()) {
+    if (sipCallUIHelper_) sipCallUIHelper_->showSipCallMainView(*activeCallItem_);
+    host_.setDeviceCallState(1);
+  }
   host_.notifyOnSipCallEstablished();
   host_.onMuteAudio(false);
   host_.disableScreenSaver();

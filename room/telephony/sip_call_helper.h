@@ -19,6 +19,7 @@
 
 #include "room/telephony/call_items.h"
 #include "room/telephony/sip_call_events.h"
+#include "room/telephony/sip_call_screens.h"
 #include "room/telephony/sip_register.h"
 
 namespace room {
@@ -46,6 +47,7 @@ class JRSIPCallHelper final : public JRSIPCallEvents, public JRSIPRegisterHost, 
   std::shared_ptr<JRSIPConfiguration> sipConfiguration() const;
   const std::shared_ptr<JRSIPCallItem>& activeCallItem() const { return activeCallItem_; }
   JRSIPRegisterMgr* sipRegisteHelper() const { return sipRegisteHelper_.get(); }
+  JRSIPCallUIHelper* sipCallUIHelper() const { return sipCallUIHelper_.get(); }
   std::string getFirstCallerID() const;
 
   // ---- Call control (true when the engine accepted the request) ----
@@ -120,6 +122,7 @@ class JRSIPCallHelper final : public JRSIPCallEvents, public JRSIPRegisterHost, 
   room::JRTelephonyHost& host_;
   bool isMuted_ = false;
   std::shared_ptr<JRSIPCallItem> activeCallItem_;
+  std::unique_ptr<JRSIPCallUIHelper> sipCallUIHelper_;
   std::unique_ptr<JRSIPRegisterMgr> sipRegisteHelper_;
   bool isNeedHangup_ = false;
 };

@@ -19,7 +19,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/appkit/geometry.h"
 #include "room/telephony/sip_register.h"
 
 class JRSIPCallEvents;
@@ -132,6 +134,8 @@ class JRTelephonyHost {
   virtual void onMuteAudio(bool /*muted*/) {}
 
   // ---- Screens ----
+  // The frames of the room's displays, in the room's screen order.
+  virtual std::vector<appkit::Rect> sortedScreenFrames() const { return {}; }
   virtual void showCallOutWaitingView(const JRSIPCallItem& /*call*/) {}
   virtual void hideCallOutWaitingView() {}
 };

@@ -12,6 +12,8 @@
 #include "room/meetings/conference_status.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
+#include "room/screens/overlays/call_out_waiting_window_controller.h"
+#include "room/screens/room_util_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 
@@ -146,3 +148,24 @@ void JMRoomTelephonyHost::startPSTNRinging() {
 }
 
 void JMRoomTelephonyHost::stopRinging() { LOG_INFO_LINE << "[JMRoomTelephonyHost stopRinging] no ring-tone player"; }
+
+void JMRoomTelephonyHost::showCallOutWaitingView(const JRSIPCallItem& call) {
+  JRCallOutWaitingWindowController* waiting = hub_.callOutWaitingController();
+  if (!waiting) return;
+  JRCallOutWaitingItem item;
+  item.phoneNumber = call.getCallPhoneNumber();
+  item.displayName = call.getCallDisplayName();
+  item.avatarPath = call.getAvatarPath();
+  item.isSIPCall = true;
+  waiting->showCallOutWaitingView(&item);
+}
+
+void JMRoomTelephonyHost::hideCallOutWaitingView() {
+  if (JRCallOutWaitingWindowController* waiting = hub_.callOutWaitingController()) waiting->hideCallOutWaitingView();
+}
+
+std::vector<appkit::Rect> JMRoomTelephonyHost::sortedScreenFrames() const {
+  std::vector<appkit::Rect> frames;
+  for (const auto& screen : JMRoomUtilHelper::sharedUtilHelper()->getSortedScreens()) frames.push_back(screen.frame());
+  return frames;
+}

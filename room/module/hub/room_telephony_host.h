@@ -43,6 +43,9 @@ class JMRoomTelephonyHost final : public room::JRTelephonyHost {
   void startRinging() override;
   void startPSTNRinging() override;
   void stopRinging() override;
+  void showCallOutWaitingView(const JRSIPCallItem& call) override;
+  void hideCallOutWaitingView() override;
+  std::vector<appkit::Rect> sortedScreenFrames() const override;
 
  private:
   JMRoomControlHelper& hub_;

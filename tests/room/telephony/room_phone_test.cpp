@@ -218,6 +218,49 @@ TEST_F(RoomPhoneCallTest, AHangUpBeforeTheCallIsReportedEndsItOnceReported) {
   EXPECT_EQ(std::get<1>(line_->responses.back()), 7);
 }
 
+TEST_F(RoomPhoneCallTest, AnEstablishedCallOpensTheCallWindowOnEveryDisplayUntilItEnds) {
+  host_.screens = {appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 3840, 2160),
+                   appkit::Rect::make(5760, 0, 1920, 1080)};
+  ring();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  ASSERT_TRUE(phone_->isInSIPCall());
+  const auto& windows = phone_->sipCallUIHelper()->sipCallMainWindows();
+  ASSERT_EQ(windows.size(), 3U);
+  for (size_t i = 0; i < windows.size(); ++i) {
+    EXPECT_TRUE(windows[i]->window().isVisible()) << i;
+    EXPECT_EQ(windows[i]->window().frame(), host_.screens[i]) << i;
+  }
+  JRSIPCallMainView& view = windows[0]->view();
+  EXPECT_EQ(view.firstLine().text(), "Front desk");
+  EXPECT_EQ(view.secondLine().text(), "+1 555 0142");
+  EXPECT_EQ(view.avatar().frame().width(), 250);
+  EXPECT_EQ(windows[1]->view().avatar().frame().width(), 500) << "scaled by the display's height";
+  EXPECT_EQ(view.avatar().frame().y(), 565);
+
+  // Two displays left: the third window moves to the first.
+  host_.screens.pop_back();
+  phone_->relayoutForScreenChange();
+  EXPECT_EQ(windows[2]->window().frame(), host_.screens[0]);
+
+  ASSERT_TRUE(recording_.sip().farEndHangsUp());
+  advance(100ms);
+  EXPECT_TRUE(phone_->sipCallUIHelper()->sipCallMainWindows().empty()) << "the windows close with the call";
+}
+
+TEST_F(RoomPhoneCallTest, ACallerWithoutANameShowsTheNumberAloneWithConnectedLower) {
+  JRSIPCallMainView view;
+  view.setFrame(appkit::Rect::make(0, 0, 1920, 1080));
+  view.show("+1 555 0142", "+1 555 0142", appkit::Image());
+  EXPECT_FALSE(view.isDrawSecondLine());
+  EXPECT_EQ(view.firstLine().text(), "+1 555 0142");
+  const double connectedHeight = view.connectedLine().frame().height();
+  EXPECT_DOUBLE_EQ(view.connectedLine().frame().y(), connectedHeight / 2 + 277);
+  view.show("Front desk", "+1 555 0142", appkit::Image());
+  EXPECT_TRUE(view.isDrawSecondLine());
+  EXPECT_DOUBLE_EQ(view.connectedLine().frame().y(), connectedHeight / 2 + 216);
+}
+
 TEST(SipCallStatusTest, EngineStatusesMapToTheControllersNumbering) {
   const std::pair<int32_t, int32_t> rows[] = {{0, 0},   {5, 5},   {15, 15}, {20, 20}, {25, 25}, {29, 29}, {33, 33},
                                               {30, 27}, {31, 27}, {32, 24}, {7, 0},   {-1, 0},  {34, 0}};

@@ -56,6 +56,7 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   void startRinging() override { ++ringing; }
   void stopRinging() override { ringing = 0; }
   void setDeviceCallState(int32_t state) override { deviceCallState = state; }
+  std::vector<appkit::Rect> sortedScreenFrames() const override { return screens; }
 
   int sipServiceStatuses = 0;
   std::vector<std::string> told;  // what the controllers heard, one short line each
@@ -67,6 +68,7 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   std::vector<std::shared_ptr<const JPInvitationItemAdapter>> accepted;
   int ringing = 0;
   int32_t deviceCallState = -1;
+  std::vector<appkit::Rect> screens{appkit::Rect::make(0, 0, 1920, 1080)};
 
   JRSIPCallEvents* phone = nullptr;
   bool inMeeting = false;
