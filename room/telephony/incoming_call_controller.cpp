@@ -268,6 +268,10 @@ void JMIncomingCallViewController::cancelDelayedCalls() {
 
 void JMIncomingCallViewController::cleanup() {
   cancelDelayedCalls();
+  // Items may outlive the cards: their invitation actions must not reach a controller that is gone.
+  for (auto& call : displayingCalls_) {
+    if (!call->isSIPCall()) call->setActions(nullptr);
+  }
   displayingCalls_.clear();
   showing_ = false;
   acceptedACall_ = false;
