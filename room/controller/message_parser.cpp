@@ -132,6 +132,8 @@ bool JPMessageParser::hasBody(const pb::PTRequestProto& r, int32_t code) {
       return r.has_autoanswer();
     case pb::PTRequestProto::PT_INVITE_H323_ROOM:
       return r.has_inviteroom();
+    case pb::PTRequestProto::PT_SIP_CALL:
+      return r.has_sipcall();
     case pb::PTRequestProto::PT_MIRROR_SELF_VIDEO:
       return r.has_mirrormyvideo();
     case pb::PTRequestProto::PT_GENERIC_SETTINGS:
@@ -218,6 +220,8 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
       ptHandler_->inviteH323Rooms(rooms);
       return true;
     }
+    case pb::PTRequestProto::PT_SIP_CALL:
+      return parsePTRequestSIPCall(r.sipcall());
     case pb::PTRequestProto::PT_MIRROR_SELF_VIDEO: {
       LOG_INFO_LINE << "JPMessageParser::parsePTRequestMirrorSelfVideo()";
       const auto& b = r.mirrormyvideo();

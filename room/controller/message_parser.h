@@ -42,6 +42,7 @@ class StartPMIREQ;
 class SwitchControllerTabREQ;
 class ViroDizazareMessage;
 class VerifyConnectREQ;
+class SIPCallReq;
 }  // namespace us::dova::virodizazare
 
 class JMRemoteControlHelper;
@@ -74,6 +75,8 @@ class JPMessageParser {
   using Request = us::dova::virodizazare::PTRequestProto;
   static bool hasBody(const Request& request, int32_t code);
   bool dispatchRoomRequest(const Request& request, int32_t code, bool& isManualOperation);
+  // The room phone's row.
+  bool parsePTRequestSIPCall(const us::dova::virodizazare::SIPCallReq& request);
   // In a signage-only room, tells every controller that meetings cannot be started here; true then.
   bool refuseWhenSignageOnly();
   bool parsePTRequestProtoStartPMI(const us::dova::virodizazare::StartPMIREQ& request);

@@ -43,6 +43,20 @@ namespace room {
 class JRDevicesHost;
 }
 
+// A controller's room-phone command: type 1 respond to a call (action 50 accept, 51 decline,
+// 52 hang up), 2 mute or unmute, 3 send a touch-tone key, 4 call a number. The call id is "" when
+// the request names none.
+struct JRSIPCallRequest {
+  int32_t type = 0;
+  int32_t action = 0;
+  std::string callId;
+  bool mute = false;
+  std::string dtmfKey;
+  std::string peerUri;
+  std::string callerName;
+  std::string callerNumber;
+};
+
 class JRRemoteControlHost {
  public:
   virtual ~JRRemoteControlHost() = default;
@@ -160,6 +174,10 @@ class JRRemoteControlHost {
   virtual void setMeetingType(int32_t /*meetingType*/) {}
   virtual bool meetWithContacts(const std::vector<std::string>& /*contactIds*/, bool /*isSharing*/) { return false; }
   virtual bool inviteH323Rooms(const std::vector<std::string>& /*roomNames*/) { return false; }
+
+  // ---- The room phone ----
+  // A controller's room-phone command, carried out by the room phone; false when it did not.
+  virtual bool sipCallRequest(const JRSIPCallRequest& /*request*/) { return false; }
   // 0 identify start, 1 identify, 2 confirm, 3 cancel; the screens helper's result.
   virtual int32_t handleRoomScreens(int32_t /*action*/, int32_t /*screen*/, int32_t /*position*/,
                                     int32_t /*quantity*/) {

@@ -32,6 +32,7 @@ class JMGoogleCalendarItemAdapter;
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
 struct JRInitiativeIMRequestData;
+struct JRSIPCallRequest;
 
 class JPRemotePTMsgHandler {
  public:
@@ -87,6 +88,8 @@ class JPRemotePTMsgHandler {
   void requestInitiativeImData(const JRInitiativeIMRequestData& request);
   void setAutoAnswerCallFlag(bool autoAnswer);
   void inviteH323Rooms(const std::vector<std::string>& roomNames);
+  // The room phone carries the command out; every verified controller gets the answer.
+  void sipCallRequest(const JRSIPCallRequest& request);
   void mirrorSelfVideo(bool mirrored, const std::string& deviceId);
   void hideSelfVideoInMeeting(bool hidden);
   void muteConfSelfVideo(bool muted);

@@ -529,7 +529,7 @@ void JMRoomControlHelper::createH323Helper() {
 void JMRoomControlHelper::createIncomingCallItems() {
   HUB_LOG("createIncomingCallItems");
   incomingCallWindow_ = std::make_unique<JRFrontInfoWindowController>();
-  // The incoming-call view controller belongs to telephony; its slot stays empty until then.
+  incomingCallController_ = std::make_unique<JMIncomingCallViewController>(*telephonyHost_);
   callOutWaitingController_ = std::make_unique<JRCallOutWaitingWindowController>();
 }
 
@@ -567,7 +567,10 @@ void JMRoomControlHelper::createDaemonHelper() {
   daemonHelper_ = std::make_unique<JRDaemonHelper>(*this);
 }
 
-void JMRoomControlHelper::createSIPCallHelper() { HUB_LOG("createSIPCallHelper"); }
+void JMRoomControlHelper::createSIPCallHelper() {
+  HUB_LOG("createSIPCallHelper");
+  sipCallHelper_ = std::make_unique<JRSIPCallHelper>(*telephonyHost_);
+}
 void JMRoomControlHelper::createMeetingStatusHelper() {
   HUB_LOG("createMeetingStatusHelper");
   meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(JMRoomMeetingsHost::shared());

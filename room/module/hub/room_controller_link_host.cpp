@@ -29,6 +29,7 @@
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/signin/new_setup_helper.h"
+#include "room/telephony/h323_call_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 
@@ -379,4 +380,30 @@ bool JMRoomControllerLinkHost::loginWithGoogle(const Kit::CSensitiveString& toke
   if (!mayTakeCredentials(hub_, "[JMRoomControllerLinkHost loginWithGoogle]")) return false;
   JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return app && app->LoginGoogleWithToken(token, roomEmail, appId, appSecret);
+}
+// ---- Telephony: the room phone and room systems ----
+
+bool JMRoomControllerLinkHost::sipCallRequest(const JRSIPCallRequest& request) {
+  JRSIPCallHelper* phone = hub_.sipCallHelper();
+  if (!phone) return false;
+  switch (request.type) {
+    case 1:
+      return phone->responseCall(request.callId, request.action);
+    case 2:
+      return phone->muteCall(request.callId, request.mute);
+    case 3:
+      return phone->sendDTMF(request.callId, request.dtmfKey);
+    case 4:
+      return phone->callPeer(request.peerUri, request.callerName, request.callerNumber);
+    default:
+      LOG_INFO_LINE << "[JMRoomControllerLinkHost sipCallRequest] unknown request type " << request.type;
+      return false;
+  }
+}
+
+bool JMRoomControllerLinkHost::inviteH323Rooms(const std::vector<std::string>& roomNames) {
+  JMPH323CallHelper* rooms = hub_.h323CallHelper();
+  if (!rooms) return false;
+  rooms->onH323RoomInvited(roomNames);
+  return true;
 }

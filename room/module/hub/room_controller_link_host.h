@@ -96,6 +96,10 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail, const std::string& appId,
                        const Kit::CSensitiveString& appSecret) override;
 
+  // ---- Telephony: the room phone and room systems ----
+  bool sipCallRequest(const JRSIPCallRequest& request) override;
+  bool inviteH323Rooms(const std::vector<std::string>& roomNames) override;
+
   // ---- JRNewSetupHost ----
   void startListenBeforeLogin() override;
   void setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) override;

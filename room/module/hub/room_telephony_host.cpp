@@ -1,8 +1,20 @@
 #include "room/module/hub/room_telephony_host.h"
 
+#include "platform/commonkit/logging.h"
+#include "room/controller/compose_cmd_helper.h"
+#include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/meetings/conference_status.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
+#include "room/screens/overlays/call_out_waiting_window_controller.h"
+#include "room/screens/room_util_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 
 JRSIPCallEvents* JMRoomTelephonyHost::sipCallHelper() const { return hub_.sipCallHelper(); }
@@ -24,3 +36,136 @@ void JMRoomTelephonyHost::notifyStart3rdPartyCallByController() {}
 void JMRoomTelephonyHost::notifyH323CalloutStatus(int32_t) {}
 
 void JMRoomTelephonyHost::notifyH323CalloutUserInfo(uint32_t, const std::string&) {}
+
+// ---- The room phone and the incoming-call cards ----
+
+namespace {
+
+JPComposeCmdHelper* composer(JMRoomControlHelper& hub) {
+  return hub.remoteControlHelper() ? hub.remoteControlHelper()->cmdComposer() : nullptr;
+}
+
+}  // namespace
+
+void JMRoomTelephonyHost::notifySIPServiceStatus() {
+  if (auto* c = composer(hub_)) c->notifySIPServiceStatus();
+}
+
+void JMRoomTelephonyHost::notifySIPCallStatus(const JRSIPCallItem& call) {
+  if (auto* c = composer(hub_)) c->notifySIPCallStatus(&call);
+}
+
+void JMRoomTelephonyHost::notifySIPCallIncoming(const JRSIPCallItem& call) {
+  if (auto* c = composer(hub_)) c->notifySIPCallIncoming(&call);
+}
+
+void JMRoomTelephonyHost::notifySIPCallTerminated(const JRSIPCallItem& call, int32_t reason) {
+  if (auto* c = composer(hub_)) c->notifySIPCallTerminated(&call, reason);
+}
+
+void JMRoomTelephonyHost::notifySIPMuteStatus(bool muted) {
+  if (auto* c = composer(hub_)) c->notifySIPMuteStatus(muted);
+}
+
+void JMRoomTelephonyHost::notifyTreatedSIPCall(const JRSIPCallItem& call, bool accepted) {
+  if (auto* c = composer(hub_)) c->notifyTreatedSIPCall(&call, accepted);
+}
+
+void JMRoomTelephonyHost::notifyIncomingCall(const JMIncomingCallItem& call) {
+  if (auto* c = composer(hub_)) c->notifyIncomingCall(&call);
+}
+
+void JMRoomTelephonyHost::notifyTreatedCall(const JMIncomingCallItem& call, bool accepted) {
+  if (auto* c = composer(hub_)) c->notifyTreatedCall(&call, accepted);
+}
+
+bool JMRoomTelephonyHost::canAnswerSipCalls() const {
+  auto* link = hub_.remoteControlHelper();
+  const JRCFeatureListHelper* features = link ? link->jrcFeatureListHelper() : nullptr;
+  const bool supports = link && link->hasControllerConnected() && features && features->supportAnswerSipCall();
+  return supports || JPPTUtilHelper::sharedHelper()->hasAutomationControllerOnlineConnection();
+}
+
+bool JMRoomTelephonyHost::hasControllerConnected() const {
+  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasControllerConnected();
+}
+
+void JMRoomTelephonyHost::dismissScreenSaver() {
+  if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
+}
+
+void JMRoomTelephonyHost::disableScreenSaver() {
+  if (auto* link = hub_.remoteControlHelper()) link->disableScreenSaver();
+}
+
+void JMRoomTelephonyHost::enableScreenSaver() {
+  if (auto* link = hub_.remoteControlHelper()) link->enableScreenSaver();
+}
+
+JMIncomingCallViewController* JMRoomTelephonyHost::incomingCallController() const {
+  return hub_.incomingCallController();
+}
+
+bool JMRoomTelephonyHost::isDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+
+bool JMRoomTelephonyHost::isValidIncomingCall(const JMIncomingCallItem* invitation) const {
+  auto* link = hub_.remoteControlHelper();
+  JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
+  return data ? data->isValidIncomingCall(invitation) : invitation != nullptr;
+}
+
+bool JMRoomTelephonyHost::isAutoAnswerOn() const {
+  JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  return profile && profile->isJPAutoAnswerOn();
+}
+
+bool JMRoomTelephonyHost::isAutoUnmuteOn() const {
+  JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  return profile && profile->isJPAutoUnmute();
+}
+
+bool JMRoomTelephonyHost::hasPendingPSTNCallOut() const {
+  return hub_.pstnCallOutHelper() && hub_.pstnCallOutHelper()->isCalling();
+}
+
+bool JMRoomTelephonyHost::acceptVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  JPJoinConfHelper* join = JPLoader::sharedInstance() ? JPLoader::sharedInstance()->joinConfHelper() : nullptr;
+  return join && join->acceptVideoCall(invitation);
+}
+
+void JMRoomTelephonyHost::declineVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  if (JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()) {
+    facade->declineVideoCall(invitation.get(), "");
+  }
+}
+
+// Ringing belongs to the media devices' ring-tone player, which this room does not have yet: the
+// requests are logged and go no further.
+void JMRoomTelephonyHost::startRinging() { LOG_INFO_LINE << "[JMRoomTelephonyHost startRinging] no ring-tone player"; }
+
+void JMRoomTelephonyHost::startPSTNRinging() {
+  LOG_INFO_LINE << "[JMRoomTelephonyHost startPSTNRinging] no ring-tone player";
+}
+
+void JMRoomTelephonyHost::stopRinging() { LOG_INFO_LINE << "[JMRoomTelephonyHost stopRinging] no ring-tone player"; }
+
+void JMRoomTelephonyHost::showCallOutWaitingView(const JRSIPCallItem& call) {
+  JRCallOutWaitingWindowController* waiting = hub_.callOutWaitingController();
+  if (!waiting) return;
+  JRCallOutWaitingItem item;
+  item.phoneNumber = call.getCallPhoneNumber();
+  item.displayName = call.getCallDisplayName();
+  item.avatarPath = call.getAvatarPath();
+  item.isSIPCall = true;
+  waiting->showCallOutWaitingView(&item);
+}
+
+void JMRoomTelephonyHost::hideCallOutWaitingView() {
+  if (JRCallOutWaitingWindowController* waiting = hub_.callOutWaitingController()) waiting->hideCallOutWaitingView();
+}
+
+std::vector<appkit::Rect> JMRoomTelephonyHost::sortedScreenFrames() const {
+  std::vector<appkit::Rect> frames;
+  for (const auto& screen : JMRoomUtilHelper::sharedUtilHelper()->getSortedScreens()) frames.push_back(screen.frame());
+  return frames;
+}

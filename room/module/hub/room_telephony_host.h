@@ -18,6 +18,35 @@ class JMRoomTelephonyHost final : public room::JRTelephonyHost {
   void notifyH323CalloutStatus(int32_t status) override;
   void notifyH323CalloutUserInfo(uint32_t userId, const std::string& userName) override;
 
+  // ---- The room phone and the incoming-call cards ----
+  void notifySIPServiceStatus() override;
+  void notifySIPCallStatus(const JRSIPCallItem& call) override;
+  void notifySIPCallIncoming(const JRSIPCallItem& call) override;
+  void notifySIPCallTerminated(const JRSIPCallItem& call, int32_t reason) override;
+  void notifySIPMuteStatus(bool muted) override;
+  void notifyTreatedSIPCall(const JRSIPCallItem& call, bool accepted) override;
+  void notifyIncomingCall(const JMIncomingCallItem& call) override;
+  void notifyTreatedCall(const JMIncomingCallItem& call, bool accepted) override;
+  bool canAnswerSipCalls() const override;
+  bool hasControllerConnected() const override;
+  void dismissScreenSaver() override;
+  void disableScreenSaver() override;
+  void enableScreenSaver() override;
+  JMIncomingCallViewController* incomingCallController() const override;
+  bool isDigitalSignageOnly() const override;
+  bool isValidIncomingCall(const JMIncomingCallItem* invitation) const override;
+  bool isAutoAnswerOn() const override;
+  bool isAutoUnmuteOn() const override;
+  bool hasPendingPSTNCallOut() const override;
+  bool acceptVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
+  void declineVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
+  void startRinging() override;
+  void startPSTNRinging() override;
+  void stopRinging() override;
+  void showCallOutWaitingView(const JRSIPCallItem& call) override;
+  void hideCallOutWaitingView() override;
+  std::vector<appkit::Rect> sortedScreenFrames() const override;
+
  private:
   JMRoomControlHelper& hub_;
 };

@@ -132,6 +132,9 @@ class RecordingEngine : public engine::sim::SimEngine {
     return 0;
   }
   IMVXPTUserProfile* GetUserProfile() override { return useTestProfile ? &profile : SimEngine::GetUserProfile(); }
+  // A SIP line a test puts between the room and the simulated one; null: the simulated line itself.
+  ISIPCallAPI* sipLine = nullptr;
+  ISIPCallAPI* GetSIPCallAPI() override { return sipLine ? sipLine : SimEngine::GetSIPCallAPI(); }
 };
 
 // The room as the engine adapters see it (JPPTAppHelperAdapterHost), with answers a test sets; it

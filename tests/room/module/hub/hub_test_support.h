@@ -155,7 +155,6 @@ class HubFixture : public RoomFixture {
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
-    h.setIncomingCallController(std::make_unique<JMIncomingCallViewController>());
     h.setAutoUpdateHelper(std::make_unique<JRAutoUpdateHelper>());
     h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
     h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
@@ -165,7 +164,6 @@ class HubFixture : public RoomFixture {
         std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));
     h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>());
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
-    h.setSipCallHelper(std::make_unique<JRSIPCallHelper>());
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>());
     h.setOperationTimeHelper(std::make_unique<JROperationTimeHelper>());

@@ -1,0 +1,300 @@
+#include "room/telephony/incoming_call_controller.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/commonkit/logging.h"
+#include "room/telephony/sip_call_helper.h"
+#include "room/telephony/telephony_host.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kAutoCloseDelay = 60s;
+constexpr auto kAutoAnswerDelay = 3s;
+constexpr int32_t kCallStateRinging = 0;
+constexpr int32_t kCallStateInCall = 1;
+constexpr int32_t kCallStateIdle = 2;
+
+#define CARDS_LOG(op) LOG_INFO_LINE << "-[JMIncomingCallViewController " << op << "]"
+
+}  // namespace
+
+JMIncomingCallViewController::JMIncomingCallViewController(room::JRTelephonyHost& host) : host_(host) {}
+
+JMIncomingCallViewController::~JMIncomingCallViewController() { cleanup(); }
+
+JRSIPCallHelper* JMIncomingCallViewController::phone() const {
+  return dynamic_cast<JRSIPCallHelper*>(host_.sipCallHelper());
+}
+
+void JMIncomingCallViewController::incomesACall(const std::shared_ptr<JRCallItemProtocol>& call) {
+  if (!call || call->isFakeCall()) return;
+  if (!call->isSIPCall() && !host_.isValidIncomingCall(dynamic_cast<const JMIncomingCallItem*>(call.get()))) return;
+  if (host_.isDigitalSignageOnly() && !host_.hasControllerConnected() && !host_.isAutoAnswerOn()) {
+    CARDS_LOG("incomesACall:") << " ignore for DigitalSignage";
+    return;
+  }
+  host_.cancelAudioDiagTest();
+  host_.dismissScreenSaver();
+  processIncomingCallUI(call);
+  if (canAutoAnswerCall(*call)) {
+    host_.goingToBeNormalMeeting();
+    std::weak_ptr<JRCallItemProtocol> weak = call;
+    autoAnswer_ = platform::mainQueue().scheduleAfter(kAutoAnswerDelay, [this, weak] {
+      if (auto item = weak.lock()) autoAnswerCall(item);
+    });
+    return;
+  }
+  announce(*call);
+}
+
+void JMIncomingCallViewController::announce(const JRCallItemProtocol& call) {
+  if (call.isFakeCall()) return;
+  if (const auto* sip = dynamic_cast<const JRSIPCallItem*>(&call)) {
+    host_.notifySIPCallIncoming(*sip);
+  } else if (const auto* invitation = dynamic_cast<const JMIncomingCallItem*>(&call)) {
+    host_.notifyIncomingCall(*invitation);
+  }
+}
+
+void JMIncomingCallViewController::processIncomingCallUI(const std::shared_ptr<JRCallItemProtocol>& call) {
+  if (!call) return;
+  if (displayingCalls_.empty() &&
+      (host_.isMeetingInProgress() || host_.isAirPlayClientConnected() || host_.isSharingBlackMagic())) {
+    CARDS_LOG("processIncomingCallUI:") << " add fake call item";
+    displayingCalls_.push_back(std::make_shared<JRFakeCallItem>());
+  }
+  call->setActions(call->isSIPCall() ? static_cast<JRCallActions*>(phone()) : this);
+  if (isNewCall(*call)) {
+    displayingCalls_.push_back(call);
+  } else if (!call->getCallID().empty()) {
+    for (auto& shown : displayingCalls_) {
+      if (shown->getCallID() != call->getCallID() || shown == call) continue;
+      if (auto* sip = dynamic_cast<JRSIPCallItem*>(shown.get())) {
+        sip->updateCallWithItem(dynamic_cast<const JRSIPCallItem*>(call.get()));
+      } else if (auto* invitation = dynamic_cast<JMIncomingCallItem*>(shown.get())) {
+        invitation->updateCallWithItem(dynamic_cast<const JMIncomingCallItem*>(call.get()));
+      }
+    }
+  }
+  showVideoCalls();
+  host_.startRinging();
+  host_.setDeviceCallState(kCallStateRinging);
+  cancelDelayedCalls();
+  autoClose_ = platform::mainQueue().scheduleAfter(kAutoCloseDelay, [this] { autoCloseVideoCall(); });
+}
+
+bool JMIncomingCallViewController::isNewCall(const JRCallItemProtocol& call) const {
+  const std::string id = call.getCallID();
+  if (id.empty()) return false;
+  return std::none_of(displayingCalls_.begin(), displayingCalls_.end(),
+                      [&](const auto& shown) { return shown->getCallID() == id; });
+}
+
+void JMIncomingCallViewController::showVideoCalls() {
+  showing_ = !displayingCalls_.empty();
+  CARDS_LOG("showVideoCalls") << " calls = " << displayingCalls_.size();
+}
+
+std::shared_ptr<JRCallItemProtocol> JMIncomingCallViewController::mainCardCall() const {
+  if (displayingCalls_.empty() || displayingCalls_.front()->isFakeCall()) return nullptr;
+  return displayingCalls_.front();
+}
+
+std::vector<std::shared_ptr<JRCallItemProtocol>> JMIncomingCallViewController::smallCardCalls() const {
+  std::vector<std::shared_ptr<JRCallItemProtocol>> cards;
+  const size_t end = std::min(displayingCalls_.size(), static_cast<size_t>(kMaxShownCards));
+  for (size_t i = 1; i < end; ++i) cards.push_back(displayingCalls_[i]);
+  return cards;
+}
+
+bool JMIncomingCallViewController::canAutoAnswerCall(const JRCallItemProtocol& call) const {
+  const char* op = "canAutoAnswerCall";
+  if (!dynamic_cast<const JMIncomingCallItem*>(&call)) return false;
+  if (host_.isInMeeting()) {
+    CARDS_LOG(op) << " in meeting";
+    return false;
+  }
+  if (JRSIPCallHelper* sip = phone(); sip && sip->isCallingOrInCall()) {
+    CARDS_LOG(op) << " sip calling or in call";
+    return false;
+  }
+  if (host_.isAirPlayClientConnected()) {
+    CARDS_LOG(op) << " screen share client connected";
+    return false;
+  }
+  const bool on = host_.isAutoAnswerOn();
+  CARDS_LOG(op) << " auto answer = " << on;
+  return on;
+}
+
+void JMIncomingCallViewController::autoAnswerCall(const std::shared_ptr<JRCallItemProtocol>& call) {
+  auto* invitation = dynamic_cast<JMIncomingCallItem*>(call.get());
+  if (!invitation) return;
+  host_.setDeviceCallState(kCallStateInCall);
+  if (invitation->meetingInfo) host_.acceptVideoCall(invitation->meetingInfo);
+  auto accepted = JMIncomingCallItem::callItemWithInvitation(invitation->meetingInfo);
+  onReceivedCall(accepted);
+  acceptedACall_ = true;
+}
+
+void JMIncomingCallViewController::onReceivedCall(const std::shared_ptr<JRCallItemProtocol>& call) {
+  if (call && dynamic_cast<const JMIncomingCallItem*>(call.get())) {
+    if (JRSIPCallHelper* sip = phone()) sip->hangupActiveCall();
+  }
+  closeAllVideoCalls();
+}
+
+void JMIncomingCallViewController::onDeclinedCall(const std::shared_ptr<JRCallItemProtocol>& call) {
+  if (call) closeVideoCall(*call);
+  if (displayingCalls_.empty()) updateDeviceCallStateWhenIdle();
+}
+
+void JMIncomingCallViewController::updateDeviceCallStateWhenIdle() {
+  JRSIPCallHelper* sip = phone();
+  const bool inSip = sip && sip->isInSIPCall();
+  const bool meeting = host_.isMeetingInProgress();
+  CARDS_LOG("updateDeviceCallState") << " isMeetingInProgress:" << meeting << ", isInSipCall:" << inSip;
+  host_.setDeviceCallState(inSip || meeting ? kCallStateInCall : kCallStateIdle);
+}
+
+std::shared_ptr<JRCallItemProtocol> JMIncomingCallViewController::firstRealCall() const {
+  if (displayingCalls_.empty()) return nullptr;
+  if (displayingCalls_.front()->isFakeCall()) return displayingCalls_.size() >= 2 ? displayingCalls_[1] : nullptr;
+  return displayingCalls_.front();
+}
+
+void JMIncomingCallViewController::acceptsFirstCall() {
+  const auto call = firstRealCall();
+  if (!call) return;
+  if (!call->getCallUserName().empty()) {
+    const auto others = displayingCalls_;
+    for (const auto& other : others) {
+      if (other != call && other->getCallID() != call->getCallID()) other->declineCall();
+    }
+  }
+  call->acceptCall();
+}
+
+void JMIncomingCallViewController::declinesFirstCall() {
+  if (displayingCalls_.empty()) {
+    if (JRSIPCallHelper* sip = phone()) sip->hangupActiveCall();
+    return;
+  }
+  if (const auto call = firstRealCall()) call->declineCall();
+}
+
+void JMIncomingCallViewController::declineAllCalls() {
+  const auto calls = displayingCalls_;
+  for (const auto& call : calls) call->declineCall();
+}
+
+std::shared_ptr<const JPInvitationItemAdapter> JMIncomingCallViewController::invitaionItem(
+    const std::string& callId) const {
+  if (callId.empty()) return nullptr;
+  for (const auto& call : displayingCalls_) {
+    if (call->getCallID() != callId) continue;
+    const auto* invitation = dynamic_cast<const JMIncomingCallItem*>(call.get());
+    return invitation ? invitation->meetingInfo : nullptr;
+  }
+  return nullptr;
+}
+
+void JMIncomingCallViewController::onControllerReconnected() {
+  for (size_t i = displayingCalls_.size(); i-- > 0;) {
+    if (displayingCalls_[i]->getCurrentLifeTime() < 1) displayingCalls_.erase(displayingCalls_.begin() + i);
+  }
+  refreshCurrentCalls();
+  for (const auto& call : displayingCalls_) announce(*call);
+}
+
+void JMIncomingCallViewController::onConfAudioReady() {
+  if (!acceptedACall_) return;
+  acceptedACall_ = false;
+  int32_t status = 1;
+  if (host_.isMuteOnEntryOn()) {
+    CARDS_LOG("onConfAudioReady") << " meeting mutes on entry";
+  } else if (host_.isAutoAnswerOn() && host_.isAutoUnmuteOn()) {
+    CARDS_LOG("onConfAudioReady") << " auto unmute";
+    status = 2;
+  } else {
+    CARDS_LOG("onConfAudioReady") << " mute after auto answer";
+  }
+  host_.updateMyAudio(status);
+}
+
+void JMIncomingCallViewController::autoCloseVideoCall() {
+  CARDS_LOG("autoCloseVideoCall");
+  const auto calls = displayingCalls_;
+  for (const auto& call : calls) {
+    if (call->isSIPCall()) call->declineCall();
+  }
+  updateDeviceCallStateWhenIdle();
+  closeAllVideoCalls();
+}
+
+void JMIncomingCallViewController::closeAllVideoCalls() {
+  displayingCalls_.clear();
+  host_.stopRinging();
+  showing_ = false;
+  cancelDelayedCalls();
+  if (host_.isMeetingInProgress()) host_.refreshAvatarView();
+}
+
+void JMIncomingCallViewController::closeVideoCall(const JRCallItemProtocol& call) {
+  const std::string id = call.getCallID();
+  if (!id.empty()) {
+    auto it = std::find_if(displayingCalls_.begin(), displayingCalls_.end(),
+                           [&](const auto& shown) { return shown->getCallID() == id; });
+    if (it != displayingCalls_.end()) displayingCalls_.erase(it);
+  }
+  host_.stopRinging();
+  if (displayingCalls_.size() == 1 && displayingCalls_.front()->isFakeCall()) displayingCalls_.clear();
+  refreshCurrentCalls();
+  if (host_.isMeetingInProgress()) host_.refreshAvatarView();
+}
+
+void JMIncomingCallViewController::refreshCurrentCalls() {
+  showVideoCalls();
+  if (displayingCalls_.empty()) cancelDelayedCalls();
+}
+
+void JMIncomingCallViewController::cancelDelayedCalls() {
+  autoClose_.cancel();
+  autoAnswer_.cancel();
+}
+
+void JMIncomingCallViewController::cleanup() {
+  cancelDelayedCalls();
+  // Items may outlive the cards: their invitation actions must not reach a controller that is gone.
+  for (auto& call : displayingCalls_) {
+    if (!call->isSIPCall()) call->setActions(nullptr);
+  }
+  displayingCalls_.clear();
+  showing_ = false;
+  acceptedACall_ = false;
+}
+
+// ---- Invitation cards ----
+
+void JMIncomingCallViewController::acceptInvitationItem(JMIncomingCallItem& call) {
+  host_.notifyTreatedCall(call, true);
+  if (call.meetingInfo) host_.acceptVideoCall(call.meetingInfo);
+  auto self = std::make_shared<JMIncomingCallItem>(call);
+  onReceivedCall(self);
+}
+
+void JMIncomingCallViewController::declineInvitationItem(JMIncomingCallItem& call) {
+  host_.notifyTreatedCall(call, false);
+  if (call.meetingInfo) host_.declineVideoCall(call.meetingInfo);
+  const auto copy = std::make_shared<JMIncomingCallItem>(call);
+  onDeclinedCall(copy);
+}
+
+void JMIncomingCallViewController::cancelInvitationItem(JMIncomingCallItem& call) {
+  host_.notifyTreatedCall(call, false);
+  const auto copy = std::make_shared<JMIncomingCallItem>(call);
+  onDeclinedCall(copy);
+}

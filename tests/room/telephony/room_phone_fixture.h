@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "adapter_fixture.h"
+#include "engine/sim/sim_sip_call.h"
+#include "platform/foundation/notification_center.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
+#include "room/notifications/conference_notifications.h"
+#include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/sip_call_helper.h"
+#include "room/telephony/sip_call_wrapper.h"
+#include "telephony_fixture.h"
+
+namespace room::test {
+
+// The room phone and the incoming-call cards on the simulated engine's SIP line, in the module as
+// the host runs it, with the rest of the room replaced by a recording host. The web settings hold
+// the room's own SIP account; the line between the room and the engine can force a registration
+// state.
+class RoomPhoneTest : public AdapterTest {
+ protected:
+  void SetUp() override {
+    AdapterTest::SetUp();
+    recording_.useTestProfile = true;
+    SipPbxConfiguration_s& sip = recording_.profile.sip;
+    sip.has_sip = sip.has_userName = sip.has_password = sip.has_authName = sip.has_regServer = true;
+    sip.userName = "1001";
+    sip.password = Kit::CSensitiveString("s3cret-pw");
+    sip.authName = "1001";
+    sip.regServer = "sip.example.com";
+    bind();
+    // The hub's own phone and cards would hear the same events: this test's take their place.
+    JMRoomControlHelper* hub = JPLoader::sharedInstance()->roomControlHelper();
+    hub->setSipCallHelper(nullptr);
+    hub->setIncomingCallController(nullptr);
+    line_ = std::make_unique<ForcingSipLine>(recording_.sip());
+    recording_.sipLine = line_.get();
+    DovaSIPCallWrapper::resetForTesting();
+    DovaSIPCallWrapper::GetSIPCallAPI();  // the listener attaches to this test's line
+    phone_ = std::make_unique<JRSIPCallHelper>(host_);
+    cards_ = std::make_unique<JMIncomingCallViewController>(host_);
+    host_.phone = phone_.get();
+    host_.cards = cards_.get();
+    DovaSIPCallWrapper::setHost(&host_);
+  }
+
+  void TearDown() override {
+    DovaSIPCallWrapper::setHost(nullptr);
+    cards_.reset();
+    phone_.reset();
+    recording_.sipLine = nullptr;
+    DovaSIPCallWrapper::resetForTesting();
+    AdapterTest::TearDown();
+  }
+
+  static void postServiceAddress(int64_t result, const std::string& address) {
+    platform::Dictionary info{{kParam_JMPRemoteUpdateJPServerResult, platform::Value(result)},
+                              {kParam_JMPRemoteUpdateJPServerAddress, platform::Value(address)}};
+    platform::NotificationCenter::defaultCenter().post(kNoti_JMPRemoteUpdateJPServerInfo, nullptr, info);
+  }
+
+  // The service address arrives and the line registers.
+  void registerLine() {
+    postServiceAddress(0, "tcp://10.0.0.5:8801");
+    advance(std::chrono::seconds(1));
+  }
+
+  JRSIPRegister* registrar() const { return phone_->sipRegisteHelper()->sipRegister(); }
+
+  RecordingTelephonyHost host_;
+  std::unique_ptr<ForcingSipLine> line_;
+  std::unique_ptr<JRSIPCallHelper> phone_;
+  std::unique_ptr<JMIncomingCallViewController> cards_;
+};
+
+}  // namespace room::test

@@ -1,0 +1,273 @@
+// The room phone and the incoming-call cards on the simulated SIP line: an incoming call shows a
+// card, rings and reaches the controllers; accepting it reaches the engine as its accept action; a
+// second call is declined by itself; the end of a call restores the room; cards close by themselves
+// after 60 s; only telephone keys reach the engine.
+#include "room/telephony/sip_call_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <tuple>
+
+#include "room/core/adapters/invitation_item_adapter.h"
+#include "room_phone_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using room::test::LogCapture;
+using Response = std::tuple<std::string, int32_t, int32_t>;
+
+class RoomPhoneCallTest : public room::test::RoomPhoneTest {
+ protected:
+  void SetUp() override {
+    RoomPhoneTest::SetUp();
+    registerLine();
+    ASSERT_EQ(recording_.sip().GetRegistrationState(), 6);
+  }
+
+  // Someone calls the room; answers the engine's call id once the card shows.
+  std::string ring() {
+    EXPECT_TRUE(recording_.sip().incomingCall("+1 555 0142", "Front desk"));
+    advance(100ms);
+    return recording_.sip().activeCallId();
+  }
+
+  bool told(const std::string& line) const {
+    return std::find(host_.told.begin(), host_.told.end(), line) != host_.told.end();
+  }
+
+  static std::shared_ptr<JMIncomingCallItem> invitation(const std::string& from) {
+    auto item = std::make_shared<JMIncomingCallItem>();
+    item->callerJID = from;
+    item->callerUserName = "Dana";
+    item->meetingNumber = 81234567890;
+    item->incomingTime = platform::clock().monotonic();
+    item->meetingInfo = std::make_shared<JPInvitationItemAdapter>();
+    return item;
+  }
+};
+
+TEST_F(RoomPhoneCallTest, AnIncomingCallShowsACardRingsAndIsAcceptedThroughTheEngine) {
+  const std::string id = ring();
+  ASSERT_FALSE(id.empty());
+  ASSERT_NE(cards_->mainCardCall(), nullptr) << "the full-screen card shows the call";
+  EXPECT_EQ(cards_->mainCardCall()->getCallID(), id);
+  EXPECT_EQ(cards_->mainCardCall()->getCallDisplayName(), "Front desk");
+  EXPECT_GT(host_.ringing, 0);
+  EXPECT_EQ(host_.deviceCallState, 0) << "the speakerphone rings";
+  EXPECT_TRUE(told("incoming " + id + " 15")) << "the controllers hear of the call";
+
+  cards_->acceptsFirstCall();
+  ASSERT_FALSE(line_->responses.empty());
+  EXPECT_EQ(line_->responses.back(), Response(id, 1, 0)) << "accept reaches the engine as action 1";
+  EXPECT_TRUE(told("treated accepted " + id + " 15"));
+  EXPECT_FALSE(cards_->isShowing()) << "accepting closes the cards";
+  EXPECT_EQ(host_.ringing, 0);
+  advance(100ms);
+  EXPECT_TRUE(phone_->isInSIPCall());
+  EXPECT_EQ(host_.deviceCallState, 1);
+
+  // The far end hangs up: the room is back where it was.
+  ASSERT_TRUE(recording_.sip().farEndHangsUp());
+  advance(100ms);
+  EXPECT_TRUE(told("terminated 2 " + id + " 15"));
+  EXPECT_FALSE(phone_->isCallingOrInCall());
+  EXPECT_TRUE(phone_->activeCallItem()->getCallID().empty());
+  EXPECT_FALSE(phone_->isMuted());
+  EXPECT_EQ(host_.deviceCallState, 2) << "the speakerphone is idle again";
+}
+
+TEST_F(RoomPhoneCallTest, ASecondCallIsDeclinedByItselfAndShowsNoCard) {
+  const std::string first = ring();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  ASSERT_TRUE(phone_->isInSIPCall());
+  KitSIPCallItem other;
+  other.callId = "other-call";
+  other.peerNumber = "+1 555 0199";
+  line_->otherCalls["other-call"] = other;
+  host_.told.clear();
+  DovaSIPCallWrapper::getInstance()->OnNewCallGenerate("other-call", 0);
+  EXPECT_EQ(line_->responses.back(), Response("other-call", 4, 0)) << "declined at once";
+  EXPECT_FALSE(cards_->isShowing());
+  EXPECT_TRUE(host_.told.empty()) << "the controllers hear nothing of it";
+  EXPECT_EQ(phone_->activeCallItem()->getCallID(), first) << "the call in progress stays";
+}
+
+TEST_F(RoomPhoneCallTest, WithoutAControllerThatCanAnswerEveryCallIsDeclinedWithReasonOne) {
+  host_.answeringController = false;
+  EXPECT_TRUE(recording_.sip().incomingCall("+1 555 0142", "Front desk"));
+  advance(100ms);
+  ASSERT_EQ(line_->responses.size(), 1U);
+  EXPECT_EQ(std::get<1>(line_->responses[0]), 4) << "declined";
+  EXPECT_EQ(std::get<2>(line_->responses[0]), 1) << "with reason 1";
+  EXPECT_FALSE(cards_->isShowing());
+  EXPECT_EQ(host_.ringing, 0);
+}
+
+TEST_F(RoomPhoneCallTest, CardsCloseByThemselvesAfterSixtySecondsDecliningSipCallsOnly) {
+  // A call the engine keeps ringing for longer than the cards wait, and an invitation.
+  KitSIPCallItem call;
+  call.callId = "long-ring";
+  call.peerNumber = "+1 555 0177";
+  line_->otherCalls["long-ring"] = call;
+  DovaSIPCallWrapper::getInstance()->OnNewCallGenerate("long-ring", 0);
+  cards_->incomesACall(invitation("dana@example.com"));
+  ASSERT_EQ(cards_->displayingCalls().size(), 2U);
+  advance(59s);
+  EXPECT_TRUE(cards_->isShowing());
+  EXPECT_TRUE(line_->responses.empty());
+  advance(2s);
+  EXPECT_FALSE(cards_->isShowing());
+  EXPECT_EQ(line_->responses, std::vector<Response>{Response("long-ring", 4, 0)}) << "the SIP call is declined";
+  EXPECT_FALSE(told("invitation declined dana@example.com")) << "the invitation is closed, not declined";
+  EXPECT_EQ(host_.deviceCallState, 2);
+}
+
+TEST_F(RoomPhoneCallTest, AnInvitationDuringAMeetingBecomesASmallCard) {
+  host_.inMeeting = true;
+  cards_->incomesACall(invitation("dana@example.com"));
+  EXPECT_EQ(cards_->mainCardCall(), nullptr) << "the placeholder keeps the full-screen card empty";
+  ASSERT_EQ(cards_->smallCardCalls().size(), 1U);
+  EXPECT_EQ(cards_->smallCardCalls()[0]->getCallID(), "dana@example.com");
+  EXPECT_TRUE(told("invitation dana@example.com"));
+  EXPECT_TRUE(host_.accepted.empty()) << "no automatic answer in a meeting";
+
+  // Declined, its card and the placeholder both go.
+  cards_->declinesFirstCall();
+  EXPECT_TRUE(cards_->displayingCalls().empty());
+  EXPECT_TRUE(told("invitation declined dana@example.com"));
+  EXPECT_EQ(host_.deviceCallState, 1) << "the meeting goes on";
+}
+
+TEST_F(RoomPhoneCallTest, SixCallsShowOneFullCardAndFourSmallOnes) {
+  for (int i = 0; i < 6; ++i) cards_->incomesACall(invitation("caller" + std::to_string(i) + "@example.com"));
+  EXPECT_EQ(cards_->displayingCalls().size(), 6U);
+  ASSERT_NE(cards_->mainCardCall(), nullptr);
+  EXPECT_EQ(cards_->mainCardCall()->getCallID(), "caller0@example.com");
+  EXPECT_EQ(cards_->smallCardCalls().size(), 4U);
+}
+
+TEST_F(RoomPhoneCallTest, AControllersAnswerGetsOnlyTheStoredInvitationOfAShownCard) {
+  auto card = invitation("dana@example.com");
+  cards_->incomesACall(card);
+  EXPECT_EQ(cards_->invitaionItem("dana@example.com"), card->meetingInfo);
+  EXPECT_EQ(cards_->invitaionItem("mallory@example.com"), nullptr) << "no card, no invitation";
+  EXPECT_EQ(cards_->invitaionItem(""), nullptr);
+}
+
+TEST_F(RoomPhoneCallTest, AnInvitationIsAnsweredByItselfThreeSecondsLaterWhenTheWebSettingAllows) {
+  host_.autoAnswer = true;
+  auto card = invitation("dana@example.com");
+  cards_->incomesACall(card);
+  advance(2900ms);
+  EXPECT_TRUE(host_.accepted.empty());
+  advance(200ms);
+  ASSERT_EQ(host_.accepted.size(), 1U);
+  EXPECT_EQ(host_.accepted[0], card->meetingInfo) << "the stored invitation is joined";
+  EXPECT_FALSE(cards_->isShowing());
+}
+
+TEST_F(RoomPhoneCallTest, TheEndOfACallTheEngineNoLongerKnowsStillRestoresTheRoom) {
+  const std::string id = ring();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  ASSERT_TRUE(phone_->isInSIPCall());
+  line_->forgetsCalls = true;
+  phone_->onCallTerminate(id, 9);
+  EXPECT_TRUE(told("terminated 0 " + id + " 28")) << "reported from the active item, reason 9 as 0";
+  EXPECT_TRUE(phone_->activeCallItem()->getCallID().empty());
+  EXPECT_EQ(host_.deviceCallState, 2);
+}
+
+TEST_F(RoomPhoneCallTest, OnlyTelephoneKeysReachTheEngineAndPlayTheirTone) {
+  room::test::TempFolder sounds("room-phone-sounds");
+  for (const char* name : {"dtmf_5.wav", "dtmf_star.wav", "dtmf_#.wav"})
+    std::ofstream(sounds.root() + "/" + name) << "x";
+  host_.sounds = sounds.root();
+  const std::string id = ring();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  ASSERT_TRUE(phone_->isInSIPCall());
+
+  struct Case {
+    const char* key;
+    bool sent;
+  } cases[] = {{"5", true}, {"*", true}, {"#", true}, {"A", false}, {"12", false}, {"", false}, {"%n", false}};
+  for (const auto& c : cases) {
+    line_->keys.clear();
+    EXPECT_EQ(phone_->sendDTMF(id, c.key), c.sent) << c.key;
+    EXPECT_EQ(line_->keys.size(), c.sent ? 1U : 0U) << c.key;
+  }
+  const auto& played = recording_.sip().soundsPlayed();
+  ASSERT_EQ(played.size(), 3U);
+  EXPECT_NE(played[1].find("dtmf_star.wav"), std::string::npos);
+  EXPECT_FALSE(phone_->sendDTMF(std::nullopt, "5")) << "no call id";
+}
+
+TEST_F(RoomPhoneCallTest, AHangUpBeforeTheCallIsReportedEndsItOnceReported) {
+  ASSERT_TRUE(phone_->callPeer("+1 555 0100", "", ""));
+  EXPECT_TRUE(phone_->responseCall("", JRSIPCallHelper::kActionHangUp)) << "answered YES at once";
+  EXPECT_TRUE(line_->responses.empty());
+  advance(100ms);
+  ASSERT_FALSE(line_->responses.empty());
+  EXPECT_EQ(std::get<1>(line_->responses.back()), 7);
+}
+
+TEST_F(RoomPhoneCallTest, AnEstablishedCallOpensTheCallWindowOnEveryDisplayUntilItEnds) {
+  host_.screens = {appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 3840, 2160),
+                   appkit::Rect::make(5760, 0, 1920, 1080)};
+  ring();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  ASSERT_TRUE(phone_->isInSIPCall());
+  const auto& windows = phone_->sipCallUIHelper()->sipCallMainWindows();
+  ASSERT_EQ(windows.size(), 3U);
+  for (size_t i = 0; i < windows.size(); ++i) {
+    EXPECT_TRUE(windows[i]->window().isVisible()) << i;
+    EXPECT_EQ(windows[i]->window().frame(), host_.screens[i]) << i;
+  }
+  JRSIPCallMainView& view = windows[0]->view();
+  EXPECT_EQ(view.firstLine().text(), "Front desk");
+  EXPECT_EQ(view.secondLine().text(), "+1 555 0142");
+  EXPECT_EQ(view.avatar().frame().width(), 250);
+  EXPECT_EQ(windows[1]->view().avatar().frame().width(), 500) << "scaled by the display's height";
+  EXPECT_EQ(view.avatar().frame().y(), 565);
+
+  // Two displays left: the third window moves to the first.
+  host_.screens.pop_back();
+  phone_->relayoutForScreenChange();
+  EXPECT_EQ(windows[2]->window().frame(), host_.screens[0]);
+
+  ASSERT_TRUE(recording_.sip().farEndHangsUp());
+  advance(100ms);
+  EXPECT_TRUE(phone_->sipCallUIHelper()->sipCallMainWindows().empty()) << "the windows close with the call";
+}
+
+TEST_F(RoomPhoneCallTest, ACallerWithoutANameShowsTheNumberAloneWithConnectedLower) {
+  JRSIPCallMainView view;
+  view.setFrame(appkit::Rect::make(0, 0, 1920, 1080));
+  view.show("+1 555 0142", "+1 555 0142", appkit::Image());
+  EXPECT_FALSE(view.isDrawSecondLine());
+  EXPECT_EQ(view.firstLine().text(), "+1 555 0142");
+  const double connectedHeight = view.connectedLine().frame().height();
+  EXPECT_DOUBLE_EQ(view.connectedLine().frame().y(), connectedHeight / 2 + 277);
+  view.show("Front desk", "+1 555 0142", appkit::Image());
+  EXPECT_TRUE(view.isDrawSecondLine());
+  EXPECT_DOUBLE_EQ(view.connectedLine().frame().y(), connectedHeight / 2 + 216);
+}
+
+TEST(SipCallStatusTest, EngineStatusesMapToTheControllersNumbering) {
+  const std::pair<int32_t, int32_t> rows[] = {{0, 0},   {5, 5},   {15, 15}, {20, 20}, {25, 25}, {29, 29}, {33, 33},
+                                              {30, 27}, {31, 27}, {32, 24}, {7, 0},   {-1, 0},  {34, 0}};
+  for (const auto& [engine, controller] : rows)
+    EXPECT_EQ(JRSIPCallHelper::convertStatusToOldStatus(engine), controller) << engine;
+  EXPECT_EQ(JRSIPCallHelper::convertTerminateReason(4), 4);
+  EXPECT_EQ(JRSIPCallHelper::convertTerminateReason(9), 0);
+}
+
+}  // namespace
