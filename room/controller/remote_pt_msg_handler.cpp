@@ -2,7 +2,7 @@
 
 #include <json/json.h>
 
-#include <climits>
+#include <cstdint>
 
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
@@ -461,7 +461,6 @@ void JPRemotePTMsgHandler::transportUsageLog(int32_t logType, const std::string&
     return;
   }
   Json::CharReaderBuilder builder;
-  builder["allowSpecialFloats"] = false;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
