@@ -4,7 +4,7 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/devices/devices_placeholders.h"
-#include "room/meetings/meetings_placeholders.h"
+#include "room/meetings/meeting_waiting_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_placeholders.h"

@@ -6,7 +6,6 @@
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/meeting_item_adapter.h"
-#include "room/meetings/meetings_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/operations/operations_placeholders.h"
 

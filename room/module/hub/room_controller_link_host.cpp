@@ -17,7 +17,6 @@
 #include "room/meetings/check_in_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/meetings/meeting_status_helper.h"
-#include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"

@@ -20,8 +20,10 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
-#include "room/meetings/meetings_placeholders.h"
+#include "room/meetings/meeting_waiting_helper.h"
+#include "room/meetings/room_control_delegate.h"
 #include "room/messaging/messaging_placeholders.h"
+#include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_hub_receiver.h"
 #include "room/module/loader.h"
@@ -155,7 +157,7 @@ class HubFixture : public RoomFixture {
     h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>());
     h.setAudioSpecialProcess(std::make_unique<JRAudioSpecialProcess>());
-    h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>());
+    h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>(JMRoomConferenceEventsHost::shared()));
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
     h.setSipCallHelper(std::make_unique<JRSIPCallHelper>());
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
@@ -168,7 +170,7 @@ class HubFixture : public RoomFixture {
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>());
     h.setGdprHelper(std::make_unique<JRGDPRHelper>());
-    h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>());
+    h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared()));
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
     h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));
     h.setFaceCountHelper(std::make_unique<JRFaceCountHelper>());
