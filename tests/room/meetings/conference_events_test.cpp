@@ -3,6 +3,7 @@
 // when a conference fails or ends, on the simulated engine and the manual clock.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,16 @@ constexpr int64_t kWeekly = 81234567890;
 constexpr int64_t kWaitsForHost = 85550001111;
 constexpr int64_t kWaitingRoom = 85550002222;
 constexpr int64_t kHostElsewhere = 85550003333;
+
+// The waiting windows open on the screens.
+size_t openWaitingWindows() {
+  std::istringstream lines(appkit::Window::describeAll());
+  size_t n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    n += line.rfind("Window \"Waiting for the host\"", 0) == 0 && line.find(" visible") != std::string::npos;
+  }
+  return n;
+}
 
 std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
 
@@ -360,9 +371,9 @@ TEST_P(WaitingWindow, AppearsWithItsTypeAndCloses) {
   // Silent mode changes with the waiting room, also when it is left.
   EXPECT_EQ(silentModeChanges, c.admit ? 2 : 0);
   // The window fades out and is gone once the fade has ended.
-  EXPECT_EQ(appkit::Window::describeAll().find("Waiting for the host") != std::string::npos, true);
+  EXPECT_EQ(openWaitingWindows(), 1u);
   advance(1100ms);
-  EXPECT_EQ(appkit::Window::describeAll().find("Waiting for the host"), std::string::npos);
+  EXPECT_EQ(openWaitingWindows(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ConferenceEvents, WaitingWindow,
@@ -379,11 +390,9 @@ TEST_F(ConferenceEventsTest, AtMostOneWaitingWindowExists) {
   waiting_->showWaitingForHostEndAnother(true);
   EXPECT_EQ(waiting_->viewType(), 2);
   EXPECT_NE(waiting_->waitingViewController(), first);
+  EXPECT_EQ(openWaitingWindows(), 2u) << "the first one fades out";
   advance(1100ms);
-  size_t windows = 0;
-  for (size_t at = 0; (at = appkit::Window::describeAll().find("Waiting for the host", at)) != std::string::npos; ++at)
-    ++windows;
-  EXPECT_EQ(windows, 1u);
+  EXPECT_EQ(openWaitingWindows(), 1u);
 }
 
 TEST_F(ConferenceEventsTest, NoWindowWithoutTheMeetingsDetails) {
