@@ -3,23 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
-
 #include "jovobox_control.pb.h"
-#include "support/host_process.h"
-#include "tests/support/controller_test_client.h"
+#include "tests/host/demo_room_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 namespace pb = us::dova::virodizazare;
-using HostMeetingTest = room::test::HostProcessFixture;
-
-// The demo scenario's controller token and encryption key and vector.
-constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
-constexpr const char* kKey = "demo-aes-key-please-change";
-constexpr const char* kIV = "demo-aes-iv-please-change";
+using HostMeetingTest = room::test::DemoRoomFixture;
 // The demo calendar's "Weekly product sync".
 constexpr const char* kCalendarMeeting = "81234567890";
 
@@ -55,18 +47,9 @@ TEST_F(HostMeetingTest, AControllerStartsLeavesAndJoinsACalendarMeeting) {
   pid_t pid = start({"--run-seconds", "60"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
-  ASSERT_TRUE(waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 10s)) << log();
-  std::smatch m;
-  const std::string text = log();
-  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))")));
-  room::test::ControllerTestClient touch;
-  ASSERT_TRUE(touch.connect(static_cast<uint16_t>(std::stoi(m[1])), 5s, "127.0.0.2"));
-  touch.useEncryption(kKey, kIV);
-  ASSERT_TRUE(touch.sendVerify(kControllerToken, 1));
-  // The room leaves the demo calendar's automatic start to itself.
-  auto features = room::test::ControllerTestClient::fullFeatureList();
-  features.set_supportsautostartendmeeting(false);
-  ASSERT_TRUE(touch.sendInitConnect(features));
+  auto paired = pairTouchController();
+  ASSERT_NE(paired, nullptr);
+  room::test::ControllerTestClient& touch = *paired;
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onControllerConnected]", 10s)) << log();
 
   // An instant meeting: connecting, then in the meeting.

@@ -4,43 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "platform/appkit/window.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/meetings/meeting_waiting_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/meetings/conference_events_support.h"
 
 namespace room::test {
 namespace {
-
-// The waiting windows open on the screens.
-size_t openWaitingWindows() {
-  std::istringstream lines(appkit::Window::describeAll());
-  size_t n = 0;
-  for (std::string line; std::getline(lines, line);) {
-    n += line.rfind("Window \"Waiting for the host\"", 0) == 0 && line.find(" visible") != std::string::npos;
-  }
-  return n;
-}
-
-constexpr int64_t kWeekly = 81234567890;
-constexpr int64_t kWaitsForHost = 85550001111;
 
 class ConferenceEventsControllerTest : public ControllerLinkFixture {
  protected:
   static engine::sim::Scenario scenario() {
     auto s = signedInScenario();
-    engine::sim::ScenarioMeeting weekly;
-    weekly.number = kWeekly;
-    engine::sim::ScenarioMeeting waits;
-    waits.number = kWaitsForHost;
-    waits.topic = "Quarterly review";
-    waits.hostName = "Dana";
-    waits.waitForHostSeconds = 60;
-    s.meetings = {weekly, waits};
+    s.meetings = conferenceEventMeetings();
     return s;
   }
 

@@ -3,10 +3,10 @@
 // when a conference fails or ends, on the simulated engine and the manual clock.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "conference_events_support.h"
 #include "meetings_fixture.h"
 #include "platform/appkit/window.h"
 #include "platform/jcommonui/bundle_helper.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using room::test::MeetingsFixture;
+using namespace room::test;
 using namespace std::chrono_literals;
 
 // The room as the conference-event objects see it: every call written to a journal.
@@ -71,21 +71,6 @@ class FakeConferenceEventsHost : public room::JRConferenceEventsHost {
   void add(std::string line) { journal.push_back(std::move(line)); }
 };
 
-constexpr int64_t kWeekly = 81234567890;
-constexpr int64_t kWaitsForHost = 85550001111;
-constexpr int64_t kWaitingRoom = 85550002222;
-constexpr int64_t kHostElsewhere = 85550003333;
-
-// The waiting windows open on the screens.
-size_t openWaitingWindows() {
-  std::istringstream lines(appkit::Window::describeAll());
-  size_t n = 0;
-  for (std::string line; std::getline(lines, line);) {
-    n += line.rfind("Window \"Waiting for the host\"", 0) == 0 && line.find(" visible") != std::string::npos;
-  }
-  return n;
-}
-
 std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
 
 class ConferenceEventsTest : public MeetingsFixture {
@@ -93,21 +78,7 @@ class ConferenceEventsTest : public MeetingsFixture {
   void SetUp() override {
     MeetingsFixture::SetUp();
     engine::sim::Scenario s;
-    engine::sim::ScenarioMeeting weekly;
-    weekly.number = kWeekly;
-    engine::sim::ScenarioMeeting waits;
-    waits.number = kWaitsForHost;
-    waits.topic = "Quarterly review";
-    waits.hostName = "Dana";
-    waits.waitForHostSeconds = 60;
-    engine::sim::ScenarioMeeting waitingRoom = waits;
-    waitingRoom.number = kWaitingRoom;
-    waitingRoom.waitForHostSeconds.reset();
-    waitingRoom.waitingRoomSeconds = 30;
-    engine::sim::ScenarioMeeting elsewhere = waits;
-    elsewhere.number = kHostElsewhere;
-    elsewhere.hostInAnotherMeeting = true;
-    s.meetings = {weekly, waits, waitingRoom, elsewhere};
+    s.meetings = room::test::conferenceEventMeetings();
     load(s);
     reporter_ = std::make_unique<JPMXPTUIHelper>(events_);
   }
