@@ -98,7 +98,7 @@ class IMXPTAppSink : public IPTAppSink_ViroDizazare {
   virtual void NotifyJAKRefreshFailed(int32_t /*code*/) {}
 };
 
-// The conference's device callbacks.
+// The conference's callbacks to the room: devices, and the conference failing or ending.
 class IKitDeviceUIAPI {
  public:
   virtual ~IKitDeviceUIAPI() = default;
@@ -106,4 +106,10 @@ class IKitDeviceUIAPI {
   virtual int32_t ShowMyAudioLevel(int32_t /*level*/, int32_t /*unused*/, int32_t /*kind*/) { return 1; }
   virtual int32_t OnVolumeChange(int32_t /*a*/, int32_t /*b*/) { return 1; }
   virtual int32_t OnUltraSoundDetect_PairCode(int32_t /*kind*/, const Kit::CString& /*code*/) { return 0; }
+  // The conference failed to start or join, or dropped: the failure code, the engine's detailed error
+  // number and, for a full meeting, its maximum participant count (0 otherwise).
+  virtual void OnConfFail(int32_t /*code*/, int32_t /*errorNumber*/, int32_t /*maxParticipantCount*/) {}
+  // The conference ended for the room: 1 the host removed the room, 2 the host ended the meeting,
+  // 3 the time to join before the host ran out, 4 the free meeting's time ran out.
+  virtual void OnConfEnd(int32_t /*reason*/) {}
 };

@@ -38,12 +38,14 @@ bool SimConference::withinSecondsOfReady(int64_t seconds) const {
   return platform::clock().monotonic() - engine_.readyAt_ < std::chrono::seconds(seconds);
 }
 
+// The room waits for the meeting while its host has not started it and while it sits in the
+// meeting's waiting room; the waiting item is the meeting it waits for.
 IMXMeetingItem* SimConference::GetWaitingMeetingItem() {
   const ScenarioMeeting* meeting = meetingInProgress();
-  if (!meeting || !meeting->waitForHostSeconds || !withinSecondsOfReady(*meeting->waitForHostSeconds) ||
-      !engine_.activeItem_) {
-    return nullptr;
-  }
+  if (!meeting || !engine_.activeItem_) return nullptr;
+  const bool waitsForHost = meeting->waitForHostSeconds && withinSecondsOfReady(*meeting->waitForHostSeconds);
+  const bool inWaitingRoom = meeting->waitingRoomSeconds && withinSecondsOfReady(*meeting->waitingRoomSeconds);
+  if (!waitsForHost && !inWaitingRoom) return nullptr;
   waiting_ = *engine_.activeItem_;
   waiting_.multiMeetingInProgress = meeting->hostInAnotherMeeting;
   return &waiting_;

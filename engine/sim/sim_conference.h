@@ -27,7 +27,8 @@ class SimConfUser : public IKitUser {
 //
 // Once a meeting is ready the room may wait for its host (the scenario meeting's
 // waitForHostSeconds, with hostInAnotherMeeting) and in its waiting room (waitingRoomSeconds); the
-// context answers from the time since the meeting became ready.
+// context answers from the time since the meeting became ready, and hands out the meeting as the
+// waiting meeting item during either wait.
 class SimConference : public IKitConfContext, public IKitConfStatus {
  public:
   static constexpr uint32_t kRoomUserId = 16778240;

@@ -106,6 +106,8 @@ void SimEngine::loadScenario(Scenario scenario) {
   std::stable_sort(scripted_.begin(), scripted_.end(),
                    [](const ScenarioEvent& a, const ScenarioEvent& b) { return a.atMs < b.atMs; });
   pending_.clear();
+  nextJoinFailure_.reset();
+  removedFrom_.clear();
   ++joinGeneration_;
   pairingIssued_ = false;
   pairingToken_.clear();

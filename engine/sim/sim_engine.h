@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,6 +134,17 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   void changeWebSettings(const std::map<std::string, std::string>& settings);
   // The web portal changes the room's and the account's option words: the same report.
   void changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB);
+
+  // --- Conference events (sim_conference_events.cpp) ---
+  // The next join is accepted and connects, but fails where it would have become ready: the
+  // conference reports the failure code with the error number and the maximum participant count,
+  // and the call goes back to none.
+  void failNextJoin(int32_t code, int32_t errorNumber = 0, int32_t maxParticipantCount = 0);
+  // The meeting's host ends the meeting in progress (end reason 2) or removes the room from it (end
+  // reason 1); the call ends as a leave does. A removed room that joins that meeting again fails with
+  // code 61 until another scenario is loaded. False when no meeting is in progress.
+  bool endMeetingByHost();
+  bool removeRoomByHost();
 
   // The engine's media, recording and SIP parts, for tests and the host stand-in to drive and read.
   SimConference& conference() { return *conference_; }
@@ -362,6 +374,17 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // Joining: connecting at once, in the meeting after scenario.joinMs.
   bool beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CString& userName, const Kit::CString& password);
   int64_t meetingNumberForLink(const Kit::CString& link) const;
+  // A conference failure waiting for the join of the meeting (scripted, or the room was removed from
+  // it); it is taken by that join.
+  struct JoinFailure {
+    int32_t code = 0;
+    int32_t errorNumber = 0;
+    int32_t maxParticipantCount = 0;
+  };
+  std::optional<JoinFailure> takeJoinFailure(int64_t meetingNumber);
+  // The join that became a failure: the conference reports it and the call goes back to none.
+  void failJoin(const JoinFailure& failure);
+  bool endMeetingForRoom(int32_t reason);
   void logUICommand(const char* window, int32_t code);
 
   Scenario scenario_;
@@ -390,6 +413,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   uint64_t nextCallOut_ = 0;
   std::vector<InvitationItem> invitations_;
   std::unique_ptr<SimMeetingItem> activeItem_;
+  std::optional<JoinFailure> nextJoinFailure_;
+  std::set<int64_t> removedFrom_;  // meetings the host removed the room from
   std::string savedUserName_;
   Kit::CSensitiveString savedPassword_;
   SimUsageLog usageLog_;

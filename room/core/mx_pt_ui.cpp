@@ -7,6 +7,8 @@
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "room/core/pt_app_sink_wrapper.h"
+#include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/notifications/conference_notifications.h"
 
 namespace {
 
@@ -351,3 +353,17 @@ int32_t CMXPTUI::ShowMyAudioLevel(int32_t level, int32_t unused, int32_t kind) {
 }
 
 int32_t CMXPTUI::OnVolumeChange(int32_t, int32_t) { return 1; }
+
+void CMXPTUI::OnConfFail(int32_t code, int32_t errorNumber, int32_t maxParticipantCount) {
+  LOG_INFO_LINE << "CMXPTUI::OnConfFail(), code = " << code << ", errorNumber = " << errorNumber
+                << ", maxParticipantCount = " << maxParticipantCount;
+  JPPTSinkEventHandler::notifyInfo(kNoti_Conf_Fail,
+                                   {{kNoti_Conf_Param, platform::Value(code)},
+                                    {kNoti_Conf_ErrorNumber, platform::Value(errorNumber)},
+                                    {kParam_MaxParticipantCount, platform::Value(maxParticipantCount)}});
+}
+
+void CMXPTUI::OnConfEnd(int32_t reason) {
+  LOG_INFO_LINE << "CMXPTUI::OnConfEnd(), reason = " << reason;
+  JPPTSinkEventHandler::notifyInfo(kNoti_Conf_End, {{kNoti_Conf_Param, platform::Value(reason)}});
+}

@@ -131,6 +131,10 @@ class CMXPTUI : public IMXPTAppSink, public IKitDeviceUIAPI, public Kit::CTimerP
   int32_t OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t result, int64_t handle) override;
   int32_t ShowMyAudioLevel(int32_t level, int32_t unused, int32_t kind) override;
   int32_t OnVolumeChange(int32_t a, int32_t b) override;
+  // Posted as kNoti_Conf_Fail / kNoti_Conf_End, the way the conference reports them to the room's
+  // objects.
+  void OnConfFail(int32_t code, int32_t errorNumber, int32_t maxParticipantCount) override;
+  void OnConfEnd(int32_t reason) override;
 
   // INotifcationHandler
   void RegisterNotifications() override;

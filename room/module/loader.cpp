@@ -12,12 +12,13 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/meetings/conference_status.h"
-#include "room/meetings/meetings_placeholders.h"
+#include "room/meetings/mx_pt_ui_helper.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/app_objects/module_interaction_pt.h"
 #include "room/module/app_objects/pt_events_helper.h"
 #include "room/module/app_objects/pt_main_menu_mgr.h"
 #include "room/module/app_objects/pt_system_helper.h"
+#include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_placeholders.h"
@@ -62,6 +63,7 @@ JPLoader::JPLoader() {
   ptMainMenuMgr_ = std::make_unique<JPPTMainMenuMgr>();
   confStatus_ = std::make_unique<JPConferenceStatusIndicator>(JMRoomMeetingsHost::shared());
   systemHelper_ = std::make_unique<JPPTSystemHelper>();
+  ptMXUIHelper_ = std::make_unique<JPMXPTUIHelper>(JMRoomConferenceEventsHost::shared());
   joinConfHelper_ = std::make_unique<JPJoinConfHelper>(JMRoomMeetingsHost::shared());
   confWindowFollower_ = std::make_unique<JPConfWindowFollower>();
   ptEventsHelper_ = std::make_unique<JPPTEventsHelper>();

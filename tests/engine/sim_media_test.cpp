@@ -414,8 +414,11 @@ TEST_F(SimMediaTest, TheRoomIsInSilentModeWhileItWaitsInTheWaitingRoom) {
   EXPECT_FALSE(context.IsInSilentMode());
   joinMeeting(999);
   EXPECT_TRUE(context.IsInSilentMode());
+  ASSERT_NE(context.GetWaitingMeetingItem(), nullptr) << "the meeting it waits to be let into";
+  EXPECT_EQ(context.GetWaitingMeetingItem()->GetMeetingNumber(), 999);
   run(5s);
   EXPECT_FALSE(context.IsInSilentMode()) << "let in";
+  EXPECT_EQ(context.GetWaitingMeetingItem(), nullptr);
 
   EXPECT_FALSE(engine_.conference().silentModeCapability());
   engine_.SetSilentModeCapability(true);

@@ -3,23 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
-
 #include "jovobox_control.pb.h"
-#include "support/host_process.h"
-#include "tests/support/controller_test_client.h"
+#include "tests/host/demo_room_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 namespace pb = us::dova::virodizazare;
-using HostCalendarTest = room::test::HostProcessFixture;
-
-// The demo scenario's controller token and encryption key and vector.
-constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
-constexpr const char* kKey = "demo-aes-key-please-change";
-constexpr const char* kIV = "demo-aes-iv-please-change";
+using HostCalendarTest = room::test::DemoRoomFixture;
 
 // The topics of the first meeting list notification the controller hears within `timeout`.
 std::optional<std::vector<std::string>> heardMeetingList(room::test::ControllerTestClient& client,
@@ -50,19 +42,9 @@ TEST_F(HostCalendarTest, TheDemoCalendarsNextMeetingIsAnnouncedStartsAndEnds) {
   EXPECT_TRUE(waitForLog("sub=\"Auto Login\"", 5s)) << log();
   EXPECT_TRUE(waitForLog("JMCalendarHelper::setCalendarType(), type = 1", 5s));
   // A touch controller pairs and hears the calendar's meeting list.
-  ASSERT_TRUE(waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 10s)) << log();
-  std::smatch m;
-  const std::string text = log();
-  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))")));
-  room::test::ControllerTestClient touch;
-  ASSERT_TRUE(touch.connect(static_cast<uint16_t>(std::stoi(m[1])), 5s, "127.0.0.2"));
-  touch.useEncryption(kKey, kIV);
-  ASSERT_TRUE(touch.sendVerify(kControllerToken, 1));
-  // It leaves the start prompt to the room (a controller that shows its own only gets the minutes).
-  auto features = room::test::ControllerTestClient::fullFeatureList();
-  features.set_supportsautostartendmeeting(false);
-  ASSERT_TRUE(touch.sendInitConnect(features));
-  auto topics = heardMeetingList(touch, 10s);
+  auto touch = pairTouchController();
+  ASSERT_NE(touch, nullptr);
+  auto topics = heardMeetingList(*touch, 10s);
   ASSERT_TRUE(topics.has_value()) << log();
   EXPECT_NE(std::find(topics->begin(), topics->end(), "Morning stand-up"), topics->end());
   // Less than a minute before its start (40 s after loading) the countdown shows.

@@ -6,7 +6,7 @@
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/devices/media_event_hub.h"
-#include "room/meetings/meetings_placeholders.h"
+#include "room/meetings/meeting_waiting_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_placeholders.h"

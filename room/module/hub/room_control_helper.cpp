@@ -27,11 +27,13 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
-#include "room/meetings/meetings_placeholders.h"
+#include "room/meetings/meeting_waiting_helper.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/im_ui_helper.h"
+#include "room/meetings/room_control_delegate.h"
 #include "room/module/hub/room_conf_data_host.h"
+#include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_controller_link_host.h"
 #include "room/module/hub/room_devices_host.h"
 #include "room/module/hub/room_meetings_host.h"
@@ -560,7 +562,10 @@ void JMRoomControlHelper::createAudioSpecialProcess() {
   audioSpecialProcess_ = std::make_unique<JRAudioSpecialProcess>(*devicesHost_, platform::UserDefaults::standard(),
                                                                  ROOM_AGC_CUSTOMER_DOMAIN);
 }
-void JMRoomControlHelper::createRoomDelegate() { HUB_LOG("createRoomDelegate"); }
+void JMRoomControlHelper::createRoomDelegate() {
+  HUB_LOG("createRoomDelegate");
+  roomDelegate_ = std::make_unique<JMRoomControlDelegate>(JMRoomConferenceEventsHost::shared());
+}
 
 void JMRoomControlHelper::createDaemonHelper() {
   HUB_LOG("createDaemonHelper");
@@ -603,7 +608,10 @@ void JMRoomControlHelper::createCheckInHelper() {
   checkInHelper_ = std::make_unique<JRCheckInHelper>(JMRoomMeetingsHost::shared());
 }
 void JMRoomControlHelper::createJRGDPRHelper() { HUB_LOG("createJRGDPRHelper"); }
-void JMRoomControlHelper::createMeetingWaitingHelper() { HUB_LOG("createMeetingWaitingHelper"); }
+void JMRoomControlHelper::createMeetingWaitingHelper() {
+  HUB_LOG("createMeetingWaitingHelper");
+  meetingWaitingHelpler_ = std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared());
+}
 void JMRoomControlHelper::createUserMutedAlertHelper() {
   HUB_LOG("createUserMutedAlertHelper");
   userMutedAlertHelper_ = std::make_unique<JRUserMutedAlertHelper>(*screensHost_);

@@ -8,7 +8,6 @@
 #include "room/core/adapters/meeting_item_adapter.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/meeting_status_helper.h"
-#include "room/meetings/meetings_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/operations/operations_placeholders.h"
 

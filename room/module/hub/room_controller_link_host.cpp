@@ -20,7 +20,6 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
-#include "room/meetings/meetings_placeholders.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/initiative_im_handler.h"

@@ -8,7 +8,6 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/core/pending_calls.h"
-#include "room/meetings/meetings_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"

@@ -61,6 +61,7 @@ TEST_F(HubGraphTest, BuildsItsObjectsInTheFixedOrder) {
       "[JMRoomControlHelper createCalendarUtilHelper]",
       "[JMRoomControlHelper createAudioSpecialProcess]",
       "[JMRoomControlHelper createRoomDelegate]",
+      "[JMRoomControlDelegate init]",
       "[JMRoomControlHelper createDaemonHelper]",
       "[JMRoomControlHelper createSIPCallHelper]",
       "[JMRoomControlHelper createMeetingStatusHelper]",
@@ -77,12 +78,14 @@ TEST_F(HubGraphTest, BuildsItsObjectsInTheFixedOrder) {
       "[JMRoomControlHelper createCheckInHelper]",
       "[JMRoomControlHelper createJRGDPRHelper]",
       "[JMRoomControlHelper createMeetingWaitingHelper]",
+      "[JRMeetingWaitingHelper init]",
       "[JMRoomControlHelper createUserMutedAlertHelper]",
       "[JMRoomControlHelper createMeetingTopBannerHelper]",
       "[JMRoomControlHelper createFaceCountHelper]",
       "[JMRoomControlHelper createLogAssistHelper]",
       "[JMRoomControlHelper createRoomsProfilesHelper]",
       "[JPPTSystemHelper init]",
+      "[JPMXPTUIHelper init]",
       "[JPPTEventsHelper init]",
   })) << ::testing::PrintToString(capture.texts());
   EXPECT_EQ(JMUIInterfaceBridge::sharedInstance()->jmPTData(), static_cast<JMPPTDataProtocol*>(hub().ptDataHelper()));

@@ -25,10 +25,12 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
-#include "room/meetings/meetings_placeholders.h"
+#include "room/meetings/meeting_waiting_helper.h"
+#include "room/meetings/room_control_delegate.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_ui_helper.h"
 #include "room/messaging/messaging_placeholders.h"
+#include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_hub_receiver.h"
 #include "room/module/loader.h"
@@ -162,7 +164,7 @@ class HubFixture : public RoomFixture {
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>());
     h.setAudioSpecialProcess(
         std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));
-    h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>());
+    h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>(JMRoomConferenceEventsHost::shared()));
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>());
@@ -174,7 +176,7 @@ class HubFixture : public RoomFixture {
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>(h.messagingHost(), [&h] { return h.dovaIMDataMgr(); }));
     h.setGdprHelper(std::make_unique<JRGDPRHelper>());
-    h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>());
+    h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared()));
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
     h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));
     h.setFaceCountHelper(std::make_unique<JRFaceCountHelper>());

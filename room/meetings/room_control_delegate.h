@@ -1,0 +1,35 @@
+#pragma once
+
+namespace room {
+class JRConferenceEventsHost;
+}
+
+// The room control hub's roomDelegate: the room-wide work when a conference becomes ready or is
+// left (the device object, the call-control device's call state, the screen saver, the
+// optimise-video-sharing reset, the own-video option), and the flag that a meeting is being rejoined
+// automatically after a drop. The hub calls it from its conference fan-out and after sign-in; it
+// reaches everything outside the meetings subsystem through its host. Main thread only.
+class JMRoomControlDelegate {
+ public:
+  explicit JMRoomControlDelegate(room::JRConferenceEventsHost& host);
+  JMRoomControlDelegate(const JMRoomControlDelegate&) = delete;
+  JMRoomControlDelegate& operator=(const JMRoomControlDelegate&) = delete;
+
+  void cleanup();
+  void notifyOnConfReady();
+  void notifyOnConfLeave();
+  // Switches the stored optimise-video-sharing setting off and lets the controllers see the generic
+  // settings again: the option lasts at most one meeting.
+  void disableOptimizeVideoSharing();
+  // Applies the profile's hide-my-own-video option through remote management when forced or when it
+  // changed since it was last applied.
+  void updateHideMyScreenVideoOption(bool force);
+  void notifyHasAutoReconnectingMeeting(bool has);
+  bool hasAutoReconnectingMeetingInProgress() const { return hasAutoReconnectingMeeting_; }
+  bool isHideMyLocalVideoEnable() const { return isHideMyLocalVideoEnable_; }
+
+ private:
+  room::JRConferenceEventsHost& host_;
+  bool hasAutoReconnectingMeeting_ = false;
+  bool isHideMyLocalVideoEnable_ = false;
+};

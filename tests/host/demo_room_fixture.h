@@ -1,0 +1,56 @@
+#pragma once
+
+// The real host on the demo scenario with a touch controller paired to it, for the tests that drive
+// the demo room as a person with a controller would.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "jovobox_control.pb.h"
+#include "support/host_process.h"
+#include "tests/support/controller_test_client.h"
+
+namespace room::test {
+
+class DemoRoomFixture : public HostProcessFixture {
+ protected:
+  // The demo scenario's controller token and encryption key and vector.
+  static constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
+  static constexpr const char* kKey = "demo-aes-key-please-change";
+  static constexpr const char* kIV = "demo-aes-iv-please-change";
+
+  // Once the room listens, a touch controller connects, verifies and initialises; it leaves the
+  // demo calendar's automatic start to the room (a controller that shows its own only gets the
+  // minutes). Null (with the test's failure recorded) when any step fails.
+  std::unique_ptr<ControllerTestClient> pairTouchController() {
+    using namespace std::chrono_literals;
+    if (!waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 10s)) {
+      ADD_FAILURE() << "the room does not listen: " << log();
+      return nullptr;
+    }
+    std::smatch m;
+    const std::string text = log();
+    if (!std::regex_search(text, m, std::regex(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))"))) {
+      ADD_FAILURE() << "no listening port in the log";
+      return nullptr;
+    }
+    auto touch = std::make_unique<ControllerTestClient>();
+    if (!touch->connect(static_cast<uint16_t>(std::stoi(m[1])), 5s, "127.0.0.2")) {
+      ADD_FAILURE() << "the controller cannot connect";
+      return nullptr;
+    }
+    touch->useEncryption(kKey, kIV);
+    auto features = ControllerTestClient::fullFeatureList();
+    features.set_supportsautostartendmeeting(false);
+    if (!touch->sendVerify(kControllerToken, 1) || !touch->sendInitConnect(features)) {
+      ADD_FAILURE() << "the controller cannot send";
+      return nullptr;
+    }
+    return touch;
+  }
+};
+
+}  // namespace room::test
