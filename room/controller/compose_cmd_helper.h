@@ -133,6 +133,10 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   void notifyInSilentMode(bool inSilentMode) override;
   void notifyConfRecordingConsent(bool show) override;
 
+  // ---- Media devices (compose_cmd_devices.cpp) ----
+  // The selected camera's automatic framing state with its presets, in and out of meetings.
+  void notifyCameraIntelligentDodu(bool on);
+
   // ---- Methods in no protocol ----
   void delayNotifyMediaDeviceUpdate();
   void delayNotifyAllExceptJRCMediaDeviceUpdate();

@@ -156,6 +156,13 @@ bool JPMessageParser::hasBody(const pb::PTRequestProto& r, int32_t code) {
       return r.has_updatemeetinglistitem();
     case pb::PTRequestProto::PT_UPDATE_ROOM_PROFILE:
       return r.has_updateroomprofile();
+    // Media devices
+    case pb::PTRequestProto::PT_SET_DEVICE:
+      return r.has_setmedia();
+    case pb::PTRequestProto::PT_CAMERA_PRESET:
+      return r.has_camerapreset();
+    case pb::PTRequestProto::PT_CAMERA_INTELLIGENT_DODU:
+      return r.has_intelligentdodu();
     default:
       return false;
   }
@@ -299,6 +306,13 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
       ptHandler_->requestUpdateRoomsProfile(b.selectedprofile().profileid(), b.selectedprofile().profilename());
       return true;
     }
+    // Media devices
+    case pb::PTRequestProto::PT_SET_DEVICE:
+      return parsePTRequestSetMediaDevice(r.setmedia().setting());
+    case pb::PTRequestProto::PT_CAMERA_PRESET:
+      return parsePTRequestCameraPreset(r.camerapreset());
+    case pb::PTRequestProto::PT_CAMERA_INTELLIGENT_DODU:
+      return parsePTRequestCameraIntelligentDodu(r.intelligentdodu());
     default:
       return false;
   }

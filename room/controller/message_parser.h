@@ -24,6 +24,9 @@
 
 namespace us::dova::virodizazare {
 class AdjustScreensREQ;
+class CameraIntelligentDoduREQ;
+class CameraPresetREQ;
+class MediaDeviceSetting;
 class ControllerInfoREQ;
 class InitConnectREQ;
 class JoinMeetingREQ;
@@ -73,6 +76,10 @@ class JPMessageParser {
   bool parsePTRequestControllerTabChanged(const us::dova::virodizazare::SwitchControllerTabREQ& request, bool& manual);
   bool parsePTRequestAdjustScreens(const us::dova::virodizazare::AdjustScreensREQ& request);
   bool parsePTRequestControllerInfo(const us::dova::virodizazare::ControllerInfoREQ& request);
+  // The media-device rows (message_parser_devices.cpp).
+  bool parsePTRequestSetMediaDevice(const us::dova::virodizazare::MediaDeviceSetting& setting);
+  bool parsePTRequestCameraPreset(const us::dova::virodizazare::CameraPresetREQ& request);
+  bool parsePTRequestCameraIntelligentDodu(const us::dova::virodizazare::CameraIntelligentDoduREQ& request);
 
   std::unique_ptr<us::dova::virodizazare::ViroDizazareMessage> envelope_;
   JMRemoteControlHelper* link_;
