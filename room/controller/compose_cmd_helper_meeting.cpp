@@ -180,10 +180,6 @@ void JPComposeCmdHelper::notifyUpdateRemoteCameraControlStatus(int32_t /*userId*
   LOG_INFO_LINE << "[JPComposeCmdHelper notifyUpdateRemoteCameraControlStatus]";
 }
 
-void JPComposeCmdHelper::notifyCameraIntelligentDodu(bool /*on*/) {
-  LOG_INFO_LINE << "[JPComposeCmdHelper notifyCameraIntelligentDodu]";
-}
-
 void JPComposeCmdHelper::notifyPSTNCallOutStatus(int32_t /*callStatus*/) {
   LOG_INFO_LINE << "[JPComposeCmdHelper notifyPSTNCallOutStatus]";
 }

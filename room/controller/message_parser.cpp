@@ -177,6 +177,13 @@ bool JPMessageParser::hasBody(const pb::PTRequestProto& r, int32_t code) {
     // ---- Contacts ----
     case pb::PTRequestProto::PT_JM_IM_DYNAMIC_CONTACT_LIST:
       return r.has_dynamicimlist();
+    // Media devices
+    case pb::PTRequestProto::PT_SET_DEVICE:
+      return r.has_setmedia();
+    case pb::PTRequestProto::PT_CAMERA_PRESET:
+      return r.has_camerapreset();
+    case pb::PTRequestProto::PT_CAMERA_INTELLIGENT_DODU:
+      return r.has_intelligentdodu();
     default:
       return false;
   }
@@ -339,6 +346,13 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
     // ---- Contacts ----
     case pb::PTRequestProto::PT_JM_IM_DYNAMIC_CONTACT_LIST:
       return parsePTRequestInitiativeIM(r.dynamicimlist());
+    // Media devices
+    case pb::PTRequestProto::PT_SET_DEVICE:
+      return parsePTRequestSetMediaDevice(r.setmedia().setting());
+    case pb::PTRequestProto::PT_CAMERA_PRESET:
+      return parsePTRequestCameraPreset(r.camerapreset());
+    case pb::PTRequestProto::PT_CAMERA_INTELLIGENT_DODU:
+      return parsePTRequestCameraIntelligentDodu(r.intelligentdodu());
     default:
       return false;
   }

@@ -31,6 +31,9 @@ class PassLoginCredentialREQ;
 class ScheduleCalendarEventREQ;
 class StartLocalPresentMeetingREQ;
 class UsageTrackingREQ;
+class CameraIntelligentDoduREQ;
+class CameraPresetREQ;
+class MediaDeviceSetting;
 class ControllerInfoREQ;
 class InitConnectREQ;
 class JoinMeetingREQ;
@@ -95,6 +98,10 @@ class JPMessageParser {
   bool parsePTRequestPassLoginCredential(const us::dova::virodizazare::PassLoginCredentialREQ& request);
   // A page of the dynamic contact list; the count is capped at kMaxDynamicContactCount.
   bool parsePTRequestInitiativeIM(const us::dova::virodizazare::DynamicIMContactListREQ& request);
+  // The media-device rows (message_parser_devices.cpp).
+  bool parsePTRequestSetMediaDevice(const us::dova::virodizazare::MediaDeviceSetting& setting);
+  bool parsePTRequestCameraPreset(const us::dova::virodizazare::CameraPresetREQ& request);
+  bool parsePTRequestCameraIntelligentDodu(const us::dova::virodizazare::CameraIntelligentDoduREQ& request);
 
   std::unique_ptr<us::dova::virodizazare::ViroDizazareMessage> envelope_;
   JMRemoteControlHelper* link_;

@@ -11,6 +11,7 @@
 //   devices.setDefaultDevice(1, "spk-tv", "TV Speaker", "");
 //   EXPECT_THAT(host.take(), Contains("notifyMediaDeviceUpdate"));
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,11 @@ class FakeDevicesHost : public room::JRDevicesHost {
   bool testingMicrophone = false;
   bool testingSpeaker = false;
   bool specialMicrophoneProcess = false;
+  bool canControlCamera = false;
+  std::optional<int32_t> cameraSpeed;
+  bool mirrored = false;
+  int32_t micAuthorization = 0;
+  int32_t screens = 0;
   std::vector<std::string> calls;
 
   std::vector<std::string> take() { return std::exchange(calls, {}); }
@@ -144,6 +150,16 @@ class FakeDevicesHost : public room::JRDevicesHost {
   void notifyTestMicRecordingStatus() override { note("notifyTestMicRecordingStatus"); }
   bool updateDovaRoomsProfileInfos(const std::string& id) override {
     note("updateDovaRoomsProfileInfos " + id);
+    return true;
+  }
+  bool canControlMyCamera() override { return canControlCamera; }
+  std::optional<int32_t> cameraMovingSpeedPercentage() override { return cameraSpeed; }
+  bool isSelfVideoMirrored() override { return mirrored; }
+  int32_t micAuthorizationStatus() override { return micAuthorization; }
+  int32_t screenCount() override { return screens; }
+  void onAudioDeviceUpdated() override { note("onAudioDeviceUpdated"); }
+  bool updateDovaRoomsDeviceInfos() override {
+    note("updateDovaRoomsDeviceInfos");
     return true;
   }
   void notifyUpdateScreenPolicy() override { note("notifyUpdateScreenPolicy"); }

@@ -225,6 +225,13 @@ JRRoomsProfilesList JMRoomControllerLinkHost::roomsProfilesList() const {
 
 room::JRDevicesHost* JMRoomControllerLinkHost::devicesHost() { return hub_.devicesHost(); }
 
+bool JMRoomControllerLinkHost::updateRoomProfile(const std::string& profileId, const std::string& profileName) {
+  JRRoomsProfilesHelper* profiles = hub_.roomsProfilesHelper();
+  if (!profiles) return false;
+  profiles->updateSelectedRoomsProfileByJRC(profileId, profileName);
+  return true;
+}
+
 bool JMRoomControllerLinkHost::ringInPSTNCall() const {
   JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
   return media && media->ringInPSTNCall();

@@ -66,6 +66,7 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   std::vector<std::string> numbersInCalling() const override;
   JRRoomsProfilesList roomsProfilesList() const override;
   room::JRDevicesHost* devicesHost() override;
+  bool updateRoomProfile(const std::string& profileId, const std::string& profileName) override;
   bool ringInPSTNCall() const override;
   bool isLogAssistEnabled() const override;
   void flushLog(std::function<void()> done) override;

@@ -64,6 +64,9 @@ void JMRoomDevicesHost::notifyTestSpeakerEnded(bool ended, int32_t volume) {
 void JMRoomDevicesHost::notifyTestMicVolume(int32_t level) {
   if (auto* c = composer()) c->notifyTestMicVolume(level);
 }
+void JMRoomDevicesHost::notifyCameraIntelligentDova(bool enabled) {
+  if (auto* c = composer()) c->notifyCameraIntelligentDodu(enabled);
+}
 void JMRoomDevicesHost::notifyRoomProfileList() {
   if (auto* c = composer()) c->notifyRoomProfileList();
 }

@@ -25,6 +25,7 @@ class JMRoomDevicesHost final : public room::JRDevicesHost {
   void responseTestDevice(bool success, int32_t deviceType, bool isStop) override;
   void notifyTestSpeakerEnded(bool ended, int32_t volume) override;
   void notifyTestMicVolume(int32_t level) override;
+  void notifyCameraIntelligentDova(bool enabled) override;
   void notifyRoomProfileList() override;
   void notifyTestMicRecordingStatus() override;
   bool hasControllerConnected() override;

@@ -1,0 +1,91 @@
+// The media-device rows of the controller request parser: a device setting, a camera preset and the
+// camera's automatic framing. The device manager the link's utility object owns carries them out
+// and answers through the composer.
+
+#include <optional>
+#include <string>
+
+#include "jovobox_control.pb.h"
+#include "platform/commonkit/logging.h"
+#include "room/controller/compose_cmd_helper.h"
+#include "room/controller/message_parser.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/controller/request_limits.h"
+#include "room/devices/room_device_helper.h"
+
+namespace pb = us::dova::virodizazare;
+
+namespace {
+
+// The engine's volume scale: the highest level the room sets is 255.
+constexpr int32_t kMaxDeviceVolume = 255;
+// Preset slots are small numbers; a larger index is no slot of any camera.
+constexpr uint32_t kMaxPresetIndex = 255;
+
+// Absent or empty reads as not given.
+std::optional<std::string> given(bool has, const std::string& text) {
+  if (!has || text.empty()) return std::nullopt;
+  return room::limits::cutText(text, room::limits::kMaxTitleBytes);
+}
+
+}  // namespace
+
+bool JPMessageParser::parsePTRequestSetMediaDevice(const pb::MediaDeviceSetting& s) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestSetMediaDevice()";
+  if (!s.has_devicetype() || !s.has_operationtype()) return false;
+  const int32_t op = s.operationtype();
+  if (op == pb::MediaDeviceSetting::SET_VOLUME && !s.has_volume()) return false;
+  if (op == pb::MediaDeviceSetting::DISABLE_AEC && !s.has_isaecdisabled()) return false;
+  JPRoomDeviceHelper* devices = link_ && link_->utilHelper() ? link_->utilHelper()->deviceHelper() : nullptr;
+  JPComposeCmdHelper* composer = link_ ? link_->cmdComposer() : nullptr;
+  if (op == pb::MediaDeviceSetting::SET_VOLUME && (s.volume() < 0 || s.volume() > kMaxDeviceVolume)) {
+    LOG_WARNING_LINE << "JPMessageParser::parsePTRequestSetMediaDevice(), refused a volume outside the engine's scale: "
+                     << s.volume();
+    if (composer) composer->responseAdjustMediaDevice(false);
+    return true;
+  }
+  if (!devices) {
+    // No device manager: the controller hears that nothing was done.
+    if (composer) composer->responseAdjustMediaDevice(false);
+    return true;
+  }
+  // Absent counts as true, against the wire default.
+  const bool persistent = !s.has_ispersistentvalue() || s.ispersistentvalue();
+  devices->adjustMediaDevice(
+      0, given(s.has_deviceid(), s.deviceid()), given(s.has_devicename(), s.devicename()),
+      given(s.has_devicealiasname(), s.devicealiasname()), s.devicetype(), op, static_cast<float>(s.volume()),
+      s.isaecdisabled(), s.isagcdisabled(), s.highreverberationroomon(), s.confirmedcombinedmiccount(), persistent,
+      s.issuppressnoisedisable(), s.micpickuprange(), given(s.has_devicedisplayname(), s.devicedisplayname()));
+  return true;
+}
+
+bool JPMessageParser::parsePTRequestCameraPreset(const pb::CameraPresetREQ& r) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestCameraPreset()";
+  if (!r.has_actiontype() || !r.has_item() || !r.item().has_index()) return false;
+  JPRoomDeviceHelper* devices = link_ && link_->utilHelper() ? link_->utilHelper()->deviceHelper() : nullptr;
+  bool result = false;
+  if (devices && r.item().index() <= kMaxPresetIndex) {
+    using room::limits::cutText;
+    using room::limits::kMaxTitleBytes;
+    const pb::MediaDeviceInfo& camera = r.camerainfo();
+    result = devices->presetCameraWithType(
+        r.actiontype(), cutText(camera.deviceid(), kMaxTitleBytes), cutText(camera.devicename(), kMaxTitleBytes),
+        cutText(camera.devicealiasname(), kMaxTitleBytes), static_cast<int32_t>(r.item().index()),
+        cutText(r.item().name(), kMaxTitleBytes));
+  }
+  if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseCameraPreset(result);
+  return true;
+}
+
+bool JPMessageParser::parsePTRequestCameraIntelligentDodu(const pb::CameraIntelligentDoduREQ& r) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestCameraIntelligentDodu()";
+  if (!r.has_enableintelligentdodu() && !r.has_getcurrentizstatus()) return false;
+  // The answer comes first and always reads success; the state notification tells what happened.
+  if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseCameraIntelligentDodu(true);
+  JPRoomDeviceHelper* devices = link_ && link_->utilHelper() ? link_->utilHelper()->deviceHelper() : nullptr;
+  if (!devices) return true;
+  if (r.has_enableintelligentdodu()) devices->enableCameraIntelligentDova(r.enableintelligentdodu());
+  if (r.getcurrentizstatus()) devices->onQueryCurrCameraIntelligentDovaStatus();
+  return true;
+}
