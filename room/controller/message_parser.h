@@ -27,6 +27,7 @@ class AdjustScreensREQ;
 class ControllerInfoREQ;
 class InitConnectREQ;
 class JoinMeetingREQ;
+class MeetingRequestProto;
 class MeetWithIMUserREQ;
 class PTRequestProto;
 class StartMeetingREQ;
@@ -37,6 +38,8 @@ class VerifyConnectREQ;
 }  // namespace us::dova::virodizazare
 
 class JMRemoteControlHelper;
+class JPMeetingRoomRequests;
+class JPRemoteConfMsgHandler;
 class JPRemotePTMsgHandler;
 
 class JPMessageParser {
@@ -74,7 +77,17 @@ class JPMessageParser {
   bool parsePTRequestAdjustScreens(const us::dova::virodizazare::AdjustScreensREQ& request);
   bool parsePTRequestControllerInfo(const us::dova::virodizazare::ControllerInfoREQ& request);
 
+  // ---- In-meeting requests (message_parser_meeting.cpp) ----
+  using MeetingRequest = us::dova::virodizazare::MeetingRequestProto;
+  // Hands one in-meeting request body on; false when the body lacks what its row needs.
+  bool dispatchMeetingRequest(const MeetingRequest& request, int32_t code);
+  JPRemoteConfMsgHandler& confHandler();
+  JPMeetingRoomRequests& meetingRoomRequests();
+
   std::unique_ptr<us::dova::virodizazare::ViroDizazareMessage> envelope_;
+  JRC_CONNECTION_TYPE connectionType_;
   JMRemoteControlHelper* link_;
+  std::unique_ptr<JPRemoteConfMsgHandler> confHandler_;
+  std::unique_ptr<JPMeetingRoomRequests> meetingRoomRequests_;
   std::unique_ptr<JPRemotePTMsgHandler> ptHandler_;
 };

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/commonkit/sensitive_string.h"
+#include "room/controller/meeting_link_host.h"
 #include "room/devices/devices_placeholders.h"
 
 namespace platform::sys {
@@ -32,9 +33,9 @@ class CommandRunner;
 class JMBuddyAdapter;
 class JRSIPConfiguration;
 
-class JRRemoteControlHost {
+class JRRemoteControlHost : public JRMeetingLinkHost {
  public:
-  virtual ~JRRemoteControlHost() = default;
+  ~JRRemoteControlHost() override = default;
 
   // ---- The listener ----
   // The TCP port the listener opens on every interface: 9091 unless the room is told otherwise
