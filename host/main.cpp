@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   // The room module reads the controller port from the environment it starts in.
   if (options->controllerPort) ::setenv("ROOM_CONTROLLER_PORT", std::to_string(*options->controllerPort).c_str(), 1);
   host::MeetingWindow meetingWindow;
+  meetingWindow.follow(engine);
   meetingWindow.registerWithBridge();
 
   const std::string modulePath = options->modulePath.empty()

@@ -1,9 +1,92 @@
 #include "host/meeting_window.h"
 
+#include <algorithm>
+
+#include "engine/sim/sim_engine.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/core/conf_data/pt_data_protocol.h"
 
 namespace host {
+
+namespace {
+
+#define WINDOW_LOG LOG_INFO_LINE << "[ViroDizazare meeting window] "
+
+// The conference data object's waiting prompts.
+constexpr int32_t kPromptWaitingForHost = 0;
+constexpr int32_t kPromptWaitingRoom = 1;
+// Screen-pin layouts and share-source kinds.
+constexpr int32_t kLayoutVideo = 0;
+constexpr int32_t kLayoutShare = 5;
+constexpr int32_t kShareSourceViewer = 1;
+constexpr int32_t kShareSourceCamera = 4;
+// Every screen, in a pin request.
+constexpr int32_t kAllScreens = -1;
+
+JMPMeetingUser toBridgeUser(const MeetingParticipant& p) {
+  JMPMeetingUser u;
+  u.userID = p.userId;
+  if (!p.userName.empty()) u.userName = p.userName;
+  if (!p.avatarURL.empty()) u.avatarURL = p.avatarURL;
+  u.isHost = p.isHost;
+  u.isCoHost = p.isCoHost;
+  u.isH323User = p.isH323User;
+  u.isPureCallInUser = p.isPureCallInUser;
+  u.isTrueUser = true;
+  u.canRecord = p.canRecord;
+  u.isRecording = p.isRecording;
+  u.isLocalRecordingEnabled = true;
+  u.audioStatus = {p.audioType, p.isMuted};
+  u.videoStatus = JMPVideoStatus{p.hasVideoSource, p.isSending, p.isReceiving};
+  u.isVideoCanMutebyHost = p.isSending;
+  u.isVideoCanUnMutebyHost = p.hasVideoSource && !p.isSending;
+  u.isRaiseHand = p.isRaiseHand;
+  u.raiseHandTimeStamp = p.raiseHandTimeStamp;
+  u.isClientSupportClosedCaption = !p.isPureCallInUser;
+  u.canEditClosedCaption = p.canEditClosedCaption;
+  u.isClientSupportCohost = !p.isPureCallInUser;
+  u.isSupportSwitchCamera = p.hasVideoSource;
+  u.isInSilentMode = p.isInSilentMode;
+  u.isClientSupportSilentMode = true;
+  u.isGuest = p.isGuest;
+  return u;
+}
+
+std::vector<JMPMeetingUser> toBridgeUsers(const std::vector<MeetingParticipant>& list) {
+  std::vector<JMPMeetingUser> out;
+  out.reserve(list.size());
+  for (const auto& p : list) out.push_back(toBridgeUser(p));
+  return out;
+}
+
+JMPChatMessage toBridgeMessage(const MeetingChatMessage& m) {
+  JMPChatMessage out;
+  out.index = m.index;
+  out.messageId = m.messageId;
+  out.messageContent = m.content;
+  out.isSelfSend = m.isSelfSend;
+  out.chatMessageType = m.receiverId == 0 ? 0 : 3;
+  out.senderId = m.senderId;
+  out.receiverId = m.receiverId;
+  out.senderDisplayName = m.senderName;
+  out.messageTimeStamp = std::to_string(m.timeStamp);
+  return out;
+}
+
+JMPPTDataProtocol* roomData() {
+  return static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
+}
+
+}  // namespace
+
+MeetingWindow::MeetingWindow() : model_([this](const MeetingEvent& e) { report(e); }) {
+  model_.setLeaveHook([this] { leaveThroughEngine(); });
+}
+
+MeetingWindow::~MeetingWindow() {
+  if (engine_) engine_->setConferenceFollower(nullptr);
+}
 
 void MeetingWindow::registerWithBridge() {
   auto* bridge = JMUIInterfaceBridge::sharedInstance();
@@ -14,14 +97,146 @@ void MeetingWindow::registerWithBridge() {
 
 void MeetingWindow::unregisterFromBridge() {
   auto* bridge = JMUIInterfaceBridge::sharedInstance();
-  bridge->setJmRCCommonAction(nullptr);
-  bridge->setJmpRCConfAction(nullptr);
-  bridge->setJmpMTData(nullptr);
+  if (bridge->jmRCCommonAction() == static_cast<JMRCCommonActionProtocol*>(this)) bridge->setJmRCCommonAction(nullptr);
+  if (bridge->jmpRCConfAction() == static_cast<JMPRCConfActionProtocol*>(this)) bridge->setJmpRCConfAction(nullptr);
+  if (bridge->jmpMTData() == static_cast<JMPMTDataProtocol*>(this)) bridge->setJmpMTData(nullptr);
 }
 
-void MeetingWindow::onControllerConnected() { LOG_INFO_LINE << "[ViroDizazare meeting window] a controller connected"; }
+// --- Following the conference ---
 
-void MeetingWindow::onControllerDisconnected() { LOG_INFO_LINE << "[ViroDizazare meeting window] the controller went"; }
+void MeetingWindow::follow(engine::sim::SimEngine& engine) {
+  engine_ = &engine;
+  engine.setConferenceFollower([this](int64_t number) {
+    if (number == 0) return conferenceLeft();
+    const auto& meetings = engine_->scenario().meetings;
+    auto it = std::find_if(meetings.begin(), meetings.end(), [&](const auto& m) { return m.number == number; });
+    dialIn_ = engine_->scenario().telephony.callInNumber;
+    conferenceReady(it == meetings.end() ? nullptr : &*it, number, engine_->scenario().shortName());
+  });
+}
+
+void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting, int64_t number,
+                                    const std::string& roomName) {
+  meetingId_ = meeting && !meeting->meetingId.empty() ? meeting->meetingId : "sim-meeting-" + std::to_string(number);
+  passwordAsked_ = false;
+  shareInstruction_ = 0;
+  model_.begin(meeting, number, roomName);
+}
+
+void MeetingWindow::conferenceLeft() {
+  model_.end(0);
+  meetingType_ = 0;
+  shareInstruction_ = 0;
+  passwordAsked_ = false;
+}
+
+void MeetingWindow::leaveThroughEngine() {
+  if (engine_) engine_->leaveMeeting();
+}
+
+// Every change of the meeting, as the room's in-meeting notifications.
+void MeetingWindow::report(const MeetingEvent& e) {
+  JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify();
+  if (!notify) return;
+  switch (e.change) {
+    case MeetingChange::kConfReady:
+      return notify->notifyOnConfReady();
+    case MeetingChange::kExit:
+      return notify->notifyExitMeeting(e.value);
+    case MeetingChange::kMyAudio:
+      return notify->notifyUpdateMyAudio();
+    case MeetingChange::kMyVideo:
+      return notify->notifyUpdateMyVideo();
+    case MeetingChange::kUserAudio:
+      return notify->notifyMuteUserAudio(e.userId);
+    case MeetingChange::kUserVideo:
+      return notify->notifyMuteUserVideo(e.userId);
+    case MeetingChange::kUserChanged:
+      return notify->notifyUserChanged(e.userId, e.userName, e.value);
+    case MeetingChange::kHostChanged:
+      return notify->notifyHostChanged(e.userId);
+    case MeetingChange::kLock:
+      return notify->notifyLockMeeting(e.flag);
+    case MeetingChange::kAllowRecording:
+      if (const MeetingParticipant* p = model_.participant(e.userId)) {
+        notify->notifyAllowRecordingStatus(e.userId, p->canRecord, p->isRecording, false);
+      }
+      return;
+    case MeetingChange::kNeedPassword:
+      return notify->notifyNeedConfPassword(e.flag, e.flag2);
+    case MeetingChange::kWaitingForHost:
+      if (JMPPTDataProtocol* data = roomData()) data->showWaitingPrompt(kPromptWaitingForHost, e.flag);
+      return notify->notifyJBHWaitingHost(e.flag);
+    case MeetingChange::kInWaitingRoom:
+      if (JMPPTDataProtocol* data = roomData()) data->showWaitingPrompt(kPromptWaitingRoom, e.flag);
+      return notify->notifyInSilentMode(e.flag);
+    case MeetingChange::kPageVideos:
+      return e.flag ? notify->notifyPageUserVideos(model_.isFirstStripPage(), model_.isLastStripPage(), true)
+                    : notify->notifyPageUserVideos(model_.isFirstGalleryPage(), model_.isLastGalleryPage(), false);
+    case MeetingChange::kWallView:
+      return notify->notifyWallViewStatusIfNeeded();
+    case MeetingChange::kSharing: {
+      const bool sending = model_.amISharing();
+      const bool receiving = model_.isReceivingShare();
+      return notify->notifySharingStatus(sending || receiving, sending, receiving, false);
+    }
+    case MeetingChange::kShareSources:
+      return notify->notifyMeetingAllShareSources();
+    case MeetingChange::kShareSetting:
+      return notify->notifyMeetingShareSettingStatus();
+    case MeetingChange::kScreenPin:
+      return notify->notifyMeetingScreenStatusForPin();
+    case MeetingChange::kShareCamera:
+      return notify->notifyShareCameraStatusUpdate();
+    case MeetingChange::kRecording: {
+      const MeetingParticipant* me = model_.me();
+      return notify->notifyConfRecordingStatus(model_.isRecording(), model_.amIRecording(), false, false,
+                                               me && (me->canRecord || me->isHost));
+    }
+    case MeetingChange::kRecordingConsent:
+      return notify->notifyConfRecordingConsent(e.flag);
+    case MeetingChange::kClosedCaption:
+      return notify->notifyClosedCaptionUpdate();
+    case MeetingChange::kSpotlight:
+      return notify->notifySpotlightStatusIsLeadMode(e.flag, e.userId);
+    case MeetingChange::kMuteOnEntry:
+      return notify->notifyMuteOnEntryUpdate(e.flag);
+    case MeetingChange::kVerifyHostKey:
+      return notify->notifyVerifyConfHostkey(static_cast<uint32_t>(e.value));
+    case MeetingChange::kChat: {
+      std::vector<JMPChatMessage> messages;
+      for (const auto& m : model_.reportedChat()) messages.push_back(toBridgeMessage(m));
+      return notify->notifyConfChatMessages(messages);
+    }
+    case MeetingChange::kChatDisplay:
+      return notify->notifyConfChatDisplaySettingShowChatList(model_.showsChatList(), model_.showsChatNotification());
+    case MeetingChange::kAudioTroubleshooting:
+      return notify->notifyConfAudioTroubleshooting(isAudioTroubleshootingRunning(), getAudioTroubleshootingDuration(),
+                                                    getAudioTroubleshootingLeftTime());
+    case MeetingChange::kHostAsksUnmuteAudio:
+      return notify->notifyHostRequestUnmuteAudio(e.userId);
+    case MeetingChange::kHostAsksStartVideo:
+      return notify->notifyHostRequestUnmuteVideo(e.userId);
+    case MeetingChange::kShowAudioParticipants:
+      return notify->notifyShowAudioParticipants(e.flag);
+    case MeetingChange::kFloatingVideo:
+      return;  // the request's answer carries the new position and size
+    case MeetingChange::kCameraControl:
+      return notify->notifyUpdateRemoteCameraControlStatus(e.userId);
+  }
+}
+
+// --- Common actions ---
+
+void MeetingWindow::onControllerConnected() {
+  controllerConnected_ = true;
+  WINDOW_LOG << "a controller connected";
+}
+
+void MeetingWindow::onControllerDisconnected() {
+  controllerConnected_ = false;
+  WINDOW_LOG << "the controller went";
+}
 
 std::optional<std::string> MeetingWindow::getFormattedDirectPresentationCode() {
   // Shown in two groups of three digits.
@@ -29,12 +244,240 @@ std::optional<std::string> MeetingWindow::getFormattedDirectPresentationCode() {
   return directPresentationCode_.substr(0, 3) + " " + directPresentationCode_.substr(3);
 }
 
-void MeetingWindow::updateDirectPresentationCode() {
-  LOG_INFO_LINE << "[ViroDizazare meeting window] direct-presentation code refreshed";
+void MeetingWindow::updateDirectPresentationCode() { WINDOW_LOG << "direct-presentation code refreshed"; }
+
+void MeetingWindow::exitMeetingBeforeMeetingReady() {
+  WINDOW_LOG << "ending the meeting that is still starting";
+  if (!model_.running()) leaveThroughEngine();
 }
 
+bool MeetingWindow::onRemoteRequestShowShareDesc(bool show, bool isLaptopInstruction) {
+  if (!model_.running() || model_.isViewOnly()) return false;
+  shareInstruction_ = !show ? 0 : isLaptopInstruction ? 1 : 2;
+  return true;
+}
+
+void MeetingWindow::pinVideoUserID(int32_t userId, bool toControlCamera) {
+  if (toControlCamera) {
+    model_.pinUser(userId, 0, true);
+  } else if (!model_.screens().empty() && model_.screens()[0].pinnedUserId == userId) {
+    model_.pinUser(userId, 0, false);
+  }
+}
+
+void MeetingWindow::setMeetingType(int32_t meetingType) {
+  meetingType_ = meetingType == kLaptopShareMeeting || meetingType == kPSTNMeeting ? meetingType : 0;
+}
+
+// --- In-meeting actions ---
+
 void MeetingWindow::onResetJRCMeetingPassword() {
-  LOG_INFO_LINE << "[ViroDizazare meeting window] forget the meeting password asked of a controller";
+  passwordAsked_ = false;
+  WINDOW_LOG << "forget the meeting password asked of a controller";
+}
+
+void MeetingWindow::onRequestJRCMeetingPassword(bool open) {
+  passwordAsked_ = open;
+  WINDOW_LOG << "a controller " << (open ? "is asked for" : "no longer needs to give") << " the meeting password";
+}
+
+bool MeetingWindow::onRemoteRequestInputConfPassword(const Kit::CSensitiveString& password, const std::string&,
+                                                     bool isCancel) {
+  return model_.inputPassword(password.view(), isCancel);
+}
+
+bool MeetingWindow::onRemoteRequestUpdateMyAudio(int32_t type, int32_t status, int32_t) {
+  return model_.updateMyAudio(type, status);
+}
+
+bool MeetingWindow::onRemoteRequestLeaveMeeting(bool endForAll) {
+  if (!model_.running()) {
+    // Still joining: stop.
+    if (engine_ && engine_->record().callStatus != 0) {
+      leaveThroughEngine();
+      return true;
+    }
+    return false;
+  }
+  return model_.leaveMeeting(endForAll);
+}
+
+bool MeetingWindow::onRemoteRequestPinUserActionWithUserID(int32_t userId, int32_t screenId, bool isPinned) {
+  if (screenId == kAllScreens) {
+    bool any = false;
+    for (int32_t s = 0; s < MeetingModel::kScreenCount; ++s) any = model_.pinUser(userId, s, isPinned) || any;
+    return any;
+  }
+  return model_.pinUser(userId, screenId - 1, isPinned);
+}
+
+bool MeetingWindow::onRemoteRequestShowPinInstruction(bool show) {
+  if (!model_.running()) return false;
+  pinInstruction_ = show;
+  return true;
+}
+
+bool MeetingWindow::onRemoteRequestPinShareSourceActionWithSourceID(int32_t sourceId, int32_t screenId, bool isPinned,
+                                                                    bool) {
+  return model_.pinShareSource(sourceId, screenId - 1, isPinned);
+}
+
+bool MeetingWindow::onRemoteRequestHideConfSelfVideo(bool hide) {
+  hideSelfVideo_ = hide;
+  return true;
+}
+
+bool MeetingWindow::onRemoteRequestEnableOptimizeVideoSharing(bool enable) {
+  optimizeVideoSharing_ = enable;
+  return true;
+}
+
+bool MeetingWindow::onRequestControlCamera(int32_t controlCode, int32_t, int32_t userId, const std::string&) {
+  return model_.controlCamera(controlCode, userId);
+}
+
+bool MeetingWindow::onRequestSetCameraMovingSpeed(int32_t speedPercentage, const std::string&) {
+  if (!model_.running() || speedPercentage < 1 || speedPercentage > 100) return false;
+  cameraSpeed_ = speedPercentage;
+  return true;
+}
+
+bool MeetingWindow::onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::string& deviceId,
+                                                                    const std::string& deviceName, const std::string&) {
+  if (!model_.running() || deviceId.empty()) return false;
+  currentCamera_ = deviceId;
+  WINDOW_LOG << "video from camera " << deviceName;
+  return true;
+}
+
+bool MeetingWindow::onRemoteRequestSwitchUserCamera(int32_t userId) {
+  const MeetingParticipant* p = model_.running() ? model_.participant(userId) : nullptr;
+  return p && userId != MeetingModel::kRoomUserId && p->isSending;
+}
+
+bool MeetingWindow::onRemoteRequestConfRecording(bool isCloud, bool isStart) {
+  WINDOW_LOG << (isStart ? "start " : "stop ") << (isCloud ? "cloud" : "local") << " recording";
+  return model_.setRecording(isStart);
+}
+
+bool MeetingWindow::onRemoteRequestUpgradeShareMeetingToNormal() {
+  if (!model_.running() || meetingType_ != kLaptopShareMeeting) return false;
+  meetingType_ = 0;
+  return true;
+}
+
+bool MeetingWindow::onRemoteRequestUpgradePSTNMeetingToNormal() {
+  if (!model_.running() || meetingType_ != kPSTNMeeting) return false;
+  meetingType_ = 0;
+  return true;
+}
+
+// --- Meeting data ---
+
+int32_t MeetingWindow::participantCount() {
+  if (!model_.running()) return 0;
+  return static_cast<int32_t>(std::count_if(model_.participants().begin(), model_.participants().end(),
+                                            [](const auto& p) { return !p.isInSilentMode; }));
+}
+
+void MeetingWindow::removeScheduleForLaptopShare() {
+  if (meetingType_ == kLaptopShareMeeting) meetingType_ = 0;
+}
+
+void MeetingWindow::removeScheduleForPSTNCalloutMeeting() {
+  if (meetingType_ == kPSTNMeeting) meetingType_ = 0;
+}
+
+std::optional<JMPMeetingUser> MeetingWindow::getUserInfoForID(int32_t userId) {
+  const MeetingParticipant* p = model_.running() ? model_.participant(userId) : nullptr;
+  if (!p) return std::nullopt;
+  return toBridgeUser(*p);
+}
+
+std::vector<JMPMeetingUser> MeetingWindow::getParticipantsArray() {
+  if (!model_.running()) return {};
+  return toBridgeUsers(model_.participants());
+}
+
+std::vector<JMPMeetingUser> MeetingWindow::getCachedParticipantsArray() {
+  if (!model_.running()) return {};
+  return toBridgeUsers(model_.snapshot());
+}
+
+std::optional<std::string> MeetingWindow::getMeetingNumber() {
+  if (!model_.running()) return std::nullopt;
+  return std::to_string(model_.number());
+}
+
+std::optional<std::string> MeetingWindow::getMeetingID() {
+  if (!model_.running()) return std::nullopt;
+  return meetingId_;
+}
+
+std::optional<std::string> MeetingWindow::getDialInNumber() {
+  if (!model_.running() || dialIn_.empty()) return std::nullopt;
+  return dialIn_;
+}
+
+std::optional<Kit::CSensitiveString> MeetingWindow::getRawMeetingPassword() {
+  if (!model_.running() || model_.rawPassword().empty()) return std::nullopt;
+  return Kit::CSensitiveString(model_.rawPassword());
+}
+
+int32_t MeetingWindow::getSharingStatus() {
+  if (model_.amISharing()) return 2;
+  return model_.isReceivingShare() ? 3 : 0;
+}
+
+std::vector<JMPScreenPinStatus> MeetingWindow::getMeetingScreenStatusForPin() {
+  std::vector<JMPScreenPinStatus> out;
+  if (!model_.running()) return out;
+  for (size_t i = 0; i < model_.screens().size(); ++i) {
+    const MeetingScreen& screen = model_.screens()[i];
+    JMPScreenPinStatus s;
+    s.screenIndex = static_cast<int32_t>(i) + 1;
+    s.canPinVideo = true;
+    s.pinnedUserId = screen.pinnedUserId;
+    s.screenLayout = screen.pinnedShareSourceId != 0 ? kLayoutShare : kLayoutVideo;
+    s.pinnedShareSourceId = screen.pinnedShareSourceId;
+    if (screen.pinnedShareSourceId != 0) {
+      s.shareSourceType = screen.pinnedShareSourceId == MeetingModel::kRoomUserId && model_.isSharingCamera()
+                              ? kShareSourceCamera
+                              : kShareSourceViewer;
+    }
+    s.canPinShare = !model_.shareSources().empty();
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::optional<std::string> MeetingWindow::getSharingCameraID() {
+  if (!model_.isSharingCamera()) return std::nullopt;
+  return model_.sharedCameraId();
+}
+
+bool MeetingWindow::canRequestRemoteCameraControl(int32_t userId) {
+  const MeetingParticipant* p = model_.running() ? model_.participant(userId) : nullptr;
+  return p && userId != MeetingModel::kRoomUserId && p->isSending && model_.controlledCameraUserId() != userId;
+}
+
+bool MeetingWindow::getRecordingInfo(JMPRecordingInfo& info) {
+  const MeetingParticipant* me = model_.running() ? model_.me() : nullptr;
+  if (!me) return false;
+  info.isMeetingRecording = model_.isRecording();
+  info.myStatus = model_.amIRecording();
+  info.cmrStatus = false;
+  info.cmrConnecting = false;
+  info.privilege = me->canRecord || me->isHost;
+  return true;
+}
+
+bool MeetingWindow::getClosedCaptionInfo(JMPClosedCaptionInfo& info) {
+  if (!model_.running() || !model_.captionsAvailable()) return false;
+  info.isAvailable = true;
+  info.isVisible = model_.captionsVisible();
+  info.fontStyle = model_.captionFontSize();
+  return true;
 }
 
 }  // namespace host

@@ -2,40 +2,70 @@
 
 // The host's meeting window as the room module meets it through the shared bridge
 // (room/controller/meeting_window_bridge.h): the common-action, in-meeting action and meeting data
-// objects. The stand-in keeps no meeting of its own: no screen-share receiver is running, nothing is
-// shared, the room waits for no host, and direct presentation offers a fixed code. It answers the
-// calls the room makes and logs the actions it is asked for.
+// objects, over a simulated meeting (host/meeting_model.h). It follows the simulated engine's
+// conference: the meeting starts when the conference is ready and ends when it is left. Every
+// request the room makes acts on the meeting; every change of the meeting, whoever made it, reaches
+// the room through its in-meeting notification object on the bridge, as the real window reports
+// it. The screen-share receiver and the capture card are not simulated: none is connected, and
+// direct presentation offers a fixed code.
 //
 //   host::MeetingWindow window;
+//   window.follow(engine);          // or conferenceReady()/conferenceLeft() by hand, in tests
 //   window.registerWithBridge();    // before the room module starts
 //   ...
 //   window.unregisterFromBridge();  // after it has ended
+//
+// The meeting password and host keys are compared, never logged.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/sim/scenario.h"
+#include "host/meeting_model.h"
 #include "room/controller/meeting_window_bridge.h"
+
+namespace engine::sim {
+class SimEngine;
+}
 
 namespace host {
 
 class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfActionProtocol, public JMPMTDataProtocol {
  public:
+  MeetingWindow();
+  ~MeetingWindow() override;
+  MeetingWindow(const MeetingWindow&) = delete;
+  MeetingWindow& operator=(const MeetingWindow&) = delete;
+
   void registerWithBridge();
   void unregisterFromBridge();
+
+  // Follows the engine's conference (until the window is destroyed) and leaves through it.
+  void follow(engine::sim::SimEngine& engine);
+  // The conference became ready (meeting: the scenario's entry, or null) or was left.
+  void conferenceReady(const engine::sim::ScenarioMeeting* meeting, int64_t number, const std::string& roomName);
+  void conferenceLeft();
+
+  MeetingModel& meeting() { return model_; }
+  const MeetingModel& meeting() const { return model_; }
+  bool controllerConnected() const { return controllerConnected_; }
+  // Whether a controller has been asked for the meeting password and may type it.
+  bool controllerAskedForPassword() const { return passwordAsked_; }
 
   // JMRCCommonActionProtocol
   void onControllerConnected() override;
   void onControllerDisconnected() override;
-  bool isInJBHWaitingStatus() override { return false; }
-  bool isInSilentModeStatus() override { return false; }
-  bool checkAndTriggerRecordingConsent() override { return false; }
+  bool isInJBHWaitingStatus() override { return model_.waitingForHost(); }
+  bool isInSilentModeStatus() override { return model_.inWaitingRoom(); }
+  bool checkAndTriggerRecordingConsent() override { return model_.recordingConsentShown(); }
   std::optional<std::string> getDiraZarName() override { return std::nullopt; }
   std::optional<std::string> getDiraZarWifiName() override { return std::nullopt; }
   std::optional<std::string> getDiraZarPassword() override { return std::nullopt; }
   bool isAirPlayClientConnectedAsApple() override { return false; }
   bool isBlackMagicConnected() override { return false; }
-  int32_t getRemoteShareInstructionType() override { return 0; }
+  int32_t getRemoteShareInstructionType() override { return shareInstruction_; }
   bool isBlackMagicDataAvailable() override { return false; }
   bool isSharingBlackMagic() override { return false; }
   bool isAirPlayClientConnectedAsDirectPresentation() override { return false; }
@@ -43,18 +73,202 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::optional<std::string> getFormattedDirectPresentationCode() override;
   bool isCurrentDirectPresentationCodeValid() override { return true; }
   void updateDirectPresentationCode() override;
+  void exitMeetingBeforeMeetingReady() override;
+  bool onRemoteRequestShowShareDesc(bool show, bool isLaptopInstruction) override;
+  void consentRecording(bool agreed) override { model_.consentRecording(agreed); }
+  void startShareCamera(const std::string& deviceId) override { model_.shareCamera(true, deviceId); }
+  void switchShareCameraTo(const std::string& deviceId) override { model_.shareCamera(true, deviceId); }
+  void stopShareCamera() override { model_.shareCamera(false, {}); }
+  void pinVideoUserID(int32_t userId, bool toControlCamera) override;
+  void silentModeAction(bool putOut, const std::vector<int32_t>& userIds) override {
+    model_.waitingRoomAction(putOut, userIds);
+  }
+  void silentModeAdmitAll() override { model_.admitAll(); }
+  void setMeetingType(int32_t meetingType) override;
+  bool isShowingSharingInstructionOnJR() override { return shareInstruction_ != 0; }
+  bool isAirPlayClientConnected() override { return false; }
 
   // JMPRCConfActionProtocol
   void onResetJRCMeetingPassword() override;
+  void onRequestJRCMeetingPassword(bool open) override;
+  bool onRemoteRequestInputConfPassword(const Kit::CSensitiveString& password, const std::string& screenName,
+                                        bool isCancel) override;
+  bool onRemoteRequestUpdateMyAudio(int32_t type, int32_t status, int32_t source) override;
+  bool onRemoteRequestUpdateMyVideo(int32_t state) override { return model_.updateMyVideo(state); }
+  bool onRemoteRequestLeaveMeeting(bool endForAll) override;
+  bool onRemoteRequestCancelJBHWaiting() override { return model_.cancelWaitingForHost(); }
+  bool onRemoteRequestUpdateWallView(std::optional<bool> isWallView, std::optional<bool> isFloatingVideoStrip,
+                                     std::optional<bool> isShowShareContentOnly) override {
+    return model_.updateWallView(isWallView, isFloatingVideoStrip, isShowShareContentOnly);
+  }
+  bool onRemoteRequestSwitchFloatingShare(bool floating) override { return model_.switchFloatingShare(floating); }
+  bool onRemoteRequestPagination(bool isForward, bool isFloating) override {
+    return model_.pageVideos(isForward, isFloating);
+  }
+  bool onRemoteRequestAdjustFloatingVideoPosition(int32_t position, int32_t size) override {
+    return model_.adjustFloatingVideo(position, size);
+  }
+  bool onRemoteRequestPinUserActionWithUserID(int32_t userId, int32_t screenId, bool isPinned) override;
+  bool onRemoteRequestShowPinInstruction(bool show) override;
+  bool onRemoteRequestPinShareSourceActionWithSourceID(int32_t sourceId, int32_t screenId, bool isPinned,
+                                                       bool confirmed) override;
+  bool onRemoteRequestSetSpotlightActionWithUserID(int32_t userId, bool shouldSpotlight) override {
+    return model_.setSpotlight(userId, shouldSpotlight);
+  }
+  bool onRemoteRequestShowAudioParticipants(bool show) override { return model_.showAudioParticipants(show); }
+  bool onRemoteRequestHideConfSelfVideo(bool hide) override;
+  bool onRemoteRequestEnableOptimizeVideoSharing(bool enable) override;
+  bool onRemoteRequestLockMeeting(bool lock) override { return model_.lockMeeting(lock); }
+  bool onRemoteRequestMuteUserAudio(int32_t userId, bool isMute) override {
+    return model_.muteUserAudio(userId, isMute);
+  }
+  bool onRemoteRequestMuteAllAudio(bool isMute) override { return model_.muteAllAudio(isMute); }
+  bool onRemoteRequestMuteUserVideo(int32_t userId, bool isMute) override {
+    return model_.muteUserVideo(userId, isMute);
+  }
+  bool onRemoteRequestMakeUserHost(int32_t userId) override { return model_.makeUserHost(userId); }
+  bool onRemoteRequestAllowRecording(int32_t userId, bool allow) override {
+    return model_.allowRecording(userId, allow);
+  }
+  bool onRemoteRequestExpelMeetingUser(int32_t userId) override { return model_.expelUser(userId); }
+  bool onRemoteRequestMuteOnEntry(bool mute) override { return model_.setMuteOnEntry(mute); }
+  bool onRemoteRequestRaiseHand(int32_t userId, bool isRaiseHand) override {
+    return model_.raiseHand(userId, isRaiseHand);
+  }
+  bool onRemoteRequestAssignCohost(int32_t userId, bool isAssign) override {
+    return model_.assignCohost(userId, isAssign);
+  }
+  bool onRemoteRequestAssignClosedCaption(int32_t userId, bool isAssign) override {
+    return model_.assignClosedCaption(userId, isAssign);
+  }
+  bool onRemoteRequestSharingAction(bool isSending) override { return model_.shareFromRoom(isSending); }
+  bool onRemoteRequestSetMeetingShareSettingType(bool isMultiShare) override {
+    return model_.setMultiShare(isMultiShare);
+  }
+  // No capture card is connected to the stand-in.
+  bool onRemoteRequestShareBlackMagic(bool) override { return false; }
+  bool onRequestControlCamera(int32_t controlCode, int32_t directionBits, int32_t userId,
+                              const std::string& deviceId) override;
+  bool onRequestSetCameraMovingSpeed(int32_t speedPercentage, const std::string& deviceId) override;
+  bool onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::string& deviceId, const std::string& deviceName,
+                                                       const std::string& deviceAliasName) override;
+  bool onRemoteRequestSwitchUserCamera(int32_t userId) override;
+  bool onRemoteRequestConfRecording(bool isCloud, bool isStart) override;
+  bool onRemoteRequestUpdateClosedCaption(bool visible, int32_t fontSize) override {
+    return model_.updateClosedCaption(visible, fontSize);
+  }
+  bool onRemoteRequestChatMessageFromIndex(int32_t startIndex, int32_t count) override {
+    return model_.reportChatMessages(startIndex, count);
+  }
+  bool onRemoteRequestChatDisplaySettingsShowChatListOnJR(bool show) override { return model_.setShowChatList(show); }
+  bool onRemoteRequestChatDisplaySettingsShowChatNotificationOnJR(bool show) override {
+    return model_.setShowChatNotification(show);
+  }
+  bool onRemoteRequestTroubleshootingInMeeting(bool start) override { return model_.setTroubleshooting(start); }
+  bool onRemoteRequestUpgradeShareMeetingToNormal() override;
+  bool onRemoteRequestUpgradePSTNMeetingToNormal() override;
 
   // JMPMTDataProtocol
   bool isVideoSharingOptimizationSupported() override { return true; }
-  bool isPSTNCalloutMeeting() override { return false; }
-  bool isScheduleForLaptopShare() override { return false; }
-  bool isThisMyUserID(int32_t) override { return false; }
-  int32_t participantCount() override { return 0; }
+  bool isPSTNCalloutMeeting() override { return model_.running() && meetingType_ == kPSTNMeeting; }
+  bool isScheduleForLaptopShare() override { return model_.running() && meetingType_ == kLaptopShareMeeting; }
+  bool isThisMyUserID(int32_t userId) override { return userId == MeetingModel::kRoomUserId; }
+  int32_t participantCount() override;
+  bool isViewOnlyMeeting() override { return model_.running() && model_.isViewOnly(); }
+  bool isWebinarMeeting() override { return model_.running() && model_.isWebinar(); }
+  bool isNormalVideoMeeting() override { return model_.running() && meetingType_ == 0; }
+  void removeScheduleForLaptopShare() override;
+  void removeScheduleForPSTNCalloutMeeting() override;
+  std::optional<JMPMeetingUser> getMyUserInfo() override { return getUserInfoForID(MeetingModel::kRoomUserId); }
+  std::optional<JMPMeetingUser> getUserInfoForID(int32_t userId) override;
+  std::vector<JMPMeetingUser> getParticipantsArray() override;
+  std::vector<JMPMeetingUser> getCachedParticipantsArray() override;
+  void createCachedParticipantsArray() override { model_.createSnapshot(); }
+  void deleteCachedParticipantsArray() override { model_.deleteSnapshot(); }
+  int32_t getMyUserID() override { return model_.running() ? MeetingModel::kRoomUserId : 0; }
+  int32_t getParticipantID() override { return model_.running() ? kParticipantId : 0; }
+  bool isOriginalHost() override { return model_.running() && model_.wasOriginalHost(); }
+  int32_t getHostUserType() override { return model_.running() && model_.amIHost() ? 1 : 0; }
+  std::optional<std::string> getMeetingNumber() override;
+  std::optional<std::string> getMeetingID() override;
+  std::optional<std::string> getDialInNumber() override;
+  std::optional<Kit::CSensitiveString> getRawMeetingPassword() override;
+  bool isSupportSilentMode() override { return model_.running(); }
+  bool isSupportWaitingRoom() override { return model_.running(); }
+  bool isMeetingLocked() override { return model_.isLocked(); }
+  bool isMuteOnEntryOn() override { return model_.isMuteOnEntry(); }
+  bool isAllowRaiseHandForAttendee() override { return model_.running(); }
+  bool isShowAudioParticipants() override { return model_.showsAudioParticipants(); }
+  bool canAttendeesUnmuteThemSelves() override { return model_.running(); }
+  bool isLeadMode() override { return model_.isLeadMode(); }
+  int32_t getSpotlightVideoUserID() override { return model_.spotlightUserId(); }
+  bool supportsSwitchWallViewMode() override { return true; }
+  bool isAble2SwitchWallViewMode() override { return model_.running(); }
+  bool isInWallViewMode() override { return model_.isInWallView(); }
+  bool canSwitchToSpeakerView() override { return model_.isInWallView(); }
+  bool isAdjustedToFloatingVideoStripType() override { return model_.isFloatingStrip(); }
+  bool canAdjustSingleFloatingVideo() override { return model_.running() && !model_.isInWallView(); }
+  bool canShowFloatingShareContent() override { return model_.isReceivingShare(); }
+  bool isShowingFloatingShareContent() override { return model_.isShowingFloatingShare(); }
+  bool canShowShareContentOnly() override { return model_.isReceivingShare(); }
+  bool isShowingShareContentOnly() override { return model_.isShowingShareContentOnly(); }
+  bool isFloatingVideoSupported() override { return true; }
+  bool isFirstPageOfGalleryView() override { return model_.isFirstGalleryPage(); }
+  bool isLastPageOfGalleryView() override { return model_.isLastGalleryPage(); }
+  bool isFirstPageOfFloatingVideoStrip() override { return model_.isFirstStripPage(); }
+  bool isLastPageOfFloatingVideoStrip() override { return model_.isLastStripPage(); }
+  int32_t getVideoUserCountInCurrentPageOfFloatingStrip() override { return model_.videosOnStripPage(); }
+  int32_t getFloatingVideoPosition() override { return model_.floatingPosition(); }
+  int32_t getFloatingVideoSize() override { return model_.floatingSize(); }
+  int32_t getSharingStatus() override;
+  bool isBothSendingAndReceivingShare() override { return model_.amISharing() && model_.isReceivingShare(); }
+  bool isMultiShareMode() override { return model_.isMultiShare(); }
+  std::vector<int32_t> getAllShareSourceUserIDs() override { return model_.shareSources(); }
+  std::vector<JMPScreenPinStatus> getMeetingScreenStatusForPin() override;
+  bool isSharingCamera() override { return model_.isSharingCamera(); }
+  std::optional<std::string> getSharingCameraID() override;
+  bool canControlMyCamera(const std::optional<std::string>&) override { return model_.running(); }
+  bool isCamraSupportSetMovingSpeed(const std::optional<std::string>&) override { return model_.running(); }
+  int32_t getStoredCamMovingSpeedPercentage(const std::optional<std::string>&) override { return cameraSpeed_; }
+  bool isRemoteCameraControllingByMe(int32_t userId) override {
+    return userId != 0 && model_.controlledCameraUserId() == userId;
+  }
+  bool canRequestRemoteCameraControl(int32_t userId) override;
+  bool canMoveSelectedCamera(int32_t userId) override { return isRemoteCameraControllingByMe(userId); }
+  bool canDoduSelectedCamera(int32_t userId) override { return isRemoteCameraControllingByMe(userId); }
+  bool getRecordingInfo(JMPRecordingInfo& info) override;
+  bool getClosedCaptionInfo(JMPClosedCaptionInfo& info) override;
+  int32_t getChatMessageCount() override { return static_cast<int32_t>(model_.chat().size()); }
+  bool isShowChatListOnJR() override { return model_.showsChatList(); }
+  bool isShowChatNotificationOnJR() override { return model_.showsChatNotification(); }
+  bool isAudioTroubleshootingRunning() override { return model_.troubleshootingRunning(); }
+  int32_t getAudioTroubleshootingDuration() override {
+    return model_.troubleshootingRunning() ? static_cast<int32_t>(MeetingModel::kTroubleshootingSeconds) : 0;
+  }
+  int32_t getAudioTroubleshootingLeftTime() override { return model_.troubleshootingLeftSeconds(); }
 
  private:
+  static constexpr int32_t kLaptopShareMeeting = 1;
+  static constexpr int32_t kPSTNMeeting = 3;
+  static constexpr int32_t kParticipantId = 1001;
+
+  // Reports one change of the meeting to the room.
+  void report(const MeetingEvent& event);
+  void leaveThroughEngine();
+
+  MeetingModel model_;
+  engine::sim::SimEngine* engine_ = nullptr;
+  std::string meetingId_;
+  std::string dialIn_;
+  bool controllerConnected_ = false;
+  bool passwordAsked_ = false;
+  int32_t shareInstruction_ = 0;
+  int32_t meetingType_ = 0;
+  int32_t cameraSpeed_ = 50;
+  std::string currentCamera_;
+  bool hideSelfVideo_ = false;
+  bool optimizeVideoSharing_ = false;
+  bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";
 };
 

@@ -245,6 +245,64 @@ void readWeb(Reader& r, const Json::Value& root, Scenario& s) {
   }
 }
 
+// The meeting window's side of a meeting: participants, script and set-up.
+void readParticipant(Reader& r, const Json::Value& p, const std::string& path, ScenarioParticipant& out) {
+  r.integer(p, "id", path, out.userId);
+  r.text(p, "name", path, out.name);
+  r.flag(p, "host", path, out.host);
+  r.flag(p, "coHost", path, out.coHost);
+  r.flag(p, "callIn", path, out.callIn);
+  r.flag(p, "h323", path, out.h323);
+  r.flag(p, "guest", path, out.guest);
+  r.flag(p, "muted", path, out.muted);
+  r.flag(p, "video", path, out.video);
+  r.flag(p, "waitingRoom", path, out.waitingRoom);
+  r.flag(p, "raisedHand", path, out.raisedHand);
+  if (r.ok() && out.userId < 0) r.fail("\"" + path + "id\" must not be negative");
+}
+
+void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path, ScenarioMeeting& meeting) {
+  static const std::set<std::string> kActions = {
+      "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
+      "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
+      "admit",      "makeHost",  "askToUnmute", "end"};
+  if (const Json::Value* list = r.array(m, "participants", path)) {
+    for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
+      const std::string p = path + "participants[" + std::to_string(i) + "]";
+      if (!(*list)[i].isObject()) return r.fail("\"" + p + "\" must be an object");
+      ScenarioParticipant participant;
+      readParticipant(r, (*list)[i], p + ".", participant);
+      meeting.participants.push_back(std::move(participant));
+    }
+  }
+  r.duration(m, "generatedParticipants", path, meeting.generatedParticipants, 1000);
+  if (const Json::Value* list = r.array(m, "script", path)) {
+    for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
+      const std::string p = path + "script[" + std::to_string(i) + "]";
+      const Json::Value& e = (*list)[i];
+      if (!e.isObject()) return r.fail("\"" + p + "\" must be an object");
+      ScenarioMeetingStep step;
+      r.duration(e, "atSeconds", p + ".", step.atSeconds, kMaxScenarioSeconds);
+      r.text(e, "action", p + ".", step.action);
+      r.integer(e, "userId", p + ".", step.userId);
+      r.text(e, "text", p + ".", step.text);
+      if (const Json::Value* who = r.object(e, "participant", p + ".")) {
+        readParticipant(r, *who, p + ".participant.", step.participant);
+      }
+      if (r.ok() && !kActions.count(step.action)) r.fail("\"" + p + ".action\" is not a meeting action");
+      meeting.script.push_back(std::move(step));
+    }
+  }
+  r.flag(m, "viewOnly", path, meeting.viewOnly);
+  r.flag(m, "webinar", path, meeting.webinar);
+  r.flag(m, "askPassword", path, meeting.askPassword);
+  r.text(m, "hostKey", path, meeting.hostKey);
+  r.flag(m, "locked", path, meeting.locked);
+  r.flag(m, "muteOnEntry", path, meeting.muteOnEntry);
+  r.flag(m, "recording", path, meeting.recording);
+  r.flag(m, "captions", path, meeting.captions);
+}
+
 void readLists(Reader& r, const Json::Value& root, Scenario& s) {
   if (const Json::Value* meetings = r.array(root, "meetings", "")) {
     for (Json::ArrayIndex i = 0; i < meetings->size() && r.ok(); ++i) {
@@ -266,6 +324,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.optionalDuration(m, "waitForHostSeconds", path, meeting.waitForHostSeconds, kMaxScenarioSeconds);
       r.flag(m, "hostInAnotherMeeting", path, meeting.hostInAnotherMeeting);
       r.optionalDuration(m, "waitingRoomSeconds", path, meeting.waitingRoomSeconds, kMaxScenarioSeconds);
+      readMeetingWindow(r, m, path, meeting);
       if (r.ok() && meeting.number <= 0) r.fail("\"" + path + "number\" must be a positive meeting number");
       s.meetings.push_back(std::move(meeting));
     }

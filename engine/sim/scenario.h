@@ -8,6 +8,35 @@
 
 namespace engine::sim {
 
+// A participant of a meeting as the host's meeting window plays it (besides the room itself).
+struct ScenarioParticipant {
+  int32_t userId = 0;  // 0: one is made up
+  std::string name;
+  bool host = false;
+  bool coHost = false;
+  bool callIn = false;  // joined by telephone only
+  bool h323 = false;
+  bool guest = false;
+  bool muted = false;
+  bool video = true;         // sending video
+  bool waitingRoom = false;  // waits in the meeting's waiting room
+  bool raisedHand = false;
+};
+
+// One step of a meeting's script, at a time counted from when the conference is ready. Actions:
+// "join" (the participant), "leave", "chat" (text from userId to everybody), "raiseHand",
+// "lowerHand", "mute", "unmute", "startVideo", "stopVideo", "startShare", "stopShare",
+// "startRecording", "stopRecording", "enterWaitingRoom", "admit" (from the waiting room),
+// "makeHost", "askToUnmute" (the host asks the room to unmute), "end" (the host ends the meeting).
+// userId 0 (or absent) means the room itself.
+struct ScenarioMeetingStep {
+  int64_t atSeconds = 0;
+  std::string action;
+  int32_t userId = 0;
+  std::string text;
+  ScenarioParticipant participant;  // for "join"
+};
+
 // One meeting of the account's meeting list.
 struct ScenarioMeeting {
   int64_t number = 0;
@@ -27,6 +56,21 @@ struct ScenarioMeeting {
   std::optional<int64_t> waitForHostSeconds{};
   bool hostInAnotherMeeting = false;
   std::optional<int64_t> waitingRoomSeconds{};
+  // The meeting behind the host's meeting window: who is there when the room comes in (and that
+  // many more made up, for long lists), what happens later, and how the meeting is set up. The room
+  // is the host unless another participant is. With askPassword the window asks for the meeting
+  // password before it lets the room in; hostKey is what claiming the host role takes.
+  std::vector<ScenarioParticipant> participants{};
+  int32_t generatedParticipants = 0;
+  std::vector<ScenarioMeetingStep> script{};
+  bool viewOnly = false;
+  bool webinar = false;
+  bool askPassword = false;
+  std::string hostKey{};
+  bool locked = false;
+  bool muteOnEntry = false;
+  bool recording = false;
+  bool captions = false;
 };
 
 // One event of the room's calendar.

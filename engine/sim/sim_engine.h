@@ -123,6 +123,11 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   bool pairWithCode(const std::string& code);
   // The meeting window leaves the meeting (or stops joining).
   void leaveMeeting();
+  // The host's meeting window follows the conference: told the number of the meeting that became
+  // ready, and 0 when the room left it. One follower; an empty function removes it.
+  void setConferenceFollower(std::function<void(int64_t meetingNumber)> follower) {
+    conferenceFollower_ = std::move(follower);
+  }
   // The web portal changes settings: the engine reports updated user options.
   void changeWebSettings(const std::map<std::string, std::string>& settings);
   // The web portal changes the room's and the account's option words: the same report.
@@ -369,6 +374,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   uint64_t signInGeneration_ = 0;
   int64_t joinedAt_ = 0;
   platform::Duration readyAt_{};  // when the meeting in progress became ready
+  std::function<void(int64_t)> conferenceFollower_;
   uint64_t counter_ = 0;          // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;

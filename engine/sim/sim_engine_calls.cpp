@@ -80,6 +80,7 @@ bool SimEngine::beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CStr
     readyAt_ = platform::clock().monotonic();
     LOG_INFO_LINE << "[SimEngine] meeting " << meetingNumber << " is ready";
     sink.SinkAppEvent(kEventCallStatusChange, 2);
+    if (conferenceFollower_) conferenceFollower_(meetingNumber);
   });
   return true;
 }
@@ -92,6 +93,7 @@ void SimEngine::leaveMeeting() {
   record_.activeMeetingNumber = 0;
   activeCallOuts_.clear();
   LOG_INFO_LINE << "[SimEngine] left the meeting";
+  if (conferenceFollower_) conferenceFollower_(0);
   schedule(0, [](IMXPTAppSink& sink) {
     sink.SinkAppEvent(kEventCallStatusChange, 0);
     sink.SinkIPCEvent(kIPCCallEnded, 0, nullptr);

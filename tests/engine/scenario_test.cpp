@@ -118,6 +118,16 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"sip": {"cloudPbx": {"directNumbers": [5]}}})", "\"sip.cloudPbx.directNumbers[0]\" must be a text"},
       {R"({"meetings": [{"number": 1, "waitForHostSeconds": -3}]})",
        "\"meetings[0].waitForHostSeconds\" must be from 0"},
+      {R"({"meetings": [{"number": 1, "script": [{"atSeconds": 1, "action": "explode"}]}]})",
+       "\"meetings[0].script[0].action\" is not a meeting action"},
+      {R"({"meetings": [{"number": 1, "script": [{"atSeconds": -1, "action": "end"}]}]})",
+       "\"meetings[0].script[0].atSeconds\" must be from 0"},
+      {R"({"meetings": [{"number": 1, "participants": [{"id": -4}]}]})",
+       "\"meetings[0].participants[0].id\" must not be negative"},
+      {R"({"meetings": [{"number": 1, "participants": ["Ann"]}]})",
+       "\"meetings[0].participants[0]\" must be an object"},
+      {R"({"meetings": [{"number": 1, "generatedParticipants": 1001}]})",
+       "\"meetings[0].generatedParticipants\" must be from 0 to 1000"},
   };
   for (const auto& c : cases) {
     Scenario s;
@@ -185,6 +195,41 @@ TEST(ScenarioTest, ReadsMediaRecordingsAndTheSipLine) {
   EXPECT_EQ(s.sip.cloudPbx->callerIds[0].second, "+2");
   EXPECT_EQ(s.events[0].deviceId, "cam-a");
   EXPECT_EQ(s.events[1].from, "+3");
+}
+
+TEST(ScenarioTest, ReadsTheMeetingWindowsParticipantsAndScript) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(R"({"meetings": [{
+    "number": 7, "viewOnly": true, "askPassword": true, "hostKey": "123456", "captions": true,
+    "generatedParticipants": 25,
+    "participants": [{"id": 501, "name": "Ann", "host": true, "muted": true, "video": false},
+                     {"name": "Bob", "waitingRoom": true, "callIn": true}],
+    "script": [{"atSeconds": 5, "action": "join", "participant": {"id": 502, "name": "Cy", "coHost": true}},
+               {"atSeconds": 9, "action": "chat", "userId": 501, "text": "hello"}]
+  }]})",
+                            s, &error))
+      << error;
+  const auto& m = s.meetings[0];
+  EXPECT_TRUE(m.viewOnly);
+  EXPECT_TRUE(m.askPassword);
+  EXPECT_TRUE(m.captions);
+  EXPECT_EQ(m.hostKey, "123456");
+  EXPECT_EQ(m.generatedParticipants, 25);
+  ASSERT_EQ(m.participants.size(), 2u);
+  EXPECT_EQ(m.participants[0].userId, 501);
+  EXPECT_TRUE(m.participants[0].host);
+  EXPECT_TRUE(m.participants[0].muted);
+  EXPECT_FALSE(m.participants[0].video);
+  EXPECT_TRUE(m.participants[1].waitingRoom);
+  EXPECT_TRUE(m.participants[1].callIn);
+  ASSERT_EQ(m.script.size(), 2u);
+  EXPECT_EQ(m.script[0].atSeconds, 5);
+  EXPECT_EQ(m.script[0].participant.name, "Cy");
+  EXPECT_TRUE(m.script[0].participant.coHost);
+  EXPECT_EQ(m.script[1].action, "chat");
+  EXPECT_EQ(m.script[1].userId, 501);
+  EXPECT_EQ(m.script[1].text, "hello");
 }
 
 TEST(ScenarioTest, ReadsTimesAsMinutesAndSeconds) {

@@ -1,0 +1,827 @@
+#include "host/meeting_model.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/clock.h"
+
+namespace host {
+
+namespace {
+
+constexpr int32_t kActionJoined = 0;
+// The answer to a host key that does not match.
+constexpr int32_t kWrongHostKey = 3036;
+constexpr int32_t kActionLeft = 1;
+constexpr int32_t kActionUpdated = 2;
+// Participants the meeting makes up get ids from here on, one apart.
+constexpr int32_t kFirstMadeUpUserId = 16800000;
+// Chat keeps this many messages; a longest message has this many bytes.
+constexpr size_t kMaxChatMessages = 10000;
+constexpr size_t kMaxChatText = 4096;
+// Floating video positions and sizes the window knows.
+constexpr int32_t kFloatingPositions[] = {0, 1, 2, 3, 4, 6, 8, 9, 12};
+constexpr int32_t kMaxFloatingSize = 4;
+// Far-end camera control codes: request control, give it up, the last code (stop).
+constexpr int32_t kCameraRequestControl = 11;
+constexpr int32_t kCameraGiveUp = 14;
+constexpr int32_t kFirstCameraCode = 11;
+constexpr int32_t kLastCameraCode = 17;
+
+int64_t wallSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
+}
+
+}  // namespace
+
+MeetingModel::MeetingModel(Listener listener) : listener_(std::move(listener)) {}
+
+MeetingModel::~MeetingModel() = default;
+
+void MeetingModel::emit(MeetingChange change, int32_t userId, int32_t value, bool flag, bool flag2, int32_t value2) {
+  MeetingEvent event{change, userId, value, value2, flag, flag2, {}};
+  if (listener_) listener_(event);
+}
+
+void MeetingModel::userChanged(const MeetingParticipant& p, int32_t action) {
+  MeetingEvent event{MeetingChange::kUserChanged, p.userId, action, 0, false, false, p.userName};
+  if (listener_) listener_(event);
+}
+
+MeetingParticipant* MeetingModel::find(int32_t userId) {
+  auto it = std::find_if(participants_.begin(), participants_.end(), [&](const auto& p) { return p.userId == userId; });
+  return it == participants_.end() ? nullptr : &*it;
+}
+
+const MeetingParticipant* MeetingModel::participant(int32_t userId) const {
+  return const_cast<MeetingModel*>(this)->find(userId);
+}
+
+bool MeetingModel::amIHost() const {
+  const MeetingParticipant* room = me();
+  return room && room->isHost;
+}
+
+bool MeetingModel::amICohost() const {
+  const MeetingParticipant* room = me();
+  return room && room->isCoHost;
+}
+
+int32_t MeetingModel::hostUserId() const {
+  for (const auto& p : participants_) {
+    if (p.isHost) return p.userId;
+  }
+  return 0;
+}
+
+// --- Life of the meeting ---
+
+void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t number, const std::string& roomName) {
+  if (running_) closeMeeting(0, false);
+  running_ = true;
+  number_ = number;
+  topic_ = meeting && !meeting->topic.empty() ? meeting->topic : "Meeting " + std::to_string(number);
+  password_ = meeting ? meeting->password : std::string();
+  hostKey_ = meeting ? meeting->hostKey : std::string();
+  viewOnly_ = meeting && meeting->viewOnly;
+  webinar_ = meeting && meeting->webinar;
+  locked_ = meeting && meeting->locked;
+  muteOnEntry_ = meeting && meeting->muteOnEntry;
+  captions_ = meeting && meeting->captions;
+  multiShare_ = false;
+  spotlightUserId_ = 0;
+  nextUserId_ = kFirstMadeUpUserId;
+  participants_.clear();
+  snapshot_.clear();
+  screens_.assign(kScreenCount, MeetingScreen{});
+  shareSources_.clear();
+  sharedCamera_.clear();
+  chat_.clear();
+  reportedChat_.clear();
+  wallView_ = floatingStrip_ = shareOnly_ = floatingShare_ = false;
+  galleryPage_ = stripPage_ = 0;
+  floatingPosition_ = floatingSize_ = 0;
+  showAudioParticipants_ = true;
+  captionsVisible_ = false;
+  captionFont_ = 2;
+  showChatList_ = showChatNotification_ = true;
+  controlledCamera_ = 0;
+  recordingByMe_ = false;
+  consentShown_ = false;
+
+  MeetingParticipant room;
+  room.userId = kRoomUserId;
+  room.userName = roomName;
+  room.isMuted = muteOnEntry_;
+  room.isSending = !viewOnly_;
+  room.hasVideoSource = !viewOnly_;
+  participants_.push_back(room);
+  bool someoneElseHosts = false;
+  if (meeting) {
+    for (const auto& p : meeting->participants) {
+      addParticipant(p, false);
+      someoneElseHosts = someoneElseHosts || p.host;
+    }
+    for (int32_t i = 0; i < meeting->generatedParticipants; ++i) {
+      engine::sim::ScenarioParticipant made;
+      made.name = "Participant " + std::to_string(i + 1);
+      made.video = i % 2 == 0;
+      made.muted = i % 3 == 0;
+      addParticipant(made, false);
+    }
+  }
+  MeetingParticipant* self = find(kRoomUserId);
+  self->isHost = !someoneElseHosts && !viewOnly_;
+  self->canRecord = self->isHost;
+  originalHost_ = self->isHost;
+  recording_ = meeting && meeting->recording;
+  hostWaitSeconds_ = meeting ? meeting->waitForHostSeconds : std::nullopt;
+  roomWaitSeconds_ = meeting ? meeting->waitingRoomSeconds : std::nullopt;
+  readyAt_ = platform::clock().monotonic();
+  LOG_INFO_LINE << "[ViroDizazare meeting] meeting " << number << " ready, " << participants_.size()
+                << " participants, room is host " << self->isHost;
+  emit(MeetingChange::kConfReady);
+
+  script_ = meeting ? meeting->script : std::vector<engine::sim::ScenarioMeetingStep>{};
+  startScript();
+  if (recording_) {
+    consentShown_ = true;
+    emit(MeetingChange::kRecordingConsent, 0, 0, true);
+  }
+  if (meeting && meeting->askPassword && !password_.empty()) {
+    waitingForPassword_ = true;
+    emit(MeetingChange::kNeedPassword, 0, 0, true, false);
+    return;
+  }
+  finishWaits();
+}
+
+// After the password (when one was asked for): the wait for the host, then the waiting room, as
+// the scenario meeting says; both count from when the conference became ready.
+void MeetingModel::finishWaits() {
+  const platform::Duration sinceReady = platform::clock().monotonic() - readyAt_;
+  if (hostWaitSeconds_ && sinceReady < std::chrono::seconds(*hostWaitSeconds_)) {
+    waitingForHost_ = true;
+    emit(MeetingChange::kWaitingForHost, 0, 0, true);
+    hostArrives_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(*hostWaitSeconds_) - sinceReady, [this] {
+      waitingForHost_ = false;
+      emit(MeetingChange::kWaitingForHost, 0, 0, false);
+      finishWaits();
+    });
+    return;
+  }
+  if (roomWaitSeconds_ && sinceReady < std::chrono::seconds(*roomWaitSeconds_)) {
+    inWaitingRoom_ = true;
+    find(kRoomUserId)->isInSilentMode = true;
+    emit(MeetingChange::kInWaitingRoom, 0, 0, true);
+    admitted_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(*roomWaitSeconds_) - sinceReady, [this] {
+      inWaitingRoom_ = false;
+      find(kRoomUserId)->isInSilentMode = false;
+      emit(MeetingChange::kInWaitingRoom, 0, 0, false);
+    });
+  }
+}
+
+void MeetingModel::startScript() {
+  steps_.clear();
+  for (size_t i = 0; i < script_.size(); ++i) {
+    steps_.push_back(platform::mainQueue().scheduleAfter(std::chrono::seconds(script_[i].atSeconds),
+                                                         [this, i] { runStep(script_[i]); }));
+  }
+}
+
+void MeetingModel::end(int32_t reason) {
+  if (running_) closeMeeting(reason, false);
+}
+
+void MeetingModel::closeMeeting(int32_t reason, bool viaEngine) {
+  running_ = false;
+  steps_.clear();
+  hostArrives_.cancel();
+  admitted_.cancel();
+  troubleshootingEnds_.cancel();
+  troubleshootingStarted_.reset();
+  waitingForPassword_ = waitingForHost_ = inWaitingRoom_ = false;
+  recording_ = recordingByMe_ = consentShown_ = false;
+  snapshot_.clear();
+  LOG_INFO_LINE << "[ViroDizazare meeting] meeting " << number_ << " closed, reason " << reason;
+  emit(MeetingChange::kExit, 0, reason);
+  if (viaEngine && leaveHook_) leaveHook_();
+}
+
+bool MeetingModel::leaveMeeting(bool forEveryone) {
+  if (!running_) return false;
+  if (forEveryone && !amIHost()) return false;
+  closeMeeting(0, true);
+  return true;
+}
+
+// --- The room's own audio and video ---
+
+bool MeetingModel::updateMyAudio(int32_t type, int32_t state) {
+  if (!running_ || viewOnly_ || inWaitingRoom_ || type < 0 || type > 2 || (state != 1 && state != 2)) return false;
+  MeetingParticipant* self = find(kRoomUserId);
+  self->audioType = type;
+  self->isMuted = state == 1;
+  emit(MeetingChange::kMyAudio);
+  return true;
+}
+
+bool MeetingModel::canUnmuteMyVideo() const {
+  const MeetingParticipant* self = me();
+  return !self || !self->videoStoppedByHost;
+}
+
+bool MeetingModel::updateMyVideo(int32_t state) {
+  if (!running_ || viewOnly_ || inWaitingRoom_ || (state != 1 && state != 2)) return false;
+  MeetingParticipant* self = find(kRoomUserId);
+  if (state == 2 && self->videoStoppedByHost) return false;
+  self->isSending = state == 2;
+  emit(MeetingChange::kMyVideo);
+  return true;
+}
+
+// --- Participants and host control ---
+
+bool MeetingModel::muteUserAudio(int32_t userId, bool mute) {
+  if (userId == kRoomUserId) return updateMyAudio(me() ? me()->audioType : 0, mute ? 1 : 2);
+  MeetingParticipant* p = running_ && canModerate() ? find(userId) : nullptr;
+  if (!p || p->isInSilentMode || p->audioType == 2) return false;
+  // Unmuting someone else asks them to; the simulated participant always agrees.
+  p->isMuted = mute;
+  emit(MeetingChange::kUserAudio, userId);
+  return true;
+}
+
+bool MeetingModel::muteAllAudio(bool mute) {
+  if (!running_ || !canModerate()) return false;
+  for (auto& p : participants_) {
+    if (p.userId == kRoomUserId || p.isHost || p.isInSilentMode || p.isMuted == mute) continue;
+    p.isMuted = mute;
+    emit(MeetingChange::kUserAudio, p.userId);
+  }
+  return true;
+}
+
+bool MeetingModel::muteUserVideo(int32_t userId, bool mute) {
+  if (userId == kRoomUserId) return updateMyVideo(mute ? 1 : 2);
+  MeetingParticipant* p = running_ && canModerate() ? find(userId) : nullptr;
+  if (!p || p->isInSilentMode || !p->hasVideoSource || p->isPureCallInUser) return false;
+  p->isSending = !mute;
+  p->videoStoppedByHost = mute;
+  emit(MeetingChange::kUserVideo, userId);
+  return true;
+}
+
+bool MeetingModel::makeUserHost(int32_t userId) {
+  MeetingParticipant* p = running_ && amIHost() && userId != kRoomUserId ? find(userId) : nullptr;
+  if (!p || p->isPureCallInUser || p->isInSilentMode) return false;
+  MeetingParticipant* self = find(kRoomUserId);
+  self->isHost = false;
+  self->canRecord = false;
+  p->isHost = true;
+  p->isCoHost = false;
+  p->canRecord = true;
+  emit(MeetingChange::kHostChanged, userId);
+  return true;
+}
+
+bool MeetingModel::assignCohost(int32_t userId, bool assign) {
+  MeetingParticipant* p = running_ && amIHost() && userId != kRoomUserId ? find(userId) : nullptr;
+  if (!p || p->isHost || p->isPureCallInUser || p->isInSilentMode || p->isCoHost == assign) return false;
+  p->isCoHost = assign;
+  userChanged(*p, kActionUpdated);
+  return true;
+}
+
+bool MeetingModel::assignClosedCaption(int32_t userId, bool assign) {
+  MeetingParticipant* p = running_ && amIHost() && captions_ ? find(userId) : nullptr;
+  if (!p || p->isPureCallInUser || p->isInSilentMode) return false;
+  p->canEditClosedCaption = assign;
+  userChanged(*p, kActionUpdated);
+  emit(MeetingChange::kClosedCaption);
+  return true;
+}
+
+bool MeetingModel::allowRecording(int32_t userId, bool allow) {
+  MeetingParticipant* p = running_ && amIHost() && userId != kRoomUserId ? find(userId) : nullptr;
+  if (!p || p->isPureCallInUser || p->isInSilentMode) return false;
+  p->canRecord = allow;
+  if (!allow) p->isRecording = false;
+  emit(MeetingChange::kAllowRecording, userId);
+  return true;
+}
+
+bool MeetingModel::expelUser(int32_t userId) {
+  MeetingParticipant* p = running_ && canModerate() && userId != kRoomUserId ? find(userId) : nullptr;
+  if (!p || p->isHost) return false;
+  removeParticipant(userId);
+  return true;
+}
+
+bool MeetingModel::raiseHand(int32_t userId, bool raise) {
+  MeetingParticipant* p = running_ ? find(userId) : nullptr;
+  // The room raises or lowers its own hand; of the others' hands a host or co-host may only lower.
+  if (!p || p->isInSilentMode || (userId != kRoomUserId && (raise || !canModerate()))) return false;
+  p->isRaiseHand = raise;
+  p->raiseHandTimeStamp = raise ? static_cast<uint64_t>(wallSeconds()) : 0;
+  userChanged(*p, kActionUpdated);
+  return true;
+}
+
+bool MeetingModel::setSpotlight(int32_t userId, bool on) {
+  MeetingParticipant* p = running_ && canModerate() ? find(userId) : nullptr;
+  if (!p || p->isInSilentMode || (!on && spotlightUserId_ != userId)) return false;
+  spotlightUserId_ = on ? userId : 0;
+  emit(MeetingChange::kSpotlight, spotlightUserId_, 0, on);
+  return true;
+}
+
+bool MeetingModel::lockMeeting(bool lock) {
+  if (!running_ || !canModerate()) return false;
+  locked_ = lock;
+  emit(MeetingChange::kLock, 0, 0, lock);
+  return true;
+}
+
+bool MeetingModel::setMuteOnEntry(bool on) {
+  if (!running_ || !canModerate()) return false;
+  muteOnEntry_ = on;
+  emit(MeetingChange::kMuteOnEntry, 0, 0, on);
+  return true;
+}
+
+bool MeetingModel::claimHost(std::string_view hostKey) {
+  if (!running_ || viewOnly_) return false;
+  const bool accepted = !hostKey_.empty() && hostKey == hostKey_;
+  LOG_INFO_LINE << "[ViroDizazare meeting] host key " << (accepted ? "accepted" : "refused");
+  emit(MeetingChange::kVerifyHostKey, 0, accepted ? 0 : kWrongHostKey);
+  if (!accepted) return false;
+  if (!amIHost()) {
+    for (auto& p : participants_) p.isHost = false;
+    MeetingParticipant* self = find(kRoomUserId);
+    self->isHost = true;
+    self->isCoHost = false;
+    self->canRecord = true;
+    emit(MeetingChange::kHostChanged, kRoomUserId);
+  }
+  return true;
+}
+
+// --- Waiting ---
+
+bool MeetingModel::inputPassword(std::string_view password, bool cancel) {
+  if (!running_ || !waitingForPassword_) return false;
+  if (cancel) {
+    waitingForPassword_ = false;
+    emit(MeetingChange::kNeedPassword, 0, 0, false, false);
+    closeMeeting(0, true);
+    return true;
+  }
+  if (password != password_) {
+    LOG_INFO_LINE << "[ViroDizazare meeting] wrong meeting password";
+    emit(MeetingChange::kNeedPassword, 0, 0, true, true);
+    return false;
+  }
+  waitingForPassword_ = false;
+  emit(MeetingChange::kNeedPassword, 0, 0, false, false);
+  finishWaits();
+  return true;
+}
+
+bool MeetingModel::cancelWaitingForHost() {
+  if (!running_ || !waitingForHost_) return false;
+  waitingForHost_ = false;
+  hostArrives_.cancel();
+  emit(MeetingChange::kWaitingForHost, 0, 0, false);
+  closeMeeting(0, true);
+  return true;
+}
+
+bool MeetingModel::waitingRoomAction(bool putIn, const std::vector<int32_t>& userIds) {
+  if (!running_ || !canModerate()) return false;
+  bool changed = false;
+  for (int32_t id : userIds) {
+    MeetingParticipant* p = id == kRoomUserId ? nullptr : find(id);
+    if (!p || p->isHost || p->isInSilentMode == putIn) continue;
+    p->isInSilentMode = putIn;
+    userChanged(*p, kActionUpdated);
+    changed = true;
+  }
+  return changed;
+}
+
+bool MeetingModel::admitAll() {
+  if (!running_ || !canModerate()) return false;
+  for (auto& p : participants_) {
+    if (!p.isInSilentMode || p.userId == kRoomUserId) continue;
+    p.isInSilentMode = false;
+    userChanged(p, kActionUpdated);
+  }
+  return true;
+}
+
+// --- Layout ---
+
+int32_t MeetingModel::galleryPageCount() const {
+  const auto withVideo = std::count_if(participants_.begin(), participants_.end(),
+                                       [](const auto& p) { return !p.isInSilentMode && !p.isPureCallInUser; });
+  return std::max<int32_t>(1, static_cast<int32_t>((withVideo + kVideosPerPage - 1) / kVideosPerPage));
+}
+
+int32_t MeetingModel::videosOnStripPage() const {
+  const auto withVideo = std::count_if(participants_.begin(), participants_.end(),
+                                       [](const auto& p) { return !p.isInSilentMode && !p.isPureCallInUser; });
+  return std::clamp<int32_t>(static_cast<int32_t>(withVideo) - stripPage_ * kVideosPerPage, 0, kVideosPerPage);
+}
+
+bool MeetingModel::updateWallView(std::optional<bool> wallView, std::optional<bool> floatingStrip,
+                                  std::optional<bool> shareOnly) {
+  if (!running_ || (!wallView && !floatingStrip && !shareOnly)) return false;
+  if (shareOnly && *shareOnly && !isReceivingShare()) return false;
+  if (wallView) wallView_ = *wallView;
+  if (floatingStrip) floatingStrip_ = *floatingStrip;
+  if (shareOnly) shareOnly_ = *shareOnly;
+  galleryPage_ = std::min(galleryPage_, galleryPageCount() - 1);
+  emit(MeetingChange::kWallView);
+  return true;
+}
+
+bool MeetingModel::pageVideos(bool forward, bool floating) {
+  if (!running_ || (!floating && !wallView_)) return false;
+  int32_t& page = floating ? stripPage_ : galleryPage_;
+  const int32_t next = page + (forward ? 1 : -1);
+  if (next < 0 || next >= galleryPageCount()) return false;
+  page = next;
+  emit(MeetingChange::kPageVideos, 0, 0, floating);
+  return true;
+}
+
+bool MeetingModel::adjustFloatingVideo(int32_t position, int32_t size) {
+  if (!running_ || size < 0 || size > kMaxFloatingSize ||
+      std::find(std::begin(kFloatingPositions), std::end(kFloatingPositions), position) ==
+          std::end(kFloatingPositions)) {
+    return false;
+  }
+  floatingPosition_ = position;
+  floatingSize_ = size;
+  emit(MeetingChange::kFloatingVideo);
+  return true;
+}
+
+bool MeetingModel::switchFloatingShare(bool showing) {
+  if (!running_ || !isReceivingShare()) return false;
+  floatingShare_ = showing;
+  emit(MeetingChange::kWallView);
+  return true;
+}
+
+bool MeetingModel::pinUser(int32_t userId, int32_t screen, bool pinned) {
+  if (!running_ || screen < 0 || screen >= kScreenCount) return false;
+  MeetingScreen& target = screens_[static_cast<size_t>(screen)];
+  if (pinned) {
+    const MeetingParticipant* p = find(userId);
+    if (!p || p->isInSilentMode) return false;
+    target.pinnedUserId = userId;
+    target.pinnedShareSourceId = 0;
+  } else {
+    if (target.pinnedUserId != userId) return false;
+    target.pinnedUserId = 0;
+  }
+  emit(MeetingChange::kScreenPin);
+  return true;
+}
+
+bool MeetingModel::pinShareSource(int32_t sourceId, int32_t screen, bool pinned) {
+  if (!running_ || screen < 0 || screen >= kScreenCount) return false;
+  MeetingScreen& target = screens_[static_cast<size_t>(screen)];
+  if (pinned) {
+    if (std::find(shareSources_.begin(), shareSources_.end(), sourceId) == shareSources_.end()) return false;
+    target.pinnedShareSourceId = sourceId;
+    target.pinnedUserId = 0;
+  } else {
+    if (target.pinnedShareSourceId != sourceId) return false;
+    target.pinnedShareSourceId = 0;
+  }
+  emit(MeetingChange::kScreenPin);
+  return true;
+}
+
+bool MeetingModel::showAudioParticipants(bool show) {
+  if (!running_) return false;
+  showAudioParticipants_ = show;
+  emit(MeetingChange::kShowAudioParticipants, 0, 0, show);
+  return true;
+}
+
+// --- Sharing ---
+
+bool MeetingModel::amISharing() const {
+  return std::find(shareSources_.begin(), shareSources_.end(), kRoomUserId) != shareSources_.end();
+}
+
+bool MeetingModel::isReceivingShare() const {
+  return std::any_of(shareSources_.begin(), shareSources_.end(), [](int32_t id) { return id != kRoomUserId; });
+}
+
+void MeetingModel::setUserSharing(int32_t userId, bool sharing) {
+  MeetingParticipant* p = find(userId);
+  if (!p) return;
+  const bool was = p->isSharing;
+  if (sharing && !was && !multiShare_) {
+    // One share at a time: a new share takes over from the others.
+    for (int32_t other : std::vector<int32_t>(shareSources_)) setUserSharing(other, false);
+  }
+  if (sharing == was) return;
+  p->isSharing = sharing;
+  if (sharing) {
+    shareSources_.push_back(userId);
+  } else {
+    shareSources_.erase(std::remove(shareSources_.begin(), shareSources_.end(), userId), shareSources_.end());
+    for (auto& screen : screens_) {
+      if (screen.pinnedShareSourceId == userId) screen.pinnedShareSourceId = 0;
+    }
+    if (userId == kRoomUserId) sharedCamera_.clear();
+    if (!isReceivingShare()) floatingShare_ = shareOnly_ = false;
+  }
+  emit(MeetingChange::kSharing);
+  emit(MeetingChange::kShareSources);
+}
+
+bool MeetingModel::setMultiShare(bool on) {
+  if (!running_ || !canModerate()) return false;
+  multiShare_ = on;
+  emit(MeetingChange::kShareSetting, 0, 0, on);
+  if (!on && shareSources_.size() > 1) {
+    // Back to one share: the latest stays.
+    const int32_t latest = shareSources_.back();
+    for (int32_t other : std::vector<int32_t>(shareSources_)) {
+      if (other != latest) setUserSharing(other, false);
+    }
+  }
+  return true;
+}
+
+bool MeetingModel::shareFromRoom(bool sending) {
+  if (!running_ || viewOnly_ || inWaitingRoom_ || sending == amISharing()) return false;
+  setUserSharing(kRoomUserId, sending);
+  return true;
+}
+
+bool MeetingModel::shareCamera(bool start, const std::string& deviceId) {
+  if (!running_ || viewOnly_ || inWaitingRoom_) return false;
+  if (!start) {
+    if (sharedCamera_.empty()) return false;
+    sharedCamera_.clear();
+    setUserSharing(kRoomUserId, false);
+  } else {
+    if (deviceId.empty()) return false;
+    if (!amISharing()) setUserSharing(kRoomUserId, true);
+    sharedCamera_ = deviceId;
+  }
+  emit(MeetingChange::kShareCamera);
+  return true;
+}
+
+// --- Recording and captions ---
+
+bool MeetingModel::setRecording(bool start) {
+  MeetingParticipant* self = running_ ? find(kRoomUserId) : nullptr;
+  if (!self || start == recordingByMe_ || (start && !self->canRecord && !self->isHost)) return false;
+  recordingByMe_ = start;
+  self->isRecording = start;
+  recording_ =
+      start || std::any_of(participants_.begin(), participants_.end(), [](const auto& p) { return p.isRecording; });
+  emit(MeetingChange::kRecording);
+  return true;
+}
+
+void MeetingModel::consentRecording(bool agreed) {
+  if (!consentShown_) return;
+  consentShown_ = false;
+  LOG_INFO_LINE << "[ViroDizazare meeting] recording consent " << (agreed ? "given" : "refused");
+  emit(MeetingChange::kRecordingConsent, 0, 0, false);
+}
+
+bool MeetingModel::updateClosedCaption(bool visible, int32_t fontSize) {
+  if (!running_ || !captions_ || fontSize < 1 || fontSize > 3) return false;
+  captionsVisible_ = visible;
+  captionFont_ = fontSize;
+  emit(MeetingChange::kClosedCaption);
+  return true;
+}
+
+// --- Chat ---
+
+bool MeetingModel::chatFrom(int32_t senderId, const std::string& text) {
+  const MeetingParticipant* sender = running_ ? find(senderId) : nullptr;
+  if (!sender || text.empty() || text.size() > kMaxChatText || chat_.size() >= kMaxChatMessages) return false;
+  MeetingChatMessage message;
+  message.index = static_cast<uint32_t>(chat_.size());
+  message.messageId = "msg-" + std::to_string(number_) + "-" + std::to_string(message.index);
+  message.content = text;
+  message.senderId = senderId;
+  message.senderName = sender->userName;
+  message.isSelfSend = senderId == kRoomUserId;
+  message.timeStamp = wallSeconds();
+  chat_.push_back(message);
+  reportedChat_ = {message};
+  emit(MeetingChange::kChat, 0, static_cast<int32_t>(message.index), false, false, 1);
+  return true;
+}
+
+bool MeetingModel::reportChatMessages(int32_t start, int32_t count) {
+  if (!running_ || start < 0 || count < 1 || static_cast<size_t>(start) >= chat_.size()) return false;
+  const size_t from = static_cast<size_t>(start);
+  const size_t to = std::min(chat_.size(), from + static_cast<size_t>(count));
+  reportedChat_.assign(chat_.begin() + static_cast<std::ptrdiff_t>(from),
+                       chat_.begin() + static_cast<std::ptrdiff_t>(to));
+  emit(MeetingChange::kChat, 0, start, false, false, static_cast<int32_t>(to - from));
+  return true;
+}
+
+bool MeetingModel::setShowChatList(bool show) {
+  if (!running_) return false;
+  showChatList_ = show;
+  emit(MeetingChange::kChatDisplay);
+  return true;
+}
+
+bool MeetingModel::setShowChatNotification(bool show) {
+  if (!running_) return false;
+  showChatNotification_ = show;
+  emit(MeetingChange::kChatDisplay);
+  return true;
+}
+
+// --- Camera control and troubleshooting ---
+
+bool MeetingModel::controlCamera(int32_t code, int32_t userId) {
+  if (!running_ || viewOnly_ || code < kFirstCameraCode || code > kLastCameraCode) return false;
+  if (userId == 0) return true;  // the room's own camera: nothing in the meeting changes
+  const MeetingParticipant* p = find(userId);
+  if (!p || userId == kRoomUserId || !p->isSending) return false;
+  if (code == kCameraRequestControl) {
+    controlledCamera_ = userId;  // the far end always agrees
+  } else if (code == kCameraGiveUp && controlledCamera_ == userId) {
+    controlledCamera_ = 0;
+  } else {
+    return controlledCamera_ == userId;
+  }
+  emit(MeetingChange::kCameraControl, userId, code);
+  return true;
+}
+
+bool MeetingModel::troubleshootingRunning() const { return troubleshootingStarted_.has_value(); }
+
+int32_t MeetingModel::troubleshootingLeftSeconds() const {
+  if (!troubleshootingStarted_) return 0;
+  const auto elapsed = platform::clock().monotonic() - *troubleshootingStarted_;
+  const auto left =
+      std::chrono::seconds(kTroubleshootingSeconds) - std::chrono::duration_cast<std::chrono::seconds>(elapsed);
+  return static_cast<int32_t>(std::max<int64_t>(0, left.count()));
+}
+
+bool MeetingModel::setTroubleshooting(bool start) {
+  if (!running_ || start == troubleshootingRunning()) return false;
+  if (start) {
+    troubleshootingStarted_ = platform::clock().monotonic();
+    troubleshootingEnds_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(kTroubleshootingSeconds), [this] {
+      troubleshootingStarted_.reset();
+      emit(MeetingChange::kAudioTroubleshooting);
+    });
+  } else {
+    troubleshootingStarted_.reset();
+    troubleshootingEnds_.cancel();
+  }
+  emit(MeetingChange::kAudioTroubleshooting);
+  return true;
+}
+
+// --- Participants coming and going, and the script ---
+
+void MeetingModel::addParticipant(const engine::sim::ScenarioParticipant& s, bool announce) {
+  MeetingParticipant p;
+  p.userId = s.userId > 0 ? s.userId : nextUserId_;
+  if (p.userId == kRoomUserId || find(p.userId)) p.userId = nextUserId_;
+  while (find(p.userId)) ++p.userId;
+  nextUserId_ = std::max(nextUserId_, p.userId + 1);
+  p.userName = s.name.empty() ? "Participant " + std::to_string(participants_.size()) : s.name;
+  p.isHost = s.host && hostUserId() == 0;
+  p.isCoHost = s.coHost && !p.isHost;
+  p.isPureCallInUser = s.callIn;
+  p.isH323User = s.h323;
+  p.isGuest = s.guest;
+  p.audioType = s.callIn ? 1 : 0;
+  p.isMuted = s.muted || (announce && muteOnEntry_);
+  p.hasVideoSource = !s.callIn;
+  p.isSending = s.video && !s.callIn;
+  p.isInSilentMode = s.waitingRoom;
+  p.isRaiseHand = s.raisedHand;
+  p.canRecord = p.isHost;
+  participants_.push_back(p);
+  if (announce) userChanged(p, kActionJoined);
+}
+
+void MeetingModel::removeParticipant(int32_t userId) {
+  MeetingParticipant* p = find(userId);
+  if (!p || userId == kRoomUserId) return;
+  if (p->isSharing) setUserSharing(userId, false);
+  const MeetingParticipant gone = *p;
+  participants_.erase(participants_.begin() + (p - participants_.data()));
+  for (auto& screen : screens_) {
+    if (screen.pinnedUserId == userId) screen.pinnedUserId = 0;
+  }
+  if (controlledCamera_ == userId) controlledCamera_ = 0;
+  userChanged(gone, kActionLeft);
+  if (spotlightUserId_ == userId) {
+    spotlightUserId_ = 0;
+    emit(MeetingChange::kSpotlight, 0, 0, false);
+  }
+  if (gone.isHost && hostUserId() == 0) {
+    // The host went: the meeting hands the role to the room.
+    MeetingParticipant* self = find(kRoomUserId);
+    self->isHost = true;
+    self->canRecord = true;
+    emit(MeetingChange::kHostChanged, kRoomUserId);
+  }
+  galleryPage_ = std::min(galleryPage_, galleryPageCount() - 1);
+  stripPage_ = std::min(stripPage_, galleryPageCount() - 1);
+}
+
+void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
+  if (!running_) return;
+  const std::string& a = step.action;
+  const int32_t id = step.userId == 0 ? kRoomUserId : step.userId;
+  LOG_INFO_LINE << "[ViroDizazare meeting] script: " << a << " " << id;
+  if (a == "join") return addParticipant(step.participant, true);
+  if (a == "end") return closeMeeting(2, true);
+  if (a == "chat") {
+    chatFrom(id, step.text);
+    return;
+  }
+  if (a == "askToUnmute") return emit(MeetingChange::kHostAsksUnmuteAudio, kRoomUserId);
+  MeetingParticipant* p = find(id);
+  if (!p) return;
+  if (a == "leave") {
+    if (id == kRoomUserId) return closeMeeting(1, true);
+    return removeParticipant(id);
+  }
+  if (a == "raiseHand" || a == "lowerHand") {
+    p->isRaiseHand = a == "raiseHand";
+    p->raiseHandTimeStamp = p->isRaiseHand ? static_cast<uint64_t>(wallSeconds()) : 0;
+    return userChanged(*p, kActionUpdated);
+  }
+  if (a == "mute" || a == "unmute") {
+    p->isMuted = a == "mute";
+    return emit(id == kRoomUserId ? MeetingChange::kMyAudio : MeetingChange::kUserAudio, id);
+  }
+  if (a == "startVideo" || a == "stopVideo") {
+    if (id == kRoomUserId && a == "startVideo") {
+      // The host asks the room to start its video; a controller answers.
+      p->videoStoppedByHost = false;
+      return emit(MeetingChange::kHostAsksStartVideo, id);
+    }
+    p->isSending = a == "startVideo";
+    if (id == kRoomUserId) p->videoStoppedByHost = true;
+    return emit(id == kRoomUserId ? MeetingChange::kMyVideo : MeetingChange::kUserVideo, id);
+  }
+  if (a == "startShare" || a == "stopShare") return setUserSharing(id, a == "startShare");
+  if (a == "startRecording" || a == "stopRecording") {
+    p->isRecording = a == "startRecording";
+    recording_ = std::any_of(participants_.begin(), participants_.end(), [](const auto& q) { return q.isRecording; });
+    emit(MeetingChange::kRecording);
+    if (p->isRecording && id != kRoomUserId && !consentShown_) {
+      consentShown_ = true;
+      emit(MeetingChange::kRecordingConsent, 0, 0, true);
+    }
+    return;
+  }
+  if (a == "admit") {
+    p->isInSilentMode = false;
+    if (id == kRoomUserId) {
+      inWaitingRoom_ = false;
+      admitted_.cancel();
+      return emit(MeetingChange::kInWaitingRoom, 0, 0, false);
+    }
+    return userChanged(*p, kActionUpdated);
+  }
+  if (a == "enterWaitingRoom") {
+    p->isInSilentMode = true;
+    if (id == kRoomUserId) {
+      inWaitingRoom_ = true;
+      return emit(MeetingChange::kInWaitingRoom, 0, 0, true);
+    }
+    return userChanged(*p, kActionUpdated);
+  }
+  if (a == "makeHost" && !p->isHost) {
+    for (auto& q : participants_) q.isHost = false;
+    p->isHost = true;
+    p->isCoHost = false;
+    p->canRecord = true;
+    emit(MeetingChange::kHostChanged, id);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,356 @@
+#pragma once
+
+// The meeting behind the host stand-in's meeting window: a simulated meeting that runs on the
+// process clock. It holds the participants (the room itself among them), the room's own audio and
+// video, sharing (several shares at once), recording, captions, chat, the waiting room, host and
+// co-host roles, the meeting password prompt and the wait for the host, and plays the scenario
+// meeting's script. Every change it makes, whoever asked for it, is handed to the change listener
+// as one MeetingEvent, in the order the changes happen; the meeting window turns those into the
+// room's in-meeting notifications.
+//
+//   MeetingModel model([&](const MeetingEvent& e) { ... });
+//   model.begin(scenarioMeeting, number, "Room 1");   // the conference is ready
+//   model.muteUserAudio(id, true);                    // a request: true when it was carried out
+//   model.end(0);                                     // the conference was left
+//
+// Requests answer false, and change nothing, when the meeting is not running, when the user or a
+// position does not exist or is out of range, or when the room lacks the role the request needs.
+// The meeting password and the host key are compared, never logged.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/sim/scenario.h"
+#include "platform/foundation/main_queue.h"
+
+namespace host {
+
+struct MeetingParticipant {
+  int32_t userId = 0;
+  std::string userName;
+  std::string avatarURL;
+  bool isHost = false;
+  bool isCoHost = false;
+  bool isH323User = false;
+  bool isPureCallInUser = false;
+  bool isGuest = false;
+  bool canRecord = false;
+  bool isRecording = false;
+  // Audio: type 0 computer, 1 telephone, 2 none.
+  int32_t audioType = 0;
+  bool isMuted = false;
+  // Video.
+  bool hasVideoSource = true;
+  bool isSending = false;
+  bool isReceiving = true;
+  // The host stopped this participant's video and it may not start it again by itself.
+  bool videoStoppedByHost = false;
+  bool isRaiseHand = false;
+  uint64_t raiseHandTimeStamp = 0;
+  bool canEditClosedCaption = false;
+  bool isInSilentMode = false;  // waits in the waiting room
+  bool isSharing = false;
+};
+
+struct MeetingChatMessage {
+  uint32_t index = 0;
+  std::string messageId;
+  std::string content;
+  int32_t senderId = 0;
+  std::string senderName;
+  int32_t receiverId = 0;  // 0: to everybody
+  bool isSelfSend = false;
+  int64_t timeStamp = 0;  // seconds since 1970
+};
+
+// One screen of the room for pinning: who or which share is pinned on it.
+struct MeetingScreen {
+  int32_t pinnedUserId = 0;
+  int32_t pinnedShareSourceId = 0;
+};
+
+enum class MeetingChange {
+  kConfReady,         // the room is in the meeting
+  kExit,              // the room has left; value: the reason (0 left, 1 removed, 2 ended by the host)
+  kMyAudio,           // the room's own audio
+  kMyVideo,           // the room's own video
+  kUserAudio,         // userId's audio
+  kUserVideo,         // userId's video
+  kUserChanged,       // userId; value: 0 joined, 1 left, 2 details changed, 3 host changed
+  kHostChanged,       // userId: the new host
+  kLock,              // flag: locked
+  kAllowRecording,    // userId
+  kNeedPassword,      // flag: open, flag2: a wrong password was given
+  kWaitingForHost,    // flag: the room waits for the host
+  kInWaitingRoom,     // flag: the room waits in the waiting room
+  kPageVideos,        // the gallery page or floating strip moved
+  kWallView,          // layout
+  kSharing,           // who shares changed
+  kShareSources,      // the list of share sources changed
+  kShareSetting,      // flag: several shares at once
+  kScreenPin,         // what is pinned on the screens
+  kShareCamera,       // the room's camera share
+  kRecording,         // recording state
+  kRecordingConsent,  // flag: the consent prompt is shown
+  kClosedCaption,     // captions
+  kSpotlight,         // flag: lead mode, userId: the spotlit user
+  kMuteOnEntry,       // flag
+  kVerifyHostKey,     // value: 0 accepted, 3036 a wrong key
+  kChat,              // value: index of the first new message, value2: how many
+  kChatDisplay,       // chat display settings
+  kAudioTroubleshooting,
+  kHostAsksUnmuteAudio,  // the host asks the room to unmute
+  kHostAsksStartVideo,   // the host asks the room to start its video
+  kShowAudioParticipants,
+  kFloatingVideo,
+  kCameraControl,  // userId: whose camera is steered, value: the control code
+};
+
+struct MeetingEvent {
+  MeetingChange change;
+  int32_t userId = 0;
+  int32_t value = 0;
+  int32_t value2 = 0;
+  bool flag = false;
+  bool flag2 = false;
+  std::string userName;  // kUserChanged: the participant's name (also of one who left)
+};
+
+class MeetingModel {
+ public:
+  using Listener = std::function<void(const MeetingEvent&)>;
+  // The room's own participant id in every meeting.
+  static constexpr int32_t kRoomUserId = 16778240;
+  static constexpr int32_t kScreenCount = 3;
+  static constexpr int32_t kVideosPerPage = 9;
+  static constexpr int64_t kTroubleshootingSeconds = 60;
+
+  explicit MeetingModel(Listener listener);
+  ~MeetingModel();
+  MeetingModel(const MeetingModel&) = delete;
+  MeetingModel& operator=(const MeetingModel&) = delete;
+
+  // --- Life of the meeting ---
+  // The conference is ready: the meeting starts with the scenario's participants (meeting may be
+  // null: the room alone, as host). Its script counts from now.
+  void begin(const engine::sim::ScenarioMeeting* meeting, int64_t number, const std::string& roomName);
+  // The conference was left (reason as kExit).
+  void end(int32_t reason);
+  bool running() const { return running_; }
+  // The room asks to leave; with forEveryone the host ends the meeting. The leave hook runs.
+  bool leaveMeeting(bool forEveryone);
+  // Called when the meeting ends from inside (the host ended it, the room was removed, a wrong
+  // password was cancelled): the host asks the engine to leave.
+  void setLeaveHook(std::function<void()> hook) { leaveHook_ = std::move(hook); }
+
+  // --- The room's own audio and video ---
+  bool updateMyAudio(int32_t type, int32_t state);  // state 1 muted, 2 unmuted
+  bool updateMyVideo(int32_t state);                // 1 stop sending, 2 send
+  bool canUnmuteMyVideo() const;
+
+  // --- Participants and host control ---
+  bool muteUserAudio(int32_t userId, bool mute);
+  bool muteAllAudio(bool mute);
+  bool muteUserVideo(int32_t userId, bool mute);
+  bool makeUserHost(int32_t userId);
+  bool assignCohost(int32_t userId, bool assign);
+  bool assignClosedCaption(int32_t userId, bool assign);
+  bool allowRecording(int32_t userId, bool allow);
+  bool expelUser(int32_t userId);
+  bool raiseHand(int32_t userId, bool raise);
+  bool setSpotlight(int32_t userId, bool on);
+  bool lockMeeting(bool lock);
+  bool setMuteOnEntry(bool on);
+  bool claimHost(std::string_view hostKey);
+
+  // --- Waiting: password, host, waiting room ---
+  bool inputPassword(std::string_view password, bool cancel);
+  bool cancelWaitingForHost();
+  bool waitingForPassword() const { return waitingForPassword_; }
+  bool waitingForHost() const { return waitingForHost_; }
+  bool inWaitingRoom() const { return inWaitingRoom_; }
+  // Puts participants into the waiting room or admits them.
+  bool waitingRoomAction(bool putIn, const std::vector<int32_t>& userIds);
+  bool admitAll();
+
+  // --- Layout ---
+  bool updateWallView(std::optional<bool> wallView, std::optional<bool> floatingStrip, std::optional<bool> shareOnly);
+  bool pageVideos(bool forward, bool floating);
+  bool adjustFloatingVideo(int32_t position, int32_t size);
+  bool switchFloatingShare(bool showing);
+  bool pinUser(int32_t userId, int32_t screen, bool pinned);
+  bool pinShareSource(int32_t sourceId, int32_t screen, bool pinned);
+  bool showAudioParticipants(bool show);
+
+  // --- Sharing ---
+  bool setMultiShare(bool on);
+  bool shareFromRoom(bool sending);
+  bool shareCamera(bool start, const std::string& deviceId);
+
+  // --- Recording and captions ---
+  bool setRecording(bool start);
+  void consentRecording(bool agreed);
+  bool updateClosedCaption(bool visible, int32_t fontSize);
+
+  // --- Chat ---
+  bool chatFrom(int32_t senderId, const std::string& text);
+  // Reports the messages from start on (at most count) as a kChat change; false when none.
+  bool reportChatMessages(int32_t start, int32_t count);
+  bool setShowChatList(bool show);
+  bool setShowChatNotification(bool show);
+
+  // --- Camera control and troubleshooting ---
+  bool controlCamera(int32_t code, int32_t userId);
+  bool setTroubleshooting(bool start);
+
+  // --- What the meeting is ---
+  int64_t number() const { return number_; }
+  const std::string& topic() const { return topic_; }
+  const std::string& rawPassword() const { return password_; }
+  bool isViewOnly() const { return viewOnly_; }
+  bool isWebinar() const { return webinar_; }
+  bool isLocked() const { return locked_; }
+  bool isMuteOnEntry() const { return muteOnEntry_; }
+  bool isMultiShare() const { return multiShare_; }
+  bool isLeadMode() const { return spotlightUserId_ != 0; }
+  int32_t spotlightUserId() const { return spotlightUserId_; }
+  bool amIHost() const;
+  // The room was the host when it came in.
+  bool wasOriginalHost() const { return originalHost_; }
+  bool amICohost() const;
+  int32_t hostUserId() const;
+
+  // Participants in meeting order (the room first); the waiting room's participants are listed
+  // too, marked isInSilentMode.
+  const std::vector<MeetingParticipant>& participants() const { return participants_; }
+  const MeetingParticipant* participant(int32_t userId) const;
+  const MeetingParticipant* me() const { return participant(kRoomUserId); }
+  // A copy of the list kept for paging through it; creating replaces it.
+  void createSnapshot() { snapshot_ = participants_; }
+  const std::vector<MeetingParticipant>& snapshot() const { return snapshot_; }
+  void deleteSnapshot() { snapshot_.clear(); }
+
+  // Layout.
+  bool isInWallView() const { return wallView_; }
+  bool isFloatingStrip() const { return floatingStrip_; }
+  bool isShowingShareContentOnly() const { return shareOnly_; }
+  bool isShowingFloatingShare() const { return floatingShare_; }
+  bool isFirstGalleryPage() const { return galleryPage_ == 0; }
+  bool isLastGalleryPage() const { return galleryPage_ + 1 >= galleryPageCount(); }
+  bool isFirstStripPage() const { return stripPage_ == 0; }
+  bool isLastStripPage() const { return stripPage_ + 1 >= galleryPageCount(); }
+  int32_t videosOnStripPage() const;
+  int32_t floatingPosition() const { return floatingPosition_; }
+  int32_t floatingSize() const { return floatingSize_; }
+  bool showsAudioParticipants() const { return showAudioParticipants_; }
+  const std::vector<MeetingScreen>& screens() const { return screens_; }
+
+  // Sharing: the ids of the participants sharing, in the order they started.
+  const std::vector<int32_t>& shareSources() const { return shareSources_; }
+  bool amISharing() const;
+  bool isReceivingShare() const;
+  bool isSharingCamera() const { return !sharedCamera_.empty(); }
+  const std::string& sharedCameraId() const { return sharedCamera_; }
+
+  // Recording and captions.
+  bool isRecording() const { return recording_; }
+  bool amIRecording() const { return recordingByMe_; }
+  bool recordingConsentShown() const { return consentShown_; }
+  bool captionsAvailable() const { return captions_; }
+  bool captionsVisible() const { return captionsVisible_; }
+  int32_t captionFontSize() const { return captionFont_; }
+
+  // Chat.
+  const std::vector<MeetingChatMessage>& chat() const { return chat_; }
+  const std::vector<MeetingChatMessage>& reportedChat() const { return reportedChat_; }
+  bool showsChatList() const { return showChatList_; }
+  bool showsChatNotification() const { return showChatNotification_; }
+
+  // Far-end camera control: whose camera the room steers (0: none).
+  int32_t controlledCameraUserId() const { return controlledCamera_; }
+
+  // Troubleshooting.
+  bool troubleshootingRunning() const;
+  int32_t troubleshootingLeftSeconds() const;
+
+ private:
+  MeetingParticipant* find(int32_t userId);
+  bool canModerate() const { return amIHost() || amICohost(); }
+  int32_t galleryPageCount() const;
+  void emit(MeetingChange change, int32_t userId = 0, int32_t value = 0, bool flag = false, bool flag2 = false,
+            int32_t value2 = 0);
+  void userChanged(const MeetingParticipant& p, int32_t action);
+  void addParticipant(const engine::sim::ScenarioParticipant& p, bool announce);
+  void removeParticipant(int32_t userId);
+  void setUserSharing(int32_t userId, bool sharing);
+  void runStep(const engine::sim::ScenarioMeetingStep& step);
+  void startScript();
+  void finishWaits();
+  void closeMeeting(int32_t reason, bool viaEngine);
+
+  Listener listener_;
+  std::function<void()> leaveHook_;
+  bool running_ = false;
+  int64_t number_ = 0;
+  std::string topic_;
+  std::string password_;
+  std::string hostKey_;
+  bool viewOnly_ = false;
+  bool webinar_ = false;
+  bool locked_ = false;
+  bool muteOnEntry_ = false;
+  bool multiShare_ = false;
+  bool originalHost_ = false;
+  int32_t spotlightUserId_ = 0;
+  std::vector<MeetingParticipant> participants_;
+  std::vector<MeetingParticipant> snapshot_;
+  int32_t nextUserId_ = 0;
+  // Waiting.
+  bool waitingForPassword_ = false;
+  bool waitingForHost_ = false;
+  bool inWaitingRoom_ = false;
+  std::optional<int64_t> hostWaitSeconds_;
+  std::optional<int64_t> roomWaitSeconds_;
+  platform::Duration readyAt_{};
+  platform::TimerHandle hostArrives_;
+  platform::TimerHandle admitted_;
+  // Layout.
+  bool wallView_ = false;
+  bool floatingStrip_ = false;
+  bool shareOnly_ = false;
+  bool floatingShare_ = false;
+  int32_t galleryPage_ = 0;
+  int32_t stripPage_ = 0;
+  int32_t floatingPosition_ = 0;
+  int32_t floatingSize_ = 0;
+  bool showAudioParticipants_ = true;
+  std::vector<MeetingScreen> screens_;
+  // Sharing.
+  std::vector<int32_t> shareSources_;
+  std::string sharedCamera_;
+  // Recording and captions.
+  bool recording_ = false;
+  bool recordingByMe_ = false;
+  bool consentShown_ = false;
+  bool captions_ = false;
+  bool captionsVisible_ = false;
+  int32_t captionFont_ = 2;
+  // Chat.
+  std::vector<MeetingChatMessage> chat_;
+  std::vector<MeetingChatMessage> reportedChat_;
+  bool showChatList_ = true;
+  bool showChatNotification_ = true;
+  int32_t controlledCamera_ = 0;
+  // Troubleshooting.
+  std::optional<platform::Duration> troubleshootingStarted_;
+  platform::TimerHandle troubleshootingEnds_;
+  // Script.
+  std::vector<engine::sim::ScenarioMeetingStep> script_;
+  std::vector<platform::TimerHandle> steps_;
+};
+
+}  // namespace host

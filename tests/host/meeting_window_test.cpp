@@ -1,0 +1,487 @@
+// The host's meeting window on the bridge: each operation the room calls changes the simulated
+// meeting and comes back to the room as the in-meeting notifications a real window sends; the
+// window follows the simulated engine's conference.
+#include "host/meeting_window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/sim_engine_fixture.h"
+#include "host/recording_meeting_notify.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "support/log_capture.h"
+
+namespace host {
+namespace {
+
+using engine::sim::ScenarioMeeting;
+using engine::sim::ScenarioParticipant;
+using host::test::RecordingMeetingNotify;
+using std::chrono::seconds;
+using namespace std::chrono_literals;
+using Calls = std::vector<std::string>;
+
+constexpr int32_t kRoom = MeetingModel::kRoomUserId;
+constexpr int32_t kAnn = 501;
+constexpr int32_t kBob = 502;  // waits in the waiting room
+
+ScenarioParticipant person(int32_t id, const std::string& name) {
+  ScenarioParticipant p;
+  p.userId = id;
+  p.name = name;
+  return p;
+}
+
+ScenarioMeeting weekly() {
+  ScenarioMeeting m;
+  m.number = 4242;
+  m.password = "pw-4242";
+  m.hostKey = "778899";
+  m.captions = true;
+  m.participants = {person(kAnn, "Ann"), person(kBob, "Bob")};
+  m.participants[1].waitingRoom = true;
+  return m;
+}
+
+class MeetingWindowTest : public room::test::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(static_cast<JMPRemoteControlMTNotifyProtocol*>(&notify_));
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    window_.unregisterFromBridge();
+    JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(nullptr);
+    ManualTimeTest::TearDown();
+  }
+  // The room's three host-side objects, as the room reaches them.
+  static JMPRCConfActionProtocol& action() { return *JRMeetingWindowBridge::confAction(); }
+  static JMRCCommonActionProtocol& common() { return *JRMeetingWindowBridge::commonAction(); }
+  static JMPMTDataProtocol& data() { return *JRMeetingWindowBridge::meetingData(); }
+
+  void ready(const ScenarioMeeting& m) {
+    meeting_ = m;
+    window_.conferenceReady(&meeting_, meeting_.number, "Room 1");
+  }
+
+  ScenarioMeeting meeting_;
+  RecordingMeetingNotify notify_;
+  MeetingWindow window_;
+};
+
+TEST_F(MeetingWindowTest, ReadyAndLeftAreReportedAndTheDataFollows) {
+  EXPECT_FALSE(data().getMeetingNumber());
+  EXPECT_TRUE(data().getParticipantsArray().empty());
+  ready(weekly());
+  EXPECT_EQ(notify_.take(), Calls{"notifyOnConfReady()"});
+  EXPECT_EQ(data().getMeetingNumber(), "4242");
+  EXPECT_EQ(data().getMyUserID(), kRoom);
+  EXPECT_TRUE(data().isThisMyUserID(kRoom));
+  EXPECT_EQ(data().getParticipantsArray().size(), 3u);
+  EXPECT_EQ(data().participantCount(), 2) << "the waiting room does not count";
+  ASSERT_TRUE(data().getMyUserInfo());
+  EXPECT_TRUE(data().getMyUserInfo()->isHost);
+  EXPECT_TRUE(data().isOriginalHost());
+  ASSERT_TRUE(data().getRawMeetingPassword());
+  EXPECT_EQ(data().getRawMeetingPassword()->view(), "pw-4242");
+
+  window_.conferenceLeft();
+  EXPECT_EQ(notify_.take(), Calls{"notifyExitMeeting(0)"});
+  EXPECT_FALSE(data().getMeetingNumber());
+  EXPECT_FALSE(data().getMyUserInfo());
+}
+
+// Each operation of the three objects: its answer, the notifications the room receives, and what the
+// meeting data then says.
+TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
+  struct Case {
+    const char* name;
+    std::function<bool()> call;
+    bool answer;
+    Calls reported;
+    std::function<bool()> changed;
+  };
+  const Case cases[] = {
+      {"mute own audio",
+       [] { return action().onRemoteRequestUpdateMyAudio(0, 1, 1); },
+       true,
+       {"notifyUpdateMyAudio()"},
+       [] { return data().getMyUserInfo()->audioStatus.isMuted; }},
+      {"stop own video",
+       [] { return action().onRemoteRequestUpdateMyVideo(1); },
+       true,
+       {"notifyUpdateMyVideo()"},
+       [] { return !data().getMyUserInfo()->videoStatus->isSending; }},
+      {"mute Ann",
+       [] { return action().onRemoteRequestMuteUserAudio(kAnn, true); },
+       true,
+       {"notifyMuteUserAudio(501)"},
+       [] { return data().getUserInfoForID(kAnn)->audioStatus.isMuted; }},
+      {"stop Ann's video",
+       [] { return action().onRemoteRequestMuteUserVideo(kAnn, true); },
+       true,
+       {"notifyMuteUserVideo(501)"},
+       [] { return !data().getUserInfoForID(kAnn)->videoStatus->isSending; }},
+      {"mute all",
+       [] { return action().onRemoteRequestMuteAllAudio(true); },
+       true,
+       {"notifyMuteUserAudio(501)"},
+       [] { return data().getUserInfoForID(kAnn)->audioStatus.isMuted; }},
+      {"make Ann host",
+       [] { return action().onRemoteRequestMakeUserHost(kAnn); },
+       true,
+       {"notifyHostChanged(501)"},
+       [] { return data().getUserInfoForID(kAnn)->isHost && !data().getMyUserInfo()->isHost; }},
+      {"Ann co-host",
+       [] { return action().onRemoteRequestAssignCohost(kAnn, true); },
+       true,
+       {"notifyUserChanged(501,Ann,2)"},
+       [] { return data().getUserInfoForID(kAnn)->isCoHost; }},
+      {"Ann captioner",
+       [] { return action().onRemoteRequestAssignClosedCaption(kAnn, true); },
+       true,
+       {"notifyUserChanged(501,Ann,2)", "notifyClosedCaptionUpdate()"},
+       [] { return data().getUserInfoForID(kAnn)->canEditClosedCaption; }},
+      {"Ann may record",
+       [] { return action().onRemoteRequestAllowRecording(kAnn, true); },
+       true,
+       {"notifyAllowRecordingStatus(501,1,0,0)"},
+       [] { return data().getUserInfoForID(kAnn)->canRecord; }},
+      {"remove Ann",
+       [] { return action().onRemoteRequestExpelMeetingUser(kAnn); },
+       true,
+       {"notifyUserChanged(501,Ann,1)"},
+       [] { return !data().getUserInfoForID(kAnn); }},
+      {"raise own hand",
+       [] { return action().onRemoteRequestRaiseHand(kRoom, true); },
+       true,
+       {"notifyUserChanged(16778240,Room 1,2)"},
+       [] { return data().getMyUserInfo()->isRaiseHand; }},
+      {"spotlight Ann",
+       [] { return action().onRemoteRequestSetSpotlightActionWithUserID(kAnn, true); },
+       true,
+       {"notifySpotlightStatusIsLeadMode(1,501)"},
+       [] { return data().isLeadMode() && data().getSpotlightVideoUserID() == kAnn; }},
+      {"lock",
+       [] { return action().onRemoteRequestLockMeeting(true); },
+       true,
+       {"notifyLockMeeting(1)"},
+       [] { return data().isMeetingLocked(); }},
+      {"mute on entry",
+       [] { return action().onRemoteRequestMuteOnEntry(true); },
+       true,
+       {"notifyMuteOnEntryUpdate(1)"},
+       [] { return data().isMuteOnEntryOn(); }},
+      {"gallery view",
+       [] { return action().onRemoteRequestUpdateWallView(true, std::nullopt, std::nullopt); },
+       true,
+       {"notifyWallViewStatusIfNeeded()"},
+       [] { return data().isInWallViewMode(); }},
+      {"floating video",
+       [] { return action().onRemoteRequestAdjustFloatingVideoPosition(3, 2); },
+       true,
+       {},
+       [] { return data().getFloatingVideoPosition() == 3 && data().getFloatingVideoSize() == 2; }},
+      {"pin Ann on screen 2",
+       [] { return action().onRemoteRequestPinUserActionWithUserID(kAnn, 2, true); },
+       true,
+       {"notifyMeetingScreenStatusForPin()"},
+       [] { return data().getMeetingScreenStatusForPin()[1].pinnedUserId == kAnn; }},
+      {"pin Ann on every screen",
+       [] { return action().onRemoteRequestPinUserActionWithUserID(kAnn, -1, true); },
+       true,
+       {"notifyMeetingScreenStatusForPin()", "notifyMeetingScreenStatusForPin()", "notifyMeetingScreenStatusForPin()"},
+       [] { return data().getMeetingScreenStatusForPin()[2].pinnedUserId == kAnn; }},
+      {"hide audio participants",
+       [] { return action().onRemoteRequestShowAudioParticipants(false); },
+       true,
+       {"notifyShowAudioParticipants(0)"},
+       [] { return !data().isShowAudioParticipants(); }},
+      {"several shares",
+       [] { return action().onRemoteRequestSetMeetingShareSettingType(true); },
+       true,
+       {"notifyMeetingShareSettingStatus()"},
+       [] { return data().isMultiShareMode(); }},
+      {"share from the room",
+       [] { return action().onRemoteRequestSharingAction(true); },
+       true,
+       {"notifySharingStatus(1,1,0,0)", "notifyMeetingAllShareSources()"},
+       [] {
+         return data().getSharingStatus() == 2 && data().getAllShareSourceUserIDs() == std::vector<int32_t>{kRoom};
+       }},
+      {"record",
+       [] { return action().onRemoteRequestConfRecording(true, true); },
+       true,
+       {"notifyConfRecordingStatus(1,1,0,0,1)"},
+       [] {
+         JMPRecordingInfo info;
+         return data().getRecordingInfo(info) && info.isMeetingRecording && info.myStatus;
+       }},
+      {"captions",
+       [] { return action().onRemoteRequestUpdateClosedCaption(true, 3); },
+       true,
+       {"notifyClosedCaptionUpdate()"},
+       [] {
+         JMPClosedCaptionInfo info;
+         return data().getClosedCaptionInfo(info) && info.isVisible && info.fontStyle == 3;
+       }},
+      {"hide the chat list",
+       [] { return action().onRemoteRequestChatDisplaySettingsShowChatListOnJR(false); },
+       true,
+       {"notifyConfChatDisplaySettingShowChatList(0,1)"},
+       [] { return !data().isShowChatListOnJR(); }},
+      {"troubleshoot audio",
+       [] { return action().onRemoteRequestTroubleshootingInMeeting(true); },
+       true,
+       {"notifyConfAudioTroubleshooting(1,60,60)"},
+       [] { return data().isAudioTroubleshootingRunning(); }},
+      {"steer Ann's camera",
+       [] { return action().onRequestControlCamera(11, 0, kAnn, ""); },
+       true,
+       {"notifyUpdateRemoteCameraControlStatus(501)"},
+       [] { return data().isRemoteCameraControllingByMe(kAnn); }},
+      {"admit Bob",
+       [] { return common().silentModeAction(false, {kBob}), true; },
+       true,
+       {"notifyUserChanged(502,Bob,2)"},
+       [] { return !data().getUserInfoForID(kBob)->isInSilentMode; }},
+      {"put Ann in the waiting room",
+       [] { return common().silentModeAction(true, {kAnn}), true; },
+       true,
+       {"notifyUserChanged(501,Ann,2)"},
+       [] { return data().getUserInfoForID(kAnn)->isInSilentMode; }},
+      {"admit all",
+       [] { return common().silentModeAdmitAll(), true; },
+       true,
+       {"notifyUserChanged(502,Bob,2)"},
+       [] { return data().participantCount() == 3; }},
+      {"share a camera",
+       [] { return common().startShareCamera("cam-2"), true; },
+       true,
+       {"notifySharingStatus(1,1,0,0)", "notifyMeetingAllShareSources()", "notifyShareCameraStatusUpdate()"},
+       [] { return data().isSharingCamera() && data().getSharingCameraID() == "cam-2"; }},
+      {"laptop share instructions",
+       [] { return common().onRemoteRequestShowShareDesc(true, true); },
+       true,
+       {},
+       [] { return common().getRemoteShareInstructionType() == 1 && common().isShowingSharingInstructionOnJR(); }},
+      {"leave",
+       [] { return action().onRemoteRequestLeaveMeeting(false); },
+       true,
+       {"notifyExitMeeting(0)"},
+       [] { return !data().getMeetingNumber(); }},
+      // Refused: nothing changes and nothing is reported.
+      {"screen 0 does not exist",
+       [] { return action().onRemoteRequestPinUserActionWithUserID(kAnn, 0, true); },
+       false,
+       {},
+       [] { return data().getMeetingScreenStatusForPin()[0].pinnedUserId == 0; }},
+      {"screen 4 does not exist",
+       [] { return action().onRemoteRequestPinUserActionWithUserID(kAnn, 4, true); },
+       false,
+       {},
+       [] { return true; }},
+      {"floating position 7",
+       [] { return action().onRemoteRequestAdjustFloatingVideoPosition(7, 1); },
+       false,
+       {},
+       [] { return data().getFloatingVideoPosition() == 0; }},
+      {"audio state 3",
+       [] { return action().onRemoteRequestUpdateMyAudio(0, 3, 1); },
+       false,
+       {},
+       [] { return !data().getMyUserInfo()->audioStatus.isMuted; }},
+      {"caption font 9",
+       [] { return action().onRemoteRequestUpdateClosedCaption(true, 9); },
+       false,
+       {},
+       [] { return true; }},
+      {"camera speed 0",
+       [] { return action().onRequestSetCameraMovingSpeed(0, "cam"); },
+       false,
+       {},
+       [] { return data().getStoredCamMovingSpeedPercentage(std::nullopt) == 50; }},
+      {"camera speed 101",
+       [] { return action().onRequestSetCameraMovingSpeed(101, "cam"); },
+       false,
+       {},
+       [] { return data().getStoredCamMovingSpeedPercentage(std::nullopt) == 50; }},
+      {"chat from -1",
+       [] { return action().onRemoteRequestChatMessageFromIndex(-1, 5); },
+       false,
+       {},
+       [] { return true; }},
+      {"no capture card",
+       [] { return action().onRemoteRequestShareBlackMagic(true); },
+       false,
+       {},
+       [] { return !common().isSharingBlackMagic(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ready(weekly());
+    notify_.take();
+    EXPECT_EQ(c.call(), c.answer);
+    EXPECT_EQ(notify_.take(), c.reported);
+    EXPECT_TRUE(c.changed());
+    window_.conferenceLeft();
+    notify_.take();
+  }
+}
+
+TEST_F(MeetingWindowTest, ScriptedChangesAreReportedOnTheClock) {
+  ScenarioMeeting m = weekly();
+  ScenarioParticipant cy = person(503, "Cy");
+  m.script = {{5, "join", 0, "", cy},
+              {6, "chat", kAnn, "hello room", {}},
+              {7, "leave", kAnn, "", {}},
+              {8, "askToUnmute", 0, "", {}}};
+  ready(m);
+  notify_.take();
+  advance(seconds(4));
+  EXPECT_TRUE(notify_.take().empty());
+  advance(seconds(4));
+  EXPECT_EQ(notify_.take(), (Calls{"notifyUserChanged(503,Cy,0)", "notifyConfChatMessages(1)",
+                                   "notifyUserChanged(501,Ann,1)", "notifyHostRequestUnmuteAudio(16778240)"}));
+  ASSERT_EQ(notify_.chat.size(), 1u);
+  EXPECT_EQ(notify_.chat[0].messageContent, "hello room");
+  EXPECT_EQ(notify_.chat[0].senderDisplayName, "Ann");
+  EXPECT_EQ(notify_.chat[0].senderId, kAnn);
+  EXPECT_FALSE(notify_.chat[0].isSelfSend);
+  EXPECT_EQ(data().getChatMessageCount(), 1);
+
+  // A controller reads the chat again from the start.
+  EXPECT_TRUE(action().onRemoteRequestChatMessageFromIndex(0, 10));
+  EXPECT_EQ(notify_.take(), Calls{"notifyConfChatMessages(1)"});
+}
+
+TEST_F(MeetingWindowTest, TheSnapshotServesPagesWhileSomeoneJoins) {
+  ScenarioMeeting m;
+  m.number = 77;
+  m.generatedParticipants = 24;
+  m.script = {{5, "join", 0, "", person(900, "Late")}};
+  ready(m);
+  data().createCachedParticipantsArray();
+  advance(seconds(5));
+  EXPECT_EQ(data().getParticipantsArray().size(), 26u);
+  EXPECT_EQ(data().getCachedParticipantsArray().size(), 25u);
+  data().deleteCachedParticipantsArray();
+  EXPECT_TRUE(data().getCachedParticipantsArray().empty());
+}
+
+TEST_F(MeetingWindowTest, ThePasswordPromptAndTheWaitsReachTheRoom) {
+  ScenarioMeeting m = weekly();
+  m.askPassword = true;
+  m.waitForHostSeconds = 10;
+  m.waitingRoomSeconds = 20;
+  room::test::LogCapture log;
+  ready(m);
+  EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyNeedConfPassword(1,0)"}));
+  action().onRequestJRCMeetingPassword(true);
+  EXPECT_TRUE(window_.controllerAskedForPassword());
+
+  EXPECT_FALSE(action().onRemoteRequestInputConfPassword(Kit::CSensitiveString("guess-1"), "Room 1", false));
+  EXPECT_EQ(notify_.take(), Calls{"notifyNeedConfPassword(1,1)"});
+  EXPECT_TRUE(action().onRemoteRequestInputConfPassword(Kit::CSensitiveString("pw-4242"), "Room 1", false));
+  EXPECT_EQ(notify_.take(), (Calls{"notifyNeedConfPassword(0,0)", "notifyJBHWaitingHost(1)"}));
+  EXPECT_TRUE(common().isInJBHWaitingStatus());
+
+  advance(seconds(10));
+  EXPECT_EQ(notify_.take(), (Calls{"notifyJBHWaitingHost(0)", "notifyInSilentMode(1)"}));
+  EXPECT_FALSE(common().isInJBHWaitingStatus());
+  EXPECT_TRUE(common().isInSilentModeStatus());
+  EXPECT_FALSE(action().onRemoteRequestUpdateMyVideo(2)) << "no video of its own from the waiting room";
+  advance(seconds(10));
+  EXPECT_EQ(notify_.take(), Calls{"notifyInSilentMode(0)"});
+
+  action().onRemoteRequestConfRecording(false, true);
+  notify_.take();
+  for (const auto& text : log.texts()) {
+    EXPECT_EQ(text.find("pw-4242"), std::string::npos) << text;
+    EXPECT_EQ(text.find("guess-1"), std::string::npos) << text;
+  }
+}
+
+TEST_F(MeetingWindowTest, ViewOnlyAttendeesAreRefused) {
+  ScenarioMeeting m = weekly();
+  m.viewOnly = true;
+  ready(m);
+  notify_.take();
+  EXPECT_TRUE(data().isViewOnlyMeeting());
+  EXPECT_FALSE(action().onRemoteRequestUpdateMyAudio(0, 2, 1));
+  EXPECT_FALSE(action().onRemoteRequestUpdateMyVideo(2));
+  EXPECT_FALSE(action().onRemoteRequestSharingAction(true));
+  EXPECT_FALSE(action().onRemoteRequestMuteUserAudio(kAnn, true));
+  EXPECT_FALSE(common().onRemoteRequestShowShareDesc(true, true));
+  EXPECT_TRUE(notify_.take().empty());
+  EXPECT_FALSE(data().getMyUserInfo()->isHost);
+}
+
+TEST_F(MeetingWindowTest, RecordingByAnotherAsksTheRoomForConsent) {
+  ScenarioMeeting m = weekly();
+  m.script = {{3, "startRecording", kAnn, "", {}}};
+  ready(m);
+  notify_.take();
+  EXPECT_FALSE(common().checkAndTriggerRecordingConsent());
+  advance(seconds(3));
+  EXPECT_EQ(notify_.take(), (Calls{"notifyConfRecordingStatus(1,0,0,0,1)", "notifyConfRecordingConsent(1)"}));
+  EXPECT_TRUE(common().checkAndTriggerRecordingConsent()) << "a controller that connects now is asked too";
+  common().consentRecording(true);
+  EXPECT_EQ(notify_.take(), Calls{"notifyConfRecordingConsent(0)"});
+  EXPECT_FALSE(common().checkAndTriggerRecordingConsent());
+}
+
+// The window on the real simulated engine: it starts with the engine's conference, ends with it, and
+// leaving through the window ends the engine's call.
+class MeetingWindowOnEngineTest : public engine::test::SimEngineTest {
+ protected:
+  void SetUp() override {
+    SimEngineTest::SetUp();
+    JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(static_cast<JMPRemoteControlMTNotifyProtocol*>(&notify_));
+    window_.follow(engine_);
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    window_.unregisterFromBridge();
+    JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(nullptr);
+    SimEngineTest::TearDown();
+  }
+
+  RecordingMeetingNotify notify_;
+  MeetingWindow window_;
+};
+
+TEST_F(MeetingWindowOnEngineTest, FollowsTheConference) {
+  load(R"({"telephony": {"callInNumber": "+1 555 0100"},
+           "meetings": [{"number": 4242, "participants": [{"id": 501, "name": "Ann"}],
+                         "script": [{"atSeconds": 2, "action": "end"}]}]})");
+  int32_t error = 0;
+  ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Room", 4242, "", 0, 0));
+  EXPECT_FALSE(window_.meeting().running()) << "not before the conference is ready";
+  run(engine_.scenario().joinMs * 1ms + 100ms);
+  ASSERT_TRUE(window_.meeting().running());
+  EXPECT_EQ(notify_.take(), Calls{"notifyOnConfReady()"});
+  EXPECT_EQ(JRMeetingWindowBridge::meetingData()->getParticipantsArray().size(), 2u);
+  EXPECT_EQ(JRMeetingWindowBridge::meetingData()->getDialInNumber(), "+1 555 0100");
+
+  run(2s);
+  EXPECT_FALSE(window_.meeting().running());
+  EXPECT_EQ(engine_.GetCallStatus(), 0u) << "the host ended the meeting: the engine left";
+  EXPECT_EQ(notify_.take(), Calls{"notifyExitMeeting(2)"});
+
+  ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Room", 4242, "", 0, 0));
+  run(engine_.scenario().joinMs * 1ms + 100ms);
+  ASSERT_TRUE(window_.meeting().running());
+  EXPECT_TRUE(JRMeetingWindowBridge::confAction()->onRemoteRequestLeaveMeeting(false));
+  EXPECT_EQ(engine_.GetCallStatus(), 0u);
+  engine_.leaveMeeting();
+  EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyExitMeeting(0)"}))
+      << "the engine's own leave afterwards reports nothing more";
+}
+
+}  // namespace
+}  // namespace host
