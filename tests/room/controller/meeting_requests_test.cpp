@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -562,6 +563,193 @@ TEST_F(MeetingRequestsTest, EveryInMeetingCodeActsOnTheMeetingAndIsAnswered) {
       exchange(*touch, Request::MT_EXIT_MEETING, [](Request& r) { r.mutable_exitmeeting()->set_endmeeting(false); });
   EXPECT_EQ(left.result, 0);
   EXPECT_FALSE(model().running());
+}
+
+// The notifications of one code among what a controller saw.
+std::vector<pb::MeetingNotificationProto> notificationsOf(const Seen& seen, int code) {
+  std::vector<pb::MeetingNotificationProto> out;
+  for (const auto& e : seen.envelopes) {
+    if (e.messagetype() == pb::ViroDizazareMessage::MEETING_NOTIFICATION &&
+        e.meetingnotification().meetingevent() == code) {
+      out.push_back(e.meetingnotification());
+    }
+  }
+  return out;
+}
+
+const pb::MeetingResponseProto* responseOf(const Seen& seen, int code) {
+  for (const auto& e : seen.envelopes) {
+    if (e.messagetype() == pb::ViroDizazareMessage::MEETING_RESPONSE && e.meetingresponse().meetingevent() == code) {
+      return &e.meetingresponse();
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(MeetingRequestsTest, ViewOnlyAttendeesAreRefusedAndListOnlyTheRoom) {
+  ScenarioMeeting meeting = weeklyMeeting();
+  meeting.viewOnly = true;
+  auto touch = inMeeting(meeting);
+  const Seen mute = exchange(*touch, Request::MT_MUTE_USER_AUDIO, [](Request& r) {
+    r.mutable_muteuseraudio()->set_userid(kAnn);
+    r.mutable_muteuseraudio()->set_ismute(true);
+  });
+  EXPECT_EQ(mute.result, 1);
+  EXPECT_FALSE(model().participant(kAnn)->isMuted);
+  const Seen share =
+      exchange(*touch, Request::MT_SHARING_ACTION, [](Request& r) { r.mutable_sharingaction()->set_issending(true); });
+  EXPECT_EQ(share.result, 1);
+  EXPECT_FALSE(model().amISharing());
+  const Seen myAudio = exchange(*touch, Request::MT_UPDATE_MY_AUDIO, [](Request& r) {
+    r.mutable_updatemyaudio()->mutable_status()->set_state(pb::MeetingAudioStatus::AUDIO_UNMUTED);
+  });
+  EXPECT_EQ(myAudio.result, 1);
+  // The participant list holds the room alone.
+  const Seen page = exchange(*touch, Request::MT_LIST_PARTICIPANTS,
+                             [](Request& r) { r.mutable_listmeetingparticipant()->set_usercount(10); });
+  const auto* list = responseOf(page, Request::MT_LIST_PARTICIPANTS);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->listmeetingparticipant().list().totalusercount(), 1);
+  ASSERT_EQ(list->listmeetingparticipant().list().meetinguser_size(), 1);
+  EXPECT_EQ(list->listmeetingparticipant().list().meetinguser(0).userid(), kRoom);
+  EXPECT_TRUE(list->listmeetingparticipant().list().meetinguser(0).ismyself());
+}
+
+TEST_F(MeetingRequestsTest, ParticipantPagesReadOneSnapshotUntilTheLastPage) {
+  ScenarioMeeting meeting;
+  meeting.number = 5151;
+  meeting.topic = "All hands";
+  meeting.generatedParticipants = 24;  // and the room: 25
+  engine::sim::ScenarioMeetingStep join;
+  join.atSeconds = 5;
+  join.action = "join";
+  join.participant = person(777, "Late Lee");
+  meeting.script = {join};
+  auto touch = inMeeting(meeting);
+  ASSERT_EQ(model().participants().size(), 25u);
+
+  auto page = [&](int32_t start) {
+    const Seen seen = exchange(*touch, Request::MT_LIST_PARTICIPANTS, [&](Request& r) {
+      r.mutable_listmeetingparticipant()->set_startindex(start);
+      r.mutable_listmeetingparticipant()->set_usercount(10);
+    });
+    const auto* response = responseOf(seen, Request::MT_LIST_PARTICIPANTS);
+    EXPECT_NE(response, nullptr);
+    return response ? response->listmeetingparticipant().list() : pb::MeetingParticipants();
+  };
+  const pb::MeetingParticipants first = page(0);
+  EXPECT_EQ(first.totalusercount(), 25);
+  EXPECT_EQ(first.userstartindex(), 0);
+  EXPECT_EQ(first.usercount(), 10);
+  EXPECT_EQ(first.meetinguser_size(), 10);
+  EXPECT_EQ(model().snapshot().size(), 25u);
+
+  advance(std::chrono::seconds(5));  // Lee joins between the pages
+  EXPECT_EQ(model().participants().size(), 26u);
+  const pb::MeetingParticipants second = page(10);
+  EXPECT_EQ(second.totalusercount(), 25) << "pages after the first read the snapshot";
+  EXPECT_EQ(second.userstartindex(), 10);
+  EXPECT_EQ(second.usercount(), 10);
+  const pb::MeetingParticipants third = page(20);
+  EXPECT_EQ(third.totalusercount(), 25);
+  EXPECT_EQ(third.usercount(), 5);
+  EXPECT_EQ(third.meetinguser_size(), 5);
+  EXPECT_TRUE(model().snapshot().empty()) << "the last page ends the snapshot";
+
+  const pb::MeetingParticipants again = page(0);
+  EXPECT_EQ(again.totalusercount(), 26) << "a new first page takes a new snapshot";
+  // Nobody is listed twice across the three pages.
+  std::vector<int32_t> ids;
+  for (const auto* p : {&first, &second, &third}) {
+    for (const auto& user : p->meetinguser()) ids.push_back(user.userid());
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  EXPECT_EQ(ids.size(), 25u);
+}
+
+TEST_F(MeetingRequestsTest, AnUnchangedWallViewIsNotReportedOnChangeOnly) {
+  auto touch = inMeeting(weeklyMeeting());
+  JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify();
+  ASSERT_NE(notify, nullptr);
+  notify->notifyWallViewStatus();
+  EXPECT_EQ(drain(*touch, -1).notifications, std::vector<int>{Request::MT_UPDATE_WALLVIEW_STYLE});
+  notify->notifyWallViewStatusIfNeeded();
+  EXPECT_TRUE(drain(*touch, -1).notifications.empty());
+  ASSERT_TRUE(model().updateWallView(true, std::nullopt, std::nullopt));
+  drain(*touch, -1);
+  notify->notifyWallViewStatusIfNeeded();
+  EXPECT_TRUE(drain(*touch, -1).notifications.empty()) << "the change was reported already";
+}
+
+TEST_F(MeetingRequestsTest, ThePinStatusListsEveryScreenWithTheSharesForAMultiShareController) {
+  ScenarioMeeting meeting = weeklyMeeting();
+  engine::sim::ScenarioMeetingStep annShares;
+  annShares.atSeconds = 1;
+  annShares.action = "startShare";
+  annShares.userId = kAnn;
+  engine::sim::ScenarioMeetingStep cyShares = annShares;
+  cyShares.userId = kCy;
+  meeting.script = {annShares, cyShares};
+  auto touch = inMeeting(meeting);
+  link().jrcFeatureListHelper()->setSupportsMultiShare(true);
+  ASSERT_EQ(exchange(*touch, Request::MT_SET_SHARE_SETTING,
+                     [](Request& r) {
+                       r.mutable_setmeetingsharesetting()->mutable_meetingsharesetting()->set_ismultishare(true);
+                     })
+                .result,
+            0);
+  advance(std::chrono::seconds(1));
+  const Seen sources = drain(*touch, -1);
+  const auto all = notificationsOf(sources, Request::MT_MEETING_ALL_SHARE_SOURCES);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back().meetingallsharesources().allsharesources_size(), 2);
+
+  const Seen pin = exchange(*touch, Request::MT_PIN_SHARE_SOURCE_ON_SCREEN, [](Request& r) {
+    auto* b = r.mutable_pinsharesourceonscreen();
+    b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
+    b->set_screenindex(pb::MEETING_SCREEN_SECOND);
+    b->set_sharesourceid(kCy);
+  });
+  EXPECT_EQ(pin.result, 0);
+  const auto screens = notificationsOf(pin, Request::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
+  ASSERT_EQ(screens.size(), 1u);
+  const auto& list = screens[0].meetingscreenstatusforpin();
+  ASSERT_EQ(list.screens_size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(list.screens(i).screenindex(), i);
+    EXPECT_TRUE(list.screens(i).has_whycannotpinshare());
+  }
+  EXPECT_EQ(list.screens(1).screenlayout(), pb::SCREEN_LAYOUT_SHARED_CONTENT);
+  EXPECT_EQ(list.screens(1).pinnedsharesourceid(), kCy);
+  EXPECT_TRUE(list.has_showwarningforselfsharepinnedtoviewershare());
+}
+
+TEST_F(MeetingRequestsTest, MeetingInformationCarriesThePasswordAndCutsLongInvitations) {
+  // The room joins through the engine, whose meeting item gives the invitation texts.
+  ScenarioMeeting meeting = weeklyMeeting();
+  meeting.topic = std::string(5000, 'x');
+  meeting.meetingId = "m-4242";
+  engine::sim::Scenario scenario = signedInScenario();
+  scenario.meetings = {meeting};
+  startRoom(scenario);
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  window_.follow(engine_);
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(4242, "pw-4242"));
+  advance(std::chrono::seconds(10));
+  ASSERT_TRUE(model().running());
+  drain(*touch, -1);
+  const Seen all = exchange(*touch, Request::MT_GET_ALL_MEETING_INFOS, [](Request& r) { r.mutable_allmeetinginfos(); });
+  const auto* response = responseOf(all, Request::MT_GET_ALL_MEETING_INFOS);
+  ASSERT_NE(response, nullptr);
+  const pb::MeetingInfo& info = response->allinfosres().meetinginfos().meetinginfo();
+  EXPECT_EQ(info.meetingid(), "4242");
+  EXPECT_EQ(info.meetingpassword(), "pw-4242");
+  EXPECT_EQ(info.myuserid(), kRoom);
+  EXPECT_TRUE(info.spotlightstatus().has_isspotlightmode());
+  EXPECT_EQ(info.inviteemailsubject().size(), 1024u);
+  EXPECT_EQ(info.inviteemailcontent().size(), 4096u);
 }
 
 }  // namespace
