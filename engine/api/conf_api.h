@@ -11,6 +11,7 @@
 
 #include "engine/api/engine_records.h"
 #include "platform/commonkit/cstring.h"
+#include "platform/commonkit/sensitive_string.h"
 
 class IKitDeviceUIAPI;
 class IMXMeetingItem;
@@ -37,6 +38,8 @@ class IKitUser {
   virtual ~IKitUser() = default;
   // Whether the participant joined by telephone only (dial tones then go through the audio API).
   virtual bool IsPureCallInUser() = 0;
+  // The participant's node in the conference, which conference commands name.
+  virtual uint32_t GetNodeID() { return 0; }
 };
 
 // The conference's status object.
@@ -190,4 +193,16 @@ class IKitConfMgrAPI {
   // Tells the conference whether the paired controller supports silent mode (the meeting's waiting
   // room).
   virtual void SetSilentModeCapability(bool supported) = 0;
+
+  // In-meeting commands a controller asks for; an engine without them refuses.
+  // The room itself as a participant, or null outside a meeting.
+  virtual IKitUser* GetMySelf() { return nullptr; }
+  // Claims the host role with the meeting's host key; true when the request was sent (the engine
+  // reports the key's verification later).
+  virtual bool ClaimHost(const Kit::CSensitiveString& /*hostKey*/) { return false; }
+  // Whether new participants wait in the waiting room first.
+  virtual bool EnableWaitingRoomOnEntry(bool /*enable*/) { return false; }
+  // Conference commands: 64 the participant (node) starts video later, 89 and 90 allow and forbid
+  // attendees to unmute themselves. True when the engine took the command.
+  virtual bool HandleConfCmd(int32_t /*command*/, uint32_t /*nodeId*/) { return false; }
 };

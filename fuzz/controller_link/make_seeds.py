@@ -83,6 +83,34 @@ def payloads(*items):
 
 
 BOOKING = b(2, "Standup") + b(4, "2030-01-05T10:00:00+00:00") + b(5, "2030-01-05T10:45:00+00:00")
+# In-meeting requests (MeetingRequestProto field: body), with bodies that reach the handler and ones
+# the rows must drop: an undeclared enum value, a pin on screen 3, a negative chat start, a camera
+# speed above 100, a list page of 200.
+MEETING = [
+    meeting_request(0, 2, b(1, v(1, 0) + v(2, 1))),
+    meeting_request(1, 3, b(1, v(1, 1) + v(2, 1) + v(3, 1))),
+    meeting_request(3, 5, v(1, 1)),
+    meeting_request(4, 6, b(1, "a") + v(2, 0) + v(3, 200)),
+    meeting_request(5, 7, v(1, 1)),
+    meeting_request(6, 8, v(1, 501) + v(2, 1)),
+    meeting_request(15, 14, v(1, 0) + b(2, "pw")),
+    meeting_request(17, 16, v(1, 0) + v(2, 3) + v(3, 501)),
+    meeting_request(17, 16, v(1, 1) + v(3, 501)),
+    meeting_request(25, 22, v(1, 8) + v(6, 101)),
+    meeting_request(25, 22, v(1, 0) + v(2, 9)),
+    meeting_request(27, 24, v(2, 1)),
+    meeting_request(32, 28, b(1, v(2, 5) + v(3, 2))),
+    meeting_request(38, 33, v(1, 501) + v(1, 999)),
+    meeting_request(43, 36, b(1, "host-key")),
+    meeting_request(47, 38, v(1, 0) + v(2, 1) + v(3, 501)),
+    meeting_request(56, 45, v(1, 502) + v(2, 0)),
+    meeting_request(57, 46),
+    meeting_request(66, 52, v(1, (1 << 64) - 1) + v(2, 10)),
+    meeting_request(67, 53, v(1, 1) + v(2, 1)),
+    meeting_request(26, 23, b(1, "+15550100") + v(3, 0)),
+    meeting_request(69, 2, b(1, v(1, 0))),
+    meeting_request(2, 4, v(1, 0)),
+]
 
 SEEDS = {
     "verify_local": bytes([0]) + frame(verify()),
@@ -107,6 +135,8 @@ SEEDS = {
     "encrypted_five_bytes": bytes([2]) + payloads(v(1, 6) + b(8, v(1, 0) + b(2, b"\x01\x02\x03\x04\x05"))),
     "encrypted_response": bytes([1]) + frame(wrapped(v(1, 2) + b(4, v(1, 0) + b(2, v(1, 0))))),
     "encrypted_garbage_inside": bytes([6]) + payloads(b"\xff\xff\xff\x0f", verify()),
+    "meeting_requests_after_init": bytes([2]) + payloads(verify(), init(), *MEETING),
+    "meeting_requests_before_verify": bytes([2]) + payloads(*MEETING[:6], verify()),
     "unknown_message_type": bytes([2]) + payloads(v(1, 9) + b(2, v(1, 0)), verify()),
     "room_requests_after_verify": bytes([2])
     + payloads(

@@ -7,6 +7,7 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/conf_notify_msg_composer.h"
+#include "room/controller/conf_response_msg_composer.h"
 #include "room/controller/control_data_wrapper.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -66,6 +67,7 @@ void JPComposeCmdHelper::initComponents() {
   ptResponse_ = std::make_unique<JPPTResponseMsgComposer>(link_);
   ptNotify_ = std::make_unique<JPPTNotifyMsgComposer>(link_);
   confNotify_ = std::make_unique<JPConfNotifyMsgComposer>(link_);
+  confResponse_ = std::make_unique<JPConfResponseMsgComposer>(link_);
   resUsageLog_ = std::make_unique<JROsResUsageLog>(link_ ? link_->host().commandRunner() : nullptr,
                                                    JROsResUsageLog::defaultPath());
   auto* bridge = JMUIInterfaceBridge::sharedInstance();
@@ -88,6 +90,7 @@ void JPComposeCmdHelper::cleanup() {
   ptResponse_.reset();
   ptNotify_.reset();
   confNotify_.reset();
+  confResponse_.reset();
   resUsageLog_.reset();
   sendWrapper_ = nullptr;
 }

@@ -26,6 +26,7 @@
 
 namespace us::dova::virodizazare {
 class MeetingNotificationProto;
+class MeetingResponseProto;
 class PTIMGroupItem;
 class PTNotificationProto;
 class PTResponseProto;
@@ -33,6 +34,7 @@ class PTResponseProto;
 
 class JMRemoteControlHelper;
 class JPConfNotifyMsgComposer;
+class JPConfResponseMsgComposer;
 class JPControlDataProtocol;
 class JPMessageComposer;
 class JPPTNotifyMsgComposer;
@@ -235,6 +237,13 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   void sendPTNotify(const us::dova::virodizazare::PTNotificationProto& body);
   void sendConfNotify(const us::dova::virodizazare::MeetingNotificationProto& body);
   void plainResponse(int32_t code, bool success, const char* name);
+  // In-meeting sends (compose_cmd_helper_meeting.cpp).
+  void sendConfResponse(const us::dova::virodizazare::MeetingResponseProto& body);
+  void meetingPlainResponse(int32_t code, bool success, const char* name);
+  template <typename Compose>
+  bool sendMeetingNotification(Compose compose);
+  template <typename Compose>
+  void sendMeetingResponse(Compose compose);
 
   JPControlDataProtocol* sendWrapper_;
   JMRemoteControlHelper* link_;
@@ -242,6 +251,7 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   std::unique_ptr<JPPTResponseMsgComposer> ptResponse_;
   std::unique_ptr<JPPTNotifyMsgComposer> ptNotify_;
   std::unique_ptr<JPConfNotifyMsgComposer> confNotify_;
+  std::unique_ptr<JPConfResponseMsgComposer> confResponse_;
   std::unique_ptr<JROsResUsageLog> resUsageLog_;
   platform::TimerHandle mediaDeviceCall_;
   platform::TimerHandle allExceptJRCCall_;

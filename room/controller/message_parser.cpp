@@ -5,6 +5,8 @@
 #include "platform/jcommonui/bundle_helper.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/compose_cmd_helper.h"
+#include "room/controller/meeting_room_requests.h"
+#include "room/controller/remote_conf_msg_handler.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_protocols.h"
@@ -40,6 +42,7 @@ bool isNotManualOperation(int32_t code) {
 JPMessageParser::JPMessageParser(const pb::ViroDizazareMessage& envelope, JRC_CONNECTION_TYPE connectionType,
                                  const IJPControlDataSink* connection, JMRemoteControlHelper* link)
     : envelope_(std::make_unique<pb::ViroDizazareMessage>(envelope)),
+      connectionType_(connectionType),
       link_(link),
       ptHandler_(std::make_unique<JPRemotePTMsgHandler>(connectionType, connection, link)) {
   LOG_INFO_LINE << "JPMessageParser::JPMessageParser()";
@@ -468,12 +471,6 @@ bool JPMessageParser::parsePTRequestControllerInfo(const pb::ControllerInfoREQ& 
   // The controller reports on a timer and relies on the answer; recording the level is best effort.
   if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseReportControllerInfo(true);
   return true;
-}
-
-bool JPMessageParser::parseMeetingRequestProto(bool&) {
-  LOG_INFO_LINE << "JPMessageParser::parseMeetingRequestProto()";
-  // In-meeting requests are not served yet: no action and no answer.
-  return false;
 }
 
 bool JPMessageParser::parsePTRequestProtoVerifyConnect(const pb::VerifyConnectREQ& request) {

@@ -37,6 +37,7 @@ class MediaDeviceSetting;
 class ControllerInfoREQ;
 class InitConnectREQ;
 class JoinMeetingREQ;
+class MeetingRequestProto;
 class MeetWithIMUserREQ;
 class DynamicIMContactListREQ;
 class PTRequestProto;
@@ -49,6 +50,8 @@ class SIPCallReq;
 }  // namespace us::dova::virodizazare
 
 class JMRemoteControlHelper;
+class JPMeetingRoomRequests;
+class JPRemoteConfMsgHandler;
 class JPRemotePTMsgHandler;
 
 class JPMessageParser {
@@ -103,7 +106,17 @@ class JPMessageParser {
   bool parsePTRequestCameraPreset(const us::dova::virodizazare::CameraPresetREQ& request);
   bool parsePTRequestCameraIntelligentDodu(const us::dova::virodizazare::CameraIntelligentDoduREQ& request);
 
+  // ---- In-meeting requests (message_parser_meeting.cpp) ----
+  using MeetingRequest = us::dova::virodizazare::MeetingRequestProto;
+  // Hands one in-meeting request body on; false when the body lacks what its row needs.
+  bool dispatchMeetingRequest(const MeetingRequest& request, int32_t code);
+  JPRemoteConfMsgHandler& confHandler();
+  JPMeetingRoomRequests& meetingRoomRequests();
+
   std::unique_ptr<us::dova::virodizazare::ViroDizazareMessage> envelope_;
+  JRC_CONNECTION_TYPE connectionType_;
   JMRemoteControlHelper* link_;
+  std::unique_ptr<JPRemoteConfMsgHandler> confHandler_;
+  std::unique_ptr<JPMeetingRoomRequests> meetingRoomRequests_;
   std::unique_ptr<JPRemotePTMsgHandler> ptHandler_;
 };

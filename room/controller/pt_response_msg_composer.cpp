@@ -86,39 +86,7 @@ bool JPPTResponseMsgComposer::composeInitConnectRespose(pb::PTResponseProto& res
     LOG_ERROR_LINE << "JPPTResponseMsgComposer::composeInitConnectRespose(), updateDeviceInfos failed";
     return false;
   }
-  pb::AirPlayBlackMagicStatus* share = infos->mutable_airplayblackmagistatus();
-  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) {
-    share->set_airservername(common->getDiraZarName().value_or(""));
-    share->set_airserverwifiname(common->getDiraZarWifiName().value_or(""));
-    share->set_airserverpassword(common->getDiraZarPassword().value_or(""));
-    share->set_isairplayclientconnected(common->isAirPlayClientConnectedAsApple());
-    share->set_isblackmagicconnected(common->isBlackMagicConnected());
-    const int32_t instruction = common->getRemoteShareInstructionType();
-    if (pb::AirPlayBlackMagicStatus::ShareInstructionDisplayStateEnum_IsValid(instruction)) {
-      share->set_shareinstructiondisplaystate(
-          static_cast<pb::AirPlayBlackMagicStatus::ShareInstructionDisplayStateEnum>(instruction));
-    }
-    share->set_isblackmagicdataavailable(common->isBlackMagicDataAvailable());
-    share->set_issharingblackmagic(common->isSharingBlackMagic());
-    share->set_isdirectpresentationconnected(common->isAirPlayClientConnectedAsDirectPresentation());
-    share->set_directpresentationpairingcode(common->getDirectPresentationCode().value_or(""));
-    share->set_directpresentationsharingkey(common->isCurrentDirectPresentationCodeValid()
-                                                ? common->getFormattedDirectPresentationCode().value_or("")
-                                                : std::string());
-  } else {
-    // No meeting window: nothing is shared and no code exists.
-    share->set_airservername("");
-    share->set_airserverwifiname("");
-    share->set_airserverpassword("");
-    share->set_isairplayclientconnected(false);
-    share->set_isblackmagicconnected(false);
-    share->set_shareinstructiondisplaystate(pb::AirPlayBlackMagicStatus::Not_Displayed);
-    share->set_isblackmagicdataavailable(false);
-    share->set_issharingblackmagic(false);
-    share->set_isdirectpresentationconnected(false);
-    share->set_directpresentationpairingcode("");
-    share->set_directpresentationsharingkey("");
-  }
+  data->getAirPlayBlackMagicStatus(infos->mutable_airplayblackmagistatus());
   if (!data->getGenericSettingsInfo(infos->mutable_genericsettings())) return false;
   if (callStatus == pb::PTMeetingStatus::IN_MEETING) {
     LOG_INFO_LINE << "JPPTResponseMsgComposer::composeInitConnectRespose(), compose meeting init infos";

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/commonkit/sensitive_string.h"
+#include "room/controller/meeting_link_host.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/rooms_profiles_helper.h"
 
@@ -57,9 +58,9 @@ struct JRSIPCallRequest {
   std::string callerNumber;
 };
 
-class JRRemoteControlHost {
+class JRRemoteControlHost : public JRMeetingLinkHost {
  public:
-  virtual ~JRRemoteControlHost() = default;
+  ~JRRemoteControlHost() override = default;
 
   // ---- The media devices ----
   // What the device manager the link owns needs of the room; null gives it a room without those objects.

@@ -17,9 +17,29 @@
 #include <vector>
 
 #include "platform/commonkit/sensitive_string.h"
+#include "room/controller/meeting_window_records.h"
 
 namespace us::dova::virodizazare {
+class AirPlayBlackMagicStatus;
 class AudioCheckupNOT;
+class CallOutNumbersInCalling;
+class CameraControlStatus;
+class CameraSharingStatus;
+class ClosedCaptionInfo;
+class ConfRecordingInfo;
+class InMeetingAudioTroubleShootingStatus;
+class MeetingAllShareSourcesNOT;
+class MeetingAudioStatus;
+class MeetingChatMessageNOT;
+class MeetingInfo;
+class MeetingParticipants;
+class MeetingScreenStatusForPinNOT;
+class MeetingSharingStatus;
+class MeetingUserItem;
+class MeetingVideoStatus;
+class MeetingWallViewStatus;
+class PageUserVideosInfo;
+class VideoThumbInfo;
 class DialNumber;
 class JAAPIOptionUpdateNOT;
 class MeetingInitInfos;
@@ -119,8 +139,56 @@ class JPRoomDataHelper {
   bool getSIPServiceInfo(us::dova::virodizazare::SIPServiceInfo* info) const;
   bool getAudioCheckupStatus(us::dova::virodizazare::AudioCheckupNOT* status) const;
   bool getRoomsProfilesInfo(us::dova::virodizazare::RoomProfileList* list) const;
-  // The in-meeting snapshot. Until the in-meeting records exist it carries the generic settings only.
+
+  // ---- In-meeting records (room_data_meeting_records.cpp) ----
+  // Filled from the host's meeting window (meeting_window_bridge.h); each answers NO for a missing
+  // record, and the ones that need a source answer NO without touching the record when it is missing.
+  // The meeting's full state, as sent on conference ready, on request and at init-connection.
   bool getMeetingInitInfo(us::dova::virodizazare::MeetingInitInfos* infos) const;
+  bool getMeetingInfo(us::dova::virodizazare::MeetingInfo* info) const;
+  // The room's own status, a participant's (by id, falling back to the room's), or a given one's.
+  bool getMeetingAudioStatus(us::dova::virodizazare::MeetingAudioStatus* status) const;
+  bool getMeetingAudioStatus(us::dova::virodizazare::MeetingAudioStatus* status, int32_t userId) const;
+  bool getMeetingAudioStatus(us::dova::virodizazare::MeetingAudioStatus* status,
+                             const std::optional<JMPMeetingUser>& user) const;
+  bool getMeetingVideoStatus(us::dova::virodizazare::MeetingVideoStatus* status) const;
+  bool getMeetingVideoStatus(us::dova::virodizazare::MeetingVideoStatus* status, int32_t userId) const;
+  bool getMeetingVideoStatus(us::dova::virodizazare::MeetingVideoStatus* status,
+                             const std::optional<JMPMeetingUser>& user) const;
+  // Unless forced, NO (and nothing filled or remembered) when the nine view flags equal the ones
+  // last reported.
+  bool getMeetingWallViewStatus(us::dova::virodizazare::MeetingWallViewStatus* status, bool forcibly) const;
+  bool getMeetingInitParticipants(us::dova::virodizazare::MeetingParticipants* participants) const;
+  // One page of the participant list; a paging controller reads pages of the window's snapshot.
+  bool getMeetingParticipants(us::dova::virodizazare::MeetingParticipants* participants, int32_t startIndex,
+                              int32_t count) const;
+  bool getMeetingParticipantsInfo(us::dova::virodizazare::MeetingParticipants* participants,
+                                  const std::vector<int32_t>& userIds) const;
+  bool getMeetingUserItemData(us::dova::virodizazare::MeetingUserItem* item, int32_t userId) const;
+  void formatMeetingUserItemData(us::dova::virodizazare::MeetingUserItem* item, const JMPMeetingUser& user) const;
+  bool getRemoteCameraControlStatus(us::dova::virodizazare::CameraControlStatus* status, int32_t userId) const;
+  bool getRemoteCameraControlStatus(us::dova::virodizazare::CameraControlStatus* status,
+                                    const std::optional<JMPMeetingUser>& user) const;
+  bool getMeetingSharingStatus(us::dova::virodizazare::MeetingSharingStatus* status) const;
+  bool getMeetingGalleryViewPagination(us::dova::virodizazare::PageUserVideosInfo* page) const;
+  bool getMeetingFloatingVideoStripPagination(us::dova::virodizazare::PageUserVideosInfo* page) const;
+  bool getMeetingFloatingVideoInfo(us::dova::virodizazare::VideoThumbInfo* info) const;
+  bool getMeetingScreenStatusForPin(us::dova::virodizazare::MeetingScreenStatusForPinNOT* screens) const;
+  // The screen-share receiver, capture card and direct presentation; all eleven fields always set.
+  bool getAirPlayBlackMagicStatus(us::dova::virodizazare::AirPlayBlackMagicStatus* status) const;
+  bool getMeetingAllShareSources(us::dova::virodizazare::MeetingAllShareSourcesNOT* sources) const;
+  bool getMeetingCameraSharingStatus(us::dova::virodizazare::CameraSharingStatus* status) const;
+  bool getMeetingRecordingInfo(us::dova::virodizazare::ConfRecordingInfo* info) const;
+  bool getClosedCaptionInfo(us::dova::virodizazare::ClosedCaptionInfo* info) const;
+  bool getMeetingInCallingCallOutNumbers(us::dova::virodizazare::CallOutNumbersInCalling* numbers) const;
+  bool getChatMessageList(us::dova::virodizazare::MeetingChatMessageNOT* list,
+                          const std::vector<JMPChatMessage>& messages) const;
+  bool getMeetingAudioTroubleshootingStatus(us::dova::virodizazare::InMeetingAudioTroubleShootingStatus* status) const;
+  // The call-in countries' toll-free numbers, "+number;+number".
+  std::string getMeetingTollfreeNumbers() const;
+  // The invitation texts are cut to these many characters.
+  static constexpr size_t kMaxInviteSubjectChars = 1024;
+  static constexpr size_t kMaxInviteBodyChars = 4096;
 
   // The default web domain and its hosts.
   static constexpr const char* kDefaultWebDomain = "dova.us";
@@ -140,7 +208,8 @@ class JPRoomDataHelper {
   std::string controllerDeviceId_;
   std::string eventBoardDeviceId_;
   std::string automationControllerDeviceId_;
-  std::map<std::string, bool> lastWallViewStatusForJRC_;
+  // The view flags last reported to the controllers (a cache the wall-view builder keeps).
+  mutable std::map<std::string, bool> lastWallViewStatusForJRC_;
   std::unique_ptr<us::dova::virodizazare::PTMeetingListItem> meetingItemStartFromCalendar_;
   Kit::CSensitiveString encryptKeyForJoinOnlyMode_;
 };

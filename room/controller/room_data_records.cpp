@@ -286,10 +286,3 @@ bool JPRoomDataHelper::getRoomsProfilesInfo(pb::RoomProfileList* list) const {
   }
   return true;
 }
-
-bool JPRoomDataHelper::getMeetingInitInfo(pb::MeetingInitInfos* infos) const {
-  if (!infos) return false;
-  LOG_INFO_LINE << "[JPRoomDataHelper getMeetingInitInfo]";
-  getGenericSettingsInfo(infos->mutable_genericsettings());
-  return true;
-}

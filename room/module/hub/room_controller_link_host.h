@@ -101,6 +101,15 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool sipCallRequest(const JRSIPCallRequest& request) override;
   bool inviteH323Rooms(const std::vector<std::string>& roomNames) override;
 
+  // ---- JRMeetingLinkHost: the room's reactions to the meeting window (room_controller_link_host_meeting.cpp) ----
+  void calendarNotifyOnConfReady() override;
+  void calendarNotifyOnConfLeave() override;
+  void hubNotifyOnConfReady() override;
+  void hubNotifyOnConfLeave() override;
+  void hubNotifyOnConfPreReconnecting() override;
+  void hubNotifyHasAutoReconnectingMeeting(bool reconnecting) override;
+  bool isInSIPCall() const override;
+
   // ---- JRNewSetupHost ----
   void startListenBeforeLogin() override;
   void setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) override;
