@@ -44,6 +44,8 @@ struct SimRecord {
   bool signingIn = false;
   int32_t loginType = 100;
   Kit::CSensitiveString storedToken;  // the own account's token the engine keeps for automatic sign-in
+  int32_t storedLoginType = 100;      // the sign-in type that token came from (98: the partner account)
+  int32_t pairingQueries = 0;         // pairing-code queries the room sent
   int32_t signInAttempts = 0;
   std::string pairingCode;       // the code issued last, "" before any
   std::string pairingRequestId;  // its request id
@@ -199,7 +201,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   bool NeedDoAutoLogin() override { return scenario_.autoLogin && !record_.storedToken.empty(); }
   bool IsAuthenticating() override { return record_.signingIn; }
   bool CanAccessDovaWebservice() override { return record_.signedIn; }
-  bool PingWeb() override { return true; }
+  bool PingWeb() override;
   Kit::CString GetDovaDomain(int32_t) override { return scenario_.domain; }
   Kit::CString GetJRDeviceId() override { return scenario_.deviceId; }
   int32_t IsPaidUser(int32_t) override { return record_.signedIn && scenario_.paidAccount ? 1 : 0; }
@@ -360,6 +362,9 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   SimRecord record_;
   uint64_t idleTicks_ = 0;
   bool started_ = false;
+  bool addressReported_ = false;
+  // Whether the scenario's web service is unreachable now.
+  bool inOutage() const;
   platform::Duration startedAt_{};
   size_t nextScripted_ = 0;
   std::vector<ScenarioEvent> scripted_;  // sorted by time

@@ -4,6 +4,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/workspace.h"
+#include "room/controller/compose_cmd_helper.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
@@ -23,6 +24,7 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
@@ -120,6 +122,80 @@ void JMRoomControllerLinkHost::startListenBeforeLogin() {
 void JMRoomControllerLinkHost::setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) {
   auto* link = hub_.remoteControlHelper();
   if (link && link->roomDataHelpler()) link->roomDataHelpler()->setEncryptKeyForJoinOnlyMode(key);
+}
+
+void JMRoomControllerLinkHost::onPairingCodeUpdated(const std::string& code) {
+  if (auto* window = hub_.mainVideoController()) window->onPairingCodeUpdated(code);
+}
+void JMRoomControllerLinkHost::notifyJRCPairedWithoutLogin() {
+  if (auto* window = hub_.mainVideoController()) window->notifyJRCPairedWithoutLogin();
+}
+void JMRoomControllerLinkHost::notifyJRCUnpairedWithoutLogin() {
+  if (auto* window = hub_.mainVideoController()) window->notifyJRCUnpairedWithoutLogin();
+}
+void JMRoomControllerLinkHost::notifyJRCUnpairedByUnavailableNetwork() {
+  if (auto* window = hub_.mainVideoController()) window->notifyJRCUnpairedByUnavailableNetwork();
+}
+void JMRoomControllerLinkHost::startAutoLoginFromController(bool isGoogle) {
+  if (auto* window = hub_.mainVideoController()) window->startAutoLoginFromController(isGoogle ? 1 : 0);
+}
+
+void JMRoomControllerLinkHost::onGetPairingCodeSuccess() {
+  // The privacy notice comes with room operations; until then nobody waits for the code.
+  LOG_INFO_LINE << "[JMRoomControllerLinkHost onGetPairingCodeSuccess]";
+}
+
+std::string JMRoomControllerLinkHost::roomEmail() const {
+  auto* link = hub_.remoteControlHelper();
+  return link && link->roomDataHelpler() ? link->roomDataHelpler()->getRoomEmail().value_or("") : "";
+}
+
+void JMRoomControllerLinkHost::notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken,
+                                                         const std::string& roomEmail,
+                                                         const Kit::CSensitiveString& roomToken) {
+  const IJPControlDataSink* requester = passLoginRequester_;
+  passLoginRequester_ = nullptr;
+  auto* link = hub_.remoteControlHelper();
+  if (!link || !link->cmdComposer()) return;
+  link->cmdComposer()->notifyPassLoginCredential(result, dovaToken, roomEmail, Kit::CSensitiveString(), "",
+                                                 Kit::CSensitiveString(), roomToken, requester);
+}
+
+bool JMRoomControllerLinkHost::joinTestMeeting(const Kit::CSensitiveString& pairingToken) {
+  auto* status = hub_.meetingStatusHelper();
+  return status && status->joinTestMeeting(std::string(pairingToken.view()));
+}
+
+bool JMRoomControllerLinkHost::joinTestMeeting() { return hub_.setupHelper() && hub_.setupHelper()->joinTestMeeting(); }
+
+bool JMRoomControllerLinkHost::loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
+                                                  bool isGoogleType, const IJPControlDataSink* requester) {
+  auto* setup = hub_.setupHelper();
+  if (!setup || !setup->LoginDovaWithToken(token, roomEmail, isGoogleType)) return false;
+  passLoginRequester_ = requester;
+  return true;
+}
+
+// ---- The sign-in view ----
+
+void JMRoomControllerLinkHost::getPairingCodeWithoutLogin() {
+  if (auto* setup = hub_.setupHelper()) setup->getPairingCodeWithoutLogin();
+}
+void JMRoomControllerLinkHost::setupOnDovaBoxLogInFailed(int32_t reason) {
+  if (auto* setup = hub_.setupHelper()) setup->onDovaBoxLogInFailed(reason);
+}
+void JMRoomControllerLinkHost::wantsToShowPTInfo(bool show) { hub_.wantsToShowPTInfo(show); }
+void JMRoomControllerLinkHost::notifyLogout() {
+  auto* link = hub_.remoteControlHelper();
+  if (link && link->cmdComposer()) link->cmdComposer()->notifyLogout();
+}
+void JMRoomControllerLinkHost::enableDiraZar(bool enable, bool publishAirPlay) {
+  // The host's common-action object comes with the in-meeting link; until then the room only says so.
+  LOG_INFO_LINE << "[JMRoomControllerLinkHost enableDiraZar], enable = " << enable
+                << ", publishAirPlay = " << publishAirPlay;
+}
+void JMRoomControllerLinkHost::commonActionOnDovaLogoutFinished() {
+  LOG_INFO_LINE << "[JMRoomControllerLinkHost commonActionOnDovaLogoutFinished]";
 }
 
 bool JMRoomControllerLinkHost::existsAvailableInternetConnection() const {
