@@ -169,7 +169,7 @@ void SimEngine::IdleProcess() {
   if (!started_) {
     started_ = true;
     startedAt_ = now;
-    if (!scenario_.localAddress.empty()) {
+    if (!scenario_.localAddress.empty() && !addressReported_) {
       addressReported_ = true;
       const std::string address = scenario_.localAddress;
       schedule(0, [address](IMXPTAppSink& sink) { sink.NotifyLocalAddressChanged("", address); });

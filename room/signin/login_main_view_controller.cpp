@@ -11,6 +11,7 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/signin_host.h"
+#include "room/usage/usage_event_center.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ bool JMLoginMainViewController::startAutoLogin() {
   zeduzadLoginController_->initCountryArea();
   const bool started = zeduzadLoginController_->onAutoLogin();
   LOG_INFO_LINE << "[JMLoginMainViewController startAutoLogin], started = " << started;
+  if (started) room::JRUsageEventCenter::shareInstance()->transpondLoginDovaRoomsWithToken(false, true);
   return started;
 }
 

@@ -72,7 +72,8 @@ void JRNewSetupHelper::getPairingCodeWithoutLogin() {
 
 void JRNewSetupHelper::onLocalAddressChangedFrom(const std::optional<std::string>& /*oldAddress*/,
                                                  const std::optional<std::string>& newAddress) {
-  if (!newAddress || newAddress->empty()) return;
+  // An empty address, or the one already known, changes nothing.
+  if (!newAddress || newAddress->empty() || newAddress == currentLocalAddress_) return;
   LOG_INFO_LINE << "[JRNewSetupHelper onLocalAddressChangedFrom:newAddress:], new = " << *newAddress
                 << ", delay first = " << needDelayFirstPairingCodeRequest_;
   currentLocalAddress_ = newAddress;

@@ -98,6 +98,10 @@ TEST_F(NewSetupHelperTest, AskingWithoutAnAddressWaitsForItThenQueriesAtOnce) {
   EXPECT_EQ(queries(), 0);
   giveAddress();
   EXPECT_EQ(queries(), 1);
+  // The same address again is no change: no second code later.
+  giveAddress();
+  advance(120s);
+  EXPECT_EQ(queries(), 1);
 }
 
 TEST_F(NewSetupHelperTest, AQueryWithinSixtySecondsOfThePreviousWaitsUntilSixtyOneSeconds) {
