@@ -94,6 +94,14 @@ SimEngine::SimEngine(Scenario scenario)
 
 SimEngine::~SimEngine() = default;
 
+void SimEngine::restartProcess() {
+  const Kit::CSensitiveString token = record_.storedToken;
+  const int32_t type = record_.storedLoginType;
+  loadScenario(scenario_);
+  record_.storedToken = token;
+  record_.storedLoginType = type;
+}
+
 void SimEngine::loadScenario(Scenario scenario) {
   scenario_ = std::move(scenario);
   record_ = SimRecord{};

@@ -101,6 +101,9 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // Starts over with another scenario: state, lists and pending events are reset and the scenario's
   // relative times count from now on the process clock.
   void loadScenario(Scenario scenario);
+  // The engine starts again as a new process would: what it keeps on disk (the stored sign-in token
+  // and its kind) stays, everything else starts over with the same scenario.
+  void restartProcess();
 
   void publish(Kit::IKitMessageQueueService& service);
   void unpublish(Kit::IKitMessageQueueService& service);
