@@ -208,6 +208,32 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
       }
     }
   }
+  if (const Json::Value* partner = r.object(root, "partner", "")) {
+    r.text(*partner, "phone", "partner.", s.partnerPhone);
+    r.text(*partner, "country", "partner.", s.partnerCountry);
+    r.text(*partner, "email", "partner.", s.partnerEmail);
+    r.text(*partner, "password", "partner.", s.partnerPassword);
+    r.text(*partner, "authCode", "partner.", s.partnerAuthCode);
+  }
+  if (const Json::Value* outages = r.array(root, "outages", "")) {
+    for (Json::ArrayIndex i = 0; i < outages->size() && r.ok(); ++i) {
+      const Json::Value& o = (*outages)[i];
+      const std::string path = "outages[" + std::to_string(i) + "].";
+      if (!o.isObject()) {
+        r.fail("\"" + path.substr(0, path.size() - 1) + "\" must be an object");
+        break;
+      }
+      int64_t from = 0;
+      int64_t to = 0;
+      r.integer(o, "fromSeconds", path, from);
+      r.integer(o, "toSeconds", path, to);
+      if (from < 0 || to < from || to > kMaxScenarioSeconds) {
+        r.fail("\"" + path + "toSeconds\" must follow \"" + path + "fromSeconds\" within 1000000000 seconds");
+        break;
+      }
+      s.outages.push_back({from * 1000, to * 1000});
+    }
+  }
   if (const Json::Value* network = r.object(root, "network", "")) {
     r.text(*network, "localAddress", "network.", s.localAddress);
     if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {

@@ -400,6 +400,22 @@ struct Scenario {
   // The web portal enters the code this long after it was issued; absent: only pairWithCode().
   std::optional<int64_t> pairAfterMs;
   std::string localAddress;
+
+  // The partner account: sign-in by phone number (in its country) or e-mail with the password, by
+  // the token the engine keeps after such a sign-in, or by the authorisation code the partner's
+  // web sign-in hands back in its redirect. No partner account while phone and e-mail are empty.
+  std::string partnerPhone;
+  std::string partnerCountry = "US";
+  std::string partnerEmail;
+  std::string partnerPassword;
+  std::string partnerAuthCode;
+  // Times (ms after the engine first runs) while the web service is unreachable: pairing-code
+  // queries fail and sign-ins fail with the network reason.
+  struct Outage {
+    int64_t fromMs = 0;
+    int64_t toMs = 0;
+  };
+  std::vector<Outage> outages;
   // The credentials of the network's proxy; none when the user name is empty.
   std::string proxyUserName;
   std::string proxyPassword;

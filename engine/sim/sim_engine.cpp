@@ -1,6 +1,7 @@
 #include "engine/sim/sim_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <tuple>
 
@@ -38,6 +39,7 @@ constexpr PT_EVENT kEventCountryInfoReady = 76;
 // Sign-in failures (the result of the sign-in event).
 constexpr int32_t kWrongCredentials = 1006;
 constexpr int32_t kNotConfigured = 1009;
+constexpr int32_t kNetworkFailure = -1;
 // The number of deliveries one idle tick makes at most, so that callbacks that keep queueing new
 // ones cannot hold the main thread.
 constexpr int kMaxDeliveriesPerTick = 256;
@@ -94,6 +96,14 @@ SimEngine::SimEngine(Scenario scenario)
 
 SimEngine::~SimEngine() = default;
 
+void SimEngine::restartProcess() {
+  const Kit::CSensitiveString token = record_.storedToken;
+  const int32_t type = record_.storedLoginType;
+  loadScenario(scenario_);
+  record_.storedToken = token;
+  record_.storedLoginType = type;
+}
+
 void SimEngine::loadScenario(Scenario scenario) {
   scenario_ = std::move(scenario);
   record_ = SimRecord{};
@@ -101,6 +111,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   if (scenario_.autoLogin) record_.storedToken = scenario_.token;
   idleTicks_ = 0;
   started_ = false;
+  addressReported_ = false;
   nextScripted_ = 0;
   scripted_ = scenario_.events;
   std::stable_sort(scripted_.begin(), scripted_.end(),
@@ -171,7 +182,8 @@ void SimEngine::IdleProcess() {
   if (!started_) {
     started_ = true;
     startedAt_ = now;
-    if (!scenario_.localAddress.empty()) {
+    if (!scenario_.localAddress.empty() && !addressReported_) {
+      addressReported_ = true;
       const std::string address = scenario_.localAddress;
       schedule(0, [address](IMXPTAppSink& sink) { sink.NotifyLocalAddressChanged("", address); });
     }
@@ -314,7 +326,32 @@ void SimEngine::changeWebSettings(const std::map<std::string, std::string>& sett
 
 // --- Sign-in ---
 
+bool SimEngine::inOutage() const {
+  if (!started_) return false;
+  const int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - startedAt_).count();
+  for (const auto& outage : scenario_.outages) {
+    if (ms >= outage.fromMs && ms < outage.toMs) return true;
+  }
+  return false;
+}
+
+bool SimEngine::PingWeb() {
+  // Reaching the web service tells the engine the machine's address, which it reports once.
+  if (!addressReported_) {
+    addressReported_ = true;
+    if (scenario_.localAddress.empty()) scenario_.localAddress = "127.0.0.1";
+    const std::string address = scenario_.localAddress;
+    schedule(0, [address](IMXPTAppSink& sink) { sink.NotifyLocalAddressChanged("", address); });
+  }
+  return true;
+}
+
 int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t failure, bool rememberToken) {
+  if (inOutage()) {
+    credentialsOk = false;
+    failure = kNetworkFailure;
+  }
   ++record_.signInAttempts;
   record_.signingIn = true;
   const uint64_t attempt = ++signInGeneration_;
@@ -327,7 +364,10 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
     }
     record_.signedIn = true;
     record_.loginType = loginType;
-    if (rememberToken) record_.storedToken = scenario_.token;
+    if (rememberToken) {
+      record_.storedToken = scenario_.token;
+      record_.storedLoginType = loginType;
+    }
     messenger_->signedIn();
     sink.SinkAppEvent(kEventSignedIn, 0);
     sink.SinkAppEvent(kEventMyInfoReady, 0);
@@ -340,7 +380,7 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
 
 int32_t SimEngine::LoginWithLocalToken() {
   const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
-  return beginSignIn(100, ok, kWrongCredentials, false);
+  return beginSignIn(record_.storedLoginType, ok, kWrongCredentials, false);
 }
 
 int32_t SimEngine::LoginWithToken(const Kit::CSensitiveString& token, const Kit::CString&, int32_t loginType) {
@@ -393,7 +433,9 @@ void SimEngine::GetSavedLoginInfo(Kit::CSensitiveString& password, Kit::CString&
 }
 
 int32_t SimEngine::LoginGoogleWithLocalToken(int32_t, int32_t) {
-  return beginSignIn(2, !scenario_.googleRefreshToken.empty(), kNotConfigured, false);
+  // Without a Google token kept there is nothing to sign in with: nothing starts.
+  if (scenario_.googleRefreshToken.empty()) return kNotConfigured;
+  return beginSignIn(2, true, kNotConfigured, false);
 }
 
 int32_t SimEngine::LoginGoogleWithAuthCode(const std::string& code, bool) {
@@ -438,24 +480,41 @@ Kit::CSensitiveString SimEngine::GetGoogleRefreshToken() {
                                                     : Kit::CSensitiveString();
 }
 
-// --- The Zeduzad partner account (the simulated account has none) ---
+// --- The Zeduzad partner account ---
 
 int32_t SimEngine::LoginZeduzadWithLocalToken(int32_t) {
-  zeduzadLastError_ = 2;
-  return beginSignIn(98, false, kNotConfigured, false);
+  // The token the engine keeps signs in again with the kind of sign-in that stored it.
+  const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
+  zeduzadLastError_ = ok ? 0 : 2;
+  return beginSignIn(record_.storedLoginType, ok, kNotConfigured, false);
 }
 
-int32_t SimEngine::LoginZeduzad(const tagZeduzadLoginParam&) {
-  zeduzadLastError_ = 1;
-  return beginSignIn(98, false, kWrongCredentials, false);
+int32_t SimEngine::LoginZeduzad(const tagZeduzadLoginParam& param) {
+  const Kit::CSensitiveString password(scenario_.partnerPassword);
+  bool ok = false;
+  if (param.kind == 0) {
+    ok = !scenario_.partnerPhone.empty() && param.phoneNumber == scenario_.partnerPhone &&
+         param.countryCode == scenario_.partnerCountry && param.password == password;
+  } else {
+    ok = !scenario_.partnerEmail.empty() && param.email == scenario_.partnerEmail && param.password == password;
+  }
+  zeduzadLastError_ = ok ? 0 : 1;
+  return beginSignIn(98, ok, kWrongCredentials, ok && param.remember != 0);
 }
 
-int32_t SimEngine::LoginZeduzadWithAuthCode(const Kit::CString&, const Kit::CString&) {
-  zeduzadLastError_ = 2;
-  return beginSignIn(98, false, kNotConfigured, false);
+int32_t SimEngine::LoginZeduzadWithAuthCode(const Kit::CString& code, const Kit::CString&) {
+  const bool ok = !scenario_.partnerAuthCode.empty() && code == scenario_.partnerAuthCode;
+  zeduzadLastError_ = ok ? 0 : 2;
+  return beginSignIn(98, ok, kWrongCredentials, ok);
 }
 
-int32_t SimEngine::GetZeduzadSavedLoginInfo(tagZeduzadLoginParam&) { return 1; }
+int32_t SimEngine::GetZeduzadSavedLoginInfo(tagZeduzadLoginParam& param) {
+  if (record_.storedToken.empty() || record_.storedLoginType != 98) return 1;
+  param.phoneNumber = scenario_.partnerPhone;
+  param.countryCode = scenario_.partnerCountry;
+  param.email = scenario_.partnerEmail;
+  return 0;
+}
 
 void SimEngine::RequestZeduzadCountryInfo(int32_t) {
   zeduzadCountries_ = {{"US", "United States"}, {"GB", "United Kingdom"}, {"DE", "Germany"}};
@@ -476,7 +535,14 @@ void SimEngine::GetZeduzadLastLoginError(int32_t& code, Kit::CString& errorCode)
 int32_t SimEngine::QueryPairingCode(const Kit::CString& address, int32_t port, const MX_webservice::JRDeviceInfo_s&,
                                     Kit::CString& requestId) {
   if (address.empty() || port <= 0 || port > 65535) return 0;
+  ++record_.pairingQueries;
   requestId = "pair-" + std::to_string(++counter_);
+  if (inOutage()) {
+    MX_webservice::JRSetup_QueryParingCodeRequest failed;
+    failed.requestId = requestId;
+    schedule(0, [failed](IMXPTAppSink& sink) { sink.ViroDizazare_OnQueryPairingCode(1, failed); });
+    return 1;
+  }
   record_.pairingRequestId = requestId;
   record_.pairingCode = scenario_.pairingCode;
   pairingToken_ =

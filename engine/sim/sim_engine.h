@@ -46,6 +46,8 @@ struct SimRecord {
   bool signingIn = false;
   int32_t loginType = 100;
   Kit::CSensitiveString storedToken;  // the own account's token the engine keeps for automatic sign-in
+  int32_t storedLoginType = 100;      // the sign-in type that token came from (98: the partner account)
+  int32_t pairingQueries = 0;         // pairing-code queries the room sent
   int32_t signInAttempts = 0;
   std::string pairingCode;       // the code issued last, "" before any
   std::string pairingRequestId;  // its request id
@@ -101,6 +103,9 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   // Starts over with another scenario: state, lists and pending events are reset and the scenario's
   // relative times count from now on the process clock.
   void loadScenario(Scenario scenario);
+  // The engine starts again as a new process would: what it keeps on disk (the stored sign-in token
+  // and its kind) stays, everything else starts over with the same scenario.
+  void restartProcess();
 
   void publish(Kit::IKitMessageQueueService& service);
   void unpublish(Kit::IKitMessageQueueService& service);
@@ -218,7 +223,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   bool NeedDoAutoLogin() override { return scenario_.autoLogin && !record_.storedToken.empty(); }
   bool IsAuthenticating() override { return record_.signingIn; }
   bool CanAccessDovaWebservice() override { return record_.signedIn; }
-  bool PingWeb() override { return true; }
+  bool PingWeb() override;
   Kit::CString GetDovaDomain(int32_t) override { return scenario_.domain; }
   Kit::CString GetJRDeviceId() override { return scenario_.deviceId; }
   int32_t IsPaidUser(int32_t) override { return record_.signedIn && scenario_.paidAccount ? 1 : 0; }
@@ -391,6 +396,9 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   SimRecord record_;
   uint64_t idleTicks_ = 0;
   bool started_ = false;
+  bool addressReported_ = false;
+  // Whether the scenario's web service is unreachable now.
+  bool inOutage() const;
   platform::Duration startedAt_{};
   size_t nextScripted_ = 0;
   std::vector<ScenarioEvent> scripted_;  // sorted by time

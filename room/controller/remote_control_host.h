@@ -238,12 +238,14 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
                                              const std::string& /*deviceOS*/) {}
   // Signs the room in with an account token (Google-type or not) or a Google e-mail; YES when the
   // engine took the sign-in. Refused while the room is signed in or signing in in join-only mode.
+  // The credentials (or the failure) later go to `requester` alone.
   virtual bool loginWithToken(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
-                              bool /*isGoogleType*/) {
+                              bool /*isGoogleType*/, const IJPControlDataSink* /*requester*/) {
     return false;
   }
   virtual bool loginWithGoogle(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
-                               const std::string& /*appId*/, const Kit::CSensitiveString& /*appSecret*/) {
+                               const std::string& /*appId*/, const Kit::CSensitiveString& /*appSecret*/,
+                               const IJPControlDataSink* /*requester*/) {
     return false;
   }
 

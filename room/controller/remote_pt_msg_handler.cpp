@@ -494,19 +494,19 @@ void JPRemotePTMsgHandler::requestUpdateJAAPIConnectStatus(bool connected, const
 bool JPRemotePTMsgHandler::requestPassLoginCredential(const Kit::CSensitiveString& token,
                                                       const std::string& roomEmail) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassLoginCredential], token = " << logging::MaskToken(token.view());
-  return link_ && link_->host().loginWithToken(token, roomEmail, false);
+  return link_ && link_->host().loginWithToken(token, roomEmail, false, connection_);
 }
 
 bool JPRemotePTMsgHandler::requestPassGoogleLoginCredential(const Kit::CSensitiveString& token,
                                                             const std::string& roomEmail) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], token = "
                 << logging::MaskToken(token.view());
-  return link_ && link_->host().loginWithToken(token, roomEmail, true);
+  return link_ && link_->host().loginWithToken(token, roomEmail, true, connection_);
 }
 
 bool JPRemotePTMsgHandler::requestPassGoogleLoginCredential(const Kit::CSensitiveString& token,
                                                             const std::string& roomEmail, const std::string& appId,
                                                             const Kit::CSensitiveString& appSecret) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], Google sign-in without a token";
-  return link_ && link_->host().loginWithGoogle(token, roomEmail, appId, appSecret);
+  return link_ && link_->host().loginWithGoogle(token, roomEmail, appId, appSecret, connection_);
 }

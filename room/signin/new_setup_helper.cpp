@@ -5,73 +5,116 @@
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
-#include "room/notifications/room_app_notifications.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/notifications/conference_notifications.h"
 #include "room/signin/new_setup_host.h"
 
 namespace {
 
 JPPTAppHelperAdapter* roomApp() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 
-// The result an engine event carries in its "wparam" entry.
-int64_t wparam(const platform::Notification& n) { return platform::valueFor(n.userInfo, "wparam").asInt(); }
+// Only the first fifth of a token reaches the log.
+std::string masked(const Kit::CSensitiveString& token) { return logging::MaskToken(token.view()); }
+
+// A pairing code is short-lived but still a credential: the log keeps its first two characters.
+std::string maskedCode(const std::string& code) {
+  return code.size() <= 2 ? std::string(code.size(), '*') : code.substr(0, 2) + std::string(code.size() - 2, '*');
+}
 
 }  // namespace
 
 JRNewSetupHelper::JRNewSetupHelper(JRNewSetupHost& host) : host_(host) {
   LOG_INFO_LINE << "[JRNewSetupHelper init]";
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kNoti_Login_MX, [this](const platform::Notification& n) {
-    const int64_t result = wparam(n);
-    if (result == 0) {
-      onDovaBoxLoginFinshed();
-      host_.onDovaBoxLoginFinshed();
-    } else {
-      onDovaBoxLogInFailed(static_cast<int32_t>(result));
-    }
-  });
-  center.addObserver(this, kNoti_LogOut, [this](const platform::Notification&) { host_.onDovaBoxLogoutFinshed(); });
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, kNoti_JMPRemoteUpdateJPServerInfo, [this](const platform::Notification&) { onUpdateServerInfoReady(); });
 }
 
-JRNewSetupHelper::~JRNewSetupHelper() { cleanup(); }
+JRNewSetupHelper::~JRNewSetupHelper() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  cleanup();
+}
 
 void JRNewSetupHelper::cleanup() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  LOG_INFO_LINE << "[JRNewSetupHelper cleanup]";
   queryCall_.cancel();
+  refreshCall_.cancel();
+  currentLocalAddress_.reset();
+  dropCode();
+  defaultRoomName_.reset();
+  lastQueryTime_.reset();
+  retryInterval_ = kFirstRetry;
+  needDelayFirstPairingCodeRequest_ = true;
+  isJoinOnlyMode_ = false;
+  isLastLoginFromController_ = false;
+  needSendDovaTokenAfterLogin_ = false;
+  isWebApiJRSettingsCalledSucc_ = false;
+}
+
+void JRNewSetupHelper::dropCode() {
   pairingCode_.reset();
   pairingToken_.reset();
-  defaultRoomName_.reset();
-  isJoinOnlyMode_ = false;
-  retryInterval_ = kFirstRetry;
+  secondsToLive_ = 0;
 }
 
-void JRNewSetupHelper::initModule() {
-  JPPTAppHelperAdapter* app = roomApp();
-  const bool autoLogin = app && app->needDoAutoLogin();
-  LOG_INFO_LINE << "[JRNewSetupHelper initModule], needAutoLogin = " << autoLogin;
-  if (autoLogin) {
-    app->LoginDovaWithLocalToken();
-    return;
-  }
-  getPairingCodeWithoutLogin();
-}
+// ---- Asking for a code ----
 
 void JRNewSetupHelper::getPairingCodeWithoutLogin() {
-  LOG_INFO_LINE << "[JRNewSetupHelper getPairingCodeWithoutLogin]";
-  query();
+  LOG_INFO_LINE << "[JRNewSetupHelper getPairingCodeWithoutLogin], address ready = "
+                << currentLocalAddress_.has_value();
+  needDelayFirstPairingCodeRequest_ = false;
+  if (!currentLocalAddress_) {
+    // The engine reports the address once it has reached the web service.
+    if (JPPTAppHelperAdapter* app = roomApp()) app->pingWeb();
+    return;
+  }
+  getPairingCodeWithCurrentAddress();
 }
 
-void JRNewSetupHelper::queryAfter(std::chrono::seconds delay) {
-  queryCall_ = platform::mainQueue().scheduleAfter(delay, [this] { query(); });
+void JRNewSetupHelper::onLocalAddressChangedFrom(const std::optional<std::string>& /*oldAddress*/,
+                                                 const std::optional<std::string>& newAddress) {
+  // An empty address, or the one already known, changes nothing.
+  if (!newAddress || newAddress->empty() || newAddress == currentLocalAddress_) return;
+  LOG_INFO_LINE << "[JRNewSetupHelper onLocalAddressChangedFrom:newAddress:], new = " << *newAddress
+                << ", delay first = " << needDelayFirstPairingCodeRequest_;
+  currentLocalAddress_ = newAddress;
+  if (needDelayFirstPairingCodeRequest_) {
+    getPairingCodeAfter(kFirstAddressDelay);
+  } else {
+    getPairingCodeWithCurrentAddress();
+  }
 }
 
-void JRNewSetupHelper::query() {
-  queryCall_.cancel();
+void JRNewSetupHelper::getPairingCodeAfter(std::chrono::seconds delay) {
+  queryCall_ = platform::mainQueue().scheduleAfter(delay, [this] { getPairingCodeWithCurrentAddress(); });
+}
+
+void JRNewSetupHelper::refreshPairingCodeAfter(std::chrono::seconds delay) {
+  refreshCall_ = platform::mainQueue().scheduleAfter(delay, [this] { getPairingCodeWithCurrentAddress(); });
+}
+
+void JRNewSetupHelper::getPairingCodeWithCurrentAddress() {
+  needDelayFirstPairingCodeRequest_ = false;
+  if (!currentLocalAddress_) {
+    LOG_INFO_LINE << "getPairingCodeWithCurrentAddress local address is not ready";
+    return;
+  }
   // A signed-in room needs no code.
   if (host_.isRoomLoggedOn()) return;
+  const platform::Duration now = platform::clock().uptime();
+  if (lastQueryTime_ && now - *lastQueryTime_ < kMinQueryGap) {
+    // Ask again 61 s after the previous query, in whole seconds as the wait is kept.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - *lastQueryTime_);
+    LOG_INFO_LINE << "[JRNewSetupHelper getPairingCodeWithCurrentAddress], asked " << elapsed.count()
+                  << " s ago, again later";
+    queryCall_ = platform::mainQueue().scheduleAfter(*lastQueryTime_ + kMinQueryGap + std::chrono::seconds(1) - now,
+                                                     [this] { getPairingCodeWithCurrentAddress(); });
+    return;
+  }
+  queryCall_.cancel();
+  lastQueryTime_ = now;
   JPPTAppHelperAdapter* app = roomApp();
-  if (!app || !app->queryPairingCode("tcp|pkg|rlb://", host_.pairingControllerPort())) {
-    LOG_WARNING_LINE << "[JRNewSetupHelper getPairingCodeWithCurrentAddress], the engine took no query, retry in "
-                     << retryInterval_.count() << " s";
+  if (!app || !app->queryPairingCode(kControllerAddress, host_.pairingControllerPort())) {
+    LOG_WARNING_LINE << "[JRNewSetupHelper getPairingCodeWithCurrentAddress], the engine took no query";
     onGetPairingCode(1, std::nullopt, std::nullopt, 0);
   }
 }
@@ -82,57 +125,146 @@ void JRNewSetupHelper::onGetPairingCode(uint32_t result, const std::optional<std
   const std::string code = pairingCode.value_or("");
   const Kit::CSensitiveString token = pairingToken.value_or(Kit::CSensitiveString());
   if (result != 0 || code.empty() || token.empty()) {
-    LOG_WARNING_LINE << "[JRNewSetupHelper onGetPairingCode], failed, result = " << result;
-    queryAfter(retryInterval_);
-    retryInterval_ = retryInterval_ > kMaxRetry ? kMaxRetry : retryInterval_ * 2;
+    LOG_WARNING_LINE << "[JRNewSetupHelper onGetPairingCode], failed, result = " << result << ", retry in "
+                     << retryInterval_.count() << " s";
+    lastQueryTime_.reset();
+    getPairingCodeAfter(retryInterval_);
+    // 5, 10 ... 640, 1280 s, then 900 s for good.
+    retryInterval_ = retryInterval_ >= kMaxRetry ? kMaxRetry : retryInterval_ * 2;
     return;
   }
-  LOG_INFO_LINE << "[JRNewSetupHelper onGetPairingCode], pairingCode = " << code
-                << ", token = " << logging::MaskToken(token.view()) << ", secondsToLive = " << secondsToLive;
+  LOG_INFO_LINE << "[JRNewSetupHelper onGetPairingCode], pairingCode = " << maskedCode(code)
+                << ", token = " << masked(token) << ", secondsToLive = " << secondsToLive;
   retryInterval_ = kFirstRetry;
   pairingCode_ = code;
   pairingToken_ = token;
   secondsToLive_ = secondsToLive;
   defaultRoomName_ = JPBundleHelper::sharedInstance()->localizedString("JR_DEFAULT_ROOM_NAME", "Dova Room");
   host_.startListenBeforeLogin();
-  const auto ttl = std::chrono::seconds(secondsToLive_);
-  queryAfter(ttl > kRefreshBeforeExpiry ? ttl - kRefreshBeforeExpiry : std::chrono::seconds(60));
+  scheduleRefreshPairingCode();
+  host_.onPairingCodeUpdated(code);
+  host_.onGetPairingCodeSuccess();
+  getWebOpJRSettings();
 }
+
+void JRNewSetupHelper::scheduleRefreshPairingCode() {
+  const auto ttl = std::chrono::seconds(secondsToLive_);
+  refreshPairingCodeAfter(ttl > kRefreshBeforeExpiry ? ttl - kRefreshBeforeExpiry : kShortLivedRefresh);
+}
+
+void JRNewSetupHelper::getWebOpJRSettings() {
+  if (isWebApiJRSettingsCalledSucc_) return;
+  JPPTAppHelperAdapter* app = roomApp();
+  if (!app) return;
+  app->getWebOpJRSettings(false);
+  isWebApiJRSettingsCalledSucc_ = true;
+}
+
+// ---- Sign-in and sign-out ----
 
 void JRNewSetupHelper::onDovaBoxLoginFinshed() {
   LOG_INFO_LINE << "[JRNewSetupHelper onDovaBoxLoginFinshed]";
   queryCall_.cancel();
-  pairingCode_.reset();
-  pairingToken_.reset();
+  refreshCall_.cancel();
+  dropCode();
   isJoinOnlyMode_ = false;
+  isLastLoginFromController_ = false;
+  needSendDovaTokenAfterLogin_ = true;
 }
 
 void JRNewSetupHelper::onDovaBoxLogInFailed(int32_t reason) {
-  LOG_WARNING_LINE << "[JRNewSetupHelper onDovaBoxLogInFailed], reason = " << reason;
-  query();
+  LOG_WARNING_LINE << "[JRNewSetupHelper onDovaBoxLogInFailed], reason = " << reason
+                   << ", from controller = " << isLastLoginFromController_;
+  needDelayFirstPairingCodeRequest_ = false;
+  getPairingCodeWithCurrentAddress();
+  if (isLastLoginFromController_) {
+    isLastLoginFromController_ = false;
+    host_.notifyPassLoginCredential(reason, Kit::CSensitiveString(), "", Kit::CSensitiveString());
+  }
 }
 
 void JRNewSetupHelper::onDovaBoxLogoutFinshed() {
-  LOG_INFO_LINE << "[JRNewSetupHelper onDovaBoxLogoutFinshed]";
-  if (!isJoinOnlyMode_) {
-    pairingCode_.reset();
-    pairingToken_.reset();
-  }
-  query();
+  LOG_INFO_LINE << "[JRNewSetupHelper onDovaBoxLogoutFinshed], join-only = " << isJoinOnlyMode_;
+  lastQueryTime_.reset();
+  if (!isJoinOnlyMode_) dropCode();
+  isWebApiJRSettingsCalledSucc_ = false;
+  needSendDovaTokenAfterLogin_ = false;
+  getPairingCodeWithCurrentAddress();
 }
+
+void JRNewSetupHelper::onUpdateServerInfoReady() {
+  if (!needSendDovaTokenAfterLogin_) return;
+  JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  std::string email = host_.roomEmail();
+  if (email.empty() && profile) email = profile->getEmail().value_or("");
+  const Kit::CSensitiveString dovaToken =
+      profile ? profile->getActiveDovaToken().value_or(Kit::CSensitiveString()) : Kit::CSensitiveString();
+  const Kit::CSensitiveString roomToken =
+      profile ? profile->getViroDizazareToken().value_or(Kit::CSensitiveString()) : Kit::CSensitiveString();
+  LOG_INFO_LINE << "[JRNewSetupHelper onUpdateServerInfoReady:], hand over the credentials, token = "
+                << masked(dovaToken);
+  needSendDovaTokenAfterLogin_ = false;
+  host_.notifyPassLoginCredential(0, dovaToken, email, roomToken);
+}
+
+bool JRNewSetupHelper::LoginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
+                                          bool isGoogleType) {
+  LOG_INFO_LINE << "[JRNewSetupHelper LoginDovaWithToken:roomEmail:isGoogleType:], token = " << masked(token)
+                << ", roomEmail = " << roomEmail << ", google = " << isGoogleType;
+  if (host_.isRoomLoggedOn() || isLogginginInJoinOnlyMode()) {
+    LOG_WARNING_LINE << "[JRNewSetupHelper LoginDovaWithToken:roomEmail:isGoogleType:], refused";
+    return false;
+  }
+  JPPTAppHelperAdapter* app = roomApp();
+  if (!app || !app->LoginDovaWithToken(token, roomEmail, isGoogleType)) return false;
+  isLastLoginFromController_ = true;
+  host_.startAutoLoginFromController(isGoogleType);
+  return true;
+}
+
+bool JRNewSetupHelper::LoginDovaWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail,
+                                           const std::string& appID, const Kit::CSensitiveString& appSecret) {
+  LOG_INFO_LINE << "[JRNewSetupHelper LoginDovaWithGoogle:roomEmail:appID:appSecret:], token = " << masked(token)
+                << ", roomEmail = " << roomEmail;
+  if (host_.isRoomLoggedOn() || isLogginginInJoinOnlyMode()) {
+    LOG_WARNING_LINE << "[JRNewSetupHelper LoginDovaWithGoogle:roomEmail:appID:appSecret:], refused";
+    return false;
+  }
+  JPPTAppHelperAdapter* app = roomApp();
+  if (!app || !app->LoginGoogleWithToken(token, roomEmail, appID, appSecret)) return false;
+  isLastLoginFromController_ = true;
+  host_.startAutoLoginFromController(true);
+  return true;
+}
+
+bool JRNewSetupHelper::joinTestMeeting() {
+  if (!isJoinOnlyMode() || isLogginginInJoinOnlyMode() || !pairingToken_) {
+    LOG_WARNING_LINE << "[JRNewSetupHelper joinTestMeeting], refused outside join-only mode";
+    return false;
+  }
+  return host_.joinTestMeeting(*pairingToken_);
+}
+
+// ---- Join-only mode ----
 
 void JRNewSetupHelper::onControllerConnected() {
   if (host_.isRoomLoggedOn()) return;
   LOG_INFO_LINE << "[JRNewSetupHelper onControllerConnected], join-only mode on";
   isJoinOnlyMode_ = true;
+  host_.notifyJRCPairedWithoutLogin();
 }
 
 void JRNewSetupHelper::onControllerDisconnected() {
   if (host_.isRoomLoggedOn() || !isJoinOnlyMode_) return;
-  LOG_INFO_LINE << "[JRNewSetupHelper onControllerDisconnected], join-only mode off, internet = "
-                << host_.existsAvailableInternetConnection();
+  const bool internet = host_.existsAvailableInternetConnection();
+  LOG_INFO_LINE << "[JRNewSetupHelper onControllerDisconnected], join-only mode off, internet = " << internet;
   isJoinOnlyMode_ = false;
-  query();
+  getPairingCodeWithCurrentAddress();
+  if (internet) {
+    host_.notifyJRCUnpairedWithoutLogin();
+  } else {
+    host_.notifyJRCUnpairedByUnavailableNetwork();
+  }
   host_.setEncryptKeyForJoinOnlyMode(std::nullopt);
 }
 

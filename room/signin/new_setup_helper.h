@@ -1,23 +1,23 @@
 #pragma once
 
-// JRNewSetupHelper: new-room setup, as far as the room needs it until the sign-in screens exist.
+// JRNewSetupHelper: new-room setup and the pairing code.
 //
-// At the module's start it signs the room in with the stored sign-in when the engine asks for an
-// automatic sign-in; otherwise it asks the engine for a pairing code, keeps it fresh (again 300 s
-// before it expires, after failures 5, 10, 20 ... up to 900 s later) and opens the controller
-// listener when a code arrives, so a controller can pair with a room that has not signed in. A
-// controller that verifies while the room is not signed in puts the room into join-only mode; its
-// token becomes the link's join-only key. The engine's sign-in result and sign-out reach the room
-// control hub through it.
-//
-// What it does not do yet: the sign-in pages, controller-driven sign-in, the test meeting and the
-// hand-over of credentials after a sign-in.
+// While the room is not signed in it asks the engine for a pairing code once the room's local
+// address is known, keeps it fresh (again 300 s before it expires, or 60 s after a short-lived
+// one), retries failed queries after 5, 10, 20 ... s (1280 s once, then 900 s), and never sends two
+// queries within 60 s of system uptime. A code opens the controller listener (1 s later) and goes
+// to the television. A controller that connects while the room is not signed in puts the room into
+// join-only mode, in which it may run the test meeting and sign the room in with a token; after a
+// sign-in the account's credentials go to that controller once, at the first server-information
+// update. Starting sign-in itself (automatic or not) belongs to the sign-in view.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/commonkit/sensitive_string.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 
 class JRNewSetupHost;
@@ -27,27 +27,32 @@ class JRNewSetupHelper {
   static constexpr std::chrono::seconds kFirstRetry{5};
   static constexpr std::chrono::seconds kMaxRetry{900};
   static constexpr std::chrono::seconds kRefreshBeforeExpiry{300};
+  static constexpr std::chrono::seconds kShortLivedRefresh{60};
+  static constexpr std::chrono::seconds kMinQueryGap{60};
+  static constexpr std::chrono::seconds kFirstAddressDelay{20};
+  // The controller address the pairing code names (the port is the listener's).
+  static constexpr const char* kControllerAddress = "tcp|pkg|rlb://";
 
   explicit JRNewSetupHelper(JRNewSetupHost& host);
   ~JRNewSetupHelper();
   JRNewSetupHelper(const JRNewSetupHelper&) = delete;
   JRNewSetupHelper& operator=(const JRNewSetupHelper&) = delete;
 
-  // Starts sign-in: the automatic one when the engine asks for it, else the pairing code.
-  void initModule();
   void cleanup();
 
+  // Somebody wants a code: query now, or have the engine report the local address first.
   void getPairingCodeWithoutLogin();
+  void onLocalAddressChangedFrom(const std::optional<std::string>& oldAddress,
+                                 const std::optional<std::string>& newAddress);
   // The engine's answer to a pairing-code query; the code and token have no value when the engine's
   // were empty.
   void onGetPairingCode(uint32_t result, const std::optional<std::string>& code,
                         const std::optional<Kit::CSensitiveString>& token, uint32_t secondsToLive);
-  // The machine's address changed. The pairing code names the room by its address on the controller
-  // port, so a code handed out stays valid until it is refreshed; nothing to do here.
-  void onLocalAddressChangedFrom(const std::optional<std::string>&, const std::optional<std::string>&) {}
   void onDovaBoxLoginFinshed();
   void onDovaBoxLogInFailed(int32_t reason);
   void onDovaBoxLogoutFinshed();
+  // The engine reported the server information ("Noti_JMPRemoteUpdateJPServerInfo").
+  void onUpdateServerInfoReady();
   void onControllerConnected();
   void onControllerDisconnected();
   void notifyOnConfReady() {}
@@ -58,22 +63,45 @@ class JRNewSetupHelper {
   bool isLogginginInJoinOnlyMode() const { return false; }
   void onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type);
 
+  // A controller asks the room to sign in with an account token (or Google tokens); YES when the
+  // engine started the sign-in.
+  bool LoginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType);
+  bool LoginDovaWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail, const std::string& appID,
+                           const Kit::CSensitiveString& appSecret);
+  // The test meeting, only in join-only mode; YES when joining.
+  bool joinTestMeeting();
+
   const std::optional<std::string>& pairingCode() const { return pairingCode_; }
   const std::optional<Kit::CSensitiveString>& pairingToken() const { return pairingToken_; }
+  const std::optional<std::string>& currentLocalAddress() const { return currentLocalAddress_; }
+  uint32_t secondsToLive() const { return secondsToLive_; }
   // The room name shown for a paired room that has not signed in; none before the first code.
   const std::optional<std::string>& defaultRoomName() const { return defaultRoomName_; }
   bool hasPendingQuery() const { return queryCall_.active(); }
+  bool hasPendingRefresh() const { return refreshCall_.active(); }
 
  private:
-  void query();
-  void queryAfter(std::chrono::seconds delay);
+  void getPairingCodeWithCurrentAddress();
+  void getPairingCodeAfter(std::chrono::seconds delay);
+  void refreshPairingCodeAfter(std::chrono::seconds delay);
+  void scheduleRefreshPairingCode();
+  void getWebOpJRSettings();
+  void dropCode();
 
   JRNewSetupHost& host_;
+  std::optional<std::string> currentLocalAddress_;
   std::optional<std::string> pairingCode_;
   std::optional<Kit::CSensitiveString> pairingToken_;
   std::optional<std::string> defaultRoomName_;
   uint32_t secondsToLive_ = 0;
+  // System uptime of the last query sent; none counts while unset.
+  std::optional<platform::Duration> lastQueryTime_;
   std::chrono::seconds retryInterval_ = kFirstRetry;
+  bool needDelayFirstPairingCodeRequest_ = true;
   bool isJoinOnlyMode_ = false;
+  bool isLastLoginFromController_ = false;
+  bool needSendDovaTokenAfterLogin_ = false;
+  bool isWebApiJRSettingsCalledSucc_ = false;
   platform::TimerHandle queryCall_;
+  platform::TimerHandle refreshCall_;
 };

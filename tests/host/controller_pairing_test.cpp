@@ -168,7 +168,7 @@ TEST_F(ControllerPairingTest, BeforeSignInTheRoomPairsWithThePairingToken) {
   const uint16_t port = startAndListen({"--scenario", scenario});
   ASSERT_NE(port, 0) << log();
   EXPECT_TRUE(inOrder(
-      {"[JRNewSetupHelper onGetPairingCode], pairingCode = 482915", "[JMRemoteListener startListen], ret = 0"}));
+      {"[JRNewSetupHelper onGetPairingCode], pairingCode = 48****", "[JMRemoteListener startListen], ret = 0"}));
   ControllerTestClient touch;
   ASSERT_TRUE(touch.connect(port, 5s, "127.0.0.2"));
   // Not signed in, the engine reports no encrypted connections: plain, with the pairing token.

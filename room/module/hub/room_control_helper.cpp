@@ -58,8 +58,9 @@
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch_window_controller.h"
 #include "room/shell/shell_placeholders.h"
+#include "room/signin/login_main_view_controller.h"
 #include "room/signin/new_setup_helper.h"
-#include "room/signin/signin_placeholders.h"
+#include "room/signin/rooms_login_button.h"
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/sip_call_wrapper.h"
@@ -597,6 +598,8 @@ void JMRoomControlHelper::createSystemInfoHelper() { HUB_LOG("createSystemInfoHe
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
   setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
+  // The sign-in view starts sign-in and asks the setup object for the pairing code through the hub.
+  if (auto* login = loginMainControllerOf(mainVideoController_.get())) login->setHost(controllerLinkHost_.get());
 }
 
 void JMRoomControlHelper::createIMUIHelper() {
@@ -684,9 +687,9 @@ void JMRoomControlHelper::initModule() {
   LOG_INFO_LINE << "[JMRoomControlHelper initModule], needAutoLogin = " << (needAutoLogin ? 1 : 0);
   to(S::daemonHelper).clearUpdateRecord();
   to(S::daemonHelper).connectDaemon();
+  // The television's sign-in view starts sign-in: automatically when the engine asks for it,
+  // otherwise with a pairing code.
   to(S::mainVideoController).initModule();
-  // Sign-in starts: automatically when the engine asks for it, otherwise with a pairing code.
-  to(S::setupHelper).initModule();
   const std::string background = userProfile() ? userProfile()->getBackGroundImageLocalPath().value_or("") : "";
   if (!background.empty()) {
     platform::NotificationCenter::defaultCenter().post(kNoti_BGImage_Updated, nullptr,

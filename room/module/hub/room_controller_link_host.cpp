@@ -4,6 +4,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/workspace.h"
+#include "room/controller/compose_cmd_helper.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
@@ -27,6 +28,7 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
@@ -125,6 +127,80 @@ void JMRoomControllerLinkHost::startListenBeforeLogin() {
 void JMRoomControllerLinkHost::setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) {
   auto* link = hub_.remoteControlHelper();
   if (link && link->roomDataHelpler()) link->roomDataHelpler()->setEncryptKeyForJoinOnlyMode(key);
+}
+
+void JMRoomControllerLinkHost::onPairingCodeUpdated(const std::string& code) {
+  if (auto* window = hub_.mainVideoController()) window->onPairingCodeUpdated(code);
+}
+void JMRoomControllerLinkHost::notifyJRCPairedWithoutLogin() {
+  if (auto* window = hub_.mainVideoController()) window->notifyJRCPairedWithoutLogin();
+}
+void JMRoomControllerLinkHost::notifyJRCUnpairedWithoutLogin() {
+  if (auto* window = hub_.mainVideoController()) window->notifyJRCUnpairedWithoutLogin();
+}
+void JMRoomControllerLinkHost::notifyJRCUnpairedByUnavailableNetwork() {
+  if (auto* window = hub_.mainVideoController()) window->notifyJRCUnpairedByUnavailableNetwork();
+}
+void JMRoomControllerLinkHost::startAutoLoginFromController(bool isGoogle) {
+  if (auto* window = hub_.mainVideoController()) window->startAutoLoginFromController(isGoogle ? 1 : 0);
+}
+
+void JMRoomControllerLinkHost::onGetPairingCodeSuccess() {
+  // The privacy notice comes with room operations; until then nobody waits for the code.
+  LOG_INFO_LINE << "[JMRoomControllerLinkHost onGetPairingCodeSuccess]";
+}
+
+std::string JMRoomControllerLinkHost::roomEmail() const {
+  auto* link = hub_.remoteControlHelper();
+  return link && link->roomDataHelpler() ? link->roomDataHelpler()->getRoomEmail().value_or("") : "";
+}
+
+void JMRoomControllerLinkHost::notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken,
+                                                         const std::string& roomEmail,
+                                                         const Kit::CSensitiveString& roomToken) {
+  const IJPControlDataSink* requester = passLoginRequester_;
+  passLoginRequester_ = nullptr;
+  auto* link = hub_.remoteControlHelper();
+  if (!link || !link->cmdComposer()) return;
+  link->cmdComposer()->notifyPassLoginCredential(result, dovaToken, roomEmail, Kit::CSensitiveString(), "",
+                                                 Kit::CSensitiveString(), roomToken, requester);
+}
+
+bool JMRoomControllerLinkHost::joinTestMeeting(const Kit::CSensitiveString& pairingToken) {
+  auto* status = hub_.meetingStatusHelper();
+  return status && status->joinTestMeeting(std::string(pairingToken.view()));
+}
+
+bool JMRoomControllerLinkHost::joinTestMeeting() { return hub_.setupHelper() && hub_.setupHelper()->joinTestMeeting(); }
+
+bool JMRoomControllerLinkHost::loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
+                                                  bool isGoogleType, const IJPControlDataSink* requester) {
+  auto* setup = hub_.setupHelper();
+  if (!setup || !setup->LoginDovaWithToken(token, roomEmail, isGoogleType)) return false;
+  passLoginRequester_ = requester;
+  return true;
+}
+
+// ---- The sign-in view ----
+
+void JMRoomControllerLinkHost::getPairingCodeWithoutLogin() {
+  if (auto* setup = hub_.setupHelper()) setup->getPairingCodeWithoutLogin();
+}
+void JMRoomControllerLinkHost::setupOnDovaBoxLogInFailed(int32_t reason) {
+  if (auto* setup = hub_.setupHelper()) setup->onDovaBoxLogInFailed(reason);
+}
+void JMRoomControllerLinkHost::wantsToShowPTInfo(bool show) { hub_.wantsToShowPTInfo(show); }
+void JMRoomControllerLinkHost::notifyLogout() {
+  auto* link = hub_.remoteControlHelper();
+  if (link && link->cmdComposer()) link->cmdComposer()->notifyLogout();
+}
+void JMRoomControllerLinkHost::enableDiraZar(bool enable, bool publishAirPlay) {
+  // The host's common-action object comes with the in-meeting link; until then the room only says so.
+  LOG_INFO_LINE << "[JMRoomControllerLinkHost enableDiraZar], enable = " << enable
+                << ", publishAirPlay = " << publishAirPlay;
+}
+void JMRoomControllerLinkHost::commonActionOnDovaLogoutFinished() {
+  LOG_INFO_LINE << "[JMRoomControllerLinkHost commonActionOnDovaLogoutFinished]";
 }
 
 bool JMRoomControllerLinkHost::existsAvailableInternetConnection() const {
@@ -313,18 +389,6 @@ void JMRoomControllerLinkHost::signOut() {
 
 // ---- Test meetings, restarts, calendar bookings, automation and sign-in from a controller ----
 
-// Only a paired room that has not signed in joins the test meeting, with its pairing token.
-bool JMRoomControllerLinkHost::joinTestMeeting() {
-  JRNewSetupHelper* setup = hub_.setupHelper();
-  auto* status = hub_.meetingStatusHelper();
-  if (!setup || !status || !setup->isJoinOnlyMode() || setup->isLogginginInJoinOnlyMode()) {
-    LOG_WARNING_LINE << "[JMRoomControllerLinkHost joinTestMeeting], not in join-only mode or signing in, refused";
-    return false;
-  }
-  const auto token = setup->pairingToken();
-  return token && status->joinTestMeeting(token->copyText());
-}
-
 // The computer restarts through the privileged daemon; without a verified link the room cannot
 // restart itself, and a request that only reports the audio issue has nobody to report it to yet.
 bool JMRoomControllerLinkHost::restartOperatingSystem(bool restart, bool rejoin) {
@@ -356,37 +420,20 @@ void JMRoomControllerLinkHost::updateAutomationConnectStatus(bool connected, con
   if (auto* jaapi = hub_.jaapiHelper()) jaapi->requestUpdateJAAPIConnectStatus(connected, appVersion, deviceOS);
 }
 
-namespace {
-
-// A controller may hand over credentials only to a room that is not signed in and not already
-// signing in from its pairing.
-bool mayTakeCredentials(JMRoomControlHelper& hub, const char* method) {
-  if (hub.isRoomLoggedOn()) {
-    LOG_WARNING_LINE << method << " not support login with token if not join only model";
-    return false;
-  }
-  if (hub.setupHelper() && hub.setupHelper()->isLogginginInJoinOnlyMode()) {
-    LOG_WARNING_LINE << method << " JR is logging in, request failed.";
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool JMRoomControllerLinkHost::loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
-                                              bool isGoogleType) {
-  if (!mayTakeCredentials(hub_, "[JMRoomControllerLinkHost loginWithToken]")) return false;
-  JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
-  return app && app->LoginDovaWithToken(token, roomEmail, isGoogleType);
+                                              bool isGoogleType, const IJPControlDataSink* requester) {
+  return loginDovaWithToken(token, roomEmail, isGoogleType, requester);
 }
 
 bool JMRoomControllerLinkHost::loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail,
-                                               const std::string& appId, const Kit::CSensitiveString& appSecret) {
-  if (!mayTakeCredentials(hub_, "[JMRoomControllerLinkHost loginWithGoogle]")) return false;
-  JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
-  return app && app->LoginGoogleWithToken(token, roomEmail, appId, appSecret);
+                                               const std::string& appId, const Kit::CSensitiveString& appSecret,
+                                               const IJPControlDataSink* requester) {
+  auto* setup = hub_.setupHelper();
+  if (!setup || !setup->LoginDovaWithGoogle(token, roomEmail, appId, appSecret)) return false;
+  passLoginRequester_ = requester;
+  return true;
 }
+
 // ---- Telephony: the room phone and room systems ----
 
 bool JMRoomControllerLinkHost::sipCallRequest(const JRSIPCallRequest& request) {

@@ -3,17 +3,19 @@
 #include <memory>
 
 #include "platform/system/task_command_runner.h"
+#include "room/controller/connection_types.h"
 #include "room/controller/remote_control_host.h"
 #include "room/signin/new_setup_host.h"
+#include "room/signin/signin_host.h"
 
 class JMRoomControlHelper;
 
-// What the controller link and the new-room setup object need of the room, answered from the hub
+// What the controller link, the new-room setup object and the sign-in view need of the room, answered from the hub
 // and its objects at the moment of each call. An absent object gives the interface's default.
 //
 // The listener's port is 9091 unless $ROOM_CONTROLLER_PORT names another (the host's
 // --controller-port sets it; tests give 0, a port the system chooses).
-class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewSetupHost {
+class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewSetupHost, public JMSignInHost {
  public:
   explicit JMRoomControllerLinkHost(JMRoomControlHelper& hub);
   ~JMRoomControllerLinkHost() override;
@@ -93,9 +95,10 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool deleteCalendarEvent(const CalendarDeletion& deletion) override;
   void updateAutomationConnectStatus(bool connected, const std::string& appVersion,
                                      const std::string& deviceOS) override;
-  bool loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType) override;
+  bool loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType,
+                      const IJPControlDataSink* requester) override;
   bool loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail, const std::string& appId,
-                       const Kit::CSensitiveString& appSecret) override;
+                       const Kit::CSensitiveString& appSecret, const IJPControlDataSink* requester) override;
 
   // ---- Telephony: the room phone and room systems ----
   bool sipCallRequest(const JRSIPCallRequest& request) override;
@@ -118,9 +121,34 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   int32_t pairingControllerPort() const override { return port_ ? port_ : 9091; }
   void onDovaBoxLoginFinshed() override;
   void onDovaBoxLogoutFinshed() override;
+  void onPairingCodeUpdated(const std::string& code) override;
+  void notifyJRCPairedWithoutLogin() override;
+  void notifyJRCUnpairedWithoutLogin() override;
+  void notifyJRCUnpairedByUnavailableNetwork() override;
+  void startAutoLoginFromController(bool isGoogle) override;
+  void onGetPairingCodeSuccess() override;
+  std::string roomEmail() const override;
+  void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken, const std::string& roomEmail,
+                                 const Kit::CSensitiveString& roomToken) override;
+  bool joinTestMeeting(const Kit::CSensitiveString& pairingToken) override;
+
+  // ---- JMSignInHost (the rest is answered above) ----
+  void getPairingCodeWithoutLogin() override;
+  void setupOnDovaBoxLogInFailed(int32_t reason) override;
+  void wantsToShowPTInfo(bool show) override;
+  void notifyLogout() override;
+  void enableDiraZar(bool enable, bool publishAirPlay) override;
+  void commonActionOnDovaLogoutFinished() override;
+
+  // A verified controller's pass-login-credential request: the new-room setup signs the room in with
+  // the token, and the credentials (or the failure) later go to that controller alone.
+  bool loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType,
+                          const IJPControlDataSink* requester);
 
  private:
   JMRoomControlHelper& hub_;
   uint16_t port_;
   std::unique_ptr<platform::sys::TaskCommandRunner> runner_;
+  // The controller whose sign-in request is under way; compared only, never called through.
+  const IJPControlDataSink* passLoginRequester_ = nullptr;
 };

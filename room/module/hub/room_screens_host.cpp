@@ -19,7 +19,7 @@
 #include "room/screens/screens_placeholders.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/signin/new_setup_helper.h"
-#include "room/signin/signin_placeholders.h"
+#include "room/signin/rooms_login_button.h"
 #include "room/telephony/telephony_placeholders.h"
 
 namespace {

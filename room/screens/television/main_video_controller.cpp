@@ -7,6 +7,8 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/notification_center.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/notifications/conference_notifications.h"
@@ -28,7 +30,8 @@
 #include "room/screens/television/video_content_view.h"
 #include "room/screens/television/video_window.h"
 #include "room/screens/television/zeduzad_background_view.h"
-#include "room/signin/signin_placeholders.h"
+#include "room/signin/login_main_view_controller.h"
+#include "room/signin/rooms_login_button.h"
 #include "room/usage/usage_event_center.h"
 
 namespace {

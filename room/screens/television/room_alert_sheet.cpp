@@ -1,7 +1,7 @@
 #include "room/screens/television/room_alert_sheet.h"
 
 #include "platform/appkit/window.h"
-#include "room/signin/signin_placeholders.h"
+#include "room/signin/rooms_login_button.h"
 
 namespace {
 

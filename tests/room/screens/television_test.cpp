@@ -14,7 +14,7 @@
 #include "room/screens/television/meeting_list_view_controller.h"
 #include "room/screens/television/room_alert_sheet.h"
 #include "room/screens/television/video_content_view.h"
-#include "room/signin/signin_placeholders.h"
+#include "room/signin/rooms_login_button.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "room/screens/overlays/room_warning_window.h"
 #include "room/screens/screens_test_support.h"
 #include "room/screens/television/main_video_controller.h"
-#include "room/signin/signin_placeholders.h"
+#include "room/signin/rooms_login_button.h"
 
 namespace {
 

@@ -127,10 +127,11 @@ TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder
   });
   LogCapture capture;
   ASSERT_EQ(afterInit(), 0);
-  // Sign-in starts right after the main television window's start (automatic or with a pairing code).
+  // Sign-in starts with the main television window's start: its sign-in view signs in automatically
+  // or asks the setup object for a pairing code.
   EXPECT_EQ(journal_.calls(), (std::vector<std::string>{"daemonHelper clearUpdateRecord", "daemonHelper connectDaemon",
-                                                        "mainVideoController initModule", "setupHelper initModule",
-                                                        "recyclingHelper initModule", "logAssistHelper initModule"}));
+                                                        "mainVideoController initModule", "recyclingHelper initModule",
+                                                        "logAssistHelper initModule"}));
   EXPECT_TRUE(capture.inOrder({"[JMRoomControlHelper initModule], needAutoLogin = 0",
                                "[JPLoader startIdleMessageProcessing], create source timer"}))
       << ::testing::PrintToString(capture.texts());

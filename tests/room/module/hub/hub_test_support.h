@@ -43,7 +43,7 @@
 #include "room/screens/screens_placeholders.h"
 #include "room/shell/shell_placeholders.h"
 #include "room/signin/new_setup_helper.h"
-#include "room/signin/signin_placeholders.h"
+#include "room/signin/rooms_login_button.h"
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"

@@ -1,0 +1,442 @@
+#include "room/signin/login_main_view_controller.h"
+
+#include <algorithm>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/foundation/notification_center.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/notifications/room_app_notifications.h"
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
+#include "room/signin/signin_host.h"
+#include "room/usage/usage_event_center.h"
+
+namespace {
+
+JPPTAppHelperAdapter* roomApp() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+
+// Failures after which the engine's automatic sign-in does not try again by itself.
+bool isFinalReason(int32_t reason) {
+  return reason == 300 || reason == 1000 || reason == 1001 || reason == 1002 || reason == 1006;
+}
+
+void speak(const char* key) {
+  if (JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper()) util->accessibilityReadString(key);
+}
+
+}  // namespace
+
+JMLoginMainViewController::JMLoginMainViewController(JMRSinkLoginPSOProtocol* mgr, JRFunctionButtonDelegate* buttons,
+                                                     JRPTViewControlProtocol* joinOnly)
+    : mgr_(mgr), buttons_(buttons), joinOnly_(joinOnly), view_("loginMainView") {
+  view_.setFrame(appkit::Rect::make(0, 0, kViewWidth, 700));
+  loginUtils_ = std::make_unique<JMRoomPTLoginUtilsHelper>(this, nullptr);
+  zeduzadLoginController_ = std::make_unique<JMZeduzadLoginViewCtr>(this);
+  zeduzadLoginController_->view()->setFrame(view_.bounds());
+  view_.addSubview(zeduzadLoginController_->view());
+  initLoginType_ = getLatestLoginType();
+  tabs_ = {kTabConnecting, kTabGoogle, kTabZeduzad, kTabError, kTabRoomList, kTabNetwork, kTabPairingCode};
+  selectedTab_ = kTabGoogle;
+  if (buttons_) buttons_->hideBackButton();
+  setRoomLoginStatus(0);
+  tabs_.push_back(kTabSSO);
+  tabs_.push_back(kTabForgetPassword);
+}
+
+JMLoginMainViewController::~JMLoginMainViewController() { cleanup(); }
+
+void JMLoginMainViewController::setHost(JMSignInHost* host) {
+  host_ = host;
+  if (loginUtils_) loginUtils_->setHost(host);
+}
+
+void JMLoginMainViewController::cleanup() {
+  if (loginUtils_) loginUtils_->cleanup();
+  host_ = nullptr;
+  if (zeduzadLoginController_) zeduzadLoginController_->cleanUp();
+  hvLoginFinish_ = false;
+  mgr_ = nullptr;
+  buttons_ = nullptr;
+  joinOnly_ = nullptr;
+  isSignINJoinMeetingOnlyMode_ = false;
+}
+
+bool JMLoginMainViewController::isRoomLoggedOn() const { return loginUtils_ && loginUtils_->isRoomLoggedOn(); }
+
+// ---- Start ----
+
+void JMLoginMainViewController::initModule() {
+  LOG_INFO_LINE << "[JMLoginMainViewController initModule]";
+  if (loginUtils_ && !loginUtils_->existsAvailableInternetConnection()) {
+    showNetworkDiagnosticView();
+    startChecking();
+    return;
+  }
+  initLoginActions();
+}
+
+void JMLoginMainViewController::initLoginActions() {
+  JPPTAppHelperAdapter* app = roomApp();
+  const bool autoLogin = app && app->needDoAutoLogin();
+  LOG_INFO_LINE << "[JMLoginMainViewController initLoginActions], needAutoLogin = " << autoLogin;
+  if (autoLogin && startAutoLogin()) return;
+  showPairingCodeView();
+  if (host_) host_->getPairingCodeWithoutLogin();
+  if (zeduzadLoginController_) zeduzadLoginController_->initCountryArea();
+}
+
+bool JMLoginMainViewController::startAutoLogin() {
+  if (!zeduzadLoginController_) return false;
+  zeduzadLoginController_->initCountryArea();
+  const bool started = zeduzadLoginController_->onAutoLogin();
+  LOG_INFO_LINE << "[JMLoginMainViewController startAutoLogin], started = " << started;
+  if (started) room::JRUsageEventCenter::shareInstance()->transpondLoginDovaRoomsWithToken(false, true);
+  return started;
+}
+
+void JMLoginMainViewController::startChecking() {
+  // The network check belongs to room operations; until it exists nothing reports the network back.
+  LOG_INFO_LINE << "[JMLoginMainViewController startChecking], no network check in this room yet";
+}
+
+void JMLoginMainViewController::onNetworkAvailable() {
+  if (!isRoomLoggedOn()) {
+    if (mgr_) mgr_->enableSignInButtonPSO();
+    platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageWelcome");
+    initLoginActions();
+    return;
+  }
+  showPTConnectingView();
+  hideLoginUI();
+  if (host_) host_->wantsToShowPTInfo(true);
+}
+
+// ---- Pages ----
+
+void JMLoginMainViewController::selectContentTab(const std::string& identifier) {
+  if (std::find(tabs_.begin(), tabs_.end(), identifier) == tabs_.end()) {
+    LOG_WARNING_LINE << "[JMLoginMainViewController selectContentTab:], no tab " << identifier;
+    return;
+  }
+  // A page asked for again is selected afresh, through the Google tab.
+  if (identifier == selectedTab_ && identifier != kTabGoogle) selectedTab_ = kTabGoogle;
+  selectedTab_ = identifier;
+  LOG_INFO_LINE << "[JMLoginMainViewController selectContentTab:] " << identifier;
+}
+
+void JMLoginMainViewController::showLoginVoduzoView() {
+  if (zeduzadLoginController_) zeduzadLoginController_->reset();
+  selectContentTab(kTabZeduzad);
+  if (zeduzadLoginController_) zeduzadLoginController_->switchToLoginTab();
+  if (buttons_) buttons_->hideBackButton();
+}
+
+void JMLoginMainViewController::showPTConnectingView() {
+  selectContentTab(kTabZeduzad);
+  if (zeduzadLoginController_) zeduzadLoginController_->startConnectingView();
+}
+
+void JMLoginMainViewController::showPairingCodeView() {
+  LOG_INFO_LINE << "[JMLoginMainViewController showPairingCodeView]";
+}
+
+void JMLoginMainViewController::showLoginGoogleView() {
+  selectContentTab(kTabGoogle);
+  if (buttons_) buttons_->hideBackButton();
+}
+
+void JMLoginMainViewController::showRoomListView() {
+  selectContentTab(kTabRoomList);
+  if (buttons_) buttons_->hideBackButton();
+}
+
+void JMLoginMainViewController::showLoginErrorView() {
+  selectContentTab(kTabError);
+  speak("CHECK_NETWORK_RECONNECT_LATER_MSG");
+}
+
+void JMLoginMainViewController::showNetworkDiagnosticView() {
+  selectContentTab(kTabNetwork);
+  if (buttons_) buttons_->hideBackButton();
+  if (mgr_) mgr_->disalbeSignInButtonPSO();
+  platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageLogin");
+}
+
+void JMLoginMainViewController::showLoginUI() { view_.setHidden(false); }
+
+void JMLoginMainViewController::hideLoginUI() {
+  if (zeduzadLoginController_) zeduzadLoginController_->stopConnectingView();
+  view_.setHidden(true);
+}
+
+void JMLoginMainViewController::loginZeduzadRoom(bool google) {
+  JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
+  if (!google) {
+    selectContentTab(kTabSSO);
+    // The single sign-on page loads its URL 0.1 s after its tab shows.
+    (void)platform::mainQueue().scheduleAfter(std::chrono::milliseconds(100), [util] {
+      const std::optional<std::string> url = util ? util->getZeduzadSSOURL() : std::nullopt;
+      LOG_INFO_LINE << "[JMLoginMainViewController startZeduzadSSOLogin], url ready = " << url.has_value();
+    });
+    return;
+  }
+  const std::optional<std::string> url = util ? util->getZeduzadGoogleURL() : std::nullopt;
+  if (!url) return;
+  if (JPPTAppHelperAdapter* app = roomApp()) app->navWebWithDefaultBrowser(5, *url);
+}
+
+void JMLoginMainViewController::showForgetPasswordView(const std::string& /*url*/) {
+  selectContentTab(kTabForgetPassword);
+}
+
+void JMLoginMainViewController::disableMainWindow() {
+  if (mgr_) mgr_->disalbePSOMainWindow();
+}
+void JMLoginMainViewController::enableMainWindow() {
+  if (mgr_) mgr_->enablePSOMainWindow();
+}
+void JMLoginMainViewController::showConnectViewMainWindow() {
+  if (mgr_) mgr_->startPSOConnectView();
+}
+void JMLoginMainViewController::hideConnectViewMainWindow() {
+  if (mgr_) mgr_->stopPSOConnectView();
+}
+void JMLoginMainViewController::showConnectViewSSO() { disableMainWindow(); }
+
+void JMLoginMainViewController::onReconnect() {
+  if (zeduzadLoginController_) zeduzadLoginController_->onReconnect();
+}
+
+void JMLoginMainViewController::setRoomLoginStatus(int32_t status) {
+  if (loginUtils_) loginUtils_->setRoomLoginStatus(status);
+}
+
+void JMLoginMainViewController::switchLoginType(bool toGoogle) {
+  if (toGoogle) {
+    markLoginType(1);
+    return;
+  }
+  markLoginType(2);
+  platform::NotificationCenter::defaultCenter().post(JPSignOutNotification, nullptr,
+                                                     {{"param", platform::Value(false)}});
+}
+
+bool JMLoginMainViewController::shouldShowSignOutButton() const {
+  JPPTAppHelperAdapter* app = roomApp();
+  if (app && app->canAccessDovaWebservice()) return true;
+  return host_ && host_->isJoinOnlyMode() && !isShowingConnectingPT() && !isShowingRoomList() &&
+         !isShowingNetworkDiagnostic();
+}
+
+// ---- Engine sign-in events ----
+
+void JMLoginMainViewController::onDovaLoginFinished() {
+  LOG_INFO_LINE << "[JMLoginMainViewController onDovaLoginFinished], type = " << initLoginType_;
+  if (mgr_) mgr_->onDovaBoxLoginFinshed();
+  hideLoginUI();
+  hideConnectViewMainWindow();
+  isSignINJoinMeetingOnlyMode_ = false;
+  hvLoginFinish_ = true;
+}
+
+void JMLoginMainViewController::onDovaLoginFailed(int32_t reason) {
+  LOG_WARNING_LINE << "[JMLoginMainViewController onDovaLoginFailed:], reason = " << reason
+                   << ", type = " << initLoginType_;
+  if (view_.isHiddenOrHasHiddenAncestor()) showLoginUI();
+  JPPTAppHelperAdapter* app = roomApp();
+  const bool transient = getLatestLoginType() != 0 && app && app->needDoAutoLogin() && !isFinalReason(reason);
+  if (transient) {
+    if (zeduzadLoginController_) zeduzadLoginController_->onDovaLoginFailed(reason);
+    return;
+  }
+  // Whatever the sign-in was, its busy overlays end and the window takes input again.
+  if (zeduzadLoginController_) zeduzadLoginController_->stopConnectingView();
+  hideConnectViewMainWindow();
+  enableMainWindow();
+  if (initLoginType_ != 2) return;
+  if (hvLoginFinish_) {
+    hvLoginFinish_ = false;
+    platform::NotificationCenter::defaultCenter().post(JPSignOutNotification, nullptr,
+                                                       {{"param", platform::Value(false)}});
+  }
+  if (zeduzadLoginController_) zeduzadLoginController_->onDovaLoginFailed(reason);
+  showLoginVoduzoView();
+  if (host_) host_->setupOnDovaBoxLogInFailed(reason);
+}
+
+void JMLoginMainViewController::onDovaLogoutFinished() {
+  LOG_INFO_LINE << "[JMLoginMainViewController onDovaLogoutFinished]";
+  showLoginUI();
+  if (zeduzadLoginController_) zeduzadLoginController_->clear();
+  showLoginVoduzoView();
+  setRoomLoginStatus(0);
+  if (mgr_) mgr_->onDovaBoxLogoutFinshed();
+}
+
+void JMLoginMainViewController::onLoginIMSucceeded() {
+  if (isRoomLoggedOn()) hideLoginUI();
+}
+
+void JMLoginMainViewController::onLoginIMFailed(int32_t reason) {
+  LOG_WARNING_LINE << "[JMLoginMainViewController onLoginIMFailed:], reason = " << reason;
+  if (view_.isHidden()) showLoginUI();
+  if (reason != 3) return;
+  if (initLoginType_ == 1) {
+    if (loginUtils_) loginUtils_->loginRoomWithGoogle();
+  } else if (initLoginType_ == 2) {
+    showConnectViewMainWindow();
+    if (zeduzadLoginController_) zeduzadLoginController_->loginZeduzad(true);
+  }
+}
+
+void JMLoginMainViewController::onIMReconnecting() {
+  const bool started = zeduzadLoginController_ && zeduzadLoginController_->onReconnect();
+  if (!started) switchLoginType(initLoginType_ == 1);
+}
+
+void JMLoginMainViewController::onRoomListReady4Login(const platform::Value& roomList) {
+  if (isRoomLoggedOn()) return;
+  platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageLogin");
+  if (zeduzadLoginController_) zeduzadLoginController_->stopConnectingView();
+  hideConnectViewMainWindow();
+  speak("SELECT_ROOM_DIALOG_TITLE");
+  roomList_ = roomList;
+  selectContentTab(kTabRoomList);
+}
+
+void JMLoginMainViewController::onIMDisconnected() {
+  if (isShowingNetworkDiagnostic() || !host_ || host_->existsAvailableInternetConnection() ||
+      host_->isMeetingInProgress()) {
+    return;
+  }
+  selectContentTab(kTabNetwork);
+  showLoginUI();
+  host_->wantsToShowPTInfo(false);
+  startChecking();
+}
+
+void JMLoginMainViewController::onIMKickOutByOtherLogin() { showLoginVoduzoView(); }
+
+void JMLoginMainViewController::onNetworkAddrUpdated() {
+  if (!host_ || host_->isJoinOnlyMode() || isShowingNetworkDiagnostic() || host_->existsAvailableInternetConnection() ||
+      isRoomLoggedOn() || host_->isMeetingInProgress()) {
+    return;
+  }
+  selectContentTab(kTabNetwork);
+  showLoginUI();
+  startChecking();
+}
+
+// ---- Join-only mode ----
+
+void JMLoginMainViewController::onEnterJoinMeetingOnlyMode() {
+  LOG_INFO_LINE << "[JMLoginMainViewController onEnterJoinMeetingOnlyMode], tab = " << selectedTab_;
+  if (isShowingLoginVoduzo() || isShowingConnectingPT()) {
+    if (buttons_) buttons_->setCancelButton(true);
+    isSignINJoinMeetingOnlyMode_ = true;
+  } else if (isShowingRoomList()) {
+    if (buttons_) buttons_->setCancelButton(false);
+    isSignINJoinMeetingOnlyMode_ = true;
+  } else {
+    hideLoginUI();
+    if (joinOnly_) joinOnly_->showPTViewInJoinMeetingOnlyMode();
+    if (buttons_) buttons_->setSignInButton(false);
+  }
+}
+
+void JMLoginMainViewController::onSignInButtonClicked() {
+  isSignINJoinMeetingOnlyMode_ = true;
+  if (joinOnly_) joinOnly_->hidePTViewInJoinMeetingOnlyMode();
+  showLoginVoduzoView();
+  showLoginUI();
+  if (buttons_) buttons_->setCancelButton(false);
+}
+
+void JMLoginMainViewController::onCancelButtonClicked() {
+  isSignINJoinMeetingOnlyMode_ = false;
+  hideLoginUI();
+  if (joinOnly_) joinOnly_->showPTViewInJoinMeetingOnlyMode();
+  if (buttons_) buttons_->setSignInButton(false);
+}
+
+void JMLoginMainViewController::onLeaveJoinMeetingOnlyMode() {
+  if (buttons_) buttons_->hideSignOutButton();
+  const bool showAgain = !isSignINJoinMeetingOnlyMode_ && !isShowingNetworkDiagnostic();
+  if (!showAgain) isSignINJoinMeetingOnlyMode_ = false;
+  if (showAgain || (host_ && host_->isMeetingInProgress())) {
+    showPairingCodeView();
+    showLoginUI();
+    if (joinOnly_) joinOnly_->hidePTViewInJoinMeetingOnlyMode();
+  }
+}
+
+void JMLoginMainViewController::onNetworkUnavailableInJoinOnlyMode() {
+  if (joinOnly_) joinOnly_->hidePTViewInJoinMeetingOnlyMode();
+  if (buttons_) buttons_->hideSignOutButton();
+  selectContentTab(kTabNetwork);
+  showLoginUI();
+  startChecking();
+  isSignINJoinMeetingOnlyMode_ = false;
+}
+
+void JMLoginMainViewController::startAutoLoginFromController(int64_t isGoogle) {
+  markLoginType(isGoogle ? 1 : 2);
+  startAutoLoginShowUI();
+}
+
+void JMLoginMainViewController::startAutoLoginShowUI() {
+  if (joinOnly_) joinOnly_->hidePTViewInJoinMeetingOnlyMode();
+  if (buttons_) {
+    buttons_->setCancelButton(false);
+    buttons_->hideSignOutButton();
+  }
+  showPTConnectingView();
+  showLoginUI();
+}
+
+void JMLoginMainViewController::notifyOnConfReady() {
+  if ((host_ && host_->isJoinOnlyMode()) || isRoomLoggedOn()) hideLoginUI();
+}
+
+void JMLoginMainViewController::notifyOnConfLeave() {
+  if (!isSignINJoinMeetingOnlyMode_) return;
+  if (joinOnly_) joinOnly_->hidePTViewInJoinMeetingOnlyMode();
+  showLoginUI();
+}
+
+// ---- Google authorisation through the engine ----
+
+void JMLoginMainViewController::sinkLoginGoogle(const std::optional<std::string>& code, int32_t errorCode,
+                                                const std::string& error) {
+  if (isRoomLoggedOn()) {
+    LOG_INFO_LINE << "sinkLoginGoogle ignore because room has logged on!";
+    return;
+  }
+  const bool logged = errorCode == 0 && code && !code->empty();
+  platform::Dictionary info{{"logged", platform::Value(logged)},
+                            {"type", platform::Value("google")},
+                            {"errorCode", platform::Value(errorCode)},
+                            {"error", platform::Value(error)},
+                            {"newType", platform::Value(false)}};
+  if (logged) info["googleCode"] = platform::Value(*code);
+  platform::NotificationCenter::defaultCenter().post(JPAuthSuccessfulNotification, nullptr, std::move(info));
+}
+
+void JMLoginMainViewController::sinkLoginGoogleRefreshToken(const Kit::CSensitiveString& accessToken,
+                                                            const Kit::CSensitiveString& refreshToken,
+                                                            int32_t errorCode, const std::string& error) {
+  if (isRoomLoggedOn()) {
+    LOG_INFO_LINE << "sinkLoginGoogleRefreshToken ignore because room has logged on!";
+    return;
+  }
+  // The tokens never travel in the notification's dictionary: nothing in this edition reads them.
+  const bool logged = errorCode == 0 && !accessToken.empty() && !refreshToken.empty();
+  platform::NotificationCenter::defaultCenter().post(JPAuthSuccessfulNotification, nullptr,
+                                                     {{"logged", platform::Value(logged)},
+                                                      {"type", platform::Value("google")},
+                                                      {"errorCode", platform::Value(errorCode)},
+                                                      {"error", platform::Value(error)},
+                                                      {"newType", platform::Value(true)}});
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+// JMLoginMainViewController: the sign-in view of the main television window. The window creates it
+// with itself as manager and forwards every sign-in event to it; the view decides which sign-in
+// page (tab) is selected, when the whole view shows, and when the window's buttons and partner
+// overlay change. Engine sign-in events reach it through its login utilities.
+//
+// In this partner edition sign-in with credentials, single sign-on and Google go through the
+// partner sign-in page, a failed sign-in is never retried on a timer here (the engine's automatic
+// sign-in retries by itself), and the pairing-code page is never selected: the television shows the
+// code through its code view. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/view.h"
+#include "platform/commonkit/sensitive_string.h"
+#include "room/screens/television/television_protocols.h"
+#include "room/signin/login_actions.h"
+#include "room/signin/login_utils_helper.h"
+
+class JMSignInHost;
+class JMZeduzadLoginViewCtr;
+
+class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol, public JMRSinkLoginUtilsProtocol {
+ public:
+  static constexpr double kViewWidth = 900;
+  // The tab identifiers, in the order the tabs are added.
+  static constexpr const char* kTabConnecting = "ptConnecting";
+  static constexpr const char* kTabGoogle = "loginGoogle";
+  static constexpr const char* kTabZeduzad = "loginZeduzad";
+  static constexpr const char* kTabError = "ptLoginError";
+  static constexpr const char* kTabRoomList = "roomList";
+  static constexpr const char* kTabNetwork = "networkDiagnostic";
+  static constexpr const char* kTabPairingCode = "pairingCode";
+  static constexpr const char* kTabSSO = "zeduzadSSOLogin";
+  static constexpr const char* kTabForgetPassword = "zeduzadForgetPassword";
+
+  JMLoginMainViewController(JMRSinkLoginPSOProtocol* mgr, JRFunctionButtonDelegate* buttons,
+                            JRPTViewControlProtocol* joinOnly);
+  // The main television window answers all three protocols.
+  template <typename Window>
+  explicit JMLoginMainViewController(Window* window) : JMLoginMainViewController(window, window, window) {}
+  ~JMLoginMainViewController() override;
+  JMLoginMainViewController(const JMLoginMainViewController&) = delete;
+  JMLoginMainViewController& operator=(const JMLoginMainViewController&) = delete;
+
+  appkit::View* view() { return &view_; }
+  // The hub answers the room's questions; without a host the view starts no sign-in.
+  void setHost(JMSignInHost* host);
+
+  void initModule();
+  void cleanup();
+
+  // ---- Queries ----
+  const std::string& selectedTab() const { return selectedTab_; }
+  const std::vector<std::string>& tabs() const { return tabs_; }
+  bool isShowingNetworkDiagnostic() const { return selectedTab_ == kTabNetwork; }
+  bool isShowingConnectingPT() const { return selectedTab_ == kTabConnecting; }
+  bool isShowingLoginVoduzo() const { return selectedTab_ == "loginVoduzo"; }
+  bool isShowingRoomList() const { return selectedTab_ == kTabRoomList; }
+  bool isShowingPairingCode() const { return selectedTab_ == kTabPairingCode; }
+  bool isRoomLoggedOn() const;
+  int32_t getLatestLoginType() const { return JMRoomPTLoginUtilsHelper::getLatestLoginType(); }
+  int32_t initLoginType() const { return initLoginType_; }
+  bool isLoggedInWithGoogle() const { return isRoomLoggedOn() && initLoginType_ == 1; }
+  bool isLoggedInWithVoduzo() const { return isRoomLoggedOn() && initLoginType_ == 2; }
+  bool isLoggedInWithOutlook() const { return isRoomLoggedOn() && initLoginType_ == 3; }
+  bool isSignINJoinMeetingOnlyMode() const { return isSignINJoinMeetingOnlyMode_; }
+  bool shouldShowSignOutButton() const;
+  bool hvLoginFinish() const { return hvLoginFinish_; }
+  JMZeduzadLoginViewCtr* zeduzadLoginController() const { return zeduzadLoginController_.get(); }
+  JMRoomPTLoginUtilsHelper* loginUtils() const { return loginUtils_.get(); }
+  // The room list last offered for choice.
+  const platform::Value& roomList() const { return roomList_; }
+
+  // ---- JMRoomPTLoginActionsProtocol ----
+  void selectContentTab(const std::string& identifier) override;
+  void showLoginVoduzoView() override;
+  void showPairingCodeView() override;
+  void loginZeduzadRoom(bool google) override;
+  void showForgetPasswordView(const std::string& url) override;
+  void disableMainWindow() override;
+  void enableMainWindow() override;
+  void showConnectViewMainWindow() override;
+  void hideConnectViewMainWindow() override;
+  void showConnectViewSSO() override;
+  void markLoginType(int32_t type) override { initLoginType_ = type; }
+  void onReconnect() override;
+  void showPTConnectingView();
+  void showLoginGoogleView();
+  void showRoomListView();
+  void showLoginErrorView();
+  void showNetworkDiagnosticView();
+  void showLoginUI();
+  void hideLoginUI();
+  void setRoomLoginStatus(int32_t status);
+  void switchLoginType(bool toGoogle);
+  void onNetworkAvailable();
+
+  // ---- JMRSinkLoginUtilsProtocol ----
+  void onDovaLoginFinished() override;
+  void onDovaLoginFailed(int32_t reason) override;
+  void onDovaLogoutFinished() override;
+  void onLoginIMSucceeded() override;
+  void onLoginIMFailed(int32_t reason) override;
+  void onIMReconnecting() override;
+  void onRoomListReady4Login(const platform::Value& roomList) override;
+
+  // ---- From the main television window ----
+  void onIMDisconnected();
+  void onIMKickOutByOtherLogin();
+  void onNetworkAddrUpdated();
+  void onEnterJoinMeetingOnlyMode();
+  void onLeaveJoinMeetingOnlyMode();
+  void onNetworkUnavailableInJoinOnlyMode();
+  void onSignInButtonClicked();
+  void onCancelButtonClicked();
+  void onBackButtonClicked() {}
+  void startAutoLoginFromController(int64_t isGoogle);
+  void onPairingCodeUpdate(const std::string& code) { pairingCode_ = code; }
+  void notifyOnConfReady();
+  void notifyOnConfLeave();
+  void relayoutForScreenChange() {}
+  void onStartLogin() {}
+  void regLoginDelegate(void*) {}
+  void unregLoginDelegate() {}
+  // A Google authorisation answer (an authorisation code, or tokens).
+  void sinkLoginGoogle(const std::optional<std::string>& code, int32_t errorCode, const std::string& error);
+  void sinkLoginGoogleRefreshToken(const Kit::CSensitiveString& accessToken, const Kit::CSensitiveString& refreshToken,
+                                   int32_t errorCode, const std::string& error);
+
+ private:
+  void initLoginActions();
+  bool startAutoLogin();
+  void startAutoLoginShowUI();
+  void startChecking();
+
+  JMRSinkLoginPSOProtocol* mgr_;
+  JRFunctionButtonDelegate* buttons_;
+  JRPTViewControlProtocol* joinOnly_;
+  JMSignInHost* host_ = nullptr;
+  appkit::View view_;
+  std::vector<std::string> tabs_;
+  std::string selectedTab_;
+  std::unique_ptr<JMRoomPTLoginUtilsHelper> loginUtils_;
+  std::unique_ptr<JMZeduzadLoginViewCtr> zeduzadLoginController_;
+  int32_t initLoginType_ = 0;
+  bool isSignINJoinMeetingOnlyMode_ = false;
+  bool hvLoginFinish_ = false;
+  std::string pairingCode_;
+  platform::Value roomList_;
+};

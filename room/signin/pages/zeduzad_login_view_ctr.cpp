@@ -1,0 +1,404 @@
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
+
+#include <regex>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/notifications/conference_notifications.h"
+#include "room/notifications/room_app_notifications.h"
+#include "room/signin/login_actions.h"
+
+namespace {
+
+constexpr const char* kLoginByPhone = "ZeduzadLoginByPhone";
+constexpr const char* kUpgrade = "ZeduzadUpgrade";
+constexpr const char* kCountryCodeDefault = "ZeduzadCountryCode";
+
+JPPTAppHelperAdapter* roomApp() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+
+std::string trimmed(std::string_view text) {
+  constexpr const char* kSpace = " \t\r\n\v\f";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return "";
+  const auto last = text.find_last_not_of(kSpace);
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// The phone fields keep digits, brackets, dashes and the plus sign at their ends.
+std::string filteredPhoneText(const std::string& text) {
+  constexpr const char* kAllowed = "1234567890()-+";
+  if (text.find_first_not_of(kAllowed) == std::string::npos) return text;
+  const auto first = text.find_first_of(kAllowed);
+  if (first == std::string::npos) return "";
+  const auto last = text.find_last_of(kAllowed);
+  return text.substr(first, last - first + 1);
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> urlDecoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      const int high = hexValue(text[i + 1]);
+      const int low = hexValue(text[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::map<std::string, std::string> savedInfo() {
+  JPPTAppHelperAdapter* app = roomApp();
+  return app ? app->getHVSavedInfo().value_or(std::map<std::string, std::string>{})
+             : std::map<std::string, std::string>{};
+}
+
+std::string itemOf(const std::map<std::string, std::string>& info, const char* key) {
+  const auto it = info.find(key);
+  return it == info.end() ? "" : it->second;
+}
+
+}  // namespace
+
+JMZeduzadLoginViewCtr::JMZeduzadLoginViewCtr(JMRoomPTLoginActionsProtocol* actionMgr)
+    : actionMgr_(actionMgr), view_("zeduzadLoginView") {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, kNoti_HVSSO_DovaHVProtocol, [this](const platform::Notification& n) {
+    onDovaHVProtocolCalled(platform::valueFor(n.userInfo, "param").asString());
+  });
+  JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
+  if (util && util->existsSettingsItemValueForKey(kLoginByPhone)) {
+    phoneLogin_ = util->getSettingsItemValueForKey(kLoginByPhone);
+  } else {
+    phoneLogin_ = true;
+  }
+}
+
+JMZeduzadLoginViewCtr::~JMZeduzadLoginViewCtr() { cleanUp(); }
+
+void JMZeduzadLoginViewCtr::cleanUp() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  actionMgr_ = nullptr;
+}
+
+void JMZeduzadLoginViewCtr::initCountryArea() {
+  // The stored choice, then the saved account's country, then "US".
+  std::string code = platform::UserDefaults::standard().stringFor(kCountryCodeDefault);
+  if (code.empty()) code = itemOf(savedInfo(), "countrycode");
+  if (code.empty()) code = "US";
+  selectCountryCode_ = code;
+}
+
+bool JMZeduzadLoginViewCtr::onAutoLogin() {
+  JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
+  if (util && !util->existsSettingsItemValueForKey(kLoginByPhone) && !util->existsSettingsItemValueForKey(kUpgrade)) {
+    phoneLogin_ = true;
+    util->setSettingsItemBoolValueForKey(kLoginByPhone, true);
+    util->setSettingsItemBoolValueForKey(kUpgrade, true);
+  } else if (util) {
+    util->setSettingsItemBoolValueForKey(kUpgrade, false);
+  }
+  return loginZeduzad(true);
+}
+
+bool JMZeduzadLoginViewCtr::loginZeduzad(bool useLocalToken) {
+  hideError();
+  if (actionMgr_) actionMgr_->markLoginType(2);
+  JPPTAppHelperAdapter* app = roomApp();
+  if (useLocalToken && app && app->LoginZeduzadWithLocalToken() == 0) {
+    LOG_INFO_LINE << "[JMZeduzadLoginViewCtr loginZeduzad:] with the stored token";
+    if (autoLoginInHVPage_) {
+      autoLoginInHVPage_ = false;
+      startConnectingView();
+    } else if (actionMgr_) {
+      actionMgr_->showConnectViewMainWindow();
+    }
+    return true;
+  }
+  // A mask left in the password field stands for the stored token, never for a password.
+  const auto password = [](const Kit::CSensitiveString& field) {
+    const std::string text = trimmed(field.view());
+    return text == kPasswordMask ? Kit::CSensitiveString() : Kit::CSensitiveString(text);
+  };
+  if (phoneLogin_) {
+    const std::string number = trimmed(phoneNumber_);
+    const std::string extension = trimmed(extension_);
+    const Kit::CSensitiveString secret = password(phonePassword_);
+    if (!number.empty() && !secret.empty() && app) {
+      LOG_INFO_LINE << "[JMZeduzadLoginViewCtr loginZeduzad:] by phone, country = " << selectCountryCode_;
+      app->LoginZeduzad(number, extension, secret, selectCountryCode_, true);
+      startConnectingView();
+      return true;
+    }
+  } else {
+    const std::string email = trimmed(email_);
+    const Kit::CSensitiveString secret = password(emailPassword_);
+    if (!email.empty() && !secret.empty() && app) {
+      LOG_INFO_LINE << "[JMZeduzadLoginViewCtr loginZeduzad:] by e-mail";
+      app->loginZeduzadWithEmail(email, secret, true);
+      startConnectingView();
+      return true;
+    }
+  }
+  if (actionMgr_) actionMgr_->showPairingCodeView();
+  return false;
+}
+
+void JMZeduzadLoginViewCtr::onDovaLoginFailed(int32_t reason) {
+  std::string text;
+  switch (reason) {
+    case 300:
+    case 1000:
+    case 1001:
+    case 1002:
+    case 1006:
+    case 5101: {
+      JPPTAppHelperAdapter* app = roomApp();
+      text = app ? app->getHVLastLoginErr(phoneLogin_).value_or("") : "";
+      if (text.empty()) text = kNetworkError;
+      break;
+    }
+    case -1:
+    case 1012:
+    case 5000:
+    case 5003:
+      text = kNetworkError;
+      break;
+    default:
+      break;
+  }
+  LOG_INFO_LINE << "[JMZeduzadLoginViewCtr onDovaLoginFailed:] " << reason;
+  showErrorMessage(text);
+}
+
+void JMZeduzadLoginViewCtr::showErrorMessage(const std::string& text) {
+  switchToLoginTab();
+  errorText_ = text;
+}
+
+void JMZeduzadLoginViewCtr::switchToLoginTab() {
+  const auto info = savedInfo();
+  const std::string number = itemOf(info, "phonenum");
+  if (!number.empty()) {
+    phoneNumber_ = number;
+    extension_ = itemOf(info, "extensionnum");
+    if (phonePassword_.empty()) phonePassword_ = Kit::CSensitiveString(kPasswordMask);
+  }
+  const std::string email = itemOf(info, "email");
+  if (!email.empty()) {
+    email_ = email;
+    if (emailPassword_.empty()) emailPassword_ = Kit::CSensitiveString(kPasswordMask);
+  }
+  updateLoginButtonStatus();
+  platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageLogin");
+  loginState_ = true;
+}
+
+void JMZeduzadLoginViewCtr::switchToWelcomeTab() {
+  platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageWelcome");
+  if (actionMgr_) actionMgr_->showPairingCodeView();
+  loginState_ = false;
+}
+
+void JMZeduzadLoginViewCtr::reset() {
+  if (phoneLogin_) {
+    phonePassword_ = Kit::CSensitiveString();
+  } else {
+    emailPassword_ = Kit::CSensitiveString();
+  }
+  updateLoginButtonStatus();
+}
+
+void JMZeduzadLoginViewCtr::clear() {
+  phoneNumber_.clear();
+  extension_.clear();
+  email_.clear();
+  phonePassword_ = Kit::CSensitiveString();
+  emailPassword_ = Kit::CSensitiveString();
+  updateLoginButtonStatus();
+}
+
+void JMZeduzadLoginViewCtr::startConnectingView() {
+  connecting_ = true;
+  if (actionMgr_) actionMgr_->disableMainWindow();
+}
+
+void JMZeduzadLoginViewCtr::stopConnectingView() {
+  connecting_ = false;
+  if (actionMgr_) actionMgr_->enableMainWindow();
+}
+
+// ---- The card ----
+
+void JMZeduzadLoginViewCtr::onLoginEmailPhoneButtonClicked() {
+  hideError();
+  phoneLogin_ = !phoneLogin_;
+  updateLoginButtonStatus();
+  if (JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper())
+    util->setSettingsItemBoolValueForKey(kLoginByPhone, phoneLogin_);
+}
+
+void JMZeduzadLoginViewCtr::startWebFlow(bool google) {
+  authType_ = google ? 0 : 1;
+  hideError();
+  pendingWebFlow_ = true;
+  if (actionMgr_) actionMgr_->loginZeduzadRoom(google);
+}
+
+void JMZeduzadLoginViewCtr::onLoginSSOButtonClicked() { startWebFlow(false); }
+void JMZeduzadLoginViewCtr::onLoginGoogleButtonClicked() { startWebFlow(true); }
+
+bool JMZeduzadLoginViewCtr::formShowsSavedAccount() const {
+  const auto info = savedInfo();
+  if (info.empty()) return false;
+  if (phoneLogin_) {
+    return phoneNumber_ == itemOf(info, "phonenum") && extension_ == itemOf(info, "extensionnum") &&
+           selectCountryCode_ == itemOf(info, "countrycode") && phonePassword_.view() == kPasswordMask;
+  }
+  return email_ == itemOf(info, "email") && emailPassword_.view() == kPasswordMask;
+}
+
+void JMZeduzadLoginViewCtr::onLoginButtonClicked() {
+  hideError();
+  if (formShowsSavedAccount()) {
+    autoLoginInHVPage_ = true;
+    loginZeduzad(true);
+    return;
+  }
+  loginZeduzad(false);
+}
+
+void JMZeduzadLoginViewCtr::setPhoneNumber(const std::string& text) {
+  hideError();
+  phoneNumber_ = filteredPhoneText(text);
+  updateLoginButtonStatus();
+}
+
+void JMZeduzadLoginViewCtr::setExtension(const std::string& text) {
+  hideError();
+  extension_ = filteredPhoneText(text);
+  updateLoginButtonStatus();
+}
+
+void JMZeduzadLoginViewCtr::setPhonePassword(const Kit::CSensitiveString& text) {
+  hideError();
+  phonePassword_ = text;
+  updateLoginButtonStatus();
+}
+
+void JMZeduzadLoginViewCtr::setEmail(const std::string& text) {
+  hideError();
+  email_ = text;
+  updateLoginButtonStatus();
+}
+
+void JMZeduzadLoginViewCtr::setEmailPassword(const Kit::CSensitiveString& text) {
+  hideError();
+  emailPassword_ = text;
+  updateLoginButtonStatus();
+}
+
+bool JMZeduzadLoginViewCtr::isValidEmailAddress(const std::string& text) {
+  static const std::regex kPattern("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{1,30}");
+  return std::regex_match(text, kPattern);
+}
+
+void JMZeduzadLoginViewCtr::updateLoginButtonStatus() {
+  if (phoneLogin_) {
+    loginButtonEnabled_ = !trimmed(phoneNumber_).empty() && !trimmed(phonePassword_.view()).empty();
+  } else {
+    loginButtonEnabled_ = !email_.empty() && !emailPassword_.empty() && isValidEmailAddress(email_);
+  }
+}
+
+// ---- The redirect ----
+
+std::optional<std::map<std::string, std::string>> JMZeduzadLoginViewCtr::parseQuery(const std::string& query) {
+  std::map<std::string, std::string> items;
+  size_t start = 0;
+  while (start <= query.size()) {
+    const size_t end = std::min(query.find('&', start), query.size());
+    const std::string_view part(query.data() + start, end - start);
+    if (!part.empty()) {
+      const size_t equals = part.find('=');
+      const auto key = urlDecoded(part.substr(0, equals));
+      const auto value = urlDecoded(equals == std::string_view::npos ? std::string_view() : part.substr(equals + 1));
+      if (!key || !value) return std::nullopt;
+      // A key given twice is ambiguous: refuse rather than pick one.
+      if (!items.emplace(*key, *value).second) return std::nullopt;
+    }
+    start = end + 1;
+  }
+  return items;
+}
+
+void JMZeduzadLoginViewCtr::onDovaHVProtocolCalled(const std::string& url) {
+  if (url.empty()) return;
+  LOG_INFO_LINE << "[JMZeduzadLoginViewCtr onDovaHVProtocolCalled:], length = " << url.size();
+  const std::string prefix = std::string(kRedirectPrefix) + "?";
+  if (url.compare(0, prefix.size(), prefix) != 0 || url.size() == prefix.size()) {
+    LOG_WARNING_LINE << "[JMZeduzadLoginViewCtr onDovaHVProtocolCalled:], not this room's redirect, ignored";
+    return;
+  }
+  const auto items = parseQuery(url.substr(prefix.size()));
+  if (!items) {
+    LOG_WARNING_LINE << "[JMZeduzadLoginViewCtr onDovaHVProtocolCalled:], malformed query, ignored";
+    return;
+  }
+  const auto value = [&](const char* key) -> std::string {
+    const auto it = items->find(key);
+    return it == items->end() ? "" : it->second;
+  };
+  const std::string code = value("code");
+  if (!code.empty()) {
+    JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
+    const std::string expected = util ? util->lastSignInState() : "";
+    if (!pendingWebFlow_ || expected.empty() || value("state") != expected) {
+      LOG_WARNING_LINE << "[JMZeduzadLoginViewCtr onDovaHVProtocolCalled:], a code without a matching sign-in flow, "
+                          "ignored";
+      return;
+    }
+    pendingWebFlow_ = false;
+    loginWithAuthCode(code);
+    return;
+  }
+  const std::string error = value("error");
+  if (!error.empty()) {
+    pendingWebFlow_ = false;
+    if (error == "invalid_request") showErrorMessage("Invalid Request");
+    if (actionMgr_) actionMgr_->showLoginVoduzoView();
+    return;
+  }
+  if (value("action") == "login_restart") {
+    if (actionMgr_) actionMgr_->showLoginVoduzoView();
+    loginZeduzad(true);
+  }
+}
+
+void JMZeduzadLoginViewCtr::loginWithAuthCode(const std::string& code) {
+  LOG_INFO_LINE << "[JMZeduzadLoginViewCtr loginWithAuthCode], flow = " << authType_;
+  if (authType_ == 0) {
+    startConnectingView();
+  } else if (actionMgr_) {
+    actionMgr_->showConnectViewSSO();
+  }
+  if (JPPTAppHelperAdapter* app = roomApp()) app->LoginZeduzadWithAuthCode(code);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+// JMZeduzadLoginViewCtr: the partner sign-in page. It signs the room in with a partner account by
+// phone number or e-mail and password, with the engine's stored token, or with the authorisation
+// code that the single sign-on page or the Google page in the browser hands back through the
+// host's redirect ("Noti_HVSSO_DovaHVProtocol"). It has a welcome state (card hidden) and a login
+// state (card shown), shows the engine's sign-in errors and a busy overlay while a sign-in runs.
+//
+// A redirect signs in only when it answers a web flow this page started, carries that flow's
+// state, and uses this edition's scheme; its query is split into exact keys and URL-decoded.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/appkit/controls.h"
+#include "platform/commonkit/sensitive_string.h"
+
+class JMRoomPTLoginActionsProtocol;
+
+class JMZeduzadLoginViewCtr {
+ public:
+  static constexpr const char* kRedirectPrefix = "vedire://open";
+  // What a pre-filled password field shows for an account the engine keeps a token of.
+  static constexpr const char* kPasswordMask = "******";
+  static constexpr const char* kNetworkError = "Please check your network connection and try again.";
+
+  explicit JMZeduzadLoginViewCtr(JMRoomPTLoginActionsProtocol* actionMgr);
+  ~JMZeduzadLoginViewCtr();
+  JMZeduzadLoginViewCtr(const JMZeduzadLoginViewCtr&) = delete;
+  JMZeduzadLoginViewCtr& operator=(const JMZeduzadLoginViewCtr&) = delete;
+
+  appkit::View* view() { return &view_; }
+  void cleanUp();
+
+  void initCountryArea();
+  bool onAutoLogin();
+  bool onReconnect() { return loginZeduzad(true); }
+  // Signs in, with the stored token first when asked; YES when a sign-in started.
+  bool loginZeduzad(bool useLocalToken);
+  void onDovaLoginFailed(int32_t reason);
+  void switchToLoginTab();
+  void switchToWelcomeTab();
+  void reset();
+  void clear();
+  void startConnectingView();
+  void stopConnectingView();
+  void showErrorMessage(const std::string& text);
+  void hideError() { errorText_.reset(); }
+
+  // ---- The card's controls ----
+  void onLoginEmailPhoneButtonClicked();
+  void onLoginSSOButtonClicked();
+  void onLoginGoogleButtonClicked();
+  void onLoginButtonClicked();
+  void setPhoneNumber(const std::string& text);
+  void setExtension(const std::string& text);
+  void setPhonePassword(const Kit::CSensitiveString& text);
+  void setEmail(const std::string& text);
+  void setEmailPassword(const Kit::CSensitiveString& text);
+  void selectCountry(const std::string& countryCode) { selectCountryCode_ = countryCode; }
+
+  // ---- The host's redirect ----
+  void onDovaHVProtocolCalled(const std::string& url);
+
+  // ---- State, for the sign-in view and tests ----
+  bool isPhoneLogin() const { return phoneLogin_; }
+  bool isLoginState() const { return loginState_; }
+  bool isConnecting() const { return connecting_; }
+  bool isLoginButtonEnabled() const { return loginButtonEnabled_; }
+  const std::optional<std::string>& errorText() const { return errorText_; }
+  const std::string& selectCountryCode() const { return selectCountryCode_; }
+  bool hasPendingWebFlow() const { return pendingWebFlow_; }
+
+  // The strict e-mail check of the form.
+  static bool isValidEmailAddress(const std::string& text);
+  // The exact keys of a URL query, URL-decoded; nullopt when a part does not decode.
+  static std::optional<std::map<std::string, std::string>> parseQuery(const std::string& query);
+
+ private:
+  void updateLoginButtonStatus();
+  void loginWithAuthCode(const std::string& code);
+  bool formShowsSavedAccount() const;
+  void startWebFlow(bool google);
+
+  JMRoomPTLoginActionsProtocol* actionMgr_;
+  appkit::View view_;
+  bool phoneLogin_ = false;
+  bool loginState_ = false;
+  bool connecting_ = false;
+  bool loginButtonEnabled_ = false;
+  bool autoLoginInHVPage_ = false;
+  bool pendingWebFlow_ = false;
+  int32_t authType_ = 0;  // 0 Google, 1 single sign-on
+  std::optional<std::string> errorText_;
+  std::string selectCountryCode_;
+  std::string phoneNumber_;
+  std::string extension_;
+  Kit::CSensitiveString phonePassword_;
+  std::string email_;
+  Kit::CSensitiveString emailPassword_;
+};
