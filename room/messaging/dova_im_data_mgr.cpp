@@ -41,7 +41,8 @@ JMDovaIMDataMgr::JMDovaIMDataMgr(room::JRMessagingHost& host, JMIMUIEvent::Finde
   imSinkWrapper_ = std::make_unique<JMIMMsgSinkWrapper>(std::move(findUIHelper));
   imSinkWrapper_->init();
   contactUpdateHelper_ = std::make_unique<JRIMContactUpdateHelper>(host, *this, directory_);
-  initiativeImHandler_ = std::make_unique<JRInitiativeIMHandler>(host, *contactUpdateHelper_);
+  initiativeImHandler_ = std::make_unique<JRInitiativeIMHandler>(
+      host, [this] { return contactUpdateHelper_ ? contactUpdateHelper_->contactData() : nullptr; });
   platform::NotificationCenter::defaultCenter().addObserver(
       this, kNoti_Login_MX, [this](const platform::Notification& n) { onLogInIMNotification(n); });
 }

@@ -2,6 +2,7 @@
 
 #include <unicode/unistr.h>
 #include <algorithm>
+#include <utility>
 
 #include "platform/commonkit/logging.h"
 #include "room/core/adapters/messenger/buddy_adapter.h"
@@ -9,7 +10,6 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/messaging/dova_im_data_helper.h"
-#include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/messaging_host.h"
 
 namespace {
@@ -224,8 +224,9 @@ void JRIMContactDataHelper::updateContactsByLocalData(const JRContacts& contacts
 
 // ---- JRInitiativeIMHandler ----
 
-JRInitiativeIMHandler::JRInitiativeIMHandler(room::JRMessagingHost& host, JRIMContactUpdateHelper& contacts)
-    : host_(host), contacts_(contacts) {}
+JRInitiativeIMHandler::JRInitiativeIMHandler(room::JRMessagingHost& host,
+                                             std::function<JRIMContactDataHelper*()> contactData)
+    : host_(host), contactData_(std::move(contactData)) {}
 
 void JRInitiativeIMHandler::reset() {
   LOG_INFO_LINE << "[JRInitiativeIMHandler reset]";
@@ -251,7 +252,7 @@ void JRInitiativeIMHandler::requestInitiativeImData(const JRInitiativeIMRequestD
                 << ", subscribe_only = " << subscribeOnly_ << ", isSearchSipContactOnly = " << sipOnly_;
   const JRContacts page = queryLocalContactList().value_or(JRContacts{});
   if (!subscribeOnly_) {
-    if (JRIMContactDataHelper* data = contacts_.contactData()) data->updateContactsByLocalData(page, false);
+    if (JRIMContactDataHelper* data = contactData_()) data->updateContactsByLocalData(page, false);
     notifyInitiativeIMList(false, page);
   }
   refreshBuddyPresences(page);
@@ -262,7 +263,7 @@ void JRInitiativeIMHandler::requestInitiativeImData(const JRInitiativeIMRequestD
 }
 
 std::optional<JRContacts> JRInitiativeIMHandler::queryLocalContactList() {
-  JRIMContactDataHelper* data = contacts_.contactData();
+  JRIMContactDataHelper* data = contactData_();
   if (!data) return std::nullopt;
   if (filter_ && !filter_->empty()) {
     return data->searchLocalContactListByFilter(*filter_, start_, count_, &total_, sipOnly_);
@@ -331,7 +332,7 @@ std::optional<JRContacts> JRInitiativeIMHandler::getSearchResultArray() {
 
 std::optional<JRContacts> JRInitiativeIMHandler::getSearchResultArrayByIndex() {
   const JRContacts results = getSearchResultArray().value_or(JRContacts{});
-  if (JRIMContactDataHelper* data = contacts_.contactData()) data->updateContactsByLocalData(results, false);
+  if (JRIMContactDataHelper* data = contactData_()) data->updateContactsByLocalData(results, false);
   total_ = static_cast<int32_t>(results.size());
   LOG_INFO_LINE << "[JRInitiativeIMHandler getSearchResultArrayByIndex] arrayCount = " << total_;
   return JRExtractContactPage(results, start_, count_);
@@ -339,7 +340,7 @@ std::optional<JRContacts> JRInitiativeIMHandler::getSearchResultArrayByIndex() {
 
 std::optional<JRContacts> JRInitiativeIMHandler::getSearchResultSipContactArray() {
   const JRContacts results = getSearchResultArray().value_or(JRContacts{});
-  JRIMContactDataHelper* data = contacts_.contactData();
+  JRIMContactDataHelper* data = contactData_();
   if (data) data->updateContactsByLocalData(results, true);
   if (results.empty() || !data) {
     total_ = 0;

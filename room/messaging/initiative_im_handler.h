@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,7 +10,6 @@
 
 class JMBuddyAdapter;
 class JMDovaIMDataHelper;
-class JRIMContactUpdateHelper;
 namespace room {
 class JRMessagingHost;
 }
@@ -88,7 +88,8 @@ class JRIMContactDataHelper {
 // answer for an earlier filter is ignored. Main thread only.
 class JRInitiativeIMHandler {
  public:
-  JRInitiativeIMHandler(room::JRMessagingHost& host, JRIMContactUpdateHelper& contacts);
+  // `contactData` answers the contact-list data helper of the moment (null while there is none).
+  JRInitiativeIMHandler(room::JRMessagingHost& host, std::function<JRIMContactDataHelper*()> contactData);
 
   void requestInitiativeImData(const JRInitiativeIMRequestData& request);
   void onSearchResultReturn(const std::string& key, int32_t result);
@@ -109,7 +110,7 @@ class JRInitiativeIMHandler {
   std::optional<JRContacts> getSearchResultSipContactArray();
 
   room::JRMessagingHost& host_;
-  JRIMContactUpdateHelper& contacts_;
+  std::function<JRIMContactDataHelper*()> contactData_;
   std::optional<std::string> filter_;
   int32_t total_ = 0;
   int32_t start_ = 0;

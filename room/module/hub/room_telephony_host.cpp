@@ -9,6 +9,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/devices/media_event_hub.h"
 #include "room/meetings/conference_status.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
@@ -139,15 +140,22 @@ void JMRoomTelephonyHost::declineVideoCall(const std::shared_ptr<const JPInvitat
   }
 }
 
-// Ringing belongs to the media devices' ring-tone player, which this room does not have yet: the
-// requests are logged and go no further.
-void JMRoomTelephonyHost::startRinging() { LOG_INFO_LINE << "[JMRoomTelephonyHost startRinging] no ring-tone player"; }
-
-void JMRoomTelephonyHost::startPSTNRinging() {
-  LOG_INFO_LINE << "[JMRoomTelephonyHost startPSTNRinging] no ring-tone player";
+// Ringing is the media hub's ring-tone player; before the hub exists (early start-up, late
+// tear-down) a ring request is logged and goes no further.
+void JMRoomTelephonyHost::startRinging() {
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) return media->startRinging();
+  LOG_INFO_LINE << "[JMRoomTelephonyHost startRinging] no media hub";
 }
 
-void JMRoomTelephonyHost::stopRinging() { LOG_INFO_LINE << "[JMRoomTelephonyHost stopRinging] no ring-tone player"; }
+void JMRoomTelephonyHost::startPSTNRinging() {
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) return media->startPSTNRinging();
+  LOG_INFO_LINE << "[JMRoomTelephonyHost startPSTNRinging] no media hub";
+}
+
+void JMRoomTelephonyHost::stopRinging() {
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) return media->stopRinging();
+  LOG_INFO_LINE << "[JMRoomTelephonyHost stopRinging] no media hub";
+}
 
 void JMRoomTelephonyHost::showCallOutWaitingView(const JRSIPCallItem& call) {
   JRCallOutWaitingWindowController* waiting = hub_.callOutWaitingController();

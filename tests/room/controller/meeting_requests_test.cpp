@@ -13,6 +13,7 @@
 
 #include "host/meeting_window.h"
 #include "room/controller/meeting_window_bridge.h"
+#include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/controller_link_fixture.h"
 
 namespace room::test {
@@ -20,35 +21,16 @@ namespace {
 
 using Request = pb::MeetingRequestProto;
 using engine::sim::ScenarioMeeting;
-using engine::sim::ScenarioParticipant;
 using host::MeetingModel;
+using host::test::person;
 
 constexpr int32_t kRoom = MeetingModel::kRoomUserId;
-constexpr int32_t kAnn = 501;  // sends video
-constexpr int32_t kBob = 502;  // waits in the waiting room
-constexpr int32_t kCy = 503;   // on the telephone
+using host::test::kAnn;  // sends video
+using host::test::kBob;  // waits in the waiting room
+using host::test::kCy;   // on the telephone
+using host::test::weeklyMeeting;
 constexpr int kNoAnswer = -1;
 constexpr int kDataAnswer = 100;  // answered with a data body, no common result
-
-ScenarioParticipant person(int32_t id, const std::string& name) {
-  ScenarioParticipant p;
-  p.userId = id;
-  p.name = name;
-  return p;
-}
-
-ScenarioMeeting weeklyMeeting() {
-  ScenarioMeeting m;
-  m.number = 4242;
-  m.topic = "Weekly";
-  m.password = "pw-4242";
-  m.hostKey = "778899";
-  m.captions = true;
-  m.participants = {person(kAnn, "Ann"), person(kBob, "Bob"), person(kCy, "Cy")};
-  m.participants[1].waitingRoom = true;
-  m.participants[2].callIn = true;
-  return m;
-}
 
 pb::ViroDizazareMessage meetingRequest(Request::MeetingEventEnum code, const std::function<void(Request&)>& fill) {
   pb::ViroDizazareMessage e;
