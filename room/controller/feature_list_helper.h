@@ -5,8 +5,6 @@
 // one for the automation controller, which is copied into the first when the automation controller
 // comes online. A list keeps its values until the next init-connect of a peer of its type; a
 // disconnect does not reset it.
-//
-// JMRH323ManualCalloutItem: one room system typed into an in-meeting H.323/SIP call-out request.
 
 #include <cstdint>
 #include <string>
@@ -77,17 +75,4 @@ class JRCFeatureListHelper {
     bool supportsMeetingAudioTroubleshooting = false;
   };
   Values values_;
-};
-
-class JMRH323ManualCalloutItem {
- public:
-  const std::string& manualName() const { return manualName_; }
-  void setManualName(std::string name) { manualName_ = std::move(name); }
-  // H323RoomDeviceItem.H323_ROOM_DEVICE_TYPE: 0 none, 1 H.323, 2 SIP, 3 both.
-  int32_t type() const { return type_; }
-  void setType(int32_t type) { type_ = type; }
-
- private:
-  std::string manualName_;
-  int32_t type_ = 0;
 };
