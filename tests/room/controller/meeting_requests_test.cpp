@@ -597,6 +597,38 @@ TEST_F(MeetingRequestsTest, ViewOnlyAttendeesAreRefusedAndListOnlyTheRoom) {
   EXPECT_TRUE(list->listmeetingparticipant().list().meetinguser(0).ismyself());
 }
 
+TEST_F(MeetingRequestsTest, TheRoomCannotChangeItsVideoWhileItWaitsInTheWaitingRoom) {
+  // The engine holds the room in the meeting's waiting room for its first ten minutes.
+  ScenarioMeeting meeting = weeklyMeeting();
+  meeting.waitingRoomSeconds = 600;
+  engine::sim::Scenario scenario = signedInScenario();
+  scenario.meetings = {meeting};
+  startRoom(scenario);
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  window_.follow(engine_);
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(4242, "pw-4242"));
+  advance(std::chrono::seconds(10));
+  ASSERT_TRUE(model().running());
+  drain(*touch, -1);
+  ASSERT_TRUE(model().participant(kRoom)->isSending) << "the room joins with its video on";
+  const auto stopVideo = [](Request& r) {
+    auto* s = r.mutable_updatemyvideo()->mutable_status();
+    s->set_hassource(true);
+    s->set_issending(false);
+    s->set_isreceiving(true);
+  };
+  const Seen waiting = exchange(*touch, Request::MT_UPDATE_MY_VIDEO, stopVideo);
+  EXPECT_EQ(waiting.result, 1);
+  EXPECT_TRUE(model().participant(kRoom)->isSending);
+
+  advance(std::chrono::seconds(600));  // admitted
+  drain(*touch, -1);
+  const Seen admitted = exchange(*touch, Request::MT_UPDATE_MY_VIDEO, stopVideo);
+  EXPECT_EQ(admitted.result, 0);
+  EXPECT_FALSE(model().participant(kRoom)->isSending);
+}
+
 TEST_F(MeetingRequestsTest, ParticipantPagesReadOneSnapshotUntilTheLastPage) {
   ScenarioMeeting meeting;
   meeting.number = 5151;
