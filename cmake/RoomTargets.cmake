@@ -20,7 +20,9 @@ function(room_fuzz_target name)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
     target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   elseif(ROOM_BUILD_TESTS)
-    add_executable(fuzz_${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    # The replay draws the room's screens too, so it takes the tests' leak-check suppressions.
+    add_executable(fuzz_${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp
+                                       ${PROJECT_SOURCE_DIR}/tests/support/leak_check_hook.cpp)
     target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS})
     target_include_directories(fuzz_${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
     add_test(NAME fuzz_corpus.${name}
