@@ -16,7 +16,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
-#include "room/devices/audio_special_process.h"
+#include "room/devices/audio_gain_rules.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"

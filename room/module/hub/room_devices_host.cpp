@@ -8,7 +8,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
-#include "room/devices/audio_special_process.h"
+#include "room/devices/audio_gain_rules.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"

@@ -22,7 +22,8 @@ class RecordingSetupHost : public JRNewSetupHost {
   void startListenBeforeLogin() override { ++listens; }
   void setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) override { joinOnlyKey = key; }
   bool existsAvailableInternetConnection() const override { return internet; }
-  int32_t pairingControllerPort() const override { return 9091; }
+  // A port of the test's own: it only travels in the pairing query to the simulated engine.
+  int32_t pairingControllerPort() const override { return 45091; }
   void onDovaBoxLoginFinshed() override {}
   void onDovaBoxLogoutFinshed() override {}
   void onPairingCodeUpdated(const std::string& code) override { shownCodes.push_back(code); }

@@ -1,4 +1,4 @@
-#include "room/devices/audio_special_process.h"
+#include "room/devices/audio_gain_rules.h"
 
 #include <algorithm>
 #include <cctype>

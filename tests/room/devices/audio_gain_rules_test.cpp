@@ -5,7 +5,7 @@
 
 #include "devices_fixture.h"
 #include "engine/api/conf_api.h"
-#include "room/devices/audio_special_process.h"
+#include "room/devices/audio_gain_rules.h"
 
 namespace room::test {
 namespace {
