@@ -627,7 +627,8 @@ bool MeetingModel::chatFrom(int32_t senderId, const std::string& text) {
   message.timeStamp = wallSeconds();
   chat_.push_back(message);
   reportedChat_ = {message};
-  emit(MeetingChange::kChat, 0, static_cast<int32_t>(message.index), false, false, 1);
+  // Flagged as new: the window raises a tip for it on the room's screens.
+  emit(MeetingChange::kChat, 0, static_cast<int32_t>(message.index), true, false, 1);
   return true;
 }
 

@@ -100,7 +100,7 @@ enum class MeetingChange {
   kSpotlight,         // flag: lead mode, userId: the spotlit user
   kMuteOnEntry,       // flag
   kVerifyHostKey,     // value: 0 accepted, 3036 a wrong key
-  kChat,              // value: index of the first new message, value2: how many
+  kChat,              // value: index of the first message, value2: how many; flag: newly sent
   kChatDisplay,       // chat display settings
   kAudioTroubleshooting,
   kHostAsksUnmuteAudio,  // the host asks the room to unmute

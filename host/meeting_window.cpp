@@ -4,8 +4,10 @@
 
 #include "engine/sim/sim_engine.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/core/conf_data/pt_data_protocol.h"
+#include "room/notifications/conference_notifications.h"
 
 namespace host {
 
@@ -78,6 +80,20 @@ JMPPTDataProtocol* roomData() {
   return static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
 }
 
+// The kinds of tip the window raises on the room's main television (the notification bar): both
+// draw the information icon, and each kind keeps its own place on the bar.
+constexpr int32_t kTipChatMessage = 3;
+constexpr int32_t kTipParticipantJoined = 4;
+
+// Raises a tip on the room's screens, as the meeting window's pop-up request.
+void raiseTip(const std::string& name, const std::string& message, int32_t type) {
+  platform::Dictionary info;
+  info[kParam_ConfPoppingUpTipName] = platform::Value(name);
+  info[kParam_ConfPoppingUpTipMessage] = platform::Value(message);
+  info[kParam_ConfPoppingUpTipType] = platform::Value(static_cast<int64_t>(type));
+  platform::NotificationCenter::defaultCenter().post(kNoti_ConfPoppingUpTipRequest, nullptr, std::move(info));
+}
+
 }  // namespace
 
 MeetingWindow::MeetingWindow() : model_([this](const MeetingEvent& e) { report(e); }) {
@@ -135,8 +151,35 @@ void MeetingWindow::leaveThroughEngine() {
   if (engine_) engine_->leaveMeeting();
 }
 
+// What the room's own screens show of a change: the you-are-muted alert while the room's audio is
+// muted, and a tip for a new chat message (while the room shows chat notifications) or someone
+// joining.
+void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
+  switch (e.change) {
+    case MeetingChange::kMyAudio:
+      if (const MeetingParticipant* me = model_.me()) {
+        if (JMPPTDataProtocol* data = roomData()) data->showUserMutedAlert(me->isMuted, me->audioType == 0);
+      }
+      return;
+    case MeetingChange::kChat:
+      if (!e.flag || !model_.showsChatNotification()) return;
+      for (const auto& m : model_.reportedChat()) {
+        if (!m.isSelfSend) raiseTip(m.senderName, m.content, kTipChatMessage);
+      }
+      return;
+    case MeetingChange::kUserChanged:
+      if (e.value == 0 && e.userId != MeetingModel::kRoomUserId && !e.userName.empty()) {
+        raiseTip(e.userName, "joined the meeting", kTipParticipantJoined);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
 // Every change of the meeting, as the room's in-meeting notifications.
 void MeetingWindow::report(const MeetingEvent& e) {
+  showOnRoomScreens(e);
   JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify();
   if (!notify) return;
   switch (e.change) {

@@ -258,6 +258,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
 
   // Reports one change of the meeting to the room.
   void report(const MeetingEvent& event);
+  void showOnRoomScreens(const MeetingEvent& event);
   void leaveThroughEngine();
 
   MeetingModel model_;

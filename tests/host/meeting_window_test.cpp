@@ -12,7 +12,9 @@
 #include "engine/sim_engine_fixture.h"
 #include "host/meeting_test_scenarios.h"
 #include "host/recording_meeting_notify.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/notifications/conference_notifications.h"
 #include "support/log_capture.h"
 
 namespace host {
@@ -346,6 +348,39 @@ TEST_F(MeetingWindowTest, ScriptedChangesAreReportedOnTheClock) {
   // A controller reads the chat again from the start.
   EXPECT_TRUE(action().onRemoteRequestChatMessageFromIndex(0, 10));
   EXPECT_EQ(notify_.take(), Calls{"notifyConfChatMessages(1)"});
+}
+
+// The tips the window raises on the room's screens: one for each participant who joins and each new
+// chat message from someone else while the room shows chat notifications; reading the chat again
+// raises none.
+TEST_F(MeetingWindowTest, JoinsAndNewChatMessagesRaiseTipsOnTheRoomsScreens) {
+  std::vector<std::string> tips;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, kNoti_ConfPoppingUpTipRequest, [&](const platform::Notification& n) {
+        auto text = [&](const char* key) {
+          auto it = n.userInfo.find(key);
+          return it == n.userInfo.end() ? std::string("-") : it->second.asString();
+        };
+        auto type = n.userInfo.find(kParam_ConfPoppingUpTipType);
+        tips.push_back(text(kParam_ConfPoppingUpTipName) + "|" + text(kParam_ConfPoppingUpTipMessage) + "|" +
+                       std::to_string(type == n.userInfo.end() ? -1 : type->second.asInt()));
+      });
+  ScenarioMeeting m = weekly();
+  m.script = {{5, "join", 0, "", person(504, "Dee")},
+              {6, "chat", kAnn, "hello room", {}},
+              {7, "chat", kRoom, "from the room", {}},
+              {9, "chat", kCy, "not shown", {}}};
+  ready(m);
+  EXPECT_TRUE(tips.empty()) << "the people already there raise none";
+  advance(seconds(7));
+  EXPECT_EQ(tips, (std::vector<std::string>{"Dee|joined the meeting|4", "Ann|hello room|3"}));
+  tips.clear();
+
+  EXPECT_TRUE(action().onRemoteRequestChatMessageFromIndex(0, 10));
+  EXPECT_TRUE(action().onRemoteRequestChatDisplaySettingsShowChatNotificationOnJR(false));
+  advance(seconds(2));
+  EXPECT_TRUE(tips.empty()) << tips[0];
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 TEST_F(MeetingWindowTest, TheSnapshotServesPagesWhileSomeoneJoins) {

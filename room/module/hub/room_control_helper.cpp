@@ -5,6 +5,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/controller/feature_list_helper.h"
+#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
@@ -28,10 +29,10 @@
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meeting_waiting_helper.h"
+#include "room/meetings/room_control_delegate.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/im_ui_helper.h"
-#include "room/meetings/room_control_delegate.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_controller_link_host.h"
@@ -1232,8 +1233,9 @@ JMRoomPTConfUtilsHelper* JMRoomControlHelper::getPTConfUtil() const {
 }
 
 std::string JMRoomControlHelper::getDisplayingSharingCode() const {
-  if (!room::pending::commonActionIsCurrentDirectPresentationCodeValid()) return "";
-  return room::pending::commonActionFormattedDirectPresentationCode();
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  if (!common || !common->isCurrentDirectPresentationCodeValid()) return "";
+  return common->getFormattedDirectPresentationCode().value_or("");
 }
 
 bool JMRoomControlHelper::dovaHasGoogleCalendar() const {

@@ -112,6 +112,12 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   void hubNotifyOnConfPreReconnecting() override;
   void hubNotifyHasAutoReconnectingMeeting(bool reconnecting) override;
   bool isInSIPCall() const override;
+  void extensionMuteAudio(bool mute) override;
+  std::optional<std::string> defaultCameraID() const override;
+  bool isDisplayTopBannerOption() const override;
+  bool isShowTopBanner() const override;
+  void onTopBannerVisibleChanged(bool show) override;
+  void onMeetingUpgradedToNormal(bool fromPhoneCallOut) override;
 
   // ---- JRNewSetupHost ----
   void startListenBeforeLogin() override;

@@ -1,13 +1,13 @@
 #include "room/module/hub/room_screens_host.h"
 
 #include "platform/commonkit/logging.h"
+#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/core/adapters/meeting_helper_adapter.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
-#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
@@ -169,29 +169,50 @@ bool JMRoomScreensHubHost::isSIPCallingOrInCall() const { return isCallingOrInCa
 bool JMRoomScreensHubHost::isSIPMuted() const { return isMutedOf(hub_.sipCallHelper()); }
 
 // ---- The host's meeting window: jmpMTData and jmRCCommonAction of the shared UI bridge ----
-// The host's meeting window does not answer these yet; a room without it has no meeting content,
-// no screen-share client and no special meeting.
+// An empty slot answers as a room without the window: no screen-share client, no special meeting.
+// What the window's objects do not offer (content in the main video, the room's important windows)
+// is answered as a window without it.
 
 bool JMRoomScreensHubHost::hasContentToShowInMainVideo() const { return false; }  // jmpMTData
-bool JMRoomScreensHubHost::isAirPlayClientConnected() const { return false; }     // jmRCCommonAction
-bool JMRoomScreensHubHost::isShowingImportantRoomUI() const { return false; }     // jmRCCommonAction
-bool JMRoomScreensHubHost::isScheduleForLaptopShare() const { return false; }     // jmpMTData
-bool JMRoomScreensHubHost::isPSTNCalloutMeeting() const { return false; }         // jmpMTData
-int32_t JMRoomScreensHubHost::remoteShareInstructionType() const {                // jmRCCommonAction
-  return room::pending::commonActionRemoteShareInstructionType();
+bool JMRoomScreensHubHost::isAirPlayClientConnected() const {
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  return common && common->isAirPlayClientConnected();
 }
-bool JMRoomScreensHubHost::isNormalVideoMeeting() const { return false; }  // jmpMTData
-bool JMRoomScreensHubHost::isWebinarMeeting() const { return false; }      // jmpMTData
-bool JMRoomScreensHubHost::isViewOnlyMeeting() const { return false; }     // jmpMTData
+bool JMRoomScreensHubHost::isShowingImportantRoomUI() const { return false; }  // jmRCCommonAction
+bool JMRoomScreensHubHost::isScheduleForLaptopShare() const {
+  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
+  return data && data->isScheduleForLaptopShare();
+}
+bool JMRoomScreensHubHost::isPSTNCalloutMeeting() const {
+  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
+  return data && data->isPSTNCalloutMeeting();
+}
+int32_t JMRoomScreensHubHost::remoteShareInstructionType() const {
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  return common ? common->getRemoteShareInstructionType() : 0;
+}
+bool JMRoomScreensHubHost::isNormalVideoMeeting() const {
+  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
+  return data && data->isNormalVideoMeeting();
+}
+bool JMRoomScreensHubHost::isWebinarMeeting() const {
+  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
+  return data && data->isWebinarMeeting();
+}
+bool JMRoomScreensHubHost::isViewOnlyMeeting() const {
+  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
+  return data && data->isViewOnlyMeeting();
+}
 // The room's own conference data object always allows it.
 bool JMRoomScreensHubHost::isDirectPresentationCodeAllowedToShow() const { return true; }
 void JMRoomScreensHubHost::onRoomNameChanged() {  // jmRCCommonAction
   LOG_INFO_LINE << "[JMRoomScreensHubHost onRoomNameChanged]";
 }
 bool JMRoomScreensHubHost::isInSilentMode() const { return JPPTUtilHelper::sharedHelper()->isInSilentMode(); }
-// The compose object's notifyShowTopBanner: (jmpRCPTNotify), once the controller link has it.
+// The room's notify object on the bridge (the compose object) tells every controller.
 void JMRoomScreensHubHost::notifyShowTopBanner(bool shown) {
-  LOG_INFO_LINE << "[JMRoomScreensHubHost notifyShowTopBanner], shown = " << shown;
+  if (JMPRemoteControlPTNotifyProtocol* notify = JRMeetingWindowBridge::roomNotify())
+    notify->notifyShowTopBanner(shown);
 }
 
 // ---- Calendars, check-in and automatic start ----
