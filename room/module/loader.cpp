@@ -24,7 +24,7 @@
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/progress_spinner_window_controller.h"
 #include "room/screens/room_util_helper.h"
-#include "room/screens/touch_window_controller.h"
+#include "room/screens/touch/touch_window_controller.h"
 #include "room/shell/shell_placeholders.h"
 #include "room/signin/new_setup_helper.h"
 

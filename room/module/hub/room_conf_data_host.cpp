@@ -13,7 +13,7 @@
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/room_util_helper.h"
-#include "room/screens/screens_placeholders.h"
+#include "room/screens/touch/idle_view.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 #include "room/usage/usage_event_center.h"

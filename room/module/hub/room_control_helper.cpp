@@ -42,6 +42,7 @@
 #include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_telephony_host.h"
+#include "room/module/hub/room_touch_host.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
@@ -54,10 +55,10 @@
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
 #include "room/screens/overlays/front_info_window_controller.h"
 #include "room/screens/room_util_helper.h"
-#include "room/screens/screens_placeholders.h"
+#include "room/screens/touch/idle_view.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/screens/television/main_video_controller.h"
-#include "room/screens/touch_window_controller.h"
+#include "room/screens/touch/touch_window_controller.h"
 #include "room/shell/shell_placeholders.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/new_setup_helper.h"
@@ -128,7 +129,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
       screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)),
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
-      messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)) {
+      messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
+      touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -302,10 +304,8 @@ void JMRoomControlHelper::defineFanOuts() {
       // The controller listener opens before any object hears of the sign-in.
       step([this] { to(S::remoteControlHelper).startListen(); }),
       S::roomIdleStatusHelper,
+      // The touch window chooses the calendar type after sign-in.
       S::touchController,
-      // The touch window chooses the calendar type after sign-in; the hub asks the calendar engine
-      // for it until the touch window's sign-in steps are built.
-      step([this] { to(S::calendarEngine).updateCalendarType(); }),
       S::remoteControlHelper,
       S::healthReportHelper,
       S::recyclingHelper,
@@ -482,7 +482,7 @@ void JMRoomControlHelper::createRoomIdleStatusHelper() { HUB_LOG("createRoomIdle
 
 void JMRoomControlHelper::createTouchController() {
   HUB_LOG("createTouchController");
-  touchController_ = std::make_unique<JMTouchWindowController>();
+  touchController_ = std::make_unique<JMTouchWindowController>(*touchHost_);
 }
 
 void JMRoomControlHelper::createMainVideoController() {
@@ -516,7 +516,10 @@ void JMRoomControlHelper::createRemoteController() {
   remoteControlHelper_ = std::make_unique<JMRemoteControlHelper>(*controllerLinkHost_);
 }
 
-void JMRoomControlHelper::createIdleView() { HUB_LOG("createIdleView"); }
+void JMRoomControlHelper::createIdleView() {
+  HUB_LOG("createIdleView");
+  idleViewController_ = std::make_unique<JMRoomIdleHelper>(touchHost_.get());
+}
 void JMRoomControlHelper::createPasscodeWarning() { HUB_LOG("createPasscodeWarning"); }
 void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarningsHelper"); }
 // The mouse movement monitor is created with the hub as its sink.

@@ -81,6 +81,7 @@ class JMRoomControllerLinkHost;
 class JMRoomUsageHost;
 class JMRoomScreensHost;
 class JMRoomScreensHubHost;
+class JMRoomTouchHubHost;
 class JMRoomTelephonyHost;
 class JMRoomMessagingHost;
 class JMRoomPTConfUtilsHelper;
@@ -441,6 +442,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomScreensHubHost> screensHost_;
   std::unique_ptr<JMRoomTelephonyHost> telephonyHost_;
   std::unique_ptr<JMRoomMessagingHost> messagingHost_;
+  std::unique_ptr<JMRoomTouchHubHost> touchHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

@@ -17,7 +17,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/screens/alerts/meeting_alert.h"
-#include "room/screens/screens_placeholders.h"
+#include "room/screens/touch/idle_view.h"
 #include "room/shell/shell_placeholders.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"

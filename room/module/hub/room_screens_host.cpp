@@ -16,7 +16,7 @@
 #include "room/module/loader.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/screen_time.h"
-#include "room/screens/screens_placeholders.h"
+#include "room/screens/touch/idle_view.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/rooms_login_button.h"

@@ -40,7 +40,6 @@ TEST_F(HubFanOutTest, SignInOpensTheListenerBeforeAnyObjectHearsOfIt) {
                 "remoteControlHelper startListen",
                 "roomIdleStatusHelper onDovaBoxLoginFinshed",
                 "touchController onDovaBoxLoginFinshed",
-                "calendarUtilHelper.calendarEngine updateCalendarType",
                 "remoteControlHelper onDovaBoxLoginFinshed",
                 "healthReportHelper onDovaBoxLoginFinshed",
                 "recyclingHelper onDovaBoxLoginFinshed",

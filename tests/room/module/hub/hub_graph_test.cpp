@@ -12,7 +12,7 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/screens/television/main_video_controller.h"
-#include "room/screens/touch_window_controller.h"
+#include "room/screens/touch/touch_window_controller.h"
 
 namespace {
 

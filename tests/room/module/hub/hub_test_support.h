@@ -40,7 +40,7 @@
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/controls/mouse_move_event_helper.h"
-#include "room/screens/screens_placeholders.h"
+#include "room/screens/touch/idle_view.h"
 #include "room/shell/shell_placeholders.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/rooms_login_button.h"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class JPInvitationItemAdapter;
+
+// What the touch window and its pages need of the rest of the room. The room control hub implements
+// it (room/module/hub/room_touch_host.h) and hands it to the touch window and the idle page it
+// creates:
+//
+//   touchController_ = std::make_unique<JMTouchWindowController>(*touchHost_);
+//
+// Every call is made on the main thread. Where the object that answers is missing, the host answers
+// as a room without it (no meeting, no calendar) and operations on it do nothing.
+class JMTouchWindowHost {
+ public:
+  virtual ~JMTouchWindowHost() = default;
+
+  // ---- Meetings and calendars ----
+  // A meeting is being entered or is in progress: the toolbar's items then send nothing.
+  virtual bool isInMeeting() const = 0;
+  // The signed-in account reaches a Google / an Outlook calendar.
+  virtual bool dovaHasGoogleCalendar() const = 0;
+  virtual bool dovaHasOutlookCalendar() const = 0;
+  // Hands the calendar type (0 none, 1 Google, 3 Outlook) to the room's calendar facade.
+  virtual void setCalendarType(int32_t type) = 0;
+
+  // ---- Sign-in ----
+  // Asks the main television window to sign the room in again.
+  virtual void reconnectRoom() = 0;
+
+  // ---- The idle page ----
+  // Takes the idle page out of the touch window and brings the touch panel back.
+  virtual void detachIdleView() = 0;
+
+  // ---- Invitations from contacts ----
+  // The messaging identity of the signed-in room; none before sign-in.
+  virtual std::optional<std::string> signedInUserJID() const = 0;
+  // Hands a contact's meeting invitation to the incoming-call screens as an incoming call, or its
+  // cancellation, which the screens match to the waiting call by the invitation's content.
+  virtual void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) = 0;
+  virtual void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) = 0;
+  // Stops the room's ring tone, whatever started it.
+  virtual void stopRinging() = 0;
+};
