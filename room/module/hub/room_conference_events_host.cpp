@@ -16,6 +16,7 @@
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/television/meeting_list_view_controller.h"
+#include "room/screens/touch/touch_warning.h"
 #include "room/screens/touch/touch_window_controller.h"
 #include "room/telephony/telephony_placeholders.h"
 

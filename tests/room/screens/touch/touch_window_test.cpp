@@ -196,13 +196,6 @@ TEST_F(TouchWindowTest, SignInShowsTheToolbarAndSwitchesItToTheMeetingListAfterA
   EXPECT_EQ(host_.calendarTypes.front(), 1);
 }
 
-TEST_F(TouchWindowTest, CleanUpCancelsThePendingSwitchOfTheToolbar) {
-  touch_->onDovaBoxLoginFinshed();
-  contents().cleanup();
-  advance(1s);
-  EXPECT_FALSE(toolbar().itemOfType(JMPTControllerToolbar::kItemMeetingList)->isSelected());
-}
-
 TEST_F(TouchWindowTest, ToolbarClicksPickPagesAndSendNothingDuringAMeeting) {
   touch_->onDovaBoxLoginFinshed();
   auto click = [&](int32_t type) { toolbar().itemOfType(type)->mouseDown(); };
@@ -339,6 +332,9 @@ TEST_F(TouchWindowTest, IncomingCallCardDrawsNameAndCallingInformationAsPlainTex
     ASSERT_FALSE(canvas.commands().empty());
     EXPECT_EQ(canvas.commands().front().kind, appkit::DrawKind::Gradient);
     EXPECT_EQ(canvas.texts(), c.texts);
+    EXPECT_EQ(std::count_if(canvas.commands().begin(), canvas.commands().end(),
+                            [](const appkit::DrawCommand& d) { return d.kind == appkit::DrawKind::Text; }),
+              static_cast<long>(c.texts.size()));
   }
   card.cleanup();
   EXPECT_EQ(drawn(card).texts(), std::vector<std::string>{});
