@@ -11,6 +11,7 @@
 #include "room/devices/camera_preset_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"
+#include "room/devices/audio_device_tests.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/multi_microphone_helper.h"
 #include "room/devices/peripherial_cached_data_helper.h"
@@ -67,7 +68,7 @@ JPRoomDeviceHelper::JPRoomDeviceHelper(JRDevicesHost& host, platform::UserDefaul
   microphoneCleanupDelayer_ = std::make_unique<JRActionPerformingDelayer>(
       [this] { delayCleaningupSelectedMicrophone(); }, kReleaseDelaySeconds);
   cache_ = std::make_unique<JRPeripherialCachedDataHelper>(host_);
-  micRecordingTestHelper_ = std::make_unique<JRMicRecordingTestHelper>();
+  micRecordingTestHelper_ = std::make_unique<JRMicRecordingTestHelper>(*this);
 
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kNoti_ConferenceUIDidCreate,
