@@ -147,14 +147,22 @@ TEST_F(HostDevicesTest, AControllerListsAdjustsAndTestsTheRoomsDevices) {
   EXPECT_EQ(names(devices.switchcameralist()), (std::vector<std::string>{"Front Camera"}));
   EXPECT_FLOAT_EQ(devices.speakervolume(), 60);
 
-  // A volume change is answered and reaches the controller as a device update.
+  // A volume change is answered; the controller that made it gets no update of its own change, but
+  // the room's device picture holds the new volume from then on.
   ASSERT_TRUE(setSpeaker(pb::MediaDeviceSetting::SET_VOLUME, 35));
   auto answer = response(pb::PTRequestProto::PT_SET_DEVICE);
   ASSERT_TRUE(answer) << log();
   EXPECT_EQ(answer->ptresponse().commonres().result(), 0);
-  EXPECT_TRUE(notification(pb::PTRequestProto::PT_GET_DEVICE_INFO, [](const pb::PTNotificationProto& n) {
-    return n.deviceupdate().infos().speakervolume() == 35;
-  })) << log();
+  from_ = heard_.size();
+  ASSERT_TRUE(touch_->sendInitConnect(room::test::ControllerTestClient::fullFeatureList()));
+  auto again = response(pb::PTRequestProto::PT_INIT_CONNECT);
+  ASSERT_TRUE(again) << log();
+  EXPECT_FLOAT_EQ(again->ptresponse().initconnect().ptinitinfos().settingsinfo().speakervolume(), 35);
+  // A volume outside the engine's scale is refused.
+  ASSERT_TRUE(setSpeaker(pb::MediaDeviceSetting::SET_VOLUME, 300));
+  auto refused = response(pb::PTRequestProto::PT_SET_DEVICE);
+  ASSERT_TRUE(refused) << log();
+  EXPECT_EQ(refused->ptresponse().commonres().result(), 1);
 
   // The speaker test is answered, reports its levels and ends with its sound.
   ASSERT_TRUE(setSpeaker(pb::MediaDeviceSetting::START_TEST_DEVICE));
