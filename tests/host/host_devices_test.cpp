@@ -70,7 +70,8 @@ class HostDevicesTest : public room::test::DemoRoomFixture {
   }
 
   // The first envelope since the last request that matches; read until one does or time passes.
-  std::optional<Envelope> waitFor(const std::function<bool(const Envelope&)>& match, std::chrono::seconds timeout = 10s) {
+  std::optional<Envelope> waitFor(const std::function<bool(const Envelope&)>& match,
+                                  std::chrono::seconds timeout = 10s) {
     for (size_t i = from_; i < heard_.size(); ++i) {
       if (match(heard_[i])) return heard_[i];
     }
@@ -171,9 +172,9 @@ TEST_F(HostDevicesTest, AControllerListsAdjustsAndTestsTheRoomsDevices) {
   EXPECT_EQ(started->ptresponse().testdeviceres().result(), 0);
   EXPECT_EQ(started->ptresponse().testdeviceres().type(), pb::MediaDeviceSetting::SPEAKER);
   EXPECT_FALSE(started->ptresponse().testdeviceres().isstop());
-  EXPECT_TRUE(notification(pb::PTRequestProto::PT_TEST_SPEAKER,
-                           [](const pb::PTNotificationProto& n) { return n.testspk().isended(); }))
-      << log();
+  EXPECT_TRUE(notification(pb::PTRequestProto::PT_TEST_SPEAKER, [](const pb::PTNotificationProto& n) {
+    return n.testspk().isended();
+  })) << log();
 
   // The audio checkup: starting, running, then passed; its window covers the television meanwhile.
   ASSERT_TRUE(send(pb::PTRequestProto::PT_AUDIO_CHECKUP, [](pb::PTRequestProto& r) {
@@ -200,8 +201,8 @@ TEST_F(HostDevicesTest, AControllerListsAdjustsAndTestsTheRoomsDevices) {
   ASSERT_TRUE(send(pb::PTRequestProto::PT_AUDIO_CHECKUP, [](pb::PTRequestProto& r) {
     r.mutable_audiocheckup()->set_command(pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_RESTART_JR_OS);
   }));
-  EXPECT_TRUE(waitForLog("[JRAudioDiagTestHelper restartOnControllerRequest] requester = controller connection type 1",
-                         10s))
+  EXPECT_TRUE(
+      waitForLog("[JRAudioDiagTestHelper restartOnControllerRequest] requester = controller connection type 1", 10s))
       << log();
   EXPECT_NE(log().find("allowed = 0"), std::string::npos);
 

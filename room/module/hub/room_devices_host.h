@@ -60,7 +60,7 @@ class JMRoomDevicesHost final : public room::JRDevicesHost, public room::JRAudio
   void onControllerSetMicrophoneVolume(float volume) override;
   void onControllerEnableMicrophoneAGC(bool enabled) override;
 
- // The audio tests (room_devices_host_audio_tests.cpp).
+  // The audio tests (room_devices_host_audio_tests.cpp).
   room::JRAudioTestsHost* audioTestsHost() override { return this; }
   bool isJRIdleNow() override;
   bool isDisableAutomaticallyAudioDiagTest() override;

@@ -8,6 +8,7 @@
 
 #include "audio_tests_fixture.h"
 #include "engine/api/pt_app_sink.h"
+#include "hub_device_sink.h"
 #include "platform/foundation/notification_center.h"
 #include "room/devices/audio_diag_test_helper.h"
 #include "room/devices/device_status_helper.h"
@@ -18,23 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using Mic = room::JRMicRecordingTestHelper;
 using testing::ElementsAre;
-
-// The engine's device events reach the hub as the engine sink passes them on.
-class HubSink : public IKitDeviceUIAPI {
- public:
-  explicit HubSink(JPPTMediaHelper& hub) : hub_(hub) {}
-  int32_t OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t value, int64_t handle) override {
-    hub_.onDeviceStatusChanged(static_cast<uint32_t>(cmd), static_cast<uint32_t>(value), static_cast<uint32_t>(handle));
-    return 1;
-  }
-  int32_t ShowMyAudioLevel(int32_t level, int32_t, int32_t kind) override {
-    hub_.showMyAudioLevel(level, kind);
-    return 1;
-  }
-
- private:
-  JPPTMediaHelper& hub_;
-};
 
 class MicRecordTest : public AudioTestsTest {
  protected:

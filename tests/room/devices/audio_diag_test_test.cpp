@@ -117,7 +117,7 @@ TEST_F(AudioDiagTest, TheResultWindowNamesTheRatingInItsColour) {
   }
 }
 
-TEST_F(AudioDiagTest, FourCasesShowTheirProgressAndNeverCompleteEarly) {
+TEST_F(AudioDiagTest, FourCasesShowTheProgressOfTheRunningCase) {
   load([](engine::sim::Scenario& s) {
     s.audioDiagTest.cases = {
         {1, "a", 1, 20, 1, "", ""}, {2, "b", 1, 20, 1, "", ""}, {3, "c", 1, 20, 1, "", ""}, {4, "d", 1, 20, 1, "", ""}};
@@ -128,7 +128,6 @@ TEST_F(AudioDiagTest, FourCasesShowTheirProgressAndNeverCompleteEarly) {
   EXPECT_EQ(test().getAudioDiagTestProgressPercentage(), 62);
   EXPECT_EQ(window().runningInfo().text(), "62 %");
   EXPECT_DOUBLE_EQ(window().runningProgressBar().progress(), 62);
-  // The third case's own clock stops short of its end until the engine reports it stopped.
   run(9s);
   EXPECT_EQ(test().getAudioDiagTestProgressPercentage(), 68);
   run(1s);
