@@ -142,7 +142,8 @@ class IKitAudioAPI {
   // Starts a test of that microphone: mode 1 reports its level, 0 records it.
   virtual int32_t StartMicTest(const Kit::CString& deviceId, int32_t mode) = 0;
   virtual int32_t StopMicTest() = 0;
-  // Switches the test's recording on (1) or off (0).
+  // The test's recording switch: 0 starts recording (the room sets it once a record test started),
+  // 1 ends it and keeps the recording for its playback.
   virtual int32_t SetMicTestRecording(int32_t on) = 0;
   // Plays the recording back through the selected speaker and writes the sound's handle.
   virtual int32_t PlayMicTestRecording(uint32_t& handle) = 0;

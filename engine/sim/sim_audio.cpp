@@ -55,6 +55,7 @@ void SimAudio::reset(const ScenarioAudio& audio) {
   sounds_.clear();
   playHistory_.clear();
   micTest_ = MicTest{};
+  recordedMs_ = 0;
   ++levelGeneration_;
   levelsRunning_ = false;
   selectedChecks_ = 0;
@@ -387,7 +388,7 @@ int32_t SimAudio::StopSound(uint32_t handle) { return sounds_.erase(handle) ? 1 
 int32_t SimAudio::StartMicTest(const Kit::CString& deviceId, int32_t mode) {
   const std::string id = deviceId.empty() ? selectedMic_ : std::string(deviceId);
   if (!find(mics_, id)) return 0;
-  micTest_ = MicTest{true, id, mode, false, 0, false};
+  micTest_ = MicTest{true, id, mode, false, false};
   micOpen_ = true;
   startLevels();
   return 1;
@@ -400,16 +401,21 @@ int32_t SimAudio::StopMicTest() {
   return 1;
 }
 
-int32_t SimAudio::SetMicTestRecording(int32_t on) {
+int32_t SimAudio::SetMicTestRecording(int32_t finished) {
+  if (finished) {
+    // The recording is kept for its playback, whether or not the test still runs.
+    micTest_.recording = false;
+    return 1;
+  }
   if (!micTest_.running) return 0;
-  if (on && !micTest_.recording) micTest_.recordedMs = 0;
-  micTest_.recording = on != 0;
+  if (!micTest_.recording) recordedMs_ = 0;
+  micTest_.recording = true;
   return 1;
 }
 
 int32_t SimAudio::PlayMicTestRecording(uint32_t& handle) {
-  if (micTest_.recordedMs <= 0 || !find(speakers_, selectedSpeaker_)) return 0;
-  handle = startSound(kPlaySpeakerTest, "recording", micTest_.recordedMs);
+  if (recordedMs_ <= 0 || !find(speakers_, selectedSpeaker_)) return 0;
+  handle = startSound(kPlaySpeakerTest, "recording", recordedMs_);
   return 1;
 }
 
@@ -432,7 +438,7 @@ void SimAudio::levelTick(uint64_t generation) {
   if (micTest_.running) {
     active = true;
     const int32_t level = levelAt(find(mics_, micTest_.deviceId), micVolume_);
-    if (micTest_.recording) micTest_.recordedMs += kLevelIntervalMs;
+    if (micTest_.recording) recordedMs_ += kLevelIntervalMs;
     if (sink && micTest_.mode == 1) sink->ShowMyAudioLevel(level, 0, kMicrophone);
     if (sink && !micTest_.voiceReported) {
       micTest_.voiceReported = true;

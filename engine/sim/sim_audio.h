@@ -175,9 +175,10 @@ class SimAudio : public IKitAudioAPI {
     std::string deviceId;
     int32_t mode = 1;
     bool recording = false;
-    int64_t recordedMs = 0;
     bool voiceReported = false;
   } micTest_;
+  // The last recording, kept after its test stops until the next recording begins.
+  int64_t recordedMs_ = 0;
   uint64_t levelGeneration_ = 0;
   bool levelsRunning_ = false;
   int selectedChecks_ = 0;

@@ -10,6 +10,7 @@
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/devices/audio_device_tests.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 #include "room/messaging/messaging_placeholders.h"

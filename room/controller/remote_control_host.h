@@ -195,8 +195,9 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
   }
   // Television power through the displays' CEC: standby (false) or power on (true).
   virtual void televisionPower(bool /*on*/) {}
-  // 0 start, 1 cancel, 2 restart the computer after a failed test.
-  virtual void audioCheckup(int32_t /*command*/) {}
+  // 0 start, 1 cancel, 2 restart the computer after a failed test; the requester names the verified
+  // connection that asked, for the log.
+  virtual void audioCheckup(int32_t /*command*/, const std::string& /*requester*/) {}
   // A calendar item's check-in from a controller (the update of a meeting-list item).
   virtual void checkInCalendarItem(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
                                    const std::string& /*endTime*/) {}

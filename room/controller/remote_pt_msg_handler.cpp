@@ -346,8 +346,9 @@ bool JPRemotePTMsgHandler::requestJoinTestMeeting() {
 }
 
 void JPRemotePTMsgHandler::requestAudioDiagTest(int32_t command) {
-  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestAudioDiagTest], command = " << command;
-  if (link_ && command >= 0 && command <= 2) link_->host().audioCheckup(command);
+  const std::string requester = "controller connection type " + std::to_string(static_cast<int32_t>(connectionType_));
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestAudioDiagTest], command = " << command << ", from " << requester;
+  if (link_ && command >= 0 && command <= 2) link_->host().audioCheckup(command, requester);
 }
 
 bool JPRemotePTMsgHandler::requestUpdateMeetingList(int32_t actions, const std::string& meetingNumber,

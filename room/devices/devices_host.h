@@ -29,6 +29,7 @@ class IKitConfMgrAPI;
 namespace room {
 
 class JPRoomDeviceHelper;
+class JRAudioTestsHost;
 
 class JRDevicesHost {
  public:
@@ -164,6 +165,9 @@ class JRDevicesHost {
                                        const std::string& /*alias*/, int32_t /*type*/) {}
   virtual void onAECChanged(bool /*aecDisabled*/) {}
   virtual void onHRRChanged(bool /*on*/) {}
+
+  // --- The audio tests (audio_tests_host.h); null where the room has none ---
+  virtual JRAudioTestsHost* audioTestsHost() { return nullptr; }
 };
 
 }  // namespace room

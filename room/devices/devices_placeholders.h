@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/foundation/dictionary.h"
@@ -40,9 +39,9 @@ class JRHdmiDevicePluginHelper {
 
 namespace room {
 
-// Objects the device manager holds that are not built yet: the echo-cancellation choice, the USB
-// extender audio solution and the controller's microphone record test. Each answers what a missing
-// object answers: nothing is done, and an operation asked to act answers NO.
+// Objects the device manager holds that are not built yet: the echo-cancellation choice and the USB
+// extender audio solution. Each answers what a missing object answers: nothing is done, and an
+// operation asked to act answers NO.
 class JRAudioAECStatusHelper {
  public:
   void cleanup() {}
@@ -62,52 +61,6 @@ class JRUsbExtenderAudioSolutionHelper {
   void cleanup() {}
   void onDovaBoxLoginFinshed() {}
   void onDovaBoxLogoutFinshed() {}
-};
-
-// The media event hub's audio diagnostic test and system audio checks.
-class JRAudioDiagTestHelper {
- public:
-  void cleanup() {}
-  bool isRunningAudioDiagTest() const { return false; }
-  bool isShowingUI() const { return false; }
-  bool cancelAudioDiagTest() { return false; }
-  bool automaticallyStartAudioDiagTest() { return false; }
-  bool manuallyStartAudioDiagTest() { return false; }
-  bool restartSystemOnAudioDiagTestFailed() { return false; }
-  bool uploadAudioDiagTestLog() { return false; }
-  void onSentProblemReport(const std::optional<std::string>&, int32_t) {}
-  void onMainScreenButtonsVisibilityChanged() {}
-  void relayoutForScreenChange() {}
-  // What controllers are told of the test: idle, never run.
-  int32_t getAudioDiagTestUIStatus() const { return 0; }
-  int32_t getAudioDiagTestOperationCountdown() const { return 0; }
-  int32_t getAudioDiagTestProgressPercentage() const { return 0; }
-  bool canRestartSystemOnAudioDiagTestFailed() const { return false; }
-  int32_t lastAECLevel() const { return 0; }
-  std::string lastTestTime() const { return ""; }
-};
-
-class JRAudioIssueTestingHelper {
- public:
-  void cleanup() {}
-  bool startTestingMicrophone() { return false; }
-  bool stopTestingMicrophone() { return false; }
-  bool startTestingSpeaker() { return false; }
-  bool stopTestingSpeaker() { return false; }
-  bool isTestingMicrophone() const { return false; }
-  bool isTestingSpeaker() const { return false; }
-};
-
-class JRMicRecordingTestHelper {
- public:
-  static constexpr int32_t kIdle = 1;
-  void cleanup() {}
-  bool onReceivedTestCmd(int32_t, const std::string&) { return false; }
-  void onPlayingStatusChange(uint32_t) {}
-  void onSelectedMicChange() {}
-  void onMicHasVoice(uint32_t) {}
-  bool isTestingMicrophoneRecord() const { return false; }
-  int32_t testMicStatus() const { return kIdle; }
 };
 
 }  // namespace room

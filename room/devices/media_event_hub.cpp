@@ -3,6 +3,8 @@
 #include "engine/api/conf_api.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
+#include "room/devices/audio_device_tests.h"
+#include "room/devices/audio_diag_test_helper.h"
 #include "room/devices/audio_ring_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"
@@ -41,8 +43,8 @@ JPPTMediaHelper::JPPTMediaHelper() {
     IKitConfMgrAPI* conf = host_ ? host_->confApi() : nullptr;
     return conf ? conf->GetAudioAPI() : nullptr;
   });
-  audioIssueHelper_ = std::make_unique<JRAudioIssueTestingHelper>();
-  audioDiagTestHelper_ = std::make_unique<JRAudioDiagTestHelper>();
+  audioIssueHelper_ = std::make_unique<JRAudioIssueTestingHelper>(*this);
+  audioDiagTestHelper_ = std::make_unique<JRAudioDiagTestHelper>(*this);
 }
 
 JPPTMediaHelper::~JPPTMediaHelper() { cleanUp(); }
@@ -504,6 +506,40 @@ void JPPTMediaHelper::checkForBluetoothAudioDevice() {
   // Warn only about a Bluetooth device whose partner is not on Bluetooth.
   host_->reportDeviceHasBluetoothIssue(kMicrophone, mic != speaker && mic);
   host_->reportDeviceHasBluetoothIssue(kSpeaker, mic != speaker && speaker);
+}
+
+// --- Audio test requests ---
+
+bool JPPTMediaHelper::automaticallyStartAudioDiagTest() {
+  return audioDiagTestHelper_ && audioDiagTestHelper_->automaticallyStartAudioDiagTest();
+}
+
+bool JPPTMediaHelper::manuallyStartAudioDiagTest() {
+  return audioDiagTestHelper_ && audioDiagTestHelper_->manuallyStartAudioDiagTest();
+}
+
+bool JPPTMediaHelper::restartOnAudioDiagTestRequest(const std::string& requester) {
+  return audioDiagTestHelper_ && audioDiagTestHelper_->restartOnControllerRequest(requester);
+}
+
+bool JPPTMediaHelper::isShowingAudioDiagTestUI() const {
+  return audioDiagTestHelper_ && audioDiagTestHelper_->isShowingUI();
+}
+
+void JPPTMediaHelper::startTestingMicrophone() {
+  if (audioIssueHelper_) audioIssueHelper_->startTestingMicrophone();
+}
+
+void JPPTMediaHelper::stopTestingMicrophone() {
+  if (audioIssueHelper_) audioIssueHelper_->stopTestingMicrophone();
+}
+
+void JPPTMediaHelper::startTestingSpeaker() {
+  if (audioIssueHelper_) audioIssueHelper_->startTestingSpeaker();
+}
+
+void JPPTMediaHelper::stopTestingSpeaker() {
+  if (audioIssueHelper_) audioIssueHelper_->stopTestingSpeaker();
 }
 
 }  // namespace room

@@ -95,6 +95,16 @@ class JPPTMediaHelper {
   bool isRunningAudioDiagTest() const;
   bool cancelAudioDiagTest();
   JRAudioDiagTestHelper* audioDiagTestHelper() const { return audioDiagTestHelper_.get(); }
+  // The diagnostic test's requests (a controller's restart only acts on a failed result that allows
+  // it) and the system check's device detection.
+  bool automaticallyStartAudioDiagTest();
+  bool manuallyStartAudioDiagTest();
+  bool restartOnAudioDiagTestRequest(const std::string& requester);
+  bool isShowingAudioDiagTestUI() const;
+  void startTestingMicrophone();
+  void stopTestingMicrophone();
+  void startTestingSpeaker();
+  void stopTestingSpeaker();
 
   // --- Device questions ---
   std::optional<std::string> getSelectedMicrophoneName();

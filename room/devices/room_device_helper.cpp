@@ -8,6 +8,7 @@
 #include "platform/commonkit/property_store.h"
 #include "platform/foundation/notification_center.h"
 #include "room/devices/action_performing_delayer.h"
+#include "room/devices/audio_device_tests.h"
 #include "room/devices/camera_preset_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"
@@ -67,7 +68,7 @@ JPRoomDeviceHelper::JPRoomDeviceHelper(JRDevicesHost& host, platform::UserDefaul
   microphoneCleanupDelayer_ = std::make_unique<JRActionPerformingDelayer>(
       [this] { delayCleaningupSelectedMicrophone(); }, kReleaseDelaySeconds);
   cache_ = std::make_unique<JRPeripherialCachedDataHelper>(host_);
-  micRecordingTestHelper_ = std::make_unique<JRMicRecordingTestHelper>();
+  micRecordingTestHelper_ = std::make_unique<JRMicRecordingTestHelper>(*this);
 
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kNoti_ConferenceUIDidCreate,

@@ -180,9 +180,9 @@ TEST_F(SimAudioTest, ARecordingPlaysBackForAsLongAsItWasRecorded) {
   uint32_t handle = 0;
   ASSERT_EQ(audio().StartMicTest("", 0), 1) << "empty: the selected microphone";
   EXPECT_EQ(audio().PlayMicTestRecording(handle), 0) << "nothing recorded yet";
-  ASSERT_EQ(audio().SetMicTestRecording(1), 1);
-  run(1000ms);
   ASSERT_EQ(audio().SetMicTestRecording(0), 1);
+  run(1000ms);
+  ASSERT_EQ(audio().SetMicTestRecording(1), 1);
   log_.take();
   ASSERT_EQ(audio().PlayMicTestRecording(handle), 1);
   run(900ms);

@@ -460,3 +460,22 @@ bool JMRoomControllerLinkHost::inviteH323Rooms(const std::vector<std::string>& r
   rooms->onH323RoomInvited(roomNames);
   return true;
 }
+
+// A controller's audio checkup. Only verified connections get this far; a restart acts only while a
+// failed result shows and the restart is allowed, and the requester is logged either way.
+void JMRoomControllerLinkHost::audioCheckup(int32_t command, const std::string& requester) {
+  JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
+  switch (command) {
+    case 0:
+      media->manuallyStartAudioDiagTest();
+      break;
+    case 1:
+      media->cancelAudioDiagTest();
+      break;
+    case 2:
+      media->restartOnAudioDiagTestRequest(requester);
+      break;
+    default:
+      break;
+  }
+}

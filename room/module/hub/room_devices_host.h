@@ -4,13 +4,14 @@
 // profiles need of the rest of the room, answered from the room control hub's objects. The hub owns
 // one and hands it to the devices objects it creates and to the process-wide media event hub.
 
+#include "room/devices/audio_tests_host.h"
 #include "room/devices/devices_host.h"
 
 class JMRoomControlHelper;
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
 
-class JMRoomDevicesHost final : public room::JRDevicesHost {
+class JMRoomDevicesHost final : public room::JRDevicesHost, public room::JRAudioTestsHost {
  public:
   explicit JMRoomDevicesHost(JMRoomControlHelper& hub) : hub_(hub) {}
 
@@ -58,6 +59,27 @@ class JMRoomDevicesHost final : public room::JRDevicesHost {
   bool needsSpecialMicrophoneProcess() override;
   void onControllerSetMicrophoneVolume(float volume) override;
   void onControllerEnableMicrophoneAGC(bool enabled) override;
+
+  // The audio tests (room_devices_host_audio_tests.cpp).
+  room::JRAudioTestsHost* audioTestsHost() override { return this; }
+  bool isJRIdleNow() override;
+  bool isDisableAutomaticallyAudioDiagTest() override;
+  void notifyAudioCheckupStatus() override;
+  void reportJRAudioDiagTestResult(int32_t result) override;
+  void reportJRAudioEchoTest(int32_t echoLevel) override;
+  void reportAudioDiagTestStatus(bool passed) override;
+  void logAudioAllTestStarted(int32_t trigger) override;
+  void logAudioAllTestStopped(int32_t echoLevel, int32_t trigger) override;
+  void logAudioSingleTestStarted(int32_t caseId, const std::string& name, int32_t version) override;
+  void logAudioSingleTestStopped(int32_t caseId, const std::string& name, int32_t version) override;
+  void logAudioSingleTestResult(int32_t caseId, const std::string& name, int32_t result, const std::string& reason,
+                                const std::string& logFolder) override;
+  std::optional<appkit::Rect> mainVideoScreenFrame() override;
+  void dismissScreenSaver() override;
+  void updateLoginButton(bool inAlert) override;
+  std::optional<appkit::Rect> visibleExitButtonFrame() override;
+  std::optional<appkit::Rect> visibleSignOutButtonFrame() override;
+  bool isDeviceMicMuted() override;
 
  private:
   JMRemoteControlHelper* link() const;

@@ -8,6 +8,7 @@
 #include "devices_fixture.h"
 #include "engine/api/conf_api.h"
 #include "engine/api/pt_app_sink.h"
+#include "hub_device_sink.h"
 #include "platform/foundation/notification_center.h"
 #include "room/devices/audio_ring_helper.h"
 #include "room/devices/device_volume_helpers.h"
@@ -20,23 +21,6 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
-
-// The engine's device sink as the engine sink passes it on: straight to the hub.
-class HubSink : public IKitDeviceUIAPI {
- public:
-  explicit HubSink(JPPTMediaHelper& hub) : hub_(hub) {}
-  int32_t OnDeviceStatusChanged(DEVICE_CMD cmd, int32_t value, int64_t handle) override {
-    hub_.onDeviceStatusChanged(static_cast<uint32_t>(cmd), static_cast<uint32_t>(value), static_cast<uint32_t>(handle));
-    return 1;
-  }
-  int32_t ShowMyAudioLevel(int32_t level, int32_t, int32_t kind) override {
-    hub_.showMyAudioLevel(level, kind);
-    return 1;
-  }
-
- private:
-  JPPTMediaHelper& hub_;
-};
 
 class MediaHubTest : public DevicesTest {
  protected:
