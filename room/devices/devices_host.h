@@ -164,6 +164,10 @@ class JRDevicesHost {
                                        const std::string& /*alias*/, int32_t /*type*/) {}
   virtual void onAECChanged(bool /*aecDisabled*/) {}
   virtual void onHRRChanged(bool /*on*/) {}
+
+  // --- The echo-cancellation choice ---
+  // Controllers hear the room's media-device state again: the echo-cancellation decision changed by itself.
+  virtual void notifyJRCAECStatusUpdate() {}
 };
 
 }  // namespace room

@@ -3,6 +3,7 @@
 #include "engine/api/conf_api.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
+#include "room/devices/audio_aec_status_helper.h"
 #include "room/devices/audio_ring_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"

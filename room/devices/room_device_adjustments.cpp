@@ -6,6 +6,7 @@
 #include "engine/api/conf_api.h"
 #include "engine/api/video_api.h"
 #include "platform/commonkit/logging.h"
+#include "room/devices/audio_aec_status_helper.h"
 #include "room/devices/camera_preset_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"

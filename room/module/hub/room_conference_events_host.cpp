@@ -9,6 +9,8 @@
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/devices/devices_placeholders.h"
+#include "room/devices/extention_helper.h"
+#include "room/devices/hdmi_device_plugin_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"

@@ -18,6 +18,8 @@
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/devices_placeholders.h"
+#include "room/devices/extention_helper.h"
+#include "room/devices/hdmi_device_plugin_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"
@@ -28,10 +30,10 @@
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meeting_waiting_helper.h"
+#include "room/meetings/room_control_delegate.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/im_ui_helper.h"
-#include "room/meetings/room_control_delegate.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_controller_link_host.h"
@@ -547,7 +549,10 @@ void JMRoomControlHelper::createAutoUpdateHelper() { HUB_LOG("createAutoUpdateHe
 void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
 void JMRoomControlHelper::createDovaScreensHelper() { HUB_LOG("createDovaScreensHelper"); }
 void JMRoomControlHelper::createHealthReportHelper() { HUB_LOG("createHealthReportHelper"); }
-void JMRoomControlHelper::createExtentionHelper() { HUB_LOG("createExtentionHelper"); }
+void JMRoomControlHelper::createExtentionHelper() {
+  HUB_LOG("createExtentionHelper");
+  extentionHelper_ = std::make_unique<JRExtentionHelper>(*devicesHost_, platform::UserDefaults::standard());
+}
 
 void JMRoomControlHelper::createPTDataHelper() {
   HUB_LOG("createPTDataHelper");
@@ -582,7 +587,10 @@ void JMRoomControlHelper::createMeetingStatusHelper() {
   meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(JMRoomMeetingsHost::shared());
 }
 void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
-void JMRoomControlHelper::createHdmiPluginHelper() { HUB_LOG("createHdmiPluginHelper"); }
+void JMRoomControlHelper::createHdmiPluginHelper() {
+  HUB_LOG("createHdmiPluginHelper");
+  hdmiPluginHelper_ = std::make_unique<JRHdmiDevicePluginHelper>(*devicesHost_);
+}
 void JMRoomControlHelper::createOperationTimeHelper() { HUB_LOG("createOperationTimeHelper"); }
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
@@ -1250,6 +1258,8 @@ bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar
 
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
+
+room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }
 
 room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingHost_; }
 

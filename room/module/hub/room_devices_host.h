@@ -5,12 +5,13 @@
 // one and hands it to the devices objects it creates and to the process-wide media event hub.
 
 #include "room/devices/devices_host.h"
+#include "room/devices/peripherals_host.h"
 
 class JMRoomControlHelper;
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
 
-class JMRoomDevicesHost final : public room::JRDevicesHost {
+class JMRoomDevicesHost final : public room::JRDevicesHost, public room::JRPeripheralsHost {
  public:
   explicit JMRoomDevicesHost(JMRoomControlHelper& hub) : hub_(hub) {}
 
@@ -58,6 +59,25 @@ class JMRoomDevicesHost final : public room::JRDevicesHost {
   bool needsSpecialMicrophoneProcess() override;
   void onControllerSetMicrophoneVolume(float volume) override;
   void onControllerEnableMicrophoneAGC(bool enabled) override;
+  // The echo-cancellation choice.
+  void notifyJRCAECStatusUpdate() override;
+  // The peripheral bridge, as the device manager and the media event hub reach it.
+  void updateDefaultMicName(const std::string& name) override;
+  void onRestartDevice() override;
+  int32_t micAuthorizationStatus() override;
+  // What the peripheral bridge, the HDMI capture monitor and the access object need of the room.
+  bool isInSIPCall() override;
+  bool isSIPCallMuted() override;
+  void muteSIPCall(bool mute) override;
+  bool isNormalVideoMeeting() override;
+  bool isMeetingAudioMuted() override;
+  bool requestUpdateMyAudioFromPeripheral(int32_t status) override;
+  void acceptsFirstCall() override;
+  void declinesFirstCall() override;
+  int32_t remoteShareInstructionType() override;
+  bool startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
+                                bool supportPresetShareInstructionType, int32_t shareInstructionType) override;
+  void goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) override;
 
  private:
   JMRemoteControlHelper* link() const;
