@@ -52,6 +52,14 @@ TEST_F(HdmiMonitorTest, SixtyReportsWithinFiveMinutesStopTheMonitoring) {
   }
 }
 
+TEST_F(HdmiMonitorTest, SixtyReportsSpanningExactly301SecondsDoNotStopIt) {
+  reports(59, 1s);  // 58 s
+  advance(243s);    // the 60th, 301 s after the first
+  hdmi_.onBlackMagicDataReady(true);
+  EXPECT_EQ(hdmi_.hdmiDataReadyTimeList().front() - hdmi_.hdmiDataReadyTimeList().back(), 301);
+  EXPECT_FALSE(hdmi_.shouldStopMonitoringCaptureCard());
+}
+
 TEST_F(HdmiMonitorTest, EachFurtherReportDropsTheOldest) {
   reports(60, 6s);  // 354 s: no stop
   EXPECT_FALSE(hdmi_.shouldStopMonitoringCaptureCard());
