@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_video.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
@@ -102,6 +103,7 @@ MeetingWindow::MeetingWindow() : model_([this](const MeetingEvent& e) { report(e
 
 MeetingWindow::~MeetingWindow() {
   if (engine_) engine_->setConferenceFollower(nullptr);
+  if (engine_) engine_->video().setCaptureCardFollower(nullptr);
 }
 
 void MeetingWindow::registerWithBridge() {
@@ -130,6 +132,27 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     tollFree_ = engine_->scenario().telephony.tollFreeNumber;
     conferenceReady(it == meetings.end() ? nullptr : &*it, number, engine_->scenario().shortName());
   });
+  engine.video().setCaptureCardFollower([this](bool ready) { captureCardDataChanged(ready); });
+}
+
+// --- The HDMI capture card ---
+
+void MeetingWindow::captureCardDataChanged(bool ready) {
+  LOG_INFO_LINE << "[MeetingWindow captureCardDataChanged], ready = " << (ready ? 1 : 0)
+                << ", watching = " << (watchingCaptureCard_ ? 1 : 0);
+  if (!watchingCaptureCard_) return;
+  captureCardDataReady_ = ready;
+  JMPPTDataProtocol* data = roomData();
+  if (!data) return;
+  // Asked before the report, which changes the state the answer compares with.
+  const bool start = data->needsStartLocalPresentation4AutoHdmi(ready);
+  data->onBlackMagicDataReady(ready);
+  if (data->shouldStopMonitoringCaptureCard()) {
+    LOG_INFO_LINE << "[MeetingWindow captureCardDataChanged], the input keeps flapping: no longer watched";
+    watchingCaptureCard_ = false;
+    return;
+  }
+  if (start && !model_.running()) data->startLocalPresentation4AutoHdmi();
 }
 
 void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting, int64_t number,

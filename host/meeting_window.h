@@ -42,8 +42,14 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void registerWithBridge();
   void unregisterFromBridge();
 
-  // Follows the engine's conference (until the window is destroyed) and leaves through it.
+  // Follows the engine's conference (until the window is destroyed) and leaves through it, and
+  // watches the engine's HDMI capture card.
   void follow(engine::sim::SimEngine& engine);
+  // The capture card's input became ready (a laptop was plugged in) or went: the room's conference
+  // data hears of it and, while no meeting runs, may start a local presentation; an input that
+  // keeps flapping is no longer watched.
+  void captureCardDataChanged(bool ready);
+  bool isWatchingCaptureCard() const { return watchingCaptureCard_; }
   // The conference became ready (meeting: the scenario's entry, or null) or was left.
   void conferenceReady(const engine::sim::ScenarioMeeting* meeting, int64_t number, const std::string& roomName);
   void conferenceLeft();
@@ -64,9 +70,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::optional<std::string> getDiraZarWifiName() override { return std::nullopt; }
   std::optional<std::string> getDiraZarPassword() override { return std::nullopt; }
   bool isAirPlayClientConnectedAsApple() override { return false; }
-  bool isBlackMagicConnected() override { return false; }
+  bool isBlackMagicConnected() override { return captureCardDataReady_; }
   int32_t getRemoteShareInstructionType() override { return shareInstruction_; }
-  bool isBlackMagicDataAvailable() override { return false; }
+  bool isBlackMagicDataAvailable() override { return captureCardDataReady_; }
   bool isSharingBlackMagic() override { return false; }
   bool isAirPlayClientConnectedAsDirectPresentation() override { return false; }
   std::optional<std::string> getDirectPresentationCode() override { return directPresentationCode_; }
@@ -274,6 +280,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::string currentCamera_;
   bool hideSelfVideo_ = false;
   bool optimizeVideoSharing_ = false;
+  bool captureCardDataReady_ = false;
+  bool watchingCaptureCard_ = true;
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";
 };

@@ -9,6 +9,10 @@
 #include "platform/commonkit/cstring.h"
 #include "platform/commonkit/sensitive_string.h"
 
+namespace MX_webservice {
+class IDovaDataSync;
+}
+
 // The web service's cipher: AES-256-CBC with PKCS#7 padding. The 256-bit key is the SHA-256 of the
 // key text; the 128-bit initialisation vector is the first 16 bytes of the SHA-256 of the vector
 // text. Paired controllers use the same rule (docs/protocols.md).
@@ -26,4 +30,6 @@ class IMXWebServiceAPI {
  public:
   virtual ~IMXWebServiceAPI() = default;
   virtual IDovaCryptoUtil* GetCryptoUtil() = 0;
+  // The data sync (web_data_sync_api.h); null when the service has none.
+  virtual MX_webservice::IDovaDataSync* GetDataSync() { return nullptr; }
 };

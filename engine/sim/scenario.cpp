@@ -715,6 +715,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(e, "kind", path, event.deviceKind);
     r.flag(e, "bluetooth", path, event.bluetooth);
     r.flag(e, "display", path, event.display);
+    r.flag(e, "captureCard", path, event.captureCard);
     if (r.ok() && event.type == "deviceFault" && event.deviceKind != "microphone" && event.deviceKind != "speaker" &&
         event.deviceKind != "camera") {
       r.fail("\"" + path + "kind\" must be \"microphone\", \"speaker\" or \"camera\"");

@@ -358,6 +358,8 @@ struct ScenarioEvent {
   std::string deviceKind;
   bool bluetooth = false;
   bool display = false;
+  // cameraAdded: the camera is a video capture card (an HDMI input)
+  bool captureCard = false;
   // sipIncomingCall: from (the caller's number) and fromName
   // presence: from (the contact), presence and presenceStatus
   std::optional<int32_t> presence{};

@@ -253,7 +253,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     const std::string path = event.text;
     schedule(0, [path](IMXPTAppSink& sink) { sink.ViroDizazare_OnBGPictureUpdated(path); });
   } else if (event.type == "cameraAdded") {
-    video_->addCamera(event.deviceId, event.deviceName);
+    video_->addCamera(event.deviceId, event.deviceName, event.captureCard);
   } else if (event.type == "cameraRemoved") {
     video_->removeCamera(event.deviceId);
   } else if (event.type == "microphoneAdded" || event.type == "speakerAdded") {

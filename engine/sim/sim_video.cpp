@@ -127,24 +127,34 @@ void SimVideo::reportCameraStatus(int32_t status) {
   });
 }
 
-void SimVideo::addCamera(const std::string& id, const std::string& name) {
+void SimVideo::addCamera(const std::string& id, const std::string& name, bool captureCard) {
   if (id.empty() || find(id)) return;
   ScenarioCamera camera;
   camera.id = id;
   camera.name = name.empty() ? id : name;
+  camera.captureCard = captureCard;
   cameras_.push_back(Camera{camera});
-  LOG_INFO_LINE << "[SimEngine] camera " << id << " arrived";
+  LOG_INFO_LINE << "[SimEngine] camera " << id << " arrived" << (captureCard ? " (capture card)" : "");
   reportCameraStatus(kCameraArrived);
+  if (captureCard) reportCaptureCardData(true);
+}
+
+void SimVideo::reportCaptureCardData(bool ready) {
+  engine_.runLater(0, [this, ready] {
+    if (captureCardFollower_) captureCardFollower_(ready);
+  });
 }
 
 void SimVideo::removeCamera(const std::string& id) {
   auto it = std::find_if(cameras_.begin(), cameras_.end(), [&](const Camera& c) { return c.info.id == id; });
   if (it == cameras_.end()) return;
+  const bool captureCard = it->info.captureCard;
   cameras_.erase(it);
   removed_ = id;
   if (selected_ == id) selected_.clear();  // until the room asks the engine to check again
   LOG_INFO_LINE << "[SimEngine] camera " << id << " removed";
   reportCameraStatus(kCameraRemoved);
+  if (captureCard) reportCaptureCardData(false);
 }
 
 void SimVideo::failSelected() {

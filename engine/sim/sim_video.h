@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,8 +61,13 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   void reset(const ScenarioVideo& video, const ScenarioFaceCount& faceCount);
 
   // --- The outside world: a camera is plugged in or taken away; the device sink hears of it ---
-  void addCamera(const std::string& id, const std::string& name);
+  void addCamera(const std::string& id, const std::string& name, bool captureCard = false);
   void removeCamera(const std::string& id);
+  // Whoever watches the HDMI capture card (the host's meeting window) hears, from the idle
+  // processing, that a capture card's input became ready (plugged in) or went (taken away).
+  void setCaptureCardFollower(std::function<void(bool dataReady)> follower) {
+    captureCardFollower_ = std::move(follower);
+  }
   // The selected camera fails: reported as camera status 2.
   void failSelected();
 
@@ -104,6 +110,7 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   Camera* selected() { return find(selected_); }
   // Tells the device sink, from the idle processing, that the camera state changed.
   void reportCameraStatus(int32_t status);
+  void reportCaptureCardData(bool ready);
 
   SimEngine& engine_;
   std::vector<Camera> cameras_;
@@ -114,6 +121,7 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   bool dualMonitor_ = true;
   bool faceCountSupported_ = true;
   std::unique_ptr<SimFaceCountMgr> faceCount_;
+  std::function<void(bool)> captureCardFollower_;
 };
 
 }  // namespace engine::sim

@@ -21,7 +21,6 @@
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/core/adapters/messenger/buddy_adapter.h"

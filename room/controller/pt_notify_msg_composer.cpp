@@ -11,7 +11,6 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/devices/audio_device_tests.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/core/adapters/messenger/buddy_adapter.h"

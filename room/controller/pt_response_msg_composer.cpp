@@ -9,7 +9,6 @@
 #include "room/controller/room_data_helper.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/core/util/pt_util_helper.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 
 namespace pb = us::dova::virodizazare;

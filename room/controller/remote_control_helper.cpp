@@ -8,7 +8,6 @@
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/controller/room_data_helper.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 #include "room/messaging/messaging_placeholders.h"
 #include "room/messaging/dova_im_data_helper.h"

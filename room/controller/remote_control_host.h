@@ -25,7 +25,6 @@
 
 #include "platform/commonkit/sensitive_string.h"
 #include "room/controller/meeting_link_host.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/rooms_profiles_helper.h"
 
 namespace platform::sys {

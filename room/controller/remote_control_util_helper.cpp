@@ -12,7 +12,6 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/devices_host.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 
 namespace {

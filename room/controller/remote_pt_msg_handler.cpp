@@ -16,7 +16,6 @@
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/util/pt_util_helper.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 #include "room/usage/usage_tracking_api.h"
 #include "room/usage/usage_tracking_helper.h"

@@ -19,7 +19,6 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/audio_diag_test_helper.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
 
 namespace pb = us::dova::virodizazare;

@@ -168,6 +168,9 @@ class JRDevicesHost {
 
   // --- The audio tests (audio_tests_host.h); null where the room has none ---
   virtual JRAudioTestsHost* audioTestsHost() { return nullptr; }
+  // --- The echo-cancellation choice ---
+  // Controllers hear the room's media-device state again: the echo-cancellation decision changed by itself.
+  virtual void notifyJRCAECStatusUpdate() {}
 };
 
 }  // namespace room

@@ -5,10 +5,10 @@
 #include "platform/foundation/notification_center.h"
 #include "room/devices/audio_device_tests.h"
 #include "room/devices/audio_diag_test_helper.h"
+#include "room/devices/audio_aec_status_helper.h"
 #include "room/devices/audio_ring_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 
 namespace room {

@@ -7,10 +7,10 @@
 #include "engine/api/video_api.h"
 #include "platform/commonkit/logging.h"
 #include "room/devices/audio_device_tests.h"
+#include "room/devices/audio_aec_status_helper.h"
 #include "room/devices/camera_preset_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/multi_microphone_helper.h"
 #include "room/devices/room_device_helper.h"
 

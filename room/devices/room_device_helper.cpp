@@ -9,12 +9,13 @@
 #include "platform/foundation/notification_center.h"
 #include "room/devices/action_performing_delayer.h"
 #include "room/devices/audio_device_tests.h"
+#include "room/devices/audio_aec_status_helper.h"
 #include "room/devices/camera_preset_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/multi_microphone_helper.h"
 #include "room/devices/peripherial_cached_data_helper.h"
+#include "room/devices/usb_extender_audio_solution_helper.h"
 #include "room/notifications/conference_notifications.h"
 
 namespace room {
@@ -57,12 +58,12 @@ std::optional<std::string> nonEmpty(const std::string& text) {
 }  // namespace
 
 JPRoomDeviceHelper::JPRoomDeviceHelper(JRDevicesHost& host, platform::UserDefaults& defaults) : host_(host) {
-  aecStatusHelper_ = std::make_unique<JRAudioAECStatusHelper>();
+  aecStatusHelper_ = std::make_unique<JRAudioAECStatusHelper>(*this, defaults);
   cameraPresetHelper_ = std::make_unique<JRCameraPresetHelper>(*this, defaults);
   multiMicrophoneHelper_ = std::make_unique<JRMultiMicrophoneHelper>(*this, defaults);
   micVolumeHelper_ = std::make_unique<JRMicrophoneVolumeHelper>(*this, defaults);
   speakerVolumeHelper_ = std::make_unique<JRSpeakerVolumeHelper>(*this, defaults);
-  usbExtenderHelper_ = std::make_unique<JRUsbExtenderAudioSolutionHelper>();
+  usbExtenderHelper_ = std::make_unique<JRUsbExtenderAudioSolutionHelper>(host_);
   speakerCleanupDelayer_ =
       std::make_unique<JRActionPerformingDelayer>([this] { delayCleaningupSelectedSpeaker(); }, kReleaseDelaySeconds);
   microphoneCleanupDelayer_ = std::make_unique<JRActionPerformingDelayer>(

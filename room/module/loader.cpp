@@ -10,7 +10,7 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
-#include "room/devices/devices_placeholders.h"
+#include "room/devices/device_access_authorization_helper.h"
 #include "room/meetings/conference_status.h"
 #include "room/meetings/mx_pt_ui_helper.h"
 #include "room/messaging/messaging_placeholders.h"
@@ -80,7 +80,9 @@ JPLoader::JPLoader() {
 
   JRSecondBasedTimerHelper::initJRSecondBasedTimerHelper();
   JRMinuteClockTimerHelper::initJRMinuteClockTimerHelper();
-  // The device access authorization object comes last.
+  // The device access authorization object comes last; it reaches the room through the hub's host.
+  deviceAccessAuthorizationHelper_ = std::make_unique<JRDeviceAccessAuthorizationHelper>(
+      [this] { return roomControlHelper_ ? roomControlHelper_->peripheralsHost() : nullptr; });
 }
 
 JPLoader::~JPLoader() { cleanUp(); }

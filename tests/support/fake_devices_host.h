@@ -115,6 +115,7 @@ class FakeDevicesHost : public room::JRDevicesHost {
   }
   void onAECChanged(bool aecDisabled) override { note("onAECChanged " + yes(aecDisabled)); }
   void onHRRChanged(bool on) override { note("onHRRChanged " + yes(on)); }
+  void notifyJRCAECStatusUpdate() override { note("notifyJRCAECStatusUpdate"); }
   void notifyTestMicVolume(int32_t level) override { note("notifyTestMicVolume " + std::to_string(level)); }
   void reportDeviceNotFound(int32_t type, bool notFound) override {
     note("reportDevice:notFound: " + std::to_string(type) + " " + yes(notFound));

@@ -18,7 +18,8 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/audio_gain_rules.h"
-#include "room/devices/devices_placeholders.h"
+#include "room/devices/extention_helper.h"
+#include "room/devices/hdmi_device_plugin_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"
@@ -551,7 +552,10 @@ void JMRoomControlHelper::createAutoUpdateHelper() { HUB_LOG("createAutoUpdateHe
 void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
 void JMRoomControlHelper::createDovaScreensHelper() { HUB_LOG("createDovaScreensHelper"); }
 void JMRoomControlHelper::createHealthReportHelper() { HUB_LOG("createHealthReportHelper"); }
-void JMRoomControlHelper::createExtentionHelper() { HUB_LOG("createExtentionHelper"); }
+void JMRoomControlHelper::createExtentionHelper() {
+  HUB_LOG("createExtentionHelper");
+  extentionHelper_ = std::make_unique<JRExtentionHelper>(*devicesHost_, platform::UserDefaults::standard());
+}
 
 void JMRoomControlHelper::createPTDataHelper() {
   HUB_LOG("createPTDataHelper");
@@ -586,7 +590,10 @@ void JMRoomControlHelper::createMeetingStatusHelper() {
   meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(JMRoomMeetingsHost::shared());
 }
 void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
-void JMRoomControlHelper::createHdmiPluginHelper() { HUB_LOG("createHdmiPluginHelper"); }
+void JMRoomControlHelper::createHdmiPluginHelper() {
+  HUB_LOG("createHdmiPluginHelper");
+  hdmiPluginHelper_ = std::make_unique<JRHdmiDevicePluginHelper>(*devicesHost_);
+}
 void JMRoomControlHelper::createOperationTimeHelper() { HUB_LOG("createOperationTimeHelper"); }
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
@@ -1255,6 +1262,8 @@ bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar
 
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
+
+room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }
 
 room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingHost_; }
 

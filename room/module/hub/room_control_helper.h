@@ -71,6 +71,7 @@ class JRHdmiDevicePluginHelper;
 namespace room {
 class JRRoomsProfilesHelper;
 class JRDevicesHost;
+class JRPeripheralsHost;
 }  // namespace room
 using room::JRRoomsProfilesHelper;
 class JMRoomDevicesHost;
@@ -233,6 +234,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // What the media devices need of the room (room/devices/devices_host.h), for the device objects
   // the hub and the controller link create.
   room::JRDevicesHost* devicesHost() const;
+  // What the peripheral bridge, the HDMI capture monitor and the loader's access object need of the room.
+  room::JRPeripheralsHost* peripheralsHost() const;
   // What messaging needs of the room (the IM manager and the IM UI helper are made with it).
   room::JRMessagingHost& messagingHost() const;
 

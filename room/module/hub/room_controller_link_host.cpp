@@ -14,7 +14,6 @@
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/meetings/check_in_helper.h"

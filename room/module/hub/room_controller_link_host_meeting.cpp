@@ -6,7 +6,6 @@
 
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/hub/room_control_helper.h"

@@ -2,6 +2,7 @@
 
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/feature_list_helper.h"
+#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
@@ -9,10 +10,13 @@
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/audio_gain_rules.h"
+#include "room/devices/device_access_authorization_helper.h"
+#include "room/devices/extention_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
 #include "room/screens/room_util_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 
@@ -148,4 +152,74 @@ void JMRoomDevicesHost::onControllerSetMicrophoneVolume(float volume) {
 
 void JMRoomDevicesHost::onControllerEnableMicrophoneAGC(bool enabled) {
   if (auto* special = hub_.audioSpecialProcess()) special->onControllerEnableMicrophoneAGC(enabled);
+}
+
+// ---- The echo-cancellation choice ----
+
+void JMRoomDevicesHost::notifyJRCAECStatusUpdate() {
+  if (auto* c = composer()) c->notifyJRCAECStatusUpdate();
+}
+
+// ---- The peripheral bridge, the HDMI capture monitor and the access object ----
+
+void JMRoomDevicesHost::updateDefaultMicName(const std::string& name) {
+  if (auto* bridge = hub_.extentionHelper()) bridge->updateDefaultMicName(name);
+}
+
+void JMRoomDevicesHost::onRestartDevice() {
+  if (auto* bridge = hub_.extentionHelper()) bridge->onRestartDevice();
+}
+
+int32_t JMRoomDevicesHost::micAuthorizationStatus() {
+  JPLoader* loader = JPLoader::sharedInstance();
+  JRDeviceAccessAuthorizationHelper* access = loader ? loader->deviceAccessAuthorizationHelper() : nullptr;
+  return access ? access->audioAuthorizeStatus() : 0;
+}
+
+bool JMRoomDevicesHost::isInSIPCall() { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+
+bool JMRoomDevicesHost::isSIPCallMuted() { return hub_.sipCallHelper() && hub_.sipCallHelper()->isMuted(); }
+
+void JMRoomDevicesHost::muteSIPCall(bool mute) {
+  if (auto* phone = hub_.sipCallHelper()) phone->muteCall("", mute);
+}
+
+bool JMRoomDevicesHost::isNormalVideoMeeting() {
+  JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
+  return meeting && meeting->isNormalVideoMeeting();
+}
+
+bool JMRoomDevicesHost::isMeetingAudioMuted() {
+  JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
+  const std::optional<JMPMeetingUser> me = meeting ? meeting->getMyUserInfo() : std::nullopt;
+  return me && me->audioStatus.isMuted;
+}
+
+bool JMRoomDevicesHost::requestUpdateMyAudioFromPeripheral(int32_t status) {
+  // User 0 (the room itself) and source 2, the peripheral.
+  JMPRCConfActionProtocol* action = JRMeetingWindowBridge::confAction();
+  return action && action->onRemoteRequestUpdateMyAudio(0, status, 2);
+}
+
+void JMRoomDevicesHost::acceptsFirstCall() {
+  if (auto* incoming = hub_.incomingCallController()) incoming->acceptsFirstCall();
+}
+
+void JMRoomDevicesHost::declinesFirstCall() {
+  if (auto* incoming = hub_.incomingCallController()) incoming->declinesFirstCall();
+}
+
+int32_t JMRoomDevicesHost::remoteShareInstructionType() {
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  return common ? common->getRemoteShareInstructionType() : 0;
+}
+
+bool JMRoomDevicesHost::startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
+                                                 bool supportPresetShareInstructionType, int32_t shareInstructionType) {
+  return JPPTUtilHelper::sharedHelper()->startLocalPresentMeeting(
+      minutes, password, forShareLaptop, supportPresetShareInstructionType, shareInstructionType);
+}
+
+void JMRoomDevicesHost::goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) {
+  JPPTUtilHelper::sharedHelper()->goingToBeLocalShareMeetingAndSwitchUI(switchUI, notifyJRC, isStarting);
 }

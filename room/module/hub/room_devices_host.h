@@ -6,12 +6,15 @@
 
 #include "room/devices/audio_tests_host.h"
 #include "room/devices/devices_host.h"
+#include "room/devices/peripherals_host.h"
 
 class JMRoomControlHelper;
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
 
-class JMRoomDevicesHost final : public room::JRDevicesHost, public room::JRAudioTestsHost {
+class JMRoomDevicesHost final : public room::JRDevicesHost,
+                                public room::JRAudioTestsHost,
+                                public room::JRPeripheralsHost {
  public:
   explicit JMRoomDevicesHost(JMRoomControlHelper& hub) : hub_(hub) {}
 
@@ -59,6 +62,25 @@ class JMRoomDevicesHost final : public room::JRDevicesHost, public room::JRAudio
   bool needsSpecialMicrophoneProcess() override;
   void onControllerSetMicrophoneVolume(float volume) override;
   void onControllerEnableMicrophoneAGC(bool enabled) override;
+  // The echo-cancellation choice.
+  void notifyJRCAECStatusUpdate() override;
+  // The peripheral bridge, as the device manager and the media event hub reach it.
+  void updateDefaultMicName(const std::string& name) override;
+  void onRestartDevice() override;
+  int32_t micAuthorizationStatus() override;
+  // What the peripheral bridge, the HDMI capture monitor and the access object need of the room.
+  bool isInSIPCall() override;
+  bool isSIPCallMuted() override;
+  void muteSIPCall(bool mute) override;
+  bool isNormalVideoMeeting() override;
+  bool isMeetingAudioMuted() override;
+  bool requestUpdateMyAudioFromPeripheral(int32_t status) override;
+  void acceptsFirstCall() override;
+  void declinesFirstCall() override;
+  int32_t remoteShareInstructionType() override;
+  bool startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
+                                bool supportPresetShareInstructionType, int32_t shareInstructionType) override;
+  void goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) override;
 
   // The audio tests (room_devices_host_audio_tests.cpp).
   room::JRAudioTestsHost* audioTestsHost() override { return this; }

@@ -7,7 +7,6 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
-#include "room/devices/devices_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_devices_host.h"
 #include "room/operations/operations_placeholders.h"

@@ -11,7 +11,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
-#include "room/devices/devices_placeholders.h"
+#include "room/devices/device_access_authorization_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_placeholders.h"

@@ -9,6 +9,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/devices/extention_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/conference_status.h"
 #include "room/module/hub/room_control_helper.h"
@@ -176,4 +177,14 @@ std::vector<appkit::Rect> JMRoomTelephonyHost::sortedScreenFrames() const {
   std::vector<appkit::Rect> frames;
   for (const auto& screen : JMRoomUtilHelper::sharedUtilHelper()->getSortedScreens()) frames.push_back(screen.frame());
   return frames;
+}
+
+// ---- The peripheral bridge ----
+
+void JMRoomTelephonyHost::setDeviceCallState(int32_t state) {
+  if (auto* bridge = hub_.extentionHelper()) bridge->setDeviceCallState(state);
+}
+
+void JMRoomTelephonyHost::onMuteAudio(bool muted) {
+  if (auto* bridge = hub_.extentionHelper()) bridge->onMuteAudio(muted);
 }

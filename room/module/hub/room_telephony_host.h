@@ -46,6 +46,9 @@ class JMRoomTelephonyHost final : public room::JRTelephonyHost {
   void showCallOutWaitingView(const JRSIPCallItem& call) override;
   void hideCallOutWaitingView() override;
   std::vector<appkit::Rect> sortedScreenFrames() const override;
+  // The USB speakerphone shows the phone's call and mute state (the peripheral bridge).
+  void setDeviceCallState(int32_t state) override;
+  void onMuteAudio(bool muted) override;
 
  private:
   JMRoomControlHelper& hub_;

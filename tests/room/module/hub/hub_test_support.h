@@ -17,8 +17,10 @@
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/devices_host.h"
-#include "room/devices/devices_placeholders.h"
+#include "room/devices/extention_helper.h"
+#include "room/devices/hdmi_device_plugin_helper.h"
 #include "room/devices/media_event_hub.h"
+#include "room/devices/peripherals_host.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/meetings/check_in_helper.h"
@@ -161,13 +163,13 @@ class HubFixture : public RoomFixture {
     h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
     h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
     h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
-    h.setExtentionHelper(std::make_unique<JRExtentionHelper>());
+    h.setExtentionHelper(std::make_unique<JRExtentionHelper>(peripheralsHost_, platform::UserDefaults::standard()));
     h.setAudioSpecialProcess(
         std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));
     h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>(JMRoomConferenceEventsHost::shared()));
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
-    h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>());
+    h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>(peripheralsHost_));
     h.setOperationTimeHelper(std::make_unique<JROperationTimeHelper>());
     h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
     h.setRoomIdleStatusHelper(std::make_unique<JRRoomIdleStatusHelper>());
@@ -186,6 +188,7 @@ class HubFixture : public RoomFixture {
 
   JPPTMediaHelper media_;
   room::JRDevicesHost devicesHost_;
+  room::JRPeripheralsHost peripheralsHost_;
   HubJournal journal_;
   std::array<std::unique_ptr<SlotProbe>, kRoomSlotCount> probes_;
 };

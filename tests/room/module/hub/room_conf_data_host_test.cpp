@@ -46,7 +46,7 @@ TEST_F(RoomConfDataHostTest, RoomStateHdmiAndProfileComeFromTheirObjects) {
   EXPECT_TRUE(data().isEnteringMeeting());
 
   EXPECT_TRUE(data().needsStartLocalPresentation4AutoHdmi(true));
-  hub().hdmiPluginHelper()->hdmiDataReady = true;
+  hub().hdmiPluginHelper()->onBlackMagicDataReady(true);
   EXPECT_FALSE(data().needsStartLocalPresentation4AutoHdmi(true));
   data().setIsAutoHdmiLocalSharingMeeting(true);
   EXPECT_TRUE(hub().hdmiPluginHelper()->isAutoHdmiLocalSharingMeeting());
