@@ -8,6 +8,7 @@
 #include "room/devices/media_event_hub.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/meetings/meeting_waiting_helper.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_placeholders.h"
@@ -209,10 +210,7 @@ bool JMRoomConfDataHost::isShowingSelfMutedAlert() const {
 
 // ---- The host's meeting window ----
 
-int32_t JMRoomConfDataHost::remoteShareInstructionType() const {
-  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
-  return common ? common->getRemoteShareInstructionType() : 0;
-}
+int32_t JMRoomConfDataHost::remoteShareInstructionType() const { return room::hub::windowShareInstructionType(); }
 
 void JMRoomConfDataHost::meetingStartedByDirectPresentation() {
   if (auto* common = JRMeetingWindowBridge::commonAction()) common->meetingStartedByDirectPresentation();

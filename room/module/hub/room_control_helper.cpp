@@ -33,6 +33,7 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/im_ui_helper.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_controller_link_host.h"
@@ -1325,10 +1326,7 @@ std::optional<std::string> JMRoomControlHelper::meetingWindowMeetingNumber() con
   return data ? data->getMeetingNumber() : std::nullopt;
 }
 
-bool JMRoomControlHelper::isNormalVideoMeeting() const {
-  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
-  return data && data->isNormalVideoMeeting();
-}
+bool JMRoomControlHelper::isNormalVideoMeeting() const { return room::hub::meetingIsNormalVideo(); }
 
 // The room data provider's record of the meeting started from the calendar; none while the record
 // is empty (no meeting was started from the calendar) or there is no controller link.

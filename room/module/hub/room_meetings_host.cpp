@@ -14,6 +14,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/screens/alerts/meeting_alert.h"
@@ -237,25 +238,13 @@ std::string JMRoomMeetingsHost::meetingWindowMeetingNumber() const {
   const std::optional<int64_t> active = facade ? facade->GetActiveMeetingNo() : std::nullopt;
   return active && *active > 0 ? std::to_string(*active) : "";
 }
-bool JMRoomMeetingsHost::isScheduleForLaptopShare() const {
-  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
-  return data && data->isScheduleForLaptopShare();
-}
-bool JMRoomMeetingsHost::isPSTNCalloutMeeting() const {
-  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
-  return data && data->isPSTNCalloutMeeting();
-}
+bool JMRoomMeetingsHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
+bool JMRoomMeetingsHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
 void JMRoomMeetingsHost::leaveMeeting(bool isRemoteRequest) {
   HOST_LOG << "leaveMeeting], onRemoteRequestLeaveMeeting = " << isRemoteRequest;
 }
-int32_t JMRoomMeetingsHost::shareInstructionState() const {
-  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
-  return common ? common->getRemoteShareInstructionType() : 0;
-}
-bool JMRoomMeetingsHost::isAirPlayClientConnected() const {
-  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
-  return common && common->isAirPlayClientConnected();
-}
+int32_t JMRoomMeetingsHost::shareInstructionState() const { return room::hub::windowShareInstructionType(); }
+bool JMRoomMeetingsHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 bool JMRoomMeetingsHost::isAirPlayClientConnectedAsApple() const {
   JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
   return common && common->isAirPlayClientConnectedAsApple();

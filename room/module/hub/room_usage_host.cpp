@@ -8,6 +8,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
@@ -46,15 +47,9 @@ std::string JMRoomUsageHost::meetingID() const {
   return data ? data->getMeetingID().value_or("") : "";
 }
 
-bool JMRoomUsageHost::isScheduleForLaptopShare() const {
-  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
-  return data && data->isScheduleForLaptopShare();
-}
+bool JMRoomUsageHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
 
-bool JMRoomUsageHost::isPSTNCalloutMeeting() const {
-  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
-  return data && data->isPSTNCalloutMeeting();
-}
+bool JMRoomUsageHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
 
 bool JMRoomUsageHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
 
