@@ -98,6 +98,23 @@ class JMRCCommonActionProtocol {
   virtual bool isShowingSharingInstructionOnJR() { return false; }
   // A screen-share client is connected to the room's receiver, in any role.
   virtual bool isAirPlayClientConnected() { return false; }
+
+  // What the room tells the window of its own state, so the window's screens follow: a meeting is
+  // about to start, the room's windows or displays changed, the daemon's answer to installing the
+  // room's audio device, the room idles outside (or comes back into) its operation hours, the room
+  // will take an incoming call, a meeting was started by or is ready for direct presentation, a
+  // controller asked to preset the share instructions, and the room's mirroring of its own video.
+  virtual void adjustUIOnGoingToBeMeeting() {}
+  virtual void relayoutOtherWindows() {}
+  virtual void displayScreenChangedOnPT() {}
+  virtual void onInstallAudioDeviceResult(int32_t /*result*/) {}
+  virtual void notifyEnteringIdleStatusOutofOperationTime() {}
+  virtual void notifyLeavingIdleStatusOutofOperationTime() {}
+  virtual void notifyPTWillAcceptCall() {}
+  virtual void meetingStartedByDirectPresentation() {}
+  virtual void readyToJoinDirectPresentationMeeting() {}
+  virtual void onRemoteRequestPresetShareInstructionType(bool /*supported*/, int32_t /*type*/) {}
+  virtual void mirrorMySharingVideo(bool /*mirror*/, const std::string& /*deviceId*/) {}
 };
 
 // The host's in-meeting action object. Each operation named after a controller request answers YES

@@ -46,4 +46,8 @@ class JPPTAppHelperAdapterHost {
   virtual void onInviteCallOutStarted() = 0;
   // The engine refused it: the phone dial-out forgets the numbers it was waiting to call.
   virtual void onInviteCallOutFailed() = 0;
+
+  // ---- The host's meeting window ----
+  // The meeting is a normal video meeting (NO without a window or a meeting).
+  virtual bool isNormalVideoMeeting() const { return false; }
 };

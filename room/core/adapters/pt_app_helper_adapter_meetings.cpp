@@ -16,7 +16,6 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/log_helper.h"
 #include "room/core/mx_pt_ui.h"
-#include "room/core/pending_calls.h"
 
 using room::adapters::fromEngine;
 using room::adapters::toEngine;
@@ -356,7 +355,7 @@ bool JPPTAppHelperAdapter::inviteCallOutUserWithName(const std::optional<std::st
                                     phoneNumber ? phoneNumber->c_str() : "(null)");
   IMXPTAppAPI* api = getptAppHelper();
   if (!name || !phoneNumber || !api) return false;
-  const bool normalVideoMeeting = room::pending::hostIsNormalVideoMeeting();
+  const bool normalVideoMeeting = host_ && host_->isNormalVideoMeeting();
   const bool ok = api->InviteCallOutUser(toEngine(phoneNumber), toEngine(name), 0, !normalVideoMeeting);
   if (host_) {
     if (!ok) {

@@ -6,7 +6,6 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/conf_data/pt_data_host.h"
-#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
 
 namespace {
@@ -220,13 +219,13 @@ void JMPTDataHelper::onWallViewStyleUpdate(int32_t style) {
 
 void JMPTDataHelper::onDirectPresentationDataReady() {
   LOG_INFO_LINE << "[JMPTDataHelper onDirectPresentationDataReady]";
-  int32_t type = room::pending::commonActionRemoteShareInstructionType();
+  int32_t type = host_.remoteShareInstructionType();
   if (type == 0) type = 1;
   auto* util = JPPTUtilHelper::sharedHelper();
   const bool started = util->startLocalPresentMeeting(30, "", true, true, type);
   LOG_INFO_LINE << "[JMPTDataHelper onDirectPresentationDataReady], started = " << (started ? 1 : 0);
   if (!started) return;
-  room::pending::commonActionMeetingStartedByDirectPresentation();
+  host_.meetingStartedByDirectPresentation();
   util->goingToBeLocalShareMeetingAndSwitchUI(false, true, true);
 }
 

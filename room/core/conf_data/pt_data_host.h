@@ -103,4 +103,10 @@ class JMPTDataHost {
   virtual void showWaitingForHostAdmit(bool) {}
   virtual void showMuteAlert(bool, bool) {}
   virtual bool isShowingSelfMutedAlert() const { return false; }
+
+  // ---- The host's meeting window ----
+  // The share instructions it shows (0 none, 1 for laptops, 2 for phones), and the news that a
+  // meeting was started by direct presentation.
+  virtual int32_t remoteShareInstructionType() const { return 0; }
+  virtual void meetingStartedByDirectPresentation() {}
 };

@@ -11,7 +11,6 @@
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/property_store.h"
 #include "platform/foundation/user_defaults.h"
-#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper_host.h"
 
 namespace {
@@ -272,7 +271,7 @@ bool JPPTUtilHelper::setVideoMirrorEffect(bool mirror) {
 }
 
 bool JPPTUtilHelper::mirrorSelfSharingVideo(bool mirror, const std::string& deviceId) {
-  room::pending::mirrorMySharingVideo(mirror, deviceId);  // the host's common-action object
+  if (host_) host_->mirrorMySharingVideo(mirror, deviceId);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dictionary.h"
+#include "room/core/util/pt_util_helper_host.h"
 
 class IMXPTAppAPI;
 class IKitConfMgrAPI;
@@ -17,7 +18,6 @@ class IKitConfStatus;
 class IKitConfContext;
 class JMGoogleCalendarItemAdapter;
 class JPMeetingItemAdapter;
-class JPPTUtilHelperHost;
 namespace room::util {
 class ProcessEnvironment;
 }
@@ -220,12 +220,7 @@ class JPPTUtilHelper {
     int32_t scheduleType = 0;
     std::string hostName;
   };
-  struct CalendarMeeting {
-    std::string meetingNumber;  // decimal text
-    std::string title;          // getMeetingTitleWithCalendarItem
-    std::optional<platform::WallTime> start;
-    std::optional<platform::WallTime> end;
-  };
+  using CalendarMeeting = JPPTUtilHelperCalendarMeeting;
   struct MeetingTopic {
     std::string topic;
     std::optional<platform::WallTime> start;

@@ -1,9 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/clock.h"
+
 class JPMeetingItemAdapter;
+
+// A calendar meeting the room is about to start, as the utility object's texts read it.
+struct JPPTUtilHelperCalendarMeeting {
+  std::string meetingNumber;  // decimal text
+  std::string title;          // getMeetingTitleWithCalendarItem
+  std::optional<platform::WallTime> start;
+  std::optional<platform::WallTime> end;
+};
 
 // What the shared utility object (JPPTUtilHelper) needs of the room's feature objects: the meeting
 // state and the meeting status object's join and local presentation, the room's two meeting
@@ -44,4 +55,21 @@ class JPPTUtilHelperHost {
   // An automation controller is connected to the link and the automation-API process says it is
   // online.
   virtual bool hasAutomationControllerOnlineConnection() const = 0;
+
+  // ---- The host's meeting window and the controllers (the in-meeting link) ----
+  // Each answers as a room without the window or without controllers when the host does not
+  // override it: no meeting number, no calendar meeting about to start, nothing done.
+  // The window's current meeting number.
+  virtual std::optional<std::string> meetingWindowMeetingNumber() const { return std::nullopt; }
+  // The calendar meeting the room is about to start (the room data provider's record of it).
+  virtual std::optional<JPPTUtilHelperCalendarMeeting> calendarMeetingToBeStarted() const { return std::nullopt; }
+  // What the room tells the window: share instructions preset by a controller, a meeting ready for
+  // or started by direct presentation, an incoming call the room will take, its own video mirrored.
+  virtual void onRemoteRequestPresetShareInstructionType(bool /*supported*/, int32_t /*type*/) {}
+  virtual void readyToJoinDirectPresentationMeeting() {}
+  virtual void meetingStartedByDirectPresentation() {}
+  virtual void notifyPTWillAcceptCall() {}
+  virtual void mirrorMySharingVideo(bool /*mirror*/, const std::string& /*deviceId*/) {}
+  // Every controller hears that the room is going into a meeting of the kind.
+  virtual void notifyGoingToBeInMeetingWithType(int32_t /*kind*/, bool /*isStarting*/) {}
 };

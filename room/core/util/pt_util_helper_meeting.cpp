@@ -20,7 +20,6 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/core/mx_pt_ui.h"
-#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/pt_util_helper_host.h"
 
@@ -113,7 +112,7 @@ std::string JPPTUtilHelper::getActiveMeetingPersonalLink() {
 bool JPPTUtilHelper::isCalendarMeetItemSameAsCurrentMeeting(const JMGoogleCalendarItemAdapter* item) {
   if (!item) return false;
   if (!host_ || !host_->isMeetingInProgress()) return false;
-  auto number = room::pending::hostMeetingNumber();
+  auto number = host_ ? host_->meetingWindowMeetingNumber() : std::nullopt;
   if (number && !number->empty() && *number == item->getMeetingNumber()) return true;
   const std::string link = item->getPersonalLink().value_or("");
   const std::string active = getActiveMeetingPersonalLink();
@@ -331,8 +330,8 @@ bool JPPTUtilHelper::startLocalPresentMeeting(int32_t minutes, const std::string
   meetings->destroyMeetingItem(item.get());
   LOG_INFO_LINE << "[JPPTUtilHelper startLocalPresentMeeting], started = " << (started ? 1 : 0);
   if (started) {
-    room::pending::commonActionOnRemoteRequestPresetShareInstructionType(supportPresetShareInstructionType,
-                                                                         shareInstructionType);
+    if (host_)
+      host_->onRemoteRequestPresetShareInstructionType(supportPresetShareInstructionType, shareInstructionType);
   }
   return started;
 }
@@ -369,7 +368,7 @@ void JPPTUtilHelper::goingToBeCurrentMeetingAndSwitchUI(bool switchUI, bool noti
     host_->goingToMeetingWithInfo(JPBundleHelper::sharedInstance()->localizedString(key));
   }
   if (host_) host_->notifyOnEnteringMeeting();
-  if (notifyJRC) room::pending::notifyGoingToBeInMeetingWithType(meetingType, isStarting);
+  if (notifyJRC && host_) host_->notifyGoingToBeInMeetingWithType(meetingType, isStarting);
 }
 
 bool JPPTUtilHelper::joinDirectPresentationMeeting(const std::string& meetingNumber) {
@@ -387,11 +386,11 @@ bool JPPTUtilHelper::joinDirectPresentationMeeting(const std::string& meetingNum
     return false;
   }
   if (std::strtoll(meetingNumber.c_str(), nullptr, 10) < 1) return false;
-  room::pending::commonActionReadyToJoinDirectPresentationMeeting();
+  if (host_) host_->readyToJoinDirectPresentationMeeting();
   const bool joined = host_ && host_->joinMeetingWithNumber(meetingNumber);
   LOG_INFO_LINE << name << " join result = " << (joined ? 1 : 0);
   if (!joined) return false;
-  room::pending::commonActionMeetingStartedByDirectPresentation();
+  host_->meetingStartedByDirectPresentation();
   goingToBeLocalShareMeetingAndSwitchUI(true, true, false);
   return true;
 }

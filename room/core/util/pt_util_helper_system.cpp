@@ -22,7 +22,6 @@
 #include "platform/foundation/workspace.h"
 #include "platform/system/process_lookup.h"
 #include "room/core/log_helper.h"
-#include "room/core/pending_calls.h"
 #include "room/core/util/process_environment.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/system_checks.h"
@@ -109,7 +108,7 @@ void JPPTUtilHelper::forceConferenceQuiteBeforePTQuitting() {
 
 void JPPTUtilHelper::notifyPTWillAcceptCall() {
   LOG_INFO_LINE << "[JPPTUtilHelper notifyPTWillAcceptCall]";
-  room::pending::commonActionNotifyPTWillAcceptCall();
+  if (host_) host_->notifyPTWillAcceptCall();
 }
 
 // ---- Process actions ----

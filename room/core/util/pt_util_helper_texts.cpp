@@ -13,7 +13,6 @@
 #include "platform/jcommonui/product_build.h"
 #include "room/core/adapters/meeting_item_adapter.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
-#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/time_texts.h"
 
@@ -160,7 +159,7 @@ std::optional<JPPTUtilHelper::WaitingMeeting> JPPTUtilHelper::getWaitingMeetingI
 }
 
 std::optional<JPPTUtilHelper::CalendarMeeting> JPPTUtilHelper::getCalendarItemToBeStart() {
-  auto calendar = room::pending::calendarMeetingToBeStarted();
+  auto calendar = host_ ? host_->calendarMeetingToBeStarted() : std::nullopt;
   if (calendar) {
     LOG_INFO_LINE << "[JPPTUtilHelper getCalendarItemToBeStart], summary = " << calendar->title;
   }

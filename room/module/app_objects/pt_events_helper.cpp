@@ -3,7 +3,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/notification_center.h"
-#include "room/core/pending_calls.h"
+#include "room/controller/meeting_window_bridge.h"
 #include "room/module/loader.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/shell/shell_placeholders.h"
@@ -68,5 +68,5 @@ void JPPTEventsHelper::authenticateProxyOnMainThread(const platform::Dictionary&
 void JPPTEventsHelper::onCallOutStatusChanged(const platform::Notification& n) {
   const auto status = static_cast<int32_t>(platform::valueFor(n.userInfo, "param").asInt());
   LOG_INFO_LINE << "[JPPTEventsHelper onCallOutStatusChanged], status = " << status;
-  room::pending::notifyPSTNCallOutStatus(status);
+  if (auto* notify = JRMeetingWindowBridge::meetingNotify()) notify->notifyPSTNCallOutStatus(status);
 }

@@ -1,6 +1,7 @@
 #include "room/module/hub/room_conf_data_host.h"
 
 #include "room/controller/feature_list_helper.h"
+#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/devices/extention_helper.h"
@@ -8,6 +9,7 @@
 #include "room/devices/media_event_hub.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/meetings/meeting_waiting_helper.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_placeholders.h"
@@ -205,4 +207,12 @@ void JMRoomConfDataHost::showMuteAlert(bool show, bool isVoip) {
 
 bool JMRoomConfDataHost::isShowingSelfMutedAlert() const {
   return hub_.userMutedAlertHelper() && hub_.userMutedAlertHelper()->isShowingSelfMutedAlert();
+}
+
+// ---- The host's meeting window ----
+
+int32_t JMRoomConfDataHost::remoteShareInstructionType() const { return room::hub::windowShareInstructionType(); }
+
+void JMRoomConfDataHost::meetingStartedByDirectPresentation() {
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->meetingStartedByDirectPresentation();
 }

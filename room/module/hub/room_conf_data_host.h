@@ -62,6 +62,10 @@ class JMRoomConfDataHost final : public JMPTDataHost {
   void showMuteAlert(bool show, bool isVoip) override;
   bool isShowingSelfMutedAlert() const override;
 
+  // The host's meeting window.
+  int32_t remoteShareInstructionType() const override;
+  void meetingStartedByDirectPresentation() override;
+
  private:
   JMRoomControlHelper& hub_;
 };

@@ -1,5 +1,6 @@
 #include "room/module/hub/room_control_helper.h"
 
+#include "jovobox_control_records.pb.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
@@ -13,7 +14,6 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/conf_data/pt_data_helper.h"
-#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
@@ -34,6 +34,7 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/im_ui_helper.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_controller_link_host.h"
@@ -393,7 +394,9 @@ void JMRoomControlHelper::defineFanOuts() {
       S::meetingAlertHelper,
       step([this] { to(S::usageEventCenter).transpondDeviceDisconnectEvent(1); }),
       S::setupHelper,
-      step([] { room::pending::commonActionOnControllerDisconnected(); }),
+      step([] {
+        if (auto* common = JRMeetingWindowBridge::commonAction()) common->onControllerDisconnected();
+      }),
       step([] {
         if (roomFacade()) roomFacade()->peekWebServerVersion();
       }),
@@ -418,7 +421,9 @@ void JMRoomControlHelper::defineFanOuts() {
   relayout_.order = {
       S::sharedMediaHelper,
       step([this] { to(S::digitalSignageManager).onScreenSettingUpdated(); }),
-      step([] { room::pending::commonActionRelayoutOtherWindows(); }),
+      step([] {
+        if (auto* common = JRMeetingWindowBridge::commonAction()) common->relayoutOtherWindows();
+      }),
       step([] {
         if (JPLoader* loader = JPLoader::sharedInstance()) loader->relayoutWaitingPromoteWindows();
       }),
@@ -434,7 +439,9 @@ void JMRoomControlHelper::defineFanOuts() {
   };
   displayScreenChanged_.order = {
       S::roomWarningsHelper,
-      step([] { room::pending::commonActionDisplayScreenChangedOnPT(); }),
+      step([] {
+        if (auto* common = JRMeetingWindowBridge::commonAction()) common->displayScreenChangedOnPT();
+      }),
       step([this] { to(S::dovaScreensHelper).onDisplayScreenCountsChange(); }),
   };
   mainScreenButtons_.order = {
@@ -659,7 +666,7 @@ void JMRoomControlHelper::onDisableOSAutoLoginResponse(int32_t result) {
 }
 
 void JMRoomControlHelper::onInstallAudioDeviceResult(int32_t result) {
-  room::pending::commonActionOnInstallAudioDeviceResult(result);
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->onInstallAudioDeviceResult(result);
 }
 
 bool JMRoomControlHelper::joinMeetingWithNumber(const std::string& meetingNumber) {
@@ -866,7 +873,7 @@ void JMRoomControlHelper::notifyOnConfPreReconnecting() {
 
 void JMRoomControlHelper::notifyOnEnteringMeeting() {
   HUB_LOG("notifyOnEnteringMeeting");
-  room::pending::commonActionAdjustUIOnGoingToBeMeeting();
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->adjustUIOnGoingToBeMeeting();
   to(S::dovaScreensHelper).handleRoomScreens(3, 0, 0, 0);
 }
 
@@ -1172,12 +1179,12 @@ void JMRoomControlHelper::onOperationTimeEndTime() { to(S::digitalSignageManager
 
 void JMRoomControlHelper::notifyEnteringIdleStatusOutofOperationTime() {
   HUB_LOG("notifyEnteringIdleStatusOutofOperationTime");
-  room::pending::commonActionNotifyEnteringIdleStatusOutofOperationTime();
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->notifyEnteringIdleStatusOutofOperationTime();
 }
 
 void JMRoomControlHelper::notifyLeavingIdleStatusOutofOperationTime() {
   HUB_LOG("notifyLeavingIdleStatusOutofOperationTime");
-  room::pending::commonActionNotifyLeavingIdleStatusOutofOperationTime();
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->notifyLeavingIdleStatusOutofOperationTime();
 }
 
 void JMRoomControlHelper::onUpdateRoomProfile(const platform::Value& templates) {
@@ -1321,4 +1328,55 @@ HUB_SETTER(JRRoomsProfilesHelper, setRoomsProfilesHelper, roomsProfilesHelper_)
 void JMRoomControlHelper::setMainVideoController(std::unique_ptr<JMRoomMainVideoController> object) {
   mainVideoController_ = std::move(object);
   rebuildTelevisionWindows();
+}
+
+// ---- The in-meeting link: the host's meeting window behind the shared UI bridge, and the
+// controllers through the room's notify object on it ----
+
+std::optional<std::string> JMRoomControlHelper::meetingWindowMeetingNumber() const {
+  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
+  return data ? data->getMeetingNumber() : std::nullopt;
+}
+
+bool JMRoomControlHelper::isNormalVideoMeeting() const { return room::hub::meetingIsNormalVideo(); }
+
+// The room data provider's record of the meeting started from the calendar; none while the record
+// is empty (no meeting was started from the calendar) or there is no controller link.
+std::optional<JPPTUtilHelperCalendarMeeting> JMRoomControlHelper::calendarMeetingToBeStarted() const {
+  const JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  if (!data) return std::nullopt;
+  const auto& record = data->getMeetingItemStartFromCalendar();
+  if (!record.has_meetingnumber() && !record.has_meetingname()) return std::nullopt;
+  auto* util = JPPTUtilHelper::sharedHelper();
+  JPPTUtilHelperCalendarMeeting out;
+  out.meetingNumber = record.meetingnumber();
+  out.title = record.meetingname();
+  out.start = util->getDateFromFormatString(record.starttime());
+  out.end = util->getDateFromFormatString(record.endtime());
+  return out;
+}
+
+void JMRoomControlHelper::onRemoteRequestPresetShareInstructionType(bool supported, int32_t type) {
+  if (auto* common = JRMeetingWindowBridge::commonAction())
+    common->onRemoteRequestPresetShareInstructionType(supported, type);
+}
+
+void JMRoomControlHelper::readyToJoinDirectPresentationMeeting() {
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->readyToJoinDirectPresentationMeeting();
+}
+
+void JMRoomControlHelper::meetingStartedByDirectPresentation() {
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->meetingStartedByDirectPresentation();
+}
+
+void JMRoomControlHelper::notifyPTWillAcceptCall() {
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->notifyPTWillAcceptCall();
+}
+
+void JMRoomControlHelper::mirrorMySharingVideo(bool mirror, const std::string& deviceId) {
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->mirrorMySharingVideo(mirror, deviceId);
+}
+
+void JMRoomControlHelper::notifyGoingToBeInMeetingWithType(int32_t kind, bool isStarting) {
+  if (auto* notify = JRMeetingWindowBridge::roomNotify()) notify->notifyGoingToBeInMeetingWithType(kind, isStarting);
 }

@@ -402,6 +402,15 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void cameraIntelligentDodu(bool& supported, bool& enabled) const override;
   std::optional<std::string> controllerDevicePlatform() const override;
   bool hasAutomationControllerOnlineConnection() const override;
+  // ... and the in-meeting link (the host's meeting window and the controllers).
+  std::optional<std::string> meetingWindowMeetingNumber() const override;
+  std::optional<JPPTUtilHelperCalendarMeeting> calendarMeetingToBeStarted() const override;
+  void onRemoteRequestPresetShareInstructionType(bool supported, int32_t type) override;
+  void readyToJoinDirectPresentationMeeting() override;
+  void meetingStartedByDirectPresentation() override;
+  void notifyPTWillAcceptCall() override;
+  void mirrorMySharingVideo(bool mirror, const std::string& deviceId) override;
+  void notifyGoingToBeInMeetingWithType(int32_t kind, bool isStarting) override;
 
   // JPPTAppHelperAdapterHost (dovaHasGoogleCalendar and dovaHasOutlookCalendar are the hub's own).
   void transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) override;
@@ -411,6 +420,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   bool fillWebDeviceInfos(MX_webservice::JRInfos& infos) const override;
   void onInviteCallOutStarted() override;
   void onInviteCallOutFailed() override;
+  bool isNormalVideoMeeting() const override;
 
   // One room-wide event: its order (slots, and steps of the hub's own: a differently named call, a
   // call with arguments or under a condition) and the receivers that order gives with the targets in

@@ -4,6 +4,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/feature_list_helper.h"
+#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_protocols.h"
 #include "room/controller/room_data_helper.h"
@@ -12,8 +13,8 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
-#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/screens/alerts/meeting_alert.h"
@@ -228,25 +229,30 @@ JPRoomDataHelper* JMRoomMeetingsHost::roomData() const {
 
 // ---- The host's meeting window ----
 
-// The meeting window shows the engine's active meeting: until the host's meeting data answers, the
-// engine's active meeting number stands for it.
+// The meeting window's meeting number; without a window (or a meeting in it), the engine's active
+// meeting number stands for it.
 std::string JMRoomMeetingsHost::meetingWindowMeetingNumber() const {
-  if (auto number = room::pending::hostMeetingNumber()) return *number;
+  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
+  if (auto number = data ? data->getMeetingNumber() : std::nullopt) return *number;
   JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   const std::optional<int64_t> active = facade ? facade->GetActiveMeetingNo() : std::nullopt;
   return active && *active > 0 ? std::to_string(*active) : "";
 }
-bool JMRoomMeetingsHost::isScheduleForLaptopShare() const { return false; }
-bool JMRoomMeetingsHost::isPSTNCalloutMeeting() const { return false; }
+bool JMRoomMeetingsHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
+bool JMRoomMeetingsHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
 void JMRoomMeetingsHost::leaveMeeting(bool isRemoteRequest) {
   HOST_LOG << "leaveMeeting], onRemoteRequestLeaveMeeting = " << isRemoteRequest;
 }
-int32_t JMRoomMeetingsHost::shareInstructionState() const {
-  return room::pending::commonActionRemoteShareInstructionType();
+int32_t JMRoomMeetingsHost::shareInstructionState() const { return room::hub::windowShareInstructionType(); }
+bool JMRoomMeetingsHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
+bool JMRoomMeetingsHost::isAirPlayClientConnectedAsApple() const {
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  return common && common->isAirPlayClientConnectedAsApple();
 }
-bool JMRoomMeetingsHost::isAirPlayClientConnected() const { return false; }
-bool JMRoomMeetingsHost::isAirPlayClientConnectedAsApple() const { return false; }
-bool JMRoomMeetingsHost::isShowingSharingInstructionOnJR() const { return false; }
+bool JMRoomMeetingsHost::isShowingSharingInstructionOnJR() const {
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  return common && common->isShowingSharingInstructionOnJR();
+}
 void JMRoomMeetingsHost::stopAirPlay() { HOST_LOG << "stopAirPlay]"; }
 void JMRoomMeetingsHost::setMeetingType(int32_t type) { HOST_LOG << "setMeetingType], type = " << type; }
 void JMRoomMeetingsHost::showShareDescription(bool show, bool isLaptopInstruction) {

@@ -12,6 +12,7 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/device_access_authorization_helper.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_placeholders.h"
@@ -174,27 +175,12 @@ bool JMRoomScreensHubHost::isSIPMuted() const { return isMutedOf(hub_.sipCallHel
 // is answered as a window without it.
 
 bool JMRoomScreensHubHost::hasContentToShowInMainVideo() const { return false; }  // jmpMTData
-bool JMRoomScreensHubHost::isAirPlayClientConnected() const {
-  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
-  return common && common->isAirPlayClientConnected();
-}
+bool JMRoomScreensHubHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 bool JMRoomScreensHubHost::isShowingImportantRoomUI() const { return false; }  // jmRCCommonAction
-bool JMRoomScreensHubHost::isScheduleForLaptopShare() const {
-  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
-  return data && data->isScheduleForLaptopShare();
-}
-bool JMRoomScreensHubHost::isPSTNCalloutMeeting() const {
-  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
-  return data && data->isPSTNCalloutMeeting();
-}
-int32_t JMRoomScreensHubHost::remoteShareInstructionType() const {
-  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
-  return common ? common->getRemoteShareInstructionType() : 0;
-}
-bool JMRoomScreensHubHost::isNormalVideoMeeting() const {
-  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
-  return data && data->isNormalVideoMeeting();
-}
+bool JMRoomScreensHubHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
+bool JMRoomScreensHubHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
+int32_t JMRoomScreensHubHost::remoteShareInstructionType() const { return room::hub::windowShareInstructionType(); }
+bool JMRoomScreensHubHost::isNormalVideoMeeting() const { return room::hub::meetingIsNormalVideo(); }
 bool JMRoomScreensHubHost::isWebinarMeeting() const {
   JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
   return data && data->isWebinarMeeting();

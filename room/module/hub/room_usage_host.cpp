@@ -2,12 +2,13 @@
 
 #include "jovobox_control_records.pb.h"
 
+#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/mx_pt_ui.h"
-#include "room/core/pending_calls.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
@@ -40,11 +41,15 @@ std::optional<platform::WallTime> nextAutoStartDate(const Launcher* launcher) {
 
 }  // namespace
 
-std::string JMRoomUsageHost::meetingID() const { return room::pending::hostMeetingID(); }
+// The meeting window's meeting data ("" and NO without a window).
+std::string JMRoomUsageHost::meetingID() const {
+  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
+  return data ? data->getMeetingID().value_or("") : "";
+}
 
-bool JMRoomUsageHost::isScheduleForLaptopShare() const { return room::pending::hostIsScheduleForLaptopShare(); }
+bool JMRoomUsageHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
 
-bool JMRoomUsageHost::isPSTNCalloutMeeting() const { return room::pending::hostIsPSTNCalloutMeeting(); }
+bool JMRoomUsageHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
 
 bool JMRoomUsageHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
 

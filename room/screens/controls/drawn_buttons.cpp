@@ -5,7 +5,6 @@
 
 #include "platform/appkit/canvas.h"
 #include "platform/jcommonui/product_build.h"
-#include "room/core/pending_calls.h"
 #include "room/screens/screen_texts.h"
 
 namespace {

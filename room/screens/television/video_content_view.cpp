@@ -13,7 +13,6 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/product_build.h"
-#include "room/core/pending_calls.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/screens/screens_host.h"

@@ -55,6 +55,30 @@ class FakeUtilHost : public JPPTUtilHelperHost {
   void cameraIntelligentDodu(bool&, bool&) const override {}
   std::optional<std::string> controllerDevicePlatform() const override { return std::nullopt; }
   bool hasAutomationControllerOnlineConnection() const override { return false; }
+
+  // The in-meeting link: the meeting window's answers as the test sets them, and every call the
+  // utility object makes of the window or the controllers, as "name(arg,arg)".
+  std::optional<std::string> windowMeetingNumber;
+  std::optional<JPPTUtilHelperCalendarMeeting> calendarMeeting;
+  std::vector<std::string> windowCalls;
+  std::optional<std::string> meetingWindowMeetingNumber() const override { return windowMeetingNumber; }
+  std::optional<JPPTUtilHelperCalendarMeeting> calendarMeetingToBeStarted() const override { return calendarMeeting; }
+  void onRemoteRequestPresetShareInstructionType(bool supported, int32_t type) override {
+    windowCalls.push_back("onRemoteRequestPresetShareInstructionType(" + std::to_string(supported) + "," +
+                          std::to_string(type) + ")");
+  }
+  void readyToJoinDirectPresentationMeeting() override {
+    windowCalls.push_back("readyToJoinDirectPresentationMeeting");
+  }
+  void meetingStartedByDirectPresentation() override { windowCalls.push_back("meetingStartedByDirectPresentation"); }
+  void notifyPTWillAcceptCall() override { windowCalls.push_back("notifyPTWillAcceptCall"); }
+  void mirrorMySharingVideo(bool mirror, const std::string& deviceId) override {
+    windowCalls.push_back("mirrorMySharingVideo(" + std::to_string(mirror) + "," + deviceId + ")");
+  }
+  void notifyGoingToBeInMeetingWithType(int32_t kind, bool isStarting) override {
+    windowCalls.push_back("notifyGoingToBeInMeetingWithType(" + std::to_string(kind) + "," +
+                          std::to_string(isStarting) + ")");
+  }
 };
 
 }  // namespace room::test

@@ -69,27 +69,73 @@ TEST_F(LocalPresentationTest, WithoutTheEngineNoItemIsBuiltAndNothingStarts) {
   EXPECT_TRUE(capture.contains("[JPPTUtilHelper startLocalPresentMeeting], no meeting item"));
 }
 
-// A direct presentation from the host's meeting window starts a 30-minute laptop share and, once it
-// started, prepares the room and tells the controllers; refused, it prepares nothing.
-TEST_F(LocalPresentationTest, ADirectPresentationPreparesTheRoomOnlyWhenItStarted) {
-  JMPTDataHost noRoom;
-  JMPTDataHelper data(noRoom);
-  LogCapture capture;
-  data.onDirectPresentationDataReady();
-  ASSERT_EQ(room_.presentations.size(), 1u);
-  EXPECT_EQ(room_.presentations[0].minutes, 30u);
-  EXPECT_TRUE(room_.presentations[0].hostVideoOff);
-  EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 1"));
-  EXPECT_EQ(room_.switches, std::vector<std::string>{"notifyOnEnteringMeeting"});
+// The meeting window as the conference data provider meets it: the share instructions it shows, and
+// the news that a meeting was started by direct presentation.
+class RecordingWindowDataHost : public JMPTDataHost {
+ public:
+  int32_t instructions = 0;
+  int started = 0;
+  int32_t remoteShareInstructionType() const override { return instructions; }
+  void meetingStartedByDirectPresentation() override { ++started; }
+};
 
-  room_.switches.clear();
-  room_.meetingInProgress = true;
-  capture.clear();
-  data.onDirectPresentationDataReady();
-  EXPECT_EQ(room_.presentations.size(), 2u);
-  EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 0"));
-  EXPECT_TRUE(room_.switches.empty()) << "no meeting switch without a started meeting";
-  data.cleanup();
+// A direct presentation from the host's meeting window starts a 30-minute laptop share with the
+// share instructions the window shows (the laptop's when it shows none) and, once it started, tells
+// the window, prepares the room and tells the controllers; refused, it does none of that.
+TEST_F(LocalPresentationTest, ADirectPresentationPreparesTheRoomOnlyWhenItStarted) {
+  struct Case {
+    int32_t instructions;
+    const char* preset;
+  } cases[] = {{0, "onRemoteRequestPresetShareInstructionType(1,1)"},
+               {2, "onRemoteRequestPresetShareInstructionType(1,2)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.instructions);
+    room_.presentations.clear();
+    room_.switches.clear();
+    room_.windowCalls.clear();
+    room_.meetingInProgress = false;
+    RecordingWindowDataHost window;
+    window.instructions = c.instructions;
+    JMPTDataHelper data(window);
+    LogCapture capture;
+    data.onDirectPresentationDataReady();
+    ASSERT_EQ(room_.presentations.size(), 1u);
+    EXPECT_EQ(room_.presentations[0].minutes, 30u);
+    EXPECT_TRUE(room_.presentations[0].hostVideoOff);
+    EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 1"));
+    EXPECT_EQ(window.started, 1);
+    EXPECT_EQ(room_.switches, std::vector<std::string>{"notifyOnEnteringMeeting"});
+    EXPECT_EQ(room_.windowCalls, (std::vector<std::string>{c.preset, "notifyGoingToBeInMeetingWithType(1,1)"}));
+
+    room_.switches.clear();
+    room_.windowCalls.clear();
+    room_.meetingInProgress = true;
+    capture.clear();
+    data.onDirectPresentationDataReady();
+    EXPECT_EQ(room_.presentations.size(), 2u);
+    EXPECT_TRUE(capture.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 0"));
+    EXPECT_TRUE(room_.switches.empty()) << "no meeting switch without a started meeting";
+    EXPECT_TRUE(room_.windowCalls.empty()) << room_.windowCalls[0];
+    EXPECT_EQ(window.started, 1);
+    data.cleanup();
+  }
+}
+
+// The utility object's calls of the meeting window, and its answers from it.
+TEST_F(LocalPresentationTest, TheMeetingWindowHearsOfMirroringAndAcceptedCallsAndNamesTheCalendarMeeting) {
+  EXPECT_TRUE(util().mirrorSelfSharingVideo(true, "cam-front"));
+  util().notifyPTWillAcceptCall();
+  EXPECT_EQ(room_.windowCalls,
+            (std::vector<std::string>{"mirrorMySharingVideo(1,cam-front)", "notifyPTWillAcceptCall"}));
+
+  EXPECT_FALSE(util().getCalendarItemToBeStart());
+  room_.calendarMeeting =
+      JPPTUtilHelperCalendarMeeting{"81234567890", "Weekly product sync", std::nullopt, std::nullopt};
+  LogCapture capture;
+  auto calendar = util().getCalendarItemToBeStart();
+  ASSERT_TRUE(calendar);
+  EXPECT_EQ(calendar->meetingNumber, "81234567890");
+  EXPECT_TRUE(capture.contains("[JPPTUtilHelper getCalendarItemToBeStart], summary = Weekly product sync"));
 }
 
 }  // namespace
