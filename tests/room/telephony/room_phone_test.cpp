@@ -297,6 +297,56 @@ TEST_F(RoomPhoneCallTest, OnlyATrustedSendersInvitationIsAnsweredByItselfAndTheS
   }
 }
 
+// The room phone on a registrar with a script: registrations lapse after ten minutes, and two of the
+// numbers the room may call are busy or decline.
+class ScriptedRegistrarTest : public RoomPhoneCallTest {
+ protected:
+  engine::sim::Scenario scenario() override {
+    engine::sim::Scenario s = RoomPhoneCallTest::scenario();
+    s.sip.present = true;
+    s.sip.server = "sip.example.com";
+    s.sip.userName = "1001";
+    s.sip.password = "s3cret-pw";
+    s.sip.authName = "1001";
+    s.sip.registerMs = 0;
+    s.sip.expireAfterMs = 600000;
+    s.sip.peers = {{"+1 555 0101", {"busy", 3000}}, {"+1 555 0102", {"declined", 1500}}};
+    return s;
+  }
+};
+
+TEST_F(ScriptedRegistrarTest, ACallToABusyOrDecliningNumberIsReportedAndTheRoomIsIdleAgain) {
+  struct Case {
+    const char* number;
+    std::chrono::milliseconds ring;
+    int32_t status;
+  } cases[] = {{"+1 555 0101", 3000ms, 22}, {"+1 555 0102", 1500ms, 23}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    host_.told.clear();
+    ASSERT_TRUE(phone_->callPeer(c.number, "", ""));
+    advance(100ms);
+    const std::string id = phone_->activeCallItem()->getCallID();
+    ASSERT_FALSE(id.empty());
+    EXPECT_TRUE(told("status " + id + " 20")) << "ringing there";
+    EXPECT_TRUE(phone_->isCallingOrInCall());
+    advance(c.ring);
+    EXPECT_TRUE(told("status " + id + " " + std::to_string(c.status)));
+    EXPECT_FALSE(phone_->isCallingOrInCall());
+    EXPECT_TRUE(phone_->activeCallItem()->getCallID().empty());
+    EXPECT_EQ(host_.deviceCallState, 2);
+  }
+}
+
+TEST_F(ScriptedRegistrarTest, ALapsedRegistrationReachesTheControllersOnce) {
+  const int before = host_.sipServiceStatuses;
+  advance(std::chrono::minutes(10));
+  ASSERT_NE(phone_->sipConfiguration(), nullptr);
+  EXPECT_EQ(phone_->sipConfiguration()->status, 5);
+  EXPECT_EQ(phone_->sipConfiguration()->respCode, 408);
+  EXPECT_EQ(host_.sipServiceStatuses, before + 1);
+}
+
 // The room phone and the cards handed to the room control hub, so that what the hub's controller
 // link and messaging ask of them reaches this test's objects.
 class RoomPhoneInHubTest : public RoomPhoneCallTest {
