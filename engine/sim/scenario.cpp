@@ -655,6 +655,14 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
     });
     s.sip.cloudPbx = std::move(line);
   }
+  r.duration(*sip, "expireAfterMs", path, s.sip.expireAfterMs, kMaxScenarioSeconds * 1000);
+  r.objects(*sip, "peers", path, [&](const Json::Value& p, const std::string& peerPath) {
+    ScenarioSip::Peer peer;
+    r.text(p, "number", peerPath, peer.number);
+    r.callOutcome(p, peerPath, {"answered", "busy", "declined", "notFound", "notAvailable", "noAnswer"}, peer.call);
+    if (r.ok() && peer.number.empty()) r.fail("\"" + peerPath + "number\" is required");
+    s.sip.peers.push_back(std::move(peer));
+  });
 }
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {

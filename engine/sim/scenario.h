@@ -317,6 +317,15 @@ struct ScenarioSip {
   int64_t registerMs = 300;  // until a registration is answered
   int64_t answerMs = 2000;   // until the far end answers a call the room places
   std::optional<ScenarioCloudPbx> cloudPbx;
+  // > 0: the registrar lets each registration lapse this long after it succeeded (state 5, 408).
+  int64_t expireAfterMs = 0;
+  // How a call the room places to one of these numbers ends, after ringing for ringMs: "answered",
+  // "busy", "declined", "notFound", "notAvailable" or "noAnswer". Other numbers answer after answerMs.
+  struct Peer {
+    std::string number;
+    ScenarioCallOutcome call{"answered", 2000};
+  };
+  std::vector<Peer> peers;
 };
 
 // The telephone details of the meetings the room takes part in, and the room's H.323 settings.

@@ -278,7 +278,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       audio_->failSelected(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
     }
   } else if (event.type == "sipIncomingCall") {
-    sip_->incomingCall(event.from, event.fromName);
+    sip_->incomingCallWhenRegistered(event.from, event.fromName);
   } else if (event.type == "presence") {
     messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus);
   } else if (event.type == "contactInvitation") {
@@ -571,7 +571,10 @@ bool SimEngine::pairWithCode(const std::string& code) {
 
 bool SimEngine::UpdateViroDizazareServerInfo(const Kit::CString& address, int32_t port) {
   if (address.empty() || !record_.signedIn) return false;
-  record_.controllerAddress = address + ":" + std::to_string(port);
+  // The web answers with the endpoint it sees: the machine's address on the port the room listens on.
+  record_.controllerAddress = "tcp://" +
+                              (scenario_.localAddress.empty() ? std::string("127.0.0.1") : scenario_.localAddress) +
+                              ":" + std::to_string(port);
   const std::string reported = record_.controllerAddress;
   const Kit::CSensitiveString token(scenario_.roomToken);
   schedule(0, [reported, token](IMXPTAppSink& sink) { sink.ViroDizazare_OnUpdateAddress(0, reported, token); });

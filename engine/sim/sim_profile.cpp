@@ -8,6 +8,26 @@ void SimUserProfile::reset() {
   const Scenario& s = engine_.scenario_;
   screenRender_ = ScreenRenderOptions_s{};
   sip_ = SipPbxConfiguration_s{};
+  // The web portal hands the room the account of its registrar; a cloud line's account comes from
+  // the line instead.
+  if (s.sip.present && !s.sip.cloudPbx) {
+    auto text = [](bool& has, Kit::CString& field, const std::string& value) {
+      has = !value.empty();
+      field = value;
+    };
+    sip_.has_sip = true;
+    text(sip_.has_userName, sip_.userName, s.sip.userName);
+    text(sip_.has_authName, sip_.authName, s.sip.authName.empty() ? s.sip.userName : s.sip.authName);
+    text(sip_.has_regServer, sip_.regServer, s.sip.server);
+    text(sip_.has_domain, sip_.domain, s.sip.domain);
+    text(sip_.has_proxy, sip_.proxy, s.sip.proxy);
+    sip_.has_password = !s.sip.password.empty();
+    sip_.password = Kit::CSensitiveString(s.sip.password);
+    sip_.has_protocol = true;
+    sip_.protocol = s.sip.protocol;
+    sip_.has_registrationExpiry = true;
+    sip_.registrationExpiry = s.sip.expirySeconds;
+  }
   operationTime_ = OperationTime_s{};
   checkIn_ = CheckInOptions_s{};
   if (s.checkIn) {
@@ -40,6 +60,11 @@ void SimUserProfile::reset() {
 
 // Before sign-in the profile holds nothing of the account.
 bool SimUserProfile::signedIn() const { return engine_.record_.signedIn; }
+
+const SipPbxConfiguration_s& SimUserProfile::GetSipPbxConfiguration() {
+  static const SipPbxConfiguration_s none{};
+  return signedIn() ? sip_ : none;
+}
 
 const EncryptedConnection_s& SimUserProfile::GetEncryptedConnection() {
   static const EncryptedConnection_s none{};

@@ -46,7 +46,8 @@ class SimUserProfile : public IMVXPTUserProfile {
   Kit::CString GetContactPhoneNumber() override;
   Kit::CSensitiveString GetDirazarShareToken() override;
   const ScreenRenderOptions_s& GetScreenRenderOptions() override { return screenRender_; }
-  const SipPbxConfiguration_s& GetSipPbxConfiguration() override { return sip_; }
+  // The room's own SIP account from the scenario's registrar; nothing before sign-in.
+  const SipPbxConfiguration_s& GetSipPbxConfiguration() override;
   const OperationTime_s& GetOperationTime() override { return operationTime_; }
   const CheckInOptions_s& GetCheckInOptions() override { return checkIn_; }
   // Like the rest of the account's web settings, nothing before sign-in.

@@ -1,6 +1,7 @@
 #include "engine/sim/sim_sip_call.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/sim/sim_engine.h"
 #include "platform/commonkit/logging.h"
@@ -21,6 +22,11 @@ constexpr KitSIPServiceStatus kInCall = 50;
 // Call states.
 constexpr KitSIPCallStatus kCallIncoming = 15;
 constexpr KitSIPCallStatus kCallRinging = 20;
+constexpr KitSIPCallStatus kCallNotFound = 21;
+constexpr KitSIPCallStatus kCallBusy = 22;
+constexpr KitSIPCallStatus kCallDeclined = 23;
+constexpr KitSIPCallStatus kCallNotAvailable = 24;
+constexpr KitSIPCallStatus kCallTimeout = 25;
 constexpr KitSIPCallStatus kCallAccepted = 26;
 constexpr KitSIPCallStatus kCallInCall = 28;
 // How calls come about and end.
@@ -54,6 +60,7 @@ void SimSipCall::reset(const ScenarioSip& config) {
   muted_ = false;
   dtmfSent_.clear();
   soundsPlayed_.clear();
+  waitingCalls_.clear();
 }
 
 void SimSipCall::report(int64_t afterMs, std::function<void(ISIPCallEventListener&)> event) {
@@ -138,7 +145,28 @@ void SimSipCall::beginRegistration() {
     result.respCode = ok ? 200 : 401;
     result.respDesc = ok ? "OK" : "Unauthorized";
     if (listener_) listener_->OnRegisterResult(result);
+    if (ok) onRegistered(attempt);
   });
+}
+
+void SimSipCall::onRegistered(uint64_t attempt) {
+  if (config_.expireAfterMs > 0) {
+    engine_.runLater(config_.expireAfterMs, [this, attempt] {
+      if (attempt != registration_ || !loaded_ || status_ != kRegistered) return;
+      status_ = kRegistrationFailed;
+      LOG_INFO_LINE << "[SimEngine] SIP registration of " << account_.userName << " expired";
+      KitSIPCallRegResult result;
+      result.status = status_;
+      result.respCode = 408;
+      result.respDesc = "Registration expired";
+      if (listener_) listener_->OnRegisterResult(result);
+    });
+  }
+  if (!waitingCalls_.empty() && !call_) {
+    const auto [number, name] = waitingCalls_.front();
+    waitingCalls_.pop_front();
+    incomingCall(number, name);
+  }
 }
 
 int32_t SimSipCall::Register(const KitSIPCallRegData& account) {
@@ -253,10 +281,29 @@ int32_t SimSipCall::MakeCall(const KitSIPCallParams& params) {
   report(0, [id](ISIPCallEventListener& l) { l.OnNewCallGenerate(id, kOutgoing); });
   setStatus(kCallingOut);
   report(0, [id](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, kCallRinging); });
-  engine_.runLater(config_.answerMs, [this, generation, id] {
-    if (generation == callGeneration_ && status_ == kCallingOut) establish(id);
+  ScenarioCallOutcome outcome{"answered", config_.answerMs};
+  for (const auto& peer : config_.peers) {
+    if (peer.number == std::string(params.peerNumber)) outcome = peer.call;
+  }
+  engine_.runLater(outcome.ringMs, [this, generation, id, outcome] {
+    if (generation == callGeneration_ && status_ == kCallingOut) farEndAnswers(id, outcome);
   });
   return 1;
+}
+
+void SimSipCall::farEndAnswers(const Kit::CString& callId, const ScenarioCallOutcome& outcome) {
+  static const std::map<std::string, KitSIPCallStatus> kEnds = {{"busy", kCallBusy},
+                                                                {"declined", kCallDeclined},
+                                                                {"notFound", kCallNotFound},
+                                                                {"notAvailable", kCallNotAvailable},
+                                                                {"noAnswer", kCallTimeout}};
+  const auto end = kEnds.find(outcome.outcome);
+  if (end == kEnds.end()) return establish(callId);
+  LOG_INFO_LINE << "[SimEngine] SIP call " << callId << " not answered: " << outcome.outcome;
+  const Kit::CString id = callId;
+  const KitSIPCallStatus status = end->second;
+  report(0, [id, status](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, status); });
+  endCallKeepingRegistration(kEndedThere);
 }
 
 bool SimSipCall::incomingCall(const std::string& number, const std::string& name) {
@@ -272,6 +319,12 @@ bool SimSipCall::incomingCall(const std::string& number, const std::string& name
     if (generation == callGeneration_ && status_ == kRinging) endCallKeepingRegistration(kEndedThere);
   });
   return true;
+}
+
+void SimSipCall::incomingCallWhenRegistered(const std::string& number, const std::string& name) {
+  if (incomingCall(number, name)) return;
+  LOG_INFO_LINE << "[SimEngine] SIP call from " << number << " waits for the line";
+  waitingCalls_.emplace_back(number, name);
 }
 
 bool SimSipCall::farEndHangsUp() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/api/sip_call_api.h"
@@ -23,6 +24,11 @@ class SimEngine;
 // call (sipIncomingCall) rings until the room answers or declines it, or for 60 s. The line's state
 // follows: 6 registered, 20 calling out, 10 ringing, 50 in a call. Every event reaches the listener
 // from inside the idle processing.
+//
+// By script: a registration lapses scenario.sip.expireAfterMs after it succeeded (5, 408); a call
+// placed to one of scenario.sip.peers ends as that peer's outcome says (busy 22, declined 23, not
+// found 21, not available 24, no answer 25, each followed by the end of the call); a scripted
+// incoming call that finds the line not yet registered rings once it is.
 class SimSipCall : public ISIPCallAPI {
  public:
   explicit SimSipCall(SimEngine& engine) : engine_(engine) {}
@@ -31,6 +37,8 @@ class SimSipCall : public ISIPCallAPI {
   // --- The outside world ---
   // Someone calls the room; false when the line is not registered or already busy.
   bool incomingCall(const std::string& number, const std::string& name);
+  // The same once the line is registered and free: at once when it is, else when it next registers.
+  void incomingCallWhenRegistered(const std::string& number, const std::string& name);
   // The far end hangs up the call in progress.
   bool farEndHangsUp();
 
@@ -79,6 +87,10 @@ class SimSipCall : public ISIPCallAPI {
   void endCall(int32_t reason);
   void endCallKeepingRegistration(int32_t reason);
   void remember(const KitSIPCallItem& item);
+  // A registration that succeeded: arms its scripted lapse and rings a call that waited for it.
+  void onRegistered(uint64_t attempt);
+  // The far end's answer to a call the room placed, ringMs after it rang there.
+  void farEndAnswers(const Kit::CString& callId, const ScenarioCallOutcome& outcome);
   // Makes a new call the one in progress; answers its id.
   Kit::CString beginCall(const std::string& number, const std::string& name, KitSIPCallGenerateType type);
 
@@ -98,6 +110,7 @@ class SimSipCall : public ISIPCallAPI {
   bool muted_ = false;
   std::vector<std::string> dtmfSent_;
   std::vector<std::string> soundsPlayed_;
+  std::deque<std::pair<std::string, std::string>> waitingCalls_;  // number, name
 };
 
 }  // namespace engine::sim

@@ -11,6 +11,7 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/meetings/calendar_list_data_helper.h"
+#include "room/telephony/call_items.h"
 
 namespace pb = us::dova::virodizazare;
 
@@ -183,6 +184,21 @@ bool JMDovaIMDataHelper::getBuddiesPartOfGroupID(const std::string& groupId, int
   return true;
 }
 
-bool JMDovaIMDataHelper::getIncomingInfoFrom(const JMIncomingCallItem*, pb::IncomingVideoCallInfo*) const {
-  return false;
+// The invitation as the controllers see it, from the card the room shows. The meeting password is
+// left out: a controller's answer uses the invitation the room stored, so the password has no use
+// there, and this record also goes in plain to the automation controller.
+bool JMDovaIMDataHelper::getIncomingInfoFrom(const JMIncomingCallItem* call, pb::IncomingVideoCallInfo* out) const {
+  if (!call || !out) return false;
+  auto text = [](const std::string& value, auto set) {
+    if (!value.empty()) set(value);
+  };
+  text(call->callerJID, [&](const std::string& v) { out->set_callerjid(v); });
+  text(call->calleeJID, [&](const std::string& v) { out->set_calleejid(v); });
+  text(call->meetingID, [&](const std::string& v) { out->set_meetingid(v); });
+  text(call->callerUserName, [&](const std::string& v) { out->set_callername(v); });
+  text(call->callerAvatarURL, [&](const std::string& v) { out->set_avatarurl(v); });
+  out->set_meetingoption(call->meetingOption);
+  out->set_meetingnumber(call->meetingNumber);
+  out->set_lifetime(call->getCurrentLifeTime());
+  return true;
 }

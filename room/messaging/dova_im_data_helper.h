@@ -53,7 +53,7 @@ class JMDovaIMDataHelper {
   // One part of a group's contacts, at most maxCount (and at most 20) of them.
   bool getBuddiesPartOfGroupID(const std::string& groupId, int32_t part, int32_t maxCount,
                                std::vector<us::dova::virodizazare::PTIMContactItem>* out) const;
-  // The incoming-call record of an incoming-call item; the incoming-call item of telephony does not
-  // publish its caller yet, so this answers NO.
+  // Fills the controllers' record of a shown invitation card (its meeting password left out); NO
+  // without a card.
   bool getIncomingInfoFrom(const JMIncomingCallItem* call, us::dova::virodizazare::IncomingVideoCallInfo* out) const;
 };

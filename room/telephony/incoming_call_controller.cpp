@@ -6,6 +6,7 @@
 #include "platform/commonkit/logging.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/telephony_host.h"
+#include "room/usage/usage_value_texts.h"
 
 namespace {
 
@@ -127,7 +128,13 @@ bool JMIncomingCallViewController::canAutoAnswerCall(const JRCallItemProtocol& c
   }
   const bool on = host_.isAutoAnswerOn();
   CARDS_LOG(op) << " auto answer = " << on;
-  return on;
+  if (!on) return false;
+  // Only people the room knows may bring it into a meeting unasked: its own account's domain or its
+  // contacts. Anyone else's invitation rings like any other and waits for a person.
+  const std::string sender = call.getCallID();
+  const bool trusted = host_.isTrustedInviter(sender);
+  CARDS_LOG(op) << " sender = " << room::escapedForLog(sender) << ", trusted = " << trusted;
+  return trusted;
 }
 
 void JMIncomingCallViewController::autoAnswerCall(const std::shared_ptr<JRCallItemProtocol>& call) {
@@ -200,6 +207,26 @@ std::shared_ptr<const JPInvitationItemAdapter> JMIncomingCallViewController::inv
     return invitation ? invitation->meetingInfo : nullptr;
   }
   return nullptr;
+}
+
+void JMIncomingCallViewController::acceptInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  if (!invitation) return;
+  host_.acceptVideoCall(invitation);
+  onReceivedCall(JMIncomingCallItem::callItemWithInvitation(invitation));
+}
+
+void JMIncomingCallViewController::declineInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  if (!invitation) return;
+  host_.declineVideoCall(invitation);
+  // The card that stored this invitation closes; the card of its caller when it is no longer shown.
+  const auto shown = std::find_if(displayingCalls_.begin(), displayingCalls_.end(), [&](const auto& call) {
+    const auto* card = dynamic_cast<const JMIncomingCallItem*>(call.get());
+    return card && card->meetingInfo == invitation;
+  });
+  // A copy: closing the card drops it from the list.
+  const std::shared_ptr<JRCallItemProtocol> card =
+      shown != displayingCalls_.end() ? *shown : JMIncomingCallItem::callItemWithInvitation(invitation);
+  onDeclinedCall(card);
 }
 
 void JMIncomingCallViewController::onControllerReconnected() {

@@ -43,6 +43,10 @@ class JMIncomingCallViewController final : public JRCallActions {
   void declineAllCalls();
   // The stored invitation of the shown invitation card with that caller; null when none is shown.
   std::shared_ptr<const JPInvitationItemAdapter> invitaionItem(const std::string& callId) const;
+  // A controller's answer to a shown invitation, given the invitation its card stores (invitaionItem):
+  // accepting joins that meeting and closes the cards; declining declines it and closes its card.
+  void acceptInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation);
+  void declineInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation);
   void onControllerReconnected();
   void onConfAudioReady();
   bool canAutoAnswerCall(const JRCallItemProtocol& call) const;

@@ -95,6 +95,8 @@ class JRTelephonyHost {
   // room is in.
   virtual bool isValidIncomingCall(const JMIncomingCallItem* /*invitation*/) const { return true; }
   virtual bool isAutoAnswerOn() const { return false; }
+  // The messaging data: the sender is in the room's own account domain or among its contacts.
+  virtual bool isTrustedInviter(const std::string& /*jid*/) const { return false; }
   // The folder of the touch-tone sound files ("dtmf_5.wav" ...).
   virtual std::string soundResourceFolder() const { return {}; }
 

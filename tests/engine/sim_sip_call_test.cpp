@@ -328,4 +328,80 @@ TEST_F(SimSipCallTest, TheAudioConfigurationAndSoundsAreKept) {
   EXPECT_THAT(engine_.sip().soundsPlayed(), ElementsAre("/res/dtmf_5.wav 19"));
 }
 
+TEST_F(SimSipCallTest, ARegistrationLapsesWhenTheScriptSaysAndARegistrationAgainRenewsIt) {
+  registerLine(R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "secret",
+                           "registerMs": 500, "expireAfterMs": 30000}})");
+  run(29800ms);  // registered 500 ms after the start, 100 ms ago
+  EXPECT_THAT(take(), IsEmpty());
+  EXPECT_EQ(sip().GetRegistrationState(), 6);
+  run(200ms);
+  EXPECT_THAT(take(), ElementsAre("registered 5 408 Registration expired"));
+  EXPECT_EQ(sip().GetRegistrationState(), 5);
+  KitSIPCallParams params;
+  params.peerNumber = "+15550199";
+  EXPECT_EQ(sip().MakeCall(params), 0) << "a lapsed line places no call";
+
+  // The room registers again: the new registration lapses in its own time, not at the old one's.
+  ASSERT_EQ(sip().Register(account()), 1);
+  run(600ms);
+  EXPECT_THAT(take(), ElementsAre("registered 6 200 OK"));
+  run(29000ms);
+  EXPECT_EQ(sip().GetRegistrationState(), 6);
+  run(1000ms);
+  EXPECT_EQ(sip().GetRegistrationState(), 5);
+}
+
+TEST_F(SimSipCallTest, ACallPlacedEndsAsItsPeersScriptedOutcomeSays) {
+  registerLine(R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "secret", "answerMs": 1000,
+                           "peers": [{"number": "+15550101", "outcome": "busy", "ringMs": 3000},
+                                     {"number": "+15550102", "outcome": "declined", "ringMs": 500},
+                                     {"number": "+15550103", "outcome": "notFound", "ringMs": 500},
+                                     {"number": "+15550104", "outcome": "notAvailable", "ringMs": 500},
+                                     {"number": "+15550105", "outcome": "noAnswer", "ringMs": 500},
+                                     {"number": "+15550106", "outcome": "answered", "ringMs": 4000}]}})");
+  struct Case {
+    const char* number;
+    int64_t ringMs;
+    int32_t status;  // 0: answered
+  } cases[] = {{"+15550101", 3000, 22}, {"+15550102", 500, 23}, {"+15550103", 500, 21}, {"+15550104", 500, 24},
+               {"+15550105", 500, 25},  {"+15550106", 4000, 0}, {"+15550199", 1000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    KitSIPCallParams params;
+    params.peerNumber = c.number;
+    ASSERT_EQ(sip().MakeCall(params), 1);
+    const std::string id = engine_.sip().activeCallId();
+    run(std::chrono::milliseconds(c.ringMs - 100));
+    take();
+    EXPECT_EQ(sip().GetRegistrationState(), 20) << "still ringing there";
+    run(200ms);
+    if (c.status == 0) {
+      EXPECT_THAT(take(), ElementsAre("call " + id + " 26", "call " + id + " 28", "status 50"));
+      ASSERT_EQ(sip().RespondCall(id, 7, 0), 1);
+      run(100ms);
+      take();
+    } else {
+      EXPECT_THAT(take(), ElementsAre("call " + id + " " + std::to_string(c.status), "ended " + id + " 2 " + c.number,
+                                      "status 6"));
+    }
+    EXPECT_EQ(sip().GetRegistrationState(), 6);
+  }
+}
+
+TEST_F(SimSipCallTest, AScriptedCallThatFindsTheLineUnregisteredRingsOnceItRegisters) {
+  load(R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "secret", "registerMs": 500},
+           "events": [{"at": 1, "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"}]})");
+  sip().SetListener(&listener_);
+  ASSERT_EQ(sip().Init(module()), 1);
+  run(2s);
+  EXPECT_THAT(take(), ElementsAre("service started"));
+  EXPECT_TRUE(engine_.sip().activeCallId().empty()) << "nobody can call a line that is not registered";
+
+  ASSERT_EQ(sip().Register(account()), 1);
+  run(600ms);
+  const std::string id = engine_.sip().activeCallId();
+  ASSERT_FALSE(id.empty());
+  EXPECT_THAT(take(), ElementsAre("registered 6 200 OK", "new call " + id + " 0", "call " + id + " 15", "status 10"));
+}
+
 }  // namespace

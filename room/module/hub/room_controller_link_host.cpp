@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/workspace.h"
 #include "room/controller/compose_cmd_helper.h"
@@ -30,6 +31,7 @@
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/telephony/h323_call_helper.h"
+#include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 
@@ -477,4 +479,24 @@ void JMRoomControllerLinkHost::audioCheckup(int32_t command, const std::string& 
     default:
       break;
   }
+}
+
+// ---- Meeting invitations answered from a controller ----
+// Only a card on screen names an invitation: the controller's record picks the card by its caller,
+// and what the room joins or declines is the invitation that card stored when it arrived. A meeting
+// id or password in the controller's record is never used.
+
+std::shared_ptr<const JPInvitationItemAdapter> JMRoomControllerLinkHost::incomingInvitation(
+    const us::dova::virodizazare::IncomingVideoCallInfo& call) const {
+  const JMIncomingCallViewController* cards = hub_.incomingCallController();
+  if (!cards || !call.has_callerjid()) return nullptr;
+  return cards->invitaionItem(call.callerjid());
+}
+
+void JMRoomControllerLinkHost::acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->acceptInvitation(invitation);
+}
+
+void JMRoomControllerLinkHost::declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->declineInvitation(invitation);
 }

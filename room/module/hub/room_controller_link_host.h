@@ -105,6 +105,12 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool sipCallRequest(const JRSIPCallRequest& request) override;
   bool inviteH323Rooms(const std::vector<std::string>& roomNames) override;
 
+  // ---- Meeting invitations answered from a controller (the incoming-call cards) ----
+  std::shared_ptr<const JPInvitationItemAdapter> incomingInvitation(
+      const us::dova::virodizazare::IncomingVideoCallInfo& call) const override;
+  void acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
+  void declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
+
   // ---- JRMeetingLinkHost: the room's reactions to the meeting window (room_controller_link_host_meeting.cpp) ----
   void calendarNotifyOnConfReady() override;
   void calendarNotifyOnConfLeave() override;

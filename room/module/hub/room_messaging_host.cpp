@@ -9,6 +9,8 @@
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
+#include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/sip_call_helper.h"
 
 namespace {
 
@@ -79,13 +81,26 @@ void JMRoomMessagingHost::onIMDisconnected() { MSG_HOST_LOG << "onIMDisconnected
 
 void JMRoomMessagingHost::onIMKickOutByOtherLogin() { MSG_HOST_LOG << "onIMKickOutByOtherLogin]"; }
 
-void JMRoomMessagingHost::declineAllCalls() { MSG_HOST_LOG << "declineAllCalls]"; }
-
 bool JMRoomMessagingHost::isInSIPCall() const { return JMRoomMeetingsHost::shared().isInSIPCall(); }
 
-void JMRoomMessagingHost::hangupActiveCall() { JMRoomMeetingsHost::shared().hangupActiveCall(); }
+// ---- The room phone and the incoming-call cards ----
 
-std::string JMRoomMessagingHost::mainCompanyNumber() const { return {}; }
+void JMRoomMessagingHost::declineAllCalls() {
+  MSG_HOST_LOG << "declineAllCalls]";
+  if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->declineAllCalls();
+}
+
+void JMRoomMessagingHost::hangupActiveCall() {
+  MSG_HOST_LOG << "hangupActiveCall]";
+  if (JRSIPCallHelper* phone = hub_.sipCallHelper()) phone->hangupActiveCall();
+}
+
+std::string JMRoomMessagingHost::mainCompanyNumber() const {
+  const JRSIPCallHelper* phone = hub_.sipCallHelper();
+  const auto config = phone ? phone->sipConfiguration() : nullptr;
+  const auto& pbx = config ? config->cloudPbxInfo : nullptr;
+  return pbx ? pbx->mainCompanyNumber.value_or("") : std::string();
+}
 
 bool JMRoomMessagingHost::isAirPlayClientConnected() const {
   return JMRoomMeetingsHost::shared().isAirPlayClientConnected();

@@ -12,6 +12,7 @@
 #include "room/devices/extention_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/conference_status.h"
+#include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
@@ -124,6 +125,11 @@ bool JMRoomTelephonyHost::isAutoAnswerOn() const {
 bool JMRoomTelephonyHost::isAutoUnmuteOn() const {
   JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
   return profile && profile->isJPAutoUnmute();
+}
+
+bool JMRoomTelephonyHost::isTrustedInviter(const std::string& jid) const {
+  const JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  return im && im->isTrustedInviter(jid);
 }
 
 bool JMRoomTelephonyHost::hasPendingPSTNCallOut() const {

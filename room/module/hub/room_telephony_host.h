@@ -37,6 +37,7 @@ class JMRoomTelephonyHost final : public room::JRTelephonyHost {
   bool isValidIncomingCall(const JMIncomingCallItem* invitation) const override;
   bool isAutoAnswerOn() const override;
   bool isAutoUnmuteOn() const override;
+  bool isTrustedInviter(const std::string& jid) const override;
   bool hasPendingPSTNCallOut() const override;
   bool acceptVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
   void declineVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;

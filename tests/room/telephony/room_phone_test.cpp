@@ -11,7 +11,12 @@
 #include <string>
 #include <tuple>
 
+#include "jovobox_control.pb.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_host.h"
 #include "room/core/adapters/invitation_item_adapter.h"
+#include "room/messaging/dova_im_data_helper.h"
+#include "room/messaging/messaging_host.h"
 #include "room_phone_fixture.h"
 #include "support/temp_folder.h"
 
@@ -162,6 +167,7 @@ TEST_F(RoomPhoneCallTest, AControllersAnswerGetsOnlyTheStoredInvitationOfAShownC
 
 TEST_F(RoomPhoneCallTest, AnInvitationIsAnsweredByItselfThreeSecondsLaterWhenTheWebSettingAllows) {
   host_.autoAnswer = true;
+  host_.trusted = {"dana@example.com"};
   auto card = invitation("dana@example.com");
   cards_->incomesACall(card);
   advance(2900ms);
@@ -259,6 +265,191 @@ TEST_F(RoomPhoneCallTest, ACallerWithoutANameShowsTheNumberAloneWithConnectedLow
   view.show("Front desk", "+1 555 0142", appkit::Image());
   EXPECT_TRUE(view.isDrawSecondLine());
   EXPECT_DOUBLE_EQ(view.connectedLine().frame().y(), connectedHeight / 2 + 216);
+}
+
+TEST_F(RoomPhoneCallTest, OnlyATrustedSendersInvitationIsAnsweredByItselfAndTheSenderIsLogged) {
+  struct Case {
+    const char* sender;
+    bool autoAnswer;
+    bool trusted;
+    bool answered;
+  } cases[] = {{"dana@example.com", true, true, true},
+               {"mallory@elsewhere.example", true, false, false},
+               {"dana@example.com", false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sender);
+    host_.autoAnswer = c.autoAnswer;
+    host_.trusted.clear();
+    if (c.trusted) host_.trusted.insert(c.sender);
+    host_.accepted.clear();
+    host_.told.clear();
+    LogCapture log;
+    auto card = invitation(c.sender);
+    cards_->incomesACall(card);
+    advance(3100ms);
+    EXPECT_EQ(host_.accepted.size(), c.answered ? 1U : 0U);
+    EXPECT_EQ(cards_->isShowing(), !c.answered) << "an invitation not answered keeps ringing for a person";
+    EXPECT_EQ(told(std::string("invitation ") + c.sender), !c.answered) << "the controllers are asked instead";
+    if (c.autoAnswer) {
+      EXPECT_TRUE(log.contains(std::string("sender = ") + c.sender));
+    }
+    cards_->cleanup();
+  }
+}
+
+// The room phone on a registrar with a script: registrations lapse after ten minutes, and two of the
+// numbers the room may call are busy or decline.
+class ScriptedRegistrarTest : public RoomPhoneCallTest {
+ protected:
+  engine::sim::Scenario scenario() override {
+    engine::sim::Scenario s = RoomPhoneCallTest::scenario();
+    s.sip.present = true;
+    s.sip.server = "sip.example.com";
+    s.sip.userName = "1001";
+    s.sip.password = "s3cret-pw";
+    s.sip.authName = "1001";
+    s.sip.registerMs = 0;
+    s.sip.expireAfterMs = 600000;
+    s.sip.peers = {{"+1 555 0101", {"busy", 3000}}, {"+1 555 0102", {"declined", 1500}}};
+    return s;
+  }
+};
+
+TEST_F(ScriptedRegistrarTest, ACallToABusyOrDecliningNumberIsReportedAndTheRoomIsIdleAgain) {
+  struct Case {
+    const char* number;
+    std::chrono::milliseconds ring;
+    int32_t status;
+  } cases[] = {{"+1 555 0101", 3000ms, 22}, {"+1 555 0102", 1500ms, 23}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    host_.told.clear();
+    ASSERT_TRUE(phone_->callPeer(c.number, "", ""));
+    advance(100ms);
+    const std::string id = phone_->activeCallItem()->getCallID();
+    ASSERT_FALSE(id.empty());
+    EXPECT_TRUE(told("status " + id + " 20")) << "ringing there";
+    EXPECT_TRUE(phone_->isCallingOrInCall());
+    advance(c.ring);
+    EXPECT_TRUE(told("status " + id + " " + std::to_string(c.status)));
+    EXPECT_FALSE(phone_->isCallingOrInCall());
+    EXPECT_TRUE(phone_->activeCallItem()->getCallID().empty());
+    EXPECT_EQ(host_.deviceCallState, 2);
+  }
+}
+
+TEST_F(ScriptedRegistrarTest, ALapsedRegistrationReachesTheControllersOnce) {
+  const int before = host_.sipServiceStatuses;
+  advance(std::chrono::minutes(10));
+  ASSERT_NE(phone_->sipConfiguration(), nullptr);
+  EXPECT_EQ(phone_->sipConfiguration()->status, 5);
+  EXPECT_EQ(phone_->sipConfiguration()->respCode, 408);
+  EXPECT_EQ(host_.sipServiceStatuses, before + 1);
+}
+
+// The room phone and the cards handed to the room control hub, so that what the hub's controller
+// link and messaging ask of them reaches this test's objects.
+class RoomPhoneInHubTest : public RoomPhoneCallTest {
+ protected:
+  void SetUp() override {
+    RoomPhoneCallTest::SetUp();
+    hub_ = JPLoader::sharedInstance()->roomControlHelper();
+    ASSERT_NE(hub_->remoteControlHelper(), nullptr);
+    hub_->setSipCallHelper(std::unique_ptr<JRSIPCallHelper>(phone_.get()));
+    hub_->setIncomingCallController(std::unique_ptr<JMIncomingCallViewController>(cards_.get()));
+  }
+  void TearDown() override {
+    hub_->setIncomingCallController(nullptr);
+    hub_->setSipCallHelper(nullptr);
+    host_.phone = nullptr;
+    host_.cards = nullptr;
+    (void)cards_.release();
+    (void)phone_.release();
+    RoomPhoneCallTest::TearDown();
+  }
+  JRRemoteControlHost& link() const { return hub_->remoteControlHelper()->host(); }
+
+  JMRoomControlHelper* hub_ = nullptr;
+};
+
+TEST_F(RoomPhoneInHubTest, AControllersAnswerReachesOnlyTheStoredInvitationOfTheCardItNames) {
+  auto card = invitation("dana@example.com");
+  card->meetingID = "stored-meeting";
+  cards_->incomesACall(card);
+  namespace pb = us::dova::virodizazare;
+  pb::IncomingVideoCallInfo forged;
+  forged.set_callerjid("dana@example.com");
+  forged.set_meetingid("controllers-meeting");
+  forged.set_password("controllers-password");
+  forged.set_meetingnumber(99999999999);
+  EXPECT_EQ(link().incomingInvitation(forged), card->meetingInfo) << "the card's own invitation, whatever was sent";
+  pb::IncomingVideoCallInfo stranger;
+  stranger.set_callerjid("mallory@example.com");
+  EXPECT_EQ(link().incomingInvitation(stranger), nullptr) << "no card, no invitation";
+  EXPECT_EQ(link().incomingInvitation(pb::IncomingVideoCallInfo()), nullptr);
+
+  link().declineMeetingCall(card->meetingInfo);
+  ASSERT_EQ(host_.declined.size(), 1U);
+  EXPECT_EQ(host_.declined[0], card->meetingInfo);
+  EXPECT_FALSE(cards_->isShowing()) << "the declined card closes";
+  EXPECT_EQ(link().incomingInvitation(forged), nullptr) << "and answers no more";
+
+  auto second = invitation("erin@example.com");
+  cards_->incomesACall(second);
+  cards_->incomesACall(invitation("frank@example.com"));
+  pb::IncomingVideoCallInfo erin;
+  erin.set_callerjid("erin@example.com");
+  link().acceptMeetingCall(link().incomingInvitation(erin));
+  ASSERT_EQ(host_.accepted.size(), 1U);
+  EXPECT_EQ(host_.accepted[0], second->meetingInfo) << "the meeting of the card named is joined";
+  EXPECT_FALSE(cards_->isShowing()) << "accepting closes every card";
+}
+
+TEST_F(RoomPhoneInHubTest, ControllersHearOfAnInvitationWithoutItsPassword) {
+  auto card = invitation("dana@example.com");
+  card->calleeJID = "room@example.com";
+  card->meetingID = "m-1";
+  card->password = "meeting-secret";
+  card->meetingOption = 6;
+  card->callerAvatarURL = "https://example.com/dana.png";
+  advance(15700ms);
+  namespace pb = us::dova::virodizazare;
+  pb::IncomingVideoCallInfo info;
+  JMDovaIMDataHelper* im = hub_->remoteControlHelper()->imDataHelper();
+  ASSERT_NE(im, nullptr);
+  ASSERT_TRUE(im->getIncomingInfoFrom(card.get(), &info));
+  EXPECT_EQ(info.callerjid(), "dana@example.com");
+  EXPECT_EQ(info.calleejid(), "room@example.com");
+  EXPECT_EQ(info.meetingid(), "m-1");
+  EXPECT_EQ(info.callername(), "Dana");
+  EXPECT_EQ(info.avatarurl(), "https://example.com/dana.png");
+  EXPECT_EQ(info.meetingoption(), 6);
+  EXPECT_EQ(info.meetingnumber(), 81234567890);
+  EXPECT_EQ(info.lifetime(), 45) << "60 less the whole seconds since it arrived";
+  EXPECT_FALSE(info.has_password());
+  EXPECT_FALSE(im->getIncomingInfoFrom(nullptr, &info));
+}
+
+TEST_F(RoomPhoneInHubTest, MessagingEndsTheCallAndDeclinesTheCardsWhenTheRoomIsSignedInElsewhere) {
+  room::JRMessagingHost& messaging = hub_->messagingHost();
+  const std::string id = ring();
+  cards_->incomesACall(invitation("dana@example.com"));
+  ASSERT_EQ(cards_->displayingCalls().size(), 2U);
+  messaging.declineAllCalls();
+  advance(100ms);
+  EXPECT_FALSE(cards_->isShowing());
+  EXPECT_EQ(line_->responses.back(), Response(id, 4, 0)) << "the SIP call is declined";
+  EXPECT_TRUE(told("invitation declined dana@example.com"));
+
+  const std::string next = ring();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  ASSERT_TRUE(messaging.isInSIPCall());
+  messaging.hangupActiveCall();
+  EXPECT_EQ(line_->responses.back(), Response(next, 7, 0)) << "hung up";
+  advance(100ms);
+  EXPECT_FALSE(phone_->isCallingOrInCall());
+  EXPECT_EQ(messaging.mainCompanyNumber(), "") << "an own SIP account has no company number";
 }
 
 TEST(SipCallStatusTest, EngineStatusesMapToTheControllersNumbering) {

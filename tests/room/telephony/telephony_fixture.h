@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -49,9 +50,13 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   JMIncomingCallViewController* incomingCallController() const override { return cards; }
   std::string soundResourceFolder() const override { return sounds; }
   bool isAutoAnswerOn() const override { return autoAnswer; }
+  bool isTrustedInviter(const std::string& jid) const override { return trusted.count(jid) > 0; }
   bool acceptVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override {
     accepted.push_back(invitation);
     return true;
+  }
+  void declineVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override {
+    declined.push_back(invitation);
   }
   void startRinging() override { ++ringing; }
   void stopRinging() override { ringing = 0; }
@@ -65,7 +70,9 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   JMIncomingCallViewController* cards = nullptr;
   std::string sounds;
   bool autoAnswer = false;
+  std::set<std::string> trusted;  // senders whose invitations may be answered by themselves
   std::vector<std::shared_ptr<const JPInvitationItemAdapter>> accepted;
+  std::vector<std::shared_ptr<const JPInvitationItemAdapter>> declined;
   int ringing = 0;
   int32_t deviceCallState = -1;
   std::vector<appkit::Rect> screens{appkit::Rect::make(0, 0, 1920, 1080)};
