@@ -10,7 +10,6 @@
 #include "room/controller/room_data_helper.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
-#include "room/messaging/messaging_placeholders.h"
 #include "room/messaging/dova_im_data_helper.h"
 
 JMRemoteControlHelper::JMRemoteControlHelper(JRRemoteControlHost& host) : host_(host) {

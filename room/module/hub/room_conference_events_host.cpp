@@ -10,7 +10,6 @@
 #include "room/controller/room_data_helper.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/meetings/meeting_auto_launcher.h"
-#include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_placeholders.h"

@@ -113,6 +113,10 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   void hubNotifyHasAutoReconnectingMeeting(bool reconnecting) override;
   bool isInSIPCall() const override;
 
+  // ---- Messaging: the messenger's connection and the IM manager's invitations ----
+  bool isMessengerConnectionGood() const override;
+  void inviteContactToMeeting(const std::string& contactId) override;
+
   // ---- JRNewSetupHost ----
   void startListenBeforeLogin() override;
   void setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) override;
