@@ -383,14 +383,17 @@ void JMFavoriteAddUserWindowController::onDomainUsersRefreshed() {
   auto* adapter = favorites();
   const int64_t count = adapter ? adapter->getDomainUserCount() : 0;
   LOG_INFO_LINE << "[JMFavoriteAddUserWindowController onDomainUsersRefreshed] count = " << count;
+  // A domain of one user is the signed-in user alone: there is nobody to add yet.
+  showViewForUsers(count, count == 1 ? ContentView::ConfigureAccount : ContentView::DomainList);
+}
+
+void JMFavoriteAddUserWindowController::showViewForUsers(int64_t count, ContentView listed) {
   if (count < 1) {
     showContentView(ContentView::Error);
-  } else if (count == 1) {
-    showContentView(ContentView::ConfigureAccount);
-  } else if (count <= kMaxListedUsers) {
-    showContentView(ContentView::DomainList);
-  } else {
+  } else if (count > kMaxListedUsers) {
     showContentView(ContentView::Search);
+  } else {
+    showContentView(listed);
   }
 }
 
@@ -403,13 +406,7 @@ void JMFavoriteAddUserWindowController::onSearchDomainUserResult(const platform:
   }
   const auto count = static_cast<int64_t>(localDataUsers_.size());
   LOG_INFO_LINE << "[JMFavoriteAddUserWindowController onSearchDomainUserResult] count = " << count;
-  if (count == 0) {
-    showContentView(ContentView::Error);
-  } else if (count <= kMaxListedUsers) {
-    showContentView(ContentView::SearchResult);
-  } else {
-    showContentView(ContentView::Search);
-  }
+  showViewForUsers(count, ContentView::SearchResult);
 }
 
 void JMFavoriteAddUserWindowController::onAvatarReady(const std::string& userId) {

@@ -170,6 +170,8 @@ class JMFavoriteAddUserWindowController : public appkit::WindowController {
 
  private:
   void showContentView(ContentView view);
+  // The error prompt for no users, the search prompt for more than the list holds, else listed.
+  void showViewForUsers(int64_t count, ContentView listed);
   void selectTab(const std::string& tab);
   void setSearchButtonShown(bool shown);
   void reloadRows();
