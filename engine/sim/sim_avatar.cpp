@@ -1,5 +1,8 @@
 #include "engine/sim/sim_avatar.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -113,6 +116,26 @@ std::string makePrivateFolder(const std::string& prefix) {
   std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
   const char* made = ::mkdtemp(templ.data());
   return made ? std::string(made) : std::string();
+}
+
+std::string SimAvatarFolder::write(int32_t size, uint32_t rgb) {
+  if (folder_.empty()) folder_ = makePrivateFolder(prefix_);
+  if (folder_.empty()) return {};
+  const std::string path = folder_ + "/avatar-" + std::to_string(++written_) + ".png";
+  return writeAvatarPng(path, size, rgb) ? path : std::string();
+}
+
+void SimAvatarFolder::clear() {
+  if (folder_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+  folder_.clear();
+}
+
+uint32_t avatarColourOf(const std::string& id) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : id) h = (h ^ c) * 16777619u;
+  return h & 0x7F7F7F;
 }
 
 }  // namespace engine::sim

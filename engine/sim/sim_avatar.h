@@ -14,4 +14,28 @@ bool writeAvatarPng(const std::string& path, int32_t size, uint32_t rgb);
 // cannot be made.
 std::string makePrivateFolder(const std::string& prefix);
 
+// A private folder of avatar files, made on the first write and removed, files and all, by clear()
+// and with the object.
+class SimAvatarFolder {
+ public:
+  explicit SimAvatarFolder(std::string prefix) : prefix_(std::move(prefix)) {}
+  ~SimAvatarFolder() { clear(); }
+  SimAvatarFolder(const SimAvatarFolder&) = delete;
+  SimAvatarFolder& operator=(const SimAvatarFolder&) = delete;
+
+  // Writes a new avatar (writeAvatarPng) and answers its path, "" when it cannot be written.
+  std::string write(int32_t size, uint32_t rgb);
+  // The folder, "" before the first write.
+  const std::string& path() const { return folder_; }
+  void clear();
+
+ private:
+  std::string prefix_;
+  std::string folder_;
+  uint64_t written_ = 0;
+};
+
+// A colour of its own for each text (an id), for avatars that tell contacts apart.
+uint32_t avatarColourOf(const std::string& id);
+
 }  // namespace engine::sim

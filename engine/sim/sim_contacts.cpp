@@ -88,8 +88,12 @@ void SimFavoriteListMgr::reset(const std::vector<ScenarioContact>& contacts) {
   directory_.clear();
   favorites_.clear();
   found_.clear();
+  avatarSizes_.clear();
+  avatarFiles_.clear();
+  avatars_.clear();
   for (const auto& contact : contacts) {
     directory_.push_back(recordOf(contact));
+    avatarSizes_.push_back(contact.avatarSize);
     if (contact.favorite) favorites_.push_back(recordOf(contact));
   }
 }
@@ -111,10 +115,8 @@ bool SimFavoriteListMgr::SearchDomainUser(const Kit::CString& text) {
   }
   const std::string requestId = "search-" + std::to_string(++searches_);
   const std::vector<dova_data::DovaContact_s> results = found_;
-  engine_.schedule(engine_.scenario_.listMs, [requestId, results](IMXPTAppSink& sink) {
-    sink.SinkSearchDomainUser(requestId, 0, 0, results);
-    sink.SinkFavoriteEvent(kDomainRefreshed, 0, nullptr);
-  });
+  engine_.schedule(engine_.scenario_.listMs,
+                   [requestId, results](IMXPTAppSink& sink) { sink.SinkSearchDomainUser(requestId, 0, 0, results); });
   return true;
 }
 
@@ -147,9 +149,15 @@ bool SimFavoriteListMgr::RemoveFavorite(const Kit::CString& userId) {
   return true;
 }
 
-int32_t SimFavoriteListMgr::GetPicURL(const Kit::CString& userId, Kit::CString& url, int32_t) {
+int32_t SimFavoriteListMgr::GetPicURL(const Kit::CString& emailOrUserId, Kit::CString& url, int32_t) {
+  if (emailOrUserId.empty()) return 0;
   for (const auto& contact : directory_) {
-    if (contact.userID == userId && !contact.picURL.empty()) {
+    if (contact.userID != emailOrUserId && contact.email != emailOrUserId) continue;
+    if (const auto file = avatarFiles_.find(contact.userID); file != avatarFiles_.end()) {
+      url = file->second;
+      return 1;
+    }
+    if (!contact.picURL.empty()) {
       url = contact.picURL;
       return 1;
     }
@@ -158,10 +166,13 @@ int32_t SimFavoriteListMgr::GetPicURL(const Kit::CString& userId, Kit::CString& 
 }
 
 int32_t SimFavoriteListMgr::GetContactByUserID(const Kit::CString& userId, dova_data::DovaContact_s& contact) {
-  for (const auto& favorite : favorites_) {
-    if (favorite.userID == userId) {
-      contact = favorite;
-      return 1;
+  if (userId.empty()) return 0;
+  for (const auto* list : {&favorites_, &directory_}) {
+    for (const auto& known : *list) {
+      if (known.userID == userId) {
+        contact = known;
+        return 1;
+      }
     }
   }
   return 0;
@@ -170,8 +181,20 @@ int32_t SimFavoriteListMgr::GetContactByUserID(const Kit::CString& userId, dova_
 bool SimFavoriteListMgr::RequestAllDomainUsers() {
   if (!engine_.record_.signedIn) return false;
   found_ = directory_;
-  engine_.schedule(engine_.scenario_.listMs,
-                   [](IMXPTAppSink& sink) { sink.SinkFavoriteEvent(kDomainRefreshed, 0, nullptr); });
+  // The avatars not downloaded yet come in after the list.
+  std::vector<std::string> downloaded;
+  for (size_t i = 0; i < directory_.size(); ++i) {
+    const std::string& userId = directory_[i].userID;
+    if (avatarSizes_[i] < 1 || userId.empty() || avatarFiles_.contains(userId)) continue;
+    std::string path = avatars_.write(avatarSizes_[i], avatarColourOf(userId));
+    if (path.empty()) continue;
+    avatarFiles_[userId] = std::move(path);
+    downloaded.push_back(userId);
+  }
+  engine_.schedule(engine_.scenario_.listMs, [downloaded](IMXPTAppSink& sink) {
+    sink.SinkFavoriteEvent(kDomainRefreshed, 0, nullptr);
+    for (const auto& userId : downloaded) sink.SinkFavAvatarReady(userId);
+  });
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/api/contacts_api.h"
 #include "engine/api/engine_records.h"
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_avatar.h"
 
 namespace engine::sim {
 
@@ -62,7 +64,9 @@ class SimBuddyHelper : public IMVXPTBuddyHelper {
   std::unique_ptr<SimBuddyItem> myself_;
 };
 
-// The room's favourites and the account's domain directory.
+// The room's favourites and the account's domain directory. A contact with an avatar size has its
+// avatar downloaded (an image file of that size) when the domain's users are fetched, and reported
+// ready once the list is in.
 class SimFavoriteListMgr : public IMVXPTFavoriteListMgr {
  public:
   explicit SimFavoriteListMgr(SimEngine& engine) : engine_(engine) {}
@@ -75,7 +79,10 @@ class SimFavoriteListMgr : public IMVXPTFavoriteListMgr {
   bool AddFavorite(const std::vector<dova_data::DovaContact_s>& contacts) override;
   bool RemoveFavorite(const Kit::CString& userId) override;
   int32_t GetFavoriteCount() override { return static_cast<int32_t>(favorites_.size()); }
-  int32_t GetPicURL(const Kit::CString& userId, Kit::CString& url, int32_t) override;
+  // By e-mail address (or user id): the downloaded avatar's file, else the contact's picture address.
+  int32_t GetPicURL(const Kit::CString& emailOrUserId, Kit::CString& url, int32_t) override;
+  // A favourite, else a user of the domain.
+
   int32_t GetContactByUserID(const Kit::CString& userId, dova_data::DovaContact_s& contact) override;
   bool RequestAllDomainUsers() override;
 
@@ -85,6 +92,10 @@ class SimFavoriteListMgr : public IMVXPTFavoriteListMgr {
   std::vector<dova_data::DovaContact_s> favorites_;
   std::vector<dova_data::DovaContact_s> found_;
   uint64_t searches_ = 0;
+  // The avatar size of each directory entry (0: none) and the files downloaded, by user id.
+  std::vector<int32_t> avatarSizes_;
+  std::map<std::string, std::string> avatarFiles_;
+  SimAvatarFolder avatars_{"sim-favorite-avatars"};
 };
 
 // The web sign-in pages.

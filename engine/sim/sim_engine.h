@@ -59,6 +59,8 @@ struct SimRecord {
   std::string lastScheduleTimeZone;
   std::vector<std::pair<uint32_t, std::string>> dtmfSent;  // participant id and keys
   std::vector<std::string> callOuts;
+  // Contacts invited into a running meeting: the meeting number and the contact's JID.
+  std::vector<std::pair<int64_t, std::string>> meetingInvitations;
   // Account requests.
   int32_t upgradeRequests = 0;
   int32_t accountInfoRequests = 0;

@@ -83,7 +83,7 @@ bool SimEngine::beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CStr
              readyAt_ = platform::clock().monotonic();
              LOG_INFO_LINE << "[SimEngine] meeting " << meetingNumber << " is ready";
              sink.SinkAppEvent(kEventCallStatusChange, 2);
-              if (conferenceFollower_) conferenceFollower_(meetingNumber);
+             if (conferenceFollower_) conferenceFollower_(meetingNumber);
            });
   return true;
 }
@@ -134,7 +134,13 @@ void SimEngine::WebJoinConfirm(IMXMeetingItem* item, bool join, int32_t) {
   beginJoin(error, item->GetMeetingNumber(), scenario_.shortName(), item->GetMeetingPassword());
 }
 
-bool SimEngine::ProbeUserStatus(const Kit::CString& jid) { return buddyHelper_->findByJid(jid) != nullptr; }
+// Whether the contact is in the meeting in progress already (it was invited into it).
+bool SimEngine::ProbeUserStatus(const Kit::CString& jid) {
+  if (record_.callStatus != 2 || jid.empty()) return false;
+  const std::pair<int64_t, std::string> invitation{record_.activeMeetingNumber, jid};
+  return std::find(record_.meetingInvitations.begin(), record_.meetingInvitations.end(), invitation) !=
+         record_.meetingInvitations.end();
+}
 
 int32_t SimEngine::GetActiveCallId(Kit::CString& callId) {
   if (record_.callStatus == 0 || !activeItem_) return 0;
@@ -321,8 +327,15 @@ int32_t SimEngine::StartGroupCall(const std::vector<IMVXBuddyItem*>& buddies, co
 int32_t SimEngine::InviteBuddiesToConfByJIDs(const std::vector<Kit::CString>& jids,
                                              const std::vector<Kit::CString>& emails, const Kit::CString&,
                                              int64_t meetingNumber, const Kit::CString&, const Kit::CString&) {
-  if (record_.callStatus != 2 || meetingNumber != record_.activeMeetingNumber) return kRefused;
-  return jids.empty() && emails.empty() ? kRefused : kAccepted;
+  // Meeting number 0 is the meeting in progress.
+  if (record_.callStatus != 2 || (meetingNumber != 0 && meetingNumber != record_.activeMeetingNumber)) return kRefused;
+  if (jids.empty() && emails.empty()) return kRefused;
+  for (const auto& jid : jids) {
+    if (jid.empty()) continue;
+    record_.meetingInvitations.emplace_back(record_.activeMeetingNumber, jid);
+    LOG_INFO_LINE << "[SimEngine] invited " << jid << " into meeting " << record_.activeMeetingNumber;
+  }
+  return kAccepted;
 }
 
 int32_t SimEngine::InviteBuddiesToConf(const std::vector<IMVXBuddyItem*>& buddies,

@@ -48,12 +48,6 @@ std::string twoDigits(int n) {
 }
 
 // A colour of its own for each contact's avatar.
-uint32_t colourOf(const std::string& jid) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : jid) h = (h ^ c) * 16777619u;
-  return h & 0x7F7F7F;
-}
-
 int64_t nowSeconds() { return Kit::Time::Now().seconds(); }
 
 }  // namespace
@@ -107,14 +101,7 @@ bool SimChatSession::DeleteMessage(const Kit::CString& messageId) {
 
 SimMessenger::SimMessenger(SimEngine& engine) : engine_(engine) {}
 
-SimMessenger::~SimMessenger() { removeFolder(); }
-
-void SimMessenger::removeFolder() {
-  if (folder_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
-  folder_.clear();
-}
+SimMessenger::~SimMessenger() = default;
 
 // --- Building the account's contacts ---
 
@@ -124,7 +111,7 @@ void SimMessenger::reset(const Scenario& scenario) {
   connected_ = false;
   streamConflict_ = false;
   ++connection_;
-  removeFolder();
+  avatars_.clear();
   buddies_.clear();
   groups_.clear();
   favorites_ = SimBuddyGroup{};
@@ -190,10 +177,7 @@ SimDovaBuddy* SimMessenger::addBuddy(const ScenarioContact& contact) {
 }
 
 void SimMessenger::writeAvatar(SimDovaBuddy& buddy, int32_t size) {
-  if (folder_.empty()) folder_ = makePrivateFolder("sim-messenger-avatars");
-  if (folder_.empty()) return;
-  const std::string path = folder_ + "/avatar-" + std::to_string(++nextId_) + ".png";
-  if (writeAvatarPng(path, size, colourOf(buddy.jid))) buddy.picturePath = path;
+  if (std::string path = avatars_.write(size, avatarColourOf(buddy.jid)); !path.empty()) buddy.picturePath = path;
 }
 
 void SimMessenger::generate(const Scenario& scenario) {

@@ -10,6 +10,7 @@
 #include "engine/api/messenger_api.h"
 #include "engine/api/messenger_ui.h"
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_avatar.h"
 #include "platform/foundation/clock.h"
 
 namespace engine::sim {
@@ -194,7 +195,7 @@ class SimMessenger : public IDovaMessenger {
   int uiSinkRegistrations() const { return registrations_; }
   bool connected() const { return connected_; }
   const std::string& myJid() const { return myself_.jid; }
-  const std::string& avatarFolder() const { return folder_; }
+  const std::string& avatarFolder() const { return avatars_.path(); }
   SimDovaBuddy* findBuddy(const std::string& jid) const;
   struct Subscription {
     std::vector<std::string> jids;
@@ -295,7 +296,6 @@ class SimMessenger : public IDovaMessenger {
   bool send(const std::string& sessionId, const std::string& receiver, int32_t type, const std::string& body,
             const std::string& path, uint64_t seconds, Kit::CString& messageId);
   SimChatGroup* makeGroup(const std::vector<Kit::CString>& members, const std::string& name);
-  void removeFolder();
 
   SimEngine& engine_;
   ScenarioMessenger config_;
@@ -304,7 +304,7 @@ class SimMessenger : public IDovaMessenger {
   bool connected_ = false;
   bool streamConflict_ = false;
   uint64_t connection_ = 0;  // a newer connection attempt makes an older one's outcome stale
-  std::string folder_;
+  SimAvatarFolder avatars_{"sim-messenger-avatars"};
   SimDovaBuddy myself_;
   std::vector<std::unique_ptr<SimDovaBuddy>> buddies_;
   std::vector<std::unique_ptr<SimBuddyGroup>> groups_;

@@ -22,7 +22,6 @@
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/room_device_helper.h"
-#include "room/messaging/messaging_placeholders.h"
 #include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/messaging/dova_im_data_helper.h"
 #include "room/screens/room_util_helper.h"

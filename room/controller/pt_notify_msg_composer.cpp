@@ -12,7 +12,6 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/devices/audio_device_tests.h"
 #include "room/devices/room_device_helper.h"
-#include "room/messaging/messaging_placeholders.h"
 #include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/messaging/dova_im_data_helper.h"
 

@@ -9,7 +9,6 @@
 #include "room/controller/remote_listener.h"
 #include "room/controller/room_data_helper.h"
 #include "room/devices/room_device_helper.h"
-#include "room/messaging/messaging_placeholders.h"
 #include "room/messaging/dova_im_data_helper.h"
 
 JMRemoteControlHelper::JMRemoteControlHelper(JRRemoteControlHost& host) : host_(host) {

@@ -13,7 +13,7 @@
 #include "room/devices/device_access_authorization_helper.h"
 #include "room/meetings/conference_status.h"
 #include "room/meetings/mx_pt_ui_helper.h"
-#include "room/messaging/messaging_placeholders.h"
+#include "room/messaging/favorite_helper.h"
 #include "room/module/app_objects/module_interaction_pt.h"
 #include "room/module/app_objects/pt_events_helper.h"
 #include "room/module/app_objects/pt_main_menu_mgr.h"
@@ -68,6 +68,9 @@ JPLoader::JPLoader() {
   confWindowFollower_ = std::make_unique<JPConfWindowFollower>();
   ptEventsHelper_ = std::make_unique<JPPTEventsHelper>();
   meetingListController_ = std::make_unique<JPMeetingListHelper>();
+  // The desktop main window that shows the favourites is not built, so the favourites object has
+  // no display to refresh yet.
+  favoriteHelper_ = std::make_unique<JMFavoriteHelper>();
   if (autoLaunchController_) autoLaunchController_->setLaunchAtLogin(true);
 
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();

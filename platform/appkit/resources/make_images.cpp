@@ -285,6 +285,14 @@ std::vector<ImageRecipe> allImages() {
                      c.strokeLine({22, 22}, {34, 10}, ink, 2.5);
                    }});
   }
+  // The desktop contact list: the default avatar and the presence dots.
+  out.push_back({"Avatar_Default", {96, 96}, [](Canvas& c, const Rect& r) { avatar(c, r); }});
+  out.push_back({"Status_Available", {12, 12}, [](Canvas& c, const Rect& r) {
+                   c.fillPath(Path::oval(r.insetBy(1, 1)), Color::rgb255(76, 185, 68));
+                 }});
+  out.push_back({"Status_offline", {12, 12}, [](Canvas& c, const Rect& r) {
+                   c.fillPath(Path::oval(r.insetBy(1, 1)), Color::white(0.7));
+                 }});
   return out;
 }
 

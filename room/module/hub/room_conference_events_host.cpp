@@ -11,7 +11,6 @@
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
-#include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_placeholders.h"

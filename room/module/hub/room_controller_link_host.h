@@ -126,6 +126,10 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   void onTopBannerVisibleChanged(bool show) override;
   void onMeetingUpgradedToNormal(bool fromPhoneCallOut) override;
 
+  // ---- Messaging: the messenger's connection and the IM manager's invitations ----
+  bool isMessengerConnectionGood() const override;
+  void inviteContactToMeeting(const std::string& contactId) override;
+
   // ---- JRNewSetupHost ----
   void startListenBeforeLogin() override;
   void setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) override;

@@ -7,7 +7,10 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/devices/room_device_helper.h"
+#include "room/core/adapters/messenger_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/meetings/calendar_util_helper.h"
+#include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_controller_link_host.h"
 #include "room/operations/operations_placeholders.h"
@@ -84,4 +87,13 @@ void JMRoomControllerLinkHost::onMeetingUpgradedToNormal(bool) {
   if (auto* phone = hub_.sipCallHelper()) phone->onShareMeetingUpgradedToVideoMeeting();
   if (auto* banner = hub_.meetingTopBannerHelpler()) banner->onTransferToNormalMeeting();
   TELL_IF_BUILT(hub_.faceCountHelper(), onTransferToNormalMeeting());
+}
+
+bool JMRoomControllerLinkHost::isMessengerConnectionGood() const {
+  const JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
+  return messenger && messenger->isConnectionGood();
+}
+
+void JMRoomControllerLinkHost::inviteContactToMeeting(const std::string& contactId) {
+  if (JMDovaIMDataMgr* im = hub_.dovaIMDataMgr()) im->startVideoWithUserById(contactId);
 }

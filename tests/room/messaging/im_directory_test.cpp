@@ -209,6 +209,30 @@ TEST_F(InviterTest, OnlyContactsAndTheRoomsOwnDomainMayHaveTheirInvitationsAnswe
   for (const auto& c : cases) EXPECT_EQ(manager().isTrustedInviter(c.jid), c.trusted) << c.jid;
 }
 
+TEST_F(MessagingTest, AContactIsCalledOutsideAMeetingAndInvitedIntoTheMeetingInProgressOnce) {
+  connect();
+  const std::string jid = "contact-4@xmpp.example.com";
+  manager().startVideoWithUserById(jid);
+  EXPECT_TRUE(recording_.record().meetingInvitations.empty()) << "no meeting: a call, not an invitation";
+
+  ASSERT_TRUE(facade()->joinMeetingByNumber(123456789, "Aurora", ""));
+  advance(100ms);
+  ASSERT_EQ(recording_.GetCallStatus(), 2u);
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, kNoti_PTBringConfWindowFront, [this](const platform::Notification& n) { posted_.push_back(n.name); });
+  manager().startVideoWithUserById(jid);
+  manager().startVideoWithUserById(std::nullopt);
+  advance(100ms);
+  const std::vector<std::pair<int64_t, std::string>> invited = {{123456789, jid}};
+  EXPECT_EQ(recording_.record().meetingInvitations, invited) << "into the meeting in progress (number 0)";
+  EXPECT_TRUE(posted_.empty());
+
+  manager().startVideoWithUserById(jid);
+  advance(100ms);
+  EXPECT_EQ(recording_.record().meetingInvitations, invited) << "in the meeting already: nobody is invited";
+  EXPECT_EQ(posted_, std::vector<std::string>{kNoti_PTBringConfWindowFront});
+}
+
 // ---- The directory ----
 
 TEST_F(MessagingTest, FortyFiveGroupsPageAsTwentyTwentyAndFive) {

@@ -31,7 +31,6 @@
 #include "room/meetings/room_control_delegate.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_ui_helper.h"
-#include "room/messaging/messaging_placeholders.h"
 #include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_hub_receiver.h"
