@@ -8,24 +8,24 @@
 #include "platform/commonkit/logging.h"
 #include "room/controller/conf_notify_msg_composer.h"
 #include "room/controller/conf_response_msg_composer.h"
-#include "room/controller/control_data_wrapper.h"
+#include "room/controller/control_data_protocol.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/message_composer.h"
 #include "room/controller/os_res_usage_log.h"
 #include "room/controller/pt_notify_msg_composer.h"
 #include "room/controller/pt_response_msg_composer.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/devices_placeholders.h"
 #include "room/devices/room_device_helper.h"
-#include "room/messaging/messaging_placeholders.h"
-#include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/messaging/dova_im_data_helper.h"
+#include "room/messaging/messaging_placeholders.h"
 #include "room/screens/room_util_helper.h"
 #include "room/telephony/telephony_placeholders.h"
 
@@ -53,7 +53,7 @@ std::vector<dova_data::roomdevice_s> profileRoomDevices() {
 
 }  // namespace
 
-JPComposeCmdHelper::JPComposeCmdHelper(JPControlDataProtocol* sender, JMRemoteControlHelper* link)
+JPComposeCmdHelper::JPComposeCmdHelper(JPControlDataProtocol* sender, JRCLinkContext* link)
     : sendWrapper_(sender), link_(link) {
   LOG_INFO_LINE << "[JPComposeCmdHelper initWithSender]";
   initComponents();
