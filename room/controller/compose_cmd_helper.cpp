@@ -8,16 +8,17 @@
 #include "platform/commonkit/logging.h"
 #include "room/controller/conf_notify_msg_composer.h"
 #include "room/controller/conf_response_msg_composer.h"
-#include "room/controller/control_data_wrapper.h"
+#include "room/controller/control_data_protocol.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/message_composer.h"
 #include "room/controller/os_res_usage_log.h"
 #include "room/controller/pt_notify_msg_composer.h"
 #include "room/controller/pt_response_msg_composer.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
@@ -51,7 +52,7 @@ std::vector<dova_data::roomdevice_s> profileRoomDevices() {
 
 }  // namespace
 
-JPComposeCmdHelper::JPComposeCmdHelper(JPControlDataProtocol* sender, JMRemoteControlHelper* link)
+JPComposeCmdHelper::JPComposeCmdHelper(JPControlDataProtocol* sender, JRCLinkContext* link)
     : sendWrapper_(sender), link_(link) {
   LOG_INFO_LINE << "[JPComposeCmdHelper initWithSender]";
   initComponents();

@@ -32,7 +32,7 @@ class PTNotificationProto;
 class PTResponseProto;
 }  // namespace us::dova::virodizazare
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPConfNotifyMsgComposer;
 class JPConfResponseMsgComposer;
 class JPControlDataProtocol;
@@ -47,7 +47,7 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
                                  public JMPRemoteControlMTNotifyProtocol {
  public:
   // initWithSender: the send wrapper, and the owner whose providers the composers read.
-  JPComposeCmdHelper(JPControlDataProtocol* sender, JMRemoteControlHelper* link);
+  JPComposeCmdHelper(JPControlDataProtocol* sender, JRCLinkContext* link);
   ~JPComposeCmdHelper() override;
   JPComposeCmdHelper(const JPComposeCmdHelper&) = delete;
   JPComposeCmdHelper& operator=(const JPComposeCmdHelper&) = delete;
@@ -246,7 +246,7 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   void sendMeetingResponse(Compose compose);
 
   JPControlDataProtocol* sendWrapper_;
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
   std::unique_ptr<JPMessageComposer> msgComposer_;
   std::unique_ptr<JPPTResponseMsgComposer> ptResponse_;
   std::unique_ptr<JPPTNotifyMsgComposer> ptNotify_;

@@ -12,11 +12,11 @@
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/conf_notify_msg_composer.h"
 #include "room/controller/conf_response_msg_composer.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/message_composer.h"
 #include "room/controller/pt_notify_msg_composer.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/core/conf_data/pt_data_protocol.h"
@@ -510,7 +510,7 @@ void JPComposeCmdHelper::notifyConfH323DeviceReady() {
 
 void JPComposeCmdHelper::notifyStoppingAudioDeviceAfterUsing() {
   LOG_INFO_LINE << "[JPComposeCmdHelper notifyStoppingAudioDeviceAfterUsing]";
-  if (link_) link_->cleanupSelectedSpeaker();
+  if (link_ && link_->utilHelper()) link_->utilHelper()->cleanupSelectedSpeaker();
 }
 
 void JPComposeCmdHelper::notifyInternetConnectionWarning(int32_t result) {

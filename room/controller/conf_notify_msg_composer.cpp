@@ -3,14 +3,14 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 
 namespace pb = us::dova::virodizazare;
 
-JPConfNotifyMsgComposer::JPConfNotifyMsgComposer(JMRemoteControlHelper* link) : link_(link) {
+JPConfNotifyMsgComposer::JPConfNotifyMsgComposer(JRCLinkContext* link) : link_(link) {
   LOG_INFO_LINE << "JPConfNotifyMsgComposer::JPConfNotifyMsgComposer()";
 }
 

@@ -18,14 +18,14 @@ namespace us::dova::virodizazare {
 class MeetingNotificationProto;
 }
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPRoomDataHelper;
 
 class JPConfNotifyMsgComposer {
  public:
   using Body = us::dova::virodizazare::MeetingNotificationProto;
 
-  explicit JPConfNotifyMsgComposer(JMRemoteControlHelper* link);
+  explicit JPConfNotifyMsgComposer(JRCLinkContext* link);
   virtual ~JPConfNotifyMsgComposer();
 
   bool composeJBHWaitingNotification(Body& body, bool open, bool multiMeetingInProgress);
@@ -100,5 +100,5 @@ class JPConfNotifyMsgComposer {
  private:
   JPRoomDataHelper* data() const;
 
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
 };

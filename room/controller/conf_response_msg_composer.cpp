@@ -3,14 +3,14 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
-#include "room/controller/remote_control_helper.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/core/util/pt_util_helper.h"
 
 namespace pb = us::dova::virodizazare;
 
-JPConfResponseMsgComposer::JPConfResponseMsgComposer(JMRemoteControlHelper* link) : link_(link) {
+JPConfResponseMsgComposer::JPConfResponseMsgComposer(JRCLinkContext* link) : link_(link) {
   LOG_INFO_LINE << "JPConfResponseMsgComposer::JPConfResponseMsgComposer()";
 }
 

@@ -12,14 +12,14 @@ namespace us::dova::virodizazare {
 class MeetingResponseProto;
 }
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPRoomDataHelper;
 
 class JPConfResponseMsgComposer {
  public:
   using Body = us::dova::virodizazare::MeetingResponseProto;
 
-  explicit JPConfResponseMsgComposer(JMRemoteControlHelper* link);
+  explicit JPConfResponseMsgComposer(JRCLinkContext* link);
   virtual ~JPConfResponseMsgComposer();
 
   // `event` is the request's code; a code the protocol does not declare leaves the code unset.
@@ -34,5 +34,5 @@ class JPConfResponseMsgComposer {
  private:
   JPRoomDataHelper* data() const;
 
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
 };

@@ -2,8 +2,8 @@
 
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
 
@@ -78,8 +78,7 @@ void JRCAutomationControllerConnectionDelegate::onConnectedConnectionClosed() {
   if (link_) link_->host().onAutomationControllerDisconnected();
 }
 
-std::unique_ptr<JRCConnectionBaseDelegate> makeConnectionDelegate(JRC_CONNECTION_TYPE type,
-                                                                  JMRemoteControlHelper* link) {
+std::unique_ptr<JRCConnectionBaseDelegate> makeConnectionDelegate(JRC_CONNECTION_TYPE type, JRCLinkContext* link) {
   switch (type) {
     case kJRCConnectionController:
       return std::make_unique<JRCControllerConnectionDelegate>(link);

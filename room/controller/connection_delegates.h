@@ -15,7 +15,7 @@
 
 #include "room/controller/connection_types.h"
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 
 class JRCConnectionDelegateProtocol {
  public:
@@ -27,7 +27,7 @@ class JRCConnectionDelegateProtocol {
 
 class JRCConnectionBaseDelegate : public JRCConnectionDelegateProtocol {
  public:
-  JRCConnectionBaseDelegate(JRC_CONNECTION_TYPE type, bool supportsMultiConnection, JMRemoteControlHelper* link)
+  JRCConnectionBaseDelegate(JRC_CONNECTION_TYPE type, bool supportsMultiConnection, JRCLinkContext* link)
       : connectionType_(type), supportsMultiConnection_(supportsMultiConnection), link_(link) {}
   JRC_CONNECTION_TYPE connectionType() const { return connectionType_; }
   bool supportsMultiConnection() const { return supportsMultiConnection_; }
@@ -44,12 +44,12 @@ class JRCConnectionBaseDelegate : public JRCConnectionDelegateProtocol {
 
   JRC_CONNECTION_TYPE connectionType_;
   bool supportsMultiConnection_;
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
 };
 
 class JRCControllerConnectionDelegate final : public JRCConnectionBaseDelegate {
  public:
-  explicit JRCControllerConnectionDelegate(JMRemoteControlHelper* link)
+  explicit JRCControllerConnectionDelegate(JRCLinkContext* link)
       : JRCConnectionBaseDelegate(kJRCConnectionController, false, link) {}
   void onConnectedConnectionClosed() override;
   void onNewConnectionWillConnect() override;
@@ -58,7 +58,7 @@ class JRCControllerConnectionDelegate final : public JRCConnectionBaseDelegate {
 
 class JRCEventboardConnectionDelegate final : public JRCConnectionBaseDelegate {
  public:
-  explicit JRCEventboardConnectionDelegate(JMRemoteControlHelper* link)
+  explicit JRCEventboardConnectionDelegate(JRCLinkContext* link)
       : JRCConnectionBaseDelegate(kJRCConnectionEventBoard, false, link) {}
   void onConnectedConnectionClosed() override;
   void onNewConnectionWillConnect() override;
@@ -67,7 +67,7 @@ class JRCEventboardConnectionDelegate final : public JRCConnectionBaseDelegate {
 
 class JRCAutomationControllerConnectionDelegate final : public JRCConnectionBaseDelegate {
  public:
-  explicit JRCAutomationControllerConnectionDelegate(JMRemoteControlHelper* link)
+  explicit JRCAutomationControllerConnectionDelegate(JRCLinkContext* link)
       : JRCConnectionBaseDelegate(kJRCConnectionAutomation, false, link) {}
   void onConnectedConnectionClosed() override;
   void onNewConnectionWillConnect() override;
@@ -75,5 +75,4 @@ class JRCAutomationControllerConnectionDelegate final : public JRCConnectionBase
 };
 
 // The delegate of a type; null for a type without one.
-std::unique_ptr<JRCConnectionBaseDelegate> makeConnectionDelegate(JRC_CONNECTION_TYPE type,
-                                                                  JMRemoteControlHelper* link);
+std::unique_ptr<JRCConnectionBaseDelegate> makeConnectionDelegate(JRC_CONNECTION_TYPE type, JRCLinkContext* link);

@@ -37,7 +37,7 @@ bool JRCConnectionDataSink::isSameConnection(const JRCConnectionDataSink& other)
 
 // ---- JRCConnectionTypeGroup ----
 
-JRCConnectionTypeGroup::JRCConnectionTypeGroup(JRC_CONNECTION_TYPE type, JMRemoteControlHelper* link)
+JRCConnectionTypeGroup::JRCConnectionTypeGroup(JRC_CONNECTION_TYPE type, JRCLinkContext* link)
     : groupType_(type), delegate_(makeConnectionDelegate(type, link)) {}
 
 JRCConnectionTypeGroup::~JRCConnectionTypeGroup() { cleanup(); }
@@ -138,7 +138,7 @@ void JRCConnectionTypeGroup::onConnectedConnectionClosed() {
 
 // ---- JRCConnectionsHelper ----
 
-JRCConnectionsHelper::JRCConnectionsHelper(JMRemoteControlHelper* link) : link_(link) { initGroups(); }
+JRCConnectionsHelper::JRCConnectionsHelper(JRCLinkContext* link) : link_(link) { initGroups(); }
 
 JRCConnectionsHelper::~JRCConnectionsHelper() { cleanup(); }
 

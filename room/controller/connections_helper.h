@@ -23,7 +23,7 @@
 #include "platform/foundation/main_queue.h"
 #include "room/controller/connection_types.h"
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPControlConnectionSink;
 class JRCConnectionBaseDelegate;
 
@@ -50,7 +50,7 @@ class JRCConnectionDataSink {
 // The verified connections of one type (at most one), and that type's delegate.
 class JRCConnectionTypeGroup {
  public:
-  JRCConnectionTypeGroup(JRC_CONNECTION_TYPE type, JMRemoteControlHelper* link);
+  JRCConnectionTypeGroup(JRC_CONNECTION_TYPE type, JRCLinkContext* link);
   virtual ~JRCConnectionTypeGroup();
 
   bool addVerifiedConnection(std::unique_ptr<JRCConnectionDataSink> record);
@@ -84,7 +84,7 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   // How long an accepted connection may stay unverified.
   static constexpr std::chrono::seconds kPendingVerifyTimeout{30};
 
-  explicit JRCConnectionsHelper(JMRemoteControlHelper* link);
+  explicit JRCConnectionsHelper(JRCLinkContext* link);
   ~JRCConnectionsHelper() override;
   JRCConnectionsHelper(const JRCConnectionsHelper&) = delete;
   JRCConnectionsHelper& operator=(const JRCConnectionsHelper&) = delete;
@@ -118,7 +118,7 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   // Closes the pending connection once its time has passed (else waits for the rest of it).
   void onPendingTimer();
 
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
   std::vector<std::unique_ptr<JRCConnectionTypeGroup>> groups_;
   std::unique_ptr<JRCConnectionDataSink> connectingSink_;
   platform::TimerHandle pendingTimer_;

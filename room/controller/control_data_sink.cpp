@@ -3,9 +3,9 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "proto/converter/stream_converter.h"
-#include "room/controller/control_data_wrapper.h"
+#include "room/controller/control_data_protocol.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/message_parser.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
@@ -40,7 +40,7 @@ bool isRequest(const pb::ViroDizazareMessage& envelope) {
 
 }  // namespace
 
-JPControlDataSinkMgr::JPControlDataSinkMgr(JMRemoteControlHelper* link) : link_(link) {}
+JPControlDataSinkMgr::JPControlDataSinkMgr(JRCLinkContext* link) : link_(link) {}
 
 JPControlDataSinkMgr::~JPControlDataSinkMgr() { detach(); }
 
@@ -96,7 +96,7 @@ void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length,
   }
   // Everything the request does happens inside this call; this sink may be detached (its
   // connection replaced or closed) by the time the parser returns.
-  JMRemoteControlHelper* link = link_;
+  JRCLinkContext* link = link_;
   const JRC_CONNECTION_TYPE type = connectionType_;
   bool isManualOperation = true;
   bool parsed = false;
@@ -156,7 +156,7 @@ void JPControlDataSinkMgr::reject() {
   LOG_WARNING_LINE
       << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), kill current connection!!! _connectionType = "
       << connectionType_;
-  JMRemoteControlHelper* link = link_;
+  JRCLinkContext* link = link_;
   if (!link) return;
   if (connectionType_ == kJRCConnectionNone || !verified_) {
     // Only this connection: the result concerns the connection that sent the message.

@@ -27,12 +27,12 @@ namespace us::dova::virodizazare {
 class ViroDizazareMessage;
 }
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 
 class JPControlDataSinkMgr final : public IJPControlDataSink {
  public:
   // `link` is the controller-link owner the requests are carried out through.
-  explicit JPControlDataSinkMgr(JMRemoteControlHelper* link);
+  explicit JPControlDataSinkMgr(JRCLinkContext* link);
   ~JPControlDataSinkMgr() override;
 
   void setActionMgr(IJPControlConnectAction* actionMgr);
@@ -58,7 +58,7 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
  private:
   void reject();
 
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
   IJPControlConnectAction* actionMgr_ = nullptr;
   bool verified_ = false;
   JRC_CONNECTION_TYPE connectionType_ = kJRCConnectionNone;

@@ -9,7 +9,7 @@ namespace {
 long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p)); }
 }  // namespace
 
-JPControlServerSink::JPControlServerSink(JMRemoteControlHelper* link)
+JPControlServerSink::JPControlServerSink(JRCLinkContext* link)
     : link_(link), registry_(std::make_unique<JRCConnectionsHelper>(link)) {}
 
 JPControlServerSink::~JPControlServerSink() = default;

@@ -12,7 +12,7 @@
 #include "platform/netio/async_socket.h"
 #include "room/controller/connection_types.h"
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPControlDataSinkMgr;
 class JRCConnectionsHelper;
 
@@ -21,7 +21,7 @@ class JPControlServerSink final : public mvx::async_socket_sink_it,
                                   public IJPControlConnectAction {
  public:
   // Starts with one reference, which the caller adopts.
-  explicit JPControlServerSink(JMRemoteControlHelper* link);
+  explicit JPControlServerSink(JRCLinkContext* link);
 
   long add_ref() override { return increment(); }
   long release() override { return decrement(); }
@@ -49,6 +49,6 @@ class JPControlServerSink final : public mvx::async_socket_sink_it,
  private:
   ~JPControlServerSink() override;
 
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
   std::unique_ptr<JRCConnectionsHelper> registry_;
 };

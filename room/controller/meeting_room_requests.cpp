@@ -3,8 +3,8 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/usage/usage_event_center.h"
 #include "room/usage/usage_tracking_helper.h"
@@ -13,7 +13,7 @@ namespace pb = us::dova::virodizazare;
 using Event = pb::MeetingRequestProto;
 using room::JRUsageTrackingHelper;
 
-JPMeetingRoomRequests::JPMeetingRoomRequests(JRC_CONNECTION_TYPE connectionType, JMRemoteControlHelper* link)
+JPMeetingRoomRequests::JPMeetingRoomRequests(JRC_CONNECTION_TYPE connectionType, JRCLinkContext* link)
     : connectionType_(connectionType), link_(link) {}
 
 JPComposeCmdHelper* JPMeetingRoomRequests::composer() const { return link_ ? link_->cmdComposer() : nullptr; }

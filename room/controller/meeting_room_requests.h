@@ -13,12 +13,12 @@
 #include "room/controller/connection_types.h"
 #include "room/controller/meeting_link_host.h"
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPComposeCmdHelper;
 
 class JPMeetingRoomRequests {
  public:
-  JPMeetingRoomRequests(JRC_CONNECTION_TYPE connectionType, JMRemoteControlHelper* link);
+  JPMeetingRoomRequests(JRC_CONNECTION_TYPE connectionType, JRCLinkContext* link);
 
   // Contacts by id; empty ids are skipped (and still counted in the usage event).
   void inviteConfAttendees(const std::vector<std::string>& contactIds);
@@ -39,5 +39,5 @@ class JPMeetingRoomRequests {
   void upgradeMeetingToNormal(bool fromPhoneCallOut);
 
   JRC_CONNECTION_TYPE connectionType_;
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
 };

@@ -3,9 +3,9 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "proto/converter/stream_converter.h"
-#include "room/controller/control_data_wrapper.h"
+#include "room/controller/control_data_protocol.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -29,7 +29,7 @@ std::optional<std::string> serialize(const pb::ViroDizazareMessage& envelope) {
 
 }  // namespace
 
-JPMessageComposer::JPMessageComposer(JPControlDataProtocol* sender, JMRemoteControlHelper* link)
+JPMessageComposer::JPMessageComposer(JPControlDataProtocol* sender, JRCLinkContext* link)
     : sender_(sender), link_(link) {
   LOG_INFO_LINE << "JPMessageComposer::JPMessageComposer(), sender = " << idOf(sender);
 }

@@ -28,13 +28,13 @@ class PTResponseProto;
 class ViroDizazareMessage;
 }  // namespace us::dova::virodizazare
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPControlDataProtocol;
 
 class JPMessageComposer {
  public:
   // `sender` is the send wrapper; `link` the owner whose keys and capabilities the rule reads.
-  JPMessageComposer(JPControlDataProtocol* sender, JMRemoteControlHelper* link);
+  JPMessageComposer(JPControlDataProtocol* sender, JRCLinkContext* link);
   virtual ~JPMessageComposer();
 
   bool sendPTResponse(const us::dova::virodizazare::PTResponseProto& body, JRC_CONNECTION_TYPE target,
@@ -64,5 +64,5 @@ class JPMessageComposer {
   bool sendBytes(const std::string& bytes, JRC_CONNECTION_TYPE target, const IJPControlDataSink* connection);
 
   JPControlDataProtocol* sender_;
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
 };

@@ -5,9 +5,9 @@
 #include "platform/jcommonui/bundle_helper.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/compose_cmd_helper.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_room_requests.h"
 #include "room/controller/remote_conf_msg_handler.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_protocols.h"
 #include "room/controller/remote_pt_msg_handler.h"
@@ -40,7 +40,7 @@ bool isNotManualOperation(int32_t code) {
 }  // namespace
 
 JPMessageParser::JPMessageParser(const pb::ViroDizazareMessage& envelope, JRC_CONNECTION_TYPE connectionType,
-                                 const IJPControlDataSink* connection, JMRemoteControlHelper* link)
+                                 const IJPControlDataSink* connection, JRCLinkContext* link)
     : envelope_(std::make_unique<pb::ViroDizazareMessage>(envelope)),
       connectionType_(connectionType),
       link_(link),

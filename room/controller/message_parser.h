@@ -49,7 +49,7 @@ class VerifyConnectREQ;
 class SIPCallReq;
 }  // namespace us::dova::virodizazare
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPMeetingRoomRequests;
 class JPRemoteConfMsgHandler;
 class JPRemotePTMsgHandler;
@@ -58,7 +58,7 @@ class JPMessageParser {
  public:
   // `connection` is the connection that carried the envelope; `link` the controller-link owner.
   JPMessageParser(const us::dova::virodizazare::ViroDizazareMessage& envelope, JRC_CONNECTION_TYPE connectionType,
-                  const IJPControlDataSink* connection, JMRemoteControlHelper* link);
+                  const IJPControlDataSink* connection, JRCLinkContext* link);
   virtual ~JPMessageParser();
   JPMessageParser(const JPMessageParser&) = delete;
   JPMessageParser& operator=(const JPMessageParser&) = delete;
@@ -115,7 +115,7 @@ class JPMessageParser {
 
   std::unique_ptr<us::dova::virodizazare::ViroDizazareMessage> envelope_;
   JRC_CONNECTION_TYPE connectionType_;
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
   std::unique_ptr<JPRemoteConfMsgHandler> confHandler_;
   std::unique_ptr<JPMeetingRoomRequests> meetingRoomRequests_;
   std::unique_ptr<JPRemotePTMsgHandler> ptHandler_;

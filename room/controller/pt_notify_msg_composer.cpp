@@ -4,15 +4,15 @@
 
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
-#include "room/controller/remote_control_helper.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
+#include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/devices/audio_device_tests.h"
 #include "room/devices/room_device_helper.h"
-#include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/messaging/dova_im_data_helper.h"
 
 namespace pb = us::dova::virodizazare;
@@ -30,7 +30,7 @@ void fillCallInfo(pb::SIPCallInfo* info, const std::string& callId, const std::s
 
 }  // namespace
 
-JPPTNotifyMsgComposer::JPPTNotifyMsgComposer(JMRemoteControlHelper* link) : link_(link) {
+JPPTNotifyMsgComposer::JPPTNotifyMsgComposer(JRCLinkContext* link) : link_(link) {
   LOG_INFO_LINE << "JPPTNotifyMsgComposer::JPPTNotifyMsgComposer()";
 }
 

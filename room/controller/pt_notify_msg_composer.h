@@ -22,14 +22,14 @@ class PTNotificationProto;
 
 class JMBuddyAdapter;
 class JMGoogleCalendarItemAdapter;
-class JMRemoteControlHelper;
+class JRCLinkContext;
 
 class JPPTNotifyMsgComposer {
  public:
   using Body = us::dova::virodizazare::PTNotificationProto;
   using Contacts = std::vector<std::shared_ptr<JMBuddyAdapter>>;
 
-  explicit JPPTNotifyMsgComposer(JMRemoteControlHelper* link);
+  explicit JPPTNotifyMsgComposer(JRCLinkContext* link);
   virtual ~JPPTNotifyMsgComposer();
 
   bool composeStartPMINotify(Body& body, bool success, int32_t minutes);
@@ -99,5 +99,5 @@ class JPPTNotifyMsgComposer {
   bool composeUpdateRoomProfileNotify(Body& body);
 
  private:
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
 };

@@ -2,8 +2,8 @@
 
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
@@ -13,7 +13,7 @@
 
 namespace pb = us::dova::virodizazare;
 
-JPPTResponseMsgComposer::JPPTResponseMsgComposer(JMRemoteControlHelper* link) : link_(link) {
+JPPTResponseMsgComposer::JPPTResponseMsgComposer(JRCLinkContext* link) : link_(link) {
   LOG_INFO_LINE << "JPPTResponseMsgComposer::JPPTResponseMsgComposer()";
 }
 

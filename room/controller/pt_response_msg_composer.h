@@ -12,11 +12,11 @@ class JRFeatureListInfo;
 class PTResponseProto;
 }  // namespace us::dova::virodizazare
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 
 class JPPTResponseMsgComposer {
  public:
-  explicit JPPTResponseMsgComposer(JMRemoteControlHelper* link);
+  explicit JPPTResponseMsgComposer(JRCLinkContext* link);
   virtual ~JPPTResponseMsgComposer();
 
   // The init-connect answer; NO (nothing to send) when the meeting list, the device settings, the
@@ -33,5 +33,5 @@ class JPPTResponseMsgComposer {
   static void fillRoomFeatureList(us::dova::virodizazare::JRFeatureListInfo& list);
 
  private:
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
 };

@@ -6,8 +6,8 @@
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/compose_cmd_helper.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/conf_data/pt_data_protocol.h"
@@ -32,7 +32,7 @@ constexpr int32_t kCmdDisallowAttendeesUnmuteThemselves = 90;
 
 }  // namespace
 
-JPRemoteConfMsgHandler::JPRemoteConfMsgHandler(JRC_CONNECTION_TYPE connectionType, JMRemoteControlHelper* link)
+JPRemoteConfMsgHandler::JPRemoteConfMsgHandler(JRC_CONNECTION_TYPE connectionType, JRCLinkContext* link)
     : connectionType_(connectionType), link_(link) {
   LOG_INFO_LINE << "[JPRemoteConfMsgHandler initWithConnectionType], type = " << connectionType;
 }

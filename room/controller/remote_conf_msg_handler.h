@@ -25,12 +25,12 @@
 class IKitConfMgrAPI;
 class IKitRecordAPI;
 class IKitUser;
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPComposeCmdHelper;
 
 class JPRemoteConfMsgHandler {
  public:
-  JPRemoteConfMsgHandler(JRC_CONNECTION_TYPE connectionType, JMRemoteControlHelper* link);
+  JPRemoteConfMsgHandler(JRC_CONNECTION_TYPE connectionType, JRCLinkContext* link);
 
   JRC_CONNECTION_TYPE connectionType() const { return connectionType_; }
   bool isInViewOnlyMeeting() const;
@@ -125,5 +125,5 @@ class JPRemoteConfMsgHandler {
   void disableIntelligentDoduIfNeed(int32_t type, int32_t directionBits, int32_t userId, const std::string& deviceId);
 
   JRC_CONNECTION_TYPE connectionType_;
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
 };

@@ -11,7 +11,7 @@
 #include "room/devices/room_device_helper.h"
 #include "room/messaging/dova_im_data_helper.h"
 
-JMRemoteControlHelper::JMRemoteControlHelper(JRRemoteControlHost& host) : host_(host) {
+JMRemoteControlHelper::JMRemoteControlHelper(JRRemoteControlHost& host) : host_(host), context_(host) {
   LOG_INFO_LINE << "[JMRemoteControlHelper init]";
   initComponents();
 }
@@ -19,38 +19,53 @@ JMRemoteControlHelper::JMRemoteControlHelper(JRRemoteControlHost& host) : host_(
 JMRemoteControlHelper::~JMRemoteControlHelper() { cleanup(); }
 
 void JMRemoteControlHelper::initComponents() {
-  jpListener_ = std::make_unique<JMRemoteListener>(this);
+  jpListener_ = std::make_unique<JMRemoteListener>(&context_);
   sendWrapper_ = std::make_unique<JPControlDataWrapper>(jpListener_.get());
-  roomDataHelpler_ = std::make_unique<JPRoomDataHelper>(this);
-  cmdComposer_ = std::make_unique<JPComposeCmdHelper>(sendWrapper_.get(), this);
-  utilHelper_ = std::make_unique<JPRemoteControlUtilHelper>(this);
+  roomDataHelpler_ = std::make_unique<JPRoomDataHelper>(&context_);
+  cmdComposer_ = std::make_unique<JPComposeCmdHelper>(sendWrapper_.get(), &context_);
+  utilHelper_ = std::make_unique<JPRemoteControlUtilHelper>(&context_);
   imDataHelper_ = std::make_unique<JMDovaIMDataHelper>();
   jrcFeatureListHelper_ = std::make_unique<JRCFeatureListHelper>();
   jraFeatureListHelper_ = std::make_unique<JRCFeatureListHelper>();
+  // No part's constructor asks for a sibling, so the parts are published once they are all made.
+  publishParts();
+}
+
+void JMRemoteControlHelper::publishParts() {
+  JRCLinkContext::Parts parts;
+  parts.sendWrapper = sendWrapper_.get();
+  parts.roomDataHelper = roomDataHelpler_.get();
+  parts.cmdComposer = cmdComposer_.get();
+  parts.utilHelper = utilHelper_.get();
+  parts.imDataHelper = imDataHelper_.get();
+  parts.jrcFeatureListHelper = jrcFeatureListHelper_.get();
+  parts.jraFeatureListHelper = jraFeatureListHelper_.get();
+  parts.listeningPort = [this]() -> std::optional<uint16_t> {
+    if (!jpListener_) return std::nullopt;
+    return jpListener_->listeningPort();
+  };
+  context_.publish(std::move(parts));
 }
 
 void JMRemoteControlHelper::cleanup() {
   startCall_.cancel();
   stopCall_.cancel();
-  *alive_ = false;
   if (!jpListener_ && !cmdComposer_) return;
   LOG_INFO_LINE << "[JMRemoteControlHelper cleanup]";
-  if (jpListener_) jpListener_->cleanup();
-  jpListener_.reset();
-  if (sendWrapper_) sendWrapper_->cleanup();
-  sendWrapper_.reset();
-  if (roomDataHelpler_) roomDataHelpler_->cleanup();
-  roomDataHelpler_.reset();
-  if (imDataHelper_) imDataHelper_->cleanup();
-  imDataHelper_.reset();
-  if (cmdComposer_) cmdComposer_->cleanup();
-  cmdComposer_.reset();
-  if (utilHelper_) utilHelper_->cleanup();
-  utilHelper_.reset();
-  if (jrcFeatureListHelper_) jrcFeatureListHelper_->cleanup();
-  jrcFeatureListHelper_.reset();
-  if (jraFeatureListHelper_) jraFeatureListHelper_->cleanup();
-  jraFeatureListHelper_.reset();
+  // Each part is cleaned up and dropped in turn, and the context stops handing it out at once.
+  auto drop = [this](auto& part) {
+    if (part) part->cleanup();
+    part.reset();
+    publishParts();
+  };
+  drop(jpListener_);
+  drop(sendWrapper_);
+  drop(roomDataHelpler_);
+  drop(imDataHelper_);
+  drop(cmdComposer_);
+  drop(utilHelper_);
+  drop(jrcFeatureListHelper_);
+  drop(jraFeatureListHelper_);
 }
 
 // ---- Listening ----
@@ -125,18 +140,6 @@ void JMRemoteControlHelper::enableScreenSaver() {
 
 bool JMRemoteControlHelper::existsAvailableInternetConnection() const {
   return utilHelper_ && utilHelper_->existsAvailableInternetConnection();
-}
-
-bool JMRemoteControlHelper::uploadDovaLogs2Address(const std::string& address, const std::string& subject,
-                                                   const std::string& content, const std::string& caseID,
-                                                   int32_t type) {
-  if (host_.isLogAssistEnabled()) {
-    host_.flushLog([this, alive = alive_, address, subject, content, caseID, type] {
-      if (*alive && utilHelper_) utilHelper_->uploadDovaLogs2Address(address, subject, content, caseID, type);
-    });
-    return true;
-  }
-  return utilHelper_ && utilHelper_->uploadDovaLogs2Address(address, subject, content, caseID, type);
 }
 
 std::vector<std::string> JMRemoteControlHelper::getLastReportRequestIDGroup() const {

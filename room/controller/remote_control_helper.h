@@ -4,7 +4,8 @@
 // of the room reaches it: the listener, the send wrapper, the room data provider, the command
 // composer, the link's utility object, the IM data object and the capability lists of the touch and
 // automation controllers. The room control hub creates it with what the link needs of the room
-// (remote_control_host.h) and cleans it up at shut-down.
+// (remote_control_host.h) and cleans it up at shut-down. The parts it holds reach each other and
+// the room through its link context (controller_link_context.h), never through the owner itself.
 //
 // Listening: open at once when the room has signed in (startListen), 1 s after a pairing code arrives
 // before sign-in (startListenBeforeLogin), closed 1 s after sign-out unless the room is in join-only
@@ -20,6 +21,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 #include "room/controller/connection_types.h"
+#include "room/controller/controller_link_context.h"
 
 class JMDovaIMDataHelper;
 class JMRemoteListener;
@@ -64,9 +66,6 @@ class JMRemoteControlHelper {
   void disableScreenSaver();
   void enableScreenSaver();
   bool existsAvailableInternetConnection() const;
-  // With the log assistant, the logs are flushed first and YES is answered at once.
-  bool uploadDovaLogs2Address(const std::string& address, const std::string& subject, const std::string& content,
-                              const std::string& caseID, int32_t type);
   std::vector<std::string> getLastReportRequestIDGroup() const;
   void cleanupSelectedSpeaker();
   void onScreenConfigurationChanged();
@@ -88,11 +87,15 @@ class JMRemoteControlHelper {
   JMDovaIMDataHelper* imDataHelper() const { return imDataHelper_.get(); }
   JRCFeatureListHelper* jrcFeatureListHelper() const { return jrcFeatureListHelper_.get(); }
   JRCFeatureListHelper* jraFeatureListHelper() const { return jraFeatureListHelper_.get(); }
-  bool isControllerInSettings() const { return isControllerInSettings_; }
-  void setIsControllerInSettings(bool value) { isControllerInSettings_ = value; }
+  bool isControllerInSettings() const { return context_.isControllerInSettings(); }
+  void setIsControllerInSettings(bool value) { context_.setIsControllerInSettings(value); }
 
  private:
+  // Tells the context the parts held now; called after every part is made or dropped.
+  void publishParts();
+
   JRRemoteControlHost& host_;
+  JRCLinkContext context_;
   std::unique_ptr<JMRemoteListener> jpListener_;
   std::unique_ptr<JPControlDataWrapper> sendWrapper_;
   std::unique_ptr<JPRoomDataHelper> roomDataHelpler_;
@@ -101,9 +104,6 @@ class JMRemoteControlHelper {
   std::unique_ptr<JMDovaIMDataHelper> imDataHelper_;
   std::unique_ptr<JRCFeatureListHelper> jrcFeatureListHelper_;
   std::unique_ptr<JRCFeatureListHelper> jraFeatureListHelper_;
-  bool isControllerInSettings_ = false;
-  // Cleared at clean-up, so a late completion (a log flush) finds nobody.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   platform::TimerHandle startCall_;
   platform::TimerHandle stopCall_;
 };

@@ -4,8 +4,8 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/system/command_runner.h"
 #include "platform/system/tool_table.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
@@ -24,7 +24,7 @@ room::JRDevicesHost& noDevicesHost() {
 
 }  // namespace
 
-JPRemoteControlUtilHelper::JPRemoteControlUtilHelper(JMRemoteControlHelper* link) : link_(link) {
+JPRemoteControlUtilHelper::JPRemoteControlUtilHelper(JRCLinkContext* link) : link_(link) {
   LOG_INFO_LINE << "[JPRemoteControlUtilHelper init]";
   room::JRDevicesHost* devices = link_ ? link_->host().devicesHost() : nullptr;
   deviceHelper_ = std::make_unique<room::JPRoomDeviceHelper>(devices ? *devices : noDevicesHost(),
@@ -38,6 +38,7 @@ JPRemoteControlUtilHelper::JPRemoteControlUtilHelper(JMRemoteControlHelper* link
 JPRemoteControlUtilHelper::~JPRemoteControlUtilHelper() { cleanup(); }
 
 void JPRemoteControlUtilHelper::cleanup() {
+  *alive_ = false;
   networkReportCall_.cancel();
   directPresentationCall_.cancel();
   if (deviceHelper_) deviceHelper_->cleanup();
@@ -136,6 +137,18 @@ bool JPRemoteControlUtilHelper::uploadDovaLogs2Address(const std::string& addres
                                                        const std::string& content, const std::string& caseID,
                                                        int32_t type) {
   return sendReportHelper_ && sendReportHelper_->uploadDovaLogs2Address(address, subject, content, caseID, type);
+}
+
+bool JPRemoteControlUtilHelper::uploadDovaLogsForController(const std::string& address, const std::string& subject,
+                                                            const std::string& content, const std::string& caseID,
+                                                            int32_t type) {
+  if (link_ && link_->host().isLogAssistEnabled()) {
+    link_->host().flushLog([this, alive = alive_, address, subject, content, caseID, type] {
+      if (*alive) uploadDovaLogs2Address(address, subject, content, caseID, type);
+    });
+    return true;
+  }
+  return uploadDovaLogs2Address(address, subject, content, caseID, type);
 }
 
 std::vector<std::string> JPRemoteControlUtilHelper::getLastReportRequestIDGroup() const {

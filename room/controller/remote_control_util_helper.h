@@ -15,7 +15,7 @@
 #include "platform/foundation/main_queue.h"
 #include "room/operations/operations_placeholders.h"
 
-class JMRemoteControlHelper;
+class JRCLinkContext;
 namespace room {
 class JPRoomDeviceHelper;
 }
@@ -27,7 +27,7 @@ class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol 
   static constexpr std::chrono::seconds kNetworkReportDelay{3};
   static constexpr std::chrono::seconds kDirectPresentationRefreshDelay{10};
 
-  explicit JPRemoteControlUtilHelper(JMRemoteControlHelper* link);
+  explicit JPRemoteControlUtilHelper(JRCLinkContext* link);
   ~JPRemoteControlUtilHelper() override;
   JPRemoteControlUtilHelper(const JPRemoteControlUtilHelper&) = delete;
   JPRemoteControlUtilHelper& operator=(const JPRemoteControlUtilHelper&) = delete;
@@ -55,12 +55,16 @@ class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol 
   bool existsAvailableInternetConnection() const;
   bool uploadDovaLogs2Address(const std::string& address, const std::string& subject, const std::string& content,
                               const std::string& caseID, int32_t type);
+  // A controller's problem report: with the log assistant, the logs are flushed first and YES is
+  // answered at once; without it, the report is sent now and its result answered.
+  bool uploadDovaLogsForController(const std::string& address, const std::string& subject, const std::string& content,
+                                   const std::string& caseID, int32_t type);
   std::vector<std::string> getLastReportRequestIDGroup() const;
   void cleanupSelectedSpeaker();
   void updateDirectPresentationCode();
 
  private:
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
   std::unique_ptr<JPRoomDeviceHelper> deviceHelper_;
   std::unique_ptr<JMPNetworkConnectionHelper> networkConnectionHelper_;
   std::unique_ptr<JRScreenSaverHelper> screenSaverHelper_;
@@ -68,4 +72,6 @@ class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol 
   bool bConnectAvailable_ = true;
   platform::TimerHandle networkReportCall_;
   platform::TimerHandle directPresentationCall_;
+  // Cleared at clean-up, so a late completion (a log flush) finds nobody.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,10 +6,10 @@
 #include "platform/netio/async_socket.h"
 #include "platform/netio/socket_ctx.h"
 #include "room/controller/control_server_sink.h"
-#include "room/controller/remote_control_helper.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/remote_control_host.h"
 
-JMRemoteListener::JMRemoteListener(JMRemoteControlHelper* link) : link_(link) {}
+JMRemoteListener::JMRemoteListener(JRCLinkContext* link) : link_(link) {}
 
 JMRemoteListener::~JMRemoteListener() { cleanup(); }
 

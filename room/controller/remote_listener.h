@@ -12,12 +12,12 @@
 namespace mvx {
 class async_socket_it;
 }
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPControlServerSink;
 
 class JMRemoteListener {
  public:
-  explicit JMRemoteListener(JMRemoteControlHelper* link);
+  explicit JMRemoteListener(JRCLinkContext* link);
   ~JMRemoteListener();
   JMRemoteListener(const JMRemoteListener&) = delete;
   JMRemoteListener& operator=(const JMRemoteListener&) = delete;
@@ -32,7 +32,7 @@ class JMRemoteListener {
   uint16_t listeningPort() const;
 
  private:
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
   bool isListening_ = false;
   mvx::ref_ptr<mvx::async_socket_it> socket_;
   mvx::ref_ptr<JPControlServerSink> serverSink_;

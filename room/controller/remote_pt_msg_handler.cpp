@@ -6,10 +6,10 @@
 
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
-#include "room/controller/control_data_wrapper.h"
+#include "room/controller/control_data_protocol.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/request_limits.h"
@@ -24,7 +24,7 @@
 #include <algorithm>
 
 JPRemotePTMsgHandler::JPRemotePTMsgHandler(JRC_CONNECTION_TYPE connectionType, const IJPControlDataSink* connection,
-                                           JMRemoteControlHelper* link)
+                                           JRCLinkContext* link)
     : connectionType_(connectionType), connection_(connection), link_(link) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler init]";
 }
@@ -273,7 +273,8 @@ void JPRemotePTMsgHandler::uploadDovaLogs(const std::string& email, const std::s
                                           const std::string& caseId) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler uploadDovaLogs]";
   if (!link_) return;
-  const bool result = link_->uploadDovaLogs2Address(email, subject, body, caseId, 65535);
+  auto* util = link_->utilHelper();
+  const bool result = util && util->uploadDovaLogsForController(email, subject, body, caseId, 65535);
   if (auto* u = usage()) u->LogSendProblemReport(email, subject, trigger(connectionType_));
   if (auto* c = composer()) c->responsePTUploadDovaLogs(result);
 }
@@ -284,8 +285,8 @@ void JPRemotePTMsgHandler::switchControllerTab(int32_t tab, bool isSwitchedManua
   link_->setIsControllerInSettings(tab == 6);
   if (tab == 6) {
     if (auto* c = composer()) c->notifyMediaDeviceUpdate();
-  } else {
-    link_->cleanupSelectedSpeaker();
+  } else if (auto* util = link_->utilHelper()) {
+    util->cleanupSelectedSpeaker();
   }
   if (isSwitchedManually) {
     if (auto* u = usage()) u->LogSwitchTab(tab);

@@ -29,7 +29,7 @@
 #include "room/controller/remote_control_host.h"
 
 class JMGoogleCalendarItemAdapter;
-class JMRemoteControlHelper;
+class JRCLinkContext;
 class JPComposeCmdHelper;
 struct JRInitiativeIMRequestData;
 struct JRSIPCallRequest;
@@ -64,8 +64,7 @@ class JPRemotePTMsgHandler {
 
   // initWithConnectionType: the carrying connection's type (0 while not verified) and the
   // connection itself.
-  JPRemotePTMsgHandler(JRC_CONNECTION_TYPE connectionType, const IJPControlDataSink* connection,
-                       JMRemoteControlHelper* link);
+  JPRemotePTMsgHandler(JRC_CONNECTION_TYPE connectionType, const IJPControlDataSink* connection, JRCLinkContext* link);
 
   JRC_CONNECTION_TYPE connectionType() const { return connectionType_; }
 
@@ -138,5 +137,5 @@ class JPRemotePTMsgHandler {
 
   JRC_CONNECTION_TYPE connectionType_;
   const IJPControlDataSink* connection_;
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
 };

@@ -6,10 +6,9 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
-#include "room/controller/remote_listener.h"
 #include "room/core/adapters/buddy_helper_adapter.h"
 #include "room/core/adapters/buddy_item_adapter.h"
 #include "room/core/adapters/meeting_helper_adapter.h"
@@ -60,7 +59,7 @@ bool tokensEqualInConstantTime(std::string_view a, std::string_view b) {
   return difference == 0;
 }
 
-JPRoomDataHelper::JPRoomDataHelper(JMRemoteControlHelper* link)
+JPRoomDataHelper::JPRoomDataHelper(JRCLinkContext* link)
     : link_(link), meetingItemStartFromCalendar_(std::make_unique<pb::PTMeetingListItem>()) {
   LOG_INFO_LINE << "[JPRoomDataHelper init]";
   auto& center = platform::NotificationCenter::defaultCenter();
@@ -159,7 +158,7 @@ void JPRoomDataHelper::updateTokenIfChanged() {
 
 void JPRoomDataHelper::updateNetworkInfo() {
   LOG_INFO_LINE << "[JPRoomDataHelper updateNetworkInfo]";
-  const uint16_t port = link_ && link_->jpListener() ? link_->jpListener()->listeningPort() : 9091;
+  const uint16_t port = link_ ? link_->listeningPort().value_or(9091) : 9091;
   if (roomApp()) roomApp()->updateViroDizazareServerInfo("tcp|pkg|rlb://", port);
 }
 

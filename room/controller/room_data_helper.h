@@ -54,12 +54,12 @@ class ThirdPartyMeeting;
 
 class JMGoogleCalendarItemAdapter;
 class JMIncomingCallItem;
-class JMRemoteControlHelper;
+class JRCLinkContext;
 
 class JPRoomDataHelper {
  public:
   // Observes the server-information and roster-ready notifications.
-  explicit JPRoomDataHelper(JMRemoteControlHelper* link);
+  explicit JPRoomDataHelper(JRCLinkContext* link);
   ~JPRoomDataHelper();
   JPRoomDataHelper(const JPRoomDataHelper&) = delete;
   JPRoomDataHelper& operator=(const JPRoomDataHelper&) = delete;
@@ -199,7 +199,7 @@ class JPRoomDataHelper {
                                const std::optional<Kit::CSensitiveString>& token);
   void imRosterReadyNotification();
 
-  JMRemoteControlHelper* link_;
+  JRCLinkContext* link_;
   Kit::CSensitiveString localToken_;
   std::string loginEmail_;
   std::string serverIP_;

@@ -14,9 +14,9 @@
 
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/meeting_helper_adapter.h"
@@ -222,9 +222,8 @@ bool JPRoomDataHelper::getMeetingInfo(pb::MeetingInfo* info) const {
       });
       const std::optional<std::string> body = meetings->getEmailInvitationBodyByMeetingID(currentId);
       LOG_INFO_LINE << "[JPRoomDataHelper getMeetingInfo] invitation body length = " << (body ? body->size() : 0);
-      setWhenNotEmpty(body, [&](const std::string& v) {
-        info->set_inviteemailcontent(firstCharacters(v, kMaxInviteBodyChars));
-      });
+      setWhenNotEmpty(
+          body, [&](const std::string& v) { info->set_inviteemailcontent(firstCharacters(v, kMaxInviteBodyChars)); });
     }
   }
   info->set_amioriginalhost(meeting && meeting->isOriginalHost());

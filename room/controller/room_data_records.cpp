@@ -7,9 +7,9 @@
 
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
@@ -30,7 +30,7 @@ void setWhenNotEmpty(const std::string& text, Setter set) {
   if (!text.empty()) set(text);
 }
 
-const JRCFeatureListHelper* touchControllerFeatures(JMRemoteControlHelper* link) {
+const JRCFeatureListHelper* touchControllerFeatures(JRCLinkContext* link) {
   return link ? link->jrcFeatureListHelper() : nullptr;
 }
 

@@ -3,8 +3,8 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
+#include "room/controller/controller_link_context.h"
 #include "room/controller/message_parser.h"
-#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_pt_msg_handler.h"
 
