@@ -214,6 +214,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*partner, "email", "partner.", s.partnerEmail);
     r.text(*partner, "password", "partner.", s.partnerPassword);
     r.text(*partner, "authCode", "partner.", s.partnerAuthCode);
+    r.flag(*partner, "authorizationUnreachable", "partner.", s.partnerAuthorizationUnreachable);
   }
   if (const Json::Value* outages = r.array(root, "outages", "")) {
     for (Json::ArrayIndex i = 0; i < outages->size() && r.ok(); ++i) {

@@ -420,6 +420,8 @@ struct Scenario {
   std::string partnerEmail;
   std::string partnerPassword;
   std::string partnerAuthCode;
+  // The partner's authorisation pages never answer (the room's web view times out).
+  bool partnerAuthorizationUnreachable = false;
   // Times (ms after the engine first runs) while the web service is unreachable: pairing-code
   // queries fail and sign-ins fail with the network reason.
   struct Outage {

@@ -13,6 +13,7 @@
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_meetings.h"
 #include "engine/sim/sim_messenger.h"
+#include "engine/sim/sim_partner_authorization.h"
 #include "engine/sim/sim_profile.h"
 #include "engine/sim/sim_recording.h"
 #include "engine/sim/sim_sip_call.h"
@@ -92,6 +93,7 @@ SimEngine::SimEngine(Scenario scenario)
       kWebServiceModuleName,
       std::map<std::string, void*>{{kWebServiceClassName, static_cast<IMXWebServiceAPI*>(webService_.get())}});
   loadScenario(std::move(scenario));
+  partnerAuthorization_ = std::make_unique<SimPartnerAuthorization>(*this);
 }
 
 SimEngine::~SimEngine() = default;
@@ -517,7 +519,9 @@ int32_t SimEngine::GetZeduzadSavedLoginInfo(tagZeduzadLoginParam& param) {
 }
 
 void SimEngine::RequestZeduzadCountryInfo(int32_t) {
-  zeduzadCountries_ = {{"US", "United States"}, {"GB", "United Kingdom"}, {"DE", "Germany"}};
+  // The partner's list gives each country's dial code (without the plus sign); the room names the
+  // countries in its own language.
+  zeduzadCountries_ = {{"US", "1"}, {"GB", "44"}, {"DE", "49"}, {"HK", "852"}};
   schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventCountryInfoReady, 0); });
 }
 
@@ -582,6 +586,7 @@ bool SimEngine::UpdateViroDizazareServerInfo(const Kit::CString& address, int32_
 }
 
 bool SimEngine::SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool cancel) {
+  record_.selectedRooms.push_back(cancel ? "(cancel)" : roomEmail);
   if (cancel || roomEmail != scenario_.resourceEmail) return false;
   beginSignIn(101, true, 0, false);
   return true;
@@ -674,6 +679,7 @@ int32_t SimEngine::QueryPhoneIntegration() {
 
 int32_t SimEngine::NavWebWithDefaultBrowser(int32_t kind, const Kit::CString& url) {
   record_.uiCommands.push_back("browser:" + (url.empty() ? GetURLByType(kind) : url));
+  if (partnerAuthorization_) partnerAuthorization_->onBrowserOpened(url);
   return 0;
 }
 

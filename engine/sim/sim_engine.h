@@ -30,6 +30,7 @@ class SimSettingHelper;
 class SimBuddyHelper;
 class SimFavoriteListMgr;
 class SimFBAuthHelper;
+class SimPartnerAuthorization;
 class SimConference;
 class SimWebService;
 class SimVideo;
@@ -41,6 +42,8 @@ class SimMessenger;
 
 // What the simulated engine did and holds, for tests and the host stand-in to look at.
 struct SimRecord {
+  // Rooms chosen in the room picker, by e-mail, "(cancel)" for a cancelled choice.
+  std::vector<std::string> selectedRooms;
   // Sign-in.
   bool signedIn = false;
   bool signingIn = false;
@@ -411,7 +414,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   int64_t joinedAt_ = 0;
   platform::Duration readyAt_{};  // when the meeting in progress became ready
   std::function<void(int64_t)> conferenceFollower_;
-  uint64_t counter_ = 0;          // request ids
+  uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;
   Kit::CString ssoUrl_;
@@ -433,6 +436,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IKitDeviceUIAPI* deviceSink_ = nullptr;
   DovaLocale locale_ = DovaLocale_Default;
   std::unique_ptr<SimCalendar> calendar_;
+  // The partner's web authorisation (single sign-on, Google), answering the room's web view.
+  std::unique_ptr<SimPartnerAuthorization> partnerAuthorization_;
   std::unique_ptr<SimMeetingHelper> meetingHelper_;
   std::unique_ptr<SimUserProfile> userProfile_;
   std::unique_ptr<SimSettingHelper> settingHelper_;

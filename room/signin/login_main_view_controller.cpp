@@ -2,14 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/appkit/application.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
+#include "room/core/adapters/fb_auth_helper_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/signin/connect_pt_view_controller.h"
+#include "room/signin/pages/login_pt_error_view_controller.h"
+#include "room/signin/pages/network_diagnostic_controller.h"
+#include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
+#include "room/signin/pages/zeduzad_web_pages.h"
 #include "room/signin/signin_host.h"
 #include "room/usage/usage_event_center.h"
 
@@ -36,6 +43,20 @@ JMLoginMainViewController::JMLoginMainViewController(JMRSinkLoginPSOProtocol* mg
   zeduzadLoginController_ = std::make_unique<JMZeduzadLoginViewCtr>(this);
   zeduzadLoginController_->view()->setFrame(view_.bounds());
   view_.addSubview(zeduzadLoginController_->view());
+  networkDiagnostic_ =
+      std::make_unique<JMRoomNetworkDiagnosticController>([this] { onNetworkAvailable(); }, loginUtils_.get());
+  connectingController_ = std::make_unique<JMConnectPTViewController>();
+  roomListController_ = std::make_unique<JMRLoginRoomListViewController>(this);
+  googleLoginController_ = std::make_unique<JMRoomLoginPTViewController>(this);
+  voduzoLoginController_ = std::make_unique<JMVoduzoLoginViewController>(this);
+  loginErrorController_ = std::make_unique<JMRLoginPTErrorViewController>(this);
+  ssoLoginController_ = std::make_unique<JMRZeduzadSSOLoginViewController>(this);
+  forgetPasswordController_ = std::make_unique<JMRZeduzadForgetPasswordViewController>(this);
+  for (appkit::View* page : {connectingController_->view(), loginErrorController_->view(), networkDiagnostic_->view(),
+                             ssoLoginController_->view(), forgetPasswordController_->view()}) {
+    page->setFrame(view_.bounds());
+    view_.addSubview(page);
+  }
   initLoginType_ = getLatestLoginType();
   tabs_ = {kTabConnecting, kTabGoogle, kTabZeduzad, kTabError, kTabRoomList, kTabNetwork, kTabPairingCode};
   selectedTab_ = kTabGoogle;
@@ -53,6 +74,14 @@ void JMLoginMainViewController::setHost(JMSignInHost* host) {
 }
 
 void JMLoginMainViewController::cleanup() {
+  if (networkDiagnostic_) networkDiagnostic_->cleanup();
+  ssoStart_.cancel();
+  if (ssoLoginController_) ssoLoginController_->cleanup();
+  if (forgetPasswordController_) forgetPasswordController_->cleanup();
+  if (loginErrorController_) loginErrorController_->cleanup();
+  if (roomListController_) roomListController_->cleanup();
+  if (googleLoginController_) googleLoginController_->cleanup();
+  if (voduzoLoginController_) voduzoLoginController_->cleanup();
   if (loginUtils_) loginUtils_->cleanup();
   host_ = nullptr;
   if (zeduzadLoginController_) zeduzadLoginController_->cleanUp();
@@ -97,13 +126,13 @@ bool JMLoginMainViewController::startAutoLogin() {
 }
 
 void JMLoginMainViewController::startChecking() {
-  // The network check belongs to room operations; until it exists nothing reports the network back.
-  LOG_INFO_LINE << "[JMLoginMainViewController startChecking], no network check in this room yet";
+  if (networkDiagnostic_) networkDiagnostic_->startChecking();
 }
 
 void JMLoginMainViewController::onNetworkAvailable() {
   if (!isRoomLoggedOn()) {
     if (mgr_) mgr_->enableSignInButtonPSO();
+    if (networkDiagnostic_) networkDiagnostic_->view()->setHidden(true);
     platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageWelcome");
     initLoginActions();
     return;
@@ -168,6 +197,7 @@ void JMLoginMainViewController::showLoginUI() { view_.setHidden(false); }
 
 void JMLoginMainViewController::hideLoginUI() {
   if (zeduzadLoginController_) zeduzadLoginController_->stopConnectingView();
+  if (ssoLoginController_) ssoLoginController_->hideConnectView();
   view_.setHidden(true);
 }
 
@@ -176,9 +206,10 @@ void JMLoginMainViewController::loginZeduzadRoom(bool google) {
   if (!google) {
     selectContentTab(kTabSSO);
     // The single sign-on page loads its URL 0.1 s after its tab shows.
-    (void)platform::mainQueue().scheduleAfter(std::chrono::milliseconds(100), [util] {
+    ssoStart_ = platform::mainQueue().scheduleAfter(std::chrono::milliseconds(100), [this, util] {
       const std::optional<std::string> url = util ? util->getZeduzadSSOURL() : std::nullopt;
-      LOG_INFO_LINE << "[JMLoginMainViewController startZeduzadSSOLogin], url ready = " << url.has_value();
+      const bool loaded = ssoLoginController_ && ssoLoginController_->loadSSOAuthorizePageWithFullURL(url.value_or(""));
+      LOG_INFO_LINE << "[JMLoginMainViewController startZeduzadSSOLogin], loaded = " << loaded;
     });
     return;
   }
@@ -187,8 +218,13 @@ void JMLoginMainViewController::loginZeduzadRoom(bool google) {
   if (JPPTAppHelperAdapter* app = roomApp()) app->navWebWithDefaultBrowser(5, *url);
 }
 
-void JMLoginMainViewController::showForgetPasswordView(const std::string& /*url*/) {
+void JMLoginMainViewController::showForgetPasswordView(const std::string& url) {
+  if (forgetPasswordController_) forgetPasswordController_->loadForgetPasswordPageWithFullURL(url);
   selectContentTab(kTabForgetPassword);
+}
+
+void JMLoginMainViewController::onStartLogin() {
+  if (connectingController_) connectingController_->onStartLogin();
 }
 
 void JMLoginMainViewController::disableMainWindow() {
@@ -203,7 +239,10 @@ void JMLoginMainViewController::showConnectViewMainWindow() {
 void JMLoginMainViewController::hideConnectViewMainWindow() {
   if (mgr_) mgr_->stopPSOConnectView();
 }
-void JMLoginMainViewController::showConnectViewSSO() { disableMainWindow(); }
+void JMLoginMainViewController::showConnectViewSSO() {
+  if (ssoLoginController_) ssoLoginController_->showConnectView();
+  disableMainWindow();
+}
 
 void JMLoginMainViewController::onReconnect() {
   if (zeduzadLoginController_) zeduzadLoginController_->onReconnect();
@@ -253,6 +292,7 @@ void JMLoginMainViewController::onDovaLoginFailed(int32_t reason) {
   }
   // Whatever the sign-in was, its busy overlays end and the window takes input again.
   if (zeduzadLoginController_) zeduzadLoginController_->stopConnectingView();
+  if (ssoLoginController_) ssoLoginController_->hideConnectView();
   hideConnectViewMainWindow();
   enableMainWindow();
   if (initLoginType_ != 2) return;
@@ -303,6 +343,7 @@ void JMLoginMainViewController::onRoomListReady4Login(const platform::Value& roo
   hideConnectViewMainWindow();
   speak("SELECT_ROOM_DIALOG_TITLE");
   roomList_ = roomList;
+  if (roomListController_) roomListController_->onRoomListReady(roomList);
   selectContentTab(kTabRoomList);
 }
 
@@ -317,7 +358,26 @@ void JMLoginMainViewController::onIMDisconnected() {
   startChecking();
 }
 
-void JMLoginMainViewController::onIMKickOutByOtherLogin() { showLoginVoduzoView(); }
+void JMLoginMainViewController::onIMKickOutByOtherLogin() {
+  if (voduzoLoginController_) voduzoLoginController_->onDovaRoomKickOut();
+}
+
+bool JMLoginMainViewController::loginRoomWithGoogle() {
+  markLoginType(1);
+  if (zeduzadLoginController_) zeduzadLoginController_->startConnectingView();
+  setRoomLoginStatus(1);
+  if (loginUtils_ && loginUtils_->loginRoomWithGoogle()) return true;
+  // No stored Google token: Google's own sign-in in the default browser, https only.
+  room::JRUsageEventCenter::shareInstance()->transpondLoginDovaRoomsWithToken(true, false);
+  JPFBAuthHelperAdapter* auth = JPPTAppInterfaceAdapter::sharedFBAuthHelperInstance();
+  const std::optional<std::string> url = auth ? auth->generateGoogleLoginURL() : std::nullopt;
+  if (url && url->rfind("https://", 0) == 0) {
+    appkit::Application::shared().openURL(*url);
+  } else {
+    LOG_WARNING_LINE << "[JMLoginMainViewController startGoogleAuth], no https sign-in address";
+  }
+  return true;
+}
 
 void JMLoginMainViewController::onNetworkAddrUpdated() {
   if (!host_ || host_->isJoinOnlyMode() || isShowingNetworkDiagnostic() || host_->existsAvailableInternetConnection() ||

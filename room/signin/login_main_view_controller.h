@@ -18,14 +18,26 @@
 
 #include "platform/appkit/view.h"
 #include "platform/commonkit/sensitive_string.h"
+#include "platform/foundation/main_queue.h"
 #include "room/screens/television/television_protocols.h"
 #include "room/signin/login_actions.h"
 #include "room/signin/login_utils_helper.h"
+#include "room/signin/pages/google_login_pages.h"
 
 class JMSignInHost;
 class JMZeduzadLoginViewCtr;
+class JMRoomNetworkDiagnosticController;
+class JMRZeduzadSSOLoginViewController;
+class JMRZeduzadForgetPasswordViewController;
+class JMRLoginPTErrorViewController;
+class JMConnectPTViewController;
+class JMRLoginRoomListViewController;
+class JMRoomLoginPTViewController;
+class JMVoduzoLoginViewController;
 
-class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol, public JMRSinkLoginUtilsProtocol {
+class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
+                                        public JMRSinkLoginUtilsProtocol,
+                                        public JMRoomPTLoginUtilsProtocol {
  public:
   static constexpr double kViewWidth = 900;
   // The tab identifiers, in the order the tabs are added.
@@ -63,7 +75,7 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol, pub
   bool isShowingLoginVoduzo() const { return selectedTab_ == "loginVoduzo"; }
   bool isShowingRoomList() const { return selectedTab_ == kTabRoomList; }
   bool isShowingPairingCode() const { return selectedTab_ == kTabPairingCode; }
-  bool isRoomLoggedOn() const;
+  bool isRoomLoggedOn() const override;
   int32_t getLatestLoginType() const { return JMRoomPTLoginUtilsHelper::getLatestLoginType(); }
   int32_t initLoginType() const { return initLoginType_; }
   bool isLoggedInWithGoogle() const { return isRoomLoggedOn() && initLoginType_ == 1; }
@@ -74,6 +86,13 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol, pub
   bool hvLoginFinish() const { return hvLoginFinish_; }
   JMZeduzadLoginViewCtr* zeduzadLoginController() const { return zeduzadLoginController_.get(); }
   JMRoomPTLoginUtilsHelper* loginUtils() const { return loginUtils_.get(); }
+  JMRoomNetworkDiagnosticController* networkDiagnostic() const { return networkDiagnostic_.get(); }
+  JMRZeduzadSSOLoginViewController* ssoLoginController() const { return ssoLoginController_.get(); }
+  JMRZeduzadForgetPasswordViewController* forgetPasswordController() const { return forgetPasswordController_.get(); }
+  JMRLoginPTErrorViewController* loginErrorController() const { return loginErrorController_.get(); }
+  JMConnectPTViewController* connectingController() const { return connectingController_.get(); }
+  JMRLoginRoomListViewController* roomListController() const { return roomListController_.get(); }
+  JMRoomLoginPTViewController* googleLoginController() const { return googleLoginController_.get(); }
   // The room list last offered for choice.
   const platform::Value& roomList() const { return roomList_; }
 
@@ -100,6 +119,8 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol, pub
   void setRoomLoginStatus(int32_t status);
   void switchLoginType(bool toGoogle);
   void onNetworkAvailable();
+  // Google sign-in from the Google page: the stored Google token first, else the browser.
+  bool loginRoomWithGoogle() override;
 
   // ---- JMRSinkLoginUtilsProtocol ----
   void onDovaLoginFinished() override;
@@ -125,7 +146,7 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol, pub
   void notifyOnConfReady();
   void notifyOnConfLeave();
   void relayoutForScreenChange() {}
-  void onStartLogin() {}
+  void onStartLogin();
   void regLoginDelegate(void*) {}
   void unregLoginDelegate() {}
   // A Google authorisation answer (an authorisation code, or tokens).
@@ -148,6 +169,15 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol, pub
   std::string selectedTab_;
   std::unique_ptr<JMRoomPTLoginUtilsHelper> loginUtils_;
   std::unique_ptr<JMZeduzadLoginViewCtr> zeduzadLoginController_;
+  std::unique_ptr<JMRoomNetworkDiagnosticController> networkDiagnostic_;
+  std::unique_ptr<JMRZeduzadSSOLoginViewController> ssoLoginController_;
+  std::unique_ptr<JMRZeduzadForgetPasswordViewController> forgetPasswordController_;
+  std::unique_ptr<JMRLoginPTErrorViewController> loginErrorController_;
+  std::unique_ptr<JMConnectPTViewController> connectingController_;
+  std::unique_ptr<JMRLoginRoomListViewController> roomListController_;
+  std::unique_ptr<JMRoomLoginPTViewController> googleLoginController_;
+  std::unique_ptr<JMVoduzoLoginViewController> voduzoLoginController_;
+  platform::TimerHandle ssoStart_;
   int32_t initLoginType_ = 0;
   bool isSignINJoinMeetingOnlyMode_ = false;
   bool hvLoginFinish_ = false;

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -177,6 +178,49 @@ TEST_F(ControllerPairingTest, BeforeSignInTheRoomPairsWithThePairingToken) {
   EXPECT_FALSE(init->ptinitinfos().has_ptlogintype());
   EXPECT_EQ(init->ptinitinfos().status().meetingstatus(), pb::PTMeetingStatus::NOT_IN_MEETING);  // join-only mode
   EXPECT_TRUE(waitForLog("[JRNewSetupHelper onControllerConnected], join-only mode on", 10s));
+}
+
+// The road from a new room to a signed-in one, in the real host: no stored sign-in, the
+// room asks for its code, a controller pairs with the pairing token (join-only mode), the
+// television shows the code (in the logged description and the drawn picture), and the
+// controller signs the room in with the account's token.
+TEST_F(ControllerPairingTest, ANewRoomShowsItsCodeOnceAControllerPairsAndTheControllerSignsItIn) {
+  const auto scenario = demoWith([](Json::Value& root) {
+    root["autoLogin"] = false;
+    root["pairing"].removeMember("pairAfterSeconds");
+  });
+  const uint16_t port = startAndListen({"--scenario", scenario, "--screens", folder_ + "/live"});
+  ASSERT_NE(port, 0) << log();
+  ControllerTestClient touch;
+  ASSERT_TRUE(touch.connect(port, 5s, "127.0.0.2"));
+  ASSERT_TRUE(pair(touch, kPairingToken, 1).has_value()) << log();
+  ASSERT_TRUE(waitForLog("[JRNewSetupHelper onControllerConnected], join-only mode on", 10s)) << log();
+
+  ::kill(pid_, SIGUSR1);
+  ASSERT_TRUE(waitForLog("[ViroDizazare] screens written to " + folder_ + "/live", 30s)) << log();
+  const std::string text = log();
+  const size_t dump = text.find("[ViroDizazare] screens:");
+  ASSERT_NE(dump, std::string::npos);
+  EXPECT_TRUE(inOrder(text.substr(dump), {"Window \"Main television\"", "482915"})) << text.substr(dump);
+  // The pictures of the displays, the main television's among them.
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/live")) {
+    if (entry.path().filename().string().starts_with("display-")) ++pictures;
+  }
+  EXPECT_GT(pictures, 0);
+
+  // The controller hands the room its account token; the room signs in with it.
+  pb::ViroDizazareMessage request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL);
+  auto* credential = request.mutable_ptrequest()->mutable_passlogincredential()->mutable_logincredential();
+  credential->set_logintype(pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL);
+  credential->set_roomemail("aurora-room@example.com");
+  credential->set_dovatoken("demo-room-token-4f9c2a71");
+  ASSERT_TRUE(touch.send(request));
+  EXPECT_TRUE(waitForLog("[JMLoginMainViewController onDovaLoginFinished]", 30s)) << log();
+  // The whole token never reaches the log.
+  EXPECT_EQ(log().find("demo-room-token-4f9c2a71"), std::string::npos);
 }
 
 }  // namespace

@@ -323,14 +323,14 @@ std::optional<std::string> JPPTUtilHelper::signInURL(const std::vector<std::stri
 std::optional<std::string> JPPTUtilHelper::getZeduzadSSOURL() {
   lastSignInState_ = newDottedState();
   return signInURL({std::string("client_id=") + kFirstClientId, "state=" + lastSignInState_, "brand_id=1210",
-                    "response_type=code", "redirect_uri=jovohv%3A%2F%2Fopen", "display=touch", "prompt=sso",
+                    "response_type=code", "redirect_uri=vedire%3A%2F%2Fopen", "display=touch", "prompt=sso",
                     "rememberMe=true", "localeId=" + currentLocaleIdentifier()});
 }
 
 std::optional<std::string> JPPTUtilHelper::getZeduzadGoogleURL() {
   lastSignInState_ = newDottedState();
   return signInURL({std::string("client_id=") + kFirstClientId, "state=" + lastSignInState_, "brand_id=1210",
-                    "response_type=code", "redirect_uri=jovohv%3A%2F%2Fopen", "display=touch",
+                    "response_type=code", "redirect_uri=vedire%3A%2F%2Fopen", "display=touch",
                     "selected_entrance=google"});
 }
 
@@ -338,27 +338,27 @@ std::optional<std::string> JPPTUtilHelper::getZeduzadForgotPasswordURL(bool byPh
   lastSignInState_ = newDottedState();
   return signInURL(
       {std::string("client_id=") + kFirstClientId, "state=" + lastSignInState_, "brand_id=1210", "response_type=code",
-       "redirect_uri=jovohv%3A%2F%2Fopen", "display=touch",
+       "redirect_uri=vedire%3A%2F%2Fopen", "display=touch",
        byPhoneNumber ? "selected_entrance=forgot_password_by_number" : "selected_entrance=forgot_password_by_email"});
 }
 
 std::optional<std::string> JPPTUtilHelper::getOstraSSOURL() {
   lastSignInState_ = newAlphanumericState();
   return signInURL({std::string("client_id=") + kFirstClientId, "state=" + lastSignInState_, "response_type=code",
-                    "redirect_uri=jovoostra%3A%2F%2Fopen", "display=touch", "brand_id=7310", "prompt=sso"});
+                    "redirect_uri=redivuvor%3A%2F%2Fopen", "display=touch", "brand_id=7310", "prompt=sso"});
 }
 
 std::optional<std::string> JPPTUtilHelper::getOstraGoogleURL() {
   lastSignInState_ = newDottedState();
   return signInURL({std::string("client_id=") + kFirstClientId, "state=" + lastSignInState_, "brand_id=7310",
-                    "response_type=code", "redirect_uri=jovoostra%3A%2F%2Fopen", "display=touch",
+                    "response_type=code", "redirect_uri=redivuvor%3A%2F%2Fopen", "display=touch",
                     "selected_entrance=google"});
 }
 
 std::optional<std::string> JPPTUtilHelper::getOstraForgotPasswordURL(bool byPhoneNumber) {
   return signInURL(
       {std::string("client_id=") + kSecondClientId, "brand_id=7310", "response_type=code",
-       "redirect_uri=jovoostra%3A%2F%2Fopen", "display=touch",
+       "redirect_uri=redivuvor%3A%2F%2Fopen", "display=touch",
        byPhoneNumber ? "selected_entrance=forgot_password_by_number" : "selected_entrance=forgot_password_by_email"});
 }
 

@@ -1,7 +1,10 @@
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 
+#include <unicode/locid.h>
+
 #include <regex>
 
+#include "platform/appkit/web_view.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -38,32 +41,8 @@ std::string filteredPhoneText(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::string> urlDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out += ' ';
-    } else if (text[i] == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int high = hexValue(text[i + 1]);
-      const int low = hexValue(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+// The two-letter country of the room's locale.
+std::string icuDefaultCountry() { return icu::Locale::getDefault().getCountry(); }
 
 std::map<std::string, std::string> savedInfo() {
   JPPTAppHelperAdapter* app = roomApp();
@@ -84,6 +63,12 @@ JMZeduzadLoginViewCtr::JMZeduzadLoginViewCtr(JMRoomPTLoginActionsProtocol* actio
   center.addObserver(this, kNoti_HVSSO_DovaHVProtocol, [this](const platform::Notification& n) {
     onDovaHVProtocolCalled(platform::valueFor(n.userInfo, "param").asString());
   });
+  center.addObserver(this, kNoti_Zeduzad_CountryInfo_Ready,
+                     [this](const platform::Notification&) { onZeduzadCountryInfoReady(); });
+  center.addObserver(this, kNoti_Zeduzad_APIServer_Failure,
+                     [this](const platform::Notification&) { onZeduzadAPIServerFailure(); });
+  center.addObserver(this, JPAuthSuccessfulNotification,
+                     [this](const platform::Notification& n) { onAuthFinishedNotification(n.userInfo); });
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
   if (util && util->existsSettingsItemValueForKey(kLoginByPhone)) {
     phoneLogin_ = util->getSettingsItemValueForKey(kLoginByPhone);
@@ -97,14 +82,77 @@ JMZeduzadLoginViewCtr::~JMZeduzadLoginViewCtr() { cleanUp(); }
 void JMZeduzadLoginViewCtr::cleanUp() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   actionMgr_ = nullptr;
+  countryMenu_.clear();
+  codeHelper_.cleanup();
 }
 
 void JMZeduzadLoginViewCtr::initCountryArea() {
-  // The stored choice, then the saved account's country, then "US".
-  std::string code = platform::UserDefaults::standard().stringFor(kCountryCodeDefault);
-  if (code.empty()) code = itemOf(savedInfo(), "countrycode");
-  if (code.empty()) code = "US";
-  selectCountryCode_ = code;
+  // Until the country table is known: the stored choice, then the saved account's country, then "US".
+  if (selectCountryCode_.empty() || countryMenu_.empty()) {
+    std::string code = platform::UserDefaults::standard().stringFor(kCountryCodeDefault);
+    if (code.empty()) code = itemOf(savedInfo(), "countrycode");
+    if (code.empty()) code = "US";
+    selectCountryCode_ = code;
+  }
+  if (codeHelper_.initCountryCode()) {
+    initHVCountryArea();
+    return;
+  }
+  if (JPPTAppHelperAdapter* app = roomApp()) app->requestHVCountryInfo();
+  if (actionMgr_) actionMgr_->showConnectViewMainWindow();
+}
+
+void JMZeduzadLoginViewCtr::onZeduzadCountryInfoReady() {
+  const bool hadItems = !countryMenu_.empty();
+  if (codeHelper_.initCountryCode()) initHVCountryArea();
+  JPPTAppHelperAdapter* app = roomApp();
+  if ((app && app->isAuthenticating()) || hadItems) return;
+  if (actionMgr_) actionMgr_->hideConnectViewMainWindow();
+}
+
+void JMZeduzadLoginViewCtr::initHVCountryArea() {
+  countryListAleadyGet_ = !countryMenu_.empty();
+  countryMenu_.clear();
+  const std::string stored = platform::UserDefaults::standard().stringFor(kCountryCodeDefault);
+  const std::string saved = itemOf(savedInfo(), "countrycode");
+  const std::string locale = icuDefaultCountry();
+  // The last row of each candidate, in the order of preference below.
+  std::optional<size_t> byStored, bySaved, byLocale, byUS;
+  const auto& table = codeHelper_.countryTable();
+  for (size_t i = 0; i < table.size(); ++i) {
+    const auto& row = table[i];
+    if (!row.countryName.empty() && !row.dialcode.empty())
+      countryMenu_.push_back(row.countryName + " (+" + row.dialcode + ")");
+    if (row.countryCode.empty()) continue;
+    if (row.countryCode == "US") byUS = i;
+    if (row.countryCode == saved) bySaved = i;
+    if (row.countryCode == locale) byLocale = i;
+    if (row.countryCode == stored) byStored = i;
+  }
+  if (table.empty()) return;
+  const size_t index = byStored.value_or(bySaved.value_or(byLocale.value_or(byUS.value_or(0))));
+  if (!table[index].countryCode.empty()) selectCountryCode_ = table[index].countryCode;
+  if (!countryListAleadyGet_) updateZeduzadFlag(table[index].flag);
+}
+
+void JMZeduzadLoginViewCtr::updateZeduzadFlag(const std::string& flag) {
+  if (flag.empty()) return;
+  flagImageName_ = flag + "_Zeduzad";
+}
+
+void JMZeduzadLoginViewCtr::onCountrySelected(const std::string& title) {
+  hideError();
+  if (title.empty()) return;
+  // The name is the title before " (+dial code)".
+  const size_t bracket = title.find('(');
+  const std::string name = bracket == std::string::npos ? "US" : title.substr(0, bracket == 0 ? 0 : bracket - 1);
+  for (const auto& row : codeHelper_.countryTable()) {
+    if (row.countryName.empty() || row.countryName != name) continue;
+    updateZeduzadFlag(row.flag);
+    selectCountryCode_ = row.countryCode;
+    if (JPPTAppHelperAdapter* app = roomApp()) app->setCountryCode(row.countryCode);
+    platform::UserDefaults::standard().set(kCountryCodeDefault, platform::Value(row.countryCode));
+  }
 }
 
 bool JMZeduzadLoginViewCtr::onAutoLogin() {
@@ -264,6 +312,12 @@ void JMZeduzadLoginViewCtr::startWebFlow(bool google) {
 }
 
 void JMZeduzadLoginViewCtr::onLoginSSOButtonClicked() { startWebFlow(false); }
+
+void JMZeduzadLoginViewCtr::onForgotPasswordButtonClicked() {
+  JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
+  const std::optional<std::string> url = util ? util->getZeduzadForgotPasswordURL(phoneLogin_) : std::nullopt;
+  if (actionMgr_) actionMgr_->showForgetPasswordView(url.value_or(""));
+}
 void JMZeduzadLoginViewCtr::onLoginGoogleButtonClicked() { startWebFlow(true); }
 
 bool JMZeduzadLoginViewCtr::formShowsSavedAccount() const {
@@ -332,22 +386,7 @@ void JMZeduzadLoginViewCtr::updateLoginButtonStatus() {
 // ---- The redirect ----
 
 std::optional<std::map<std::string, std::string>> JMZeduzadLoginViewCtr::parseQuery(const std::string& query) {
-  std::map<std::string, std::string> items;
-  size_t start = 0;
-  while (start <= query.size()) {
-    const size_t end = std::min(query.find('&', start), query.size());
-    const std::string_view part(query.data() + start, end - start);
-    if (!part.empty()) {
-      const size_t equals = part.find('=');
-      const auto key = urlDecoded(part.substr(0, equals));
-      const auto value = urlDecoded(equals == std::string_view::npos ? std::string_view() : part.substr(equals + 1));
-      if (!key || !value) return std::nullopt;
-      // A key given twice is ambiguous: refuse rather than pick one.
-      if (!items.emplace(*key, *value).second) return std::nullopt;
-    }
-    start = end + 1;
-  }
-  return items;
+  return appkit::parseURLQuery(query);
 }
 
 void JMZeduzadLoginViewCtr::onDovaHVProtocolCalled(const std::string& url) {
@@ -401,4 +440,38 @@ void JMZeduzadLoginViewCtr::loginWithAuthCode(const std::string& code) {
     actionMgr_->showConnectViewSSO();
   }
   if (JPPTAppHelperAdapter* app = roomApp()) app->LoginZeduzadWithAuthCode(code);
+}
+
+// ---- Web authorisation results and the partner's API server ----
+
+void JMZeduzadLoginViewCtr::onAuthFinishedNotification(const platform::Dictionary& info) {
+  if (actionMgr_) actionMgr_->showLoginVoduzoView();
+  const bool logged = platform::valueFor(info, "logged").asBool();
+  const std::string type = platform::valueFor(info, "type").asString();
+  const platform::Value error = platform::valueFor(info, "error");
+  LOG_INFO_LINE << "[JMZeduzadLoginViewCtr onAuthFinishedNotification:], logged = " << logged << ", type = " << type;
+  if (!logged) {
+    pendingWebFlow_ = false;
+    const bool cancelled = type == "sso" && platform::valueFor(info, "err_id").asString() == "2001";
+    if (error.isString() && !cancelled) {
+      showErrorMessage(error.asString());
+    } else {
+      switchToLoginTab();
+    }
+    return;
+  }
+  if (type != "sso") return;
+  const std::string token = platform::valueFor(info, "ssoToken").asString();
+  startConnectingView();
+  if (JPPTAppHelperAdapter* app = roomApp()) app->loginWithSSOToken(Kit::CSensitiveString(token));
+}
+
+void JMZeduzadLoginViewCtr::onZeduzadAPIServerFailure() {
+  stopConnectingView();
+  if (actionMgr_) actionMgr_->showLoginVoduzoView();
+  platform::NotificationCenter::defaultCenter().post(JPSignOutNotification, nullptr,
+                                                     {{"param", platform::Value(false)}});
+  JPPTAppHelperAdapter* app = roomApp();
+  std::string text = app ? app->getHVLastLoginErr(phoneLogin_).value_or("") : "";
+  showErrorMessage(text.empty() ? kNetworkError : text);
 }

@@ -13,9 +13,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/controls.h"
 #include "platform/commonkit/sensitive_string.h"
+#include "platform/foundation/notification_center.h"
+#include "room/signin/pages/zeduzad_code_helper.h"
 
 class JMRoomPTLoginActionsProtocol;
 
@@ -60,9 +63,16 @@ class JMZeduzadLoginViewCtr {
   void setEmail(const std::string& text);
   void setEmailPassword(const Kit::CSensitiveString& text);
   void selectCountry(const std::string& countryCode) { selectCountryCode_ = countryCode; }
+  void onForgotPasswordButtonClicked();
+  // A country menu item, by its title "Name (+dial code)".
+  void onCountrySelected(const std::string& title);
 
   // ---- The host's redirect ----
   void onDovaHVProtocolCalled(const std::string& url);
+  // The result of a web authorisation ("Noti_AuthSuccessful").
+  void onAuthFinishedNotification(const platform::Dictionary& info);
+  void onZeduzadCountryInfoReady();
+  void onZeduzadAPIServerFailure();
 
   // ---- State, for the sign-in view and tests ----
   bool isPhoneLogin() const { return phoneLogin_; }
@@ -72,6 +82,10 @@ class JMZeduzadLoginViewCtr {
   const std::optional<std::string>& errorText() const { return errorText_; }
   const std::string& selectCountryCode() const { return selectCountryCode_; }
   bool hasPendingWebFlow() const { return pendingWebFlow_; }
+  // The country menu's item titles, in table order, and the flag the flag button shows.
+  const std::vector<std::string>& countryMenu() const { return countryMenu_; }
+  const std::string& flagImageName() const { return flagImageName_; }
+  const JMZeduzadCodeHelper& zeduzadCodeHelper() const { return codeHelper_; }
 
   // The strict e-mail check of the form.
   static bool isValidEmailAddress(const std::string& text);
@@ -83,6 +97,8 @@ class JMZeduzadLoginViewCtr {
   void loginWithAuthCode(const std::string& code);
   bool formShowsSavedAccount() const;
   void startWebFlow(bool google);
+  void initHVCountryArea();
+  void updateZeduzadFlag(const std::string& flag);
 
   JMRoomPTLoginActionsProtocol* actionMgr_;
   appkit::View view_;
@@ -100,4 +116,8 @@ class JMZeduzadLoginViewCtr {
   Kit::CSensitiveString phonePassword_;
   std::string email_;
   Kit::CSensitiveString emailPassword_;
+  JMZeduzadCodeHelper codeHelper_;
+  std::vector<std::string> countryMenu_;
+  std::string flagImageName_;
+  bool countryListAleadyGet_ = false;
 };

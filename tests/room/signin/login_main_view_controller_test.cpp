@@ -5,16 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/appkit/application.h"
+#include "platform/commonkit/application_context.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/core/engine_bound_fixture.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/signin/connect_pt_view_controller.h"
+#include "room/signin/pages/login_pt_error_view_controller.h"
+#include "room/signin/pages/network_diagnostic_controller.h"
+#include "room/signin/pages/room_list_view_controller.h"
+#include "room/signin/pages/zeduzad_code_helper.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
+#include "room/signin/pages/zeduzad_web_pages.h"
 #include "room/signin/signin_host.h"
 #include "support/temp_folder.h"
 
@@ -70,9 +80,14 @@ class LoginMainViewTest : public EngineBoundTest {
     EngineBoundTest::SetUp();
     folder_.emplace("login-view");
     platform::UserDefaults::setStandardPath(folder_->root() + "/defaults.json");
+    // The host's settings, where the partner's sign-in addresses come from.
+    context_ = std::make_unique<Kit::CKitAppContext>(folder_->root() + "/app_context.json");
+    Kit::SetAppContext(context_.get());
   }
   void TearDown() override {
     view_.reset();
+    Kit::SetAppContext(nullptr);
+    context_.reset();
     folder_.reset();
     EngineBoundTest::TearDown();
   }
@@ -98,6 +113,7 @@ class LoginMainViewTest : public EngineBoundTest {
   }
 
   std::optional<TempFolder> folder_;
+  std::unique_ptr<Kit::CKitAppContext> context_;
   RecordingWindow window_;
   RecordingSignInHost host_;
   std::optional<JMLoginMainViewController> view_;
@@ -116,6 +132,41 @@ TEST_F(LoginMainViewTest, WithoutInternetTheNetworkCheckShowsAndNoCodeIsAskedFor
   EXPECT_EQ(view_->selectedTab(), "networkDiagnostic");
   EXPECT_TRUE(host_.calls.empty());
   EXPECT_EQ(window_.calls, (std::vector<std::string>{"sign-in button off"}));
+}
+
+TEST_F(LoginMainViewTest, TheNetworkCheckAsksEverySecondAndRunsSignIn3sAfterTheNetworkIsBack) {
+  host_.internet = false;
+  create().initModule();
+  JMRoomNetworkDiagnosticController& check = *view_->networkDiagnostic();
+  EXPECT_TRUE(check.isChecking());
+  EXPECT_TRUE(check.isSpinning());
+  advance(10s);
+  EXPECT_TRUE(host_.calls.empty());
+  // The next tick (every second from 0.1 s, so at 10.1 s) finds the network; sign-in starts 3 s later.
+  host_.internet = true;
+  advance(100ms);
+  EXPECT_FALSE(check.isChecking());
+  EXPECT_TRUE(check.isSpinning());
+  advance(2900ms);
+  EXPECT_TRUE(host_.calls.empty());
+  advance(100ms);
+  EXPECT_FALSE(check.isSpinning());
+  EXPECT_TRUE(check.view()->isHidden());
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"pairing"}));
+  EXPECT_EQ(window_.calls, (std::vector<std::string>{"sign-in button off", "sign-in button on"}));
+  // Checking stopped: a later loss of the network reports nothing by itself.
+  advance(10s);
+  EXPECT_EQ(host_.calls.size(), 1u);
+}
+
+TEST_F(LoginMainViewTest, ANetworkCheckCleanedUpReportsNothing) {
+  host_.internet = false;
+  create().initModule();
+  host_.internet = true;
+  advance(1500ms);
+  view_->cleanup();
+  advance(5s);
+  EXPECT_TRUE(host_.calls.empty());
 }
 
 TEST_F(LoginMainViewTest, AStoredTokenSignsInAgainAndTheTypeIsRemembered) {
@@ -291,9 +342,12 @@ TEST_F(LoginMainViewTest, ARedirectSignsInOnlyForTheFlowItAnswers) {
       {"key inside a value", true, "vedire://open?x=acode=auth-code-7&state=STATE", false},
       {"code twice", true, "vedire://open?code=x&code=auth-code-7&state=STATE", false},
   };
+  // The partner's own pages stay silent: only the redirects of the table reach the room.
+  auto silent = scenario();
+  silent.partnerAuthorizationUnreachable = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine_.loadScenario(scenario());
+    engine_.loadScenario(silent);
     create();
     if (c.startFlow) page().onLoginGoogleButtonClicked();
     std::string url = c.url;
@@ -334,6 +388,320 @@ TEST_F(LoginMainViewTest, FailureCodesShowTheirTexts) {
     EXPECT_EQ(*page().errorText(), c.text) << c.reason;
     EXPECT_TRUE(page().isLoginState());
   }
+}
+
+// ---- The web pages, the country chooser and the other pages ----
+
+TEST_F(LoginMainViewTest, TheWebCardsAreCentredAndOverflowSmallPages) {
+  struct Case {
+    double width, height;
+    appkit::Point sso, forgot;
+  };
+  create();
+  for (const Case& c : {Case{1920, 1080, {660, 190}, {647, 180}}, Case{500, 600, {0, 0}, {0, 0}}}) {
+    for (auto* page :
+         std::initializer_list<JMRZeduzadWebPage*>{view_->ssoLoginController(), view_->forgetPasswordController()}) {
+      page->view()->setFrame(appkit::Rect::make(0, 0, c.width, c.height));
+      page->adjustItemsLayout();
+    }
+    EXPECT_EQ(view_->ssoLoginController()->cardOrigin(), c.sso) << c.width;
+    EXPECT_EQ(view_->forgetPasswordController()->cardOrigin(), c.forgot) << c.width;
+    // The title bar sits on the web view.
+    EXPECT_EQ(view_->ssoLoginController()->titleBar().frame().origin.y, c.sso.y + 640);
+  }
+}
+
+TEST_F(LoginMainViewTest, SingleSignOnLoadsItsPageAndTheSimulatedPartnerSignsTheRoomIn) {
+  create();
+  page().onLoginSSOButtonClicked();
+  appkit::WebView& web = view_->ssoLoginController()->webView();
+  EXPECT_TRUE(web.loads().empty()) << "the page loads 0.1 s after its tab shows";
+  advance(100ms);
+  ASSERT_EQ(web.loads().size(), 1u);
+  EXPECT_EQ(web.loads()[0].timeout, std::chrono::seconds(30));
+  EXPECT_EQ(web.loads()[0].cachePolicy, appkit::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData);
+  EXPECT_NE(web.loads()[0].url.find("prompt=sso"), std::string::npos);
+  // The partner answers the page with the redirect; the code is signed in under the page's overlay.
+  advance(0ms);
+  EXPECT_TRUE(view_->ssoLoginController()->isShowingConnectView());
+  EXPECT_FALSE(window_.enabled);
+  deliverSignInResult();
+  EXPECT_TRUE(engine_.record().signedIn);
+  EXPECT_EQ(engine_.record().loginType, 98);
+  EXPECT_FALSE(view_->ssoLoginController()->isShowingConnectView());
+}
+
+TEST_F(LoginMainViewTest, GoogleThroughThePartnerInTheBrowserSignsTheRoomIn) {
+  create();
+  page().onLoginGoogleButtonClicked();
+  ASSERT_FALSE(engine_.record().uiCommands.empty());
+  EXPECT_NE(engine_.record().uiCommands.back().find("selected_entrance=google"), std::string::npos);
+  advance(0ms);
+  EXPECT_TRUE(page().isConnecting());
+  deliverSignInResult();
+  EXPECT_TRUE(engine_.record().signedIn);
+}
+
+TEST_F(LoginMainViewTest, TheSignInURLsRedirectToTheSchemeThePageAccepts) {
+  JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
+  for (const auto& url :
+       {util->getZeduzadSSOURL(), util->getZeduzadGoogleURL(), util->getZeduzadForgotPasswordURL(true)}) {
+    ASSERT_TRUE(url);
+    const auto items = JMZeduzadLoginViewCtr::parseQuery(url->substr(url->find('?') + 1));
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->at("redirect_uri"), JMZeduzadLoginViewCtr::kRedirectPrefix) << *url;
+  }
+}
+
+TEST_F(LoginMainViewTest, ASingleSignOnTimeOutShowsItsErrorOnThePartnerPage) {
+  auto s = scenario();
+  s.partnerAuthorizationUnreachable = true;
+  engine_.loadScenario(s);
+  create();
+  page().onLoginSSOButtonClicked();
+  advance(100ms);
+  advance(29900ms);
+  EXPECT_EQ(view_->selectedTab(), "zeduzadSSOLogin");
+  // Back to the partner page first: a later failure of the page is still reported there.
+  view_->ssoLoginController()->onCancelButtonClick();
+  EXPECT_EQ(view_->selectedTab(), "loginZeduzad");
+  EXPECT_FALSE(page().errorText() && !page().errorText()->empty());
+  advance(100ms);
+  EXPECT_EQ(view_->selectedTab(), "loginZeduzad");
+  ASSERT_TRUE(page().errorText());
+  EXPECT_EQ(*page().errorText(), "The request timed out.");
+  EXPECT_TRUE(page().isLoginState());
+  EXPECT_FALSE(engine_.record().signingIn);
+}
+
+TEST_F(LoginMainViewTest, ACancelledLoadIsNeverReportedAndClickedLinksGoToTheBrowserHttpsOnly) {
+  std::vector<std::string> opened;
+  appkit::Application::shared().setOpenURLHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  create();
+  JMRZeduzadSSOLoginViewController& sso = *view_->ssoLoginController();
+  sso.webView().failLoad({appkit::WebError::kCancelled, "cancelled"});
+  sso.loadSSOAuthorizePageWithFullURL("https://partner.example/a");
+  sso.webView().failLoad({appkit::WebError::kCancelled, "cancelled"});
+  advance(1s);
+  EXPECT_FALSE(page().errorText() && !page().errorText()->empty());
+  EXPECT_FALSE(sso.loadSSOAuthorizePageWithFullURL(""));
+  EXPECT_FALSE(sso.webView().requestNewWindow("https://partner.example/help", true));
+  EXPECT_FALSE(sso.webView().requestNewWindow("file:///etc/passwd", true));
+  EXPECT_TRUE(sso.webView().requestNewWindow("https://partner.example/frame", false));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://partner.example/help"}));
+  EXPECT_FALSE(sso.webView().showsContextMenu());
+  appkit::Application::shared().setOpenURLHandler(nullptr);
+}
+
+TEST_F(LoginMainViewTest, ForgotPasswordLoadsTheResetPageOfTheCurrentMode) {
+  create();
+  for (bool phone : {true, false}) {
+    if (page().isPhoneLogin() != phone) page().onLoginEmailPhoneButtonClicked();
+    page().onForgotPasswordButtonClicked();
+    EXPECT_EQ(view_->selectedTab(), "zeduzadForgetPassword");
+    const std::string url = *view_->forgetPasswordController()->webView().currentURL();
+    EXPECT_TRUE(url.ends_with(phone ? "forgot_password_by_number" : "forgot_password_by_email")) << url;
+  }
+  // A reset page that fails is only logged.
+  view_->forgetPasswordController()->webView().failLoad({-1009, "offline"});
+  advance(1s);
+  EXPECT_EQ(view_->selectedTab(), "zeduzadForgetPassword");
+}
+
+TEST_F(LoginMainViewTest, TheCountryTableNamesAndSortsTheEnginesCountries) {
+  JMZeduzadCodeHelper helper;
+  EXPECT_FALSE(helper.initCountryCode()) << "nothing before the engine was asked";
+  helper.buildFrom({{"US", "1"}, {"GB", "44"}, {"HK", "852"}, {"QQ", "999"}, {"DE", ""}});
+  std::vector<std::string> names, codes;
+  for (const auto& row : helper.countryTable()) {
+    names.push_back(row.countryName);
+    codes.push_back(row.countryCode);
+  }
+  // A code the locale cannot name keeps its flag and dial code but matches nothing.
+  EXPECT_EQ(names, (std::vector<std::string>{"", "Hong Kong", "United Kingdom", "United States"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"", "HK", "GB", "US"}));
+  EXPECT_EQ(helper.countryTable()[0].flag, "QQ");
+  // No engine information: the earlier table stays.
+  EXPECT_FALSE(helper.initCountryCode());
+  EXPECT_EQ(helper.countryTable().size(), 4u);
+}
+
+TEST_F(LoginMainViewTest, TheCountryMenuWaitsForTheEngineAndDefaultsToTheStoredChoiceElseUS) {
+  create();
+  page().initCountryArea();
+  EXPECT_TRUE(window_.overlay) << "the host's busy view shows while the list is awaited";
+  EXPECT_TRUE(page().countryMenu().empty());
+  pump();
+  EXPECT_FALSE(window_.overlay);
+  EXPECT_EQ(page().countryMenu(), (std::vector<std::string>{"Germany (+49)", "Hong Kong (+852)", "United Kingdom (+44)",
+                                                            "United States (+1)"}));
+  EXPECT_EQ(page().selectCountryCode(), "US");
+  EXPECT_EQ(page().flagImageName(), "US_Zeduzad");
+  // Choosing an item selects its country, tells the engine and keeps the choice for next time.
+  page().onCountrySelected("United Kingdom (+44)");
+  EXPECT_EQ(page().selectCountryCode(), "GB");
+  EXPECT_EQ(page().flagImageName(), "GB_Zeduzad");
+  EXPECT_EQ(platform::UserDefaults::standard().stringFor("ZeduzadCountryCode"), "GB");
+  page().onCountrySelected("");
+  EXPECT_EQ(page().selectCountryCode(), "GB");
+  view_.reset();
+  create();
+  page().initCountryArea();
+  EXPECT_EQ(page().selectCountryCode(), "GB");
+  EXPECT_EQ(page().flagImageName(), "GB_Zeduzad");
+}
+
+TEST_F(LoginMainViewTest, TheErrorPageRetriesWithTheStoredToken) {
+  create();
+  EXPECT_EQ(view_->loginErrorController()->warningTextKey(), std::string("CHECK_NETWORK_RECONNECT_LATER_MSG"));
+  const int attempts = engine_.record().signInAttempts;
+  // The retry asks the engine to sign in again with its stored token.
+  view_->loginErrorController()->onRetry();
+  EXPECT_EQ(engine_.record().signInAttempts, attempts + 1);
+  view_->loginErrorController()->cleanup();
+  view_->loginErrorController()->onRetry();
+  EXPECT_EQ(engine_.record().signInAttempts, attempts + 1);
+}
+
+TEST_F(LoginMainViewTest, AnAPIServerFailureEndsTheOverlaySignsOutAndShowsTheError) {
+  create();
+  page().startConnectingView();
+  std::vector<std::string> posted;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, JPSignOutNotification, [&](const platform::Notification&) { posted.push_back("sign out"); });
+  platform::NotificationCenter::defaultCenter().post(kNoti_Zeduzad_APIServer_Failure);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_FALSE(page().isConnecting());
+  EXPECT_TRUE(window_.enabled);
+  EXPECT_EQ(posted, (std::vector<std::string>{"sign out"}));
+  ASSERT_TRUE(page().errorText());
+  EXPECT_EQ(*page().errorText(), JMZeduzadLoginViewCtr::kNetworkError);
+}
+
+TEST_F(LoginMainViewTest, AuthorisationResultsReturnToTheForm) {
+  struct Case {
+    const char* name;
+    platform::Dictionary info;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"failed",
+       {{"logged", platform::Value(false)}, {"type", platform::Value("sso")}, {"error", platform::Value("Denied")}},
+       "Denied"},
+      {"sso cancelled",
+       {{"logged", platform::Value(false)},
+        {"type", platform::Value("sso")},
+        {"error", platform::Value("x")},
+        {"err_id", platform::Value("2001")}},
+       ""},
+      {"no error", {{"logged", platform::Value(false)}}, ""},
+  };
+  create();
+  for (const Case& c : cases) {
+    page().hideError();
+    page().switchToWelcomeTab();
+    platform::NotificationCenter::defaultCenter().post(JPAuthSuccessfulNotification, nullptr, c.info);
+    EXPECT_TRUE(page().isLoginState()) << c.name;
+    EXPECT_EQ(page().errorText().value_or(""), c.error) << c.name;
+  }
+}
+
+TEST_F(LoginMainViewTest, TheConnectViewCentresItsSpinnerWithTheTextBelow) {
+  create();
+  JMConnectPTViewController& connect = *view_->connectingController();
+  connect.view()->setFrame(appkit::Rect::make(0, 0, 900, 700));
+  view_->onStartLogin();
+  EXPECT_TRUE(connect.isAnimating());
+  EXPECT_EQ(connect.indicator().frame().origin, (appkit::Point{434, 334}));
+  EXPECT_EQ(connect.text().frame().origin, (appkit::Point{300, 304}));
+  connect.onStopLogin();
+  EXPECT_FALSE(connect.isAnimating());
+}
+
+TEST_F(LoginMainViewTest, TheRoomPickerSortsSearchesAndChoosesARoom) {
+  const auto room = [](const char* display, const char* name, const char* email) {
+    return JMPRoomItemInfo{name, email, display};
+  };
+  JMRLoginRoomListViewController picker(nullptr);
+  picker.onRoomListReady(
+      {room("gamma", "Room G", "g@x"), room("beta", "Room B", "b@x"), room("Alpha", "Room A", "a@x")});
+  std::vector<std::string> order;
+  for (const auto& r : picker.roomListForShow()) order.push_back(r.displayName);
+  EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+  EXPECT_FALSE(picker.isNextEnabled());
+  EXPECT_FALSE(picker.onReturnInSearchField()) << "Return with NEXT disabled chooses nothing";
+
+  struct Case {
+    const char* text;
+    std::vector<std::string> shown;
+  };
+  for (const Case& c :
+       {Case{"ALP", {"a@x"}}, Case{"room b", {"b@x"}}, Case{" ", {"g@x", "b@x", "a@x"}}, Case{"zz", {}}}) {
+    picker.setSearchText(c.text);
+    std::vector<std::string> shown;
+    for (const auto& r : picker.roomListForShow()) shown.push_back(r.roomEmail);
+    std::sort(shown.begin(), shown.end());
+    auto expected = c.shown;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected) << c.text;
+    // A search that matches selects its first row at once.
+    EXPECT_EQ(picker.isNextEnabled(), !c.shown.empty()) << c.text;
+  }
+  picker.setSearchText("gam");
+  EXPECT_EQ(picker.selectedRoomItem()->roomEmail, "g@x");
+  // Clearing the search brings the whole list back with the kept room selected.
+  picker.setSearchText("");
+  EXPECT_EQ(picker.roomListForShow().size(), 3u);
+  EXPECT_EQ(picker.selectedRow(), 2u);
+  // A new list is filtered by a search text that remains.
+  picker.setSearchText("room");
+  picker.onRoomListReady({room("delta", "Room D", "d@x"), room("epsilon", "Other", "e@x")});
+  EXPECT_EQ(picker.roomListForShow().size(), 1u);
+  EXPECT_TRUE(picker.isNextEnabled());
+  // The search field shows only when the rooms do not fit (78 points a row).
+  EXPECT_FALSE(picker.showsSearchField(156));
+  EXPECT_TRUE(picker.showsSearchField(155));
+}
+
+TEST_F(LoginMainViewTest, TheRoomPickerTellsTheEngineTheChoiceOrTheCancel) {
+  create();
+  std::vector<std::shared_ptr<JMPRoomItemInfo>> rooms = {
+      std::make_shared<JMPRoomItemInfo>(JMPRoomItemInfo{"Room B", "b@x", "beta"}),
+      std::make_shared<JMPRoomItemInfo>(JMPRoomItemInfo{"Room A", "a@x", "Alpha"})};
+  platform::List list;
+  for (const auto& r : rooms) list.push_back(platform::Value::object(r));
+  view_->onRoomListReady4Login(platform::Value(std::move(list)));
+  EXPECT_EQ(view_->selectedTab(), "roomList");
+  JMRLoginRoomListViewController& picker = *view_->roomListController();
+  ASSERT_EQ(picker.roomList().size(), 2u);
+  // NEXT without a row shows the busy view and chooses nothing.
+  picker.onSelectRoom();
+  EXPECT_TRUE(window_.overlay);
+  EXPECT_TRUE(engine_.record().selectedRooms.empty());
+  picker.selectRow(1);
+  picker.onSelectRoom();
+  picker.onCancelSelection();
+  EXPECT_EQ(engine_.record().selectedRooms, (std::vector<std::string>{"b@x", "(cancel)"}));
+}
+
+TEST_F(LoginMainViewTest, TheGooglePageSignsInWithTheStoredTokenElseInTheBrowser) {
+  std::vector<std::string> opened;
+  appkit::Application::shared().setOpenURLHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  create();
+  view_->googleLoginController()->loginWithGoogle();
+  EXPECT_EQ(view_->initLoginType(), 1);
+  EXPECT_EQ(opened.size(), 1u) << "no stored Google token in a new room";
+  for (const auto& url : opened) EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+  view_->googleLoginController()->cleanup();
+  view_->googleLoginController()->loginWithGoogle();
+  EXPECT_EQ(opened.size(), 1u);
+  appkit::Application::shared().setOpenURLHandler(nullptr);
 }
 
 }  // namespace

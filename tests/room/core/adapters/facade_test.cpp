@@ -127,7 +127,7 @@ TEST_F(FacadeTest, PartnerAccountErrorsAndSavedSignIns) {
   EXPECT_EQ(app->getHVCountryInfo(), std::nullopt) << "nothing before the list was requested";
   app->requestHVCountryInfo();
   ASSERT_TRUE(app->getHVCountryInfo());
-  EXPECT_EQ(app->getHVCountryInfo()->at("US"), "United States");
+  EXPECT_EQ(app->getHVCountryInfo()->at("US"), "1");
 }
 
 TEST_F(FacadeTest, PairingCodeRequestsAnswerWhetherTheEngineTookThem) {

@@ -148,7 +148,7 @@ TEST_F(UtilSettingsTest, SignInURLsCarryTheirPartsAndAFreshStateEachTime) {
   EXPECT_TRUE(std::regex_match(firstState, std::regex("[0-9]{10}\\.[0-9]{6}")));
   EXPECT_TRUE(std::regex_match(*first, std::regex("https://api\\.example\\.test/restapi/oauth/authorize\\?"
                                                   "client_id=Hx7pLm2_RtuVq9Ke5dWcJb&state=[0-9.]{17}&brand_id=1210&"
-                                                  "response_type=code&redirect_uri=jovohv%3A%2F%2Fopen&display=touch&"
+                                                  "response_type=code&redirect_uri=vedire%3A%2F%2Fopen&display=touch&"
                                                   "prompt=sso&rememberMe=true&localeId=.+")))
       << *first;
   EXPECT_TRUE(util().getOstraSSOURL()->find("state=" + util().lastSignInState() + "&") != std::string::npos);

@@ -1,0 +1,81 @@
+#include "engine/sim/sim_partner_authorization.h"
+
+#include "engine/sim/sim_engine.h"
+#include "platform/appkit/web_view.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/foundation/notification_center.h"
+
+namespace engine::sim {
+
+namespace {
+
+constexpr const char* kAuthorizePath = "/restapi/oauth/authorize?";
+
+std::string encoded(const std::string& text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SimPartnerAuthorization::SimPartnerAuthorization(SimEngine& engine) : engine_(engine) {
+  appkit::WebView::setPageServer([this](appkit::WebView& view, const appkit::URLRequest& request) {
+    if (request.url.find(kAuthorizePath) == std::string::npos) return;
+    if (engine_.scenario().partnerAuthorizationUnreachable) return;  // the web view times out
+    view.finishLoad();
+    if (auto redirect = redirectFor(request.url)) postRedirect(*redirect);
+  });
+}
+
+SimPartnerAuthorization::~SimPartnerAuthorization() { appkit::WebView::setPageServer(nullptr); }
+
+std::optional<std::map<std::string, std::string>> SimPartnerAuthorization::queryOf(const std::string& url) {
+  const size_t mark = url.find('?');
+  if (mark == std::string::npos) return std::nullopt;
+  return appkit::parseURLQuery(std::string_view(url).substr(mark + 1));
+}
+
+std::optional<std::string> SimPartnerAuthorization::redirectFor(const std::string& url) const {
+  if (url.find(kAuthorizePath) == std::string::npos) return std::nullopt;
+  const auto items = queryOf(url);
+  if (!items) return std::nullopt;
+  const auto item = [&](const char* key) {
+    const auto it = items->find(key);
+    return it == items->end() ? std::string() : it->second;
+  };
+  const std::string entrance = item("selected_entrance");
+  if (entrance.rfind("forgot_password", 0) == 0) return std::nullopt;
+  if (item("response_type") != "code" || item("redirect_uri").empty()) return std::nullopt;
+  const std::string& code = engine_.scenario().partnerAuthCode;
+  std::string redirect = item("redirect_uri") + "?";
+  redirect += code.empty() ? "error=access_denied" : "code=" + encoded(code);
+  if (!item("state").empty()) redirect += "&state=" + encoded(item("state"));
+  return redirect;
+}
+
+void SimPartnerAuthorization::onBrowserOpened(const std::string& url) {
+  if (engine_.scenario().partnerAuthorizationUnreachable) return;
+  if (auto redirect = redirectFor(url)) postRedirect(*redirect);
+}
+
+void SimPartnerAuthorization::postRedirect(const std::string& redirect) const {
+  LOG_INFO_LINE << "[SimEngine] the partner's authorisation redirects to " << redirect.substr(0, redirect.find('?'));
+  // The host hands the redirect over from its own turn of the main queue, never the caller's stack.
+  platform::mainQueue().post([redirect] {
+    platform::NotificationCenter::defaultCenter().post(kRedirectNotification, nullptr,
+                                                       {{"param", platform::Value(redirect)}});
+  });
+}
+
+}  // namespace engine::sim

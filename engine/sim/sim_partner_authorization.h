@@ -1,0 +1,45 @@
+#pragma once
+
+// The partner's OAuth authorisation service, simulated. A load of its authorisation page
+// (".../restapi/oauth/authorize?...") in the room's embedded web view, or its Google entrance
+// opened in the default browser, ends as the partner's service ends it: the page finishes loading
+// and the host hands the room the redirect to the request's redirect URI, carrying the scenario's
+// authorisation code (`partner.authCode`) and the request's state, or "error=access_denied" when
+// the scenario has no code. The password-reset entrances only finish loading. With
+// `partner.authorizationUnreachable` set, the page never answers, so the web view times out.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace engine::sim {
+
+class SimEngine;
+
+class SimPartnerAuthorization {
+ public:
+  // The host's notification that carries a redirect to the room, with the URL under "param".
+  static constexpr const char* kRedirectNotification = "Noti_HVSSO_DovaHVProtocol";
+
+  // Installs itself as the process's web page server; the destructor removes it.
+  explicit SimPartnerAuthorization(SimEngine& engine);
+  ~SimPartnerAuthorization();
+  SimPartnerAuthorization(const SimPartnerAuthorization&) = delete;
+  SimPartnerAuthorization& operator=(const SimPartnerAuthorization&) = delete;
+
+  // A URL opened in the default browser: the Google entrance answers with a redirect.
+  void onBrowserOpened(const std::string& url);
+
+  // The redirect the service answers an authorisation request with; nullopt when the URL is not an
+  // authorisation request or asks for no code (password reset).
+  std::optional<std::string> redirectFor(const std::string& url) const;
+  // The decoded query items of a URL; nullopt without a query or when an item does not decode.
+  static std::optional<std::map<std::string, std::string>> queryOf(const std::string& url);
+
+ private:
+  void postRedirect(const std::string& redirect) const;
+
+  SimEngine& engine_;
+};
+
+}  // namespace engine::sim

@@ -1,0 +1,97 @@
+#pragma once
+
+// appkit::WebView: the embedded web page of the sign-in screens, as a stand-in. It renders nothing
+// and fetches nothing: it records each load request (URL, time-out, cache policy) and reports to its
+// delegate what the outside world does to the page, which the simulated engine or a test fires:
+// the load finishing, failing, a new window asked for by the page. A load that neither finishes nor
+// fails within its time-out fails with the time-out error, on the main queue's clock. A new load
+// cancels the one in progress, which reports the cancelled error as a real web view does.
+//
+// One process-wide page server (the simulated engine) may answer loads: it is called on the main
+// queue after each load request, never from the caller's stack. Main thread only.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/view.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
+
+namespace appkit {
+
+struct URLRequest {
+  enum class CachePolicy { UseProtocolCachePolicy, ReloadIgnoringLocalCacheData };
+  std::string url;
+  CachePolicy cachePolicy = CachePolicy::UseProtocolCachePolicy;
+  platform::Duration timeout = std::chrono::seconds(60);
+};
+
+struct WebError {
+  static constexpr int kCancelled = -999;
+  static constexpr int kTimedOut = -1001;
+  int code = 0;
+  std::string localizedDescription;
+};
+
+class WebView;
+
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  virtual void didFinishLoad(WebView& /*webView*/, const std::string& /*url*/) {}
+  // `provisional`: the page failed before anything of it was shown.
+  virtual void didFailLoad(WebView& /*webView*/, const WebError& /*error*/, bool /*provisional*/) {}
+  // A page asks for a new window; `byUserAction` when a click on one of its elements asked. YES lets
+  // the web view open it (this stand-in then only records it).
+  virtual bool decidePolicyForNewWindow(WebView& /*webView*/, const std::string& /*url*/, bool /*byUserAction*/) {
+    return true;
+  }
+};
+
+class WebView : public View {
+ public:
+  using PageServer = std::function<void(WebView&, const URLRequest&)>;
+
+  explicit WebView(std::string name, Rect frame = {}) : View(std::move(name), frame) {}
+  ~WebView() override;
+
+  void setDelegate(WebViewDelegate* delegate) { delegate_ = delegate; }
+  void setShowsContextMenu(bool shows) { showsContextMenu_ = shows; }
+  bool showsContextMenu() const { return showsContextMenu_; }
+
+  void loadRequest(const URLRequest& request);
+
+  // What was asked of the page.
+  const std::vector<URLRequest>& loads() const { return loads_; }
+  bool isLoading() const { return loading_; }
+  std::optional<std::string> currentURL() const;
+  // New windows the page was allowed to open.
+  const std::vector<std::string>& openedWindows() const { return openedWindows_; }
+
+  // What the outside world does to the page (the page server or a test).
+  void finishLoad();
+  void failLoad(const WebError& error, bool provisional = true);
+  // Answers whether the delegate let the page open the window.
+  bool requestNewWindow(const std::string& url, bool byUserAction);
+
+  // The process's page server, or none; installing one replaces the last.
+  static void setPageServer(PageServer server);
+
+ private:
+  WebViewDelegate* delegate_ = nullptr;
+  bool showsContextMenu_ = true;
+  bool loading_ = false;
+  std::vector<URLRequest> loads_;
+  std::vector<std::string> openedWindows_;
+  platform::TimerHandle timeout_;
+  platform::TimerHandle serve_;
+};
+
+// The items of a URL query ("a=1&b=x%20y", without the "?"), split into exact keys and URL-decoded;
+// nullopt when an item does not decode or a key comes twice (ambiguous: refused, not guessed).
+std::optional<std::map<std::string, std::string>> parseURLQuery(std::string_view query);
+
+}  // namespace appkit

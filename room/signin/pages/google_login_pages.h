@@ -1,0 +1,47 @@
+#pragma once
+
+// The sign-in view's Google page and the own-account page object of this edition.
+// - JMRoomLoginPTViewController: one button that hands Google sign-in to the sign-in view, which
+//   tries the stored Google token and otherwise opens the Google sign-in address in the browser.
+// - JMVoduzoLoginViewController: never shown here (the credentials tab holds the partner page); a
+//   messaging kick-out through it brings the partner page back.
+
+#include <cstdint>
+
+#include "platform/appkit/view.h"
+
+class JMRoomPTLoginActionsProtocol;
+
+// What the Google page asks of the sign-in view beyond the page actions.
+class JMRoomPTLoginUtilsProtocol {
+ public:
+  virtual ~JMRoomPTLoginUtilsProtocol() = default;
+  virtual bool isRoomLoggedOn() const = 0;
+  virtual bool loginRoomWithGoogle() = 0;
+};
+
+class JMRoomLoginPTViewController {
+ public:
+  explicit JMRoomLoginPTViewController(JMRoomPTLoginUtilsProtocol* actionMgr)
+      : actionMgr_(actionMgr), view_("JMRoomLoginPTViewController") {}
+  appkit::View* view() { return &view_; }
+  // The button: the sign-in view decides, signed in or not.
+  void loginWithGoogle();
+  void cleanup() { actionMgr_ = nullptr; }
+
+ private:
+  JMRoomPTLoginUtilsProtocol* actionMgr_;
+  appkit::View view_;
+};
+
+class JMVoduzoLoginViewController {
+ public:
+  explicit JMVoduzoLoginViewController(JMRoomPTLoginActionsProtocol* actionMgr) : actionMgr_(actionMgr) {}
+  void onDovaRoomKickOut();
+  // Messaging sign-in failures change nothing on screen through this page.
+  void onLoginIMFailed(int32_t /*reason*/) {}
+  void cleanup() { actionMgr_ = nullptr; }
+
+ private:
+  JMRoomPTLoginActionsProtocol* actionMgr_;
+};

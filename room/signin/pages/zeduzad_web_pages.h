@@ -1,0 +1,76 @@
+#pragma once
+
+// The partner's web pages inside the sign-in view, each a card of fixed size centred in its tab: a
+// title bar with a back button above the embedded web view.
+// - JMRZeduzadSSOLoginViewController: the single sign-on authorisation page. The sign-on ends with
+//   the partner's redirect, which reaches the partner sign-in page through the host; this page
+//   reports a failed load (the 30 s time-out included) as a failed single sign-on and carries the
+//   busy overlay shown while the authorisation code is signed in.
+// - JMRZeduzadForgetPasswordViewController: the partner's password-reset page; failures are logged.
+// A link the page opens in a new window on a click goes to the default browser, https only.
+
+#include <string>
+
+#include "platform/appkit/web_view.h"
+
+class JMRoomPTLoginActionsProtocol;
+
+class JMRZeduzadWebPage : public appkit::WebViewDelegate {
+ public:
+  static constexpr auto kLoadTimeout = std::chrono::seconds(30);
+
+  JMRZeduzadWebPage(JMRoomPTLoginActionsProtocol* actionMgr, std::string name, appkit::Size card, appkit::Size web,
+                    double barHeight);
+  ~JMRZeduzadWebPage() override = default;
+  JMRZeduzadWebPage(const JMRZeduzadWebPage&) = delete;
+  JMRZeduzadWebPage& operator=(const JMRZeduzadWebPage&) = delete;
+
+  appkit::View* view() { return &view_; }
+  appkit::WebView& webView() { return webView_; }
+  const appkit::View& titleBar() const { return barView_; }
+  void cleanup() { actionMgr_ = nullptr; }
+
+  // Lays the card out in the page view (on every frame change and after every load request).
+  void adjustItemsLayout();
+  // The card's lower-left corner.
+  appkit::Point cardOrigin() const { return webView_.frame().origin; }
+  virtual void onCancelButtonClick();
+
+  // ---- appkit::WebViewDelegate ----
+  void didFinishLoad(appkit::WebView& webView, const std::string& url) override;
+  void didFailLoad(appkit::WebView& webView, const appkit::WebError& error, bool provisional) override;
+  bool decidePolicyForNewWindow(appkit::WebView& webView, const std::string& url, bool byUserAction) override;
+
+ protected:
+  // NO for a missing or empty URL; otherwise the load starts and the card is laid out.
+  bool loadPageWithFullURL(const std::string& url);
+  virtual void onLoadFailed(const appkit::WebError& /*error*/) {}
+  JMRoomPTLoginActionsProtocol* actionMgr() const { return actionMgr_; }
+
+ private:
+  JMRoomPTLoginActionsProtocol* actionMgr_;
+  appkit::Size card_;
+  appkit::View view_;
+  appkit::WebView webView_;
+  appkit::View barView_;
+};
+
+class JMRZeduzadSSOLoginViewController final : public JMRZeduzadWebPage {
+ public:
+  explicit JMRZeduzadSSOLoginViewController(JMRoomPTLoginActionsProtocol* actionMgr);
+  bool loadSSOAuthorizePageWithFullURL(const std::string& url) { return loadPageWithFullURL(url); }
+  void showConnectView() { connectView_.setHidden(false); }
+  void hideConnectView() { connectView_.setHidden(true); }
+  bool isShowingConnectView() const { return !connectView_.isHidden(); }
+  void onCancelButtonClick() override;
+
+ private:
+  void onLoadFailed(const appkit::WebError& error) override;
+  appkit::View connectView_;
+};
+
+class JMRZeduzadForgetPasswordViewController final : public JMRZeduzadWebPage {
+ public:
+  explicit JMRZeduzadForgetPasswordViewController(JMRoomPTLoginActionsProtocol* actionMgr);
+  bool loadForgetPasswordPageWithFullURL(const std::string& url) { return loadPageWithFullURL(url); }
+};
