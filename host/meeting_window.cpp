@@ -311,6 +311,8 @@ std::optional<std::string> MeetingWindow::getFormattedDirectPresentationCode() {
   return directPresentationCode_.substr(0, 3) + " " + directPresentationCode_.substr(3);
 }
 
+bool MeetingWindow::isCurrentDirectPresentationCodeValid() { return !engine_ || engine_->record().signedIn; }
+
 void MeetingWindow::updateDirectPresentationCode() { WINDOW_LOG << "direct-presentation code refreshed"; }
 
 void MeetingWindow::exitMeetingBeforeMeetingReady() {

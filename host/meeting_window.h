@@ -77,7 +77,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool isAirPlayClientConnectedAsDirectPresentation() override { return false; }
   std::optional<std::string> getDirectPresentationCode() override { return directPresentationCode_; }
   std::optional<std::string> getFormattedDirectPresentationCode() override;
-  bool isCurrentDirectPresentationCodeValid() override { return true; }
+  // The service hands a sharing code only to a signed-in room; a window that follows no engine
+  // (tests driving it by hand) always has one.
+  bool isCurrentDirectPresentationCodeValid() override;
   void updateDirectPresentationCode() override;
   void exitMeetingBeforeMeetingReady() override;
   bool onRemoteRequestShowShareDesc(bool show, bool isLaptopInstruction) override;

@@ -101,7 +101,8 @@ class HostContactsTest : public room::test::DemoRoomFixture {
 };
 
 TEST_F(HostContactsTest, AControllerPagesThroughTheDirectoryAndInvitesAContactIntoTheRunningMeeting) {
-  ASSERT_GT(start({"--scenario", scenarioWithContacts(), "--run-seconds", "120"}), 0);
+  const pid_t pid = start({"--scenario", scenarioWithContacts(), "--run-seconds", "120"});
+  ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
   touch_ = pairTouchController();
   ASSERT_NE(touch_, nullptr);
@@ -153,6 +154,9 @@ TEST_F(HostContactsTest, AControllerPagesThroughTheDirectoryAndInvitesAContactIn
   while (countInLog(end) < 2 && std::chrono::steady_clock::now() < until) touch_->receive(100ms);
   EXPECT_EQ(countInLog(end), 2u) << log();
   EXPECT_EQ(countInLog("[SimEngine] invited "), 1u);
+
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid, 30s), 0);
 }
 
 }  // namespace

@@ -78,13 +78,26 @@ class HostProcessFixture : public ::testing::Test {
       ::close(fds[1]);
       *out = fds[0];
     }
+    if (pid > 0) running_.push_back(pid);
     return pid;
+  }
+
+  // A host the test did not wait for (a failed assertion returned early) is ended here, so it never
+  // outlives the test and keeps its output pipe open.
+  void TearDown() override {
+    for (pid_t pid : running_) {
+      if (::waitpid(pid, nullptr, WNOHANG) != 0) continue;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    running_.clear();
   }
 
   // Waits for the process to end (killing it after the limit, answering -1) and answers its exit
   // code, or 128 + the signal that ended it.
   int wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60)) {
     int status = 0;
+    std::erase(running_, pid);
     if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, limit)) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
@@ -134,6 +147,7 @@ class HostProcessFixture : public ::testing::Test {
   bool inOrder(const std::vector<std::string>& parts) { return inOrder(log(), parts); }
 
  private:
+  std::vector<pid_t> running_;
   TempFolder temp_{"room-host"};
   ReservedPort daemonPort_;
 

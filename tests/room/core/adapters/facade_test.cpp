@@ -124,7 +124,8 @@ TEST_F(FacadeTest, PartnerAccountErrorsAndSavedSignIns) {
   recording_.zeduzadSaved = email;
   EXPECT_EQ(app->getHVSavedInfo(), (std::map<std::string, std::string>{{"email", "room@example.com"}}));
 
-  EXPECT_EQ(app->getHVCountryInfo(), std::nullopt) << "nothing before the list was requested";
+  // The partner sign-in page asks for the list as the sign-in view loads; asking again answers the same.
+  ASSERT_TRUE(app->getHVCountryInfo());
   app->requestHVCountryInfo();
   ASSERT_TRUE(app->getHVCountryInfo());
   EXPECT_EQ(app->getHVCountryInfo()->at("US"), "1");
