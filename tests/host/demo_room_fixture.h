@@ -5,15 +5,44 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "jovobox_control.pb.h"
 #include "support/host_process.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
+
+// Everything a controller heard from the room, in order, read on demand: waitFor answers the first
+// envelope heard since `from` that matches, reading from the room until one does or the time passes
+// (nullopt). A test moves `from` to the end when it starts a step.
+struct HeardFromRoom {
+  std::optional<ControllerTestClient::Envelope> waitFor(
+      ControllerTestClient& client, const std::function<bool(const ControllerTestClient::Envelope&)>& match,
+      std::chrono::seconds timeout) {
+    using namespace std::chrono_literals;
+    for (size_t i = from; i < heard.size(); ++i) {
+      if (match(heard[i])) return heard[i];
+    }
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+      auto e = client.receive(250ms);
+      if (!e) continue;
+      heard.push_back(*e);
+      if (match(*e)) return *e;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<ControllerTestClient::Envelope> heard;
+  size_t from = 0;
+};
 
 class DemoRoomFixture : public HostProcessFixture {
  protected:

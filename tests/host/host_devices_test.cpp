@@ -72,17 +72,7 @@ class HostDevicesTest : public room::test::DemoRoomFixture {
   // The first envelope since the last request that matches; read until one does or time passes.
   std::optional<Envelope> waitFor(const std::function<bool(const Envelope&)>& match,
                                   std::chrono::seconds timeout = 10s) {
-    for (size_t i = from_; i < heard_.size(); ++i) {
-      if (match(heard_[i])) return heard_[i];
-    }
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      auto e = touch_->receive(250ms);
-      if (!e) continue;
-      heard_.push_back(*e);
-      if (match(*e)) return *e;
-    }
-    return std::nullopt;
+    return room_.waitFor(*touch_, match, timeout);
   }
   std::optional<Envelope> response(int code) {
     return waitFor([code](const Envelope& e) {
@@ -102,7 +92,7 @@ class HostDevicesTest : public room::test::DemoRoomFixture {
     return e->ptnotification();
   }
   bool send(int code, const std::function<void(pb::PTRequestProto&)>& fill) {
-    from_ = heard_.size();
+    room_.from = room_.heard.size();
     Envelope e;
     e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
     e.mutable_ptrequest()->set_eventtype(static_cast<pb::PTRequestProto::PtEvent>(code));
@@ -126,8 +116,7 @@ class HostDevicesTest : public room::test::DemoRoomFixture {
   }
 
   std::unique_ptr<room::test::ControllerTestClient> touch_;
-  std::vector<Envelope> heard_;
-  size_t from_ = 0;
+  room::test::HeardFromRoom room_;
 };
 
 TEST_F(HostDevicesTest, AControllerListsAdjustsAndTestsTheRoomsDevices) {
@@ -154,7 +143,7 @@ TEST_F(HostDevicesTest, AControllerListsAdjustsAndTestsTheRoomsDevices) {
   auto answer = response(pb::PTRequestProto::PT_SET_DEVICE);
   ASSERT_TRUE(answer) << log();
   EXPECT_EQ(answer->ptresponse().commonres().result(), 0);
-  from_ = heard_.size();
+  room_.from = room_.heard.size();
   ASSERT_TRUE(touch_->sendInitConnect(room::test::ControllerTestClient::fullFeatureList()));
   auto again = response(pb::PTRequestProto::PT_INIT_CONNECT);
   ASSERT_TRUE(again) << log();

@@ -69,23 +69,13 @@ std::vector<UserChange> userChanges(const pb::MeetingNotificationProto& n) {
 class HostInMeetingTest : public room::test::DemoRoomFixture {
  protected:
   // Marks where the next step's envelopes begin: what came before is not searched again.
-  void nextStep() { from_ = heard_.size(); }
+  void nextStep() { room_.from = room_.heard.size(); }
 
   // The first envelope since the step began that matches; it reads from the room until one does or
   // the time passes (nullopt).
   std::optional<Envelope> waitFor(const std::function<bool(const Envelope&)>& match,
                                   std::chrono::seconds timeout = 10s) {
-    for (size_t i = from_; i < heard_.size(); ++i) {
-      if (match(heard_[i])) return heard_[i];
-    }
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      auto e = touch_->receive(250ms);
-      if (!e) continue;
-      heard_.push_back(*e);
-      if (match(*e)) return *e;
-    }
-    return std::nullopt;
+    return room_.waitFor(*touch_, match, timeout);
   }
 
   std::optional<pb::MeetingNotificationProto> waitForNotification(
@@ -110,8 +100,7 @@ class HostInMeetingTest : public room::test::DemoRoomFixture {
   }
 
   std::unique_ptr<room::test::ControllerTestClient> touch_;
-  std::vector<Envelope> heard_;
-  size_t from_ = 0;
+  room::test::HeardFromRoom room_;
 };
 
 TEST_F(HostInMeetingTest, AControllerRunsACalendarMeetingFromJoinToEnd) {

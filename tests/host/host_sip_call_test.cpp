@@ -66,17 +66,7 @@ class HostSipCallTest : public room::test::DemoRoomFixture {
   // The first envelope heard since the last send that matches; reads until one does or the time
   // passes.
   std::optional<Envelope> waitFor(const std::function<bool(const Envelope&)>& match, std::chrono::seconds timeout) {
-    for (size_t i = from_; i < heard_.size(); ++i) {
-      if (match(heard_[i])) return heard_[i];
-    }
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      auto e = touch_->receive(250ms);
-      if (!e) continue;
-      heard_.push_back(*e);
-      if (match(*e)) return *e;
-    }
-    return std::nullopt;
+    return room_.waitFor(*touch_, match, timeout);
   }
 
   std::optional<Envelope> waitForServiceStatus(pb::SIPServiceInfo::SIPServiceStatus status) {
@@ -90,8 +80,7 @@ class HostSipCallTest : public room::test::DemoRoomFixture {
 
   pid_t pid_ = -1;
   std::unique_ptr<room::test::ControllerTestClient> touch_;
-  std::vector<Envelope> heard_;
-  size_t from_ = 0;
+  room::test::HeardFromRoom room_;
 };
 
 TEST_F(HostSipCallTest, AScriptedCallRingsTheRoomAndIsAnsweredFromAController) {
@@ -124,7 +113,7 @@ TEST_F(HostSipCallTest, AScriptedCallRingsTheRoomAndIsAnsweredFromAController) {
   request.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
   request.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
   request.mutable_info()->set_callid(call.callid());
-  from_ = heard_.size();
+  room_.from = room_.heard.size();
   ASSERT_TRUE(touch_->send(accept));
   auto answer = waitFor(
       [](const Envelope& e) {

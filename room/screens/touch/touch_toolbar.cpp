@@ -152,13 +152,13 @@ JMPTControllerToolbar::JMPTControllerToolbar(JMRoomPTActionProtocol* actionMgr, 
 }
 
 void JMPTControllerToolbar::initToolbar() {
-  struct ItemSpec {
+  struct ToolbarItem {
     int32_t type;
     const char* normal;
     const char* highlighted;
     const char* textKey;
   };
-  static constexpr ItemSpec kItems[] = {
+  static constexpr ToolbarItem kItems[] = {
       {kItemMeetNow, "jovobox_controlbar_startmeeting_normal", "jovobox_controlbar_startmeeting_highlight",
        "JMBOX_CONTRO_TOOLBAR_START"},
       {kItemJoin, "jovobox_controlbar_joinmeeting_normal", "jovobox_controlbar_joinmeeting_highlight",
@@ -168,12 +168,12 @@ void JMPTControllerToolbar::initToolbar() {
       {kItemSettings, "jovobox_controlbar_settings_normal", "jovobox_controlbar_settings_highlight",
        "JMBOX_CONTRO_TOOLBAR_SETTINGS"},
   };
-  for (const ItemSpec& spec : kItems) {
-    auto item = std::make_unique<JMRoomNavigatorItemView>(&toolbarView_, spec.type);
-    item->setNormalImage(appkit::Image::named(spec.normal));
-    item->setHighlightedImage(appkit::Image::named(spec.highlighted));
-    item->setInfoText(room::screens::localized(spec.textKey));
-    item->setTarget([this, type = spec.type] { onItem(type); });
+  for (const ToolbarItem& entry : kItems) {
+    auto item = std::make_unique<JMRoomNavigatorItemView>(&toolbarView_, entry.type);
+    item->setNormalImage(appkit::Image::named(entry.normal));
+    item->setHighlightedImage(appkit::Image::named(entry.highlighted));
+    item->setInfoText(room::screens::localized(entry.textKey));
+    item->setTarget([this, type = entry.type] { onItem(type); });
     toolbarView_.addItemView(std::move(item));
   }
   toolbarView_.listItems();
