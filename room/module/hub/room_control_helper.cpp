@@ -57,9 +57,9 @@
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
 #include "room/screens/overlays/front_info_window_controller.h"
 #include "room/screens/room_util_helper.h"
-#include "room/screens/touch/idle_view.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/screens/touch/idle_view.h"
 #include "room/screens/touch/touch_window_controller.h"
 #include "room/shell/shell_placeholders.h"
 #include "room/signin/login_main_view_controller.h"
@@ -101,14 +101,9 @@ class FanOutStep final : public JMRoomHubReceiver {
   std::function<void()> fn_;
 };
 
-// The main television window's sign-in controller, once the window hands one out (sign-in builds it).
-template <typename Window>
-JMLoginMainViewController* loginMainControllerOf(Window* window) {
-  if constexpr (requires(Window & w) { w.loginMainController(); }) {
-    return window ? window->loginMainController() : nullptr;
-  } else {
-    return nullptr;
-  }
+// The main television window's sign-in controller.
+JMLoginMainViewController* loginMainControllerOf(JMRoomMainVideoController* window) {
+  return window ? window->loginMainController() : nullptr;
 }
 
 // Passes one event to every receiver of a room-wide event, in order.

@@ -6,9 +6,10 @@
 
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
-#include "room/devices/room_device_helper.h"
 #include "room/core/adapters/messenger_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/devices/extention_helper.h"
+#include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/room_control_helper.h"
@@ -56,7 +57,7 @@ bool JMRoomControllerLinkHost::isInSIPCall() const {
 // ---- The speakerphone and the camera ----
 
 void JMRoomControllerLinkHost::extensionMuteAudio(bool mute) {
-  TELL_IF_BUILT(hub_.extentionHelper(), onMuteAudio(mute));
+  if (auto* peripheral = hub_.extentionHelper()) peripheral->onMuteAudio(mute);
 }
 
 // The room device object of the controller link's utility.

@@ -24,14 +24,9 @@ namespace {
 
 JPPTMediaHelper& media() { return *JPPTMediaHelper::sharedMediaHelper(); }
 
-// The SIP registration's device notice, once the room phone offers its registration object.
-template <typename Phone>
-void tellSipRegistration(Phone* phone) {
-  if constexpr (requires(Phone & p) { p.sipRegisteHelper()->onAudioDeviceUpdated(); }) {
-    if (phone && phone->sipRegisteHelper()) phone->sipRegisteHelper()->onAudioDeviceUpdated();
-  } else {
-    (void)phone;
-  }
+// The SIP registration's device notice.
+void tellSipRegistration(JRSIPCallHelper* phone) {
+  if (phone && phone->sipRegisteHelper()) phone->sipRegisteHelper()->onAudioDeviceUpdated();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
+#include "room/devices/extention_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_devices_host.h"
 #include "room/operations/operations_placeholders.h"
@@ -48,15 +49,7 @@ void reportWarning(Warnings* warnings, bool passed) {
   }
 }
 
-template <typename Peripheral>
-bool micMuted(Peripheral* peripheral) {
-  if constexpr (requires(Peripheral & p) { p.isDeviceMicMuted(); }) {
-    return peripheral && peripheral->isDeviceMicMuted();
-  } else {
-    (void)peripheral;
-    return false;
-  }
-}
+bool micMuted(JRExtentionHelper* peripheral) { return peripheral && peripheral->isDeviceMicMuted(); }
 
 room::JRUsageTrackingHelper* usage() { return room::JRUsageTrackingHelper::sharedInstance(); }
 

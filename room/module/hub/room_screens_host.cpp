@@ -12,13 +12,15 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/device_access_authorization_helper.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/screen_time.h"
-#include "room/screens/touch/idle_view.h"
 #include "room/screens/television/aux_video_controller.h"
+#include "room/screens/touch/idle_view.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/rooms_login_button.h"
 #include "room/telephony/telephony_placeholders.h"
@@ -50,10 +52,6 @@ namespace {
     }                                      \
   }
 
-SCREENS_ASK(isCallingOrInCallOf, isCallingOrInCall(), false)
-SCREENS_ASK(isMutedOf, isMuted(), false)
-SCREENS_ASK(isInSIPCallOf, isInSIPCall(), false)
-SCREENS_ASK(checkInAlertOf, isShouldShowCheckInAlertForCurrentMeeting(), false)
 SCREENS_ASK(showingUnavailableOf, isShowingUnavailableWarnings(), false)
 SCREENS_ASK(passcodePromptOpenOf, isWarningWindowOpen(), false)
 SCREENS_TELL(reshowWarningsOf, reshowUnhandledWarnings())
@@ -61,7 +59,6 @@ SCREENS_TELL(refreshWarningsOf, refreshWarningsUiOnPageOptionUpdated())
 SCREENS_TELL(showTerminateOf, showTerminateAppWarning())
 SCREENS_TELL(showSignOutOf, showSignOutWarning())
 SCREENS_TELL(closePromptOf, closeWarningWindow())
-SCREENS_TELL(loginFinishedOf, onDovaBoxLoginFinshed())
 
 template <typename T>
 void clearWarningsOf(T* o, bool now) {
@@ -80,17 +77,6 @@ bool idleNowOr(const T* o, bool fallback) {
   } else {
     (void)o;
     return fallback;
-  }
-}
-
-template <typename T>
-bool autoStartedOf(const T* o, const std::string& title) {
-  if constexpr (requires { o->willThisMeetingBeAutoStarted(title); }) {
-    return o && o->willThisMeetingBeAutoStarted(title);
-  } else {
-    (void)o;
-    (void)title;
-    return false;
   }
 }
 
@@ -165,9 +151,11 @@ bool JMRoomScreensHubHost::isJRIdleNow() const {
 
 // ---- The room phone (JRSIPCallHelper) ----
 
-bool JMRoomScreensHubHost::isInSIPCall() const { return isInSIPCallOf(hub_.sipCallHelper()); }
-bool JMRoomScreensHubHost::isSIPCallingOrInCall() const { return isCallingOrInCallOf(hub_.sipCallHelper()); }
-bool JMRoomScreensHubHost::isSIPMuted() const { return isMutedOf(hub_.sipCallHelper()); }
+bool JMRoomScreensHubHost::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomScreensHubHost::isSIPCallingOrInCall() const {
+  return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
+}
+bool JMRoomScreensHubHost::isSIPMuted() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isMuted(); }
 
 // ---- The host's meeting window: jmpMTData and jmRCCommonAction of the shared UI bridge ----
 // An empty slot answers as a room without the window: no screen-share client, no special meeting.
@@ -231,12 +219,12 @@ std::vector<JMRoomMeetingListItem> JMRoomScreensHubHost::todayMeetingsNotFinishe
 
 // JRCheckInHelper isShouldShowCheckInAlertForCurrentMeeting.
 bool JMRoomScreensHubHost::isShouldShowCheckInAlertForCurrentMeeting() const {
-  return checkInAlertOf(hub_.checkInHelper());
+  return hub_.checkInHelper() && hub_.checkInHelper()->isShouldShowCheckInAlertForCurrentMeeting();
 }
 
 // JRMeetingAutoLauncher willThisMeetingBeAutoStarted:.
 bool JMRoomScreensHubHost::willThisMeetingBeAutoStarted(const std::string& title) const {
-  return autoStartedOf(hub_.meetingAutoLauncher(), title);
+  return hub_.meetingAutoLauncher() && hub_.meetingAutoLauncher()->willThisMeetingBeAutoStarted(title);
 }
 
 // ---- Room warnings (JRRoomWarningsHelper) and the passcode prompt (JMPPasscodeWarning) ----
@@ -269,11 +257,14 @@ void JMRoomScreensHubHost::onMainScreenButtonsVisibilityChanged() { hub_.onMainS
 void JMRoomScreensHubHost::updateDigitalSignageRoomInfo() { hub_.updateDigitalSignageRoomInfo(); }
 void JMRoomScreensHubHost::updateTopBannerInfo() { hub_.updateTopBannerInfo(); }
 // JRNewSetupHelper onDovaBoxLoginFinshed.
-void JMRoomScreensHubHost::setupHelperOnDovaBoxLoginFinshed() { loginFinishedOf(hub_.setupHelper()); }
+void JMRoomScreensHubHost::setupHelperOnDovaBoxLoginFinshed() {
+  if (auto* setup = hub_.setupHelper()) setup->onDovaBoxLoginFinshed();
+}
 
 // The loader's JRDeviceAccessAuthorizationHelper onDovaBoxLoginFinshed.
 void JMRoomScreensHubHost::deviceAccessOnDovaBoxLoginFinshed() {
-  if (JPLoader* loader = JPLoader::sharedInstance()) loginFinishedOf(loader->deviceAccessAuthorizationHelper());
+  JPLoader* loader = JPLoader::sharedInstance();
+  if (auto* access = loader ? loader->deviceAccessAuthorizationHelper() : nullptr) access->onDovaBoxLoginFinshed();
 }
 
 JMRoomMainVideoController* JMRoomScreensHubHost::mainVideoController() const { return hub_.mainVideoController(); }

@@ -5,9 +5,12 @@
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/room_data_helper.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
@@ -16,27 +19,14 @@
 
 namespace {
 
-// The check-in object's and the automatic start's answers, when their classes offer them (the
-// meetings subsystem builds them); an object without the operation answers as a missing one.
-template <typename CheckIn>
-bool checkInEnabled(const CheckIn* checkIn) {
-  if constexpr (requires(const CheckIn& c) { c.isUserEnableCheckIn(); }) {
-    return checkIn && checkIn->isUserEnableCheckIn();
-  } else {
-    return false;
-  }
-}
+// The check-in object's and the automatic start's answers; a missing object answers as a room without it.
+bool checkInEnabled(const JRCheckInHelper* checkIn) { return checkIn && checkIn->isUserEnableCheckIn(); }
 
-template <typename Launcher>
-std::optional<platform::WallTime> nextAutoStartDate(const Launcher* launcher) {
-  if constexpr (requires(const Launcher& l) { l.nextMeetingForAutoStart()->getStartDate(); }) {
-    if (!launcher) return std::nullopt;
-    const auto next = launcher->nextMeetingForAutoStart();
-    if (!next) return std::nullopt;
-    return next->getStartDate();
-  } else {
-    return std::nullopt;
-  }
+std::optional<platform::WallTime> nextAutoStartDate(const JRMeetingAutoLauncher* launcher) {
+  if (!launcher) return std::nullopt;
+  const auto next = launcher->nextMeetingForAutoStart();
+  if (!next) return std::nullopt;
+  return next->getStartDate();
 }
 
 }  // namespace
