@@ -15,23 +15,10 @@ namespace {
 
 using S = JMRoomSlot;
 
-// The meeting status object's start of a local presentation, once its class offers it (the meetings
-// subsystem builds it); without the operation nothing starts.
-template <typename Status>
-bool startLocalPresentation(Status* status, const JPMeetingItemAdapter& item) {
-  if constexpr (requires(Status & s) { s.startLocalPresentationMeeting(item); }) {
-    return status && status->startLocalPresentationMeeting(item);
-  } else if constexpr (requires(Status & s) { s.startLocalPresentationMeeting(&item); }) {
-    return status && status->startLocalPresentationMeeting(&item);
-  } else {
-    return false;
-  }
-}
-
 }  // namespace
 
 bool JMRoomControlHelper::startLocalPresentationMeeting(const JPMeetingItemAdapter& item) {
-  return startLocalPresentation(meetingStatusHelper_.get(), item);
+  return meetingStatusHelper_ && meetingStatusHelper_->startLocalPresentationMeeting(&item);
 }
 
 void JMRoomControlHelper::transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) {
