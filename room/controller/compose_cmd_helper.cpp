@@ -23,10 +23,9 @@
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/room_device_helper.h"
-#include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/messaging/dova_im_data_helper.h"
 #include "room/screens/room_util_helper.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 
 namespace pb = us::dova::virodizazare;
 using namespace std::chrono_literals;

@@ -18,7 +18,7 @@
 #include "room/screens/room_util_helper.h"
 #include "room/screens/touch/idle_view.h"
 #include "room/telephony/pstn_call_out_helper.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 #include "room/usage/usage_event_center.h"
 
 namespace {

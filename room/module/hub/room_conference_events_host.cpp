@@ -18,7 +18,7 @@
 #include "room/screens/television/meeting_list_view_controller.h"
 #include "room/screens/touch/touch_warning.h"
 #include "room/screens/touch/touch_window_controller.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 
 namespace {
 

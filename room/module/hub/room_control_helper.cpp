@@ -68,7 +68,7 @@
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/sip_call_wrapper.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 #include "room/usage/usage_event_center.h"
 #include "room/usage/usage_tracking_helper.h"
 

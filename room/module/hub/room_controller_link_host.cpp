@@ -33,7 +33,7 @@
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/pstn_call_out_helper.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 
 namespace {
 constexpr uint16_t kDefaultControllerPort = 9091;

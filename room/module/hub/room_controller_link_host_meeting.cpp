@@ -17,7 +17,7 @@
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/telephony/sip_call_helper.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "room/screens/touch/idle_view.h"
 #include "room/shell/shell_placeholders.h"
 #include "room/telephony/pstn_call_out_helper.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 
 namespace {
 

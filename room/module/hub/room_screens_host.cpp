@@ -23,7 +23,7 @@
 #include "room/screens/touch/idle_view.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/rooms_login_button.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 
 namespace {
 

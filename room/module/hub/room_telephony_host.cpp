@@ -18,7 +18,7 @@
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 
 JRSIPCallEvents* JMRoomTelephonyHost::sipCallHelper() const { return hub_.sipCallHelper(); }
 

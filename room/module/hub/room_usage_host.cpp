@@ -14,7 +14,7 @@
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 #include "room/usage/usage_event_center.h"
 
 namespace {

@@ -47,7 +47,7 @@
 #include "room/signin/rooms_login_button.h"
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
-#include "room/telephony/telephony_placeholders.h"
+#include "room/telephony/telephony_objects.h"
 
 namespace room::test {
 

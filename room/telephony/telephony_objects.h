@@ -1,8 +1,7 @@
 #pragma once
 
 // The telephony objects the hub holds and the controller link calls, in one include: the room phone
-// and its call items, and the incoming-call cards. (Kept under this name so that the files that
-// include it need no change.)
+// and its call items, and the incoming-call cards.
 
 #include "room/core/adapters/objects/sip_configuration.h"
 #include "room/telephony/call_items.h"
