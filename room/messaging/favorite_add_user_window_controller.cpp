@@ -147,13 +147,13 @@ void JMFavoriteSearchField::typeText(std::string text) {
 void JMFavoriteSearchField::draw(appkit::Canvas& canvas) {
   canvas.fillRect(bounds(), appkit::Color::whiteColor());
   canvas.strokePath(appkit::Path::rect(bounds()), appkit::Color::white(0.7));
-  if (!text().empty() || placeholder_.empty()) {
+  if (!text().empty() || hintText_.empty()) {
     TextField::draw(canvas);
     return;
   }
   appkit::TextStyle hint = style();
   hint.color = appkit::Color::white(0.6);
-  canvas.drawText(appkit::AttributedText(placeholder_, hint),
+  canvas.drawText(appkit::AttributedText(hintText_, hint),
                   Rect::make(kHorizontalInset, 0, bounds().width() - 2 * kHorizontalInset, bounds().height()));
 }
 
@@ -273,8 +273,8 @@ void JMFavoriteAddUserWindowController::showContentView(ContentView view) {
   struct Look {
     const char* tab;
     bool searchField;
-    const char* placeholder;  // null: unchanged
-    const char* prompt;       // null: unchanged
+    const char* hintText;  // null: unchanged
+    const char* prompt;    // null: unchanged
     bool promptInRed;
     bool searchButton;
     bool configureButton;
@@ -320,7 +320,7 @@ void JMFavoriteAddUserWindowController::showContentView(ContentView view) {
   selectTab(look.tab);
   if (view == ContentView::Loading) loadingAnimation_.startAnimation();
   searchField_.setHidden(!look.searchField);
-  if (look.placeholder) searchField_.setPlaceholder(look.placeholder);
+  if (look.hintText) searchField_.setHintText(look.hintText);
   if (look.prompt) {
     promptText_.setText(look.prompt);
     promptText_.setTextColor(look.promptInRed ? appkit::Color::rgb(1, 0, 0) : appkit::Color::black());

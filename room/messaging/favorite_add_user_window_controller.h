@@ -84,20 +84,20 @@ class JMFavoriteCollectionView : public appkit::View {
   std::set<size_t> selection_;
 };
 
-// A search field: a text field with a placeholder, drawn in grey while the field is empty, and a
+// A search field: a text field with a hint text, drawn in grey while the field is empty, and a
 // callback for every edit.
 class JMFavoriteSearchField : public appkit::TextField {
  public:
   explicit JMFavoriteSearchField(appkit::Rect frame = {});
-  const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(std::string text) { placeholder_ = std::move(text); }
+  const std::string& hintText() const { return hintText_; }
+  void setHintText(std::string text) { hintText_ = std::move(text); }
   // What typing does: sets the text and reports the edit.
   void typeText(std::string text);
   void setOnEdit(std::function<void()> onEdit) { onEdit_ = std::move(onEdit); }
   void draw(appkit::Canvas& canvas) override;
 
  private:
-  std::string placeholder_;
+  std::string hintText_;
   std::function<void()> onEdit_;
 };
 

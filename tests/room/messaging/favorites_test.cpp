@@ -267,10 +267,10 @@ TEST_P(DomainSizeTest, TheNumberOfDomainUsersChoosesTheView) {
       EXPECT_EQ(window().promptText().text().rfind("You need to have colleagues in your dova account", 0), 0u);
       break;
     case View::DomainList:
-      EXPECT_EQ(window().searchField().placeholder(), "Search and select contacts provisioned by your account admin");
+      EXPECT_EQ(window().searchField().hintText(), "Search and select contacts provisioned by your account admin");
       break;
     default:
-      EXPECT_EQ(window().searchField().placeholder(), "search by name or email address");
+      EXPECT_EQ(window().searchField().hintText(), "search by name or email address");
       EXPECT_EQ(window().promptText().text(), "Please add users to your Favorite by entering email address.");
       EXPECT_EQ(window().promptText().style().color, appkit::Color::black());
   }
