@@ -77,8 +77,8 @@ void JRMeetingAlertView::draw(appkit::Canvas& canvas) {
   // keeps its minutes on one line there. The column's place is the one of a 1920 x 1080 screen,
   // moved with the screen's middle on another height; each text is measured, and a text that would
   // reach into the one above it is moved down below it (a two-line title pushes the automatic-start
-  // line down, it is not drawn across it). The whole column then stays clear of the voice-command
-  // prompt below it and of the screen's top edge.
+  // line down, it is not drawn across it). The column then stays clear of the voice-command prompt
+  // below it and of the screen's top edge.
   const double margin = std::min(kAlertSideMargin, b.width() / 6);
   const double width = b.width() - 2 * margin;
   const double shift = (b.height() - kAlertDesignHeight) / 2;
@@ -109,11 +109,12 @@ void JRMeetingAlertView::draw(appkit::Canvas& canvas) {
     voiceTop = b.y() + 64 + 59;
     if (voiceCommandImage_.isValid()) voiceTop = b.y() + 160 + voiceCommandImage_.size().height;
   }
-  if (!column.empty()) {
-    const double bottom = column.back().top - column.back().height;
-    double lift = std::max(0.0, voiceTop + kAlertLineGap - bottom);
-    lift = std::min(lift, b.maxY() - column.front().top);  // the top edge wins over the prompt
-    for (auto& line : column) line.top += lift;
+  // From the bottom up, a line is raised only as far as the line under it pushes it, so the gaps
+  // above close first; the screen's top edge wins over the prompt.
+  double floor = voiceTop + kAlertLineGap;
+  for (size_t i = column.size(); i-- > 0;) {
+    column[i].top = std::min(std::max(column[i].top, floor + column[i].height), b.maxY());
+    floor = column[i].top + kAlertLineGap;
   }
   for (const auto& line : column) {
     canvas.drawText(line.text, appkit::Rect::make(b.x() + margin, line.top - line.height, width, line.height),
