@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "host/meeting_test_scenarios.h"
-#include "host/meeting_window.h"
-#include "host/recording_meeting_notify.h"
+#include "host/meeting_window_fixture.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/layout_check.h"
 #include "platform/appkit/screen.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/jcommonui/ui_bridge.h"
 #include "room/notifications/conference_notifications.h"
-#include "support/manual_time.h"
 
 namespace host {
 namespace {
@@ -52,19 +49,12 @@ class ViewsHeard {
   std::vector<appkit::View*> views;
 };
 
-class MeetingVideoViewTest : public room::test::ManualTimeTest {
+class MeetingVideoViewTest : public host::test::MeetingWindowFixture {
  protected:
-  void SetUp() override {
-    ManualTimeTest::SetUp();
-    JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(static_cast<JMPRemoteControlMTNotifyProtocol*>(&notify_));
-    window_.registerWithBridge();
-  }
   void TearDown() override {
     window_.conferenceLeft();
-    window_.unregisterFromBridge();
-    JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(nullptr);
     appkit::Screen::resetToDefault();
-    ManualTimeTest::TearDown();
+    MeetingWindowFixture::TearDown();
   }
   static void displays(const std::vector<appkit::Size>& sizes) {
     std::vector<appkit::Rect> frames;
@@ -74,10 +64,6 @@ class MeetingVideoViewTest : public room::test::ManualTimeTest {
       x += s.width;
     }
     appkit::Screen::setScreenFrames(frames);
-  }
-  void ready(const ScenarioMeeting& m) {
-    meeting_ = m;
-    window_.conferenceReady(&meeting_, meeting_.number, "Room 1");
   }
   static appkit::Canvas drawn(appkit::View& view, appkit::Size size) {
     view.setFrame(appkit::Rect{{0, 0}, size});
@@ -101,9 +87,6 @@ class MeetingVideoViewTest : public room::test::ManualTimeTest {
     return n;
   }
 
-  ScenarioMeeting meeting_;
-  host::test::RecordingMeetingNotify notify_;
-  MeetingWindow window_;
 };
 
 TEST_F(MeetingVideoViewTest, TheViewsComeBeforeTheRoomHearsReadyAndGoWhenTheMeetingEnds) {
