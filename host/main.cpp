@@ -24,6 +24,7 @@
 #include "host/host_options.h"
 #include "host/meeting_window.h"
 #include "platform/appkit/display.h"
+#include "platform/appkit/layout_check.h"
 #include "platform/appkit/leak_check.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
@@ -82,6 +83,20 @@ bool drawScreensInto(const std::string& folder) {
   if (!appkit::writeScreenImages(folder, &error)) {
     LOG_ERROR_LINE << "[ViroDizazare] screens not written: " << error;
     return false;
+  }
+  // What a person would notice first on the pictures just drawn: texts over each other or cut off,
+  // and missing pictures.
+  size_t checked = 0;
+  size_t problems = 0;
+  for (appkit::Window* window : appkit::Window::windowsInStackingOrder()) {
+    ++checked;
+    for (const auto& problem : appkit::checkWindow(*window)) {
+      ++problems;
+      LOG_WARNING_LINE << "[ViroDizazare] screen check: Window \"" << window->title() << "\": " << problem;
+    }
+  }
+  if (problems == 0) {
+    LOG_INFO_LINE << "[ViroDizazare] screen check passed, windows = " << checked;
   }
   LOG_INFO_LINE << "[ViroDizazare] screens written to " << folder;
   return true;

@@ -179,6 +179,14 @@ void MeetingWindow::leaveThroughEngine() {
 // joining.
 void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
   switch (e.change) {
+    // The meeting's video is handed over before the room hears that the meeting is ready, so that
+    // the room knows then that the main television has meeting content.
+    case MeetingChange::kConfReady:
+      videoViews_.post();
+      return;
+    case MeetingChange::kExit:
+      videoViews_.remove();
+      return;
     case MeetingChange::kMyAudio:
       if (const MeetingParticipant* me = model_.me()) {
         if (JMPPTDataProtocol* data = roomData()) data->showUserMutedAlert(me->isMuted, me->audioType == 0);

@@ -24,6 +24,7 @@
 
 #include "engine/sim/scenario.h"
 #include "host/meeting_model.h"
+#include "host/meeting_video_view.h"
 #include "room/controller/meeting_window_bridge.h"
 
 namespace engine::sim {
@@ -178,6 +179,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
 
   // JMPMTDataProtocol
   bool isVideoSharingOptimizationSupported() override { return true; }
+  // The meeting's video fills the main television while its views are with the room.
+  bool hasContentToShowInMainVideo() override { return videoViews_.posted(); }
+  const MeetingVideoViews& videoViews() const { return videoViews_; }
   bool isPSTNCalloutMeeting() override { return model_.running() && meetingType_ == kPSTNMeeting; }
   bool isScheduleForLaptopShare() override { return model_.running() && meetingType_ == kLaptopShareMeeting; }
   bool isThisMyUserID(int32_t userId) override { return userId == MeetingModel::kRoomUserId; }
@@ -270,6 +274,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void leaveThroughEngine();
 
   MeetingModel model_;
+  MeetingVideoViews videoViews_{model_};
   engine::sim::SimEngine* engine_ = nullptr;
   std::string meetingId_;
   std::string dialIn_;

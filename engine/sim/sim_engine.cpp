@@ -520,8 +520,8 @@ int32_t SimEngine::GetZeduzadSavedLoginInfo(tagZeduzadLoginParam& param) {
 
 void SimEngine::RequestZeduzadCountryInfo(int32_t) {
   // The partner's list gives each country's dial code (without the plus sign); the room names the
-  // countries in its own language.
-  zeduzadCountries_ = {{"US", "1"}, {"GB", "44"}, {"DE", "49"}, {"HK", "852"}};
+  // countries in its own language (some names hold brackets of their own: Myanmar).
+  zeduzadCountries_ = {{"US", "1"}, {"GB", "44"}, {"DE", "49"}, {"HK", "852"}, {"MM", "95"}};
   schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventCountryInfoReady, 0); });
 }
 

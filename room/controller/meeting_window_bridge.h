@@ -230,6 +230,9 @@ class JMPMTDataProtocol {
   virtual bool isScheduleForLaptopShare() = 0;
   virtual bool isThisMyUserID(int32_t userId) = 0;
   virtual int32_t participantCount() = 0;
+  // Whether the window's meeting video (or shared content) fills the room's main television, so
+  // that the room hides what it shows there between meetings.
+  virtual bool hasContentToShowInMainVideo() { return false; }
 
   // Kind of meeting.
   virtual bool isViewOnlyMeeting() { return false; }

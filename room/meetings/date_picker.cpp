@@ -123,15 +123,3 @@ void JMCalendarWindowController::windowDidResignKey() {
   LOG_INFO_LINE << "[JMCalendarWindowController windowDidResignKey]";
   close();
 }
-
-// ---- MeetingListTableCellView ----
-
-MeetingListTableCellView::MeetingListTableCellView(appkit::Rect frame)
-    : appkit::View(kIdentifier, frame),
-      labelTime_("labelTime", appkit::Rect::make(0, frame.size.height / 2, frame.size.width, frame.size.height / 2)),
-      labelMeetingTitle_("labelMeetingTitle", appkit::Rect::make(0, 1, frame.size.width, frame.size.height / 2 - 1)),
-      seperateLine_("seperateLine", appkit::Rect::make(0, 0, frame.size.width, 1)) {
-  addSubview(&labelTime_);
-  addSubview(&labelMeetingTitle_);
-  addSubview(&seperateLine_);
-}

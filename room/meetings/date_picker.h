@@ -8,6 +8,8 @@
 #include "platform/appkit/view.h"
 #include "platform/appkit/window_controller.h"
 #include "platform/foundation/clock.h"
+// The meeting list row of the television is the screens' own; its users find it here as well.
+#include "room/screens/television/meeting_list_table_cell_view.h"
 
 class JMCalendarWindowController;
 
@@ -77,22 +79,4 @@ class JMCalendarWindowController : public appkit::WindowController {
   int64_t dateHour_ = 0;
   int64_t dateMin_ = 0;
   bool pickerInited_ = false;
-};
-
-// One row of the meeting list on the room's television: a time label, a title label and a separator
-// line. The meeting list view fills it; it has no behaviour of its own.
-class MeetingListTableCellView : public appkit::View {
- public:
-  static constexpr const char* kIdentifier = "Meeting List Table Cell View";
-
-  explicit MeetingListTableCellView(appkit::Rect frame = {});
-
-  appkit::TextField& labelTime() { return labelTime_; }
-  appkit::TextField& labelMeetingTitle() { return labelMeetingTitle_; }
-  appkit::Box& seperateLine() { return seperateLine_; }
-
- private:
-  appkit::TextField labelTime_;
-  appkit::TextField labelMeetingTitle_;
-  appkit::Box seperateLine_;
 };

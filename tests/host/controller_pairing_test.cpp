@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "jovobox_control.pb.h"
-#include "support/host_process.h"
+#include "tests/host/demo_room_fixture.h"
 #include "tests/support/controller_test_client.h"
 
 namespace {
@@ -31,7 +31,7 @@ constexpr const char* kPairingToken = "demo-pairing-token-5e83c1";
 constexpr const char* kKey = "demo-aes-key-please-change";
 constexpr const char* kIV = "demo-aes-iv-please-change";
 
-class ControllerPairingTest : public room::test::HostProcessFixture {
+class ControllerPairingTest : public room::test::DemoRoomFixture {
  protected:
   void TearDown() override {
     if (pid_ > 0) {
@@ -39,19 +39,6 @@ class ControllerPairingTest : public room::test::HostProcessFixture {
       EXPECT_EQ(wait(pid_), 0);
     }
     HostProcessFixture::TearDown();
-  }
-
-  // The demo scenario with `edit` applied, written to the test's folder; its path.
-  std::string demoWith(const std::function<void(Json::Value&)>& edit) {
-    std::ifstream in(room::test::besideThisProgram(HOST_DEMO_SCENARIO_NAME));
-    Json::Value root;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(reader, in, &root, &errors)) << errors;
-    edit(root);
-    const std::string path = folder_ + "/scenario.json";
-    std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), root);
-    return path;
   }
 
   // Starts the host and answers the port its listener opened on (0 when it did not open).

@@ -1,8 +1,9 @@
 // The real host on the demo scenario, in a meeting, as its televisions show it: a paired touch
 // controller joins the demo calendar's "Weekly product sync" and mutes the room; the windows the
-// room writes on SIGUSR1 (text and pictures) then show the top banner with the room's name, the
-// clock and the sharing key, the you-are-muted panel on every display, and the tip the meeting
-// window raises when its script has someone join.
+// room writes on SIGUSR1 (text and pictures) then show the meeting's video in place of the idle
+// screen (no meeting list, clock or sharing-key corner under it), the top banner with the room's
+// name, the clock and the sharing key, the you-are-muted panel on every display, and the tip the
+// meeting window raises when its script has someone join, above the muted panel.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -160,10 +161,21 @@ TEST_F(HostInMeetingScreensTest, TheTelevisionsShowTheTopBannerTheMutedAlertAndA
                                   "\"You are muted\"", "Window \"Muted\" level 108 frame {1814, 42, 102, 102} visible",
                                   "userMutedMainView", "\"You are muted\""}))
         << meeting;
-    // The tip in the bottom right corner of the main television.
+    // The tip in the bottom right corner of the main television, above the muted panel.
     EXPECT_TRUE(inOrder(
         windowIn(meeting, "In-meeting notifications"),
-        {"level 111 frame {2608, 8, 600, 536} visible", "confNotificationBarView {0, 0, 544, 144}", "\"Lee Okafor\""}))
+        {"level 111 frame {2608, 152, 600, 536} visible", "confNotificationBarView {0, 0, 544, 144}", "\"Lee Okafor\""}))
+        << meeting;
+    // The meeting's video covers the main television's content, and the idle content under it is
+    // hidden: the meeting list with its clock and the sharing-key corner.
+    const std::string idleMain = windowIn(idle, "Main television");
+    EXPECT_NE(idleMain.find("meetingList {"), std::string::npos) << idle;
+    EXPECT_NE(idleMain.find("directPresentationPasscode {"), std::string::npos) << idle;
+    const std::string main = windowIn(meeting, "Main television");
+    EXPECT_NE(main.find("meetingVideoView2 {0, 0, 1280, 800}"), std::string::npos) << main;
+    EXPECT_EQ(main.find("meetingList {"), std::string::npos) << main;
+    EXPECT_EQ(main.find("directPresentationPasscode {"), std::string::npos) << main;
+    EXPECT_NE(windowIn(meeting, "Television 1").find("meetingVideoView1 {0, 0, 1920, 1080}"), std::string::npos)
         << meeting;
   }
 
@@ -172,20 +184,18 @@ TEST_F(HostInMeetingScreensTest, TheTelevisionsShowTheTopBannerTheMutedAlertAndA
   const Picture main = Picture::load(folder_ + "/live/display-2.png");
   const Picture aux = Picture::load(folder_ + "/live/display-1.png");
   ASSERT_TRUE(main.valid() && aux.valid());
-  // The strip's texts stand in white where the main television is otherwise black (above its
-  // picture, which leaves a black band 40 points high at the top).
-  EXPECT_GT(main.count(0, 0, 1280, 40, Picture::light), 1500) << "the top banner's texts";
-  // Below the band, the strip darkens the picture: compare with the picture just below the strip,
-  // away from the texts.
-  EXPECT_LT(main.meanBrightness(880, 44, 80, 14), 0.6 * main.meanBrightness(880, 64, 80, 14))
-      << "the top banner's background";
-  // The tip: a dark panel with white text over the lighter picture at the bottom right.
-  EXPECT_LT(main.meanBrightness(700, 652, 24, 100), 30) << "the tip's panel";
-  EXPECT_GT(main.count(760, 670, 300, 80, Picture::light), 400) << "the tip's name and message";
-  // The muted panel on the other display, with the red stroke across its microphone, and nowhere
-  // else on that display.
+  // The strip's texts stand in white over the black band the meeting's video leaves at the top.
+  EXPECT_GT(main.count(0, 0, 1280, 60, Picture::light), 1500) << "the top banner's texts";
+  EXPECT_LT(main.meanBrightness(880, 44, 80, 14), 30) << "the top banner's background";
+  // The meeting's tiles fill the picture below the band, lighter than the black stage around them.
+  EXPECT_GT(main.meanBrightness(300, 300, 680, 200), 40) << "the meeting's video";
+  // The tip: a dark panel with white text, standing above the muted panel's corner.
+  EXPECT_LT(main.meanBrightness(700, 508, 24, 100), 30) << "the tip's panel";
+  EXPECT_GT(main.count(760, 526, 300, 80, Picture::light), 400) << "the tip's name and message";
+  // The muted panel on the other display, with the red stroke across its microphone; the corner
+  // above it stays free of it.
   EXPECT_GT(aux.count(1814, 936, 102, 102, Picture::red), 20) << "the muted alert";
-  EXPECT_EQ(aux.count(0, 0, 1800, 1080, Picture::red), 0) << "red outside the muted alert";
+  EXPECT_EQ(aux.count(1814, 0, 102, 102, Picture::red), 0) << "red outside the muted alert";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/sim_engine_fixture.h"
 #include "host/meeting_test_scenarios.h"
+#include "host/meeting_window_fixture.h"
 #include "host/recording_meeting_notify.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
@@ -35,32 +36,7 @@ using host::test::person;
 
 ScenarioMeeting weekly() { return host::test::weeklyMeeting(); }
 
-class MeetingWindowTest : public room::test::ManualTimeTest {
- protected:
-  void SetUp() override {
-    ManualTimeTest::SetUp();
-    JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(static_cast<JMPRemoteControlMTNotifyProtocol*>(&notify_));
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(nullptr);
-    ManualTimeTest::TearDown();
-  }
-  // The room's three host-side objects, as the room reaches them.
-  static JMPRCConfActionProtocol& action() { return *JRMeetingWindowBridge::confAction(); }
-  static JMRCCommonActionProtocol& common() { return *JRMeetingWindowBridge::commonAction(); }
-  static JMPMTDataProtocol& data() { return *JRMeetingWindowBridge::meetingData(); }
-
-  void ready(const ScenarioMeeting& m) {
-    meeting_ = m;
-    window_.conferenceReady(&meeting_, meeting_.number, "Room 1");
-  }
-
-  ScenarioMeeting meeting_;
-  RecordingMeetingNotify notify_;
-  MeetingWindow window_;
-};
+using MeetingWindowTest = host::test::MeetingWindowFixture;
 
 TEST_F(MeetingWindowTest, ReadyAndLeftAreReportedAndTheDataFollows) {
   EXPECT_FALSE(data().getMeetingNumber());

@@ -285,6 +285,82 @@ std::vector<ImageRecipe> allImages() {
                      c.strokeLine({22, 22}, {34, 10}, ink, 2.5);
                    }});
   }
+  // The touch window: the control bar's four items (white when chosen, dimmed otherwise), the idle
+  // page's exit and start buttons, the join page's enter key and the meet-now button, and refresh.
+  for (const bool lit : {false, true}) {
+    const Color ink = lit ? kWhite : Color::white(1, 0.55);
+    const std::string state = lit ? "_highlight" : "_normal";
+    out.push_back({"jovobox_controlbar_joinmeeting" + state, {64, 64}, [ink](Canvas& c, const Rect& r) {
+                     // An arrow into a doorway.
+                     c.strokePath(Path::roundedRect(Rect::make(30, 12, 22, 40), 3), ink, 3);
+                     c.strokeLine({10, 32}, {38, 32}, ink, 3);
+                     Path head;
+                     head.moveTo({38, 40});
+                     head.lineTo({46, 32});
+                     head.lineTo({38, 24});
+                     c.strokePath(head, ink, 3);
+                     (void)r;
+                   }});
+    out.push_back({"jovobox_controlbar_meetinglist" + state, {64, 64}, [ink](Canvas& c, const Rect&) {
+                     for (int line = 0; line < 3; ++line) {
+                       c.fillPath(Path::oval(Rect::make(10, 42 - line * 12, 6, 6)), ink);
+                       c.fillPath(Path::capsule(Rect::make(22, 42 - line * 12, 32, 6)), ink);
+                     }
+                   }});
+    out.push_back({"jovobox_controlbar_settings" + state, {64, 64}, [ink](Canvas& c, const Rect&) {
+                     for (int tooth = 0; tooth < 8; ++tooth) {
+                       const double a = tooth * M_PI / 4;
+                       c.strokeLine({32 + 14 * std::cos(a), 32 + 14 * std::sin(a)},
+                                    {32 + 22 * std::cos(a), 32 + 22 * std::sin(a)}, ink, 6);
+                     }
+                     c.strokePath(Path::oval(Rect::make(18, 18, 28, 28)), ink, 5);
+                   }});
+    out.push_back({"jovobox_controlbar_startmeeting" + state, {64, 64}, [ink](Canvas& c, const Rect&) {
+                     // A video camera.
+                     c.fillPath(Path::roundedRect(Rect::make(8, 18, 34, 28), 5), ink);
+                     Path lens;
+                     lens.moveTo({44, 32});
+                     lens.lineTo({56, 42});
+                     lens.lineTo({56, 22});
+                     lens.close();
+                     c.fillPath(lens, ink);
+                   }});
+  }
+  out.push_back({"jovobox_idle_exit", {48, 48}, [](Canvas& c, const Rect& r) {
+                   c.fillPath(Path::oval(r.insetBy(1, 1)), Color::white(1, 0.18));
+                   c.strokeLine({16, 16}, {32, 32}, kWhite, 3);
+                   c.strokeLine({16, 32}, {32, 16}, kWhite, 3);
+                 }});
+  out.push_back({"jovobox_idle_upcomming_start", {48, 48}, [](Canvas& c, const Rect& r) {
+                   c.fillPath(Path::oval(r.insetBy(1, 1)), kGreen);
+                   Path play;
+                   play.moveTo({19, 14});
+                   play.lineTo({35, 24});
+                   play.lineTo({19, 34});
+                   play.close();
+                   c.fillPath(play, kWhite);
+                 }});
+  for (const bool pressed : {false, true}) {
+    out.push_back({pressed ? "jovobox_joinmeeting_enter_pressed" : "jovobox_joinmeeting_enter",
+                   {96, 64},
+                   [pressed](Canvas& c, const Rect& r) {
+                     c.fillPath(Path::roundedRect(r.insetBy(1, 1), 10), pressed ? Color::rgb255(30, 100, 180) : kBlue);
+                     c.strokeLine({30, 32}, {62, 32}, kWhite, 4);
+                     Path head;
+                     head.moveTo({52, 42});
+                     head.lineTo({64, 32});
+                     head.lineTo({52, 22});
+                     c.strokePath(head, kWhite, 4);
+                   }});
+    out.push_back({pressed ? "jovobox_meetnow_start_bkground_pressed" : "jovobox_meetnow_start_bkground",
+                   {200, 200},
+                   [pressed](Canvas& c, const Rect& r) {
+                     c.fillPath(Path::roundedRect(r.insetBy(2, 2), 28),
+                                pressed ? Color::rgb255(36, 140, 74) : kGreen);
+                   }});
+    out.push_back({pressed ? "icon_refresh_pressed" : "icon_refresh_normal", {32, 32},
+                   [pressed](Canvas& c, const Rect& r) { circlingArrow(c, r, pressed ? Color::white(0.3) : Color::white(0.5)); }});
+  }
   // The desktop contact list: the default avatar and the presence dots.
   out.push_back({"Avatar_Default", {96, 96}, [](Canvas& c, const Rect& r) { avatar(c, r); }});
   out.push_back({"Status_Available", {12, 12}, [](Canvas& c, const Rect& r) {

@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 
 #include "engine/api/video_api.h"
+#include "platform/appkit/controls.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/property_store.h"
@@ -300,6 +301,27 @@ bool JPPTUtilHelper::getSyncedMirrorEffectValue() {
 }
 
 // ---- Domains and URLs ----
+
+// ---- Text for the windows ----
+
+appkit::Font JPPTUtilHelper::getSystemFontWithSize(double size, double weight) {
+  return appkit::Font::system(size, weight);
+}
+
+void JPPTUtilHelper::setupSystemFontForTextField(appkit::TextField* field, double size, double weight) {
+  if (field) field->setFont(getSystemFontWithSize(size, weight));
+}
+
+std::optional<JPPTUtilHelper::Hyperlink> JPPTUtilHelper::hyperlinkFromString(const std::optional<std::string>& text,
+                                                                             const std::string& url) {
+  if (!text) return std::nullopt;
+  if (text->empty()) return Hyperlink{appkit::AttributedText(), url};
+  appkit::TextStyle style;
+  style.font = appkit::Font::system(13);
+  style.color = appkit::Color::rgb(0.28, 0.6, 1.0, 1.0);
+  style.underline = true;
+  return Hyperlink{appkit::AttributedText(*text, style), url};
+}
 
 std::optional<std::string> JPPTUtilHelper::getProductDomain() {
   return domainFor("conf.webserver", kBuiltInProductDomain);

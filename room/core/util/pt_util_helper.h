@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/text.h"
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dictionary.h"
@@ -41,6 +42,10 @@ class ProcessEnvironment;
 // build's version and the product web domain.
 //
 // "nil" answers are std::nullopt; everything runs on the main thread.
+namespace appkit {
+class TextField;
+}
+
 class JPPTUtilHelper {
  public:
   static JPPTUtilHelper* sharedHelper();
@@ -131,6 +136,21 @@ class JPPTUtilHelper {
   int64_t getBlackScreenLevel() { return 112; }
   bool isOwnFullScreenMode() { return true; }
   bool isMacOSLionOrLater() { return true; }
+
+  // ---- Text for the windows ----
+  // The system font of the size and weight (0 regular, 0.23 medium, 0.4 bold); every display this
+  // room runs on offers weighted system fonts.
+  static appkit::Font getSystemFontWithSize(double size, double weight);
+  // Gives the field the weighted system font; a null field is left alone.
+  static void setupSystemFontForTextField(appkit::TextField* field, double size, double weight);
+  // The text as a link to the URL: the whole text leads to the URL and is drawn in link blue
+  // (0.28, 0.6, 1.0), underlined, in the system font of 13 points. No text gives no link; an empty
+  // text an empty one.
+  struct Hyperlink {
+    appkit::AttributedText text;
+    std::string url;
+  };
+  static std::optional<Hyperlink> hyperlinkFromString(const std::optional<std::string>& text, const std::string& url);
 
   // ---- Accessibility ----
   bool isVoiceOverRunning();

@@ -158,11 +158,14 @@ bool JMRoomScreensHubHost::isSIPCallingOrInCall() const {
 bool JMRoomScreensHubHost::isSIPMuted() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isMuted(); }
 
 // ---- The host's meeting window: jmpMTData and jmRCCommonAction of the shared UI bridge ----
-// An empty slot answers as a room without the window: no screen-share client, no special meeting.
-// What the window's objects do not offer (content in the main video, the room's important windows)
-// is answered as a window without it.
+// An empty slot answers as a room without the window: no screen-share client, no special meeting,
+// no meeting content on the main television. What the window's objects do not offer (the room's
+// important windows) is answered as a window without it.
 
-bool JMRoomScreensHubHost::hasContentToShowInMainVideo() const { return false; }  // jmpMTData
+bool JMRoomScreensHubHost::hasContentToShowInMainVideo() const {
+  JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
+  return data && data->hasContentToShowInMainVideo();
+}
 bool JMRoomScreensHubHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 bool JMRoomScreensHubHost::isShowingImportantRoomUI() const { return false; }  // jmRCCommonAction
 bool JMRoomScreensHubHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }

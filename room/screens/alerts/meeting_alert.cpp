@@ -1,5 +1,8 @@
 #include "room/screens/alerts/meeting_alert.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
@@ -12,6 +15,12 @@
 #include "room/usage/usage_event_center.h"
 
 namespace {
+
+// The alert's column on the screen it was designed for: 320 points in from each side of a screen
+// 1080 points high; texts that meet keep this much between them.
+constexpr double kAlertSideMargin = 320;
+constexpr double kAlertDesignHeight = 1080;
+constexpr double kAlertLineGap = 8;
 
 appkit::TextStyle alertStyle(const appkit::Font& font, const appkit::Color& color, double lineHeight) {
   return room::screens::textStyle(font, color, appkit::TextAlignment::Center, appkit::LineBreak::WordWrap, lineHeight);
@@ -26,7 +35,7 @@ JRMeetingAlertView::JRMeetingAlertView(JMRoomScreensHost& host)
       host_(host),
       voiceCommandImage_(appkit::Image::named("detectingSound")),
       textAttributesTime_(alertStyle(appkit::Font::system(49), appkit::Color::whiteColor(), 59)),
-      textAttributesTitle_(alertStyle(appkit::Font::system(60, 0.23), appkit::Color::whiteColor(), 85)),
+      textAttributesTitle_(alertStyle(JPPTUtilHelper::getSystemFontWithSize(60, 0.23), appkit::Color::whiteColor(), 85)),
       textAttributesVoicePrompt_(alertStyle(appkit::Font::system(34), appkit::Color::rgb255(147, 147, 147), 48)),
       textAttributesAutoStartPrompt_(alertStyle(appkit::Font::system(34), appkit::Color::whiteColor(), 59)) {}
 
@@ -63,18 +72,53 @@ void JRMeetingAlertView::draw(appkit::Canvas& canvas) {
     if (!main->isExitViroDizazareHidden()) canvas.clearRect(main->frameOfExitButton());
     if (!main->isSignOutViroDizazareHidden()) canvas.clearRect(main->frameOfSignOutButton());
   }
-  const double width = b.width() - 640;
+  // The texts stand in a column as wide as the screen less a margin on each side: 320 points on a
+  // 1920-point screen, a sixth of the width on a narrower one, so that the automatic-start line
+  // keeps its minutes on one line there. The column's place is the one of a 1920 x 1080 screen,
+  // moved with the screen's middle on another height; each text is measured, and a text that would
+  // reach into the one above it is moved down below it (a two-line title pushes the automatic-start
+  // line down, it is not drawn across it). The column then stays clear of the voice-command prompt
+  // below it and of the screen's top edge.
+  const double margin = std::min(kAlertSideMargin, b.width() / 6);
+  const double width = b.width() - 2 * margin;
+  const double shift = (b.height() - kAlertDesignHeight) / 2;
+  struct Line {
+    appkit::AttributedText text;
+    double top;     // the top edge as placed on a 1920 x 1080 screen, moved by the shift
+    double height;  // the measured height, at most the box's
+    bool truncate;
+  };
+  std::vector<Line> column;
   if (!startTime_.empty()) {
-    canvas.drawText(appkit::AttributedText(startTime_, textAttributesTime_),
-                    appkit::Rect::make(b.x() + 320, b.y() + 699, width, 59));
+    appkit::AttributedText t(startTime_, textAttributesTime_);
+    column.push_back({t, 699 + 59 + shift, std::min(59.0, appkit::measureText(t, width).height), false});
   }
   if (!meetingTitle_.empty()) {
-    canvas.drawText(appkit::AttributedText(meetingTitle_, textAttributesTitle_),
-                    appkit::Rect::make(b.x() + 320, b.y() + 458, width, 170), true);
+    appkit::AttributedText t(meetingTitle_, textAttributesTitle_);
+    column.push_back({t, 458 + 170 + shift, std::min(170.0, appkit::measureText(t, width).height), true});
   }
   if (const std::string prompt = autoStartPrompt(); !prompt.empty()) {
-    canvas.drawText(appkit::AttributedText(prompt, textAttributesAutoStartPrompt_),
-                    appkit::Rect::make(b.x() + 320, b.y() + 500, width, 59));
+    appkit::AttributedText t(prompt, textAttributesAutoStartPrompt_);
+    column.push_back({t, 500 + 59 + shift, appkit::measureText(t, width).height, false});
+  }
+  for (size_t i = 1; i < column.size(); ++i) {
+    column[i].top = std::min(column[i].top, column[i - 1].top - column[i - 1].height - kAlertLineGap);
+  }
+  double voiceTop = b.y();
+  if (!voiceCommandPrompt_.empty()) {
+    voiceTop = b.y() + 64 + 59;
+    if (voiceCommandImage_.isValid()) voiceTop = b.y() + 160 + voiceCommandImage_.size().height;
+  }
+  // From the bottom up, a line is raised only as far as the line under it pushes it, so the gaps
+  // above close first; the screen's top edge wins over the prompt.
+  double floor = voiceTop + kAlertLineGap;
+  for (size_t i = column.size(); i-- > 0;) {
+    column[i].top = std::min(std::max(column[i].top, floor + column[i].height), b.maxY());
+    floor = column[i].top + kAlertLineGap;
+  }
+  for (const auto& line : column) {
+    canvas.drawText(line.text, appkit::Rect::make(b.x() + margin, line.top - line.height, width, line.height),
+                    line.truncate);
   }
   if (!voiceCommandPrompt_.empty()) {
     if (voiceCommandImage_.isValid()) {
@@ -83,7 +127,7 @@ void JRMeetingAlertView::draw(appkit::Canvas& canvas) {
                        appkit::Rect::make((b.width() - size.width) * 0.5, b.y() + 160, size.width, size.height));
     }
     canvas.drawText(appkit::AttributedText(voiceCommandPrompt_, textAttributesVoicePrompt_),
-                    appkit::Rect::make(b.x() + 320, b.y() + 64, width, 59));
+                    appkit::Rect::make(b.x() + margin, b.y() + 64, width, 59));
   }
 }
 

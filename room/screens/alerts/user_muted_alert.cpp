@@ -77,7 +77,7 @@ void JRUserMutedAlert::windowDidLoad() {
 }
 
 appkit::Rect JRUserMutedAlert::frameOfSize(appkit::Size size, const appkit::Rect& s) const {
-  return appkit::Rect::make(s.x() + s.width() - size.width - 4, s.y() + 42, size.width, size.height);
+  return appkit::Rect::make(s.x() + s.width() - size.width - 4, s.y() + kBottomMargin, size.width, size.height);
 }
 
 appkit::Rect JRUserMutedAlert::calculateAlertFrame(const appkit::Rect& screen) {

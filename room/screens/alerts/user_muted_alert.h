@@ -32,6 +32,8 @@ class JRUserMutedMainView : public appkit::View {
 class JRUserMutedAlert : public appkit::WindowController {
  public:
   static constexpr double kHeight = 102;
+  // How far above the bottom edge of its display the panel stands.
+  static constexpr double kBottomMargin = 42;
 
   JRUserMutedAlert();
   ~JRUserMutedAlert() override;

@@ -8,6 +8,7 @@
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
+#include "room/screens/alerts/user_muted_alert.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -275,7 +276,10 @@ appkit::Point JRConfNotificationBarWindowController::calculateWindowOrigin() {
   if (!displayScreen_) displayScreen_ = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
   if (!displayScreen_) return {0, 0};
   const auto& s = displayScreen_->frame();
-  return {s.x() + s.width() - window()->frame().width() + 8, s.y() + 8};
+  // The you-are-muted panel holds the same corner of the main television for as long as the room
+  // is muted; the tips start above it, so that neither covers the other.
+  return {s.x() + s.width() - window()->frame().width() + 8,
+          s.y() + JRUserMutedAlert::kBottomMargin + JRUserMutedAlert::kHeight + 8};
 }
 
 bool JRConfNotificationBarWindowController::isInvalidModel(const JRConfNotificationBarModel& model) {

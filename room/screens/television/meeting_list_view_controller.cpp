@@ -24,18 +24,11 @@ constexpr double kClockTop = 48;
 constexpr double kClockHeight = 120;
 constexpr double kClockFontSize = 96;
 constexpr double kGuideFontSize = 44;
-constexpr double kTimeFontSize = 44;
-constexpr double kTitleFontSize = 36;
-constexpr double kCellInset = 40;
-constexpr double kTitleGap = 60;
 constexpr double kPanelRadius = 4;
 constexpr double kMinTableWidth = 1000;
 constexpr double kMaxTableWidth = 1280;
 // The widest time text plus 200, plus 60, plus 600: the time column, the gap and the title column.
 constexpr double kTableWidthBeyondTime = 200 + 60 + 600;
-const appkit::Color kTimeColor = appkit::Color::rgb255(22, 40, 72);
-const appkit::Color kTitleColor = appkit::Color::rgb255(58, 64, 80);
-const appkit::Color kSeparatorColor = appkit::Color::rgb255(22, 40, 72, 0.15);
 
 // The content view of the controller: it reports its own frame changes.
 class MeetingListRootView : public appkit::View {
@@ -117,44 +110,6 @@ void MeetingListBlurView::draw(appkit::Canvas& canvas) {
 }
 
 // ---- A row ----
-
-MeetingListTableCellView::MeetingListTableCellView(appkit::Rect frame)
-    : View("Meeting List Table Cell View", frame),
-      labelTime_("labelTime"),
-      labelMeetingTitle_("labelMeetingTitle"),
-      seperateLine_("seperateLine") {
-  labelTime_.setStyle(textStyle(appkit::Font::system(kTimeFontSize, 0.2), kTimeColor, appkit::TextAlignment::Left,
-                                appkit::LineBreak::Clip));
-  labelMeetingTitle_.setStyle(textStyle(appkit::Font::system(kTitleFontSize), kTitleColor, appkit::TextAlignment::Left,
-                                        appkit::LineBreak::TruncateTail));
-  seperateLine_.setFillColor(kSeparatorColor);
-  addSubview(&labelTime_);
-  addSubview(&labelMeetingTitle_);
-  addSubview(&seperateLine_);
-  layout();
-}
-
-void MeetingListTableCellView::setFrame(const appkit::Rect& frame) {
-  View::setFrame(frame);
-  layout();
-}
-
-void MeetingListTableCellView::setTimeColumnWidth(double width) {
-  timeColumnWidth_ = width;
-  layout();
-}
-
-void MeetingListTableCellView::layout() {
-  const auto b = bounds();
-  const double timeHeight = labelTime_.fittingSize().height;
-  const double titleHeight = labelMeetingTitle_.fittingSize().height;
-  const double timeWidth = timeColumnWidth_ + 2 * appkit::TextField::kHorizontalInset;
-  labelTime_.setFrame(appkit::Rect::make(kCellInset, (b.height() - timeHeight) / 2, timeWidth, timeHeight));
-  const double titleX = kCellInset + timeWidth + kTitleGap;
-  labelMeetingTitle_.setFrame(appkit::Rect::make(titleX, (b.height() - titleHeight) / 2,
-                                                 std::max(b.width() - titleX - kCellInset, 0.0), titleHeight));
-  seperateLine_.setFrame(appkit::Rect::make(kCellInset, 0, std::max(b.width() - 2 * kCellInset, 0.0), 1));
-}
 
 // ---- The controller ----
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/appkit/controls.h"
+#include "room/screens/television/meeting_list_table_cell_view.h"
 #include "platform/jcommonui/tick_sources.h"
 #include "room/screens/screens_host.h"
 
@@ -38,27 +39,6 @@ class MeetingListBlurView : public appkit::View {
  private:
   appkit::Color tintColor_ = appkit::Color::white(1.0, 0.8);
   float blurRadius_ = 24;
-};
-
-// One row of the television's meeting list: the meeting's time, its title and a separator.
-class MeetingListTableCellView : public appkit::View {
- public:
-  explicit MeetingListTableCellView(appkit::Rect frame = {});
-  appkit::TextField& labelTime() { return labelTime_; }
-  appkit::TextField& labelMeetingTitle() { return labelMeetingTitle_; }
-  appkit::Box& seperateLine() { return seperateLine_; }
-  void setFrame(const appkit::Rect& frame) override;
-
-  // Where the time column ends and the title begins.
-  void setTimeColumnWidth(double width);
-
- private:
-  void layout();
-
-  appkit::TextField labelTime_;
-  appkit::TextField labelMeetingTitle_;
-  appkit::Box seperateLine_;
-  double timeColumnWidth_ = 0;
 };
 
 // The main television's idle content: the clock, today's next meetings (at most three) on a frosted

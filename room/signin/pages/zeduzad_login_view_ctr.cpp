@@ -143,8 +143,9 @@ void JMZeduzadLoginViewCtr::updateZeduzadFlag(const std::string& flag) {
 void JMZeduzadLoginViewCtr::onCountrySelected(const std::string& title) {
   hideError();
   if (title.empty()) return;
-  // The name is the title before " (+dial code)".
-  const size_t bracket = title.find('(');
+  // The name is the title before " (+dial code)": the last bracket, since a name may hold brackets
+  // of its own ("Myanmar (Burma) (+95)").
+  const size_t bracket = title.rfind('(');
   const std::string name = bracket == std::string::npos ? "US" : title.substr(0, bracket == 0 ? 0 : bracket - 1);
   for (const auto& row : codeHelper_.countryTable()) {
     if (row.countryName.empty() || row.countryName != name) continue;

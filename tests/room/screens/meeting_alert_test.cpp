@@ -1,6 +1,7 @@
 // The full-screen meeting alert: its data, its states and what it draws.
 #include <gtest/gtest.h>
 
+#include "platform/appkit/layout_check.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/screens_test_support.h"
 #include "room/screens/television/main_video_controller.h"
@@ -120,6 +121,36 @@ TEST_F(MeetingAlertTest, TheMainWindowsVisibleButtonsStayReachableThroughHoles) 
   main.onMouseStartMoving();
   EXPECT_EQ(holes(), (std::vector<appkit::Rect>{main.frameOfExitButton()}));
   main.cleanup();
+}
+
+// A two-line title, the automatic-start line and the voice prompt each keep their own room on every
+// display size: none is drawn over another or cut off, the automatic-start line keeps its minutes,
+// and the start time stays below the band where the television's clock shows through the layer.
+TEST_F(MeetingAlertTest, TheAlertsTextsNeitherMeetNorGetCutOffOnAnyDisplay) {
+  const appkit::Size sizes[] = {{1920, 1080}, {1280, 800}, {3840, 2160}};
+  const char* titles[] = {"Design review", "Quarterly planning review with the regional sales and marketing teams"};
+  const char* prompts[] = {"", "Say: start the meeting"};
+  for (const auto& size : sizes) {
+    for (const char* title : titles) {
+      for (const char* prompt : prompts) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + title + " / " + prompt);
+        displays(1, size.width, size.height);
+        host_.autoStartTitle = title;
+        alert_.handleUpcomingMeetingAlert(1, title, "9:15 AM", prompt);
+        alert_.handleAutoStartMeetingAlert(1, title, "9:15 AM", 1);
+        alert_.showMeetingAlert();
+        const auto canvas = drawn(*alertWindow());
+        EXPECT_EQ(appkit::checkDrawing(canvas), std::vector<std::string>{});
+        EXPECT_TRUE(drewText(canvas, "This meeting starts automatically in 1 min"));
+        for (const auto& c : canvas.commands()) {
+          if (c.kind == appkit::DrawKind::Text && c.text.plainText() == "9:15 AM") {
+            EXPECT_LE(appkit::drawnTextExtent(c).maxY(), size.height - 168);
+          }
+        }
+        alert_.hideMeetingAlert();
+      }
+    }
+  }
 }
 
 }  // namespace

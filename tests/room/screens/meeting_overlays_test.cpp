@@ -57,7 +57,8 @@ TEST_F(MeetingOverlaysTest, ATipStaysForSixTicksInTheBottomRightCorner) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->level(), 111);
   EXPECT_EQ(w->frame().maxX(), 1920 + 8);
-  EXPECT_EQ(w->frame().y(), 8);
+  // Above the corner where the you-are-muted panel stands (42 points up, 102 high).
+  EXPECT_EQ(w->frame().y(), 42 + 102 + 8);
   auto canvas = drawn(*w);
   EXPECT_TRUE(drewText(canvas, "Dana joined"));
   EXPECT_EQ(imagesNamed(canvas, "icon_green_success").size(), 1u);

@@ -536,8 +536,8 @@ TEST_F(LoginMainViewTest, TheCountryMenuWaitsForTheEngineAndDefaultsToTheStoredC
   EXPECT_TRUE(page().countryMenu().empty());
   pump();
   EXPECT_FALSE(window_.overlay);
-  EXPECT_EQ(page().countryMenu(), (std::vector<std::string>{"Germany (+49)", "Hong Kong (+852)", "United Kingdom (+44)",
-                                                            "United States (+1)"}));
+  EXPECT_EQ(page().countryMenu(), (std::vector<std::string>{"Germany (+49)", "Hong Kong (+852)", "Myanmar (Burma) (+95)",
+                                                            "United Kingdom (+44)", "United States (+1)"}));
   EXPECT_EQ(page().selectCountryCode(), "US");
   EXPECT_EQ(page().flagImageName(), "US_Zeduzad");
   // Choosing an item selects its country, tells the engine and keeps the choice for next time.
@@ -547,6 +547,11 @@ TEST_F(LoginMainViewTest, TheCountryMenuWaitsForTheEngineAndDefaultsToTheStoredC
   EXPECT_EQ(platform::UserDefaults::standard().stringFor("ZeduzadCountryCode"), "GB");
   page().onCountrySelected("");
   EXPECT_EQ(page().selectCountryCode(), "GB");
+  // A name with brackets of its own is the title before its dial code.
+  page().onCountrySelected("Myanmar (Burma) (+95)");
+  EXPECT_EQ(page().selectCountryCode(), "MM");
+  EXPECT_EQ(page().flagImageName(), "MM_Zeduzad");
+  page().onCountrySelected("United Kingdom (+44)");
   view_.reset();
   create();
   page().initCountryArea();

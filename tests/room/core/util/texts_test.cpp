@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "engine/api/engine_records.h"
+#include "platform/appkit/controls.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/time_texts.h"
@@ -129,6 +130,36 @@ TEST(WaitingMeetingTopicTest, CalendarTextsWhenTheNumbersMatchElseTheWaitingMeet
     EXPECT_FALSE(out.end.has_value());
   }
   EXPECT_FALSE(JPPTUtilHelper::fillMeetingTopic(std::nullopt, calendar, out));
+}
+
+}  // namespace
+
+namespace {
+
+// The window texts of the utility object: weighted system fonts and link texts.
+TEST(WindowTextsTest, WeightedSystemFontsAndTheFieldsThatTakeThem) {
+  EXPECT_EQ(JPPTUtilHelper::getSystemFontWithSize(60, 0.23), appkit::Font::system(60, 0.23));
+  EXPECT_EQ(JPPTUtilHelper::getSystemFontWithSize(13, 0), appkit::Font::system(13));
+  appkit::TextField field("title");
+  JPPTUtilHelper::setupSystemFontForTextField(&field, 34, 0.4);
+  EXPECT_EQ(field.style().font, appkit::Font::system(34, 0.4));
+  JPPTUtilHelper::setupSystemFontForTextField(nullptr, 34, 0.4);  // no field: nothing happens
+}
+
+TEST(WindowTextsTest, AHyperlinkCarriesItsAddressInLinkBlueUnderlined) {
+  EXPECT_FALSE(JPPTUtilHelper::hyperlinkFromString(std::nullopt, "https://rooms.example.com/feedback"));
+  const auto empty = JPPTUtilHelper::hyperlinkFromString(std::string(), "https://rooms.example.com/feedback");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->text.empty());
+  const auto link = JPPTUtilHelper::hyperlinkFromString(std::string("Send feedback"), "https://rooms.example.com/feedback");
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->url, "https://rooms.example.com/feedback");
+  EXPECT_EQ(link->text.plainText(), "Send feedback");
+  ASSERT_EQ(link->text.runs().size(), 1u);
+  const appkit::TextStyle& style = link->text.runs()[0].style;
+  EXPECT_EQ(style.color, appkit::Color::rgb(0.28, 0.6, 1.0, 1.0));
+  EXPECT_TRUE(style.underline);
+  EXPECT_EQ(style.font, appkit::Font::system(13));
 }
 
 }  // namespace

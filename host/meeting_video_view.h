@@ -1,0 +1,76 @@
+#pragma once
+
+// The pictures the host's meeting window hands the room for its displays while a meeting runs, as a
+// meeting engine hands over its video: one view per room display, each filled by the room with its
+// television's content view. Every view draws the simulated meeting as it stands when it is drawn:
+//
+//  - the main television (the display of the main video position) shows what someone shares, with
+//    the participants in a strip below it, or, without a share, every participant in a gallery;
+//  - the other displays show the gallery.
+//
+// A participant's tile carries the participant's name; the active speaker's tile is framed, and a
+// muted participant's name is marked with a struck-through microphone. The top band of each view is
+// left black, so the room's top banner never covers a tile.
+//
+//   host::MeetingVideoViews views(model);
+//   views.post();     // the meeting is ready: the room attaches the views to its televisions
+//   ...
+//   views.remove();   // the meeting is over: the room takes them out
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/meeting_model.h"
+#include "platform/appkit/view.h"
+
+namespace host {
+
+class MeetingVideoView final : public appkit::View {
+ public:
+  // position: the geographic display position the view is for (1 to 3); mainPosition: the position
+  // of the room's main television.
+  MeetingVideoView(const MeetingModel& model, int position, int mainPosition);
+
+  void draw(appkit::Canvas& canvas) override;
+
+  // The participants a tile is drawn for: everyone in the meeting but those waiting in the waiting
+  // room, in meeting order.
+  static std::vector<const MeetingParticipant*> shownParticipants(const MeetingModel& model);
+  // Whose voice the room hears: the spotlit participant, else the first unmuted participant other
+  // than the room, else nobody (0).
+  static int32_t activeSpeaker(const MeetingModel& model);
+  // Who shares, or nullptr.
+  static const MeetingParticipant* sharer(const MeetingModel& model);
+
+ private:
+  void drawGallery(appkit::Canvas& canvas, const appkit::Rect& area) const;
+  void drawShare(appkit::Canvas& canvas, const appkit::Rect& area, const MeetingParticipant& sharer) const;
+  void drawTile(appkit::Canvas& canvas, const appkit::Rect& tile, const MeetingParticipant& p, bool speaking) const;
+
+  const MeetingModel& model_;
+  int position_;
+  int mainPosition_;
+};
+
+class MeetingVideoViews {
+ public:
+  explicit MeetingVideoViews(const MeetingModel& model) : model_(model) {}
+  ~MeetingVideoViews();
+  MeetingVideoViews(const MeetingVideoViews&) = delete;
+  MeetingVideoViews& operator=(const MeetingVideoViews&) = delete;
+
+  // Makes one view per room display and posts them to the room (the room's meeting-views
+  // notification, operation add); views posted before are taken back first.
+  void post();
+  // Tells the room to take the views out, then lets them go. Nothing happens when none is posted.
+  void remove();
+  bool posted() const { return !views_.empty(); }
+  const std::vector<std::unique_ptr<MeetingVideoView>>& views() const { return views_; }
+
+ private:
+  const MeetingModel& model_;
+  std::vector<std::unique_ptr<MeetingVideoView>> views_;
+};
+
+}  // namespace host

@@ -1,0 +1,119 @@
+#include "platform/appkit/layout_check.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+
+#include "platform/appkit/cairo_support.h"
+#include "platform/appkit/window.h"
+
+namespace appkit {
+
+namespace {
+
+// Drawings meet only when they share more than this much each way: lines that touch, and the
+// rounding of a layout to whole device units, are not a fault.
+constexpr double kTolerance = 1.0;
+
+struct TextLayout {
+  Rect extent;
+  bool clipped = false;
+};
+
+TextLayout layOut(const DrawCommand& c) {
+  const Rect& r = c.rect;
+  TextLayout out;
+  out.extent = Rect::make(r.x(), r.maxY(), 0, 0);
+  if (c.text.empty() || !detail::haveFonts()) return out;
+  const TextStyle paragraph = c.text.paragraphStyle();
+  auto layout = detail::makeLayout(c.text, detail::LayoutBox{r.width(), r.height(), c.truncateLastLine});
+  PangoRectangle logical;
+  pango_layout_get_extents(layout.get(), nullptr, &logical);
+  double x = static_cast<double>(logical.x) / PANGO_SCALE;
+  const double y = static_cast<double>(logical.y) / PANGO_SCALE;
+  const double w = static_cast<double>(logical.width) / PANGO_SCALE;
+  const double h = static_cast<double>(logical.height) / PANGO_SCALE;
+  if (paragraph.lineBreak == LineBreak::Clip || r.width() <= 0) {
+    // An unbroken layout is aligned in the box as a block, as the renderer does.
+    const double slack = r.width() - w;
+    if (paragraph.alignment == TextAlignment::Center) x += slack / 2;
+    if (paragraph.alignment == TextAlignment::Right) x += slack;
+  }
+  out.clipped = h > r.height() + kTolerance || x < -kTolerance || x + w > r.width() + kTolerance;
+  const double shownH = std::min(h, r.height() - y);
+  const double left = std::max(r.x() + x, r.x());
+  const double right = std::min(r.x() + x + w, r.maxX());
+  out.extent = Rect::make(left, r.maxY() - y - shownH, std::max(0.0, right - left), std::max(0.0, shownH));
+  return out;
+}
+
+std::string quoted(const DrawCommand& c) {
+  std::string text = c.text.plainText();
+  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  return "\"" + text + "\"";
+}
+
+bool blank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char ch) { return ch == ' ' || ch == '\n' || ch == '\t'; });
+}
+
+// Whether a meets b by more than the tolerance each way.
+bool meet(const Rect& a, const Rect& b) {
+  const double w = std::min(a.maxX(), b.maxX()) - std::max(a.x(), b.x());
+  const double h = std::min(a.maxY(), b.maxY()) - std::max(a.y(), b.y());
+  return w > kTolerance && h > kTolerance;
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+  return inner.x() >= outer.x() - kTolerance && inner.y() >= outer.y() - kTolerance &&
+         inner.maxX() <= outer.maxX() + kTolerance && inner.maxY() <= outer.maxY() + kTolerance;
+}
+
+}  // namespace
+
+Rect drawnTextExtent(const DrawCommand& text) { return layOut(text).extent; }
+
+std::vector<std::string> checkDrawing(const Canvas& canvas) {
+  std::vector<std::string> problems;
+  const Rect whole = Rect::make(0, 0, canvas.size().width, canvas.size().height);
+  struct Drawn {
+    const DrawCommand* command;
+    Rect extent;
+  };
+  std::vector<Drawn> texts;
+  for (const auto& c : canvas.commands()) {
+    if (c.kind == DrawKind::Image && !c.image.isValid() && !c.image.name().empty()) {
+      problems.push_back("missing image: \"" + c.image.name() + "\" at " + toString(c.rect));
+    }
+    if (c.kind != DrawKind::Text || blank(c.text.plainText()) || c.alpha <= 0) continue;
+    const TextLayout laid = layOut(c);
+    if (laid.clipped) problems.push_back("clipped: " + quoted(c) + " in " + toString(c.rect));
+    Rect area = whole;
+    for (const auto& clip : c.clip) area = area.intersection(clip.bounds());
+    if (!inside(laid.extent, area)) {
+      problems.push_back("outside: " + quoted(c) + " at " + toString(laid.extent) + " beyond " + toString(area));
+    }
+    texts.push_back({&c, laid.extent});
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      const Drawn& a = texts[i];
+      const Drawn& b = texts[j];
+      // The same text drawn twice in the same place (a text and its glow) is one text.
+      if (a.command->rect == b.command->rect && a.command->text.plainText() == b.command->text.plainText()) continue;
+      if (meet(a.extent, b.extent)) {
+        problems.push_back("overlap: " + quoted(*a.command) + " " + toString(a.extent) + " and " +
+                           quoted(*b.command) + " " + toString(b.extent));
+      }
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> checkWindow(Window& window) {
+  Canvas canvas(window.frame().size);
+  window.drawInto(canvas);
+  return checkDrawing(canvas);
+}
+
+}  // namespace appkit

@@ -1,0 +1,37 @@
+#pragma once
+
+// A check of what a window drew, for the faults a person notices first on a screen: texts drawn
+// over each other, texts that do not fit where they are drawn, and pictures that are missing. It
+// reads the canvas's record, not pixels, so it names the texts and pictures at fault.
+//
+//   appkit::Canvas canvas(window.frame().size);
+//   window.drawInto(canvas);
+//   for (const auto& problem : appkit::checkDrawing(canvas)) std::puts(problem.c_str());
+//
+// A text's drawn extent is the box its lines take inside the rectangle it was given (measured with
+// its own style, aligned as its style says, from the rectangle's top edge). The check reports:
+//  - "overlap": the drawn extents of two different texts meet (by more than a point each way);
+//  - "clipped": a text needs more room than its rectangle gives (lines fall off the bottom, or a
+//    line that may not wrap is wider than the rectangle), unless it was drawn to end in an ellipsis;
+//  - "outside": a text's drawn extent leaves the area it may draw in (the clip of its views, which
+//    is the panel it stands on, and the canvas);
+//  - "missing image": an image asked for by a name that no resource has.
+
+#include <string>
+#include <vector>
+
+#include "platform/appkit/canvas.h"
+
+namespace appkit {
+
+class Window;
+
+// The area a text drawing takes on its canvas, in the canvas's base coordinates.
+Rect drawnTextExtent(const DrawCommand& text);
+
+// Every problem of the record, one line each ("overlap: \"A\" {x, y, w, h} and \"B\" {...}").
+std::vector<std::string> checkDrawing(const Canvas& canvas);
+// The window drawn into a canvas of its size, then checked.
+std::vector<std::string> checkWindow(Window& window);
+
+}  // namespace appkit
