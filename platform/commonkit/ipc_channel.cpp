@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/commonkit/logging.h"
 
@@ -83,6 +84,10 @@ bool PrepareChannelFolder(const std::string& folder, std::string* error) {
     return false;
   };
   if (folder.empty()) return fail("no folder");
+  // Missing parents are created as usual; only the channel folder itself must be private.
+  std::error_code ec;
+  const auto parent = std::filesystem::path(folder).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(std::strerror(errno));
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return fail(std::strerror(errno));
@@ -246,7 +251,9 @@ void CIPCChannelThread::readPeer() {
     buffer.append(reinterpret_cast<const char*>(chunk), static_cast<size_t>(n));
     bool bad = false;
     size_t at = 0;
-    while (buffer.size() - at >= kHeaderBytes) {
+    // The length is checked as soon as it is there, so a frame that can never be whole ends the
+    // connection at once instead of holding it open.
+    while (buffer.size() - at >= 4) {
       const auto* head = reinterpret_cast<const uint8_t*>(buffer.data() + at);
       const uint32_t length = getU32(head);
       if (length < 4 || length - 4 > kMaxMessageBytes) {
