@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -150,10 +151,14 @@ TEST_F(IpcChannelTest, APeerOfAnotherUserIsRefused) {
     if (fd < 0) return 2;  // could not even reach it
     const unsigned char frame[] = {0, 0, 0, 5, 0, 0, 0x9c, 0x74, 'x'};
     ::send(fd, frame, sizeof frame, MSG_NOSIGNAL);
+    struct timeval limit {
+      5, 0
+    };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     char buffer[16];
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);  // the server closes it
     ::close(fd);
-    return n <= 0 ? 0 : 3;  // closed (or reset, as unread data was dropped)
+    return n == 0 || (n < 0 && errno == ECONNRESET) ? 0 : 3;  // closed (reset when unread data was dropped)
   });
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(eventually([&] { return log.contains("refused a peer of user " + std::to_string(nobody->pw_uid)); }));
