@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "assistant/messages/assistant_messages.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 
 namespace {
@@ -295,8 +296,9 @@ int DovaAssistantIPCClient::SendAppStopMessage() {
 
 int DovaAssistantIPCClient::SendSIPOnRegNotification(const Kit::CString& lineId, int32_t status, int32_t respCode,
                                                      const Kit::CString& respDescription) {
-  ASSISTANT_LOG("SendSIPOnRegNotification") << ", lineId is " << lineId << ", status is " << status << ", respCode is "
-                                            << respCode << ", respDescription is " << respDescription;
+  ASSISTANT_LOG("SendSIPOnRegNotification")
+      << ", lineId is " << platform::printableText(lineId) << ", status is " << status << ", respCode is " << respCode
+      << ", respDescription is " << platform::printableText(respDescription);
   CMXMBMessage_Assistant_SIP_OnRegistrarNotification m;
   m.values = {lineId, status, respCode, respDescription};
   return send(m);
@@ -311,8 +313,8 @@ int DovaAssistantIPCClient::SendSIPConfigureAudioResponse(int32_t result) {
 
 int DovaAssistantIPCClient::SendSIPResponseCallResponse(int32_t result, const Kit::CString& callId,
                                                         int32_t actionType) {
-  ASSISTANT_LOG("SendSIPResponseCallResponse")
-      << ", result is " << result << ", callID is " << callId << ", actionType is " << actionType;
+  ASSISTANT_LOG("SendSIPResponseCallResponse") << ", result is " << result << ", callID is "
+                                               << platform::printableText(callId) << ", actionType is " << actionType;
   CMXMBMessage_Assistant_SIP_ResponseCallResponse m;
   m.values = {result, callId, actionType};
   return send(m);
@@ -320,8 +322,8 @@ int DovaAssistantIPCClient::SendSIPResponseCallResponse(int32_t result, const Ki
 
 int DovaAssistantIPCClient::SendSIPSetKeyValueResponse(const Kit::CString& key, const Kit::CString& value,
                                                        int32_t result) {
-  ASSISTANT_LOG("SendSIPSetKeyValueResponse")
-      << ", key is " << key << ", value is " << value << ", result is " << result;
+  ASSISTANT_LOG("SendSIPSetKeyValueResponse") << ", key is " << platform::printableText(key) << ", value is "
+                                              << platform::printableText(value) << ", result is " << result;
   CMXMBMessage_Assistant_SIP_CallSetKeyValueResponse m;
   m.values = {key, value, result};
   return send(m);
@@ -333,7 +335,8 @@ int DovaAssistantIPCClient::SendSIPCallPeerResponse(int32_t result, const Kit::C
                                                     const Kit::CString& meetingId, const Kit::CString& callId,
                                                     const Kit::CString& sid, const Kit::CString& peerName) {
   ASSISTANT_LOG("SendSIPCallPeerResponse")
-      << ", result is " << result << ", peerUri is " << peerUri << ", callID is " << callId;
+      << ", result is " << result << ", peerUri is " << platform::printableText(peerUri) << ", callID is "
+      << platform::printableText(callId);
   CMXMBMessage_Assistant_SIP_CallPeerResponse m;
   m.values = {result, peerUri, displayNumber, formatNumber, countryCode, commaCount, meetingId, callId, sid, peerName};
   return send(m);
@@ -347,14 +350,16 @@ int DovaAssistantIPCClient::SendSIPMuteCallResponse(int32_t muted) {
 }
 
 int DovaAssistantIPCClient::SendSIPDTMFResponse(const Kit::CString& callId, const Kit::CString& key, int32_t result) {
-  ASSISTANT_LOG("SendSIPDTMFResponse") << ", callID is " << callId << ", key is " << key << ", result is " << result;
+  ASSISTANT_LOG("SendSIPDTMFResponse") << ", callID is " << platform::printableText(callId) << ", key is "
+                                       << platform::printableText(key) << ", result is " << result;
   CMXMBMessage_Assistant_SIP_SendDTMFResponse m;
   m.values = {callId, key, result};
   return send(m);
 }
 
 int DovaAssistantIPCClient::SendSIPKeyValueUpdateNotification(const Kit::CString& key, const Kit::CString& value) {
-  ASSISTANT_LOG("SendSIPKeyValueUpdateNotification") << ", key is " << key << ", value is " << value;
+  ASSISTANT_LOG("SendSIPKeyValueUpdateNotification")
+      << ", key is " << platform::printableText(key) << ", value is " << platform::printableText(value);
   CMXMBMessage_Assistant_SIP_CallUpdateKeyValueNotification m;
   m.values = {key, value};
   return send(m);
@@ -399,15 +404,18 @@ int DovaAssistantIPCClient::SendOnCallStatusUpdateNotification(const Kit::CStrin
                                                                const Kit::CString& peerDisplayName,
                                                                int32_t isIncomingCall) {
   ASSISTANT_LOG("SendOnCallStatusUpdateNotification")
-      << ", callID is " << callId << ", status is " << status << ", peerUri is " << peerUri << ", peerNumber is "
-      << peerNumber << ", peerDisplayName is " << peerDisplayName << ", isIncomingCall is " << isIncomingCall;
+      << ", callID is " << platform::printableText(callId) << ", status is " << status << ", peerUri is "
+      << platform::printableText(peerUri) << ", peerNumber is " << platform::printableText(peerNumber)
+      << ", peerDisplayName is " << platform::printableText(peerDisplayName) << ", isIncomingCall is "
+      << isIncomingCall;
   CMXMBMessage_Assistant_SIP_OnCallStatusUpdateNotification m;
   m.values = {callId, status, peerUri, peerNumber, peerDisplayName, isIncomingCall};
   return send(m);
 }
 
 int DovaAssistantIPCClient::SendOnCallMediaStatusUpdateNotification(const Kit::CString& callId, int32_t status) {
-  ASSISTANT_LOG("SendOnCallMediaStatusUpdateNotification") << ", callID is " << callId << ", status is " << status;
+  ASSISTANT_LOG("SendOnCallMediaStatusUpdateNotification")
+      << ", callID is " << platform::printableText(callId) << ", status is " << status;
   CMXMBMessage_Assistant_SIP_OnCallMediaStatusUpdateNotification m;
   m.values = {callId, status};
   return send(m);
@@ -418,8 +426,9 @@ int DovaAssistantIPCClient::SendOnCallTerminatedNotification(const Kit::CString&
                                                              const Kit::CString& peerDisplayName, int32_t reason,
                                                              int32_t isIncomingCall) {
   ASSISTANT_LOG("SendOnCallTerminatedNotification")
-      << ", callID is " << callId << ", peerUri is " << peerUri << ", peerNumber is " << peerNumber
-      << ", peerDisplayName is " << peerDisplayName << ", reason is " << reason << ", isIncomingCall is "
+      << ", callID is " << platform::printableText(callId) << ", peerUri is " << platform::printableText(peerUri)
+      << ", peerNumber is " << platform::printableText(peerNumber) << ", peerDisplayName is "
+      << platform::printableText(peerDisplayName) << ", reason is " << reason << ", isIncomingCall is "
       << isIncomingCall;
   CMXMBMessage_Assistant_SIP_OnCallTerminatedNotification m;
   m.values = {callId, peerUri, peerNumber, peerDisplayName, reason, isIncomingCall};
@@ -429,14 +438,16 @@ int DovaAssistantIPCClient::SendOnCallTerminatedNotification(const Kit::CString&
 int DovaAssistantIPCClient::SendOnCallRecordingResultNotification(const Kit::CString& callId, int32_t actionType,
                                                                   int32_t result) {
   ASSISTANT_LOG("SendOnCallRecordingResultNotification")
-      << ", callID is " << callId << ", actionType is " << actionType << ", result is " << result;
+      << ", callID is " << platform::printableText(callId) << ", actionType is " << actionType << ", result is "
+      << result;
   CMXMBMessage_Assistant_SIP_OnCallRecordingResultNotification m;
   m.values = {callId, actionType, result};
   return send(m);
 }
 
 int DovaAssistantIPCClient::SendOnCallRecordingStatusUpdateNotification(const Kit::CString& callId, int32_t status) {
-  ASSISTANT_LOG("SendOnCallRecordingStatusUpdateNotification") << ", callID is " << callId << ", status is " << status;
+  ASSISTANT_LOG("SendOnCallRecordingStatusUpdateNotification")
+      << ", callID is " << platform::printableText(callId) << ", status is " << status;
   CMXMBMessage_Assistant_SIP_OnCallRecordingStatusUpdateNotification m;
   m.values = {callId, status};
   return send(m);
@@ -447,9 +458,10 @@ int DovaAssistantIPCClient::SendOnCallIncomingNotification(
     const Kit::CString& peerDisplayName, const Kit::CString& calledNumber, int32_t needRing, const Kit::CString& sid,
     uint32_t thirdpartyType, const Kit::CString& thirdpartyName, const Kit::CString& thirdpartyNumber) {
   ASSISTANT_LOG("SendOnCallIncomingNotification")
-      << ", callID is " << callId << ", peerUri is " << peerUri << ", peerNumber is " << peerNumber
-      << ", peerDisplayName is " << peerDisplayName << ", calledNumber is " << calledNumber << ", needRing is "
-      << needRing;
+      << ", callID is " << platform::printableText(callId) << ", peerUri is " << platform::printableText(peerUri)
+      << ", peerNumber is " << platform::printableText(peerNumber) << ", peerDisplayName is "
+      << platform::printableText(peerDisplayName) << ", calledNumber is " << platform::printableText(calledNumber)
+      << ", needRing is " << needRing;
   CMXMBMessage_Assistant_SIP_OnCallIncomingNotification m;
   m.values = {callId,   peerUri, peerNumber,     peerDisplayName, calledNumber,
               needRing, sid,     thirdpartyType, thirdpartyName,  thirdpartyNumber};
@@ -461,7 +473,8 @@ int DovaAssistantIPCClient::SendOnSIPCallNewTransferNotification(const Kit::CStr
                                                                  const Kit::CString& peerUri,
                                                                  const Kit::CString& callerId, int32_t transferReason) {
   ASSISTANT_LOG("SendOnSIPCallNewTransferNotification")
-      << ", oldCallID is " << oldCallId << ", newCallID is " << newCallId << ", reason is " << transferReason;
+      << ", oldCallID is " << platform::printableText(oldCallId) << ", newCallID is "
+      << platform::printableText(newCallId) << ", reason is " << transferReason;
   CMXMBMessage_Assistant_SIP_CallNewTransferNotification m;
   m.values = {oldCallId, newCallId, peerUri, callerId, transferReason};
   return send(m);
@@ -469,7 +482,7 @@ int DovaAssistantIPCClient::SendOnSIPCallNewTransferNotification(const Kit::CStr
 
 int DovaAssistantIPCClient::SendOnSIPCallOperationFailNotification(const Kit::CString& callId, int32_t failReason) {
   ASSISTANT_LOG("SendOnSIPCallOperationFailNotification")
-      << ", callID is " << callId << ", failReason is " << failReason;
+      << ", callID is " << platform::printableText(callId) << ", failReason is " << failReason;
   CMXMBMessage_Assistant_SIP_CallOperationFailNotification m;
   m.values = {callId, failReason};
   return send(m);
@@ -483,7 +496,8 @@ int DovaAssistantIPCClient::SendOnSIPCallAudioDeviceFailNotification(int32_t fai
 }
 
 int DovaAssistantIPCClient::SendOnSIPCallTransferResultNotification(const Kit::CString& callId, uint32_t result) {
-  ASSISTANT_LOG("SendOnSIPCallTransferResultNotification") << ", callID is " << callId << ", result is " << result;
+  ASSISTANT_LOG("SendOnSIPCallTransferResultNotification")
+      << ", callID is " << platform::printableText(callId) << ", result is " << result;
   CMXMBMessage_Assistant_SIP_OnCallTransferResultNotification m;
   m.values = {callId, result};
   return send(m);
@@ -547,7 +561,7 @@ int DovaAssistantIPCClient::SendOnWMIMessageCountChanged(uint32_t oldCount, uint
 }
 
 int DovaAssistantIPCClient::SendOnUploadMemLog(const Kit::CString& fileName) {
-  ASSISTANT_LOG("SendOnUploadMemLog") << ", fileName is " << fileName;
+  ASSISTANT_LOG("SendOnUploadMemLog") << ", fileName is " << platform::printableText(fileName);
   CMXMBMessage_Assistant_SIP_MessageUploadMemLog m;
   m.values = {fileName};
   return send(m);
@@ -608,7 +622,8 @@ int DovaAssistantIPCClient::SendSIPLineCallMergedNotification(const Kit::CString
 int DovaAssistantIPCClient::SendSIPLineCallPickupResponse(uint32_t result, const Kit::CString& newCallId,
                                                           const Kit::CString& lineCallId) {
   ASSISTANT_LOG("SendSIPLineCallPickupResponse")
-      << ", result is " << result << ", lineCallId is " << lineCallId << ", newCallId is " << newCallId;
+      << ", result is " << result << ", lineCallId is " << platform::printableText(lineCallId) << ", newCallId is "
+      << platform::printableText(newCallId);
   CMXMBMessage_Assistant_LineCallPickupResponse m;
   m.values = {result, lineCallId, newCallId};
   return send(m);

@@ -9,6 +9,7 @@
 
 #include "assistant/assistant_ipc_client.h"
 #include "platform/baseutil/mem_log_file.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 
@@ -95,7 +96,7 @@ void DovaSIPCallService::Uninit() {
 }
 
 const dova_sipcall_app::SipCallInfo* DovaSIPCallService::QueryInfo(const Kit::CString& callId) {
-  LOG_INFO_LINE << "DovaSIPCallService::QueryInfo(), callid is " << callId;
+  LOG_INFO_LINE << "DovaSIPCallService::QueryInfo(), callid is " << platform::printableText(callId);
   if (!m_pSIPApp) {
     LOG_ERROR_LINE << "[DovaSIPCallService::QueryInfo], Sip APP is Null";
     return nullptr;
@@ -120,7 +121,8 @@ void DovaSIPCallService::HandleAudioConfigureRequest(const Kit::CString& jsonVal
       valid = false;
     }
     if (!valid) {
-      LOG_WARNING_LINE << "DovaSIPCallService::HandleAudioConfigureRequest, not JSON: " << errors;
+      LOG_WARNING_LINE << "DovaSIPCallService::HandleAudioConfigureRequest, not JSON: "
+                       << platform::printableText(errors);
     }
   } else {
     LOG_WARNING_LINE << "DovaSIPCallService::HandleAudioConfigureRequest, " << jsonValue.size() << " bytes refused";
@@ -174,18 +176,20 @@ int32_t DovaSIPCallService::ConfigureAudio(bool agc, bool aec, bool ns, bool hig
                                           ringerName, nsNoiseLevel, micPickupRange);
 }
 
-void DovaSIPCallService::HandleSIPCallConfigurationMessage(const Kit::CString& platform, const Kit::CString& deviceId,
-                                                           const Kit::CString& localIP, uint32_t pbxType,
-                                                           uint32_t dtmfPayloadType, uint32_t dtmfSendMethod,
-                                                           uint32_t protocol, int64_t featureOption) {
-  LOG_INFO_LINE << "[DovaSIPCallService::HandleSIPCallConfigurationMessage] platform : " << platform
-                << ", deviceid : " << deviceId << ", localIP : " << localIP << ", pbxtype : " << pbxType
+void DovaSIPCallService::HandleSIPCallConfigurationMessage(const Kit::CString& platformName,
+                                                           const Kit::CString& deviceId, const Kit::CString& localIP,
+                                                           uint32_t pbxType, uint32_t dtmfPayloadType,
+                                                           uint32_t dtmfSendMethod, uint32_t protocol,
+                                                           int64_t featureOption) {
+  LOG_INFO_LINE << "[DovaSIPCallService::HandleSIPCallConfigurationMessage] platform : "
+                << platform::printableText(platformName) << ", deviceid : " << platform::printableText(deviceId)
+                << ", localIP : " << platform::printableText(localIP) << ", pbxtype : " << pbxType
                 << ", dtmf_payload_type : " << dtmfPayloadType << ", protocol : " << protocol
                 << ", featureOption : " << featureOption;
   if (!m_pSIPApp) Init();
   if (!m_pSIPApp) return;
   dova_sipcall_app::SipConfiguration configuration;
-  configuration.platform = platform;
+  configuration.platform = platformName;
   configuration.deviceId = deviceId;
   configuration.localIp = localIP;
   configuration.pbxType = static_cast<int32_t>(pbxType);
@@ -207,10 +211,11 @@ void DovaSIPCallService::HandleSIPRegistrarRequest(const Kit::CString& lineId, u
     return;
   }
   // The password is never written, only its length.
-  LOG_INFO_LINE << "[DovaSIPCallService::Registrar], address is " << serverIP << ", userName is " << userName
-                << ", password length is " << password.size() << ", authName is " << authName << ", displayName is "
-                << displayName << ", domain is " << domain << ", proxy is " << proxy << ", registrationExpiry is "
-                << registrationExpiry;
+  LOG_INFO_LINE << "[DovaSIPCallService::Registrar], address is " << platform::printableText(serverIP)
+                << ", userName is " << platform::printableText(userName) << ", password length is " << password.size()
+                << ", authName is " << platform::printableText(authName) << ", displayName is "
+                << platform::printableText(displayName) << ", domain is " << platform::printableText(domain)
+                << ", proxy is " << platform::printableText(proxy) << ", registrationExpiry is " << registrationExpiry;
   dova_sipcall_app::SipRegistration registration;
   registration.lineId = lineId;
   registration.lineOption = static_cast<int32_t>(lineOption);
@@ -226,7 +231,7 @@ void DovaSIPCallService::HandleSIPRegistrarRequest(const Kit::CString& lineId, u
 }
 
 void DovaSIPCallService::HandleSIPUnRegistrarRequest(const Kit::CString& lineId) {
-  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPUnRegistrarRequest, lineId is " << lineId;
+  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPUnRegistrarRequest, lineId is " << platform::printableText(lineId);
   if (!m_pSIPApp) {
     LOG_ERROR_LINE << "[DovaSIPCallService::UnRegistrar], Sip APP is Null";
     return;
@@ -235,8 +240,8 @@ void DovaSIPCallService::HandleSIPUnRegistrarRequest(const Kit::CString& lineId)
 }
 
 void DovaSIPCallService::HandleSIPResponseCallRequest(const Kit::CString& callId, int32_t callAction, int32_t reason) {
-  LOG_INFO_LINE << "DovaSIPCallService::ResponseCall(), reqid is " << callId << ", action is " << callAction
-                << ", reason is " << reason;
+  LOG_INFO_LINE << "DovaSIPCallService::ResponseCall(), reqid is " << platform::printableText(callId) << ", action is "
+                << callAction << ", reason is " << reason;
   int32_t result = kResultNoModule;
   if (m_pSIPApp) {
     const Kit::CString copy = callId;
@@ -255,8 +260,8 @@ void DovaSIPCallService::HandleSIPCallPeerRequest(const Kit::CString& peerUri, c
                                                   const Kit::CString& formatNumber, uint32_t countryCode,
                                                   uint32_t commaCount, const Kit::CString& meetingId,
                                                   const Kit::CString& peerName) {
-  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPCallPeerRequest, peerUri is " << peerUri << ", countryCode is "
-                << countryCode;
+  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPCallPeerRequest, peerUri is " << platform::printableText(peerUri)
+                << ", countryCode is " << countryCode;
   if (!m_pSIPApp) {
     LOG_ERROR_LINE << "[DovaSIPCallService::HandleSIPCallPeerRequest], Sip APP is Null";
     return;
@@ -277,8 +282,8 @@ void DovaSIPCallService::HandleSIPInBoundCallPushPickupRequest(const Kit::CStrin
                                                                const Kit::CString& sid, const Kit::CString& serverId,
                                                                const Kit::CString& sipLb, const Kit::CString& traceId,
                                                                const Kit::CString& peerName) {
-  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPInBoundCallPushPickupRequest, peerUri is " << peerUri << ", sid is "
-                << sid;
+  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPInBoundCallPushPickupRequest, peerUri is "
+                << platform::printableText(peerUri) << ", sid is " << platform::printableText(sid);
   if (!m_pSIPApp) {
     LOG_ERROR_LINE << "[DovaSIPCallService::HandleSIPInBoundCallPushPickupRequest], Sip APP is Null";
     return;
@@ -299,7 +304,7 @@ void DovaSIPCallService::HandleSIPInBoundCallPushReleaseRequest(uint32_t action,
                                                                 const Kit::CString& serverId,
                                                                 const Kit::CString& sipLb) {
   LOG_INFO_LINE << "DovaSIPCallService::HandleSIPInBoundCallPushReleaseRequest, action is " << action << ", sid is "
-                << sid;
+                << platform::printableText(sid);
   if (!m_pSIPApp) {
     LOG_ERROR_LINE << "[DovaSIPCallService::HandleSIPInBoundCallPushReleaseRequest], Sip APP is Null";
     return;
@@ -328,8 +333,8 @@ void DovaSIPCallService::HandleSIPSuspendToResumeMessage(uint32_t state, const K
 void DovaSIPCallService::HandleSIPCallTransferRequest(const Kit::CString& callId, const Kit::CString& peerUri,
                                                       const Kit::CString& callerId, uint32_t countryCode,
                                                       int32_t transferType) {
-  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPCallTransferRequest, callID is " << callId << ", transferType is "
-                << transferType;
+  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPCallTransferRequest, callID is " << platform::printableText(callId)
+                << ", transferType is " << transferType;
   if (!m_pSIPApp) {
     LOG_ERROR_LINE << "[DovaSIPCallService::HandleSIPCallTransferRest], Sip APP is Null";
     return;
@@ -346,7 +351,8 @@ void DovaSIPCallService::HandleSIPCallTransferRequest(const Kit::CString& callId
 void DovaSIPCallService::HandleSIPCallSetKeyValueRequest(const Kit::CString& key, const Kit::CString& value) {
   if (!m_pSIPApp) Init();
   if (!m_pSIPApp) return;
-  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPCallSetKeyValueRequest, key:" << key << ", value:" << value;
+  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPCallSetKeyValueRequest, key:" << platform::printableText(key)
+                << ", value:" << platform::printableText(value);
   Kit::CString answer = value;
   int32_t result = kResultNoModule;
   const auto decimal = [&] { return static_cast<uint32_t>(std::atol(value.c_str())); };
@@ -408,7 +414,8 @@ int32_t DovaSIPCallService::SendDTMF(const Kit::CString& callId, const Kit::CStr
 }
 
 void DovaSIPCallService::HandleSIPDTMFRequest(const Kit::CString& callId, const Kit::CString& key) {
-  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPDTMFRequest, callID is " << callId << ", key is " << key;
+  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPDTMFRequest, callID is " << platform::printableText(callId)
+                << ", key is " << platform::printableText(key);
   const int32_t result = SendDTMF(callId, key);
   if (m_ipcClient) {
     m_ipcClient->SendSIPDTMFResponse(callId, key, result);
@@ -450,13 +457,14 @@ void DovaSIPCallService::HanldeSIPUnloadServiceRequest() {
 void DovaSIPCallService::HandleSIPUpgradeToMeetingRequest(const Kit::CString& callId, int64_t meetingNum,
                                                           const Kit::CString& password) {
   // A meeting password is a secret: it is never written in the clear.
-  LOG_INFO_LINE << "[DovaSIPCallService::HandleSIPUpgradeToMeetingRequest] callID : " << callId
+  LOG_INFO_LINE << "[DovaSIPCallService::HandleSIPUpgradeToMeetingRequest] callID : " << platform::printableText(callId)
                 << " , meeting_num : " << meetingNum << " , pwd : " << logging::kMaskedSecret;
   if (m_pSIPApp) m_pSIPApp->UpgradeToMeeting(callId, meetingNum, password);
 }
 
 void DovaSIPCallService::HandleSIPMergeCallRequest(const Kit::CString& srcCallId, const Kit::CString& dstCallId) {
-  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPMergeCallRequest, src is " << srcCallId << ", dst is " << dstCallId;
+  LOG_INFO_LINE << "DovaSIPCallService::HandleSIPMergeCallRequest, src is " << platform::printableText(srcCallId)
+                << ", dst is " << platform::printableText(dstCallId);
   if (m_pSIPApp) m_pSIPApp->MergeCall(srcCallId, dstCallId);
 }
 
@@ -491,7 +499,8 @@ void DovaSIPCallService::sendKeyValueUpdate(const char* key, const Kit::CString&
 
 void DovaSIPCallService::OnRegistrar(const Kit::CString& lineId, int32_t status, int32_t respCode,
                                      const Kit::CString& respDescription) {
-  LOG_INFO_LINE << "DovaSIPCallService::OnRegistrar, lineId is " << lineId << ", status is " << status;
+  LOG_INFO_LINE << "DovaSIPCallService::OnRegistrar, lineId is " << platform::printableText(lineId) << ", status is "
+                << status;
   if (!m_ipcClient) {
     LOG_INFO_LINE << "IPC Client is NULL";
     return;
@@ -500,7 +509,8 @@ void DovaSIPCallService::OnRegistrar(const Kit::CString& lineId, int32_t status,
 }
 
 void DovaSIPCallService::OnCallStatusUpdate(const Kit::CString& callId, int32_t status) {
-  LOG_INFO_LINE << "DovaSIPCallService::OnCallStatusUpdate, callID is " << callId << ", status is " << status;
+  LOG_INFO_LINE << "DovaSIPCallService::OnCallStatusUpdate, callID is " << platform::printableText(callId)
+                << ", status is " << status;
   const auto* info = QueryInfo(callId);
   if (!info || !m_ipcClient) {
     LOG_INFO_LINE << "IPC Client is NULL";
@@ -511,12 +521,14 @@ void DovaSIPCallService::OnCallStatusUpdate(const Kit::CString& callId, int32_t 
 }
 
 void DovaSIPCallService::OnCallMediaStatusUpdate(const Kit::CString& callId, int32_t status) {
-  LOG_INFO_LINE << "DovaSIPCallService::OnCallMediaStatusUpdate, callID is " << callId << ", status is " << status;
+  LOG_INFO_LINE << "DovaSIPCallService::OnCallMediaStatusUpdate, callID is " << platform::printableText(callId)
+                << ", status is " << status;
   if (m_ipcClient) m_ipcClient->SendOnCallMediaStatusUpdateNotification(callId, status);
 }
 
 void DovaSIPCallService::OnCallTerminated(const Kit::CString& callId, int32_t reason) {
-  LOG_INFO_LINE << "DovaSIPCallService::OnCallTerminated, callID is " << callId << ", reason is " << reason;
+  LOG_INFO_LINE << "DovaSIPCallService::OnCallTerminated, callID is " << platform::printableText(callId)
+                << ", reason is " << reason;
   const auto* info = QueryInfo(callId);
   if (!info || !m_ipcClient) {
     LOG_INFO_LINE << "IPC Client is NULL";
@@ -527,7 +539,7 @@ void DovaSIPCallService::OnCallTerminated(const Kit::CString& callId, int32_t re
 }
 
 void DovaSIPCallService::OnCallIncoming(const Kit::CString& callId) {
-  LOG_INFO_LINE << "DovaSIPCallService::OnCallIncoming, callID is " << callId;
+  LOG_INFO_LINE << "DovaSIPCallService::OnCallIncoming, callID is " << platform::printableText(callId);
   const auto* info = QueryInfo(callId);
   if (!info || !m_ipcClient) {
     LOG_INFO_LINE << "IPC Client is NULL";
@@ -597,7 +609,7 @@ void DovaSIPCallService::OnUpdateCallSessionSummary(const Kit::CString& json) {
 }
 
 void DovaSIPCallService::OnCallRecordingResult(const Kit::CString& callId, int32_t actionType, int32_t result) {
-  LOG_INFO_LINE << "DovaSIPCallService::OnCallRecordingResult, callID is " << callId;
+  LOG_INFO_LINE << "DovaSIPCallService::OnCallRecordingResult, callID is " << platform::printableText(callId);
   if (!QueryInfo(callId) || !m_ipcClient) {
     LOG_INFO_LINE << "IPC Client is NULL";
     return;
@@ -606,7 +618,7 @@ void DovaSIPCallService::OnCallRecordingResult(const Kit::CString& callId, int32
 }
 
 void DovaSIPCallService::OnCallRecordingStatusUpdate(const Kit::CString& callId, int32_t status) {
-  LOG_INFO_LINE << "DovaSIPCallService::OnCallRecordingStatusUpdate, callID is " << callId;
+  LOG_INFO_LINE << "DovaSIPCallService::OnCallRecordingStatusUpdate, callID is " << platform::printableText(callId);
   if (!QueryInfo(callId) || !m_ipcClient) {
     LOG_INFO_LINE << "IPC Client is NULL";
     return;
@@ -638,7 +650,7 @@ void DovaSIPCallService::OnWMIMessageCountChanged(uint32_t oldCount, uint32_t ne
 }
 
 void DovaSIPCallService::onUploadMemLogFile(const Kit::CString& fileName) {
-  LOG_INFO_LINE << "DovaSIPCallService::onUploadMemLogFile, fileName is " << fileName;
+  LOG_INFO_LINE << "DovaSIPCallService::onUploadMemLogFile, fileName is " << platform::printableText(fileName);
   if (!m_ipcClient) {
     LOG_ERROR_LINE << "[DovaSIPCallService::onUploadMemLogFile] failed since m_ipcClient is nullptr";
     return;

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "assistant/messages/assistant_messages.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
@@ -145,7 +146,8 @@ void AssistantServer::handle(uint32_t type, const Kit::KitMQ_Msg& message) {
       }
       helloPid_ = pid_;
       helloName_ = hello.ProcessName();
-      LOG_INFO_LINE << "[AssistantServer] assistant started: pid " << helloPid_ << ", name " << helloName_;
+      LOG_INFO_LINE << "[AssistantServer] assistant started: pid " << helloPid_ << ", name "
+                    << platform::printableText(helloName_);
       return;
     }
     case CMXMBMessage_Assistant_CEC_LoadResponse::kNumber: {

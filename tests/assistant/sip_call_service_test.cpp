@@ -218,6 +218,17 @@ TEST_F(SipCallServiceTest, PasswordsAreNeverLogged) {
   EXPECT_FALSE(log.contains("meeting-secret"));
 }
 
+TEST_F(SipCallServiceTest, TextFromTheRoomIsLoggedWithItsControlCharactersEscaped) {
+  LogCapture log;
+  linkModule();
+  service->HandleSIPCallSetKeyValueRequest("key\nFORGED line", "v\x1b[2J");
+  EXPECT_TRUE(log.contains("key:key\\nFORGED line"));
+  for (const auto& line : log.texts()) {
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+  }
+}
+
 TEST_F(SipCallServiceTest, ModuleEventsBecomeNotifications) {
   linkModule();
   ASSERT_NE(sip.sink, nullptr);
