@@ -56,7 +56,8 @@ void DovaCECService::HandleCECUnloadRequest() {
     return;
   }
   LOG_INFO_LINE << "DovaCECService::HandleCECUnloadRequest, Sorry we don't support unloading cec by now!";
-  m_ipcClient->SendCECUnloadResponse(1);
+  // Nothing is unloaded, so the answer is "not done" (0), never "done".
+  m_ipcClient->SendCECUnloadResponse(0);
 }
 
 void DovaCECService::HandleCECPowerOnRequest() {

@@ -3,7 +3,8 @@
 // The assistant's HDMI-CEC television control: serves the room's load, unload, power-on and standby
 // requests with one libcec connection per USB CEC adapter, and answers each request that arrives
 // with an IPC client present with exactly one response. When the adapters do not answer as
-// expected it resets them on USB, waits and connects again.
+// expected it resets them on USB, waits and connects again. Unloading is not supported: the adapters
+// stay connected and the unload request is answered 0 (not done).
 
 #include <cstdint>
 #include <memory>

@@ -195,7 +195,7 @@ TEST_F(AssistantProcessTest, AnnouncesItselfAndAnswersEveryRequest) {
   EXPECT_FALSE(*standingBy);
   CMXMBMessage_Assistant_CEC_UnloadRequest unload;
   ASSERT_TRUE(server.send(unload));
-  EXPECT_EQ(waitFor<CMXMBMessage_Assistant_CEC_UnloadResponse>().Result(), 1);
+  EXPECT_EQ(waitFor<CMXMBMessage_Assistant_CEC_UnloadResponse>().Result(), 0);
 
   CMXMBMessage_Assistant_SIP_UnloadServiceRequest unloadSip;
   ASSERT_TRUE(server.send(unloadSip));
@@ -218,7 +218,7 @@ TEST_F(AssistantProcessTest, BrokenPipeIsIgnoredAndTerminationExitsZeroWithoutCl
   ASSERT_TRUE(pumpUntil([&] { return assistantLog().find("receive signal 13") != std::string::npos; }));
   CMXMBMessage_Assistant_CEC_UnloadRequest unload;  // still serving
   ASSERT_TRUE(server.send(unload));
-  EXPECT_EQ(waitFor<CMXMBMessage_Assistant_CEC_UnloadResponse>().Result(), 1);
+  EXPECT_EQ(waitFor<CMXMBMessage_Assistant_CEC_UnloadResponse>().Result(), 0);
 
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   EXPECT_EQ(exitCode(), 0);

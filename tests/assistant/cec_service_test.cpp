@@ -156,7 +156,7 @@ TEST_F(CecServiceTest, AnAdapterThatDoesNotOpenStaysInTheListUnconnected) {
   EXPECT_EQ(cec.port("B").powerOns, 0);
 }
 
-TEST_F(CecServiceTest, UnloadIsRefusedAndTheAdaptersStayConnected) {
+TEST_F(CecServiceTest, UnloadIsRefusedAsNotDoneAndTheAdaptersStayConnected) {
   LogCapture log;
   cec.addAdapter("A");
   EXPECT_EQ(load(), 1u);
@@ -164,7 +164,7 @@ TEST_F(CecServiceTest, UnloadIsRefusedAndTheAdaptersStayConnected) {
   ASSERT_TRUE(server.send(unload));
   CMXMBMessage_Assistant_CEC_UnloadResponse answer;
   ASSERT_TRUE(waitFor(answer));
-  EXPECT_EQ(answer.Result(), 1);
+  EXPECT_EQ(answer.Result(), 0);  // not done: nothing was unloaded
   EXPECT_TRUE(log.contains("Sorry we don't support unloading cec by now!"));
   EXPECT_EQ(cec.port("A").closed, 0);
   EXPECT_EQ(powerOn(), true);
