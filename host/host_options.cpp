@@ -26,11 +26,15 @@ int portNumber(std::string_view text) {
 std::string hostUsage() {
   return "usage: ViroDizazare [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
-         "                   [--controller-port PORT]\n";
+         "                   [--controller-port PORT] [--no-assistant]\n";
 }
 
 void applyServiceOptions(const HostOptions& options) {
-  if (!options.pathRoot.empty()) platform::sys::PathResolver::shared().setRoot(options.pathRoot);
+  if (!options.pathRoot.empty()) {
+    platform::sys::PathResolver::shared().setRoot(options.pathRoot);
+    // The assistant's channel folder follows the root too, and the assistant inherits it.
+    ::setenv("ZEDUZAD_ROOMS_IPC_DIR", (options.pathRoot + "/run/zeduzad-rooms-ipc").c_str(), 1);
+  }
   if (options.daemonPort != 0)
     ::setenv(platform::sys::kDaemonPortVariable, std::to_string(options.daemonPort).c_str(), 1);
 }
@@ -94,6 +98,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
         *error = "--run-seconds takes a positive number of seconds";
         return std::nullopt;
       }
+    } else if (a == "--no-assistant") {
+      o.startAssistant = false;
     } else {
       *error = "unknown argument: " + a;
       return std::nullopt;

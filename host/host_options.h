@@ -21,6 +21,7 @@ struct HostOptions {
   int daemonPort = 0;    // 0: the daemon's usual port; else the loopback port the room dials
   // The room's controller listener port (0: a port the system chooses); unset: the room's own 9091.
   std::optional<uint16_t> controllerPort;
+  bool startAssistant = true;  // start ZeduzadRoomsAssistant beside the host and serve its channel
 };
 
 // Parses the command line; nullopt with a message in *error on a bad argument.

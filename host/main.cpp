@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "engine/sim/sim_engine.h"
+#include "host/assistant_server.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
 #include "platform/appkit/display.h"
@@ -182,6 +183,13 @@ int main(int argc, char** argv) {
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientRegistry", 20003, "ClientID", module->GetClientID());
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyAfterInit", 20005, "AppName", "ViroDizazare");
 
+  // The room assistant: its channel, its television control and its SIP configuration. It logs
+  // into the host's log folder.
+  ::setenv("ROOM_LOG_DIR", logFolder.c_str(), 1);
+  host::AssistantServer assistant(
+      {.executable = std::filesystem::path(platform::Workspace::privateFrameworksPath()) / "ZeduzadRoomsAssistant"});
+  if (options->startAssistant) assistant.start();
+
   bool shuttingDown = false;
   auto shutDown = [&] {
     if (shuttingDown) return;
@@ -192,6 +200,7 @@ int main(int argc, char** argv) {
     service->UnregisterClient(module);
     termModule(module);
     module = nullptr;
+    assistant.stop();
     queue.stop();
   };
 

@@ -10,6 +10,32 @@ constexpr char kMagic[] = "KA1";
 constexpr size_t kMaxObjectBytes = 16 << 20;
 constexpr uint8_t kTypeText = 1;
 constexpr uint8_t kTypeInteger = 2;
+constexpr uint8_t kTypeInt32 = 3;
+constexpr uint8_t kTypeUInt32 = 4;
+
+// The size a value of each type must have; 0 for a type that does not exist.
+size_t fixedSize(uint8_t type) {
+  switch (type) {
+    case kTypeInteger:
+      return 8;
+    case kTypeInt32:
+    case kTypeUInt32:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+uint64_t bigEndian(const std::string& bytes) {
+  uint64_t v = 0;
+  for (unsigned char b : bytes) v = v << 8 | b;
+  return v;
+}
+std::string toBigEndian(uint64_t v, int bytes) {
+  std::string out;
+  for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+  return out;
+}
 
 void putU16(std::string& out, uint16_t v) {
   out.push_back(static_cast<char>(v >> 8));
@@ -84,8 +110,7 @@ CKitArchiveObjHelper::CKitArchiveObjHelper(const uint8_t* data, size_t length) {
       fields_.clear();
       return;
     }
-    if ((field.type != kTypeText && field.type != kTypeInteger) ||
-        (field.type == kTypeInteger && field.bytes.size() != 8)) {
+    if (field.type != kTypeText && field.bytes.size() != fixedSize(field.type)) {
       fields_.clear();
       return;
     }
@@ -113,44 +138,60 @@ std::string CKitArchiveObjHelper::Serialize() const {
   return out;
 }
 
-bool CKitArchiveObjHelper::Read(const char* field, CString& value) {
-  if (!valid_ || !field) return false;
+const std::string* CKitArchiveObjHelper::find(const char* field, uint8_t type) const {
+  if (!valid_ || !field) return nullptr;
   for (const auto& [name, f] : fields_) {
-    if (name == field && f.type == kTypeText) {
-      value = f.bytes;
-      return true;
-    }
+    if (name == field && f.type == type) return &f.bytes;
   }
-  return false;
+  return nullptr;
+}
+
+bool CKitArchiveObjHelper::add(const char* field, uint8_t type, std::string bytes) {
+  if (!field || std::string_view(field).size() > 0xFFFF) return false;
+  fields_.emplace_back(field, Field{type, std::move(bytes)});
+  return true;
+}
+
+bool CKitArchiveObjHelper::Read(const char* field, CString& value) {
+  const std::string* bytes = find(field, kTypeText);
+  if (!bytes) return false;
+  value = *bytes;
+  return true;
 }
 
 bool CKitArchiveObjHelper::Read(const char* field, int64_t& value) {
-  if (!valid_ || !field) return false;
-  for (const auto& [name, f] : fields_) {
-    if (name == field && f.type == kTypeInteger) {
-      uint64_t v = 0;
-      for (unsigned char b : f.bytes) v = v << 8 | b;
-      value = static_cast<int64_t>(v);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool CKitArchiveObjHelper::Write(const char* field, const CString& value) {
-  if (!field || std::string_view(field).size() > 0xFFFF) return false;
-  fields_.emplace_back(field, Field{kTypeText, value});
+  const std::string* bytes = find(field, kTypeInteger);
+  if (!bytes) return false;
+  value = static_cast<int64_t>(bigEndian(*bytes));
   return true;
 }
+
+bool CKitArchiveObjHelper::ReadInt32(const char* field, int32_t& value) {
+  const std::string* bytes = find(field, kTypeInt32);
+  if (!bytes) return false;
+  value = static_cast<int32_t>(static_cast<uint32_t>(bigEndian(*bytes)));
+  return true;
+}
+
+bool CKitArchiveObjHelper::ReadUInt32(const char* field, uint32_t& value) {
+  const std::string* bytes = find(field, kTypeUInt32);
+  if (!bytes) return false;
+  value = static_cast<uint32_t>(bigEndian(*bytes));
+  return true;
+}
+
+bool CKitArchiveObjHelper::Write(const char* field, const CString& value) { return add(field, kTypeText, value); }
 
 bool CKitArchiveObjHelper::Write(const char* field, int64_t value) {
-  if (!field || std::string_view(field).size() > 0xFFFF) return false;
-  std::string bytes;
-  for (int shift = 56; shift >= 0; shift -= 8) {
-    bytes.push_back(static_cast<char>((static_cast<uint64_t>(value) >> shift) & 0xFF));
-  }
-  fields_.emplace_back(field, Field{kTypeInteger, std::move(bytes)});
-  return true;
+  return add(field, kTypeInteger, toBigEndian(static_cast<uint64_t>(value), 8));
+}
+
+bool CKitArchiveObjHelper::WriteInt32(const char* field, int32_t value) {
+  return add(field, kTypeInt32, toBigEndian(static_cast<uint32_t>(value), 4));
+}
+
+bool CKitArchiveObjHelper::WriteUInt32(const char* field, uint32_t value) {
+  return add(field, kTypeUInt32, toBigEndian(value, 4));
 }
 
 std::unique_ptr<KitMQ_Msg> CKitMessageHelper::FlatternToMsg(const CKitArchiveObjHelper& object, int32_t number) {
@@ -182,6 +223,36 @@ bool CKitArchiveServiceImp::AddPackageDefine1(const std::string& messageName, co
   child->count = 1;
   child->holdsString = true;
   if (fieldName.empty() || !tree->root->addChild(std::move(child))) return false;
+  return add(std::move(tree));
+}
+
+bool CKitArchiveServiceImp::AddPackageDefine0(const std::string& messageName) {
+  if (messageName.empty()) return false;
+  auto tree = std::make_unique<CKitArchivePackageTree>();
+  tree->attribute = 10000;
+  tree->root = std::make_unique<CKitArchiveTreeNode>(messageName);
+  return add(std::move(tree));
+}
+
+bool CKitArchiveServiceImp::AddPackageDefine(const std::string& messageName,
+                                             const std::vector<std::pair<std::string, CKitArchiveVarivant>>& fields) {
+  if (messageName.empty()) return false;
+  auto tree = std::make_unique<CKitArchivePackageTree>();
+  tree->attribute = 10000;
+  tree->root = std::make_unique<CKitArchiveTreeNode>(messageName);
+  for (const auto& [name, value] : fields) {
+    if (name.empty()) return false;
+    auto child = std::make_unique<CKitArchiveTreeNode>(name);
+    child->essential = true;
+    child->count = 1;
+    child->holdsString = std::holds_alternative<CString>(value);
+    child->value = value;
+    if (!tree->root->addChild(std::move(child))) return false;
+  }
+  return add(std::move(tree));
+}
+
+bool CKitArchiveServiceImp::add(std::unique_ptr<CKitArchivePackageTree> tree) {
   std::lock_guard lock(mutex_);
   packages_.push_back(std::move(tree));
   return true;
@@ -204,6 +275,8 @@ std::unique_ptr<KitMQ_Msg> KitMessageTemplate_0::MakeMsg(int32_t number) {
 int KitMessageTemplate_0::ParseMsg(const KitMQ_Msg* msg) {
   if (!msg) return 0;
   CKitArchiveObjHelper object(msg->GetData(), msg->GetDataLen());
+  // A body that is not an archive object is refused even for a message without fields.
+  if (!object.valid()) return 0;
   return ReadData(&object);
 }
 

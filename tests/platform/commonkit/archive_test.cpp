@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/commonkit/message_queue.h"
 
 namespace {
@@ -55,6 +57,51 @@ TEST(ArchiveTest, PackageDefinitionsAreCounted) {
   EXPECT_TRUE(service->AddPackageDefine1("com.example.defined", "Field"));
   EXPECT_EQ(service->packageCount("com.example.defined"), before + 1);
   EXPECT_FALSE(service->AddPackageDefine1("", "Field"));
+}
+
+// A message of every field type, for the typed template.
+class TypedMessage : public Kit::Archive::KitMessageTemplate<TypedMessage, int32_t, uint32_t, int64_t, Kit::CString> {
+ public:
+  TypedMessage() : KitMessageTemplate("com.example.typed", 77, {"Signed", "Unsigned", "Wide", "Text"}) {}
+};
+
+TEST(ArchiveTest, TypedFieldsRoundTripAtTheirLimits) {
+  TypedMessage out;
+  out.values = {INT32_MIN, UINT32_MAX, INT64_MIN, std::string("a\0b", 3)};
+  auto bus = out.MakeMsg();
+  ASSERT_TRUE(bus);
+  TypedMessage in;
+  ASSERT_EQ(in.ParseMsg(bus.get()), 1);
+  EXPECT_EQ(in.values, out.values);
+  // The definition names the fields in order with their types, registered once for the class.
+  auto* service = Kit::Archive::CKitArchiveServiceImp::GetImp();
+  EXPECT_EQ(service->packageCount("com.example.typed"), 1u);
+  TypedMessage again;
+  EXPECT_EQ(service->packageCount("com.example.typed"), 1u);
+}
+
+TEST(ArchiveTest, AFieldIsReadOnlyAsTheTypeItWasWritten) {
+  Kit::CKitArchiveObjHelper object("m");
+  object.WriteInt32("Signed", -5);
+  object.WriteUInt32("Unsigned", 5);
+  Kit::CKitArchiveObjHelper read(reinterpret_cast<const uint8_t*>(object.Serialize().data()),
+                                 object.Serialize().size());
+  int32_t s = 0;
+  uint32_t u = 0;
+  int64_t wide = 0;
+  EXPECT_TRUE(read.ReadInt32("Signed", s));
+  EXPECT_EQ(s, -5);
+  EXPECT_FALSE(read.ReadUInt32("Signed", u));
+  EXPECT_FALSE(read.Read("Signed", wide));
+  EXPECT_TRUE(read.ReadUInt32("Unsigned", u));
+  EXPECT_EQ(u, 5u);
+  EXPECT_FALSE(read.ReadInt32("Unsigned", s));
+  // A 32-bit field whose value is not 4 bytes makes the object invalid.
+  std::string bytes = object.Serialize();
+  bytes.insert(bytes.size() - 4, "\x00");
+  bytes[bytes.size() - 6] = 5;  // the last byte of the last field's value length
+  Kit::CKitArchiveObjHelper bad(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  EXPECT_FALSE(bad.valid());
 }
 
 TEST(MessageQueueTest, ClientsAreFoundByIdAndNotTwice) {

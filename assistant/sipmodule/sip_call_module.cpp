@@ -1,0 +1,254 @@
+// jSipCallApp.bundle: the project's stand-in SIP call module, loaded by the assistant. It answers as
+// the simulated engine's SIP line does: one line, calls that ring and are answered, and every event
+// reported to the sink from the main queue, after the call that caused it has returned.
+//
+//   registration: registered (6, 200 "OK") when the account names a server and a user, else failed
+//                 (5, 401 "Unauthorized"); the service status follows (6 or 5)
+//   placed call:  20 calling, then 50 in a call; hang-up ends every call with reason 0
+//   mute, speaker volume and mute, talk state and sound files report back as the real module does
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assistant/sip_call_app.h"
+#include "platform/commonkit/logging.h"
+#include "platform/commonkit/message_queue.h"
+#include "platform/foundation/main_queue.h"
+
+namespace {
+
+using dova_sipcall_app::SipCallInfo;
+
+constexpr int32_t kRegistered = 6;
+constexpr int32_t kRegistrationFailed = 5;
+constexpr int32_t kCalling = 20;
+constexpr int32_t kInCall = 50;
+
+class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_sipcall_app::ISpeakerControl {
+ public:
+  void SetSink(dova_sipcall_app::IDovaSIPCallAppSink* sink) override { sink_ = sink; }
+  void AddStatusListener(dova_sipcall_app::IDovaSIPServiceStatusListener* listener) override { listener_ = listener; }
+  void RemoveStatusListener(dova_sipcall_app::IDovaSIPServiceStatusListener* listener) override {
+    if (listener_ == listener) listener_ = nullptr;
+  }
+  void SetConfiguration(const dova_sipcall_app::SipConfiguration& configuration) override {
+    LOG_INFO_LINE << "[jSipCallApp] configured for " << configuration.platform;
+  }
+  int32_t RegisterLine(const dova_sipcall_app::SipRegistration& r) override {
+    const bool complete = !r.serverAddress.empty() && !r.userName.empty();
+    const std::string lineId = r.lineId;
+    later([this, lineId, complete] {
+      if (sink_)
+        sink_->OnRegistrar(lineId, complete ? kRegistered : kRegistrationFailed, complete ? 200 : 401,
+                           complete ? "OK" : "Unauthorized");
+      if (listener_) listener_->OnSIPServiceStatusChanged(complete ? kRegistered : kRegistrationFailed);
+    });
+    return 0;
+  }
+  int32_t UnregisterLine(const Kit::CString&) override { return 0; }
+  int32_t AnswerCall(const Kit::CString& callId, int32_t action, int32_t) override {
+    if (!calls_.count(callId)) return 1;
+    const std::string id = callId;
+    later([this, id, action] {
+      if (!sink_ || !calls_.count(id)) return;
+      if (action == 0) {
+        sink_->OnCallStatusUpdate(id, kInCall);
+      } else {
+        sink_->OnCallTerminated(id, 0);
+        calls_.erase(id);
+      }
+    });
+    return 0;
+  }
+  int32_t CallPeer(const Kit::CString& peerUri, const Kit::CString& displayNumber, uint32_t,
+                   Kit::CString& newCallId) override {
+    newCallId = "sipcall-" + std::to_string(++lastCall_);
+    SipCallInfo info;
+    info.peerUri = peerUri;
+    info.peerNumber = displayNumber;
+    info.peerDisplayName = displayNumber;
+    info.callDirection = 1;
+    calls_[newCallId] = info;
+    const std::string id = newCallId;
+    later([this, id] {
+      if (sink_) sink_->OnCallStatusUpdate(id, kCalling);
+      if (sink_ && calls_.count(id)) sink_->OnCallStatusUpdate(id, kInCall);
+    });
+    return 0;
+  }
+  int32_t PickupPushedCall(const Kit::CString& peerUri, const Kit::CString& displayNumber, uint32_t countryCode,
+                           const Kit::CString&, const Kit::CString&, const Kit::CString&, const Kit::CString&,
+                           Kit::CString& newCallId) override {
+    return CallPeer(peerUri, displayNumber, countryCode, newCallId);
+  }
+  void ReleasePushedCall(uint32_t, const Kit::CString&, const Kit::CString&, const Kit::CString&,
+                         const Kit::CString&) override {}
+  int32_t CheckInboundCallDuplicate(const Kit::CString&) override { return 0; }
+  void SuspendToResume(uint32_t, const Kit::CString&) override {}
+  int32_t ResumeToSuspend() override { return 0; }
+  int32_t SetRecording(const Kit::CString& callId, int32_t stop) override {
+    if (!calls_.count(callId)) return 1;
+    const std::string id = callId;
+    later([this, id, stop] {
+      if (sink_) sink_->OnCallRecordingResult(id, stop, 0);
+    });
+    return 0;
+  }
+  int32_t TransferCall(const Kit::CString& callId, const Kit::CString&, const Kit::CString&, uint32_t,
+                       int32_t) override {
+    if (!calls_.count(callId)) return 1;
+    const std::string id = callId;
+    later([this, id] {
+      if (sink_) sink_->OnCallTransferResult(id, 0);
+    });
+    return 0;
+  }
+  int32_t SendDTMFTone(const Kit::CString& callId, char key) override {
+    LOG_INFO_LINE << "[jSipCallApp] tone " << key << " on " << callId;
+    return calls_.count(callId) ? 0 : 1;
+  }
+  const SipCallInfo* QueryCallInfo(const Kit::CString& callId) override {
+    auto it = calls_.find(callId);
+    return it == calls_.end() ? nullptr : &it->second;
+  }
+  dova_sipcall_app::ISpeakerControl* GetSpeakerControl() override { return this; }
+  int32_t EnableAudio(int32_t) override { return 0; }
+  int32_t UnloadSIPService() override { return 0; }
+  int32_t HangupAllCalls() override {
+    std::vector<std::string> ids;
+    for (const auto& [id, info] : calls_) ids.push_back(id);
+    later([this, ids] {
+      for (const auto& id : ids) {
+        if (sink_) sink_->OnCallTerminated(id, 0);
+        calls_.erase(id);
+      }
+    });
+    return 0;
+  }
+  int32_t SetSpeakerVolume(float volume) override {
+    volume_ = volume;
+    later([this] {
+      if (sink_) sink_->OnSpeakerVolumeChanged(static_cast<uint32_t>(volume_));
+    });
+    return 0;
+  }
+  int32_t SetSpeakerMute(bool mute) override {
+    speakerMuted_ = mute;
+    later([this] {
+      if (sink_) sink_->OnSpeakerMuteStatusChanged(speakerMuted_);
+    });
+    return 0;
+  }
+  void SetCallMute(int32_t mute) override {
+    later([this, mute] {
+      if (sink_) sink_->OnMicrophoneMuteStatusChanged(mute != 0 ? 1 : 0);
+    });
+  }
+  int32_t PlaySoundFile(const Kit::CString& fileName, uint32_t, uint32_t, uint32_t& handle) override {
+    if (fileName.empty()) return 1;
+    handle = ++lastSound_;
+    later([this, handle] {
+      if (sink_) sink_->OnPlaySoundFileEnd(handle);
+    });
+    return 0;
+  }
+  int32_t StopPlaySoundFile(uint32_t handle) override { return handle != 0 && handle <= lastSound_ ? 0 : 1; }
+  void UpgradeToMeeting(const Kit::CString&, int64_t, const Kit::CString&) override {}
+  void StayOnPhone(const Kit::CString&) override {}
+  void MergeCall(const Kit::CString& src, const Kit::CString& dst) override {
+    const std::string s = src, d = dst;
+    later([this, s, d] {
+      if (sink_) sink_->OnMergeCallResult(s, d, calls_.count(s) && calls_.count(d) ? 0 : 1);
+    });
+  }
+  void UpdateCallSessionSummary() override {
+    const std::string summary = "{\"calls\":" + std::to_string(calls_.size()) + "}";
+    later([this, summary] {
+      if (sink_) sink_->OnUpdateCallSessionSummary(summary);
+    });
+  }
+  void UploadExceptionMemoryLog() override {}
+  int32_t SetAudioConfiguration(bool, bool, bool, bool, bool, const Kit::CString&, const Kit::CString&,
+                                const Kit::CString&, const Kit::CString&, const Kit::CString&, const Kit::CString&,
+                                uint32_t, int32_t) override {
+    return 0;
+  }
+  void NetworkStateChanged(uint32_t, const Kit::CString&) override {}
+  int32_t PickupLineCall(const Kit::CString& lineCallId, const Kit::CString& peerNumber,
+                         Kit::CString& newCallId) override {
+    if (lineCallId.empty()) return 1;
+    return CallPeer(peerNumber, peerNumber, 0, newCallId);
+  }
+  void SwitchLine(const Kit::CString&) override {}
+
+  int GetSpeakerVolume(float& volume, int) override {
+    volume = volume_;
+    return 1;
+  }
+  int GetSpeakerMuteStatus(int32_t& muted) override {
+    muted = speakerMuted_ ? 1 : 0;
+    return 1;
+  }
+
+ private:
+  // Reports from the main queue, after the call that caused the event has returned. The handles
+  // die with the module, so nothing runs after it is unloaded.
+  void later(std::function<void()> event) {
+    std::erase_if(pending_, [](const platform::TimerHandle& h) { return !h.active(); });
+    pending_.push_back(platform::mainQueue().scheduleAfter(platform::Duration::zero(), std::move(event)));
+  }
+
+  dova_sipcall_app::IDovaSIPCallAppSink* sink_ = nullptr;
+  dova_sipcall_app::IDovaSIPServiceStatusListener* listener_ = nullptr;
+  std::map<std::string, SipCallInfo> calls_;
+  uint32_t lastCall_ = 0;
+  uint32_t lastSound_ = 0;
+  float volume_ = 50.0f;
+  bool speakerMuted_ = false;
+  std::vector<platform::TimerHandle> pending_;
+};
+
+class SipCallQueueClient : public Kit::IKitMessageQueueClient {
+ public:
+  void AsyncMessageReceived(const char*, IKitMessageQueueClient*, Kit::KitMQ_Msg*) override {}
+  int32_t SyncMessageReceived(const char* id, IKitMessageQueueClient*, Kit::KitMQ_Msg*, Kit::KitMQ_Msg*) override {
+    LOG_INFO_LINE << "[jSipCallApp] " << (id ? id : "");
+    return 0;
+  }
+  const char* GetClientID() override { return dova_sipcall_app::kQueueName; }
+  void* QueryInterface(const char* name) override {
+    if (name && std::string(name) == dova_sipcall_app::kInterfaceName) {
+      return static_cast<dova_sipcall_app::IDovaSIPCallApp*>(&app_);
+    }
+    return nullptr;
+  }
+
+ private:
+  StandInSipCallApp app_;
+};
+
+Kit::IKitMessageQueueService* g_service = nullptr;
+SipCallQueueClient* g_client = nullptr;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int KitModule_Load(Kit::IKitMessageQueueService* service) {
+  if (!service || g_client) return 0;
+  g_client = new SipCallQueueClient();
+  if (!service->RegisterClient(g_client)) {
+    delete g_client;
+    g_client = nullptr;
+    return 0;
+  }
+  g_service = service;
+  return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) void KitModule_Unload() {
+  if (!g_client) return;
+  if (g_service) g_service->UnregisterClient(g_client);
+  delete g_client;
+  g_client = nullptr;
+  g_service = nullptr;
+}

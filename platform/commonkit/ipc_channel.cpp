@@ -1,0 +1,320 @@
+#include "platform/commonkit/ipc_channel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/commonkit/logging.h"
+
+namespace mvx_ipc {
+
+namespace {
+
+constexpr size_t kHeaderBytes = 8;  // length, type
+// A peer that stops reading holds up a sender at most this long before the connection is dropped.
+constexpr int kSendTimeoutSeconds = 5;
+
+void putU32(uint8_t* out, uint32_t v) {
+  out[0] = static_cast<uint8_t>(v >> 24);
+  out[1] = static_cast<uint8_t>(v >> 16);
+  out[2] = static_cast<uint8_t>(v >> 8);
+  out[3] = static_cast<uint8_t>(v);
+}
+uint32_t getU32(const uint8_t* in) {
+  return static_cast<uint32_t>(in[0]) << 24 | static_cast<uint32_t>(in[1]) << 16 | static_cast<uint32_t>(in[2]) << 8 |
+         in[3];
+}
+
+bool fillAddress(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// A few refusal lines per second at most, so a stranger cannot fill the log.
+bool refusalMayBeLogged() {
+  static std::mutex mutex;
+  static auto windowStart = std::chrono::steady_clock::now();
+  static int inWindow = 0;
+  std::lock_guard lock(mutex);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - windowStart >= std::chrono::seconds(1)) {
+    windowStart = now;
+    inWindow = 0;
+  }
+  return ++inWindow <= 3;
+}
+
+bool sendAll(int fd, const uint8_t* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::send(fd, data, length, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ChannelFolder() {
+  if (const char* dir = std::getenv("ZEDUZAD_ROOMS_IPC_DIR"); dir && *dir) return dir;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    return std::string(runtime) + "/zeduzad-rooms-ipc";
+  }
+  return "/tmp/zeduzad-rooms-ipc-" + std::to_string(::geteuid());
+}
+
+bool PrepareChannelFolder(const std::string& folder, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = folder + ": " + why;
+    return false;
+  };
+  if (folder.empty()) return fail("no folder");
+  // Missing parents are created as usual; only the channel folder itself must be private.
+  std::error_code ec;
+  const auto parent = std::filesystem::path(folder).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(std::strerror(errno));
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return fail(std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return fail("not a folder");
+  if (st.st_uid != ::geteuid()) return fail("owned by another user");
+  if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return fail("open to other users");
+  return true;
+}
+
+std::string CIPCChannelThread::GenChannelName(const std::string& prefix, pid_t pid) {
+  return prefix + std::to_string(pid);
+}
+
+CIPCChannelThread::CIPCChannelThread(std::string name, ChannelMode mode, Channel::Listener* listener, IPCType type)
+    : name_(std::move(name)), mode_(mode), listener_(listener) {
+  const std::string folder = ChannelFolder();
+  path_ = folder + "/" + name_;
+  if (type != IPCType::kUnixSocket || !listener_ || name_.empty() || name_.find('/') != std::string::npos ||
+      name_ == "." || name_ == "..") {
+    LOG_ERROR_LINE << "[CIPCChannelThread] refused channel name or type: " << name_.size() << " bytes";
+    return;
+  }
+  sockaddr_un address{};
+  if (!fillAddress(path_, address)) {
+    LOG_ERROR_LINE << "[CIPCChannelThread] channel path too long: " << path_;
+    return;
+  }
+  std::string error;
+  if (mode_ == ChannelMode::kServer) {
+    if (!PrepareChannelFolder(folder, &error)) {
+      LOG_ERROR_LINE << "[CIPCChannelThread] channel folder refused: " << error;
+      return;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    ::unlink(path_.c_str());  // a stale socket of an earlier run; the folder is ours alone
+    const mode_t old = ::umask(0177);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(old);
+    if (!bound || ::listen(fd, 4) != 0) {
+      LOG_ERROR_LINE << "[CIPCChannelThread] cannot listen on " << path_ << ": " << std::strerror(errno);
+      ::close(fd);
+      return;
+    }
+    listenFd_ = fd;
+  } else {
+    // The client checks the folder too: a channel in a folder others may change is not trusted.
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return;  // no server yet
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+      if (refusalMayBeLogged()) {
+        LOG_ERROR_LINE << "[CIPCChannelThread] channel folder refused: " << folder;
+      }
+      return;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd);
+      return;
+    }
+    pid_t pid = 0;
+    if (!checkPeer(fd, &pid)) {
+      ::close(fd);
+      return;
+    }
+    peerPid_ = pid;
+    peerFd_ = fd;
+  }
+  wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+CIPCChannelThread::~CIPCChannelThread() { Stop(); }
+
+int CIPCChannelThread::IsServerGood() const {
+  if (wakeFd_ < 0) return 0;
+  return mode_ == ChannelMode::kServer ? (listenFd_ >= 0 ? 1 : 0) : (peerFd_.load() >= 0 ? 1 : 0);
+}
+
+bool CIPCChannelThread::Start() {
+  if (!IsServerGood() || thread_.joinable() || stopping_) return false;
+  thread_ = std::thread([this] { run(); });
+  return true;
+}
+
+bool CIPCChannelThread::checkPeer(int fd, pid_t* pid) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+  if (credentials.uid != ::geteuid()) {
+    if (refusalMayBeLogged()) {
+      LOG_WARNING_LINE << "[CIPCChannelThread] refused a peer of user " << credentials.uid << " on " << name_;
+    }
+    return false;
+  }
+  if (mode_ == ChannelMode::kServer && expectedPeerPid_ > 0 && credentials.pid != expectedPeerPid_) {
+    if (refusalMayBeLogged()) {
+      LOG_WARNING_LINE << "[CIPCChannelThread] refused process " << credentials.pid << " on " << name_ << ", expected "
+                       << expectedPeerPid_;
+    }
+    return false;
+  }
+  *pid = credentials.pid;
+  struct timeval timeout {
+    kSendTimeoutSeconds, 0
+  };
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  return true;
+}
+
+void CIPCChannelThread::run() {
+  if (mode_ == ChannelMode::kClient) {
+    listener_->OnChannelConnected(peerPid_);
+    readPeer();
+    return;
+  }
+  while (!stopping_) {
+    if (!acceptPeer()) return;
+    listener_->OnChannelConnected(peerPid_);
+    readPeer();
+  }
+}
+
+bool CIPCChannelThread::acceptPeer() {
+  while (!stopping_) {
+    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (fds[1].revents) return false;
+    if (!(fds[0].revents & POLLIN)) continue;
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    pid_t pid = 0;
+    if (!checkPeer(fd, &pid)) {
+      ::close(fd);
+      continue;
+    }
+    std::lock_guard lock(sendMutex_);
+    peerPid_ = pid;
+    peerFd_ = fd;
+    return true;
+  }
+  return false;
+}
+
+void CIPCChannelThread::readPeer() {
+  std::string buffer;
+  uint8_t chunk[64 * 1024];
+  while (!stopping_) {
+    pollfd fds[2] = {{peerFd_.load(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[1].revents) return;  // stopping: the listener hears nothing more
+    ssize_t n = ::recv(fds[0].fd, chunk, sizeof chunk, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    buffer.append(reinterpret_cast<const char*>(chunk), static_cast<size_t>(n));
+    bool bad = false;
+    size_t at = 0;
+    // The length is checked as soon as it is there, so a frame that can never be whole ends the
+    // connection at once instead of holding it open.
+    while (buffer.size() - at >= 4) {
+      const auto* head = reinterpret_cast<const uint8_t*>(buffer.data() + at);
+      const uint32_t length = getU32(head);
+      if (length < 4 || length - 4 > kMaxMessageBytes) {
+        LOG_WARNING_LINE << "[CIPCChannelThread] frame of " << length << " bytes refused on " << name_;
+        bad = true;
+        break;
+      }
+      if (buffer.size() - at < 4 + size_t{length}) break;
+      const uint32_t type = getU32(head + 4);
+      auto message =
+          std::make_unique<Kit::KitMQ_Msg>(static_cast<int32_t>(type), buffer.substr(at + kHeaderBytes, length - 4));
+      at += 4 + size_t{length};
+      listener_->OnMessageReceived(std::move(message), type);
+    }
+    buffer.erase(0, at);
+    if (bad) break;
+  }
+  if (stopping_) return;
+  dropPeer();
+  listener_->OnChannelError();
+}
+
+void CIPCChannelThread::dropPeer() {
+  std::lock_guard lock(sendMutex_);
+  int fd = peerFd_.exchange(-1);
+  if (fd >= 0) ::close(fd);
+}
+
+int CIPCChannelThread::SendMessage(std::unique_ptr<Kit::KitMQ_Msg> message) {
+  if (!message || message->GetDataLen() > kMaxMessageBytes) return 0;
+  std::lock_guard lock(sendMutex_);
+  const int fd = peerFd_.load();
+  if (fd < 0) return 0;
+  uint8_t header[kHeaderBytes];
+  putU32(header, static_cast<uint32_t>(message->GetDataLen() + 4));
+  putU32(header + 4, static_cast<uint32_t>(message->GetMsgNumber()));
+  if (!sendAll(fd, header, sizeof header) || !sendAll(fd, message->GetData(), message->GetDataLen())) {
+    // A peer that does not take its messages loses the connection; the reader reports it.
+    ::shutdown(fd, SHUT_RDWR);
+    return 0;
+  }
+  return 1;
+}
+
+void CIPCChannelThread::Stop() {
+  if (stopping_.exchange(true)) return;
+  if (wakeFd_ >= 0) {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
+  }
+  if (thread_.joinable()) thread_.join();
+  dropPeer();
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+    ::unlink(path_.c_str());
+  }
+  if (wakeFd_ >= 0) {
+    ::close(wakeFd_);
+    wakeFd_ = -1;
+  }
+}
+
+}  // namespace mvx_ipc

@@ -1,0 +1,121 @@
+#pragma once
+
+// Named IPC channels between two processes of one user: a server end that waits for one peer and a
+// client end that connects to it, carrying bus messages (a type number and archive bytes) both ways.
+//
+// A channel is a Unix domain socket called by its name in the channel folder, a folder only this
+// user may enter (0700, owned by the user; see ChannelFolder()). Both ends check the other's
+// credentials as the kernel reports them (SO_PEERCRED): the peer must run as the same user, and a
+// server told which process to expect accepts that process only. A refused peer is closed and
+// logged; the server goes on waiting.
+//
+//   // The server (the room's side), named after the client's process id:
+//   mvx_ipc::CIPCChannelThread server(mvx_ipc::CIPCChannelThread::GenChannelName(prefix, childPid),
+//                                     mvx_ipc::ChannelMode::kServer, &listener, mvx_ipc::IPCType::kUnixSocket);
+//   server.SetExpectedPeerPid(childPid);
+//   if (server.IsServerGood()) server.Start();
+//
+//   // The client, tried again later while IsServerGood() answers 0:
+//   auto channel = std::make_unique<mvx_ipc::CIPCChannelThread>(name, mvx_ipc::ChannelMode::kClient, &listener,
+//                                                               mvx_ipc::IPCType::kUnixSocket);
+//   if (channel->IsServerGood()) channel->Start(); else channel.reset();
+//
+// Each channel has one thread of its own that reads the socket; the listener's operations run on it
+// (hand the work to the main queue from there). SendMessage may be called from any thread.
+//
+// Framing on the socket: u32 big-endian length of what follows, i32 big-endian type number, then the
+// message bytes; a frame carries at most kMaxMessageBytes of message. A frame out of bounds, or a
+// peer that closes or fails, ends the connection with OnChannelError; nothing is half-delivered.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/commonkit/message_queue.h"
+
+namespace mvx_ipc {
+
+enum class ChannelMode : int { kServer = 1, kClient = 2 };
+enum class IPCType : int { kUnixSocket = 1 };
+
+inline constexpr uint32_t kMaxMessageBytes = 4u << 20;
+
+class Channel {
+ public:
+  // What a channel reports, on the channel's own thread.
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    // One message from the peer; the listener owns it. Never null.
+    virtual void OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg> message, uint32_t type) = 0;
+    // The peer is connected and checked; its process id.
+    virtual void OnChannelConnected(int32_t peerPid) = 0;
+    // The connection failed or the peer went away.
+    virtual void OnChannelError() = 0;
+  };
+};
+
+// The folder the channels live in: $ZEDUZAD_ROOMS_IPC_DIR when set, else "zeduzad-rooms-ipc" in
+// $XDG_RUNTIME_DIR, else /tmp/zeduzad-rooms-ipc-<uid>. A process hands its own choice to the programs
+// it starts through that variable.
+std::string ChannelFolder();
+// Creates the folder (0700) when missing and checks it: a real folder (no link), owned by this user,
+// open to no one else. False with a reason otherwise.
+bool PrepareChannelFolder(const std::string& folder, std::string* error);
+
+class CIPCChannelThread {
+ public:
+  // The channel name of a client process: the prefix followed by the process id.
+  static std::string GenChannelName(const std::string& prefix, pid_t pid);
+
+  // A server end starts listening at once; a client end connects at once. Neither reads before
+  // Start(). The listener must outlive the channel.
+  CIPCChannelThread(std::string name, ChannelMode mode, Channel::Listener* listener, IPCType type);
+  ~CIPCChannelThread();
+  CIPCChannelThread(const CIPCChannelThread&) = delete;
+  CIPCChannelThread& operator=(const CIPCChannelThread&) = delete;
+
+  // Server end: accept only this process (0, the default: any process of the same user).
+  void SetExpectedPeerPid(pid_t pid) { expectedPeerPid_ = pid; }
+
+  // Nonzero when the server end listens, or the client end is connected to a checked server.
+  int IsServerGood() const;
+  // Starts the channel's thread. False when the channel is not good or already started.
+  bool Start();
+  // Sends one message; nonzero when it went out whole. Without a connected peer nothing is sent.
+  int SendMessage(std::unique_ptr<Kit::KitMQ_Msg> message);
+  // Ends the thread and closes the sockets; the server end removes its socket file. Called by the
+  // destructor too; the listener hears nothing after it returns.
+  void Stop();
+
+  const std::string& name() const { return name_; }
+  const std::string& path() const { return path_; }
+  bool connected() const { return peerFd_.load() >= 0; }
+
+ private:
+  void run();
+  bool acceptPeer();
+  void readPeer();
+  bool checkPeer(int fd, pid_t* pid);
+  void dropPeer();
+
+  std::string name_;
+  std::string path_;
+  ChannelMode mode_;
+  Channel::Listener* listener_;
+  pid_t expectedPeerPid_ = 0;
+  int listenFd_ = -1;
+  std::atomic<int> peerFd_{-1};
+  pid_t peerPid_ = 0;
+  int wakeFd_ = -1;
+  std::thread thread_;
+  std::mutex sendMutex_;
+  std::atomic<bool> stopping_{false};
+};
+
+}  // namespace mvx_ipc
