@@ -25,7 +25,11 @@
 #include "room/screens/progress_spinner_window_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/touch/touch_window_controller.h"
-#include "room/shell/shell_placeholders.h"
+#include "room/module/app_objects/room_shell_host.h"
+#include "room/shell/desktop_workspace.h"
+#include "room/shell/login_window_placeholder.h"
+#include "room/shell/meeting_list_helper.h"
+#include "room/shell/navigator_placeholder.h"
 #include "room/signin/new_setup_helper.h"
 
 namespace {
@@ -67,7 +71,8 @@ JPLoader::JPLoader() {
   joinConfHelper_ = std::make_unique<JPJoinConfHelper>(JMRoomMeetingsHost::shared());
   confWindowFollower_ = std::make_unique<JPConfWindowFollower>();
   ptEventsHelper_ = std::make_unique<JPPTEventsHelper>();
-  meetingListController_ = std::make_unique<JPMeetingListHelper>();
+  meetingListController_ =
+      std::make_unique<JPMeetingListHelper>(JPRoomShellHost::shared(), room::JRDesktopWorkspace::system());
   // The desktop main window that shows the favourites is not built, so the favourites object has
   // no display to refresh yet.
   favoriteHelper_ = std::make_unique<JMFavoriteHelper>();
