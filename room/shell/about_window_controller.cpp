@@ -20,7 +20,7 @@ JPAboutWindowController::JPAboutWindowController(room::JRShellHost& host)
     : host_(host),
       logoImage_("logoImage", Rect::make(136, 120, 128, 120)),
       versionText_("versionText", Rect::make(20, 84, kWidth - 40, 22)),
-      legalNoticeText_("legalNoticeText", Rect::make(20, 16, kWidth - 40, 60)) {
+      legalNoticeText_("legalNoticeText", Rect::make(20, 30, kWidth - 40, 44)) {
   logoImage_.setImageScaling(appkit::ImageScaling::ProportionallyUpOrDown);
   versionText_.setFont(appkit::Font::boldSystem(14));
   versionText_.setAlignment(appkit::TextAlignment::Center);
@@ -28,6 +28,7 @@ JPAboutWindowController::JPAboutWindowController(room::JRShellHost& host)
   legalNoticeText_.setFont(appkit::Font::system(11));
   legalNoticeText_.setTextColor(appkit::Color::white(0.35));
   legalNoticeText_.setAlignment(appkit::TextAlignment::Center);
+  legalNoticeText_.setLineBreakMode(appkit::LineBreak::WordWrap);
 }
 
 JPAboutWindowController::~JPAboutWindowController() = default;

@@ -25,6 +25,7 @@ JPWebJoinConfirmWindowController::JPWebJoinConfirmWindowController(room::JRShell
       okButton_("okButton", Rect::make(300, 16, 100, 32)),
       cancelButton_("cancelButton", Rect::make(190, 16, 100, 32)) {
   messageText_.setFont(appkit::Font::system(14));
+  messageText_.setLineBreakMode(appkit::LineBreak::WordWrap);
   messageText_.setText(localized("WEB_JOIN_CONFIRM_MESSAGE",
                                  "Joining this meeting will end the current one. Do you want to join it?"));
   okButton_.setTitle(localized("WEB_JOIN_CONFIRM_OK", "Join"));
