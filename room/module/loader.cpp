@@ -27,7 +27,8 @@
 #include "room/screens/touch/touch_window_controller.h"
 #include "room/module/app_objects/room_shell_host.h"
 #include "room/shell/desktop_workspace.h"
-#include "room/shell/login_window_placeholder.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/setting_window_controller.h"
 #include "room/shell/meeting_list_helper.h"
 #include "room/shell/navigator_placeholder.h"
 #include "room/signin/new_setup_helper.h"
@@ -62,6 +63,7 @@ JPLoader::JPLoader() {
   // manager, conference status indicator, system object, UI support object, join-conference object,
   // conference window follower, engine events object, meeting list, favourites, navigator, launch at
   // login. The slots of subsystems that are not built yet stay empty.
+  loginController_ = std::make_unique<JPLoginWindowController>(JPRoomShellHost::shared());
   roomControlHelper_ = std::make_unique<JMRoomControlHelper>();
   moduleInteraction_ = std::make_unique<JPModuleInteractionPT>();
   ptMainMenuMgr_ = std::make_unique<JPPTMainMenuMgr>();
@@ -162,7 +164,7 @@ bool JPLoader::needsConfirmWhenClosingPT() const {
   return isInMeeting();
 }
 
-void* JPLoader::getAudioSettingSink() const {
+room::JPAudioSettingSinkProtocol* JPLoader::getAudioSettingSink() const {
   return loginController_ ? loginController_->settingWindowController() : nullptr;
 }
 

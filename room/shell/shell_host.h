@@ -36,6 +36,13 @@ class JRShellHost {
   virtual void webJoinConfirm(std::shared_ptr<const JPMeetingItemAdapter> item, bool join) = 0;
   // The rectangle that centres the window over the conference window, else over the main screen.
   virtual appkit::Rect calcWindowInitialRect(const appkit::Window* window) const = 0;
+  // The room starts quitting: from then on it shows no meeting errors.
+  virtual void setIsPTStartQuiting(bool quitting) = 0;
+  // Leaving needs the conference's confirmation: the system is not shutting down and a meeting is
+  // being entered or in progress.
+  virtual bool needsConfirmWhenClosingPT() const = 0;
+  // The favourites object closes its add-favourite window at sign-out.
+  virtual void onFavoritesSignOut() = 0;
 };
 
 }  // namespace room

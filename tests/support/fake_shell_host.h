@@ -24,9 +24,13 @@ class FakeShellHost final : public room::JRShellHost {
                     (join ? "YES" : "NO"));
   }
   appkit::Rect calcWindowInitialRect(const appkit::Window*) const override { return initialRect; }
+  void setIsPTStartQuiting(bool quitting) override { calls.push_back(std::string("quitting ") + (quitting ? "1" : "0")); }
+  bool needsConfirmWhenClosingPT() const override { return needsConfirm; }
+  void onFavoritesSignOut() override { calls.push_back("favorites signOut"); }
 
   bool mainWindowAvailable = false;
   bool inMeeting = false;
+  bool needsConfirm = false;
   appkit::Rect mainWindow{};
   appkit::Rect initialRect{};
   std::vector<std::string> calls;

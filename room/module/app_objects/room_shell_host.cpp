@@ -2,6 +2,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "room/meetings/conference_status.h"
+#include "room/messaging/favorite_helper.h"
 #include "room/module/loader.h"
 
 JPRoomShellHost& JPRoomShellHost::shared() {
@@ -41,4 +42,18 @@ void JPRoomShellHost::webJoinConfirm(std::shared_ptr<const JPMeetingItemAdapter>
 appkit::Rect JPRoomShellHost::calcWindowInitialRect(const appkit::Window* window) const {
   JPLoader* loader = JPLoader::sharedInstance();
   return loader ? loader->calcWindowInitialRect(window) : appkit::Rect{};
+}
+
+void JPRoomShellHost::setIsPTStartQuiting(bool quitting) {
+  if (JPLoader* loader = JPLoader::sharedInstance()) loader->setIsPTStartQuiting(quitting);
+}
+
+bool JPRoomShellHost::needsConfirmWhenClosingPT() const {
+  JPLoader* loader = JPLoader::sharedInstance();
+  return loader && loader->needsConfirmWhenClosingPT();
+}
+
+void JPRoomShellHost::onFavoritesSignOut() {
+  JPLoader* loader = JPLoader::sharedInstance();
+  if (JMFavoriteHelper* favorites = loader ? loader->favoriteHelper() : nullptr) favorites->onSignOut();
 }

@@ -15,4 +15,7 @@ class JPRoomShellHost final : public room::JRShellHost {
   void showNormalInfoWindowWithString(const std::string& text) override;
   void webJoinConfirm(std::shared_ptr<const JPMeetingItemAdapter> item, bool join) override;
   appkit::Rect calcWindowInitialRect(const appkit::Window* window) const override;
+  void setIsPTStartQuiting(bool quitting) override;
+  bool needsConfirmWhenClosingPT() const override;
+  void onFavoritesSignOut() override;
 };
