@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "room/module/app_objects/room_shell_host.h"
 #include "room/module/loader.h"
 #include "room/shell/about_window_controller.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/setting_window_controller.h"
 #include "room/shell/meeting_item_deleting_confirm.h"
 #include "room/shell/meeting_list_helper.h"
 #include "room/shell/proxy_authentication_controller.h"
@@ -45,6 +48,7 @@ class ShellDialogsTest : public room::test::AdapterTest {
   engine::sim::Scenario scenario() override {
     engine::sim::Scenario s = AdapterTest::scenario();
     s.meetings = {meeting(111222333, "Design review"), meeting(444555666, "All hands")};
+    s.recordingFolder = recordings_;
     return s;
   }
   void SetUp() override {
@@ -72,6 +76,9 @@ class ShellDialogsTest : public room::test::AdapterTest {
     field.textDidChange();
   }
 
+  room::test::TempFolder files_{"shell-dialogs"};
+  // A deep recording folder: its path is longer than the settings window is wide.
+  const std::string recordings_ = files_.path("Meetings recorded in the large conference room on the third floor");
   room::test::FakeShellHost host_;
   JPProxyAuthenticationController spare_;
 };
@@ -248,6 +255,21 @@ TEST_F(ShellDialogsTest, TheDialogsDrawInsideTheirWindowsOnEveryDisplaySize) {
           << confirm.window()->render().pngData();
     }
     list.closeDeleteingItemConfirmWindow();
+
+    std::filesystem::create_directories(recordings_);
+    JPSettingWindowController& settings = *JPLoader::sharedInstance()->loginController()->settingWindowController();
+    for (int32_t tab : {1, 4}) {
+      settings.openToolbarItemIndex(tab);
+      EXPECT_EQ(settings.window()->frame().intersection(display), settings.window()->frame());
+      expectLaidOut(*settings.window(), {&settings.recordPathField(), &settings.diskSpaceField()},
+                    {&settings.diskSpaceField()});
+      // Like the confirmation, the settings window stands under the room's own screens.
+      if (const char* folder = std::getenv("ROOM_SHELL_SCREENS")) {
+        std::ofstream(std::string(folder) + "/settings-" + settings.selectedIdentifier() + ".png", std::ios::binary)
+            << settings.window()->render().pngData();
+      }
+    }
+    settings.closeSettingsWindow();
   }
 }
 
