@@ -17,7 +17,9 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/module/app_objects/pt_main_menu_mgr.h"
 #include "room/module/loader.h"
+#include "room/shell/about_window_controller.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/shell/login_window_controller.h"
@@ -246,6 +248,13 @@ TEST_F(RoomShellTest, MicrophoneLevelsFromTheEngineReachTheOpenSettingsWindow) {
   postLeaveReason(JPLoginWindowController::kLeaveQuit);
   EXPECT_EQ(JPLoader::sharedInstance()->getAudioSettingSink(), nullptr) << "the quit flow drops the sink";
   EXPECT_TRUE(JPLoader::sharedInstance()->isPTStartQuiting());
+}
+
+TEST_F(RoomShellTest, TheMainMenusAboutItemShowsTheAboutWindow) {
+  ASSERT_EQ(shell().aboutWindowController(), nullptr) << "made on the first request";
+  ASSERT_TRUE(JPLoader::sharedInstance()->ptMainMenuMgr()->performAction("about:"));
+  ASSERT_NE(shell().aboutWindowController(), nullptr);
+  EXPECT_TRUE(shell().aboutWindowController()->window()->isVisible());
 }
 
 TEST_F(RoomShellTest, SigningOutToSwitchAccountsRefillsTheAccountBehindAMaskedPassword) {
