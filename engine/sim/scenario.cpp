@@ -619,6 +619,7 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && recording.path.empty()) r.fail("\"" + path + "path\" is required");
     s.recordings.push_back(std::move(recording));
   });
+  r.text(root, "recordingFolder", "", s.recordingFolder);
 }
 
 void readSip(Reader& r, const Json::Value& root, Scenario& s) {

@@ -465,6 +465,8 @@ struct Scenario {
   ScenarioAudioDiagTest audioDiagTest;
   ScenarioFaceCount faceCount;
   std::vector<ScenarioRecording> recordings;
+  // The folder the engine stores recordings in ("" for none).
+  std::string recordingFolder;
   ScenarioSip sip;
   ScenarioTelephony telephony;
 

@@ -140,7 +140,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   video_->reset(scenario_.video, scenario_.faceCount);
   audio_->reset(scenario_.audio);
   audioDiagTest_->reset(scenario_.audioDiagTest);
-  recording_->reset(scenario_.recordings);
+  recording_->reset(scenario_.recordings, scenario_.recordingFolder);
   sip_->reset(scenario_.sip);
   messenger_->reset(scenario_);
 }

@@ -60,6 +60,18 @@ struct SimRecord {
   int64_t activeMeetingNumber = 0;
   std::string lastJoinName;
   std::string lastScheduleTimeZone;
+  std::vector<int64_t> editedWebinars;  // webinars the room asked the engine to edit
+  // Meetings launched from the web (requestWebJoin) and the room's answers: number and join.
+  std::vector<std::pair<int64_t, bool>> webJoinAnswers;
+  // The room's answers to the proxy's credential prompts (requestProxyCredentials).
+  struct ProxyAnswer {
+    std::string host;
+    int32_t port = 0;
+    std::string userName;
+    Kit::CSensitiveString password;
+    bool cancel = false;
+  };
+  std::vector<ProxyAnswer> proxyAnswers;
   std::vector<std::pair<uint32_t, std::string>> dtmfSent;  // participant id and keys
   std::vector<std::string> callOuts;
   // Contacts invited into a running meeting: the meeting number and the contact's JID.
@@ -140,6 +152,14 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   void setConferenceFollower(std::function<void(int64_t meetingNumber)> follower) {
     conferenceFollower_ = std::move(follower);
   }
+  // A meeting is launched from the web while the room runs: the engine asks the room to confirm
+  // the join (the IPC event 7 with a meeting item it keeps until the room answers). False when the
+  // meeting is not on the list.
+  bool requestWebJoin(int64_t meetingNumber);
+  // The network's proxy asks for credentials: the engine prompts the room.
+  void requestProxyCredentials(const std::string& host, uint32_t port, const std::string& description);
+  // A recording is ready for conversion: the engine hands the room its ";"-separated paths.
+  void requestRecordingConversion(const std::string& paths, int64_t fileID);
   // The web portal changes settings: the engine reports updated user options.
   void changeWebSettings(const std::map<std::string, std::string>& settings);
   // The web portal changes the room's and the account's option words: the same report.
@@ -216,8 +236,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   int32_t RetryLogin() override;
   bool Logout(int32_t option, int32_t reason) override;
   void GetSavedLoginInfo(Kit::CSensitiveString& password, Kit::CString& userName) override;
-  void UserInputUsernamePasswordForProxy(const Kit::CString&, int32_t, const Kit::CString&,
-                                         const Kit::CSensitiveString&, bool) override {}
+  void UserInputUsernamePasswordForProxy(const Kit::CString& host, int32_t port, const Kit::CString& userName,
+                                         const Kit::CSensitiveString& password, bool cancel) override;
   int32_t LoginGoogleWithLocalToken(int32_t, int32_t) override;
   int32_t LoginGoogleWithAuthCode(const std::string& code, bool) override;
   int32_t LoginGoogleWithTokenInfo(const GoogleTokenInfo_s& info, int32_t) override;
@@ -426,6 +446,8 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   uint64_t nextCallOut_ = 0;
   std::vector<InvitationItem> invitations_;
   std::unique_ptr<SimMeetingItem> activeItem_;
+  // Copies of the meetings launched from the web, kept until the room answers for them.
+  std::vector<std::unique_ptr<SimMeetingItem>> webJoinItems_;
   std::optional<JoinFailure> nextJoinFailure_;
   std::set<int64_t> removedFrom_;  // meetings the host removed the room from
   std::string savedUserName_;

@@ -19,6 +19,7 @@ namespace {
 constexpr PT_EVENT kEventCallStatusChange = 22;
 constexpr PT_IPC_EVENT kIPCCallEnded = 4;
 constexpr PT_IPC_EVENT kIPCCalloutStatus = 22;
+constexpr PT_IPC_EVENT kIPCEventWebJoin = 7;
 // Phone call-out statuses.
 constexpr int32_t kCallOutCalling = 1;
 constexpr int32_t kCallOutRinging = 2;
@@ -129,6 +130,7 @@ bool SimEngine::JoinTestMeeting(int32_t& error, const JoinMeetingParams_s& param
 }
 
 void SimEngine::WebJoinConfirm(IMXMeetingItem* item, bool join, int32_t) {
+  if (item) record_.webJoinAnswers.emplace_back(item->GetMeetingNumber(), join);
   if (!join || !item) return;
   int32_t error = 0;
   beginJoin(error, item->GetMeetingNumber(), scenario_.shortName(), item->GetMeetingPassword());
@@ -372,5 +374,30 @@ IKitRecordAPI* SimEngine::GetRecordAPI() { return recording_.get(); }
 // The room can start its video only with a camera to send.
 bool SimEngine::CanUnmuteMyVideo() { return video_->hasSelectedCamera(); }
 void SimEngine::SetSilentModeCapability(bool supported) { conference_->setSilentModeCapability(supported); }
+
+bool SimEngine::requestWebJoin(int64_t meetingNumber) {
+  const SimMeetingItem* known = meetingHelper_->find(meetingNumber);
+  if (!known) return false;
+  // The room may answer long after the event: the item stays until the scenario is loaded again.
+  webJoinItems_.push_back(std::make_unique<SimMeetingItem>(*known));
+  SimMeetingItem* item = webJoinItems_.back().get();
+  schedule(0, [item](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCEventWebJoin, 0, item); });
+  return true;
+}
+
+void SimEngine::requestProxyCredentials(const std::string& host, uint32_t port, const std::string& description) {
+  schedule(0, [host, port, description](IMXPTAppSink& sink) {
+    sink.PromptToInputUserNamePasswordForProxyServer(host, port, description);
+  });
+}
+
+void SimEngine::UserInputUsernamePasswordForProxy(const Kit::CString& host, int32_t port, const Kit::CString& userName,
+                                                  const Kit::CSensitiveString& password, bool cancel) {
+  record_.proxyAnswers.push_back(SimRecord::ProxyAnswer{host, port, userName, password, cancel});
+}
+
+void SimEngine::requestRecordingConversion(const std::string& paths, int64_t fileID) {
+  schedule(0, [paths, fileID](IMXPTAppSink& sink) { sink.SinkStartRecConverter(paths, fileID); });
+}
 
 }  // namespace engine::sim

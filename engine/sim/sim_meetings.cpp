@@ -94,6 +94,7 @@ void SimMeetingHelper::reset() {
     item->password = m.password;
     item->hasPassword = !m.password.empty();
     item->personalLink = m.personalLink;
+    item->webinar = m.webinar;
     item->startTime = resolveStart(m.startTime, m.startsInMinutes);
     item->duration = m.durationMinutes;
     item->timeZone = "UTC";
@@ -341,6 +342,9 @@ bool SimMeetingHelper::ModifyPersonalMeetingID(int64_t oldId, int64_t newId) {
   });
   return true;
 }
+
+// The engine edits a webinar on its own web page; the simulation writes the request down.
+void SimMeetingHelper::EditWebinar(int64_t meetingNumber) { engine_.record_.editedWebinars.push_back(meetingNumber); }
 
 bool SimMeetingHelper::DeleteHistory(int64_t historyId) {
   const size_t before = history_.size();

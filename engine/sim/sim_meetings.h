@@ -70,7 +70,7 @@ class SimMeetingItem : public IMXMeetingItem {
   bool IsTodayMeeting() override;
   bool IsPersonalMeetingID() override { return personal; }
   Kit::CString GetPersonalLink() override { return personalLink; }
-  bool IsWebinarMeeting() override { return false; }
+  bool IsWebinarMeeting() override { return webinar; }
   bool CanJoinBeforeHost() override { return joinBeforeHost; }
   void SetCanJoinBeforeHost(bool v) override { joinBeforeHost = v; }
   bool IsSharingOnlyMeeting() override { return sharingOnly; }
@@ -120,6 +120,7 @@ class SimMeetingItem : public IMXMeetingItem {
   bool voipOff = false;
   bool telephonyOff = false;
   bool multiMeetingInProgress = false;
+  bool webinar = false;
   std::vector<Attendee> attendees;
 };
 
@@ -181,7 +182,7 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   bool IsLoadingMeetingList() override { return loading_; }
   bool ListGoogleCalendar() override;
   bool ModifyPersonalMeetingID(int64_t oldId, int64_t newId) override;
-  void EditWebinar(int64_t) override {}
+  void EditWebinar(int64_t meetingNumber) override;
   bool DeleteHistory(int64_t historyId) override;
   bool ClearAllHistories() override;
   int32_t GetHistoryCount() override { return static_cast<int32_t>(history_.size()); }

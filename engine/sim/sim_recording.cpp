@@ -7,8 +7,9 @@
 
 namespace engine::sim {
 
-void SimRecording::reset(const std::vector<ScenarioRecording>& recordings) {
+void SimRecording::reset(const std::vector<ScenarioRecording>& recordings, const std::string& folder) {
   recordings_ = recordings;
+  folder_ = folder;
   consentMeeting_ = 0;
   consent_ = false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/api/record_api.h"
@@ -16,17 +17,20 @@ class SimEngine;
 class SimRecording : public IKitRecordAPI {
  public:
   explicit SimRecording(SimEngine& engine) : engine_(engine) {}
-  void reset(const std::vector<ScenarioRecording>& recordings);
+  void reset(const std::vector<ScenarioRecording>& recordings, const std::string& folder = {});
 
   // The room's answer for the meeting in progress; none before it answered or outside a meeting.
   std::optional<bool> consent() const;
 
   void AgreeToBeRecorded(bool agree) override;
   bool IsTranscodeOk(const Kit::CString& path, bool& hasAudioFile) override;
+  Kit::CString GetRecordRootPath() override { return folder_; }
+  void SetRecordRootPath(const Kit::CString& path) override { folder_ = path; }
 
  private:
   SimEngine& engine_;
   std::vector<ScenarioRecording> recordings_;
+  std::string folder_;
   int64_t consentMeeting_ = 0;  // the meeting the answer was given in
   bool consent_ = false;
 };

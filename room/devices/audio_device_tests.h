@@ -88,11 +88,15 @@ class JRMicRecordingTestHelper : public JRCommonTimerSinkProtocol {
   bool filterOnceMicStatusAfterPlayEnd_ = false;
 };
 
-// What the settings window hears of its speaker test.
+// The settings window as the audio-setting sink: the engine's volume changes, microphone and speaker
+// levels and device commands. The speaker test reports only the speaker level through it.
 class JPAudioSettingSinkProtocol {
  public:
   virtual ~JPAudioSettingSinkProtocol() = default;
+  virtual void onVolumeChange(int32_t /*volume*/, bool /*isMic*/) {}
+  virtual void onMicLevelChanged(int32_t /*level*/) {}
   virtual void onSpeakerLevelChanged(int32_t level) = 0;
+  virtual void onDeviceStatusChanged(int32_t /*command*/, int32_t /*param*/, int32_t /*handle*/) {}
 };
 
 class JPSpeakerSettingTestHelper {

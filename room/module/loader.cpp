@@ -25,7 +25,12 @@
 #include "room/screens/progress_spinner_window_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/touch/touch_window_controller.h"
-#include "room/shell/shell_placeholders.h"
+#include "room/module/app_objects/room_shell_host.h"
+#include "room/shell/desktop_workspace.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/setting_window_controller.h"
+#include "room/shell/meeting_list_helper.h"
+#include "room/shell/navigator_placeholder.h"
 #include "room/signin/new_setup_helper.h"
 
 namespace {
@@ -58,6 +63,7 @@ JPLoader::JPLoader() {
   // manager, conference status indicator, system object, UI support object, join-conference object,
   // conference window follower, engine events object, meeting list, favourites, navigator, launch at
   // login. The slots of subsystems that are not built yet stay empty.
+  loginController_ = std::make_unique<JPLoginWindowController>(JPRoomShellHost::shared());
   roomControlHelper_ = std::make_unique<JMRoomControlHelper>();
   moduleInteraction_ = std::make_unique<JPModuleInteractionPT>();
   ptMainMenuMgr_ = std::make_unique<JPPTMainMenuMgr>();
@@ -67,7 +73,8 @@ JPLoader::JPLoader() {
   joinConfHelper_ = std::make_unique<JPJoinConfHelper>(JMRoomMeetingsHost::shared());
   confWindowFollower_ = std::make_unique<JPConfWindowFollower>();
   ptEventsHelper_ = std::make_unique<JPPTEventsHelper>();
-  meetingListController_ = std::make_unique<JPMeetingListHelper>();
+  meetingListController_ =
+      std::make_unique<JPMeetingListHelper>(JPRoomShellHost::shared(), room::JRDesktopWorkspace::system());
   // The desktop main window that shows the favourites is not built, so the favourites object has
   // no display to refresh yet.
   favoriteHelper_ = std::make_unique<JMFavoriteHelper>();
@@ -157,7 +164,7 @@ bool JPLoader::needsConfirmWhenClosingPT() const {
   return isInMeeting();
 }
 
-void* JPLoader::getAudioSettingSink() const {
+room::JPAudioSettingSinkProtocol* JPLoader::getAudioSettingSink() const {
   return loginController_ ? loginController_->settingWindowController() : nullptr;
 }
 

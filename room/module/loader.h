@@ -12,6 +12,9 @@ namespace appkit {
 class Window;
 }
 class JPPTAppSinkWrapperHost;
+namespace room {
+class JPAudioSettingSinkProtocol;
+}
 class JMRoomControlHelper;
 class JPLoginWindowController;
 class JPConferenceStatusIndicator;
@@ -69,7 +72,8 @@ class JPLoader {
   bool isEnteringMeeting() const;
   bool isMeetingInProgress() const;
   bool needsConfirmWhenClosingPT() const;
-  void* getAudioSettingSink() const;
+  // The settings window: the room's audio-setting sink from start-up until the quit flow.
+  room::JPAudioSettingSinkProtocol* getAudioSettingSink() const;
   void* getMeetingListEditController() const;
   void* getFavoriteDisplayController() const;
   bool isPTMainWindowAvailable() const;

@@ -117,6 +117,18 @@ const std::vector<ImageRecipe> kDrawnImages = {
          c.fillPath(Path::oval(Rect::make(centre.x + dx - 12, centre.y - 68, 24, 24)), kWhite);
        }
      }},
+    // The product's logo for the About window: the round table of the room in a rounded square.
+    {"ZeduzadRoomsLogo",
+     {256, 256},
+     [](Canvas& c, const Rect& r) {
+       c.fillPath(Path::roundedRect(r.insetBy(8, 8), 48), Color::rgb255(38, 150, 160));
+       const Point centre{r.width() / 2, r.height() / 2};
+       c.fillPath(Path::capsule(Rect::make(centre.x - 70, centre.y - 28, 140, 56)), kWhite);
+       for (double dx : {-40.0, 0.0, 40.0}) {
+         c.fillPath(Path::oval(Rect::make(centre.x + dx - 12, centre.y + 44, 24, 24)), kWhite);
+         c.fillPath(Path::oval(Rect::make(centre.x + dx - 12, centre.y - 68, 24, 24)), kWhite);
+       }
+     }},
     // The three parts of a banner's background.
     {"jrInMeetingAlertBgLeft", {48, 158}, [](Canvas& c, const Rect& r) { bannerPart(c, r, 0, 200); }},
     {"jrInMeetingAlertBgCenter", {8, 158}, [](Canvas& c, const Rect& r) { bannerPart(c, r, -100, 200); }},

@@ -7,7 +7,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
-#include "room/shell/shell_placeholders.h"
+#include "room/shell/login_window_controller.h"
 
 JPModuleInteractionPT::JPModuleInteractionPT() {
   auto& center = platform::NotificationCenter::defaultCenter();

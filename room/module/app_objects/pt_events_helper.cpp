@@ -6,9 +6,9 @@
 #include "room/controller/meeting_window_bridge.h"
 #include "room/module/loader.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/shell/shell_placeholders.h"
+#include "room/shell/proxy_authentication_controller.h"
 
-JPPTEventsHelper::JPPTEventsHelper() {
+JPPTEventsHelper::JPPTEventsHelper() : proxyAuth_(std::make_unique<JPProxyAuthenticationController>()) {
   LOG_INFO_LINE << "[JPPTEventsHelper init]";
   initNotifications();
 }
@@ -18,10 +18,6 @@ JPPTEventsHelper::~JPPTEventsHelper() {
   // A request still waiting for the main queue must not reach a released object.
   platform::DelayedCalls::shared().cancelPrevious(this);
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-void JPPTEventsHelper::setProxyAuth(std::unique_ptr<JPProxyAuthenticationController> dialog) {
-  proxyAuth_ = std::move(dialog);
 }
 
 void JPPTEventsHelper::initNotifications() {
@@ -62,7 +58,7 @@ void JPPTEventsHelper::authenticateProxyOnMainThread(const platform::Dictionary&
   LOG_INFO_LINE << "[JPPTEventsHelper authenticateProxyOnMainThread], host = " << host;
   LOG_INFO_LINE << "[JPPTEventsHelper authenticateProxyOnMainThread], port = " << port;
   LOG_INFO_LINE << "[JPPTEventsHelper authenticateProxyOnMainThread], description = " << description;
-  if (proxyAuth_) proxyAuth_->showAuthentication(host, static_cast<uint32_t>(port), description);
+  if (proxyAuth_) proxyAuth_->showAuthentication(host, static_cast<uint64_t>(port), description);
 }
 
 void JPPTEventsHelper::onCallOutStatusChanged(const platform::Notification& n) {

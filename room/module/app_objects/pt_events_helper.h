@@ -26,7 +26,6 @@ class JPPTEventsHelper {
   void onCallOutStatusChanged(const platform::Notification& n);
 
   JPProxyAuthenticationController* proxyAuth() const { return proxyAuth_.get(); }
-  void setProxyAuth(std::unique_ptr<JPProxyAuthenticationController> dialog);
 
  private:
   void initNotifications();

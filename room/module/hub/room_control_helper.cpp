@@ -61,7 +61,7 @@
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch/idle_view.h"
 #include "room/screens/touch/touch_window_controller.h"
-#include "room/shell/shell_placeholders.h"
+#include "room/shell/transcode_launcher.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/rooms_login_button.h"

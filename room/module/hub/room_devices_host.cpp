@@ -9,6 +9,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/devices/audio_device_tests.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/device_access_authorization_helper.h"
 #include "room/devices/extention_helper.h"
@@ -105,6 +106,20 @@ void JMRoomDevicesHost::updateMicrophoneWarnings() { media().updateMicrophoneWar
 void JMRoomDevicesHost::updateSpeakerWarnings() { media().updateSpeakerWarnings(); }
 void JMRoomDevicesHost::updateCameraWarnings() { media().updateCameraWarnings(); }
 void JMRoomDevicesHost::checkAndShowWarningForAllDefaultDevices() { media().checkAndShowWarningForAllDefaultDevices(); }
+
+void JMRoomDevicesHost::onMicLevelChanged(int32_t level) {
+  JPLoader* loader = JPLoader::sharedInstance();
+  if (room::JPAudioSettingSinkProtocol* sink = loader ? loader->getAudioSettingSink() : nullptr) {
+    sink->onMicLevelChanged(level);
+  }
+}
+
+void JMRoomDevicesHost::onSpeakerLevelChanged(int32_t level) {
+  JPLoader* loader = JPLoader::sharedInstance();
+  if (room::JPAudioSettingSinkProtocol* sink = loader ? loader->getAudioSettingSink() : nullptr) {
+    sink->onSpeakerLevelChanged(level);
+  }
+}
 
 void JMRoomDevicesHost::onDeviceListUpdate(int32_t type) {
   if (auto* profiles = hub_.roomsProfilesHelper()) profiles->onDeviceListUpdate(type);

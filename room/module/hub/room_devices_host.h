@@ -52,6 +52,9 @@ class JMRoomDevicesHost final : public room::JRDevicesHost,
   void updateCameraWarnings() override;
   void checkAndShowWarningForAllDefaultDevices() override;
   void onDeviceListUpdate(int32_t type) override;
+  // The settings window's audio sink.
+  void onMicLevelChanged(int32_t level) override;
+  void onSpeakerLevelChanged(int32_t level) override;
   void onSpeakerVolumeChanged(float volume, bool persistent) override;
   void onMicVolumeChanged(float volume, bool persistent) override;
   void onSelectedDeviceChanged(const std::string& id, const std::string& name, const std::string& alias,

@@ -19,7 +19,7 @@
 #include "room/module/loader.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/touch/idle_view.h"
-#include "room/shell/shell_placeholders.h"
+#include "room/shell/meeting_list_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_objects.h"
 

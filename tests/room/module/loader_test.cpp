@@ -5,6 +5,8 @@
 
 #include "platform/foundation/process_activity.h"
 #include "platform/jcommonui/tick_sources.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/setting_window_controller.h"
 #include "room_fixture.h"
 
 namespace {
@@ -88,7 +90,10 @@ TEST_F(LoaderTest, QuestionsWithoutTheirObjectsAnswerNo) {
   EXPECT_FALSE(loader->needsConfirmWhenClosingPT());
   // The conference status indicator answers from the engine: no call is under way.
   EXPECT_TRUE(loader->canJoinByIDNow());
-  EXPECT_EQ(loader->getAudioSettingSink(), nullptr);
+  // The shell's settings window is the audio-setting sink from start-up on, window loaded or not.
+  ASSERT_NE(loader->loginController(), nullptr);
+  EXPECT_EQ(loader->getAudioSettingSink(), loader->loginController()->settingWindowController());
+  EXPECT_NE(loader->getAudioSettingSink(), nullptr);
   loader->cleanUp();
   LogCapture capture;
   loader->showNormalInfoWindowWithString("text");

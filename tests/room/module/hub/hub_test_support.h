@@ -42,7 +42,7 @@
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/controls/mouse_move_event_helper.h"
 #include "room/screens/touch/idle_view.h"
-#include "room/shell/shell_placeholders.h"
+#include "room/shell/transcode_launcher.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/rooms_login_button.h"
 #include "room/telephony/h323_call_helper.h"

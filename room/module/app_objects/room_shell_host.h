@@ -1,0 +1,21 @@
+#pragma once
+
+#include "room/shell/shell_host.h"
+
+// What the shell windows need of the room, answered from the loader's objects at the moment of each
+// call. One instance serves the process; with no loader it answers as a room without objects.
+class JPRoomShellHost final : public room::JRShellHost {
+ public:
+  static JPRoomShellHost& shared();
+
+  bool isMainWindowAvailable() const override;
+  appkit::Rect mainWindowFrame() const override;
+  void editMeetingItem(int64_t meetingNumber) override;
+  bool isInMeeting() const override;
+  void showNormalInfoWindowWithString(const std::string& text) override;
+  void webJoinConfirm(std::shared_ptr<const JPMeetingItemAdapter> item, bool join) override;
+  appkit::Rect calcWindowInitialRect(const appkit::Window* window) const override;
+  void setIsPTStartQuiting(bool quitting) override;
+  bool needsConfirmWhenClosingPT() const override;
+  void onFavoritesSignOut() override;
+};

@@ -1,0 +1,55 @@
+#include "room/shell/desktop_workspace.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/foundation/task.h"
+#include "platform/foundation/workspace.h"
+#include "platform/system/process_lookup.h"
+
+namespace room {
+namespace {
+
+// Opens a file or folder with the desktop's opener, started with an argument vector.
+bool openWithDesktopOpener(const std::string& path) {
+  const std::string opener = platform::Task::findExecutable("xdg-open");
+  return !opener.empty() && platform::Task::launch(opener, {path}).has_value();
+}
+
+class SystemDesktopWorkspace final : public JRDesktopWorkspace {
+ public:
+  std::string privateFrameworksPath() override { return platform::Workspace::privateFrameworksPath(); }
+
+  bool isApplicationRunning(const std::string& executable) override {
+    platform::sys::ProcessQuery query;
+    query.executable = executable;
+    query.uid = ::getuid();
+    return platform::sys::ProcProcessLookup().findFirst(query) != 0;
+  }
+
+  bool launchApplication(const std::string& executable, const std::vector<std::string>& args,
+                         std::string* error) override {
+    if (platform::Task::launch(executable, args)) return true;
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+
+  bool openWithDefaultApplication(const std::string& path) override { return openWithDesktopOpener(path); }
+
+  // File managers differ in how they select a file; opening its folder works with every one.
+  bool revealInFileViewer(const std::string& path) override {
+    return openWithDesktopOpener(std::filesystem::path(path).parent_path().string());
+  }
+};
+
+}  // namespace
+
+JRDesktopWorkspace& JRDesktopWorkspace::system() {
+  static SystemDesktopWorkspace workspace;
+  return workspace;
+}
+
+}  // namespace room

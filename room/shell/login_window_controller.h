@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/appkit/controls.h"
+#include "platform/appkit/window_controller.h"
+#include "room/screens/controls/text_fields.h"
+#include "room/shell/dova_us_login_helper.h"
+
+namespace room {
+class JRShellHost;
+}
+namespace platform {
+struct Notification;
+}
+class JPSettingWindowController;
+class JPAboutWindowController;
+class JPWebJoinConfirmWindowController;
+
+// The application-level shell controller. The loader creates it first of all its objects and keeps
+// it for the life of the process. It owns the settings window (the room's audio-setting sink from
+// its creation until the quit flow), the About window and the web-join confirmation; it handles
+// the application-wide notifications of the shell: sign-out and logout, the web join, the
+// conference's requests to open the settings or the record settings, the leave reason that may
+// start the quit flow, and the host's question whether the room may terminate.
+//
+// Its own window, the legacy desktop login window, never comes on screen: showing it only logs. Its
+// sign-in fields are kept for the account refill at an account switch (the saved password stands
+// behind "******" until the user types another). Main thread only.
+class JPLoginWindowController final : public appkit::WindowController {
+ public:
+  // The bits of a leave reason, in the order they are tested.
+  static constexpr int64_t kLeaveQuit = 0x01;
+  static constexpr int64_t kLeaveUpdateStatus = 0x02;
+  static constexpr const char* kLeaveReasonKey = "keyVoduzoMeetingLeaveReason";
+  static constexpr const char* kMaskedPassword = "******";
+
+  explicit JPLoginWindowController(room::JRShellHost& host);
+  ~JPLoginWindowController() override;
+
+  // The settings window and audio-setting sink; null after the quit flow.
+  JPSettingWindowController* settingWindowController() const { return settingWindowController_.get(); }
+  // The legacy main window is not part of this room: it never exists.
+  void* mainWindowController() const { return nullptr; }
+  bool isMainWindowLoaded() const { return false; }
+  bool logged() const { return logged_; }
+  bool inTerminateProcess() const { return inTerminateProcess_; }
+  JPAboutWindowController* aboutWindowController() const { return aboutWindowController_.get(); }
+  JPWebJoinConfirmWindowController* webJoinController() const { return webJoinController_.get(); }
+
+  void showAboutDialog();
+  void openSettingWindow(int32_t index);
+  void navigateToSettings() { openSettingWindow(1); }
+  bool handleReopen();
+  void cleanBeforeShuttingDown();
+  void showWindow() override;
+
+  // ---- The quit flow ----
+  void startQuittingPT();
+
+  // ---- Legacy sign-in ----
+  // The account sign-in with the field texts (after the local token, when asked to try it first).
+  void loginVoduzo(bool tryLocalToken);
+  // Refills the fields for an account switch: the saved user name, and "******" for a saved password.
+  void setValuesForSwitchAccount();
+  // The user typed in the password field.
+  void loginPasswordChanged();
+  void updateLoginButtonStatus();
+  // The leave-reason warning for the bits, or "" when none of them warns.
+  static std::string warningKeyForLeaveReason(int64_t reason);
+
+  JPKeyupTextField& userNameField() { return userNameField_; }
+  JPKeyupSecureTextField& passwordField() { return passwordField_; }
+  appkit::Button& loginVoduzoButton() { return loginVoduzoButton_; }
+  const std::string& selectedTab() const { return selectedTab_; }
+
+ protected:
+  std::unique_ptr<appkit::Window> loadWindow() override;
+
+ private:
+  void observe(const char* name, void (JPLoginWindowController::*handler)(const platform::Notification&));
+  void signOutNotification(const platform::Notification& n);
+  void logOutFinishedNotification(const platform::Notification& n);
+  void webJoinNotification(const platform::Notification& n);
+  void callStatusChangeNotification(const platform::Notification& n);
+  void onConfLeavingInfoNotification(const platform::Notification& n);
+  void processWillTerminateNotification(const platform::Notification& n);
+  void confOpenSettingNotification(const platform::Notification& n);
+  void onConfOpenRecordSettingNotification(const platform::Notification& n);
+  void updatePTStatusAfterConferenceEnded();
+  void preLeavingPT();
+  void processQuitingAction();
+  void switchToLoginTab();
+  void resetData();
+
+  room::JRShellHost& host_;
+  std::unique_ptr<JPSettingWindowController> settingWindowController_;
+  std::unique_ptr<JPAboutWindowController> aboutWindowController_;
+  std::unique_ptr<JPWebJoinConfirmWindowController> webJoinController_;
+  JMDovaUsLoginHelper passwordHelper_;
+  bool logged_ = false;
+  bool facebookGoogleAuthed_ = false;
+  bool inTerminateProcess_ = false;
+  std::string currentLoginType_;
+  std::string selectedTab_ = "prelogin";
+  JPKeyupTextField userNameField_;
+  JPKeyupSecureTextField passwordField_;
+  appkit::Button loginVoduzoButton_;
+};

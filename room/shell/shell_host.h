@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/appkit/geometry.h"
+
+namespace appkit {
+class Window;
+}
+class JPMeetingItemAdapter;
+
+namespace room {
+
+// What the desktop-style shell windows need of the rest of the room. The assembly implements it and
+// hands it to the shell objects it creates; the shell never reaches the loader or the hub itself.
+// Every operation answers what a room without the object asked about answers (NO, a zero
+// rectangle, nothing done).
+class JRShellHost {
+ public:
+  virtual ~JRShellHost() = default;
+
+  // The legacy main window controller exists and its window is loaded.
+  virtual bool isMainWindowAvailable() const = 0;
+  // The frame of the legacy main window (the zero rectangle while there is none).
+  virtual appkit::Rect mainWindowFrame() const = 0;
+  // The legacy main window controller opens the schedule window to edit the meeting; nothing
+  // happens while there is no main window controller.
+  virtual void editMeetingItem(int64_t meetingNumber) = 0;
+  // The room is entering or has entered a meeting.
+  virtual bool isInMeeting() const = 0;
+  // Shows the text as a meeting error on the room screen, unless the room is quitting.
+  virtual void showNormalInfoWindowWithString(const std::string& text) = 0;
+  // The answer to a meeting launched from the web: join it (YES) or refuse it (NO).
+  virtual void webJoinConfirm(std::shared_ptr<const JPMeetingItemAdapter> item, bool join) = 0;
+  // The rectangle that centres the window over the conference window, else over the main screen.
+  virtual appkit::Rect calcWindowInitialRect(const appkit::Window* window) const = 0;
+  // The room starts quitting: from then on it shows no meeting errors.
+  virtual void setIsPTStartQuiting(bool quitting) = 0;
+  // Leaving needs the conference's confirmation: the system is not shutting down and a meeting is
+  // being entered or in progress.
+  virtual bool needsConfirmWhenClosingPT() const = 0;
+  // The favourites object closes its add-favourite window at sign-out.
+  virtual void onFavoritesSignOut() = 0;
+};
+
+}  // namespace room

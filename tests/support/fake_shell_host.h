@@ -1,0 +1,39 @@
+#pragma once
+
+// The room as the shell windows see it, with answers the test sets and a record of what the shell
+// asked of it, as short texts.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "room/core/adapters/meeting_item_adapter.h"
+#include "room/shell/shell_host.h"
+
+namespace room::test {
+
+class FakeShellHost final : public room::JRShellHost {
+ public:
+  bool isMainWindowAvailable() const override { return mainWindowAvailable; }
+  appkit::Rect mainWindowFrame() const override { return mainWindow; }
+  void editMeetingItem(int64_t meetingNumber) override { calls.push_back("edit " + std::to_string(meetingNumber)); }
+  bool isInMeeting() const override { return inMeeting; }
+  void showNormalInfoWindowWithString(const std::string& text) override { calls.push_back("info " + text); }
+  void webJoinConfirm(std::shared_ptr<const JPMeetingItemAdapter> item, bool join) override {
+    calls.push_back(std::string("webJoin ") + std::to_string(item ? item->getMeetingNumber() : 0) + " " +
+                    (join ? "YES" : "NO"));
+  }
+  appkit::Rect calcWindowInitialRect(const appkit::Window*) const override { return initialRect; }
+  void setIsPTStartQuiting(bool quitting) override { calls.push_back(std::string("quitting ") + (quitting ? "1" : "0")); }
+  bool needsConfirmWhenClosingPT() const override { return needsConfirm; }
+  void onFavoritesSignOut() override { calls.push_back("favorites signOut"); }
+
+  bool mainWindowAvailable = false;
+  bool inMeeting = false;
+  bool needsConfirm = false;
+  appkit::Rect mainWindow{};
+  appkit::Rect initialRect{};
+  std::vector<std::string> calls;
+};
+
+}  // namespace room::test
