@@ -102,6 +102,7 @@ MeetingWindow::MeetingWindow() : model_([this](const MeetingEvent& e) { report(e
 }
 
 MeetingWindow::~MeetingWindow() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (engine_) engine_->setConferenceFollower(nullptr);
   if (engine_) engine_->video().setCaptureCardFollower(nullptr);
 }
@@ -133,6 +134,13 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     conferenceReady(it == meetings.end() ? nullptr : &*it, number, engine_->scenario().shortName());
   });
   engine.video().setCaptureCardFollower([this](bool ready) { captureCardDataChanged(ready); });
+  // The room asks the conference to leave at once (a kick-out, an instant meeting replacing this one).
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(this, kNoti_PTForceToLeaveCurConf);
+  center.addObserver(this, kNoti_PTForceToLeaveCurConf, [this](const platform::Notification&) {
+    WINDOW_LOG << "asked to leave the conference at once";
+    onRemoteRequestLeaveMeeting(false);
+  });
 }
 
 // --- The HDMI capture card ---
@@ -367,6 +375,12 @@ bool MeetingWindow::onRemoteRequestLeaveMeeting(bool endForAll) {
       return true;
     }
     return false;
+  }
+  // Only the host can end a meeting for everyone; anyone else asked to end it leaves it, so a room
+  // that ends a booked meeting it does not host still goes.
+  if (endForAll && !model_.amIHost()) {
+    LOG_INFO_LINE << "[MeetingWindow onRemoteRequestLeaveMeeting], not the host: leaving";
+    return model_.leaveMeeting(false);
   }
   return model_.leaveMeeting(endForAll);
 }

@@ -42,8 +42,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void registerWithBridge();
   void unregisterFromBridge();
 
-  // Follows the engine's conference (until the window is destroyed) and leaves through it, and
-  // watches the engine's HDMI capture card.
+  // Follows the engine's conference (until the window is destroyed) and leaves through it, also
+  // when the room posts its force-leave notification, and watches the engine's HDMI capture card.
   void follow(engine::sim::SimEngine& engine);
   // The capture card's input became ready (a laptop was plugged in) or went: the room's conference
   // data hears of it and, while no meeting runs, may start a local presentation; an input that

@@ -364,9 +364,7 @@ void JMRoomControlHelper::defineFanOuts() {
       S::auxVideoControllers,
       step(resetMediaDevices),
       S::recyclingHelper,
-      S::roomDelegate,
-      // What the room delegate reports to the IM logic: a kick-out's sign-out waits for it.
-      step([this] { to(S::imUIHelper).notifyOnConfLeave(); }),
+      S::roomDelegate,  // also tells the IM logic, whose kick-out sign-out waits for the leave
       S::sipCallHelper,
       S::remoteManagementHelper,
       S::usageEventCenter,

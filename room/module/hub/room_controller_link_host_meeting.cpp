@@ -1,8 +1,6 @@
 // The room's reactions to the conference events the host's meeting window reports through the
 // controller link's command composer: the calendar facade first, then the hub's fan-out to its
-// feature objects. Objects the room does not have yet keep the interface's default (nothing).
-
-#include <type_traits>
+// feature objects.
 
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
@@ -14,23 +12,11 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_controller_link_host.h"
+#include "room/module/hub/room_waiting_calls.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/telephony_objects.h"
-
-namespace {
-
-// Calls the operation on the object when its class has it and the object exists; an object whose
-// subsystem is not built yet has no such operation, and the call is left out until it has.
-#define TELL_IF_BUILT(object, operation)        \
-  [&](auto* o) {                                \
-    if constexpr (requires { o->operation; }) { \
-      if (o) o->operation;                      \
-    }                                           \
-  }(object)
-
-}  // namespace
 
 void JMRoomControllerLinkHost::calendarNotifyOnConfReady() {
   if (auto* calendar = hub_.calendarUtilHelper()) calendar->notifyOnConfReady();
@@ -87,7 +73,7 @@ void JMRoomControllerLinkHost::onTopBannerVisibleChanged(bool show) {
 void JMRoomControllerLinkHost::onMeetingUpgradedToNormal(bool) {
   if (auto* phone = hub_.sipCallHelper()) phone->onShareMeetingUpgradedToVideoMeeting();
   if (auto* banner = hub_.meetingTopBannerHelpler()) banner->onTransferToNormalMeeting();
-  TELL_IF_BUILT(hub_.faceCountHelper(), onTransferToNormalMeeting());
+  JMRoomWaitingCalls::roomOperations().onTransferToNormalMeeting();
 }
 
 bool JMRoomControllerLinkHost::isMessengerConnectionGood() const {

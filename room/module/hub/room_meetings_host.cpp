@@ -240,8 +240,11 @@ std::string JMRoomMeetingsHost::meetingWindowMeetingNumber() const {
 }
 bool JMRoomMeetingsHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
 bool JMRoomMeetingsHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
+// The meeting window leaves (or ends) the meeting; without a window there is nothing to leave.
 void JMRoomMeetingsHost::leaveMeeting(bool isRemoteRequest) {
-  HOST_LOG << "leaveMeeting], onRemoteRequestLeaveMeeting = " << isRemoteRequest;
+  JMPRCConfActionProtocol* window = JRMeetingWindowBridge::confAction();
+  const bool left = window && window->onRemoteRequestLeaveMeeting(isRemoteRequest);
+  HOST_LOG << "leaveMeeting], onRemoteRequestLeaveMeeting = " << isRemoteRequest << ", result = " << left;
 }
 int32_t JMRoomMeetingsHost::shareInstructionState() const { return room::hub::windowShareInstructionType(); }
 bool JMRoomMeetingsHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }

@@ -1,0 +1,44 @@
+#include "room/module/hub/room_waiting_calls.h"
+
+#include "platform/commonkit/logging.h"
+
+namespace {
+
+constexpr const char* kRoomOperations = "room operations";
+
+std::string flag(const char* name, int64_t value) { return std::string(", ") + name + " = " + std::to_string(value); }
+
+}  // namespace
+
+void JMRoomWaitingCalls::log(const char* subsystem, const char* call, const std::string& detail) {
+  LOG_INFO_LINE << "[waiting for " << subsystem << "] " << call << detail;
+}
+
+const JMRoomWaitingCalls::RoomOperations& JMRoomWaitingCalls::roomOperations() {
+  static const RoomOperations operations;
+  return operations;
+}
+
+void JMRoomWaitingCalls::RoomOperations::hideSelfVideoForMeeting(bool hide) const {
+  log(kRoomOperations, "hideSelfVideoForMeeting", flag("hide", hide));
+}
+
+void JMRoomWaitingCalls::RoomOperations::onTransferToNormalMeeting() const {
+  log(kRoomOperations, "onTransferToNormalMeeting");
+}
+
+void JMRoomWaitingCalls::RoomOperations::reportJRAudioDiagTestResult(int32_t result) const {
+  log(kRoomOperations, "reportJRAudioDiagTestResult", flag("result", result));
+}
+
+void JMRoomWaitingCalls::RoomOperations::reportJRAudioEchoTest(int32_t level) const {
+  log(kRoomOperations, "reportJRAudioEchoTest", flag("level", level));
+}
+
+void JMRoomWaitingCalls::RoomOperations::reportAudioDiagTestStatus(bool passed) const {
+  log(kRoomOperations, "reportAudioDiagTestStatus", flag("passed", passed));
+}
+
+void JMRoomWaitingCalls::RoomOperations::onXmppConnectionStatus(int32_t error) const {
+  log(kRoomOperations, "onXmppConnectionStatus", flag("error", error));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The one list of calls the hub makes into subsystems that are not built yet. Each call is grouped
+// under the subsystem it waits for and only writes a log line naming that subsystem; building the
+// subsystem moves the call site to the subsystem's real object and deletes the entry here. A host
+// method whose object exists never comes here: it calls the object.
+//
+//   JMRoomWaitingCalls::roomOperations().hideSelfVideoForMeeting(true);
+
+#include <cstdint>
+#include <string>
+
+class JMRoomWaitingCalls {
+ public:
+  // Room operations: remote management, health reporting, room warnings, the privacy notice, face
+  // counting, operation hours and signage.
+  struct RoomOperations {
+    void hideSelfVideoForMeeting(bool hide) const;
+    void onTransferToNormalMeeting() const;
+    void reportJRAudioDiagTestResult(int32_t result) const;
+    void reportJRAudioEchoTest(int32_t level) const;
+    void reportAudioDiagTestStatus(bool passed) const;
+    void onXmppConnectionStatus(int32_t error) const;
+  };
+
+  static const RoomOperations& roomOperations();
+
+  // The line every waiting call writes: "[waiting for <subsystem>] <call><detail>".
+  static void log(const char* subsystem, const char* call, const std::string& detail = {});
+};
