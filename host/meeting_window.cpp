@@ -143,6 +143,27 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   });
 }
 
+// --- The screen-share receiver ---
+
+// No client ever connects to the stand-in's receiver; its state is what the room asked for.
+void MeetingWindow::enableDiraZar(bool enable) {
+  WINDOW_LOG << "screen-share receiver " << (enable ? "on" : "off");
+  receiverEnabled_ = enable;
+}
+
+void MeetingWindow::publishAirPlay(bool publish) {
+  WINDOW_LOG << "screen-share receiver " << (publish ? "published" : "not published");
+  receiverPublished_ = publish;
+}
+
+void MeetingWindow::stopAirPlay() { WINDOW_LOG << "screen sharing stopped"; }
+
+void MeetingWindow::onDovaLogoutFinished() {
+  WINDOW_LOG << "signed out: screen-share receiver off";
+  receiverEnabled_ = false;
+  receiverPublished_ = false;
+}
+
 // --- The HDMI capture card ---
 
 void MeetingWindow::captureCardDataChanged(bool ready) {

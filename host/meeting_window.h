@@ -95,6 +95,13 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void setMeetingType(int32_t meetingType) override;
   bool isShowingSharingInstructionOnJR() override { return shareInstruction_ != 0; }
   bool isAirPlayClientConnected() override { return false; }
+  void enableDiraZar(bool enable) override;
+  void publishAirPlay(bool publish) override;
+  void stopAirPlay() override;
+  void onDovaLogoutFinished() override;
+  // The screen-share receiver: running, and announced on the network.
+  bool screenShareReceiverEnabled() const { return receiverEnabled_; }
+  bool screenShareReceiverPublished() const { return receiverEnabled_ && receiverPublished_; }
 
   // JMPRCConfActionProtocol
   void onResetJRCMeetingPassword() override;
@@ -283,6 +290,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool hideSelfVideo_ = false;
   bool optimizeVideoSharing_ = false;
   bool captureCardDataReady_ = false;
+  bool receiverEnabled_ = false;
+  bool receiverPublished_ = false;
   bool watchingCaptureCard_ = true;
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";

@@ -98,6 +98,12 @@ class JMRCCommonActionProtocol {
   virtual bool isShowingSharingInstructionOnJR() { return false; }
   // A screen-share client is connected to the room's receiver, in any role.
   virtual bool isAirPlayClientConnected() { return false; }
+  // The room's screen-share receiver: turned on or off and announced on the network or not (after
+  // sign-in), stopped for the client sharing now, and switched off when the room signs out.
+  virtual void enableDiraZar(bool /*enable*/) {}
+  virtual void publishAirPlay(bool /*publish*/) {}
+  virtual void stopAirPlay() {}
+  virtual void onDovaLogoutFinished() {}
 
   // What the room tells the window of its own state, so the window's screens follow: a meeting is
   // about to start, the room's windows or displays changed, the daemon's answer to installing the

@@ -42,3 +42,15 @@ void JMRoomWaitingCalls::RoomOperations::reportAudioDiagTestStatus(bool passed) 
 void JMRoomWaitingCalls::RoomOperations::onXmppConnectionStatus(int32_t error) const {
   log(kRoomOperations, "onXmppConnectionStatus", flag("error", error));
 }
+
+void JMRoomWaitingCalls::RoomOperations::onScheduleMeetingResult(int32_t result) const {
+  log(kRoomOperations, "onScheduleMeetingResult", flag("result", result));
+}
+
+void JMRoomWaitingCalls::RoomOperations::onScheduleMeetingNumberReady(const std::string& meetingNumber) const {
+  log(kRoomOperations, "onScheduleMeetingNumberReady", ", meetingNumber = " + meetingNumber);
+}
+
+void JMRoomWaitingCalls::RoomOperations::onCancelMeetingResult(int32_t result) const {
+  log(kRoomOperations, "onCancelMeetingResult", flag("result", result));
+}

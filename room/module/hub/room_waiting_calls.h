@@ -21,6 +21,9 @@ class JMRoomWaitingCalls {
     void reportJRAudioEchoTest(int32_t level) const;
     void reportAudioDiagTestStatus(bool passed) const;
     void onXmppConnectionStatus(int32_t error) const;
+    void onScheduleMeetingResult(int32_t result) const;
+    void onScheduleMeetingNumberReady(const std::string& meetingNumber) const;
+    void onCancelMeetingResult(int32_t result) const;
   };
 
   static const RoomOperations& roomOperations();

@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_usage_log.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/devices/room_device_helper.h"
+#include "room/meetings/calendar_util_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/television/main_video_controller.h"
 
@@ -36,6 +40,17 @@ class HubLinksTest : public WholeRoomFixture {
     weekly.number = kMeeting;
     weekly.topic = "Weekly product sync";
     s.meetings = {weekly};
+    return s;
+  }
+
+  // The demo room: signed in, with a Google calendar.
+  static engine::sim::Scenario demo() {
+    std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    engine::sim::Scenario s;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(text.str(), s, &error)) << error;
     return s;
   }
 
@@ -105,6 +120,33 @@ TEST_F(HubLinksTest, AKickOutReachesTheTelevisionAndTheUsageLog) {
   engine_.messenger().kickOut();
   EXPECT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 10s));
   EXPECT_TRUE(advanceUntil([&] { return usageLogHas("kick out by other device"); }, 2s));
+}
+
+// Sign-in turns the meeting window's screen-share receiver on and announces it; sign-out turns it off.
+TEST_F(HubLinksTest, SignInPublishesTheScreenShareReceiverAndSignOutStopsIt) {
+  ASSERT_FALSE(window_.screenShareReceiverEnabled());
+  startSignedIn();
+  EXPECT_TRUE(advanceUntil([&] { return window_.screenShareReceiverPublished(); }, 5s));
+  engine_.messenger().kickOut();
+  ASSERT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 10s));
+  EXPECT_TRUE(advanceUntil([&] { return !window_.screenShareReceiverEnabled(); }, 5s));
+}
+
+// A calendar that answers 5016 (the account cannot reach its calendar) raises the invalid-room-account
+// sheet on the main television window.
+TEST_F(HubLinksTest, ACalendarResultOf5016ShowsTheInvalidAccountSheet) {
+  auto s = demo();
+  s.calendarFaults.push_back({"list", 5016, false, 100});
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
+  JMRoomMainVideoController* tv = hub().mainVideoController();
+  ASSERT_NE(tv, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.calendar().kind() != engine::sim::SimCalendar::Kind::None; }, 30s));
+  EXPECT_EQ(tv->invalidRoomAccountAlert(), nullptr);
+  hub().calendarUtilHelper()->refreshCalendarList();
+  EXPECT_TRUE(advanceUntil([&] { return tv->invalidRoomAccountAlert() != nullptr; }, 30s));
+  EXPECT_GT(engine_.calendar().requests(engine::sim::SimCalendar::Operation::List), 0);
 }
 
 }  // namespace
