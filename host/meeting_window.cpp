@@ -236,7 +236,13 @@ void MeetingWindow::report(const MeetingEvent& e) {
   if (!notify) return;
   switch (e.change) {
     case MeetingChange::kConfReady:
-      return notify->notifyOnConfReady();
+      // Ready, then the meeting's audio joins and its room-system link comes up.
+      notify->notifyOnConfReady();
+      if (JMPRemoteControlMTNotifyProtocol* again = JRMeetingWindowBridge::meetingNotify()) {
+        again->notifyOnConfAudioReady();
+        again->notifyConfH323DeviceReady();
+      }
+      return;
     case MeetingChange::kExit:
       return notify->notifyExitMeeting(e.value);
     case MeetingChange::kMyAudio:

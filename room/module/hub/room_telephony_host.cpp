@@ -12,6 +12,7 @@
 #include "room/devices/extention_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/conference_status.h"
+#include "room/meetings/meeting_auto_launcher.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
@@ -31,16 +32,11 @@ int32_t JMRoomTelephonyHost::conferenceStatus() const {
   return facade ? static_cast<int32_t>(facade->getCallStatus()) : 0;
 }
 
-// The automatic meeting starter (meetingAutoLauncher notifyStart3rdPartyCallByController) and the
-// compose object (notifyH323CalloutStatus:, notifyH323CalloutUserInfo:userName:) have no such
-// operations yet: until they do, nobody hears of these.
-void JMRoomTelephonyHost::notifyStart3rdPartyCallByController() {}
+// ---- The room-system call-out ----
 
-void JMRoomTelephonyHost::notifyH323CalloutStatus(int32_t) {}
-
-void JMRoomTelephonyHost::notifyH323CalloutUserInfo(uint32_t, const std::string&) {}
-
-// ---- The room phone and the incoming-call cards ----
+void JMRoomTelephonyHost::notifyStart3rdPartyCallByController() {
+  if (JRMeetingAutoLauncher* launcher = hub_.meetingAutoLauncher()) launcher->notifyStart3rdPartyCallByController();
+}
 
 namespace {
 
@@ -49,6 +45,17 @@ JPComposeCmdHelper* composer(JMRoomControlHelper& hub) {
 }
 
 }  // namespace
+
+void JMRoomTelephonyHost::notifyH323CalloutStatus(int32_t status) {
+  if (auto* c = composer(hub_)) c->notifyH323CalloutStatus(status);
+}
+
+// User ids are the engine's 32-bit conference ids; the controllers' field is signed.
+void JMRoomTelephonyHost::notifyH323CalloutUserInfo(uint32_t userId, const std::string& userName) {
+  if (auto* c = composer(hub_)) c->notifyH323CalloutUserInfo(static_cast<int32_t>(userId), userName);
+}
+
+// ---- The room phone and the incoming-call cards ----
 
 void JMRoomTelephonyHost::notifySIPServiceStatus() {
   if (auto* c = composer(hub_)) c->notifySIPServiceStatus();

@@ -54,3 +54,9 @@ void JMRoomWaitingCalls::RoomOperations::onScheduleMeetingNumberReady(const std:
 void JMRoomWaitingCalls::RoomOperations::onCancelMeetingResult(int32_t result) const {
   log(kRoomOperations, "onCancelMeetingResult", flag("result", result));
 }
+
+void JMRoomWaitingCalls::RoomOperations::reportNetworkStatus(int32_t result) const {
+  log(kRoomOperations, "reportNetworkStatus", flag("result", result));
+}
+
+void JMRoomWaitingCalls::RoomOperations::reportHighCPUUsage() const { log(kRoomOperations, "reportHighCPUUsage"); }

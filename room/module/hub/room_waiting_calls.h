@@ -24,6 +24,8 @@ class JMRoomWaitingCalls {
     void onScheduleMeetingResult(int32_t result) const;
     void onScheduleMeetingNumberReady(const std::string& meetingNumber) const;
     void onCancelMeetingResult(int32_t result) const;
+    void reportNetworkStatus(int32_t result) const;
+    void reportHighCPUUsage() const;
   };
 
   static const RoomOperations& roomOperations();

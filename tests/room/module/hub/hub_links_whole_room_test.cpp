@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "engine/sim/sim_usage_log.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
@@ -24,6 +26,8 @@
 
 namespace room::test {
 namespace {
+
+using room::test::LogCapture;
 
 using namespace std::chrono_literals;
 
@@ -147,6 +151,30 @@ TEST_F(HubLinksTest, ACalendarResultOf5016ShowsTheInvalidAccountSheet) {
   hub().calendarUtilHelper()->refreshCalendarList();
   EXPECT_TRUE(advanceUntil([&] { return tv->invalidRoomAccountAlert() != nullptr; }, 30s));
   EXPECT_GT(engine_.calendar().requests(engine::sim::SimCalendar::Operation::List), 0);
+}
+
+// A phone number a controller asked to call before the meeting is dialled once the conference is ready.
+TEST_F(HubLinksTest, APhoneCallOutAskedBeforeTheMeetingIsDialledWhenTheConferenceIsReady) {
+  startSignedIn();
+  ASSERT_NE(hub().remoteControlHelper(), nullptr);
+  hub().remoteControlHelper()->host().addToCallOutNumber("+15550100", "Front desk");
+  join();
+  EXPECT_TRUE(advanceUntil(
+      [&] {
+        const auto& calls = engine_.record().callOuts;
+        return std::find(calls.begin(), calls.end(), "+15550100") != calls.end();
+      },
+      2s));
+}
+
+// A room system typed in on a controller is called once the meeting's room-system link is ready.
+TEST_F(HubLinksTest, ATypedInRoomSystemIsCalledIntoTheMeeting) {
+  LogCapture capture;
+  startSignedIn();
+  ASSERT_NE(hub().remoteControlHelper(), nullptr);
+  ASSERT_TRUE(hub().remoteControlHelper()->host().inviteManualH323Rooms({{"10.9.9.9", 1}}, false));
+  join();
+  EXPECT_TRUE(advanceUntil([&] { return capture.contains("[SimEngine] calling room system 10.9.9.9"); }, 3s));
 }
 
 }  // namespace
