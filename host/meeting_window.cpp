@@ -164,6 +164,24 @@ void MeetingWindow::onDovaLogoutFinished() {
   receiverPublished_ = false;
 }
 
+// --- The meeting's audio ---
+
+void MeetingWindow::leaveAudioSession() {
+  WINDOW_LOG << "meeting audio on hold";
+  audioOnHold_ = true;
+}
+
+void MeetingWindow::joinAudioSession() {
+  WINDOW_LOG << "meeting audio back";
+  audioOnHold_ = false;
+}
+
+bool MeetingWindow::existsPureCallInUsers() {
+  if (!model_.running()) return false;
+  const auto& people = model_.participants();
+  return std::any_of(people.begin(), people.end(), [](const MeetingParticipant& p) { return p.isPureCallInUser; });
+}
+
 // --- The HDMI capture card ---
 
 void MeetingWindow::captureCardDataChanged(bool ready) {
@@ -194,6 +212,7 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
 
 void MeetingWindow::conferenceLeft() {
   model_.end(0);
+  audioOnHold_ = false;
   meetingType_ = 0;
   shareInstruction_ = 0;
   passwordAsked_ = false;

@@ -99,6 +99,11 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void publishAirPlay(bool publish) override;
   void stopAirPlay() override;
   void onDovaLogoutFinished() override;
+  void leaveAudioSession() override;
+  void joinAudioSession() override;
+  void refreshAvatarView() override {}
+  // The meeting's audio is on hold while the room phone has a call.
+  bool conferenceAudioOnHold() const { return audioOnHold_; }
   // The screen-share receiver: running, and announced on the network.
   bool screenShareReceiverEnabled() const { return receiverEnabled_; }
   bool screenShareReceiverPublished() const { return receiverEnabled_ && receiverPublished_; }
@@ -190,6 +195,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool isThisMyUserID(int32_t userId) override { return userId == MeetingModel::kRoomUserId; }
   int32_t participantCount() override;
   bool isViewOnlyMeeting() override { return model_.running() && model_.isViewOnly(); }
+  bool existsPureCallInUsers() override;
   bool isWebinarMeeting() override { return model_.running() && model_.isWebinar(); }
   bool isNormalVideoMeeting() override { return model_.running() && meetingType_ == 0; }
   void removeScheduleForLaptopShare() override;
@@ -290,6 +296,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool hideSelfVideo_ = false;
   bool optimizeVideoSharing_ = false;
   bool captureCardDataReady_ = false;
+  bool audioOnHold_ = false;
   bool receiverEnabled_ = false;
   bool receiverPublished_ = false;
   bool watchingCaptureCard_ = true;

@@ -104,6 +104,11 @@ class JMRCCommonActionProtocol {
   virtual void publishAirPlay(bool /*publish*/) {}
   virtual void stopAirPlay() {}
   virtual void onDovaLogoutFinished() {}
+  // The meeting's audio leaves the room's devices while the room phone has a call, and comes back
+  // after it; the participants' pictures are redrawn after the incoming-call cards closed.
+  virtual void leaveAudioSession() {}
+  virtual void joinAudioSession() {}
+  virtual void refreshAvatarView() {}
 
   // What the room tells the window of its own state, so the window's screens follow: a meeting is
   // about to start, the room's windows or displays changed, the daemon's answer to installing the
@@ -239,6 +244,8 @@ class JMPMTDataProtocol {
 
   // Kind of meeting.
   virtual bool isViewOnlyMeeting() { return false; }
+  // Someone in the meeting joined by telephone only.
+  virtual bool existsPureCallInUsers() { return false; }
   virtual bool isWebinarMeeting() { return false; }
   virtual bool isNormalVideoMeeting() { return false; }
   virtual void removeScheduleForLaptopShare() {}

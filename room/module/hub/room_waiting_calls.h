@@ -30,6 +30,22 @@ class JMRoomWaitingCalls {
 
   static const RoomOperations& roomOperations();
 
+  // The daemon link's system information.
+  struct DaemonLink {
+    // The machine's serial number; empty until system information is read.
+    std::string serialNumber() const;
+  };
+
+  static const DaemonLink& daemonLink();
+
+  // The shell: the application's shipped resources.
+  struct Shell {
+    // The folder of the touch-tone sounds; empty while the application ships none.
+    std::string soundResourceFolder() const;
+  };
+
+  static const Shell& shell();
+
   // The line every waiting call writes: "[waiting for <subsystem>] <call><detail>".
   static void log(const char* subsystem, const char* call, const std::string& detail = {});
 };
