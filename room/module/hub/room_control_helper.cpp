@@ -467,6 +467,7 @@ void JMRoomControlHelper::wireFanOuts() {
 
 void JMRoomControlHelper::setEventTarget(JMRoomSlot slot, JMRoomHubReceiver* target) {
   const size_t i = static_cast<size_t>(slot);
+  ROOM_DCHECK(i < kRoomSlotCount);
   targets_[i] = target ? target : ownTargets_[i].get();
   wireFanOuts();
 }

@@ -82,3 +82,25 @@ std::string JMRoomWaitingCalls::Shell::soundResourceFolder() const {
   log(kShell, "soundResourceFolder");
   return {};
 }
+
+void JMRoomWaitingCalls::RoomOperations::clearAllWarningsNow(bool now) const {
+  log(kRoomOperations, "clearAllWarningsNow", flag("now", now));
+}
+
+void JMRoomWaitingCalls::RoomOperations::reshowUnhandledWarnings() const {
+  log(kRoomOperations, "reshowUnhandledWarnings");
+}
+
+void JMRoomWaitingCalls::RoomOperations::refreshWarningsUiOnPageOptionUpdated() const {
+  log(kRoomOperations, "refreshWarningsUiOnPageOptionUpdated");
+}
+
+void JMRoomWaitingCalls::RoomOperations::showTerminateAppWarning() const {
+  log(kRoomOperations, "showTerminateAppWarning");
+}
+
+void JMRoomWaitingCalls::RoomOperations::showSignOutWarning() const { log(kRoomOperations, "showSignOutWarning"); }
+
+void JMRoomWaitingCalls::RoomOperations::closePasscodeWarningWindow() const {
+  log(kRoomOperations, "closePasscodeWarningWindow");
+}

@@ -1,9 +1,10 @@
 #pragma once
 
 // The one list of calls the hub makes into subsystems that are not built yet. Each call is grouped
-// under the subsystem it waits for and only writes a log line naming that subsystem; building the
-// subsystem moves the call site to the subsystem's real object and deletes the entry here. A host
-// method whose object exists never comes here: it calls the object.
+// under the subsystem it waits for; an action writes a log line naming that subsystem and a question
+// answers as a room without the object would. Building the subsystem moves the call site to the
+// subsystem's real object and deletes the entry here. A host method whose object exists never comes
+// here: it calls the object.
 //
 //   JMRoomWaitingCalls::roomOperations().hideSelfVideoForMeeting(true);
 
@@ -26,6 +27,18 @@ class JMRoomWaitingCalls {
     void onCancelMeetingResult(int32_t result) const;
     void reportNetworkStatus(int32_t result) const;
     void reportHighCPUUsage() const;
+    // Room warnings and the passcode prompt.
+    void clearAllWarningsNow(bool now) const;
+    void reshowUnhandledWarnings() const;
+    void refreshWarningsUiOnPageOptionUpdated() const;
+    void showTerminateAppWarning() const;
+    void showSignOutWarning() const;
+    void closePasscodeWarningWindow() const;
+    // Questions answer as a room without the object, without a log line (they are asked often).
+    bool isShowingUnavailableWarnings() const { return false; }
+    bool isPasscodeWarningWindowOpen() const { return false; }
+    // The idle-status object's answer; meanwhile the hub's own rule.
+    bool isJRIdleNow(bool byTheRoomsOwnRule) const { return byTheRoomsOwnRule; }
   };
 
   static const RoomOperations& roomOperations();
