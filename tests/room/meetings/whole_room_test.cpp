@@ -4,9 +4,6 @@
 // engine: it tells the room that the conference is ready and leaves the meeting when the room asks.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_calendar.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
@@ -25,15 +22,6 @@ using room::test::LogCapture;
 
 class WholeRoomTest : public room::test::WholeRoomFixture {
  protected:
-  engine::sim::Scenario demo() {
-    std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    engine::sim::Scenario s;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(text.str(), s, &error)) << error;
-    return s;
-  }
   // Runs the clock until `seconds` after the scenario was loaded.
   void runTo(double seconds) {
     const auto target =
@@ -45,7 +33,7 @@ class WholeRoomTest : public room::test::WholeRoomFixture {
 
 TEST_F(WholeRoomTest, TheDemosNextMeetingIsAnnouncedStartsByItselfAndEnds) {
   LogCapture capture;
-  engine_.loadScenario(demo());
+  engine_.loadScenario(demoScenario());
   loadedAt_ = platform::clock().wallNow();
   startRoom();
   runTo(22);

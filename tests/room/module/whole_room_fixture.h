@@ -10,8 +10,12 @@
 //   window_.meeting().running()  // the meeting the window shows
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 
+#include "engine/sim/scenario.h"
 #include "host/meeting_window.h"
 #include "platform/foundation/main_queue.h"
 #include "room/module/hub/room_control_helper.h"
@@ -30,6 +34,18 @@ class WholeRoomFixture : public RoomFixture {
   void TearDown() override {
     RoomFixture::TearDown();
     window_.unregisterFromBridge();
+  }
+
+  // The demo room (host/scenarios/demo.json): signed in, with a Google calendar. The test target
+  // defines ROOM_SOURCE_DIR.
+  static engine::sim::Scenario demoScenario() {
+    std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    engine::sim::Scenario s;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(text.str(), s, &error)) << error;
+    return s;
   }
 
   void startRoom() {

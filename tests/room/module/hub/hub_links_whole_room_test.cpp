@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/sim/scenario.h"
@@ -44,17 +42,6 @@ class HubLinksTest : public WholeRoomFixture {
     weekly.number = kMeeting;
     weekly.topic = "Weekly product sync";
     s.meetings = {weekly};
-    return s;
-  }
-
-  // The demo room: signed in, with a Google calendar.
-  static engine::sim::Scenario demo() {
-    std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    engine::sim::Scenario s;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(text.str(), s, &error)) << error;
     return s;
   }
 
@@ -139,7 +126,7 @@ TEST_F(HubLinksTest, SignInPublishesTheScreenShareReceiverAndSignOutStopsIt) {
 // A calendar that answers 5016 (the account cannot reach its calendar) raises the invalid-room-account
 // sheet on the main television window.
 TEST_F(HubLinksTest, ACalendarResultOf5016ShowsTheInvalidAccountSheet) {
-  auto s = demo();
+  auto s = demoScenario();
   s.calendarFaults.push_back({"list", 5016, false, 100});
   engine_.loadScenario(s);
   startRoom();
