@@ -102,6 +102,7 @@ MeetingWindow::MeetingWindow() : model_([this](const MeetingEvent& e) { report(e
 }
 
 MeetingWindow::~MeetingWindow() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (engine_) engine_->setConferenceFollower(nullptr);
   if (engine_) engine_->video().setCaptureCardFollower(nullptr);
 }
@@ -133,6 +134,52 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     conferenceReady(it == meetings.end() ? nullptr : &*it, number, engine_->scenario().shortName());
   });
   engine.video().setCaptureCardFollower([this](bool ready) { captureCardDataChanged(ready); });
+  // The room asks the conference to leave at once (a kick-out, an instant meeting replacing this one).
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(this, kNoti_PTForceToLeaveCurConf);
+  center.addObserver(this, kNoti_PTForceToLeaveCurConf, [this](const platform::Notification&) {
+    WINDOW_LOG << "asked to leave the conference at once";
+    onRemoteRequestLeaveMeeting(false);
+  });
+}
+
+// --- The screen-share receiver ---
+
+// No client ever connects to the stand-in's receiver; its state is what the room asked for.
+void MeetingWindow::enableDiraZar(bool enable) {
+  WINDOW_LOG << "screen-share receiver " << (enable ? "on" : "off");
+  receiverEnabled_ = enable;
+}
+
+void MeetingWindow::publishAirPlay(bool publish) {
+  WINDOW_LOG << "screen-share receiver " << (publish ? "published" : "not published");
+  receiverPublished_ = publish;
+}
+
+void MeetingWindow::stopAirPlay() { WINDOW_LOG << "screen sharing stopped"; }
+
+void MeetingWindow::onDovaLogoutFinished() {
+  WINDOW_LOG << "signed out: screen-share receiver off";
+  receiverEnabled_ = false;
+  receiverPublished_ = false;
+}
+
+// --- The meeting's audio ---
+
+void MeetingWindow::leaveAudioSession() {
+  WINDOW_LOG << "meeting audio on hold";
+  audioOnHold_ = true;
+}
+
+void MeetingWindow::joinAudioSession() {
+  WINDOW_LOG << "meeting audio back";
+  audioOnHold_ = false;
+}
+
+bool MeetingWindow::existsPureCallInUsers() {
+  if (!model_.running()) return false;
+  const auto& people = model_.participants();
+  return std::any_of(people.begin(), people.end(), [](const MeetingParticipant& p) { return p.isPureCallInUser; });
 }
 
 // --- The HDMI capture card ---
@@ -165,6 +212,7 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
 
 void MeetingWindow::conferenceLeft() {
   model_.end(0);
+  audioOnHold_ = false;
   meetingType_ = 0;
   shareInstruction_ = 0;
   passwordAsked_ = false;
@@ -215,7 +263,13 @@ void MeetingWindow::report(const MeetingEvent& e) {
   if (!notify) return;
   switch (e.change) {
     case MeetingChange::kConfReady:
-      return notify->notifyOnConfReady();
+      // Ready, then the meeting's audio joins and its room-system link comes up.
+      notify->notifyOnConfReady();
+      if (JMPRemoteControlMTNotifyProtocol* again = JRMeetingWindowBridge::meetingNotify()) {
+        again->notifyOnConfAudioReady();
+        again->notifyConfH323DeviceReady();
+      }
+      return;
     case MeetingChange::kExit:
       return notify->notifyExitMeeting(e.value);
     case MeetingChange::kMyAudio:
@@ -375,6 +429,12 @@ bool MeetingWindow::onRemoteRequestLeaveMeeting(bool endForAll) {
       return true;
     }
     return false;
+  }
+  // Only the host can end a meeting for everyone; anyone else asked to end it leaves it, so a room
+  // that ends a booked meeting it does not host still goes.
+  if (endForAll && !model_.amIHost()) {
+    LOG_INFO_LINE << "[MeetingWindow onRemoteRequestLeaveMeeting], not the host: leaving";
+    return model_.leaveMeeting(false);
   }
   return model_.leaveMeeting(endForAll);
 }

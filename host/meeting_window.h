@@ -43,8 +43,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void registerWithBridge();
   void unregisterFromBridge();
 
-  // Follows the engine's conference (until the window is destroyed) and leaves through it, and
-  // watches the engine's HDMI capture card.
+  // Follows the engine's conference (until the window is destroyed) and leaves through it, also
+  // when the room posts its force-leave notification, and watches the engine's HDMI capture card.
   void follow(engine::sim::SimEngine& engine);
   // The capture card's input became ready (a laptop was plugged in) or went: the room's conference
   // data hears of it and, while no meeting runs, may start a local presentation; an input that
@@ -96,6 +96,18 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void setMeetingType(int32_t meetingType) override;
   bool isShowingSharingInstructionOnJR() override { return shareInstruction_ != 0; }
   bool isAirPlayClientConnected() override { return false; }
+  void enableDiraZar(bool enable) override;
+  void publishAirPlay(bool publish) override;
+  void stopAirPlay() override;
+  void onDovaLogoutFinished() override;
+  void leaveAudioSession() override;
+  void joinAudioSession() override;
+  void refreshAvatarView() override {}
+  // The meeting's audio is on hold while the room phone has a call.
+  bool conferenceAudioOnHold() const { return audioOnHold_; }
+  // The screen-share receiver: running, and announced on the network.
+  bool screenShareReceiverEnabled() const { return receiverEnabled_; }
+  bool screenShareReceiverPublished() const { return receiverEnabled_ && receiverPublished_; }
 
   // JMPRCConfActionProtocol
   void onResetJRCMeetingPassword() override;
@@ -187,6 +199,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool isThisMyUserID(int32_t userId) override { return userId == MeetingModel::kRoomUserId; }
   int32_t participantCount() override;
   bool isViewOnlyMeeting() override { return model_.running() && model_.isViewOnly(); }
+  bool existsPureCallInUsers() override;
   bool isWebinarMeeting() override { return model_.running() && model_.isWebinar(); }
   bool isNormalVideoMeeting() override { return model_.running() && meetingType_ == 0; }
   void removeScheduleForLaptopShare() override;
@@ -288,6 +301,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool hideSelfVideo_ = false;
   bool optimizeVideoSharing_ = false;
   bool captureCardDataReady_ = false;
+  bool audioOnHold_ = false;
+  bool receiverEnabled_ = false;
+  bool receiverPublished_ = false;
   bool watchingCaptureCard_ = true;
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";

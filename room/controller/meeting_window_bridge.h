@@ -98,6 +98,17 @@ class JMRCCommonActionProtocol {
   virtual bool isShowingSharingInstructionOnJR() { return false; }
   // A screen-share client is connected to the room's receiver, in any role.
   virtual bool isAirPlayClientConnected() { return false; }
+  // The room's screen-share receiver: turned on or off and announced on the network or not (after
+  // sign-in), stopped for the client sharing now, and switched off when the room signs out.
+  virtual void enableDiraZar(bool /*enable*/) {}
+  virtual void publishAirPlay(bool /*publish*/) {}
+  virtual void stopAirPlay() {}
+  virtual void onDovaLogoutFinished() {}
+  // The meeting's audio leaves the room's devices while the room phone has a call, and comes back
+  // after it; the participants' pictures are redrawn after the incoming-call cards closed.
+  virtual void leaveAudioSession() {}
+  virtual void joinAudioSession() {}
+  virtual void refreshAvatarView() {}
 
   // What the room tells the window of its own state, so the window's screens follow: a meeting is
   // about to start, the room's windows or displays changed, the daemon's answer to installing the
@@ -236,6 +247,8 @@ class JMPMTDataProtocol {
 
   // Kind of meeting.
   virtual bool isViewOnlyMeeting() { return false; }
+  // Someone in the meeting joined by telephone only.
+  virtual bool existsPureCallInUsers() { return false; }
   virtual bool isWebinarMeeting() { return false; }
   virtual bool isNormalVideoMeeting() { return false; }
   virtual void removeScheduleForLaptopShare() {}

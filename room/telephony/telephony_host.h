@@ -12,8 +12,9 @@
 //   h323CallHelper_ = std::make_unique<JMPH323CallHelper>(*telephonyHost_);
 //   DovaSIPCallWrapper::setHost(telephonyHost_.get());   // and setHost(nullptr) in cleanup
 //
-// Every call arrives on the main thread. A receiver that does not exist (yet, or any more) answers
-// as a message to nil would (null, NO, 0) and does nothing.
+// Every operation is pure: the assembly implements each one, so the compiler names any link it
+// forgets. Every call arrives on the main thread. A receiver that does not exist (yet, or any more)
+// answers as a message to nil would (null, NO, 0) and does nothing.
 
 #include <cstdint>
 #include <memory>
@@ -59,87 +60,85 @@ class JRTelephonyHost {
   virtual void notifyH323CalloutUserInfo(uint32_t userId, const std::string& userName) = 0;
 
   // ==== The room phone and the incoming-call cards ====
-  // Each has the answer of a room without the object behind it, so an implementation overrides what
-  // its room has.
 
   // ---- The controllers (the compose object) ----
-  virtual void notifySIPServiceStatus() {}
-  virtual void notifySIPCallStatus(const JRSIPCallItem& /*call*/) {}
-  virtual void notifySIPCallIncoming(const JRSIPCallItem& /*call*/) {}
-  virtual void notifySIPCallTerminated(const JRSIPCallItem& /*call*/, int32_t /*reason*/) {}
-  virtual void notifySIPMuteStatus(bool /*muted*/) {}
-  virtual void notifyTreatedSIPCall(const JRSIPCallItem& /*call*/, bool /*accepted*/) {}
-  virtual void notifyIncomingCall(const JMIncomingCallItem& /*call*/) {}
-  virtual void notifyTreatedCall(const JMIncomingCallItem& /*call*/, bool /*accepted*/) {}
+  virtual void notifySIPServiceStatus() = 0;
+  virtual void notifySIPCallStatus(const JRSIPCallItem& /*call*/) = 0;
+  virtual void notifySIPCallIncoming(const JRSIPCallItem& /*call*/) = 0;
+  virtual void notifySIPCallTerminated(const JRSIPCallItem& /*call*/, int32_t /*reason*/) = 0;
+  virtual void notifySIPMuteStatus(bool /*muted*/) = 0;
+  virtual void notifyTreatedSIPCall(const JRSIPCallItem& /*call*/, bool /*accepted*/) = 0;
+  virtual void notifyIncomingCall(const JMIncomingCallItem& /*call*/) = 0;
+  virtual void notifyTreatedCall(const JMIncomingCallItem& /*call*/, bool /*accepted*/) = 0;
   // A connected controller can answer SIP calls (its capability list says so), or an automation
   // controller is online.
-  virtual bool canAnswerSipCalls() const { return false; }
-  virtual bool hasControllerConnected() const { return false; }
-  virtual void dismissScreenSaver() {}
-  virtual void disableScreenSaver() {}
-  virtual void enableScreenSaver() {}
+  virtual bool canAnswerSipCalls() const = 0;
+  virtual bool hasControllerConnected() const = 0;
+  virtual void dismissScreenSaver() = 0;
+  virtual void disableScreenSaver() = 0;
+  virtual void enableScreenSaver() = 0;
 
   // ---- The room ----
   // The Mac's serial number (system information).
-  virtual std::string serialNumber() const { return {}; }
+  virtual std::string serialNumber() const = 0;
   // The room device manager's selected speaker and microphone.
-  virtual std::optional<JRSIPAudioDevices> selectedAudioDevices() const { return std::nullopt; }
-  virtual void updateSpeakerVolumeSetting() {}
+  virtual std::optional<JRSIPAudioDevices> selectedAudioDevices() const = 0;
+  virtual void updateSpeakerVolumeSetting() = 0;
   // The hub's incoming-call controller; null before it exists.
-  virtual JMIncomingCallViewController* incomingCallController() const { return nullptr; }
-  virtual void notifyOnSipCallEstablished() {}
-  virtual void notifyOnSipCallTerminated() {}
-  virtual void onRoomUIAvailabilityUpdated() {}
-  virtual bool isDigitalSignageOnly() const { return false; }
+  virtual JMIncomingCallViewController* incomingCallController() const = 0;
+  virtual void notifyOnSipCallEstablished() = 0;
+  virtual void notifyOnSipCallTerminated() = 0;
+  virtual void onRoomUIAvailabilityUpdated() = 0;
+  virtual bool isDigitalSignageOnly() const = 0;
   // The room data's judgement: SIP calls always are; an invitation unless it is to the meeting the
   // room is in.
-  virtual bool isValidIncomingCall(const JMIncomingCallItem* /*invitation*/) const { return true; }
-  virtual bool isAutoAnswerOn() const { return false; }
+  virtual bool isValidIncomingCall(const JMIncomingCallItem* /*invitation*/) const = 0;
+  virtual bool isAutoAnswerOn() const = 0;
   // The messaging data: the sender is in the room's own account domain or among its contacts.
-  virtual bool isTrustedInviter(const std::string& /*jid*/) const { return false; }
+  virtual bool isTrustedInviter(const std::string& /*jid*/) const = 0;
   // The folder of the touch-tone sound files ("dtmf_5.wav" ...).
-  virtual std::string soundResourceFolder() const { return {}; }
+  virtual std::string soundResourceFolder() const = 0;
 
   // ---- The meeting (meeting data and common actions of the host's meeting window) ----
   // A phone call-out of the meeting is pending while the room enters the meeting.
-  virtual bool hasPendingPSTNCallOutWhileEntering() const { return false; }
-  virtual bool hasPendingPSTNCallOut() const { return false; }
-  virtual bool isPSTNCalloutMeeting() const { return false; }
-  virtual bool isScheduleForLaptopShare() const { return false; }
-  virtual bool existsPureCallInUsers() const { return false; }
-  virtual bool isAirPlayClientConnected() const { return false; }
-  virtual bool isSharingBlackMagic() const { return false; }
-  virtual void leaveConfAudio() {}
-  virtual void rejoinConfAudio() {}
-  virtual void showConfAudioOnHoldAlert(bool /*show*/) {}
-  virtual void refreshAvatarView() {}
+  virtual bool hasPendingPSTNCallOutWhileEntering() const = 0;
+  virtual bool hasPendingPSTNCallOut() const = 0;
+  virtual bool isPSTNCalloutMeeting() const = 0;
+  virtual bool isScheduleForLaptopShare() const = 0;
+  virtual bool existsPureCallInUsers() const = 0;
+  virtual bool isAirPlayClientConnected() const = 0;
+  virtual bool isSharingBlackMagic() const = 0;
+  virtual void leaveConfAudio() = 0;
+  virtual void rejoinConfAudio() = 0;
+  virtual void showConfAudioOnHoldAlert(bool /*show*/) = 0;
+  virtual void refreshAvatarView() = 0;
   // The loader's answer: the room is in a meeting.
-  virtual bool isInMeeting() const { return isMeetingInProgress(); }
+  virtual bool isInMeeting() const = 0;
   // Joins the meeting of an invitation (the join-conference object); false when it could not start.
-  virtual bool acceptVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) { return false; }
-  virtual void declineVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) {}
+  virtual bool acceptVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) = 0;
+  virtual void declineVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) = 0;
   // The room and the controllers hear that the room is going into a meeting it did not start.
-  virtual void goingToBeNormalMeeting() {}
-  virtual void cancelAudioDiagTest() {}
+  virtual void goingToBeNormalMeeting() = 0;
+  virtual void cancelAudioDiagTest() = 0;
   // The meeting mutes participants on entry; the web setting lets an answered room unmute itself.
-  virtual bool isMuteOnEntryOn() const { return false; }
-  virtual bool isAutoUnmuteOn() const { return false; }
+  virtual bool isMuteOnEntryOn() const = 0;
+  virtual bool isAutoUnmuteOn() const = 0;
   // Sets the room's microphone in the meeting: 1 mute, 2 unmute.
-  virtual void updateMyAudio(int32_t /*status*/) {}
+  virtual void updateMyAudio(int32_t /*status*/) = 0;
 
   // ---- Ringing and the USB speakerphone (media devices) ----
-  virtual void startRinging() {}
-  virtual void startPSTNRinging() {}
-  virtual void stopRinging() {}
+  virtual void startRinging() = 0;
+  virtual void startPSTNRinging() = 0;
+  virtual void stopRinging() = 0;
   // 0 ringing, 1 in a call, 2 idle.
-  virtual void setDeviceCallState(int32_t /*state*/) {}
-  virtual void onMuteAudio(bool /*muted*/) {}
+  virtual void setDeviceCallState(int32_t /*state*/) = 0;
+  virtual void onMuteAudio(bool /*muted*/) = 0;
 
   // ---- Screens ----
   // The frames of the room's displays, in the room's screen order.
-  virtual std::vector<appkit::Rect> sortedScreenFrames() const { return {}; }
-  virtual void showCallOutWaitingView(const JRSIPCallItem& /*call*/) {}
-  virtual void hideCallOutWaitingView() {}
+  virtual std::vector<appkit::Rect> sortedScreenFrames() const = 0;
+  virtual void showCallOutWaitingView(const JRSIPCallItem& /*call*/) = 0;
+  virtual void hideCallOutWaitingView() = 0;
 };
 
 }  // namespace room

@@ -54,12 +54,13 @@ TEST_F(HostCalendarTest, TheDemoCalendarsNextMeetingIsAnnouncedStartsAndEnds) {
   // So does the automatic start's.
   EXPECT_TRUE(waitForLog("sub=\"Auto Start\"", 5s)) << log();
   EXPECT_TRUE(waitForLog("[SimEngine] meeting 81234567800 is ready", 10s)) << log();
-  if (!waitForLog("[JMRoomControlHelper notifyOnConfReady]", 5s)) {
-    ::kill(pid, SIGTERM);
-    wait(pid);
-    GTEST_SKIP() << "no meeting window tells the room that the conference is ready yet; its end needs one";
-  }
+  // The meeting window tells the room that the conference is ready.
+  EXPECT_TRUE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 5s)) << log();
+  // After its end the room asks the meeting window to leave, and the meeting ends.
   EXPECT_TRUE(waitForLog("it's time, end this meeting automatically", 20s)) << log();
+  EXPECT_TRUE(waitForLog("[JMRoomMeetingsHost leaveMeeting], onRemoteRequestLeaveMeeting = 1, result = 1", 5s))
+      << log();
+  EXPECT_TRUE(waitForLog("[SimEngine] left the meeting", 5s)) << log();
   EXPECT_EQ(wait(pid, 60s), 0);
 }
 

@@ -42,7 +42,8 @@ TEST_F(MeetingWindowTest, ReadyAndLeftAreReportedAndTheDataFollows) {
   EXPECT_FALSE(data().getMeetingNumber());
   EXPECT_TRUE(data().getParticipantsArray().empty());
   ready(weekly());
-  EXPECT_EQ(notify_.take(), Calls{"notifyOnConfReady()"});
+  // Ready, then the meeting's audio and its room devices.
+  EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyOnConfAudioReady()", "notifyConfH323DeviceReady()"}));
   EXPECT_EQ(data().getMeetingNumber(), "4242");
   EXPECT_EQ(data().getMyUserID(), kRoom);
   EXPECT_TRUE(data().isThisMyUserID(kRoom));
@@ -380,7 +381,8 @@ TEST_F(MeetingWindowTest, ThePasswordPromptAndTheWaitsReachTheRoom) {
   m.waitingRoomSeconds = 20;
   room::test::LogCapture log;
   ready(m);
-  EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyNeedConfPassword(1,0)"}));
+  EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyOnConfAudioReady()", "notifyConfH323DeviceReady()",
+                                   "notifyNeedConfPassword(1,0)"}));
   action().onRequestJRCMeetingPassword(true);
   EXPECT_TRUE(window_.controllerAskedForPassword());
 
@@ -464,7 +466,7 @@ TEST_F(MeetingWindowOnEngineTest, FollowsTheConference) {
   EXPECT_FALSE(window_.meeting().running()) << "not before the conference is ready";
   run(engine_.scenario().joinMs * 1ms + 100ms);
   ASSERT_TRUE(window_.meeting().running());
-  EXPECT_EQ(notify_.take(), Calls{"notifyOnConfReady()"});
+  EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyOnConfAudioReady()", "notifyConfH323DeviceReady()"}));
   EXPECT_EQ(JRMeetingWindowBridge::meetingData()->getParticipantsArray().size(), 2u);
   EXPECT_EQ(JRMeetingWindowBridge::meetingData()->getDialInNumber(), "+1 555 0100");
   const auto countries = JRMeetingWindowBridge::meetingData()->getCallInCountryList();
@@ -483,7 +485,8 @@ TEST_F(MeetingWindowOnEngineTest, FollowsTheConference) {
   EXPECT_TRUE(JRMeetingWindowBridge::confAction()->onRemoteRequestLeaveMeeting(false));
   EXPECT_EQ(engine_.GetCallStatus(), 0u);
   engine_.leaveMeeting();
-  EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyExitMeeting(0)"}))
+  EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyOnConfAudioReady()", "notifyConfH323DeviceReady()",
+                                   "notifyExitMeeting(0)"}))
       << "the engine's own leave afterwards reports nothing more";
 }
 

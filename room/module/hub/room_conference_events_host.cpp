@@ -1,7 +1,5 @@
 #include "room/module/hub/room_conference_events_host.h"
 
-#include <type_traits>
-
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/remote_control_helper.h"
@@ -10,10 +8,12 @@
 #include "room/controller/room_data_helper.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
+#include "room/devices/room_device_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
+#include "room/messaging/im_ui_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/module/hub/room_waiting_calls.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/television/meeting_list_view_controller.h"
 #include "room/screens/touch/touch_warning.h"
@@ -22,29 +22,10 @@
 
 namespace {
 
-#define HOST_LOG LOG_INFO_LINE << "[JMRoomConferenceEventsHost "
-
 // The controller link's composer, as the shared UI bridge holds it while the link exists (null: none).
 JMPRemoteControlPTNotifyProtocol* composer() {
   return static_cast<JMPRemoteControlPTNotifyProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmpRCPTNotify());
 }
-
-const char* flag(bool v) { return v ? "1" : "0"; }
-
-// Calls `call` on the object when its class has the operation (`call` names it in its return type)
-// and the object exists; runs `missing` when the class does not have it yet.
-template <typename T, typename Call, typename Missing>
-void callIfBuilt(T* object, Call call, Missing missing) {
-  if constexpr (std::is_invocable_v<Call, T&>) {
-    if (object) call(*object);
-  } else {
-    missing();
-  }
-}
-
-#define CALL_IF_BUILT(object, operation, missing) \
-  callIfBuilt(                                    \
-      object, [&](auto& o) -> decltype(o.operation) { return o.operation; }, [&] { missing; })
 
 }  // namespace
 
@@ -68,11 +49,11 @@ JPRoomDeviceHelper* deviceHelper(JMRoomControlHelper* hub) {
 }  // namespace
 
 void JMRoomConferenceEventsHost::deviceNotifyOnConfReady() {
-  CALL_IF_BUILT(deviceHelper(hub()), notifyOnConfReady(), HOST_LOG << "deviceNotifyOnConfReady]");
+  if (JPRoomDeviceHelper* devices = deviceHelper(hub())) devices->notifyOnConfReady();
 }
 
 void JMRoomConferenceEventsHost::deviceNotifyOnConfLeave() {
-  CALL_IF_BUILT(deviceHelper(hub()), notifyOnConfLeave(), HOST_LOG << "deviceNotifyOnConfLeave]");
+  if (JPRoomDeviceHelper* devices = deviceHelper(hub())) devices->notifyOnConfLeave();
 }
 
 void JMRoomConferenceEventsHost::notifyPTGenericSettings() {
@@ -103,17 +84,15 @@ void JMRoomConferenceEventsHost::roomDataNotifyOnConfLeave() {
 // ---- Devices ----
 
 void JMRoomConferenceEventsHost::setDeviceCallState(int32_t state) {
-  CALL_IF_BUILT(hub() ? hub()->extentionHelper() : nullptr, setDeviceCallState(state),
-                HOST_LOG << "setDeviceCallState], state = " << state);
+  if (JRExtentionHelper* peripheral = hub() ? hub()->extentionHelper() : nullptr) peripheral->setDeviceCallState(state);
 }
 
 void JMRoomConferenceEventsHost::muteCallControlDevice(bool mute) {
-  CALL_IF_BUILT(hub() ? hub()->extentionHelper() : nullptr, onMuteAudio(mute),
-                HOST_LOG << "muteCallControlDevice], mute = " << flag(mute));
+  if (JRExtentionHelper* peripheral = hub() ? hub()->extentionHelper() : nullptr) peripheral->onMuteAudio(mute);
 }
 
 void JMRoomConferenceEventsHost::hdmiNotifyOnConfLeave() {
-  CALL_IF_BUILT(hub() ? hub()->hdmiPluginHelper() : nullptr, notifyOnConfLeave(), HOST_LOG << "hdmiNotifyOnConfLeave]");
+  if (JRHdmiDevicePluginHelper* card = hub() ? hub()->hdmiPluginHelper() : nullptr) card->notifyOnConfLeave();
 }
 
 // ---- Telephony, operations, messaging, meetings ----
@@ -124,14 +103,13 @@ bool JMRoomConferenceEventsHost::isInSIPCall() const {
 }
 
 void JMRoomConferenceEventsHost::hideSelfVideoForMeeting(bool hide) {
-  CALL_IF_BUILT(hub() ? hub()->remoteManagementHelper() : nullptr, hideSelfVideoForMeeting(hide),
-                HOST_LOG << "hideSelfVideoForMeeting], hide = " << flag(hide));
+  JMRoomWaitingCalls::roomOperations().hideSelfVideoForMeeting(hide);
 }
 
 bool JMRoomConferenceEventsHost::isJRDigitalSignageOnly() const { return hub() && hub()->isJRDigitalSignageOnly(); }
 
 void JMRoomConferenceEventsHost::imUINotifyOnConfLeave() {
-  CALL_IF_BUILT(hub() ? hub()->imUIHelper() : nullptr, notifyOnConfLeave(), HOST_LOG << "imUINotifyOnConfLeave]");
+  if (JMIMUIHelper* im = hub() ? hub()->imUIHelper() : nullptr) im->notifyOnConfLeave();
 }
 
 void JMRoomConferenceEventsHost::autoLauncherNotifyOnConfLeave() {
@@ -147,16 +125,8 @@ void JMRoomConferenceEventsHost::showMeetingListView(bool show) {
 
 void JMRoomConferenceEventsHost::showTouchMeetingFailure(int32_t errorCode, int32_t maxParticipantCount,
                                                          int32_t errorNumber) {
-  callIfBuilt(
-      hub() ? hub()->touchController() : nullptr,
-      [&](auto& touch) -> decltype(touch.warningController()->showWithErrorCode(errorCode, maxParticipantCount,
-                                                                                errorNumber)) {
-        if (auto* warning = touch.warningController()) {
-          warning->showWithErrorCode(errorCode, maxParticipantCount, errorNumber);
-        }
-      },
-      [&] {
-        HOST_LOG << "showTouchMeetingFailure], errorCode = " << errorCode
-                 << ", maxParticipantCount = " << maxParticipantCount << ", errorNumber = " << errorNumber;
-      });
+  JMTouchWindowController* touch = hub() ? hub()->touchController() : nullptr;
+  if (JMPTWarningViewController* warning = touch ? touch->warningController() : nullptr) {
+    warning->showWithErrorCode(errorCode, maxParticipantCount, errorNumber);
+  }
 }

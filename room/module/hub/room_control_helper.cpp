@@ -364,9 +364,7 @@ void JMRoomControlHelper::defineFanOuts() {
       S::auxVideoControllers,
       step(resetMediaDevices),
       S::recyclingHelper,
-      S::roomDelegate,
-      // What the room delegate reports to the IM logic: a kick-out's sign-out waits for it.
-      step([this] { to(S::imUIHelper).notifyOnConfLeave(); }),
+      S::roomDelegate,  // also tells the IM logic, whose kick-out sign-out waits for the leave
       S::sipCallHelper,
       S::remoteManagementHelper,
       S::usageEventCenter,
@@ -469,6 +467,7 @@ void JMRoomControlHelper::wireFanOuts() {
 
 void JMRoomControlHelper::setEventTarget(JMRoomSlot slot, JMRoomHubReceiver* target) {
   const size_t i = static_cast<size_t>(slot);
+  ROOM_DCHECK(i < kRoomSlotCount);
   targets_[i] = target ? target : ownTargets_[i].get();
   wireFanOuts();
 }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/foundation/check.h"
 #include "platform/foundation/dictionary.h"
 #include "platform/foundation/observer_list.h"
 #include "room/core/adapters/pt_app_helper_adapter_host.h"
@@ -431,7 +432,11 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   };
 
   // The target a slot's events go to.
-  JMRoomHubReceiver& to(JMRoomSlot slot) const { return *eventTarget(slot); }
+  JMRoomHubReceiver& to(JMRoomSlot slot) const {
+    JMRoomHubReceiver* target = eventTarget(slot);
+    ROOM_CHECK(target != nullptr);  // every slot has its forwarder from construction on
+    return *target;
+  }
   // Builds the slots' own targets and the fan-out orders (once), and the receivers of every fan-out
   // (again whenever a target changes).
   void createOwnTargets();

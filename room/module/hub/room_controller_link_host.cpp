@@ -6,6 +6,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/workspace.h"
 #include "room/controller/compose_cmd_helper.h"
+#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
@@ -97,8 +98,8 @@ void JMRoomControllerLinkHost::onDovaBoxLoginFinshed() { hub_.onDovaBoxLoginFins
 void JMRoomControllerLinkHost::onDovaBoxLogoutFinshed() { hub_.onDovaBoxLogoutFinshed(); }
 
 void JMRoomControllerLinkHost::showInvalidRoomAccountWarning() {
-  // The main television window's sheet comes with the sign-in screens; until then the room only says so.
   LOG_WARNING_LINE << "[JMRoomControllerLinkHost showInvalidRoomAccountWarning], the room account is invalid";
+  if (auto* window = hub_.mainVideoController()) window->showInvalidRoomAccountWarning();
 }
 
 // ---- New-room setup ----
@@ -195,13 +196,18 @@ void JMRoomControllerLinkHost::notifyLogout() {
   auto* link = hub_.remoteControlHelper();
   if (link && link->cmdComposer()) link->cmdComposer()->notifyLogout();
 }
+// The screen-share receiver lives in the host's meeting window.
 void JMRoomControllerLinkHost::enableDiraZar(bool enable, bool publishAirPlay) {
-  // The host's common-action object comes with the in-meeting link; until then the room only says so.
   LOG_INFO_LINE << "[JMRoomControllerLinkHost enableDiraZar], enable = " << enable
                 << ", publishAirPlay = " << publishAirPlay;
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  if (!common) return;
+  common->enableDiraZar(enable);
+  common->publishAirPlay(publishAirPlay);
 }
 void JMRoomControllerLinkHost::commonActionOnDovaLogoutFinished() {
   LOG_INFO_LINE << "[JMRoomControllerLinkHost commonActionOnDovaLogoutFinished]";
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->onDovaLogoutFinished();
 }
 
 bool JMRoomControllerLinkHost::existsAvailableInternetConnection() const {

@@ -125,6 +125,25 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool isShowTopBanner() const override;
   void onTopBannerVisibleChanged(bool show) override;
   void onMeetingUpgradedToNormal(bool fromPhoneCallOut) override;
+  void onConfAudioReady() override;
+  void onConfH323DeviceReady() override;
+  bool installAudioDeviceByDaemon() override;
+  void reportNetworkStatus(int32_t result) override;
+  void reportHighCPUUsage() override;
+  void enableCameraIntelligentDodu(bool enable) override;
+  bool isCameraAccessAuthorized() const override;
+  void removeCallingNumber() override;
+  void startPSTNRinging() override;
+  void stopRinging() override;
+  bool cancelCallOut() override;
+  void removeCallOutNumber(const std::string& number, const std::string& userName) override;
+  bool inviteCallOutUser(const std::string& userName, const std::string& number, bool withoutDialTone) override;
+  void addCallingNumber(const std::string& number) override;
+  void addToCallOutNumber(const std::string& number, const std::string& userName) override;
+  void setRingInPSTNCall(bool ring) override;
+  bool startPlayDTMF() override;
+  bool sendDTMFCallRequest(const std::string& key, int32_t userId) override;
+  bool inviteManualH323Rooms(const std::vector<JRManualRoomSystem>& rooms, bool isCancel) override;
 
   // ---- Messaging: the messenger's connection and the IM manager's invitations ----
   bool isMessengerConnectionGood() const override;

@@ -1,36 +1,31 @@
 // The room's reactions to the conference events the host's meeting window reports through the
 // controller link's command composer: the calendar facade first, then the hub's fan-out to its
-// feature objects. Objects the room does not have yet keep the interface's default (nothing).
-
-#include <type_traits>
+// feature objects.
 
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/core/adapters/messenger_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/devices/device_access_authorization_helper.h"
 #include "room/devices/extention_helper.h"
+#include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_controller_link_host.h"
+#include "room/module/hub/room_waiting_calls.h"
+#include "room/module/loader.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/alerts/meeting_top_banner.h"
+#include "room/telephony/h323_call_helper.h"
+#include "room/telephony/h323_manual_callout_item.h"
+#include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/telephony_objects.h"
-
-namespace {
-
-// Calls the operation on the object when its class has it and the object exists; an object whose
-// subsystem is not built yet has no such operation, and the call is left out until it has.
-#define TELL_IF_BUILT(object, operation)        \
-  [&](auto* o) {                                \
-    if constexpr (requires { o->operation; }) { \
-      if (o) o->operation;                      \
-    }                                           \
-  }(object)
-
-}  // namespace
 
 void JMRoomControllerLinkHost::calendarNotifyOnConfReady() {
   if (auto* calendar = hub_.calendarUtilHelper()) calendar->notifyOnConfReady();
@@ -87,7 +82,7 @@ void JMRoomControllerLinkHost::onTopBannerVisibleChanged(bool show) {
 void JMRoomControllerLinkHost::onMeetingUpgradedToNormal(bool) {
   if (auto* phone = hub_.sipCallHelper()) phone->onShareMeetingUpgradedToVideoMeeting();
   if (auto* banner = hub_.meetingTopBannerHelpler()) banner->onTransferToNormalMeeting();
-  TELL_IF_BUILT(hub_.faceCountHelper(), onTransferToNormalMeeting());
+  JMRoomWaitingCalls::roomOperations().onTransferToNormalMeeting();
 }
 
 bool JMRoomControllerLinkHost::isMessengerConnectionGood() const {
@@ -97,4 +92,115 @@ bool JMRoomControllerLinkHost::isMessengerConnectionGood() const {
 
 void JMRoomControllerLinkHost::inviteContactToMeeting(const std::string& contactId) {
   if (JMDovaIMDataMgr* im = hub_.dovaIMDataMgr()) im->startVideoWithUserById(contactId);
+}
+
+// ---- The meeting's audio and room-system link ----
+
+// The incoming-call cards, the speakerphone and the room phone, in this order: a phone call in
+// progress takes the room's audio out of the meeting again.
+void JMRoomControllerLinkHost::onConfAudioReady() {
+  if (auto* cards = hub_.incomingCallController()) cards->onConfAudioReady();
+  if (auto* peripheral = hub_.extentionHelper()) peripheral->onAudioReady();
+  if (auto* phone = hub_.sipCallHelper()) phone->onConfAudioReady();
+}
+
+void JMRoomControllerLinkHost::onConfH323DeviceReady() {
+  if (auto* rooms = hub_.h323CallHelper()) rooms->onConfReady();
+}
+
+bool JMRoomControllerLinkHost::installAudioDeviceByDaemon() {
+  JRDaemonHelper* daemon = hub_.daemonHelper();
+  return daemon && daemon->installAudioDeviceByDaemon();
+}
+
+void JMRoomControllerLinkHost::reportNetworkStatus(int32_t result) {
+  JMRoomWaitingCalls::roomOperations().reportNetworkStatus(result);
+}
+
+void JMRoomControllerLinkHost::reportHighCPUUsage() { JMRoomWaitingCalls::roomOperations().reportHighCPUUsage(); }
+
+// ---- The camera ----
+
+void JMRoomControllerLinkHost::enableCameraIntelligentDodu(bool enable) {
+  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
+  if (JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr) devices->enableCameraIntelligentDova(enable);
+}
+
+// Without the access checker nothing has refused the camera.
+bool JMRoomControllerLinkHost::isCameraAccessAuthorized() const {
+  JPLoader* loader = JPLoader::sharedInstance();
+  const JRDeviceAccessAuthorizationHelper* access = loader ? loader->deviceAccessAuthorizationHelper() : nullptr;
+  return !access || access->videoAuthorizeStatus();
+}
+
+// ---- Phone call-out: the queue, the engine's call-out and the ring tone ----
+
+void JMRoomControllerLinkHost::removeCallingNumber() {
+  if (auto* callOut = hub_.pstnCallOutHelper()) callOut->removeCallingNumber();
+}
+
+void JMRoomControllerLinkHost::startPSTNRinging() {
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->startPSTNRinging();
+}
+
+void JMRoomControllerLinkHost::stopRinging() {
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->stopRinging();
+}
+
+bool JMRoomControllerLinkHost::cancelCallOut() {
+  JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return facade && facade->cancelCallOut();
+}
+
+void JMRoomControllerLinkHost::removeCallOutNumber(const std::string& number, const std::string& userName) {
+  if (auto* callOut = hub_.pstnCallOutHelper()) callOut->removeCallOutNumber(number, userName);
+}
+
+bool JMRoomControllerLinkHost::inviteCallOutUser(const std::string& userName, const std::string& number,
+                                                 bool withoutDialTone) {
+  JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return facade && facade->inviteCallOutUserWithName(userName, number, withoutDialTone);
+}
+
+void JMRoomControllerLinkHost::addCallingNumber(const std::string& number) {
+  if (auto* callOut = hub_.pstnCallOutHelper()) callOut->addCallingNumber(number);
+}
+
+void JMRoomControllerLinkHost::addToCallOutNumber(const std::string& number, const std::string& userName) {
+  if (auto* callOut = hub_.pstnCallOutHelper()) callOut->addToCallOutNumber(number, userName);
+}
+
+void JMRoomControllerLinkHost::setRingInPSTNCall(bool ring) {
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->setRingInPSTNCall(ring);
+}
+
+bool JMRoomControllerLinkHost::startPlayDTMF() {
+  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
+  JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
+  return devices && devices->startPlayDTMF();
+}
+
+// A negative user id is no participant's: refused, as the engine's ids are unsigned.
+bool JMRoomControllerLinkHost::sendDTMFCallRequest(const std::string& key, int32_t userId) {
+  JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  if (!facade || userId < 0) return false;
+  return facade->sendDTMFCallRequest(key, static_cast<uint32_t>(userId));
+}
+
+// ---- Room systems typed in on a controller ----
+
+bool JMRoomControllerLinkHost::inviteManualH323Rooms(const std::vector<JRManualRoomSystem>& rooms, bool isCancel) {
+  JMPH323CallHelper* h323 = hub_.h323CallHelper();
+  if (!h323) return false;
+  std::vector<JMRH323ManualCalloutItem> items;
+  items.reserve(rooms.size());
+  for (const auto& room : rooms) {
+    JMRH323ManualCalloutItem item;
+    item.manualName = room.address;
+    item.type = room.type;
+    items.push_back(std::move(item));
+  }
+  return h323->onInviteManualH323Rooms(items, isCancel);
 }

@@ -1,6 +1,6 @@
 // The audio tests' side of the room's devices host: the room's state, controllers, reports, usage
-// log and the main television screen, answered from the room control hub's objects. Objects not
-// built yet answer as missing ones do; each step is taken as soon as its receiver offers it.
+// log and the main television screen, answered from the room control hub's objects; the health
+// report and room warnings wait for room operations.
 
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
@@ -10,6 +10,7 @@
 #include "room/devices/extention_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_devices_host.h"
+#include "room/module/hub/room_waiting_calls.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_host.h"
@@ -17,37 +18,6 @@
 #include "room/usage/usage_tracking_helper.h"
 
 namespace {
-
-// The health report's audio-test keys and the room warnings' poor-audio warning.
-template <typename Health>
-void reportTestResult(Health* health, int32_t result) {
-  if constexpr (requires(Health & h) { h.reportJRAudioDiagTestResult(result); }) {
-    if (health) health->reportJRAudioDiagTestResult(result);
-  } else {
-    (void)health;
-    LOG_INFO_LINE << "[JMRoomDevicesHost reportJRAudioDiagTestResult] no health report, result = " << result;
-  }
-}
-
-template <typename Health>
-void reportEchoTest(Health* health, int32_t level) {
-  if constexpr (requires(Health & h) { h.reportJRAudioEchoTest(level); }) {
-    if (health) health->reportJRAudioEchoTest(level);
-  } else {
-    (void)health;
-    LOG_INFO_LINE << "[JMRoomDevicesHost reportJRAudioEchoTest] no health report, level = " << level;
-  }
-}
-
-template <typename Warnings>
-void reportWarning(Warnings* warnings, bool passed) {
-  if constexpr (requires(Warnings & w) { w.reportAudioDiagTestStatus(passed); }) {
-    if (warnings) warnings->reportAudioDiagTestStatus(passed);
-  } else {
-    (void)warnings;
-    LOG_INFO_LINE << "[JMRoomDevicesHost reportAudioDiagTestStatus] no room warnings, passed = " << passed;
-  }
-}
 
 bool micMuted(JRExtentionHelper* peripheral) { return peripheral && peripheral->isDeviceMicMuted(); }
 
@@ -67,14 +37,16 @@ void JMRoomDevicesHost::notifyAudioCheckupStatus() {
 }
 
 void JMRoomDevicesHost::reportJRAudioDiagTestResult(int32_t result) {
-  reportTestResult(hub_.healthReportHelper(), result);
+  JMRoomWaitingCalls::roomOperations().reportJRAudioDiagTestResult(result);
 }
 
 void JMRoomDevicesHost::reportJRAudioEchoTest(int32_t echoLevel) {
-  reportEchoTest(hub_.healthReportHelper(), echoLevel);
+  JMRoomWaitingCalls::roomOperations().reportJRAudioEchoTest(echoLevel);
 }
 
-void JMRoomDevicesHost::reportAudioDiagTestStatus(bool passed) { reportWarning(hub_.roomWarningsHelper(), passed); }
+void JMRoomDevicesHost::reportAudioDiagTestStatus(bool passed) {
+  JMRoomWaitingCalls::roomOperations().reportAudioDiagTestStatus(passed);
+}
 
 void JMRoomDevicesHost::logAudioAllTestStarted(int32_t trigger) {
   if (auto* u = usage()) u->LogAudioAllTestStarted(trigger);

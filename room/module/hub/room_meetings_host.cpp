@@ -16,8 +16,10 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
 #include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch/idle_view.h"
 #include "room/shell/meeting_list_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
@@ -119,7 +121,10 @@ void JMRoomMeetingsHost::closeWaitingPromoteWindow() {
 
 // ---- Screens ----
 
-void JMRoomMeetingsHost::showInvalidRoomAccountWarning() { HOST_LOG << "showInvalidRoomAccountWarning]"; }
+void JMRoomMeetingsHost::showInvalidRoomAccountWarning() {
+  HOST_LOG << "showInvalidRoomAccountWarning]";
+  if (JMRoomMainVideoController* tv = hub_ ? hub_->mainVideoController() : nullptr) tv->showInvalidRoomAccountWarning();
+}
 
 void JMRoomMeetingsHost::handleAutoStartMeetingAlert(int32_t phase, const std::string& title,
                                                      const std::string& startTime, int32_t remainingMinutes) {
@@ -240,8 +245,11 @@ std::string JMRoomMeetingsHost::meetingWindowMeetingNumber() const {
 }
 bool JMRoomMeetingsHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
 bool JMRoomMeetingsHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
+// The meeting window leaves (or ends) the meeting; without a window there is nothing to leave.
 void JMRoomMeetingsHost::leaveMeeting(bool isRemoteRequest) {
-  HOST_LOG << "leaveMeeting], onRemoteRequestLeaveMeeting = " << isRemoteRequest;
+  JMPRCConfActionProtocol* window = JRMeetingWindowBridge::confAction();
+  const bool left = window && window->onRemoteRequestLeaveMeeting(isRemoteRequest);
+  HOST_LOG << "leaveMeeting], onRemoteRequestLeaveMeeting = " << isRemoteRequest << ", result = " << left;
 }
 int32_t JMRoomMeetingsHost::shareInstructionState() const { return room::hub::windowShareInstructionType(); }
 bool JMRoomMeetingsHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
@@ -253,10 +261,19 @@ bool JMRoomMeetingsHost::isShowingSharingInstructionOnJR() const {
   JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
   return common && common->isShowingSharingInstructionOnJR();
 }
-void JMRoomMeetingsHost::stopAirPlay() { HOST_LOG << "stopAirPlay]"; }
-void JMRoomMeetingsHost::setMeetingType(int32_t type) { HOST_LOG << "setMeetingType], type = " << type; }
+void JMRoomMeetingsHost::stopAirPlay() {
+  HOST_LOG << "stopAirPlay]";
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->stopAirPlay();
+}
+void JMRoomMeetingsHost::setMeetingType(int32_t type) {
+  HOST_LOG << "setMeetingType], type = " << type;
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->setMeetingType(type);
+}
 void JMRoomMeetingsHost::showShareDescription(bool show, bool isLaptopInstruction) {
-  HOST_LOG << "showShareDescription], show = " << show << ", isLaptopInstruction = " << isLaptopInstruction;
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  const bool shown = common && common->onRemoteRequestShowShareDesc(show, isLaptopInstruction);
+  HOST_LOG << "showShareDescription], show = " << show << ", isLaptopInstruction = " << isLaptopInstruction
+           << ", result = " << shown;
 }
 
 bool JMRoomMeetingsHost::isCalendarMeetItemSameAsCurrentMeeting(const JMGoogleCalendarItemAdapter* item) const {
@@ -273,7 +290,10 @@ bool JMRoomMeetingsHost::isInSIPCall() const {
   JRSIPCallHelper* phone = hub_ ? hub_->sipCallHelper() : nullptr;
   return phone && phone->isInSIPCall();
 }
-void JMRoomMeetingsHost::hangupActiveCall() { HOST_LOG << "hangupActiveCall]"; }
+void JMRoomMeetingsHost::hangupActiveCall() {
+  HOST_LOG << "hangupActiveCall]";
+  if (JRSIPCallHelper* phone = hub_ ? hub_->sipCallHelper() : nullptr) phone->hangupActiveCall();
+}
 void JMRoomMeetingsHost::notifyCallStatusUpdated() {
   HOST_LOG << "notifyCallStatusUpdated]";
   if (PSTNCallOutHelper* callOut = hub_ ? hub_->pstnCallOutHelper() : nullptr) callOut->notifyCallStatusUpdated();
@@ -285,13 +305,13 @@ void JMRoomMeetingsHost::removeCallingNumber() {
 // ---- Remote management ----
 
 void JMRoomMeetingsHost::onScheduleMeetingResult(int32_t result) {
-  HOST_LOG << "onScheduleMeetingResult], result = " << result;
+  JMRoomWaitingCalls::roomOperations().onScheduleMeetingResult(result);
 }
 void JMRoomMeetingsHost::onScheduleMeetingNumberReady(const std::string& meetingNumber) {
-  HOST_LOG << "onScheduleMeetingNumberReady], meetingNumber = " << meetingNumber;
+  JMRoomWaitingCalls::roomOperations().onScheduleMeetingNumberReady(meetingNumber);
 }
 void JMRoomMeetingsHost::onCancelMeetingResult(int32_t result) {
-  HOST_LOG << "onCancelMeetingResult], result = " << result;
+  JMRoomWaitingCalls::roomOperations().onCancelMeetingResult(result);
 }
 
 // ---- The shell's meeting list ----

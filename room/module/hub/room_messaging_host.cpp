@@ -9,6 +9,8 @@
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
+#include "room/module/hub/room_waiting_calls.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
 
@@ -73,13 +75,22 @@ bool JMRoomMessagingHost::controllersSupportBatchContactUpdate() const {
 
 bool JMRoomMessagingHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
 
-// The health report, the main television window and the incoming-call screens do not take these
-// events yet: until they do, they are only logged.
-void JMRoomMessagingHost::onXmppConnectionStatus(int32_t error) { MSG_HOST_LOG << "onXmppConnectionStatus] " << error; }
+// The health report comes with room operations.
+void JMRoomMessagingHost::onXmppConnectionStatus(int32_t error) {
+  JMRoomWaitingCalls::roomOperations().onXmppConnectionStatus(error);
+}
 
-void JMRoomMessagingHost::onIMDisconnected() { MSG_HOST_LOG << "onIMDisconnected]"; }
+// The main television window hands both events to its sign-in screen; a kick-out is also written
+// to the usage log as a sign-out.
+void JMRoomMessagingHost::onIMDisconnected() {
+  MSG_HOST_LOG << "onIMDisconnected]";
+  if (JMRoomMainVideoController* tv = hub_.mainVideoController()) tv->onIMDisconnected();
+}
 
-void JMRoomMessagingHost::onIMKickOutByOtherLogin() { MSG_HOST_LOG << "onIMKickOutByOtherLogin]"; }
+void JMRoomMessagingHost::onIMKickOutByOtherLogin() {
+  MSG_HOST_LOG << "onIMKickOutByOtherLogin]";
+  if (JMRoomMainVideoController* tv = hub_.mainVideoController()) tv->onIMKickOutByOtherLogin();
+}
 
 bool JMRoomMessagingHost::isInSIPCall() const { return JMRoomMeetingsHost::shared().isInSIPCall(); }
 

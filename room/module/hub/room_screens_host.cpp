@@ -16,6 +16,7 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/screen_time.h"
@@ -26,59 +27,6 @@
 #include "room/telephony/telephony_objects.h"
 
 namespace {
-
-// A question to an object of another subsystem: its answer when the object exists and its class has
-// the operation, the answer of a room without it otherwise. Once the subsystem gives its object the
-// operation, the call goes through without a change here.
-#define SCREENS_ASK(Name, call, fallback)                         \
-  template <typename T>                                           \
-  auto Name(const T* o) {                                         \
-    using Answer = decltype(fallback);                            \
-    if constexpr (requires { o->call; }) {                        \
-      return o ? static_cast<Answer>(o->call) : Answer(fallback); \
-    } else {                                                      \
-      (void)o;                                                    \
-      return Answer(fallback);                                    \
-    }                                                             \
-  }
-// The same for an operation without an answer.
-#define SCREENS_TELL(Name, call)           \
-  template <typename T>                    \
-  void Name(T* o) {                        \
-    if constexpr (requires { o->call; }) { \
-      if (o) o->call;                      \
-    } else {                               \
-      (void)o;                             \
-    }                                      \
-  }
-
-SCREENS_ASK(showingUnavailableOf, isShowingUnavailableWarnings(), false)
-SCREENS_ASK(passcodePromptOpenOf, isWarningWindowOpen(), false)
-SCREENS_TELL(reshowWarningsOf, reshowUnhandledWarnings())
-SCREENS_TELL(refreshWarningsOf, refreshWarningsUiOnPageOptionUpdated())
-SCREENS_TELL(showTerminateOf, showTerminateAppWarning())
-SCREENS_TELL(showSignOutOf, showSignOutWarning())
-SCREENS_TELL(closePromptOf, closeWarningWindow())
-
-template <typename T>
-void clearWarningsOf(T* o, bool now) {
-  if constexpr (requires { o->clearAllWarningsNow(now); }) {
-    if (o) o->clearAllWarningsNow(now);
-  } else {
-    (void)o;
-    (void)now;
-  }
-}
-
-template <typename T>
-bool idleNowOr(const T* o, bool fallback) {
-  if constexpr (requires { o->isJRIdleNow(); }) {
-    return o ? o->isJRIdleNow() : fallback;
-  } else {
-    (void)o;
-    return fallback;
-  }
-}
 
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
 
@@ -142,11 +90,11 @@ bool JMRoomScreensHubHost::hasPasscode() const {
   return passcode && !passcode->empty();
 }
 
-// JRRoomIdleStatusHelper isJRIdleNow; until it answers, the same rule over the objects that exist:
-// no meeting entered or in progress, no phone call, no screen-share client.
+// JRRoomIdleStatusHelper isJRIdleNow (room operations); meanwhile the same rule over the objects that
+// exist: no meeting entered or in progress, no phone call, no screen-share client.
 bool JMRoomScreensHubHost::isJRIdleNow() const {
-  return idleNowOr(hub_.roomIdleStatusHelper(),
-                   !isEnteringOrEnteredMeeting() && !isSIPCallingOrInCall() && !isAirPlayClientConnected());
+  return JMRoomWaitingCalls::roomOperations().isJRIdleNow(!isEnteringOrEnteredMeeting() && !isSIPCallingOrInCall() &&
+                                                          !isAirPlayClientConnected());
 }
 
 // ---- The room phone (JRSIPCallHelper) ----
@@ -233,15 +181,23 @@ bool JMRoomScreensHubHost::willThisMeetingBeAutoStarted(const std::string& title
 // ---- Room warnings (JRRoomWarningsHelper) and the passcode prompt (JMPPasscodeWarning) ----
 
 bool JMRoomScreensHubHost::isShowingUnavailableWarnings() const {
-  return showingUnavailableOf(hub_.roomWarningsHelper());
+  return JMRoomWaitingCalls::roomOperations().isShowingUnavailableWarnings();
 }
-void JMRoomScreensHubHost::clearAllWarningsNow(bool now) { clearWarningsOf(hub_.roomWarningsHelper(), now); }
-void JMRoomScreensHubHost::reshowUnhandledWarnings() { reshowWarningsOf(hub_.roomWarningsHelper()); }
-void JMRoomScreensHubHost::refreshWarningsUiOnPageOptionUpdated() { refreshWarningsOf(hub_.roomWarningsHelper()); }
-void JMRoomScreensHubHost::showTerminateAppWarning() { showTerminateOf(hub_.passcodeWarning()); }
-void JMRoomScreensHubHost::showSignOutWarning() { showSignOutOf(hub_.passcodeWarning()); }
-void JMRoomScreensHubHost::closePasscodeWarningWindow() { closePromptOf(hub_.passcodeWarning()); }
-bool JMRoomScreensHubHost::isPasscodeWarningWindowOpen() const { return passcodePromptOpenOf(hub_.passcodeWarning()); }
+void JMRoomScreensHubHost::clearAllWarningsNow(bool now) {
+  JMRoomWaitingCalls::roomOperations().clearAllWarningsNow(now);
+}
+void JMRoomScreensHubHost::reshowUnhandledWarnings() { JMRoomWaitingCalls::roomOperations().reshowUnhandledWarnings(); }
+void JMRoomScreensHubHost::refreshWarningsUiOnPageOptionUpdated() {
+  JMRoomWaitingCalls::roomOperations().refreshWarningsUiOnPageOptionUpdated();
+}
+void JMRoomScreensHubHost::showTerminateAppWarning() { JMRoomWaitingCalls::roomOperations().showTerminateAppWarning(); }
+void JMRoomScreensHubHost::showSignOutWarning() { JMRoomWaitingCalls::roomOperations().showSignOutWarning(); }
+void JMRoomScreensHubHost::closePasscodeWarningWindow() {
+  JMRoomWaitingCalls::roomOperations().closePasscodeWarningWindow();
+}
+bool JMRoomScreensHubHost::isPasscodeWarningWindowOpen() const {
+  return JMRoomWaitingCalls::roomOperations().isPasscodeWarningWindowOpen();
+}
 
 // ---- Leaving the room application ----
 

@@ -3,7 +3,9 @@
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/feature_list_helper.h"
+#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -11,9 +13,13 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/media_event_hub.h"
+#include "room/devices/room_device_helper.h"
 #include "room/meetings/conference_status.h"
+#include "room/meetings/meeting_auto_launcher.h"
 #include "room/messaging/dova_im_data_mgr.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
 #include "room/screens/room_util_helper.h"
@@ -31,16 +37,11 @@ int32_t JMRoomTelephonyHost::conferenceStatus() const {
   return facade ? static_cast<int32_t>(facade->getCallStatus()) : 0;
 }
 
-// The automatic meeting starter (meetingAutoLauncher notifyStart3rdPartyCallByController) and the
-// compose object (notifyH323CalloutStatus:, notifyH323CalloutUserInfo:userName:) have no such
-// operations yet: until they do, nobody hears of these.
-void JMRoomTelephonyHost::notifyStart3rdPartyCallByController() {}
+// ---- The room-system call-out ----
 
-void JMRoomTelephonyHost::notifyH323CalloutStatus(int32_t) {}
-
-void JMRoomTelephonyHost::notifyH323CalloutUserInfo(uint32_t, const std::string&) {}
-
-// ---- The room phone and the incoming-call cards ----
+void JMRoomTelephonyHost::notifyStart3rdPartyCallByController() {
+  if (JRMeetingAutoLauncher* launcher = hub_.meetingAutoLauncher()) launcher->notifyStart3rdPartyCallByController();
+}
 
 namespace {
 
@@ -49,6 +50,17 @@ JPComposeCmdHelper* composer(JMRoomControlHelper& hub) {
 }
 
 }  // namespace
+
+void JMRoomTelephonyHost::notifyH323CalloutStatus(int32_t status) {
+  if (auto* c = composer(hub_)) c->notifyH323CalloutStatus(status);
+}
+
+// User ids are the engine's 32-bit conference ids; the controllers' field is signed.
+void JMRoomTelephonyHost::notifyH323CalloutUserInfo(uint32_t userId, const std::string& userName) {
+  if (auto* c = composer(hub_)) c->notifyH323CalloutUserInfo(static_cast<int32_t>(userId), userName);
+}
+
+// ---- The room phone and the incoming-call cards ----
 
 void JMRoomTelephonyHost::notifySIPServiceStatus() {
   if (auto* c = composer(hub_)) c->notifySIPServiceStatus();
@@ -193,4 +205,114 @@ void JMRoomTelephonyHost::setDeviceCallState(int32_t state) {
 
 void JMRoomTelephonyHost::onMuteAudio(bool muted) {
   if (auto* bridge = hub_.extentionHelper()) bridge->onMuteAudio(muted);
+}
+
+// ---- The room ----
+
+std::string JMRoomTelephonyHost::serialNumber() const { return JMRoomWaitingCalls::daemonLink().serialNumber(); }
+
+namespace {
+
+JPRoomDeviceHelper* deviceHelper(JMRoomControlHelper& hub) {
+  JMRemoteControlHelper* link = hub.remoteControlHelper();
+  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
+  return util ? util->deviceHelper() : nullptr;
+}
+
+}  // namespace
+
+// The room's selected speaker and microphone with the microphone's processing, for the phone line;
+// nothing until the device manager exists or while either device is unknown.
+std::optional<JRSIPAudioDevices> JMRoomTelephonyHost::selectedAudioDevices() const {
+  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  if (!devices) return std::nullopt;
+  const auto speaker = devices->getSelectedSpeakerIDAndName();
+  const auto microphone = devices->getSelectedMicrophoneID();
+  if (!speaker || !microphone) return std::nullopt;
+  JRSIPAudioDevices selected;
+  selected.speakerId = speaker->id;
+  selected.speakerName = speaker->name;
+  selected.microphoneId = *microphone;
+  selected.microphoneName = devices->getSelectedMicrophoneName().value_or("");
+  selected.agc = devices->isMicrophoneAGCEnabled();
+  selected.aecDisabled = devices->isMicrophoneAECDisabled();
+  return selected;
+}
+
+void JMRoomTelephonyHost::updateSpeakerVolumeSetting() {
+  if (JPRoomDeviceHelper* devices = deviceHelper(hub_)) devices->updateSpeakerVolumeSetting();
+}
+
+void JMRoomTelephonyHost::notifyOnSipCallEstablished() { hub_.notifyOnSipCallEstablished(); }
+
+void JMRoomTelephonyHost::notifyOnSipCallTerminated() { hub_.notifyOnSipCallTerminated(); }
+
+void JMRoomTelephonyHost::onRoomUIAvailabilityUpdated() { hub_.onRoomUIAvailabilityUpdated(); }
+
+std::string JMRoomTelephonyHost::soundResourceFolder() const {
+  return JMRoomWaitingCalls::shell().soundResourceFolder();
+}
+
+// ---- The meeting, through the host's meeting window ----
+
+bool JMRoomTelephonyHost::hasPendingPSTNCallOutWhileEntering() const {
+  return hub_.isEnteringMeeting() && hasPendingPSTNCallOut();
+}
+
+bool JMRoomTelephonyHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
+
+bool JMRoomTelephonyHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
+
+bool JMRoomTelephonyHost::existsPureCallInUsers() const {
+  JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
+  return meeting && meeting->existsPureCallInUsers();
+}
+
+bool JMRoomTelephonyHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
+
+bool JMRoomTelephonyHost::isSharingBlackMagic() const {
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  return common && common->isSharingBlackMagic();
+}
+
+void JMRoomTelephonyHost::leaveConfAudio() {
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->leaveAudioSession();
+}
+
+void JMRoomTelephonyHost::rejoinConfAudio() {
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->joinAudioSession();
+}
+
+void JMRoomTelephonyHost::showConfAudioOnHoldAlert(bool show) {
+  if (show) {
+    hub_.showConfAudioOnHoldAlert();
+  } else {
+    hub_.hideConfAudioOnHoldAlert();
+  }
+}
+
+void JMRoomTelephonyHost::refreshAvatarView() {
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->refreshAvatarView();
+}
+
+bool JMRoomTelephonyHost::isInMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+
+void JMRoomTelephonyHost::goingToBeNormalMeeting() {
+  JPPTUtilHelper::sharedHelper()->goingToBeNormalMeetingAndSwitchUI(false, true, false);
+}
+
+void JMRoomTelephonyHost::cancelAudioDiagTest() {
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->cancelAudioDiagTest();
+}
+
+bool JMRoomTelephonyHost::isMuteOnEntryOn() const {
+  JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
+  return meeting && meeting->isMuteOnEntryOn();
+}
+
+// The room's own VoIP audio, set by the room itself (source 0).
+void JMRoomTelephonyHost::updateMyAudio(int32_t status) {
+  if (JMPRCConfActionProtocol* window = JRMeetingWindowBridge::confAction()) {
+    window->onRemoteRequestUpdateMyAudio(0, status, 0);
+  }
 }

@@ -6,7 +6,8 @@ class JMRoomControlHelper;
 
 // What telephony needs of the room, answered from the hub's objects at the moment of each call: the
 // room phone, the meeting status, the conference status indicator, the automatic meeting starter and
-// the compose object. An absent object gives the interface's default.
+// the compose object, and the host's meeting window through the shared bridge. An absent object
+// answers as a room without it.
 class JMRoomTelephonyHost final : public room::JRTelephonyHost {
  public:
   explicit JMRoomTelephonyHost(JMRoomControlHelper& hub) : hub_(hub) {}
@@ -50,6 +51,32 @@ class JMRoomTelephonyHost final : public room::JRTelephonyHost {
   // The USB speakerphone shows the phone's call and mute state (the peripheral bridge).
   void setDeviceCallState(int32_t state) override;
   void onMuteAudio(bool muted) override;
+
+  // ---- The room ----
+  std::string serialNumber() const override;
+  std::optional<JRSIPAudioDevices> selectedAudioDevices() const override;
+  void updateSpeakerVolumeSetting() override;
+  void notifyOnSipCallEstablished() override;
+  void notifyOnSipCallTerminated() override;
+  void onRoomUIAvailabilityUpdated() override;
+  std::string soundResourceFolder() const override;
+
+  // ---- The meeting, through the host's meeting window ----
+  bool hasPendingPSTNCallOutWhileEntering() const override;
+  bool isPSTNCalloutMeeting() const override;
+  bool isScheduleForLaptopShare() const override;
+  bool existsPureCallInUsers() const override;
+  bool isAirPlayClientConnected() const override;
+  bool isSharingBlackMagic() const override;
+  void leaveConfAudio() override;
+  void rejoinConfAudio() override;
+  void showConfAudioOnHoldAlert(bool show) override;
+  void refreshAvatarView() override;
+  bool isInMeeting() const override;
+  void goingToBeNormalMeeting() override;
+  void cancelAudioDiagTest() override;
+  bool isMuteOnEntryOn() const override;
+  void updateMyAudio(int32_t status) override;
 
  private:
   JMRoomControlHelper& hub_;

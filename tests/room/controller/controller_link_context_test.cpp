@@ -12,7 +12,49 @@
 
 namespace {
 
-class NoRoomHost final : public JRRemoteControlHost {};
+// A room with no objects behind the controller link: every in-meeting question answers as a room
+// without that object (NO, 0, nothing).
+class NoRoomHost final : public JRRemoteControlHost {
+ public:
+  void calendarNotifyOnConfReady() override {}
+  void calendarNotifyOnConfLeave() override {}
+  void hubNotifyOnConfReady() override {}
+  void hubNotifyOnConfLeave() override {}
+  void hubNotifyOnConfPreReconnecting() override {}
+  void hubNotifyHasAutoReconnectingMeeting(bool /*reconnecting*/) override {}
+  void onConfAudioReady() override {}
+  void onConfH323DeviceReady() override {}
+  bool installAudioDeviceByDaemon() override { return false; }
+  void reportNetworkStatus(int32_t /*result*/) override {}
+  void reportHighCPUUsage() override {}
+  bool isInSIPCall() const override { return false; }
+  void extensionMuteAudio(bool /*mute*/) override {}
+  std::optional<std::string> defaultCameraID() const override { return std::nullopt; }
+  void enableCameraIntelligentDodu(bool /*enable*/) override {}
+  bool isCameraAccessAuthorized() const override { return true; }
+  void removeCallingNumber() override {}
+  void startPSTNRinging() override {}
+  void stopRinging() override {}
+  bool isDisplayTopBannerOption() const override { return false; }
+  bool isShowTopBanner() const override { return false; }
+  void inviteContactToMeeting(const std::string& /*contactId*/) override {}
+  void onMeetingUpgradedToNormal(bool /*fromPhoneCallOut*/) override {}
+  bool cancelCallOut() override { return false; }
+  void removeCallOutNumber(const std::string& /*number*/, const std::string& /*userName*/) override {}
+  bool inviteCallOutUser(const std::string& /*userName*/, const std::string& /*number*/,
+                         bool /*withoutDialTone*/) override {
+    return false;
+  }
+  void addCallingNumber(const std::string& /*number*/) override {}
+  void addToCallOutNumber(const std::string& /*number*/, const std::string& /*userName*/) override {}
+  void setRingInPSTNCall(bool /*ring*/) override {}
+  bool startPlayDTMF() override { return false; }
+  bool sendDTMFCallRequest(const std::string& /*key*/, int32_t /*userId*/) override { return false; }
+  bool inviteManualH323Rooms(const std::vector<JRManualRoomSystem>& /*rooms*/, bool /*isCancel*/) override {
+    return false;
+  }
+  void onTopBannerVisibleChanged(bool /*show*/) override {}
+};
 
 // A send path that answers what it is told and records which connection types it was asked to clear.
 class FakeSendPath final : public JPControlDataProtocol {

@@ -63,6 +63,39 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   void setDeviceCallState(int32_t state) override { deviceCallState = state; }
   std::vector<appkit::Rect> sortedScreenFrames() const override { return screens; }
 
+  // ---- What this room does not have: answered as a room without it ----
+  bool hasControllerConnected() const override { return false; }
+  void dismissScreenSaver() override {}
+  void disableScreenSaver() override {}
+  void enableScreenSaver() override {}
+  void updateSpeakerVolumeSetting() override {}
+  void notifyOnSipCallEstablished() override {}
+  void notifyOnSipCallTerminated() override {}
+  void onRoomUIAvailabilityUpdated() override {}
+  bool isDigitalSignageOnly() const override { return false; }
+  bool isValidIncomingCall(const JMIncomingCallItem* /*invitation*/) const override { return true; }
+  bool hasPendingPSTNCallOutWhileEntering() const override { return false; }
+  bool hasPendingPSTNCallOut() const override { return false; }
+  bool isPSTNCalloutMeeting() const override { return false; }
+  bool isScheduleForLaptopShare() const override { return false; }
+  bool existsPureCallInUsers() const override { return false; }
+  bool isAirPlayClientConnected() const override { return false; }
+  bool isSharingBlackMagic() const override { return false; }
+  void leaveConfAudio() override {}
+  void rejoinConfAudio() override {}
+  void showConfAudioOnHoldAlert(bool /*show*/) override {}
+  void refreshAvatarView() override {}
+  bool isInMeeting() const override { return isMeetingInProgress(); }
+  void goingToBeNormalMeeting() override {}
+  void cancelAudioDiagTest() override {}
+  bool isMuteOnEntryOn() const override { return false; }
+  bool isAutoUnmuteOn() const override { return false; }
+  void updateMyAudio(int32_t /*status*/) override {}
+  void startPSTNRinging() override {}
+  void onMuteAudio(bool /*muted*/) override {}
+  void showCallOutWaitingView(const JRSIPCallItem& /*call*/) override {}
+  void hideCallOutWaitingView() override {}
+
   int sipServiceStatuses = 0;
   std::vector<std::string> told;  // what the controllers heard, one short line each
   bool answeringController = true;

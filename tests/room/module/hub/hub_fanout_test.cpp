@@ -125,7 +125,6 @@ TEST_F(HubFanOutTest, ConferenceLeaveOrder) {
                                                              "resetHandleEventDeviceNoCallback",
                                                              "recyclingHelper notifyOnConfLeave",
                                                              "roomDelegate notifyOnConfLeave",
-                                                             "imUIHelper notifyOnConfLeave",
                                                              "sipCallHelper notifyOnConfLeave",
                                                              "remoteManagementHelper notifyOnConfLeave",
                                                              "JRUsageEventCenter.shareInstance notifyOnConfLeave",

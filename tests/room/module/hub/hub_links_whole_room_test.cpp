@@ -1,0 +1,168 @@
+// The links the hub makes between subsystems, each seen in the whole room: the real hub on the
+// simulated engine with the host's meeting window, on the manual clock. Every test here fails when
+// the hub method that carries its link stops calling the object behind it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_calendar.h"
+#include "engine/sim/sim_messenger.h"
+#include "engine/sim/sim_usage_log.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_host.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/devices/room_device_helper.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/screens/television/main_video_controller.h"
+
+namespace room::test {
+namespace {
+
+using room::test::LogCapture;
+
+using namespace std::chrono_literals;
+
+constexpr int64_t kMeeting = 81234567890;
+
+class HubLinksTest : public WholeRoomFixture {
+ protected:
+  static engine::sim::Scenario signedIn() {
+    engine::sim::Scenario s;
+    s.autoLogin = true;
+    s.roomName = "Aurora Conference Room";
+    s.roomShortName = "Aurora";
+    engine::sim::ScenarioMeeting weekly;
+    weekly.number = kMeeting;
+    weekly.topic = "Weekly product sync";
+    s.meetings = {weekly};
+    return s;
+  }
+
+  // Starts the room on the scenario and waits until it is signed in and its messenger connected.
+  void startSignedIn(engine::sim::Scenario s = signedIn()) {
+    engine_.loadScenario(std::move(s));
+    startRoom();
+    ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn() && engine_.messenger().connected(); }, 30s));
+  }
+
+  // Joins the meeting through the engine and waits until the meeting window shows it.
+  void join() {
+    int32_t error = 0;
+    ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Aurora", kMeeting, "", 0, 0)) << error;
+    ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running() && hub().isMeetingInProgress(); }, 10s));
+  }
+
+  JPRoomDeviceHelper* devices() {
+    JMRemoteControlHelper* link = hub().remoteControlHelper();
+    JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
+    return util ? util->deviceHelper() : nullptr;
+  }
+
+  // Whether the usage log holds an event with a tag of that text.
+  bool usageLogHas(const std::string& tagText) const {
+    for (const auto& e : engine_.usageLog().events()) {
+      for (const auto& [number, text] : e.tags) {
+        if (text == tagText) return true;
+      }
+    }
+    return false;
+  }
+};
+
+// Conference ready restores the selected speaker's saved volume (the device helper's hook).
+TEST_F(HubLinksTest, ConferenceReadyReachesTheDeviceHelper) {
+  startSignedIn();
+  ASSERT_NE(devices(), nullptr);
+  const std::string speaker = devices()->getSelectedSpeakerID().value_or("");
+  ASSERT_FALSE(speaker.empty());
+  platform::Dictionary saved;
+  saved[speaker] = platform::Value(25.0);
+  platform::UserDefaults::standard().set("SavedSpeakerVolume", saved);
+  ASSERT_GT(engine_.audio().GetSpeakerVolume(0), 40.0f);
+
+  join();
+  EXPECT_TRUE(advanceUntil([&] { return engine_.audio().GetSpeakerVolume(0) == 25.0f; }, 2s))
+      << engine_.audio().GetSpeakerVolume(0);
+}
+
+// A kick-out during a meeting signs the room out only once the meeting has been left (the IM
+// helper's conference-leave hook).
+TEST_F(HubLinksTest, ConferenceLeaveReachesTheMessagingHelper) {
+  startSignedIn();
+  join();
+  engine_.messenger().kickOut();
+  // The kick-out makes the room leave the meeting; the sign-out follows the leave.
+  ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().running(); }, 10s));
+  EXPECT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 10s));
+  EXPECT_TRUE(usageLogHas("kick out by other device"));
+}
+
+// A kick-out outside a meeting reaches the main television window, which hands it to its sign-in
+// screen and writes the sign-out to the usage log.
+TEST_F(HubLinksTest, AKickOutReachesTheTelevisionAndTheUsageLog) {
+  startSignedIn();
+  engine_.messenger().kickOut();
+  EXPECT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 10s));
+  EXPECT_TRUE(advanceUntil([&] { return usageLogHas("kick out by other device"); }, 2s));
+}
+
+// Sign-in turns the meeting window's screen-share receiver on and announces it; sign-out turns it off.
+TEST_F(HubLinksTest, SignInPublishesTheScreenShareReceiverAndSignOutStopsIt) {
+  ASSERT_FALSE(window_.screenShareReceiverEnabled());
+  startSignedIn();
+  EXPECT_TRUE(advanceUntil([&] { return window_.screenShareReceiverPublished(); }, 5s));
+  engine_.messenger().kickOut();
+  ASSERT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 10s));
+  EXPECT_TRUE(advanceUntil([&] { return !window_.screenShareReceiverEnabled(); }, 5s));
+}
+
+// A calendar that answers 5016 (the account cannot reach its calendar) raises the invalid-room-account
+// sheet on the main television window.
+TEST_F(HubLinksTest, ACalendarResultOf5016ShowsTheInvalidAccountSheet) {
+  auto s = demoScenario();
+  s.calendarFaults.push_back({"list", 5016, false, 100});
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
+  JMRoomMainVideoController* tv = hub().mainVideoController();
+  ASSERT_NE(tv, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.calendar().kind() != engine::sim::SimCalendar::Kind::None; }, 30s));
+  EXPECT_EQ(tv->invalidRoomAccountAlert(), nullptr);
+  hub().calendarUtilHelper()->refreshCalendarList();
+  EXPECT_TRUE(advanceUntil([&] { return tv->invalidRoomAccountAlert() != nullptr; }, 30s));
+  EXPECT_GT(engine_.calendar().requests(engine::sim::SimCalendar::Operation::List), 0);
+}
+
+// A phone number a controller asked to call before the meeting is dialled once the conference is ready.
+TEST_F(HubLinksTest, APhoneCallOutAskedBeforeTheMeetingIsDialledWhenTheConferenceIsReady) {
+  startSignedIn();
+  ASSERT_NE(hub().remoteControlHelper(), nullptr);
+  hub().remoteControlHelper()->host().addToCallOutNumber("+15550100", "Front desk");
+  join();
+  EXPECT_TRUE(advanceUntil(
+      [&] {
+        const auto& calls = engine_.record().callOuts;
+        return std::find(calls.begin(), calls.end(), "+15550100") != calls.end();
+      },
+      2s));
+}
+
+// A room system typed in on a controller is called once the meeting's room-system link is ready.
+TEST_F(HubLinksTest, ATypedInRoomSystemIsCalledIntoTheMeeting) {
+  LogCapture capture;
+  startSignedIn();
+  ASSERT_NE(hub().remoteControlHelper(), nullptr);
+  ASSERT_TRUE(hub().remoteControlHelper()->host().inviteManualH323Rooms({{"10.9.9.9", 1}}, false));
+  join();
+  EXPECT_TRUE(advanceUntil([&] { return capture.contains("[SimEngine] calling room system 10.9.9.9"); }, 3s));
+}
+
+}  // namespace
+}  // namespace room::test

@@ -1,0 +1,70 @@
+#pragma once
+
+// The whole room in process as the host runs it: the room module on the simulated engine with the
+// host's meeting window following the engine's conference and registered on the shared bridge, on
+// the manual clock. Nothing of the hub is replaced: the room assembles itself as in production.
+//
+//   engine_.loadScenario(s);
+//   startRoom();                 // InitModule + the after-init message
+//   advance(3s);                 // signs in
+//   window_.meeting().running()  // the meeting the window shows
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "engine/sim/scenario.h"
+#include "host/meeting_window.h"
+#include "platform/foundation/main_queue.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
+#include "room/module/room_fixture.h"
+
+namespace room::test {
+
+class WholeRoomFixture : public RoomFixture {
+ protected:
+  void SetUp() override {
+    RoomFixture::SetUp();
+    window_.follow(engine_);
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    RoomFixture::TearDown();
+    window_.unregisterFromBridge();
+  }
+
+  // The demo room (host/scenarios/demo.json): signed in, with a Google calendar. The test target
+  // defines ROOM_SOURCE_DIR.
+  static engine::sim::Scenario demoScenario() {
+    std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    engine::sim::Scenario s;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(text.str(), s, &error)) << error;
+    return s;
+  }
+
+  void startRoom() {
+    startModule();
+    ASSERT_EQ(afterInit(), 0);
+  }
+  JMRoomControlHelper& hub() { return *JPLoader::sharedInstance()->roomControlHelper(); }
+
+  // Advances the manual clock in steps of `step` until `done` holds or `limit` has passed.
+  bool advanceUntil(const std::function<bool()>& done, platform::Duration limit,
+                    platform::Duration step = std::chrono::milliseconds(100)) {
+    for (platform::Duration run{}; !done(); run += step) {
+      if (run >= limit) return false;
+      advance(step);
+    }
+    return true;
+  }
+
+  host::MeetingWindow window_;
+};
+
+}  // namespace room::test
