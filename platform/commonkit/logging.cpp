@@ -154,7 +154,7 @@ void appendLineLocked(LogState& s, int severity, std::string_view file, int line
     s.stampSecond = second;
   }
   const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  char prefix[128];
+  char prefix[192];
   const int n = std::snprintf(prefix, sizeof prefix, "%s.%03d [%s] %s %.*s:%d ", s.stamp, static_cast<int>(ms),
                               s.pidText, severityName(severity), static_cast<int>(std::min<size_t>(file.size(), 64)),
                               file.data(), line);

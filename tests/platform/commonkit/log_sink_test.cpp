@@ -132,7 +132,7 @@ TEST_F(LogSinkTest, LinesKeepTheirFormat) {
   const int line = __LINE__ + 1;
   LOG_WARNING_LINE << "the text, as given";
   const std::regex expected(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[)" + std::to_string(::getpid()) +
-                            R"(\] WARNING tests/platform/commonkit/log_sink_test\.cpp:)" + std::to_string(line) +
+                            R"(\] WARNING platform/commonkit/log_sink_test\.cpp:)" + std::to_string(line) +
                             " the text, as given\n");
   EXPECT_TRUE(std::regex_match(text(), expected)) << text();
 }

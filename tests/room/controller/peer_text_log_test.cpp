@@ -91,10 +91,12 @@ TEST_F(PeerTextLogTest, AControllersTextsCannotForgeLogLinesNorRevealAMeetingPas
   const std::regex prefix(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[\d+\] (INFO|WARNING|ERROR|ASSERT) .*)");
   std::istringstream lines(log);
   std::string line;
+  std::string previous;
   int count = 0;
-  while (std::getline(lines, line)) {
+  for (; std::getline(lines, line); previous = line) {
     ++count;
-    EXPECT_TRUE(std::regex_match(line, prefix)) << "a line the room did not write: " << line;
+    EXPECT_TRUE(std::regex_match(line, prefix)) << "a line the room did not write: " << line << "\nafter: "
+                                                << previous;
     EXPECT_EQ(line.find('\r'), std::string::npos) << line;
     EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
   }
