@@ -33,7 +33,9 @@ bool JRServerSink::admit(mvx::async_socket_it* socket) {
   int fd = -1;
   std::optional<uid_t> uid;
   if (socket->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) == mvx::kOk && fd >= 0) {
-    uid = platform::sys::loopbackPeerUid(fd);
+    // A peer that has already closed shows in the socket table without a socket (inode 0), and the
+    // kernel then reports uid 0 for it: that is no one, not root.
+    if (auto peer = platform::sys::loopbackPeer(fd); peer && peer->inode != 0) uid = peer->uid;
   }
   if (uid && (*uid == 0 || *uid == ::geteuid())) return true;
   if (uid && services_.util) {

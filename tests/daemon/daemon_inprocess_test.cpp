@@ -21,6 +21,7 @@
 #include "tests/daemon/daemon_test_fixture.h"
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/other_user.h"
 #include "tests/support/resident_memory.h"
 
 namespace {
@@ -328,6 +329,32 @@ TEST_F(DaemonInProcessTest, AStrangersConnectionsAreClosedAtAcceptAndCostAFewLin
   auto answer = connectVerified(room);
   ASSERT_TRUE(answer.has_value());
   EXPECT_NE(core_->listener().serverSink()->verifiedConnection(), nullptr);
+}
+
+// A peer that has closed before the daemon accepts its connection shows in the kernel's socket
+// table without a socket, where it reads as uid 0; it is no one, not root, and is closed like a
+// stranger rather than taking the pending slot.
+TEST_F(DaemonInProcessTest, APeerGoneBeforeItIsAcceptedIsNotTakenForRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  room::test::LogCapture capture;
+  // The daemon's queue does not run until the child is gone: every connection is closed by then.
+  const int status = room::test::runAs(nobody->pw_uid, nobody->pw_gid, [&] {
+    for (int i = 0; i < 5; ++i) {
+      room::test::DaemonTestClient client;
+      if (!client.connect(port_)) return 11;
+    }  // closed in order as it goes
+    return 0;
+  });
+  ASSERT_EQ(status, 0);
+  bool tookThePendingSlot = false;
+  EXPECT_TRUE(runUntil([&] {
+    tookThePendingSlot = tookThePendingSlot || core_->listener().serverSink()->pendingConnection() != nullptr;
+    return capture.contains("close a connection of an unknown peer");
+  }));
+  EXPECT_FALSE(tookThePendingSlot);
+  EXPECT_FALSE(capture.contains("JRConnectionSink"));
 }
 
 namespace {
