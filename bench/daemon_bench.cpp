@@ -3,7 +3,8 @@
 // TCP built from the project's schema.
 //
 // 1. Connections from another account: a child running as `nobody` opens and closes CONNECTS
-//    connections as fast as it can while the room (a client as root here) verifies again and again.
+//    connections as fast as it can while the room (a client as root here) connects and verifies
+//    again every 200 ms.
 //    Printed: how many of the room's verifications succeeded (goal: all), the slowest one, the
 //    daemon log's growth and whether its first lines are still in it (goal: the history is kept).
 // 2. The dry run's memory: REQUESTS answered requests that each record a command; printed: the
@@ -115,8 +116,13 @@ bool verify(Client& client) {
   init.mutable_jrrequest()->mutable_initconnect()->set_loginuser("root");
   init.mutable_jrrequest()->mutable_initconnect()->set_processid(static_cast<int32_t>(::getpid()));
   if (!client.connected() || !client.send(init)) return false;
-  auto answer = client.receive();
-  return answer && answer->has_jrresponse() && answer->jrresponse().commonres().result() == 0;
+  // Notifications may come first; the answer is the response.
+  for (int i = 0; i < 8; ++i) {
+    auto answer = client.receive();
+    if (!answer) return false;
+    if (answer->has_jrresponse()) return answer->jrresponse().commonres().result() == 0;
+  }
+  return false;
 }
 
 size_t residentKiB(pid_t pid) {
@@ -182,15 +188,18 @@ int main(int argc, char** argv) {
     ++verifications;
     verified += verify(room);
     slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    // The room reconnects now and then, not in a loop of its own.
+    std::this_thread::sleep_until(start + 200ms);
   }
   const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
   const uintmax_t grown = fs::file_size(log) - logBefore;
-  const bool historyKept = !fs::exists(oldLog) && readAll(log).rfind(firstLine, 0) == 0;
+  const bool rotated = fs::exists(oldLog);
+  const bool historyKept = !rotated && readAll(log).rfind(firstLine, 0) == 0;
   std::printf(
       "%d connections from nobody (%.1f s): the room verified %d of %d times (goal: all), slowest %.1f ms; "
-      "daemon log grew by %.1f KiB, its first lines %s (goal: kept)\n",
+      "daemon log grew by %.1f KiB%s, its first lines %s (goal: kept)\n",
       connects, floodSeconds, verified, verifications, slowest, static_cast<double>(grown) / 1024.0,
-      historyKept ? "kept" : "rotated away");
+      rotated ? " (rotated)" : "", historyKept ? "kept" : "rotated away");
 
   // 2. The dry run's memory over answered requests, each recording a command.
   {
