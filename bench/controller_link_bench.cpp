@@ -7,10 +7,14 @@
 //    the same run, alternating in batches; printed as their ratio (goal: at most 1.5x). Measured with
 //    the room's log at INFO in a file, as deployed, and again with the log at WARNING.
 //    Then a room-level request answered at once (the controller information report) the same way.
-// 2. Memory: the growth of the heap in use and of the resident set over N connect, verify and close
-//    cycles after a warm-up (goal: under 1 MiB).
+//    The log bytes written per request at INFO are printed beside it.
+// 2. Memory and log: the growth of the heap in use, of the resident set (goal: under 1 MiB) and of
+//    the room's log (goal: under the log's rotation size, 24 MiB) over N connect, verify and close
+//    cycles after a warm-up.
+// 3. A flood from a peer that never verifies: the log's growth over FLOOD refused requests (goal:
+//    under 100 KB for 100,000).
 //
-//   bench_controller_link [CYCLES=10000] [ROUNDS=5000]
+//   bench_controller_link [CYCLES=10000] [ROUNDS=5000] [FLOOD=100000]
 //
 // One thread: the client's sockets are non-blocking and the room's main queue is run between them.
 
@@ -25,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -266,6 +271,13 @@ size_t residentBytes() {
   return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+uintmax_t logBytes() {
+  logging::FlushProcessLog();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(logging::ProcessLogPath(), ec);
+  return ec ? 0 : size;
+}
+
 // One connect, verify and close; waits until the room has let the connection go.
 void cycle(room::test::InProcessRoom& room, const std::vector<uint8_t>& frame, size_t answerSize) {
   JRCConnectionsHelper* registry = room.registry();
@@ -286,6 +298,7 @@ void cycle(room::test::InProcessRoom& room, const std::vector<uint8_t>& frame, s
 int main(int argc, char** argv) {
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int rounds = argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
+  const int flood = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000;
 
   engine::sim::Scenario scenario;
   scenario.autoLogin = true;
@@ -313,15 +326,20 @@ int main(int argc, char** argv) {
 
     roundTrips(panel, frame, answerSize, rounds / 10);  // warm-up
     roundTrips(echo, frame, frame.size() - mvx::kPkgHeaderSize, rounds / 10);
+    const uintmax_t logBefore = logBytes();
     const RoundTrip logged = measure(panel, answerSize, echo, frame, rounds);
+    const double logPerRequest =
+        static_cast<double>(logBytes() - logBefore) / static_cast<double>(rounds / 10 * 10);
     logging::SetMinLogLevel(logging::LOG_WARNING);
     const RoundTrip quiet = measure(panel, answerSize, echo, frame, rounds);
     logging::SetMinLogLevel(logging::LOG_INFO);
     std::printf("controller round trip (encrypted verify, %zu-byte request, %zu-byte answer), median of 10 batches:\n",
                 frame.size(), answerSize + mvx::kPkgHeaderSize);
-    std::printf("  room log at INFO:    room %.1f us, bare framed echo %.1f us, ratio %.2fx (goal <= 1.5x)\n",
-                logged.room, logged.echo, logged.room / logged.echo);
-    std::printf("  room log at WARNING: room %.1f us, bare framed echo %.1f us, ratio %.2fx (goal <= 1.5x)\n",
+    std::printf(
+        "  room log at INFO:    room %.1f us, bare framed echo %.1f us, ratio %.2fx (goal <= 1.5x), log %.0f bytes "
+        "per request\n",
+        logged.room, logged.echo, logged.room / logged.echo, logPerRequest);
+    std::printf("  room log at WARNING: room %.1f us, bare framed echo %.1f us, ratio %.2fx (goal <= 1.2x)\n",
                 quiet.room, quiet.echo, quiet.room / quiet.echo);
 
     // A room-level request answered at once, on the same verified panel.
@@ -344,9 +362,11 @@ int main(int argc, char** argv) {
   malloc_trim(0);
   const size_t heapBefore = heapInUse();
   const size_t rssBefore = residentBytes();
+  const uintmax_t cyclesLogBefore = logBytes();
   const auto start = Clock::now();
   for (int i = 0; i < cycles; ++i) cycle(room, frame, answerSize);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const uintmax_t cyclesLog = logBytes() - cyclesLogBefore;
   malloc_trim(0);
   const auto growth = [](size_t before, size_t after) {
     return (static_cast<double>(after) - static_cast<double>(before)) / 1024.0;
@@ -355,6 +375,27 @@ int main(int argc, char** argv) {
       "memory over %d connect/verify/close cycles (after %d warm-up, %.1f s): heap in use %+.1f KiB, "
       "resident %+.1f KiB (goal < 1024 KiB)\n",
       cycles, warmUp, seconds, growth(heapBefore, heapInUse()), growth(rssBefore, residentBytes()));
+  std::printf("  room log grew by %.1f KiB, %.0f bytes a cycle (goal < 24 MiB, the rotation size)\n",
+              static_cast<double>(cyclesLog) / 1024.0, static_cast<double>(cyclesLog) / std::max(cycles, 1));
+
+  // A peer that never verifies floods the room with requests it may not send; a verify request at
+  // the end, answered after all of them, shows that they have been read.
+  {
+    Client stranger(room.port());
+    const std::vector<uint8_t> refused = encryptedControllerInfoFrame();
+    const uintmax_t before = logBytes();
+    const auto floodStart = Clock::now();
+    for (int i = 0; i < flood; ++i) stranger.send(refused);
+    stranger.send(frame);
+    stranger.receiveOfSize(answerSize);
+    const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
+    const uintmax_t grown = logBytes() - before;
+    std::printf(
+        "flood of %d refused requests from an unverified peer (%zu bytes each, %.1f s): room log grew by %.1f KB, "
+        "%.3f bytes a request (goal < 100 KB for 100,000)\n",
+        flood, refused.size(), floodSeconds, static_cast<double>(grown) / 1000.0,
+        static_cast<double>(grown) / flood);
+  }
   logging::CloseProcessLog();
   return 0;
 }

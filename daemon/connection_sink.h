@@ -45,7 +45,7 @@ class JRConnectionSink final : public mvx::socket_sink_base {
   IJRConnectAction* connectAction_;
   mvx::ref_ptr<mvx::async_socket_it> socket_;
   std::shared_ptr<JRMsgHandler> handler_;
-  LogBudget logBudget_{3, "messages"};
+  LogBudget logBudget_{3, "messages of this connection"};
 };
 
 }  // namespace roomd

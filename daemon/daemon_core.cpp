@@ -49,32 +49,9 @@ void DaemonCore::cleanup() {
 }
 
 void rotateDaemonLog(const std::string& path, const std::string& oldPath, std::vector<std::string>* lines) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  // 64-bit: a log past 2 GiB must still count as large, not wrap to a negative size.
-  const int64_t size = static_cast<int64_t>(st.st_size);
-  lines->push_back("log file size is " + std::to_string(size));
-  if (size < kDaemonLogLimit) return;
-  lines->push_back("backup log file");
-  ::unlink(oldPath.c_str());
-  if (::rename(path.c_str(), oldPath.c_str()) != 0) {
-    lines->push_back(std::string("backup log file failed: ") + std::strerror(errno));
-  }
+  logging::RotateLogFile(path, kDaemonLogLimit, {oldPath}, lines);
 }
 
-DaemonLogRotation::DaemonLogRotation(std::string path, std::string oldPath, std::function<void()> reopen)
-    : path_(std::move(path)), oldPath_(std::move(oldPath)), reopen_(std::move(reopen)) {
-  using namespace std::chrono_literals;
-  timer_ = platform::mainQueue().scheduleRepeating(1s, 1s, 100ms, [this] { check(); });
-}
-
-void DaemonLogRotation::check() {
-  struct stat st {};
-  if (::lstat(path_.c_str(), &st) != 0 || static_cast<int64_t>(st.st_size) < kDaemonLogLimit) return;
-  std::vector<std::string> lines;
-  rotateDaemonLog(path_, oldPath_, &lines);
-  if (reopen_) reopen_();
-  for (const auto& line : lines) LOG_INFO_LINE << line;
-}
+logging::LogRotation daemonLogRotation(const std::string& oldPath) { return {kDaemonLogLimit, {oldPath}}; }
 
 }  // namespace roomd

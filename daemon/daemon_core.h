@@ -11,6 +11,7 @@
 
 #include "daemon/daemon_environment.h"
 #include "daemon/msg_handler.h"
+#include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 
 namespace roomd {
@@ -57,23 +58,11 @@ inline constexpr int64_t kDaemonLogLimit = 0x500001;
 // written once the log is open.
 void rotateDaemonLog(const std::string& path, const std::string& oldPath, std::vector<std::string>* lines);
 
-// Keeps the daemon's log within its size while the daemon runs, not only at start: every second it
-// looks at the log, and one that has reached kDaemonLogLimit becomes the old copy, `reopen` opens a
-// new log, and the rotation's lines go into it. With the old copy that makes at most about twice the
-// limit on disk, whatever a peer makes the daemon log.
-class DaemonLogRotation {
- public:
-  DaemonLogRotation(std::string path, std::string oldPath, std::function<void()> reopen);
-  DaemonLogRotation(const DaemonLogRotation&) = delete;
-  DaemonLogRotation& operator=(const DaemonLogRotation&) = delete;
+// The same rule while the daemon runs, for the process log's sink: with the old copy the log takes
+// at most about twice the limit on disk, whatever a peer makes the daemon log.
+logging::LogRotation daemonLogRotation(const std::string& oldPath);
 
-  void check();
-
- private:
-  std::string path_;
-  std::string oldPath_;
-  std::function<void()> reopen_;
-  platform::TimerHandle timer_;
-};
+// How many of its latest commands a dry run keeps.
+inline constexpr size_t kDryRunCommandsKept = 1000;
 
 }  // namespace roomd

@@ -108,10 +108,10 @@ int main(int argc, char** argv) {
   const std::string oldLogPath = paths.resolve(sys::kDaemonOldLogFile);
   roomd::rotateDaemonLog(logPath, oldLogPath, &rotation);
   const std::filesystem::path logFile = logPath;
-  auto openLog = [&] {
-    logging::InitProcessLog(logFile.parent_path().string(), logFile.stem().string(), options->foreground);
-  };
-  openLog();
+  // The log keeps its size while the daemon runs: the sink moves it over the old copy once it
+  // reaches the limit, whatever a peer makes the daemon write.
+  logging::InitProcessLog(logFile.parent_path().string(), logFile.stem().string(), options->foreground,
+                          roomd::daemonLogRotation(oldLogPath));
   LOG_INFO_LINE << "Enter Daemon! ...";
   LOG_INFO_LINE << "Client version is " << roomd::kDaemonVersion;
   for (const auto& line : rotation) LOG_INFO_LINE << line;
@@ -130,7 +130,9 @@ int main(int argc, char** argv) {
       }
       LOG_INFO_LINE << "Exit Daemon! ...";
       if (core) core->listener().cleanup();
-      // Whatever is still under way (a pause, a worker zipping logs) ends with the process.
+      // Whatever is still under way (a pause, a worker zipping logs) ends with the process; the
+      // lines written so far reach the file first.
+      logging::FlushProcessLog();
       std::_Exit(0);
     });
   };
@@ -146,7 +148,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<sys::CommandRunner> runner;
   const std::string tools = options->toolsFolder.empty() ? executableFolder() + "/tools" : options->toolsFolder;
   if (options->dryRun) {
-    runner = std::make_unique<sys::RecordingCommandRunner>(true);
+    // A trial run may answer requests for days: it keeps only the last commands it was asked for.
+    runner = std::make_unique<sys::RecordingCommandRunner>(true, roomd::kDryRunCommandsKept);
   } else {
     runner = std::make_unique<sys::TaskCommandRunner>(tools);
   }
@@ -167,7 +170,6 @@ int main(int argc, char** argv) {
                 << ", dryRun = " << options->dryRun;
 
   core = std::make_unique<roomd::DaemonCore>(env, options->port);
-  roomd::DaemonLogRotation logRotation(logPath, oldLogPath, openLog);
   int status = 0;
   platform::TimerHandle giveUp;
   if (!core->start()) {

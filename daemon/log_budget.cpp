@@ -10,7 +10,7 @@ bool LogBudget::allow() {
   const platform::Duration now = platform::clock().monotonic();
   if (windowStart_ == platform::Duration::min() || now - windowStart_ >= std::chrono::seconds(1)) {
     if (heldBack_ > 0) {
-      LOG_WARNING_LINE << "the log lines of " << heldBack_ << " " << what_ << " of this connection were left out";
+      LOG_WARNING_LINE << "the log lines of " << heldBack_ << " " << what_ << " were left out";
     }
     windowStart_ = now;
     used_ = 0;

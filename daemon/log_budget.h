@@ -17,8 +17,10 @@ namespace roomd {
 
 class LogBudget {
  public:
-  // At most `perSecond` messages logged in each second (of the process clock).
-  explicit LogBudget(int perSecond = 3, std::string what = "messages") : limit_(perSecond), what_(std::move(what)) {}
+  // At most `perSecond` messages logged in each second (of the process clock); `what` names what was
+  // left out in the line that counts them.
+  explicit LogBudget(int perSecond = 3, std::string what = "messages of this connection")
+      : limit_(perSecond), what_(std::move(what)) {}
 
   // True when one more message may be logged now. When a new second begins after messages were
   // left out, says how many (one line).

@@ -1,12 +1,22 @@
 #include "daemon/server_sink.h"
 
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
 #include "daemon/connection_sink.h"
+#include "daemon/daemon_util_helper.h"
+#include "platform/netio/async_socket.h"
+#include "platform/system/socket_owner.h"
 #include "platform/commonkit/logging.h"
 
 namespace roomd {
 
 namespace {
 long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p)); }
+// Past this many refused accounts the counts start again (a peer cannot grow the map).
+constexpr size_t kRefusedAccountsTracked = 64;
 }  // namespace
 
 JRServerSink::JRServerSink(DaemonServices services, std::function<void()> onListenFailed)
@@ -19,7 +29,33 @@ void JRServerSink::dropConnections() {
   disconnectNow(false);
 }
 
+bool JRServerSink::admit(mvx::async_socket_it* socket) {
+  int fd = -1;
+  std::optional<uid_t> uid;
+  if (socket->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) == mvx::kOk && fd >= 0) {
+    // A peer that has already closed shows in the socket table without a socket (inode 0), and the
+    // kernel then reports uid 0 for it: that is no one, not root.
+    if (auto peer = platform::sys::loopbackPeer(fd); peer && peer->inode != 0) uid = peer->uid;
+  }
+  if (uid && (*uid == 0 || *uid == ::geteuid())) return true;
+  if (uid && services_.util) {
+    if (auto room = services_.util->roomAccount(); room && room->uid == *uid) return true;
+  }
+  const uid_t key = uid.value_or(static_cast<uid_t>(-1));
+  if (refusedAccounts_.size() >= kRefusedAccountsTracked && !refusedAccounts_.contains(key)) refusedAccounts_.clear();
+  auto [budget, added] = refusedAccounts_.try_emplace(
+      key, 3, "connections of " + (uid ? "uid " + std::to_string(*uid) : std::string("unknown peers")));
+  if (budget->second.allow()) {
+    LOG_WARNING_LINE << "JRServerSink::on_connect(), close a connection of "
+                     << (uid ? "uid " + std::to_string(*uid) : std::string("an unknown peer"))
+                     << ": only root and the room's account may connect";
+  }
+  socket->close(0);
+  return false;
+}
+
 void JRServerSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
+  if (reason == mvx::kOk && socket && !admit(socket)) return;
   LOG_INFO_LINE << "JRServerSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
                 << ", from_thr = " << idOf(from_thread);
   if (reason == mvx::kOk) {

@@ -2,11 +2,16 @@
 
 // JRServerSink: the sink of the listening socket. It holds at most one pending connection (accepted,
 // not yet verified; a newer one replaces it) and one verified connection (a newly verified one
-// replaces it), and sends every answer of the daemon to the verified connection.
+// replaces it), and sends every answer of the daemon to the verified connection. A connection from
+// an account that may never verify is closed as it is accepted.
+
+#include <sys/types.h>
 
 #include <functional>
+#include <map>
 
 #include "daemon/connect_action.h"
+#include "daemon/log_budget.h"
 #include "daemon/msg_handler.h"
 #include "platform/netio/socket_sink_base.h"
 
@@ -36,6 +41,13 @@ class JRServerSink final : public mvx::socket_sink_base, public IJRConnectAction
  private:
   ~JRServerSink() override;
   void disconnectNow(bool isVerified);
+  // Whether the peer of a new connection may talk to the daemon at all: root, the daemon's own
+  // account and the room's account may; anyone else is closed at once, before the connection takes
+  // the pending slot, and costs the log a few lines a second per account, whatever their number.
+  bool admit(mvx::async_socket_it* socket);
+
+  // Refusals logged per peer account; a handful of accounts at most on one machine.
+  std::map<uid_t, LogBudget> refusedAccounts_;
 
   DaemonServices services_;
   std::function<void()> onListenFailed_;

@@ -103,6 +103,15 @@ bool drawScreensInto(const std::string& folder) {
   return true;
 }
 
+// The room's log is kept within the room log folder's budget while the room runs: eleven files
+// (the log and ten old copies) of at most 24 MiB, under the 270 MiB the folder's cleaning allows.
+logging::LogRotation roomLogRotation(const std::string& folder) {
+  logging::LogRotation rotation;
+  rotation.limit = int64_t{24} << 20;
+  for (int i = 1; i <= 10; ++i) rotation.oldPaths.push_back(folder + "/ViroDizazare." + std::to_string(i) + ".log");
+  return rotation;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +131,7 @@ int main(int argc, char** argv) {
   host::applyServiceOptions(*options);
 
   const std::string logFolder = options->logFolder.empty() ? defaultLogFolder() : options->logFolder;
-  if (!logging::InitProcessLog(logFolder, "ViroDizazare", options->foreground)) {
+  if (!logging::InitProcessLog(logFolder, "ViroDizazare", options->foreground, roomLogRotation(logFolder))) {
     std::fprintf(stderr, "ViroDizazare: cannot open a log file in %s; logging to standard error\n", logFolder.c_str());
     logging::InitProcessLog(logFolder, "ViroDizazare", true);
   }

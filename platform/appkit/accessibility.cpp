@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/user_defaults.h"
 
@@ -18,25 +19,6 @@ platform::UserDefaults universalAccessDefaults() {
   return platform::UserDefaults((folder / (std::string(kUniversalAccessDomain) + ".json")).string());
 }
 
-// The text with control characters written as escapes, so a text from outside cannot forge lines.
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (c < 0x20 || c == 0x7f) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 AccessibilityAnnouncements& AccessibilityAnnouncements::shared() {
@@ -47,7 +29,7 @@ AccessibilityAnnouncements& AccessibilityAnnouncements::shared() {
 void postAccessibilityAnnouncement(const void* element, const std::string& text) {
   if (text.empty()) return;
   const bool running = isVoiceOverRunning();
-  LOG_INFO_LINE << "[Accessibility announce], text = \"" << escaped(text) << "\", voiceOver = " << (running ? 1 : 0);
+  LOG_INFO_LINE << "[Accessibility announce], text = \"" << platform::printableText(text, 4096) << "\", voiceOver = " << (running ? 1 : 0);
   auto& list = AccessibilityAnnouncements::shared().announcements_;
   list.push_back(Announcement{text, element, running});
   while (list.size() > AccessibilityAnnouncements::kKept) list.pop_front();

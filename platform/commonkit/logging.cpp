@@ -1,34 +1,74 @@
 #include "platform/commonkit/logging.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
 #include "platform/foundation/process_activity.h"
 
 namespace logging {
 
 namespace {
 
+// The buffer is written once it holds this much, so one turn's lines leave in a few large writes.
+constexpr size_t kFlushBytes = 64 * 1024;
+// Room for what a turn may add past kFlushBytes before the next flush; a longer line is written on
+// its own.
+constexpr size_t kBufferCapacity = 256 * 1024;
+// A buffered line waits at most this long, even while one turn runs long.
+constexpr platform::Duration kFlushAge = std::chrono::milliseconds(100);
+
+// The signals that end the process at once; the handler writes the buffer, then lets the signal do
+// what it did before.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
 struct LogState {
   std::mutex mutex;  // lines may come from helper threads (HID writers, IPC channels)
-  int minLevel = LOG_INFO;
+  std::atomic<int> minLevel{LOG_INFO};
   std::vector<LogSink*> sinks;
-  FILE* file = nullptr;
+  // Read without the lock by the fatal-signal handler.
+  std::atomic<int> fd{-1};
+  std::atomic<bool> foreground{false};
+  std::atomic<size_t> used{0};
+  char buffer[kBufferCapacity];
+
   std::string filePath;
-  bool foreground = false;
+  LogRotation rotation;
+  int64_t fileSize = 0;
+  platform::Duration oldestLine{};  // monotonic time of the oldest buffered line
+  char pidText[16] = "";
+  std::time_t stampSecond = -1;
+  char stamp[24] = "";
+  bool hooksInstalled = false;
+  struct sigaction previous[NSIG] = {};
 };
 
+LogState* stateInstance = nullptr;
+
 LogState& state() {
-  static LogState* s = new LogState();  // outlives every static destructor that may still log
+  static LogState* s = [] {
+    // Outlives every static destructor that may still log.
+    auto* created = new LogState();
+    std::snprintf(created->pidText, sizeof created->pidText, "%d", static_cast<int>(::getpid()));
+    stateInstance = created;
+    return created;
+  }();
   return *s;
 }
 
@@ -48,43 +88,170 @@ const char* severityName(int severity) {
 }
 
 // Source paths are logged relative to the project, never as build-machine paths.
-std::string shortFile(const char* file) {
+std::string_view shortFile(const char* file) {
   std::string_view f(file ? file : "");
   for (const char* root : {"/platform/", "/room/", "/engine/", "/host/", "/daemon/", "/assistant/", "/signage/",
                            "/logassistant/", "/guard/", "/updater/", "/tests/"}) {
     auto pos = f.rfind(root);
-    if (pos != std::string_view::npos) return std::string(f.substr(pos + 1));
+    if (pos != std::string_view::npos) return f.substr(pos + 1);
   }
   auto slash = f.rfind('/');
-  return std::string(slash == std::string_view::npos ? f : f.substr(slash + 1));
+  return slash == std::string_view::npos ? f : f.substr(slash + 1);
 }
 
-std::string formatLine(const LogRecord& r) {
+// write() until all is written; safe in a signal handler.
+void writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void writeOut(LogState& s, const char* data, size_t size) {
+  const int fd = s.fd.load(std::memory_order_relaxed);
+  if (fd >= 0) {
+    writeAll(fd, data, size);
+    s.fileSize += static_cast<int64_t>(size);
+  }
+  if (s.foreground.load(std::memory_order_relaxed)) writeAll(STDERR_FILENO, data, size);
+}
+
+void rotateLocked(LogState& s);
+
+void flushLocked(LogState& s) {
+  const size_t used = s.used.load(std::memory_order_relaxed);
+  if (used == 0) return;
+  writeOut(s, s.buffer, used);
+  s.used.store(0, std::memory_order_relaxed);
+  if (s.rotation.limit > 0 && s.fileSize >= s.rotation.limit) rotateLocked(s);
+}
+
+void appendLocked(LogState& s, std::string_view bytes) {
+  if (s.used.load(std::memory_order_relaxed) + bytes.size() > kBufferCapacity) flushLocked(s);
+  if (bytes.size() > kBufferCapacity) {
+    writeOut(s, bytes.data(), bytes.size());
+    return;
+  }
+  const size_t used = s.used.load(std::memory_order_relaxed);
+  if (used == 0) s.oldestLine = platform::clock().monotonic();
+  std::memcpy(s.buffer + used, bytes.data(), bytes.size());
+  // Published after the bytes, so the signal handler never writes bytes not yet copied.
+  s.used.store(used + bytes.size(), std::memory_order_release);
+}
+
+// "2026-12-13 08:31:05.123 [4242] INFO file:line text\n" into the buffer.
+void appendLineLocked(LogState& s, int severity, std::string_view file, int line, std::string_view text) {
   using namespace std::chrono;
-  auto now = system_clock::now();
-  std::time_t t = system_clock::to_time_t(now);
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
-  auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  char prefix[96];
-  std::snprintf(prefix, sizeof prefix, "%s.%03lld [%d] %s ", stamp, static_cast<long long>(ms),
-                static_cast<int>(::getpid()), severityName(r.severity));
-  return std::string(prefix) + r.file + ":" + std::to_string(r.line) + " " + r.text + "\n";
+  const auto now = system_clock::now();
+  const std::time_t second = system_clock::to_time_t(now);
+  if (second != s.stampSecond) {
+    std::tm tm{};
+    ::localtime_r(&second, &tm);
+    std::strftime(s.stamp, sizeof s.stamp, "%Y-%m-%d %H:%M:%S", &tm);
+    s.stampSecond = second;
+  }
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  char prefix[192];
+  const int n = std::snprintf(prefix, sizeof prefix, "%s.%03d [%s] %s %.*s:%d ", s.stamp, static_cast<int>(ms),
+                              s.pidText, severityName(severity), static_cast<int>(std::min<size_t>(file.size(), 64)),
+                              file.data(), line);
+  std::string lineText;
+  lineText.reserve(static_cast<size_t>(std::max(n, 0)) + text.size() + 1);
+  lineText.append(prefix, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof prefix) - 1)));
+  lineText.append(text);
+  lineText.push_back('\n');
+  appendLocked(s, lineText);
+}
+
+bool openFileLocked(LogState& s) {
+  int fd = ::open(s.filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  s.fileSize = ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  s.fd.store(fd, std::memory_order_relaxed);
+  return true;
+}
+
+void closeFileLocked(LogState& s) {
+  const int fd = s.fd.exchange(-1);
+  if (fd >= 0) ::close(fd);
+}
+
+void rotateLocked(LogState& s) {
+  std::vector<std::string> lines;
+  if (!RotateLogFile(s.filePath, s.rotation.limit, s.rotation.oldPaths, &lines)) {
+    // The file on disk is not what was counted (replaced or cut by someone else): count it again.
+    struct stat st {};
+    const int fd = s.fd.load(std::memory_order_relaxed);
+    if (fd >= 0 && ::fstat(fd, &st) == 0) s.fileSize = static_cast<int64_t>(st.st_size);
+    if (s.fileSize >= s.rotation.limit) s.fileSize = 0;  // cannot be moved; try again after another limit
+    return;
+  }
+  closeFileLocked(s);
+  if (!openFileLocked(s)) return;
+  for (const auto& text : lines) appendLineLocked(s, LOG_INFO, "platform/commonkit/logging.cpp", __LINE__, text);
+  flushLocked(s);
+}
+
+void flushPending() {
+  LogState* s = stateInstance;
+  if (!s || s->used.load(std::memory_order_relaxed) == 0) return;
+  std::lock_guard lock(s->mutex);
+  flushLocked(*s);
+}
+
+void flushAtExit() { flushPending(); }
+
+void onFatalSignal(int signal, siginfo_t*, void*) {
+  LogState* s = stateInstance;
+  if (s) {
+    const size_t used = s->used.exchange(0, std::memory_order_acquire);
+    if (used > 0 && used <= kBufferCapacity) {
+      const int fd = s->fd.load(std::memory_order_relaxed);
+      if (fd >= 0) writeAll(fd, s->buffer, used);
+      if (s->foreground.load(std::memory_order_relaxed)) writeAll(STDERR_FILENO, s->buffer, used);
+    }
+    // What was there before (the default action, a sanitizer's report) takes the signal from here.
+    ::sigaction(signal, &s->previous[signal], nullptr);
+  } else {
+    ::signal(signal, SIG_DFL);
+  }
+  ::raise(signal);
+}
+
+void forkPrepare() { state().mutex.lock(); }
+void forkParent() { state().mutex.unlock(); }
+void forkChild() {
+  LogState& s = state();
+  // The child must not write its parent's lines a second time.
+  s.used.store(0, std::memory_order_relaxed);
+  std::snprintf(s.pidText, sizeof s.pidText, "%d", static_cast<int>(::getpid()));
+  s.mutex.unlock();
+}
+
+void installHooksLocked(LogState& s) {
+  if (s.hooksInstalled) return;
+  s.hooksInstalled = true;
+  platform::setTurnEndHook(&flushPending);
+  std::atexit(&flushAtExit);
+  ::pthread_atfork(&forkPrepare, &forkParent, &forkChild);
+  for (int signal : kFatalSignals) {
+    struct sigaction action {};
+    action.sa_sigaction = &onFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, &s.previous[signal]);
+  }
 }
 
 }  // namespace
 
-int GetMinLogLevel() {
-  std::lock_guard lock(state().mutex);
-  return state().minLevel;
-}
+int GetMinLogLevel() { return state().minLevel.load(std::memory_order_relaxed); }
 
-void SetMinLogLevel(int level) {
-  std::lock_guard lock(state().mutex);
-  state().minLevel = level;
-}
+void SetMinLogLevel(int level) { state().minLevel.store(level, std::memory_order_relaxed); }
 
 void AddLogSink(LogSink* sink) {
   std::lock_guard lock(state().mutex);
@@ -96,25 +263,23 @@ void RemoveLogSink(LogSink* sink) {
   std::erase(state().sinks, sink);
 }
 
-bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground) {
+bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground, LogRotation rotation) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  s.foreground = foreground;
-  if (s.file) {
-    std::fclose(s.file);
-    s.file = nullptr;
-  }
+  flushLocked(s);
+  s.foreground.store(foreground);
+  closeFileLocked(s);
+  installHooksLocked(s);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   ::chmod(folder.c_str(), 0700);
   s.filePath = folder + "/" + name + ".log";
-  int fd = ::open(s.filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  s.rotation = std::move(rotation);
+  if (!openFileLocked(s)) {
     s.filePath.clear();
     return false;
   }
-  s.file = ::fdopen(fd, "a");
-  return s.file != nullptr;
+  return true;
 }
 
 std::string ProcessLogPath() {
@@ -122,30 +287,62 @@ std::string ProcessLogPath() {
   return state().filePath;
 }
 
+void FlushProcessLog() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  flushLocked(s);
+}
+
 void CloseProcessLog() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
+  flushLocked(s);
+  closeFileLocked(s);
   s.filePath.clear();
+  s.rotation = {};
+}
+
+bool RotateLogFile(const std::string& path, int64_t limit, const std::vector<std::string>& oldPaths,
+                   std::vector<std::string>* lines) {
+  struct stat st {};
+  if (oldPaths.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // 64-bit: a log past 2 GiB must still count as large, not wrap to a negative size.
+  const int64_t size = static_cast<int64_t>(st.st_size);
+  lines->push_back("log file size is " + std::to_string(size));
+  if (size < limit) return false;
+  lines->push_back("backup log file");
+  ::unlink(oldPaths.back().c_str());
+  for (size_t i = oldPaths.size() - 1; i > 0; --i) ::rename(oldPaths[i - 1].c_str(), oldPaths[i].c_str());
+  if (::rename(path.c_str(), oldPaths.front().c_str()) != 0) {
+    lines->push_back(std::string("backup log file failed: ") + std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 LogMessage::LogMessage(const char* file, int line, int severity) : file_(file), line_(line), severity_(severity) {}
 
 LogMessage::~LogMessage() {
-  LogRecord record{severity_, shortFile(file_), line_, stream_.str()};
+  const std::string text = stream_.str();
+  const std::string_view file = shortFile(file_);
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  if (s.file || s.foreground) {
-    std::string line = formatLine(record);
-    if (s.file) {
-      std::fputs(line.c_str(), s.file);
-      std::fflush(s.file);
+  if (s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed)) {
+    const bool wasEmpty = s.used.load(std::memory_order_relaxed) == 0;
+    appendLineLocked(s, severity_, file, line_, text);
+    // Outside a turn of the main queue nobody would write the buffer soon: write it now.
+    if (severity_ >= LOG_WARNING || !platform::insideQueueTurn() ||
+        s.used.load(std::memory_order_relaxed) >= kFlushBytes ||
+        (!wasEmpty && platform::clock().monotonic() - s.oldestLine >= kFlushAge)) {
+      flushLocked(s);
     }
-    if (s.foreground) std::fputs(line.c_str(), stderr);
   }
-  for (LogSink* sink : s.sinks) sink->write(record);
+  if (!s.sinks.empty()) {
+    const LogRecord record{severity_, std::string(file), line_, text};
+    for (LogSink* sink : s.sinks) sink->write(record);
+  }
 }
+
 
 namespace {
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace logging {
 
@@ -35,13 +37,39 @@ class LogSink {
 void AddLogSink(LogSink* sink);
 void RemoveLogSink(LogSink* sink);
 
+// How the process log is kept within its size while the process runs: once the file has reached
+// `limit` bytes it becomes oldPaths[0], the older copies move one place down the list (the last one
+// is dropped), and a new file is opened. A limit of 0 keeps the file growing.
+struct LogRotation {
+  int64_t limit = 0;
+  std::vector<std::string> oldPaths;  // newest first
+};
+
 // Sends every line to <folder>/<name>.log (created 0700/0600), and to standard error as well when
 // foreground is true. Returns false when the file cannot be opened (standard error still works).
-bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground);
+//
+// Lines are cheap: each is formatted with the process id read once and a date and time prefix
+// remade once a second, and appended to a buffer in memory. The buffer is written in one call at
+// the end of the main queue's turn, once it passes 64 KiB, when its oldest line is 100 ms old, and at
+// once for a WARNING or worse. A line written outside a turn of the main queue (start-up, helper
+// threads, tests) is written at once. The buffer is written on a normal exit and, as far as is
+// async-signal-safe, when the process dies of a fatal signal.
+bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground,
+                    LogRotation rotation = {});
 // The file the process logs to ("" when none).
 std::string ProcessLogPath();
-// Closes the process log.
+// Writes what the buffer holds now.
+void FlushProcessLog();
+// Writes what the buffer holds and closes the process log.
 void CloseProcessLog();
+
+// Keeps one or more old copies of a log file: when `path` has reached `limit` bytes it becomes
+// oldPaths[0] and each older copy moves one place down (the last one is dropped). Lines for the log
+// ("log file size is N", "backup log file") are appended to *lines, to be written once the log is
+// open. Answers whether the file was moved.
+bool RotateLogFile(const std::string& path, int64_t limit, const std::vector<std::string>& oldPaths,
+                   std::vector<std::string>* lines);
+
 
 // A line being written. Stream the text into stream(); the destructor hands the line to the sinks.
 // The caller checks GetMinLogLevel() first (the LOG macros do).

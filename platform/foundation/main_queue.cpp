@@ -1,6 +1,7 @@
 #include "platform/foundation/main_queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <asio.hpp>
 #include <limits>
 #include <map>
@@ -35,6 +36,23 @@ using detail::TimerKey;
 using detail::TimerList;
 
 namespace {
+
+std::atomic<TurnEndHook> turnEndHook{nullptr};
+thread_local int turnDepth = 0;
+
+// Marks the thread as inside a turn; the hook runs when the outermost turn ends.
+class TurnScope {
+ public:
+  TurnScope() { ++turnDepth; }
+  ~TurnScope() {
+    if (--turnDepth == 0) endTurn();
+  }
+  TurnScope(const TurnScope&) = delete;
+  TurnScope& operator=(const TurnScope&) = delete;
+  static void endTurn() {
+    if (TurnEndHook hook = turnEndHook.load(std::memory_order_relaxed)) hook();
+  }
+};
 
 // a + b for a non-negative b, held at the largest time instead of overflowing ("never" stays never).
 Duration saturatingAdd(Duration a, Duration b) {
@@ -229,6 +247,7 @@ void MainQueue::run() {
   if (impl_->io.stopped()) impl_->io.restart();
   impl_->aimAlarm();
   while (!impl_->stopRequested) {
+    TurnScope turn;
     impl_->io.run_one();
   }
 }
@@ -242,6 +261,7 @@ void MainQueue::stop() {
 bool MainQueue::stopped() const { return impl_->stopRequested; }
 
 size_t MainQueue::poll() {
+  TurnScope turn;
   if (impl_->io.stopped()) impl_->io.restart();
   impl_->fireDue();
   return impl_->io.poll();
@@ -253,10 +273,15 @@ bool MainQueue::runUntil(const std::function<bool()>& done, Duration limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end) return false;
+    TurnScope turn;
     impl_->io.run_one_for(std::chrono::milliseconds(10));
   }
   return true;
 }
+
+void setTurnEndHook(TurnEndHook hook) { turnEndHook.store(hook, std::memory_order_relaxed); }
+
+bool insideQueueTurn() { return turnDepth > 0; }
 
 size_t MainQueue::pendingTimers() const { return impl_->timers.size(); }
 

@@ -94,6 +94,14 @@ class MainQueue {
   std::unique_ptr<Impl> impl_;
 };
 
+// What runs at the end of every turn of a main queue (one handler run by run(), one poll(), one
+// step of runUntil()) on the thread that ran the turn. One hook per process, set by the log so that
+// the lines a turn wrote leave in one write. The hook must be cheap when it has nothing to do.
+using TurnEndHook = void (*)();
+void setTurnEndHook(TurnEndHook hook);
+// True on a thread that is inside a turn of a main queue now; the hook will run on it soon.
+bool insideQueueTurn();
+
 // Shorthands for the process's main queue.
 inline MainQueue& mainQueue() { return MainQueue::main(); }
 

@@ -45,6 +45,10 @@ struct tcp_io_state {
   platform::TimerHandle connectTimer;
   platform::TimerHandle stallTimer;
   platform::TimerHandle lingerTimer;
+  // A listener that ran out of descriptors waits here before it accepts again.
+  platform::TimerHandle acceptRetryTimer;
+  platform::Duration lastAcceptFailureLine = platform::Duration::min();
+  uint64_t acceptFailuresHeldBack = 0;
 
   // Writes the queued frames one after the other.
   static void write_next(const std::shared_ptr<tcp_io_state>& st);
@@ -298,6 +302,26 @@ void tcp_async_socket::accept_next() {
         // Nothing to take after all, or the peer gave up before we took it: keep accepting.
         if (e == EAGAIN || e == EWOULDBLOCK || e == EINTR || e == ECONNABORTED || e == EPROTO) {
           self.accept_next();
+          return;
+        }
+        // Out of descriptors or buffers: the condition passes once connections close, so the listener
+        // waits a moment and accepts again instead of dying until someone reopens it. The pending
+        // connection stays in the backlog meanwhile; the line is written at most once a second.
+        if (e == EMFILE || e == ENFILE || e == ENOBUFS || e == ENOMEM) {
+          const platform::Duration now = platform::clock().monotonic();
+          if (st->lastAcceptFailureLine == platform::Duration::min() ||
+              now - st->lastAcceptFailureLine >= std::chrono::seconds(1)) {
+            st->lastAcceptFailureLine = now;
+            LOG_ERROR_LINE << "tcp_async_socket::accept(), failed, retry in "
+                           << std::chrono::duration_cast<std::chrono::milliseconds>(kAcceptRetryDelay).count()
+                           << " ms, error = " << std::strerror(e) << ", held back = " << st->acceptFailuresHeldBack;
+            st->acceptFailuresHeldBack = 0;
+          } else {
+            ++st->acceptFailuresHeldBack;
+          }
+          st->acceptRetryTimer = platform::mainQueue().scheduleAfter(kAcceptRetryDelay, [st] {
+            if (st->owner && st->owner->phase_ == phase::listening) st->owner->accept_next();
+          });
           return;
         }
         error = asio::error_code(e, asio::system_category());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/baseutil/ref_count.h"
+#include "platform/foundation/clock.h"
 #include "platform/netio/async_socket.h"
 #include "platform/netio/socket_ctx.h"
 
@@ -24,6 +25,8 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
   static constexpr uint32_t kDefaultStallTimeoutMs = 10'000;
   // How long a closing connection may take to write what is queued and its close notice.
   static constexpr uint32_t kLingerMs = 5'000;
+  // How long a listener that ran out of descriptors waits before it accepts again.
+  static constexpr platform::Duration kAcceptRetryDelay = std::chrono::milliseconds(100);
 
   explicit tcp_async_socket(socket_ctx_t* local);
 

@@ -27,6 +27,10 @@ CommandResult RecordingCommandRunner::run(const std::vector<std::string>& argv, 
     std::lock_guard lock(mutex_);
     commands_.push_back(argv);
     options_.push_back(options);
+    if (keepLast_ > 0 && commands_.size() > keepLast_) {
+      commands_.pop_front();
+      options_.pop_front();
+    }
     observer = observer_;
     const std::string program = argv.empty() ? std::string() : argv[0];
     if (auto it = once_.find(program); it != once_.end() && !it->second.empty()) {
@@ -65,7 +69,7 @@ void RecordingCommandRunner::setObserver(std::function<void(const std::vector<st
 
 std::vector<std::vector<std::string>> RecordingCommandRunner::commands() const {
   std::lock_guard lock(mutex_);
-  return commands_;
+  return {commands_.begin(), commands_.end()};
 }
 
 std::vector<std::vector<std::string>> RecordingCommandRunner::commandsOf(const std::string& program) const {

@@ -23,8 +23,11 @@ namespace platform::sys {
 
 class RecordingCommandRunner final : public CommandRunner {
  public:
-  // logEachCommand: write "dry run, command = ..." to the log for each command.
-  explicit RecordingCommandRunner(bool logEachCommand = false) : log_(logEachCommand) {}
+  // logEachCommand: write "dry run, command = ..." to the log for each command. keepLast: how many of
+  // the latest commands are kept (0 keeps them all, as tests want); a long-running dry run keeps a
+  // ring of the last ones, so its memory does not grow with every request it answers.
+  explicit RecordingCommandRunner(bool logEachCommand = false, size_t keepLast = 0)
+      : log_(logEachCommand), keepLast_(keepLast) {}
 
   CommandResult run(const std::vector<std::string>& argv, const CommandOptions& options = {}) override;
 
@@ -45,9 +48,10 @@ class RecordingCommandRunner final : public CommandRunner {
 
  private:
   bool log_;
+  size_t keepLast_;
   mutable std::mutex mutex_;
-  std::vector<std::vector<std::string>> commands_;
-  std::vector<CommandOptions> options_;
+  std::deque<std::vector<std::string>> commands_;
+  std::deque<CommandOptions> options_;
   std::map<std::string, CommandResult> lasting_;
   std::map<std::string, std::deque<CommandResult>> once_;
   std::function<void(const std::vector<std::string>&)> observer_;

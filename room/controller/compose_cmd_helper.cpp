@@ -131,12 +131,13 @@ void JPComposeCmdHelper::plainResponse(int32_t code, bool success, const char* n
 JMP_PT_PLAIN_RESPONSES(JMP_DEFINE_PLAIN_RESPONSE)
 #undef JMP_DEFINE_PLAIN_RESPONSE
 
-bool JPComposeCmdHelper::responseInitConnection() {
-  if (!ptResponse_ || !msgComposer_) return false;
+bool JPComposeCmdHelper::responseInitConnection(const IJPControlDataSink* requester) {
+  if (!ptResponse_ || !msgComposer_ || !requester) return false;
   pb::PTResponseProto body;
   if (!ptResponse_->composeInitConnectRespose(body)) return false;
   LOG_INFO_LINE << "[JPComposeCmdHelper responseInitConnection], start sending...";
-  sendPTResponse(body);
+  // The snapshot answers one controller's question; the others already hold it.
+  msgComposer_->sendPTResponse(body, kJRCConnectionNone, requester);
   return true;
 }
 

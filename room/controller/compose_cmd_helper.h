@@ -61,7 +61,7 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
 #define JMP_OVERRIDE_PLAIN_RESPONSE(name, code) void name(bool success) override;
   JMP_PT_PLAIN_RESPONSES(JMP_OVERRIDE_PLAIN_RESPONSE)
 #undef JMP_OVERRIDE_PLAIN_RESPONSE
-  bool responseInitConnection() override;
+  bool responseInitConnection(const IJPControlDataSink* requester) override;
   void responseTestDevice(bool success, int32_t deviceType, bool isStop) override;
   void responseAdjustRoomScreens(int32_t curScreen, int32_t screenPos, int32_t quantity) override;
   void responseSIPCallReq(int32_t reqType, bool success) override;

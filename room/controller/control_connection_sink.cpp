@@ -65,7 +65,11 @@ int JPControlConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_soc
   }
   uint64_t total = 0;
   for (mvx::msg_db_t* block = msg; block; block = block->next()) total += block->length();
-  LOG_INFO_LINE << "JPControlConnectionSink::on_data_indicate(), socket = " << idOf(socket) << ", length = " << total;
+  // A connection that has not verified costs the log nothing per message: whatever it sends, at most
+  // its rate-limited refusal line is written.
+  if (dataSink_->isVerified()) {
+    LOG_INFO_LINE << "JPControlConnectionSink::on_data_indicate(), socket = " << idOf(socket) << ", length = " << total;
+  }
   if (total == 0 || total > INT32_MAX) return kMessageNotTaken;
   std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[total]);
   if (!bytes) return kMessageNotTaken;

@@ -18,12 +18,13 @@ namespace {
 
 long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p)); }
 
-// The one request kinds a connection that is not verified may send: verify and init-connect.
-bool isHandshakeRequest(const pb::ViroDizazareMessage& envelope) {
+// The one request a connection that is not verified may send. Initialisation comes after
+// verification: carried out for a stranger, its answer and the notifications that follow it would
+// cost the room its main thread and the verified controllers their bandwidth.
+bool isVerifyRequest(const pb::ViroDizazareMessage& envelope) {
   if (!envelope.has_messagetype() || envelope.messagetype() != pb::ViroDizazareMessage::PT_REQUEST) return false;
   if (!envelope.has_ptrequest() || !envelope.ptrequest().has_eventtype()) return false;
-  const auto code = envelope.ptrequest().eventtype();
-  return code == pb::PTRequestProto::PT_VERIFY_CONNECT || code == pb::PTRequestProto::PT_INIT_CONNECT;
+  return envelope.ptrequest().eventtype() == pb::PTRequestProto::PT_VERIFY_CONNECT;
 }
 
 bool isRequest(const pb::ViroDizazareMessage& envelope) {
@@ -81,7 +82,7 @@ void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length,
     return;
   }
   if (!handle_encrypt_JRC_REQ_Msg(envelope, isLocal)) return;
-  if (!verified_ && !isHandshakeRequest(envelope)) {
+  if (!verified_ && !isVerifyRequest(envelope)) {
     if (auto more = refusals_.admit()) {
       LOG_WARNING_LINE << "JPControlDataSinkMgr::on_data_indicate(), refuse a request of a connection that is not "
                           "verified, messageType = "
@@ -117,8 +118,10 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
                                                 ? link_->roomDataHelpler()->encryptKeyForJoinOnlyMode()
                                                 : Kit::CSensitiveString();
   if (encrypted && !joinOnlyKey.empty()) {
-    LOG_INFO_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey & aesiv = "
-                  << logging::MaskToken(joinOnlyKey.view());
+    if (verified_) {
+      LOG_INFO_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey & aesiv = "
+                    << logging::MaskToken(joinOnlyKey.view());
+    }
     if (decodeMessage(envelope, joinOnlyKey, joinOnlyKey)) return true;
   }
   // 2. The web setting for encrypted connections.
@@ -136,8 +139,10 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
     }
     return false;
   }
-  LOG_INFO_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey = " << logging::MaskToken(key->view())
-                << "; aesiv =" << logging::MaskToken(iv->view());
+  if (verified_) {
+    LOG_INFO_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey = " << logging::MaskToken(key->view())
+                  << "; aesiv =" << logging::MaskToken(iv->view());
+  }
   if (encrypted && decodeMessage(envelope, *key, *iv)) return true;
   if (isLocal) {
     if (!encrypted) return true;

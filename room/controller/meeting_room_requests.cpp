@@ -1,6 +1,7 @@
 #include "room/controller/meeting_room_requests.h"
 
 #include "jovobox_control.pb.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/controller_link_context.h"
@@ -29,7 +30,7 @@ void JPMeetingRoomRequests::inviteConfAttendees(const std::vector<std::string>& 
   }
   for (const std::string& id : contactIds) {
     if (id.empty()) continue;
-    LOG_INFO_LINE << "[JPRemotePTMsgHandler inviteConfAttendees], userID = " << id;
+    LOG_INFO_LINE << "[JPRemotePTMsgHandler inviteConfAttendees], userID = " << platform::printableText(id);
     if (link_) link_->host().inviteContactToMeeting(id);
   }
   if (JPComposeCmdHelper* c = composer()) c->responseInviteAttendees(true);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "jovobox_control.pb.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "platform/jcommonui/ui_bridge.h"
@@ -267,7 +268,7 @@ bool JPMessageParser::dispatchMeetingRequest(const MeetingRequest& r, int32_t co
       std::vector<JRManualRoomSystem> rooms;
       for (const auto& entry : r.manualh323().manuallist()) {
         if (entry.ip().empty()) continue;
-        LOG_INFO_LINE << "JPMessageParser::parseMTRequestH323ManualCallout(), manualName = " << entry.ip();
+        LOG_INFO_LINE << "JPMessageParser::parseMTRequestH323ManualCallout(), manualName = " << platform::printableText(entry.ip());
         rooms.push_back({room::limits::cutText(entry.ip(), room::limits::kMaxMeetingNumberBytes), entry.type()});
       }
       meetingRoomRequests().inviteH323ManualList(rooms, r.manualh323().iscancel());

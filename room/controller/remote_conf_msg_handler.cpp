@@ -3,6 +3,7 @@
 #include "engine/api/conf_api.h"
 #include "engine/api/record_api.h"
 #include "jovobox_control.pb.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/compose_cmd_helper.h"
@@ -442,7 +443,8 @@ void JPRemoteConfMsgHandler::requestStartShareBlackMagic(bool start) {
 }
 
 void JPRemoteConfMsgHandler::requestShareCamera(bool isStart, const std::string& deviceId) {
-  LOG_INFO_LINE << "[JPRemoteConfMsgHandler requestShareCamera], isStart = " << isStart << ", deviceId = " << deviceId;
+  LOG_INFO_LINE << "[JPRemoteConfMsgHandler requestShareCamera], isStart = " << isStart
+                << ", deviceId = " << platform::printableText(deviceId);
   if (JPComposeCmdHelper* c = composer()) c->responseShareCamera(true);
   JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
   if (!common) return;
@@ -517,7 +519,7 @@ void JPRemoteConfMsgHandler::disableIntelligentDoduIfNeed(int32_t type, int32_t 
 void JPRemoteConfMsgHandler::requestControlCamera(int32_t type, int32_t action, int32_t userId, bool isControl,
                                                   const std::string& deviceId, int32_t speedPercentage) {
   LOG_INFO_LINE << "[JPRemoteConfMsgHandler requestControlCamera], type = " << type << ", action = " << action
-                << ", userID = " << userId << ", isControl = " << isControl << ", deviceId = " << deviceId
+                << ", userID = " << userId << ", isControl = " << isControl << ", deviceId = " << platform::printableText(deviceId)
                 << ", speed = " << speedPercentage;
   const int32_t code = cameraControlCode(type, isControl);
   const int32_t bits = cameraDirectionBits(action);
@@ -545,8 +547,9 @@ void JPRemoteConfMsgHandler::requestControlCamera(int32_t type, int32_t action, 
 void JPRemoteConfMsgHandler::requestSwitchCameraForVideoWithDeviceID(const std::string& deviceId,
                                                                      const std::string& deviceName,
                                                                      const std::string& deviceAliasName) {
-  LOG_INFO_LINE << "[JPRemoteConfMsgHandler requestSwitchCameraForVideoWithDeviceID], deviceId = " << deviceId
-                << ", deviceName = " << deviceName << ", deviceAliasName = " << deviceAliasName;
+  LOG_INFO_LINE << "[JPRemoteConfMsgHandler requestSwitchCameraForVideoWithDeviceID], deviceId = "
+                << platform::printableText(deviceId) << ", deviceName = " << platform::printableText(deviceName)
+                << ", deviceAliasName = " << platform::printableText(deviceAliasName);
   if (auto* action = JRMeetingWindowBridge::confAction()) {
     action->onRemoteRequestSwitchCameraForVideoWithDeviceID(deviceId, deviceName, deviceAliasName);
   }

@@ -65,9 +65,9 @@ class JMPRemoteControlPTResponseProtocol {
 #define JMP_DECLARE_PLAIN_RESPONSE(name, code) virtual void name(bool success) = 0;
   JMP_PT_PLAIN_RESPONSES(JMP_DECLARE_PLAIN_RESPONSE)
 #undef JMP_DECLARE_PLAIN_RESPONSE
-  // The init-connect answer with the room's state snapshots; false when it could not be built (then
-  // nothing was sent).
-  virtual bool responseInitConnection() = 0;
+  // The init-connect answer with the room's state snapshots, sent only to `requester`, the
+  // connection that asked; false when it could not be built (then nothing was sent).
+  virtual bool responseInitConnection(const IJPControlDataSink* requester) = 0;
   virtual void responseTestDevice(bool success, int32_t deviceType, bool isStop) = 0;
   virtual void responseAdjustRoomScreens(int32_t curScreen, int32_t screenPos, int32_t quantity) = 0;
   virtual void responseSIPCallReq(int32_t reqType, bool success) = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/control_data_protocol.h"
@@ -110,7 +111,7 @@ void JPRemotePTMsgHandler::initConnection(const std::string&, bool, JRC_CONNECTI
     devices->updateMicrophoneSettings2Device();
     devices->updateSpeakerVolumeSetting();
   }
-  if (!composer || !composer->responseInitConnection()) {
+  if (!composer || !composer->responseInitConnection(connection_)) {
     // No answer: the controller would wait for it forever. Closing makes it connect again.
     LOG_ERROR_LINE << "[JPRemotePTMsgHandler initConnection], the init-connect answer could not be built, close the "
                       "connection";
@@ -145,8 +146,6 @@ namespace {
 
 room::JRUsageTrackingHelper* usage() { return room::JRUsageTrackingHelper::sharedInstance(); }
 
-std::string firstThird(const std::string& password) { return password.substr(0, password.size() / 3); }
-
 }  // namespace
 
 int32_t JPRemotePTMsgHandler::trigger(JRC_CONNECTION_TYPE connectionType) {
@@ -177,9 +176,9 @@ void JPRemotePTMsgHandler::startMeeting(const std::string& meetingNumber, const 
   const bool bypassOff = host.isDisableBypassPasswordEnabled();
   const bool result = host.startMeetingWithNumber(
       meetingNumber, bypassOff ? std::nullopt : std::optional<std::string>(meetingPassword));
-  LOG_INFO_LINE << "[JPRemotePTMsgHandler startMeeting] meetingNumber = " << meetingNumber
-                << "; meetingPassword = " << firstThird(meetingPassword)
-                << "...; bBypassDovaPwdEnabled = " << (bypassOff ? 0 : 1) << "; ret = " << result;
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler startMeeting] meetingNumber = " << platform::printableText(meetingNumber)
+                << "; meetingPassword = " << logging::kMaskedSecret
+                << "; bBypassDovaPwdEnabled = " << (bypassOff ? 0 : 1) << "; ret = " << result;
   host.notifyStartMeetingByController(meetingNumber, startTime, endTime);
   if (auto* c = composer()) c->responseStartMeeting(result);
   if (auto* u = usage()) u->LogStartMeetingList(0, trigger(connectionType_), host.isCheckInEnabled());
@@ -362,7 +361,7 @@ bool JPRemotePTMsgHandler::requestUpdateMeetingList(int32_t actions, const std::
 }
 
 void JPRemotePTMsgHandler::requestUpdateRoomsProfile(const std::string& profileId, const std::string& profileName) {
-  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestUpdateRoomsProfile], profileId = " << profileId;
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestUpdateRoomsProfile], profileId = " << platform::printableText(profileId);
   if (link_) link_->host().updateRoomProfile(profileId, profileName);
 }
 

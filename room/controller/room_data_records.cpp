@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "jovobox_control.pb.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
@@ -52,15 +53,22 @@ bool JPRoomDataHelper::getPTMeetingListItem(pb::PTMeetingListItem* item,
   const std::string number = calendarItem->getMeetingNumber();
   const std::string personalLink = calendarItem->getPersonalLink().value_or("");
   const std::string password = calendarItem->getMeetingPassword().value_or("");
-  LOG_INFO_LINE << "[JPRoomDataHelper getPTMeetingListItem] summary = " << event._summary << ", number = " << number
-                << ", creator = " << event._creator_email << ", start = " << event._start_time
-                << ", end = " << event._end_time << ", eventId = " << event._event_id
-                << ", private = " << event._is_private << ", scheduledFrom = " << event._scheduled_from
-                << ", accessRole = " << event._access_role << ", rights = " << event._effective_rights.size()
-                << ", thirdParty = " << event._third_party_meet_service_provider << ", personalLink = " << personalLink
-                << ", location = " << event._location << ", recurringEventId = " << event._recurring_event_id;
+  // The calendar's texts are written by whoever sent the invitation: escaped, they cannot forge lines.
+  LOG_INFO_LINE << "[JPRoomDataHelper getPTMeetingListItem] summary = " << platform::printableText(event._summary)
+                << ", number = " << platform::printableText(number)
+                << ", creator = " << platform::printableText(event._creator_email)
+                << ", start = " << platform::printableText(event._start_time)
+                << ", end = " << platform::printableText(event._end_time)
+                << ", eventId = " << platform::printableText(event._event_id) << ", private = " << event._is_private
+                << ", scheduledFrom = " << event._scheduled_from
+                << ", accessRole = " << platform::printableText(event._access_role)
+                << ", rights = " << event._effective_rights.size()
+                << ", thirdParty = " << event._third_party_meet_service_provider
+                << ", personalLink = " << platform::printableText(personalLink)
+                << ", location = " << platform::printableText(event._location)
+                << ", recurringEventId = " << platform::printableText(event._recurring_event_id);
   LOG_INFO_LINE << "[JPRoomDataHelper getPTMeetingListItem] getMeetingPassword = "
-                << password.substr(0, password.size() / 3);
+                << (password.empty() ? "" : logging::kMaskedSecret);
   const JRCFeatureListHelper* features = touchControllerFeatures(link_);
   const bool isPrivate = event._is_private != 0;
   item->set_isprivate(isPrivate);
@@ -69,11 +77,11 @@ bool JPRoomDataHelper::getPTMeetingListItem(pb::PTMeetingListItem* item,
     setWhenNotEmpty(event._summary, [&](const std::string& t) { item->set_meetingname(t); });
   }
   if (!number.empty() && number != "0") {
-    LOG_INFO_LINE << "[JPRoomDataHelper getPTMeetingListItem] set meeting number using meeting number = " << number;
+    LOG_INFO_LINE << "[JPRoomDataHelper getPTMeetingListItem] set meeting number using meeting number = " << platform::printableText(number);
     item->set_meetingnumber(number);
   } else if (!personalLink.empty() && features && features->supportsVanityURL()) {
     LOG_INFO_LINE << "[JPRoomDataHelper getPTMeetingListItem] set meeting number using personal link = "
-                  << personalLink;
+                  << platform::printableText(personalLink);
     item->set_meetingnumber(personalLink);
   } else {
     item->set_meetingnumber("0");

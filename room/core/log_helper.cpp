@@ -1,5 +1,8 @@
 #include "room/core/log_helper.h"
 
+#include <limits>
+
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 
 namespace {
@@ -44,7 +47,9 @@ void JPLogHelperImp::infoLogWithString(const char* text, const char* value) {
   if (logging::GetMinLogLevel() >= 2) return;
   logging::LogMessage m(kFacadeFile, __LINE__, logging::LOG_INFO);
   put(m.stream(), text);
-  put(m.stream(), value);
+  // The value is often text from outside (a meeting number, a search key, a contact's name): escaped
+  // whole, so it cannot end the line and forge another.
+  if (value) m.stream() << platform::printableText(value, std::numeric_limits<size_t>::max());
 }
 
 void JPLogHelperImp::infoLogWithLongLong(const char* text, int64_t value) {

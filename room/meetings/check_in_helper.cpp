@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/commonkit/application_context.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/jcommonui/bundle_helper.h"
@@ -306,7 +307,8 @@ void JRCheckInHelper::checkInCalendarWithItem(const Item& item, bool isAutoCheck
 void JRCheckInHelper::checkInCalendarWithItem(const std::string& meetingNumber, const std::string& startTime,
                                               const std::string& endTime, bool isAutoCheckIn) {
   LOG_INFO_LINE << "-[JRCheckInHelper checkInCalendarWithItem:startTime:endTime:isAutoCheckIn:], itemMeetNum = "
-                << meetingNumber << ", startTime = " << startTime << ", endTime = " << endTime;
+                << platform::printableText(meetingNumber) << ", startTime = " << platform::printableText(startTime)
+                << ", endTime = " << platform::printableText(endTime);
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
   const auto start = util->getDateFromFormatString(startTime);
   const auto end = util->getDateFromFormatString(endTime);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/conf_utils_helper.h"
@@ -79,7 +80,8 @@ std::string JRMeetingStatusHelper::roomName() const { return host_.roomAbbreviat
 
 bool JRMeetingStatusHelper::mayStart(const char* method, const std::string& label, const std::string& value) const {
   const bool notInAMeeting = !isEnteringOrEnteredMeeting();
-  LOG_INFO_LINE << method << " " << label << " = " << value << ", isNotInAMeeting = " << notInAMeeting;
+  LOG_INFO_LINE << method << " " << label << " = " << platform::printableText(value)
+                << ", isNotInAMeeting = " << notInAMeeting;
   return notInAMeeting;
 }
 

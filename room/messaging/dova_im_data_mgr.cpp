@@ -1,5 +1,6 @@
 #include "room/messaging/dova_im_data_mgr.h"
 
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/dictionary.h"
 #include "platform/foundation/notification_center.h"
@@ -121,7 +122,7 @@ bool JMDovaIMDataMgr::isTrustedInviter(const std::string& jid) const {
 
 void JMDovaIMDataMgr::startVideoWithUserById(const std::optional<std::string>& jid) {
   if (!jid) return;
-  LOG_INFO_LINE << "[JMDovaIMDataMgr startVideoWithUserById] start, jid = " << *jid;
+  LOG_INFO_LINE << "[JMDovaIMDataMgr startVideoWithUserById] start, jid = " << platform::printableText(*jid);
   JPPTAppHelperAdapter* engine = facade();
   if (!engine) return;
   const std::string text = inviteTemplate();

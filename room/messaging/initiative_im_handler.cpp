@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "room/core/adapters/messenger/buddy_adapter.h"
 #include "room/core/adapters/messenger_adapter.h"
@@ -143,7 +144,8 @@ std::optional<JRContacts> JRIMContactDataHelper::searchLocalContactListByFilter(
                                                                                 int32_t start, int32_t count,
                                                                                 int32_t* total, bool sipOnly) {
   const size_t all = allLocalContacts().size();
-  LOG_INFO_LINE << "[JRIMContactDataHelper searchLocalContactListByFilter] filter = " << filter << ", index = " << start
+  LOG_INFO_LINE << "[JRIMContactDataHelper searchLocalContactListByFilter] filter = " << platform::printableText(filter)
+                << ", index = " << start
                 << ", count = " << count << ", sipOnly = " << sipOnly << ", local count = " << all;
   if (!total || start < 0 || filter.empty() || count < 1 || all <= static_cast<size_t>(start)) return std::nullopt;
   JRContacts matches;
@@ -247,7 +249,7 @@ void JRInitiativeIMHandler::requestInitiativeImData(const JRInitiativeIMRequestD
   count_ = request.contactCount;
   subscribeOnly_ = request.subscribeOnly;
   sipOnly_ = request.isSearchSipContactOnly;
-  LOG_INFO_LINE << "[JRInitiativeIMHandler requestInitiativeImData] searchFilter = \"" << *filter_
+  LOG_INFO_LINE << "[JRInitiativeIMHandler requestInitiativeImData] searchFilter = \"" << platform::printableText(*filter_)
                 << "\", startIndex = " << start_ << ", contactCount = " << count_
                 << ", subscribe_only = " << subscribeOnly_ << ", isSearchSipContactOnly = " << sipOnly_;
   const JRContacts page = queryLocalContactList().value_or(JRContacts{});
@@ -257,7 +259,7 @@ void JRInitiativeIMHandler::requestInitiativeImData(const JRInitiativeIMRequestD
   }
   refreshBuddyPresences(page);
   if (!filter_->empty()) {
-    LOG_INFO_LINE << "[JRInitiativeIMHandler searchContactOnWeb] self.searchFilter = " << *filter_;
+    LOG_INFO_LINE << "[JRInitiativeIMHandler searchContactOnWeb] self.searchFilter = " << platform::printableText(*filter_);
     if (JMMessengerAdapter* m = messenger()) m->searchBuddyByKey(*filter_);
   }
 }

@@ -1,8 +1,9 @@
 #include "room/usage/usage_value_texts.h"
 
-#include <cstdio>
 #include <limits>
 #include <string>
+
+#include "platform/baseutil/printable_text.h"
 
 namespace room {
 
@@ -19,18 +20,8 @@ int32_t truncateToInt32(double value) {
 }
 
 Kit::CString escapedForLog(const Kit::CString& text) {
-  Kit::CString out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
+  // Usage values are logged whole: no length limit, only the escaping.
+  return platform::printableText(text, std::numeric_limits<size_t>::max());
 }
 
 }  // namespace room

@@ -16,8 +16,8 @@ Kit::CString usageFlagText(int32_t flag);
 // so no value is ever converted unchecked.
 int32_t truncateToInt32(double value);
 
-// A text as a log line may show it: control characters become \xNN, so that no text can break the
-// line or forge another one.
+// A text as a log line may show it, whole: control characters are escaped (platform::printableText),
+// so that no text can break the line or forge another one.
 Kit::CString escapedForLog(const Kit::CString& text);
 
 }  // namespace room

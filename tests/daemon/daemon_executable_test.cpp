@@ -166,7 +166,8 @@ TEST_F(DaemonExecutableTest, APeerOwnedByAnotherUserIsRefused) {
     return answer ? 12 : (seen.closed ? 0 : 13);
   });
   EXPECT_EQ(status, 0) << "100 setuid, 11 connect, 12 answered, 13 left open";
-  EXPECT_TRUE(daemon_->waitForLog("refused: the peer socket belongs to uid " + std::to_string(nobody->pw_uid)));
+  // Closed as it was accepted: its account may never verify, whatever user it claims to be.
+  EXPECT_TRUE(daemon_->waitForLog("close a connection of uid " + std::to_string(nobody->pw_uid)));
 }
 
 // Authenticated is not authorised: an account that is neither root nor the room's is refused even
@@ -188,7 +189,8 @@ TEST_F(DaemonExecutableTest, AnotherAccountIsRefusedAndTheRoomsConnectionStays) 
     return answer ? 12 : (seen.closed ? 0 : 13);
   });
   EXPECT_EQ(status, 0) << "100 setuid, 11 connect, 12 answered, 13 left open";
-  EXPECT_TRUE(daemon_->waitForLog("refused: nobody is a system account"));
+  EXPECT_TRUE(daemon_->waitForLog("close a connection of uid " + std::to_string(nobody->pw_uid) +
+                                   ": only root and the room's account may connect"));
 
   // The room's connection was not touched: it is open and answered.
   EXPECT_FALSE(room.waitForClose(0ms).closed);

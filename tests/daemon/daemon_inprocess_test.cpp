@@ -21,6 +21,7 @@
 #include "tests/daemon/daemon_test_fixture.h"
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/other_user.h"
 #include "tests/support/resident_memory.h"
 
 namespace {
@@ -282,6 +283,78 @@ TEST_F(DaemonInProcessTest, TheRoomsAccountVerifiesOnlyFromTheRoomApplication) {
   startCore();
   EXPECT_FALSE(verifyFromAChild());
   EXPECT_TRUE(capture.contains("refused: the peer process runs " + platform::sys::resolvedPath("/proc/self/exe")));
+}
+
+// A peer of an account that may never verify (not root, not the room's account) is closed as it is
+// accepted: it never takes the pending slot, so a flood of its connections cannot delay the room's
+// verification, and its connections cost the log a few lines a second whatever their number.
+TEST_F(DaemonInProcessTest, AStrangersConnectionsAreClosedAtAcceptAndCostAFewLinesASecond) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  room::test::LogCapture capture;
+  constexpr int kConnections = 30;
+  // A child as nobody connects kConnections times; each connection must be closed by the daemon.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(10);
+    for (int i = 0; i < kConnections; ++i) {
+      room::test::DaemonTestClient client;
+      if (!client.connect(port_)) ::_exit(11);
+      client.sendInitConnect("nobody", ::getpid(), "/");
+      if (!client.waitForClose(5s).closed) ::_exit(12);  // it was let in
+    }
+    ::_exit(0);
+  }
+  bool tookThePendingSlot = false;
+  int status = -1;
+  EXPECT_TRUE(runUntil([&] {
+    tookThePendingSlot = tookThePendingSlot || core_->listener().serverSink()->pendingConnection() != nullptr;
+    return ::waitpid(child, &status, WNOHANG) == child;
+  }));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(tookThePendingSlot);
+  const std::string refusal = "close a connection of uid " + std::to_string(uid);
+  int refusals = 0;
+  for (const auto& text : capture.texts()) {
+    refusals += text.find(refusal) != std::string::npos;
+    EXPECT_EQ(text.find("JRConnectionSink"), std::string::npos) << text;
+  }
+  EXPECT_EQ(refusals, 3);
+  // The room's own verification is not disturbed.
+  room::test::DaemonTestClient room;
+  auto answer = connectVerified(room);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_NE(core_->listener().serverSink()->verifiedConnection(), nullptr);
+}
+
+// A peer that has closed before the daemon accepts its connection shows in the kernel's socket
+// table without a socket, where it reads as uid 0; it is no one, not root, and is closed like a
+// stranger rather than taking the pending slot.
+TEST_F(DaemonInProcessTest, APeerGoneBeforeItIsAcceptedIsNotTakenForRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  room::test::LogCapture capture;
+  // The daemon's queue does not run until the child is gone: every connection is closed by then.
+  const int status = room::test::runAs(nobody->pw_uid, nobody->pw_gid, [&] {
+    for (int i = 0; i < 5; ++i) {
+      room::test::DaemonTestClient client;
+      if (!client.connect(port_)) return 11;
+    }  // closed in order as it goes
+    return 0;
+  });
+  ASSERT_EQ(status, 0);
+  bool tookThePendingSlot = false;
+  EXPECT_TRUE(runUntil([&] {
+    tookThePendingSlot = tookThePendingSlot || core_->listener().serverSink()->pendingConnection() != nullptr;
+    return capture.contains("close a connection of an unknown peer");
+  }));
+  EXPECT_FALSE(tookThePendingSlot);
+  EXPECT_FALSE(capture.contains("JRConnectionSink"));
 }
 
 namespace {

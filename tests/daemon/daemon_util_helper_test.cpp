@@ -456,29 +456,21 @@ TEST(DaemonLogRotation, KeepsALogBelowTheLimitAndMovesALargerOneOverTheOldCopy) 
   }
 }
 
-// The log is kept within its size while the daemon runs, not only when it starts.
-class DaemonLogRotationTest : public room::test::ManualTimeTest {};
-
-TEST_F(DaemonLogRotationTest, ALogThatGrowsWhileTheDaemonRunsIsRotated) {
+// The log is kept within its size while the daemon runs, not only when it starts: the process
+// log's sink moves it over the old copy as soon as it reaches the limit.
+TEST(DaemonLogRotation, ALogThatGrowsWhileTheDaemonRunsIsRotated) {
   room::test::TempFolder temp("daemon_log");
   const std::string log = temp.path("ZeduzadRoomsDaemon.log");
   const std::string old = temp.path("ZeduzadRoomsDaemon_old.log");
-  ASSERT_TRUE(logging::InitProcessLog(temp.root(), "ZeduzadRoomsDaemon", false));
-  int reopened = 0;
-  roomd::DaemonLogRotation rotation(log, old, [&] {
-    ++reopened;
-    logging::InitProcessLog(temp.root(), "ZeduzadRoomsDaemon", false);
-  });
-  fs::resize_file(log, roomd::kDaemonLogLimit - 1);
-  advance(1s);
-  EXPECT_EQ(reopened, 0);
-  EXPECT_FALSE(fs::exists(old));
-  fs::resize_file(log, roomd::kDaemonLogLimit);
-  advance(999ms);
-  EXPECT_EQ(reopened, 0);
-  advance(1ms);
-  EXPECT_EQ(reopened, 1);
-  EXPECT_EQ(fs::file_size(old), static_cast<uintmax_t>(roomd::kDaemonLogLimit));
+  std::ofstream(log) << "";
+  fs::resize_file(log, roomd::kDaemonLogLimit - 200);  // room for one line of about 120 bytes, not two
+  ASSERT_TRUE(logging::InitProcessLog(temp.root(), "ZeduzadRoomsDaemon", false, roomd::daemonLogRotation(old)));
+  LOG_INFO_LINE << "the last line of the full log";
+  EXPECT_FALSE(fs::exists(old)) << "the limit was not reached before this line";
+  LOG_INFO_LINE << "the line that reaches the limit";
+  ASSERT_TRUE(fs::exists(old));
+  EXPECT_GE(fs::file_size(old), static_cast<uintmax_t>(roomd::kDaemonLogLimit));
+  EXPECT_NE(readAll(old).find("the line that reaches the limit"), std::string::npos);
   LOG_INFO_LINE << "after the rotation";
   EXPECT_LT(fs::file_size(log), 4096u);
   const std::string text = readAll(log);

@@ -1,10 +1,16 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -300,6 +306,68 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
   // The queue held at least 8 MiB; the process keeps no more than a little of it.
   EXPECT_GT(atPeak - before, 6L << 20) << "before " << before << ", at the peak " << atPeak << ", after " << after;
   EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
+}
+
+// A listener whose accept fails because the process is out of descriptors is not lost: it waits a
+// moment, tries again (writing its line at most once a second), and takes the connection once
+// descriptors are free again.
+TEST_F(TcpSocketTest, AListenerOutOfDescriptorsAcceptsAgainOnceSomeAreFree) {
+  room::test::LogCapture capture;
+  // The peer's socket is made before the descriptors run out.
+  const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  ASSERT_GE(peer, 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::dup(peer)) >= 0;) taken.push_back(fd);
+  ASSERT_EQ(errno, EMFILE);
+  auto freeDescriptors = [&] {
+    for (int fd : taken) ::close(fd);
+    taken.clear();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+  };
+
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port_);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int connected = ::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  if (connected != 0 && errno != EINPROGRESS) {
+    freeDescriptors();
+    FAIL() << "connect: " << std::strerror(errno);
+  }
+  const std::string retry = "tcp_async_socket::accept(), failed, retry in 100 ms";
+  auto retryLines = [&] {
+    int n = 0;
+    for (const auto& t : capture.texts()) n += t.find(retry) != std::string::npos;
+    return n;
+  };
+  const bool failed = waitFor([&] { return retryLines() == 1; });
+  // Still out of descriptors: it keeps trying every 100 ms (each try fails and sets the retry timer
+  // again), but says so once a second.
+  const size_t timers = platform::mainQueue().pendingTimers();
+  int retried = 0;
+  for (int i = 0; i < 9; ++i) {
+    advance(100ms);
+    retried += waitFor([&] { return platform::mainQueue().pendingTimers() == timers; });
+  }
+  const int linesWithinASecond = retryLines();
+  advance(100ms);
+  const bool saidAgain = waitFor([&] { return retryLines() == 2; });
+  freeDescriptors();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(retried, 9);
+  EXPECT_EQ(linesWithinASecond, 1);
+  EXPECT_TRUE(saidAgain);
+  EXPECT_TRUE(listenerSink_->acceptedSinks.empty());
+
+  advance(100ms);
+  EXPECT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  EXPECT_EQ(listenerSink_->connects, std::vector<int>{0}) << "no failure reached the listener's sink";
+  ::close(peer);
 }
 
 }  // namespace

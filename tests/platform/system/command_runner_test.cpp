@@ -42,4 +42,21 @@ TEST(RecordingCommandRunner, RecordsArgvAndAnswersScriptedResults) {
   EXPECT_TRUE(capture.contains("dry run, command = shutdown -r now, result = 0"));
 }
 
+// A dry run that answers requests for days keeps a ring of its last commands, not every one.
+TEST(RecordingCommandRunner, ABoundedRecordKeepsOnlyTheLatestCommands) {
+  platform::sys::RecordingCommandRunner runner(false, 3);
+  for (int i = 0; i < 1000; ++i) {
+    platform::sys::CommandOptions options;
+    options.captureOutput = i % 2 == 0;
+    runner.run({i % 2 ? "killall" : "shutdown", std::to_string(i)}, options);
+  }
+  EXPECT_EQ(runner.commands(), (std::vector<std::vector<std::string>>{
+                                   {"killall", "997"}, {"shutdown", "998"}, {"killall", "999"}}));
+  // The options stay with their commands.
+  const auto options = runner.optionsOf("shutdown");
+  ASSERT_EQ(options.size(), 1u);
+  EXPECT_TRUE(options[0].captureOutput);
+  EXPECT_EQ(runner.commandsOf("killall").size(), 2u);
+}
+
 }  // namespace

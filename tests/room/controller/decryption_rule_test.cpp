@@ -138,9 +138,9 @@ TEST_F(ControllerLinkFixture, ARejectedVerifiedPeerClosesItsTypeOnly) {
   EXPECT_TRUE(automation->poll());
 }
 
-// A connection that is not verified may verify and initialise, nothing else: its other requests are
-// refused and logged, do nothing and get no answer, and do not wake the room.
-TEST_F(ControllerLinkFixture, AConnectionThatIsNotVerifiedMayOnlyVerifyAndInitialise) {
+// A connection that is not verified may verify, nothing else: its other requests are refused and
+// logged, do nothing and get no answer, and do not wake the room.
+TEST_F(ControllerLinkFixture, AConnectionThatIsNotVerifiedMayOnlyVerify) {
   startRoom(signedInScenario());
   HubJournal journal;
   SlotProbe util(journal, "util");

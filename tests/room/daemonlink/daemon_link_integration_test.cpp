@@ -101,7 +101,8 @@ TEST_F(DaemonLinkIntegrationTest, ConnectsIsVerifiedBeatsAndHasTheGuardKilled) {
 
   // The kill-guard request went out with the verification; the daemon answers it after the kill.
   ASSERT_TRUE(waitFor([&] { return capture.contains("[JRDaemonMsgHandler onKillJRHelperResponse], result = 0"); }));
-  EXPECT_TRUE(daemonLogged("[JRMsgHandler killJRHelper], reason is jr kill jr helper"));
+  // The daemon writes its log at the end of the turn that answered, so the line may follow the answer.
+  EXPECT_TRUE(waitFor([&] { return daemonLogged("[JRMsgHandler killJRHelper], reason is jr kill jr helper"); }));
   EXPECT_TRUE(waitFor([&] { return daemonLogged("ZeduzadRoomsHelper, result = "); }))
       << "the daemon's dry run shows no command against the guard";
 

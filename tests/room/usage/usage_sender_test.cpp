@@ -205,8 +205,8 @@ TEST_F(SenderTest, ControlCharactersInTextsCannotForgeLogLines) {
     EXPECT_EQ(text.find('\n'), std::string::npos) << text;
     EXPECT_EQ(text.find('\r'), std::string::npos) << text;
   }
-  EXPECT_TRUE(capture_.contains("UT||logEvent:Evil\\x0aUT||logLoc:Fake "));
-  EXPECT_TRUE(capture_.contains("UT||[reason:x\\x09y] "));
+  EXPECT_TRUE(capture_.contains("UT||logEvent:Evil\\nUT||logLoc:Fake "));
+  EXPECT_TRUE(capture_.contains("UT||[reason:x\\ty] "));
   EXPECT_EQ(usageLog_.events().back().event, "Evil\nUT||logLoc:Fake") << "the event itself is sent as given";
 }
 

@@ -1,0 +1,204 @@
+// The process log's sink: what a turn of the main queue logs leaves in one write at the turn's end,
+// with the bounds that keep lines from waiting (WARNING and worse at once, 64 KiB, 100 ms, lines
+// outside a turn at once); the line format; rotation while the process runs; and the lines still
+// buffered when the process exits or dies of a fatal signal.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/main_queue.h"
+#include "tests/support/manual_time.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class LogSinkTest : public room::test::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    previousLevel_ = logging::GetMinLogLevel();
+    logging::SetMinLogLevel(logging::LOG_INFO);
+  }
+  void TearDown() override {
+    logging::CloseProcessLog();
+    logging::SetMinLogLevel(previousLevel_);
+    ManualTimeTest::TearDown();
+  }
+
+  void open(logging::LogRotation rotation = {}) {
+    ASSERT_TRUE(logging::InitProcessLog(temp_.root(), "sink", false, std::move(rotation)));
+  }
+  std::string path(const std::string& name = "sink.log") const { return temp_.path(name); }
+  std::string text(const std::string& name = "sink.log") const {
+    std::ifstream in(path(name));
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  uintmax_t size(const std::string& name = "sink.log") const {
+    std::error_code ec;
+    const auto n = fs::file_size(path(name), ec);
+    return ec ? 0 : n;
+  }
+  // Runs fn as one turn of the main queue.
+  static void inTurn(const std::function<void()>& fn) {
+    platform::mainQueue().post(fn);
+    platform::mainQueue().poll();
+  }
+
+  room::test::TempFolder temp_{"log_sink"};
+  int previousLevel_ = logging::LOG_INFO;
+};
+
+TEST_F(LogSinkTest, ATurnsLinesLeaveTogetherAtItsEnd) {
+  open();
+  inTurn([&] {
+    LOG_INFO_LINE << "first of the turn";
+    LOG_INFO_LINE << "second of the turn";
+    EXPECT_EQ(size(), 0u) << "written before the turn ended";
+  });
+  const std::string all = text();
+  const auto first = all.find("first of the turn");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(all.find("second of the turn", first), std::string::npos);
+}
+
+TEST_F(LogSinkTest, WarningsAndWorseAreWrittenAtOnceWithWhatCameBefore) {
+  open();
+  for (int severity : {logging::LOG_WARNING, logging::LOG_ERROR, logging::LOG_FATAL_ASSERT}) {
+    SCOPED_TRACE(severity);
+    inTurn([&] {
+      LOG_INFO_LINE << "context " << severity;
+      KIT_LOG(severity) << "urgent " << severity;
+      const std::string all = text();
+      EXPECT_NE(all.find("context " + std::to_string(severity)), std::string::npos);
+      EXPECT_NE(all.find("urgent " + std::to_string(severity)), std::string::npos);
+    });
+  }
+}
+
+TEST_F(LogSinkTest, ALineOutsideATurnIsWrittenAtOnce) {
+  open();
+  LOG_INFO_LINE << "while starting";
+  EXPECT_NE(text().find("while starting"), std::string::npos);
+}
+
+TEST_F(LogSinkTest, ALongTurnWritesOncePast64KiB) {
+  open();
+  inTurn([&] {
+    const std::string filler(1000, 'x');
+    uintmax_t logged = 0;
+    while (size() == 0 && logged < 1024 * 1024) {
+      LOG_INFO_LINE << filler;
+      logged += filler.size();
+    }
+    EXPECT_GE(size(), 64u * 1024);
+    EXPECT_LT(size(), 64u * 1024 + 1100);
+  });
+}
+
+TEST_F(LogSinkTest, ABufferedLineWaitsAtMost100ms) {
+  open();
+  inTurn([&] {
+    LOG_INFO_LINE << "oldest";
+    advance(99ms);
+    LOG_INFO_LINE << "younger";
+    EXPECT_EQ(size(), 0u);
+    advance(1ms);
+    LOG_INFO_LINE << "youngest";
+    const std::string all = text();
+    EXPECT_NE(all.find("oldest"), std::string::npos);
+    EXPECT_NE(all.find("youngest"), std::string::npos);
+  });
+}
+
+TEST_F(LogSinkTest, LinesKeepTheirFormat) {
+  open();
+  const int line = __LINE__ + 1;
+  LOG_WARNING_LINE << "the text, as given";
+  const std::regex expected(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[)" + std::to_string(::getpid()) +
+                            R"(\] WARNING platform/commonkit/log_sink_test\.cpp:)" + std::to_string(line) +
+                            " the text, as given\n");
+  EXPECT_TRUE(std::regex_match(text(), expected)) << text();
+}
+
+// The log is kept within its size while the process runs: past the limit it becomes the first old
+// copy, the older copies move down, the oldest goes, and no line is lost at the moves.
+TEST_F(LogSinkTest, ALogIsRotatedWhileTheProcessRuns) {
+  constexpr int64_t kLimit = 4096;
+  open({kLimit, {path("sink.1.log"), path("sink.2.log")}});
+  const std::string filler(200, 'y');
+  constexpr int kLines = 100;  // about five limits' worth
+  for (int i = 0; i < kLines; ++i) LOG_INFO_LINE << "line " << i << " " << filler;
+  EXPECT_FALSE(fs::exists(path("sink.3.log")));
+  for (const char* name : {"sink.log", "sink.1.log", "sink.2.log"}) {
+    SCOPED_TRACE(name);
+    EXPECT_GT(size(name), 0u);
+    EXPECT_LT(size(name), static_cast<uintmax_t>(kLimit + 400));
+  }
+  EXPECT_NE(text().find("backup log file"), std::string::npos);
+  // The newest lines are all there, in order, across the files.
+  const std::string kept = text("sink.2.log") + text("sink.1.log") + text();
+  size_t at = 0;
+  for (int i = kLines - 20; i < kLines; ++i) {
+    at = kept.find("line " + std::to_string(i) + " ", at);
+    ASSERT_NE(at, std::string::npos) << "line " << i << " was lost";
+  }
+  EXPECT_EQ(text().find("line 0 "), std::string::npos);
+}
+
+// What a turn buffered reaches the file when the process exits normally, and when it dies of a fatal
+// signal during the turn.
+TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
+  struct Case {
+    const char* name;
+    void (*end)();
+    bool signalled;
+  } cases[] = {
+      {"exit", [] { std::exit(0); }, false},
+      {"abort", [] { std::abort(); }, true},
+      {"segmentation fault", [] { std::raise(SIGSEGV); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (!logging::InitProcessLog(temp_.root(), "sink", false)) ::_exit(3);
+      inTurn([&] {
+        LOG_INFO_LINE << "last words before " << c.name;
+        if (size() != 0) ::_exit(4);  // the line must still be in the buffer here
+        c.end();
+      });
+      ::_exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.signalled) {
+      EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
+                                          WEXITSTATUS(status) < 3))
+          << status;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_NE(text().find(std::string("last words before ") + c.name), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// What a connection that has not verified can make the room do and write, on real loopback sockets:
+// nothing but its rate-limited refusal line, and never an initialisation. And the initialisation of
+// a verified controller answers that controller alone.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "room/controller/refusal_limiter.h"
+#include "tests/room/controller/controller_link_fixture.h"
+
+namespace room::test {
+namespace {
+
+class UnverifiedPeerTest : public ControllerLinkFixture {
+ protected:
+  static bool isInitAnswer(const ControllerTestClient::Received& r) {
+    auto e = r.envelope();
+    return e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+           e->ptresponse().eventtype() == pb::PTRequestProto::PT_INIT_CONNECT;
+  }
+  static bool heardInitAnswer(const ControllerTestClient& client) {
+    return std::any_of(client.history().begin(), client.history().end(), isInitAnswer);
+  }
+  // Lets what the room sends arrive at `client`, for a moment of real time.
+  static void settle(ControllerTestClient& client) {
+    platform::mainQueue().runUntil([] { return false; }, 200ms);
+    client.poll();
+  }
+  static int countLines(const LogCapture& capture, const std::string& part) {
+    const auto texts = capture.texts();
+    return static_cast<int>(
+        std::count_if(texts.begin(), texts.end(), [&](const auto& t) { return t.find(part) != std::string::npos; }));
+  }
+};
+
+// An init-connect from a connection that has not verified is refused like any other request: it is
+// not carried out, it is answered to nobody (neither the stranger nor the verified controller), and
+// costs the log only the refusal line.
+TEST_F(UnverifiedPeerTest, AnInitConnectBeforeVerificationIsRefusedAndAnswersNobody) {
+  startRoom(signedInScenario());
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  settle(*touch);
+  touch->drain();
+
+  auto stranger = connectController("127.0.0.2");
+  LogCapture capture;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(stranger->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  // Barrier: a wrong token ends the stranger's connection, after the requests it sent before.
+  ASSERT_TRUE(stranger->sendVerify("not-the-token", 1));
+  ASSERT_TRUE(closedByRoom(*stranger));
+  settle(*touch);
+
+  EXPECT_FALSE(heardInitAnswer(*stranger));
+  EXPECT_FALSE(heardInitAnswer(*touch));
+  EXPECT_TRUE(touch->poll()) << "the verified controller stays connected";
+  EXPECT_EQ(countLines(capture, "parsePTRequestProtoInitConnect"), 0);
+  EXPECT_EQ(countLines(capture, "refuse a request of a connection that is not verified, messageType = 0, eventType = 1"),
+            JRCRefusalLimiter::kLinesPerSecond);
+}
+
+// The initialisation answer is the asking controller's alone: another verified controller does not
+// receive the snapshot again.
+TEST_F(UnverifiedPeerTest, AVerifiedInitIsAnsweredOnlyToTheControllerThatAsked) {
+  startRoom(signedInScenario());
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  auto panel = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  settle(*touch);
+
+  ASSERT_TRUE(panel->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(runUntil([&] {
+    panel->poll();
+    return heardInitAnswer(*panel);
+  }));
+  settle(*touch);
+  EXPECT_FALSE(heardInitAnswer(*touch));
+  EXPECT_TRUE(touch->poll());
+}
+
+// A flood from a connection that has not verified writes nothing per message, with encrypted
+// connections off and on (where each message once cost the key lines as well): the controller link
+// writes the refusal line a few times a second, and then the count of what was held back.
+class StrangerFloodTest : public UnverifiedPeerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StrangerFloodTest, CostsTheLogOnlyTheRateLimitedRefusals) {
+  startRoom(GetParam() ? encryptedScenario() : signedInScenario());
+  auto stranger = connectController();
+  LogCapture capture;
+  constexpr int kFlood = 40;
+  for (int i = 0; i < kFlood; ++i) ASSERT_TRUE(stranger->sendEmptyRequest(pb::PTRequestProto::PT_START_MEETING));
+  ASSERT_TRUE(runUntil([&] { return countLines(capture, "refuse a request") == JRCRefusalLimiter::kLinesPerSecond; }));
+  // A second later one more request is refused with the count of those held back, which also shows
+  // that the whole flood has been read.
+  advance(1s);
+  ASSERT_TRUE(stranger->sendEmptyRequest(pb::PTRequestProto::PT_START_MEETING));
+  const std::string heldBack = std::to_string(kFlood - JRCRefusalLimiter::kLinesPerSecond) + " more refused";
+  ASSERT_TRUE(runUntil([&] { return capture.contains(heldBack); }));
+  int linkLines = 0;
+  for (const auto& record : capture.records()) {
+    // The rest of the room goes on meanwhile (its timers log); only the link's lines count here.
+    if (record.file.rfind("room/controller/", 0) != 0 && record.file.rfind("platform/netio/", 0) != 0) continue;
+    ++linkLines;
+    EXPECT_NE(record.text.find("refuse a request of a connection that is not verified"), std::string::npos)
+        << record.text;
+  }
+  EXPECT_EQ(linkLines, JRCRefusalLimiter::kLinesPerSecond + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EncryptedConnections, StrangerFloodTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test
