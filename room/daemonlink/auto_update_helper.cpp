@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
@@ -31,7 +32,7 @@ std::string shown(const std::string& text) { return platform::printableText(text
 
 // ---- JRAutoUpdateHelper ----
 
-JRAutoUpdateHelper::JRAutoUpdateHelper(JRAutoUpdateHost& host) {
+JRAutoUpdateHelper::JRAutoUpdateHelper(JRAutoUpdateHost& host) : host_(host) {
   LOG_INFO_LINE << "[JRAutoUpdateHelper init]";
   downloadHelper_ = std::make_unique<JRUpdateDownloadHelper>(this, host);
   installationHelper_ = std::make_unique<JRUpdateInstallHelper>(host);
@@ -51,7 +52,49 @@ void JRAutoUpdateHelper::onNotificationNewVersionAvailable(const platform::Dicti
   const platform::Value& value = platform::valueFor(userInfo, kParam_ReleaseNoteForPackageURL);
   const std::string packageURL = value.isString() ? value.asString() : std::string();
   LOG_INFO_LINE << "[JRAutoUpdateHelper onNotificationNewVersionAvailable], packageURL = " << shown(packageURL);
+  // An announcement of the version that runs, or an older one, is never fetched: whoever can make
+  // the portal's answer say so must not be able to take the room back to a version with known faults.
+  // (The daemon also refuses a package older than the installed one.)
+  const platform::Value& version = platform::valueFor(userInfo, kParam_ReleaseNoteForLatestVersion);
+  if (version.isString() && !packageURL.empty()) {
+    const std::string running = host_.runningVersion();
+    if (!running.empty() && !isNewerVersion(version.asString(), running)) {
+      LOG_WARNING_LINE << "[JRAutoUpdateHelper onNotificationNewVersionAvailable], refused: version = "
+                       << shown(version.asString()) << " is not newer than the running " << running;
+      return;
+    }
+  }
   if (downloadHelper_) downloadHelper_->startDownload(packageURL);
+}
+
+bool JRAutoUpdateHelper::isNewerVersion(const std::string& announced, const std::string& running) {
+  auto parts = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at <= text.size()) {
+      const size_t dot = text.find('.', at);
+      out.push_back(text.substr(at, dot == std::string::npos ? std::string::npos : dot - at));
+      if (dot == std::string::npos) break;
+      at = dot + 1;
+    }
+    return out;
+  };
+  auto isNumber = [](const std::string& p) {
+    return !p.empty() && p.size() <= 18 && p.find_first_not_of("0123456789") == std::string::npos;
+  };
+  const auto a = parts(announced);
+  const auto b = parts(running);
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string x = i < a.size() ? a[i] : "0";
+    const std::string y = i < b.size() ? b[i] : "0";
+    if (isNumber(x) && isNumber(y)) {
+      const long long nx = std::stoll(x), ny = std::stoll(y);
+      if (nx != ny) return nx > ny;
+    } else if (x != y) {
+      return x > y;
+    }
+  }
+  return false;
 }
 
 void JRAutoUpdateHelper::onPackageDownloadFinished(bool success, const std::string& package) {

@@ -92,7 +92,11 @@ class JRAutoUpdateHelper final : public JRAutoUpdateDownloadSinkProtocol {
   explicit JRAutoUpdateHelper(JRAutoUpdateHost& host);
   ~JRAutoUpdateHelper() override;
 
+
   void onNotificationNewVersionAvailable(const platform::Dictionary& userInfo);
+  // Whether the announced version is newer than the running one: dotted numbers compared part by
+  // part ("5.18.0" > "5.17.0.4210"); a part that is not a number is compared as text.
+  static bool isNewerVersion(const std::string& announced, const std::string& running);
   void onPackageDownloadFinished(bool success, const std::string& package) override;
   void cleanup();
 
@@ -102,6 +106,7 @@ class JRAutoUpdateHelper final : public JRAutoUpdateDownloadSinkProtocol {
  private:
   void initNotifications();
 
+  JRAutoUpdateHost& host_;
   std::unique_ptr<JRUpdateDownloadHelper> downloadHelper_;
   std::unique_ptr<JRUpdateInstallHelper> installationHelper_;
 };

@@ -27,6 +27,8 @@ class JRAutoUpdateHost {
   virtual std::string serviceAddress() = 0;
   // Certificate authorities to trust for updates in place of the system's, "" for the system's.
   virtual std::string updateCAFile() = 0;
+  // The version of the running room software ("5.17.0.4210"), "" when unknown.
+  virtual std::string runningVersion() = 0;
   // Asks the room application to quit.
   virtual void terminateApplication() = 0;
   // Where the room application's own programs lie (the updater is copied from there), and the

@@ -47,6 +47,10 @@ std::string JMRoomUpdateHost::updateCAFile() {
   return file ? file : "";
 }
 
+std::string JMRoomUpdateHost::runningVersion() {
+  return JPPTUtilHelper::sharedHelper()->getDovaVersionNumber().value_or("");
+}
+
 void JMRoomUpdateHost::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
 
 std::string JMRoomUpdateHost::privateFrameworksPath() { return platform::Workspace::privateFrameworksPath(); }

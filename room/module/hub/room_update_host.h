@@ -18,6 +18,7 @@ class JMRoomUpdateHost final : public JRAutoUpdateHost {
   std::optional<std::pair<std::string, Kit::CSensitiveString>> proxyCredentials(const std::string& url) override;
   std::string serviceAddress() override;
   std::string updateCAFile() override;
+  std::string runningVersion() override;
   void terminateApplication() override;
   std::string privateFrameworksPath() override;
   std::string applicationSupportFolder() override;
