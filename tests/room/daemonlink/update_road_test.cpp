@@ -119,12 +119,7 @@ class UpdateRoadTest : public room::test::RoomFixture {
   }
 
   engine::sim::Scenario scenario(const std::string& url, const std::string& version = "5.99.0") {
-    std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    engine::sim::Scenario s;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(text.str(), s, &error)) << error;
+    engine::sim::Scenario s = room::test::demoScenario(ROOM_SOURCE_DIR);
     s.domain = server_->origin();
     // No booked meetings: a download that ends during a meeting is kept and not installed.
     s.calendar.clear();

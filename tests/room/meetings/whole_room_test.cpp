@@ -27,15 +27,7 @@ using room::test::LogCapture;
 
 class WholeRoomTest : public room::test::RoomFixture {
  protected:
-  engine::sim::Scenario demo() {
-    std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    engine::sim::Scenario s;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(text.str(), s, &error)) << error;
-    return s;
-  }
+  engine::sim::Scenario demo() { return room::test::demoScenario(ROOM_SOURCE_DIR); }
   JMRoomControlHelper& hub() { return *JPLoader::sharedInstance()->roomControlHelper(); }
   // Runs the clock until `seconds` after the scenario was loaded.
   void runTo(double seconds) {
