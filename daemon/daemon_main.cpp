@@ -23,7 +23,7 @@
 #include "platform/system/file_checks.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
-#include "platform/system/recording_command_runner.h"
+#include "platform/system/dry_run_command_runner.h"
 #include "platform/system/task_command_runner.h"
 #include "platform/system/user_accounts.h"
 
@@ -52,7 +52,8 @@ constexpr const char* kUsage =
     "                    (default: the user of the active session on seat0)\n"
     "  --app-path PATH   the room application; only its executable may verify for the room's account\n"
     "  --keyring FILE    the keyring that update packages must be signed with (no keyring: no updates)\n"
-    "  --dry-run         log the commands it would run instead of running them\n";
+    "  --dry-run         log the commands that act instead of running them (checks still run,\n"
+    "                    and packages are installed with dpkg --dry-run)\n";
 
 namespace {
 
@@ -149,7 +150,8 @@ int main(int argc, char** argv) {
   const std::string tools = options->toolsFolder.empty() ? executableFolder() + "/tools" : options->toolsFolder;
   if (options->dryRun) {
     // A trial run may answer requests for days: it keeps only the last commands it was asked for.
-    runner = std::make_unique<sys::RecordingCommandRunner>(true, roomd::kDryRunCommandsKept);
+    runner = std::make_unique<sys::DryRunCommandRunner>(std::make_unique<sys::TaskCommandRunner>(tools),
+                                                        roomd::kDryRunCommandsKept);
   } else {
     runner = std::make_unique<sys::TaskCommandRunner>(tools);
   }

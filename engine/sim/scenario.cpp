@@ -675,7 +675,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "speakerAdded",       "speakerRemoved",     "deviceFault",
                                                "presence",           "contactInvitation",  "contactCallCancelled",
                                                "messengerKickOut",   "messengerReconnect", "presenceExpiry",
-                                               "calendarSwitch"};
+                                               "calendarSwitch",     "newVersion"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -733,6 +733,9 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.optionalInteger(e, "presence", path, event.presence);
     r.integer(e, "presenceStatus", path, event.presenceStatus);
     r.textList(e, "jids", path, event.jids);
+    r.text(e, "version", path, event.version);
+    r.text(e, "releaseNote", path, event.releaseNote);
+    r.text(e, "packageURL", path, event.packageURL);
     if (r.ok() && event.type == "presence" && (!event.presence || *event.presence < 0 || *event.presence > 4)) {
       r.fail("\"" + path + "presence\" must be from 0 to 4");
     }

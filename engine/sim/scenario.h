@@ -344,7 +344,7 @@ struct ScenarioEvent {
                      // backgroundPicture, cameraAdded, cameraRemoved, microphoneAdded,
                      // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall,
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
-                     // messengerReconnect, presenceExpiry, calendarSwitch
+                     // messengerReconnect, presenceExpiry, calendarSwitch, newVersion
   // invitation
   std::string from;
   std::string fromName;
@@ -376,6 +376,10 @@ struct ScenarioEvent {
   // contactInvitation, contactCallCancelled: from, fromName, meetingNumber (and meetingId, password)
   // presenceExpiry: jids and code (the expiry type)
   std::vector<std::string> jids{};
+  // newVersion: the portal announces a newer room version with its release note and package address
+  std::string version{};
+  std::string releaseNote{};
+  std::string packageURL{};
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a

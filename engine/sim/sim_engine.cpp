@@ -250,6 +250,13 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     scenario_.googleCalendar = event.text == "google";
     scenario_.outlookCalendar = event.text == "exchange";
     schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventCalendarAccountSwitched, 1); });
+  } else if (event.type == "newVersion") {
+    // The portal announces a newer version of the room software and where its package lies.
+    NewVersionInfo_s info;
+    info.version = event.version;
+    info.releaseNote = event.releaseNote;
+    info.downloadUrl = event.packageURL;
+    schedule(0, [info](IMXPTAppSink& sink) { sink.OnNewVersionFound(info); });
   } else if (event.type == "backgroundPicture") {
     scenario_.backgroundImagePath = event.text;
     const std::string path = event.text;

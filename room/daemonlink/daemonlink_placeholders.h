@@ -7,15 +7,10 @@
 #include <vector>
 
 // The objects of the daemon-client subsystem that the hub already holds, or the controller link
-// calls, but that are not built yet: updates, nightly maintenance, system information, the
+// calls, but that are not built yet: nightly maintenance, system information, the
 // automation-API process, the problem-report sender and the log-assistant object. Each answers what a
 // missing object answers and does nothing else. Building one replaces its declaration here with the
 // real class. Everything runs on the main thread.
-
-class JRAutoUpdateHelper {
- public:
-  void cleanup() {}
-};
 
 class JRRecyclingUseHelper {
  public:

@@ -100,6 +100,7 @@ class JRDovaScreensHelper {
 
 class JMRHealthReportHelper {
  public:
+  void onUpdateStartedWithDaemon(bool) {}
   void onDaemonConnected() {}
   void onDaemonDisconnected() {}
   void cleanup() {}

@@ -15,6 +15,7 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/conf_data/pt_data_helper.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/daemonlink_placeholders.h"
 #include "room/devices/audio_gain_rules.h"
@@ -45,6 +46,7 @@
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_telephony_host.h"
 #include "room/module/hub/room_touch_host.h"
+#include "room/module/hub/room_update_host.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
@@ -549,7 +551,11 @@ void JMRoomControlHelper::createPSTNCallOutHelper() {
   HUB_LOG("createPSTNCallOutHelper");
   pstnCallOutHelper_ = std::make_unique<PSTNCallOutHelper>(*telephonyHost_);
 }
-void JMRoomControlHelper::createAutoUpdateHelper() { HUB_LOG("createAutoUpdateHelper"); }
+void JMRoomControlHelper::createAutoUpdateHelper() {
+  HUB_LOG("createAutoUpdateHelper");
+  updateHost_ = std::make_unique<JMRoomUpdateHost>(*this);
+  autoUpdateHelper_ = std::make_unique<JRAutoUpdateHelper>(*updateHost_);
+}
 void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
 void JMRoomControlHelper::createDovaScreensHelper() { HUB_LOG("createDovaScreensHelper"); }
 void JMRoomControlHelper::createHealthReportHelper() { HUB_LOG("createHealthReportHelper"); }

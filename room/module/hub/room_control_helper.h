@@ -59,6 +59,7 @@ class JRMeetingAutoLauncher;
 class JRCheckInHelper;
 class JRMeetingWaitingHelper;
 class JRAutoUpdateHelper;
+class JMRoomUpdateHost;
 class JRRecyclingUseHelper;
 class JRSystemInfoHelper;
 class JRJAAPIHelper;
@@ -461,6 +462,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomTelephonyHost> telephonyHost_;
   std::unique_ptr<JMRoomMessagingHost> messagingHost_;
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
+  std::unique_ptr<JMRoomUpdateHost> updateHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+#include <fstream>
+#include <sstream>
+
+#include "engine/sim/scenario.h"
 #include "engine/sim/sim_engine.h"
 #include "platform/commonkit/archive.h"
 #include "platform/commonkit/message_queue.h"
@@ -19,6 +23,17 @@
 #include "support/temp_folder.h"
 
 namespace room::test {
+
+// The embedded demo scenario (host/scenarios/demo.json below the source folder), parsed.
+inline engine::sim::Scenario demoScenario(const std::string& sourceDir) {
+  std::ifstream file(sourceDir + "/host/scenarios/demo.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  engine::sim::Scenario s;
+  std::string error;
+  EXPECT_TRUE(engine::sim::parseScenario(text.str(), s, &error)) << error;
+  return s;
+}
 
 // A room module in process: the simulated engine published on a message-queue service, the module
 // client constructed as InitModule does, on the manual clock, with settings in a temporary folder.

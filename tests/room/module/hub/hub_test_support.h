@@ -158,7 +158,6 @@ class HubFixture : public RoomFixture {
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
-    h.setAutoUpdateHelper(std::make_unique<JRAutoUpdateHelper>());
     h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
     h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
     h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());

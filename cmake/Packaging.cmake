@@ -1,0 +1,81 @@
+# The project's Debian package, made with CPack (scripts/package): the host and the room module with
+# the platform libraries and companion programs in the application folder, the daemon with its
+# systemd unit, scripts and configuration example, and the udev rule for the room's USB devices.
+#
+#   /opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/   host, room module, libraries
+#   /usr/lib/zeduzad-rooms/bin/                                         daemon and the libraries it loads
+#   /usr/lib/zeduzad-rooms/tools/                                       the daemon's scripts
+#   /lib/systemd/system/zeduzad-rooms-daemon.service, /etc/udev/rules.d/70-zeduzad-rooms-hid.rules
+#   /usr/share/doc/zeduzad-rooms/daemon.conf.example
+#
+# Every program finds its libraries beside itself ($ORIGIN), so the two program folders each hold the
+# libraries their programs load. Tests and benchmarks are not packaged.
+
+set(ROOM_APP_INSTALL_DIR "opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS")
+set(ROOM_DAEMON_INSTALL_DIR "usr/lib/zeduzad-rooms/bin")
+
+# Every shared library of the platform layer, found by walking its folders.
+function(room_collect_shared_libraries dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  set(found)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  foreach(sub IN LISTS subdirs)
+    room_collect_shared_libraries(${sub} sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+room_collect_shared_libraries(${PROJECT_SOURCE_DIR}/platform ROOM_PLATFORM_SHARED_LIBRARIES)
+
+set(room_app_programs)
+foreach(program ViroDizazare ZeduzadRoomsHelper ZeduzadRoomsLogAssistant ZeduzadRoomsDigitalSignage
+                ZeduzadRoomsAssistant ZeduzadRoomsUpdater ZeduzadRoomsAutomation)
+  if(TARGET ${program})
+    list(APPEND room_app_programs ${program})
+  endif()
+endforeach()
+
+install(TARGETS ${room_app_programs} RoomPanelUI ${ROOM_PLATFORM_SHARED_LIBRARIES}
+        RUNTIME DESTINATION "${ROOM_APP_INSTALL_DIR}" LIBRARY DESTINATION "${ROOM_APP_INSTALL_DIR}")
+if(TARGET ZeduzadRoomsDaemon)
+  install(TARGETS ZeduzadRoomsDaemon ${ROOM_PLATFORM_SHARED_LIBRARIES}
+          RUNTIME DESTINATION ${ROOM_DAEMON_INSTALL_DIR} LIBRARY DESTINATION ${ROOM_DAEMON_INSTALL_DIR})
+endif()
+file(GLOB room_tool_scripts ${PROJECT_SOURCE_DIR}/tools/zeduzad-*)
+install(PROGRAMS ${room_tool_scripts} DESTINATION usr/lib/zeduzad-rooms/tools)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/zeduzad-rooms-daemon.service DESTINATION lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-zeduzad-rooms-hid.rules DESTINATION etc/udev/rules.d)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/daemon.conf DESTINATION usr/share/doc/zeduzad-rooms
+        RENAME daemon.conf.example)
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "zeduzad-rooms")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "Zeduzad")
+set(CPACK_PACKAGE_CONTACT "Zeduzad Rooms team <rooms@zeduzad.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Conference-room software: room module, host, daemon and companions")
+set(CPACK_PACKAGE_FILE_NAME "zeduzad-rooms")
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "amd64")
+set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The Debian libraries the programs load are found by dpkg-shlibdeps (the project's own libraries lie
+# beside the programs); the tools the daemon and its scripts run are named. No maintainer scripts, so
+# the package also installs into a test root.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_APP_INSTALL_DIR}"
+    "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_DAEMON_INSTALL_DIR}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "gpgv, zip, psmisc, dpkg")
+set(CPACK_DEBIAN_COMPRESSION_TYPE "gzip")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SET_DESTDIR OFF)
+set(CPACK_PACKAGING_INSTALL_PREFIX "/")
+set(CPACK_DEBIAN_FILE_NAME "zeduzad-rooms.deb")
+include(CPack)

@@ -1,0 +1,64 @@
+#include "room/module/hub/room_update_host.h"
+
+#include <cstdlib>
+
+#include "platform/appkit/application.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/workspace.h"
+#include "platform/system/path_resolver.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
+#include "room/operations/operations_placeholders.h"
+
+bool JMRoomUpdateHost::isConnecionVerified() {
+  return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
+}
+
+bool JMRoomUpdateHost::updateJrByDaemon(const std::string& packagePath) {
+  return hub_.daemonHelper() && hub_.daemonHelper()->updateJrByDaemon(packagePath);
+}
+
+void JMRoomUpdateHost::onUpdateStartedWithDaemon(bool withDaemon) {
+  if (auto* health = hub_.healthReportHelper()) health->onUpdateStartedWithDaemon(withDaemon);
+}
+
+bool JMRoomUpdateHost::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
+
+std::optional<std::pair<std::string, Kit::CSensitiveString>> JMRoomUpdateHost::proxyCredentials(
+    const std::string& url) {
+  std::string user;
+  Kit::CSensitiveString password;
+  if (!JPPTUtilHelper::sharedHelper()->getProxyName(user, password, url)) return std::nullopt;
+  return std::make_pair(std::move(user), std::move(password));
+}
+
+std::string JMRoomUpdateHost::serviceAddress() {
+  JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return facade ? facade->getDovaDomain().value_or("") : "";
+}
+
+std::string JMRoomUpdateHost::updateCAFile() {
+  // A room behind its own certificate authority (and the tests' local server) names its bundle here.
+  const char* file = std::getenv("ROOM_UPDATE_CA_FILE");
+  return file ? file : "";
+}
+
+std::string JMRoomUpdateHost::runningVersion() {
+  return JPPTUtilHelper::sharedHelper()->getDovaVersionNumber().value_or("");
+}
+
+void JMRoomUpdateHost::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
+
+std::string JMRoomUpdateHost::privateFrameworksPath() { return platform::Workspace::privateFrameworksPath(); }
+
+std::string JMRoomUpdateHost::applicationSupportFolder() {
+  const std::string home = platform::homeFolder();
+  if (home.empty()) return "";
+  return platform::sys::PathResolver::shared().resolveInHome(home, "~/Library/Application Support");
+}
+
+std::string JMRoomUpdateHost::temporaryFolder() { return platform::sys::PathResolver::shared().resolve("/tmp"); }

@@ -1,0 +1,290 @@
+// The update road end to end: the whole room in process on the demo scenario (manual clock), the
+// real daemon executable in its dry-run (checks for real, dpkg --dry-run for the install), the
+// project's own Debian package (made by scripts/package before these tests) signed with a key the
+// test makes, served over a local HTTPS server with a certificate the test makes. The portal's
+// announcement comes from the simulated engine's script.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/sim/scenario.h"
+#include "platform/appkit/application.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/foundation/task.h"
+#include "platform/system/daemon_paths.h"
+#include "room/daemonlink/auto_update_helper.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
+#include "room/module/room_fixture.h"
+#include "support/local_https_server.h"
+#include "support/real_time_wait.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using room::test::LogCapture;
+
+class UpdateRoadTest : public room::test::RoomFixture {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
+    if (platform::Task::findExecutable("gpg").empty() || platform::Task::findExecutable("gpgv").empty()) {
+      GTEST_SKIP() << "gpg is not installed";
+    }
+    ASSERT_TRUE(fs::exists(ROOM_TEST_PACKAGE)) << "the package is made by the CTest fixture package.make";
+    room::test::RoomFixture::SetUp();
+    appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminated_; });
+    server_.emplace(folder_ + "/server");
+    ASSERT_TRUE(server_->running()) << "the local HTTPS server did not start";
+    ::setenv("ROOM_UPDATE_CA_FILE", server_->caFile().c_str(), 1);
+    makeKeyAndSign();
+  }
+  void TearDown() override {
+    if (::geteuid() != 0) return;
+    stopDaemon();
+    room::test::RoomFixture::TearDown();
+    server_.reset();
+    ::unsetenv("ROOM_UPDATE_CA_FILE");
+    appkit::Application::shared().setTerminateHandler(nullptr);
+  }
+
+  bool gpg(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--homedir", folder_ + "/gnupg", "--batch", "--pinentry-mode", "loopback",
+                               "--passphrase", ""});
+    return platform::Task::runSync("/usr/bin/gpg", args).ok();
+  }
+
+  // A signing key of the test's own; the package signed with it by the project's signing script; the
+  // public half as the daemon's pinned keyring.
+  void makeKeyAndSign() {
+    fs::create_directories(folder_ + "/gnupg");
+    fs::permissions(folder_ + "/gnupg", fs::perms::owner_all);
+    ASSERT_TRUE(gpg({"--quick-gen-key", "Room Updates <updates@example.com>", "ed25519", "sign", "never"}));
+    const std::string served = server_->files() + "/zeduzad-rooms.deb";
+    fs::copy_file(ROOM_TEST_PACKAGE, served);
+    const auto signedIt = platform::Task::runSync(std::string(ROOM_SOURCE_DIR) + "/scripts/sign-package",
+                                                  {served, "--homedir", folder_ + "/gnupg"});
+    ASSERT_TRUE(signedIt.ok());
+    ASSERT_TRUE(fs::exists(served + ".sig"));
+    keyring_ = folder_ + "/update-keyring.gpg";
+    ASSERT_TRUE(gpg({"--output", keyring_, "--export"}));
+    // A copy signed by someone else: the same bytes with another key's signature.
+    ASSERT_TRUE(gpg({"--quick-gen-key", "Someone Else <else@example.com>", "ed25519", "sign", "never"}));
+    const std::string forged = server_->files() + "/forged.deb";
+    fs::copy_file(ROOM_TEST_PACKAGE, forged);
+    ASSERT_TRUE(gpg({"--local-user", "else@example.com", "--output", forged + ".sig", "--detach-sign", forged}));
+  }
+
+  // Starts the daemon and, once it has written the port it listens on, points the room's daemon
+  // client at that port (never the machine's daemon port).
+  void startDaemon() {
+    auto pid = platform::Task::launch(ROOM_DAEMON_EXECUTABLE,
+                                      {"--port", "0", "--root", folder_ + "/root", "--dry-run", "--keyring", keyring_,
+                                       "--tools", std::string(ROOM_SOURCE_DIR) + "/tools"},
+                                      [this](pid_t, platform::ExitStatus) { daemonExited_ = true; });
+    ASSERT_TRUE(pid.has_value());
+    daemonPid_ = *pid;
+    std::string port;
+    ASSERT_TRUE(room::test::waitInRealTime(
+        [&] {
+          port = platform::readSmallFile(folder_ + "/root" + platform::sys::kDaemonPortFile, 64).value_or("");
+          return !port.empty();
+        },
+        20s))
+        << daemonLog();
+    ::setenv(platform::sys::kDaemonPortVariable, port.c_str(), 1);
+  }
+  void stopDaemon() {
+    if (!daemonPid_) return;
+    ::kill(*daemonPid_, SIGTERM);
+    room::test::waitInRealTime(
+        [&] {
+          platform::mainQueue().poll();
+          return daemonExited_;
+        },
+        10s);
+    daemonPid_.reset();
+  }
+  std::string daemonLog() const {
+    return platform::readSmallFile(folder_ + "/root" + platform::sys::kDaemonLogFile, 16 << 20).value_or("");
+  }
+
+  engine::sim::Scenario scenario(const std::string& url, const std::string& version = "5.99.0") {
+    engine::sim::Scenario s = room::test::demoScenario(ROOM_SOURCE_DIR);
+    s.domain = server_->origin();
+    // No booked meetings: a download that ends during a meeting is kept and not installed.
+    s.calendar.clear();
+    s.meetings.clear();
+    engine::sim::ScenarioEvent announce;
+    announce.atMs = 30000;
+    announce.type = "newVersion";
+    announce.version = version;
+    announce.releaseNote = "Faster sign-in";
+    announce.packageURL = url;
+    s.events.push_back(announce);
+    return s;
+  }
+
+  // The room's update lines, for a failure message.
+  static std::string updateLines(const LogCapture& capture) {
+    std::string lines;
+    for (const auto& text : capture.texts()) {
+      for (const char* word : {"Update", "update", "Daemon", "JRClient"}) {
+        if (text.find(word) != std::string::npos) {
+          lines += text + "\n";
+          break;
+        }
+      }
+    }
+    return lines;
+  }
+
+  JMRoomControlHelper& hub() { return *JPLoader::sharedInstance()->roomControlHelper(); }
+
+  // The room on the manual clock, the daemon and the server in real time: the clock moves 100 ms a
+  // step while the work they post is run, until done() holds.
+  bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+    return room::test::waitInRealTime(
+        [&] {
+          advance(100ms);
+          return done();
+        },
+        limit);
+  }
+
+  // Starts the room on the scenario and runs it until it is signed in with a verified daemon link
+  // (when a daemon runs) and the portal's announcement has been made.
+  void startRoom(engine::sim::Scenario s, bool withDaemon = true) {
+    engine_.loadScenario(std::move(s));
+    startModule();
+    ASSERT_EQ(afterInit(), 0);
+    if (withDaemon) {
+      ASSERT_TRUE(runUntil([&] { return hub().daemonHelper() && hub().daemonHelper()->isConnecionVerified(); }))
+          << daemonLog();
+    }
+    ASSERT_TRUE(runUntil([&] { return engine_.record().signedIn; }));
+  }
+
+  std::optional<room::test::LocalHttpsServer> server_;
+  std::string keyring_;
+  std::optional<pid_t> daemonPid_;
+  bool daemonExited_ = false;
+  int terminated_ = 0;
+};
+
+TEST_F(UpdateRoadTest, TheAnnouncedSignedPackageIsDownloadedVerifiedAndInstalledByTheDaemon) {
+  LogCapture capture;
+  startDaemon();
+  startRoom(scenario(server_->url("/zeduzad-rooms.deb")));
+  ASSERT_TRUE(runUntil([&] { return daemonLog().find("local instal finished! result = 0") != std::string::npos; }))
+      << updateLines(capture) << daemonLog();
+  const std::string log = daemonLog();
+  // The daemon checked the signature against the pinned key, the version against what is
+  // installed, stopped the room and ran the installer on its own checked copy.
+  EXPECT_NE(log.find("dry run, checked for real: gpgv --keyring " + keyring_), std::string::npos) << log;
+  EXPECT_NE(log.find("[JRMsgHandler updateJR], isPkgValidated = 1"), std::string::npos);
+  EXPECT_NE(log.find("dry run, installer without changes: zeduzad-install-package"), std::string::npos);
+  EXPECT_NE(log.find("-dry-run"), std::string::npos);
+  EXPECT_TRUE(capture.contains("[JRAutoUpdateHelper onNotificationNewVersionAvailable], packageURL = " +
+                               server_->url("/zeduzad-rooms.deb")));
+  EXPECT_TRUE(capture.contains("isDemonAlive = 1"));
+  EXPECT_EQ(terminated_, 1) << "the room quits 0.2 s after the hand-off";
+  EXPECT_EQ(server_->requests(),
+            (std::vector<std::string>{"GET /zeduzad-rooms.deb", "GET /zeduzad-rooms.deb.sig"}));
+}
+
+TEST_F(UpdateRoadTest, APackageSignedByAnotherKeyIsRefusedByTheDaemonAndNothingIsInstalled) {
+  LogCapture capture;
+  startDaemon();
+  startRoom(scenario(server_->url("/forged.deb")));
+  ASSERT_TRUE(runUntil([&] { return capture.contains("onUpdateJrResponse"); })) << daemonLog();
+  EXPECT_TRUE(capture.contains("result = -1"));
+  const std::string log = daemonLog();
+  EXPECT_NE(log.find("[JRMsgHandler updateJR], Package doesn't pass verification"), std::string::npos) << log;
+  EXPECT_EQ(log.find("local instal finished"), std::string::npos);
+  EXPECT_EQ(log.find("installer without changes"), std::string::npos);
+}
+
+TEST_F(UpdateRoadTest, AnnouncementsTheRoomRefusesReachNeitherTheServerNorTheDaemon) {
+  const std::string port = std::to_string(server_->port());
+  struct Case {
+    std::string url;
+    std::string version;
+    std::string logged;
+  } cases[] = {
+      {"http://localhost:" + port + "/zeduzad-rooms.deb", "5.99.0", "only https addresses are fetched"},
+      {"https://127.0.0.1:" + port + "/zeduzad-rooms.deb", "5.99.0", "is not in the service domain localhost"},
+      {server_->url("/files/%2e%2e/%2e%2e/zeduzad-rooms.deb"), "5.99.0", "the address climbs out of its folder"},
+      {server_->url("/zeduzad-rooms.deb"), "5.1.0", "is not newer than the running"},
+  };
+  // One announcement every two seconds, the last one of a package the server does not answer 200 for.
+  engine::sim::Scenario s = scenario(server_->url("/status-403/zeduzad-rooms.deb"));
+  s.events.back().atMs = 40000;
+  int64_t at = 30000;
+  for (const auto& c : cases) {
+    engine::sim::ScenarioEvent announce = s.events.back();
+    announce.atMs = at;
+    at += 2000;
+    announce.packageURL = c.url;
+    announce.version = c.version;
+    s.events.push_back(announce);
+  }
+  LogCapture capture;
+  startDaemon();
+  startRoom(std::move(s));
+  ASSERT_TRUE(runUntil([&] { return capture.contains("didFailWithError], errorString = domain:http"); }));
+  for (const auto& c : cases) EXPECT_TRUE(capture.contains(c.logged)) << c.url;
+  EXPECT_TRUE(capture.contains("the server answered 403, not 200"));
+  // Only the last announcement reached the server, and nothing reached the daemon.
+  EXPECT_EQ(server_->requests(), std::vector<std::string>{"GET /status-403/zeduzad-rooms.deb"});
+  EXPECT_EQ(daemonLog().find("[JRMsgHandler updateJR]"), std::string::npos);
+  advance(1s);
+  EXPECT_EQ(terminated_, 0);
+}
+
+TEST_F(UpdateRoadTest, WithoutTheDaemonTheUpdaterRoadIsTakenAndWithoutAnUpdaterTheRoomStays) {
+  LogCapture capture;
+  startRoom(scenario(server_->url("/zeduzad-rooms.deb")), false);
+  ASSERT_TRUE(runUntil([&] { return capture.contains("[JRUpdateInstallHelper startInstallation], prepareUpdater failed!"); }));
+  EXPECT_TRUE(capture.contains("isDemonAlive = 0"));
+  EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper checkIfUpdaterReady]"));
+  advance(1s);
+  EXPECT_EQ(terminated_, 0);
+}
+
+TEST(ProjectPackage, HoldsTheRoomTheDaemonItsUnitTheRuleAndTheTools) {
+  ASSERT_TRUE(fs::exists(ROOM_TEST_PACKAGE));
+  std::string contents;
+  ASSERT_TRUE(platform::Task::runSync("/usr/bin/dpkg-deb", {"--contents", ROOM_TEST_PACKAGE}, &contents).ok());
+  for (const char* file : {"./opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/ViroDizazare",
+                           "./opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/libRoomPanelUI.so",
+                           "./opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/libplatform_foundation.so",
+                           "./usr/lib/zeduzad-rooms/bin/ZeduzadRoomsDaemon",
+                           "./usr/lib/zeduzad-rooms/bin/libplatform_netio.so",
+                           "./usr/lib/zeduzad-rooms/tools/zeduzad-install-package",
+                           "./lib/systemd/system/zeduzad-rooms-daemon.service",
+                           "./etc/udev/rules.d/70-zeduzad-rooms-hid.rules",
+                           "./usr/share/doc/zeduzad-rooms/daemon.conf.example"}) {
+    EXPECT_NE(contents.find(file), std::string::npos) << file;
+  }
+  EXPECT_EQ(contents.find("_test"), std::string::npos) << "tests are not packaged";
+  std::string fields;
+  ASSERT_TRUE(
+      platform::Task::runSync("/usr/bin/dpkg-deb", {"--field", ROOM_TEST_PACKAGE, "Package", "Version", "Depends"}, &fields)
+          .ok());
+  EXPECT_NE(fields.find("Package: zeduzad-rooms"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("Version: 5.99.0"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("libcurl4"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("gpgv"), std::string::npos) << fields;
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""A local HTTPS server for tests: serves the files of one folder on 127.0.0.1 and a port the system
+chooses, with the certificate and key the test made, and prints "PORT <n>" once it listens.
+
+    https_test_server.py FOLDER CERT KEY
+
+Paths with a special first segment:
+  /status-NNN/...   answers NNN with an empty body
+  /named/NAME       serves NAME with a Content-Disposition naming "../../escaped.deb"
+  /slow/NAME        serves NAME one byte at a time (a download that can be stopped part way)
+Every request is appended to FOLDER/requests.log as "METHOD PATH".
+POST /upload/...  stores the body under FOLDER/uploads/ (numbered) and answers 200.
+"""
+import http.server
+import os
+import ssl
+import sys
+import time
+
+folder, cert, key = sys.argv[1], sys.argv[2], sys.argv[3]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def note(self):
+        with open(os.path.join(folder, "requests.log"), "a") as log:
+            log.write(f"{self.command} {self.path}\n")
+
+    def send_file(self, name, extra_headers=(), slow=False):
+        path = os.path.join(folder, "files", os.path.basename(name))
+        if not os.path.isfile(path):
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        with open(path, "rb") as f:
+            data = f.read()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(data)))
+        for k, v in extra_headers:
+            self.send_header(k, v)
+        self.end_headers()
+        if slow:
+            for i in range(len(data)):
+                self.wfile.write(data[i:i + 1])
+                self.wfile.flush()
+                time.sleep(0.05)
+        else:
+            self.wfile.write(data)
+
+    def do_GET(self):
+        self.note()
+        parts = self.path.split("/")
+        first = parts[1] if len(parts) > 1 else ""
+        if first.startswith("status-"):
+            self.send_response(int(first[7:]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif first == "named":
+            self.send_file(parts[-1], [("Content-Disposition", 'attachment; filename="../../escaped.deb"')])
+        elif first == "slow":
+            self.send_file(parts[-1], slow=True)
+        else:
+            self.send_file(parts[-1])
+
+    def do_POST(self):
+        self.note()
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length)
+        uploads = os.path.join(folder, "uploads")
+        os.makedirs(uploads, exist_ok=True)
+        n = len(os.listdir(uploads))
+        with open(os.path.join(uploads, f"{n:03d}"), "wb") as f:
+            f.write(body)
+        self.send_response(200)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print(f"PORT {server.server_address[1]}", flush=True)
+server.serve_forever()

@@ -1,0 +1,101 @@
+#pragma once
+
+// A local HTTPS server for tests (tests/support/https_test_server.py under the system's python3):
+// it serves the files the test puts into files(), on 127.0.0.1 and a port the system chose, with a
+// certificate for "localhost" that the test made (caFile() is what a client must trust). Nothing
+// leaves loopback.
+//
+//   room::test::LocalHttpsServer server(folder);          // makes the certificate, starts, reads the port
+//   writeFile(server.files() + "/pkg.deb", bytes);
+//   std::string url = server.url("/pkg.deb");             // https://localhost:PORT/pkg.deb
+//   server.requests();                                     // "GET /pkg.deb" ... in order
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/files.h"
+#include "platform/foundation/task.h"
+
+namespace room::test {
+
+class LocalHttpsServer {
+ public:
+  explicit LocalHttpsServer(const std::string& folder) : folder_(folder) {
+    std::filesystem::create_directories(files());
+    const std::string openssl = platform::Task::findExecutable("openssl");
+    if (openssl.empty()) return;
+    const auto made = platform::Task::runSync(
+        openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+                  "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout", folder_ + "/key.pem",
+                  "-out", caFile()});
+    if (!made.ok()) return;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      const std::string script = std::string(ROOM_TESTS_SOURCE_DIR) + "/support/https_test_server.py";
+      ::execl("/usr/bin/python3", "python3", script.c_str(), folder_.c_str(), caFile().c_str(),
+              (folder_ + "/key.pem").c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    // The server prints its port once it listens.
+    std::string line;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limit) {
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(&p, 1, 200) <= 0) continue;
+      char buffer[64];
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      line.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    if (line.rfind("PORT ", 0) == 0) port_ = std::stoi(line.substr(5));
+  }
+  ~LocalHttpsServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  LocalHttpsServer(const LocalHttpsServer&) = delete;
+  LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
+
+  bool running() const { return port_ > 0; }
+  int port() const { return port_; }
+  std::string files() const { return folder_ + "/files"; }
+  std::string caFile() const { return folder_ + "/cert.pem"; }
+  std::string origin() const { return "https://localhost:" + std::to_string(port_); }
+  std::string url(const std::string& path) const { return origin() + path; }
+  // The requests served so far, "METHOD PATH" each.
+  std::vector<std::string> requests() const {
+    std::vector<std::string> lines;
+    const auto text = platform::readSmallFile(folder_ + "/requests.log", 1 << 20).value_or("");
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end - at));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return lines;
+  }
+  std::string uploads() const { return folder_ + "/uploads"; }
+
+ private:
+  std::string folder_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace room::test
