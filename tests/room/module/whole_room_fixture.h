@@ -38,15 +38,7 @@ class WholeRoomFixture : public RoomFixture {
 
   // The demo room (host/scenarios/demo.json): signed in, with a Google calendar. The test target
   // defines ROOM_SOURCE_DIR.
-  static engine::sim::Scenario demoScenario() {
-    std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    engine::sim::Scenario s;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(text.str(), s, &error)) << error;
-    return s;
-  }
+  static engine::sim::Scenario demoScenario() { return room::test::demoScenario(ROOM_SOURCE_DIR); }
 
   void startRoom() {
     startModule();
