@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/foundation/files.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 
@@ -24,13 +25,24 @@ int portNumber(std::string_view text) {
 }  // namespace
 
 std::string hostUsage() {
-  return "usage: ViroDizazare [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
+  return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
          "                   [--controller-port PORT]\n";
 }
 
+std::string settingsFolderBelowRoot(const std::string& root) {
+  return root + platform::homeFolder() + "/.config/zeduzad-rooms";
+}
+
 void applyServiceOptions(const HostOptions& options) {
-  if (!options.pathRoot.empty()) platform::sys::PathResolver::shared().setRoot(options.pathRoot);
+  if (!options.pathRoot.empty()) {
+    platform::sys::PathResolver::shared().setRoot(options.pathRoot);
+    // The settings (speaker volume, sign-in choices...) stay below the root too, so a trial or test
+    // run never changes the machine's own; a settings folder named explicitly still wins.
+    const char* named = std::getenv(kSettingsFolderVariable);
+    if (named == nullptr || *named == '\0')
+      ::setenv(kSettingsFolderVariable, settingsFolderBelowRoot(options.pathRoot).c_str(), 1);
+  }
   if (options.daemonPort != 0)
     ::setenv(platform::sys::kDaemonPortVariable, std::to_string(options.daemonPort).c_str(), 1);
 }
@@ -47,7 +59,9 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
       out = args[++i];
       return true;
     };
-    if (a == "--foreground") {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--foreground") {
       o.foreground = true;
     } else if (a == "--dump-screens") {
       o.dumpScreens = true;

@@ -1,0 +1,130 @@
+# Build-time settings that every target gets without asking: a faster linker, and precompiled headers
+# for the standard library (and, in test programs, GoogleTest and the protobuf runtime) shared by
+# every target of a kind. A folder's CMakeLists adds its targets as usual; the top-level CMakeLists
+# calls room_speed_up_targets() once after every folder is added, and it fits each target in.
+#
+# Options:
+#   ROOM_PCH        precompiled headers (ON; the fuzz preset turns them off). Turn them off to check
+#                   that every file includes what it uses: the shared headers then no longer hide a
+#                   missing include.
+#   ROOM_FAST_LINK  link with mold when it is installed (ON); the default linker otherwise.
+
+option(ROOM_PCH "Precompile the heavy common headers once per kind of target" ON)
+option(ROOM_FAST_LINK "Link with mold when it is installed" ON)
+
+# The linker: a directory-level default, so it reaches every target, including later ones.
+if(ROOM_FAST_LINK)
+  find_program(ROOM_MOLD_PROGRAM NAMES mold ld.mold)
+  if(ROOM_MOLD_PROGRAM)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=mold ROOM_LINKER_TAKES_MOLD)
+    if(ROOM_LINKER_TAKES_MOLD)
+      add_link_options(-fuse-ld=mold)
+    endif()
+  endif()
+endif()
+
+# The headers nearly every file of a kind includes, and that cost the most to read again and again.
+set(ROOM_PCH_STANDARD_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <deque> <filesystem> <fstream>
+    <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
+    <unordered_map> <utility> <variant> <vector>)
+set(ROOM_PCH_TEST_HEADERS
+    ${ROOM_PCH_STANDARD_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
+    # What every generated message header reads.
+    <google/protobuf/arena.h> <google/protobuf/arenastring.h> <google/protobuf/extension_set.h>
+    <google/protobuf/generated_message_util.h> <google/protobuf/io/coded_stream.h>
+    <google/protobuf/message_lite.h> <google/protobuf/repeated_field.h>)
+
+# Every build-system target below `dir`, folder by folder.
+function(room_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    room_collect_targets(${sub} sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# A small library that only builds one precompiled header, for other targets to reuse. Executables
+# and libraries get separate ones: a header precompiled for position-independent code (libraries)
+# cannot serve position-independent executables, and the other way round.
+function(room_pch_holder name type)
+  set(source ${CMAKE_BINARY_DIR}/room_pch/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Only carries the precompiled header.\n")
+  endif()
+  if(type STREQUAL "EXECUTABLE")
+    # An object library compiled as an executable's code is: position-independent executable code.
+    add_library(${name} OBJECT ${source})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE $<$<BOOL:${CMAKE_POSITION_INDEPENDENT_CODE}>:-fPIE>)
+  else()
+    add_library(${name} OBJECT ${source})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+function(room_speed_up_targets)
+  if(NOT ROOM_PCH)
+    return()
+  endif()
+  room_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(holders_made FALSE)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    # A target that sets its own compile options (generated code compiled without warnings, the
+    # fuzzers' instrumentation) or its own headers keeps to itself.
+    # (A target starts with its folder's options; only options added beyond those count.)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    get_target_property(folder ${target} SOURCE_DIR)
+    get_property(folder_options DIRECTORY ${folder} PROPERTY COMPILE_OPTIONS)
+    if("${options}" STREQUAL "${folder_options}" OR (NOT options AND NOT folder_options))
+      set(options "")
+    endif()
+    get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
+    get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(skip ${target} ROOM_NO_PCH)
+    if(options OR own_pch OR reuse OR skip)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    if(NOT sources)
+      continue()
+    endif()
+    if(NOT holders_made)
+      room_pch_holder(room_pch_library LIBRARY ${ROOM_PCH_STANDARD_HEADERS})
+      room_pch_holder(room_pch_program EXECUTABLE ${ROOM_PCH_STANDARD_HEADERS})
+      if(ROOM_BUILD_TESTS)
+        room_pch_holder(room_pch_test EXECUTABLE ${ROOM_PCH_TEST_HEADERS})
+        target_link_libraries(room_pch_test PRIVATE GTest::gmock protobuf::libprotobuf)
+      endif()
+      set(holders_made TRUE)
+    endif()
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(links ${target} LINK_LIBRARIES)
+      if(ROOM_BUILD_TESTS AND "${links}" MATCHES "GTest::")
+        set(holder room_pch_test)
+      else()
+        set(holder room_pch_program)
+      endif()
+    else()
+      # Only position-independent libraries share the library header (all of them, in this tree).
+      get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+      if(NOT pic AND NOT type STREQUAL "SHARED_LIBRARY" AND NOT type STREQUAL "MODULE_LIBRARY")
+        continue()
+      endif()
+      set(holder room_pch_library)
+    endif()
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${holder})
+  endforeach()
+endfunction()
