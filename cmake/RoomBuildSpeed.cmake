@@ -24,6 +24,14 @@ if(ROOM_FAST_LINK)
   endif()
 endif()
 
+# A precompiled header serves only compiles that define the same macros the headers in it look at.
+# Threads come in through several libraries' own flags (-pthread, which defines _REENTRANT), so every
+# file is compiled with them; and a target whose libraries still bring such a macro of their own is
+# told so in a warning and compiles without the shared header, rather than failing the build.
+if(ROOM_PCH)
+  add_compile_options(-pthread $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
+endif()
+
 # The headers nearly every file of a kind includes, and that cost the most to read again and again.
 set(ROOM_PCH_STANDARD_HEADERS
     <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <deque> <filesystem> <fstream>
