@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/sim/aes_cipher.h"
@@ -284,6 +285,10 @@ void cycle(room::test::InProcessRoom& room, const std::vector<uint8_t>& frame, s
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("usage: bench_controller_link [CONNECTIONS [ROUNDS]]   (default 10000 and 5000)\n");
+    return 0;
+  }
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int rounds = argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
 

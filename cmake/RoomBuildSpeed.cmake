@@ -30,6 +30,13 @@ endif()
 # told so in a warning and compiles without the shared header, rather than failing the build.
 if(ROOM_PCH)
   add_compile_options(-pthread $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 sees out-of-bounds copies in the standard library's own string code once it is inlined
+    # (a known false positive of that release). Read from a precompiled header, the standard headers
+    # no longer keep their warnings to themselves, so this one is left to builds without it
+    # (-DROOM_PCH=OFF), which still report it.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>)
+  endif()
 endif()
 
 # The headers nearly every file of a kind includes, and that cost the most to read again and again.

@@ -3,13 +3,18 @@
 // The room module started in this process on the simulated engine, on the real clock, the way the
 // host starts it, for programs that are not gtest tests (the controller link's fuzz target and bench).
 // Its settings live in a private temporary folder; its controller listener takes a port the system
-// chooses. One per process: the module is a process-wide singleton.
+// chooses, and its daemon link dials a port of its own that is held bound but not listening (so the
+// connect is refused at once), never the machine's daemon. One per process: the module is a
+// process-wide singleton.
 //
 //   engine::sim::Scenario s;  s.autoLogin = true;  ...
 //   room::test::InProcessRoom room(s);             // signed in, listening
 //   connect to 127.0.0.1:room.port(); pump platform::mainQueue().poll() while waiting
 
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +28,7 @@
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 #include "room/controller/control_server_sink.h"
 #include "room/controller/remote_control_helper.h"
@@ -42,6 +48,7 @@ class InProcessRoom {
     platform::UserDefaults::setStandardPath(folder_ + "/defaults.json");
     platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
     ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
+    holdDaemonPort();
     engine_.loadScenario(std::move(scenario));
     KitMQ_SetService(&service_);
     engine_.publish(service_);
@@ -58,6 +65,7 @@ class InProcessRoom {
   }
   // Left running: the module ends with the process. The folder goes.
   ~InProcessRoom() {
+    if (daemonPortFd_ >= 0) ::close(daemonPortFd_);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
@@ -77,6 +85,21 @@ class InProcessRoom {
   engine::sim::SimEngine& engine() { return engine_; }
 
  private:
+  // Binds a loopback port the system chooses, keeps it bound without listening and names it as the
+  // daemon's port.
+  void holdDaemonPort() {
+    daemonPortFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (daemonPortFd_ < 0 || ::bind(daemonPortFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(daemonPortFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      fail("cannot hold a daemon port");
+    }
+    ::setenv(platform::sys::kDaemonPortVariable, std::to_string(ntohs(address.sin_port)).c_str(), 1);
+  }
+
   [[noreturn]] static void fail(const char* what) {
     std::fprintf(stderr, "in-process room: %s\n", what);
     std::abort();
@@ -87,6 +110,7 @@ class InProcessRoom {
   engine::sim::SimEngine engine_;
   std::unique_ptr<CMXPTUIModuleClient> client_;
   uint16_t port_ = 0;
+  int daemonPortFd_ = -1;
 };
 
 }  // namespace room::test
