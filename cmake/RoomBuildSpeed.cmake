@@ -31,11 +31,12 @@ endif()
 if(ROOM_PCH)
   add_compile_options(-pthread $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    # GCC 12 sees out-of-bounds copies in the standard library's own string code once it is inlined
-    # (a known false positive of that release). Read from a precompiled header, the standard headers
-    # no longer keep their warnings to themselves, so this one is left to builds without it
-    # (-DROOM_PCH=OFF), which still report it.
-    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>)
+    # GCC 12 sees out-of-bounds and overlapping copies in the standard library's own string code
+    # once it is inlined (known false positives of that release). Read from a precompiled header, the
+    # standard headers no longer keep these warnings to themselves: they are still printed, but only
+    # a build without the shared headers (-DROOM_PCH=OFF) fails on them.
+    add_compile_options(
+      "$<$<COMPILE_LANGUAGE:CXX>:-Wno-error=array-bounds;-Wno-error=stringop-overflow;-Wno-error=stringop-overread;-Wno-error=restrict>")
   endif()
 endif()
 
