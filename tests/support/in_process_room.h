@@ -11,10 +11,7 @@
 //   room::test::InProcessRoom room(s);             // signed in, listening
 //   connect to 127.0.0.1:room.port(); pump platform::mainQueue().poll() while waiting
 
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -36,6 +33,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/module/pt_ui_module_client.h"
+#include "tests/support/held_loopback_port.h"
 
 namespace room::test {
 
@@ -48,7 +46,8 @@ class InProcessRoom {
     platform::UserDefaults::setStandardPath(folder_ + "/defaults.json");
     platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
     ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
-    holdDaemonPort();
+    if (daemonPort_.port() == 0) fail("cannot hold a daemon port");
+    ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemonPort_.port()).c_str(), 1);
     engine_.loadScenario(std::move(scenario));
     KitMQ_SetService(&service_);
     engine_.publish(service_);
@@ -65,7 +64,6 @@ class InProcessRoom {
   }
   // Left running: the module ends with the process. The folder goes.
   ~InProcessRoom() {
-    if (daemonPortFd_ >= 0) ::close(daemonPortFd_);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
@@ -85,21 +83,6 @@ class InProcessRoom {
   engine::sim::SimEngine& engine() { return engine_; }
 
  private:
-  // Binds a loopback port the system chooses, keeps it bound without listening and names it as the
-  // daemon's port.
-  void holdDaemonPort() {
-    daemonPortFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (daemonPortFd_ < 0 || ::bind(daemonPortFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(daemonPortFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      fail("cannot hold a daemon port");
-    }
-    ::setenv(platform::sys::kDaemonPortVariable, std::to_string(ntohs(address.sin_port)).c_str(), 1);
-  }
-
   [[noreturn]] static void fail(const char* what) {
     std::fprintf(stderr, "in-process room: %s\n", what);
     std::abort();
@@ -110,7 +93,7 @@ class InProcessRoom {
   engine::sim::SimEngine engine_;
   std::unique_ptr<CMXPTUIModuleClient> client_;
   uint16_t port_ = 0;
-  int daemonPortFd_ = -1;
+  HeldLoopbackPort daemonPort_;
 };
 
 }  // namespace room::test
