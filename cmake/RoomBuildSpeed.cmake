@@ -1,15 +1,17 @@
-# Build-time settings that every target gets without asking: a faster linker, and precompiled headers
-# for the standard library (and, in test programs, GoogleTest and the protobuf runtime) shared by
-# every target of a kind. A folder's CMakeLists adds its targets as usual; the top-level CMakeLists
-# calls room_speed_up_targets() once after every folder is added, and it fits each target in.
+# Build-time settings that every target gets without asking: a faster linker and, when asked for,
+# precompiled headers for the standard library (and, in test programs, GoogleTest and the protobuf
+# runtime) shared by every target of a kind. A folder's CMakeLists adds its targets as usual; the
+# top-level CMakeLists calls room_speed_up_targets() once after every folder is added, and it fits
+# each target in.
 #
 # Options:
-#   ROOM_PCH        precompiled headers (ON; the fuzz preset turns them off). Turn them off to check
-#                   that every file includes what it uses: the shared headers then no longer hide a
-#                   missing include.
+#   ROOM_PCH        shared precompiled headers (OFF). Measured with GCC 12 on this tree they save
+#                   nothing: most of a file's time goes to code generation and debug information,
+#                   and reading a precompiled header of 60-170 MB costs about what parsing the
+#                   headers again does. Kept for compilers whose precompiled headers load lazily.
 #   ROOM_FAST_LINK  link with mold when it is installed (ON); the default linker otherwise.
 
-option(ROOM_PCH "Precompile the heavy common headers once per kind of target" ON)
+option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OFF)
 option(ROOM_FAST_LINK "Link with mold when it is installed" ON)
 
 # The linker: a directory-level default, so it reaches every target, including later ones.
@@ -54,6 +56,7 @@ set(ROOM_PCH_TEST_HEADERS
 # The controller schema's generated header alone costs a file about as much as GoogleTest and
 # GoogleMock together; targets where most files read it get it precompiled too.
 set(ROOM_PCH_CONTROLLER_SCHEMA "jovobox_control.pb.h")
+set(ROOM_PCH_CONTROLLER_SCHEMA_HEADER "<${ROOM_PCH_CONTROLLER_SCHEMA}>")
 
 # Every build-system target below `dir`, folder by folder.
 function(room_collect_targets dir out)
@@ -168,14 +171,16 @@ function(room_speed_up_targets)
       room_pch_holder(room_pch_library LIBRARY ${ROOM_PCH_STANDARD_HEADERS})
       room_pch_holder(room_pch_program EXECUTABLE ${ROOM_PCH_STANDARD_HEADERS})
       if(TARGET controller_proto)
-        room_pch_holder(room_pch_library_schema LIBRARY ${ROOM_PCH_STANDARD_HEADERS} ${ROOM_PCH_CONTROLLER_SCHEMA})
+        room_pch_holder(room_pch_library_schema LIBRARY ${ROOM_PCH_STANDARD_HEADERS}
+                        ${ROOM_PCH_CONTROLLER_SCHEMA_HEADER})
         target_link_libraries(room_pch_library_schema PRIVATE controller_proto)
       endif()
       if(ROOM_BUILD_TESTS)
         room_pch_holder(room_pch_test EXECUTABLE ${ROOM_PCH_TEST_HEADERS})
         target_link_libraries(room_pch_test PRIVATE GTest::gmock protobuf::libprotobuf-lite)
         if(TARGET controller_proto)
-          room_pch_holder(room_pch_test_schema EXECUTABLE ${ROOM_PCH_TEST_HEADERS} ${ROOM_PCH_CONTROLLER_SCHEMA})
+          room_pch_holder(room_pch_test_schema EXECUTABLE ${ROOM_PCH_TEST_HEADERS}
+                          ${ROOM_PCH_CONTROLLER_SCHEMA_HEADER})
           target_link_libraries(room_pch_test_schema PRIVATE GTest::gmock controller_proto)
         endif()
       endif()
