@@ -9,6 +9,8 @@
 #                   nothing: most of a file's time goes to code generation and debug information,
 #                   and reading a precompiled header of 60-170 MB costs about what parsing the
 #                   headers again does. Kept for compilers whose precompiled headers load lazily.
+#                   Through ccache it needs CCACHE_SLOPPINESS=pch_defines,time_macros, or no file
+#                   that reads a precompiled header is cached.
 #   ROOM_FAST_LINK  link with mold when it is installed (ON); the default linker otherwise.
 
 option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OFF)
