@@ -1,11 +1,15 @@
 // Every program the system installs (the host, the daemon and the helper tools the daemon runs)
 // answers --help with its usage on standard output and exit status 0, and does nothing else.
+// Before this, the host refused --help as an unknown argument, and the tools either refused it or
+// went on to act.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,11 +39,23 @@ std::vector<std::string> programs() {
   return all;
 }
 
+// A helper tool is a script that acts on the machine when it runs (loads a kernel module, installs a
+// package): one that does not read --help first is reported without being run.
+bool scriptReadsHelp(const std::string& path) {
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.rfind("#!", 0) != 0 || text.find("--help") != std::string::npos;
+}
+
 TEST(ProgramsHelpTest, EveryProgramAnswersHelpWithItsUsage) {
   const auto all = programs();
   ASSERT_GE(all.size(), 3u);
   for (const auto& program : all) {
     SCOPED_TRACE(program);
+    if (!scriptReadsHelp(program)) {
+      ADD_FAILURE() << "does not handle --help; not run";
+      continue;
+    }
     const Outcome help = run(program, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: ", 0), 0u) << help.out;
