@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/sim/aes_cipher.h"
@@ -296,6 +297,10 @@ void cycle(room::test::InProcessRoom& room, const std::vector<uint8_t>& frame, s
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("usage: bench_controller_link [CONNECTIONS [ROUNDS]]   (default 10000 and 5000)\n");
+    return 0;
+  }
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int rounds = argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
   const int flood = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000;

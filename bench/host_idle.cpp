@@ -168,6 +168,10 @@ void print(const char* what, const Measured& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf("usage: bench_host_idle [SECONDS] | --bare-loop\n");
+    return 0;
+  }
   if (argc > 1 && std::string(argv[1]) == "--bare-loop") return runBareLoop();
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   if (!(seconds > 0)) {

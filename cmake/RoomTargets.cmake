@@ -1,10 +1,20 @@
 # Small helpers shared by every folder's CMakeLists.
 
+# The leak checker's suppressions, compiled once and linked into every test and corpus replay (tests
+# draw text, directly or through a room whose screens do).
+function(room_leak_check_hook)
+  if(NOT TARGET room_leak_check_hook)
+    add_library(room_leak_check_hook OBJECT ${PROJECT_SOURCE_DIR}/tests/support/leak_check_hook.cpp)
+    target_include_directories(room_leak_check_hook PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()
+
 # room_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
 function(room_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/leak_check_hook.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  room_leak_check_hook()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} room_leak_check_hook GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
@@ -21,9 +31,9 @@ function(room_fuzz_target name)
     target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   elseif(ROOM_BUILD_TESTS)
     # The replay draws the room's screens too, so it takes the tests' leak-check suppressions.
-    add_executable(fuzz_${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp
-                                       ${PROJECT_SOURCE_DIR}/tests/support/leak_check_hook.cpp)
-    target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS})
+    room_leak_check_hook()
+    add_executable(fuzz_${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS} room_leak_check_hook)
     target_include_directories(fuzz_${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
     add_test(NAME fuzz_corpus.${name}
              COMMAND fuzz_${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})

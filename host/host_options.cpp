@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/foundation/files.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 
@@ -24,9 +25,13 @@ int portNumber(std::string_view text) {
 }  // namespace
 
 std::string hostUsage() {
-  return "usage: ViroDizazare [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
+  return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
          "                   [--controller-port PORT] [--no-assistant]\n";
+}
+
+std::string settingsFolderBelowRoot(const std::string& root) {
+  return root + platform::homeFolder() + "/.config/zeduzad-rooms";
 }
 
 void applyServiceOptions(const HostOptions& options) {
@@ -34,6 +39,11 @@ void applyServiceOptions(const HostOptions& options) {
     platform::sys::PathResolver::shared().setRoot(options.pathRoot);
     // The assistant's channel folder follows the root too, and the assistant inherits it.
     ::setenv("ZEDUZAD_ROOMS_IPC_DIR", (options.pathRoot + "/run/zeduzad-rooms-ipc").c_str(), 1);
+    // The settings (speaker volume, sign-in choices...) stay below the root too, so a trial or test
+    // run never changes the machine's own; a settings folder named explicitly still wins.
+    const char* named = std::getenv(kSettingsFolderVariable);
+    if (named == nullptr || *named == '\0')
+      ::setenv(kSettingsFolderVariable, settingsFolderBelowRoot(options.pathRoot).c_str(), 1);
   }
   if (options.daemonPort != 0)
     ::setenv(platform::sys::kDaemonPortVariable, std::to_string(options.daemonPort).c_str(), 1);
@@ -51,7 +61,9 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
       out = args[++i];
       return true;
     };
-    if (a == "--foreground") {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--foreground") {
       o.foreground = true;
     } else if (a == "--dump-screens") {
       o.dumpScreens = true;

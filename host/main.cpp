@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ViroDizazare: %s\n%s", error.c_str(), host::hostUsage().c_str());
     return 2;
   }
+  if (options->help) {
+    std::fputs(host::hostUsage().c_str(), stdout);
+    return 0;
+  }
 
   // Signals only wake the main queue; the tear-down runs there. The handlers are installed before
   // anything else, so a signal that comes while the room is still starting waits for the queue

@@ -71,6 +71,8 @@ JRClient::JRClient(JRDaemonLinkDelegate* delegate, JRDaemonClientHost* host)
 
 JRClient::~JRClient() { cleanup(); }
 
+std::string JRClient::serverAddress() { return std::string("tcp|pkg://") + kLoopbackHost + ":" + serverPort(); }
+
 uid_t JRClient::trustedDaemonUid() { return g_trustedDaemonUid; }
 
 void JRClient::setTrustedDaemonUidForTesting(uid_t uid) { g_trustedDaemonUid = uid; }
@@ -85,7 +87,7 @@ bool JRClient::connect() {
   remoteSocketCtx_.reset();
   if (!sink_) return false;  // after cleanup
 
-  const std::string address = std::string("tcp|pkg://") + kLoopbackHost + ":" + serverPort();
+  const std::string address = serverAddress();
   LOG_INFO_LINE << "-[JRClient connect] [JRClient connect], connect to " << address;
 
   remoteSocketCtx_ = mvx::ref_ptr<mvx::socket_ctx_t>::adopt(

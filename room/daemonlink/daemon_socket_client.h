@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 #include <cstdint>
+#include <string>
 
 #include "platform/baseutil/ref_count.h"
 #include "room/daemonlink/send_data_protocol.h"
@@ -53,6 +54,10 @@ class JRClient final : public JRDeamonSendDataProtocol {
   bool disconnect();
   // disconnect(), then drops the sink, so nothing reaches the delegate any more.
   void cleanup();
+
+  // The address connect() dials now: the port from the environment, else a trusted port file's,
+  // else the usual one (a refused port file is logged).
+  static std::string serverAddress();
 
   // The uid the daemon runs as: the port file and the daemon's end of the connection must belong to
   // it. Root in the product; a test that runs its own daemon stand-in names its own uid.

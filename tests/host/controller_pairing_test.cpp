@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -43,13 +44,31 @@ class ControllerPairingTest : public room::test::DemoRoomFixture {
 
   // Starts the host and answers the port its listener opened on (0 when it did not open).
   uint16_t startAndListen(std::vector<std::string> args) {
+    const auto [ret, port] = startListening(std::move(args));
+    return ret == 0 ? port : 0;
+  }
+
+  // Starts the host and answers how its listener started: the result and the port (-1 and 0 when it
+  // did not say in time). The latest host's line counts when one test started several.
+  std::pair<int, uint16_t> startListening(std::vector<std::string> args) {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      wait(pid_);
+    }
+    const size_t logBefore = log().size();
     pid_ = start(std::move(args));
     EXPECT_GT(pid_, 0);
-    if (!waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 30s)) return 0;
+    static const std::regex line(R"(\[JMRemoteListener startListen\], ret = (-?\d+), port = (\d+))");
     std::smatch m;
-    const std::string text = log();
-    static const std::regex line(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))");
-    return std::regex_search(text, m, line) ? static_cast<uint16_t>(std::stoi(m[1])) : 0;
+    std::string text;
+    const bool said = waitUntil(
+        [&] {
+          text = log().substr(std::min(logBefore, log().size()));
+          return std::regex_search(text, m, line);
+        },
+        30s);
+    if (!said) return {-1, 0};
+    return {std::stoi(m[1]), static_cast<uint16_t>(std::stoi(m[2]))};
   }
 
   // Waits for the next envelope the client can read (the host runs in real time).
@@ -76,20 +95,28 @@ class ControllerPairingTest : public room::test::DemoRoomFixture {
     return std::nullopt;
   }
 
-  // A port that was free a moment ago.
-  static uint16_t freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0) {
-      port = ntohs(a.sin_port);
+  // A loopback port that is free now, below the range the system hands out for port 0 and for
+  // outgoing connections: no other test's listener or connection can take it between this check and
+  // the host's bind (only a program that names fixed ports could). 0 when none was found.
+  static uint16_t freePortOutsideTheSystemsRange() {
+    int low = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
+    const int first = 20000;
+    const int last = std::max(first + 100, low - 1);
+    std::random_device random;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      const int port = first + static_cast<int>(random() % static_cast<unsigned>(last - first + 1));
+      if (port == 9091 || port == 9096) continue;
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(static_cast<uint16_t>(port));
+      const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      if (fd >= 0) ::close(fd);
+      if (free) return static_cast<uint16_t>(port);
     }
-    ::close(fd);
-    return port;
+    return 0;
   }
 
   pid_t pid_ = -1;
@@ -119,7 +146,7 @@ TEST_F(ControllerPairingTest, TheDemoRoomPairsATouchControllerEncrypted) {
 }
 
 TEST_F(ControllerPairingTest, WithEncryptedConnectionsOffItPairsPlain) {
-  const auto scenario = demoWith([](Json::Value& root) { root["profile"]["encryptedConnection"]["enabled"] = false; });
+  const auto scenario = demoScenarioWith([](Json::Value& root) { root["profile"]["encryptedConnection"]["enabled"] = false; });
   const uint16_t port = startAndListen({"--scenario", scenario});
   ASSERT_NE(port, 0) << log();
   ControllerTestClient panel;
@@ -136,9 +163,17 @@ TEST_F(ControllerPairingTest, WithEncryptedConnectionsOffItPairsPlain) {
 }
 
 TEST_F(ControllerPairingTest, TheControllerPortOptionChoosesThePort) {
-  const uint16_t wanted = freePort();
-  ASSERT_NE(wanted, 0);
-  const uint16_t port = startAndListen({"--controller-port", std::to_string(wanted)});
+  // Should a program that names fixed ports take the chosen one first, the host says so and the
+  // test chooses again.
+  uint16_t wanted = 0;
+  uint16_t port = 0;
+  for (int attempt = 0; attempt < 3 && port == 0; ++attempt) {
+    wanted = freePortOutsideTheSystemsRange();
+    ASSERT_NE(wanted, 0);
+    const auto [ret, opened] = startListening({"--controller-port", std::to_string(wanted)});
+    ASSERT_NE(ret, -1) << "the listener never said how it started: " << log();
+    if (ret == 0) port = opened;
+  }
   ASSERT_EQ(port, wanted) << log();
   ControllerTestClient automation;
   ASSERT_TRUE(automation.connect(port));
@@ -149,7 +184,7 @@ TEST_F(ControllerPairingTest, TheControllerPortOptionChoosesThePort) {
 }
 
 TEST_F(ControllerPairingTest, BeforeSignInTheRoomPairsWithThePairingToken) {
-  const auto scenario = demoWith([](Json::Value& root) {
+  const auto scenario = demoScenarioWith([](Json::Value& root) {
     root["autoLogin"] = false;
     root["pairing"].removeMember("pairAfterSeconds");
   });
@@ -172,7 +207,7 @@ TEST_F(ControllerPairingTest, BeforeSignInTheRoomPairsWithThePairingToken) {
 // television shows the code (in the logged description and the drawn picture), and the
 // controller signs the room in with the account's token.
 TEST_F(ControllerPairingTest, ANewRoomShowsItsCodeOnceAControllerPairsAndTheControllerSignsItIn) {
-  const auto scenario = demoWith([](Json::Value& root) {
+  const auto scenario = demoScenarioWith([](Json::Value& root) {
     root["autoLogin"] = false;
     root["pairing"].removeMember("pairAfterSeconds");
   });

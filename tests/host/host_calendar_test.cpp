@@ -1,5 +1,6 @@
 // The real host on the demo scenario: the demo calendar's next meeting is announced, starts by itself
-// at its time and ends after its end, all within the first minute and a quarter.
+// at its time and ends after its end. The meeting is moved close (it starts 20 s after the host and
+// lasts 4 s), so the whole course takes under half a minute of the host's real time.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -32,8 +33,21 @@ std::optional<std::vector<std::string>> heardMeetingList(room::test::ControllerT
   return std::nullopt;
 }
 
+// Sign-in, the calendar and a controller's pairing come first: the start must stay far enough ahead
+// of them on a busy machine, and less than a minute ahead so the countdown shows at once.
+constexpr int kStartsInSeconds = 20;
+constexpr int kLastsSeconds = 4;
+
 TEST_F(HostCalendarTest, TheDemoCalendarsNextMeetingIsAnnouncedStartsAndEnds) {
-  pid_t pid = start({"--run-seconds", "75"});
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    for (Json::Value& item : root["calendar"]) {
+      if (item["summary"].asString() != "Morning stand-up") continue;
+      item["startsInSeconds"] = kStartsInSeconds;
+      item["durationSeconds"] = kLastsSeconds;
+    }
+  });
+  // The limit only keeps a hung host from outliving the test; the test ends it itself.
+  pid_t pid = start({"--scenario", scenario, "--run-seconds", "120"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("create source timer success", 20s)) << log();
   // The demo room signs in at start with its stored sign-in.
@@ -47,7 +61,7 @@ TEST_F(HostCalendarTest, TheDemoCalendarsNextMeetingIsAnnouncedStartsAndEnds) {
   auto topics = heardMeetingList(*touch, 10s);
   ASSERT_TRUE(topics.has_value()) << log();
   EXPECT_NE(std::find(topics->begin(), topics->end(), "Morning stand-up"), topics->end());
-  // Less than a minute before its start (40 s after loading) the countdown shows.
+  // Less than a minute before its start the countdown shows.
   EXPECT_TRUE(waitForLog("[JMRoomMeetingsHost handleAutoStartMeetingAlert], phase = 1, title = Morning stand-up", 25s))
       << log();
   EXPECT_TRUE(waitForLog("[SimEngine] joining meeting 81234567800", 30s)) << log();
@@ -61,7 +75,8 @@ TEST_F(HostCalendarTest, TheDemoCalendarsNextMeetingIsAnnouncedStartsAndEnds) {
   EXPECT_TRUE(waitForLog("[JMRoomMeetingsHost leaveMeeting], onRemoteRequestLeaveMeeting = 1, result = 1", 5s))
       << log();
   EXPECT_TRUE(waitForLog("[SimEngine] left the meeting", 5s)) << log();
-  EXPECT_EQ(wait(pid, 60s), 0);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid, 30s), 0);
 }
 
 }  // namespace

@@ -91,4 +91,54 @@ TEST(HostOptionsTest, ServiceOptionsPointTheProcessAtTheTestsOwnRootAndPort) {
   ::unsetenv(platform::sys::kDaemonPortVariable);
 }
 
+TEST(HostOptionsTest, ThePathRootAlsoHoldsTheSettingsUnlessAFolderIsNamed) {
+  auto& paths = platform::sys::PathResolver::shared();
+  const std::string previousRoot = paths.root();
+  const char* previousHome = std::getenv("HOME");
+  const std::string home = previousHome ? previousHome : "";
+  ::setenv("HOME", "/home/ann", 1);
+  const struct {
+    const char* named;  // the settings folder in the environment; nullptr: none
+    const char* root;   // --root; "" for none
+    const char* expected;
+  } cases[] = {
+      {nullptr, "/tmp/room-host-root", "/tmp/room-host-root/home/ann/.config/zeduzad-rooms"},
+      {"", "/tmp/room-host-root", "/tmp/room-host-root/home/ann/.config/zeduzad-rooms"},
+      {"/tmp/chosen", "/tmp/room-host-root", "/tmp/chosen"},
+      {nullptr, "", nullptr},  // no root: the real settings folder, nothing named
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.named ? c.named : "(none)") + " " + c.root);
+    if (c.named) {
+      ::setenv(host::kSettingsFolderVariable, c.named, 1);
+    } else {
+      ::unsetenv(host::kSettingsFolderVariable);
+    }
+    host::HostOptions options;
+    options.pathRoot = c.root;
+    host::applyServiceOptions(options);
+    const char* now = std::getenv(host::kSettingsFolderVariable);
+    if (c.expected) {
+      ASSERT_NE(now, nullptr);
+      EXPECT_STREQ(now, c.expected);
+    } else {
+      EXPECT_EQ(now, nullptr);
+    }
+  }
+  ::unsetenv(host::kSettingsFolderVariable);
+  if (previousHome) ::setenv("HOME", home.c_str(), 1);
+  paths.setRoot(previousRoot);
+}
+
+TEST(HostOptionsTest, HelpIsAnOptionNotAnError) {
+  std::string error;
+  for (const char* help : {"--help", "-h"}) {
+    auto o = host::parseHostOptions({help}, &error);
+    ASSERT_TRUE(o) << help;
+    EXPECT_TRUE(o->help);
+  }
+  EXPECT_FALSE(host::parseHostOptions({}, &error)->help);
+  EXPECT_NE(host::hostUsage().find("--help"), std::string::npos);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "jovobox_control.pb.h"
+#include "platform/foundation/main_queue.h"
 #include "tests/support/raw_framed_peer.h"
 
 namespace room::test {
@@ -312,6 +313,28 @@ void ControllerTestClient::closeAbruptly() {
     ::close(fd_);
     fd_ = -1;
   }
+}
+
+bool settleRoomInProcess(std::initializer_list<ControllerTestClient*> clients, std::chrono::milliseconds limit) {
+  auto heard = [&] {
+    size_t count = 0;
+    for (ControllerTestClient* client : clients) {
+      client->poll();
+      count += client->history().size();
+    }
+    return count;
+  };
+  constexpr int kQuietRounds = 3;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  size_t before = heard();
+  for (int quiet = 0; quiet < kQuietRounds;) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    const size_t ran = platform::mainQueue().poll();
+    const size_t now = heard();
+    quiet = (ran == 0 && now == before) ? quiet + 1 : 0;
+    before = now;
+  }
+  return true;
 }
 
 }  // namespace room::test

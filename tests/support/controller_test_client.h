@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,5 +117,12 @@ class ControllerTestClient {
   CloseSeen close_;
   std::optional<std::pair<std::string, std::string>> keys_;
 };
+
+// For a room running in process: runs its main queue until the room has nothing ready to do and
+// nothing more reaches any of `clients` for a few rounds in a row, so everything the room has sent up
+// to now has arrived (loopback delivers a write at once). True when that happened within `limit`.
+// Timers on the manual clock do not fire by themselves, so they never keep it from settling.
+bool settleRoomInProcess(std::initializer_list<ControllerTestClient*> clients,
+                         std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
 }  // namespace room::test

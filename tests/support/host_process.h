@@ -10,6 +10,7 @@
 // a connect to it is refused at once and nothing else can take the port meanwhile.
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -116,6 +118,19 @@ class HostProcessFixture : public ::testing::Test {
   }
 
   std::string log() { return platform::readSmallFile(folder_ + "/logs/ViroDizazare.log", 64 << 20).value_or(""); }
+
+  // The demo scenario (HOST_DEMO_SCENARIO_NAME, beside the test) with `edit` applied, written to the
+  // test's folder as `name`; its path.
+  std::string demoScenarioWith(const std::function<void(Json::Value&)>& edit, const std::string& name = "scenario.json") {
+    std::ifstream in(besideThisProgram(HOST_DEMO_SCENARIO_NAME));
+    Json::Value root;
+    std::string errors;
+    EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, &errors)) << errors;
+    edit(root);
+    const std::string path = folder_ + "/" + name;
+    std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), root);
+    return path;
+  }
 
   // The folder the host's --root names: the room's system files (/tmp, /Library, ...) lie below it.
   std::string rootFolder() const { return folder_ + "/root"; }

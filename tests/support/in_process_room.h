@@ -3,7 +3,9 @@
 // The room module started in this process on the simulated engine, on the real clock, the way the
 // host starts it, for programs that are not gtest tests (the controller link's fuzz target and bench).
 // Its settings live in a private temporary folder; its controller listener takes a port the system
-// chooses. One per process: the module is a process-wide singleton.
+// chooses, and its daemon link dials a port of its own that is held bound but not listening (so the
+// connect is refused at once), never the machine's daemon. One per process: the module is a
+// process-wide singleton.
 //
 //   engine::sim::Scenario s;  s.autoLogin = true;  ...
 //   room::test::InProcessRoom room(s);             // signed in, listening
@@ -23,6 +25,7 @@
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 #include "room/controller/control_server_sink.h"
 #include "room/controller/remote_control_helper.h"
@@ -30,6 +33,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/module/pt_ui_module_client.h"
+#include "tests/support/held_loopback_port.h"
 
 namespace room::test {
 
@@ -42,6 +46,8 @@ class InProcessRoom {
     platform::UserDefaults::setStandardPath(folder_ + "/defaults.json");
     platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
     ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
+    if (daemonPort_.port() == 0) fail("cannot hold a daemon port");
+    ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemonPort_.port()).c_str(), 1);
     engine_.loadScenario(std::move(scenario));
     KitMQ_SetService(&service_);
     engine_.publish(service_);
@@ -87,6 +93,7 @@ class InProcessRoom {
   engine::sim::SimEngine engine_;
   std::unique_ptr<CMXPTUIModuleClient> client_;
   uint16_t port_ = 0;
+  HeldLoopbackPort daemonPort_;
 };
 
 }  // namespace room::test

@@ -137,10 +137,18 @@ TEST(SocketOwner, APeerOnAnotherLoopbackAddressWithOurPortNumberIsItself) {
 // The same situation read from a written table, with our own row ahead of the peer's so that a
 // match on ports alone would answer our uid.
 TEST(SocketOwner, OnlyTheRowWithAllFourValuesCounts) {
-  int listener = listenOnLoopback();
-  ASSERT_GE(listener, 0);
-  const uint16_t port = portOf(listener);
-  int client = connectFrom("127.0.0.2", port, port);
+  // The client's port is named, not chosen by the system, so another program's socket may hold it on
+  // 127.0.0.2 already: then the test takes a fresh listener and so a fresh port number.
+  int listener = -1;
+  int client = -1;
+  uint16_t port = 0;
+  for (int attempt = 0; attempt < 10 && client < 0; ++attempt) {
+    if (listener >= 0) ::close(listener);
+    listener = listenOnLoopback();
+    ASSERT_GE(listener, 0);
+    port = portOf(listener);
+    client = connectFrom("127.0.0.2", port, port);
+  }
   ASSERT_GE(client, 0);
   int accepted = ::accept(listener, nullptr, nullptr);
   ASSERT_GE(accepted, 0);

@@ -20,8 +20,7 @@ class InitConnectTest : public ControllerLinkFixture {
   std::vector<ControllerTestClient::Received> initialise(ControllerTestClient& client, const std::string& token,
                                                          int32_t type) {
     EXPECT_TRUE(verify(client, token, type));
-    platform::mainQueue().runUntil([] { return false; }, 200ms);
-    client.poll();
+    EXPECT_TRUE(settleRoomInProcess({&client}));
     client.drain();
     EXPECT_TRUE(client.sendInitConnect(ControllerTestClient::fullFeatureList()));
     std::vector<ControllerTestClient::Received> received;
@@ -30,8 +29,7 @@ class InitConnectTest : public ControllerLinkFixture {
       for (auto& r : client.drain()) received.push_back(std::move(r));
       return std::any_of(received.begin(), received.end(), [](const auto& r) { return isInitAnswer(r); });
     });
-    platform::mainQueue().runUntil([] { return false; }, 200ms);
-    client.poll();
+    EXPECT_TRUE(settleRoomInProcess({&client}));
     for (auto& r : client.drain()) received.push_back(std::move(r));
     return received;
   }

@@ -197,8 +197,7 @@ TEST_F(RoomRequestsTest, ASignageOnlyRoomRefusesAnInstantMeetingWithItsText) {
   auto features = ControllerTestClient::fullFeatureList();
   features.set_supportsdigitalsignage(true);
   ASSERT_TRUE(touch->sendInitConnect(features));
-  platform::mainQueue().runUntil([] { return false; }, 300ms);
-  touch->poll();
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
   touch->drain();
   // An instant meeting and a presentation that is not for a laptop are refused alike.
   const Case refused[] = {

@@ -35,12 +35,10 @@ class SendRuleTest : public ControllerLinkFixture {
     EXPECT_TRUE(verify(*peers.panel, kRoomToken, 2));
     peers.automation = connectController();
     EXPECT_TRUE(verify(*peers.automation, kRoomToken, 3));
-    // What the handshakes sent has arrived after a moment; it is not what these tests look at.
-    platform::mainQueue().runUntil([] { return false; }, 200ms);
-    for (auto* c : {peers.touch.get(), peers.panel.get(), peers.automation.get()}) {
-      c->poll();
-      c->drain();
-    }
+    // What the handshakes sent is not what these tests look at: once the room is idle it has
+    // all arrived, and is put aside.
+    EXPECT_TRUE(settleRoomInProcess({peers.touch.get(), peers.panel.get(), peers.automation.get()}));
+    for (auto* c : {peers.touch.get(), peers.panel.get(), peers.automation.get()}) c->drain();
     return peers;
   }
 

@@ -14,6 +14,7 @@
 #include "room/daemonlink/daemon_port_file.h"
 #include "room/daemonlink/daemon_socket_client.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/reserved_port.h"
 
 namespace room {
 namespace {
@@ -112,24 +113,36 @@ TEST_F(DaemonPortFileTest, AFileNotOwnedByTheTrustedUserIsRefused) {
   }
 }
 
-TEST_F(DaemonPortFileTest, TheClientConnectsToThePortNamedOrElseTo9096) {
+// Checked on the address the client would dial, so the test never reaches a daemon on the machine's
+// own port.
+TEST_F(DaemonPortFileTest, TheClientDialsThePortNamedOrElse9096) {
   const struct {
     const char* content;
     const char* address;
   } cases[] = {
-      {"45012", "connect to tcp|pkg://127.0.0.1:45012"},
-      {"0", "connect to tcp|pkg://127.0.0.1:9096"},
-      {"abc", "connect to tcp|pkg://127.0.0.1:9096"},
+      {nullptr, "tcp|pkg://127.0.0.1:9096"},
+      {"45012", "tcp|pkg://127.0.0.1:45012"},
+      {"0", "tcp|pkg://127.0.0.1:9096"},
+      {"abc", "tcp|pkg://127.0.0.1:9096"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.content);
-    writePortFile(c.content);
-    room::test::LogCapture capture;
-    JRClient client(nullptr, nullptr);
-    client.connect();
-    client.cleanup();
-    EXPECT_TRUE(capture.contains(c.address));
+    SCOPED_TRACE(c.content ? c.content : "no file");
+    if (c.content) writePortFile(c.content);
+    EXPECT_EQ(JRClient::serverAddress(), c.address);
   }
+}
+
+// connect() dials that same address: shown on a port named by the port file, where a listener of the
+// test's own waits.
+TEST_F(DaemonPortFileTest, TheClientConnectsToTheAddressItNames) {
+  room::test::ReservedPort unused;  // keeps the case apart from any port a test listener took before
+  writePortFile(std::to_string(unused.port()));
+  room::test::LogCapture capture;
+  JRClient client(nullptr, nullptr);
+  client.connect();
+  client.cleanup();
+  EXPECT_TRUE(capture.contains("connect to " + JRClient::serverAddress()));
+  EXPECT_TRUE(capture.contains(":" + std::to_string(unused.port())));
 }
 
 }  // namespace

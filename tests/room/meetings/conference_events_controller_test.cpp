@@ -33,7 +33,7 @@ class ConferenceEventsControllerTest : public ControllerLinkFixture {
   }
 
   void drain(ControllerTestClient& client) {
-    platform::mainQueue().runUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(room::test::settleRoomInProcess({&client}));
     while (client.tryReceive()) {
     }
   }

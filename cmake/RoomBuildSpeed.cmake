@@ -1,0 +1,217 @@
+# Build-time settings that every target gets without asking: a faster linker and, when asked for,
+# precompiled headers for the standard library (and, in test programs, GoogleTest and the protobuf
+# runtime) shared by every target of a kind. A folder's CMakeLists adds its targets as usual; the
+# top-level CMakeLists calls room_speed_up_targets() once after every folder is added, and it fits
+# each target in.
+#
+# Options:
+#   ROOM_PCH        shared precompiled headers (OFF). Measured with GCC 12 on this tree they save
+#                   nothing: most of a file's time goes to code generation and debug information,
+#                   and reading a precompiled header of 60-170 MB costs about what parsing the
+#                   headers again does. Kept for compilers whose precompiled headers load lazily.
+#                   Through ccache it needs CCACHE_SLOPPINESS=pch_defines,time_macros, or no file
+#                   that reads a precompiled header is cached.
+#   ROOM_FAST_LINK  link with mold when it is installed (ON); the default linker otherwise.
+
+option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OFF)
+option(ROOM_FAST_LINK "Link with mold when it is installed" ON)
+
+# The linker: a directory-level default, so it reaches every target, including later ones.
+if(ROOM_FAST_LINK)
+  find_program(ROOM_MOLD_PROGRAM NAMES mold ld.mold)
+  if(ROOM_MOLD_PROGRAM)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=mold ROOM_LINKER_TAKES_MOLD)
+    if(ROOM_LINKER_TAKES_MOLD)
+      add_link_options(-fuse-ld=mold)
+    endif()
+  endif()
+endif()
+
+# A precompiled header serves only compiles that define the same macros the headers in it look at.
+# Threads come in through several libraries' own flags (-pthread, which defines _REENTRANT), so every
+# file is compiled with them; and a target whose libraries still bring such a macro of their own is
+# told so in a warning and compiles without the shared header, rather than failing the build.
+if(ROOM_PCH)
+  add_compile_options(-pthread $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 sees out-of-bounds and overlapping copies in the standard library's own string code
+    # once it is inlined (known false positives of that release). Read from a precompiled header, the
+    # standard headers no longer keep these warnings to themselves: they are still printed, but only
+    # a build without the shared headers (-DROOM_PCH=OFF) fails on them.
+    add_compile_options(
+      "$<$<COMPILE_LANGUAGE:CXX>:-Wno-error=array-bounds;-Wno-error=stringop-overflow;-Wno-error=stringop-overread;-Wno-error=restrict>")
+  endif()
+endif()
+
+# The headers nearly every file of a kind includes, and that cost the most to read again and again.
+set(ROOM_PCH_STANDARD_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <deque> <filesystem> <fstream>
+    <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
+    <unordered_map> <utility> <variant> <vector>)
+set(ROOM_PCH_TEST_HEADERS
+    ${ROOM_PCH_STANDARD_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
+    # What every generated message header reads.
+    <google/protobuf/arena.h> <google/protobuf/arenastring.h> <google/protobuf/extension_set.h>
+    <google/protobuf/generated_message_util.h> <google/protobuf/io/coded_stream.h>
+    <google/protobuf/message_lite.h> <google/protobuf/repeated_field.h>)
+# The controller schema's generated header alone costs a file about as much as GoogleTest and
+# GoogleMock together; targets where most files read it get it precompiled too.
+set(ROOM_PCH_CONTROLLER_SCHEMA "jovobox_control.pb.h")
+set(ROOM_PCH_CONTROLLER_SCHEMA_HEADER "<${ROOM_PCH_CONTROLLER_SCHEMA}>")
+
+# Every build-system target below `dir`, folder by folder.
+function(room_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    room_collect_targets(${sub} sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# A small library that only builds one precompiled header, for other targets to reuse. Executables
+# and libraries get separate ones: a header precompiled for position-independent code (libraries)
+# cannot serve position-independent executables, and the other way round.
+function(room_pch_holder name type)
+  set(source ${CMAKE_BINARY_DIR}/room_pch/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Only carries the precompiled header.\n")
+  endif()
+  if(type STREQUAL "EXECUTABLE")
+    # An object library compiled as an executable's code is: position-independent executable code.
+    add_library(${name} OBJECT ${source})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE $<$<BOOL:${CMAKE_POSITION_INDEPENDENT_CODE}>:-fPIE>)
+  else()
+    add_library(${name} OBJECT ${source})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# The project's headers that include the controller schema's generated header.
+function(room_headers_reading_the_schema out)
+  file(GLOB_RECURSE headers ${PROJECT_SOURCE_DIR}/room/*.h ${PROJECT_SOURCE_DIR}/tests/*.h
+       ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/host/*.h)
+  set(readers "")
+  foreach(header ${headers})
+    file(STRINGS ${header} hits REGEX "#include [<\"]${ROOM_PCH_CONTROLLER_SCHEMA}")
+    if(hits)
+      get_filename_component(name ${header} NAME)
+      list(APPEND readers ${name})
+    endif()
+  endforeach()
+  set(${out} ${readers} PARENT_SCOPE)
+endfunction()
+
+# True in `out` when at least half of `sources` include the schema or a header that does.
+function(room_mostly_reads_the_schema sources readers out)
+  set(pattern "#include [<\"]([^>\"]*/)?(${ROOM_PCH_CONTROLLER_SCHEMA}")
+  foreach(reader ${readers})
+    string(APPEND pattern "|${reader}")
+  endforeach()
+  string(REPLACE "." "\\." pattern "${pattern}")
+  string(APPEND pattern ")")
+  set(all 0)
+  set(reading 0)
+  foreach(source ${sources})
+    math(EXPR all "${all} + 1")
+    if(EXISTS ${source})
+      file(STRINGS ${source} hits REGEX "${pattern}")
+      if(hits)
+        math(EXPR reading "${reading} + 1")
+      endif()
+    endif()
+  endforeach()
+  math(EXPR twice "${reading} * 2")
+  if(all GREATER 0 AND twice GREATER_EQUAL all)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(room_speed_up_targets)
+  if(NOT ROOM_PCH)
+    return()
+  endif()
+  room_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(holders_made FALSE)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    # A target that sets its own compile options (generated code compiled without warnings, the
+    # fuzzers' instrumentation) or its own headers keeps to itself.
+    # (A target starts with its folder's options; only options added beyond those count.)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    get_target_property(folder ${target} SOURCE_DIR)
+    get_property(folder_options DIRECTORY ${folder} PROPERTY COMPILE_OPTIONS)
+    if("${options}" STREQUAL "${folder_options}" OR (NOT options AND NOT folder_options))
+      set(options "")
+    endif()
+    get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
+    get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(skip ${target} ROOM_NO_PCH)
+    if(options OR own_pch OR reuse OR skip)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    if(NOT sources)
+      continue()
+    endif()
+    if(NOT holders_made)
+      room_headers_reading_the_schema(schema_readers)
+      room_pch_holder(room_pch_library LIBRARY ${ROOM_PCH_STANDARD_HEADERS})
+      room_pch_holder(room_pch_program EXECUTABLE ${ROOM_PCH_STANDARD_HEADERS})
+      if(TARGET controller_proto)
+        room_pch_holder(room_pch_library_schema LIBRARY ${ROOM_PCH_STANDARD_HEADERS}
+                        ${ROOM_PCH_CONTROLLER_SCHEMA_HEADER})
+        target_link_libraries(room_pch_library_schema PRIVATE controller_proto)
+      endif()
+      if(ROOM_BUILD_TESTS)
+        room_pch_holder(room_pch_test EXECUTABLE ${ROOM_PCH_TEST_HEADERS})
+        target_link_libraries(room_pch_test PRIVATE GTest::gmock protobuf::libprotobuf-lite)
+        if(TARGET controller_proto)
+          room_pch_holder(room_pch_test_schema EXECUTABLE ${ROOM_PCH_TEST_HEADERS}
+                          ${ROOM_PCH_CONTROLLER_SCHEMA_HEADER})
+          target_link_libraries(room_pch_test_schema PRIVATE GTest::gmock controller_proto)
+        endif()
+      endif()
+      set(holders_made TRUE)
+    endif()
+    # The schema's variant for a target that links the schema and where most files read it.
+    get_target_property(links ${target} LINK_LIBRARIES)
+    set(schema "")
+    if(TARGET controller_proto AND "${links}" MATCHES "(^|;)controller_proto(;|$)")
+      list(TRANSFORM sources PREPEND "${source_dir}/" REGEX "^[^/]")
+      room_mostly_reads_the_schema("${sources}" "${schema_readers}" mostly)
+      if(mostly)
+        set(schema "_schema")
+      endif()
+    endif()
+    if(type STREQUAL "EXECUTABLE")
+      if(ROOM_BUILD_TESTS AND "${links}" MATCHES "GTest::")
+        set(holder room_pch_test${schema})
+      else()
+        set(holder room_pch_program)
+      endif()
+    else()
+      # Only position-independent libraries share the library header (all of them, in this tree).
+      get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+      if(NOT pic AND NOT type STREQUAL "SHARED_LIBRARY" AND NOT type STREQUAL "MODULE_LIBRARY")
+        continue()
+      endif()
+      set(holder room_pch_library${schema})
+    endif()
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${holder})
+  endforeach()
+endfunction()
