@@ -83,6 +83,7 @@ class JMRoomUsageHost;
 class JMRoomScreensHost;
 class JMRoomScreensHubHost;
 class JMRoomTouchHubHost;
+class JMRoomOperationsHost;
 class JMRoomTelephonyHost;
 class JMRoomMessagingHost;
 class JMRoomPTConfUtilsHelper;
@@ -456,6 +457,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomTelephonyHost> telephonyHost_;
   std::unique_ptr<JMRoomMessagingHost> messagingHost_;
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
+  std::unique_ptr<JMRoomOperationsHost> operationsHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

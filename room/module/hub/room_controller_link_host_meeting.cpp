@@ -19,19 +19,6 @@
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/telephony_objects.h"
 
-namespace {
-
-// Calls the operation on the object when its class has it and the object exists; an object whose
-// subsystem is not built yet has no such operation, and the call is left out until it has.
-#define TELL_IF_BUILT(object, operation)        \
-  [&](auto* o) {                                \
-    if constexpr (requires { o->operation; }) { \
-      if (o) o->operation;                      \
-    }                                           \
-  }(object)
-
-}  // namespace
-
 void JMRoomControllerLinkHost::calendarNotifyOnConfReady() {
   if (auto* calendar = hub_.calendarUtilHelper()) calendar->notifyOnConfReady();
 }
@@ -87,7 +74,7 @@ void JMRoomControllerLinkHost::onTopBannerVisibleChanged(bool show) {
 void JMRoomControllerLinkHost::onMeetingUpgradedToNormal(bool) {
   if (auto* phone = hub_.sipCallHelper()) phone->onShareMeetingUpgradedToVideoMeeting();
   if (auto* banner = hub_.meetingTopBannerHelpler()) banner->onTransferToNormalMeeting();
-  TELL_IF_BUILT(hub_.faceCountHelper(), onTransferToNormalMeeting());
+  if (auto* faces = hub_.faceCountHelper()) faces->onTransferToNormalMeeting();
 }
 
 bool JMRoomControllerLinkHost::isMessengerConnectionGood() const {

@@ -53,12 +53,8 @@ namespace {
   }
 
 SCREENS_ASK(showingUnavailableOf, isShowingUnavailableWarnings(), false)
-SCREENS_ASK(passcodePromptOpenOf, isWarningWindowOpen(), false)
 SCREENS_TELL(reshowWarningsOf, reshowUnhandledWarnings())
 SCREENS_TELL(refreshWarningsOf, refreshWarningsUiOnPageOptionUpdated())
-SCREENS_TELL(showTerminateOf, showTerminateAppWarning())
-SCREENS_TELL(showSignOutOf, showSignOutWarning())
-SCREENS_TELL(closePromptOf, closeWarningWindow())
 
 template <typename T>
 void clearWarningsOf(T* o, bool now) {
@@ -70,15 +66,6 @@ void clearWarningsOf(T* o, bool now) {
   }
 }
 
-template <typename T>
-bool idleNowOr(const T* o, bool fallback) {
-  if constexpr (requires { o->isJRIdleNow(); }) {
-    return o ? o->isJRIdleNow() : fallback;
-  } else {
-    (void)o;
-    return fallback;
-  }
-}
 
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
 
@@ -142,11 +129,9 @@ bool JMRoomScreensHubHost::hasPasscode() const {
   return passcode && !passcode->empty();
 }
 
-// JRRoomIdleStatusHelper isJRIdleNow; until it answers, the same rule over the objects that exist:
-// no meeting entered or in progress, no phone call, no screen-share client.
+// The idle-status object's answer; a room without it counts as idle.
 bool JMRoomScreensHubHost::isJRIdleNow() const {
-  return idleNowOr(hub_.roomIdleStatusHelper(),
-                   !isEnteringOrEnteredMeeting() && !isSIPCallingOrInCall() && !isAirPlayClientConnected());
+  return !hub_.roomIdleStatusHelper() || hub_.roomIdleStatusHelper()->isJRIdleNow();
 }
 
 // ---- The room phone (JRSIPCallHelper) ----
@@ -235,10 +220,18 @@ bool JMRoomScreensHubHost::isShowingUnavailableWarnings() const {
 void JMRoomScreensHubHost::clearAllWarningsNow(bool now) { clearWarningsOf(hub_.roomWarningsHelper(), now); }
 void JMRoomScreensHubHost::reshowUnhandledWarnings() { reshowWarningsOf(hub_.roomWarningsHelper()); }
 void JMRoomScreensHubHost::refreshWarningsUiOnPageOptionUpdated() { refreshWarningsOf(hub_.roomWarningsHelper()); }
-void JMRoomScreensHubHost::showTerminateAppWarning() { showTerminateOf(hub_.passcodeWarning()); }
-void JMRoomScreensHubHost::showSignOutWarning() { showSignOutOf(hub_.passcodeWarning()); }
-void JMRoomScreensHubHost::closePasscodeWarningWindow() { closePromptOf(hub_.passcodeWarning()); }
-bool JMRoomScreensHubHost::isPasscodeWarningWindowOpen() const { return passcodePromptOpenOf(hub_.passcodeWarning()); }
+void JMRoomScreensHubHost::showTerminateAppWarning() {
+  if (auto* prompt = hub_.passcodeWarning()) prompt->showTerminateAppWarning();
+}
+void JMRoomScreensHubHost::showSignOutWarning() {
+  if (auto* prompt = hub_.passcodeWarning()) prompt->showSignOutWarning();
+}
+void JMRoomScreensHubHost::closePasscodeWarningWindow() {
+  if (auto* prompt = hub_.passcodeWarning()) prompt->closeWarningWindow();
+}
+bool JMRoomScreensHubHost::isPasscodeWarningWindowOpen() const {
+  return hub_.passcodeWarning() && hub_.passcodeWarning()->isWarningWindowOpen();
+}
 
 // ---- Leaving the room application ----
 
