@@ -122,7 +122,7 @@ TEST_F(HostScreenOrderTest, TheControllerCalibratesTwoDisplaysAndTheOrderIsStore
 
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid, 30s), 0);
-  const std::string defaults = platform::readSmallFile(folder_ + "/defaults/ViroDizazare.json").value_or("");
+  const std::string defaults = platform::readSmallFile(folder_ + "/defaults/defaults.json").value_or("");
   EXPECT_NE(defaults.find("\"DovaRoomsScreenOrders\" : \"2,1\""), std::string::npos) << defaults;
 }
 
