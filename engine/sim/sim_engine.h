@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/api/engine_records.h"
 #include "engine/api/cec_api.h"
+#include "engine/api/engine_records.h"
 #include "engine/api/pt_app_api.h"
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_usage_log.h"

@@ -55,8 +55,7 @@ class DescriptorWatcher final : public NetworkWatcher {
       const ssize_t n = ::recv(stream_.native_handle(), buffer.data(), buffer.size(), MSG_DONTWAIT);
       if (n <= 0) break;
       int remaining = static_cast<int>(n);
-      for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, remaining);
-           h = NLMSG_NEXT(h, remaining)) {
+      for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, remaining); h = NLMSG_NEXT(h, remaining)) {
         if (isChangeMessage(h->nlmsg_type)) changed = true;
       }
     }

@@ -80,7 +80,9 @@ void DovaCECWrapper::OnCECLoad(uint32_t result) {
   if (helper_) helper_->onCECLoad(static_cast<int32_t>(result));
 }
 
-void DovaCECWrapper::OnCECUnload(int32_t result) { LOG_INFO_LINE << "DovaCECWrapper::OnCECUnload, result is " << result; }
+void DovaCECWrapper::OnCECUnload(int32_t result) {
+  LOG_INFO_LINE << "DovaCECWrapper::OnCECUnload, result is " << result;
+}
 
 void DovaCECWrapper::OnCECPowerOnAllDevices(int32_t result) {
   LOG_INFO_LINE << "DovaCECWrapper::OnCECPowerOnAllDevices, result is " << result;

@@ -74,7 +74,8 @@ void JMPPasscodeWarning::windowDidLoad() {
   title_.setFrame(appkit::Rect::make(20, 20, kWidth - 40, 26));
   passcode_.setStyle(textStyle(appkit::Font::system(16), appkit::Color::black()));
   passcode_.setFrame(appkit::Rect::make(40, 62, kWidth - 80, 28));
-  errorInfo_.setStyle(textStyle(appkit::Font::system(13), appkit::Color::rgb(0.85, 0.1, 0.1), appkit::TextAlignment::Center));
+  errorInfo_.setStyle(
+      textStyle(appkit::Font::system(13), appkit::Color::rgb(0.85, 0.1, 0.1), appkit::TextAlignment::Center));
   errorInfo_.setFrame(appkit::Rect::make(20, 98, kWidth - 40, 36));
   errorInfo_.setText("");
   errorInfo_.setHidden(true);

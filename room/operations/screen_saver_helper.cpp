@@ -51,10 +51,9 @@ void JRScreenSaverHelper::dismissScreenSaver() {
     SAVER_LOG("dismissScreenSaver") << " result = " << done;
   }
   lastDismissed_ = platform::clock().wallNow();
-  SAVER_LOG("dismissScreenSaver") << " lastDateToDismissScreenSaver = "
-                                  << std::chrono::duration_cast<std::chrono::seconds>(
-                                         lastDismissed_->time_since_epoch())
-                                         .count();
+  SAVER_LOG("dismissScreenSaver")
+      << " lastDateToDismissScreenSaver = "
+      << std::chrono::duration_cast<std::chrono::seconds>(lastDismissed_->time_since_epoch()).count();
 }
 
 void JRScreenSaverHelper::disableScreenSaver() {

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/appkit/image.h"
 #include "tests/host/demo_room_fixture.h"
 
 namespace {
@@ -39,39 +38,7 @@ constexpr const char* kScenario = R"({
   ]
 })";
 
-// The share of a PNG's pixels that are black; -1 when it cannot be read.
-double blackShare(const std::string& path) {
-  appkit::Image image = appkit::Image::fromFile(path);
-  if (!image.isValid()) return -1;
-  const appkit::Bitmap bitmap = image.bitmap();
-  size_t black = 0;
-  const size_t pixels = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
-  for (size_t i = 0; i < pixels; ++i) {
-    if (bitmap.rgba[i * 4] < 8 && bitmap.rgba[i * 4 + 1] < 8 && bitmap.rgba[i * 4 + 2] < 8) ++black;
-  }
-  return pixels ? static_cast<double>(black) / static_cast<double>(pixels) : -1;
-}
-
-class HostOperationHoursTest : public room::test::DemoRoomFixture {
- protected:
-  // Asks the room for its windows (SIGUSR1); answers the description it logs once the displays are
-  // drawn into the live folder.
-  std::string dumpWindows(pid_t pid) {
-    const std::string written = "[ViroDizazare] screens written to " + folder_ + "/live";
-    const size_t before = count(log(), written);
-    ::kill(pid, SIGUSR1);
-    if (!waitUntil([&] { return count(log(), written) > before; }, 30s)) return {};
-    const std::string text = log();
-    const size_t end = text.rfind(written);
-    const size_t at = text.rfind("[ViroDizazare] screens:", end);
-    return at == std::string::npos ? std::string() : text.substr(at, end - at);
-  }
-  static size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  }
-};
+using HostOperationHoursTest = room::test::DemoRoomFixture;
 
 TEST_F(HostOperationHoursTest, OutsideTheHoursTheRoomSleepsAndAControllerWakesIt) {
   const std::string scenario = folder_ + "/hours.json";
@@ -89,11 +56,11 @@ TEST_F(HostOperationHoursTest, OutsideTheHoursTheRoomSleepsAndAControllerWakesIt
   ASSERT_TRUE(waitForLog("DovaCECWrapper::OnCECStandbyAllDevices, result is 1", 10s)) << log();
   const std::string asleep = dumpWindows(pid);
   ASSERT_FALSE(asleep.empty()) << log();
-  EXPECT_EQ(count(asleep, "Window \"Black screen\" level 112"), 2u) << asleep;
-  EXPECT_EQ(count(asleep, "Window \"Black screen\" level 112 frame {0, 0, 1920, 1080} visible"), 1u) << asleep;
-  EXPECT_EQ(count(asleep, "Window \"Black screen\" level 112 frame {1920, 0, 1280, 800} visible"), 1u) << asleep;
-  EXPECT_GT(blackShare(folder_ + "/live/display-1.png"), 0.999);
-  EXPECT_GT(blackShare(folder_ + "/live/display-2.png"), 0.999);
+  EXPECT_EQ(occurrences(asleep, "Window \"Black screen\" level 112"), 2u) << asleep;
+  EXPECT_EQ(occurrences(asleep, "Window \"Black screen\" level 112 frame {0, 0, 1920, 1080} visible"), 1u) << asleep;
+  EXPECT_EQ(occurrences(asleep, "Window \"Black screen\" level 112 frame {1920, 0, 1280, 800} visible"), 1u) << asleep;
+  EXPECT_GT(pixelShare(folder_ + "/live/display-1.png", black), 0.999);
+  EXPECT_GT(pixelShare(folder_ + "/live/display-2.png", black), 0.999);
 
   // The controller turns the televisions on: its request counts as use of the room, so everything
   // wakes with the next check.
@@ -107,8 +74,8 @@ TEST_F(HostOperationHoursTest, OutsideTheHoursTheRoomSleepsAndAControllerWakesIt
   ASSERT_TRUE(waitForLog("DovaCECWrapper::OnCECPowerOnAllDevices, result is 1", 10s)) << log();
   const std::string awake = dumpWindows(pid);
   ASSERT_FALSE(awake.empty()) << log();
-  EXPECT_EQ(count(awake, "Window \"Black screen\" level 112 frame {0, 0, 1920, 1080} visible"), 0u) << awake;
-  EXPECT_LT(blackShare(folder_ + "/live/display-2.png"), 0.99);
+  EXPECT_EQ(occurrences(awake, "Window \"Black screen\" level 112 frame {0, 0, 1920, 1080} visible"), 0u) << awake;
+  EXPECT_LT(pixelShare(folder_ + "/live/display-2.png", black), 0.99);
 
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid, 30s), 0);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <string>
 
-#include "platform/appkit/image.h"
 #include "platform/foundation/files.h"
 #include "tests/host/demo_room_fixture.h"
 
@@ -18,31 +17,8 @@ using namespace std::chrono_literals;
 namespace pb = us::dova::virodizazare;
 using Envelope = room::test::ControllerTestClient::Envelope;
 
-// The share of a PNG's pixels that are bright; -1 when it cannot be read.
-double brightShare(const std::string& path) {
-  appkit::Image image = appkit::Image::fromFile(path);
-  if (!image.isValid()) return -1;
-  const appkit::Bitmap bitmap = image.bitmap();
-  size_t bright = 0;
-  const size_t pixels = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
-  for (size_t i = 0; i < pixels; ++i) {
-    if (bitmap.rgba[i * 4] > 200 && bitmap.rgba[i * 4 + 1] > 200 && bitmap.rgba[i * 4 + 2] > 200) ++bright;
-  }
-  return pixels ? static_cast<double>(bright) / static_cast<double>(pixels) : -1;
-}
-
 class HostScreenOrderTest : public room::test::DemoRoomFixture {
  protected:
-  std::string dumpWindows(pid_t pid) {
-    const std::string written = "[ViroDizazare] screens written to " + folder_ + "/live";
-    const size_t before = count(log(), written);
-    ::kill(pid, SIGUSR1);
-    if (!waitUntil([&] { return count(log(), written) > before; }, 30s)) return {};
-    const std::string text = log();
-    const size_t end = text.rfind(written);
-    const size_t at = text.rfind("[ViroDizazare] screens:", end);
-    return at == std::string::npos ? std::string() : text.substr(at, end - at);
-  }
   // The descriptions of the visible windows with that title, one after the other.
   static std::string visibleWindows(const std::string& dump, const std::string& title) {
     std::string out;
@@ -54,14 +30,10 @@ class HostScreenOrderTest : public room::test::DemoRoomFixture {
     }
     return out;
   }
-  static size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  }
   // Sends one calibration step and answers the room's reply (nullopt when none came).
-  std::optional<pb::AdjustScreensData> step(room::test::ControllerTestClient& touch, pb::AdjustScreensREQ::AdjustScreensType action,
-                                            int32_t current, int32_t position, int32_t quantity) {
+  std::optional<pb::AdjustScreensData> step(room::test::ControllerTestClient& touch,
+                                            pb::AdjustScreensREQ::AdjustScreensType action, int32_t current,
+                                            int32_t position, int32_t quantity) {
     Envelope request;
     request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
     request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_ADJUST_SCREENS);
@@ -99,21 +71,21 @@ TEST_F(HostScreenOrderTest, TheControllerCalibratesTwoDisplaysAndTheOrderIsStore
   EXPECT_EQ(started->quantityofscreens(), 2);
   const std::string first = visibleWindows(dumpWindows(pid), "Screen identifier");
   // Position 1 is the left display (system display 0): it shows the 1, the other only the backdrop.
-  EXPECT_EQ(count(first, "Window \"Screen identifier\""), 3u) << first;
-  EXPECT_EQ(count(first, "\"1\""), 1u) << first;
-  EXPECT_GT(brightShare(folder_ + "/live/display-1.png"), 0.02);
-  EXPECT_LT(brightShare(folder_ + "/live/display-2.png"), 0.001);
+  EXPECT_EQ(occurrences(first, "Window \"Screen identifier\""), 3u) << first;
+  EXPECT_EQ(occurrences(first, "\"1\""), 1u) << first;
+  EXPECT_GT(pixelShare(folder_ + "/live/display-1.png", bright), 0.02);
+  EXPECT_LT(pixelShare(folder_ + "/live/display-2.png", bright), 0.001);
 
   // The person says the screen showing 1 stands at position 2; the other one is deduced.
   auto identified = step(*touch, pb::AdjustScreensREQ::ADJUST_SCREENS_IDENTIFY, 1, 2, 2);
   ASSERT_TRUE(identified) << log();
   EXPECT_EQ(identified->currentscreen(), 0);
   const std::string both = visibleWindows(dumpWindows(pid), "Screen identifier");
-  EXPECT_EQ(count(both, "Window \"Screen identifier\""), 2u) << both;
-  EXPECT_EQ(count(both, "\"2\""), 1u) << both;
-  EXPECT_EQ(count(both, "\"1\""), 1u) << both;
-  EXPECT_GT(brightShare(folder_ + "/live/display-1.png"), 0.02);
-  EXPECT_GT(brightShare(folder_ + "/live/display-2.png"), 0.02);
+  EXPECT_EQ(occurrences(both, "Window \"Screen identifier\""), 2u) << both;
+  EXPECT_EQ(occurrences(both, "\"2\""), 1u) << both;
+  EXPECT_EQ(occurrences(both, "\"1\""), 1u) << both;
+  EXPECT_GT(pixelShare(folder_ + "/live/display-1.png", bright), 0.02);
+  EXPECT_GT(pixelShare(folder_ + "/live/display-2.png", bright), 0.02);
 
   auto confirmed = step(*touch, pb::AdjustScreensREQ::ADJUST_SCREENS_CONFIRM, 0, 0, 2);
   ASSERT_TRUE(confirmed) << log();

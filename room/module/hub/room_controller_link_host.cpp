@@ -28,8 +28,8 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
-#include "room/screens/room_util_helper.h"
 #include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/room_util_helper.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/telephony/h323_call_helper.h"
@@ -296,7 +296,7 @@ int32_t JMRoomControllerLinkHost::cecDeviceCounts() const {
 }
 
 int32_t JMRoomControllerLinkHost::handleRoomScreens(int32_t action, int32_t screen, int32_t position,
-                                                   int32_t quantity) {
+                                                    int32_t quantity) {
   JRDovaScreensHelper* screens = hub_.dovaScreensHelper();
   return screens ? static_cast<int32_t>(screens->handleRoomScreens(action, screen, position, quantity)) : -1;
 }

@@ -66,7 +66,6 @@ void clearWarningsOf(T* o, bool now) {
   }
 }
 
-
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
 
 }  // namespace

@@ -51,8 +51,13 @@ TEST_F(NetworkWatcherTest, AddressAndLinkMessagesAreChangesAndOthersAreNot) {
     std::vector<uint16_t> types;
     int changes;
   } cases[] = {
-      {{RTM_NEWADDR}, 1}, {{RTM_DELADDR}, 1}, {{RTM_NEWLINK}, 1}, {{RTM_DELLINK}, 1},
-      {{RTM_NEWROUTE}, 0}, {{NLMSG_NOOP}, 0},  {{RTM_NEWROUTE, RTM_NEWADDR, RTM_DELADDR}, 1},
+      {{RTM_NEWADDR}, 1},
+      {{RTM_DELADDR}, 1},
+      {{RTM_NEWLINK}, 1},
+      {{RTM_DELLINK}, 1},
+      {{RTM_NEWROUTE}, 0},
+      {{NLMSG_NOOP}, 0},
+      {{RTM_NEWROUTE, RTM_NEWADDR, RTM_DELADDR}, 1},
   };
   for (const Case& c : cases) {
     changes_ = 0;
@@ -92,8 +97,8 @@ TEST(DefaultRouteTest, ReadsTheRouteTables) {
   const std::string v4Local = header + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
   const std::string v4Down = header + "eth0\t00000000\t0100A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n";
   const std::string zero(32, '0');
-  const std::string v6Default = zero + " 00 " + zero + " 00 fe800000000000000000000000000001 00000400 00000001 " +
-                                "00000000 00000003 eth0\n";
+  const std::string v6Default =
+      zero + " 00 " + zero + " 00 fe800000000000000000000000000001 00000400 00000001 " + "00000000 00000003 eth0\n";
   const std::string v6Unreachable = zero + " 00 " + zero + " 00 " + zero + " ffffffff 00000001 00000000 00200200 lo\n";
   EXPECT_TRUE(platform::hasDefaultRouteIn(v4Default, ""));
   EXPECT_FALSE(platform::hasDefaultRouteIn(v4Local, ""));

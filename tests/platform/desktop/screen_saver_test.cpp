@@ -24,8 +24,8 @@ class FakeScreenSaverService {
         sd_bus_start(bus_) < 0) {
       return;
     }
-    if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-                                 kVtable, this) < 0 ||
+    if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", kVtable,
+                                 this) < 0 ||
         sd_bus_request_name(bus_, "org.freedesktop.ScreenSaver", 0) < 0) {
       return;
     }

@@ -48,8 +48,7 @@ TEST(NetworkConnectionHelperTest, AWatcherThatCannotStartLeavesTheInternetQuesti
   CountingSink sink;
   bool online = true;
   JMPNetworkConnectionHelper helper(
-      &sink, [](std::function<void()>) { return std::unique_ptr<platform::NetworkWatcher>(); },
-      [&] { return online; });
+      &sink, [](std::function<void()>) { return std::unique_ptr<platform::NetworkWatcher>(); }, [&] { return online; });
   EXPECT_FALSE(helper.isMonitoring());
   EXPECT_TRUE(helper.existsAvailableInternetConnection());
   online = false;

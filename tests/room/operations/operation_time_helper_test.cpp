@@ -64,8 +64,8 @@ TEST_F(OperationTimeHelperTest, AbsolutelyIdleOutsideTheHoursPutsTheRoomToSleepA
   EXPECT_EQ(cec().televisionsOn(), 2);
   EXPECT_EQ(host_.blackScreensDismissed, 1);
   EXPECT_EQ(host_.dimNotifications, (std::vector<bool>{true, false}));
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"onOperationTimeEndTime", "enteringIdleOutOfHours",
-                                                   "leavingIdleOutOfHours"}));
+  EXPECT_EQ(host_.calls,
+            (std::vector<std::string>{"onOperationTimeEndTime", "enteringIdleOutOfHours", "leavingIdleOutOfHours"}));
 }
 
 TEST_F(OperationTimeHelperTest, IdleOneSecondShortOfEighteenMinutesIsNotAbsolutelyIdle) {

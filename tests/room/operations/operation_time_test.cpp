@@ -44,26 +44,26 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{"feature off", 9 * kHour, 17 * kHour, 6, kAllDays, "UTC", kWednesday + 20 * 3600, false},
         OutsideCase{"exactly the start", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC", kWednesday + 9 * 3600, false},
         OutsideCase{"exactly the end", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC", kWednesday + 17 * 3600, false},
-        OutsideCase{"one second after the end", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC",
-                    kWednesday + 17 * 3600 + 1, true},
+        OutsideCase{"one second after the end", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC", kWednesday + 17 * 3600 + 1,
+                    true},
         // Wednesday is bit 3: with it clear the whole day is outside.
-        OutsideCase{"day not in service", 9 * kHour, 17 * kHour, 1, kAllDays & ~(1 << 3), "UTC",
-                    kWednesday + 12 * 3600, true},
+        OutsideCase{"day not in service", 9 * kHour, 17 * kHour, 1, kAllDays & ~(1 << 3), "UTC", kWednesday + 12 * 3600,
+                    true},
         OutsideCase{"only Wednesday", 9 * kHour, 17 * kHour, 1, 1 << 3, "UTC", kWednesday + 12 * 3600, false},
         // An end not after the start: never outside, whatever the days say.
         OutsideCase{"end equals start", 9 * kHour, 9 * kHour, 1, 0, "UTC", kWednesday + 20 * 3600, false},
         OutsideCase{"both zero", 0, 0, 7, 0, "UTC", kWednesday + 20 * 3600, false},
         OutsideCase{"end before start", 17 * kHour, 9 * kHour, 1, 0, "UTC", kWednesday + 20 * 3600, false},
         // The day and the time of day are the room's: 20:00 UTC is Thursday 05:00 in Tokyo.
-        OutsideCase{"Tokyo's Thursday morning", 9 * kHour, 17 * kHour, 1, 1 << 3, "Asia/Tokyo",
-                    kWednesday + 20 * 3600, true},
+        OutsideCase{"Tokyo's Thursday morning", 9 * kHour, 17 * kHour, 1, 1 << 3, "Asia/Tokyo", kWednesday + 20 * 3600,
+                    true},
         OutsideCase{"Tokyo's Wednesday afternoon", 9 * kHour, 17 * kHour, 1, 1 << 3, "Asia/Tokyo",
                     kWednesday + 5 * 3600, false},
         // On the day the clocks spring forward, 12:00 in Berlin lies 11 hours after midnight.
         OutsideCase{"spring forward", 11 * kHour + 30 * 60 * 1000, 17 * kHour, 1, kAllDays, "Europe/Berlin",
                     kSpringSunday + 10 * 3600, true},
-        OutsideCase{"an ordinary Berlin noon", 11 * kHour + 30 * 60 * 1000, 17 * kHour, 1, kAllDays,
-                    "Europe/Berlin", kWednesday + 11 * 3600, false}),
+        OutsideCase{"an ordinary Berlin noon", 11 * kHour + 30 * 60 * 1000, 17 * kHour, 1, kAllDays, "Europe/Berlin",
+                    kWednesday + 11 * 3600, false}),
     [](const ::testing::TestParamInfo<OutsideCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

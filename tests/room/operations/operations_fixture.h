@@ -13,10 +13,10 @@
 #include "engine/sim/sim_engine.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/jcommonui/tick_sources.h"
 #include "room/core/mx_pt_ui.h"
 #include "support/fake_operations_host.h"
-#include "platform/foundation/user_defaults.h"
 #include "support/manual_time.h"
 #include "support/temp_folder.h"
 

@@ -40,7 +40,8 @@ TEST_F(PasscodeWarningTest, ARightPasscodeQuitsThroughTheDaemonAndAWrongOneKeeps
   EXPECT_FALSE(prompt_->errorInfo().isHidden());
   EXPECT_EQ(host_.announcements.size(), 1u);
   enter("4711");
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"killRoomByDaemon", "cleanupAutomationAPI", "terminateApplication"}));
+  EXPECT_EQ(host_.calls,
+            (std::vector<std::string>{"killRoomByDaemon", "cleanupAutomationAPI", "terminateApplication"}));
   EXPECT_FALSE(prompt_->isWarningWindowOpen());
   // Neither the log nor the window ever held the passcode.
   for (const std::string& line : log.texts()) EXPECT_EQ(line.find("4711"), std::string::npos) << line;

@@ -14,8 +14,7 @@ namespace {
 // the room's zone; false when the calendar cannot be made.
 bool localDayAndTime(platform::WallTime when, int32_t& weekday, double& millisOfDay) {
   UErrorCode status = U_ZERO_ERROR;
-  icu::TimeZone* zone =
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(room::adapters::roomTimeZoneName()));
+  icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(room::adapters::roomTimeZoneName()));
   icu::GregorianCalendar calendar(zone, status);
   if (U_FAILURE(status)) return false;
   const double ms =
@@ -36,8 +35,10 @@ bool localDayAndTime(platform::WallTime when, int32_t& weekday, double& millisOf
 
 void logRecord(const char* which, const JROperationTime& t) {
   char line[200];
-  std::snprintf(line, sizeof line, "-[JROperationTime isSameWith:] %s operation time: start = %lld, end = %lld, "
-                "options = %lld, days = %d", which, static_cast<long long>(t.start), static_cast<long long>(t.end),
+  std::snprintf(line, sizeof line,
+                "-[JROperationTime isSameWith:] %s operation time: start = %lld, end = %lld, "
+                "options = %lld, days = %d",
+                which, static_cast<long long>(t.start), static_cast<long long>(t.end),
                 static_cast<long long>(t.options), t.days);
   LOG_INFO_LINE << line;
 }
