@@ -22,6 +22,7 @@
 
 #include "engine/sim/sim_engine.h"
 #include "host/assistant_server.h"
+#include "host/host_clock.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
 #include "platform/appkit/display.h"
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
   // Signals only wake the main queue; the tear-down runs there. The handlers are installed before
   // anything else, so a signal that comes while the room is still starting waits for the queue
   // instead of ending the process.
+  // A scenario can put the simulated computer to sleep; the room then finds its uptime moved on. The
+  // clock lives as long as the process.
+  static host::HostClock hostClock;
+  platform::setClock(&hostClock);
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGINT, SIGTERM);
   asio::signal_set dumpSignal(queue.io(), SIGUSR1);
@@ -167,6 +172,7 @@ int main(int argc, char** argv) {
   KitMQ_SetService(service.get());
   engine::sim::SimEngine engine(scenario);
   engine.publish(*service);
+  engine.setSystemSleepFollower([](platform::Duration d) { hostClock.sleptFor(d); });
 
   // The room module reads the controller port from the environment it starts in.
   if (options->controllerPort) ::setenv("ROOM_CONTROLLER_PORT", std::to_string(*options->controllerPort).c_str(), 1);

@@ -611,6 +611,21 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
     }
     r.duration(*faces, "computeMs", "faceCount.", s.faceCount.computeMs, kMaxScenarioSeconds * 1000);
   }
+  if (const Json::Value* cec = r.object(root, "cec", "")) {
+    r.integer(*cec, "televisions", "cec.", s.cec.televisions);
+    if (r.ok() && (s.cec.televisions < 0 || s.cec.televisions > 16)) r.fail("\"cec.televisions\" must be from 0 to 16");
+    r.duration(*cec, "startMs", "cec.", s.cec.startMs, kMaxScenarioSeconds * 1000);
+    r.duration(*cec, "answerMs", "cec.", s.cec.answerMs, kMaxScenarioSeconds * 1000);
+    r.flag(*cec, "frozen", "cec.", s.cec.frozen);
+  }
+  if (const Json::Value* hours = r.object(root, "operationTime", "")) {
+    ScenarioOperationTime time;
+    r.integer(*hours, "start", "operationTime.", time.start);
+    r.integer(*hours, "end", "operationTime.", time.end);
+    r.integer(*hours, "options", "operationTime.", time.options);
+    r.integer(*hours, "days", "operationTime.", time.days);
+    if (r.ok()) s.operationTime = time;
+  }
   r.objects(root, "recordings", "", [&](const Json::Value& rec, const std::string& path) {
     ScenarioRecording recording;
     r.text(rec, "path", path, recording.path);
@@ -675,7 +690,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "speakerAdded",       "speakerRemoved",     "deviceFault",
                                                "presence",           "contactInvitation",  "contactCallCancelled",
                                                "messengerKickOut",   "messengerReconnect", "presenceExpiry",
-                                               "calendarSwitch",     "newVersion"};
+                                               "calendarSwitch",     "newVersion",         "systemSleep"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -720,6 +735,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
         event.text != "none") {
       r.fail("\"" + path + "calendar\" must be \"google\", \"exchange\" or \"none\"");
     }
+    r.duration(e, "seconds", path, event.seconds, kMaxScenarioSeconds);
+    if (r.ok() && event.type == "systemSleep" && event.seconds <= 0) r.fail("\"" + path + "seconds\" is required");
     r.text(e, "id", path, event.deviceId);
     r.text(e, "name", path, event.deviceName);
     r.text(e, "kind", path, event.deviceKind);

@@ -281,6 +281,26 @@ struct ScenarioFaceCount {
   int64_t computeMs = 5000;
 };
 
+// The televisions attached over HDMI-CEC and the engine's CEC service that reaches them.
+struct ScenarioCec {
+  // Televisions that answer CEC; 0 when no adapter is attached or none answers.
+  int32_t televisions = 0;
+  // How long the service takes to start, and to answer a load or a power request.
+  int64_t startMs = 300;
+  int64_t answerMs = 200;
+  // The service hangs once it has started: it answers nothing until the room unfreezes it.
+  bool frozen = false;
+};
+
+// The room's operation hours as the web portal sets them (milliseconds from local midnight, option
+// bits, day bits from bit 0 Sunday); absent: the profile holds no operation-time record.
+struct ScenarioOperationTime {
+  int64_t start = 0;
+  int64_t end = 0;
+  int64_t options = 0;
+  int32_t days = 0;
+};
+
 // A recording the engine made and whether it has been converted.
 struct ScenarioRecording {
   std::string path;
@@ -344,7 +364,7 @@ struct ScenarioEvent {
                      // backgroundPicture, cameraAdded, cameraRemoved, microphoneAdded,
                      // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall,
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
-                     // messengerReconnect, presenceExpiry, calendarSwitch, newVersion
+                     // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep
   // invitation
   std::string from;
   std::string fromName;
@@ -380,6 +400,8 @@ struct ScenarioEvent {
   std::string version{};
   std::string releaseNote{};
   std::string packageURL{};
+  // systemSleep: how long the computer slept (its uptime and wall clock move on by that much)
+  int64_t seconds = 0;
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a
@@ -468,6 +490,8 @@ struct Scenario {
   ScenarioAudio audio;
   ScenarioAudioDiagTest audioDiagTest;
   ScenarioFaceCount faceCount;
+  ScenarioCec cec;
+  std::optional<ScenarioOperationTime> operationTime;
   std::vector<ScenarioRecording> recordings;
   // The folder the engine stores recordings in ("" for none).
   std::string recordingFolder;

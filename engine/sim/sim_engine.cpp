@@ -9,6 +9,7 @@
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_calendar.h"
+#include "engine/sim/sim_cec.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_meetings.h"
@@ -84,7 +85,8 @@ SimEngine::SimEngine(Scenario scenario)
       audioDiagTest_(std::make_unique<SimAudioDiagTest>(*this)),
       recording_(std::make_unique<SimRecording>(*this)),
       sip_(std::make_unique<SimSipCall>(*this)),
-      messenger_(std::make_unique<SimMessenger>(*this)) {
+      messenger_(std::make_unique<SimMessenger>(*this)),
+      cec_(std::make_unique<SimCec>(*this)) {
   ptAppClient_ = std::make_unique<ModuleClient>(
       kPTAppModuleName, std::map<std::string, void*>{{kPTAppClassName, static_cast<IMXPTAppAPI*>(this)}});
   confAppClient_ = std::make_unique<ModuleClient>(
@@ -143,6 +145,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   recording_->reset(scenario_.recordings, scenario_.recordingFolder);
   sip_->reset(scenario_.sip);
   messenger_->reset(scenario_);
+  cec_->reset(scenario_.cec);
 }
 
 void SimEngine::publish(Kit::IKitMessageQueueService& service) {
@@ -164,6 +167,7 @@ IMVXPTFavoriteListMgr* SimEngine::GetFavoriteMgr() { return favoriteMgr_.get(); 
 IFBAuthHelper* SimEngine::GetFBAuthHelper() { return fbAuthHelper_.get(); }
 IMVXPTUserProfile* SimEngine::GetUserProfile() { return userProfile_.get(); }
 ISIPCallAPI* SimEngine::GetSIPCallAPI() { return sip_.get(); }
+IDovaCECAPI* SimEngine::GetCECAPI() { return cec_.get(); }
 IDovaMessenger* SimEngine::GetDovaMessenger() { return messenger_.get(); }
 
 // --- The idle processing: the only place where the engine calls the room ---
@@ -244,6 +248,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     schedule(0, [previous, address](IMXPTAppSink& sink) { sink.NotifyLocalAddressChanged(previous, address); });
   } else if (event.type == "signOut") {
     Logout(0, 0);
+  } else if (event.type == "systemSleep") {
+    // Whoever owns the process clock lets the time pass; without one the event only logs.
+    LOG_INFO_LINE << "[SimEngine] the computer slept for " << event.seconds << " s";
+    if (systemSleepFollower_) systemSleepFollower_(std::chrono::seconds(event.seconds));
   } else if (event.type == "calendarSwitch") {
     // The account now reaches another calendar (or none): the engine reports application event 62
     // with 1, and what it lists from now on is the new calendar's.

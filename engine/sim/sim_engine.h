@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/cec_api.h"
 #include "engine/api/engine_records.h"
 #include "engine/api/pt_app_api.h"
 #include "engine/sim/scenario.h"
@@ -39,6 +40,7 @@ class SimAudioDiagTest;
 class SimRecording;
 class SimSipCall;
 class SimMessenger;
+class SimCec;
 
 // What the simulated engine did and holds, for tests and the host stand-in to look at.
 struct SimRecord {
@@ -110,7 +112,7 @@ struct SimRecord {
 // completes after scenario.signInMs; a join makes the conference ready after scenario.joinMs;
 // leaving ends it. The scenario's scripted events fire at their times after the engine first runs.
 // docs/simulated-engine.md describes the behaviour and the scenario format.
-class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleHelper {
+class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrAPI, public IDovaLocaleHelper {
  public:
   explicit SimEngine(Scenario scenario = {});
   ~SimEngine() override;
@@ -184,10 +186,16 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   SimRecording& recording() { return *recording_; }
   SimSipCall& sip() { return *sip_; }
   SimMessenger& messenger() { return *messenger_; }
+  SimCec& cec() { return *cec_; }
 
   // Runs call from inside the first idle tick at least afterMs from now, whether or not the room
   // has set its application sink: for the engine's parts that report through sinks of their own.
   void runLater(int64_t afterMs, std::function<void()> call);
+  // Whoever owns the process clock hears a scenario's "systemSleep" event: the computer slept that
+  // long, so its uptime and wall clock move on (null: nobody).
+  void setSystemSleepFollower(std::function<void(platform::Duration)> follower) {
+    systemSleepFollower_ = std::move(follower);
+  }
 
   // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }
@@ -200,6 +208,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   IFBAuthHelper* GetFBAuthHelper() override;
   IMVXPTUserProfile* GetUserProfile() override;
   ISIPCallAPI* GetSIPCallAPI() override;
+  IDovaCECAPI* GetCECAPI() override;
 
   void IdleProcess() override;
   int32_t ShowSettingDialog(int32_t, int32_t, int32_t) override { return 0; }
@@ -434,6 +443,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   int64_t joinedAt_ = 0;
   platform::Duration readyAt_{};  // when the meeting in progress became ready
   std::function<void(int64_t)> conferenceFollower_;
+  std::function<void(platform::Duration)> systemSleepFollower_;
   uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;
@@ -474,6 +484,7 @@ class SimEngine : public IMXPTAppAPI, public IKitConfMgrAPI, public IDovaLocaleH
   std::unique_ptr<SimRecording> recording_;
   std::unique_ptr<SimSipCall> sip_;
   std::unique_ptr<SimMessenger> messenger_;
+  std::unique_ptr<SimCec> cec_;
   std::unique_ptr<ModuleClient> ptAppClient_;
   std::unique_ptr<ModuleClient> confAppClient_;
   std::unique_ptr<ModuleClient> webServiceClient_;

@@ -29,6 +29,14 @@ void SimUserProfile::reset() {
     sip_.registrationExpiry = s.sip.expirySeconds;
   }
   operationTime_ = OperationTime_s{};
+  if (s.operationTime) {
+    operationTime_.present = true;
+    operationTime_.has_start = operationTime_.has_end = operationTime_.has_options = operationTime_.has_days = true;
+    operationTime_.start = s.operationTime->start;
+    operationTime_.end = s.operationTime->end;
+    operationTime_.options = s.operationTime->options;
+    operationTime_.days = s.operationTime->days;
+  }
   checkIn_ = CheckInOptions_s{};
   if (s.checkIn) {
     checkIn_.present = true;

@@ -75,6 +75,9 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
   virtual bool isLoggedInWithVoduzo() const { return false; }
   virtual bool isJRDigitalSignageOnly() const { return false; }
   virtual bool isMeetingInProgress() const { return false; }
+  // A screen-share client is connected; digital signage is on.
+  virtual bool isAirPlayClientConnected() const { return false; }
+  virtual bool isDigitalSignageEnabled() const { return false; }
   virtual bool didScreensSleep() const { return false; }
   virtual bool dovaHasGoogleCalendar() const { return false; }
   virtual bool dovaHasOutlookCalendar() const { return false; }

@@ -30,7 +30,7 @@ JPRemoteControlUtilHelper::JPRemoteControlUtilHelper(JRCLinkContext* link) : lin
   deviceHelper_ = std::make_unique<room::JPRoomDeviceHelper>(devices ? *devices : noDevicesHost(),
                                                              platform::UserDefaults::standard());
   networkConnectionHelper_ = std::make_unique<JMPNetworkConnectionHelper>(this);
-  screenSaverHelper_ = std::make_unique<JRScreenSaverHelper>();
+  screenSaverHelper_ = JRScreenSaverHelper::onSessionBus(*this);
   sendReportHelper_ = std::make_unique<JRSendReportHelper>();
   bConnectAvailable_ = true;
 }
@@ -49,6 +49,18 @@ void JPRemoteControlUtilHelper::cleanup() {
   screenSaverHelper_.reset();
   if (sendReportHelper_) sendReportHelper_->cleanup();
   sendReportHelper_.reset();
+}
+
+bool JPRemoteControlUtilHelper::isDigitalSignageEnabled() const {
+  return link_ && link_->host().isDigitalSignageEnabled();
+}
+
+bool JPRemoteControlUtilHelper::isMeetingInProgress() const { return link_ && link_->host().isMeetingInProgress(); }
+
+bool JPRemoteControlUtilHelper::isInSIPCall() const { return link_ && link_->host().isInSIPCall(); }
+
+bool JPRemoteControlUtilHelper::isAirPlayClientConnected() const {
+  return link_ && link_->host().isAirPlayClientConnected();
 }
 
 void JPRemoteControlUtilHelper::onCommandReceived() {

@@ -13,7 +13,8 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/network_connection_helper.h"
+#include "room/operations/screen_saver_helper.h"
 
 class JRCLinkContext;
 namespace room {
@@ -22,7 +23,7 @@ class JPRoomDeviceHelper;
 using room::JPRoomDeviceHelper;
 class JRSendReportHelper;
 
-class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol {
+class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol, public JRScreenSaverHost {
  public:
   static constexpr std::chrono::seconds kNetworkReportDelay{3};
   static constexpr std::chrono::seconds kDirectPresentationRefreshDelay{10};
@@ -47,6 +48,12 @@ class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol 
   void onControllerReset();
   void onJMPNetworkAddrUpdated() override;
   void notifyWebAboutNetworkStatusUpdate();
+
+  // JRScreenSaverHost: what the room holds on its screens, from the controller link's host.
+  bool isDigitalSignageEnabled() const override;
+  bool isMeetingInProgress() const override;
+  bool isInSIPCall() const override;
+  bool isAirPlayClientConnected() const override;
 
   void dismissScreenSaver();
   void enableScreenSaver();

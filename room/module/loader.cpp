@@ -21,6 +21,7 @@
 #include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
+#include "room/operations/auto_launch_controller.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/progress_spinner_window_controller.h"
 #include "room/screens/room_util_helper.h"
@@ -78,7 +79,8 @@ JPLoader::JPLoader() {
   // The desktop main window that shows the favourites is not built, so the favourites object has
   // no display to refresh yet.
   favoriteHelper_ = std::make_unique<JMFavoriteHelper>();
-  if (autoLaunchController_) autoLaunchController_->setLaunchAtLogin(true);
+  autoLaunchController_ = std::make_unique<JMRoomAutoLaunchController>();
+  autoLaunchController_->setLaunchAtLogin(true);
 
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
   util->resetFileHandleCount();

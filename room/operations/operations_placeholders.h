@@ -6,67 +6,25 @@
 #include <vector>
 
 #include "engine/api/engine_records_fwd.h"
-#include "platform/foundation/dictionary.h"
-
 #include "platform/foundation/clock.h"
+#include "platform/foundation/dictionary.h"
+#include "room/operations/auto_launch_controller.h"
+#include "room/operations/cec_helper.h"
+#include "room/operations/dova_screens_helper.h"
+#include "room/operations/face_count_helper.h"
+#include "room/operations/network_connection_helper.h"
+#include "room/operations/operation_time_helper.h"
+#include "room/operations/passcode_warning.h"
+#include "room/operations/room_idle_status_helper.h"
+#include "room/operations/screen_saver_helper.h"
 
-// The room-operations objects the room already holds or calls, until room operations are built: the
-// loader's launch-at-login controller, the hub's passcode warning, room warnings, display object,
-// screen-order calibration, health reporting, remote management, operation hours with its CEC object,
-// idle status, digital signage, privacy notice and face counting, the signage content downloader, the
-// room's device inventory, and the controller link's network watcher and screen-saver object. Each
-// answers what a missing object answers and does nothing else; the few values a test steers are plain
-// public fields. Building the
-// subsystem replaces these declarations with the real classes. Everything runs on the main thread.
-
-// What the network watcher reports to.
-class JMPNetworkConnectionSinkProtocol {
- public:
-  virtual ~JMPNetworkConnectionSinkProtocol() = default;
-  virtual void onJMPNetworkAddrUpdated() = 0;
-};
-
-// Watches the machine's addresses and internet access (initWithSink:). Until room operations exist
-// it reports no change and takes the internet as available.
-class JMPNetworkConnectionHelper {
- public:
-  explicit JMPNetworkConnectionHelper(JMPNetworkConnectionSinkProtocol* sink) : sink_(sink) {}
-  void cleanup() { sink_ = nullptr; }
-  bool existsAvailableInternetConnection() const { return internetAvailable; }
-  JMPNetworkConnectionSinkProtocol* sink() const { return sink_; }
-  bool internetAvailable = true;
-
- private:
-  JMPNetworkConnectionSinkProtocol* sink_;
-};
-
-// The screen saver and display sleep.
-class JRScreenSaverHelper {
- public:
-  void cleanup() {}
-  void dismissScreenSaver() { lastDismissed = platform::clock().wallNow(); }
-  void disableScreenSaver() {}
-  void enableScreenSaver() {}
-  std::optional<platform::WallTime> lastDateToDismissScreenSaver() const { return lastDismissed; }
-  std::optional<platform::WallTime> lastDismissed;
-};
-
-// The televisions attached over HDMI-CEC.
-class JRCECHelper {
- public:
-  int32_t cecDeviceCounts() const { return 0; }
-};
-
-class JMRoomAutoLaunchController {
- public:
-  void setLaunchAtLogin(bool) {}
-  void cleanUp() {}
-};
-
-class JMPPasscodeWarning {
- public:
-  void cleanup() {}
-};
+// The room-operations objects that are built include their own headers here, so the room's files
+// that hold them keep one include. Below them, the placeholders of the objects still to come: room
+// warnings, the display object, health reporting and the privacy notice and the device inventory
+// (room operations, not built yet), remote management (the web portal's commands), and digital
+// signage with its content downloader (the signage subsystem). Each answers what a missing object
+// answers and does nothing else; the few values a test steers are plain public fields. Everything
+// runs on the main thread.
 
 class JRRoomWarningsHelper {
  public:
@@ -86,16 +44,8 @@ class JMPDisplayUtilHelper {
   void onDovaBoxLogoutFinshed() {}
   void notifyOnSipCallTerminated() {}
   bool didScreensSleep() const { return false; }
-};
-
-class JRDovaScreensHelper {
- public:
-  void cleanup() {}
-  void handleRoomScreens(int32_t, int32_t, int32_t, int32_t) {}
-  void onDovaBoxLogoutFinshed() {}
-  void notifyOnConfReady() {}
-  void onControllerConnected() {}
-  void onDisplayScreenCountsChange() {}
+  void delayToReportDisplayUnplugged() {}
+  void adjustScreensAfterCalibartion() {}
 };
 
 class JMRHealthReportHelper {
@@ -130,31 +80,6 @@ class JRRemoteManagementHelper {
   void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>&) {}
 };
 
-class JROperationTimeHelper {
- public:
-  void cleanup() {}
-  void onDovaBoxLoginFinshed() {}
-  void onDovaBoxLogoutFinshed() {}
-  void onUserOptionUpdated() {}
-  void relayoutForScreenChange() {}
-  bool isJRIdleOutOfOperationTime() const { return false; }
-  // A controller (re)connected: its screen is dimmed or brightened for the room's state.
-  void onControllerReconnected() {}
-  JRCECHelper* cecHelper() { return &cec_; }
-
- private:
-  JRCECHelper cec_;
-};
-
-class JRRoomIdleStatusHelper {
- public:
-  void cleanup() {}
-  void onDovaBoxLoginFinshed() {}
-  void onDovaBoxLogoutFinshed() {}
-  void onCommandReceived() {}
-  void onMouseStartMoving() {}
-};
-
 class JRDigitalSignageManager {
  public:
   void cleanup() {}
@@ -177,16 +102,6 @@ class JRGDPRHelper {
  public:
   void cleanup() {}
   void onDovaBoxLoginFinshed() {}
-};
-
-class JRFaceCountHelper {
- public:
-  void cleanUp() {}
-  void onDovaBoxLoginFinshed() {}
-  void onUserOptionUpdated() {}
-  void onDovaBoxLogoutFinished() {}
-  void notifyOnConfReady() {}
-  void notifyOnConfLeave() {}
 };
 
 // The process-wide signage content downloader, reached through its shared accessor, which answers

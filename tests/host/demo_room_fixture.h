@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <signal.h>
 
 #include <chrono>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "jovobox_control.pb.h"
+#include "platform/appkit/image.h"
 #include "support/host_process.h"
 #include "tests/support/controller_test_client.h"
 
@@ -48,6 +50,39 @@ struct HeardFromRoom {
 
 class DemoRoomFixture : public HostProcessFixture {
  protected:
+  // Asks the room for its windows (SIGUSR1) and answers the description it logs once the displays are
+  // drawn into the live folder (the host runs with --screens <folder>/live); empty when none came.
+  std::string dumpWindows(pid_t pid) {
+    using namespace std::chrono_literals;
+    const std::string written = "[ViroDizazare] screens written to " + folder_ + "/live";
+    const size_t before = occurrences(log(), written);
+    ::kill(pid, SIGUSR1);
+    if (!waitUntil([&] { return occurrences(log(), written) > before; }, 30s)) return {};
+    const std::string text = log();
+    const size_t end = text.rfind(written);
+    const size_t at = text.rfind("[ViroDizazare] screens:", end);
+    return at == std::string::npos ? std::string() : text.substr(at, end - at);
+  }
+  static size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  // The share of a PNG's pixels whose red, green and blue all match; -1 when it cannot be read.
+  static double pixelShare(const std::string& path, bool (*match)(int component)) {
+    appkit::Image image = appkit::Image::fromFile(path);
+    if (!image.isValid()) return -1;
+    const appkit::Bitmap bitmap = image.bitmap();
+    const size_t pixels = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
+    size_t n = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+      if (match(bitmap.rgba[i * 4]) && match(bitmap.rgba[i * 4 + 1]) && match(bitmap.rgba[i * 4 + 2])) ++n;
+    }
+    return pixels ? static_cast<double>(n) / static_cast<double>(pixels) : -1;
+  }
+  static bool black(int component) { return component < 8; }
+  static bool bright(int component) { return component > 200; }
+
   // The demo scenario's controller token and encryption key and vector.
   static constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
   static constexpr const char* kKey = "demo-aes-key-please-change";

@@ -42,6 +42,7 @@
 #include "room/module/hub/room_devices_host.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/module/hub/room_messaging_host.h"
+#include "room/module/hub/room_operations_host.h"
 #include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_telephony_host.h"
@@ -129,7 +130,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)),
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
       messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
-      touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)) {
+      touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
+      operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -482,7 +484,10 @@ void JMRoomControlHelper::registerNotifications() {
                      [this](const platform::Notification&) { onNotificationUserOptionUpdated(); });
 }
 
-void JMRoomControlHelper::createRoomIdleStatusHelper() { HUB_LOG("createRoomIdleStatusHelper"); }
+void JMRoomControlHelper::createRoomIdleStatusHelper() {
+  HUB_LOG("createRoomIdleStatusHelper");
+  roomIdleStatusHelper_ = std::make_unique<JRRoomIdleStatusHelper>(*operationsHost_);
+}
 
 void JMRoomControlHelper::createTouchController() {
   HUB_LOG("createTouchController");
@@ -524,7 +529,10 @@ void JMRoomControlHelper::createIdleView() {
   HUB_LOG("createIdleView");
   idleViewController_ = std::make_unique<JMRoomIdleHelper>(touchHost_.get());
 }
-void JMRoomControlHelper::createPasscodeWarning() { HUB_LOG("createPasscodeWarning"); }
+void JMRoomControlHelper::createPasscodeWarning() {
+  HUB_LOG("createPasscodeWarning");
+  passcodeWarning_ = std::make_unique<JMPPasscodeWarning>(*operationsHost_);
+}
 void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarningsHelper"); }
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
@@ -557,7 +565,10 @@ void JMRoomControlHelper::createAutoUpdateHelper() {
   autoUpdateHelper_ = std::make_unique<JRAutoUpdateHelper>(*updateHost_);
 }
 void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
-void JMRoomControlHelper::createDovaScreensHelper() { HUB_LOG("createDovaScreensHelper"); }
+void JMRoomControlHelper::createDovaScreensHelper() {
+  HUB_LOG("createDovaScreensHelper");
+  dovaScreensHelper_ = std::make_unique<JRDovaScreensHelper>(*operationsHost_);
+}
 void JMRoomControlHelper::createHealthReportHelper() { HUB_LOG("createHealthReportHelper"); }
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
@@ -601,7 +612,10 @@ void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
   hdmiPluginHelper_ = std::make_unique<JRHdmiDevicePluginHelper>(*devicesHost_);
 }
-void JMRoomControlHelper::createOperationTimeHelper() { HUB_LOG("createOperationTimeHelper"); }
+void JMRoomControlHelper::createOperationTimeHelper() {
+  HUB_LOG("createOperationTimeHelper");
+  operationTimeHelper_ = std::make_unique<JROperationTimeHelper>(*operationsHost_);
+}
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
   meetingAlertHelper_ = std::make_unique<JRMeetingAlertHelper>(*screensHost_);
@@ -642,7 +656,10 @@ void JMRoomControlHelper::createMeetingTopBannerHelper() {
   HUB_LOG("createMeetingTopBannerHelper");
   meetingTopBannerHelpler_ = std::make_unique<JRMeetingTopBannerHelper>(*screensHost_);
 }
-void JMRoomControlHelper::createFaceCountHelper() { HUB_LOG("createFaceCountHelper"); }
+void JMRoomControlHelper::createFaceCountHelper() {
+  HUB_LOG("createFaceCountHelper");
+  faceCountHelper_ = std::make_unique<JRFaceCountHelper>(*operationsHost_);
+}
 void JMRoomControlHelper::createLogAssistHelper() { HUB_LOG("createLogAssistHelper"); }
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");

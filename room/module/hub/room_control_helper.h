@@ -85,6 +85,7 @@ class JMRoomUsageHost;
 class JMRoomScreensHost;
 class JMRoomScreensHubHost;
 class JMRoomTouchHubHost;
+class JMRoomOperationsHost;
 class JMRoomTelephonyHost;
 class JMRoomMessagingHost;
 class JMRoomPTConfUtilsHelper;
@@ -463,6 +464,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomMessagingHost> messagingHost_;
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
   std::unique_ptr<JMRoomUpdateHost> updateHost_;
+  std::unique_ptr<JMRoomOperationsHost> operationsHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

@@ -25,10 +25,12 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/initiative_im_handler.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/room_util_helper.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/telephony/h323_call_helper.h"
@@ -294,7 +296,34 @@ std::shared_ptr<const JRSIPConfiguration> JMRoomControllerLinkHost::sipConfigura
 }
 
 int32_t JMRoomControllerLinkHost::cecDeviceCounts() const {
-  return hub_.operationTimeHelper() ? hub_.operationTimeHelper()->cecHelper()->cecDeviceCounts() : 0;
+  JROperationTimeHelper* hours = hub_.operationTimeHelper();
+  JRCECHelper* cec = hours ? hours->cecHelper() : nullptr;
+  return cec ? static_cast<int32_t>(cec->cecDeviceCounts()) : 0;
+}
+
+int32_t JMRoomControllerLinkHost::handleRoomScreens(int32_t action, int32_t screen, int32_t position,
+                                                    int32_t quantity) {
+  JRDovaScreensHelper* screens = hub_.dovaScreensHelper();
+  return screens ? static_cast<int32_t>(screens->handleRoomScreens(action, screen, position, quantity)) : -1;
+}
+
+int32_t JMRoomControllerLinkHost::countOfCurrentScreens() const {
+  return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
+}
+
+bool JMRoomControllerLinkHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
+
+bool JMRoomControllerLinkHost::isDigitalSignageEnabled() const { return hub_.isDigitalSignageEnabled(); }
+
+void JMRoomControllerLinkHost::televisionPower(bool on) {
+  JROperationTimeHelper* hours = hub_.operationTimeHelper();
+  JRCECHelper* cec = hours ? hours->cecHelper() : nullptr;
+  if (!cec) return;
+  if (on) {
+    cec->powerOnAllDevices();
+  } else {
+    cec->standbyAllDevices();
+  }
 }
 
 std::vector<std::string> JMRoomControllerLinkHost::numbersInCalling() const {

@@ -65,6 +65,11 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool meetWithContacts(const std::vector<std::string>& contactIds, bool isSharing) override;
   std::shared_ptr<const JRSIPConfiguration> sipConfiguration() const override;
   int32_t cecDeviceCounts() const override;
+  void televisionPower(bool on) override;
+  bool isAirPlayClientConnected() const override;
+  bool isDigitalSignageEnabled() const override;
+  int32_t handleRoomScreens(int32_t action, int32_t screen, int32_t position, int32_t quantity) override;
+  int32_t countOfCurrentScreens() const override;
   std::vector<std::string> numbersInCalling() const override;
   JRRoomsProfilesList roomsProfilesList() const override;
   room::JRDevicesHost* devicesHost() override;

@@ -82,7 +82,7 @@ void JMRoomControllerLinkHost::onTopBannerVisibleChanged(bool show) {
 void JMRoomControllerLinkHost::onMeetingUpgradedToNormal(bool) {
   if (auto* phone = hub_.sipCallHelper()) phone->onShareMeetingUpgradedToVideoMeeting();
   if (auto* banner = hub_.meetingTopBannerHelpler()) banner->onTransferToNormalMeeting();
-  JMRoomWaitingCalls::roomOperations().onTransferToNormalMeeting();
+  if (auto* faces = hub_.faceCountHelper()) faces->onTransferToNormalMeeting();
 }
 
 bool JMRoomControllerLinkHost::isMessengerConnectionGood() const {

@@ -90,11 +90,9 @@ bool JMRoomScreensHubHost::hasPasscode() const {
   return passcode && !passcode->empty();
 }
 
-// JRRoomIdleStatusHelper isJRIdleNow (room operations); meanwhile the same rule over the objects that
-// exist: no meeting entered or in progress, no phone call, no screen-share client.
+// The idle-status object's answer; a room without it counts as idle.
 bool JMRoomScreensHubHost::isJRIdleNow() const {
-  return JMRoomWaitingCalls::roomOperations().isJRIdleNow(!isEnteringOrEnteredMeeting() && !isSIPCallingOrInCall() &&
-                                                          !isAirPlayClientConnected());
+  return !hub_.roomIdleStatusHelper() || hub_.roomIdleStatusHelper()->isJRIdleNow();
 }
 
 // ---- The room phone (JRSIPCallHelper) ----
@@ -190,13 +188,17 @@ void JMRoomScreensHubHost::reshowUnhandledWarnings() { JMRoomWaitingCalls::roomO
 void JMRoomScreensHubHost::refreshWarningsUiOnPageOptionUpdated() {
   JMRoomWaitingCalls::roomOperations().refreshWarningsUiOnPageOptionUpdated();
 }
-void JMRoomScreensHubHost::showTerminateAppWarning() { JMRoomWaitingCalls::roomOperations().showTerminateAppWarning(); }
-void JMRoomScreensHubHost::showSignOutWarning() { JMRoomWaitingCalls::roomOperations().showSignOutWarning(); }
+void JMRoomScreensHubHost::showTerminateAppWarning() {
+  if (auto* prompt = hub_.passcodeWarning()) prompt->showTerminateAppWarning();
+}
+void JMRoomScreensHubHost::showSignOutWarning() {
+  if (auto* prompt = hub_.passcodeWarning()) prompt->showSignOutWarning();
+}
 void JMRoomScreensHubHost::closePasscodeWarningWindow() {
-  JMRoomWaitingCalls::roomOperations().closePasscodeWarningWindow();
+  if (auto* prompt = hub_.passcodeWarning()) prompt->closeWarningWindow();
 }
 bool JMRoomScreensHubHost::isPasscodeWarningWindowOpen() const {
-  return JMRoomWaitingCalls::roomOperations().isPasscodeWarningWindowOpen();
+  return hub_.passcodeWarning() && hub_.passcodeWarning()->isWarningWindowOpen();
 }
 
 // ---- Leaving the room application ----

@@ -25,10 +25,6 @@ void JMRoomWaitingCalls::RoomOperations::hideSelfVideoForMeeting(bool hide) cons
   log(kRoomOperations, "hideSelfVideoForMeeting", flag("hide", hide));
 }
 
-void JMRoomWaitingCalls::RoomOperations::onTransferToNormalMeeting() const {
-  log(kRoomOperations, "onTransferToNormalMeeting");
-}
-
 void JMRoomWaitingCalls::RoomOperations::reportJRAudioDiagTestResult(int32_t result) const {
   log(kRoomOperations, "reportJRAudioDiagTestResult", flag("result", result));
 }
@@ -95,12 +91,3 @@ void JMRoomWaitingCalls::RoomOperations::refreshWarningsUiOnPageOptionUpdated() 
   log(kRoomOperations, "refreshWarningsUiOnPageOptionUpdated");
 }
 
-void JMRoomWaitingCalls::RoomOperations::showTerminateAppWarning() const {
-  log(kRoomOperations, "showTerminateAppWarning");
-}
-
-void JMRoomWaitingCalls::RoomOperations::showSignOutWarning() const { log(kRoomOperations, "showSignOutWarning"); }
-
-void JMRoomWaitingCalls::RoomOperations::closePasscodeWarningWindow() const {
-  log(kRoomOperations, "closePasscodeWarningWindow");
-}

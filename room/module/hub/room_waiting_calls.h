@@ -13,11 +13,10 @@
 
 class JMRoomWaitingCalls {
  public:
-  // Room operations: remote management, health reporting, room warnings, the privacy notice, face
-  // counting, operation hours and signage.
+  // Room operations: remote management, health reporting, room warnings, the privacy notice and
+  // signage.
   struct RoomOperations {
     void hideSelfVideoForMeeting(bool hide) const;
-    void onTransferToNormalMeeting() const;
     void reportJRAudioDiagTestResult(int32_t result) const;
     void reportJRAudioEchoTest(int32_t level) const;
     void reportAudioDiagTestStatus(bool passed) const;
@@ -27,18 +26,12 @@ class JMRoomWaitingCalls {
     void onCancelMeetingResult(int32_t result) const;
     void reportNetworkStatus(int32_t result) const;
     void reportHighCPUUsage() const;
-    // Room warnings and the passcode prompt.
+    // Room warnings.
     void clearAllWarningsNow(bool now) const;
     void reshowUnhandledWarnings() const;
     void refreshWarningsUiOnPageOptionUpdated() const;
-    void showTerminateAppWarning() const;
-    void showSignOutWarning() const;
-    void closePasscodeWarningWindow() const;
     // Questions answer as a room without the object, without a log line (they are asked often).
     bool isShowingUnavailableWarnings() const { return false; }
-    bool isPasscodeWarningWindowOpen() const { return false; }
-    // The idle-status object's answer; meanwhile the hub's own rule.
-    bool isJRIdleNow(bool byTheRoomsOwnRule) const { return byTheRoomsOwnRule; }
   };
 
   static const RoomOperations& roomOperations();

@@ -13,7 +13,7 @@ JRScreenIdIndicatorView::JRScreenIdIndicatorView() : View("screenIdIndicator") {
 
 void JRScreenIdIndicatorView::showIndicatorNumber(int32_t number) {
   number_ = number;
-  setText(number >= 0 ? std::to_string(number) : std::string());
+  setText(number > 0 ? std::to_string(number) : std::string());
   setNeedsDisplay();
 }
 
@@ -21,7 +21,7 @@ void JRScreenIdIndicatorView::draw(appkit::Canvas& canvas) {
   const auto b = bounds();
   canvas.fillGradient(appkit::Path::rect(b),
                       appkit::Gradient{appkit::Color::rgb255(14, 27, 52), appkit::Color::rgb255(18, 78, 104), 90});
-  if (number_ < 0) return;
+  if (number_ <= 0) return;
   const appkit::AttributedText text(
       std::to_string(number_),
       room::screens::textStyle(appkit::Font::system(std::min(b.height() * 0.5, 480.0), 0.3),

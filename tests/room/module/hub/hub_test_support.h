@@ -153,13 +153,11 @@ class HubFixture : public RoomFixture {
   void fillPendingSlots() {
     auto& h = hub();
     h.setIdleViewController(std::make_unique<JMRoomIdleHelper>());
-    h.setPasscodeWarning(std::make_unique<JMPPasscodeWarning>());
     h.setRoomWarningsHelper(std::make_unique<JRRoomWarningsHelper>());
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
     h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
-    h.setDovaScreensHelper(std::make_unique<JRDovaScreensHelper>());
     h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>(peripheralsHost_, platform::UserDefaults::standard()));
     h.setAudioSpecialProcess(
@@ -168,9 +166,7 @@ class HubFixture : public RoomFixture {
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>(peripheralsHost_));
-    h.setOperationTimeHelper(std::make_unique<JROperationTimeHelper>());
     h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
-    h.setRoomIdleStatusHelper(std::make_unique<JRRoomIdleStatusHelper>());
     h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>());
     h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
@@ -179,7 +175,6 @@ class HubFixture : public RoomFixture {
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared()));
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
     h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));
-    h.setFaceCountHelper(std::make_unique<JRFaceCountHelper>());
     h.setLogAssistHelper(std::make_unique<jLogAssistantHelper>());
     h.setRoomsProfilesHelper(std::make_unique<JRRoomsProfilesHelper>(devicesHost_));
   }

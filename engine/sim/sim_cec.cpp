@@ -1,0 +1,109 @@
+#include "engine/sim/sim_cec.h"
+
+#include <algorithm>
+
+#include "engine/sim/sim_engine.h"
+
+namespace engine::sim {
+
+void SimCec::reset(const ScenarioCec& config) {
+  config_ = config;
+  listener_ = nullptr;
+  running_ = false;
+  frozen_ = false;
+  ++generation_;
+  on_.assign(static_cast<size_t>(std::max(config.televisions, 0)), true);
+  loads_ = powerOns_ = standbys_ = unfreezes_ = starts_ = 0;
+}
+
+int32_t SimCec::televisionsOn() const { return static_cast<int32_t>(std::count(on_.begin(), on_.end(), true)); }
+
+void SimCec::answer(int64_t delayMs, void (*report)(SimCec&)) {
+  const uint64_t generation = generation_;
+  engine_.runLater(delayMs, [this, generation, report] {
+    if (generation != generation_ || !running_ || frozen_) return;
+    report(*this);
+  });
+}
+
+bool SimCec::StartCECService() {
+  if (running_) return true;
+  running_ = true;
+  ++starts_;
+  ++generation_;
+  const uint64_t generation = generation_;
+  engine_.runLater(config_.startMs, [this, generation] {
+    if (generation != generation_ || !running_) return;
+    // A hanging service still reports that it started; it is its answers that stop.
+    if (config_.frozen) frozen_ = true;
+    if (listener_) listener_->OnCECServiceStarted();
+  });
+  return true;
+}
+
+bool SimCec::StopCECService() {
+  if (!running_) return false;
+  running_ = false;
+  ++generation_;
+  return true;
+}
+
+void SimCec::stopByItself(bool willRestart, int64_t restartAfterMs) {
+  if (!running_) return;
+  running_ = false;
+  frozen_ = false;
+  ++generation_;
+  const uint64_t generation = generation_;
+  engine_.runLater(0, [this, willRestart, restartAfterMs, generation] {
+    if (listener_) listener_->OnCECServiceStoped(willRestart ? 1 : 0);
+    if (willRestart) {
+      engine_.runLater(restartAfterMs, [this, generation] {
+        if (generation == generation_ && !running_) StartCECService();
+      });
+    }
+  });
+}
+
+bool SimCec::UnfreezeCECService() {
+  ++unfreezes_;
+  if (!running_) return false;
+  frozen_ = false;
+  return true;
+}
+
+bool SimCec::LoadCEC() {
+  if (!running_) return false;
+  ++loads_;
+  answer(config_.answerMs, [](SimCec& cec) {
+    if (cec.listener_) cec.listener_->OnCECLoad(static_cast<uint32_t>(cec.on_.size()));
+  });
+  return true;
+}
+
+bool SimCec::switchAll(bool on) {
+  if (!running_) return false;
+  // A hanging service takes the request and carries nothing out.
+  if (frozen_) return true;
+  std::fill(on_.begin(), on_.end(), on);
+  return true;
+}
+
+bool SimCec::PowerOnAllDevices() {
+  ++powerOns_;
+  if (!switchAll(true)) return false;
+  answer(config_.answerMs, [](SimCec& cec) {
+    if (cec.listener_) cec.listener_->OnCECPowerOnAllDevices(1);
+  });
+  return true;
+}
+
+bool SimCec::StandbyAllDevices() {
+  ++standbys_;
+  if (!switchAll(false)) return false;
+  answer(config_.answerMs, [](SimCec& cec) {
+    if (cec.listener_) cec.listener_->OnCECStandbyAllDevices(1);
+  });
+  return true;
+}
+
+}  // namespace engine::sim

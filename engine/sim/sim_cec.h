@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/api/cec_api.h"
+#include "engine/sim/scenario.h"
+
+namespace engine::sim {
+
+class SimEngine;
+
+// The simulated engine's HDMI-CEC service and the televisions behind it (scenario.cec). Starting the
+// service reports it started after startMs; a load reports the number of televisions, and power
+// requests switch every television and answer, each after answerMs. A frozen service takes requests
+// but answers none until it is unfrozen. Every event reaches the listener from inside the engine's
+// idle processing; events of a service that was stopped or restarted since are dropped.
+class SimCec : public IDovaCECAPI {
+ public:
+  explicit SimCec(SimEngine& engine) : engine_(engine) {}
+  void reset(const ScenarioCec& config);
+
+  // --- The outside world ---
+  // The service stops by itself (a crash); it starts again restartAfterMs later when willRestart.
+  void stopByItself(bool willRestart, int64_t restartAfterMs);
+  void freeze() { frozen_ = true; }
+
+  // --- State, for tests and the host ---
+  bool running() const { return running_; }
+  bool frozen() const { return frozen_; }
+  bool hasListener() const { return listener_ != nullptr; }
+  int32_t televisionCount() const { return static_cast<int32_t>(on_.size()); }
+  // Televisions now on (all start on).
+  int32_t televisionsOn() const;
+  int32_t loads() const { return loads_; }
+  int32_t powerOns() const { return powerOns_; }
+  int32_t standbys() const { return standbys_; }
+  int32_t unfreezes() const { return unfreezes_; }
+  int32_t starts() const { return starts_; }
+
+  void SetEventListener(ICECEventListener* listener) override { listener_ = listener; }
+  bool StartCECService() override;
+  bool StopCECService() override;
+  bool UnfreezeCECService() override;
+  bool LoadCEC() override;
+  bool PowerOnAllDevices() override;
+  bool StandbyAllDevices() override;
+
+ private:
+  // Runs report after delayMs from the idle processing, unless the service changed in between.
+  void answer(int64_t delayMs, void (*report)(SimCec&));
+  bool switchAll(bool on);
+
+  SimEngine& engine_;
+  ScenarioCec config_;
+  ICECEventListener* listener_ = nullptr;
+  bool running_ = false;
+  bool frozen_ = false;
+  uint64_t generation_ = 0;
+  std::vector<bool> on_;
+  int32_t loads_ = 0;
+  int32_t powerOns_ = 0;
+  int32_t standbys_ = 0;
+  int32_t unfreezes_ = 0;
+  int32_t starts_ = 0;
+};
+
+}  // namespace engine::sim

@@ -1,0 +1,140 @@
+#include "room/module/hub/room_operations_host.h"
+
+#include <sys/statvfs.h>
+
+#include <cstdlib>
+
+#include "platform/appkit/application.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "room/controller/remote_control_protocols.h"
+#include "room/core/adapters/objects/operation_time.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/module/hub/meeting_window_answers.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/notifications/room_app_notifications.h"
+#include "room/operations/operations_placeholders.h"
+#include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/main_video_controller.h"
+#include "room/telephony/telephony_objects.h"
+
+namespace {
+
+JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
+
+}  // namespace
+
+bool JMRoomOperationsHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+
+bool JMRoomOperationsHost::isSIPCallingOrInCall() const {
+  return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
+}
+
+bool JMRoomOperationsHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
+
+size_t JMRoomOperationsHost::displayingCallCount() const {
+  return hub_.incomingCallController() ? hub_.incomingCallController()->displayingCalls().size() : 0;
+}
+
+double JMRoomOperationsHost::idleInterval() {
+  return hub_.roomIdleStatusHelper() ? hub_.roomIdleStatusHelper()->getJRIdleInterval() : 0;
+}
+
+std::shared_ptr<JROperationTime> JMRoomOperationsHost::webOperationTime() const {
+  return userProfile() ? userProfile()->getWebOperationTimeConfiguration() : nullptr;
+}
+
+bool JMRoomOperationsHost::isMeetingAlertShowing() const {
+  return hub_.meetingAlertHelper() && hub_.meetingAlertHelper()->isAlertShowing();
+}
+
+// The main television window shows no notification window of its own on this platform.
+bool JMRoomOperationsHost::isPTNotificationShowing() const { return false; }
+
+void JMRoomOperationsHost::onOperationTimeStartTime() { hub_.onOperationTimeStartTime(); }
+void JMRoomOperationsHost::onOperationTimeEndTime() { hub_.onOperationTimeEndTime(); }
+
+void JMRoomOperationsHost::notifyEnteringIdleStatusOutofOperationTime() {
+  hub_.notifyEnteringIdleStatusOutofOperationTime();
+}
+
+void JMRoomOperationsHost::notifyLeavingIdleStatusOutofOperationTime() {
+  hub_.notifyLeavingIdleStatusOutofOperationTime();
+}
+
+void JMRoomOperationsHost::notifyOperationTimeStatusUpdated(bool shouldDimScreen) {
+  if (auto* notify = JRMeetingWindowBridge::meetingNotify()) notify->notifyOperationTimeStatusUpdated(shouldDimScreen);
+}
+
+void JMRoomOperationsHost::drawBlackScreens() {
+  if (auto* main = hub_.mainVideoController()) main->drawBlackScreen();
+  if (const auto* aux = hub_.auxVideoControllers()) {
+    for (const auto& window : *aux) window->drawBlackScreen();
+  }
+}
+
+void JMRoomOperationsHost::dismissBlackScreens() {
+  if (auto* main = hub_.mainVideoController()) main->dismissBlackScreen();
+  if (const auto* aux = hub_.auxVideoControllers()) {
+    for (const auto& window : *aux) window->dismissBlackScreen();
+  }
+}
+
+void JMRoomOperationsHost::delayToReportDisplayUnplugged() {
+  if (auto* display = hub_.displayHelper()) display->delayToReportDisplayUnplugged();
+}
+
+void JMRoomOperationsHost::adjustScreensAfterCalibration() {
+  if (auto* display = hub_.displayHelper()) display->adjustScreensAfterCalibartion();
+}
+
+void JMRoomOperationsHost::notifyScreenInfoUpdate() {
+  if (auto* notify = JRMeetingWindowBridge::roomNotify()) notify->notifyScreenInfoUpdate();
+}
+
+bool JMRoomOperationsHost::isFaceCountEnabled() const { return userProfile() && userProfile()->isFaceCountEnabled(); }
+
+bool JMRoomOperationsHost::isNormalVideoMeeting() const { return room::hub::meetingIsNormalVideo(); }
+
+// The file system of the user's documents (the home folder holds them).
+std::optional<double> JMRoomOperationsHost::freeDiskRatio() const {
+  const char* home = std::getenv("HOME");
+  struct statvfs fs {};
+  if (!home || ::statvfs(home, &fs) != 0 || fs.f_blocks == 0) return std::nullopt;
+  return static_cast<double>(fs.f_bavail) / static_cast<double>(fs.f_blocks);
+}
+
+void JMRoomOperationsHost::notifyWebComputeFaceCountResults(const std::string& meetingId, int32_t faceCount) {
+  if (auto* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance())
+    facade->notifyWebComputeFaceCountResults(meetingId, faceCount);
+}
+
+bool JMRoomOperationsHost::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
+
+std::optional<Kit::CSensitiveString> JMRoomOperationsHost::roomPasscode() const {
+  return userProfile() ? userProfile()->getRoomPasscode() : std::nullopt;
+}
+
+void JMRoomOperationsHost::killRoomByDaemon() {
+  if (auto* daemon = hub_.daemonHelper()) daemon->killJRByDaemon();
+}
+
+void JMRoomOperationsHost::cleanupAutomationAPI() {
+  if (auto* jaapi = hub_.jaapiHelper()) jaapi->cleanup();
+}
+
+void JMRoomOperationsHost::terminateApplication() { appkit::Application::shared().terminate(nullptr); }
+
+void JMRoomOperationsHost::postSignOut() {
+  JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
+}
+
+void JMRoomOperationsHost::accessibilityReadString(const std::string& text) {
+  JPPTUtilHelper::sharedHelper()->accessibilityReadString(text);
+}

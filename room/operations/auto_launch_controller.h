@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// Puts the host application among the user's login items (an XDG autostart entry), but only when it
+// is installed in the system's applications folder: a copy run from a build tree, a download or a
+// user's own folder is never started at login.
+class JMRoomAutoLaunchController {
+ public:
+  // The running executable, the applications folder of the path resolver and the user's autostart
+  // folder.
+  JMRoomAutoLaunchController();
+  JMRoomAutoLaunchController(std::string executable, std::string applicationsFolder, std::string autostartFolder);
+
+  void setLaunchAtLogin(bool enable);
+  bool isValidInstallationFolder() const;
+  bool launchAtLogin() const;
+  void cleanUp() {}
+
+ private:
+  std::string executable_;
+  std::string applicationsFolder_;
+  std::string autostartFolder_;
+};

@@ -1,0 +1,217 @@
+#include "room/operations/passcode_warning.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/appkit/window.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/delayed_calls.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/operations/operations_host.h"
+#include "room/screens/room_util_helper.h"
+#include "room/screens/screen_texts.h"
+
+namespace {
+
+#define PASSCODE_LOG(op) LOG_INFO_LINE << "[JMPPasscodeWarning " op "]"
+
+constexpr double kWidth = 420;
+constexpr double kHeight = 200;
+
+// Compares without stopping at the first difference, so the time taken tells nothing of how much
+// of an entry was right.
+bool sameText(std::string_view a, std::string_view b) {
+  unsigned char diff = a.size() == b.size() ? 0 : 1;
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+    const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+    diff |= static_cast<unsigned char>(x ^ y);
+  }
+  return diff == 0;
+}
+
+}  // namespace
+
+JMPSecureTextField::JMPSecureTextField(std::string name) : appkit::TextField(std::move(name)) {}
+
+void JMPSecureTextField::setStringValue(const std::string& value) {
+  value_ = Kit::CSensitiveString(value);
+  // One bullet per character (a UTF-8 lead byte starts each).
+  size_t characters = 0;
+  for (unsigned char c : value)
+    if ((c & 0xC0) != 0x80) ++characters;
+  std::string bullets;
+  for (size_t i = 0; i < characters; ++i) bullets += "\u2022";
+  setText(std::move(bullets));
+}
+
+JMPPasscodeWarning::JMPPasscodeWarning(room::operations::JROperationsHost& host)
+    : host_(host),
+      title_("title"),
+      passcode_("passcode"),
+      errorInfo_("errorInfo"),
+      okBtn_("okBtn"),
+      cancelBtn_("cancelBtn") {
+  PASSCODE_LOG("init");
+}
+
+JMPPasscodeWarning::~JMPPasscodeWarning() { platform::DelayedCalls::shared().cancelPrevious(this); }
+
+std::unique_ptr<appkit::Window> JMPPasscodeWarning::loadWindow() {
+  return std::make_unique<appkit::Window>("Passcode", appkit::Rect::make(0, 0, kWidth, kHeight));
+}
+
+void JMPPasscodeWarning::windowDidLoad() {
+  using room::screens::localized;
+  using room::screens::textStyle;
+  appkit::Window* w = window();
+  w->setLevel(JPPTUtilHelper::sharedHelper()->getPasscodeLevel());
+  w->setBackgroundColor(appkit::Color::whiteColor());
+  title_.setStyle(textStyle(appkit::Font::boldSystem(18), appkit::Color::black(), appkit::TextAlignment::Center,
+                            appkit::LineBreak::TruncateTail));
+  title_.setText(localized("PASSCODE_WARNING_TITLE"));
+  title_.setFrame(appkit::Rect::make(20, 20, kWidth - 40, 26));
+  passcode_.setStyle(textStyle(appkit::Font::system(16), appkit::Color::black()));
+  passcode_.setFrame(appkit::Rect::make(40, 62, kWidth - 80, 28));
+  errorInfo_.setStyle(
+      textStyle(appkit::Font::system(13), appkit::Color::rgb(0.85, 0.1, 0.1), appkit::TextAlignment::Center));
+  errorInfo_.setFrame(appkit::Rect::make(20, 98, kWidth - 40, 36));
+  errorInfo_.setText("");
+  errorInfo_.setHidden(true);
+  okBtn_.setTitle(localized("OK"));
+  okBtn_.setFrame(appkit::Rect::make(kWidth - 20 - 110, kHeight - 50, 110, 32));
+  okBtn_.setAction([this](appkit::Button&) { onApply(); });
+  cancelBtn_.setTitle(localized("CANCEL"));
+  cancelBtn_.setFrame(appkit::Rect::make(kWidth - 20 - 110 - 12 - 110, kHeight - 50, 110, 32));
+  cancelBtn_.setAction([this](appkit::Button&) { onCancel(); });
+  for (appkit::View* v : std::initializer_list<appkit::View*>{&title_, &passcode_, &errorInfo_, &cancelBtn_, &okBtn_})
+    w->contentView().addSubview(v);
+}
+
+void JMPPasscodeWarning::showTerminateAppWarning() {
+  PASSCODE_LOG("showTerminateAppWarning");
+  open(1);
+}
+
+void JMPPasscodeWarning::showSignOutWarning() {
+  PASSCODE_LOG("showSignOutWarning");
+  open(2);
+}
+
+void JMPPasscodeWarning::open(int32_t type) {
+  warningType_ = type;
+  showWindow();
+  passcode_.setStringValue("");
+}
+
+// In the middle of the main television, or of the first screen without one.
+void JMPPasscodeWarning::showWindow() {
+  PASSCODE_LOG("showWindow:");
+  appkit::Window* w = window();
+  std::optional<appkit::Screen> screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
+  if (!screen && !appkit::Screen::screens().empty()) screen = appkit::Screen::screens().front();
+  if (screen) {
+    const appkit::Rect s = screen->frame();
+    const appkit::Rect f = w->frame();
+    w->setFrame(appkit::Rect::make(s.x() + (s.width() - f.width()) / 2, s.y() + (s.height() - f.height()) / 2,
+                                   f.width(), f.height()));
+  }
+  appkit::WindowController::showWindow();
+}
+
+void JMPPasscodeWarning::closeWarningWindow() {
+  PASSCODE_LOG("closeWarningWindow");
+  close();
+}
+
+void JMPPasscodeWarning::cleanup() {
+  PASSCODE_LOG("cleanup");
+  platform::DelayedCalls::shared().cancelPrevious(this);
+  close();
+}
+
+bool JMPPasscodeWarning::isWarningWindowOpen() const {
+  return isWindowLoaded() && const_cast<JMPPasscodeWarning*>(this)->window()->isVisible();
+}
+
+void JMPPasscodeWarning::onApply() {
+  PASSCODE_LOG("onApply:");
+  if (backingOff_) {
+    // The button is off meanwhile; a confirmation that still comes is refused.
+    LOG_INFO_LINE << "[JMPPasscodeWarning onApply:] refused while backing off, wrongAttempts = " << wrongAttempts_;
+    return;
+  }
+  hideErrorInfo();
+  if (warningType_ == 2) {
+    responseSigningOut();
+  } else if (warningType_ == 1) {
+    responseExitingApp();
+  }
+}
+
+void JMPPasscodeWarning::onCancel() {
+  PASSCODE_LOG("onCancel:");
+  hideErrorInfo();
+  close();
+}
+
+bool JMPPasscodeWarning::passesCheck() {
+  const std::optional<Kit::CSensitiveString> expected = host_.roomPasscode();
+  if (!expected || expected->empty()) return true;
+  if (sameText(expected->view(), passcode_.stringValue().view())) {
+    wrongAttempts_ = 0;
+    return true;
+  }
+  ++wrongAttempts_;
+  LOG_INFO_LINE << "[JMPPasscodeWarning onApply:] wrong passcode ******, wrongAttempts = " << wrongAttempts_;
+  if (wrongAttempts_ >= kFreeAttempts) {
+    startBackOff();
+    showErrorInfo("PASSCODE_WAIT_MESSAGE");
+  } else {
+    showErrorInfo("PASSCODE_ERROR_MESSAGE");
+  }
+  return false;
+}
+
+void JMPPasscodeWarning::startBackOff() {
+  const int32_t doublings = std::min(wrongAttempts_ - kFreeAttempts, 16);
+  const int64_t seconds = std::min(kFirstBackOffSeconds << doublings, kMaxBackOffSeconds);
+  backingOff_ = true;
+  okBtn_.setEnabled(false);
+  LOG_INFO_LINE << "[JMPPasscodeWarning startBackOff] seconds = " << seconds;
+  auto& calls = platform::DelayedCalls::shared();
+  calls.cancelPrevious(this, "endBackOff");
+  calls.perform(this, "endBackOff", std::chrono::seconds(seconds), [this] {
+    backingOff_ = false;
+    okBtn_.setEnabled(true);
+  });
+}
+
+void JMPPasscodeWarning::responseExitingApp() {
+  PASSCODE_LOG("responseExitingApp");
+  if (!passesCheck()) return;
+  host_.killRoomByDaemon();
+  host_.cleanupAutomationAPI();
+  host_.terminateApplication();
+  close();
+}
+
+void JMPPasscodeWarning::responseSigningOut() {
+  PASSCODE_LOG("responseSigningOut");
+  if (!passesCheck()) return;
+  host_.postSignOut();
+  close();
+}
+
+void JMPPasscodeWarning::showErrorInfo(const std::string& key) {
+  const std::string text = room::screens::localized(key);
+  errorInfo_.setText(text);
+  errorInfo_.setHidden(false);
+  host_.accessibilityReadString(text);
+}
+
+void JMPPasscodeWarning::hideErrorInfo() {
+  errorInfo_.setText("");
+  errorInfo_.setHidden(true);
+}

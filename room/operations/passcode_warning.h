@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/appkit/controls.h"
+#include "platform/appkit/window_controller.h"
+#include "platform/commonkit/sensitive_string.h"
+
+namespace room::operations {
+class JROperationsHost;
+}
+
+// A field whose typed text is kept to itself: it draws (and describes) one bullet per character.
+class JMPSecureTextField : public appkit::TextField {
+ public:
+  explicit JMPSecureTextField(std::string name);
+  const Kit::CSensitiveString& stringValue() const { return value_; }
+  void setStringValue(const std::string& value);
+
+ private:
+  Kit::CSensitiveString value_;
+};
+
+// The small window that asks for the room passcode before the room application quits (type 1) or
+// the room signs out (type 2) from the television window. The expected passcode is read from the web
+// profile at each confirmation; an empty or missing one accepts any entry. The passcode is never
+// logged, drawn or kept beyond the field.
+//
+// Wrong entries are counted: after kFreeAttempts of them in a row each further one makes the prompt
+// refuse confirmations for a while, doubling from kFirstBackOffSeconds up to kMaxBackOffSeconds. The
+// count survives closing the prompt and is cleared only by a right passcode.
+class JMPPasscodeWarning : public appkit::WindowController {
+ public:
+  static constexpr int32_t kFreeAttempts = 3;
+  static constexpr int64_t kFirstBackOffSeconds = 5;
+  static constexpr int64_t kMaxBackOffSeconds = 300;
+
+  explicit JMPPasscodeWarning(room::operations::JROperationsHost& host);
+  ~JMPPasscodeWarning() override;
+
+  void showTerminateAppWarning();
+  void showSignOutWarning();
+  void closeWarningWindow();
+  void cleanup();
+  // Loaded and visible; never loads the window.
+  bool isWarningWindowOpen() const;
+
+  void onApply();
+  void onCancel();
+
+  int32_t warningType() const { return warningType_; }
+  int32_t wrongAttempts() const { return wrongAttempts_; }
+  bool isBackingOff() const { return backingOff_; }
+  JMPSecureTextField& passcodeField() { return passcode_; }
+  appkit::TextField& errorInfo() { return errorInfo_; }
+  appkit::Button& okButton() { return okBtn_; }
+  appkit::Button& cancelButton() { return cancelBtn_; }
+
+  void showWindow() override;
+
+ protected:
+  std::unique_ptr<appkit::Window> loadWindow() override;
+  void windowDidLoad() override;
+
+ private:
+  void open(int32_t type);
+  bool passesCheck();
+  void responseExitingApp();
+  void responseSigningOut();
+  void showErrorInfo(const std::string& key);
+  void hideErrorInfo();
+  void startBackOff();
+
+  room::operations::JROperationsHost& host_;
+  int32_t warningType_ = 0;
+  int32_t wrongAttempts_ = 0;
+  bool backingOff_ = false;
+  appkit::TextField title_;
+  JMPSecureTextField passcode_;
+  appkit::TextField errorInfo_;
+  appkit::Button okBtn_;
+  appkit::Button cancelBtn_;
+};

@@ -1,0 +1,85 @@
+// The network monitor's reports to its sink, and the login item that only an installed room gets.
+
+#include <gtest/gtest.h>
+
+#include "platform/desktop/login_item.h"
+#include "platform/desktop/network_watcher.h"
+#include "room/operations/auto_launch_controller.h"
+#include "room/operations/network_connection_helper.h"
+#include "support/temp_folder.h"
+
+namespace room::test {
+namespace {
+
+// A watcher whose changes the test fires.
+class FiredWatcher : public platform::NetworkWatcher {
+ public:
+  explicit FiredWatcher(std::function<void()> changed) : changed_(std::move(changed)) {}
+  void fire() { changed_(); }
+
+ private:
+  std::function<void()> changed_;
+};
+
+struct CountingSink : JMPNetworkConnectionSinkProtocol {
+  void onJMPNetworkAddrUpdated() override { ++updates; }
+  int updates = 0;
+};
+
+TEST(NetworkConnectionHelperTest, EveryChangeReachesTheSinkUntilCleanup) {
+  CountingSink sink;
+  FiredWatcher* watcher = nullptr;
+  JMPNetworkConnectionHelper helper(&sink, [&](std::function<void()> changed) {
+    auto w = std::make_unique<FiredWatcher>(std::move(changed));
+    watcher = w.get();
+    return w;
+  });
+  ASSERT_NE(watcher, nullptr);
+  EXPECT_TRUE(helper.isMonitoring());
+  watcher->fire();
+  watcher->fire();
+  EXPECT_EQ(sink.updates, 2);
+  helper.cleanup();
+  EXPECT_FALSE(helper.isMonitoring());
+  EXPECT_EQ(helper.sink(), nullptr);
+}
+
+TEST(NetworkConnectionHelperTest, AWatcherThatCannotStartLeavesTheInternetQuestionWorking) {
+  CountingSink sink;
+  bool online = true;
+  JMPNetworkConnectionHelper helper(
+      &sink, [](std::function<void()>) { return std::unique_ptr<platform::NetworkWatcher>(); }, [&] { return online; });
+  EXPECT_FALSE(helper.isMonitoring());
+  EXPECT_TRUE(helper.existsAvailableInternetConnection());
+  online = false;
+  EXPECT_FALSE(helper.existsAvailableInternetConnection());
+}
+
+TEST(AutoLaunchControllerTest, OnlyAnInstalledRoomStartsAtLogin) {
+  TempFolder temp("auto-launch");
+  const std::string apps = temp.root() + "/Applications";
+  const std::string autostart = temp.root() + "/autostart";
+  struct Case {
+    std::string executable;
+    bool installed;
+  } cases[] = {
+      {apps + "/Zeduzad Rooms/ViroDizazare", true},
+      {temp.root() + "/home/ann/Applications/ViroDizazare", false},
+      {temp.root() + "/build/bin/ViroDizazare", false},
+      {apps + "/../build/ViroDizazare", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    platform::LoginItems(autostart).remove("ViroDizazare");
+    JMRoomAutoLaunchController controller(c.executable, apps, autostart);
+    controller.setLaunchAtLogin(true);
+    EXPECT_EQ(controller.launchAtLogin(), c.installed) << c.executable;
+  }
+  JMRoomAutoLaunchController installed(apps + "/Zeduzad Rooms/ViroDizazare", apps, autostart);
+  installed.setLaunchAtLogin(true);
+  installed.setLaunchAtLogin(false);
+  EXPECT_FALSE(installed.launchAtLogin());
+}
+
+}  // namespace
+}  // namespace room::test

@@ -1,0 +1,126 @@
+// The exit and sign-out passcode prompt: the check against the room passcode, what a right one does,
+// the back-off after repeated wrong entries, and that the passcode never reaches the log or screen.
+
+#include <gtest/gtest.h>
+
+#include "platform/appkit/window.h"
+#include "room/operations/passcode_warning.h"
+#include "room/screens/room_util_helper.h"
+#include "support/log_capture.h"
+#include "tests/room/operations/operations_fixture.h"
+
+namespace room::test {
+namespace {
+
+class PasscodeWarningTest : public OperationsFixture {
+ protected:
+  void destroyObjects() override {
+    if (prompt_) prompt_->cleanup();
+    prompt_.reset();
+  }
+  void SetUp() override {
+    OperationsFixture::SetUp();
+    host_.passcode = Kit::CSensitiveString("4711");
+    prompt_ = std::make_unique<JMPPasscodeWarning>(host_);
+  }
+  void enter(const std::string& text) {
+    prompt_->passcodeField().setStringValue(text);
+    prompt_->okButton().performClick();
+  }
+  std::unique_ptr<JMPPasscodeWarning> prompt_;
+};
+
+TEST_F(PasscodeWarningTest, ARightPasscodeQuitsThroughTheDaemonAndAWrongOneKeepsThePromptOpen) {
+  LogCapture log;
+  prompt_->showTerminateAppWarning();
+  ASSERT_TRUE(prompt_->isWarningWindowOpen());
+  enter("4711 ");
+  EXPECT_TRUE(host_.calls.empty());
+  EXPECT_TRUE(prompt_->isWarningWindowOpen());
+  EXPECT_FALSE(prompt_->errorInfo().isHidden());
+  EXPECT_EQ(host_.announcements.size(), 1u);
+  enter("4711");
+  EXPECT_EQ(host_.calls,
+            (std::vector<std::string>{"killRoomByDaemon", "cleanupAutomationAPI", "terminateApplication"}));
+  EXPECT_FALSE(prompt_->isWarningWindowOpen());
+  // Neither the log nor the window ever held the passcode.
+  for (const std::string& line : log.texts()) EXPECT_EQ(line.find("4711"), std::string::npos) << line;
+  EXPECT_EQ(prompt_->passcodeField().text().find("4711"), std::string::npos);
+}
+
+TEST_F(PasscodeWarningTest, ASignOutPromptSignsOutAndTheApplicationKeepsRunning) {
+  prompt_->showSignOutWarning();
+  enter("4711");
+  EXPECT_EQ(host_.calls, std::vector<std::string>{"postSignOut"});
+  EXPECT_FALSE(prompt_->isWarningWindowOpen());
+}
+
+TEST_F(PasscodeWarningTest, WithoutARoomPasscodeAnyEntryPasses) {
+  prompt_->showSignOutWarning();
+  host_.passcode.reset();
+  enter("anything");
+  EXPECT_EQ(host_.calls, std::vector<std::string>{"postSignOut"});
+}
+
+TEST_F(PasscodeWarningTest, CancelHidesTheErrorAndDoesNothingElse) {
+  prompt_->showTerminateAppWarning();
+  enter("0000");
+  ASSERT_FALSE(prompt_->errorInfo().isHidden());
+  prompt_->cancelButton().performClick();
+  EXPECT_FALSE(prompt_->isWarningWindowOpen());
+  EXPECT_TRUE(prompt_->errorInfo().isHidden());
+  EXPECT_EQ(prompt_->errorInfo().text(), "");
+  EXPECT_TRUE(host_.calls.empty());
+  // Opening again starts with an empty field.
+  prompt_->showSignOutWarning();
+  EXPECT_EQ(prompt_->passcodeField().stringValue().size(), 0u);
+}
+
+TEST_F(PasscodeWarningTest, RepeatedWrongEntriesBackOffAndReopeningDoesNotResetTheCount) {
+  prompt_->showSignOutWarning();
+  enter("1");
+  enter("2");
+  EXPECT_FALSE(prompt_->isBackingOff());
+  prompt_->cancelButton().performClick();
+  prompt_->showSignOutWarning();
+  enter("3");
+  EXPECT_TRUE(prompt_->isBackingOff());
+  EXPECT_FALSE(prompt_->okButton().isEnabled());
+  // Even the right passcode is refused meanwhile.
+  prompt_->passcodeField().setStringValue("4711");
+  prompt_->onApply();
+  EXPECT_TRUE(host_.calls.empty());
+  advanceSeconds(5);
+  EXPECT_FALSE(prompt_->isBackingOff());
+  // The next wrong one waits twice as long.
+  enter("4");
+  advanceSeconds(9);
+  EXPECT_TRUE(prompt_->isBackingOff());
+  advanceSeconds(1);
+  EXPECT_FALSE(prompt_->isBackingOff());
+  enter("4711");
+  EXPECT_EQ(host_.calls, std::vector<std::string>{"postSignOut"});
+  EXPECT_EQ(prompt_->wrongAttempts(), 0);
+}
+
+TEST_F(PasscodeWarningTest, TheBackOffStopsGrowingAtItsLimit) {
+  prompt_->showSignOutWarning();
+  for (int i = 0; i < 20; ++i) {
+    enter("x");
+    advanceSeconds(JMPPasscodeWarning::kMaxBackOffSeconds);
+    ASSERT_FALSE(prompt_->isBackingOff()) << i;
+  }
+}
+
+TEST_F(PasscodeWarningTest, ThePromptStandsInTheMiddleOfTheMainTelevision) {
+  prompt_->showTerminateAppWarning();
+  const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
+  ASSERT_TRUE(screen);
+  const appkit::Rect w = prompt_->window()->frame();
+  EXPECT_DOUBLE_EQ(w.x() + w.width() / 2, screen->frame().x() + screen->frame().width() / 2);
+  EXPECT_DOUBLE_EQ(w.y() + w.height() / 2, screen->frame().y() + screen->frame().height() / 2);
+  EXPECT_EQ(prompt_->window()->level(), 110);
+}
+
+}  // namespace
+}  // namespace room::test
