@@ -7,7 +7,7 @@
 //   guard::GuardEnvironment env(runner, processes);
 //   env.hostExecutable = "/opt/zeduzad-rooms/bin/ViroDizazare";
 //   env.savedStateFolder = guard::savedStateFolder(paths, home);
-//   env.launch = [](const std::string& path) { return platform::Task::launch(path, {""}).has_value(); };
+//   env.launch = [](const std::string& path) { return platform::Task::launch(path, {}).has_value(); };
 //   env.terminate = [] { platform::mainQueue().stop(); };
 
 #include <sys/types.h>

@@ -23,6 +23,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
 #include "platform/foundation/workspace.h"
@@ -30,19 +31,12 @@
 #include "platform/system/process_lookup.h"
 #include "platform/system/task_command_runner.h"
 
-namespace {
-
-std::string logFolder() {
-  if (const char* dir = std::getenv("ROOM_LOG_DIR"); dir && *dir) return dir;
-  return platform::homeFolder() + "/.local/state/zeduzad-rooms/logs";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   std::string host = platform::Workspace::privateFrameworksPath() + "/ViroDizazare";
   std::string screenShare;
   for (int i = 1; i < argc; ++i) {
+    // The room module starts the guard with one empty argument.
+    if (argv[i][0] == '\0') continue;
     if (std::strcmp(argv[i], "--host") == 0 && i + 1 < argc) {
       host = argv[++i];
     } else if (std::strcmp(argv[i], "--screen-share") == 0 && i + 1 < argc) {
@@ -55,7 +49,7 @@ int main(int argc, char** argv) {
 
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);
-  logging::InitProcessLog(logFolder(), "ZeduzadRoomsHelper", false);
+  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsHelper", false);
 
   platform::sys::TaskCommandRunner runner(platform::Workspace::privateFrameworksPath() + "/tools");
   platform::sys::ProcProcessLookup processes;
@@ -65,7 +59,8 @@ int main(int argc, char** argv) {
   env.hostExecutable = host;
   env.screenShareExecutable = screenShare;
   env.savedStateFolder = guard::savedStateFolder(platform::sys::PathResolver::shared(), platform::homeFolder());
-  env.launch = [](const std::string& path) { return platform::Task::launch(path, {""}).has_value(); };
+  // The host stand-in takes no empty argument: it is started with none.
+  env.launch = [](const std::string& path) { return platform::Task::launch(path, {}).has_value(); };
   env.terminate = [&queue] { queue.stop(); };
 
   AppDelegate delegate;

@@ -2,7 +2,10 @@
 // The room starts it and serves a channel named after its process id; no arguments are read.
 //
 // SIGTERM only wakes the main queue, which stops the channel and the timer and exits with status 0.
+// When the room's process that started it goes away, it receives SIGTERM too: the room starts a new
+// one with its own channel, so none is left behind.
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -13,21 +16,14 @@
 #include "logassistant/log_assistant.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 
-namespace {
-
-std::string logFolder() {
-  if (const char* dir = std::getenv("ROOM_LOG_DIR"); dir && *dir) return dir;
-  return platform::homeFolder() + "/.local/state/zeduzad-rooms/logs";
-}
-
-}  // namespace
-
 int main() {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);
-  logging::InitProcessLog(logFolder(), "ZeduzadRoomsLogAssistant", false);
+  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsLogAssistant", false);
 
   auto& assistant = jLogAssistant::instance();
   std::function<void()> waitForSignal = [&] {

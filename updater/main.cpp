@@ -16,6 +16,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/log_folder.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-std::string logFolder() {
-  if (const char* dir = std::getenv("ROOM_LOG_DIR"); dir && *dir) return dir;
-  return platform::homeFolder() + "/.local/state/zeduzad-rooms/logs";
-}
 
 std::string userName() {
   const struct passwd* pw = ::getpwuid(::getuid());
@@ -37,7 +34,7 @@ std::string userName() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  logging::InitProcessLog(logFolder(), "ZeduzadRoomsUpdater", false);
+  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsUpdater", false);
   auto& paths = platform::sys::PathResolver::shared();
   if (const char* root = std::getenv("ROOM_PATH_ROOT"); root && *root == '/') paths.setRoot(root);
 

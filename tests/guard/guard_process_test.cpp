@@ -14,6 +14,7 @@
 
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ struct Child {
   }
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using room::test::readTextFile;
 
 TEST(GuardProcess, SigtermKillsTheSingleHostAndExitsZero) {
   room::test::TempFolder folder("guard-process");
@@ -75,14 +71,14 @@ TEST(GuardProcess, SigtermKillsTheSingleHostAndExitsZero) {
   // The guard is guarding (its signal handling is in place before that) once its log says so.
   const std::string log = folder.path("logs/ZeduzadRoomsHelper.log");
   ASSERT_TRUE(room::test::waitInRealTime(
-      [&] { return readFile(log).find("startGuarding") != std::string::npos; }, 10000ms));
+      [&] { return readTextFile(log).find("startGuarding") != std::string::npos; }, 10000ms));
   ::kill(guardProcess.pid, SIGTERM);
 
   int guardStatus = 0;
   ASSERT_TRUE(room::test::waitInRealTime([&] { return guardProcess.ended(&guardStatus); }, 10000ms));
   EXPECT_TRUE(WIFEXITED(guardStatus));
   EXPECT_EQ(WEXITSTATUS(guardStatus), 0);
-  EXPECT_NE(readFile(log).find("[ViroDizazareHelper cleanupHelper]"), std::string::npos);
+  EXPECT_NE(readTextFile(log).find("[ViroDizazareHelper cleanupHelper]"), std::string::npos);
 
   int hostStatus = 0;
   ASSERT_TRUE(room::test::waitInRealTime([&] { return hostProcess.ended(&hostStatus); }, 10000ms));

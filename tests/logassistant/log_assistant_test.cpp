@@ -13,6 +13,7 @@
 #include "tests/support/manual_time.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -127,12 +128,7 @@ TEST_F(LogAssistantTest, UninitStopsTheTimerAndTheChannel) {
   EXPECT_EQ(platform::mainQueue().pendingTimers(), 0u);
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using room::test::readTextFile;
 
 // The real program answers a flush on a channel named after its process id and exits 0 on SIGTERM.
 TEST(LogAssistantProcess, AnswersAFlushAndExitsZeroOnSigterm) {
@@ -173,7 +169,7 @@ TEST(LogAssistantProcess, AnswersAFlushAndExitsZeroOnSigterm) {
   reaper.pid = 0;
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::string log = readFile(logs + "/ZeduzadRoomsLogAssistant.log");
+  const std::string log = readTextFile(logs + "/ZeduzadRoomsLogAssistant.log");
   EXPECT_NE(log.find("jLogAssistant did uninitModule"), std::string::npos) << log;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/system/task_command_runner.h"
 #include "tests/support/fake_process_lookup.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_file.h"
 #include "updater/updater_environment.h"
 
 namespace {
@@ -22,12 +23,7 @@ using Argv = std::vector<std::string>;
 
 constexpr uid_t kUser = 1000;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using room::test::readTextFile;
 
 void writeFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
@@ -95,9 +91,9 @@ class UpdaterTest : public ::testing::Test {
     return updater::runUpdate(env);
   }
 
-  std::string installedContent() { return readFile(installed_ + "/Contents/MacOS/ViroDizazare"); }
+  std::string installedContent() { return readTextFile(installed_ + "/Contents/MacOS/ViroDizazare"); }
   std::vector<Argv> recorded() { return runner_.recorder().commands(); }
-  std::string updateLog() { return readFile(paths_.resolveInHome("/home/ann", "~/Library/Logs/jr_update.log")); }
+  std::string updateLog() { return readTextFile(paths_.resolveInHome("/home/ann", "~/Library/Logs/jr_update.log")); }
   // Nothing of the staging or of the previous copy is left beside the installed application.
   std::vector<std::string> applicationsFolder() {
     std::vector<std::string> names;
