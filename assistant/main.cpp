@@ -18,22 +18,14 @@
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
-
-namespace {
-
-std::string logFolder() {
-  if (const char* dir = std::getenv("ROOM_LOG_DIR"); dir && *dir) return dir;
-  return platform::homeFolder() + "/.local/state/zeduzad-rooms/logs";
-}
-
-}  // namespace
 
 int main() {
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM, SIGPIPE);
-  logging::InitProcessLog(logFolder(), "ZeduzadRoomsAssistant", false);
+  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsAssistant", false);
   LOG_INFO_LINE << "Enter DovaRoomsAssistant! ...";
 
   std::function<void()> waitForSignal = [&] {

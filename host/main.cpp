@@ -37,6 +37,7 @@
 #include "platform/commonkit/property_store.h"
 #include "platform/commonkit/ui_provider.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
@@ -52,10 +53,6 @@ using InitModuleFn = Kit::IKitMessageQueueClient* (*)();
 using TermModuleFn = uint32_t (*)(Kit::IKitMessageQueueClient*);
 using GetUIProviderFn = void* (*)(Kit::IKitMessageQueueClient*);
 
-std::string defaultLogFolder() {
-  if (const char* dir = std::getenv("ROOM_LOG_DIR"); dir && *dir) return dir;
-  return platform::homeFolder() + "/.local/state/zeduzad-rooms/logs";
-}
 
 // Sends one of the host's mainboard messages (one text field) to the module client.
 int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* name, int32_t number, const char* field,
@@ -139,7 +136,7 @@ int main(int argc, char** argv) {
   asio::signal_set dumpSignal(queue.io(), SIGUSR1);
   host::applyServiceOptions(*options);
 
-  const std::string logFolder = options->logFolder.empty() ? defaultLogFolder() : options->logFolder;
+  const std::string logFolder = options->logFolder.empty() ? platform::processLogFolder() : options->logFolder;
   if (!logging::InitProcessLog(logFolder, "ViroDizazare", options->foreground, roomLogRotation(logFolder))) {
     std::fprintf(stderr, "ViroDizazare: cannot open a log file in %s; logging to standard error\n", logFolder.c_str());
     logging::InitProcessLog(logFolder, "ViroDizazare", true);

@@ -1,0 +1,78 @@
+#pragma once
+
+// What the guard needs of the machine, given to it in one piece so that the program and its tests
+// build the same worker: the command runner its kills go through, the process table it counts the
+// room application in, the way it starts the room application, and the times it waits.
+//
+//   guard::GuardEnvironment env(runner, processes);
+//   env.hostExecutable = "/opt/zeduzad-rooms/bin/ViroDizazare";
+//   env.savedStateFolder = guard::savedStateFolder(paths, home);
+//   env.launch = [](const std::string& path) { return platform::Task::launch(path, {}).has_value(); };
+//   env.terminate = [] { platform::mainQueue().stop(); };
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+
+namespace platform::sys {
+class CommandRunner;
+class PathResolver;
+class ProcessLookup;
+}  // namespace platform::sys
+
+namespace guard {
+
+// The process names that stand for the applications the guard knows.
+inline constexpr const char* kHostProcessName = "ViroDizazare";
+inline constexpr const char* kScreenShareProcessName = "Dirazar";
+
+// The notifications the guard obeys.
+inline constexpr const char* kNotiStopGuarding = "Noti_JMPStopGuardingViroDizazare";
+inline constexpr const char* kNotiFastRecovery = "Noti_ViroDizazare_Fast_Recovery";
+inline constexpr const char* kNotiRestartOS = "Noti_ViroDizazare_Restart_OS";
+inline constexpr const char* kNotiRequestQuit = "Noti_ViroDizazare_Request_Quit";
+
+// The identifier of the host's own code, which names the folder its saved window state is kept in.
+inline constexpr const char* kHostInternalIdentifier = "us.dova.ViroDizazare.RoomPanel";
+
+struct GuardEnvironment {
+  static constexpr platform::Duration kPollInterval = std::chrono::milliseconds(500);
+
+  GuardEnvironment(platform::sys::CommandRunner& runnerToUse, platform::sys::ProcessLookup& processTable)
+      : runner(runnerToUse), processes(processTable) {}
+
+  platform::sys::CommandRunner& runner;
+  platform::sys::ProcessLookup& processes;
+  // Whose applications are counted and killed: the guard never touches another user's processes.
+  uid_t uid = 0;
+  // The room application's executable; "" leaves the room application alone after it ends. When
+  // given, only processes of this executable count as the room application (a name is only a claim).
+  std::string hostExecutable;
+  // The screen-share receiver's executable; "" finds it by name alone.
+  std::string screenShareExecutable;
+  // The room application's saved-state folder (already resolved), removed before each relaunch.
+  std::string savedStateFolder;
+  // Starts the room application (without waiting for it); false when it could not be started.
+  std::function<bool(const std::string& executable)> launch;
+  // Ends the guard's run loop (the program then runs its normal ending).
+  std::function<void()> terminate;
+  // The processes a computer restart ends, by name (the room's own family of programs).
+  std::vector<std::string> restartFamily = {kHostProcessName, kScreenShareProcessName, "ZeduzadRoomsAssistant",
+                                            "ZeduzadRoomsLogAssistant"};
+  // How often the running applications are looked at for launches and terminations.
+  platform::Duration pollInterval = kPollInterval;
+  // How long the family has between SIGTERM and SIGKILL when the computer restarts.
+  platform::Duration restartGrace = std::chrono::seconds(5);
+  // This process (never killed).
+  pid_t selfPid = 0;
+};
+
+// The host's saved-state folder below a home folder.
+std::string savedStateFolder(const platform::sys::PathResolver& paths, const std::string& home);
+
+}  // namespace guard

@@ -1,0 +1,259 @@
+#include "guard/process_helper.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/commonkit/logging.h"
+#include "platform/distnotify/distributed_notification_center.h"
+#include "platform/system/command_runner.h"
+#include "platform/system/path_resolver.h"
+#include "platform/system/process_lookup.h"
+#include "platform/system/recording_command_runner.h"
+#include "platform/system/tool_table.h"
+
+namespace guard {
+
+std::string savedStateFolder(const platform::sys::PathResolver& paths, const std::string& home) {
+  return paths.resolveInHome(home, std::string("~/Library/Saved Application State/") + kHostInternalIdentifier +
+                                       ".savedState");
+}
+
+}  // namespace guard
+
+namespace {
+
+platform::sys::ProcessQuery queryFor(const guard::GuardEnvironment& env, const std::string& name) {
+  auto query = platform::sys::ProcessQuery::named(name, env.uid);
+  if (name == guard::kHostProcessName) query.executable = env.hostExecutable;
+  if (name == guard::kScreenShareProcessName) query.executable = env.screenShareExecutable;
+  return query;
+}
+
+std::vector<pid_t> runningCopies(const guard::GuardEnvironment& env, const char* name) {
+  return env.processes.find(queryFor(env, name));
+}
+
+}  // namespace
+
+JMProcessHelper::JMProcessHelper(guard::GuardEnvironment env, platform::DistributedNotificationCenter* center)
+    : env_(std::move(env)),
+      center_(center),
+      apps_(env_.processes, {queryFor(env_, guard::kHostProcessName), queryFor(env_, guard::kScreenShareProcessName)},
+            env_.pollInterval) {}
+
+JMProcessHelper::~JMProcessHelper() { stopListening(); }
+
+void JMProcessHelper::init() {
+  LOG_INFO_LINE << "[JMProcessHelper init]";
+  isFastRecoveryRequired_ = false;
+  initNotifications();
+  startGuarding();
+}
+
+void JMProcessHelper::initNotifications() {
+  LOG_INFO_LINE << "[JMProcessHelper initNotifications]";
+  if (!center_) return;
+  center_->addObserver(this, guard::kNotiStopGuarding, [this](const auto&) { onNotificationStopGuarding(); });
+  center_->addObserver(this, guard::kNotiFastRecovery, [this](const auto&) { onNotificationFastRecovery(); });
+  center_->addObserver(this, guard::kNotiRestartOS, [this](const auto&) { onNotificationRestartOS(); });
+  center_->addObserver(this, guard::kNotiRequestQuit, [this](const auto&) { onNotificationJRRequestQuit(); });
+}
+
+void JMProcessHelper::startGuarding() {
+  LOG_INFO_LINE << "-[JMProcessHelper startGuarding:]";
+  apps_.start([this](const std::string& name, pid_t pid) { appLaunched(name, pid); },
+              [this](const std::string& name, pid_t pid) { appTerminated(name, pid); });
+}
+
+void JMProcessHelper::stopGuarding() {
+  LOG_INFO_LINE << "[JMProcessHelper stopGuarding]";
+  apps_.stop();
+}
+
+void JMProcessHelper::stopListening() {
+  LOG_INFO_LINE << "[JMProcessHelper stopListening]";
+  relaunches_.clear();  // the handles cancel their calls
+  if (center_) center_->removeObserver(this);
+  stopGuarding();
+}
+
+void JMProcessHelper::cleanup() {
+  LOG_INFO_LINE << "[JMProcessHelper cleanup]";
+  // SIGTERM goes back to its default action: a second one ends the guard even if the clean-up hangs.
+  ::signal(SIGTERM, SIG_DFL);
+  stopListening();
+}
+
+void JMProcessHelper::appLaunched(const std::string& name, pid_t pid) {
+  LOG_INFO_LINE << "ViroDizazareHelper, launched " << name;
+  LOG_INFO_LINE << "ViroDizazareHelper, launched " << name << " (pid " << pid << ")";
+}
+
+void JMProcessHelper::appTerminated(const std::string& name, pid_t pid) {
+  LOG_INFO_LINE << "ViroDizazareHelper, terminated " << name;
+  LOG_INFO_LINE << "ViroDizazareHelper, appTerminated " << name << " (pid " << pid << ")";
+  if (name.empty() || name != guard::kHostProcessName) return;
+  platform::Duration delay = kRelaunchDelay;
+  if (isFastRecoveryRequired_) {
+    isFastRecoveryRequired_ = false;
+    delay = kFastRecoveryDelay;
+  }
+  std::erase_if(relaunches_, [](const platform::TimerHandle& h) { return !h.active(); });
+  relaunches_.push_back(platform::mainQueue().scheduleAfter(delay, [this] { launchViroDizazare(); }));
+}
+
+size_t JMProcessHelper::pendingRelaunches() const {
+  return static_cast<size_t>(
+      std::count_if(relaunches_.begin(), relaunches_.end(), [](const platform::TimerHandle& h) { return h.active(); }));
+}
+
+void JMProcessHelper::launchViroDizazare() {
+  LOG_INFO_LINE << "[JMProcessHelper launchViroDizazare]";
+  if (getRunningViroDizazareInstanceCount() != 0) return;
+  LOG_INFO_LINE << "[JMProcessHelper launchViroDizazare], jpPath = " << env_.hostExecutable;
+  if (env_.hostExecutable.empty()) return;
+  cleanDovaRoomsSavedState();
+  if (!env_.launch || !env_.launch(env_.hostExecutable)) {
+    LOG_WARNING_LINE << "[JMProcessHelper launchViroDizazare], the room application could not be started";
+  }
+}
+
+void JMProcessHelper::cleanDovaRoomsSavedState() {
+  LOG_INFO_LINE << "[JMProcessHelper cleanDovaRoomsSavedState]";
+  const std::string& path = env_.savedStateFolder;
+  LOG_INFO_LINE << "[JMProcessHelper cleanDovaRoomsSavedState], strPath = " << path;
+  if (path.empty()) return;
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  const bool exists = std::filesystem::exists(status);
+  const bool isDir = std::filesystem::is_directory(status);
+  LOG_INFO_LINE << "[JMProcessHelper cleanDovaRoomsSavedState], isExist = " << exists << ", isDir = " << isDir;
+  if (!exists || !isDir) return;
+  std::filesystem::remove_all(path, ec);
+  LOG_INFO_LINE << "[JMProcessHelper cleanDovaRoomsSavedState], result = " << !ec;
+  if (ec) {
+    LOG_INFO_LINE << "[JMProcessHelper cleanDovaRoomsSavedState], error = " << ec.message();
+  }
+}
+
+int JMProcessHelper::getRunningViroDizazareInstanceCount() {
+  const int count = static_cast<int>(runningCopies(env_, guard::kHostProcessName).size());
+  LOG_INFO_LINE << "[JMProcessHelper getRunningViroDizazareInstanceCount], count = " << count;
+  return count;
+}
+
+pid_t JMProcessHelper::getRunningViroDizazareProcessID() {
+  auto ids = runningCopies(env_, guard::kHostProcessName);
+  LOG_INFO_LINE << "[JMProcessHelper getRunningViroDizazareProcessID], count = " << ids.size();
+  if (ids.size() != 1) return 0;
+  LOG_INFO_LINE << "[JMProcessHelper getRunningViroDizazareProcessID], pid = " << ids.front();
+  return ids.front();
+}
+
+pid_t JMProcessHelper::getRunningDirazarProcessID() {
+  auto ids = runningCopies(env_, guard::kScreenShareProcessName);
+  LOG_INFO_LINE << "[JMProcessHelper getRunningDirazarProcessID], count = " << ids.size();
+  const pid_t pid = ids.empty() ? 0 : ids.front();
+  LOG_INFO_LINE << "[JMProcessHelper getRunningDirazarProcessID], pid = " << pid;
+  return pid;
+}
+
+void JMProcessHelper::killProcess(pid_t pid, int signal, const char* operation) {
+  auto argv = platform::sys::toolCommand("kill", {"-" + std::to_string(signal), std::to_string(pid)});
+  LOG_INFO_LINE << "[JMProcessHelper " << operation << "], strCmd = " << platform::sys::describeCommand(argv);
+  // A failed kill is not retried: the process is gone or not ours.
+  env_.runner.run(argv);
+}
+
+void JMProcessHelper::killRunningViroDizazare() {
+  LOG_INFO_LINE << "[JMProcessHelper killRunningViroDizazare]";
+  const pid_t pid = getRunningViroDizazareProcessID();
+  if (pid > 0) killProcess(pid, 9, "killRunningViroDizazare");
+}
+
+void JMProcessHelper::killRunningDirazar() {
+  LOG_INFO_LINE << "[JMProcessHelper killRunningDirazar]";
+  const pid_t pid = getRunningDirazarProcessID();
+  if (pid > 0) killProcess(pid, 9, "killRunningDirazar");
+}
+
+void JMProcessHelper::onHelperWillLeave() {
+  LOG_INFO_LINE << "[JMProcessHelper onHelperWillLeave]";
+  killRunningViroDizazare();
+  killRunningDirazar();
+}
+
+std::vector<pid_t> JMProcessHelper::getRunningProcessIDs() {
+  LOG_INFO_LINE << "[JMProcessHelper getRunningProcessIDs]";
+  LOG_INFO_LINE << "[JMProcessHelper getRunningProcessIDs], currentPID = " << env_.selfPid;
+  std::vector<pid_t> ids;
+  for (const auto& name : env_.restartFamily) {
+    for (pid_t pid : env_.processes.find(queryFor(env_, name))) {
+      if (pid <= 0 || pid == env_.selfPid || std::find(ids.begin(), ids.end(), pid) != ids.end()) continue;
+      ids.push_back(pid);
+    }
+  }
+  LOG_INFO_LINE << "[JMProcessHelper getRunningProcessIDs], count = " << ids.size();
+  return ids;
+}
+
+void JMProcessHelper::performRestartingAction() {
+  LOG_INFO_LINE << "[JMProcessHelper performRestartingAction]";
+  // The room's own programs get SIGTERM and a grace period to save their state, then SIGKILL; no
+  // other process of the session (nor of another user) is touched.
+  auto family = getRunningProcessIDs();
+  for (pid_t pid : family) killProcess(pid, 15, "killRunningProcesses");
+  restart_ = platform::mainQueue().scheduleAfter(env_.restartGrace,
+                                                 [this, family = std::move(family)] { finishRestart(family); });
+}
+
+void JMProcessHelper::finishRestart(std::vector<pid_t> family) {
+  const auto stillRunning = getRunningProcessIDs();
+  for (pid_t pid : family) {
+    if (std::find(stillRunning.begin(), stillRunning.end(), pid) != stillRunning.end()) {
+      killProcess(pid, 9, "killRunningProcesses");
+    }
+  }
+  cleanDovaRoomsSavedState();
+  auto argv = platform::sys::toolCommand("shutdown", {"-r", "now"});
+  LOG_INFO_LINE << "[JMProcessHelper sendAppleEventToSystemProcess], EventToSend = "
+                << platform::sys::describeCommand(argv);
+  const auto result = env_.runner.run(argv);
+  LOG_INFO_LINE << "[JMProcessHelper onNotificationRestartOS], error = " << result.status;
+  // The applications are gone already; the guard ends whether or not the restart was accepted.
+  if (env_.terminate) env_.terminate();
+}
+
+void JMProcessHelper::onNotificationStopGuarding() {
+  LOG_INFO_LINE << "[JMProcessHelper onNotificationStopGuarding]";
+  // Two copies mean a hand-over between copies is under way: guarding goes on.
+  if (getRunningViroDizazareInstanceCount() >= 2) return;
+  cleanup();
+  if (env_.terminate) env_.terminate();
+}
+
+void JMProcessHelper::onNotificationFastRecovery() {
+  LOG_INFO_LINE << "[JMProcessHelper onNotificationFastRecovery]";
+  isFastRecoveryRequired_ = true;
+}
+
+void JMProcessHelper::onNotificationRestartOS() {
+  LOG_INFO_LINE << "[JMProcessHelper onNotificationRestartOS]";
+  cleanup();
+  performRestartingAction();
+}
+
+void JMProcessHelper::onNotificationJRRequestQuit() {
+  LOG_INFO_LINE << "[JMProcessHelper onNotificationJRRequestQuit], _isFastRecoveryRequired = "
+                << isFastRecoveryRequired_;
+  // The room application is quitting for a fast recovery: it is to be started again, not left down.
+  if (isFastRecoveryRequired_) return;
+  cleanup();
+  killRunningViroDizazare();
+  killRunningDirazar();
+  cleanDovaRoomsSavedState();
+  if (env_.terminate) env_.terminate();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The guard's worker: it watches the room application and starts it again after it ends, unless
+// some copy is already running by then; it obeys the stop-guarding, fast-recovery, restart and quit
+// notifications; and when the guard leaves it kills the room application (when exactly one copy
+// runs) and the screen-share receiver.
+//
+//   JMProcessHelper helper(env, &platform::DistributedNotificationCenter::defaultCenter());
+//   helper.init();                 // registers and starts guarding
+//   ...
+//   helper.onHelperWillLeave();    // on the way out
+//   helper.cleanup();              // cancels the pending relaunches and every registration
+//
+// Everything runs on the main queue. A relaunch is a delayed call owned by the worker, so cleanup()
+// (or the worker's end) cancels it.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "guard/guard_environment.h"
+#include "guard/running_applications.h"
+#include "platform/foundation/main_queue.h"
+
+namespace platform {
+class DistributedNotificationCenter;
+}
+
+class JMProcessHelper {
+ public:
+  static constexpr platform::Duration kRelaunchDelay = std::chrono::seconds(8);
+  static constexpr platform::Duration kFastRecoveryDelay = std::chrono::seconds(1);
+
+  // center may be null: then no notification reaches the worker but through the on... calls.
+  JMProcessHelper(guard::GuardEnvironment env, platform::DistributedNotificationCenter* center);
+  ~JMProcessHelper();
+  JMProcessHelper(const JMProcessHelper&) = delete;
+  JMProcessHelper& operator=(const JMProcessHelper&) = delete;
+
+  void init();
+  void initNotifications();
+  void startGuarding();
+  void stopGuarding();
+  void stopListening();
+  void cleanup();
+
+  void appLaunched(const std::string& name, pid_t pid);
+  void appTerminated(const std::string& name, pid_t pid);
+
+  void launchViroDizazare();
+  void killRunningViroDizazare();
+  void killRunningDirazar();
+  void cleanDovaRoomsSavedState();
+  void performRestartingAction();
+  void onHelperWillLeave();
+
+  int getRunningViroDizazareInstanceCount();
+  pid_t getRunningViroDizazareProcessID();
+  pid_t getRunningDirazarProcessID();
+  // The processes a computer restart ends: the room's family of this user, without this process.
+  std::vector<pid_t> getRunningProcessIDs();
+
+  void onNotificationStopGuarding();
+  void onNotificationFastRecovery();
+  void onNotificationRestartOS();
+  void onNotificationJRRequestQuit();
+
+  bool isFastRecoveryRequired() const { return isFastRecoveryRequired_; }
+  size_t pendingRelaunches() const;
+  bool guarding() const { return apps_.watching(); }
+
+ private:
+  void killProcess(pid_t pid, int signal, const char* operation);
+  void finishRestart(std::vector<pid_t> family);
+
+  guard::GuardEnvironment env_;
+  platform::DistributedNotificationCenter* center_;
+  guard::RunningApplications apps_;
+  bool isFastRecoveryRequired_ = false;
+  std::vector<platform::TimerHandle> relaunches_;
+  platform::TimerHandle restart_;
+};

@@ -1,0 +1,69 @@
+#include "logassistant/log_assist_client.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/commonkit/logging.h"
+
+jLogAssistClient::jLogAssistClient()
+    : channelName_(mvx_ipc::CIPCChannelThread::GenChannelName(kChannelPrefix, ::getpid())) {}
+
+jLogAssistClient::~jLogAssistClient() {
+  if (channel_) {
+    channel_->Stop();
+    channel_.reset();
+  }
+  std::lock_guard lock(queueMutex_);
+  queue_.clear();
+}
+
+void jLogAssistClient::AddMessageHandler(jLogAssistMessageHandler* handler) {
+  if (!handler || std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end()) return;
+  handlers_.push_back(handler);
+}
+
+void jLogAssistClient::ConnectIfNeeded() {
+  if (channel_) return;
+  LOG_INFO_LINE << "channelName = " << channelName_;
+  auto channel = std::make_unique<mvx_ipc::CIPCChannelThread>(channelName_, mvx_ipc::ChannelMode::kClient, this,
+                                                              mvx_ipc::IPCType::kUnixSocket);
+  if (channel->IsServerGood() && channel->Start()) channel_ = std::move(channel);
+}
+
+size_t jLogAssistClient::queuedMessages() const {
+  std::lock_guard lock(queueMutex_);
+  return queue_.size();
+}
+
+void jLogAssistClient::DrainMessages() {
+  ConnectIfNeeded();
+  for (;;) {
+    Entry entry;
+    {
+      std::lock_guard lock(queueMutex_);
+      if (queue_.empty()) return;
+      entry = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    // Messages of any other type are dropped without a word: the room sends nothing else here.
+    if (entry.type == static_cast<uint32_t>(CMXMBMessage_LogService_ForceFlushAll::kNumber) && entry.message) {
+      HandleFlushLogRequestMessage(*entry.message);
+    }
+  }
+}
+
+void jLogAssistClient::OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg> message, uint32_t type) {
+  std::lock_guard lock(queueMutex_);
+  queue_.push_back({std::move(message), type});
+}
+
+void jLogAssistClient::HandleFlushLogRequestMessage(const Kit::KitMQ_Msg&) {
+  LOG_INFO_LINE << "jLogAssistClient::HandleFlushLogRequestMessage";
+  for (auto* handler : handlers_) handler->HandleFlushLogRequest();
+  // The answer goes only after the flush has returned: the room waits for it before it collects
+  // the logs.
+  CMXMBMessage_LogService_ForceFlushAll answer;
+  auto made = answer.MakeMsg();
+  if (made && channel_) channel_->SendMessage(std::move(made));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The log assistant's one object: it owns the log-service client and the handler that flushes,
+// and pumps both from a main-queue timer (first after 10 ms, then every 50 ms).
+//
+//   jLogAssistant& assistant = jLogAssistant::instance();
+//   assistant.initModule();
+//   platform::mainQueue().run();
+//   assistant.uninitModule();
+//
+// The log server is what a flush acts on; tests give a counting one.
+
+#include <chrono>
+#include <memory>
+
+#include "logassistant/log_assist_client.h"
+#include "platform/foundation/main_queue.h"
+
+// What the log assistant flushes: the log it writes for the room's processes.
+class jLogServer {
+ public:
+  virtual ~jLogServer() = default;
+  // One pump of the server's work, on every tick.
+  virtual void threadProc() = 0;
+  // Writes out everything received so far; returns once it is on disk.
+  virtual void flushLog() = 0;
+};
+
+// The process log file of the log assistant: a flush forces it to disk.
+class jProcessLogServer final : public jLogServer {
+ public:
+  void threadProc() override {}
+  void flushLog() override;
+};
+
+class jLogAssistWrapper final : public jLogAssistMessageHandler {
+ public:
+  explicit jLogAssistWrapper(jLogServer& server) : server_(server) {}
+  void HandleFlushLogRequest() override;
+
+ private:
+  jLogServer& server_;
+};
+
+class jLogAssistant {
+ public:
+  static constexpr std::chrono::milliseconds kFirstTick{10};
+  static constexpr std::chrono::milliseconds kTickInterval{50};
+
+  static jLogAssistant& instance();
+  // An assistant flushing server (which must outlive it); instance() uses a jProcessLogServer.
+  explicit jLogAssistant(jLogServer& server) : server_(server) {}
+  ~jLogAssistant() { uninitModule(); }
+
+  void initModule();
+  void uninitModule();
+  void processIdleMessage();
+
+  jLogAssistClient* client() { return client_.get(); }
+  bool timerRunning() const { return timer_.active(); }
+
+ private:
+  void cleanup();
+  void startTimer();
+  void stopTimer();
+
+  jLogServer& server_;
+  std::unique_ptr<jLogAssistClient> client_;
+  std::unique_ptr<jLogAssistWrapper> wrapper_;
+  platform::TimerHandle timer_;
+};

@@ -1,0 +1,89 @@
+// The real guard executable: SIGTERM makes it kill the one running copy of the room application
+// and exit with status 0. The room application is a copy of a harmless program under the host's
+// name in the test's own folder, so no other room application on the machine counts.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/real_time_wait.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_file.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t spawn(const std::string& path, std::vector<std::string> args, const std::string& logDir = {}) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!logDir.empty()) ::setenv("ROOM_LOG_DIR", logDir.c_str(), 1);
+    // No session bus of the desktop: the guard's notifications stay unreachable in this test.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    std::vector<char*> argv;
+    args.insert(args.begin(), path);
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+bool exited(pid_t pid, int* status) { return ::waitpid(pid, status, WNOHANG) == pid; }
+
+// A child that is killed and reaped when the test ends early.
+struct Child {
+  pid_t pid = 0;
+  ~Child() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  // True once it has ended; its status is kept.
+  bool ended(int* status) {
+    if (pid <= 0 || !exited(pid, status)) return false;
+    pid = 0;
+    return true;
+  }
+};
+
+using room::test::readTextFile;
+
+TEST(GuardProcess, SigtermKillsTheSingleHostAndExitsZero) {
+  room::test::TempFolder folder("guard-process");
+  const std::string host = folder.path("ViroDizazare");
+  std::filesystem::copy_file("/bin/sleep", host);
+  std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  Child hostProcess{spawn(host, {"60"})};
+  ASSERT_GT(hostProcess.pid, 0);
+
+  Child guardProcess{
+      spawn(GUARD_EXECUTABLE, {"--host", host, "--screen-share", folder.path("Dirazar")}, folder.path("logs"))};
+  ASSERT_GT(guardProcess.pid, 0);
+  // The guard is guarding (its signal handling is in place before that) once its log says so.
+  const std::string log = folder.path("logs/ZeduzadRoomsHelper.log");
+  ASSERT_TRUE(room::test::waitInRealTime(
+      [&] { return readTextFile(log).find("startGuarding") != std::string::npos; }, 10000ms));
+  ::kill(guardProcess.pid, SIGTERM);
+
+  int guardStatus = 0;
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return guardProcess.ended(&guardStatus); }, 10000ms));
+  EXPECT_TRUE(WIFEXITED(guardStatus));
+  EXPECT_EQ(WEXITSTATUS(guardStatus), 0);
+  EXPECT_NE(readTextFile(log).find("[ViroDizazareHelper cleanupHelper]"), std::string::npos);
+
+  int hostStatus = 0;
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return hostProcess.ended(&hostStatus); }, 10000ms));
+  EXPECT_TRUE(WIFSIGNALED(hostStatus));
+  EXPECT_EQ(WTERMSIG(hostStatus), SIGKILL);
+}
+
+}  // namespace

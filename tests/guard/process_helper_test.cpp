@@ -1,0 +1,318 @@
+#include "guard/process_helper.h"
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "guard/app_delegate.h"
+#include "platform/distnotify/distributed_notification_center.h"
+#include "platform/system/path_resolver.h"
+#include "platform/system/recording_command_runner.h"
+#include "tests/support/fake_process_lookup.h"
+#include "tests/support/manual_time.h"
+#include "tests/support/private_session_bus.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Argv = std::vector<std::string>;
+
+constexpr uid_t kUser = 1000;
+constexpr pid_t kGuardPid = 50;
+constexpr pid_t kHostPid = 100;
+constexpr pid_t kDirazarPid = 200;
+
+class GuardTest : public room::test::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    hostExecutable_ = folder_.path("Zeduzad Rooms/ViroDizazare");
+    paths_.setRoot(folder_.path("root"));
+    savedState_ = guard::savedStateFolder(paths_, "/home/ann");
+  }
+
+  guard::GuardEnvironment environment() {
+    guard::GuardEnvironment env(runner_, processes_);
+    env.uid = kUser;
+    env.selfPid = kGuardPid;
+    env.hostExecutable = hostExecutable_;
+    env.savedStateFolder = savedState_;
+    env.launch = [this](const std::string& path) {
+      // The saved state is gone before the room application starts.
+      savedStateAtLaunch_.push_back(std::filesystem::exists(savedState_));
+      launches_.push_back(path);
+      return true;
+    };
+    env.terminate = [this] { ++terminations_; };
+    return env;
+  }
+
+  void startHelper(platform::DistributedNotificationCenter* center = nullptr) {
+    helper_ = std::make_unique<JMProcessHelper>(environment(), center);
+    helper_->init();
+  }
+
+  void addHost(pid_t pid) { processes_.add({pid, guard::kHostProcessName, hostExecutable_, kUser}); }
+  void addDirazar(pid_t pid) { processes_.add({pid, guard::kScreenShareProcessName, "/opt/Dirazar", kUser}); }
+  void writeSavedState() {
+    std::filesystem::create_directories(savedState_ + "/windows");
+    std::ofstream(savedState_ + "/windows/data.data") << "state";
+  }
+  // The host ends; the watch sees it at its next look.
+  void hostEnds(pid_t pid = kHostPid) {
+    processes_.remove(pid);
+    advance(guard::GuardEnvironment::kPollInterval);
+  }
+  Argv kill9(pid_t pid) { return {"kill", "-9", std::to_string(pid)}; }
+
+  room::test::TempFolder folder_{"guard"};
+  platform::sys::PathResolver paths_;
+  platform::sys::RecordingCommandRunner runner_;
+  room::test::FakeProcessLookup processes_;
+  std::string hostExecutable_;
+  std::string savedState_;
+  std::vector<std::string> launches_;
+  std::vector<bool> savedStateAtLaunch_;
+  int terminations_ = 0;
+  // Declared before the worker, so they outlive it.
+  std::unique_ptr<room::test::PrivateSessionBus> bus_;
+  std::unique_ptr<platform::DistributedNotificationCenter> center_;
+  std::unique_ptr<JMProcessHelper> helper_;
+};
+
+TEST_F(GuardTest, RelaunchesTheHostEightSecondsAfterItEndsWithItsSavedStateRemoved) {
+  addHost(kHostPid);
+  startHelper();
+  writeSavedState();
+  hostEnds();
+  advance(8s - 1ms);
+  EXPECT_TRUE(launches_.empty());
+  advance(1ms);
+  ASSERT_EQ(launches_, std::vector<std::string>{hostExecutable_});
+  EXPECT_EQ(savedStateAtLaunch_, std::vector<bool>{false});
+}
+
+TEST_F(GuardTest, OtherApplicationsEndingStartNothing) {
+  addHost(kHostPid);
+  addDirazar(kDirazarPid);
+  processes_.add({300, "ViroDizazare", "/elsewhere/ViroDizazare", kUser});  // only the name
+  processes_.add({301, "ViroDizazare", hostExecutable_, kUser + 1});         // another user's copy
+  startHelper();
+  processes_.remove(kDirazarPid);
+  processes_.remove(300);
+  processes_.remove(301);
+  advance(20s);
+  EXPECT_TRUE(launches_.empty());
+  EXPECT_EQ(helper_->pendingRelaunches(), 0u);
+}
+
+TEST_F(GuardTest, FastRecoveryRelaunchesAfterOneSecondOnceThenEightAgain) {
+  addHost(kHostPid);
+  startHelper();
+  helper_->onNotificationFastRecovery();
+  hostEnds();
+  advance(1s - 1ms);
+  EXPECT_TRUE(launches_.empty());
+  advance(1ms);
+  ASSERT_EQ(launches_.size(), 1u);
+  EXPECT_FALSE(helper_->isFastRecoveryRequired());
+
+  addHost(kHostPid + 1);
+  advance(1s);  // the watch sees the new copy
+  hostEnds(kHostPid + 1);
+  advance(8s - 1ms);
+  EXPECT_EQ(launches_.size(), 1u);
+  advance(1ms);
+  EXPECT_EQ(launches_.size(), 2u);
+}
+
+TEST_F(GuardTest, NothingIsStartedWhenTheHostIsBackBeforeTheDelayRunsOut) {
+  addHost(kHostPid);
+  startHelper();
+  hostEnds();
+  addHost(kHostPid + 1);  // started by someone else
+  advance(10s);
+  EXPECT_TRUE(launches_.empty());
+}
+
+TEST_F(GuardTest, AnEmptyHostPathStartsNothing) {
+  hostExecutable_.clear();
+  processes_.add({kHostPid, guard::kHostProcessName, "/x/ViroDizazare", kUser});
+  startHelper();
+  hostEnds();
+  advance(10s);
+  EXPECT_TRUE(launches_.empty());
+}
+
+TEST_F(GuardTest, RequestQuitAfterFastRecoveryIsIgnoredAndTheHostComesBackAfterOneSecond) {
+  addHost(kHostPid);
+  startHelper();
+  helper_->onNotificationFastRecovery();
+  helper_->onNotificationJRRequestQuit();
+  EXPECT_TRUE(runner_.commands().empty());
+  EXPECT_EQ(terminations_, 0);
+  EXPECT_TRUE(helper_->guarding());
+  hostEnds();
+  advance(1s);
+  EXPECT_EQ(launches_.size(), 1u);
+}
+
+TEST_F(GuardTest, RequestQuitKillsTheHostAndScreenShareRemovesTheSavedStateAndQuitsWithoutRelaunch) {
+  addHost(kHostPid);
+  addDirazar(kDirazarPid);
+  startHelper();
+  writeSavedState();
+  helper_->onNotificationJRRequestQuit();
+  EXPECT_EQ(runner_.commands(), (std::vector<Argv>{kill9(kHostPid), kill9(kDirazarPid)}));
+  EXPECT_FALSE(std::filesystem::exists(savedState_));
+  EXPECT_EQ(terminations_, 1);
+  EXPECT_FALSE(helper_->guarding());
+  hostEnds();
+  advance(20s);
+  EXPECT_TRUE(launches_.empty());
+}
+
+TEST_F(GuardTest, StopGuardingIsIgnoredWhileTwoCopiesRun) {
+  addHost(kHostPid);
+  addHost(kHostPid + 1);
+  startHelper();
+  helper_->onNotificationStopGuarding();
+  EXPECT_EQ(terminations_, 0);
+  EXPECT_TRUE(helper_->guarding());
+  hostEnds(kHostPid);
+  processes_.remove(kHostPid + 1);
+  advance(8s);
+  EXPECT_EQ(launches_.size(), 1u);
+}
+
+TEST_F(GuardTest, StopGuardingWithOneCopyEndsTheGuardAndCancelsAPendingRelaunch) {
+  addHost(kHostPid);
+  startHelper();
+  hostEnds();
+  helper_->onNotificationStopGuarding();
+  EXPECT_EQ(terminations_, 1);
+  EXPECT_FALSE(helper_->guarding());
+  EXPECT_EQ(helper_->pendingRelaunches(), 0u);
+  advance(20s);
+  EXPECT_TRUE(launches_.empty());
+}
+
+TEST_F(GuardTest, EveryTerminationSchedulesItsOwnAttempt) {
+  addHost(kHostPid);
+  startHelper();
+  hostEnds();
+  addHost(kHostPid + 1);
+  advance(1s);
+  hostEnds(kHostPid + 1);
+  EXPECT_EQ(helper_->pendingRelaunches(), 2u);
+  advance(8s);
+  // The first attempt starts the host (the fake table does not show it), the second as well: each
+  // attempt looks for a running copy itself.
+  EXPECT_EQ(launches_.size(), 2u);
+}
+
+struct LeaveCase {
+  const char* name;
+  int hostCopies;
+  bool dirazar;
+  std::vector<Argv> kills;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class GuardLeaveTest : public GuardTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(GuardLeaveTest, SigtermKillsASingleHostAndTheScreenShareThenExits) {
+  const auto& c = GetParam();
+  for (int i = 0; i < c.hostCopies; ++i) addHost(kHostPid + i);
+  if (c.dirazar) {
+    addDirazar(kDirazarPid);
+    addDirazar(kDirazarPid + 1);
+  }
+  AppDelegate delegate;
+  delegate.applicationDidFinishLaunching(environment(), nullptr);
+  EXPECT_FALSE(delegate.processSignal(SIGHUP));
+  EXPECT_TRUE(runner_.commands().empty());
+  EXPECT_NE(delegate.helper(), nullptr);
+
+  EXPECT_TRUE(delegate.processSignal(SIGTERM));
+  EXPECT_EQ(runner_.commands(), c.kills);
+  EXPECT_EQ(delegate.helper(), nullptr);
+  delegate.cleanupHelper();  // a second clean-up does nothing
+  delegate.applicationWillTerminate();
+  EXPECT_EQ(runner_.commands(), c.kills);
+  EXPECT_EQ(platform::mainQueue().pendingTimers(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardLeaveTest,
+    ::testing::Values(LeaveCase{"OneHost", 1, true, {{"kill", "-9", "100"}, {"kill", "-9", "200"}}},
+                      LeaveCase{"TwoHosts", 2, true, {{"kill", "-9", "200"}}},
+                      LeaveCase{"NoHost", 0, false, {}}, LeaveCase{"HostOnly", 1, false, {{"kill", "-9", "100"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GuardTest, RestartEndsTheRoomFamilyGentlyThenForcefullyAndAsksForTheRestart) {
+  addHost(kHostPid);
+  addDirazar(kDirazarPid);
+  processes_.add({301, "ZeduzadRoomsAssistant", "/opt/a", kUser});
+  processes_.add({302, "ZeduzadRoomsAssistant", "/opt/a", kUser + 1});  // another user's
+  processes_.add({kGuardPid, "ZeduzadRoomsLogAssistant", "/opt/l", kUser});  // stands for this process
+  processes_.add({303, "Finder", "/opt/f", kUser});
+  startHelper();
+  writeSavedState();
+  runner_.setObserver([this](const Argv& argv) {
+    if (argv == Argv{"kill", "-15", "301"}) processes_.remove(301);  // this one leaves at once
+  });
+  helper_->onNotificationRestartOS();
+  EXPECT_EQ(runner_.commands(),
+            (std::vector<Argv>{{"kill", "-15", "100"}, {"kill", "-15", "200"}, {"kill", "-15", "301"}}));
+  EXPECT_EQ(terminations_, 0);
+  advance(5s);
+  EXPECT_EQ(runner_.commands(),
+            (std::vector<Argv>{{"kill", "-15", "100"},
+                               {"kill", "-15", "200"},
+                               {"kill", "-15", "301"},
+                               kill9(kHostPid),
+                               kill9(kDirazarPid),
+                               {"shutdown", "-r", "now"}}));
+  EXPECT_FALSE(std::filesystem::exists(savedState_));
+  EXPECT_EQ(terminations_, 1);
+  // The host ending during the restart starts nothing.
+  advance(20s);
+  EXPECT_TRUE(launches_.empty());
+}
+
+TEST_F(GuardTest, AFailedRestartStillEndsTheGuard) {
+  startHelper();
+  runner_.setResult("shutdown", 256);
+  helper_->onNotificationRestartOS();
+  advance(5s);
+  EXPECT_EQ(runner_.commandsOf("shutdown").size(), 1u);
+  EXPECT_EQ(terminations_, 1);
+}
+
+// The four notifications reach the worker over the session bus, and its clean-up stops them.
+TEST_F(GuardTest, NotificationsArriveOverTheBus) {
+  bus_ = std::make_unique<room::test::PrivateSessionBus>();
+  if (bus_->address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  center_ = platform::DistributedNotificationCenter::connect(bus_->address());
+  auto* center = center_.get();
+  addHost(kHostPid);
+  addDirazar(kDirazarPid);
+  startHelper(center);
+  auto waitFor = [](const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 10s); };
+
+  center->post(guard::kNotiFastRecovery);
+  ASSERT_TRUE(waitFor([&] { return helper_->isFastRecoveryRequired(); }));
+  center->post(guard::kNotiStopGuarding);
+  ASSERT_TRUE(waitFor([&] { return terminations_ == 1; }));
+  EXPECT_EQ(runner_.commands(), (std::vector<Argv>{}));  // the guard program's clean-up kills, not this
+  EXPECT_EQ(center->observerCount(guard::kNotiStopGuarding), 0u);
+  EXPECT_EQ(center->observerCount(guard::kNotiRestartOS), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include <grp.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/commonkit/logging.h"
+#include "platform/system/command_runner.h"
+#include "platform/system/path_resolver.h"
+#include "platform/system/process_lookup.h"
+#include "platform/system/recording_command_runner.h"
+#include "platform/system/tool_table.h"
+#include "updater/updater_environment.h"
+
+namespace fs = std::filesystem;
+
+namespace updater {
+namespace {
+
+constexpr const char* kLog = "[DovaRoomsUpdater AppDelegate ";
+constexpr int kWaitRounds = 5;
+constexpr platform::Duration kWaitStep = std::chrono::seconds(2);
+
+// A command's outcome as an exit status: its own exit code, 1 for a failure that has none (killed
+// by a signal), 255 when it could not run. A wait status is never handed on as it is: its low
+// eight bits, which are all the parent sees, are zero for most failures.
+int exitStatusOf(const platform::sys::CommandResult& r) {
+  if (r.ok()) return 0;
+  if (r.status < 0) return 255;
+  const int code = r.exitCode();
+  return code > 0 ? code : 1;
+}
+
+class Updater {
+ public:
+  explicit Updater(UpdaterEnvironment& env)
+      : env_(env),
+        installed_(env.paths.resolve(std::string("/Applications/") + kApplicationFileName)),
+        staging_(fs::path(installed_).parent_path().string() + "/." + kApplicationFileName + ".staging"),
+        previous_(fs::path(installed_).parent_path().string() + "/." + kApplicationFileName + ".previous") {}
+
+  int run() {
+    LOG_INFO_LINE << kLog << "applicationDidFinishLaunching], starts now...";
+    if (!isValidUpdateRequest()) return 255;
+    // Nothing is ended or changed until the package is known to be ours and readable.
+    const std::string package = getUpgradeFile();
+    if (package.empty() || !checkPackage(package)) return 255;
+    stopPreviousApp();
+    const int r = installUpgradeFile(package);
+    if (r != 0) {
+      LOG_INFO_LINE << kLog << "applicationDidFinishLaunching], installUpgradeFile jp app failed, result = " << r;
+      runViroDizazare();
+      return r;
+    }
+    const int s = runViroDizazare();
+    LOG_INFO_LINE << kLog << "applicationDidFinishLaunching] ended! runViroDizazare result = " << s;
+    return s;
+  }
+
+ private:
+  bool isValidUpdateRequest() {
+    if (env_.args.size() == 1) return true;
+    LOG_INFO_LINE << kLog << "isValidUpdateRequest], [args count] = " << env_.args.size() + 1;
+    return false;
+  }
+
+  std::string getUpgradeFile() {
+    const std::string& path = env_.args.front();
+    if (path.empty()) return {};
+    LOG_INFO_LINE << kLog << "getUpgradeFile], filePath = " << path;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+      LOG_INFO_LINE << kLog << "getUpgradeFile], upgrade file does not exist";
+      return {};
+    }
+    return path;
+  }
+
+  bool checkPackage(const std::string& package) {
+    platform::sys::CommandOptions options;
+    options.captureOutput = true;
+    const auto r = env_.runner.run({"dpkg-deb", "--field", package, "Package"}, options);
+    std::string name = r.output;
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    if (r.ok() && name == kPackageName) return true;
+    LOG_WARNING_LINE << kLog << "checkPackage], not a package of the room, result = " << r.status;
+    return false;
+  }
+
+  std::vector<pid_t> running(const char* name) {
+    return env_.processes.find(platform::sys::ProcessQuery::named(name, env_.uid));
+  }
+
+  void killRunningApplicationWithID(const char* name) {
+    const auto ids = running(name);
+    LOG_INFO_LINE << kLog << "removePreviousJPApp], bundleID = " << name;
+    LOG_INFO_LINE << kLog << "removePreviousJPApp], app count = " << ids.size();
+    for (pid_t pid : ids) {
+      if (pid <= 0) continue;
+      auto argv = platform::sys::toolCommand("kill", {"-9", std::to_string(pid)});
+      LOG_INFO_LINE << kLog << "removePreviousJPApp], kill app, strCmd = " << platform::sys::describeCommand(argv);
+      env_.runner.run(argv);
+    }
+  }
+
+  void stopPreviousApp() {
+    LOG_INFO_LINE << kLog << "removePreviousJPApp]";
+    killRunningApplicationWithID(kGuardProcessName);
+    killRunningApplicationWithID(kScreenShareProcessName);
+    killRunningApplicationWithID(kHostProcessName);
+    for (int round = 0; round < kWaitRounds; ++round) {
+      if (env_.sleep) env_.sleep(kWaitStep);
+      const auto count = running(kHostProcessName).size();
+      LOG_INFO_LINE << kLog << "removePreviousJPApp], jpCount = " << count;
+      if (count == 0) break;
+    }
+  }
+
+  void appendUpdateLog() {
+    const std::string path = getUpgradeLogPath();
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    std::ofstream log(path, std::ios::app);
+    if (!log) {
+      LOG_WARNING_LINE << kLog << "installUpgradeFile], the update log cannot be written: " << path;
+      return;
+    }
+    const std::time_t now = std::time(nullptr);
+    char date[64] = {};
+    std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Z %Y", std::localtime(&now));
+    log << date << "\n";
+    for (const auto& entry : fs::directory_iterator(fs::path(staging_) / kPackagedApplication / "..", ec)) {
+      log << entry.path().filename().string() << "\n";
+    }
+    LOG_INFO_LINE << kLog << "installUpgradeFile], userName = " << env_.userName;
+    LOG_INFO_LINE << kLog << "installUpgradeFile], logPath = " << path;
+    if (!env_.userName.empty()) {
+      log << "user " << env_.userName << (isAdministrator() ? " is" : " is not") << " a member of the group admin\n";
+    }
+  }
+
+  // Administrators on this system are the members of "sudo" or "admin".
+  bool isAdministrator() {
+    for (const char* group : {"sudo", "admin"}) {
+      const struct group* g = ::getgrnam(group);
+      if (!g) continue;
+      for (char** m = g->gr_mem; m && *m; ++m) {
+        if (env_.userName == *m) return true;
+      }
+    }
+    return false;
+  }
+
+  std::string getUpgradeLogPath() { return env_.paths.resolveInHome(env_.home, "~/Library/Logs/jr_update.log"); }
+
+  int installUpgradeFile(const std::string& package) {
+    LOG_INFO_LINE << kLog << "installUpgradeFile], daemon is ready in this version";
+    if (env_.home.empty()) return 255;
+    std::error_code ec;
+    // The package is unpacked beside the installed application, so the swap is a rename.
+    fs::remove_all(staging_, ec);
+    fs::create_directories(staging_, ec);
+    if (ec) {
+      LOG_ERROR_LINE << kLog << "installUpgradeFile], staging folder failed, error = " << ec.message();
+      return 255;
+    }
+    LOG_INFO_LINE << kLog << "installUpgradeFile], upgradeFile = " << package;
+    const std::vector<std::string> unpack = {"dpkg-deb", "--extract", package, staging_};
+    LOG_INFO_LINE << kLog << "installUpgradeFile], localInstall = " << platform::sys::describeCommand(unpack);
+    const auto r = env_.runner.run(unpack);
+    LOG_INFO_LINE << kLog << "installUpgradeFile], local instal finished! result = " << r.status;
+    if (!r.ok()) {
+      fs::remove_all(staging_, ec);
+      return exitStatusOf(r);
+    }
+    appendUpdateLog();
+    const std::string staged = staging_ + "/" + kPackagedApplication;
+    LOG_INFO_LINE << kLog << "installUpgradeFile], srcPath = " << staged;
+    LOG_INFO_LINE << kLog << "installUpgradeFile], destPath = " << installed_;
+    const int swapped = swapIn(staged);
+    fs::remove_all(staging_, ec);
+    return swapped;
+  }
+
+  // Replaces the installed application by the staged one; the old one stays in place on any failure.
+  int swapIn(const std::string& staged) {
+    std::error_code ec;
+    if (!fs::is_directory(staged, ec)) {
+      LOG_ERROR_LINE << kLog << "installUpgradeFile], copy ViroDizazare failed, error = the package holds no "
+                     << kApplicationFileName;
+      return 255;
+    }
+    fs::remove_all(previous_, ec);
+    const bool hadOld = fs::exists(fs::symlink_status(installed_, ec));
+    if (hadOld) {
+      fs::rename(installed_, previous_, ec);
+      if (ec) {
+        LOG_ERROR_LINE << kLog << "installUpgradeFile], copy ViroDizazare failed, error = " << ec.message();
+        return 255;
+      }
+    }
+    fs::rename(staged, installed_, ec);
+    if (ec) {
+      LOG_ERROR_LINE << kLog << "installUpgradeFile], copy ViroDizazare failed, error = " << ec.message();
+      std::error_code back;
+      if (hadOld) fs::rename(previous_, installed_, back);
+      return 255;
+    }
+    fs::remove_all(previous_, ec);
+    LOG_INFO_LINE << kLog << "installUpgradeFile], remove local installation file after installation finished, "
+                  << "result = " << !ec;
+    return 0;
+  }
+
+  int runViroDizazare() {
+    LOG_INFO_LINE << kLog << "runViroDizazare]";
+    return exitStatusOf(env_.runner.run(platform::sys::toolCommand("open", {installed_})));
+  }
+
+  UpdaterEnvironment& env_;
+  std::string installed_;
+  std::string staging_;
+  std::string previous_;
+};
+
+}  // namespace
+
+int runUpdate(UpdaterEnvironment& env) { return Updater(env).run(); }
+
+}  // namespace updater

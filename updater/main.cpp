@@ -1,0 +1,54 @@
+// ZeduzadRoomsUpdater: installs an upgrade package of the room when no privileged daemon can.
+//
+//   ZeduzadRoomsUpdater PACKAGE.deb
+//
+// It checks the package, ends the guard, the screen-share receiver and the room application,
+// unpacks the package beside the installed application, swaps it in by rename (the old one stays on
+// any failure), starts the room application again and exits with the outcome: 0 when installed and
+// started, 255 when the request or the package is refused (nothing changed), another status when
+// the installation or the start failed. $ROOM_PATH_ROOT places every folder below a root (tests).
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/log_folder.h"
+#include "platform/foundation/workspace.h"
+#include "platform/system/path_resolver.h"
+#include "platform/system/process_lookup.h"
+#include "platform/system/task_command_runner.h"
+#include "updater/updater_environment.h"
+
+namespace {
+
+
+std::string userName() {
+  const struct passwd* pw = ::getpwuid(::getuid());
+  return pw && pw->pw_name ? pw->pw_name : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsUpdater", false);
+  auto& paths = platform::sys::PathResolver::shared();
+  if (const char* root = std::getenv("ROOM_PATH_ROOT"); root && *root == '/') paths.setRoot(root);
+
+  platform::sys::TaskCommandRunner runner(platform::Workspace::privateFrameworksPath() + "/tools");
+  platform::sys::ProcProcessLookup processes;
+  updater::UpdaterEnvironment env(runner, processes, paths);
+  env.args.assign(argv + std::min(argc, 1), argv + argc);
+  env.home = platform::homeFolder();
+  env.userName = userName();
+  env.uid = ::getuid();
+  // The updater has no event loop: it is one pass that waits where it must.
+  env.sleep = [](platform::Duration d) { std::this_thread::sleep_for(d); };
+
+  const int status = updater::runUpdate(env);
+  logging::CloseProcessLog();
+  return status;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// What the updater needs of the machine, given in one piece so that the program and its tests run
+// the same pass: the command runner (kills, package tools, the relaunch), the process table, the
+// path resolver that places "/Applications" and the home folder's "Library", and the way it waits.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+
+namespace platform::sys {
+class CommandRunner;
+class PathResolver;
+class ProcessLookup;
+}  // namespace platform::sys
+
+namespace updater {
+
+// The host application's folder, as the package and "/Applications" name it.
+inline constexpr const char* kApplicationFileName = "Zeduzad Rooms.app";
+// Where the package carries the application folder (the Linux place of "/Applications").
+inline constexpr const char* kPackagedApplication = "opt/zeduzad-rooms/Applications/Zeduzad Rooms.app";
+// The only package the updater installs.
+inline constexpr const char* kPackageName = "zeduzad-rooms";
+
+// The programs ended before the installation, in this order: the guard, the screen-share receiver
+// and the host application.
+inline constexpr const char* kGuardProcessName = "ZeduzadRoomsHelper";
+inline constexpr const char* kScreenShareProcessName = "Dirazar";
+inline constexpr const char* kHostProcessName = "ViroDizazare";
+
+struct UpdaterEnvironment {
+  UpdaterEnvironment(platform::sys::CommandRunner& runnerToUse, platform::sys::ProcessLookup& processTable,
+                     const platform::sys::PathResolver& resolver)
+      : runner(runnerToUse), processes(processTable), paths(resolver) {}
+
+  platform::sys::CommandRunner& runner;
+  platform::sys::ProcessLookup& processes;
+  const platform::sys::PathResolver& paths;
+  // The command line after the program's name.
+  std::vector<std::string> args;
+  std::string home;
+  std::string userName;
+  // Only this user's programs are ended.
+  uid_t uid = 0;
+  // Waits while the host application goes away.
+  std::function<void(platform::Duration)> sleep;
+};
+
+// The whole run; answers the process's exit status (0 to 255).
+int runUpdate(UpdaterEnvironment& env);
+
+}  // namespace updater
