@@ -119,7 +119,8 @@ class HostProcessFixture : public ::testing::Test {
 
   std::string log() { return platform::readSmallFile(folder_ + "/logs/ViroDizazare.log", 64 << 20).value_or(""); }
 
-  // The demo scenario (HOST_DEMO_SCENARIO_NAME, beside the test) with `edit` applied, written to the
+#ifdef HOST_DEMO_SCENARIO_NAME
+  // The demo scenario (HOST_DEMO_SCENARIO_NAME, beside the tests that copy it there) with `edit` applied, written to the
   // test's folder as `name`; its path.
   std::string demoScenarioWith(const std::function<void(Json::Value&)>& edit, const std::string& name = "scenario.json") {
     std::ifstream in(besideThisProgram(HOST_DEMO_SCENARIO_NAME));
@@ -131,6 +132,7 @@ class HostProcessFixture : public ::testing::Test {
     std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), root);
     return path;
   }
+#endif
 
   // The folder the host's --root names: the room's system files (/tmp, /Library, ...) lie below it.
   std::string rootFolder() const { return folder_ + "/root"; }
