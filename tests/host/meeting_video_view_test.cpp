@@ -102,7 +102,8 @@ TEST_F(MeetingVideoViewTest, TheViewsComeBeforeTheRoomHearsReadyAndGoWhenTheMeet
   ready(host::test::weeklyMeeting());
   EXPECT_EQ(heard.heard, (std::vector<std::string>{"add 3"}));
   EXPECT_EQ(whenPosted, (std::vector<std::string>{"content 1, told ready 0"}));
-  EXPECT_EQ(notify_.take(), (std::vector<std::string>{"notifyOnConfReady()"}));
+  EXPECT_EQ(notify_.take(), (std::vector<std::string>{"notifyOnConfReady()", "notifyOnConfAudioReady()",
+                                                      "notifyConfH323DeviceReady()"}));
   EXPECT_TRUE(JRMeetingWindowBridge::meetingData()->hasContentToShowInMainVideo());
   ASSERT_EQ(heard.views.size(), 3u);
   EXPECT_EQ(heard.views[1]->name(), "meetingVideoView2");

@@ -45,6 +45,7 @@ constexpr const char* kActivateMainVideoWindow = "kActivateMainVideoWindow";
 
 // The layout of the window's items (points, on its content).
 constexpr double kNameMargin = 56;
+constexpr double kWidestClockHalfWidth = 240;  // half the big clock's widest text and a gap
 constexpr double kButtonWidth = 220;
 constexpr double kButtonHeight = 64;
 constexpr double kButtonMargin = 40;
@@ -223,8 +224,10 @@ void JMRoomMainVideoController::layoutItems() {
   if (!mainView_) return;
   const auto b = mainView_->bounds();
   const double nameHeight = std::max(roomName_->fittingSize().height, 40.0);
-  roomName_->setFrame(
-      appkit::Rect::make(kNameMargin, b.height() - kNameMargin - nameHeight, b.width() / 3 - kNameMargin, nameHeight));
+  // The name keeps to the left third, and on a narrow display stops short of the big clock centred
+  // beside it (its widest text, "12:59 PM" at 96 points, is about 460 points wide).
+  const double nameWidth = std::min(b.width() / 3, b.width() / 2 - kWidestClockHalfWidth) - kNameMargin;
+  roomName_->setFrame(appkit::Rect::make(kNameMargin, b.height() - kNameMargin - nameHeight, nameWidth, nameHeight));
   const double y = signOutViroDizazare_->frame().y();
   signOutViroDizazare_->setFrame(appkit::Rect::make(kButtonMargin, y, kButtonWidth, kButtonHeight));
   exitViroDizazare_->setFrame(

@@ -251,14 +251,21 @@ TEST_F(UpdateRoadTest, AnnouncementsTheRoomRefusesReachNeitherTheServerNorTheDae
   EXPECT_EQ(terminated_, 0);
 }
 
-TEST_F(UpdateRoadTest, WithoutTheDaemonTheUpdaterRoadIsTakenAndWithoutAnUpdaterTheRoomStays) {
+// Without the daemon the room copies the updater out of its own folder and hands it the package. The
+// file served here is no package of the room, so the real updater refuses it before it ends or changes
+// anything (the updater's own tests cover an install), and the room quits as after any hand-off.
+TEST_F(UpdateRoadTest, WithoutTheDaemonTheUpdaterIsCopiedOutAndStartedWithThePackage) {
+  const std::string notAPackage = server_->files() + "/not-a-package.deb";
+  std::ofstream(notAPackage) << "not a package";
+  std::ofstream(notAPackage + ".sig") << "no signature";
   LogCapture capture;
-  startRoom(scenario(server_->url("/zeduzad-rooms.deb")), false);
-  ASSERT_TRUE(runUntil([&] { return capture.contains("[JRUpdateInstallHelper startInstallation], prepareUpdater failed!"); }));
+  startRoom(scenario(server_->url("/not-a-package.deb")), false);
+  ASSERT_TRUE(runUntil([&] { return capture.contains("[JRUpdateInstallHelper startInstallAction], launchPath = "); }));
   EXPECT_TRUE(capture.contains("isDemonAlive = 0"));
-  EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper checkIfUpdaterReady]"));
+  EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper prepareUpdater], result = 1"));
+  EXPECT_FALSE(capture.contains("prepareUpdater failed!"));
   advance(1s);
-  EXPECT_EQ(terminated_, 0);
+  EXPECT_EQ(terminated_, 1) << "the room quits 0.2 s after the hand-off";
 }
 
 TEST(ProjectPackage, HoldsTheRoomTheDaemonItsUnitTheRuleAndTheTools) {
