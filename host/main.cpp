@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/sim/sim_cec.h"
 #include "engine/sim/sim_engine.h"
 #include "host/assistant_server.h"
 #include "host/host_clock.h"
@@ -205,6 +206,16 @@ int main(int argc, char** argv) {
   host::AssistantServer assistant(
       {.executable = std::filesystem::path(platform::Workspace::privateFrameworksPath()) / "ZeduzadRoomsAssistant"});
   if (options->startAssistant) assistant.start();
+  // A scenario may have the engine's television control carried out by the assistant on the real
+  // adapters, as the host application does it.
+  struct AssistantTelevisions final : engine::sim::SimCec::Televisions {
+    explicit AssistantTelevisions(host::AssistantCecControl& cec) : cec_(cec) {}
+    void load(std::function<void(uint32_t)> done) override { cec_.loadCEC(std::move(done)); }
+    void powerOnAll(std::function<void(bool)> done) override { cec_.powerOnAll(std::move(done)); }
+    void standbyAll(std::function<void(bool)> done) override { cec_.standbyAll(std::move(done)); }
+    host::AssistantCecControl& cec_;
+  } assistantTelevisions(assistant);
+  if (options->startAssistant) engine.cec().setTelevisions(&assistantTelevisions);
 
   bool shuttingDown = false;
   auto shutDown = [&] {
@@ -216,6 +227,7 @@ int main(int argc, char** argv) {
     service->UnregisterClient(module);
     termModule(module);
     module = nullptr;
+    engine.cec().setTelevisions(nullptr);
     assistant.stop();
     queue.stop();
   };

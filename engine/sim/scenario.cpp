@@ -617,6 +617,7 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
     r.duration(*cec, "startMs", "cec.", s.cec.startMs, kMaxScenarioSeconds * 1000);
     r.duration(*cec, "answerMs", "cec.", s.cec.answerMs, kMaxScenarioSeconds * 1000);
     r.flag(*cec, "frozen", "cec.", s.cec.frozen);
+    r.flag(*cec, "throughAssistant", "cec.", s.cec.throughAssistant);
   }
   if (const Json::Value* hours = r.object(root, "operationTime", "")) {
     ScenarioOperationTime time;

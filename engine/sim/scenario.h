@@ -290,6 +290,9 @@ struct ScenarioCec {
   int64_t answerMs = 200;
   // The service hangs once it has started: it answers nothing until the room unfreezes it.
   bool frozen = false;
+  // The host's room assistant carries loads and power requests out on the real adapters (televisions
+  // is then not used); without an assistant every request fails.
+  bool throughAssistant = false;
 };
 
 // The room's operation hours as the web portal sets them (milliseconds from local midnight, option

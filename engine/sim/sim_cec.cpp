@@ -26,6 +26,14 @@ void SimCec::answer(int64_t delayMs, void (*report)(SimCec&)) {
   });
 }
 
+void SimCec::answerFromTelevisions(std::function<void(ICECEventListener&)> report) {
+  const uint64_t generation = generation_;
+  engine_.runLater(0, [this, generation, report = std::move(report)] {
+    if (generation != generation_ || !running_ || frozen_ || !listener_) return;
+    report(*listener_);
+  });
+}
+
 bool SimCec::StartCECService() {
   if (running_) return true;
   running_ = true;
@@ -74,6 +82,13 @@ bool SimCec::UnfreezeCECService() {
 bool SimCec::LoadCEC() {
   if (!running_) return false;
   ++loads_;
+  if (throughTelevisions()) {
+    if (!televisions_) return false;
+    televisions_->load([this](uint32_t count) {
+      answerFromTelevisions([count](ICECEventListener& l) { l.OnCECLoad(count); });
+    });
+    return true;
+  }
   answer(config_.answerMs, [](SimCec& cec) {
     if (cec.listener_) cec.listener_->OnCECLoad(static_cast<uint32_t>(cec.on_.size()));
   });
@@ -90,6 +105,13 @@ bool SimCec::switchAll(bool on) {
 
 bool SimCec::PowerOnAllDevices() {
   ++powerOns_;
+  if (throughTelevisions() && running_ && !frozen_) {
+    if (!televisions_) return false;
+    televisions_->powerOnAll([this](bool done) {
+      answerFromTelevisions([done](ICECEventListener& l) { l.OnCECPowerOnAllDevices(done ? 1 : 0); });
+    });
+    return true;
+  }
   if (!switchAll(true)) return false;
   answer(config_.answerMs, [](SimCec& cec) {
     if (cec.listener_) cec.listener_->OnCECPowerOnAllDevices(1);
@@ -99,6 +121,13 @@ bool SimCec::PowerOnAllDevices() {
 
 bool SimCec::StandbyAllDevices() {
   ++standbys_;
+  if (throughTelevisions() && running_ && !frozen_) {
+    if (!televisions_) return false;
+    televisions_->standbyAll([this](bool done) {
+      answerFromTelevisions([done](ICECEventListener& l) { l.OnCECStandbyAllDevices(done ? 1 : 0); });
+    });
+    return true;
+  }
   if (!switchAll(false)) return false;
   answer(config_.answerMs, [](SimCec& cec) {
     if (cec.listener_) cec.listener_->OnCECStandbyAllDevices(1);

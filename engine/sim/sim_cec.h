@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/api/cec_api.h"
@@ -15,8 +16,21 @@ class SimEngine;
 // requests switch every television and answer, each after answerMs. A frozen service takes requests
 // but answers none until it is unfrozen. Every event reaches the listener from inside the engine's
 // idle processing; events of a service that was stopped or restarted since are dropped.
+//
+// With scenario.cec.throughAssistant, loads and power requests go to real televisions (the host's room
+// assistant, set with setTelevisions); their answers still reach the listener from the idle processing.
 class SimCec : public IDovaCECAPI {
  public:
+  // Televisions that something outside the engine drives. Each call answers exactly once, later, on
+  // the main queue.
+  class Televisions {
+   public:
+    virtual ~Televisions() = default;
+    virtual void load(std::function<void(uint32_t televisions)> done) = 0;
+    virtual void powerOnAll(std::function<void(bool done)> done) = 0;
+    virtual void standbyAll(std::function<void(bool done)> done) = 0;
+  };
+
   explicit SimCec(SimEngine& engine) : engine_(engine) {}
   void reset(const ScenarioCec& config);
 
@@ -24,6 +38,9 @@ class SimCec : public IDovaCECAPI {
   // The service stops by itself (a crash); it starts again restartAfterMs later when willRestart.
   void stopByItself(bool willRestart, int64_t restartAfterMs);
   void freeze() { frozen_ = true; }
+  // The real televisions used while the scenario sends requests through the assistant; null for none.
+  // They must outlive the requests they were given or answer them before they go.
+  void setTelevisions(Televisions* televisions) { televisions_ = televisions; }
 
   // --- State, for tests and the host ---
   bool running() const { return running_; }
@@ -50,10 +67,15 @@ class SimCec : public IDovaCECAPI {
   // Runs report after delayMs from the idle processing, unless the service changed in between.
   void answer(int64_t delayMs, void (*report)(SimCec&));
   bool switchAll(bool on);
+  bool throughTelevisions() const { return config_.throughAssistant; }
+  // Hands a result from the real televisions to the listener from the idle processing, unless the
+  // service changed in between.
+  void answerFromTelevisions(std::function<void(ICECEventListener&)> report);
 
   SimEngine& engine_;
   ScenarioCec config_;
   ICECEventListener* listener_ = nullptr;
+  Televisions* televisions_ = nullptr;
   bool running_ = false;
   bool frozen_ = false;
   uint64_t generation_ = 0;

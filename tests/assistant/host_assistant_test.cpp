@@ -29,6 +29,29 @@ TEST_F(HostAssistantTest, TheHostStartsTheAssistantAndHearsFromIt) {
   EXPECT_TRUE(waitUntil([&] { return ::kill(assistant, 0) != 0; }, std::chrono::seconds(10)));
 }
 
+// The room's television control, carried out by the assistant: after sign-in the room loads HDMI-CEC
+// through the engine, the host hands the load to the assistant, and the assistant's answer from the
+// real adapters (none on a test machine) comes back to the room. The simulated televisions the
+// scenario also names would answer 3.
+TEST_F(HostAssistantTest, TheRoomsTelevisionControlReachesTheAssistantAndItsAnswerComesBack) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["cec"]["televisions"] = 3;
+    root["cec"]["throughAssistant"] = true;
+  });
+  const pid_t host = start({"--scenario", scenario});
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(waitForLog("DovaCECWrapper::OnCECLoad, result is ", std::chrono::seconds(60))) << log();
+  const std::string text = log();
+  EXPECT_NE(text.find("DovaCECWrapper::OnCECLoad, result is 0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("DovaCECWrapper::OnCECLoad, result is 3"), std::string::npos);
+  // The assistant heard the load and answered it.
+  const std::string assistantLog =
+      platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
+  EXPECT_NE(assistantLog.find("SendCECLoadResponse"), std::string::npos) << assistantLog;
+  ::kill(host, SIGTERM);
+  EXPECT_EQ(wait(host), 0);
+}
+
 TEST_F(HostAssistantTest, WithoutTheAssistantTheHostRunsAlone) {
   const pid_t host = start({"--no-assistant", "--run-seconds", "1"});
   ASSERT_GT(host, 0);
