@@ -25,6 +25,7 @@
 #include "room/shell/login_window_controller.h"
 #include "room/shell/setting_window_controller.h"
 #include "room/shell/web_join_confirm_window_controller.h"
+#include "tests/room/shell/scenario_meeting.h"
 #include "support/fake_shell_host.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
@@ -176,19 +177,13 @@ TEST_F(ShellControllerTest, TheFreeSpaceIsShortUpToOneGigabyte) {
 
 // ---- In the room ----
 
-engine::sim::ScenarioMeeting meeting(int64_t number, std::string topic) {
-  engine::sim::ScenarioMeeting m;
-  m.number = number;
-  m.topic = std::move(topic);
-  m.startsInMinutes = 60;
-  return m;
-}
+using room::test::meetingInAnHour;
 
 class RoomShellTest : public room::test::AdapterTest {
  protected:
   engine::sim::Scenario scenario() override {
     engine::sim::Scenario s = AdapterTest::scenario();
-    s.meetings = {meeting(444555666, "All hands")};
+    s.meetings = {meetingInAnHour(444555666, "All hands")};
     s.recordingFolder = files_.root();
     return s;
   }

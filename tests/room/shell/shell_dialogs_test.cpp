@@ -26,6 +26,7 @@
 #include "room/shell/meeting_list_helper.h"
 #include "room/shell/proxy_authentication_controller.h"
 #include "room/shell/web_join_confirm_window_controller.h"
+#include "tests/room/shell/scenario_meeting.h"
 #include "support/fake_shell_host.h"
 #include "support/recording_desktop_workspace.h"
 
@@ -35,19 +36,13 @@ using namespace std::chrono_literals;
 using appkit::Rect;
 using Calls = std::vector<std::string>;
 
-engine::sim::ScenarioMeeting meeting(int64_t number, std::string topic) {
-  engine::sim::ScenarioMeeting m;
-  m.number = number;
-  m.topic = std::move(topic);
-  m.startsInMinutes = 60;
-  return m;
-}
+using room::test::meetingInAnHour;
 
 class ShellDialogsTest : public room::test::AdapterTest {
  protected:
   engine::sim::Scenario scenario() override {
     engine::sim::Scenario s = AdapterTest::scenario();
-    s.meetings = {meeting(111222333, "Design review"), meeting(444555666, "All hands")};
+    s.meetings = {meetingInAnHour(111222333, "Design review"), meetingInAnHour(444555666, "All hands")};
     s.recordingFolder = recordings_;
     return s;
   }
