@@ -96,21 +96,40 @@ class GuardRelaunchTest : public room::test::HostProcessFixture {
     return count;
   }
 
+  // Starts this test's room application, then its guard, and waits until the guard watches it; the
+  // room application's process id, or 0 (with a failure added).
+  pid_t startRoomAndGuard() {
+    const pid_t host = start(hostArguments(), nullptr, environment());
+    if (host <= 0 || !waitForLog("[ViroDizazare] starting", 30s)) {
+      ADD_FAILURE() << "the room application did not start\n" << log();
+      return 0;
+    }
+    startGuard();
+    if (guard_ <= 0 ||
+        !waitUntil([&] { return guardLog().find("watching, room applications = 1") != std::string::npos; }, 30s)) {
+      ADD_FAILURE() << "the guard does not watch the room application\n" << guardLog();
+      return 0;
+    }
+    return host;
+  }
+
+  // Waits for the guard to end: its exit code, 128 + the signal that ended it, or -1 when it runs on.
+  int guardExit() {
+    int status = 0;
+    if (!waitUntil([&] { return ::waitpid(guard_, &status, WNOHANG) == guard_; }, 30s)) return -1;
+    guard_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
   pid_t guard_ = 0;
   std::string busAddress_;
 };
 
 TEST_F(GuardRelaunchTest, AKilledRoomApplicationIsStartedAgainAsItRanAndSigtermEndsGuardAndRoom) {
-  const pid_t first = start(hostArguments(), nullptr, environment());
+  const pid_t first = startRoomAndGuard();
   ASSERT_GT(first, 0);
-  ASSERT_TRUE(waitForLog("[ViroDizazare] starting", 30s));
   const auto arguments = platform::sys::processArguments(first);
   ASSERT_FALSE(arguments.empty());
-
-  startGuard();
-  ASSERT_GT(guard_, 0);
-  ASSERT_TRUE(waitUntil([&] { return guardLog().find("watching, room applications = 1") != std::string::npos; }, 30s))
-      << guardLog();
 
   ::kill(first, SIGKILL);
   EXPECT_EQ(wait(first), 128 + SIGKILL);
@@ -131,10 +150,7 @@ TEST_F(GuardRelaunchTest, AKilledRoomApplicationIsStartedAgainAsItRanAndSigtermE
 
   // SIGTERM: the guard kills the one running copy and exits 0.
   ::kill(guard_, SIGTERM);
-  int status = 0;
-  ASSERT_TRUE(waitUntil([&] { return ::waitpid(guard_, &status, WNOHANG) == guard_; }, 30s));
-  guard_ = 0;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(guardExit(), 0) << guardLog();
   EXPECT_TRUE(waitUntil([&] { return hosts().empty(); }, 30s));
 }
 
@@ -144,20 +160,12 @@ TEST_F(GuardRelaunchTest, TheGuardQuitsWithTheRoomApplicationWhichEndsWithItsOwn
   room::test::PrivateSessionBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
   busAddress_ = bus.address();
-  const pid_t host = start(hostArguments(), nullptr, environment());
+  const pid_t host = startRoomAndGuard();
   ASSERT_GT(host, 0);
-  ASSERT_TRUE(waitForLog("[ViroDizazare] starting", 30s));
-  startGuard();
-  ASSERT_GT(guard_, 0);
-  ASSERT_TRUE(waitUntil([&] { return guardLog().find("watching, room applications = 1") != std::string::npos; }, 30s))
-      << guardLog();
 
   ::kill(host, SIGTERM);
   EXPECT_EQ(wait(host), 0);
-  int status = 0;
-  ASSERT_TRUE(waitUntil([&] { return ::waitpid(guard_, &status, WNOHANG) == guard_; }, 30s)) << guardLog();
-  guard_ = 0;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(guardExit(), 0) << guardLog();
   const std::string text = guardLog();
   EXPECT_NE(text.find("[JMProcessHelper onNotificationJRRequestQuit], _isFastRecoveryRequired = 0"), std::string::npos)
       << text;
@@ -172,13 +180,8 @@ TEST_F(GuardRelaunchTest, AfterAQuitRequestTheGuardLeavesTheRoomApplicationItsTi
   room::test::PrivateSessionBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
   busAddress_ = bus.address();
-  const pid_t host = start(hostArguments(), nullptr, environment());
+  const pid_t host = startRoomAndGuard();
   ASSERT_GT(host, 0);
-  ASSERT_TRUE(waitForLog("[ViroDizazare] starting", 30s));
-  startGuard();
-  ASSERT_GT(guard_, 0);
-  ASSERT_TRUE(waitUntil([&] { return guardLog().find("watching, room applications = 1") != std::string::npos; }, 30s))
-      << guardLog();
 
   // The request comes while the room application is still busy: it has not ended a round later.
   auto center = platform::DistributedNotificationCenter::connect(bus.address());
@@ -197,10 +200,7 @@ TEST_F(GuardRelaunchTest, AfterAQuitRequestTheGuardLeavesTheRoomApplicationItsTi
 
   ::kill(host, SIGTERM);
   EXPECT_EQ(wait(host), 0);
-  int status = 0;
-  ASSERT_TRUE(waitUntil([&] { return ::waitpid(guard_, &status, WNOHANG) == guard_; }, 30s)) << guardLog();
-  guard_ = 0;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(guardExit(), 0) << guardLog();
 }
 
 }  // namespace
