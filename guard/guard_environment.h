@@ -79,8 +79,8 @@ struct GuardEnvironment {
   // How long a room application that asked its companions to quit has to end by itself before the
   // guard kills it.
   platform::Duration quitGrace = std::chrono::seconds(10);
-  // The wait before a relaunch (the fast-recovery wait stays 1 s); tests of the real program
-  // shorten it.
+  // The wait before a relaunch (the wait after a fast-recovery notice stays 1 s); tests of the real
+  // program shorten it.
   platform::Duration relaunchDelay = std::chrono::seconds(8);
   // This process (never killed).
   pid_t selfPid = 0;

@@ -29,7 +29,7 @@ class DistributedNotificationCenter;
 
 class JMProcessHelper {
  public:
-  static constexpr platform::Duration kRelaunchDelay = std::chrono::seconds(8);
+  // The wait before a relaunch after a fast-recovery notice (otherwise GuardEnvironment::relaunchDelay).
   static constexpr platform::Duration kFastRecoveryDelay = std::chrono::seconds(1);
 
   // center may be null: then no notification reaches the worker but through the on... calls.
