@@ -16,6 +16,7 @@
 
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
+#include "faults/private_host_copy.h"
 #include "support/host_process.h"
 #include "support/text_file.h"
 
@@ -95,15 +96,13 @@ TEST_F(DaemonRestartTest, AKilledRoomApplicationIsStartedAgainByTheDaemonAfterIt
 // the application family at its full time (120 s, here 6 s). The sample goes to this test's own copy
 // of the host, which the daemon knows as the room application.
 TEST_F(DaemonRestartTest, AFrozenRoomApplicationIsSampledThenEndedByTheWatchdog) {
-  fs::create_directories(folder_ + "/app");
-  hostExecutable_ = folder_ + "/app/ViroDizazare";
-  fs::copy_file(room::test::besideThisProgram(HOST_EXECUTABLE_NAME), hostExecutable_);
+  const auto copy = room::test::makePrivateHostCopy(folder_);
+  hostExecutable_ = copy.executable;
   const std::string port = startDaemon({"--app-path", hostExecutable_, "--watchdog-scale", "0.05"});
   ASSERT_FALSE(port.empty()) << daemonLog();
-  const pid_t host =
-      start({"--no-assistant", "--module", room::test::besideThisProgram(ROOM_MODULE_LIBRARY_NAME), "--daemon-port", port},
-            nullptr,
-            {{"LD_LIBRARY_PATH", fs::path(room::test::besideThisProgram(HOST_EXECUTABLE_NAME)).parent_path().string()}});
+  auto args = copy.arguments;
+  args.insert(args.end(), {"--no-assistant", "--daemon-port", port});
+  const pid_t host = start(args, nullptr, {copy.libraryPath});
   ASSERT_GT(host, 0);
   ASSERT_TRUE(waitForLog("[JRDaemonHelper onDamonInitResponse], verified = 1", 60s)) << log();
 

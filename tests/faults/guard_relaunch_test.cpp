@@ -14,6 +14,7 @@
 
 #include "platform/distnotify/distributed_notification_center.h"
 #include "platform/system/process_lookup.h"
+#include "faults/private_host_copy.h"
 #include "support/host_process.h"
 #include "support/private_session_bus.h"
 #include "support/text_file.h"
@@ -28,13 +29,7 @@ constexpr const char* kRequestQuit = "Noti_ViroDizazare_Request_Quit";
 
 class GuardRelaunchTest : public room::test::HostProcessFixture {
  protected:
-  void SetUp() override {
-    // A copy of the host of this test's own: the guard knows the room application by its executable,
-    // and other tests' hosts run the one beside the test. Its module and libraries stay in the build.
-    fs::create_directories(folder_ + "/app");
-    hostExecutable_ = folder_ + "/app/ViroDizazare";
-    fs::copy_file(room::test::besideThisProgram(HOST_EXECUTABLE_NAME), hostExecutable_);
-  }
+  void SetUp() override { hostExecutable_ = copy_.executable; }
 
   void TearDown() override {
     // Whatever the test left: the guard first (so it starts nothing more), then every copy of the room.
@@ -47,14 +42,16 @@ class GuardRelaunchTest : public room::test::HostProcessFixture {
   }
 
   std::vector<std::pair<std::string, std::string>> environment() const {
-    return {{"LD_LIBRARY_PATH", fs::path(room::test::besideThisProgram(HOST_EXECUTABLE_NAME)).parent_path().string()},
+    return {copy_.libraryPath,
             {"ROOM_LOG_DIR", folder_ + "/logs"},
             // Never the desktop's bus: a bus of the test's own, or none at all.
             {"DBUS_SESSION_BUS_ADDRESS", busAddress_.empty() ? "unix:path=" + folder_ + "/no-bus" : busAddress_}};
   }
 
   std::vector<std::string> hostArguments() const {
-    return {"--module", room::test::besideThisProgram(ROOM_MODULE_LIBRARY_NAME), "--no-assistant"};
+    auto args = copy_.arguments;
+    args.push_back("--no-assistant");
+    return args;
   }
 
   // This test's copies of the room application.
@@ -121,6 +118,7 @@ class GuardRelaunchTest : public room::test::HostProcessFixture {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
+  const room::test::PrivateHostCopy copy_ = room::test::makePrivateHostCopy(folder_);
   pid_t guard_ = 0;
   std::string busAddress_;
 };
