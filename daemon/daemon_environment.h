@@ -34,6 +34,9 @@ struct DaemonSettings {
   std::string packageKeyring;
   // Process name of the system audio service restarted by the kill-core-audio request.
   std::string audioServiceName = "pipewire";
+  // The watchdog's times (30 s warning, 60 s freeze sample, 120 s kill) are multiplied by this; only
+  // tests of the real daemon shorten them.
+  double watchdogScale = 1.0;
   // Owner of the records, folders and the room application the daemon trusts (root; tests that
   // cannot be root change it).
   uid_t trustedOwner = 0;

@@ -43,7 +43,7 @@ std::string executableFolder() {
 constexpr const char* kUsage =
     "usage: ZeduzadRoomsDaemon [--config FILE] [--port N] [--root DIR] [--room-user NAME] [--app-path PATH]\n"
     "                          [--app-name NAME] [--tools DIR] [--keyring FILE] [--audio-service NAME]\n"
-    "                          [--dry-run] [--foreground]\n"
+    "                          [--dry-run] [--foreground] [--watchdog-scale F]\n"
     "  --config FILE     settings as \"key = value\" lines (default /etc/zeduzad-rooms/daemon.conf; keys\n"
     "                    room-user, app-path, app-name, tools, keyring, audio-service; the command line wins)\n"
     "  --port N          loopback port (default 9096; 0 picks a free one and writes it to the port file)\n"
@@ -53,7 +53,8 @@ constexpr const char* kUsage =
     "  --app-path PATH   the room application; only its executable may verify for the room's account\n"
     "  --keyring FILE    the keyring that update packages must be signed with (no keyring: no updates)\n"
     "  --dry-run         log the commands that act instead of running them (checks still run,\n"
-    "                    and packages are installed with dpkg --dry-run)\n";
+    "                    and packages are installed with dpkg --dry-run)\n"
+    "  --watchdog-scale F  multiply the watchdog's 30, 60 and 120 s by 0 < F <= 1 (for tests)\n";
 
 namespace {
 
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
   env.settings.toolsFolder = tools;
   env.settings.packageKeyring = options->keyring;
   env.settings.audioServiceName = options->audioService;
+  env.settings.watchdogScale = options->watchdogScale;
   LOG_INFO_LINE << "ZeduzadRoomsDaemon, port = " << options->port << ", root = " << options->root
                 << ", roomUser = " << (options->roomUser.empty() ? "(the user at seat0)" : options->roomUser)
                 << ", appPath = " << options->appPath << ", appName = " << options->appName

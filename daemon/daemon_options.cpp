@@ -80,6 +80,17 @@ std::optional<DaemonOptions> parseDaemonOptions(int argc, const char* const* arg
       options.foreground = true;
       continue;
     }
+    if (arg == "--watchdog-scale") {
+      if (i + 1 >= argc || !argv[i + 1]) return fail("missing value for --watchdog-scale");
+      const std::string_view text = argv[++i];
+      double scale = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(scale > 0 && scale <= 1)) {
+        return fail("bad watchdog scale " + std::string(text));
+      }
+      options.watchdogScale = scale;
+      continue;
+    }
     std::string* target = nullptr;
     if (arg == "--config") target = &options.config;
     if (arg == "--port") target = &options.port;

@@ -19,6 +19,7 @@
 //   --keyring FILE    gpgv keyring with the key that signs update packages (no default: updates refused)
 //   --audio-service NAME  process restarted by the kill-core-audio request (default pipewire)
 //   --dry-run         log every command instead of running it (nothing is killed, started or rebooted)
+//   --watchdog-scale F  the watchdog's 30, 60 and 120 s times 0 < F <= 1 (tests of the real daemon)
 //   --foreground      also write the log to standard error
 //
 // The configuration file holds the same settings, one "key = value" a line ("room-user",
@@ -41,6 +42,7 @@ struct DaemonOptions {
   std::string keyring;
   std::string audioService = "pipewire";
   bool dryRun = false;
+  double watchdogScale = 1.0;
   bool foreground = false;
 };
 

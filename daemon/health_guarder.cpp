@@ -63,18 +63,19 @@ void JRHealthGurader::jrHeartbeat(double timestamp) {
 void JRHealthGurader::daemonHeartbeat() {
   if (!needCheckHealth_) return;
   const double t = now();
-  if (t - jrLastWarningTime_ > 30) {
+  const double scale = util_->environment().settings.watchdogScale;
+  if (t - jrLastWarningTime_ > 30 * scale) {
     jrLastWarningTime_ = t;
     LOG_WARNING_LINE << "[JRHealthGurader daemonHeartbeat], Warning!!!JR is not alive for " << (t - jrLastAliveTime_)
                      << " seconds.";
     LOG_WARNING_LINE << "current systemUptime is " << t << ", last JR alive systemUptime is " << jrLastAliveTime_
                      << ", last JR alive timestamp is " << jrLastJRTimestamp_;
   }
-  if (t - jrLastAliveTime_ > 60 && jrLastSpindumpTime_ == 0) {
+  if (t - jrLastAliveTime_ > 60 * scale && jrLastSpindumpTime_ == 0) {
     jrLastSpindumpTime_ = t;
     if (collector_ && watchedUid_) collector_->generateJRSpindumpFile(util_->roomApplicationExecutable(), *watchedUid_);
   }
-  if (t - jrLastAliveTime_ > 120) {
+  if (t - jrLastAliveTime_ > 120 * scale) {
     LOG_ERROR_LINE << "Freeze!!!current systemUptime is " << t << ", last JR alive systemUptime is " << jrLastAliveTime_
                    << ", last JR alive timestamp is " << jrLastJRTimestamp_;
     LOG_ERROR_LINE << "[JRHealthGurader daemonHeartbeat], it seems JR freezed.";

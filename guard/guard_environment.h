@@ -7,7 +7,10 @@
 //   guard::GuardEnvironment env(runner, processes);
 //   env.hostExecutable = "/opt/zeduzad-rooms/bin/ViroDizazare";
 //   env.savedStateFolder = guard::savedStateFolder(paths, home);
-//   env.launch = [](const std::string& path) { return platform::Task::launch(path, {}).has_value(); };
+//   env.launch = [](const std::string& path, const std::vector<std::string>& args) {
+//     return platform::Task::launch(path, args).has_value();
+//   };
+//   env.argumentsOf = [](pid_t pid) { return platform::sys::processArguments(pid); };
 //   env.terminate = [] { platform::mainQueue().stop(); };
 
 #include <sys/types.h>
@@ -57,8 +60,13 @@ struct GuardEnvironment {
   std::string screenShareExecutable;
   // The room application's saved-state folder (already resolved), removed before each relaunch.
   std::string savedStateFolder;
-  // Starts the room application (without waiting for it); false when it could not be started.
-  std::function<bool(const std::string& executable)> launch;
+  // Starts the room application with the arguments (without waiting for it); false when it could
+  // not be started.
+  std::function<bool(const std::string& executable, const std::vector<std::string>& args)> launch;
+  // The arguments (without the program) a running process was started with; empty when unknown.
+  // The room application is started again with the arguments of the copy that ended, so it comes
+  // back as the same room (scenario, folders, ports), not as a room of the defaults.
+  std::function<std::vector<std::string>(pid_t pid)> argumentsOf;
   // Ends the guard's run loop (the program then runs its normal ending).
   std::function<void()> terminate;
   // The processes a computer restart ends, by name (the room's own family of programs).
@@ -68,6 +76,12 @@ struct GuardEnvironment {
   platform::Duration pollInterval = kPollInterval;
   // How long the family has between SIGTERM and SIGKILL when the computer restarts.
   platform::Duration restartGrace = std::chrono::seconds(5);
+  // How long a room application that asked its companions to quit has to end by itself before the
+  // guard kills it.
+  platform::Duration quitGrace = std::chrono::seconds(10);
+  // The wait before a relaunch (the wait after a fast-recovery notice stays 1 s); tests of the real
+  // program shorten it.
+  platform::Duration relaunchDelay = std::chrono::seconds(8);
   // This process (never killed).
   pid_t selfPid = 0;
 };

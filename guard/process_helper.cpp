@@ -50,7 +50,16 @@ void JMProcessHelper::init() {
   LOG_INFO_LINE << "[JMProcessHelper init]";
   isFastRecoveryRequired_ = false;
   initNotifications();
+  // How the running room application was started, for starting it again.
+  for (pid_t pid : runningCopies(env_, guard::kHostProcessName)) rememberHostArguments(pid);
   startGuarding();
+}
+
+void JMProcessHelper::rememberHostArguments(pid_t pid) {
+  if (!env_.argumentsOf) return;
+  // A copy that is already gone again leaves what was known.
+  auto args = env_.argumentsOf(pid);
+  if (!args.empty() || hostArguments_.empty()) hostArguments_ = std::move(args);
 }
 
 void JMProcessHelper::initNotifications() {
@@ -66,6 +75,7 @@ void JMProcessHelper::startGuarding() {
   LOG_INFO_LINE << "-[JMProcessHelper startGuarding:]";
   apps_.start([this](const std::string& name, pid_t pid) { appLaunched(name, pid); },
               [this](const std::string& name, pid_t pid) { appTerminated(name, pid); });
+  LOG_INFO_LINE << "[JMProcessHelper startGuarding], watching, room applications = " << apps_.known(guard::kHostProcessName);
 }
 
 void JMProcessHelper::stopGuarding() {
@@ -76,6 +86,7 @@ void JMProcessHelper::stopGuarding() {
 void JMProcessHelper::stopListening() {
   LOG_INFO_LINE << "[JMProcessHelper stopListening]";
   relaunches_.clear();  // the handles cancel their calls
+  quitWait_.cancel();
   if (center_) center_->removeObserver(this);
   stopGuarding();
 }
@@ -90,13 +101,14 @@ void JMProcessHelper::cleanup() {
 void JMProcessHelper::appLaunched(const std::string& name, pid_t pid) {
   LOG_INFO_LINE << "ViroDizazareHelper, launched " << name;
   LOG_INFO_LINE << "ViroDizazareHelper, launched " << name << " (pid " << pid << ")";
+  if (name == guard::kHostProcessName) rememberHostArguments(pid);
 }
 
 void JMProcessHelper::appTerminated(const std::string& name, pid_t pid) {
   LOG_INFO_LINE << "ViroDizazareHelper, terminated " << name;
   LOG_INFO_LINE << "ViroDizazareHelper, appTerminated " << name << " (pid " << pid << ")";
   if (name.empty() || name != guard::kHostProcessName) return;
-  platform::Duration delay = kRelaunchDelay;
+  platform::Duration delay = env_.relaunchDelay;
   if (isFastRecoveryRequired_) {
     isFastRecoveryRequired_ = false;
     delay = kFastRecoveryDelay;
@@ -116,7 +128,7 @@ void JMProcessHelper::launchViroDizazare() {
   LOG_INFO_LINE << "[JMProcessHelper launchViroDizazare], jpPath = " << env_.hostExecutable;
   if (env_.hostExecutable.empty()) return;
   cleanDovaRoomsSavedState();
-  if (!env_.launch || !env_.launch(env_.hostExecutable)) {
+  if (!env_.launch || !env_.launch(env_.hostExecutable, hostArguments_)) {
     LOG_WARNING_LINE << "[JMProcessHelper launchViroDizazare], the room application could not be started";
   }
 }
@@ -250,8 +262,19 @@ void JMProcessHelper::onNotificationJRRequestQuit() {
   LOG_INFO_LINE << "[JMProcessHelper onNotificationJRRequestQuit], _isFastRecoveryRequired = "
                 << isFastRecoveryRequired_;
   // The room application is quitting for a fast recovery: it is to be started again, not left down.
-  if (isFastRecoveryRequired_) return;
+  if (isFastRecoveryRequired_ || quitting()) return;
   cleanup();
+  // The room application that asked is tearing itself down: it gets the time to finish (and to end
+  // with its own status) before it is killed. It is looked for at the watch's pace.
+  quitWaited_ = {};
+  quitWait_ = platform::mainQueue().scheduleRepeating(env_.pollInterval, env_.pollInterval, env_.pollInterval / 4, [this] {
+    quitWaited_ += env_.pollInterval;
+    if (getRunningViroDizazareInstanceCount() == 0 || quitWaited_ >= env_.quitGrace) finishQuit();
+  });
+}
+
+void JMProcessHelper::finishQuit() {
+  quitWait_.cancel();
   killRunningViroDizazare();
   killRunningDirazar();
   cleanDovaRoomsSavedState();

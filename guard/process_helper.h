@@ -29,7 +29,7 @@ class DistributedNotificationCenter;
 
 class JMProcessHelper {
  public:
-  static constexpr platform::Duration kRelaunchDelay = std::chrono::seconds(8);
+  // The wait before a relaunch after a fast-recovery notice (otherwise GuardEnvironment::relaunchDelay).
   static constexpr platform::Duration kFastRecoveryDelay = std::chrono::seconds(1);
 
   // center may be null: then no notification reaches the worker but through the on... calls.
@@ -67,11 +67,15 @@ class JMProcessHelper {
   void onNotificationJRRequestQuit();
 
   bool isFastRecoveryRequired() const { return isFastRecoveryRequired_; }
+  // True while a quit request waits for the room application to end by itself.
+  bool quitting() const { return quitWait_.active(); }
   size_t pendingRelaunches() const;
   bool guarding() const { return apps_.watching(); }
 
  private:
   void killProcess(pid_t pid, int signal, const char* operation);
+  void rememberHostArguments(pid_t pid);
+  void finishQuit();
   void finishRestart(std::vector<pid_t> family);
 
   guard::GuardEnvironment env_;
@@ -80,4 +84,8 @@ class JMProcessHelper {
   bool isFastRecoveryRequired_ = false;
   std::vector<platform::TimerHandle> relaunches_;
   platform::TimerHandle restart_;
+  platform::TimerHandle quitWait_;
+  platform::Duration quitWaited_{};
+  // The arguments the room application was last seen running with.
+  std::vector<std::string> hostArguments_;
 };

@@ -37,11 +37,13 @@
 #include "platform/commonkit/message_queue.h"
 #include "platform/commonkit/property_store.h"
 #include "platform/commonkit/ui_provider.h"
+#include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
+#include "room/notifications/conference_notifications.h"
 
 extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
 
@@ -143,6 +145,9 @@ int main(int argc, char** argv) {
     logging::InitProcessLog(logFolder, "ViroDizazare", true);
   }
   LOG_INFO_LINE << "[ViroDizazare] starting, log " << logging::ProcessLogPath();
+  // The companions the room and the host start (the guard, the log assistant, the assistant) log
+  // into the host's log folder.
+  ::setenv("ROOM_LOG_DIR", logFolder.c_str(), 1);
 
   std::string scenarioText = kDemoScenario;
   if (!options->scenarioPath.empty()) {
@@ -200,9 +205,7 @@ int main(int argc, char** argv) {
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientRegistry", 20003, "ClientID", module->GetClientID());
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyAfterInit", 20005, "AppName", "ViroDizazare");
 
-  // The room assistant: its channel, its television control and its SIP configuration. It logs
-  // into the host's log folder.
-  ::setenv("ROOM_LOG_DIR", logFolder.c_str(), 1);
+  // The room assistant: its channel, its television control and its SIP configuration.
   host::AssistantServer assistant(
       {.executable = std::filesystem::path(platform::Workspace::privateFrameworksPath()) / "ZeduzadRoomsAssistant"});
   if (options->startAssistant) assistant.start();
@@ -222,6 +225,9 @@ int main(int argc, char** argv) {
     if (shuttingDown) return;
     shuttingDown = true;
     LOG_INFO_LINE << "[ViroDizazare] shutting down";
+    // The companions that follow the room application (the guard, the signage player) quit with it;
+    // the guard lets the host finish this tear-down before it would kill it.
+    platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit);
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
     service->UnregisterClient(module);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "platform/commonkit/logging.h"
 #include "platform/system/command_runner.h"
@@ -89,8 +90,16 @@ class Updater {
     return false;
   }
 
+  // The running copies of one of the room's programs: this user's processes of the installed
+  // application's executable (the one being replaced), whatever they call themselves. The
+  // screen-share receiver is not one of the room's programs and is known by its name.
   std::vector<pid_t> running(const char* name) {
-    return env_.processes.find(platform::sys::ProcessQuery::named(name, env_.uid));
+    auto query = platform::sys::ProcessQuery::named(name, env_.uid);
+    if (std::string_view(name) != kScreenShareProcessName) {
+      query.name.clear();
+      query.executable = installed_ + "/" + kApplicationExecutableFolder + "/" + name;
+    }
+    return env_.processes.find(query);
   }
 
   void killRunningApplicationWithID(const char* name) {

@@ -22,6 +22,8 @@ namespace updater {
 
 // The host application's folder, as the package and "/Applications" name it.
 inline constexpr const char* kApplicationFileName = "Zeduzad Rooms.app";
+// The folder of the application's programs inside its folder.
+inline constexpr const char* kApplicationExecutableFolder = "Contents/MacOS";
 // Where the package carries the application folder (the Linux place of "/Applications").
 inline constexpr const char* kPackagedApplication = "opt/zeduzad-rooms/Applications/Zeduzad Rooms.app";
 // The only package the updater installs.

@@ -20,6 +20,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/problem_report.h"
 #include "platform/foundation/process_activity.h"
 
 namespace logging {
@@ -71,6 +72,13 @@ LogState& state() {
   }();
   return *s;
 }
+
+// What the foundation handles by itself but must tell (a damaged settings file moved aside) reaches
+// the log of every program that loads this library.
+[[maybe_unused]] const bool kFoundationProblemsLogged = [] {
+  platform::setProblemReporter([](const std::string& text) { LOG_WARNING_LINE << text; });
+  return true;
+}();
 
 const char* severityName(int severity) {
   switch (severity) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/foundation/files.h"
+#include "platform/foundation/problem_report.h"
 
 namespace platform {
 
@@ -71,6 +72,16 @@ std::string defaultPath() {
   return folder + "/defaults.json";
 }
 
+// A free name beside the damaged file for keeping it: "<file>.damaged", then ".damaged.1" to
+// ".damaged.9"; the last one is reused once all are taken.
+std::string damagedCopyPath(const std::string& path) {
+  std::string candidate = path + ".damaged";
+  for (int i = 1; i <= 9 && std::filesystem::exists(std::filesystem::symlink_status(candidate)); ++i) {
+    candidate = path + ".damaged." + std::to_string(i);
+  }
+  return candidate;
+}
+
 std::unique_ptr<UserDefaults>& standardSlot() {
   static std::unique_ptr<UserDefaults> slot;
   return slot;
@@ -96,9 +107,21 @@ void UserDefaults::load() {
   Json::CharReaderBuilder builder;
   Json::Value root;
   std::string errors;
-  // A damaged file is left on disk untouched and read as empty; it is replaced at the next write.
-  if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return;
-  values_ = fromJson(root).asDictionary();
+  const bool parsed = Json::parseFromStream(builder, in, &root, &errors);
+  if (parsed && root.isObject()) {
+    values_ = fromJson(root).asDictionary();
+    return;
+  }
+  // A damaged file (cut short, not JSON, not a dictionary) is read as no settings at all, so every
+  // setting takes its default. The file is moved aside, not overwritten by the next write, so
+  // whatever it still holds can be recovered by hand.
+  in.close();
+  const std::string kept = damagedCopyPath(path_);
+  std::error_code ec;
+  std::filesystem::rename(path_, kept, ec);
+  reportProblem("settings file " + path_ + " " + (parsed ? "does not hold a dictionary" : "is not valid JSON") +
+                "; its settings take their defaults" + (ec ? ", and it could not be moved aside: " + ec.message()
+                                                               : ", the file is kept as " + kept));
 }
 
 Value UserDefaults::get(const std::string& key) const { return valueFor(values_, key); }

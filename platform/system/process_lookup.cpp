@@ -83,6 +83,23 @@ std::string processExecutable(pid_t pid, const std::string& procRoot) {
   return exe.empty() || exe.front() != '/' ? std::string() : exe;
 }
 
+std::vector<std::string> processArguments(pid_t pid, const std::string& procRoot) {
+  // The kernel keeps the whole argument area; 1 MiB is far beyond any command line the room's
+  // programs are started with.
+  const std::string cmdline = readProcFile(procRoot + "/" + std::to_string(pid) + "/cmdline", 1 << 20);
+  std::vector<std::string> args;
+  size_t at = cmdline.find('\0');
+  if (at == std::string::npos) return args;
+  ++at;
+  while (at < cmdline.size()) {
+    const size_t end = cmdline.find('\0', at);
+    if (end == std::string::npos) break;  // cut short: the last argument is not whole
+    args.push_back(cmdline.substr(at, end - at));
+    at = end + 1;
+  }
+  return args;
+}
+
 std::optional<uid_t> processUid(pid_t pid, const std::string& procRoot) {
   std::istringstream status(readProcFile(procRoot + "/" + std::to_string(pid) + "/status", 16384));
   std::string line;

@@ -69,6 +69,10 @@ class ProcProcessLookup final : public ProcessLookup {
 // (a kernel thread, a process that is gone, or one this process may not look at).
 std::string processExecutable(pid_t pid, const std::string& procRoot = "/proc");
 
+// The arguments a process was started with (/proc/PID/cmdline), without the program itself; empty
+// when there are none or the command line cannot be read (a process that is gone, a zombie).
+std::vector<std::string> processArguments(pid_t pid, const std::string& procRoot = "/proc");
+
 // The real uid of a process, or nullopt when it is gone.
 std::optional<uid_t> processUid(pid_t pid, const std::string& procRoot = "/proc");
 

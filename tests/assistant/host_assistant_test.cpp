@@ -11,22 +11,45 @@
 namespace room::test {
 namespace {
 
-class HostAssistantTest : public HostProcessFixture {};
+class HostAssistantTest : public HostProcessFixture {
+ protected:
+  // The assistant's process id, as the host logs it once the assistant has started (0 before).
+  pid_t assistantPid() {
+    static const std::string kStarted = "[AssistantServer] assistant started: pid ";
+    const std::string text = log();
+    const auto at = text.find(kStarted);
+    return at == std::string::npos ? 0 : std::stoi(text.substr(at + kStarted.size()));
+  }
+};
 
 TEST_F(HostAssistantTest, TheHostStartsTheAssistantAndHearsFromIt) {
   const pid_t host = start({});
   ASSERT_GT(host, 0);
   ASSERT_TRUE(waitForLog("name ZeduzadRoomsAssistant", std::chrono::seconds(30))) << log();
-  const std::string text = log();
-  const auto at = text.find("[AssistantServer] assistant started: pid ");
-  ASSERT_NE(at, std::string::npos);
-  const pid_t assistant = std::stoi(text.substr(at + std::string("[AssistantServer] assistant started: pid ").size()));
+  const pid_t assistant = assistantPid();
   ASSERT_GT(assistant, 0);
   EXPECT_EQ(::kill(assistant, 0), 0);
   ::kill(host, SIGTERM);
   EXPECT_EQ(wait(host), 0);
   // The host's shut-down ends the assistant too.
   EXPECT_TRUE(waitUntil([&] { return ::kill(assistant, 0) != 0; }, std::chrono::seconds(10)));
+}
+
+// An assistant that dies (killed here) is reported in the host's log; the host and its room go on and
+// still end in order.
+TEST_F(HostAssistantTest, AKilledAssistantIsReportedAndTheRoomGoesOn) {
+  const pid_t host = start({});
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(waitForLog("name ZeduzadRoomsAssistant", std::chrono::seconds(30))) << log();
+  const pid_t assistant = assistantPid();
+  ASSERT_GT(assistant, 0);
+  ::kill(assistant, SIGKILL);
+  ASSERT_TRUE(waitForLog("[AssistantServer] the assistant ended, code -1, signal 9", std::chrono::seconds(30))) << log();
+  // The room goes on: its idle pump keeps driving the engine after the loss.
+  const size_t before = log().size();
+  ASSERT_TRUE(waitUntil([&] { return log().size() > before; }, std::chrono::seconds(30)));
+  ::kill(host, SIGTERM);
+  EXPECT_EQ(wait(host), 0);
 }
 
 // The room's television control, carried out by the assistant: after sign-in the room loads HDMI-CEC

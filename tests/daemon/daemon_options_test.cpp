@@ -30,6 +30,8 @@ TEST(DaemonOptions, TheRoomsAccountAndApplicationComeFromTheFileUnlessTheCommand
   EXPECT_EQ(options->appPath, "/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app");
   EXPECT_EQ(options->keyring, "/etc/zeduzad-rooms/update-keyring.gpg");
   EXPECT_EQ(options->port, "9096");
+  EXPECT_EQ(options->watchdogScale, 1.0);
+  EXPECT_EQ(parse({"--watchdog-scale", "0.05"}, &error)->watchdogScale, 0.05);
 }
 
 TEST(DaemonOptions, BadSettingsAreRefusedWithTheReason) {
@@ -49,6 +51,11 @@ TEST(DaemonOptions, BadSettingsAreRefusedWithTheReason) {
       {"relative application", "", {"--app-path", "Zeduzad Rooms.app"}, "paths must be absolute"},
       {"relative configuration", "", {"--config", "daemon.conf"}, "paths must be absolute"},
       {"bad port", "", {"--port", "65536"}, "bad port"},
+      {"watchdog scale zero", "", {"--watchdog-scale", "0"}, "bad watchdog scale"},
+      {"watchdog scale above one", "", {"--watchdog-scale", "2"}, "bad watchdog scale"},
+      {"watchdog scale not a number", "", {"--watchdog-scale", "fast"}, "bad watchdog scale"},
+      {"watchdog scale missing", "", {"--watchdog-scale"}, "missing value"},
+      {"watchdog scale from the file", "watchdog-scale = 0.5\n", {}, "line 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

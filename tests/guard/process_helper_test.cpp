@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,9 @@ class GuardTest : public room::test::ManualTimeTest {
     env.selfPid = kGuardPid;
     env.hostExecutable = hostExecutable_;
     env.savedStateFolder = savedState_;
-    env.launch = [this](const std::string& path) {
+    env.argumentsOf = [this](pid_t pid) { return arguments_.count(pid) ? arguments_[pid] : Argv{}; };
+    env.launch = [this](const std::string& path, const Argv& args) {
+      launchArguments_.push_back(args);
       // The saved state is gone before the room application starts.
       savedStateAtLaunch_.push_back(std::filesystem::exists(savedState_));
       launches_.push_back(path);
@@ -76,6 +80,8 @@ class GuardTest : public room::test::ManualTimeTest {
   std::string hostExecutable_;
   std::string savedState_;
   std::vector<std::string> launches_;
+  std::vector<Argv> launchArguments_;
+  std::map<pid_t, Argv> arguments_;
   std::vector<bool> savedStateAtLaunch_;
   int terminations_ = 0;
   // Declared before the worker, so they outlive it.
@@ -161,19 +167,68 @@ TEST_F(GuardTest, RequestQuitAfterFastRecoveryIsIgnoredAndTheHostComesBackAfterO
   EXPECT_EQ(launches_.size(), 1u);
 }
 
-TEST_F(GuardTest, RequestQuitKillsTheHostAndScreenShareRemovesTheSavedStateAndQuitsWithoutRelaunch) {
+struct QuitCase {
+  const char* name;
+  std::optional<platform::Duration> hostLeavesAfter;  // nullopt: the host stays
+  platform::Duration guardEndsAfter;
+  std::vector<std::vector<std::string>> kills;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class GuardQuitTest : public GuardTest, public ::testing::WithParamInterface<QuitCase> {};
+
+// The room application that asks its companions to quit is tearing itself down: it gets its time to
+// end with its own status, and is killed only when it does not; the screen share goes either way.
+TEST_P(GuardQuitTest, RequestQuitWaitsForTheHostThenKillsWhatIsLeftRemovesTheSavedStateAndQuits) {
+  const auto& c = GetParam();
   addHost(kHostPid);
   addDirazar(kDirazarPid);
   startHelper();
   writeSavedState();
   helper_->onNotificationJRRequestQuit();
-  EXPECT_EQ(runner_.commands(), (std::vector<Argv>{kill9(kHostPid), kill9(kDirazarPid)}));
+  helper_->onNotificationJRRequestQuit();  // a repeated request changes nothing
+  EXPECT_FALSE(helper_->guarding());
+  EXPECT_TRUE(helper_->quitting());
+  if (c.hostLeavesAfter) {
+    advance(*c.hostLeavesAfter);
+    processes_.remove(kHostPid);
+  }
+  const auto waited = c.hostLeavesAfter.value_or(platform::Duration{});
+  advance(c.guardEndsAfter - waited - 1ms);
+  EXPECT_TRUE(runner_.commands().empty());
+  EXPECT_EQ(terminations_, 0);
+  advance(1ms);
+  EXPECT_EQ(runner_.commands(), c.kills);
   EXPECT_FALSE(std::filesystem::exists(savedState_));
   EXPECT_EQ(terminations_, 1);
-  EXPECT_FALSE(helper_->guarding());
-  hostEnds();
+  processes_.remove(kHostPid);
   advance(20s);
   EXPECT_TRUE(launches_.empty());
+  EXPECT_EQ(terminations_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardQuitTest,
+    ::testing::Values(QuitCase{"HostEndsByItself", 3200ms, 3500ms, {{"kill", "-9", "200"}}},
+                      QuitCase{"HostStays", std::nullopt, 10s, {{"kill", "-9", "100"}, {"kill", "-9", "200"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GuardTest, TheHostIsStartedAgainWithTheArgumentsOfTheCopyThatEnded) {
+  arguments_[kHostPid] = {"--scenario", "/rooms/a b.json", ""};
+  addHost(kHostPid);
+  startHelper();
+  hostEnds();
+  advance(8s);
+  ASSERT_EQ(launchArguments_, (std::vector<Argv>{{"--scenario", "/rooms/a b.json", ""}}));
+
+  // A copy started otherwise is the one whose arguments count from then on.
+  arguments_[kHostPid + 1] = {"--log-dir", "/logs"};
+  addHost(kHostPid + 1);
+  advance(1s);
+  hostEnds(kHostPid + 1);
+  advance(8s);
+  EXPECT_EQ(launchArguments_.back(), (Argv{"--log-dir", "/logs"}));
 }
 
 TEST_F(GuardTest, StopGuardingIsIgnoredWhileTwoCopiesRun) {

@@ -45,7 +45,7 @@ class HostProcessFixture : public ::testing::Test {
   // (they win); its standard output goes to a pipe when out is given.
   pid_t start(std::vector<std::string> extra, int* out = nullptr,
               std::vector<std::pair<std::string, std::string>> environment = {}) {
-    std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
+    std::vector<std::string> args = {hostExecutable_.empty() ? besideThisProgram(HOST_EXECUTABLE_NAME) : hostExecutable_,
                                      "--log-dir",
                                      folder_ + "/logs",
                                      "--root",
@@ -170,6 +170,10 @@ class HostProcessFixture : public ::testing::Test {
 
  protected:
   const std::string folder_ = temp_.root();
+  // The host executable start() runs; empty: the one the build puts beside the test. A test whose
+  // room must not be confused with other tests' rooms (a guard watching it by its executable) runs
+  // a copy of its own.
+  std::string hostExecutable_;
 };
 
 }  // namespace room::test

@@ -54,10 +54,15 @@ class UpdaterTest : public ::testing::Test {
     paths_.setRoot(folder_.path("root"));
     installed_ = paths_.resolve("/Applications/Zeduzad Rooms.app");
     writeFile(installed_ + "/Contents/MacOS/ViroDizazare", "old");
-    processes_.add({10, "ZeduzadRoomsHelper", "/x/h", kUser});
+    const std::string programs = installed_ + "/Contents/MacOS/";
+    processes_.add({10, "ZeduzadRoomsHelper", programs + "ZeduzadRoomsHelper", kUser});
     processes_.add({11, "Dirazar", "/x/d", kUser});
-    processes_.add({12, "ViroDizazare", "/x/v", kUser});
-    processes_.add({13, "ViroDizazare", "/x/v", kUser + 1});  // another user's: left alone
+    processes_.add({12, "ViroDizazare", programs + "ViroDizazare", kUser});
+    // Left alone: another user's copy, and programs that only carry the names (another copy of the
+    // room elsewhere, or anything named so).
+    processes_.add({13, "ViroDizazare", programs + "ViroDizazare", kUser + 1});
+    processes_.add({14, "ViroDizazare", "/home/ann/ViroDizazare", kUser});
+    processes_.add({15, "ZeduzadRoomsHelper", "/tmp/ZeduzadRoomsHelper", kUser});
     runner_.recorder().setObserver([this](const Argv& argv) {
       if (argv.front() == "kill") processes_.remove(std::stoi(argv.back()));
     });

@@ -2,10 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/commonkit/application_context.h"
 #include "platform/foundation/process_activity.h"
+#include "support/temp_folder.h"
 #include "support/log_capture.h"
 
 namespace {
+
+// The host's settings stores lie on the settings store: a damaged one is read as defaults, and the
+// line telling so is a warning in the process's log.
+TEST(LoggingTest, ADamagedSettingsFileIsAWarningInTheLog) {
+  room::test::TempFolder folder("damaged-settings");
+  const std::string path = folder.path("app_context.json");
+  std::ofstream(path) << R"({"Section": {"Key": "val)";
+  room::test::LogCapture capture;
+  Kit::CKitAppContext context(path);
+  std::string value;
+  EXPECT_FALSE(context.ReadString("Key", value, "Section"));
+  ASSERT_EQ(capture.records().size(), 1u);
+  EXPECT_EQ(capture.records()[0].severity, logging::LOG_WARNING);
+  EXPECT_EQ(capture.texts()[0], "settings file " + path + " is not valid JSON; its settings take their defaults, the file is kept as " +
+                                    path + ".damaged");
+  EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+}
 
 TEST(LoggingTest, LinesBelowTheMinimumLevelAreNotWrittenNorEvaluated) {
   room::test::LogCapture capture(logging::LOG_WARNING);

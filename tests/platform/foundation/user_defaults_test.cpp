@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/files.h"
+#include "platform/foundation/problem_report.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -36,14 +39,68 @@ TEST_F(UserDefaultsTest, ValuesSurviveAReload) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsNotLostUntilTheNextWrite) {
-  std::ofstream(path_) << "{ not json";
+struct DamageCase {
+  const char* name;
+  const char* content;
+  const char* reported;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class UserDefaultsDamageTest : public UserDefaultsTest, public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  void SetUp() override {
+    platform::setProblemReporter([this](const std::string& text) { reports_.push_back(text); });
+  }
+  void TearDown() override { platform::setProblemReporter({}); }
+  std::vector<std::string> reports_;
+};
+
+// A damaged settings file reads as no settings (every setting takes its default) and is told about;
+// it is kept aside, so neither the next write nor a second damage loses what it still holds, and the
+// other settings files beside it are not touched.
+TEST_P(UserDefaultsDamageTest, ReadsAsDefaultsIsReportedAndKeptAside) {
+  const auto& c = GetParam();
+  std::ofstream(path_) << c.content;
+  std::ofstream(dir_ + "/app_context.json") << R"({"kept": true})";
   platform::UserDefaults d(path_);
-  EXPECT_FALSE(d.has("anything"));
-  EXPECT_EQ(*platform::readSmallFile(path_), "{ not json");
-  d.set("k", 1);
+  EXPECT_FALSE(d.has("volume"));
+  EXPECT_EQ(d.intFor("volume"), 0);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find(path_), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find(c.reported), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find("kept as " + path_ + ".damaged"), std::string::npos) << reports_[0];
+  EXPECT_EQ(platform::readSmallFile(path_ + ".damaged").value_or("(missing)"), c.content);
+
+  d.set("volume", 7);
+  EXPECT_EQ(platform::UserDefaults(path_).intFor("volume"), 7);
+  EXPECT_EQ(platform::readSmallFile(path_ + ".damaged").value_or("(missing)"), c.content);
+  EXPECT_TRUE(platform::UserDefaults(dir_ + "/app_context.json").boolFor("kept"));
+
+  // Damaged again: the first copy stays, the second goes beside it.
+  std::ofstream(path_) << "{";
   platform::UserDefaults again(path_);
-  EXPECT_EQ(again.intFor("k"), 1);
+  EXPECT_EQ(platform::readSmallFile(path_ + ".damaged").value_or("(missing)"), c.content);
+  EXPECT_EQ(platform::readSmallFile(path_ + ".damaged.1").value_or("(missing)"), "{");
+  EXPECT_EQ(reports_.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserDefaultsDamageTest,
+                         ::testing::Values(DamageCase{"Truncated", R"({"volume": 5, "name": "Bo)", "not valid JSON"},
+                                           DamageCase{"NotJson", "volume=5", "not valid JSON"},
+                                           DamageCase{"Empty", "", "not valid JSON"},
+                                           DamageCase{"ListAtTheTop", "[5, 6]", "does not hold a dictionary"},
+                                           DamageCase{"TextAtTheTop", R"("volume")", "does not hold a dictionary"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDefaultsTest, AMissingFileIsNoDamage) {
+  std::vector<std::string> reports;
+  platform::setProblemReporter([&](const std::string& text) { reports.push_back(text); });
+  platform::UserDefaults d(path_);
+  platform::setProblemReporter({});
+  EXPECT_FALSE(d.has("volume"));
+  EXPECT_TRUE(reports.empty());
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".damaged"));
 }
 
 TEST_F(UserDefaultsTest, AFolderOthersCanWriteIsNeitherReadNorWritten) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/foundation/task.h"
@@ -46,6 +47,36 @@ TEST(ProcessLookup, FindsProcessesByNamesLongerThanTheKernelsCommandName) {
   EXPECT_TRUE(lookup.find(sys::ProcessQuery::named("")).empty());
   EXPECT_EQ(lookup.findFirst(sys::ProcessQuery::named("no-such-process-name-anywhere")), 0);
   stop(pid);
+}
+
+// The arguments come from the command line the kernel keeps: blanks and empty arguments are kept, the
+// program is left out, and a command line cut short loses only its last, partial argument.
+TEST(ProcessLookup, ArgumentsAreReadFromTheCommandLine) {
+  room::test::TempFolder folder("process_arguments");
+  struct Case {
+    std::string cmdline;
+    std::vector<std::string> arguments;
+  };
+  const std::vector<Case> cases = {
+      {std::string("/opt/ViroDizazare\0--scenario\0/rooms/a b.json\0\0", 46), {"--scenario", "/rooms/a b.json", ""}},
+      {std::string("/opt/ViroDizazare\0", 18), {}},
+      {std::string("/opt/ViroDizazare\0--log-dir\0/lo", 31), {"--log-dir"}},
+      {"", {}},
+  };
+  pid_t pid = 100;
+  for (const auto& c : cases) {
+    const std::string dir = folder.path("proc/" + std::to_string(++pid));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/cmdline", std::ios::binary) << c.cmdline;
+    EXPECT_EQ(sys::processArguments(pid, folder.path("proc")), c.arguments) << c.cmdline.size();
+  }
+  EXPECT_TRUE(sys::processArguments(999, folder.path("proc")).empty());  // gone
+
+  // A real process.
+  const pid_t sleeper = room::test::startProgramAs("/bin/sleep", {"30"}, ::getuid(), ::getgid());
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(eventually([&] { return sys::processArguments(sleeper) == std::vector<std::string>{"30"}; }));
+  stop(sleeper);
 }
 
 // Anyone can start a program with the room application's name; only the room application's own

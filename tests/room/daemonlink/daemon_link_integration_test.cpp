@@ -62,9 +62,10 @@ class DaemonLinkIntegrationTest : public room::test::DaemonLinkTest {
     })) << "the daemon wrote no port file";
   }
 
-  void stopDaemon() {
+  // Ends the daemon with the signal (SIGTERM: its orderly end; SIGKILL: a crash) and waits for it.
+  void stopDaemon(int signal = SIGTERM) {
     if (!daemonPid_) return;
-    ::kill(*daemonPid_, SIGTERM);
+    ::kill(*daemonPid_, signal);
     EXPECT_TRUE(waitFor([&] { return exited_; }));
     daemonPid_.reset();
   }
@@ -115,13 +116,17 @@ TEST_F(DaemonLinkIntegrationTest, ConnectsIsVerifiedBeatsAndHasTheGuardKilled) {
   EXPECT_FALSE(daemonLogged("Warning!!!JR is not alive"));
 }
 
-TEST_F(DaemonLinkIntegrationTest, AfterTheDaemonRestartsTheLinkComesBackTenSecondsLater) {
+class DaemonRestartTest : public DaemonLinkIntegrationTest, public ::testing::WithParamInterface<int> {};
+
+// Whether the daemon ended in order or was killed, the room notices the lost link, goes on, and
+// links up again ten seconds after the loss once a daemon listens again.
+TEST_P(DaemonRestartTest, AfterTheDaemonRestartsTheLinkComesBackTenSecondsLater) {
   room::test::LogCapture capture;
   startDaemon();
   ASSERT_TRUE(helper().connectDaemon());
   ASSERT_TRUE(waitFor([&] { return helper().isConnecionVerified(); }));
 
-  stopDaemon();
+  stopDaemon(GetParam());
   ASSERT_TRUE(waitFor([&] { return host.disconnectedCalls == 1; }));
   EXPECT_FALSE(helper().isConnecionVerified());
   startDaemon();  // on another free port, written to the port file
@@ -134,6 +139,9 @@ TEST_F(DaemonLinkIntegrationTest, AfterTheDaemonRestartsTheLinkComesBackTenSecon
   ASSERT_TRUE(waitFor([&] { return helper().isConnecionVerified(); }));
   EXPECT_EQ(host.connectedCalls, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, DaemonRestartTest, ::testing::Values(SIGTERM, SIGKILL),
+                         [](const auto& info) { return std::string(info.param == SIGKILL ? "Killed" : "Terminated"); });
 
 }  // namespace
 }  // namespace room

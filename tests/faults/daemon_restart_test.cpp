@@ -1,0 +1,139 @@
+// The room application killed while the daemon watches it: the real daemon notices the link broken
+// without a close notice and starts the room application again after its wait. Frozen (SIGSTOP), it
+// is sampled and then ended by the daemon's watchdog, whose times this test shortens. The daemon runs with
+// its dry-run runner below a root of the test's own, so it kills and starts nothing on the machine
+// (its family kills go by name and would reach other tests' programs): its log shows the start it
+// would run, and when.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
+#include "faults/private_host_copy.h"
+#include "support/host_process.h"
+#include "support/text_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class DaemonRestartTest : public room::test::HostProcessFixture {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
+    paths_.setRoot(folder_ + "/daemon-root");
+    // The room's account has a session there, so the daemon may start the room application for it.
+    fs::create_directories(paths_.resolve("/run/user/0"));
+  }
+
+  void TearDown() override {
+    if (daemon_ > 0) {
+      ::kill(daemon_, SIGTERM);
+      ::waitpid(daemon_, nullptr, 0);
+    }
+    HostProcessFixture::TearDown();
+  }
+
+  // Starts the daemon on a port the system chooses, with more arguments, and answers that port (""
+  // when it did not come up).
+  std::string startDaemon(std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {ROOM_DAEMON_EXECUTABLE, "--port", "0", "--root", paths_.resolve("/"), "--dry-run"};
+    args.insert(args.end(), more.begin(), more.end());
+    daemon_ = ::fork();
+    if (daemon_ == 0) {
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    std::string port;
+    waitUntil(
+        [&] {
+          port = room::test::readTextFile(paths_.resolve(platform::sys::kDaemonPortFile));
+          return !port.empty();
+        },
+        30s);
+    return port;
+  }
+
+  std::string daemonLog() const { return room::test::readTextFile(paths_.resolve(platform::sys::kDaemonLogFile)); }
+
+  platform::sys::PathResolver paths_;
+  pid_t daemon_ = 0;
+};
+
+TEST_F(DaemonRestartTest, AKilledRoomApplicationIsStartedAgainByTheDaemonAfterItsWait) {
+  const std::string port = startDaemon();
+  ASSERT_FALSE(port.empty()) << daemonLog();
+  // The fixture's own daemon port comes first on the command line; the later one wins.
+  const pid_t host = start({"--no-assistant", "--daemon-port", port});
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(waitForLog("[JRDaemonHelper onDamonInitResponse], verified = 1", 60s)) << log();
+
+  const auto killed = std::chrono::steady_clock::now();
+  ::kill(host, SIGKILL);
+  EXPECT_EQ(wait(host), 128 + SIGKILL);
+  static const std::string kStart = "dry run, command = runuser -u root -- ";
+  ASSERT_TRUE(waitUntil([&] { return daemonLog().find(kStart) != std::string::npos; }, 60s)) << daemonLog();
+  const auto waited = std::chrono::steady_clock::now() - killed;
+  // Not before its wait; the time after it only bounds how late a loaded machine may be.
+  EXPECT_GE(waited, 6s);
+  EXPECT_LT(waited, 40s);
+  const std::string text = daemonLog();
+  EXPECT_NE(text.find("zeduzad-open"), std::string::npos) << text;
+}
+
+// Frozen, the room application sends no heartbeat: the watchdog samples it at its half time and ends
+// the application family at its full time (120 s, here 6 s). The sample goes to this test's own copy
+// of the host, which the daemon knows as the room application.
+TEST_F(DaemonRestartTest, AFrozenRoomApplicationIsSampledThenEndedByTheWatchdog) {
+  const auto copy = room::test::makePrivateHostCopy(folder_);
+  hostExecutable_ = copy.executable;
+  const std::string port = startDaemon({"--app-path", hostExecutable_, "--watchdog-scale", "0.05"});
+  ASSERT_FALSE(port.empty()) << daemonLog();
+  auto args = copy.arguments;
+  args.insert(args.end(), {"--no-assistant", "--daemon-port", port});
+  const pid_t host = start(args, nullptr, {copy.libraryPath});
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(waitForLog("[JRDaemonHelper onDamonInitResponse], verified = 1", 60s)) << log();
+
+  const auto frozen = std::chrono::steady_clock::now();
+  ::kill(host, SIGSTOP);
+  ASSERT_TRUE(waitUntil([&] { return daemonLog().find("it seems JR freezed.") != std::string::npos; }, 60s))
+      << daemonLog();
+  const auto waited = std::chrono::steady_clock::now() - frozen;
+  EXPECT_GE(waited, 6s);
+  const std::string text = daemonLog();
+  const auto warning = text.find("Warning!!!JR is not alive for ");
+  const auto sample = text.find("generateJRSpindumpFile, command = ");
+  const auto freeze = text.find("it seems JR freezed.");
+  ASSERT_NE(warning, std::string::npos) << text;
+  ASSERT_NE(sample, std::string::npos) << text;
+  EXPECT_LT(warning, sample);
+  EXPECT_LT(sample, freeze);
+  // The sample is of the frozen room application.
+  EXPECT_NE(text.find(" " + std::to_string(host) + " ", sample), std::string::npos) << text.substr(sample, 300);
+  // Then the family is ended, the room application among it (known by its executable, so by its id).
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const std::string now = daemonLog();
+        return now.find("dry run, command = kill -s 9 -- " + std::to_string(host), freeze) != std::string::npos;
+      },
+      30s))
+      << daemonLog().substr(freeze);
+
+  ::kill(host, SIGCONT);
+  ::kill(host, SIGTERM);
+  EXPECT_EQ(wait(host), 0);
+}
+
+}  // namespace

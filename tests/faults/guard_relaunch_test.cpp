@@ -1,0 +1,204 @@
+// The room application killed while no daemon watches it: its guard starts it again, as it ran
+// (same options, so the same room), and a SIGTERM to the guard ends both. Ended in order, the room
+// application takes its guard with it. The real host with the
+// real room module and the real guard; the guard's wait is shortened (--relaunch-delay), its 8 s
+// are shown on the manual clock in tests/guard.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/distnotify/distributed_notification_center.h"
+#include "platform/system/process_lookup.h"
+#include "faults/private_host_copy.h"
+#include "support/host_process.h"
+#include "support/private_session_bus.h"
+#include "support/text_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// What the room application posts when it quits.
+constexpr const char* kRequestQuit = "Noti_ViroDizazare_Request_Quit";
+
+class GuardRelaunchTest : public room::test::HostProcessFixture {
+ protected:
+  void SetUp() override { hostExecutable_ = copy_.executable; }
+
+  void TearDown() override {
+    // Whatever the test left: the guard first (so it starts nothing more), then every copy of the room.
+    if (guard_ > 0) {
+      ::kill(guard_, SIGKILL);
+      ::waitpid(guard_, nullptr, 0);
+    }
+    for (pid_t pid : hosts()) ::kill(pid, SIGKILL);
+    HostProcessFixture::TearDown();
+  }
+
+  std::vector<std::pair<std::string, std::string>> environment() const {
+    return {copy_.libraryPath,
+            {"ROOM_LOG_DIR", folder_ + "/logs"},
+            // Never the desktop's bus: a bus of the test's own, or none at all.
+            {"DBUS_SESSION_BUS_ADDRESS", busAddress_.empty() ? "unix:path=" + folder_ + "/no-bus" : busAddress_}};
+  }
+
+  std::vector<std::string> hostArguments() const {
+    auto args = copy_.arguments;
+    args.push_back("--no-assistant");
+    return args;
+  }
+
+  // This test's copies of the room application.
+  std::vector<pid_t> hosts() const {
+    platform::sys::ProcessQuery query;
+    query.executable = hostExecutable_;
+    query.uid = ::getuid();
+    return platform::sys::ProcProcessLookup().find(query);
+  }
+
+  // Starts the guard with the test's environment; it watches this test's host copy.
+  void startGuard() {
+    guard_ = ::fork();
+    if (guard_ == 0) {
+      for (const auto& [name, value] : environment()) ::setenv(name.c_str(), value.c_str(), 1);
+      ::setenv("HOME", (folder_ + "/home").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (folder_ + "/home/.local/share").c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", (folder_ + "/home/.config").c_str(), 1);
+      ::setenv("XDG_STATE_HOME", (folder_ + "/home/.local/state").c_str(), 1);
+      ::setenv("ROOM_DEFAULTS_DIR", (folder_ + "/defaults").c_str(), 1);
+      ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
+      std::vector<std::string> args = {GUARD_EXECUTABLE, "--host", hostExecutable_, "--relaunch-delay", "0.2"};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+
+  std::string guardLog() const { return room::test::readTextFile(folder_ + "/logs/ZeduzadRoomsHelper.log"); }
+  size_t hostStarts() {
+    const std::string text = log();
+    size_t count = 0;
+    for (size_t at = text.find("[ViroDizazare] starting"); at != std::string::npos;
+         at = text.find("[ViroDizazare] starting", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  // Starts this test's room application, then its guard, and waits until the guard watches it; the
+  // room application's process id, or 0 (with a failure added).
+  pid_t startRoomAndGuard() {
+    const pid_t host = start(hostArguments(), nullptr, environment());
+    if (host <= 0 || !waitForLog("[ViroDizazare] starting", 30s)) {
+      ADD_FAILURE() << "the room application did not start\n" << log();
+      return 0;
+    }
+    startGuard();
+    if (guard_ <= 0 ||
+        !waitUntil([&] { return guardLog().find("watching, room applications = 1") != std::string::npos; }, 30s)) {
+      ADD_FAILURE() << "the guard does not watch the room application\n" << guardLog();
+      return 0;
+    }
+    return host;
+  }
+
+  // Waits for the guard to end: its exit code, 128 + the signal that ended it, or -1 when it runs on.
+  int guardExit() {
+    int status = 0;
+    if (!waitUntil([&] { return ::waitpid(guard_, &status, WNOHANG) == guard_; }, 30s)) return -1;
+    guard_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  const room::test::PrivateHostCopy copy_ = room::test::makePrivateHostCopy(folder_);
+  pid_t guard_ = 0;
+  std::string busAddress_;
+};
+
+TEST_F(GuardRelaunchTest, AKilledRoomApplicationIsStartedAgainAsItRanAndSigtermEndsGuardAndRoom) {
+  const pid_t first = startRoomAndGuard();
+  ASSERT_GT(first, 0);
+  const auto arguments = platform::sys::processArguments(first);
+  ASSERT_FALSE(arguments.empty());
+
+  ::kill(first, SIGKILL);
+  EXPECT_EQ(wait(first), 128 + SIGKILL);
+
+  // A new copy of the room application comes up with the options of the one that was killed.
+  pid_t second = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        auto now = hosts();
+        second = now.size() == 1 ? now.front() : 0;
+        return second != 0 && hostStarts() == 2;
+      },
+      30s))
+      << guardLog();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(platform::sys::processArguments(second), arguments) << guardLog();
+  EXPECT_NE(guardLog().find("[JMProcessHelper launchViroDizazare], jpPath = " + hostExecutable_), std::string::npos);
+
+  // SIGTERM: the guard kills the one running copy and exits 0.
+  ::kill(guard_, SIGTERM);
+  EXPECT_EQ(guardExit(), 0) << guardLog();
+  EXPECT_TRUE(waitUntil([&] { return hosts().empty(); }, 30s));
+}
+
+// The room application ended in order (as scripts/run-room ends it) asks its companions to quit: the
+// guard lets it finish its tear-down and end with its own status 0, starts nothing, and exits 0.
+TEST_F(GuardRelaunchTest, TheGuardQuitsWithTheRoomApplicationWhichEndsWithItsOwnStatus) {
+  room::test::PrivateSessionBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  busAddress_ = bus.address();
+  const pid_t host = startRoomAndGuard();
+  ASSERT_GT(host, 0);
+
+  ::kill(host, SIGTERM);
+  EXPECT_EQ(wait(host), 0);
+  EXPECT_EQ(guardExit(), 0) << guardLog();
+  const std::string text = guardLog();
+  EXPECT_NE(text.find("[JMProcessHelper onNotificationJRRequestQuit], _isFastRecoveryRequired = 0"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("launchViroDizazare]"), std::string::npos) << text;
+  EXPECT_TRUE(hosts().empty());
+}
+
+// The guard gives a room application that asked its companions to quit the time to end by itself: it
+// looks for it at its pace and leaves it alone, and the room application still ends with its own
+// status.
+TEST_F(GuardRelaunchTest, AfterAQuitRequestTheGuardLeavesTheRoomApplicationItsTimeToEnd) {
+  room::test::PrivateSessionBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  busAddress_ = bus.address();
+  const pid_t host = startRoomAndGuard();
+  ASSERT_GT(host, 0);
+
+  // The request comes while the room application is still busy: it has not ended a round later.
+  auto center = platform::DistributedNotificationCenter::connect(bus.address());
+  ASSERT_TRUE(center->post(kRequestQuit));
+  static const std::string kRequest = "[JMProcessHelper onNotificationJRRequestQuit]";
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const std::string text = guardLog();
+        const auto at = text.find(kRequest);
+        return at != std::string::npos &&
+               text.find("[JMProcessHelper getRunningViroDizazareInstanceCount], count = 1", at) != std::string::npos;
+      },
+      30s))
+      << guardLog();
+  EXPECT_EQ(::waitpid(host, nullptr, WNOHANG), 0) << "the room application was ended";
+
+  ::kill(host, SIGTERM);
+  EXPECT_EQ(wait(host), 0);
+  EXPECT_EQ(guardExit(), 0) << guardLog();
+}
+
+}  // namespace
