@@ -74,6 +74,8 @@ class JRDigitalSignageHost {
   virtual std::string getDisplayingSharingCode() const = 0;
   // The signage token; "" when there is none.
   virtual std::string getDigitalSignageJak() const = 0;
+  // The room's service address ("https://rooms.example.com"): the only host the token may go to.
+  virtual std::string serviceAddress() const = 0;
 
   // ---- Content downloads through the engine ----
   // Asks the engine to download url to localPath (an extension added); the request's identifier, or

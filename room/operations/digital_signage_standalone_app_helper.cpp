@@ -167,7 +167,8 @@ void JRDigitalSignageStandaloneAppHelper::updateInfo() {
   send({{"cmd", "i"},
         {"rn", host_.getDisplayingRoomName()},
         {"sc", host_.getDisplayingSharingCode()},
-        {"jak", host_.getDigitalSignageJak()}});
+        {"jak", host_.getDigitalSignageJak()},
+        {"sh", host_.serviceAddress()}});
 }
 
 void JRDigitalSignageStandaloneAppHelper::onStandaloneAppLaunched() {

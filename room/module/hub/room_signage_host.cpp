@@ -149,6 +149,11 @@ std::string JMRoomSignageHost::getDigitalSignageJak() const {
   return jak ? std::string(jak->c_str()) : std::string();
 }
 
+std::string JMRoomSignageHost::serviceAddress() const {
+  JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return adapter ? adapter->getDovaDomain().value_or("") : "";
+}
+
 std::string JMRoomSignageHost::downloadDigitalSignage(const std::string& url, const std::string& localPath) {
   JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return adapter ? adapter->downloadDigitalSignage(url, localPath, true, true) : std::string();

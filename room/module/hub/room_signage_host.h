@@ -38,6 +38,7 @@ class JMRoomSignageHost final : public room::operations::JRDigitalSignageHost {
   std::string getDisplayingRoomName() const override;
   std::string getDisplayingSharingCode() const override;
   std::string getDigitalSignageJak() const override;
+  std::string serviceAddress() const override;
 
   std::string downloadDigitalSignage(const std::string& url, const std::string& localPath) override;
   void cancelDownloadDigitalSignage(const std::string& requestID) override;
