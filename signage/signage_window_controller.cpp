@@ -1,5 +1,6 @@
 #include "signage/signage_window_controller.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/appkit/screen.h"
@@ -99,19 +100,20 @@ void JRDigitalSignageWindowController::layoutViews() {
   if (wkWebView_) wkWebView_->setFrame(webContainer_->bounds());
   webAddress_->setFrame({{40, bounds.size.height / 2 - 24}, {bounds.size.width - 80, 48}});
   loadingContent_->setFrame({{40, bounds.size.height / 2 - 30}, {bounds.size.width - 80, 60}});
-  // The overlay panel sits in the lower left corner; its fields stack from the top: room name, then
-  // the clock or the sharing hint and code.
+  // The overlay panel sits in the lower left corner and holds one row per shown field, from the top:
+  // the room name, the clock, the sharing hint with its code.
+  const int rows = int{showRoomName_} + int{showCurrentTime_} + int{showSharingCode_};
   const double panelWidth = std::min(720.0, bounds.size.width - 80);
-  const double panelHeight = 170;
+  const double panelHeight = 32 + 48.0 * std::max(rows, 1);
   infoView_->setFrame({{40, 40}, {panelWidth, panelHeight}});
   const double inner = panelWidth - 48;
-  roomName_->setFrame({{24, panelHeight - 64}, {inner, 44}});
-  double y = panelHeight - 112;
-  if (showCurrentTime_) {
-    currentTime_->setFrame({{24, y}, {inner, 44}});
+  double y = panelHeight - 16 - 44;
+  for (appkit::TextField* field : {roomName_.get(), currentTime_.get()}) {
+    if (!(field == roomName_.get() ? showRoomName_ : showCurrentTime_)) continue;
+    field->setFrame({{24, y}, {inner, 44}});
     y -= 48;
   }
-  sharingTip_->setFrame({{24, y + 8}, {180, 30}});
+  sharingTip_->setFrame({{24, y + 6}, {180, 30}});
   sharingCode_->setFrame({{210, y}, {inner - 186, 44}});
 }
 
