@@ -61,7 +61,15 @@ TEST(SignageVideo, AClipPlaysLoopsAndGivesFrames) {
       },
       std::chrono::seconds(20));
   EXPECT_GT(video.framesShown(), 0u);
-  EXPECT_GE(video.loops(), 1);
+  ASSERT_GE(video.loops(), 1);
+  // After its end the clip runs again: new frames come.
+  const uint64_t atLoop = video.framesShown();
+  EXPECT_TRUE(waitInRealTime(
+      [&] {
+        video.pump();
+        return video.framesShown() > atLoop + 5;
+      },
+      std::chrono::seconds(20)));
   ASSERT_TRUE(video.currentFrame().isValid());
   EXPECT_EQ(video.currentFrame().size().width, 160);
   EXPECT_EQ(video.currentFrame().size().height, 120);
