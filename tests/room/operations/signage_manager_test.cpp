@@ -355,6 +355,35 @@ TEST_F(SignageManagerTest, APlayerWithNothingToPlayIsEndedAfterSixtySeconds) {
   EXPECT_EQ(player_.launches.size(), 2u);
 }
 
+TEST_F(SignageManagerTest, ARunningPlayerIsRelaunchedAtThreeInTheMorningAndAfterAScreenChange) {
+  playing();
+  player_.reportExit();  // counted
+  seconds(5.1);
+  ASSERT_EQ(player_.launches.size(), 2u);
+  player_.reportLaunched();
+  EXPECT_EQ(manager_->playerControl().appCrashCount(), 1);
+  // 09:00 now: the daily relaunch is due at 03:00, 18 hours on.
+  seconds(18 * 3600 - 10);
+  EXPECT_EQ(player_.launches.size(), 2u);
+  seconds(10);
+  EXPECT_EQ(player_.signals, std::vector<int>{SIGTERM});
+  EXPECT_EQ(manager_->playerControl().appCrashCount(), 0);
+  seconds(5.1);
+  EXPECT_EQ(player_.launches.size(), 3u);
+  // A screen change stops the playback and relaunches the player.
+  player_.reportLaunched();
+  seconds(1);
+  ASSERT_TRUE(manager_->isPlaying());
+  host_.screens = 2;
+  manager_->onScreenSettingUpdated();
+  EXPECT_FALSE(manager_->isPlaying());
+  EXPECT_EQ(player_.signals, (std::vector<int>{SIGTERM, SIGTERM}));
+  seconds(5.1);
+  EXPECT_EQ(player_.launches.size(), 4u);
+  ASSERT_TRUE(manager_->currentScreenSet());
+  EXPECT_EQ(manager_->currentScreenSet()->size(), 2u);
+}
+
 TEST_F(SignageManagerTest, SigningOutEndsThePlayerAndTheChecks) {
   playing();
   manager_->onDovaBoxLogoutFinshed();
