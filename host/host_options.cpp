@@ -39,12 +39,17 @@ void applyServiceOptions(const HostOptions& options) {
     platform::sys::PathResolver::shared().setRoot(options.pathRoot);
     // The assistant's channel folder follows the root too, and the assistant inherits it.
     ::setenv("ZEDUZAD_ROOMS_IPC_DIR", (options.pathRoot + "/run/zeduzad-rooms-ipc").c_str(), 1);
+    // The signage player reads the room's content cache below the same root.
+    ::setenv("ZEDUZAD_ROOMS_PATH_ROOT", options.pathRoot.c_str(), 1);
     // The settings (speaker volume, sign-in choices...) stay below the root too, so a trial or test
     // run never changes the machine's own; a settings folder named explicitly still wins.
     const char* named = std::getenv(kSettingsFolderVariable);
     if (named == nullptr || *named == '\0')
       ::setenv(kSettingsFolderVariable, settingsFolderBelowRoot(options.pathRoot).c_str(), 1);
   }
+  // The signage player draws its displays beside the host's pictures.
+  const std::string& pictures = options.screensFolder.empty() ? options.dumpScreensFolder : options.screensFolder;
+  if (!pictures.empty()) ::setenv("ROOM_SIGNAGE_SCREENS_DIR", pictures.c_str(), 1);
   if (options.daemonPort != 0)
     ::setenv(platform::sys::kDaemonPortVariable, std::to_string(options.daemonPort).c_str(), 1);
 }

@@ -156,6 +156,30 @@ Bitmap Image::bitmap() const {
   return out;
 }
 
+Image Image::fromBitmap(const Bitmap& bitmap) {
+  if (bitmap.width <= 0 || bitmap.height <= 0 ||
+      bitmap.rgba.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4) {
+    return Image();
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return Image();
+  }
+  cairo_surface_flush(surface);
+  unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t* from = bitmap.rgba.data();
+  for (int y = 0; y < bitmap.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < bitmap.width; ++x, from += 4) {
+      row[x] = (uint32_t{from[3]} << 24) | (uint32_t{from[0]} << 16) | (uint32_t{from[1]} << 8) | from[2];
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return fromData(std::make_shared<const ImageData>(surface));
+}
+
 std::string Image::pngData() const { return data_ ? detail::encodePNG(data_->surface) : std::string(); }
 
 }  // namespace appkit

@@ -42,6 +42,8 @@ class Image {
   static Image fromFile(const std::string& path);
   // An image of the size, transparent at first, into which draw paints with y growing upwards.
   static Image drawn(Size size, const std::function<void(Canvas&)>& draw);
+  // The pixels as an image (a video frame); not valid when the bitmap's size does not match its bytes.
+  static Image fromBitmap(const Bitmap& bitmap);
 
   // The folder of the resource images: $ROOM_RESOURCES_DIR/images when set, else the "resources/images"
   // folder beside the library (where the build puts the project's images).

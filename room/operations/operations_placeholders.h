@@ -10,6 +10,8 @@
 #include "platform/foundation/dictionary.h"
 #include "room/operations/auto_launch_controller.h"
 #include "room/operations/cec_helper.h"
+#include "room/operations/digital_signage_content_downloader.h"
+#include "room/operations/digital_signage_manager.h"
 #include "room/operations/dova_screens_helper.h"
 #include "room/operations/face_count_helper.h"
 #include "room/operations/network_connection_helper.h"
@@ -21,10 +23,9 @@
 // The room-operations objects that are built include their own headers here, so the room's files
 // that hold them keep one include. Below them, the placeholders of the objects still to come: room
 // warnings, the display object, health reporting and the privacy notice and the device inventory
-// (room operations, not built yet), remote management (the web portal's commands), and digital
-// signage with its content downloader (the signage subsystem). Each answers what a missing object
-// answers and does nothing else; the few values a test steers are plain public fields. Everything
-// runs on the main thread.
+// (room operations, not built yet), and remote management (the web portal's commands). Each answers
+// what a missing object answers and does nothing else; the few values a test steers are plain public
+// fields. Everything runs on the main thread.
 
 class JRRoomWarningsHelper {
  public:
@@ -80,43 +81,10 @@ class JRRemoteManagementHelper {
   void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>&) {}
 };
 
-class JRDigitalSignageManager {
- public:
-  void cleanup() {}
-  void onDovaBoxLoginFinshed() {}
-  void onDovaBoxLogoutFinshed() {}
-  void onUserOptionUpdated() {}
-  void notifyOnConfReady() {}
-  void onScreenSettingUpdated() {}
-  void onRoomInfoUpdated() {}
-  void onDigitalSignageOptionUpdatedWithSettings(const platform::Value&) {}
-  void onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value&) {}
-  void onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value&) {}
-  void onOperationTimeStartTime() {}
-  void onOperationTimeEndTime() {}
-  bool enabled() const { return signageEnabled; }
-  bool signageEnabled = false;
-};
-
 class JRGDPRHelper {
  public:
   void cleanup() {}
   void onDovaBoxLoginFinshed() {}
-};
-
-// The process-wide signage content downloader, reached through its shared accessor, which answers
-// null until room operations exist (a test may install an instance).
-class JRDigitalSignageContentDownloader {
- public:
-  static JRDigitalSignageContentDownloader* sharedDownloader() { return sharedSlot(); }
-  static void setSharedForTesting(JRDigitalSignageContentDownloader* downloader) { sharedSlot() = downloader; }
-  void onDownloadDigitalSignage(const std::string&, const std::string&, int32_t) {}
-
- private:
-  static JRDigitalSignageContentDownloader*& sharedSlot() {
-    static JRDigitalSignageContentDownloader* downloader = nullptr;
-    return downloader;
-  }
 };
 
 // The room's inventory (computer, system, displays, application): fills nothing until room

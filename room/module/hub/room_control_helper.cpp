@@ -43,6 +43,8 @@
 #include "room/module/hub/room_meetings_host.h"
 #include "room/module/hub/room_messaging_host.h"
 #include "room/module/hub/room_operations_host.h"
+#include "room/module/hub/room_signage_host.h"
+#include "room/operations/digital_signage_player_link.h"
 #include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_telephony_host.h"
@@ -131,7 +133,9 @@ JMRoomControlHelper::JMRoomControlHelper()
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
       messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
-      operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)) {
+      operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
+      signageHost_(std::make_unique<JMRoomSignageHost>(*this)),
+      signagePlayerLink_(std::make_unique<JRDigitalSignageProcessLink>()) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -624,7 +628,10 @@ void JMRoomControlHelper::createMeetingAutoLauncher() {
   HUB_LOG("createMeetingAutoLauncher");
   meetingAutoLauncher_ = std::make_unique<JRMeetingAutoLauncher>(JMRoomMeetingsHost::shared());
 }
-void JMRoomControlHelper::createDigitalSignageManager() { HUB_LOG("createDigitalSignageManager"); }
+void JMRoomControlHelper::createDigitalSignageManager() {
+  HUB_LOG("createDigitalSignageManager");
+  digitalSignageManager_ = std::make_unique<JRDigitalSignageManager>(*signageHost_, *signagePlayerLink_);
+}
 void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
 void JMRoomControlHelper::createSystemInfoHelper() { HUB_LOG("createSystemInfoHelper"); }
 void JMRoomControlHelper::createSetupHelper() {

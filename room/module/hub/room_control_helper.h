@@ -86,6 +86,8 @@ class JMRoomScreensHost;
 class JMRoomScreensHubHost;
 class JMRoomTouchHubHost;
 class JMRoomOperationsHost;
+class JMRoomSignageHost;
+class JRDigitalSignagePlayerLink;
 class JMRoomTelephonyHost;
 class JMRoomMessagingHost;
 class JMRoomPTConfUtilsHelper;
@@ -465,6 +467,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
   std::unique_ptr<JMRoomUpdateHost> updateHost_;
   std::unique_ptr<JMRoomOperationsHost> operationsHost_;
+  std::unique_ptr<JMRoomSignageHost> signageHost_;
+  // How the signage manager reaches its player program (a child process on a private channel).
+  std::unique_ptr<JRDigitalSignagePlayerLink> signagePlayerLink_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

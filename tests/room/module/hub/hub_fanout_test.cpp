@@ -10,6 +10,8 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/screens/television/main_video_controller.h"
+#include "support/fake_signage_host.h"
+#include "support/fake_signage_player_link.h"
 
 namespace {
 
@@ -283,8 +285,15 @@ TEST_F(HubFanOutTest, RoomStateComesFromTheOwners) {
   EXPECT_TRUE(h.hasAutoReconnectingMeetingInProgress());
   h.setupHelper()->onControllerConnected();  // paired while not signed in
   EXPECT_TRUE(h.isJoinOnlyMode());
-  h.digitalSignageManager()->signageEnabled = true;
+  // Signage enabled by its settings (with a fake room and player, so no player program starts).
+  EXPECT_FALSE(h.isDigitalSignageEnabled());
+  room::test::FakeSignageHost signageRoom;
+  signageRoom.settings = "{}";
+  room::test::FakeSignagePlayerLink player;
+  h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>(signageRoom, player));
+  h.digitalSignageManager()->onDovaBoxLoginFinshed();
   EXPECT_TRUE(h.isDigitalSignageEnabled());
+  h.setDigitalSignageManager(nullptr);
   EXPECT_FALSE(h.isRoomLoggedOn());
   EXPECT_FALSE(h.hasDovaCalendar());
   // The sharing code shows only while the host says the code is valid.

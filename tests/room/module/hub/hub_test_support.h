@@ -167,7 +167,6 @@ class HubFixture : public RoomFixture {
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>(peripheralsHost_));
     h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
-    h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>());
     h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>(h.messagingHost(), [&h] { return h.dovaIMDataMgr(); }));

@@ -1,0 +1,170 @@
+#include "room/module/hub/room_signage_host.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/foundation/workspace.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/devices/media_event_hub.h"
+#include "room/meetings/calendar_engine.h"
+#include "room/meetings/calendar_time.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/operations/operations_placeholders.h"
+#include "room/screens/room_util_helper.h"
+
+namespace {
+
+JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
+
+int64_t epochSeconds(platform::WallTime t) {
+  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::optional<std::string> JMRoomSignageHost::digitalSignageOptionSettings() const {
+  return userProfile() ? userProfile()->getDigitalSignageOptionSettings() : std::nullopt;
+}
+
+std::optional<std::string> JMRoomSignageHost::digitalSignageOptionPlaylist() const {
+  return userProfile() ? userProfile()->getDigitalSignageOptionPlaylist() : std::nullopt;
+}
+
+std::optional<std::string> JMRoomSignageHost::digitalSignageOptionSchedulelist() const {
+  return userProfile() ? userProfile()->getDigitalSignageOptionSchedulelist() : std::nullopt;
+}
+
+bool JMRoomSignageHost::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+
+bool JMRoomSignageHost::isJRIdleNow() const {
+  return hub_.roomIdleStatusHelper() && hub_.roomIdleStatusHelper()->isJRIdleNow();
+}
+
+double JMRoomSignageHost::idleInterval() {
+  return hub_.roomIdleStatusHelper() ? hub_.roomIdleStatusHelper()->getJRIdleInterval() : 0;
+}
+
+bool JMRoomSignageHost::isOutOfScheduledOperationTime() const {
+  return hub_.operationTimeHelper() && hub_.operationTimeHelper()->isOutOfScheduledOperationTime();
+}
+
+bool JMRoomSignageHost::isShowingSharingInstructionOnJR() const {
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  return common && common->isShowingSharingInstructionOnJR();
+}
+
+bool JMRoomSignageHost::isShowingAudioDiagTestUI() const {
+  JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
+  return media && media->isShowingAudioDiagTestUI();
+}
+
+bool JMRoomSignageHost::isManualTestMicrophone() const {
+  JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
+  return media && media->isManualTestMicrophone();
+}
+
+bool JMRoomSignageHost::isShowingNetworkDiagnostic() const { return hub_.isShowingNetworkDiagnostic(); }
+
+// The room application has no hidden state here: its windows are the displays' only content.
+bool JMRoomSignageHost::isApplicationHidden() const { return false; }
+
+std::vector<std::pair<int64_t, int64_t>> JMRoomSignageHost::calendarMeetingTimes() const {
+  std::vector<std::pair<int64_t, int64_t>> times;
+  JMCalendarUtilHelper* calendars = hub_.calendarUtilHelper();
+  JMCalendarEngine* engine = calendars ? calendars->calendarEngine() : nullptr;
+  if (!engine || !engine->calenderList()) return times;
+  for (const auto& item : *engine->calenderList()) {
+    if (!item) continue;
+    const auto start = item->getStartDate();
+    const auto end = item->getEndDate();
+    if (start && end) times.emplace_back(epochSeconds(*start), epochSeconds(*end));
+  }
+  return times;
+}
+
+std::optional<int64_t> JMRoomSignageHost::roomTimeFromLocalText(const std::string& text) const {
+  room::meetings::LocalTime local;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &local.year, &local.month, &local.day, &local.hour,
+                  &local.minute, &local.second, &tail) != 6) {
+    return std::nullopt;
+  }
+  if (local.hour > 23 || local.minute > 59 || local.second > 59 || local.hour < 0 || local.minute < 0 ||
+      local.second < 0) {
+    return std::nullopt;
+  }
+  return room::meetings::fromRoomLocalTime(local);
+}
+
+JMRoomSignageHost::LocalClock JMRoomSignageHost::roomLocalClock(int64_t seconds) const {
+  const room::meetings::LocalTime local = room::meetings::roomLocalTime(seconds);
+  LocalClock out;
+  // 1970-01-01 was a Thursday (weekday 5 when Sunday is 1).
+  const int64_t days = (room::meetings::startOfRoomDay(seconds) + room::meetings::roomZoneOffset(seconds)) / 86400;
+  out.weekday = static_cast<int32_t>(((days + 4) % 7 + 7) % 7) + 1;
+  out.hour = local.hour;
+  out.minute = local.minute;
+  out.second = local.second;
+  return out;
+}
+
+int32_t JMRoomSignageHost::getCountOfCurrentScreens() const {
+  return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
+}
+
+int32_t JMRoomSignageHost::getMainVideoScreenGeographicalPos() const {
+  return JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreenGeographicalPos();
+}
+
+void JMRoomSignageHost::dismissScreenSaver() {
+  if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
+}
+
+void JMRoomSignageHost::disableScreenSaver() {
+  if (auto* link = hub_.remoteControlHelper()) link->disableScreenSaver();
+}
+
+void JMRoomSignageHost::enableScreenSaver() {
+  if (auto* link = hub_.remoteControlHelper()) link->enableScreenSaver();
+}
+
+void JMRoomSignageHost::notifyScreenSaverAction(bool started) {
+  if (auto* link = hub_.remoteControlHelper()) link->notifyScreenSaverAction(started);
+}
+
+std::string JMRoomSignageHost::getDisplayingRoomName() const { return hub_.getDisplayingRoomName(); }
+
+std::string JMRoomSignageHost::getDisplayingSharingCode() const { return hub_.getDisplayingSharingCode(); }
+
+std::string JMRoomSignageHost::getDigitalSignageJak() const {
+  JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  if (!adapter) return "";
+  const auto jak = adapter->getDigitalSignageJak();
+  return jak ? std::string(jak->c_str()) : std::string();
+}
+
+std::string JMRoomSignageHost::serviceAddress() const {
+  JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return adapter ? adapter->getDovaDomain().value_or("") : "";
+}
+
+std::string JMRoomSignageHost::downloadDigitalSignage(const std::string& url, const std::string& localPath) {
+  JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return adapter ? adapter->downloadDigitalSignage(url, localPath, true, true) : std::string();
+}
+
+void JMRoomSignageHost::cancelDownloadDigitalSignage(const std::string& requestID) {
+  if (JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance())
+    adapter->cancelDownloadDigitalSignage(requestID);
+}
+
+std::string JMRoomSignageHost::signagePlayerExecutable() const {
+  return platform::Workspace::bundleExecutable(platform::Workspace::privateFrameworksPath() +
+                                               "/ZeduzadRoomsDigitalSignage.app");
+}

@@ -1,0 +1,184 @@
+#include "room/operations/digital_signage_content_item.h"
+
+#include <json/json.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/files.h"
+#include "platform/system/path_resolver.h"
+
+namespace fs = std::filesystem;
+
+JRDigitalSignageContentItem::JRDigitalSignageContentItem(std::string contentID, uint64_t contentType,
+                                                         std::string contentPath, double showDuration)
+    : contentID_(std::move(contentID)),
+      contentType_(contentType),
+      contentPath_(std::move(contentPath)),
+      showDuration_(showDuration) {
+  if (contentType_ == kTypeWebPage) {
+    showDuration_ += 2.0;
+    if (showDuration_ < 10.0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "Warning: url duration is too short (%f)", showDuration_);
+      LOG_INFO_LINE << text;
+      showDuration_ = 10.0;
+    }
+  }
+}
+
+bool JRDigitalSignageContentItem::isValid() const {
+  // A duration that is not a number never counts as above 0.
+  return !contentID_.empty() && !contentPath_.empty() && contentType_ != kTypeInvalid && showDuration_ > 0;
+}
+
+bool JRDigitalSignageContentItem::isEqualToItem(const JRDigitalSignageContentItem* other) const {
+  if (!other) return false;
+  return contentID_ == other->contentID_ && contentPath_ == other->contentPath_ &&
+         contentType_ == other->contentType_ && showDuration_ == other->showDuration_;
+}
+
+platform::Dictionary JRDigitalSignageContentItem::toCommandDictionary() const {
+  return {{"i", contentID_}, {"t", static_cast<int64_t>(contentType_)}, {"p", contentPath_}, {"d", showDuration_}};
+}
+
+JRDigitalSignageContentItem JRDigitalSignageContentItem::fromCommandDictionary(const platform::Dictionary& d) {
+  const platform::Value& type = platform::valueFor(d, "t");
+  const platform::Value& duration = platform::valueFor(d, "d");
+  const int64_t typeNumber = type.isNumber() ? type.asInt() : 0;
+  double seconds = duration.isNumber() ? duration.asDouble() : 0;
+  if (!std::isfinite(seconds)) seconds = 0;
+  return JRDigitalSignageContentItem(platform::valueFor(d, "i").asString(),
+                                     typeNumber >= 1 && typeNumber <= 4 ? static_cast<uint64_t>(typeNumber) : 0,
+                                     platform::valueFor(d, "p").asString(), seconds);
+}
+
+namespace JRDigitalSignageContentCache {
+
+std::string getDigitalSignageDirPath() {
+  const std::string home = platform::homeFolder();
+  if (home.empty()) return "";
+  const std::string folder = platform::sys::PathResolver::shared().resolveInHome(
+      home, "~/Library/Application Support/ViroDizazare/DigitalSignageContens");
+  std::error_code ec;
+  fs::create_directories(fs::path(folder).parent_path(), ec);
+  ::mkdir(folder.c_str(), 0700);
+  // The player reads what lies here: a link or a file in the folder's place is not followed.
+  if (!fs::is_directory(fs::symlink_status(folder, ec))) return "";
+  return folder;
+}
+
+std::string getMD5OfString(const std::string& text) {
+  if (text.empty()) return "";
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) return "";
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) {
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 15];
+  }
+  return out;
+}
+
+std::optional<std::string> getCachedPathWithURL(const std::string& folder, const std::string& url,
+                                                const std::string& contentID) {
+  if (url.empty() || contentID.empty() || folder.empty()) return std::nullopt;
+  const std::string name = getMD5OfString(url);
+  std::error_code ec;
+  // Entries are looked at in name order, so the same folder always gives the same answer.
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    if (path.stem().string() != name || path.extension() == ".jmdownload") continue;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) continue;
+    found.push_back(path);
+  }
+  if (found.empty()) return std::nullopt;
+  std::sort(found.begin(), found.end());
+  return found.front().string();
+}
+
+}  // namespace JRDigitalSignageContentCache
+
+namespace JRDigitalSignageChannel {
+
+namespace {
+
+Json::Value toJson(const platform::Value& value, int depth) {
+  if (depth > 16) return Json::Value();
+  if (value.isBool()) return Json::Value(value.asBool());
+  if (value.isNumber()) return Json::Value(value.asDouble());
+  if (value.isString()) return Json::Value(value.asString());
+  if (value.isList()) {
+    Json::Value out(Json::arrayValue);
+    for (const auto& v : value.asList()) out.append(toJson(v, depth + 1));
+    return out;
+  }
+  if (value.isDictionary()) {
+    Json::Value out(Json::objectValue);
+    for (const auto& [key, v] : value.asDictionary()) out[key] = toJson(v, depth + 1);
+    return out;
+  }
+  return Json::Value();
+}
+
+platform::Value fromJson(const Json::Value& json) {
+  switch (json.type()) {
+    case Json::booleanValue:
+      return platform::Value(json.asBool());
+    case Json::intValue:
+    case Json::uintValue:
+      return platform::Value(static_cast<int64_t>(json.asLargestInt()));
+    case Json::realValue:
+      return platform::Value(json.asDouble());
+    case Json::stringValue:
+      return platform::Value(json.asString());
+    case Json::arrayValue: {
+      platform::List list;
+      for (const auto& v : json) list.push_back(fromJson(v));
+      return platform::Value(std::move(list));
+    }
+    case Json::objectValue: {
+      platform::Dictionary d;
+      for (const auto& key : json.getMemberNames()) d[key] = fromJson(json[key]);
+      return platform::Value(std::move(d));
+    }
+    default:
+      return platform::Value();
+  }
+}
+
+}  // namespace
+
+std::string encodeCommand(const platform::Dictionary& command) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  return Json::writeString(builder, toJson(platform::Value(command), 0));
+}
+
+std::optional<platform::Dictionary> decodeCommand(const std::string& text, std::string* reason) {
+  if (text.size() > kMaxCommandBytes) {
+    if (reason) *reason = "the command is larger than " + std::to_string(kMaxCommandBytes) + " bytes";
+    return std::nullopt;
+  }
+  Json::CharReaderBuilder builder;
+  builder["stackLimit"] = 32;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value root;
+  std::string errors;
+  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) {
+    if (reason) *reason = errors.empty() ? "the command is not a JSON object" : errors;
+    return std::nullopt;
+  }
+  return fromJson(root).asDictionary();
+}
+
+}  // namespace JRDigitalSignageChannel

@@ -1,0 +1,185 @@
+#pragma once
+
+// The room's digital signage: when the room is idle, the web portal's playlist plays on every display
+// through the separate player program.
+//
+// The manager turns the three signage web options ("digital_signage_settings",
+// "digital_signage_playlist", "digital_signage_schedules") into one configuration, picks the playlist
+// in force (the default one, or that of the type-1 schedule active now with the highest priority and
+// then the latest creation), and once a second decides whether signage may play: enabled, something
+// to play, no calendar meeting within its margins, inside operation hours, nothing else on the
+// displays (sharing instruction, audio test, microphone test, network check), the room idle for
+// longer than the start delay and the application shown. It starts and stops playback through the
+// player control, keeps the content cache filled, deletes content no list refers to on Sunday
+// between 02:00 and 03:00, tells the controllers when playback starts and stops and keeps the system
+// screen saver off while signage is enabled with playable content.
+//
+//   auto manager = std::make_unique<JRDigitalSignageManager>(host, playerLink);
+//   manager->onDovaBoxLoginFinshed();    // full evaluation, hourly schedule timer
+//
+// Outside text (playlist names, URLs) is only logged (escaped by the log) and sent to the player as
+// data. A playlist option that does not parse is refused with a logged reason and the previous
+// playlist stays in force. Everything runs on the main thread.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/dictionary.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/jcommonui/tick_sources.h"
+#include "room/operations/digital_signage_content_item.h"
+
+namespace room::operations {
+class JRDigitalSignageHost;
+}
+class JRDigitalSignageContentDownloader;
+class JRDigitalSignagePlayerLink;
+class JRDigitalSignageStandaloneAppHelper;
+
+class JRDigitalSignageManager : public JRCommonTimerSinkProtocol {
+ public:
+  static constexpr double kDefaultDelayToStart = 3.0;
+  static constexpr double kDefaultStopBeforeMeeting = 5.0;
+
+  using PlayList = std::vector<JRDigitalSignageContentItem>;
+
+  // A schedule as the manager keeps it: its times (type -1 when outside 0 to 5) and its playlist.
+  struct ScheduleEntry {
+    int32_t type = -1;
+    int32_t priority = 0;
+    std::string startDate, endDate, createTime;
+    PlayList playList;
+  };
+
+  // The option set rebuilt from the web options at each evaluation.
+  struct OptionSet {
+    bool enabled = false;
+    bool playRandomly = false;
+    double delayToStart = 0;
+    double stopBeforeMeeting = 0;
+    bool playMute = false;
+    platform::Dictionary screenSets;
+    std::optional<PlayList> playList;
+    std::optional<std::vector<ScheduleEntry>> scheduleList;
+  };
+
+  JRDigitalSignageManager(room::operations::JRDigitalSignageHost& host, JRDigitalSignagePlayerLink& playerLink);
+  ~JRDigitalSignageManager() override;
+  JRDigitalSignageManager(const JRDigitalSignageManager&) = delete;
+  JRDigitalSignageManager& operator=(const JRDigitalSignageManager&) = delete;
+
+  // The options arrive as their JSON text in a string value.
+  void onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings);
+  void onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist);
+  void onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules);
+  void onDovaBoxLoginFinshed();
+  void onDovaBoxLogoutFinshed();
+  void onUserOptionUpdated();
+  void onRoomInfoUpdated();
+  void onJakChanged();
+  void onScreenSettingUpdated();
+  void onOperationTimeStartTime();
+  void onOperationTimeEndTime();
+  void notifyOnConfReady();
+  void onStandaloneAppLaunched();
+  void cleanup();
+
+  bool enabled() const { return enabled_; }
+  bool isRunning() const { return isPlaying_ || isPreviewing_; }
+  std::string getDigitalSignageJak() const;
+
+  // JRCommonTimerSinkProtocol: the 1 s check.
+  void onTimerFired(int64_t tick) override;
+  int64_t checkTimeIntervalInSeconds() override { return 1; }
+
+  // The option set read from the web options (also what the hourly evaluation reads).
+  OptionSet getDigitalSignageOption();
+  // The playlist in force for the option set now.
+  PlayList updatePlayList(const OptionSet& options) const;
+  void checkTimerFired();
+  bool canPlay();
+
+  // State a test reads.
+  const PlayList& playList() const { return playList_; }
+  const PlayList& defaultPlayList() const { return defaultPlayList_; }
+  double totalDuration() const { return totalDuration_; }
+  double delayToStart() const { return delayToStart_; }
+  double stopBeforeMeeting() const { return stopBeforeMeeting_; }
+  bool playRandomly() const { return playRandomly_; }
+  bool isMutedPlayListByUser() const { return isMutedPlayListByUser_; }
+  bool timerRegistered() const { return timerRegistered_; }
+  bool isPlaying() const { return isPlaying_; }
+  bool needReplayManually() const { return needReplayManually_; }
+  const std::optional<platform::Dictionary>& currentScreenSet() const { return currentScreenSet_; }
+  const std::vector<ScheduleEntry>& scheduleList() const { return scheduleList_; }
+  JRDigitalSignageStandaloneAppHelper& playerControl() { return *player_; }
+  JRDigitalSignageContentDownloader& downloader() { return *downloader_; }
+
+ private:
+  void applyOptions(const OptionSet& options);
+  void configEnabled(bool enabled, const platform::Dictionary& screenSets, bool playRandomly, double delayToStart,
+                     double stopBeforeMeeting, bool playMute, const PlayList& playList);
+  void enableDigitalSignageAction();
+  void disableDigitalSignageAction();
+  std::optional<platform::Dictionary> validScreenSet(const platform::Dictionary& screenSets) const;
+  bool shouldStopForScheduledMeeting() const;
+  void restartIfNeeded();
+  void restart();
+  void startPlay();
+  void stop();
+  void calculateTotalDuration();
+  void downloadContentInBackgroundIfNeeded();
+  void downloadWithPlaylist(const PlayList& items);
+  PlayList getAllListContents(const OptionSet& options) const;
+  void deleteUnusedFiles(const PlayList& items);
+  void registerTimer();
+  void unregisterTimer();
+  void startScheduleTimer();
+  void stopScheduleTimer();
+  void onScheduleListUpdatedTimer();
+  OptionSet currentOptionSet() const;
+  // A playlist text into the option set: "" clears the default playlist, a text that is not a JSON
+  // array is refused (logged) and the default playlist stays in force.
+  void takePlaylistText(const std::string& text, OptionSet& options);
+
+  room::operations::JRDigitalSignageHost& host_;
+  std::unique_ptr<JRDigitalSignageContentDownloader> downloader_;
+  std::unique_ptr<JRDigitalSignageStandaloneAppHelper> player_;
+
+  bool enabled_ = false;
+  platform::Dictionary screenSets_;
+  bool playRandomly_ = false;
+  double delayToStart_ = kDefaultDelayToStart;
+  double stopBeforeMeeting_ = kDefaultStopBeforeMeeting;
+  bool isMutedPlayListByUser_ = false;
+  PlayList playList_;
+  PlayList defaultPlayList_;
+  std::vector<ScheduleEntry> scheduleList_;
+  bool timerRegistered_ = false;
+  std::optional<platform::Dictionary> currentScreenSet_;
+  bool needReplayManually_ = false;
+  bool isPlaying_ = false;
+  double totalDuration_ = 0;
+  bool isPreviewing_ = false;
+  platform::TimerHandle scheduleTimer_;
+  // Work posted to the main queue runs only while the manager exists.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// The option texts taken apart as the manager reads them (exposed for tests and the fuzz target).
+namespace room::operations::signage {
+
+// The settings object into the option set; false (enabled stays false) when the text is not a JSON
+// object.
+bool parseSettings(const std::string& text, JRDigitalSignageManager::OptionSet& options);
+// The playlist array; nullopt with a reason when the text is not a JSON array.
+std::optional<JRDigitalSignageManager::PlayList> parsePlaylist(const std::string& text, std::string* reason);
+// The schedules array; nullopt when the text is not a JSON array.
+std::optional<std::vector<JRDigitalSignageManager::ScheduleEntry>> parseSchedules(const std::string& text);
+// The screen sets of the "do" bits.
+platform::Dictionary screenSetsFromBits(int64_t bits);
+
+}  // namespace room::operations::signage

@@ -1,0 +1,178 @@
+#include "room/operations/digital_signage_standalone_app_helper.h"
+
+#include <signal.h>
+
+#include <chrono>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/delayed_calls.h"
+#include "platform/foundation/task.h"
+#include "room/operations/digital_signage_host.h"
+#include "room/operations/digital_signage_player_link.h"
+
+namespace {
+
+#define PLAYER_LOG(op) LOG_INFO_LINE << "-[JRDigitalSignageStandaloneAppHelper " op "]"
+
+platform::Duration seconds(double s) {
+  return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s));
+}
+
+int64_t wallSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
+}
+
+}  // namespace
+
+JRDigitalSignageStandaloneAppHelper::JRDigitalSignageStandaloneAppHelper(room::operations::JRDigitalSignageHost& host,
+                                                                         JRDigitalSignagePlayerLink& link,
+                                                                         std::function<void()> onLaunched)
+    : host_(host), link_(link), onLaunched_(std::move(onLaunched)) {}
+
+JRDigitalSignageStandaloneAppHelper::~JRDigitalSignageStandaloneAppHelper() {
+  platform::DelayedCalls::shared().cancelPrevious(this);
+}
+
+void JRDigitalSignageStandaloneAppHelper::enableApp() {
+  PLAYER_LOG("enableApp");
+  enabled_ = true;
+  launchApp();
+  scheduleRelaunchTimer();
+}
+
+void JRDigitalSignageStandaloneAppHelper::diableApp() {
+  PLAYER_LOG("diableApp");
+  enabled_ = false;
+  platform::DelayedCalls::shared().cancelPrevious(this);
+  relaunchTimer_.cancel();
+  forceKillApp();
+  appCrashCount_ = 0;
+}
+
+void JRDigitalSignageStandaloneAppHelper::launchApp() {
+  const int32_t limit = host_.isJRDigitalSignageOnly() ? kMaxExitCountSignageOnly : kMaxExitCount;
+  if (appCrashCount_ > limit || appRunning_) return;
+  const std::string executable = host_.signagePlayerExecutable();
+  if (executable.empty() || !platform::Task::isExecutableFile(executable)) {
+    PLAYER_LOG("launchApp") << ", appMachOPath=" << executable;
+    return;
+  }
+  forceKillApp();
+  JRDigitalSignagePlayerLink::Events events;
+  events.launched = [this] { onStandaloneAppLaunched(); };
+  events.exited = [this] { taskTerminated(); };
+  const auto pid = link_.launch(executable, std::move(events));
+  if (!pid) {
+    PLAYER_LOG("launchApp") << " the player could not be started";
+    return;
+  }
+  appRunning_ = true;
+  PLAYER_LOG("launchApp") << " self.appTask.processIdentifier = " << *pid;
+  startGuarding();
+  scheduleIdleKill();
+}
+
+void JRDigitalSignageStandaloneAppHelper::startGuarding() {
+  platform::DelayedCalls::shared().cancelPrevious(this, "onAppTaskStopped");
+  guarding_ = true;
+}
+
+void JRDigitalSignageStandaloneAppHelper::stopGuarding() {
+  platform::DelayedCalls::shared().cancelPrevious(this, "launchApp");
+  platform::DelayedCalls::shared().cancelPrevious(this, "onAppTaskStopped");
+  guarding_ = false;
+  appRunning_ = false;
+}
+
+void JRDigitalSignageStandaloneAppHelper::taskTerminated() {
+  if (!guarding_) return;
+  ++appCrashCount_;
+  PLAYER_LOG("taskTerminated:") << " _appCrashCount = " << appCrashCount_;
+  stopGuarding();
+  platform::DelayedCalls::shared().perform(this, "onAppTaskStopped", seconds(kRelaunchDelaySeconds), [this] {
+    PLAYER_LOG("onAppTaskStopped");
+    launchApp();
+  });
+}
+
+void JRDigitalSignageStandaloneAppHelper::killApp() {
+  stopGuarding();
+  PLAYER_LOG("killApp") << " cmd = SIGTERM";
+  link_.kill(SIGTERM);
+}
+
+void JRDigitalSignageStandaloneAppHelper::forceKillApp() {
+  stopGuarding();
+  link_.kill(SIGKILL);
+}
+
+void JRDigitalSignageStandaloneAppHelper::relaunchApp() {
+  appCrashCount_ = 0;
+  PLAYER_LOG("relaunchApp") << " isAppRunning = " << appRunning_;
+  if (!appRunning_) return;
+  killApp();
+  platform::DelayedCalls::shared().perform(this, "launchApp", seconds(kRelaunchDelaySeconds), [this] { launchApp(); });
+}
+
+void JRDigitalSignageStandaloneAppHelper::scheduleRelaunchTimer() {
+  relaunchTimer_.cancel();
+  const auto now = host_.roomLocalClock(wallSeconds());
+  const int64_t minutes = ((now.hour < 3 ? 3 : 27) - now.hour) * 60 - now.minute;
+  relaunchTimer_ = platform::mainQueue().scheduleRepeating(
+      std::chrono::minutes(minutes), std::chrono::hours(24), std::chrono::seconds(60), [this] {
+        PLAYER_LOG("onTimeToDailyRelaunch");
+        relaunchApp();
+      });
+}
+
+void JRDigitalSignageStandaloneAppHelper::scheduleIdleKill() {
+  platform::DelayedCalls::shared().cancelPrevious(this, "killAppOnLongTimeIdle");
+  platform::DelayedCalls::shared().perform(this, "killAppOnLongTimeIdle", seconds(kIdleKillSeconds), [this] {
+    PLAYER_LOG("killAppOnLongTimeIdle");
+    killApp();
+  });
+}
+
+bool JRDigitalSignageStandaloneAppHelper::send(const platform::Dictionary& command) {
+  const bool sent = link_.send(command);
+  if (!sent) {
+    LOG_INFO_LINE << "-[JRDigitalSignageStandaloneAppHelper send] the player is not connected yet";
+  }
+  return sent;
+}
+
+void JRDigitalSignageStandaloneAppHelper::playWithList(const std::vector<JRDigitalSignageContentItem>& list,
+                                                       const platform::Dictionary& uiConfig) {
+  platform::List items;
+  for (const auto& item : list) {
+    if (item.isValid()) items.push_back(item.toCommandDictionary());
+  }
+  PLAYER_LOG("playWithList:uiConfig:") << " count = " << items.size();
+  if (items.empty() || uiConfig.empty()) return;
+  if (appRunning_) send({{"cmd", "p"}, {"pl", std::move(items)}, {"ui", uiConfig}});
+  launchApp();
+  platform::DelayedCalls::shared().cancelPrevious(this, "killAppOnLongTimeIdle");
+}
+
+void JRDigitalSignageStandaloneAppHelper::stopPlaying() {
+  PLAYER_LOG("stopPlaying");
+  if (appRunning_) send({{"cmd", "s"}});
+  scheduleIdleKill();
+}
+
+void JRDigitalSignageStandaloneAppHelper::updateInfo() {
+  PLAYER_LOG("updateInfo");
+  if (!appRunning_) return;
+  send({{"cmd", "i"},
+        {"rn", host_.getDisplayingRoomName()},
+        {"sc", host_.getDisplayingSharingCode()},
+        {"jak", host_.getDigitalSignageJak()},
+        {"sh", host_.serviceAddress()}});
+}
+
+void JRDigitalSignageStandaloneAppHelper::onStandaloneAppLaunched() {
+  PLAYER_LOG("onStandaloneAppLaunched:");
+  updateInfo();
+  if (onLaunched_) onLaunched_();
+}

@@ -1,0 +1,87 @@
+// ZeduzadRoomsDigitalSignage: the signage player. The room module starts it with one empty argument
+// and commands it on a private channel named after the player's process id; it shows the playlist
+// full screen, one window per display, until the room stops it.
+//
+//   ZeduzadRoomsDigitalSignage [--help]
+//
+// It has no settings of its own. From its environment it takes what the room's process hands down:
+// the displays ($ROOM_SCREENS), the log folder ($ROOM_LOG_DIR), the channel folder
+// ($ZEDUZAD_ROOMS_IPC_DIR), the root below which the room keeps its files ($ZEDUZAD_ROOMS_PATH_ROOT)
+// and a folder to draw the displays into after each item ($ROOM_SIGNAGE_SCREENS_DIR).
+//
+// SIGTERM only wakes the main queue, which cleans up and exits with status 0; so does a quit command
+// and the room closing the channel. When the process that started it ends, it receives SIGTERM.
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <asio.hpp>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/log_folder.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/system/path_resolver.h"
+#include "signage/signage_channel_client.h"
+#include "signage/signage_helper.h"
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    // The room module starts the player with one empty argument.
+    if (argv[i][0] == '\0') continue;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << "usage: ZeduzadRoomsDigitalSignage [--help]\n"
+                   "Started by the room module, which commands it on a private channel.\n";
+      return 0;
+    }
+    std::cerr << "usage: ZeduzadRoomsDigitalSignage [--help]\n";
+    return 2;
+  }
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+
+  auto& queue = platform::mainQueue();
+  asio::signal_set signals(queue.io(), SIGTERM);
+  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsDigitalSignage", false);
+  if (const std::string root = environment("ZEDUZAD_ROOMS_PATH_ROOT"); !root.empty())
+    platform::sys::PathResolver::shared().setRoot(root);
+
+  JRDigitalSignageHelper helper({.screensFolder = environment("ROOM_SIGNAGE_SCREENS_DIR")});
+  bool quitting = false;
+  auto quit = [&] {
+    if (quitting) return;
+    quitting = true;
+    helper.cleanup();
+    queue.stop();
+  };
+  helper.setQuitHandler(quit);
+  JRSignageChannelClient channel([&](const platform::Dictionary& command) { helper.onJRSentCommand(command); }, quit);
+
+  signals.async_wait([&](const asio::error_code& ec, int) {
+    if (ec) return;
+    LOG_INFO_LINE << "[AppDelegate] terminate signal";
+    quit();
+  });
+
+  LOG_INFO_LINE << "[AppDelegate applicationDidFinishLaunching:] pid = " << ::getpid();
+  helper.setup();
+  channel.start();
+  queue.run();
+  channel.stop();
+  helper.cleanup();
+  LOG_INFO_LINE << "[AppDelegate] exit";
+  logging::CloseProcessLog();
+  return 0;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The signage player's playback: one window per screen, the commands of the room, and the playlist
+// cycle across the windows.
+//
+// The room sends "p" (a list and the interface settings), "s" (stop and close the windows), "i" (room
+// name, sharing code, signage token and the service address the token may go to) and "q" (quit).
+// A list plays one item at a time on every window: the first available item from the current index
+// is shown, and the next is due its show duration later (1 s when none was available, so the player
+// notices content that has just been downloaded). Items whose content is missing are skipped;
+// invalid items never play. Everything runs on the player's main thread.
+//
+//   JRDigitalSignageHelper helper({.screensFolder = dir});
+//   helper.setup();
+//   helper.onJRSentCommand({{"cmd", "p"}, {"pl", list}, {"ui", ui}});
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/dictionary.h"
+#include "platform/foundation/main_queue.h"
+#include "room/operations/digital_signage_content_item.h"
+
+class JRDigitalSignageWindowController;
+
+class JRDigitalSignageHelper {
+ public:
+  struct Options {
+    // Where the displays are drawn as "signage-display-N.png" after each item ("" draws nothing).
+    std::string screensFolder;
+  };
+
+  explicit JRDigitalSignageHelper(Options options);
+  ~JRDigitalSignageHelper();
+  JRDigitalSignageHelper(const JRDigitalSignageHelper&) = delete;
+  JRDigitalSignageHelper& operator=(const JRDigitalSignageHelper&) = delete;
+
+  void setup();
+  void cleanup();
+  // Runs when a quit command arrives (main: clean up and exit 0).
+  void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+
+  void onJRSentCommand(const platform::Dictionary& command);
+  void playWithList(const platform::Value& list, const platform::Value& uiConfig);
+  void stop();
+  void onRoomInfoUpdated();
+  bool isPlayerItemAvailable(const JRDigitalSignageContentItem& item);
+
+  // What the windows read.
+  int32_t currentUnmuteWindowPosition() const { return currentUnmuteWindowPosition_; }
+  void setCurrentUnmuteWindowPosition(int32_t position) { currentUnmuteWindowPosition_ = position; }
+  const std::string& displayingRoomName() const { return displayingRoomName_; }
+  const std::string& displayingSharingCode() const { return displayingSharingCode_; }
+  const std::string& dsJak() const { return dsJak_; }
+  std::string formattedCurrentTime() const;
+  std::optional<std::string> cachedPathOf(const JRDigitalSignageContentItem& item) const;
+  // The signage token may go with this page: https, and the host of the room's service.
+  bool mayCarryToken(const std::string& url) const;
+  // A window showed an item: the displays are drawn a moment later (when a folder was given).
+  void windowDidShow(JRDigitalSignageWindowController& window);
+
+  // State a test reads.
+  const std::vector<std::unique_ptr<JRDigitalSignageWindowController>>& windows() const { return windowControllerList_; }
+  int32_t playItemIndex() const { return playItemIndex_; }
+  const std::vector<JRDigitalSignageContentItem>& playingList() const { return playingList_; }
+  // Draws the displays now; false (logged) when a file could not be written.
+  bool drawScreens();
+
+ private:
+  void playItem();
+  void playNextItem(double delay);
+  void reStartTimer();
+  void stopTimer();
+
+  Options options_;
+  int32_t currentUnmuteWindowPosition_ = 0;
+  std::vector<std::unique_ptr<JRDigitalSignageWindowController>> windowControllerList_;
+  std::string displayingRoomName_;
+  std::string displayingSharingCode_;
+  std::string dsJak_;
+  std::string serviceAddress_;
+  std::vector<JRDigitalSignageContentItem> playingList_;
+  int32_t playItemIndex_ = 0;
+  platform::TimerHandle timer_;
+  platform::TimerHandle frameTimer_;
+  std::function<void()> quit_;
+};

@@ -1,0 +1,384 @@
+#include "signage/signage_window_controller.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/appkit/screen.h"
+#include "platform/appkit/window.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/delayed_calls.h"
+#include "signage/signage_helper.h"
+#include "signage/signage_video.h"
+
+namespace {
+
+#define WINDOW_LOG(op) LOG_INFO_LINE << "[JRDigitalSignageWindowController " op "] "
+
+constexpr const char* kLoadingText = "Loading content...";
+constexpr const char* kSharingTipText = "Sharing code";
+
+double nowSeconds() {
+  return std::chrono::duration<double>(platform::clock().monotonic()).count();
+}
+
+appkit::TextStyle overlayStyle(double size, bool bold) {
+  appkit::TextStyle style;
+  style.font = bold ? appkit::Font::boldSystem(size) : appkit::Font::system(size);
+  style.color = appkit::Color::whiteColor();
+  style.alignment = appkit::TextAlignment::Left;
+  style.lineBreak = appkit::LineBreak::TruncateTail;
+  return style;
+}
+
+}  // namespace
+
+JRDigitalSignageWindowController::JRDigitalSignageWindowController(JRDigitalSignageHelper& helper,
+                                                                   int32_t screenGeographicalPos)
+    : helper_(helper), screenGeographicalPos_(screenGeographicalPos) {}
+
+JRDigitalSignageWindowController::~JRDigitalSignageWindowController() { cleanup(); }
+
+std::unique_ptr<appkit::Window> JRDigitalSignageWindowController::loadWindow() {
+  return std::make_unique<appkit::Window>("Digital Signage " + std::to_string(screenGeographicalPos_),
+                                          appkit::Rect{{0, 0}, {1920, 1080}}, kWindowLevel);
+}
+
+void JRDigitalSignageWindowController::windowDidLoad() {
+  appkit::Window& w = *window();
+  w.setBackgroundColor(appkit::Color::black());
+  w.setOpaque(true);
+  appkit::View& content = w.contentView();
+  imageView_ = std::make_unique<appkit::ImageView>("imageView");
+  imageView_->setImageScaling(appkit::ImageScaling::ProportionallyUpOrDown);
+  playerView_ = std::make_unique<appkit::ImageView>("playerView");
+  playerView_->setImageScaling(appkit::ImageScaling::ProportionallyUpOrDown);
+  webContainer_ = std::make_unique<appkit::Box>("webContainer");
+  webContainer_->setFillColor(appkit::Color::white(0.12));
+  webAddress_ = std::make_unique<appkit::TextField>("webAddress");
+  webAddress_->setStyle(overlayStyle(28, false));
+  webAddress_->setAlignment(appkit::TextAlignment::Center);
+  loadingContent_ = std::make_unique<appkit::TextField>("loadingContent");
+  loadingContent_->setStyle(overlayStyle(36, false));
+  loadingContent_->setAlignment(appkit::TextAlignment::Center);
+  loadingContent_->setText(kLoadingText);
+  infoView_ = std::make_unique<appkit::Box>("infoView");
+  infoView_->setFillColor(appkit::Color::rgb(0, 0, 0, 0.55));
+  infoView_->setCornerRadius(12);
+  roomName_ = std::make_unique<appkit::TextField>("roomName");
+  roomName_->setStyle(overlayStyle(34, true));
+  currentTime_ = std::make_unique<appkit::TextField>("currentTime");
+  currentTime_->setStyle(overlayStyle(34, false));
+  sharingTip_ = std::make_unique<appkit::TextField>("sharingTip");
+  sharingTip_->setStyle(overlayStyle(22, false));
+  sharingTip_->setText(kSharingTipText);
+  sharingCode_ = std::make_unique<appkit::TextField>("sharingCode");
+  sharingCode_->setStyle(overlayStyle(34, true));
+
+  content.addSubview(imageView_.get());
+  content.addSubview(playerView_.get());
+  content.addSubview(webContainer_.get());
+  webContainer_->addSubview(webAddress_.get());
+  content.addSubview(loadingContent_.get());
+  content.addSubview(infoView_.get());
+  for (auto* field : {roomName_.get(), currentTime_.get(), sharingTip_.get(), sharingCode_.get()})
+    infoView_->addSubview(field);
+  for (appkit::View* view : {static_cast<appkit::View*>(imageView_.get()), static_cast<appkit::View*>(playerView_.get()),
+                             static_cast<appkit::View*>(webContainer_.get()),
+                             static_cast<appkit::View*>(loadingContent_.get()),
+                             static_cast<appkit::View*>(infoView_.get())}) {
+    view->setHidden(true);
+  }
+}
+
+void JRDigitalSignageWindowController::layoutViews() {
+  appkit::Window& w = *window();
+  const appkit::Rect bounds{{0, 0}, w.frame().size};
+  imageView_->setFrame(bounds);
+  playerView_->setFrame(bounds);
+  webContainer_->setFrame(bounds);
+  if (wkWebView_) wkWebView_->setFrame(webContainer_->bounds());
+  webAddress_->setFrame({{40, bounds.size.height / 2 - 24}, {bounds.size.width - 80, 48}});
+  loadingContent_->setFrame({{40, bounds.size.height / 2 - 30}, {bounds.size.width - 80, 60}});
+  // The overlay panel sits in the lower left corner and holds one row per shown field, from the top:
+  // the room name, the clock, the sharing hint with its code.
+  const int rows = int{showRoomName_} + int{showCurrentTime_} + int{showSharingCode_};
+  const double panelWidth = std::min(720.0, bounds.size.width - 80);
+  const double panelHeight = 32 + 48.0 * std::max(rows, 1);
+  infoView_->setFrame({{40, 40}, {panelWidth, panelHeight}});
+  const double inner = panelWidth - 48;
+  double y = panelHeight - 16 - 44;
+  for (appkit::TextField* field : {roomName_.get(), currentTime_.get()}) {
+    if (!(field == roomName_.get() ? showRoomName_ : showCurrentTime_)) continue;
+    field->setFrame({{24, y}, {inner, 44}});
+    y -= 48;
+  }
+  sharingTip_->setFrame({{24, y + 6}, {180, 30}});
+  sharingCode_->setFrame({{210, y}, {inner - 186, 44}});
+}
+
+bool JRDigitalSignageWindowController::layoutToShow() {
+  const auto screens = appkit::Screen::screens();
+  if (screenGeographicalPos_ < 1 || screenGeographicalPos_ > static_cast<int32_t>(screens.size())) {
+    if (isWindowLoaded()) close();
+    return false;
+  }
+  window()->setFrame(screens[static_cast<size_t>(screenGeographicalPos_ - 1)].frame());
+  layoutViews();
+  window()->orderFront();
+  onRoomInfoUpdated();
+  return true;
+}
+
+void JRDigitalSignageWindowController::showUiConfig(const platform::Dictionary& config) {
+  platform::DelayedCalls::shared().cancelPrevious(this);
+  showRoomName_ = platform::valueFor(config, "showRoomName").asBool();
+  showCurrentTime_ = platform::valueFor(config, "showCurrentTime").asBool();
+  showSharingCode_ = platform::valueFor(config, "showSharingCode").asBool();
+  isMuted_ = platform::valueFor(config, "mute").asBool();
+  layoutToShow();
+}
+
+void JRDigitalSignageWindowController::playWithItem(const JRDigitalSignageContentItem& item) {
+  if (!layoutToShow()) return;
+  showContentItem(item);
+}
+
+void JRDigitalSignageWindowController::showContentItem(const JRDigitalSignageContentItem& item) {
+  if (!item.isValid()) return;
+  if (helper_.currentUnmuteWindowPosition() == screenGeographicalPos_) helper_.setCurrentUnmuteWindowPosition(0);
+  loadingContent_->setHidden(true);
+  currentPlayingItem_ = item;
+  const auto cached = helper_.cachedPathOf(item);
+  switch (item.contentType()) {
+    case JRDigitalSignageContentItem::kTypeImage:
+      if (cached) {
+        showImage(*cached);
+      } else {
+        showPlaceholderIfNeeded("the image is not downloaded yet");
+      }
+      break;
+    case JRDigitalSignageContentItem::kTypeVideo:
+      showVideo(cached.value_or(""), "the video is not downloaded yet");
+      break;
+    case JRDigitalSignageContentItem::kTypeWebPage:
+      showWebURL(item.contentPath(), item.contentType());
+      break;
+    case JRDigitalSignageContentItem::kTypeWebPageWithToken:
+      showWebURL(item.contentPath(), item.contentType());
+      totalDuration_ = item.showDuration();
+      break;
+    default:
+      break;
+  }
+  helper_.windowDidShow(*this);
+}
+
+void JRDigitalSignageWindowController::showImage(const std::string& path) {
+  appkit::Image image = appkit::Image::fromFile(path);
+  if (!image.isValid()) {
+    showPlaceholderIfNeeded("the image does not open as a PNG picture");
+    return;
+  }
+  unloadVideo();
+  unloadWebViewContent();
+  platform::DelayedCalls::shared().cancelPrevious(this, "removeImage");
+  imageView_->setHidden(false);
+  imageView_->setImage(image);
+}
+
+void JRDigitalSignageWindowController::showVideo(const std::string& path, const std::string& reasonIfMissing) {
+  std::string reason = reasonIfMissing;
+  bool playable = false;
+  if (!path.empty()) {
+    playable = JRSignageVideo::isPlayable(path, &reason);
+    if (!playable) {
+      WINDOW_LOG("showContentItem:") << "video not playable: " << reason;
+    }
+  }
+  auto video = std::make_unique<JRSignageVideo>();
+  video->setMuted(true);
+  if (!playable || !video->start(path, &reason)) {
+    showPlaceholderIfNeeded(reason);
+    return;
+  }
+  unloadVideo();
+  video_ = std::move(video);
+  playerView_->setHidden(false);
+  mutePlayerViewIfNeeded();
+  removeImage();
+  unloadWebViewContent();
+}
+
+void JRDigitalSignageWindowController::pumpVideo() {
+  if (!video_) return;
+  video_->pump();
+  if (video_->currentFrame().isValid()) playerView_->setImage(video_->currentFrame());
+}
+
+bool JRDigitalSignageWindowController::videoMuted() const { return video_ && video_->isMuted(); }
+
+void JRDigitalSignageWindowController::showWebURL(const std::string& url, uint64_t contentType) {
+  if (url.empty()) {
+    if (wkWebView_ && wkWebView_->currentURL()) unloadWebViewContent();
+    return;
+  }
+  unloadVideo();
+  removeImage();
+  const double age = nowSeconds() - webViewLifeTime_;
+  if (contentType != JRDigitalSignageContentItem::kTypeWebPageWithToken) {
+    if (age > kWebViewLifeSeconds) unloadWebViewContent();
+  } else if (appkit::Screen::screens().size() > 1) {
+    const double limit = totalDuration_ < 300 ? 600 : 2 * totalDuration_;
+    if (age > limit) unloadWebViewContent();
+  }
+  webContainer_->setHidden(false);
+  if (!wkWebView_) {
+    wkWebView_ = std::make_unique<appkit::WebView>("wkWebView", webContainer_->bounds());
+    wkWebView_->setDelegate(this);
+    webContainer_->addSubview(wkWebView_.get());
+    webViewLifeTime_ = nowSeconds();
+  }
+  if (wkWebView_->currentURL().value_or("") != url) {
+    lastTokenHeaderSent_.clear();
+    if (contentType == JRDigitalSignageContentItem::kTypeWebPageWithToken) {
+      // The token goes only to https pages of the room's own service; any other page loads without it.
+      if (helper_.mayCarryToken(url)) {
+        lastTokenHeaderSent_ = digitalSignageJak_;
+        WINDOW_LOG("showWebURL:contentID:contentType:") << "dsJak = " << logging::MaskToken(digitalSignageJak_);
+      } else {
+        WINDOW_LOG("showWebURL:contentID:contentType:") << "the token is not sent to " << url;
+      }
+    }
+    appkit::URLRequest request;
+    request.url = url;
+    wkWebView_->loadRequest(request);
+    webPageMuted_ = false;
+  }
+  webAddress_->setText(url);
+  wkWebView_->setHidden(false);
+}
+
+void JRDigitalSignageWindowController::didFinishLoad(appkit::WebView&, const std::string& url) {
+  if (url == "about:blank") return;
+  muteWebViewIfNeeded();
+  if (currentPlayingItem_ && currentPlayingItem_->contentType() == JRDigitalSignageContentItem::kTypeWebPage) {
+    unloadVideo();
+    platform::DelayedCalls::shared().cancelPrevious(this, "removeImage");
+    imageView_->setHidden(true);
+    imageView_->setImage(appkit::Image());
+  }
+}
+
+void JRDigitalSignageWindowController::showPlaceholderIfNeeded(const std::string& reason) {
+  WINDOW_LOG("showContentItem:") << "position " << screenGeographicalPos_ << " placeholder: " << reason;
+  if (imageView_->isHidden() && webContainer_->isHidden() && playerView_->isHidden()) {
+    const std::string name = currentPlayingItem_ ? currentPlayingItem_->contentID() + ": " : std::string();
+    loadingContent_->setText(std::string(kLoadingText) + (reason.empty() ? "" : "\n(" + name + reason + ")"));
+    loadingContent_->setHidden(false);
+  }
+}
+
+void JRDigitalSignageWindowController::removeImage() {
+  // Without animation here the image goes at once; the fading is not drawn.
+  platform::DelayedCalls::shared().cancelPrevious(this, "removeImage");
+  imageView_->setHidden(true);
+  imageView_->setImage(appkit::Image());
+}
+
+void JRDigitalSignageWindowController::unloadVideo() {
+  video_.reset();
+  if (playerView_) {
+    playerView_->setHidden(true);
+    playerView_->setImage(appkit::Image());
+  }
+}
+
+void JRDigitalSignageWindowController::unloadWebViewContent() {
+  if (!wkWebView_) {
+    if (webContainer_) webContainer_->setHidden(true);
+    return;
+  }
+  wkWebView_->setHidden(true);
+  wkWebView_->loadRequest({.url = "about:blank"});
+  if (nowSeconds() - webViewLifeTime_ > kWebViewLifeSeconds) {
+    wkWebView_->removeFromSuperview();
+    wkWebView_.reset();
+  }
+  webContainer_->setHidden(true);
+}
+
+void JRDigitalSignageWindowController::mutePlayerViewIfNeeded() {
+  if (helper_.currentUnmuteWindowPosition() == 0 && !isMuted_) {
+    helper_.setCurrentUnmuteWindowPosition(screenGeographicalPos_);
+    if (video_) video_->setMuted(false);
+  } else if (video_) {
+    WINDOW_LOG("mutePlayerViewIfNeeded") << "mute video: " << screenGeographicalPos_;
+    video_->setMuted(true);
+  }
+}
+
+void JRDigitalSignageWindowController::muteWebViewIfNeeded() {
+  if (helper_.currentUnmuteWindowPosition() == 0 && !isMuted_) {
+    helper_.setCurrentUnmuteWindowPosition(screenGeographicalPos_);
+    webPageMuted_ = false;
+  } else {
+    WINDOW_LOG("muteWebViewIfNeeded") << "mute: " << screenGeographicalPos_;
+    webPageMuted_ = true;
+  }
+}
+
+void JRDigitalSignageWindowController::onRoomInfoUpdated() {
+  if (!isWindowLoaded() || !window()->isVisible()) return;
+  digitalSignageJak_ = helper_.dsJak();
+  roomName_->setHidden(!showRoomName_);
+  currentTime_->setHidden(!showCurrentTime_);
+  sharingCode_->setHidden(!showSharingCode_);
+  sharingTip_->setHidden(!showSharingCode_);
+  if (!showRoomName_ && !showCurrentTime_ && !showSharingCode_) {
+    infoView_->setHidden(true);
+    return;
+  }
+  infoView_->setHidden(false);
+  roomName_->setText(helper_.displayingRoomName());
+  currentTime_->setText(helper_.formattedCurrentTime());
+  sharingCode_->setText(helper_.displayingSharingCode());
+  layoutViews();
+}
+
+std::string JRDigitalSignageWindowController::showing() const {
+  if (!isWindowLoaded()) return "";
+  const appkit::Window* w = const_cast<JRDigitalSignageWindowController*>(this)->window();
+  if (w->isClosed() || !w->isVisible()) return "";
+  if (!playerView_->isHidden()) return "video";
+  if (!webContainer_->isHidden()) return "web";
+  if (!imageView_->isHidden()) return "image";
+  if (!loadingContent_->isHidden()) return "placeholder";
+  return "";
+}
+
+const std::string& JRDigitalSignageWindowController::placeholderText() const {
+  static const std::string none;
+  return loadingContent_ ? loadingContent_->text() : none;
+}
+
+void JRDigitalSignageWindowController::stopPlaying() {
+  platform::DelayedCalls::shared().cancelPrevious(this);
+  if (!isWindowLoaded()) return;
+  loadingContent_->setHidden(true);
+  removeImage();
+  unloadWebViewContent();
+  unloadVideo();
+  currentPlayingItem_.reset();
+  close();
+}
+
+void JRDigitalSignageWindowController::cleanup() {
+  stopPlaying();
+  if (wkWebView_) {
+    wkWebView_->setDelegate(nullptr);
+    wkWebView_->removeFromSuperview();
+    wkWebView_.reset();
+  }
+  digitalSignageJak_.clear();
+}

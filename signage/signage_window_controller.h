@@ -1,0 +1,108 @@
+#pragma once
+
+// One full-screen signage window per screen of the player. It shows the current playlist item (an
+// image, a looping video or a web page), a loading placeholder while the content is not there yet,
+// and optional overlays with the room name, the clock and the sharing code. Only one window of the
+// player plays sound: the first whose video or page becomes ready while the interface settings allow
+// sound; every other one is muted.
+//
+// The window lies above the room's windows (level 104) and covers its screen; a window whose screen
+// is gone closes itself at the next item. Texts from the portal and the room (names, addresses) are
+// drawn as plain text. Web pages are the web-view stand-in, which records each load (with the
+// signage token header for token pages, only over https to the configured service host). Main
+// thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/appkit/controls.h"
+#include "platform/appkit/web_view.h"
+#include "platform/appkit/window_controller.h"
+#include "platform/foundation/dictionary.h"
+#include "platform/foundation/main_queue.h"
+#include "room/operations/digital_signage_content_item.h"
+
+class JRDigitalSignageHelper;
+class JRSignageVideo;
+
+class JRDigitalSignageWindowController : public appkit::WindowController, public appkit::WebViewDelegate {
+ public:
+  static constexpr int64_t kWindowLevel = 104;
+  static constexpr double kWebViewLifeSeconds = 300.0;
+
+  JRDigitalSignageWindowController(JRDigitalSignageHelper& helper, int32_t screenGeographicalPos);
+  ~JRDigitalSignageWindowController() override;
+
+  void showUiConfig(const platform::Dictionary& config);
+  void playWithItem(const JRDigitalSignageContentItem& item);
+  void stopPlaying();
+  void onRoomInfoUpdated();
+  void cleanup();
+  // Takes the newest video frame (called on the player's frame timer).
+  void pumpVideo();
+
+  int32_t screenGeographicalPos() const { return screenGeographicalPos_; }
+  bool showRoomName() const { return showRoomName_; }
+  bool showCurrentTime() const { return showCurrentTime_; }
+  bool showSharingCode() const { return showSharingCode_; }
+  bool isMuted() const { return isMuted_; }
+  const std::optional<JRDigitalSignageContentItem>& currentPlayingItem() const { return currentPlayingItem_; }
+  // What the window shows now, for tests and the log: "image", "video", "web", "placeholder" or "".
+  std::string showing() const;
+  appkit::WebView* webView() const { return wkWebView_.get(); }
+  const JRSignageVideo* video() const { return video_.get(); }
+  bool videoMuted() const;
+  // The page's sound was switched off (another window holds the sound, or "mute").
+  bool webPageMuted() const { return webPageMuted_; }
+  const std::string& placeholderText() const;
+  const std::string& digitalSignageJak() const { return digitalSignageJak_; }
+  // The "dsJak" header value sent with the last token page load ("" when none was sent).
+  const std::string& lastTokenHeaderSent() const { return lastTokenHeaderSent_; }
+
+  // appkit::WebViewDelegate
+  void didFinishLoad(appkit::WebView& webView, const std::string& url) override;
+
+ protected:
+  std::unique_ptr<appkit::Window> loadWindow() override;
+  void windowDidLoad() override;
+
+ private:
+  bool layoutToShow();
+  void showContentItem(const JRDigitalSignageContentItem& item);
+  void showImage(const std::string& path);
+  void showVideo(const std::string& path, const std::string& reasonIfMissing);
+  void showWebURL(const std::string& url, uint64_t contentType);
+  void showPlaceholderIfNeeded(const std::string& reason);
+  void removeImage();
+  void unloadVideo();
+  void unloadWebViewContent();
+  void mutePlayerViewIfNeeded();
+  void muteWebViewIfNeeded();
+  void layoutViews();
+
+  JRDigitalSignageHelper& helper_;
+  int32_t screenGeographicalPos_;
+  bool showRoomName_ = false;
+  bool showCurrentTime_ = false;
+  bool showSharingCode_ = false;
+  bool isMuted_ = false;
+  std::optional<JRDigitalSignageContentItem> currentPlayingItem_;
+
+  // Views, owned here and placed in the window's content view.
+  std::unique_ptr<appkit::TextField> loadingContent_;
+  std::unique_ptr<appkit::Box> infoView_;
+  std::unique_ptr<appkit::TextField> roomName_, currentTime_, sharingTip_, sharingCode_;
+  std::unique_ptr<appkit::ImageView> imageView_;
+  std::unique_ptr<appkit::Box> webContainer_;
+  std::unique_ptr<appkit::TextField> webAddress_;
+  std::unique_ptr<appkit::WebView> wkWebView_;
+  double webViewLifeTime_ = 0;
+  std::unique_ptr<appkit::ImageView> playerView_;
+  std::unique_ptr<JRSignageVideo> video_;
+  bool webPageMuted_ = false;
+  std::string digitalSignageJak_;
+  std::string lastTokenHeaderSent_;
+  double totalDuration_ = 0;
+};

@@ -1,0 +1,103 @@
+// What the room module and the signage player share: the content item's rules, the cache's names and
+// lookup, and the commands of their private channel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "room/operations/digital_signage_content_item.h"
+#include "support/temp_folder.h"
+
+namespace room::test {
+namespace {
+
+using Item = JRDigitalSignageContentItem;
+
+TEST(SignageContentItem, WebPagesAreShownTwoSecondsLongerAndAtLeastTenSeconds) {
+  struct Case {
+    uint64_t type;
+    double asked, shown;
+  };
+  const Case cases[] = {
+      {Item::kTypeWebPage, 5, 10},  {Item::kTypeWebPage, 30, 32},          {Item::kTypeWebPage, 8, 10},
+      {Item::kTypeWebPage, 8.5, 10.5}, {Item::kTypeWebPageWithToken, 5, 5}, {Item::kTypeImage, 5, 5},
+      {Item::kTypeVideo, 0.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.asked));
+    EXPECT_DOUBLE_EQ(Item("c", c.type, "https://x/", c.asked).showDuration(), c.shown);
+    // The player builds its item from the duration sent, with the same rule once more.
+    const Item sent = Item::fromCommandDictionary(Item("c", c.type, "https://x/", c.asked).toCommandDictionary());
+    EXPECT_DOUBLE_EQ(sent.showDuration(), c.type == Item::kTypeWebPage ? c.shown + 2 : c.shown);
+  }
+}
+
+TEST(SignageContentItem, ValidityAndEquality) {
+  struct Case {
+    Item item;
+    bool valid;
+  };
+  const Case cases[] = {
+      {Item("c", Item::kTypeImage, "https://x/a.png", 1), true},
+      {Item("", Item::kTypeImage, "https://x/a.png", 1), false},
+      {Item("c", Item::kTypeImage, "", 1), false},
+      {Item("c", Item::kTypeInvalid, "https://x/a.png", 1), false},
+      {Item("c", Item::kTypeVideo, "https://x/a.ogv", 0), false},
+      {Item("c", Item::kTypeVideo, "https://x/a.ogv", -1), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.item.isValid(), c.valid) << c.item.contentID() << " " << c.item.contentType();
+  const Item a("c", Item::kTypeImage, "https://x/a.png", 10);
+  EXPECT_TRUE(a.isEqualToItem(&a));
+  EXPECT_FALSE(a.isEqualToItem(nullptr));
+  const Item longer("c", Item::kTypeImage, "https://x/a.png", 10.5);
+  EXPECT_FALSE(a.isEqualToItem(&longer));
+  // What arrives mistyped on the channel makes an invalid item, never a crash.
+  EXPECT_FALSE(Item::fromCommandDictionary({{"i", 5}, {"t", "x"}, {"p", platform::List{}}, {"d", "long"}}).isValid());
+  EXPECT_FALSE(Item::fromCommandDictionary({{"i", "c"}, {"t", 9}, {"p", "https://x"}, {"d", 5}}).isValid());
+}
+
+TEST(SignageContentCache, TheCacheNameIsTheMd5OfTheAddress) {
+  EXPECT_EQ(JRDigitalSignageContentCache::getMD5OfString("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(JRDigitalSignageContentCache::getMD5OfString(""), "");
+}
+
+TEST(SignageContentCache, ALookupSkipsFilesStillDownloading) {
+  TempFolder temp("signage-cache");
+  const std::string url = "https://cdn.example.com/clip.mp4";
+  const std::string name = JRDigitalSignageContentCache::getMD5OfString(url);
+  std::ofstream(temp.root() + "/" + name + ".jmdownload") << "part";
+  EXPECT_FALSE(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), url, "c"));
+  std::ofstream(temp.root() + "/" + name + ".mp4") << "whole";
+  EXPECT_EQ(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), url, "c"), temp.root() + "/" + name + ".mp4");
+  EXPECT_FALSE(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), url, ""));
+  EXPECT_FALSE(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), "", "c"));
+  // A link in the cache is not followed.
+  const std::string other = "https://cdn.example.com/other.png";
+  std::filesystem::create_symlink("/etc/hostname",
+                                  temp.root() + "/" + JRDigitalSignageContentCache::getMD5OfString(other) + ".png");
+  EXPECT_FALSE(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), other, "c"));
+}
+
+TEST(SignageChannel, CommandsTravelAsJsonObjectsAndAnythingElseIsRefused) {
+  const platform::Dictionary play = {
+      {"cmd", "p"},
+      {"pl", platform::List{Item("c", Item::kTypeImage, "https://x/a.png", 7.5).toCommandDictionary()}},
+      {"ui", platform::Dictionary{{"mute", true}, {"showRoomName", false}}}};
+  std::string reason;
+  const auto back = JRDigitalSignageChannel::decodeCommand(JRDigitalSignageChannel::encodeCommand(play), &reason);
+  ASSERT_TRUE(back) << reason;
+  EXPECT_EQ(platform::valueFor(*back, "cmd").asString(), "p");
+  const Item item = Item::fromCommandDictionary(platform::valueFor(*back, "pl").asList()[0].asDictionary());
+  const Item sent("c", Item::kTypeImage, "https://x/a.png", 7.5);
+  EXPECT_TRUE(item.isEqualToItem(&sent));
+  EXPECT_TRUE(platform::valueFor(platform::valueFor(*back, "ui").asDictionary(), "mute").asBool());
+
+  for (const std::string& bad : {std::string("[1]"), std::string("\"p\""), std::string("{"), std::string(""),
+                                std::string(JRDigitalSignageChannel::kMaxCommandBytes + 1, ' ')}) {
+    EXPECT_FALSE(JRDigitalSignageChannel::decodeCommand(bad, &reason)) << bad.substr(0, 20);
+    EXPECT_FALSE(reason.empty());
+  }
+}
+
+}  // namespace
+}  // namespace room::test

@@ -1,0 +1,399 @@
+// The signage manager and its player control with a fake room and a fake player, on the manual
+// clock: the options become play commands, playback follows the room's state, meetings and
+// schedules, and the player is relaunched and ended as the room needs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <signal.h>
+
+#include "platform/jcommonui/tick_sources.h"
+#include "platform/system/path_resolver.h"
+#include "room/operations/digital_signage_content_downloader.h"
+#include "room/operations/digital_signage_manager.h"
+#include "room/operations/digital_signage_standalone_app_helper.h"
+#include "support/fake_signage_host.h"
+#include "support/fake_signage_player_link.h"
+#include "support/manual_time.h"
+#include "support/temp_folder.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Wednesday 16 December 2026, 09:00:00 UTC.
+constexpr int64_t kNine = 1797379200 + 9 * 3600;
+
+constexpr const char* kTwoItems =
+    R"([{"contentId":"img-1","contentUrl":"https://cdn.example.com/a.png","type":0,"duration":15},
+        {"contentId":"web-1","contentUrl":"https://rooms.example.com/board","type":2,"duration":5}])";
+
+class SignageManagerTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    temp_.emplace("signage-manager");
+    platform::sys::PathResolver::shared().setRoot(temp_->root());
+    clock().setWallNow(platform::wallTimeFromSeconds(kNine));
+    JRSecondBasedTimerHelper::initJRSecondBasedTimerHelper();
+    host_.settings = R"({"ai":10,"do":1})";
+    host_.playlist = kTwoItems;
+  }
+  void TearDown() override {
+    if (manager_) manager_->cleanup();
+    manager_.reset();
+    JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper();
+    platform::sys::PathResolver::shared().setRoot("");
+    temp_.reset();
+    ManualTimeTest::TearDown();
+  }
+
+  void signIn() {
+    manager_ = std::make_unique<JRDigitalSignageManager>(host_, player_);
+    manager_->onDovaBoxLoginFinshed();
+  }
+  void seconds(double s) {
+    advance(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s)));
+  }
+  // Signed in, the player ready and playing the list.
+  void playing() {
+    signIn();
+    ASSERT_EQ(player_.launches.size(), 1u);
+    player_.reportLaunched();
+    seconds(1);
+    // The list, then the room information for the new playback.
+    const auto sent = player_.commands();
+    ASSERT_GE(sent.size(), 2u);
+    ASSERT_EQ(sent[sent.size() - 2], "p");
+    ASSERT_TRUE(manager_->isPlaying());
+  }
+  const platform::Dictionary& lastPlay() const {
+    for (auto it = player_.sent.rbegin(); it != player_.sent.rend(); ++it) {
+      if (platform::valueFor(*it, "cmd").asString() == "p") return *it;
+    }
+    static const platform::Dictionary none;
+    return none;
+  }
+
+  std::optional<TempFolder> temp_;
+  FakeSignageHost host_;
+  FakeSignagePlayerLink player_;
+  std::unique_ptr<JRDigitalSignageManager> manager_;
+};
+
+TEST_F(SignageManagerTest, PlaysTheListOnceTheRoomHasBeenIdleLongerThanTheStartDelay) {
+  signIn();
+  ASSERT_EQ(player_.launches, std::vector<std::string>{"/bin/true"});
+  player_.reportLaunched();
+  // The room information goes out first, with the token for the service's own host.
+  ASSERT_FALSE(player_.sent.empty());
+  EXPECT_EQ(platform::valueFor(player_.sent[0], "cmd").asString(), "i");
+  EXPECT_EQ(platform::valueFor(player_.sent[0], "rn").asString(), "Aurora");
+  EXPECT_EQ(platform::valueFor(player_.sent[0], "sh").asString(), "https://rooms.example.com");
+
+  host_.idleSeconds = 10;  // not longer than "ai" 10
+  seconds(3);
+  EXPECT_FALSE(manager_->isPlaying());
+  host_.idleSeconds = 10.5;
+  seconds(1);
+  ASSERT_TRUE(manager_->isPlaying());
+  const platform::Dictionary& play = lastPlay();
+  const platform::List& items = platform::valueFor(play, "pl").asList();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(platform::valueFor(items[0].asDictionary(), "i").asString(), "img-1");
+  EXPECT_EQ(platform::valueFor(items[0].asDictionary(), "t").asInt(), 1);
+  // A web page shown for 5 s counts 10 s.
+  EXPECT_EQ(platform::valueFor(items[1].asDictionary(), "t").asInt(), 2);
+  EXPECT_DOUBLE_EQ(platform::valueFor(items[1].asDictionary(), "d").asDouble(), 10.0);
+  const platform::Dictionary& ui = platform::valueFor(play, "ui").asDictionary();
+  EXPECT_TRUE(platform::valueFor(ui, "showRoomName").asBool());
+  EXPECT_FALSE(platform::valueFor(ui, "showCurrentTime").asBool());
+  EXPECT_FALSE(platform::valueFor(ui, "mute").asBool());
+  EXPECT_EQ(host_.screenSaverNotifications, std::vector<bool>{true});
+  EXPECT_DOUBLE_EQ(manager_->totalDuration(), 25.0);
+  // Signage with content keeps the system screen saver off.
+  EXPECT_NE(std::find(host_.calls.begin(), host_.calls.end(), "disableScreenSaver"), host_.calls.end());
+}
+
+TEST_F(SignageManagerTest, EveryTestOfThePlayDecisionStopsPlayback) {
+  const std::vector<std::pair<const char*, std::function<void(FakeSignageHost&)>>> cases = {
+      {"room in use", [](FakeSignageHost& h) { h.idle = false; }},
+      {"sharing instruction", [](FakeSignageHost& h) { h.sharingInstruction = true; }},
+      {"audio test", [](FakeSignageHost& h) { h.audioTest = true; }},
+      {"microphone test", [](FakeSignageHost& h) { h.microphoneTest = true; }},
+      {"network check", [](FakeSignageHost& h) { h.networkDiagnostic = true; }},
+      {"application hidden", [](FakeSignageHost& h) { h.hidden = true; }},
+      {"outside operation hours", [](FakeSignageHost& h) { h.outOfOperationTime = true; }},
+  };
+  for (const auto& [name, breakIt] : cases) {
+    SCOPED_TRACE(name);
+    host_ = FakeSignageHost();
+    host_.settings = R"({"ai":10,"do":1})";
+    host_.playlist = kTwoItems;
+    player_ = FakeSignagePlayerLink();
+    playing();
+    breakIt(host_);
+    seconds(1);
+    EXPECT_FALSE(manager_->isPlaying());
+    EXPECT_EQ(player_.commands().back(), "s");
+    EXPECT_EQ(host_.screenSaverNotifications, (std::vector<bool>{true, false}));
+    manager_->cleanup();
+    manager_.reset();
+  }
+}
+
+TEST_F(SignageManagerTest, DelaysAndMarginsFallBackToTheirDefaults) {
+  struct Case {
+    const char* settings;
+    bool enabled;
+    double delayToStart, stopBeforeMeeting;
+  };
+  const Case cases[] = {
+      {R"({})", true, 3.0, 5.0},
+      {R"({"ai":0,"bmst":0})", true, 3.0, 5.0},
+      {R"({"ai":-4,"bmst":-1})", true, 3.0, 5.0},
+      {R"({"ai":60,"bmst":120})", true, 60.0, 120.0},
+      {R"([1,2])", false, 3.0, 5.0},
+      {R"("text")", false, 3.0, 5.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    host_.settings = c.settings;
+    player_ = FakeSignagePlayerLink();
+    signIn();
+    EXPECT_EQ(manager_->enabled(), c.enabled);
+    EXPECT_DOUBLE_EQ(manager_->delayToStart(), c.delayToStart);
+    EXPECT_DOUBLE_EQ(manager_->stopBeforeMeeting(), c.stopBeforeMeeting);
+    EXPECT_EQ(player_.launches.size(), c.enabled ? 1u : 0u);
+    manager_->cleanup();
+    manager_.reset();
+  }
+}
+
+TEST_F(SignageManagerTest, OverlayBitsApplyToEveryScreenOfEveryScreenSet) {
+  const platform::Dictionary sets = room::operations::signage::screenSetsFromBits(5);
+  ASSERT_EQ(sets.size(), 3u);
+  for (const char* count : {"1", "2", "3"}) {
+    const platform::Dictionary& positions = platform::valueFor(sets, count).asDictionary();
+    ASSERT_EQ(positions.size(), static_cast<size_t>(count[0] - '0'));
+    for (const auto& [position, flags] : positions) {
+      SCOPED_TRACE(std::string(count) + "/" + position);
+      EXPECT_TRUE(platform::valueFor(flags.asDictionary(), "showRoomName").asBool());
+      EXPECT_FALSE(platform::valueFor(flags.asDictionary(), "showCurrentTime").asBool());
+      EXPECT_TRUE(platform::valueFor(flags.asDictionary(), "showSharingCode").asBool());
+    }
+  }
+}
+
+TEST_F(SignageManagerTest, StopsBeforeACalendarMeetingAndResumesAfterItsEndMargin) {
+  host_.settings = R"({"ai":60,"bmst":120,"do":1})";
+  // A meeting from 10:00 to 11:00.
+  host_.meetings = {{kNine + 3600, kNine + 7200}};
+  clock().setWallNow(platform::wallTimeFromSeconds(kNine + 3600 - 125));
+  playing();
+  // The check at exact wall times.
+  auto checkAt = [&](int64_t at) {
+    clock().setWallNow(platform::wallTimeFromSeconds(at));
+    manager_->checkTimerFired();
+    return manager_->isPlaying();
+  };
+  EXPECT_TRUE(checkAt(kNine + 3600 - 121));   // 09:57:59
+  EXPECT_FALSE(checkAt(kNine + 3600 - 120));  // 09:58:00
+  EXPECT_FALSE(checkAt(kNine + 7200 + 60));   // 11:01:00
+  EXPECT_TRUE(checkAt(kNine + 7200 + 61));    // 11:01:01
+  EXPECT_EQ(host_.screenSaverNotifications, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(SignageManagerTest, TheActiveScheduleWithTheHighestPriorityAndLatestCreationPlays) {
+  auto schedule = [](int type, int priority, const char* start, const char* end, const char* created,
+                     const char* id) {
+    return std::string(R"({"digital_signage_settings":{"schedule":{"type":)") + std::to_string(type) +
+           R"(,"priority":)" + std::to_string(priority) + R"(,"startDate":")" + start + R"(","endDate":")" + end +
+           R"(","createTime":")" + created + R"("}},"digital_signage_playlist":)" +
+           (id[0] ? std::string(R"([{"contentId":")") + id +
+                        R"(","contentUrl":"https://rooms.example.com/p","type":2,"duration":20}])"
+                  : std::string("[]")) +
+           "}";
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> schedules;
+    const char* expected;  // content ID, "" for nothing, "default" for the default playlist
+  };
+  const char* s = "2026-12-16 08:00:00";
+  const char* e = "2026-12-16 10:00:00";
+  const Case cases[] = {
+      {"later creation wins", {schedule(1, 1, s, e, "2026-01-02 00:00:00", "b"), schedule(1, 1, s, e, "2026-01-01 00:00:00", "a")}, "b"},
+      {"equal creation: the later in the list", {schedule(1, 1, s, e, "2026-01-01 00:00:00", "a"), schedule(1, 1, s, e, "2026-01-01 00:00:00", "b")}, "b"},
+      {"higher priority wins", {schedule(1, 5, s, e, "2026-01-01 00:00:00", "a"), schedule(1, 1, s, e, "2026-01-09 00:00:00", "b")}, "a"},
+      {"ended schedule is left", {schedule(1, 1, s, "2026-12-16 09:00:00", "2026-01-01 00:00:00", "a")}, "default"},
+      {"type 2 is never chosen", {schedule(2, 1, s, e, "2026-01-01 00:00:00", "a")}, "default"},
+      {"bad time is inactive", {schedule(1, 1, "soon", e, "2026-01-01 00:00:00", "a")}, "default"},
+      {"active empty schedule plays nothing", {schedule(1, 1, s, e, "2026-01-01 00:00:00", "")}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string list = "[";
+    for (size_t i = 0; i < c.schedules.size(); ++i) list += (i ? "," : "") + c.schedules[i];
+    host_.schedules = list + "]";
+    player_ = FakeSignagePlayerLink();
+    signIn();
+    const auto& playList = manager_->playList();
+    if (std::string(c.expected) == "default") {
+      ASSERT_EQ(playList.size(), 2u);
+      EXPECT_EQ(playList[0].contentID(), "img-1");
+    } else if (c.expected[0] == '\0') {
+      EXPECT_TRUE(playList.empty());
+      EXPECT_DOUBLE_EQ(manager_->totalDuration(), 0);
+    } else {
+      ASSERT_EQ(playList.size(), 1u);
+      EXPECT_EQ(playList[0].contentID(), c.expected);
+    }
+    manager_->cleanup();
+    manager_.reset();
+  }
+}
+
+TEST_F(SignageManagerTest, AMalformedPlaylistIsRefusedAndThePreviousOneStays) {
+  playing();
+  host_.playlist = R"({"contentId": "not a list")";
+  manager_->onUserOptionUpdated();
+  ASSERT_EQ(manager_->playList().size(), 2u);
+  EXPECT_EQ(manager_->playList()[0].contentID(), "img-1");
+  EXPECT_TRUE(manager_->isPlaying());  // nothing changed, nothing restarted
+
+  manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value("\"just text\""));
+  seconds(0.1);
+  ASSERT_EQ(manager_->playList().size(), 2u);
+  EXPECT_EQ(manager_->defaultPlayList().size(), 2u);
+
+  // A good list replaces it and playback restarts with it.
+  manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value(
+      R"([{"contentId":"web-2","contentUrl":"https://rooms.example.com/x","type":2,"duration":30}])"));
+  seconds(1.1);
+  ASSERT_EQ(manager_->playList().size(), 1u);
+  const platform::List& items = platform::valueFor(lastPlay(), "pl").asList();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(platform::valueFor(items[0].asDictionary(), "i").asString(), "web-2");
+}
+
+TEST_F(SignageManagerTest, OnlyWebAddressesArePlayed) {
+  host_.playlist =
+      R"json([{"contentId":"f","contentUrl":"file:///etc/passwd","type":0,"duration":10},
+          {"contentId":"j","contentUrl":"javascript:alert(1)","type":2,"duration":10},
+          {"contentId":"n","contentUrl":"https://rooms.example.com/n","type":null,"duration":10},
+          {"contentId":"h","contentUrl":"HTTPS://rooms.example.com/h","type":4,"duration":10}])json";
+  playing();
+  // The null type is skipped, the two other schemes are kept but never sent.
+  ASSERT_EQ(manager_->playList().size(), 3u);
+  const platform::List& items = platform::valueFor(lastPlay(), "pl").asList();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(platform::valueFor(items[0].asDictionary(), "i").asString(), "h");
+  EXPECT_TRUE(host_.downloads.empty());  // the file address was never handed to the engine
+}
+
+TEST_F(SignageManagerTest, MissingContentIsDownloadedIntoTheCacheUnderTheNameOfItsAddress) {
+  signIn();
+  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  ASSERT_FALSE(folder.empty());
+  ASSERT_EQ(host_.downloads.size(), 1u);
+  EXPECT_EQ(host_.downloads[0].first, "https://cdn.example.com/a.png");
+  EXPECT_EQ(host_.downloads[0].second,
+            folder + "/" + JRDigitalSignageContentCache::getMD5OfString("https://cdn.example.com/a.png"));
+  // Asked once while under way; a meeting cancels what is under way.
+  manager_->onUserOptionUpdated();
+  EXPECT_EQ(host_.downloads.size(), 1u);
+  manager_->notifyOnConfReady();
+  EXPECT_EQ(host_.cancelledDownloads, std::vector<std::string>{"download-1"});
+  // Once the file is there, nothing more is asked for.
+  std::ofstream(host_.downloads[0].second + ".png") << "x";
+  host_.downloads.clear();
+  manager_->onStandaloneAppLaunched();
+  EXPECT_TRUE(host_.downloads.empty());
+}
+
+TEST_F(SignageManagerTest, AnExitedPlayerIsStartedAgainFiveSecondsLaterUpToTheLimit) {
+  signIn();
+  player_.reportLaunched();
+  seconds(1);
+  ASSERT_EQ(player_.launches.size(), 1u);
+  player_.reportExit();
+  seconds(4.9);
+  EXPECT_EQ(player_.launches.size(), 1u);
+  seconds(0.2);
+  EXPECT_EQ(player_.launches.size(), 2u);
+  EXPECT_EQ(manager_->playerControl().appCrashCount(), 1);
+  // The 301st exit is not followed by a relaunch.
+  for (int i = 2; i <= 301; ++i) {
+    player_.reportLaunched();
+    player_.reportExit();
+    seconds(5.1);
+  }
+  EXPECT_EQ(player_.launches.size(), 301u);
+  seconds(60);
+  EXPECT_EQ(player_.launches.size(), 301u);
+}
+
+TEST_F(SignageManagerTest, APlayerWithNothingToPlayIsEndedAfterSixtySeconds) {
+  host_.idle = false;  // the room is busy: nothing is played
+  signIn();
+  ASSERT_EQ(player_.launches.size(), 1u);
+  seconds(59);
+  EXPECT_TRUE(player_.signals.empty());
+  seconds(1.5);
+  EXPECT_EQ(player_.signals, std::vector<int>{SIGTERM});
+  // An exit the room caused is not counted and not followed by a relaunch.
+  seconds(10);
+  EXPECT_EQ(player_.launches.size(), 1u);
+  EXPECT_EQ(manager_->playerControl().appCrashCount(), 0);
+  // The room becomes idle: the next play starts the player again.
+  host_.idle = true;
+  seconds(1);
+  EXPECT_EQ(player_.launches.size(), 2u);
+}
+
+TEST_F(SignageManagerTest, ARunningPlayerIsRelaunchedAtThreeInTheMorningAndAfterAScreenChange) {
+  playing();
+  player_.reportExit();  // counted
+  seconds(5.1);
+  ASSERT_EQ(player_.launches.size(), 2u);
+  player_.reportLaunched();
+  EXPECT_EQ(manager_->playerControl().appCrashCount(), 1);
+  // 09:00 now: the daily relaunch is due at 03:00, 18 hours on.
+  seconds(18 * 3600 - 10);
+  EXPECT_EQ(player_.launches.size(), 2u);
+  seconds(10);
+  EXPECT_EQ(player_.signals, std::vector<int>{SIGTERM});
+  EXPECT_EQ(manager_->playerControl().appCrashCount(), 0);
+  seconds(5.1);
+  EXPECT_EQ(player_.launches.size(), 3u);
+  // A screen change stops the playback and relaunches the player.
+  player_.reportLaunched();
+  seconds(1);
+  ASSERT_TRUE(manager_->isPlaying());
+  host_.screens = 2;
+  manager_->onScreenSettingUpdated();
+  EXPECT_FALSE(manager_->isPlaying());
+  EXPECT_EQ(player_.signals, (std::vector<int>{SIGTERM, SIGTERM}));
+  seconds(5.1);
+  EXPECT_EQ(player_.launches.size(), 4u);
+  ASSERT_TRUE(manager_->currentScreenSet());
+  EXPECT_EQ(manager_->currentScreenSet()->size(), 2u);
+}
+
+TEST_F(SignageManagerTest, SigningOutEndsThePlayerAndTheChecks) {
+  playing();
+  manager_->onDovaBoxLogoutFinshed();
+  EXPECT_FALSE(manager_->enabled());
+  EXPECT_FALSE(manager_->timerRegistered());
+  EXPECT_EQ(player_.signals.back(), SIGKILL);
+  EXPECT_EQ(host_.screenSaverNotifications, (std::vector<bool>{true, false}));
+  seconds(120);
+  EXPECT_EQ(player_.launches.size(), 1u);
+}
+
+}  // namespace
+}  // namespace room::test

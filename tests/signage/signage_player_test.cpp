@@ -1,0 +1,196 @@
+// The signage player's playback and windows in process, on the manual clock: the playlist cycles
+// over the available items on every screen, missing content shows the loading placeholder, one window
+// keeps the sound, the token goes only to the room's service, and the displays are drawn.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/image.h"
+#include "platform/appkit/screen.h"
+#include "platform/appkit/window.h"
+#include "platform/system/path_resolver.h"
+#include "room/operations/digital_signage_content_item.h"
+#include "signage/signage_helper.h"
+#include "signage/signage_window_controller.h"
+#include "support/manual_time.h"
+#include "support/temp_folder.h"
+
+namespace room::test {
+namespace {
+
+using Item = JRDigitalSignageContentItem;
+
+class SignagePlayerTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    temp_.emplace("signage-player");
+    platform::sys::PathResolver::shared().setRoot(temp_->root());
+    appkit::Screen::setScreenFrames({{{0, 0}, {1920, 1080}}, {{1920, 0}, {1280, 800}}});
+    cache_ = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+    ASSERT_FALSE(cache_.empty());
+    helper_ = std::make_unique<JRDigitalSignageHelper>(JRDigitalSignageHelper::Options{temp_->root() + "/screens"});
+    std::filesystem::create_directories(temp_->root() + "/screens");
+    helper_->setup();
+  }
+  void TearDown() override {
+    helper_.reset();
+    appkit::Screen::resetToDefault();
+    platform::sys::PathResolver::shared().setRoot("");
+    temp_.reset();
+    ManualTimeTest::TearDown();
+  }
+  void seconds(double s) {
+    advance(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s)));
+  }
+  // A picture in the cache for the address.
+  void cachePicture(const std::string& url) {
+    const appkit::Image picture = appkit::Image::drawn({64, 48}, [](appkit::Canvas& canvas) {
+      canvas.fillRect({{0, 0}, {64, 48}}, appkit::Color::rgb(0.1, 0.5, 0.9));
+    });
+    std::ofstream(cache_ + "/" + JRDigitalSignageContentCache::getMD5OfString(url) + ".png") << picture.pngData();
+  }
+  void play(const std::vector<Item>& items, bool mute = false) {
+    platform::List list;
+    for (const auto& item : items) list.push_back(item.toCommandDictionary());
+    helper_->onJRSentCommand({{"cmd", "p"},
+                              {"pl", std::move(list)},
+                              {"ui", platform::Dictionary{{"showRoomName", true}, {"showCurrentTime", true},
+                                                          {"showSharingCode", false}, {"mute", mute}}}});
+  }
+  std::vector<std::string> showing() const {
+    std::vector<std::string> out;
+    for (const auto& w : helper_->windows()) out.push_back(w->showing());
+    return out;
+  }
+
+  std::optional<TempFolder> temp_;
+  std::string cache_;
+  std::unique_ptr<JRDigitalSignageHelper> helper_;
+};
+
+TEST_F(SignagePlayerTest, TheListCyclesOverTheAvailableItemsOnEveryScreen) {
+  ASSERT_EQ(helper_->windows().size(), 2u);
+  const Item missing("a", Item::kTypeImage, "https://cdn.example.com/a.png", 5);
+  const Item picture("b", Item::kTypeImage, "https://cdn.example.com/b.png", 7);
+  // Counted 12 s by the room and sent so; the player adds its 2 s again: shown 14 s.
+  const Item page("c", Item::kTypeWebPage, "https://rooms.example.com/board", 10);
+  cachePicture(picture.contentPath());
+  play({missing, picture, page});
+  seconds(0.1);
+  EXPECT_EQ(helper_->playItemIndex(), 2);  // already moved on past the picture shown
+  EXPECT_EQ(showing(), (std::vector<std::string>{"image", "image"}));
+  seconds(6.9);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"image", "image"}));
+  seconds(0.1);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"web", "web"}));
+  ASSERT_NE(helper_->windows()[0]->webView(), nullptr);
+  EXPECT_EQ(helper_->windows()[0]->webView()->currentURL(), "https://rooms.example.com/board");
+  seconds(13.9);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"web", "web"}));
+  seconds(0.15);
+  // The missing picture is skipped again.
+  EXPECT_EQ(showing(), (std::vector<std::string>{"image", "image"}));
+  EXPECT_EQ(helper_->windows()[1]->currentPlayingItem()->contentID(), "b");
+  // Each window covers its own screen, above the room's windows.
+  EXPECT_EQ(helper_->windows()[1]->window()->frame(), (appkit::Rect{{1920, 0}, {1280, 800}}));
+  EXPECT_EQ(helper_->windows()[1]->window()->level(), JRDigitalSignageWindowController::kWindowLevel);
+  // The displays were drawn.
+  seconds(1);
+  EXPECT_TRUE(std::filesystem::exists(temp_->root() + "/screens/signage-display-1.png"));
+  EXPECT_TRUE(std::filesystem::exists(temp_->root() + "/screens/signage-display-2.png"));
+}
+
+TEST_F(SignagePlayerTest, MissingContentShowsTheLoadingPlaceholderUntilItArrives) {
+  const Item missing("a", Item::kTypeImage, "https://cdn.example.com/a.png", 5);
+  play({missing});
+  seconds(0.1);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"placeholder", "placeholder"}));
+  EXPECT_NE(helper_->windows()[0]->placeholderText().find("not downloaded yet"), std::string::npos);
+  // The search is repeated every second: the picture shows once it is in the cache.
+  cachePicture(missing.contentPath());
+  seconds(1);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"image", "image"}));
+}
+
+TEST_F(SignagePlayerTest, OneWindowKeepsTheSoundUnlessTheSettingsMuteAll) {
+  for (bool mute : {false, true}) {
+    SCOPED_TRACE(mute ? "mute" : "sound");
+    play({Item("c", Item::kTypeWebPage, mute ? "https://rooms.example.com/m" : "https://rooms.example.com/s", 20)},
+         mute);
+    seconds(0.1);
+    for (const auto& w : helper_->windows()) {
+      ASSERT_NE(w->webView(), nullptr);
+      w->webView()->finishLoad();
+    }
+    EXPECT_EQ(helper_->windows()[0]->webPageMuted(), mute);
+    EXPECT_TRUE(helper_->windows()[1]->webPageMuted());
+    EXPECT_EQ(helper_->currentUnmuteWindowPosition(), mute ? 0 : 1);
+  }
+}
+
+TEST_F(SignagePlayerTest, TheTokenGoesOnlyToHttpsPagesOfTheRoomsService) {
+  helper_->onJRSentCommand({{"cmd", "i"},
+                            {"rn", "Aurora"},
+                            {"sc", "123456"},
+                            {"jak", "signage-token-0123456789"},
+                            {"sh", "https://rooms.example.com"}});
+  struct Case {
+    const char* url;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"https://rooms.example.com/board", true},
+      {"https://ROOMS.example.com:443/board", true},
+      {"http://rooms.example.com/board", false},
+      {"https://rooms.example.com.evil.test/board", false},
+      {"https://evil.test/?u=https://rooms.example.com", false},
+      {"https://rooms.example.com@evil.test/board", false},
+      {"https://other.example.com/board", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(helper_->mayCarryToken(c.url), c.sent);
+    play({Item("t", Item::kTypeWebPageWithToken, c.url, 30)});
+    seconds(0.1);
+    ASSERT_EQ(showing()[0], "web");
+    EXPECT_EQ(helper_->windows()[0]->lastTokenHeaderSent(), c.sent ? "signage-token-0123456789" : "");
+  }
+  // A room-information command without a token clears it.
+  helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Aurora"}});
+  EXPECT_EQ(helper_->dsJak(), "");
+}
+
+TEST_F(SignagePlayerTest, StopClosesEveryWindowAndAGoneScreenClosesItsWindow) {
+  const Item page("c", Item::kTypeWebPage, "https://rooms.example.com/board", 10);
+  play({page, Item("d", Item::kTypeWebPage, "https://rooms.example.com/other", 10)});
+  seconds(0.1);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"web", "web"}));
+  appkit::Screen::setScreenFrames({{{0, 0}, {1920, 1080}}});
+  seconds(14.05);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"web", ""}));
+  helper_->onJRSentCommand({{"cmd", "s"}});
+  EXPECT_EQ(showing(), (std::vector<std::string>{"", ""}));
+  // The cycle ended with the stop.
+  seconds(30);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"", ""}));
+  // Commands the player does not know, and malformed ones, change nothing.
+  helper_->onJRSentCommand({{"cmd", "x"}});
+  helper_->onJRSentCommand({{"cmd", "p"}, {"pl", "not a list"}, {"ui", 5}});
+  seconds(1);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(SignagePlayerTest, OverlaysShowTheRoomNameAsPlainText) {
+  helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Room <b>One</b>\n"}, {"sc", "778899"}});
+  play({Item("c", Item::kTypeWebPage, "https://rooms.example.com/board", 10)});
+  seconds(0.1);
+  const std::string tree = helper_->windows()[0]->window()->describe();
+  EXPECT_NE(tree.find("Room <b>One</b>"), std::string::npos) << tree;
+}
+
+}  // namespace
+}  // namespace room::test

@@ -1,0 +1,131 @@
+// The real player program, started and commanded by the room's player link: it reports that it is
+// ready on its private channel, plays what it is sent and draws its displays; no other process can
+// take its channel; an end the room causes is not reported, an end of its own is.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+
+#include "platform/commonkit/ipc_channel.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/main_queue.h"
+#include "room/operations/digital_signage_content_item.h"
+#include "room/operations/digital_signage_player_link.h"
+#include "support/temp_folder.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SignageProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::mainQueue().reset();
+    temp_.emplace("signage-process");
+    // What the room's process hands down to the player.
+    const std::string ipc = temp_->root() + "/ipc";
+    std::filesystem::create_directories(ipc);
+    std::filesystem::permissions(ipc, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(temp_->root() + "/screens");
+    ::setenv("ZEDUZAD_ROOMS_IPC_DIR", ipc.c_str(), 1);
+    ::setenv("ROOM_LOG_DIR", (temp_->root() + "/logs").c_str(), 1);
+    ::setenv("ZEDUZAD_ROOMS_PATH_ROOT", (temp_->root() + "/root").c_str(), 1);
+    ::setenv("ROOM_SIGNAGE_SCREENS_DIR", (temp_->root() + "/screens").c_str(), 1);
+    ::setenv("ROOM_SCREENS", "1280x800", 1);
+  }
+  void TearDown() override {
+    link_.kill(SIGKILL);
+    for (const char* name : {"ZEDUZAD_ROOMS_IPC_DIR", "ROOM_LOG_DIR", "ZEDUZAD_ROOMS_PATH_ROOT",
+                             "ROOM_SIGNAGE_SCREENS_DIR", "ROOM_SCREENS"})
+      ::unsetenv(name);
+    platform::mainQueue().reset();
+    temp_.reset();
+  }
+  bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
+    return platform::mainQueue().runUntil(done, limit);
+  }
+  std::string playerLog() {
+    return platform::readSmallFile(temp_->root() + "/logs/ZeduzadRoomsDigitalSignage.log", 16 << 20).value_or("");
+  }
+
+  std::optional<TempFolder> temp_;
+  JRDigitalSignageProcessLink link_;
+  int launched_ = 0;
+  int exited_ = 0;
+};
+
+TEST_F(SignageProcessTest, ThePlayerReportsReadyPlaysWhatItIsSentAndDrawsItsDisplay) {
+  const auto pid = link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [&] { ++exited_; }});
+  ASSERT_TRUE(pid);
+  ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+  EXPECT_TRUE(link_.connected());
+
+  ASSERT_TRUE(link_.send({{"cmd", "i"}, {"rn", "Aurora Conference Room"}, {"sc", ""}, {"jak", ""}}));
+  const JRDigitalSignageContentItem page("web-1", JRDigitalSignageContentItem::kTypeWebPage,
+                                         "https://rooms.example.com/board", 30);
+  ASSERT_TRUE(link_.send({{"cmd", "p"},
+                          {"pl", platform::List{page.toCommandDictionary()}},
+                          {"ui", platform::Dictionary{{"showRoomName", true}, {"mute", false}}}}));
+  const std::string picture = temp_->root() + "/screens/signage-display-1.png";
+  ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(picture); })) << playerLog();
+  EXPECT_NE(playerLog().find("play index = 0,"), std::string::npos);
+
+  // A command that does not decode is refused; the player goes on.
+  ASSERT_TRUE(link_.send({{"cmd", "s"}}));
+  ASSERT_TRUE(runUntil([&] { return playerLog().find("[JRDigitalSignageHelper stop]") != std::string::npos; }));
+
+  // The room ends it: nothing is reported.
+  link_.kill(SIGTERM);
+  EXPECT_FALSE(link_.connected());
+  runUntil([&] { return ::kill(*pid, 0) != 0; }, 10s);
+  platform::mainQueue().runUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(exited_, 0);
+  EXPECT_NE(playerLog().find("[AppDelegate] exit"), std::string::npos) << playerLog();
+}
+
+TEST_F(SignageProcessTest, NoOtherProcessCanTakeThePlayersChannel) {
+  // A player that never connects; the test process, another process of the same user, tries to take
+  // its channel.
+  const auto pid = link_.launch("/bin/sleep", {.launched = [&] { ++launched_; }, .exited = [&] { ++exited_; }});
+  ASSERT_TRUE(pid);
+  std::atomic<int> closed{0};
+  class Listener : public mvx_ipc::Channel::Listener {
+   public:
+    explicit Listener(std::atomic<int>& closed) : closed_(closed) {}
+    void OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg>, uint32_t) override { ++messages; }
+    void OnChannelConnected(int32_t) override {}
+    void OnChannelError() override { ++closed_; }
+    std::atomic<int> messages{0};
+
+   private:
+    std::atomic<int>& closed_;
+  } listener(closed);
+  mvx_ipc::CIPCChannelThread stranger(
+      mvx_ipc::CIPCChannelThread::GenChannelName(JRDigitalSignageChannel::kChannelPrefix, *pid),
+      mvx_ipc::ChannelMode::kClient, &listener, mvx_ipc::IPCType::kUnixSocket);
+  ASSERT_NE(stranger.IsServerGood(), 0);
+  ASSERT_TRUE(stranger.Start());
+  stranger.SendMessage(std::make_unique<Kit::KitMQ_Msg>(JRDigitalSignageChannel::kLaunchedMessage, std::string()));
+  // The room closes the stranger's connection, hears nothing from it and sends it nothing.
+  ASSERT_TRUE(runUntil([&] { return closed.load() == 1; }, 10s));
+  EXPECT_FALSE(link_.connected());
+  EXPECT_FALSE(link_.send({{"cmd", "i"}, {"jak", "signage-token-0123456789"}}));
+  platform::mainQueue().runUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(launched_, 0);
+  EXPECT_EQ(listener.messages.load(), 0);
+}
+
+TEST_F(SignageProcessTest, APlayerThatQuitsByItselfIsReported) {
+  ASSERT_TRUE(link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [&] { ++exited_; }}));
+  ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+  ASSERT_TRUE(link_.send({{"cmd", "q"}}));
+  ASSERT_TRUE(runUntil([&] { return exited_ == 1; })) << playerLog();
+  EXPECT_EQ(link_.pid(), 0);
+}
+
+}  // namespace
+}  // namespace room::test

@@ -1,0 +1,93 @@
+// Videos through GStreamer: a short clip the test makes with GStreamer itself plays, loops and gives
+// frames; a file that is not a video is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "signage/signage_video.h"
+#include "support/real_time_wait.h"
+#include "support/temp_folder.h"
+
+#ifdef SIGNAGE_HAVE_GSTREAMER
+#include <gst/gst.h>
+#endif
+
+namespace room::test {
+namespace {
+
+#ifdef SIGNAGE_HAVE_GSTREAMER
+// One second of a test pattern at 20 frames a second, 160 x 120, Theora in Ogg.
+bool makeClip(const std::string& path) {
+  gst_init(nullptr, nullptr);
+  GError* error = nullptr;
+  const std::string description =
+      "videotestsrc num-buffers=20 ! video/x-raw,width=160,height=120,framerate=20/1 ! theoraenc ! oggmux ! "
+      "filesink location=\"" + path + "\"";
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+  if (error) {
+    ADD_FAILURE() << error->message;
+    g_error_free(error);
+    return false;
+  }
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* message = gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND,
+                                                   static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+  if (message) gst_message_unref(message);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return ok;
+}
+
+TEST(SignageVideo, AClipPlaysLoopsAndGivesFrames) {
+  TempFolder temp("signage-video");
+  const std::string clip = temp.root() + "/clip.ogv";
+  ASSERT_TRUE(makeClip(clip));
+  std::string reason;
+  ASSERT_TRUE(JRSignageVideo::isPlayable(clip, &reason)) << reason;
+
+  JRSignageVideo video;
+  video.setMuted(true);
+  ASSERT_TRUE(video.start(clip, &reason)) << reason;
+  // The clip runs in real time on GStreamer's threads; wait for a frame and for the clip to start
+  // again from its beginning.
+  waitInRealTime(
+      [&] {
+        video.pump();
+        return video.framesShown() > 0 && video.loops() >= 1;
+      },
+      std::chrono::seconds(20));
+  EXPECT_GT(video.framesShown(), 0u);
+  ASSERT_GE(video.loops(), 1);
+  // After its end the clip runs again: new frames come.
+  const uint64_t atLoop = video.framesShown();
+  EXPECT_TRUE(waitInRealTime(
+      [&] {
+        video.pump();
+        return video.framesShown() > atLoop + 5;
+      },
+      std::chrono::seconds(20)));
+  ASSERT_TRUE(video.currentFrame().isValid());
+  EXPECT_EQ(video.currentFrame().size().width, 160);
+  EXPECT_EQ(video.currentFrame().size().height, 120);
+  EXPECT_TRUE(video.isPlaying());
+  video.stop();
+  EXPECT_FALSE(video.isPlaying());
+}
+#endif
+
+TEST(SignageVideo, AFileThatIsNotAVideoIsRefusedWithItsReason) {
+  TempFolder temp("signage-video");
+  const std::string path = temp.root() + "/notes.ogv";
+  std::ofstream(path) << "these are not moving pictures";
+  std::string reason;
+  EXPECT_FALSE(JRSignageVideo::isPlayable(path, &reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_FALSE(JRSignageVideo::isPlayable(temp.root() + "/missing.ogv", &reason));
+}
+
+}  // namespace
+}  // namespace room::test
