@@ -11,7 +11,7 @@
 #include "platform/appkit/image.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/window_controller.h"
-#include "room/screens/controls/progress_indicator.h"
+#include "platform/appkit/progress_indicator.h"
 
 class JMContact;
 namespace platform {

@@ -17,7 +17,7 @@
 #include "room/screens/alerts/check_in_reminder.h"
 #include "room/screens/controls/drawn_buttons.h"
 #include "room/screens/controls/image_color_cube.h"
-#include "room/screens/controls/progress_indicator.h"
+#include "platform/appkit/progress_indicator.h"
 #include "room/screens/overlays/black_screen_window_controller.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/room_util_helper.h"
