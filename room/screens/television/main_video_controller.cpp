@@ -163,11 +163,16 @@ void JMRoomMainVideoController::initPSO() {
   // The partner's pages show the partner sign-in button with the welcome page and hide it with the
   // form. (The field-underline timer of the partner page has no field editor to follow here.)
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kZeduzadBackgroundImageWelcome,
-                     [this](const platform::Notification&) { setPartnerItemsHidden(false); });
-  center.addObserver(this, kZeduzadBackgroundImageLogin,
-                     [this](const platform::Notification&) { setPartnerItemsHidden(true); });
+  center.addObserver(this, kZeduzadBackgroundImageWelcome, [this](const platform::Notification&) {
+    showsPartnerWelcome_ = true;
+    setPartnerItemsHidden(false);
+  });
+  center.addObserver(this, kZeduzadBackgroundImageLogin, [this](const platform::Notification&) {
+    showsPartnerWelcome_ = false;
+    setPartnerItemsHidden(true);
+  });
   center.addObserver(this, kZeduzadHideSignInButton, [this](const platform::Notification&) {
+    showsPartnerWelcome_ = false;
     setPartnerItemsHidden(true);
     stopPSOConnectView();
   });
@@ -261,7 +266,8 @@ void JMRoomMainVideoController::adjustBottomItems2FitSmallWindowPSO() {
     setPartnerItemsHidden(true);
     return;
   }
-  setPartnerItemsHidden(false);
+  // Shown only with the welcome background: over the sign-in card they would stand on its buttons.
+  setPartnerItemsHidden(!showsPartnerWelcome_);
   const auto& w = window()->frame();
   hvSignInButton_->setFrame(
       appkit::Rect::make((w.width() - kPartnerButtonWidth) * 0.5, 110, kPartnerButtonWidth, kPartnerButtonHeight));

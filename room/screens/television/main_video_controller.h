@@ -218,6 +218,8 @@ class JMRoomMainVideoController : public appkit::WindowController,
   std::unique_ptr<JMRoomsLoginButton> exitViroDizazare_;
   std::unique_ptr<JRTabSwitchButton> backButton_;
   std::unique_ptr<JMRoomsLoginButton> hvSignInButton_;
+  // Whether the sign-in pages last asked for the partner's welcome background (not its card).
+  bool showsPartnerWelcome_ = true;
   std::unique_ptr<JPZeduzadBackgroundView> hvConnectingView_;
   std::unique_ptr<appkit::TextField> hvVersionField_;
   std::unique_ptr<ProgressIndicatorNotRead> hvIndicator_;
