@@ -31,6 +31,7 @@
 #include "room/screens/television/video_window.h"
 #include "room/screens/television/zeduzad_background_view.h"
 #include "room/signin/login_main_view_controller.h"
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/rooms_login_button.h"
 #include "room/usage/usage_event_center.h"
 
@@ -161,7 +162,9 @@ void JMRoomMainVideoController::windowDidLoad() {
 
 void JMRoomMainVideoController::initPSO() {
   // The partner's pages show the partner sign-in button with the welcome page and hide it with the
-  // form. (The field-underline timer of the partner page has no field editor to follow here.)
+  // form. Every 0.2 s the field being edited has its underline highlighted on the partner card.
+  editingTimer_ = platform::mainQueue().scheduleRepeating(std::chrono::milliseconds(200), std::chrono::milliseconds(200),
+                                                          std::chrono::milliseconds(50), [this] { onTimer(); });
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kZeduzadBackgroundImageWelcome, [this](const platform::Notification&) {
     showsPartnerWelcome_ = true;
@@ -176,6 +179,13 @@ void JMRoomMainVideoController::initPSO() {
     setPartnerItemsHidden(true);
     stopPSOConnectView();
   });
+}
+
+void JMRoomMainVideoController::onTimer() {
+  if (!isWindowLoaded() || !loginMainController_) return;
+  const appkit::View* editing = window()->firstResponder();
+  if (!dynamic_cast<const appkit::TextField*>(editing)) return;
+  if (JMZeduzadLoginViewCtr* page = loginMainController_->zeduzadLoginController()) page->startDrawTextfieldLine(editing);
 }
 
 void JMRoomMainVideoController::initPSOUI() {

@@ -362,6 +362,13 @@ const appkit::TextField& JMZeduzadLoginCard::field(Field field) const {
   return phoneNumField_;
 }
 
+std::optional<JMZeduzadLoginCard::Field> JMZeduzadLoginCard::fieldOf(const appkit::View* view) const {
+  for (Field f : {Field::PhoneNumber, Field::Extension, Field::PhonePassword, Field::Email, Field::EmailPassword}) {
+    if (&field(f) == view) return f;
+  }
+  return std::nullopt;
+}
+
 appkit::Button& JMZeduzadLoginCard::button(const std::string& name) {
   for (appkit::Button* b : {&backButton_, static_cast<appkit::Button*>(&emailPhoneButton_),
                             static_cast<appkit::Button*>(&googleButton_), static_cast<appkit::Button*>(&ssoButton_),

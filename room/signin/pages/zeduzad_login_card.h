@@ -122,6 +122,8 @@ class JMZeduzadLoginCard {
   appkit::Button& button(const std::string& name);
   const JMZeduzadInputLine& underline(Field field) const;
   const appkit::TextField& field(Field field) const;
+  // Which credential field the view is, if it is one.
+  std::optional<Field> fieldOf(const appkit::View* view) const;
   const JPZeduzadBackgroundView& connectingView() const { return connectingView_; }
   const appkit::View& countryMenu() const { return menu_; }
 

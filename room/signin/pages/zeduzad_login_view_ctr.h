@@ -56,6 +56,10 @@ class JMZeduzadLoginViewCtr {
   void hideError();
   // The field being edited, from the main window's editing timer: its underline is highlighted.
   void startDrawTextfieldLine(JMZeduzadLoginCard::Field edited) { card_.startDrawTextfieldLine(edited); }
+  // The same for the window's first responder; a view that is none of the card's fields changes nothing.
+  void startDrawTextfieldLine(const appkit::View* edited) {
+    if (const auto field = card_.fieldOf(edited)) card_.startDrawTextfieldLine(*field);
+  }
 
   // ---- The card's controls ----
   void onLoginEmailPhoneButtonClicked();

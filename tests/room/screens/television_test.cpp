@@ -4,6 +4,8 @@
 
 #include "platform/appkit/layout_check.h"
 #include "platform/foundation/notification_center.h"
+#include "room/signin/login_main_view_controller.h"
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
 
 #include "platform/appkit/application.h"
 #include "platform/jcommonui/tick_sources.h"
@@ -330,6 +332,28 @@ TEST_F(TelevisionTest, ThePartnerSignInButtonAndVersionShowWithTheWelcomeBackgro
     EXPECT_EQ(!main.hvSignInButton()->isHidden(), step.shown) << (step.notification ? step.notification : "start");
     EXPECT_EQ(!main.hvVersionField()->isHidden(), step.shown);
   }
+}
+
+TEST_F(TelevisionTest, TheFieldBeingEditedHasItsUnderlineLitOnThePartnerCardWithinAFifthOfASecond) {
+  using Field = JMZeduzadLoginCard::Field;
+  auto& main = startMain();
+  JMZeduzadLoginViewCtr* page = main.loginMainController()->zeduzadLoginController();
+  ASSERT_NE(page, nullptr);
+  const JMZeduzadLoginCard& card = page->card();
+  ASSERT_NE(card.field(Field::Extension).window(), nullptr) << "the card's form is in the window";
+  main.window()->makeFirstResponder(&card.field(Field::Extension));
+  EXPECT_FALSE(card.underline(Field::Extension).isResponder());
+  advanceSeconds(0.2);
+  EXPECT_TRUE(card.underline(Field::Extension).isResponder());
+  // Moving on to the password clears the extension's underline at the next tick.
+  main.window()->makeFirstResponder(&card.field(Field::PhonePassword));
+  advanceSeconds(0.2);
+  EXPECT_TRUE(card.underline(Field::PhonePassword).isResponder());
+  EXPECT_FALSE(card.underline(Field::Extension).isResponder());
+  // A view that is not a credential field changes nothing.
+  main.window()->makeFirstResponder(main.roomNameField());
+  advanceSeconds(0.2);
+  EXPECT_TRUE(card.underline(Field::PhonePassword).isResponder());
 }
 
 TEST_F(TelevisionTest, ExitAsksForThePasscodeOnlyWhenOneIsNeeded) {
