@@ -86,7 +86,8 @@ std::vector<std::string> checkDrawing(const Canvas& canvas) {
   const auto covered = [&](size_t index, const Rect& extent) {
     for (size_t k = index + 1; k < commands.size(); ++k) {
       const DrawCommand& f = commands[k];
-      if (f.kind != DrawKind::Fill || f.compositing != Compositing::SourceOver || f.color.alpha * f.alpha < 0.99) continue;
+      if (f.kind != DrawKind::Fill || f.compositing != Compositing::SourceOver || f.color.alpha * f.alpha < 0.99)
+        continue;
       Rect area = f.path.bounds();
       for (const auto& clip : f.clip) area = area.intersection(clip.bounds());
       if (inside(extent, area)) return true;
@@ -115,8 +116,8 @@ std::vector<std::string> checkDrawing(const Canvas& canvas) {
       // The same text drawn twice in the same place (a text and its glow) is one text.
       if (a.command->rect == b.command->rect && a.command->text.plainText() == b.command->text.plainText()) continue;
       if (meet(a.extent, b.extent)) {
-        problems.push_back("overlap: " + quoted(*a.command) + " " + toString(a.extent) + " and " +
-                           quoted(*b.command) + " " + toString(b.extent));
+        problems.push_back("overlap: " + quoted(*a.command) + " " + toString(a.extent) + " and " + quoted(*b.command) +
+                           " " + toString(b.extent));
       }
     }
   }

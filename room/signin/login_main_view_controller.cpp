@@ -54,11 +54,13 @@ JMLoginMainViewController::JMLoginMainViewController(JMRSinkLoginPSOProtocol* mg
   forgetPasswordController_ = std::make_unique<JMRZeduzadForgetPasswordViewController>(this);
   pairingCodeController_ = std::make_unique<JRPairingCodeViewController>();
   // The tab view: one page per tab, each as large as the view; only the selected one shows.
-  const std::pair<const char*, appkit::View*> pages[] = {
-      {kTabConnecting, connectingController_->view()},  {kTabGoogle, googleLoginController_->view()},
-      {kTabZeduzad, zeduzadLoginController_->view()},   {kTabError, loginErrorController_->view()},
-      {kTabRoomList, roomListController_->view()},      {kTabNetwork, networkDiagnostic_->view()},
-      {kTabPairingCode, pairingCodeController_->placeholderView()}};
+  const std::pair<const char*, appkit::View*> pages[] = {{kTabConnecting, connectingController_->view()},
+                                                         {kTabGoogle, googleLoginController_->view()},
+                                                         {kTabZeduzad, zeduzadLoginController_->view()},
+                                                         {kTabError, loginErrorController_->view()},
+                                                         {kTabRoomList, roomListController_->view()},
+                                                         {kTabNetwork, networkDiagnostic_->view()},
+                                                         {kTabPairingCode, pairingCodeController_->placeholderView()}};
   for (const auto& [tab, page] : pages) addTab(tab, page);
   initLoginType_ = getLatestLoginType();
   selectContentTab(kTabGoogle);
@@ -275,7 +277,8 @@ void JMLoginMainViewController::setRoomLoginStatus(int32_t status) {
 void JMLoginMainViewController::switchLoginType(bool toGoogle) {
   if (toGoogle) {
     markLoginType(1);
-    googleAuthStart_ = platform::mainQueue().scheduleAfter(std::chrono::milliseconds(100), [this] { startGoogleAuth(); });
+    googleAuthStart_ =
+        platform::mainQueue().scheduleAfter(std::chrono::milliseconds(100), [this] { startGoogleAuth(); });
     return;
   }
   markLoginType(2);

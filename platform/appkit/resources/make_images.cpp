@@ -369,11 +369,12 @@ std::vector<ImageRecipe> allImages() {
     out.push_back({pressed ? "jovobox_meetnow_start_bkground_pressed" : "jovobox_meetnow_start_bkground",
                    {200, 200},
                    [pressed](Canvas& c, const Rect& r) {
-                     c.fillPath(Path::roundedRect(r.insetBy(2, 2), 28),
-                                pressed ? Color::rgb255(36, 140, 74) : kGreen);
+                     c.fillPath(Path::roundedRect(r.insetBy(2, 2), 28), pressed ? Color::rgb255(36, 140, 74) : kGreen);
                    }});
-    out.push_back({pressed ? "icon_refresh_pressed" : "icon_refresh_normal", {32, 32},
-                   [pressed](Canvas& c, const Rect& r) { circlingArrow(c, r, pressed ? Color::white(0.3) : Color::white(0.5)); }});
+    out.push_back(
+        {pressed ? "icon_refresh_pressed" : "icon_refresh_normal", {32, 32}, [pressed](Canvas& c, const Rect& r) {
+           circlingArrow(c, r, pressed ? Color::white(0.3) : Color::white(0.5));
+         }});
   }
   // The partner sign-in card: the round buttons' backgrounds and pictures, the country arrow, the
   // web pages' back button, and a flag for every country (a stand-in: stripes in colours of its own).

@@ -4,6 +4,7 @@
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/events.h"
+#include "platform/appkit/progress_indicator.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/notification_center.h"
@@ -17,7 +18,6 @@
 #include "room/screens/alerts/check_in_reminder.h"
 #include "room/screens/controls/drawn_buttons.h"
 #include "room/screens/controls/image_color_cube.h"
-#include "platform/appkit/progress_indicator.h"
 #include "room/screens/overlays/black_screen_window_controller.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/room_util_helper.h"
@@ -163,8 +163,9 @@ void JMRoomMainVideoController::windowDidLoad() {
 void JMRoomMainVideoController::initPSO() {
   // The partner's pages show the partner sign-in button with the welcome page and hide it with the
   // form. Every 0.2 s the field being edited has its underline highlighted on the partner card.
-  editingTimer_ = platform::mainQueue().scheduleRepeating(std::chrono::milliseconds(200), std::chrono::milliseconds(200),
-                                                          std::chrono::milliseconds(50), [this] { onTimer(); });
+  editingTimer_ =
+      platform::mainQueue().scheduleRepeating(std::chrono::milliseconds(200), std::chrono::milliseconds(200),
+                                              std::chrono::milliseconds(50), [this] { onTimer(); });
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kZeduzadBackgroundImageWelcome, [this](const platform::Notification&) {
     showsPartnerWelcome_ = true;
@@ -185,7 +186,8 @@ void JMRoomMainVideoController::onTimer() {
   if (!isWindowLoaded() || !loginMainController_) return;
   const appkit::View* editing = window()->firstResponder();
   if (!dynamic_cast<const appkit::TextField*>(editing)) return;
-  if (JMZeduzadLoginViewCtr* page = loginMainController_->zeduzadLoginController()) page->startDrawTextfieldLine(editing);
+  if (JMZeduzadLoginViewCtr* page = loginMainController_->zeduzadLoginController())
+    page->startDrawTextfieldLine(editing);
 }
 
 void JMRoomMainVideoController::initPSOUI() {

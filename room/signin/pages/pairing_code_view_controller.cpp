@@ -37,8 +37,8 @@ JRPairingCodeViewController::JRPairingCodeViewController()
 
   for (int i = 0; i < kDigits; ++i) {
     const double x = i * (kBoxWidth + kBoxSpacing);
-    auto box = std::make_unique<appkit::Box>("digitBox" + std::to_string(i),
-                                             appkit::Rect::make(x, 0, kBoxWidth, kBoxHeight));
+    auto box =
+        std::make_unique<appkit::Box>("digitBox" + std::to_string(i), appkit::Rect::make(x, 0, kBoxWidth, kBoxHeight));
     box->setCornerRadius(kBoxCornerRadius);
     box->setFillColor(appkit::Color::rgb255(215, 233, 255, 0.03));
     auto digit = std::make_unique<appkit::TextField>("digit" + std::to_string(i),
@@ -70,7 +70,8 @@ void JRPairingCodeViewController::adjustItemsLayout() {
   info_.setFrame(appkit::Rect::make(60, title_.frame().y() - 75, w - 120, 35));
   loadingBox_.setFrame(appkit::Rect::make((w - 100) / 2, h / 2 - 50, 100, 100));
   const appkit::Size digits = digitView_.frame().size;
-  digitView_.setFrame(appkit::Rect::make((w - digits.width) / 2, h / 2 - digits.height + 20, digits.width, digits.height));
+  digitView_.setFrame(
+      appkit::Rect::make((w - digits.width) / 2, h / 2 - digits.height + 20, digits.width, digits.height));
   placeholder_.setFrame(placeholderView_.bounds());
 }
 

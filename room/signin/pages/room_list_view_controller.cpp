@@ -146,16 +146,17 @@ void JMRLoginRoomListViewController::reloadRows() {
     row.subTitle->setFont(appkit::Font::system(18));
     row.subTitle->setTextColor(appkit::Color::white(1, 0.7));
     row.subTitle->setLineBreakMode(appkit::LineBreak::TruncateTail);
-    for (appkit::View* item : {static_cast<appkit::View*>(row.selection.get()),
-                               static_cast<appkit::View*>(row.title.get()),
-                               static_cast<appkit::View*>(row.subTitle.get())}) {
+    for (appkit::View* item :
+         {static_cast<appkit::View*>(row.selection.get()), static_cast<appkit::View*>(row.title.get()),
+          static_cast<appkit::View*>(row.subTitle.get())}) {
       tableView_.addSubview(item);
     }
     rows_.push_back(std::move(row));
   }
   okButton_.setEnabled(nextEnabled_);
   searchField_.setText(searchText_.empty() ? text("SEARCH") : searchText_);
-  searchField_.setTextColor(searchText_.empty() ? appkit::Color::rgb255(200, 230, 250, 0.5) : appkit::Color::whiteColor());
+  searchField_.setTextColor(searchText_.empty() ? appkit::Color::rgb255(200, 230, 250, 0.5)
+                                                : appkit::Color::whiteColor());
 }
 
 std::vector<const appkit::TextField*> JMRLoginRoomListViewController::visibleTitles() const {

@@ -14,8 +14,8 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/foundation/dictionary.h"
-#include "room/signin/rooms_login_button.h"
 #include "room/core/adapters/objects/room_item_info.h"
+#include "room/signin/rooms_login_button.h"
 
 class JMRoomPTLoginActionsProtocol;
 

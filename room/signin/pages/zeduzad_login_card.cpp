@@ -18,10 +18,10 @@ const Color kSeparatorGrey = Color::white(119.0 / 255);
 const Color kLineGrey = Color::white(0.82);
 const Color kPlaceholderGrey = Color::white(0.62);
 
-constexpr double kMargin = 40;          // the card's left and right margin
-constexpr double kFieldHeight = 30;     // a credential field, above its underline
-constexpr double kRoundButton = 56;     // the three round buttons
-constexpr double kRoundButtonY = 44;    // their bottom, above their captions
+constexpr double kMargin = 40;        // the card's left and right margin
+constexpr double kFieldHeight = 30;   // a credential field, above its underline
+constexpr double kRoundButton = 56;   // the three round buttons
+constexpr double kRoundButtonY = 44;  // their bottom, above their captions
 constexpr double kButtonRowHeight = 142;
 
 std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
@@ -171,8 +171,9 @@ JMZeduzadLoginCard::JMZeduzadLoginCard(bool ostraEdition)
   addRow(emailLoginView_, 0, emailField_, emailLine_, kMargin);
   addRow(emailLoginView_, 1, emailPasswordField_, emailPasswordLine_, kMargin);
   const double firstRowY = phoneNumField_.frame().y();
-  for (appkit::View* item : {static_cast<appkit::View*>(&countryFlagButton_),
-                             static_cast<appkit::View*>(&countrySelectButton_), static_cast<appkit::View*>(&verticalLine_)}) {
+  for (appkit::View* item :
+       {static_cast<appkit::View*>(&countryFlagButton_), static_cast<appkit::View*>(&countrySelectButton_),
+        static_cast<appkit::View*>(&verticalLine_)}) {
     Rect frame = item->frame();
     frame.origin.y = firstRowY + (kFieldHeight - frame.height()) / 2;
     item->setFrame(frame);
@@ -270,16 +271,18 @@ void JMZeduzadLoginCard::layoutSeparator() {
   const double top = emailPhoneButton_.frame().y() + emailPhoneButton_.frame().height();
   orSignInLabel_.setFrame(Rect::make(x0 + lw + 17, top + 21, w + 2, h));
   orSignInLeftLine_.setFrame(Rect::make(x0, top + 30, lw, orSignInLeftLine_.frame().height()));
-  orSignInRightLine_.setFrame(Rect::make(x0 + kSeparatorColumn - lw, top + 30, lw, orSignInRightLine_.frame().height()));
+  orSignInRightLine_.setFrame(
+      Rect::make(x0 + kSeparatorColumn - lw, top + 30, lw, orSignInRightLine_.frame().height()));
 }
 
 void JMZeduzadLoginCard::layoutPage() {
   const Rect page = page_->bounds();
   const appkit::Size card = card_.frame().size;
-  card_.setFrame(Rect::make((page.width() - card.width) / 2, (page.height() - card.height) / 2, card.width, card.height));
+  card_.setFrame(
+      Rect::make((page.width() - card.width) / 2, (page.height() - card.height) / 2, card.width, card.height));
   const appkit::Size overlay = connectingView_.frame().size;
-  connectingView_.setFrame(
-      Rect::make((page.width() - overlay.width) / 2, (page.height() - overlay.height) / 2, overlay.width, overlay.height));
+  connectingView_.setFrame(Rect::make((page.width() - overlay.width) / 2, (page.height() - overlay.height) / 2,
+                                      overlay.width, overlay.height));
   if (isCountryMenuShown()) placeCountryMenu();
 }
 
@@ -338,11 +341,16 @@ void JMZeduzadLoginCard::setFlagImage(const std::string& name) {
 
 JMZeduzadInputLine& JMZeduzadLoginCard::lineOf(Field field) {
   switch (field) {
-    case Field::PhoneNumber: return phoneLine_;
-    case Field::Extension: return extensionNumLine_;
-    case Field::PhonePassword: return phonePasswordLine_;
-    case Field::Email: return emailLine_;
-    case Field::EmailPassword: return emailPasswordLine_;
+    case Field::PhoneNumber:
+      return phoneLine_;
+    case Field::Extension:
+      return extensionNumLine_;
+    case Field::PhonePassword:
+      return phonePasswordLine_;
+    case Field::Email:
+      return emailLine_;
+    case Field::EmailPassword:
+      return emailPasswordLine_;
   }
   return phoneLine_;
 }
@@ -353,11 +361,16 @@ const JMZeduzadInputLine& JMZeduzadLoginCard::underline(Field field) const {
 
 const appkit::TextField& JMZeduzadLoginCard::field(Field field) const {
   switch (field) {
-    case Field::PhoneNumber: return phoneNumField_;
-    case Field::Extension: return extensionNumField_;
-    case Field::PhonePassword: return phonePasswordField_;
-    case Field::Email: return emailField_;
-    case Field::EmailPassword: return emailPasswordField_;
+    case Field::PhoneNumber:
+      return phoneNumField_;
+    case Field::Extension:
+      return extensionNumField_;
+    case Field::PhonePassword:
+      return phonePasswordField_;
+    case Field::Email:
+      return emailField_;
+    case Field::EmailPassword:
+      return emailPasswordField_;
   }
   return phoneNumField_;
 }
@@ -370,11 +383,10 @@ std::optional<JMZeduzadLoginCard::Field> JMZeduzadLoginCard::fieldOf(const appki
 }
 
 appkit::Button& JMZeduzadLoginCard::button(const std::string& name) {
-  for (appkit::Button* b : {&backButton_, static_cast<appkit::Button*>(&emailPhoneButton_),
-                            static_cast<appkit::Button*>(&googleButton_), static_cast<appkit::Button*>(&ssoButton_),
-                            static_cast<appkit::Button*>(&loginButton_), &forgotPasswordButton_,
-                            static_cast<appkit::Button*>(&countryFlagButton_),
-                            static_cast<appkit::Button*>(&countrySelectButton_)}) {
+  for (appkit::Button* b :
+       {&backButton_, static_cast<appkit::Button*>(&emailPhoneButton_), static_cast<appkit::Button*>(&googleButton_),
+        static_cast<appkit::Button*>(&ssoButton_), static_cast<appkit::Button*>(&loginButton_), &forgotPasswordButton_,
+        static_cast<appkit::Button*>(&countryFlagButton_), static_cast<appkit::Button*>(&countrySelectButton_)}) {
     if (b->name() == name) return *b;
   }
   for (auto& item : menuItems_) {
@@ -402,7 +414,8 @@ void JMZeduzadLoginCard::showCountryMenu(const std::vector<std::string>& titles,
   menuHighlight_.setHidden(true);
   for (size_t i = 0; i < rows; ++i) {
     const std::string& title = titles[first + i];
-    const Rect row = Rect::make(4, height - 4 - static_cast<double>(i + 1) * kMenuRowHeight, kMenuWidth - 8, kMenuRowHeight);
+    const Rect row =
+        Rect::make(4, height - 4 - static_cast<double>(i + 1) * kMenuRowHeight, kMenuWidth - 8, kMenuRowHeight);
     if (first + i == chosen) {
       // The chosen country stands on a light blue bar.
       menuHighlight_.setFrame(row);

@@ -296,8 +296,8 @@ TEST_F(TelevisionTest, OnANarrowDisplayTheListKeepsTheHeaderMarginsAndTheCodeSta
     double codeTop;    // the code view's top, from the window's bottom
   };
   // 1280 x 800 letterboxes the 16:9 picture with 40-point bands; 1920 x 1080 and 3840 x 2160 fill.
-  for (const Case& c : {Case{1920, 1080, 1280, 1080}, Case{1280, 800, 1280 - 2 * 56, 800 - 40},
-                        Case{3840, 2160, 1280, 2160}}) {
+  for (const Case& c :
+       {Case{1920, 1080, 1280, 1080}, Case{1280, 800, 1280 - 2 * 56, 800 - 40}, Case{3840, 2160, 1280, 2160}}) {
     signedInWithMeetings(2);
     host_.meetings[0].summary = "Quarterly planning review with the regional sales and marketing teams";
     host_.meetings[0].end = at(900 + 26 * 3600);  // a time text with dates on both ends

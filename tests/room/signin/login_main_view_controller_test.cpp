@@ -538,8 +538,9 @@ TEST_F(LoginMainViewTest, TheCountryMenuWaitsForTheEngineAndDefaultsToTheStoredC
   EXPECT_TRUE(page().countryMenu().empty());
   pump();
   EXPECT_FALSE(window_.overlay);
-  EXPECT_EQ(page().countryMenu(), (std::vector<std::string>{"Germany (+49)", "Hong Kong (+852)", "Myanmar (Burma) (+95)",
-                                                            "United Kingdom (+44)", "United States (+1)"}));
+  EXPECT_EQ(page().countryMenu(),
+            (std::vector<std::string>{"Germany (+49)", "Hong Kong (+852)", "Myanmar (Burma) (+95)",
+                                      "United Kingdom (+44)", "United States (+1)"}));
   EXPECT_EQ(page().selectCountryCode(), "US");
   EXPECT_EQ(page().flagImageName(), "US_Zeduzad");
   // Choosing an item selects its country, tells the engine and keeps the choice for next time.

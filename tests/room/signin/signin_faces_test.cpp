@@ -197,9 +197,9 @@ TEST(RoomPickerFaceTest, TheArrowKeysMoveTheSelectionAndKeepItInView) {
     bool consumed;
     std::optional<size_t> row;
   };
-  for (const Step& step : {Step{"moveUp:", true, 0}, Step{"moveDown:", true, 1}, Step{"moveDown:", true, 2},
-                           Step{"moveUp:", true, 1}, Step{"moveUp:", true, 0}, Step{"moveUp:", true, 0},
-                           Step{"insertTab:", false, 0}}) {
+  for (const Step& step :
+       {Step{"moveUp:", true, 0}, Step{"moveDown:", true, 1}, Step{"moveDown:", true, 2}, Step{"moveUp:", true, 1},
+        Step{"moveUp:", true, 0}, Step{"moveUp:", true, 0}, Step{"insertTab:", false, 0}}) {
     EXPECT_EQ(picker.doCommandBySelector(step.selector), step.consumed) << step.selector;
     EXPECT_EQ(picker.selectedRow(), step.row) << step.selector;
   }
@@ -286,65 +286,65 @@ T* kept(std::vector<std::shared_ptr<void>>& keep, std::shared_ptr<T> object) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, SignInFacesTest,
-    testing::Values(
-        Face{"partner-card-phone",
-             [](auto& keep) {
-               auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
-               card->showForm(true);
-               card->setCardShown(true);
-               card->setTexts("+1 (555) 123-4567", "", 6, "", 0);
-               card->setFlagImage("US_Zeduzad");
-               card->setError("The phone number or password is incorrect. Please try to log in again or reset your "
-                              "password.Error Code:ZE1002");
-               card->startDrawTextfieldLine(Field::PhonePassword);
-               return card->pageView();
-             }},
-        Face{"partner-card-email-busy",
-             [](auto& keep) {
-               auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
-               card->showForm(false);
-               card->setCardShown(true);
-               card->setTexts("", "", 0, "maximiliana.oyelaran-bergstrom@partner.example", 12);
-               card->setLoginButtonEnabled(true);
-               card->setConnecting(true);
-               return card->pageView();
-             }},
-        Face{"partner-card-country-menu",
-             [](auto& keep) {
-               auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
-               card->showForm(true);
-               card->setCardShown(true);
-               card->pageView()->setFrame(Rect::make(0, 0, 900, 800));
-               card->showCountryMenu({"Germany (+49)", "Hong Kong (+852)", "Myanmar (Burma) (+95)",
-                                      "United Kingdom (+44)", "United States (+1)"},
-                                     2);
-               return card->pageView();
-             }},
-        Face{"single-sign-on",
-             [](auto& keep) {
-               auto* page = kept(keep, std::make_shared<JMRZeduzadSSOLoginViewController>(nullptr));
-               page->showConnectView();
-               return page->view();
-             }},
-        Face{"forgot-password",
-             [](auto& keep) {
-               return kept(keep, std::make_shared<JMRZeduzadForgetPasswordViewController>(nullptr))->view();
-             }},
-        Face{"room-picker",
-             [](auto& keep) {
-               auto* picker = kept(keep, std::make_shared<JMRLoginRoomListViewController>(nullptr));
-               auto list = rooms(12);
-               list[0].displayName = "Aurora North Wing Boardroom Seven With A Very Long Display Name";
-               picker->onRoomListReady(list);
-               picker->selectRow(1);
-               return picker->view();
-             }},
-        Face{"pairing-code",
-             [](auto& keep) {
-               auto* page = kept(keep, std::make_shared<JRPairingCodeViewController>());
-               page->onPairingCodePrepare("482130");
-               return page->view();
-             }}),
+    testing::Values(Face{"partner-card-phone",
+                         [](auto& keep) {
+                           auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
+                           card->showForm(true);
+                           card->setCardShown(true);
+                           card->setTexts("+1 (555) 123-4567", "", 6, "", 0);
+                           card->setFlagImage("US_Zeduzad");
+                           card->setError(
+                               "The phone number or password is incorrect. Please try to log in again or reset your "
+                               "password.Error Code:ZE1002");
+                           card->startDrawTextfieldLine(Field::PhonePassword);
+                           return card->pageView();
+                         }},
+                    Face{"partner-card-email-busy",
+                         [](auto& keep) {
+                           auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
+                           card->showForm(false);
+                           card->setCardShown(true);
+                           card->setTexts("", "", 0, "maximiliana.oyelaran-bergstrom@partner.example", 12);
+                           card->setLoginButtonEnabled(true);
+                           card->setConnecting(true);
+                           return card->pageView();
+                         }},
+                    Face{"partner-card-country-menu",
+                         [](auto& keep) {
+                           auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
+                           card->showForm(true);
+                           card->setCardShown(true);
+                           card->pageView()->setFrame(Rect::make(0, 0, 900, 800));
+                           card->showCountryMenu({"Germany (+49)", "Hong Kong (+852)", "Myanmar (Burma) (+95)",
+                                                  "United Kingdom (+44)", "United States (+1)"},
+                                                 2);
+                           return card->pageView();
+                         }},
+                    Face{"single-sign-on",
+                         [](auto& keep) {
+                           auto* page = kept(keep, std::make_shared<JMRZeduzadSSOLoginViewController>(nullptr));
+                           page->showConnectView();
+                           return page->view();
+                         }},
+                    Face{"forgot-password",
+                         [](auto& keep) {
+                           return kept(keep, std::make_shared<JMRZeduzadForgetPasswordViewController>(nullptr))->view();
+                         }},
+                    Face{"room-picker",
+                         [](auto& keep) {
+                           auto* picker = kept(keep, std::make_shared<JMRLoginRoomListViewController>(nullptr));
+                           auto list = rooms(12);
+                           list[0].displayName = "Aurora North Wing Boardroom Seven With A Very Long Display Name";
+                           picker->onRoomListReady(list);
+                           picker->selectRow(1);
+                           return picker->view();
+                         }},
+                    Face{"pairing-code",
+                         [](auto& keep) {
+                           auto* page = kept(keep, std::make_shared<JRPairingCodeViewController>());
+                           page->onPairingCodePrepare("482130");
+                           return page->view();
+                         }}),
     [](const testing::TestParamInfo<Face>& info) {
       std::string name = info.param.name;
       for (char& c : name) {
