@@ -81,7 +81,21 @@ std::vector<std::string> checkDrawing(const Canvas& canvas) {
     Rect extent;
   };
   std::vector<Drawn> texts;
-  for (const auto& c : canvas.commands()) {
+  const auto& commands = canvas.commands();
+  // A text that a later opaque fill covers whole (a menu or a panel drawn over it) is not seen.
+  const auto covered = [&](size_t index, const Rect& extent) {
+    for (size_t k = index + 1; k < commands.size(); ++k) {
+      const DrawCommand& f = commands[k];
+      if (f.kind != DrawKind::Fill || f.compositing != Compositing::SourceOver || f.color.alpha * f.alpha < 0.99)
+        continue;
+      Rect area = f.path.bounds();
+      for (const auto& clip : f.clip) area = area.intersection(clip.bounds());
+      if (inside(extent, area)) return true;
+    }
+    return false;
+  };
+  for (size_t index = 0; index < commands.size(); ++index) {
+    const DrawCommand& c = commands[index];
     if (c.kind == DrawKind::Image && !c.image.isValid() && !c.image.name().empty()) {
       problems.push_back("missing image: \"" + c.image.name() + "\" at " + toString(c.rect));
     }
@@ -93,7 +107,7 @@ std::vector<std::string> checkDrawing(const Canvas& canvas) {
     if (!inside(laid.extent, area)) {
       problems.push_back("outside: " + quoted(c) + " at " + toString(laid.extent) + " beyond " + toString(area));
     }
-    texts.push_back({&c, laid.extent});
+    if (!covered(index, laid.extent)) texts.push_back({&c, laid.extent});
   }
   for (size_t i = 0; i < texts.size(); ++i) {
     for (size_t j = i + 1; j < texts.size(); ++j) {
@@ -102,8 +116,8 @@ std::vector<std::string> checkDrawing(const Canvas& canvas) {
       // The same text drawn twice in the same place (a text and its glow) is one text.
       if (a.command->rect == b.command->rect && a.command->text.plainText() == b.command->text.plainText()) continue;
       if (meet(a.extent, b.extent)) {
-        problems.push_back("overlap: " + quoted(*a.command) + " " + toString(a.extent) + " and " +
-                           quoted(*b.command) + " " + toString(b.extent));
+        problems.push_back("overlap: " + quoted(*a.command) + " " + toString(a.extent) + " and " + quoted(*b.command) +
+                           " " + toString(b.extent));
       }
     }
   }

@@ -10,7 +10,8 @@
 //
 // A text's drawn extent is the box its lines take inside the rectangle it was given (measured with
 // its own style, aligned as its style says, from the rectangle's top edge). The check reports:
-//  - "overlap": the drawn extents of two different texts meet (by more than a point each way);
+//  - "overlap": the drawn extents of two different texts meet (by more than a point each way); a
+//    text that a later opaque fill covers whole (a menu over a card) is not seen and not counted;
 //  - "clipped": a text needs more room than its rectangle gives (lines fall off the bottom, or a
 //    line that may not wrap is wider than the rectangle), unless it was drawn to end in an ellipsis;
 //  - "outside": a text's drawn extent leaves the area it may draw in (the clip of its views, which

@@ -106,6 +106,7 @@ void View::drawHierarchy(Canvas& canvas) {
   canvas.save();
   canvas.enterFrame(frame_, isFlipped() != superviewFlipped);
   canvas.clipToRect(bounds());
+  if (mask_) canvas.clipToPath(*mask_);
   canvas.multiplyAlpha(alpha_);
   if (backgroundColor_) canvas.fillRect(bounds(), *backgroundColor_);
   draw(canvas);

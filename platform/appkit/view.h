@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ class View {
   const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
   // The colour the bounds are filled with before draw(); none by default (the view is transparent).
   void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+  // A shape in the view's bounds outside which nothing of the view and its subtree is drawn, as a
+  // layer mask does; none by default.
+  const std::optional<Path>& maskPath() const { return mask_; }
+  void setMaskPath(std::optional<Path> mask) { mask_ = std::move(mask); }
   double alphaValue() const { return alpha_; }
   void setAlphaValue(double alpha) { alpha_ = alpha; }
   // Whether the view's own y axis grows downwards from its upper left.
@@ -94,11 +99,26 @@ class View {
   bool hidden_ = false;
   std::string text_;
   std::optional<Color> backgroundColor_;
+  std::optional<Path> mask_;
   double alpha_ = 1.0;
   bool needsDisplay_ = true;
   int displayRequests_ = 0;
   View* superview_ = nullptr;
   std::vector<View*> subviews_;
+};
+
+// A view that lays out its subviews whenever its frame is set, through the function it was given.
+class LayoutView : public View {
+ public:
+  LayoutView(std::string name, std::function<void()> layout, Rect frame = {})
+      : View(std::move(name), frame), layout_(std::move(layout)) {}
+  void setFrame(const Rect& frame) override {
+    View::setFrame(frame);
+    if (layout_) layout_();
+  }
+
+ private:
+  std::function<void()> layout_;
 };
 
 }  // namespace appkit

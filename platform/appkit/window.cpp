@@ -112,4 +112,21 @@ std::string Window::describeAll() {
   return out;
 }
 
+namespace {
+
+// Whether the tree holds the view, found by its address.
+bool holds(const View& tree, const View* view) {
+  if (&tree == view) return true;
+  for (const View* child : tree.subviews()) {
+    if (holds(*child, view)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const View* Window::firstResponder() const {
+  return firstResponder_ && holds(content_, firstResponder_) ? firstResponder_ : nullptr;
+}
+
 }  // namespace appkit

@@ -53,6 +53,10 @@ class Window {
 
   View& contentView() { return content_; }
   const View& contentView() const { return content_; }
+  // The view that takes the keys (the field being edited), or none. A view that has left the
+  // window's content tree since it was made first responder is no longer answered.
+  void makeFirstResponder(const View* view) { firstResponder_ = view; }
+  const View* firstResponder() const;
 
   // The window and its visible view tree as indented text, one line per item, ending in a newline.
   std::string describe() const;
@@ -73,6 +77,7 @@ class Window {
 
  private:
   std::string title_;
+  const View* firstResponder_ = nullptr;  // compared by address only, never read through
   Rect frame_;
   int64_t level_;
   double alpha_ = 1.0;

@@ -9,9 +9,9 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/image.h"
+#include "platform/appkit/progress_indicator.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/window_controller.h"
-#include "room/screens/controls/progress_indicator.h"
 
 class JMContact;
 namespace platform {

@@ -10,10 +10,12 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/signin/connect_pt_view_controller.h"
 #include "room/signin/pages/login_pt_error_view_controller.h"
 #include "room/signin/pages/network_diagnostic_controller.h"
+#include "room/signin/pages/pairing_code_view_controller.h"
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
@@ -37,12 +39,10 @@ void speak(const char* key) {
 
 JMLoginMainViewController::JMLoginMainViewController(JMRSinkLoginPSOProtocol* mgr, JRFunctionButtonDelegate* buttons,
                                                      JRPTViewControlProtocol* joinOnly)
-    : mgr_(mgr), buttons_(buttons), joinOnly_(joinOnly), view_("loginMainView") {
+    : mgr_(mgr), buttons_(buttons), joinOnly_(joinOnly), view_("loginMainView", [this] { layoutPages(); }) {
   view_.setFrame(appkit::Rect::make(0, 0, kViewWidth, 700));
   loginUtils_ = std::make_unique<JMRoomPTLoginUtilsHelper>(this, nullptr);
   zeduzadLoginController_ = std::make_unique<JMZeduzadLoginViewCtr>(this);
-  zeduzadLoginController_->view()->setFrame(view_.bounds());
-  view_.addSubview(zeduzadLoginController_->view());
   networkDiagnostic_ =
       std::make_unique<JMRoomNetworkDiagnosticController>([this] { onNetworkAvailable(); }, loginUtils_.get());
   connectingController_ = std::make_unique<JMConnectPTViewController>();
@@ -52,18 +52,34 @@ JMLoginMainViewController::JMLoginMainViewController(JMRSinkLoginPSOProtocol* mg
   loginErrorController_ = std::make_unique<JMRLoginPTErrorViewController>(this);
   ssoLoginController_ = std::make_unique<JMRZeduzadSSOLoginViewController>(this);
   forgetPasswordController_ = std::make_unique<JMRZeduzadForgetPasswordViewController>(this);
-  for (appkit::View* page : {connectingController_->view(), loginErrorController_->view(), networkDiagnostic_->view(),
-                             ssoLoginController_->view(), forgetPasswordController_->view()}) {
-    page->setFrame(view_.bounds());
-    view_.addSubview(page);
-  }
+  pairingCodeController_ = std::make_unique<JRPairingCodeViewController>();
+  // The tab view: one page per tab, each as large as the view; only the selected one shows.
+  const std::pair<const char*, appkit::View*> pages[] = {{kTabConnecting, connectingController_->view()},
+                                                         {kTabGoogle, googleLoginController_->view()},
+                                                         {kTabZeduzad, zeduzadLoginController_->view()},
+                                                         {kTabError, loginErrorController_->view()},
+                                                         {kTabRoomList, roomListController_->view()},
+                                                         {kTabNetwork, networkDiagnostic_->view()},
+                                                         {kTabPairingCode, pairingCodeController_->placeholderView()}};
+  for (const auto& [tab, page] : pages) addTab(tab, page);
   initLoginType_ = getLatestLoginType();
-  tabs_ = {kTabConnecting, kTabGoogle, kTabZeduzad, kTabError, kTabRoomList, kTabNetwork, kTabPairingCode};
-  selectedTab_ = kTabGoogle;
+  selectContentTab(kTabGoogle);
   if (buttons_) buttons_->hideBackButton();
   setRoomLoginStatus(0);
-  tabs_.push_back(kTabSSO);
-  tabs_.push_back(kTabForgetPassword);
+  addTab(kTabSSO, ssoLoginController_->view());
+  addTab(kTabForgetPassword, forgetPasswordController_->view());
+}
+
+void JMLoginMainViewController::addTab(const char* identifier, appkit::View* page) {
+  tabs_.push_back(identifier);
+  pages_.push_back(page);
+  page->setFrame(view_.bounds());
+  page->setHidden(selectedTab_ != identifier);
+  view_.addSubview(page);
+}
+
+void JMLoginMainViewController::layoutPages() {
+  for (appkit::View* page : pages_) page->setFrame(view_.bounds());
 }
 
 JMLoginMainViewController::~JMLoginMainViewController() { cleanup(); }
@@ -76,6 +92,7 @@ void JMLoginMainViewController::setHost(JMSignInHost* host) {
 void JMLoginMainViewController::cleanup() {
   if (networkDiagnostic_) networkDiagnostic_->cleanup();
   ssoStart_.cancel();
+  googleAuthStart_.cancel();
   if (ssoLoginController_) ssoLoginController_->cleanup();
   if (forgetPasswordController_) forgetPasswordController_->cleanup();
   if (loginErrorController_) loginErrorController_->cleanup();
@@ -152,6 +169,7 @@ void JMLoginMainViewController::selectContentTab(const std::string& identifier) 
   // A page asked for again is selected afresh, through the Google tab.
   if (identifier == selectedTab_ && identifier != kTabGoogle) selectedTab_ = kTabGoogle;
   selectedTab_ = identifier;
+  for (size_t i = 0; i < pages_.size(); ++i) pages_[i]->setHidden(tabs_[i] != identifier);
   LOG_INFO_LINE << "[JMLoginMainViewController selectContentTab:] " << identifier;
 }
 
@@ -223,6 +241,10 @@ void JMLoginMainViewController::showForgetPasswordView(const std::string& url) {
   selectContentTab(kTabForgetPassword);
 }
 
+void JMLoginMainViewController::onPairingCodeUpdate(const std::string& code) {
+  if (pairingCodeController_) pairingCodeController_->onPairingCodePrepare(code);
+}
+
 void JMLoginMainViewController::onStartLogin() {
   if (connectingController_) connectingController_->onStartLogin();
 }
@@ -255,6 +277,8 @@ void JMLoginMainViewController::setRoomLoginStatus(int32_t status) {
 void JMLoginMainViewController::switchLoginType(bool toGoogle) {
   if (toGoogle) {
     markLoginType(1);
+    googleAuthStart_ =
+        platform::mainQueue().scheduleAfter(std::chrono::milliseconds(100), [this] { startGoogleAuth(); });
     return;
   }
   markLoginType(2);
@@ -276,6 +300,7 @@ void JMLoginMainViewController::onDovaLoginFinished() {
   if (mgr_) mgr_->onDovaBoxLoginFinshed();
   hideLoginUI();
   hideConnectViewMainWindow();
+  if (pairingCodeController_) pairingCodeController_->onDovaBoxLoginFinshed();
   isSignINJoinMeetingOnlyMode_ = false;
   hvLoginFinish_ = true;
 }
@@ -321,14 +346,17 @@ void JMLoginMainViewController::onLoginIMSucceeded() {
 
 void JMLoginMainViewController::onLoginIMFailed(int32_t reason) {
   LOG_WARNING_LINE << "[JMLoginMainViewController onLoginIMFailed:], reason = " << reason;
+  if (connectingController_) connectingController_->onStopLogin();
   if (view_.isHidden()) showLoginUI();
-  if (reason != 3) return;
-  if (initLoginType_ == 1) {
-    if (loginUtils_) loginUtils_->loginRoomWithGoogle();
-  } else if (initLoginType_ == 2) {
-    showConnectViewMainWindow();
-    if (zeduzadLoginController_) zeduzadLoginController_->loginZeduzad(true);
-  }
+  if (reason == 3 && relogigWithLocalToken()) return;
+  if (voduzoLoginController_) voduzoLoginController_->onLoginIMFailed(reason);
+}
+
+bool JMLoginMainViewController::relogigWithLocalToken() {
+  if (initLoginType_ == 1) return loginUtils_ && loginUtils_->loginRoomWithGoogle();
+  if (initLoginType_ != 2) return false;
+  showConnectViewMainWindow();
+  return zeduzadLoginController_ && zeduzadLoginController_->loginZeduzad(true);
 }
 
 void JMLoginMainViewController::onIMReconnecting() {
@@ -367,16 +395,21 @@ bool JMLoginMainViewController::loginRoomWithGoogle() {
   if (zeduzadLoginController_) zeduzadLoginController_->startConnectingView();
   setRoomLoginStatus(1);
   if (loginUtils_ && loginUtils_->loginRoomWithGoogle()) return true;
-  // No stored Google token: Google's own sign-in in the default browser, https only.
+  startGoogleAuth();
+  return true;
+}
+
+void JMLoginMainViewController::startGoogleAuth() {
+  // Google's own sign-in in the default browser, https only.
   room::JRUsageEventCenter::shareInstance()->transpondLoginDovaRoomsWithToken(true, false);
   JPFBAuthHelperAdapter* auth = JPPTAppInterfaceAdapter::sharedFBAuthHelperInstance();
   const std::optional<std::string> url = auth ? auth->generateGoogleLoginURL() : std::nullopt;
   if (url && url->rfind("https://", 0) == 0) {
+    LOG_INFO_LINE << "[JMLoginMainViewController startGoogleAuth]";
     appkit::Application::shared().openURL(*url);
   } else {
     LOG_WARNING_LINE << "[JMLoginMainViewController startGoogleAuth], no https sign-in address";
   }
-  return true;
 }
 
 void JMLoginMainViewController::onNetworkAddrUpdated() {
@@ -481,7 +514,8 @@ void JMLoginMainViewController::sinkLoginGoogle(const std::optional<std::string>
                             {"error", platform::Value(error)},
                             {"newType", platform::Value(false)}};
   if (logged) info["googleCode"] = platform::Value(*code);
-  platform::NotificationCenter::defaultCenter().post(JPAuthSuccessfulNotification, nullptr, std::move(info));
+  // Queued: the answer arrives while the engine's sink is still on the stack.
+  JPPTSinkEventHandler::asynNotifyDict(JPAuthSuccessfulNotification, info);
 }
 
 void JMLoginMainViewController::sinkLoginGoogleRefreshToken(const Kit::CSensitiveString& accessToken,

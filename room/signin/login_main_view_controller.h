@@ -34,6 +34,7 @@ class JMConnectPTViewController;
 class JMRLoginRoomListViewController;
 class JMRoomLoginPTViewController;
 class JMVoduzoLoginViewController;
+class JRPairingCodeViewController;
 
 class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
                                         public JMRSinkLoginUtilsProtocol,
@@ -93,6 +94,8 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   JMConnectPTViewController* connectingController() const { return connectingController_.get(); }
   JMRLoginRoomListViewController* roomListController() const { return roomListController_.get(); }
   JMRoomLoginPTViewController* googleLoginController() const { return googleLoginController_.get(); }
+  JMVoduzoLoginViewController* voduzoLoginController() const { return voduzoLoginController_.get(); }
+  JRPairingCodeViewController* pairingCodeController() const { return pairingCodeController_.get(); }
   // The room list last offered for choice.
   const platform::Value& roomList() const { return roomList_; }
 
@@ -142,7 +145,7 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   void onCancelButtonClicked();
   void onBackButtonClicked() {}
   void startAutoLoginFromController(int64_t isGoogle);
-  void onPairingCodeUpdate(const std::string& code) { pairingCode_ = code; }
+  void onPairingCodeUpdate(const std::string& code);
   void notifyOnConfReady();
   void notifyOnConfLeave();
   void relayoutForScreenChange() {}
@@ -159,13 +162,20 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   bool startAutoLogin();
   void startAutoLoginShowUI();
   void startChecking();
+  void startGoogleAuth();
+  void addTab(const char* identifier, appkit::View* page);
+  void layoutPages();
+  // After a messaging sign-in failure: signs in again with the stored token of the last sign-in's
+  // kind; YES when a sign-in started.
+  bool relogigWithLocalToken();
 
   JMRSinkLoginPSOProtocol* mgr_;
   JRFunctionButtonDelegate* buttons_;
   JRPTViewControlProtocol* joinOnly_;
   JMSignInHost* host_ = nullptr;
-  appkit::View view_;
+  appkit::LayoutView view_;
   std::vector<std::string> tabs_;
+  std::vector<appkit::View*> pages_;  // one per tab, in tab order
   std::string selectedTab_;
   std::unique_ptr<JMRoomPTLoginUtilsHelper> loginUtils_;
   std::unique_ptr<JMZeduzadLoginViewCtr> zeduzadLoginController_;
@@ -177,10 +187,11 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   std::unique_ptr<JMRLoginRoomListViewController> roomListController_;
   std::unique_ptr<JMRoomLoginPTViewController> googleLoginController_;
   std::unique_ptr<JMVoduzoLoginViewController> voduzoLoginController_;
+  std::unique_ptr<JRPairingCodeViewController> pairingCodeController_;
   platform::TimerHandle ssoStart_;
+  platform::TimerHandle googleAuthStart_;
   int32_t initLoginType_ = 0;
   bool isSignINJoinMeetingOnlyMode_ = false;
   bool hvLoginFinish_ = false;
-  std::string pairingCode_;
   platform::Value roomList_;
 };

@@ -1,9 +1,10 @@
 // The pictures of the real host's displays, as a person in the room sees them, on three sets of
 // display sizes and with long texts (a long room name, a meeting title that takes two lines, a
-// 40-character participant name): the room idle, the alert of a meeting that starts by itself, and
-// a meeting with a share and the room muted. For every picture the host's screen check (texts over
-// each other or cut off, missing images, over every window it drew) must pass. The pictures are
-// kept in the test's output folder, screen-pictures/<sizes>/<moment>/display-N.png.
+// 40-character participant name): the room idle, the alert of a meeting that starts by itself, a
+// meeting with a share and the room muted, and the partner's sign-in card after a sign-out. For
+// every picture the host's screen check (texts over each other or cut off, missing images, over
+// every window it drew) must pass. The pictures are kept in the test's output folder,
+// screen-pictures/<sizes>/<moment>/display-N.png.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -131,6 +132,28 @@ TEST_P(HostScreenPicturesTest, IdleAlertAndMeetingPassTheScreenCheck) {
   keep("meeting");
   EXPECT_NE(check.find(passed), std::string::npos) << "meeting:\n" << check;
 
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid, 30s), 0);
+}
+
+TEST_P(HostScreenPicturesTest, TheSignInCardAfterASignOutPassesTheScreenCheck) {
+  // The engine signs the room out three seconds in: the television goes back to the partner's
+  // sign-in card, its fields cleared.
+  const std::string signedOut = demoWith([](Json::Value& root) {
+    root["room"]["shortName"] = kLongRoomName;
+    Json::Value event;
+    event["at"] = 3;
+    event["type"] = "signOut";
+    root["events"].append(event);
+  });
+  pid_t pid = start({"--scenario", signedOut, "--screens", folder_ + "/live", "--run-seconds", "60"}, nullptr,
+                    {{"ROOM_SCREENS", GetParam().screens}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMLoginMainViewController onDovaLogoutFinished]", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[JMLoginMainViewController selectContentTab:] loginZeduzad", 10s)) << log();
+  const std::string check = drawAndCheck(pid);
+  keep("signing-in");
+  EXPECT_NE(check.find("[ViroDizazare] screen check passed"), std::string::npos) << "signing in:\n" << check;
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid, 30s), 0);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unicode/locid.h>
+
 #include "platform/appkit/canvas.h"
 #include "platform/foundation/files.h"
 
@@ -367,11 +369,76 @@ std::vector<ImageRecipe> allImages() {
     out.push_back({pressed ? "jovobox_meetnow_start_bkground_pressed" : "jovobox_meetnow_start_bkground",
                    {200, 200},
                    [pressed](Canvas& c, const Rect& r) {
-                     c.fillPath(Path::roundedRect(r.insetBy(2, 2), 28),
-                                pressed ? Color::rgb255(36, 140, 74) : kGreen);
+                     c.fillPath(Path::roundedRect(r.insetBy(2, 2), 28), pressed ? Color::rgb255(36, 140, 74) : kGreen);
                    }});
-    out.push_back({pressed ? "icon_refresh_pressed" : "icon_refresh_normal", {32, 32},
-                   [pressed](Canvas& c, const Rect& r) { circlingArrow(c, r, pressed ? Color::white(0.3) : Color::white(0.5)); }});
+    out.push_back(
+        {pressed ? "icon_refresh_pressed" : "icon_refresh_normal", {32, 32}, [pressed](Canvas& c, const Rect& r) {
+           circlingArrow(c, r, pressed ? Color::white(0.3) : Color::white(0.5));
+         }});
+  }
+  // The partner sign-in card: the round buttons' backgrounds and pictures, the country arrow, the
+  // web pages' back button, and a flag for every country (a stand-in: stripes in colours of its own).
+  for (const bool pressed : {false, true}) {
+    out.push_back({pressed ? "Circle_Pressed" : "Circle_Normal", {56, 56}, [pressed](Canvas& c, const Rect& r) {
+                     c.fillPath(Path::oval(r.insetBy(1, 1)), pressed ? Color::white(0.86) : Color::white(0.95));
+                     c.strokePath(Path::oval(r.insetBy(1, 1)), Color::white(0.8), 1);
+                   }});
+  }
+  const Color partnerBlue = Color::rgb255(6, 132, 189);
+  out.push_back({"Email", {28, 28}, [partnerBlue](Canvas& c, const Rect&) {
+                   c.strokePath(Path::rect(Rect::make(3, 7, 22, 15)), partnerBlue, 2);
+                   Path flap;
+                   flap.moveTo({3, 22});
+                   flap.lineTo({14, 13});
+                   flap.lineTo({25, 22});
+                   c.strokePath(flap, partnerBlue, 2);
+                 }});
+  out.push_back({"Phone", {28, 28}, [partnerBlue](Canvas& c, const Rect&) {
+                   c.strokePath(Path::roundedRect(Rect::make(8, 2, 12, 24), 3), partnerBlue, 2);
+                   c.fillPath(Path::oval(Rect::make(12.5, 4, 3, 3)), partnerBlue);
+                 }});
+  out.push_back({"Google", {28, 28}, [](Canvas& c, const Rect&) {
+                   const Color quarters[] = {Color::rgb255(66, 133, 244), Color::rgb255(52, 168, 83),
+                                             Color::rgb255(251, 188, 5), Color::rgb255(234, 67, 53)};
+                   for (int i = 0; i < 4; ++i) {
+                     c.save();
+                     c.clipToRect(Rect::make(i % 2 ? 14 : 0, i < 2 ? 14 : 0, 14, 14));
+                     c.strokePath(Path::oval(Rect::make(5, 5, 18, 18)), quarters[i], 4);
+                     c.restore();
+                   }
+                 }});
+  out.push_back({"SSO", {28, 28}, [partnerBlue](Canvas& c, const Rect&) {
+                   // A key.
+                   c.strokePath(Path::oval(Rect::make(3, 9, 10, 10)), partnerBlue, 2);
+                   c.strokeLine({13, 14}, {25, 14}, partnerBlue, 2);
+                   c.strokeLine({21, 14}, {21, 9}, partnerBlue, 2);
+                   c.strokeLine({25, 14}, {25, 9}, partnerBlue, 2);
+                 }});
+  out.push_back({"DownArrow", {12, 8}, [](Canvas& c, const Rect& r) { downArrow(c, r, Color::white(0.45)); }});
+  const struct {
+    const char* name;
+    Color ink;
+  } backs[] = {{"Back_Normail", Color::white(0.45)}, {"Back_Pressed", Color::white(0.25)}, {"Back_Hover", partnerBlue}};
+  for (const auto& back : backs) {
+    out.push_back({back.name, {40, 40}, [ink = back.ink](Canvas& c, const Rect&) {
+                     Path chevronPath;
+                     chevronPath.moveTo({24, 30});
+                     chevronPath.lineTo({14, 20});
+                     chevronPath.lineTo({24, 10});
+                     c.strokePath(chevronPath, ink, 3);
+                   }});
+  }
+  for (const char* const* code = icu::Locale::getISOCountries(); *code; ++code) {
+    const std::string name = std::string(*code) + "_Zeduzad";
+    const unsigned seed = static_cast<unsigned>((*code)[0]) * 31 + static_cast<unsigned>((*code)[1]);
+    out.push_back({name, {30, 20}, [seed](Canvas& c, const Rect& r) {
+                     for (unsigned stripe = 0; stripe < 3; ++stripe) {
+                       const unsigned v = seed * (stripe + 7) * 2654435761u;
+                       c.fillRect(Rect::make(0, r.height() * stripe / 3, r.width(), r.height() / 3 + 0.5),
+                                  Color::rgb255((v >> 8) & 0xff, (v >> 16) & 0xff, (v >> 24) & 0xff));
+                     }
+                     c.strokePath(Path::rect(r.insetBy(0.5, 0.5)), Color::white(0.6), 1);
+                   }});
   }
   // The desktop contact list: the default avatar and the presence dots.
   out.push_back({"Avatar_Default", {96, 96}, [](Canvas& c, const Rect& r) { avatar(c, r); }});

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/appkit/controls.h"
+#include "platform/appkit/progress_indicator.h"
 #include "platform/appkit/window_controller.h"
 #include "platform/foundation/clock.h"
-#include "room/screens/controls/progress_indicator.h"
 
 // The white window over the main television while the room waits for its meeting to start: the
 // meeting's title, its time span and what the room waits for (1 the host to start, 2 the host to

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/appkit/controls.h"
+#include "platform/appkit/progress_indicator.h"
 #include "platform/appkit/window.h"
-#include "room/screens/controls/progress_indicator.h"
 
 // Windows and controls of the room screens that decide for themselves whether the screen reader
 // reads them. (ProgressIndicatorNotRead lives with the spinner, controls/progress_indicator.h.)

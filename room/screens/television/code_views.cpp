@@ -14,18 +14,7 @@ using room::screens::localized;
 constexpr double kMargin = 56;
 constexpr double kFontSize = 32;
 
-// A view that lays out its children when its frame changes.
-class LayoutView : public appkit::View {
- public:
-  LayoutView(std::string name, std::function<void()> layout) : View(std::move(name)), layout_(std::move(layout)) {}
-  void setFrame(const appkit::Rect& frame) override {
-    View::setFrame(frame);
-    if (layout_) layout_();
-  }
-
- private:
-  std::function<void()> layout_;
-};
+using appkit::LayoutView;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/appkit/controls.h"
-#include "room/screens/controls/progress_indicator.h"
+#include "platform/appkit/progress_indicator.h"
 
 class JMRoomScreensHost;
 

@@ -4,6 +4,7 @@
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/events.h"
+#include "platform/appkit/progress_indicator.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/notification_center.h"
@@ -17,7 +18,6 @@
 #include "room/screens/alerts/check_in_reminder.h"
 #include "room/screens/controls/drawn_buttons.h"
 #include "room/screens/controls/image_color_cube.h"
-#include "room/screens/controls/progress_indicator.h"
 #include "room/screens/overlays/black_screen_window_controller.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/room_util_helper.h"
@@ -31,6 +31,7 @@
 #include "room/screens/television/video_window.h"
 #include "room/screens/television/zeduzad_background_view.h"
 #include "room/signin/login_main_view_controller.h"
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/rooms_login_button.h"
 #include "room/usage/usage_event_center.h"
 
@@ -161,16 +162,32 @@ void JMRoomMainVideoController::windowDidLoad() {
 
 void JMRoomMainVideoController::initPSO() {
   // The partner's pages show the partner sign-in button with the welcome page and hide it with the
-  // form. (The field-underline timer of the partner page has no field editor to follow here.)
+  // form. Every 0.2 s the field being edited has its underline highlighted on the partner card.
+  editingTimer_ =
+      platform::mainQueue().scheduleRepeating(std::chrono::milliseconds(200), std::chrono::milliseconds(200),
+                                              std::chrono::milliseconds(50), [this] { onTimer(); });
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kZeduzadBackgroundImageWelcome,
-                     [this](const platform::Notification&) { setPartnerItemsHidden(false); });
-  center.addObserver(this, kZeduzadBackgroundImageLogin,
-                     [this](const platform::Notification&) { setPartnerItemsHidden(true); });
+  center.addObserver(this, kZeduzadBackgroundImageWelcome, [this](const platform::Notification&) {
+    showsPartnerWelcome_ = true;
+    setPartnerItemsHidden(false);
+  });
+  center.addObserver(this, kZeduzadBackgroundImageLogin, [this](const platform::Notification&) {
+    showsPartnerWelcome_ = false;
+    setPartnerItemsHidden(true);
+  });
   center.addObserver(this, kZeduzadHideSignInButton, [this](const platform::Notification&) {
+    showsPartnerWelcome_ = false;
     setPartnerItemsHidden(true);
     stopPSOConnectView();
   });
+}
+
+void JMRoomMainVideoController::onTimer() {
+  if (!isWindowLoaded() || !loginMainController_) return;
+  const appkit::View* editing = window()->firstResponder();
+  if (!dynamic_cast<const appkit::TextField*>(editing)) return;
+  if (JMZeduzadLoginViewCtr* page = loginMainController_->zeduzadLoginController())
+    page->startDrawTextfieldLine(editing);
 }
 
 void JMRoomMainVideoController::initPSOUI() {
@@ -261,7 +278,8 @@ void JMRoomMainVideoController::adjustBottomItems2FitSmallWindowPSO() {
     setPartnerItemsHidden(true);
     return;
   }
-  setPartnerItemsHidden(false);
+  // Shown only with the welcome background: over the sign-in card they would stand on its buttons.
+  setPartnerItemsHidden(!showsPartnerWelcome_);
   const auto& w = window()->frame();
   hvSignInButton_->setFrame(
       appkit::Rect::make((w.width() - kPartnerButtonWidth) * 0.5, 110, kPartnerButtonWidth, kPartnerButtonHeight));

@@ -7,6 +7,7 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/window_controller.h"
+#include "platform/foundation/main_queue.h"
 #include "room/core/room_protocols.h"
 #include "room/screens/television/television_protocols.h"
 #include "room/screens/television_alerts.h"
@@ -204,6 +205,8 @@ class JMRoomMainVideoController : public appkit::WindowController,
   void initPSO();
   void initPSOUI();
   void adjustBottomItems2FitSmallWindowPSO();
+  // The partner timer: the field being edited (the window's first responder) to the partner card.
+  void onTimer();
   void layoutItems();
   void updateRoomNameColor(const void* object, const void* image);
   void onDovaBoxLoginFinshedWillDealy();
@@ -218,6 +221,9 @@ class JMRoomMainVideoController : public appkit::WindowController,
   std::unique_ptr<JMRoomsLoginButton> exitViroDizazare_;
   std::unique_ptr<JRTabSwitchButton> backButton_;
   std::unique_ptr<JMRoomsLoginButton> hvSignInButton_;
+  // Whether the sign-in pages last asked for the partner's welcome background (not its card).
+  bool showsPartnerWelcome_ = true;
+  platform::TimerHandle editingTimer_;
   std::unique_ptr<JPZeduzadBackgroundView> hvConnectingView_;
   std::unique_ptr<appkit::TextField> hvVersionField_;
   std::unique_ptr<ProgressIndicatorNotRead> hvIndicator_;

@@ -30,19 +30,8 @@ constexpr double kMaxTableWidth = 1280;
 // The widest time text plus 200, plus 60, plus 600: the time column, the gap and the title column.
 constexpr double kTableWidthBeyondTime = 200 + 60 + 600;
 
-// The content view of the controller: it reports its own frame changes.
-class MeetingListRootView : public appkit::View {
- public:
-  explicit MeetingListRootView(std::function<void()> onFrameChange)
-      : View("meetingList"), onFrameChange_(std::move(onFrameChange)) {}
-  void setFrame(const appkit::Rect& frame) override {
-    View::setFrame(frame);
-    if (onFrameChange_) onFrameChange_();
-  }
-
- private:
-  std::function<void()> onFrameChange_;
-};
+// The list keeps at least this distance from the display's sides, as the room's name does.
+constexpr double kSideMargin = 56;
 
 }  // namespace
 
@@ -115,7 +104,7 @@ void MeetingListBlurView::draw(appkit::Canvas& canvas) {
 
 MeetingListViewController::MeetingListViewController(JMRoomScreensHost& host)
     : host_(host),
-      view_(std::make_unique<MeetingListRootView>([this] { viewFrameDidChange(); })),
+      view_(std::make_unique<appkit::LayoutView>("meetingList", [this] { viewFrameDidChange(); })),
       currentTime_("currentTime"),
       userGuide_("userGuide"),
       noMeeting_("noMeeting"),
@@ -313,7 +302,11 @@ double MeetingListViewController::getNewTableWidth() {
     MeetingListTableCellView* cell = tableViewViewForRow(row);
     widest = std::max(widest, appkit::measureText(cell->labelTime().attributedText(), 1000).width);
   }
-  return std::clamp(widest + kTableWidthBeyondTime, kMinTableWidth, kMaxTableWidth);
+  // On a narrow display the list keeps the side margins of the wide one's header, never going
+  // below its least width.
+  const double room = view_->bounds().width() - 2 * kSideMargin;
+  const double widestAllowed = std::max(kMinTableWidth, std::min(kMaxTableWidth, room));
+  return std::clamp(widest + kTableWidthBeyondTime, kMinTableWidth, widestAllowed);
 }
 
 std::string MeetingListViewController::timeTextOf(const JMRoomMeetingListItem& item) const {
@@ -397,6 +390,7 @@ void MeetingListViewController::viewFrameDidChange() {
   userGuide_.setFrame(
       appkit::Rect::make(b.width() * 0.1, (b.height() - guideHeight) / 2, b.width() * 0.8, guideHeight));
   noMeeting_.setFrame(userGuide_.frame());
+  if (!cells_.empty()) tableWidth_ = getNewTableWidth();
   layoutPanel();
   backgroundImageView_.setNeedsDisplay();
 }

@@ -139,28 +139,35 @@ void JMRoomVideoContentView::draw(appkit::Canvas& canvas) {
   }
 }
 
-void JMRoomVideoContentView::drawAspectFit(appkit::Canvas& canvas, const appkit::Image& image) {
+std::optional<appkit::Rect> JMRoomVideoContentView::aspectFitRect(const appkit::Image& image) const {
   const auto b = bounds();
-  canvas.fillRect(b, appkit::Color::black());
   const auto size = image.size();
-  if (size.width <= 0 || size.height <= 0 || b.width() <= 0) {
-    // A picture that could not be read still shows its placeholder over the window.
-    canvas.drawImage(image, b);
-    return;
-  }
+  if (size.width <= 0 || size.height <= 0 || b.width() <= 0) return std::nullopt;
   const float r = static_cast<float>(size.height) / static_cast<float>(size.width);
   const float v = static_cast<float>(b.height()) / static_cast<float>(b.width());
-  appkit::Rect target;
   if (r >= v) {
     const double height = b.height();
     const double width = b.height() / r;
-    target = appkit::Rect::make((b.width() - width) * 0.5, 0, width, height);
-  } else {
-    const double width = b.width();
-    const double height = r * b.width();
-    target = appkit::Rect::make(0, (b.height() - height) * 0.5, width, height);
+    return appkit::Rect::make((b.width() - width) * 0.5, 0, width, height);
   }
-  canvas.drawImage(image, target);
+  const double width = b.width();
+  const double height = r * b.width();
+  return appkit::Rect::make(0, (b.height() - height) * 0.5, width, height);
+}
+
+void JMRoomVideoContentView::drawAspectFit(appkit::Canvas& canvas, const appkit::Image& image) {
+  const auto b = bounds();
+  canvas.fillRect(b, appkit::Color::black());
+  const std::optional<appkit::Rect> target = aspectFitRect(image);
+  // A picture that could not be read still shows its placeholder over the window.
+  canvas.drawImage(image, target.value_or(b));
+}
+
+double JMRoomVideoContentView::pictureTopInset() {
+  if (defaultBackgroudImage_.isNull()) defaultBackgroudImage_ = appkit::Image::named(kDefaultBackground);
+  const std::optional<appkit::Rect> picture =
+      aspectFitRect(displayCustomizeLogo_ && !logoImage_.isNull() ? logoImage_ : defaultBackgroudImage_);
+  return picture ? std::max(0.0, bounds().height() - picture->maxY()) : 0;
 }
 
 void JMRoomVideoContentView::onBGImageUpdated(const std::string& path) {
@@ -223,7 +230,10 @@ appkit::Rect JMRoomMainVideoContentView::getRectForDirectPresentationPasscodeVie
   if (!directPresentationPasscodeView_) return {};
   const auto size = directPresentationPasscodeView_->frame().size;
   const auto b = bounds();
-  return appkit::Rect::make(b.width() - size.width, b.height() - size.height, size.width, size.height);
+  // Under the band above a letterboxed picture, so that the code keeps its distance from the
+  // picture's top edge on displays that are not 16:9.
+  const double top = b.height() - const_cast<JMRoomMainVideoContentView*>(this)->pictureTopInset();
+  return appkit::Rect::make(b.width() - size.width, top - size.height, size.width, size.height);
 }
 
 void JMRoomMainVideoContentView::attachLoginView(appkit::View* view) {

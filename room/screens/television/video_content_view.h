@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/appkit/image.h"
 #include "platform/appkit/view.h"
 #include "room/core/room_protocols.h"
@@ -56,6 +58,11 @@ class JMRoomVideoContentView : public appkit::View, public JMRSinkLoginProtocol 
   static bool isMainContentViewNotification(const void* object);
 
  protected:
+  // Where a picture drawn aspect-fit lands in the bounds; none for a picture without a size.
+  std::optional<appkit::Rect> aspectFitRect(const appkit::Image& image) const;
+  // The height of the band above the signed-in picture when it is letterboxed (0 when it fills
+  // the height).
+  double pictureTopInset();
   JMRoomScreensHost& host_;
 
  private:

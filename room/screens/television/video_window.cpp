@@ -1,7 +1,7 @@
 #include "room/screens/television/video_window.h"
 
 #include "platform/appkit/controls.h"
-#include "room/screens/controls/progress_indicator.h"
+#include "platform/appkit/progress_indicator.h"
 
 void JMRoomVideoWindow::setEnabled(bool enabled) { setEnabled(enabled, contentView()); }
 

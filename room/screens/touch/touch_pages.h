@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/appkit/controls.h"
+#include "platform/appkit/progress_indicator.h"
 #include "room/screens/controls/drawn_buttons.h"
-#include "room/screens/controls/progress_indicator.h"
 #include "room/screens/touch/touch_views.h"
 
 // The pages of the touch panel: meet now, the join keypad, connecting to a meeting, reconnect and

@@ -12,3 +12,8 @@ void JMRoomLoginPTViewController::loginWithGoogle() {
 void JMVoduzoLoginViewController::onDovaRoomKickOut() {
   if (actionMgr_) actionMgr_->showLoginVoduzoView();
 }
+
+void JMVoduzoLoginViewController::onLoginIMFailed(int32_t reason) {
+  LOG_INFO_LINE << "[JMVoduzoLoginViewController onLoginIMFailed:] " << reason;
+  lastLoginIMFailure_ = reason;
+}

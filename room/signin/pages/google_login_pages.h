@@ -7,6 +7,7 @@
 //   messaging kick-out through it brings the partner page back.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/appkit/view.h"
 
@@ -38,10 +39,12 @@ class JMVoduzoLoginViewController {
  public:
   explicit JMVoduzoLoginViewController(JMRoomPTLoginActionsProtocol* actionMgr) : actionMgr_(actionMgr) {}
   void onDovaRoomKickOut();
-  // Messaging sign-in failures change nothing on screen through this page.
-  void onLoginIMFailed(int32_t /*reason*/) {}
+  // Messaging sign-in failures change nothing on screen through this page; the last one is kept.
+  void onLoginIMFailed(int32_t reason);
+  std::optional<int32_t> lastLoginIMFailure() const { return lastLoginIMFailure_; }
   void cleanup() { actionMgr_ = nullptr; }
 
  private:
   JMRoomPTLoginActionsProtocol* actionMgr_;
+  std::optional<int32_t> lastLoginIMFailure_;
 };

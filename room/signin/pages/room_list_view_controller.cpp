@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/appkit/text.h"
 #include "platform/commonkit/logging.h"
+#include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/signin/login_actions.h"
@@ -18,7 +20,164 @@ std::string lowered(const std::string& text) {
   return out;
 }
 
+std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+
+const appkit::Color kPartnerBlue = appkit::Color::rgb255(6, 132, 189);
+// Half the table's horizontal intercell spacing: the cells' texts stand this far in.
+constexpr double kCellInset = 30;
+
 }  // namespace
+
+JMRLoginRoomListViewController::JMRLoginRoomListViewController(JMRoomPTLoginActionsProtocol* actionMgr)
+    : actionMgr_(actionMgr),
+      view_(std::make_unique<appkit::LayoutView>("JMRLoginRoomListViewController", [this] { adjustItemsLayout(); })),
+      bgView_("bgView"),
+      tableView_("tableView"),
+      searchField_("searchField"),
+      okButton_("okButton"),
+      cancelButton_("cancelButton"),
+      title_("titleSelectRoom") {
+  title_.setText(text("SELECT_ROOM_DIALOG_TITLE"));
+  title_.setFont(appkit::Font::system(40));
+  title_.setTextColor(appkit::Color::whiteColor());
+  title_.setAlignment(appkit::TextAlignment::Center);
+  title_.setLineBreakMode(appkit::LineBreak::TruncateTail);
+  okButton_.setTitle(text("NEXT"));
+  okButton_.setEnabled(false);
+  okButton_.setAction([this](appkit::Button&) { onSelectRoom(); });
+  cancelButton_.setTitle(text("BACK"));
+  cancelButton_.setBordered(false);
+  cancelButton_.setFont(appkit::Font::system(24));
+  cancelButton_.setTitleColor(appkit::Color::whiteColor());
+  cancelButton_.setAction([this](appkit::Button&) { onCancelSelection(); });
+  bgView_.setCornerRadius(4);
+  bgView_.setFillColor(appkit::Color::white(1, 0.2));
+  searchField_.setHidden(true);
+  searchField_.setFont(appkit::Font::system(18, -0.4));
+  searchField_.setTextColor(appkit::Color::whiteColor());
+  searchField_.setLineBreakMode(appkit::LineBreak::TruncateHead);
+  searchField_.setBackgroundColor(appkit::Color::rgb255(200, 230, 250, 0.3));
+  bgView_.addSubview(&tableView_);
+  bgView_.addSubview(&searchField_);
+  for (appkit::View* item : {static_cast<appkit::View*>(&title_), static_cast<appkit::View*>(&bgView_),
+                             static_cast<appkit::View*>(&okButton_), static_cast<appkit::View*>(&cancelButton_)}) {
+    view_->addSubview(item);
+  }
+  view_->setFrame(appkit::Rect::make(0, 0, 900, 700));
+}
+
+JMRLoginRoomListViewController::~JMRLoginRoomListViewController() = default;
+
+void JMRLoginRoomListViewController::adjustItemsLayout() {
+  const appkit::Rect b = view_->bounds();
+  const double W = b.width();
+  const double H = b.height();
+  int originY = H > kContentHeight ? static_cast<int>((H - kContentHeight) / 2) : 0;
+  const int originX = W > kListWidth ? static_cast<int>((W - kListWidth) / 2) : 0;
+  // BACK and NEXT at the foot, each as wide as its title plus 100 (at most 250) and 60 high.
+  const auto buttonSize = [](const appkit::Button& button) {
+    appkit::TextStyle style;
+    style.font = button.font();
+    const double width = button.title().empty() ? 100 : appkit::measureText(button.title(), style).width + 100;
+    return appkit::Size{std::min(250.0, width), 60};
+  };
+  const appkit::Size back = buttonSize(cancelButton_);
+  cancelButton_.setFrame(appkit::Rect::make(originX, originY, back.width, back.height));
+  const appkit::Size next = okButton_.calcButtonSize({250, 60});
+  okButton_.setFrame(appkit::Rect::make(W - originX - next.width, originY, next.width, next.height));
+  originY = static_cast<int>(originY + next.height) + 20;
+  // The title at the top of the content, at most as wide as the view.
+  const appkit::Size title = title_.fittingSize(W);
+  const double top = H > kContentHeight ? H - (H - kContentHeight) / 2 : H;
+  originY = static_cast<int>(top - title.height);
+  title_.setFrame(appkit::Rect::make((W - title.width) / 2, originY, title.width, title.height));
+  // The list between them; the search field over the table when the rooms do not fit.
+  const appkit::Rect nextFrame = okButton_.frame();
+  const int bottom = static_cast<int>(nextFrame.y() + nextFrame.height() + 20);
+  bgView_.setFrame(appkit::Rect::make(originX, bottom, kListWidth, std::max(0, originY - 30 - bottom)));
+  const double listHeight = bgView_.frame().height();
+  const bool search = showsSearchField(listHeight);
+  const double tableHeight = std::max(0.0, search ? listHeight - 80 : listHeight);
+  tableView_.setFrame(appkit::Rect::make(0, 0, kListWidth, tableHeight));
+  if (search) searchField_.setFrame(appkit::Rect::make(20, tableHeight + 20, 560, 40));
+  searchField_.setHidden(!search);
+  reloadRows();
+}
+
+size_t JMRLoginRoomListViewController::visibleRowCount() const {
+  return static_cast<size_t>(std::floor((tableView_.frame().height() + kRowSpacing) / (kRowHeight + kRowSpacing)));
+}
+
+void JMRLoginRoomListViewController::scrollRowToVisible(size_t row) {
+  const size_t visible = std::max<size_t>(visibleRowCount(), 1);
+  if (row < firstVisibleRow_) firstVisibleRow_ = row;
+  if (row >= firstVisibleRow_ + visible) firstVisibleRow_ = row + 1 - visible;
+}
+
+void JMRLoginRoomListViewController::reloadRows() {
+  for (Row& row : rows_) {
+    row.selection->removeFromSuperview();
+    row.title->removeFromSuperview();
+    row.subTitle->removeFromSuperview();
+  }
+  rows_.clear();
+  const size_t visible = visibleRowCount();
+  if (firstVisibleRow_ + visible > roomListForShow_.size())
+    firstVisibleRow_ = roomListForShow_.size() > visible ? roomListForShow_.size() - visible : 0;
+  const double height = tableView_.frame().height();
+  for (size_t i = 0; i < visible && firstVisibleRow_ + i < roomListForShow_.size(); ++i) {
+    const size_t index = firstVisibleRow_ + i;
+    const JMPRoomItemInfo& room = roomListForShow_[index];
+    const double y = height - kRowHeight - static_cast<double>(i) * (kRowHeight + kRowSpacing);
+    Row row;
+    row.selection = std::make_unique<appkit::Box>("rowView", appkit::Rect::make(0, y, kListWidth, kRowHeight));
+    row.selection->setHidden(selectedRow_ != index);
+    row.selection->setFillColor(kPartnerBlue.withAlpha(0.2));
+    row.selection->setBorderColor(kPartnerBlue.withAlpha(0.2));
+    row.title = std::make_unique<appkit::TextField>(
+        "title", appkit::Rect::make(kCellInset, y + kRowHeight - 34, kListWidth - 2 * kCellInset, 32));
+    row.title->setText(room.displayName);
+    row.title->setFont(appkit::Font::system(24, 0.3));
+    row.title->setTextColor(appkit::Color::whiteColor());
+    row.title->setLineBreakMode(appkit::LineBreak::TruncateTail);
+    row.subTitle = std::make_unique<appkit::TextField>(
+        "subTitle", appkit::Rect::make(kCellInset, y + 2, kListWidth - 2 * kCellInset, 24));
+    row.subTitle->setText(room.roomName);
+    row.subTitle->setFont(appkit::Font::system(18));
+    row.subTitle->setTextColor(appkit::Color::white(1, 0.7));
+    row.subTitle->setLineBreakMode(appkit::LineBreak::TruncateTail);
+    for (appkit::View* item :
+         {static_cast<appkit::View*>(row.selection.get()), static_cast<appkit::View*>(row.title.get()),
+          static_cast<appkit::View*>(row.subTitle.get())}) {
+      tableView_.addSubview(item);
+    }
+    rows_.push_back(std::move(row));
+  }
+  okButton_.setEnabled(nextEnabled_);
+  searchField_.setText(searchText_.empty() ? text("SEARCH") : searchText_);
+  searchField_.setTextColor(searchText_.empty() ? appkit::Color::rgb255(200, 230, 250, 0.5)
+                                                : appkit::Color::whiteColor());
+}
+
+std::vector<const appkit::TextField*> JMRLoginRoomListViewController::visibleTitles() const {
+  std::vector<const appkit::TextField*> out;
+  for (const Row& row : rows_) out.push_back(row.title.get());
+  return out;
+}
+
+bool JMRLoginRoomListViewController::doCommandBySelector(const std::string& selector) {
+  if (selector == "insertNewline:") return onReturnInSearchField();
+  if (selector != "moveUp:" && selector != "moveDown:") return false;
+  // The arrows move the table's selection, as they would with the table focused.
+  if (roomListForShow_.empty()) return false;
+  const size_t last = roomListForShow_.size() - 1;
+  size_t row = 0;
+  if (selectedRow_) {
+    row = selector == "moveDown:" ? std::min(*selectedRow_ + 1, last) : (*selectedRow_ == 0 ? 0 : *selectedRow_ - 1);
+  }
+  selectRow(row);
+  return true;
+}
 
 void JMRLoginRoomListViewController::onRoomListReady(const platform::Value& list) {
   std::vector<JMPRoomItemInfo> rooms;
@@ -38,7 +197,10 @@ void JMRLoginRoomListViewController::onRoomListReady(std::vector<JMPRoomItemInfo
   rebuildListForShow();
   nextEnabled_ = false;
   selectedRow_.reset();
+  firstVisibleRow_ = 0;
+  adjustItemsLayout();
   tableDidReload();
+  reloadRows();
 }
 
 void JMRLoginRoomListViewController::setSearchText(const std::string& text) {
@@ -46,6 +208,7 @@ void JMRLoginRoomListViewController::setSearchText(const std::string& text) {
   rebuildListForShow();
   if (selectedRow_ && *selectedRow_ >= roomListForShow_.size()) selectRow(std::nullopt);
   tableDidReload();
+  reloadRows();
 }
 
 void JMRLoginRoomListViewController::rebuildListForShow() {
@@ -83,11 +246,14 @@ void JMRLoginRoomListViewController::selectRow(std::optional<size_t> row) {
     selectedRow_.reset();
     selectedRoomItem_.reset();
     nextEnabled_ = false;
+    reloadRows();
     return;
   }
   selectedRow_ = row;
   selectedRoomItem_ = roomListForShow_[*row];
   nextEnabled_ = true;
+  scrollRowToVisible(*row);
+  reloadRows();
 }
 
 void JMRLoginRoomListViewController::onSelectRoom() {

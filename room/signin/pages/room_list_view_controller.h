@@ -7,12 +7,15 @@
 // fit the list's height. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/appkit/controls.h"
 #include "platform/foundation/dictionary.h"
 #include "room/core/adapters/objects/room_item_info.h"
+#include "room/signin/rooms_login_button.h"
 
 class JMRoomPTLoginActionsProtocol;
 
@@ -21,7 +24,15 @@ class JMRLoginRoomListViewController {
   static constexpr double kRowHeight = 62;
   static constexpr double kRowSpacing = 16;
 
-  explicit JMRLoginRoomListViewController(JMRoomPTLoginActionsProtocol* actionMgr) : actionMgr_(actionMgr) {}
+  static constexpr double kListWidth = 600;
+  static constexpr double kContentHeight = 714;
+
+  explicit JMRLoginRoomListViewController(JMRoomPTLoginActionsProtocol* actionMgr);
+  ~JMRLoginRoomListViewController();
+  JMRLoginRoomListViewController(const JMRLoginRoomListViewController&) = delete;
+  JMRLoginRoomListViewController& operator=(const JMRLoginRoomListViewController&) = delete;
+
+  appkit::View* view() { return view_.get(); }
 
   // The rooms of the room list notification (JMPRoomItemInfo objects; anything else is skipped).
   void onRoomListReady(const platform::Value& list);
@@ -32,6 +43,11 @@ class JMRLoginRoomListViewController {
   void onCancelSelection();                     // BACK
   // Return in the search field: the same as NEXT while NEXT is enabled; YES when it was consumed.
   bool onReturnInSearchField();
+  // A command of the search field's editor ("insertNewline:", "moveUp:", "moveDown:" ...): Return
+  // chooses the room as NEXT does, the arrows move the list's selection; YES when it was consumed.
+  bool doCommandBySelector(const std::string& selector);
+  // The layout pass: buttons at the foot, the title at the top, the list between them.
+  void adjustItemsLayout();
   void cleanup();
 
   const std::vector<JMPRoomItemInfo>& roomList() const { return roomList_; }
@@ -43,9 +59,24 @@ class JMRLoginRoomListViewController {
   // Whether the search field shows for a list area of the given height.
   bool showsSearchField(double listHeight) const;
 
+  // ---- The views, as laid out ----
+  const appkit::TextField& title() const { return title_; }
+  const appkit::View& listView() const { return bgView_; }
+  const appkit::View& tableView() const { return tableView_; }
+  const appkit::TextField& searchField() const { return searchField_; }
+  const JMRoomsLoginButton& nextButton() const { return okButton_; }
+  const appkit::Button& backButton() const { return cancelButton_; }
+  // The rows on screen: the first shown list index and the rows' title fields, top first.
+  size_t firstVisibleRow() const { return firstVisibleRow_; }
+  std::vector<const appkit::TextField*> visibleTitles() const;
+
  private:
   void rebuildListForShow();
   void tableDidReload();
+  // The table's rows from the first visible one, the selected row scrolled into view.
+  void reloadRows();
+  void scrollRowToVisible(size_t row);
+  size_t visibleRowCount() const;
 
   JMRoomPTLoginActionsProtocol* actionMgr_;
   std::vector<JMPRoomItemInfo> roomList_;
@@ -54,4 +85,19 @@ class JMRLoginRoomListViewController {
   std::optional<size_t> selectedRow_;
   std::string searchText_;
   bool nextEnabled_ = false;
+
+  std::unique_ptr<appkit::LayoutView> view_;
+  appkit::Box bgView_;
+  appkit::View tableView_;
+  appkit::TextField searchField_;
+  JMRoomsLoginButton okButton_;
+  appkit::Button cancelButton_;
+  appkit::TextField title_;
+  struct Row {
+    std::unique_ptr<appkit::Box> selection;
+    std::unique_ptr<appkit::TextField> title;
+    std::unique_ptr<appkit::TextField> subTitle;
+  };
+  std::vector<Row> rows_;
+  size_t firstVisibleRow_ = 0;
 };

@@ -58,7 +58,15 @@ std::string itemOf(const std::map<std::string, std::string>& info, const char* k
 }  // namespace
 
 JMZeduzadLoginViewCtr::JMZeduzadLoginViewCtr(JMRoomPTLoginActionsProtocol* actionMgr)
-    : actionMgr_(actionMgr), view_("zeduzadLoginView") {
+    : actionMgr_(actionMgr), card_(false) {
+  card_.setActions({.back = [this] { onBackButtonClicked(); },
+                    .switchMode = [this] { onLoginEmailPhoneButtonClicked(); },
+                    .google = [this] { onLoginGoogleButtonClicked(); },
+                    .sso = [this] { onLoginSSOButtonClicked(); },
+                    .signIn = [this] { onLoginButtonClicked(); },
+                    .forgotPassword = [this] { onForgotPasswordButtonClicked(); },
+                    .openCountryMenu = [this] { onCountrySelectButtonClicked(); },
+                    .chooseCountry = [this](const std::string& title) { onCountrySelected(title); }});
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kNoti_HVSSO_DovaHVProtocol, [this](const platform::Notification& n) {
     onDovaHVProtocolCalled(platform::valueFor(n.userInfo, "param").asString());
@@ -75,6 +83,8 @@ JMZeduzadLoginViewCtr::JMZeduzadLoginViewCtr(JMRoomPTLoginActionsProtocol* actio
   } else {
     phoneLogin_ = true;
   }
+  card_.showForm(phoneLogin_);
+  updateCard();
 }
 
 JMZeduzadLoginViewCtr::~JMZeduzadLoginViewCtr() { cleanUp(); }
@@ -138,10 +148,41 @@ void JMZeduzadLoginViewCtr::initHVCountryArea() {
 void JMZeduzadLoginViewCtr::updateZeduzadFlag(const std::string& flag) {
   if (flag.empty()) return;
   flagImageName_ = flag + "_Zeduzad";
+  card_.setFlagImage(flagImageName_);
+}
+
+void JMZeduzadLoginViewCtr::onCountrySelectButtonClicked() {
+  size_t chosen = 0;
+  const auto& table = codeHelper_.countryTable();
+  for (size_t i = 0, item = 0; i < table.size(); ++i) {
+    if (table[i].countryName.empty() || table[i].dialcode.empty()) continue;
+    if (table[i].countryCode == selectCountryCode_) chosen = item;
+    ++item;
+  }
+  card_.showCountryMenu(countryMenu_, chosen);
+}
+
+void JMZeduzadLoginViewCtr::onBackButtonClicked() {
+  hideError();
+  switchToWelcomeTab();
+}
+
+void JMZeduzadLoginViewCtr::hideError() {
+  errorText_.reset();
+  card_.setError(errorText_);
+}
+
+void JMZeduzadLoginViewCtr::updateCard() {
+  card_.setTexts(phoneNumber_, extension_, phonePassword_.view().size(), email_, emailPassword_.view().size());
+  card_.setLoginButtonEnabled(loginButtonEnabled_);
+  card_.setError(errorText_);
+  card_.setConnecting(connecting_);
+  card_.setCardShown(loginState_);
 }
 
 void JMZeduzadLoginViewCtr::onCountrySelected(const std::string& title) {
   hideError();
+  card_.hideCountryMenu();
   if (title.empty()) return;
   // The name is the title before " (+dial code)": the last bracket, since a name may hold brackets
   // of its own ("Myanmar (Burma) (+95)").
@@ -160,6 +201,7 @@ bool JMZeduzadLoginViewCtr::onAutoLogin() {
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
   if (util && !util->existsSettingsItemValueForKey(kLoginByPhone) && !util->existsSettingsItemValueForKey(kUpgrade)) {
     phoneLogin_ = true;
+    card_.showForm(true);
     util->setSettingsItemBoolValueForKey(kLoginByPhone, true);
     util->setSettingsItemBoolValueForKey(kUpgrade, true);
   } else if (util) {
@@ -241,6 +283,7 @@ void JMZeduzadLoginViewCtr::onDovaLoginFailed(int32_t reason) {
 void JMZeduzadLoginViewCtr::showErrorMessage(const std::string& text) {
   switchToLoginTab();
   errorText_ = text;
+  updateCard();
 }
 
 void JMZeduzadLoginViewCtr::switchToLoginTab() {
@@ -259,12 +302,15 @@ void JMZeduzadLoginViewCtr::switchToLoginTab() {
   updateLoginButtonStatus();
   platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageLogin");
   loginState_ = true;
+  updateCard();
 }
 
 void JMZeduzadLoginViewCtr::switchToWelcomeTab() {
   platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageWelcome");
   if (actionMgr_) actionMgr_->showPairingCodeView();
   loginState_ = false;
+  card_.hideCountryMenu();
+  updateCard();
 }
 
 void JMZeduzadLoginViewCtr::reset() {
@@ -287,11 +333,13 @@ void JMZeduzadLoginViewCtr::clear() {
 
 void JMZeduzadLoginViewCtr::startConnectingView() {
   connecting_ = true;
+  card_.setConnecting(true);
   if (actionMgr_) actionMgr_->disableMainWindow();
 }
 
 void JMZeduzadLoginViewCtr::stopConnectingView() {
   connecting_ = false;
+  card_.setConnecting(false);
   if (actionMgr_) actionMgr_->enableMainWindow();
 }
 
@@ -300,6 +348,7 @@ void JMZeduzadLoginViewCtr::stopConnectingView() {
 void JMZeduzadLoginViewCtr::onLoginEmailPhoneButtonClicked() {
   hideError();
   phoneLogin_ = !phoneLogin_;
+  card_.showForm(phoneLogin_);
   updateLoginButtonStatus();
   if (JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper())
     util->setSettingsItemBoolValueForKey(kLoginByPhone, phoneLogin_);
@@ -382,6 +431,7 @@ void JMZeduzadLoginViewCtr::updateLoginButtonStatus() {
   } else {
     loginButtonEnabled_ = !email_.empty() && !emailPassword_.empty() && isValidEmailAddress(email_);
   }
+  updateCard();
 }
 
 // ---- The redirect ----

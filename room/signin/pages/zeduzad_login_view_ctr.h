@@ -19,6 +19,7 @@
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/notification_center.h"
 #include "room/signin/pages/zeduzad_code_helper.h"
+#include "room/signin/pages/zeduzad_login_card.h"
 
 class JMRoomPTLoginActionsProtocol;
 
@@ -34,7 +35,9 @@ class JMZeduzadLoginViewCtr {
   JMZeduzadLoginViewCtr(const JMZeduzadLoginViewCtr&) = delete;
   JMZeduzadLoginViewCtr& operator=(const JMZeduzadLoginViewCtr&) = delete;
 
-  appkit::View* view() { return &view_; }
+  appkit::View* view() { return card_.pageView(); }
+  // The card's views, as drawn.
+  JMZeduzadLoginCard& card() { return card_; }
   void cleanUp();
 
   void initCountryArea();
@@ -50,7 +53,13 @@ class JMZeduzadLoginViewCtr {
   void startConnectingView();
   void stopConnectingView();
   void showErrorMessage(const std::string& text);
-  void hideError() { errorText_.reset(); }
+  void hideError();
+  // The field being edited, from the main window's editing timer: its underline is highlighted.
+  void startDrawTextfieldLine(JMZeduzadLoginCard::Field edited) { card_.startDrawTextfieldLine(edited); }
+  // The same for the window's first responder; a view that is none of the card's fields changes nothing.
+  void startDrawTextfieldLine(const appkit::View* edited) {
+    if (const auto field = card_.fieldOf(edited)) card_.startDrawTextfieldLine(*field);
+  }
 
   // ---- The card's controls ----
   void onLoginEmailPhoneButtonClicked();
@@ -64,6 +73,10 @@ class JMZeduzadLoginViewCtr {
   void setEmailPassword(const Kit::CSensitiveString& text);
   void selectCountry(const std::string& countryCode) { selectCountryCode_ = countryCode; }
   void onForgotPasswordButtonClicked();
+  // Back to the welcome state.
+  void onBackButtonClicked();
+  // The arrow beside the flag (and the flag): the country menu pops up over the card.
+  void onCountrySelectButtonClicked();
   // A country menu item, by its title "Name (+dial code)".
   void onCountrySelected(const std::string& title);
 
@@ -99,9 +112,11 @@ class JMZeduzadLoginViewCtr {
   void startWebFlow(bool google);
   void initHVCountryArea();
   void updateZeduzadFlag(const std::string& flag);
+  // Shows the page's state on the card.
+  void updateCard();
 
   JMRoomPTLoginActionsProtocol* actionMgr_;
-  appkit::View view_;
+  JMZeduzadLoginCard card_;
   bool phoneLogin_ = false;
   bool loginState_ = false;
   bool connecting_ = false;

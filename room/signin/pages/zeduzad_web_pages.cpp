@@ -1,32 +1,94 @@
 #include "room/signin/pages/zeduzad_web_pages.h"
 
 #include "platform/appkit/application.h"
+#include "platform/appkit/canvas.h"
 #include "platform/commonkit/logging.h"
+#include "platform/jcommonui/bundle_helper.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/signin/login_actions.h"
 
 namespace {
+
 // The title bars' height in the cards.
 constexpr double kBarHeight = 60;
+constexpr double kBackButtonWidth = 60;
+// A quarter circle as a cubic curve: the control points stand this fraction of the radius out.
+constexpr double kArc = 0.5523;
+
+std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+
 }  // namespace
 
+void JRZeduzadFilletView::draw(appkit::Canvas& canvas) {
+  const double w = bounds().width();
+  const double h = bounds().height();
+  const double r = kRadius;
+  appkit::Path bar;
+  bar.moveTo({0, 0});
+  bar.lineTo({w, 0});
+  bar.lineTo({w, h - r});
+  bar.curveTo({w, h - r + r * kArc}, {w - r + r * kArc, h}, {w - r, h});
+  bar.lineTo({r, h});
+  bar.curveTo({r - r * kArc, h}, {0, h - r + r * kArc}, {0, h - r});
+  bar.close();
+  canvas.fillPath(bar, appkit::Color::whiteColor());
+}
+
+appkit::Path JMRZeduzadWebPage::webViewMask(appkit::Size size) {
+  const double w = size.width;
+  const double h = size.height;
+  const double r = 10;
+  appkit::Path mask;
+  mask.moveTo({r, 0});
+  mask.lineTo({w - r, 0});
+  mask.curveTo({w - r + r * kArc, 0}, {w, r - r * kArc}, {w, r});
+  mask.lineTo({w, h});
+  mask.lineTo({0, h});
+  mask.lineTo({0, r});
+  mask.curveTo({0, r - r * kArc}, {r - r * kArc, 0}, {r, 0});
+  mask.close();
+  return mask;
+}
+
 JMRZeduzadWebPage::JMRZeduzadWebPage(JMRoomPTLoginActionsProtocol* actionMgr, std::string name, appkit::Size card,
-                                     appkit::Size web, double barHeight)
+                                     appkit::Size web, double barHeight, const char* title)
     : actionMgr_(actionMgr),
       card_(card),
-      view_(std::move(name)),
+      view_(std::make_unique<appkit::LayoutView>(std::move(name), [this] { adjustItemsLayout(); })),
       webView_("webView", appkit::Rect::make(0, 0, web.width, web.height)),
-      barView_("titleBar", appkit::Rect::make(0, web.height, web.width, barHeight)) {
+      barView_("titleBar", appkit::Rect::make(0, web.height, web.width, barHeight)),
+      backButton_("backButton", appkit::Rect::make(0, (barHeight - 40) / 2, kBackButtonWidth, 40)),
+      titleLabel_("titleLabel"),
+      seperateLine_("seperateLine", appkit::Rect::make(0, web.height, web.width, 1)) {
   webView_.setDelegate(this);
   // The page shows no context menu of its own.
   webView_.setShowsContextMenu(false);
-  view_.addSubview(&webView_);
-  view_.addSubview(&barView_);
+  webView_.setMaskPath(webViewMask(web));
+  // White until the partner's page paints, as an empty web view is.
+  webView_.setBackgroundColor(appkit::Color::whiteColor());
+  backButton_.setBordered(false);
+  backButton_.setImagePosition(appkit::ImagePosition::ImageOnly);
+  backButton_.setImage(appkit::Image::named("Back_Normail"));
+  backButton_.setAlternateImage(appkit::Image::named("Back_Pressed"));
+  backButton_.setAction([this](appkit::Button&) { onCancelButtonClick(); });
+  titleLabel_.setText(text(title));
+  titleLabel_.setFont(appkit::Font::boldSystem(18));
+  titleLabel_.setAlignment(appkit::TextAlignment::Center);
+  titleLabel_.setLineBreakMode(appkit::LineBreak::TruncateTail);
+  const appkit::Size titleSize = titleLabel_.fittingSize(web.width - 2 * kBackButtonWidth);
+  titleLabel_.setFrame(appkit::Rect::make(kBackButtonWidth, (barHeight - titleSize.height) / 2,
+                                          web.width - 2 * kBackButtonWidth, titleSize.height));
+  seperateLine_.setFillColor(appkit::Color::white(0.85));
+  barView_.addSubview(&backButton_);
+  barView_.addSubview(&titleLabel_);
+  view_->addSubview(&webView_);
+  view_->addSubview(&barView_);
+  view_->addSubview(&seperateLine_);
 }
 
 void JMRZeduzadWebPage::adjustItemsLayout() {
-  const appkit::Rect page = view_.bounds();
+  const appkit::Rect page = view_->bounds();
   const int originX = page.width() > card_.width ? static_cast<int>((page.width() - card_.width) / 2) : 0;
   int originY = page.height() > card_.height ? static_cast<int>((page.height() - card_.height) / 2) : 0;
   const appkit::Size web = webView_.frame().size;
@@ -34,6 +96,8 @@ void JMRZeduzadWebPage::adjustItemsLayout() {
   originY += static_cast<int>(web.height);
   const appkit::Size bar = barView_.frame().size;
   barView_.setFrame(appkit::Rect::make(originX, originY, bar.width, bar.height));
+  const appkit::Size line = seperateLine_.frame().size;
+  seperateLine_.setFrame(appkit::Rect::make(originX, originY, line.width, line.height));
 }
 
 bool JMRZeduzadWebPage::loadPageWithFullURL(const std::string& url) {
@@ -50,11 +114,11 @@ void JMRZeduzadWebPage::onCancelButtonClick() {
 
 void JMRZeduzadWebPage::didFinishLoad(appkit::WebView&, const std::string& url) {
   // Only the host is logged: the query carries the flow's state.
-  LOG_INFO_LINE << "[" << view_.name() << " didFinishLoadForFrame:], " << url.substr(0, url.find('?'));
+  LOG_INFO_LINE << "[" << view_->name() << " didFinishLoadForFrame:], " << url.substr(0, url.find('?'));
 }
 
 void JMRZeduzadWebPage::didFailLoad(appkit::WebView&, const appkit::WebError& error, bool provisional) {
-  LOG_WARNING_LINE << "[" << view_.name() << " didFail" << (provisional ? "Provisional" : "") << "LoadWithError:], "
+  LOG_WARNING_LINE << "[" << view_->name() << " didFail" << (provisional ? "Provisional" : "") << "LoadWithError:], "
                    << error.localizedDescription << ", code = " << error.code;
   if (error.code == appkit::WebError::kCancelled) return;
   onLoadFailed(error);
@@ -66,7 +130,7 @@ bool JMRZeduzadWebPage::decidePolicyForNewWindow(appkit::WebView&, const std::st
   if (url.rfind("https://", 0) == 0) {
     appkit::Application::shared().openURL(url);
   } else {
-    LOG_WARNING_LINE << "[" << view_.name() << " decidePolicyForNewWindowAction:], not https, not opened";
+    LOG_WARNING_LINE << "[" << view_->name() << " decidePolicyForNewWindowAction:], not https, not opened";
   }
   return false;
 }
@@ -74,10 +138,38 @@ bool JMRZeduzadWebPage::decidePolicyForNewWindow(appkit::WebView&, const std::st
 // ---- Single sign-on ----
 
 JMRZeduzadSSOLoginViewController::JMRZeduzadSSOLoginViewController(JMRoomPTLoginActionsProtocol* actionMgr)
-    : JMRZeduzadWebPage(actionMgr, "JMRZeduzadSSOLoginViewController", {600, 700}, {600, 640}, kBarHeight),
-      connectView_("hvConnectingView", appkit::Rect::make(200, 270, 200, 160)) {
+    : JMRZeduzadWebPage(actionMgr, "JMRZeduzadSSOLoginViewController", {600, 700}, {600, 640}, kBarHeight,
+                        "Single Sign-on"),
+      connectView_("hvConnectingView", appkit::Rect::make(0, 0, 240, 170)),
+      label_("label", appkit::Rect::make(10, 24, 220, 30)),
+      indicator_("indicator", appkit::Rect::make(96, 80, 48, 48)) {
+  connectView_.setHasFillet(true);
+  connectView_.setColor(appkit::Color::black().withAlpha(static_cast<float>(0.8)));
+  label_.setText(text("Please wait..."));
+  label_.setFont(appkit::Font::system(20));
+  label_.setTextColor(appkit::Color::whiteColor());
+  label_.setAlignment(appkit::TextAlignment::Center);
+  indicator_.setColor(appkit::Color::whiteColor());
+  connectView_.addSubview(&indicator_);
+  connectView_.addSubview(&label_);
+  // Centred over the web view and the bar above it.
+  const appkit::Size web = webView().frame().size;
+  const appkit::Size overlay = connectView_.frame().size;
+  connectView_.setFrame(appkit::Rect::make(static_cast<float>((web.width - overlay.width) / 2),
+                                           static_cast<float>((web.height + kBarHeight - overlay.height) / 2),
+                                           overlay.width, overlay.height));
   connectView_.setHidden(true);
   webView().addSubview(&connectView_);
+}
+
+void JMRZeduzadSSOLoginViewController::showConnectView() {
+  connectView_.setHidden(false);
+  indicator_.startAnimation();
+}
+
+void JMRZeduzadSSOLoginViewController::hideConnectView() {
+  connectView_.setHidden(true);
+  indicator_.stopAnimation();
 }
 
 void JMRZeduzadSSOLoginViewController::onCancelButtonClick() {
@@ -96,4 +188,5 @@ void JMRZeduzadSSOLoginViewController::onLoadFailed(const appkit::WebError& erro
 // ---- Forgot password ----
 
 JMRZeduzadForgetPasswordViewController::JMRZeduzadForgetPasswordViewController(JMRoomPTLoginActionsProtocol* actionMgr)
-    : JMRZeduzadWebPage(actionMgr, "JMRZeduzadForgetPasswordViewController", {626, 720}, {626, 660}, kBarHeight) {}
+    : JMRZeduzadWebPage(actionMgr, "JMRZeduzadForgetPasswordViewController", {626, 720}, {626, 660}, kBarHeight,
+                        "Forgot your password") {}

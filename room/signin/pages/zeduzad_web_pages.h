@@ -9,25 +9,42 @@
 // - JMRZeduzadForgetPasswordViewController: the partner's password-reset page; failures are logged.
 // A link the page opens in a new window on a click goes to the default browser, https only.
 
+#include <memory>
 #include <string>
 
+#include "platform/appkit/controls.h"
+#include "platform/appkit/progress_indicator.h"
 #include "platform/appkit/web_view.h"
+#include "room/screens/television/zeduzad_background_view.h"
 
 class JMRoomPTLoginActionsProtocol;
+
+// The white title bar of the cards, its upper corners curved.
+class JRZeduzadFilletView : public appkit::View {
+ public:
+  static constexpr double kRadius = 10;
+  explicit JRZeduzadFilletView(std::string name, appkit::Rect frame = {}) : View(std::move(name), frame) {}
+  void draw(appkit::Canvas& canvas) override;
+};
 
 class JMRZeduzadWebPage : public appkit::WebViewDelegate {
  public:
   static constexpr auto kLoadTimeout = std::chrono::seconds(30);
 
   JMRZeduzadWebPage(JMRoomPTLoginActionsProtocol* actionMgr, std::string name, appkit::Size card, appkit::Size web,
-                    double barHeight);
+                    double barHeight, const char* title);
   ~JMRZeduzadWebPage() override = default;
   JMRZeduzadWebPage(const JMRZeduzadWebPage&) = delete;
   JMRZeduzadWebPage& operator=(const JMRZeduzadWebPage&) = delete;
 
-  appkit::View* view() { return &view_; }
+  appkit::View* view() { return view_.get(); }
   appkit::WebView& webView() { return webView_; }
   const appkit::View& titleBar() const { return barView_; }
+  const appkit::TextField& titleLabel() const { return titleLabel_; }
+  appkit::Button& backButton() { return backButton_; }
+  const appkit::View& separatorLine() const { return seperateLine_; }
+  // The web view's mask: its lower corners curved, the upper ones square.
+  static appkit::Path webViewMask(appkit::Size size);
   void cleanup() { actionMgr_ = nullptr; }
 
   // Lays the card out in the page view (on every frame change and after every load request).
@@ -50,23 +67,29 @@ class JMRZeduzadWebPage : public appkit::WebViewDelegate {
  private:
   JMRoomPTLoginActionsProtocol* actionMgr_;
   appkit::Size card_;
-  appkit::View view_;
+  std::unique_ptr<appkit::LayoutView> view_;
   appkit::WebView webView_;
-  appkit::View barView_;
+  JRZeduzadFilletView barView_;
+  appkit::Button backButton_;
+  appkit::TextField titleLabel_;
+  appkit::Box seperateLine_;
 };
 
 class JMRZeduzadSSOLoginViewController final : public JMRZeduzadWebPage {
  public:
   explicit JMRZeduzadSSOLoginViewController(JMRoomPTLoginActionsProtocol* actionMgr);
   bool loadSSOAuthorizePageWithFullURL(const std::string& url) { return loadPageWithFullURL(url); }
-  void showConnectView() { connectView_.setHidden(false); }
-  void hideConnectView() { connectView_.setHidden(true); }
+  void showConnectView();
+  void hideConnectView();
   bool isShowingConnectView() const { return !connectView_.isHidden(); }
+  const appkit::View& connectView() const { return connectView_; }
   void onCancelButtonClick() override;
 
  private:
   void onLoadFailed(const appkit::WebError& error) override;
-  appkit::View connectView_;
+  JPZeduzadBackgroundView connectView_;
+  appkit::TextField label_;
+  ProgressIndicatorNotRead indicator_;
 };
 
 class JMRZeduzadForgetPasswordViewController final : public JMRZeduzadWebPage {

@@ -53,6 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
                c.drawText(AttributedText("10:00 - 10:45", style()), Rect::make(10, 215, 380, 30));
              },
              {}},
+        Case{"ATextUnderAnOpaqueMenuIsNotSeen",
+             [](Canvas& c) {
+               c.drawText(AttributedText("Phone Number", style()), Rect::make(10, 200, 380, 30));
+               c.fillPath(appkit::Path::roundedRect(Rect::make(5, 150, 300, 100), 6), appkit::Color::white(0.97));
+               c.drawText(AttributedText("United Kingdom (+44)", style()), Rect::make(10, 205, 280, 30));
+             },
+             {}},
+        Case{"ATextUnderAVeilStillCounts",
+             [](Canvas& c) {
+               c.drawText(AttributedText("Phone Number", style()), Rect::make(10, 200, 380, 30));
+               c.fillPath(appkit::Path::rect(Rect::make(5, 150, 300, 100)), appkit::Color::black().withAlpha(0.8));
+               c.drawText(AttributedText("Please wait...", style()), Rect::make(10, 205, 280, 30));
+             },
+             {"overlap"}},
         Case{"ATwoLineTitleRunsIntoTheLineBelowIt",
              [](Canvas& c) {
                // Wraps to two lines in a box tall enough for them, over the next text's box.

@@ -2,11 +2,11 @@
 // and formatters, the account button, and the small overlay windows.
 #include <gtest/gtest.h>
 
+#include "platform/appkit/progress_indicator.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/screens/controls/avatar_button.h"
 #include "room/screens/controls/drawn_buttons.h"
 #include "room/screens/controls/mouse_move_event_helper.h"
-#include "room/screens/controls/progress_indicator.h"
 #include "room/screens/controls/text_fields.h"
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
 #include "room/screens/overlays/flash_notification_text.h"

@@ -2,6 +2,11 @@
 // list, codes, buttons and cursor.
 #include <gtest/gtest.h>
 
+#include "platform/appkit/layout_check.h"
+#include "platform/foundation/notification_center.h"
+#include "room/signin/login_main_view_controller.h"
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
+
 #include "platform/appkit/application.h"
 #include "platform/jcommonui/tick_sources.h"
 #include "room/core/util/pt_util_helper.h"
@@ -282,6 +287,73 @@ TEST_F(TelevisionTest, TheButtonsSitLowerInASmallWindow) {
     main.cleanup();
     main_.reset();
   }
+}
+
+TEST_F(TelevisionTest, OnANarrowDisplayTheListKeepsTheHeaderMarginsAndTheCodeStaysOffTheLetterboxBand) {
+  struct Case {
+    double width, height;
+    double listWidth;  // with a long time text, which asks for the widest list
+    double codeTop;    // the code view's top, from the window's bottom
+  };
+  // 1280 x 800 letterboxes the 16:9 picture with 40-point bands; 1920 x 1080 and 3840 x 2160 fill.
+  for (const Case& c :
+       {Case{1920, 1080, 1280, 1080}, Case{1280, 800, 1280 - 2 * 56, 800 - 40}, Case{3840, 2160, 1280, 2160}}) {
+    signedInWithMeetings(2);
+    host_.meetings[0].summary = "Quarterly planning review with the regional sales and marketing teams";
+    host_.meetings[0].end = at(900 + 26 * 3600);  // a time text with dates on both ends
+    host_.sharingCode = "834 216";
+    displays(1, c.width, c.height);
+    auto& main = startMain();
+    main.onDovaBoxLoginFinshed();
+    const Rect panel = main.meetingListViewController()->listPanel().frame();
+    EXPECT_EQ(panel.width(), c.listWidth) << c.width;
+    EXPECT_EQ(panel.x(), (c.width - c.listWidth) / 2) << c.width;
+    const appkit::View* code = main.directPresentationPasscodeViewController()->view();
+    EXPECT_EQ(code->frame().maxY(), c.codeTop) << c.width;
+    EXPECT_EQ(appkit::checkWindow(*main.window()), std::vector<std::string>{}) << c.width;
+    main.cleanup();
+    main_.reset();
+    host_.meetings.clear();
+  }
+}
+
+TEST_F(TelevisionTest, ThePartnerSignInButtonAndVersionShowWithTheWelcomeBackgroundOnly) {
+  auto& main = startMain();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  struct Step {
+    const char* notification;  // what the sign-in pages post, or none
+    bool shown;
+  };
+  for (const Step& step : {Step{nullptr, true}, Step{"ZeduzadBackgroundImageLogin", false},
+                           Step{"ZeduzadBackgroundImageWelcome", true}, Step{"ZeduzadHideSignInButton", false}}) {
+    if (step.notification) center.post(step.notification);
+    // A new layout (a display change) keeps what the pages asked for.
+    main.adjustBottomItems2FitSmallWindow();
+    EXPECT_EQ(!main.hvSignInButton()->isHidden(), step.shown) << (step.notification ? step.notification : "start");
+    EXPECT_EQ(!main.hvVersionField()->isHidden(), step.shown);
+  }
+}
+
+TEST_F(TelevisionTest, TheFieldBeingEditedHasItsUnderlineLitOnThePartnerCardWithinAFifthOfASecond) {
+  using Field = JMZeduzadLoginCard::Field;
+  auto& main = startMain();
+  JMZeduzadLoginViewCtr* page = main.loginMainController()->zeduzadLoginController();
+  ASSERT_NE(page, nullptr);
+  const JMZeduzadLoginCard& card = page->card();
+  ASSERT_NE(card.field(Field::Extension).window(), nullptr) << "the card's form is in the window";
+  main.window()->makeFirstResponder(&card.field(Field::Extension));
+  EXPECT_FALSE(card.underline(Field::Extension).isResponder());
+  advanceSeconds(0.2);
+  EXPECT_TRUE(card.underline(Field::Extension).isResponder());
+  // Moving on to the password clears the extension's underline at the next tick.
+  main.window()->makeFirstResponder(&card.field(Field::PhonePassword));
+  advanceSeconds(0.2);
+  EXPECT_TRUE(card.underline(Field::PhonePassword).isResponder());
+  EXPECT_FALSE(card.underline(Field::Extension).isResponder());
+  // A view that is not a credential field changes nothing.
+  main.window()->makeFirstResponder(main.roomNameField());
+  advanceSeconds(0.2);
+  EXPECT_TRUE(card.underline(Field::PhonePassword).isResponder());
 }
 
 TEST_F(TelevisionTest, ExitAsksForThePasscodeOnlyWhenOneIsNeeded) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "room/signin/connect_pt_view_controller.h"
 #include "room/signin/pages/login_pt_error_view_controller.h"
 #include "room/signin/pages/network_diagnostic_controller.h"
+#include "room/signin/pages/pairing_code_view_controller.h"
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_code_helper.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
@@ -536,8 +538,9 @@ TEST_F(LoginMainViewTest, TheCountryMenuWaitsForTheEngineAndDefaultsToTheStoredC
   EXPECT_TRUE(page().countryMenu().empty());
   pump();
   EXPECT_FALSE(window_.overlay);
-  EXPECT_EQ(page().countryMenu(), (std::vector<std::string>{"Germany (+49)", "Hong Kong (+852)", "Myanmar (Burma) (+95)",
-                                                            "United Kingdom (+44)", "United States (+1)"}));
+  EXPECT_EQ(page().countryMenu(),
+            (std::vector<std::string>{"Germany (+49)", "Hong Kong (+852)", "Myanmar (Burma) (+95)",
+                                      "United Kingdom (+44)", "United States (+1)"}));
   EXPECT_EQ(page().selectCountryCode(), "US");
   EXPECT_EQ(page().flagImageName(), "US_Zeduzad");
   // Choosing an item selects its country, tells the engine and keeps the choice for next time.
@@ -707,6 +710,85 @@ TEST_F(LoginMainViewTest, TheGooglePageSignsInWithTheStoredTokenElseInTheBrowser
   view_->googleLoginController()->loginWithGoogle();
   EXPECT_EQ(opened.size(), 1u);
   appkit::Application::shared().setOpenURLHandler(nullptr);
+}
+
+// ---- The tab view, Google authorisation and messaging failures ----
+
+TEST_F(LoginMainViewTest, SelectingATabShowsItsPageAndHidesEveryOther) {
+  create();
+  const std::map<std::string, appkit::View*> pages = {
+      {"loginZeduzad", page().view()},
+      {"roomList", view_->roomListController()->view()},
+      {"networkDiagnostic", view_->networkDiagnostic()->view()},
+      {"ptLoginError", view_->loginErrorController()->view()},
+      {"pairingCode", view_->pairingCodeController()->placeholderView()},
+      {"zeduzadSSOLogin", view_->ssoLoginController()->view()},
+      {"zeduzadForgetPassword", view_->forgetPasswordController()->view()}};
+  for (const auto& [tab, expected] : pages) {
+    view_->selectContentTab(tab);
+    std::vector<std::string> shown;
+    for (const appkit::View* page : view_->view()->subviews()) {
+      if (!page->isHidden()) shown.push_back(page->name());
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{expected->name()}) << tab;
+  }
+  // The pages follow the view's size.
+  view_->view()->setFrame(appkit::Rect::make(0, 0, 900, 1080));
+  for (const auto& [tab, expected] : pages) EXPECT_EQ(expected->frame(), view_->view()->bounds()) << tab;
+}
+
+TEST_F(LoginMainViewTest, SwitchingToGoogleOpensGoogleSignInATenthOfASecondLater) {
+  std::vector<std::string> opened;
+  appkit::Application::shared().setOpenURLHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  create();
+  view_->switchLoginType(true);
+  EXPECT_EQ(view_->initLoginType(), 1);
+  advance(99ms);
+  EXPECT_TRUE(opened.empty());
+  advance(1ms);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+  // A clean-up in between cancels it.
+  view_->switchLoginType(true);
+  view_->cleanup();
+  advance(1s);
+  EXPECT_EQ(opened.size(), 1u);
+  appkit::Application::shared().setOpenURLHandler(nullptr);
+}
+
+TEST_F(LoginMainViewTest, TheGoogleCodeAnswerIsQueuedAndTheTokenAnswerPostedAtOnce) {
+  create();
+  std::vector<platform::Dictionary> answers;
+  int observer = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &observer, JPAuthSuccessfulNotification, [&](const platform::Notification& n) { answers.push_back(n.userInfo); });
+  view_->sinkLoginGoogle(std::string("google-code"), 0, "");
+  EXPECT_TRUE(answers.empty()) << "the code answer waits for the main queue";
+  advance(0ms);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(platform::valueFor(answers[0], "googleCode").asString(), "google-code");
+  EXPECT_FALSE(platform::valueFor(answers[0], "newType").asBool());
+  view_->sinkLoginGoogleRefreshToken(Kit::CSensitiveString("access"), Kit::CSensitiveString("refresh"), 0, "");
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(platform::valueFor(answers[1], "newType").asBool());
+  platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+TEST_F(LoginMainViewTest, MessagingFailuresThatStartNoSignInReachTheOwnAccountPage) {
+  create();
+  view_->onLoginIMFailed(7);
+  EXPECT_EQ(view_->voduzoLoginController()->lastLoginIMFailure(), 7);
+  // Reason 3 with the partner account: the stored token signs in again, and the page hears nothing.
+  view_->markLoginType(2);
+  view_->onLoginIMFailed(3);
+  EXPECT_EQ(view_->voduzoLoginController()->lastLoginIMFailure(), 7);
+  // Reason 3 with no sign-in to start: passed on.
+  view_->markLoginType(0);
+  view_->onLoginIMFailed(3);
+  EXPECT_EQ(view_->voduzoLoginController()->lastLoginIMFailure(), 3);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "room/screens/controls/progress_indicator.h"
+#include "platform/appkit/progress_indicator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,356 @@
+// What the sign-in pages draw: the partner sign-in card (its layout, the underline of the field being
+// edited, the country menu), the room picker (its layout and the arrow keys), the pairing-code page
+// and its digit boxes, and a screen check of every page on three display heights with long texts.
+// The pictures are kept in the test's output folder, screen-pictures/signin/<page>-<height>.png.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/layout_check.h"
+#include "platform/foundation/files.h"
+#include "room/signin/pages/pairing_code_view_controller.h"
+#include "room/signin/pages/room_list_view_controller.h"
+#include "room/signin/pages/zeduzad_login_card.h"
+#include "room/signin/pages/zeduzad_web_pages.h"
+
+namespace {
+
+using appkit::Rect;
+using Field = JMZeduzadLoginCard::Field;
+
+std::vector<JMPRoomItemInfo> rooms(int count) {
+  std::vector<JMPRoomItemInfo> out;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    out.push_back({"Room " + n, "room" + n + "@x", "Display " + std::string(1, static_cast<char>('a' + i % 26)) + n});
+  }
+  return out;
+}
+
+// ---- The partner card ----
+
+TEST(ZeduzadLoginCardTest, EachFormHangsUnderTheHeadingLineWithTheButtonRowUnderIt) {
+  JMZeduzadLoginCard card(false);
+  for (const bool phone : {true, false, true}) {
+    card.showForm(phone);
+    const appkit::View& form = phone ? card.phoneForm() : card.emailForm();
+    const appkit::View& other = phone ? card.emailForm() : card.phoneForm();
+    EXPECT_EQ(form.superview(), &card.card());
+    EXPECT_EQ(other.superview(), nullptr) << "exactly one form is in the card";
+    EXPECT_EQ(form.frame().maxY(), card.headingLine().frame().y());
+    EXPECT_EQ(card.buttonRow().frame().maxY(), form.frame().y());
+    // The mode button names the mode not shown.
+    EXPECT_EQ(card.emailPhoneLabel().text(), phone ? "Email" : "Phone");
+    // The round buttons and the separator stay below the button row.
+    EXPECT_GE(card.buttonRow().frame().y(), card.orSignInLabel().frame().maxY());
+  }
+}
+
+TEST(ZeduzadLoginCardTest, TheSeparatorTextStandsCentredBetweenItsTwoLinesInA360PointColumn) {
+  JMZeduzadLoginCard card(false);
+  const Rect text = card.orSignInLabel().frame();
+  const Rect left = card.orSignInLeftLine().frame();
+  const Rect right = card.orSignInRightLine().frame();
+  const double x0 = (JMZeduzadLoginCard::kCardWidth - 360) / 2;
+  const double lw = (360 - (text.width() - 2) - 2 - 34) / 2;
+  EXPECT_EQ(left.x(), x0);
+  EXPECT_DOUBLE_EQ(left.width(), lw);
+  EXPECT_DOUBLE_EQ(right.x(), x0 + 360 - lw);
+  EXPECT_DOUBLE_EQ(text.x(), x0 + lw + 17);
+  const double top = card.emailPhoneButton().frame().maxY();
+  EXPECT_EQ(text.y(), top + 21);
+  EXPECT_EQ(left.y(), top + 30);
+  EXPECT_TRUE(card.orSignInLeftLine().isLabel());
+  EXPECT_GT(text.x(), left.maxX());
+  EXPECT_LT(text.maxX(), right.x());
+}
+
+TEST(ZeduzadLoginCardTest, TheCardAndTheBusyOverlayAreCentredInThePage) {
+  JMZeduzadLoginCard card(false);
+  for (const appkit::Size page : {appkit::Size{900, 1080}, appkit::Size{900, 800}, appkit::Size{400, 500}}) {
+    card.pageView()->setFrame(Rect::make(0, 0, page.width, page.height));
+    for (const Rect frame : {card.card().frame(), card.connectingView().frame()}) {
+      EXPECT_EQ(frame.x() + frame.width() / 2, page.width / 2) << page.height;
+      EXPECT_EQ(frame.y() + frame.height() / 2, page.height / 2) << page.height;
+    }
+  }
+}
+
+TEST(ZeduzadLoginCardTest, EditingAFieldHighlightsItsUnderlineAndClearsTheOthersOfItsForm) {
+  struct Case {
+    Field edited;
+    std::vector<Field> lit;
+  };
+  const std::vector<Field> all = {Field::PhoneNumber, Field::Extension, Field::PhonePassword, Field::Email,
+                                  Field::EmailPassword};
+  JMZeduzadLoginCard card(false);
+  // Both forms start with their first field lit, so that each case shows what it clears.
+  card.startDrawTextfieldLine(Field::PhoneNumber);
+  card.startDrawTextfieldLine(Field::Email);
+  for (const Case& c : {Case{Field::Extension, {Field::Extension, Field::Email}},
+                        Case{Field::PhonePassword, {Field::PhonePassword, Field::Email}},
+                        Case{Field::PhoneNumber, {Field::PhoneNumber, Field::Email}},
+                        Case{Field::EmailPassword, {Field::PhoneNumber, Field::EmailPassword}},
+                        Case{Field::Email, {Field::PhoneNumber, Field::Email}}}) {
+    card.startDrawTextfieldLine(c.edited);
+    for (Field f : all) {
+      const bool lit = std::find(c.lit.begin(), c.lit.end(), f) != c.lit.end();
+      EXPECT_EQ(card.underline(f).isResponder(), lit) << static_cast<int>(c.edited) << " " << static_cast<int>(f);
+    }
+  }
+  // Switching to the other form clears the underlines of the form that goes.
+  card.showForm(true);
+  EXPECT_FALSE(card.underline(Field::Email).isResponder());
+  EXPECT_TRUE(card.underline(Field::PhoneNumber).isResponder());
+}
+
+TEST(ZeduzadLoginCardTest, TheCountryMenuPopsUpFromTheArrowWithTheChosenCountryAndChoosesOnClick) {
+  JMZeduzadLoginCard card(false);
+  std::vector<std::string> chosen;
+  JMZeduzadLoginCard::Actions actions;
+  actions.chooseCountry = [&](const std::string& title) { chosen.push_back(title); };
+  card.setActions(actions);
+  card.showForm(true);
+  card.setCardShown(true);
+  card.pageView()->setFrame(Rect::make(0, 0, 900, 1080));
+  std::vector<std::string> titles;
+  for (int i = 0; i < 30; ++i) titles.push_back("Country " + std::to_string(i) + " (+" + std::to_string(i) + ")");
+  card.showCountryMenu(titles, 20);
+  ASSERT_TRUE(card.isCountryMenuShown());
+  const appkit::View& menu = card.countryMenu();
+  // The chosen item is among the rows shown, on the highlight.
+  std::vector<const appkit::View*> items;
+  for (const appkit::View* item : menu.subviews()) {
+    if (item->name() == "countryMenuItem") items.push_back(item);
+  }
+  EXPECT_EQ(items.size(), JMZeduzadLoginCard::kMenuRows);
+  const appkit::View* highlight = const_cast<appkit::View&>(menu).findViewNamed("countryMenuHighlight");
+  ASSERT_NE(highlight, nullptr);
+  bool onHighlight = false;
+  for (const appkit::View* item : items) {
+    onHighlight |= item->text() == titles[20] && highlight->frame().intersection(item->frame()) == item->frame();
+  }
+  EXPECT_TRUE(onHighlight);
+  // The menu stands on the arrow's foot, 12 points into it.
+  const appkit::View& arrow = card.button("countrySelectButton");
+  const Rect inPage = Rect::make(card.card().frame().x() + card.phoneForm().frame().x() + arrow.frame().x(),
+                                 card.card().frame().y() + card.phoneForm().frame().y() + arrow.frame().y(), 0, 0);
+  EXPECT_EQ(menu.frame().x(), inPage.x() + 12);
+  EXPECT_EQ(menu.frame().y(), inPage.y());
+  // It follows the card when the page changes size.
+  card.pageView()->setFrame(Rect::make(0, 0, 900, 1000));
+  EXPECT_EQ(menu.frame().y(), card.card().frame().y() + card.phoneForm().frame().y() + arrow.frame().y());
+  EXPECT_EQ(card.pageView()->bounds().intersection(menu.frame()), menu.frame()) << "inside the page";
+  card.button(titles[21]).performClick();
+  EXPECT_EQ(chosen, std::vector<std::string>{titles[21]});
+  EXPECT_FALSE(card.isCountryMenuShown());
+}
+
+// ---- The room picker ----
+
+TEST(RoomPickerFaceTest, LaysOutButtonsAtTheFootTheTitleAtTheTopAndTheListBetween) {
+  JMRLoginRoomListViewController picker(nullptr);
+  picker.onRoomListReady(rooms(3));
+  picker.view()->setFrame(Rect::make(0, 0, 1920, 1080));
+  // (1080 - 714) / 2 = 183 and (1920 - 600) / 2 = 660.
+  EXPECT_EQ(picker.backButton().frame().origin, (appkit::Point{660, 183}));
+  EXPECT_EQ(picker.nextButton().frame().maxX(), 1920 - 660);
+  EXPECT_EQ(picker.nextButton().frame().y(), 183);
+  // The title's top is the content's top, its origin a whole point.
+  EXPECT_LE(picker.title().frame().maxY(), 1080 - 183);
+  EXPECT_GT(picker.title().frame().maxY(), 1080 - 183 - 1);
+  EXPECT_EQ(picker.listView().frame().x(), 660);
+  EXPECT_EQ(picker.listView().frame().y(), 183 + 60 + 20);
+  EXPECT_EQ(picker.listView().frame().maxY(), static_cast<int>(1080 - 183 - picker.title().frame().height()) - 30);
+  EXPECT_TRUE(picker.searchField().isHidden()) << "three rooms fit";
+  EXPECT_EQ(picker.tableView().frame().height(), picker.listView().frame().height());
+  // A small view: everything from the corner.
+  picker.view()->setFrame(Rect::make(0, 0, 600, 500));
+  EXPECT_EQ(picker.backButton().frame().origin, (appkit::Point{0, 0}));
+  EXPECT_GT(picker.title().frame().maxY(), 499);
+}
+
+TEST(RoomPickerFaceTest, TooManyRoomsBringTheSearchFieldAboveAShorterTable) {
+  JMRLoginRoomListViewController picker(nullptr);
+  picker.view()->setFrame(Rect::make(0, 0, 1920, 1080));
+  picker.onRoomListReady(rooms(40));
+  ASSERT_FALSE(picker.searchField().isHidden());
+  const double list = picker.listView().frame().height();
+  EXPECT_EQ(picker.tableView().frame().height(), list - 80);
+  EXPECT_EQ(picker.searchField().frame(), Rect::make(20, list - 80 + 20, 560, 40));
+  // Only the rows that fit are drawn.
+  EXPECT_EQ(picker.visibleTitles().size(), static_cast<size_t>((list - 80 + 16) / 78));
+}
+
+TEST(RoomPickerFaceTest, TheArrowKeysMoveTheSelectionAndKeepItInView) {
+  JMRLoginRoomListViewController picker(nullptr);
+  picker.view()->setFrame(Rect::make(0, 0, 1920, 1080));
+  picker.onRoomListReady(rooms(40));
+  struct Step {
+    const char* selector;
+    bool consumed;
+    std::optional<size_t> row;
+  };
+  for (const Step& step :
+       {Step{"moveUp:", true, 0}, Step{"moveDown:", true, 1}, Step{"moveDown:", true, 2}, Step{"moveUp:", true, 1},
+        Step{"moveUp:", true, 0}, Step{"moveUp:", true, 0}, Step{"insertTab:", false, 0}}) {
+    EXPECT_EQ(picker.doCommandBySelector(step.selector), step.consumed) << step.selector;
+    EXPECT_EQ(picker.selectedRow(), step.row) << step.selector;
+  }
+  EXPECT_TRUE(picker.isNextEnabled());
+  EXPECT_TRUE(picker.nextButton().isEnabled());
+  // Down past the last row shown scrolls the list.
+  for (int i = 0; i < 39; ++i) picker.doCommandBySelector("moveDown:");
+  EXPECT_EQ(picker.selectedRow(), std::optional<size_t>(39));
+  EXPECT_EQ(picker.visibleTitles().back()->text(), picker.roomListForShow()[39].displayName);
+  // Nothing shown: the arrows are left to the field.
+  picker.setSearchText("no such room");
+  EXPECT_FALSE(picker.doCommandBySelector("moveDown:"));
+  EXPECT_FALSE(picker.doCommandBySelector("insertNewline:")) << "Return with NEXT disabled";
+}
+
+// ---- The pairing-code page ----
+
+TEST(PairingCodeFaceTest, ShowsTheFirstSixCharactersOfACodeAndIgnoresAShortOne) {
+  JRPairingCodeViewController page;
+  page.viewWillAppear();
+  EXPECT_TRUE(page.digitBoxView().isHidden());
+  EXPECT_FALSE(page.loadingBox().isHidden());
+  page.onPairingCodePrepare("48213077");
+  EXPECT_FALSE(page.digitBoxView().isHidden());
+  EXPECT_TRUE(page.loadingBox().isHidden());
+  std::string shown;
+  for (int i = 0; i < JRPairingCodeViewController::kDigits; ++i) shown += page.digitBox(i).text();
+  EXPECT_EQ(shown, "482130");
+  page.showPairingCode("12345");
+  EXPECT_EQ(page.digitBox(0).text(), "4");
+  EXPECT_EQ(page.placeholderText().text(), page.titleLabel().text() + " " + page.infoLabel().text() + " 48213077");
+}
+
+TEST(PairingCodeFaceTest, LaysOutTitleInfoAndBoxesFromTheMiddleOfThePage) {
+  JRPairingCodeViewController page;
+  page.view()->setFrame(Rect::make(0, 0, 1840, 1080));
+  EXPECT_EQ(page.titleLabel().frame(), Rect::make(60, 540 + 192, 1840 - 120, 76));
+  EXPECT_EQ(page.infoLabel().frame(), Rect::make(60, 540 + 192 - 75, 1840 - 120, 35));
+  EXPECT_EQ(page.loadingBox().frame(), Rect::make(870, 490, 100, 100));
+  const Rect digits = page.digitBoxView().frame();
+  EXPECT_EQ(digits.x() + digits.width() / 2, 920);
+  EXPECT_EQ(digits.y(), 540 - digits.height() + 20);
+}
+
+// ---- Every page drawn, checked and kept ----
+
+struct Face {
+  const char* name;
+  std::function<appkit::View*(std::vector<std::shared_ptr<void>>& keep)> make;
+};
+
+void PrintTo(const Face& f, std::ostream* os) { *os << f.name; }
+
+class SignInFacesTest : public testing::TestWithParam<Face> {};
+
+TEST_P(SignInFacesTest, DrawsWithoutOverlapsClippedTextsOrMissingPictures) {
+  for (const double height : {1080.0, 800.0, 2160.0}) {
+    std::vector<std::shared_ptr<void>> keep;
+    appkit::View* page = GetParam().make(keep);
+    page->setFrame(Rect::make(0, 0, 900, height));
+    appkit::Canvas canvas({900, height});
+    canvas.fillRect(Rect::make(0, 0, 900, height), appkit::Color::rgb255(14, 27, 52));
+    page->drawHierarchy(canvas);
+    std::vector<std::string> problems;
+    for (const auto& problem : appkit::checkDrawing(canvas)) {
+      // The busy overlay stands over the card by design: its text may cross the dimmed card's.
+      if (problem.find("\"Please wait...\"") == std::string::npos) problems.push_back(problem);
+    }
+    EXPECT_EQ(problems, std::vector<std::string>{}) << GetParam().name << " " << height;
+    EXPECT_FALSE(canvas.texts().empty());
+    const auto folder = std::filesystem::current_path() / "screen-pictures" / "signin";
+    std::filesystem::create_directories(folder);
+    platform::writeFileAtomically(
+        (folder / (std::string(GetParam().name) + "-" + std::to_string(static_cast<int>(height)) + ".png")).string(),
+        canvas.render().pngData(), 0644);
+  }
+}
+
+template <typename T>
+T* kept(std::vector<std::shared_ptr<void>>& keep, std::shared_ptr<T> object) {
+  keep.push_back(object);
+  return object.get();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SignInFacesTest,
+    testing::Values(Face{"partner-card-phone",
+                         [](auto& keep) {
+                           auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
+                           card->showForm(true);
+                           card->setCardShown(true);
+                           card->setTexts("+1 (555) 123-4567", "", 6, "", 0);
+                           card->setFlagImage("US_Zeduzad");
+                           card->setError(
+                               "The phone number or password is incorrect. Please try to log in again or reset your "
+                               "password.Error Code:ZE1002");
+                           card->startDrawTextfieldLine(Field::PhonePassword);
+                           return card->pageView();
+                         }},
+                    Face{"partner-card-email-busy",
+                         [](auto& keep) {
+                           auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
+                           card->showForm(false);
+                           card->setCardShown(true);
+                           card->setTexts("", "", 0, "maximiliana.oyelaran-bergstrom@partner.example", 12);
+                           card->setLoginButtonEnabled(true);
+                           card->setConnecting(true);
+                           return card->pageView();
+                         }},
+                    Face{"partner-card-country-menu",
+                         [](auto& keep) {
+                           auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
+                           card->showForm(true);
+                           card->setCardShown(true);
+                           card->pageView()->setFrame(Rect::make(0, 0, 900, 800));
+                           card->showCountryMenu({"Germany (+49)", "Hong Kong (+852)", "Myanmar (Burma) (+95)",
+                                                  "United Kingdom (+44)", "United States (+1)"},
+                                                 2);
+                           return card->pageView();
+                         }},
+                    Face{"single-sign-on",
+                         [](auto& keep) {
+                           auto* page = kept(keep, std::make_shared<JMRZeduzadSSOLoginViewController>(nullptr));
+                           page->showConnectView();
+                           return page->view();
+                         }},
+                    Face{"forgot-password",
+                         [](auto& keep) {
+                           return kept(keep, std::make_shared<JMRZeduzadForgetPasswordViewController>(nullptr))->view();
+                         }},
+                    Face{"room-picker",
+                         [](auto& keep) {
+                           auto* picker = kept(keep, std::make_shared<JMRLoginRoomListViewController>(nullptr));
+                           auto list = rooms(12);
+                           list[0].displayName = "Aurora North Wing Boardroom Seven With A Very Long Display Name";
+                           picker->onRoomListReady(list);
+                           picker->selectRow(1);
+                           return picker->view();
+                         }},
+                    Face{"pairing-code",
+                         [](auto& keep) {
+                           auto* page = kept(keep, std::make_shared<JRPairingCodeViewController>());
+                           page->onPairingCodePrepare("482130");
+                           return page->view();
+                         }}),
+    [](const testing::TestParamInfo<Face>& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (c == '-') c = '_';
+      }
+      return name;
+    });
+
+}  // namespace
