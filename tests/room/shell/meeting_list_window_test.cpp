@@ -199,12 +199,14 @@ TEST_F(MeetingListWindowTest, TheRecordingButtonsFollowTheNumberOfRecordings) {
 
 TEST_F(MeetingListWindowTest, ARowThatShowedThePersonalMeetingShowsAHistoryEntryWhole) {
   addHistory(kWeekly, "Weekly sync", {"a.mp4"});
+  page_->refreshAfterMeetingHistoryReady(helper_->getMeetingHistoryArray());
   listUpcoming();
   advance(20ms);
   ASSERT_TRUE(row(0).labelWithTag(Row::kContent1)->isHidden()) << "the personal meeting row";
+  const Row* reused = &row(0);
   page_->onSwitchMeetingListType(JPMeetingListMainController::kSegmentRecorded);
-  page_->refreshAfterMeetingHistoryReady(helper_->getMeetingHistoryArray());
   advance(20ms);
+  ASSERT_EQ(&row(0), reused) << "the row is reused";
   EXPECT_FALSE(row(0).labelWithTag(Row::kContent1)->isHidden());
   EXPECT_FALSE(row(0).labelWithTag(Row::kContent2)->isHidden());
   EXPECT_TRUE(row(0).labelWithTag(Row::kPMILabel)->isHidden());
