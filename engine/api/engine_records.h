@@ -599,6 +599,14 @@ struct CheckInOptions_s {
   int32_t releaseCount = 0;
 };
 
+// Someone the account may schedule meetings for.
+struct AlternativeHost_s {
+  Kit::CString userId;
+  Kit::CString firstName;
+  Kit::CString lastName;
+  Kit::CString email;
+};
+
 // The key and initialisation vector of encrypted controller connections.
 struct EncryptedConnection_s {
   bool enabled = false;

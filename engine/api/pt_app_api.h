@@ -237,6 +237,10 @@ class IMXPTAppAPI : public IMXPTAppCallAPI,
   virtual bool UpgradeToPaidUser() = 0;
   // Fetches the account information again; application event 50 reports it updated.
   virtual void RetrieveAccountInfo() = 0;
+  // The people the signed-in account may schedule meetings for besides itself (0 signed out).
+  virtual int32_t GetAlternativeHostCount() = 0;
+  // Fills the alternative host at index; false, with nothing written, when there is none.
+  virtual bool GetAlternativeHostAt(int32_t index, AlternativeHost_s& host) = 0;
   // The proxy credentials that apply to url; false, with nothing written, when none are known.
   virtual bool GetProxyCredentials(const Kit::CString& url, Kit::CString& userName,
                                    Kit::CSensitiveString& password) = 0;

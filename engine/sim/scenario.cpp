@@ -192,6 +192,15 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
     r.text(*account, "domain", "account.", s.domain);
     r.flag(*account, "paid", "account.", s.paidAccount);
+    r.integer(*account, "scheduleResult", "account.", s.scheduleResult);
+    r.objects(*account, "alternativeHosts", "account.", [&](const Json::Value& h, const std::string& path) {
+      ScenarioAlternativeHost host;
+      r.text(h, "id", path, host.id);
+      r.text(h, "firstName", path, host.firstName);
+      r.text(h, "lastName", path, host.lastName);
+      r.text(h, "email", path, host.email);
+      s.alternativeHosts.push_back(std::move(host));
+    });
   }
   r.flag(root, "autoLogin", "", s.autoLogin);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {

@@ -409,6 +409,14 @@ struct ScenarioEvent {
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a
 // working default, so "{}" is a valid scenario.
+// Someone the account may schedule meetings for.
+struct ScenarioAlternativeHost {
+  std::string id;
+  std::string firstName;
+  std::string lastName;
+  std::string email;
+};
+
 struct Scenario {
   // The room account.
   std::string roomName = "Demo Room";
@@ -428,6 +436,11 @@ struct Scenario {
   std::string deviceId = "SIM-DEVICE-0001";
   int64_t roomMeetingId = 0;
   bool paidAccount = false;
+  // The people the account schedules meetings for besides itself.
+  std::vector<ScenarioAlternativeHost> alternativeHosts;
+  // The service's answer to schedule and update requests: 0 done, another value the error code
+  // (5003 a time-out).
+  int32_t scheduleResult = 0;
   // Sign in at start with the stored token (the engine asks for an automatic sign-in).
   bool autoLogin = false;
 

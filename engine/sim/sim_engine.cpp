@@ -479,6 +479,20 @@ void SimEngine::RetrieveAccountInfo() {
   if (record_.signedIn) schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventMyAccountUpdated, 0); });
 }
 
+int32_t SimEngine::GetAlternativeHostCount() {
+  return record_.signedIn ? static_cast<int32_t>(scenario_.alternativeHosts.size()) : 0;
+}
+
+bool SimEngine::GetAlternativeHostAt(int32_t index, AlternativeHost_s& host) {
+  if (index < 0 || index >= GetAlternativeHostCount()) return false;
+  const ScenarioAlternativeHost& h = scenario_.alternativeHosts[static_cast<size_t>(index)];
+  host.userId = h.id;
+  host.firstName = h.firstName;
+  host.lastName = h.lastName;
+  host.email = h.email;
+  return true;
+}
+
 bool SimEngine::GetProxyCredentials(const Kit::CString& url, Kit::CString& userName, Kit::CSensitiveString& password) {
   if (url.empty() || scenario_.proxyUserName.empty()) return false;
   userName = scenario_.proxyUserName;

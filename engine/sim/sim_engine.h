@@ -263,6 +263,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   int32_t IsPaidUser(int32_t) override { return record_.signedIn && scenario_.paidAccount ? 1 : 0; }
   bool UpgradeToPaidUser() override;
   void RetrieveAccountInfo() override;
+  int32_t GetAlternativeHostCount() override;
+  bool GetAlternativeHostAt(int32_t index, AlternativeHost_s& host) override;
   bool GetProxyCredentials(const Kit::CString& url, Kit::CString& userName, Kit::CSensitiveString& password) override;
   bool GetH323Password(Kit::CSensitiveString& password) override;
 

@@ -32,7 +32,10 @@ constexpr int32_t kRoomCallNotAvailable = 5;
 constexpr int32_t kRoomCallNoAnswer = 6;
 // The conference user ids of answered room systems count up from here.
 constexpr uint32_t kRoomSystemUserIdBase = 16800;
+constexpr PT_MEETING_EVENT kEventPersonalInfoUpdated = 9;
 constexpr PT_MEETING_EVENT kEventPersonalIdUpdated = 10;
+// The service's answer to a personal meeting ID another meeting already has.
+constexpr int32_t kPersonalIdOccupied = 3016;
 // Numbers of meetings the simulated service schedules.
 constexpr int64_t kScheduledNumberBase = 9300000000;
 
@@ -94,6 +97,8 @@ void SimMeetingHelper::reset() {
     item->password = m.password;
     item->hasPassword = !m.password.empty();
     item->personalLink = m.personalLink;
+    // The meeting numbered like the account's personal meeting ID is its personal meeting.
+    item->personal = s.roomMeetingId != 0 && m.number == s.roomMeetingId;
     item->webinar = m.webinar;
     item->startTime = resolveStart(m.startTime, m.startsInMinutes);
     item->duration = m.durationMinutes;
@@ -147,6 +152,13 @@ IMXMeetingItem* SimMeetingHelper::GetMeetingItemByIndex(int32_t index) {
   return meetings_[static_cast<size_t>(index)].get();
 }
 
+Kit::CString SimMeetingHelper::alternativeHostName(const Kit::CString& hostId) const {
+  for (const ScenarioAlternativeHost& h : engine_.scenario_.alternativeHosts) {
+    if (h.id == hostId) return h.lastName.empty() ? h.firstName : h.firstName + " " + h.lastName;
+  }
+  return hostId;
+}
+
 IMXMeetingItem* SimMeetingHelper::GetMeetingItemByNumber(const Kit::CString& number) {
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 18) {
     return nullptr;
@@ -166,14 +178,23 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
   scheduled->option = item->GetMeetingOption();
   scheduled->scheduleOption = item->GetScheduleOption();
   scheduled->scheduleOption2 = item->GetScheduleOption2();
-  scheduled->hostName = host.empty() ? engine_.scenario_.shortName() : host;
+  scheduled->hasPassword = item->HasPassword();
+  scheduled->scheduleType = item->GetScheduleType();
+  scheduled->joinBeforeHost = item->CanJoinBeforeHost();
+  scheduled->sharingOnly = item->IsSharingOnlyMeeting();
+  // Scheduled for an alternative host: the meeting is theirs.
+  scheduled->hostId = host.empty() ? Kit::CString(engine_.scenario_.userId) : host;
+  scheduled->hostName = host.empty() ? engine_.scenario_.shortName() : alternativeHostName(host);
   scheduled->number = nextNumber_++;
   scheduled->meetingId = "sim-meeting-" + std::to_string(scheduled->number);
   scheduled->timeZone = timeZone;
   scheduled->joinUrl = engine_.scenario_.domain + "/j/" + std::to_string(scheduled->number);
   if (scheduled->topic.empty()) scheduled->topic = "Meeting " + std::to_string(scheduled->number);
   scheduled->inviteContent = "Join " + scheduled->topic + ": " + scheduled->joinUrl;
+  scheduled->inviteContentWithTime =
+      "Join " + scheduled->topic + " at " + isoUtc(scheduled->startTime) + ": " + scheduled->joinUrl;
   const int64_t number = scheduled->number;
+  const int32_t result = engine_.scenario_.scheduleResult;
   if (scheduled->topic == "Share Now") {
     // A share-now meeting books the room: the service puts it in the room's calendar, checked in,
     // as the presenter is in the room.
@@ -181,14 +202,15 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
     engine_.calendar().book(scheduled->topic, start, start + static_cast<int64_t>(scheduled->duration) * 60, number,
                             true);
   }
-  meetings_.push_back(std::move(scheduled));
+  // A refused request schedules nothing.
+  if (result == 0) meetings_.push_back(std::move(scheduled));
   const std::string id = "schedule-" + std::to_string(++engine_.counter_);
   if (requestId) *requestId = id;
-  engine_.schedule(0, [this, id, number](IMXPTAppSink& sink) {
+  engine_.schedule(0, [this, id, number, result](IMXPTAppSink& sink) {
     PTScheduleMeetingContent_s content;
     content.requestId = id;
     content.item = find(number);
-    sink.SinkMeetingEvent(kEventScheduled, 0, &content);
+    sink.SinkMeetingEvent(kEventScheduled, result, &content);
   });
   return true;
 }
@@ -200,15 +222,23 @@ bool SimMeetingHelper::UpdateMeeting(IMXMeetingItem* item, const Kit::CString& t
   if (target != item) {
     target->topic = item->GetMeetingTopic();
     target->password = item->GetMeetingPassword();
+    target->hasPassword = item->HasPassword();
     target->duration = item->GetDurationInMinutes();
     item->GetStartTime(target->startTime);
+    target->scheduleType = item->GetScheduleType();
+    target->joinBeforeHost = item->CanJoinBeforeHost();
+    target->sharingOnly = item->IsSharingOnlyMeeting();
   }
   if (!timeZone.empty()) target->timeZone = timeZone;
   const int64_t number = target->number;
-  engine_.schedule(0, [this, number](IMXPTAppSink& sink) {
+  // The personal meeting's settings are answered apart from the other meetings'.
+  const PT_MEETING_EVENT answer = target->personal ? kEventPersonalInfoUpdated : kEventUpdated;
+  const int32_t result = engine_.scenario_.scheduleResult;
+  engine_.schedule(0, [this, number, answer, result](IMXPTAppSink& sink) {
     PTMeetingItemContent_s content;
     content.item = find(number);
-    sink.SinkMeetingEvent(kEventUpdated, content.item ? 0 : 1, &content);
+    content.code = content.item ? result : 1;
+    sink.SinkMeetingEvent(answer, content.code, &content);
   });
   return true;
 }
@@ -335,9 +365,23 @@ bool SimMeetingHelper::UpdateOutlookCalendarEventsProperties(const std::vector<G
 
 bool SimMeetingHelper::ModifyPersonalMeetingID(int64_t oldId, int64_t newId) {
   if (newId <= 0 || oldId != engine_.scenario_.roomMeetingId) return false;
+  SimMeetingItem* taken = find(newId);
+  if (taken && !taken->personal) {
+    engine_.schedule(0, [](IMXPTAppSink& sink) {
+      PTMeetingItemContent_s content;
+      content.code = kPersonalIdOccupied;
+      sink.SinkMeetingEvent(kEventPersonalIdUpdated, content.code, &content);
+    });
+    return true;
+  }
   engine_.scenario_.roomMeetingId = newId;
-  engine_.schedule(0, [](IMXPTAppSink& sink) {
+  if (SimMeetingItem* personal = find(oldId); personal && personal->personal) {
+    personal->number = newId;
+    personal->joinUrl = engine_.scenario_.domain + "/j/" + std::to_string(newId);
+  }
+  engine_.schedule(0, [this, newId](IMXPTAppSink& sink) {
     PTMeetingItemContent_s content;
+    content.item = find(newId);
     sink.SinkMeetingEvent(kEventPersonalIdUpdated, 0, &content);
   });
   return true;

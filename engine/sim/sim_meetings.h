@@ -160,6 +160,8 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   SimMeetingItem* findById(const Kit::CString& meetingId) const;
   SimMeetingItem* findByLink(const Kit::CString& link) const;
   void addHistory(int64_t number, const Kit::CString& topic, int64_t joinedAt, uint32_t minutes);
+  // The display name of an alternative host of the scenario; the id itself when none has it.
+  Kit::CString alternativeHostName(const Kit::CString& hostId) const;
 
   int32_t GetMeetingCount() override { return static_cast<int32_t>(meetings_.size()); }
   IMXMeetingItem* GetMeetingItemByIndex(int32_t index) override;

@@ -2,8 +2,10 @@
 
 #include <chrono>
 
+#include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
+#include "room/core/util/time_texts.h"
 #include "room/meetings/calendar_time.h"
 
 namespace {
@@ -22,6 +24,25 @@ int64_t secondsOf(platform::WallTime t) {
 JMDatePicker::JMDatePicker(appkit::Rect frame) : appkit::View("JMDatePicker", frame) {}
 
 JMDatePicker::~JMDatePicker() { cleanUp(); }
+
+// A framed field: the day in its date part, the time of day in the rest, in the clock's zone.
+void JMDatePicker::draw(appkit::Canvas& canvas) {
+  const appkit::Rect b = bounds().insetBy(0.5, 0.5);
+  canvas.fillPath(appkit::Path::roundedRect(b, 4), appkit::Color::whiteColor());
+  canvas.strokePath(appkit::Path::roundedRect(b, 4), appkit::Color::white(0.7), 1);
+  const double split = b.x() + b.width() * kDatePartShare;
+  canvas.strokeLine({split, b.y() + 4}, {split, b.y() + b.height() - 4}, appkit::Color::white(0.8), 1);
+  appkit::TextStyle style;
+  style.font = appkit::Font::system(13);
+  style.lineBreak = appkit::LineBreak::TruncateTail;
+  const std::string zone = platform::clock().timeZone();
+  const appkit::AttributedText day(room::util::formatDate(dateValue_, "yyyy-MM-dd", "", zone), style);
+  const appkit::AttributedText time(room::util::formatDate(dateValue_, "HH:mm", "", zone), style);
+  const double h = appkit::measureText(day).height;
+  const double y = b.y() + (b.height() - h) / 2;
+  canvas.drawText(day, appkit::Rect::make(b.x() + 6, y, split - b.x() - 10, h), true);
+  canvas.drawText(time, appkit::Rect::make(split + 6, y, b.x() + b.width() - split - 10, h), true);
+}
 
 appkit::Point JMDatePicker::originInWindow() const {
   appkit::Point origin = frame().origin;

@@ -33,6 +33,7 @@ class JMDatePicker : public appkit::View {
   void mouseDown(appkit::Point locationInWindow);
   // Closes and releases the pop-up when there is one.
   void cleanUp();
+  void draw(appkit::Canvas& canvas) override;
 
   JMCalendarWindowController* calendarWindowController() const { return _calendarWindowController.get(); }
 

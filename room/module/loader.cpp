@@ -32,6 +32,7 @@
 #include "room/shell/setting_window_controller.h"
 #include "room/shell/meeting_list_helper.h"
 #include "room/shell/navigator_placeholder.h"
+#include "room/shell/schedule_window_controller.h"
 #include "room/signin/new_setup_helper.h"
 
 namespace {
@@ -178,6 +179,14 @@ void* JPLoader::getFavoriteDisplayController() const {
   return loginController_ ? loginController_->mainWindowController() : nullptr;
 }
 
+JPScheduleWindowController& JPLoader::scheduleWindowController() {
+  if (!scheduleWindowController_) {
+    scheduleWindowController_ =
+        std::make_unique<JPScheduleWindowController>(JPRoomShellHost::shared(), room::JRDesktopWorkspace::system());
+  }
+  return *scheduleWindowController_;
+}
+
 bool JPLoader::isPTMainWindowAvailable() const { return loginController_ && loginController_->isMainWindowLoaded(); }
 
 void JPLoader::cleanBeforeShuttingDown() {
@@ -222,6 +231,10 @@ void JPLoader::cleanUp() {
   if (navigatorHelper_) {
     navigatorHelper_->cleanup();
     navigatorHelper_.reset();
+  }
+  if (scheduleWindowController_) {
+    scheduleWindowController_->cleanUp();
+    scheduleWindowController_.reset();
   }
   if (roomControlHelper_) {
     roomControlHelper_->cleanup();

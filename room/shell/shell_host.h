@@ -25,8 +25,7 @@ class JRShellHost {
   virtual bool isMainWindowAvailable() const = 0;
   // The frame of the legacy main window (the zero rectangle while there is none).
   virtual appkit::Rect mainWindowFrame() const = 0;
-  // The legacy main window controller opens the schedule window to edit the meeting; nothing
-  // happens while there is no main window controller.
+  // The room's schedule window edits the meeting (a personal meeting ID in its own window).
   virtual void editMeetingItem(int64_t meetingNumber) = 0;
   // The room is entering or has entered a meeting.
   virtual bool isInMeeting() const = 0;

@@ -189,6 +189,14 @@ const std::vector<ImageRecipe> kDrawnImages = {
     {"backButton", {28, 28}, [](Canvas& c, const Rect& r) { chevron(c, r, Color::rgb255(6, 132, 189)); }},
     {"backNormal", {28, 28}, [](Canvas& c, const Rect& r) { chevron(c, r, Color::rgb255(215, 233, 255, 0.4)); }},
     {"backPressed", {28, 28}, [](Canvas& c, const Rect& r) { chevron(c, r, Color::rgb255(215, 233, 255, 0.8)); }},
+    // The hint of the schedule window's recurring-meeting tip.
+    {"HintBk",
+     {24, 24},
+     [](Canvas& c, const Rect& r) {
+       discSign(c, r, kBlue);
+       c.fillRect(Rect::make(10.5, 5, 3, 10), kWhite);
+       c.fillPath(Path::oval(Rect::make(10, 17, 4, 4)), kWhite);
+     }},
     {"bg_copy_tip",
      {200, 60},
      [](Canvas& c, const Rect& r) { c.fillPath(Path::roundedRect(r, 10), Color::black().withAlpha(0.7)); }},

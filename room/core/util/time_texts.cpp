@@ -80,6 +80,26 @@ int minuteOf(platform::WallTime date, const std::string& timeZone) {
   return U_FAILURE(status) ? 0 : minute;
 }
 
+platform::WallTime startOfNextHour(platform::WallTime now, const std::string& timeZone) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  const int64_t intoMinute = ((seconds % 60) + 60) % 60;
+  const int64_t start = seconds + 3600 - int64_t{minuteOf(now, timeZone)} * 60 - intoMinute;
+  return platform::WallTime(std::chrono::seconds(start));
+}
+
+std::vector<std::string> knownTimeZoneNames() {
+  std::vector<std::string> names;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::StringEnumeration> zones(
+      icu::TimeZone::createTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, status));
+  if (U_FAILURE(status) || !zones) return names;
+  while (const icu::UnicodeString* zone = zones->snext(status)) {
+    if (U_FAILURE(status)) break;
+    names.push_back(toUtf8(*zone));
+  }
+  return names;
+}
+
 std::string machineDateText(platform::WallTime date, const std::string& timeZone) {
   auto f = formatter(kMachinePattern, icu::Locale("en_US_POSIX"), timeZone);
   if (!f) return {};

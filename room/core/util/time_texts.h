@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/clock.h"
 
@@ -19,6 +20,11 @@ std::string formatDate(platform::WallTime date, const std::string& pattern, cons
 bool localeUses12HourClock(const std::string& locale);
 // The minute of the hour in the time zone.
 int minuteOf(platform::WallTime date, const std::string& timeZone);
+// The next full hour after the time in the time zone: the time plus one hour, less its minutes and
+// seconds (10:37:20 gives 11:00:00).
+platform::WallTime startOfNextHour(platform::WallTime now, const std::string& timeZone);
+// The names of the time zones of places (IANA canonical location zones, "Europe/Berlin").
+std::vector<std::string> knownTimeZoneNames();
 
 // The machine date format shared with calendars and controllers: en_US_POSIX,
 // "yyyy-MM-dd'T'HH:mm:ssZZZZZ" in the time zone. Parsing takes the whole text or nothing.

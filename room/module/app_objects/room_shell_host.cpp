@@ -4,6 +4,7 @@
 #include "room/meetings/conference_status.h"
 #include "room/messaging/favorite_helper.h"
 #include "room/module/loader.h"
+#include "room/shell/schedule_window_controller.h"
 
 JPRoomShellHost& JPRoomShellHost::shared() {
   static auto* host = new JPRoomShellHost();
@@ -15,12 +16,16 @@ bool JPRoomShellHost::isMainWindowAvailable() const {
   return loader && loader->isPTMainWindowAvailable();
 }
 
-// The legacy main window is not built: until it is, the room has no main window frame to centre on
-// and no schedule window to edit in, and these two calls wait for it.
+// The legacy main window is not built: until it is, the room has no main window frame to centre on.
 appkit::Rect JPRoomShellHost::mainWindowFrame() const { return {}; }
 
 void JPRoomShellHost::editMeetingItem(int64_t meetingNumber) {
-  LOG_INFO_LINE << "[JPRoomShellHost editMeetingItem:], no main window, meetingNumber = " << meetingNumber;
+  JPLoader* loader = JPLoader::sharedInstance();
+  if (!loader) {
+    LOG_INFO_LINE << "[JPRoomShellHost editMeetingItem:], no loader, meetingNumber = " << meetingNumber;
+    return;
+  }
+  loader->scheduleWindowController().editMeetingItem(meetingNumber);
 }
 
 bool JPRoomShellHost::isInMeeting() const {
