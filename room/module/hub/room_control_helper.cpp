@@ -17,7 +17,12 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/daemonlink_placeholders.h"
+#include "platform/foundation/workspace.h"
+#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/recycling_placeholder.h"
+#include "room/daemonlink/log_assist_helper.h"
+#include "room/daemonlink/system_info_helper.h"
+#include "room/module/hub/room_daemonlink_host.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
@@ -131,7 +136,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
       messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
-      operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)) {
+      operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
+      daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -626,7 +632,10 @@ void JMRoomControlHelper::createMeetingAutoLauncher() {
 }
 void JMRoomControlHelper::createDigitalSignageManager() { HUB_LOG("createDigitalSignageManager"); }
 void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
-void JMRoomControlHelper::createSystemInfoHelper() { HUB_LOG("createSystemInfoHelper"); }
+void JMRoomControlHelper::createSystemInfoHelper() {
+  HUB_LOG("createSystemInfoHelper");
+  systemInfoHelper_ = std::make_unique<JRSystemInfoHelper>(*daemonLinkHost_);
+}
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
   setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
@@ -660,7 +669,11 @@ void JMRoomControlHelper::createFaceCountHelper() {
   HUB_LOG("createFaceCountHelper");
   faceCountHelper_ = std::make_unique<JRFaceCountHelper>(*operationsHost_);
 }
-void JMRoomControlHelper::createLogAssistHelper() { HUB_LOG("createLogAssistHelper"); }
+void JMRoomControlHelper::createLogAssistHelper() {
+  HUB_LOG("createLogAssistHelper");
+  logAssistHelper_ = std::make_unique<jLogAssistantHelper>(platform::Workspace::privateFrameworksPath() + "/" +
+                                                           jLogAssistantHelper::kExecutableName);
+}
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
   roomsProfilesHelper_ = std::make_unique<JRRoomsProfilesHelper>(*devicesHost_);

@@ -15,7 +15,10 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/log_assist_helper.h"
+#include "room/module/hub/room_daemonlink_host.h"
+#include "room/daemonlink/system_info_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/meetings/check_in_helper.h"
@@ -348,6 +351,8 @@ bool JMRoomControllerLinkHost::ringInPSTNCall() const {
   JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
   return media && media->ringInPSTNCall();
 }
+
+JRSendReportHost* JMRoomControllerLinkHost::sendReportHost() { return hub_.daemonLinkHost(); }
 
 bool JMRoomControllerLinkHost::isLogAssistEnabled() const {
   return hub_.logAssistHelper() && hub_.logAssistHelper()->isLogAssistEnabled();

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr const char* kRoomOperations = "room operations";
-constexpr const char* kDaemonLink = "the daemon link";
 constexpr const char* kShell = "the shell";
 
 std::string flag(const char* name, int64_t value) { return std::string(", ") + name + " = " + std::to_string(value); }
@@ -58,16 +57,6 @@ void JMRoomWaitingCalls::RoomOperations::reportNetworkStatus(int32_t result) con
 }
 
 void JMRoomWaitingCalls::RoomOperations::reportHighCPUUsage() const { log(kRoomOperations, "reportHighCPUUsage"); }
-
-const JMRoomWaitingCalls::DaemonLink& JMRoomWaitingCalls::daemonLink() {
-  static const DaemonLink link;
-  return link;
-}
-
-std::string JMRoomWaitingCalls::DaemonLink::serialNumber() const {
-  log(kDaemonLink, "serialNumber");
-  return {};
-}
 
 const JMRoomWaitingCalls::Shell& JMRoomWaitingCalls::shell() {
   static const Shell shell;

@@ -36,14 +36,6 @@ class JMRoomWaitingCalls {
 
   static const RoomOperations& roomOperations();
 
-  // The daemon link's system information.
-  struct DaemonLink {
-    // The machine's serial number; empty until system information is read.
-    std::string serialNumber() const;
-  };
-
-  static const DaemonLink& daemonLink();
-
   // The shell: the application's shipped resources.
   struct Shell {
     // The folder of the touch-tone sounds; empty while the application ships none.

@@ -17,10 +17,13 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/daemonlink/log_assist_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/television/main_video_controller.h"
+#include "tests/support/real_time_wait.h"
+#include "tests/support/text_file.h"
 
 namespace room::test {
 namespace {
@@ -162,6 +165,64 @@ TEST_F(HubLinksTest, ATypedInRoomSystemIsCalledIntoTheMeeting) {
   ASSERT_TRUE(hub().remoteControlHelper()->host().inviteManualH323Rooms({{"10.9.9.9", 1}}, false));
   join();
   EXPECT_TRUE(advanceUntil([&] { return capture.contains("[SimEngine] calling room system 10.9.9.9"); }, 3s));
+}
+
+// Three seconds after sign-in the room describes itself in the usage log (the system-information
+// object's sign-in hook), with this machine's own facts.
+TEST_F(HubLinksTest, SignInSendsTheRoomInformationEvent) {
+  startSignedIn();
+  const engine::sim::SimUsageEvent* info = nullptr;
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        for (const auto& e : engine_.usageLog().events()) {
+          if (e.event == "JR Info") info = &e;
+        }
+        return info != nullptr;
+      },
+      10s));
+  EXPECT_EQ(info->tag(44).rfind("version=", 0), 0u) << info->tag(44);
+  EXPECT_NE(info->tag(45).find("processorCount="), std::string::npos) << info->tag(45);
+  EXPECT_EQ(info->tag(116), "false");
+  EXPECT_FALSE(info->tag(54).empty());
+}
+
+// The controller link's log flush reaches the log assistant that the room started (the hub's
+// log-assistant object), whose answer ends the wait.
+TEST_F(HubLinksTest, ALogFlushReachesTheRoomsOwnLogAssistant) {
+  startSignedIn();
+  jLogAssistantHelper* logs = hub().logAssistHelper();
+  ASSERT_NE(logs, nullptr);
+  auto waitFor = [](const std::function<bool()>& done) {
+    return waitInRealTime(
+        [&] {
+          platform::mainQueue().poll();
+          return done();
+        },
+        10000ms);
+  };
+  ASSERT_TRUE(waitFor([&] { return logs->server() && logs->server()->connected(); }));
+  bool flushed = false;
+  hub().remoteControlHelper()->host().flushLog([&] { flushed = true; });
+  ASSERT_TRUE(waitFor([&] { return flushed; }));
+  EXPECT_NE(readTextFile(folder_ + "/logs/ZeduzadRoomsLogAssistant.log").find("HandleFlushLogRequestMessage"),
+            std::string::npos);
+}
+
+// A controller's log upload flushes the logs through the room's log assistant, packs them and sends
+// the archive through the engine's report operation (the controller link's problem-report object and
+// its room host).
+TEST_F(HubLinksTest, AControllersLogUploadReachesTheEnginesReportOperation) {
+  startSignedIn();
+  JPRemoteControlUtilHelper* util = hub().remoteControlHelper()->utilHelper();
+  ASSERT_NE(util, nullptr);
+  ASSERT_TRUE(util->uploadDovaLogsForController("it@example.com", "No sound", "details", "case-7", 1));
+  auto reported = [&] {
+    const auto& reports = engine_.record().reports;
+    return std::find(reports.begin(), reports.end(), "case-7") != reports.end();
+  };
+  // The flush is answered by the assistant or ends after 3 s; the upload follows it.
+  EXPECT_TRUE(advanceUntil(reported, 5s));
+  EXPECT_FALSE(util->getLastReportRequestIDGroup().empty());
 }
 
 }  // namespace

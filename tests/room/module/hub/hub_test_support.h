@@ -14,7 +14,8 @@
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/recycling_placeholder.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/devices_host.h"
 #include "room/devices/extention_helper.h"
@@ -168,14 +169,12 @@ class HubFixture : public RoomFixture {
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>(peripheralsHost_));
     h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
     h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>());
-    h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>(h.messagingHost(), [&h] { return h.dovaIMDataMgr(); }));
     h.setGdprHelper(std::make_unique<JRGDPRHelper>());
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared()));
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
     h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));
-    h.setLogAssistHelper(std::make_unique<jLogAssistantHelper>());
     h.setRoomsProfilesHelper(std::make_unique<JRRoomsProfilesHelper>(devicesHost_));
   }
 
