@@ -146,4 +146,37 @@ std::string SystemInfoReader::operatingSystemVersion() const {
   return kernel.empty() ? name : name + ", kernel " + kernel;
 }
 
+double SystemInfoReader::uptimeSeconds() const {
+  const std::string line = readLine("/proc/uptime");
+  const std::string first = line.substr(0, line.find(' '));
+  if (first.empty() || first.find_first_not_of("0123456789.") != std::string::npos) return -1;
+  return std::stod(first);
+}
+
+std::string SystemInfoReader::autoLoginUser() const {
+  // "key=value" lines of an ini-style file; the last one wins, as the display managers read it.
+  auto value = [&](const std::string& file, const std::string& key) {
+    std::ifstream in(path(file));
+    std::string line, found;
+    while (in && std::getline(in, line)) {
+      if (line.size() > kMaxLine) continue;
+      const auto equals = line.find('=');
+      if (equals == std::string::npos || trim(std::string_view(line).substr(0, equals)) != key) continue;
+      found = trim(std::string_view(line).substr(equals + 1));
+    }
+    return found;
+  };
+  for (const char* file : {"/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf", "/etc/lightdm/lightdm.conf"}) {
+    const std::string user = value(file, "autologin-user");
+    if (!user.empty()) return user;
+  }
+  for (const char* file : {"/etc/gdm3/daemon.conf", "/etc/gdm3/custom.conf"}) {
+    if (value(file, "AutomaticLoginEnable") == "true") {
+      const std::string user = value(file, "AutomaticLogin");
+      if (!user.empty()) return user;
+    }
+  }
+  return "";
+}
+
 }  // namespace room

@@ -18,8 +18,9 @@
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "platform/foundation/workspace.h"
+#include "platform/system/path_resolver.h"
 #include "room/daemonlink/jaapi_placeholder.h"
-#include "room/daemonlink/recycling_placeholder.h"
+#include "room/daemonlink/recycling_use_helper.h"
 #include "room/daemonlink/log_assist_helper.h"
 #include "room/daemonlink/system_info_helper.h"
 #include "room/module/hub/room_daemonlink_host.h"
@@ -570,7 +571,13 @@ void JMRoomControlHelper::createAutoUpdateHelper() {
   updateHost_ = std::make_unique<JMRoomUpdateHost>(*this);
   autoUpdateHelper_ = std::make_unique<JRAutoUpdateHelper>(*updateHost_);
 }
-void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
+void JMRoomControlHelper::createRecyclingHelper() {
+  HUB_LOG("createRecyclingHelper");
+  // The display manager's settings are read where the room's paths resolve (a test's own folder).
+  recyclingHelper_ = std::make_unique<JRRecyclingUseHelper>(
+      *daemonLinkHost_, platform::UserDefaults::standard(),
+      room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+}
 void JMRoomControlHelper::createDovaScreensHelper() {
   HUB_LOG("createDovaScreensHelper");
   dovaScreensHelper_ = std::make_unique<JRDovaScreensHelper>(*operationsHost_);

@@ -7,7 +7,9 @@
 
 #include "engine/api/conf_api.h"
 #include "engine/api/video_api.h"
+#include "platform/appkit/application.h"
 #include "platform/appkit/screen.h"
+#include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/task_command_runner.h"
@@ -20,8 +22,13 @@
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/recycling_placeholder.h"
+#include "room/daemonlink/recycling_use_helper.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_waiting_calls.h"
+#include "room/module/loader.h"
+#include "room/notifications/conference_notifications.h"
 #include "room/screens/room_util_helper.h"
 #include "room/usage/usage_tracking_helper.h"
 
@@ -140,3 +147,49 @@ bool JMRoomDaemonLinkHost::sendReport(const JRProblemReport& report, std::option
 std::string JMRoomDaemonLinkHost::temporaryFolder() { return platform::sys::PathResolver::shared().resolve("/tmp"); }
 
 platform::sys::CommandRunner* JMRoomDaemonLinkHost::commandRunner() { return runner_.get(); }
+
+bool JMRoomDaemonLinkHost::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
+
+bool JMRoomDaemonLinkHost::restartOSByDaemon() {
+  return hub_.daemonHelper() && hub_.daemonHelper()->restartOSByDaemon();
+}
+
+void JMRoomDaemonLinkHost::setNeedRestartOS(bool need) {
+  if (hub_.daemonHelper()) hub_.daemonHelper()->setNeedRestartOS(need);
+}
+
+void JMRoomDaemonLinkHost::postRestartOSNotification() {
+  platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Restart_OS);
+}
+
+void JMRoomDaemonLinkHost::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
+
+int64_t JMRoomDaemonLinkHost::activeMeetingId() { return JPPTUtilHelper::sharedHelper()->getActiveMeetingId(); }
+
+bool JMRoomDaemonLinkHost::joinMeetingWithNumber(const std::string& number) {
+  return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->joinMeetingWithNumber(number);
+}
+
+void JMRoomDaemonLinkHost::leaveMeeting() {
+  if (auto* conf = JRMeetingWindowBridge::confAction()) conf->onRemoteRequestLeaveMeeting(false);
+}
+
+bool JMRoomDaemonLinkHost::userExists(const std::string& name) { return platform::sys::lookupUser(name).has_value(); }
+
+bool JMRoomDaemonLinkHost::isDiskEncrypted() { return JPPTUtilHelper::sharedHelper()->isDiskEncrypted(); }
+
+void JMRoomDaemonLinkHost::reportOSUpTime(int64_t seconds) {
+  JMRoomWaitingCalls::roomOperations().reportOSUpTime(seconds);
+}
+
+void JMRoomDaemonLinkHost::reportOSAutoLoginEnable(bool enabled) {
+  JMRoomWaitingCalls::roomOperations().reportOSAutoLoginEnable(enabled);
+}
+
+void JMRoomDaemonLinkHost::reportOSAutoLoginUserName(const std::string& name) {
+  JMRoomWaitingCalls::roomOperations().reportOSAutoLoginUserName(name);
+}
+
+void JMRoomDaemonLinkHost::reportOSAutoLoginSupportSet(int32_t support) {
+  JMRoomWaitingCalls::roomOperations().reportOSAutoLoginSupportSet(support);
+}

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "room/daemonlink/recycling_host.h"
 #include "room/daemonlink/send_report_host.h"
 #include "room/daemonlink/system_info_host.h"
 
@@ -13,7 +14,7 @@ class TaskCommandRunner;
 // What the daemon link's companion objects need of the room, answered by the hub's objects at the
 // moment of each call: usage tracking, the web options, nightly maintenance, the daemon client, the
 // engine's devices and the screens, the engine's report operation and the room's log collection.
-class JMRoomDaemonLinkHost final : public JRSystemInfoHost, public JRSendReportHost {
+class JMRoomDaemonLinkHost final : public JRSystemInfoHost, public JRSendReportHost, public JRRecyclingHost {
  public:
   explicit JMRoomDaemonLinkHost(JMRoomControlHelper& hub);
   ~JMRoomDaemonLinkHost() override;
@@ -35,6 +36,22 @@ class JMRoomDaemonLinkHost final : public JRSystemInfoHost, public JRSendReportH
   bool sendReport(const JRProblemReport& report, std::optional<std::string>& requestId) override;
   std::string temporaryFolder() override;
   platform::sys::CommandRunner* commandRunner() override;
+
+  // JRRecyclingHost (isSystemAutoRestartEnabled, isConnecionVerified and loginUserName above)
+  bool isInMeeting() override;
+  bool restartOSByDaemon() override;
+  void setNeedRestartOS(bool need) override;
+  void postRestartOSNotification() override;
+  void terminateApplication() override;
+  int64_t activeMeetingId() override;
+  bool joinMeetingWithNumber(const std::string& number) override;
+  void leaveMeeting() override;
+  bool userExists(const std::string& name) override;
+  bool isDiskEncrypted() override;
+  void reportOSUpTime(int64_t seconds) override;
+  void reportOSAutoLoginEnable(bool enabled) override;
+  void reportOSAutoLoginUserName(const std::string& name) override;
+  void reportOSAutoLoginSupportSet(int32_t support) override;
 
  private:
   JMRoomControlHelper& hub_;

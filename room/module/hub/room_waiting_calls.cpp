@@ -58,6 +58,22 @@ void JMRoomWaitingCalls::RoomOperations::reportNetworkStatus(int32_t result) con
 
 void JMRoomWaitingCalls::RoomOperations::reportHighCPUUsage() const { log(kRoomOperations, "reportHighCPUUsage"); }
 
+void JMRoomWaitingCalls::RoomOperations::reportOSUpTime(int64_t seconds) const {
+  log(kRoomOperations, "reportOSUpTime", ", seconds = " + std::to_string(seconds));
+}
+
+void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginEnable(bool enabled) const {
+  log(kRoomOperations, "reportOSAutoLoginEnable", flag("enabled", enabled));
+}
+
+void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginUserName(const std::string& name) const {
+  log(kRoomOperations, "reportOSAutoLoginUserName", ", name = " + name);
+}
+
+void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginSupportSet(int32_t support) const {
+  log(kRoomOperations, "reportOSAutoLoginSupportSet", flag("support", support));
+}
+
 const JMRoomWaitingCalls::Shell& JMRoomWaitingCalls::shell() {
   static const Shell shell;
   return shell;

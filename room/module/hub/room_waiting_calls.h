@@ -26,6 +26,11 @@ class JMRoomWaitingCalls {
     void onCancelMeetingResult(int32_t result) const;
     void reportNetworkStatus(int32_t result) const;
     void reportHighCPUUsage() const;
+    // Health reporting of nightly maintenance.
+    void reportOSUpTime(int64_t seconds) const;
+    void reportOSAutoLoginEnable(bool enabled) const;
+    void reportOSAutoLoginUserName(const std::string& name) const;
+    void reportOSAutoLoginSupportSet(int32_t support) const;
     // Room warnings.
     void clearAllWarningsNow(bool now) const;
     void reshowUnhandledWarnings() const;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <string>
 
@@ -13,7 +17,9 @@
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_usage_log.h"
+#include "platform/appkit/application.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/user_accounts.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
@@ -223,6 +229,24 @@ TEST_F(HubLinksTest, AControllersLogUploadReachesTheEnginesReportOperation) {
   // The flush is answered by the assistant or ends after 3 s; the upload follows it.
   EXPECT_TRUE(advanceUntil(reported, 5s));
   EXPECT_FALSE(util->getLastReportRequestIDGroup().empty());
+}
+
+// A controller's restart request is carried out by nightly maintenance: with the display manager
+// signing the room's user in by itself and no verified daemon link, the room asks the guard and quits.
+TEST_F(HubLinksTest, AControllersRestartRequestReachesNightlyMaintenance) {
+  startSignedIn();
+  int terminations = 0;
+  appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
+  const auto account = platform::sys::lookupUser(::geteuid());
+  ASSERT_TRUE(account.has_value());
+  const std::string conf = folder_ + "/root/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf";
+  std::filesystem::create_directories(std::filesystem::path(conf).parent_path());
+  std::ofstream(conf) << "[Seat:*]\nautologin-user=" << account->name << "\n";
+  const bool restarted = hub().remoteControlHelper()->host().restartOperatingSystem(true, false);
+  appkit::Application::shared().setTerminateHandler(nullptr);
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(terminations, 1);
+  ASSERT_NE(hub().daemonHelper(), nullptr);
 }
 
 }  // namespace

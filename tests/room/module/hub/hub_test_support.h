@@ -15,7 +15,6 @@
 #include "room/controller/room_data_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/jaapi_placeholder.h"
-#include "room/daemonlink/recycling_placeholder.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/devices_host.h"
 #include "room/devices/extention_helper.h"
@@ -158,7 +157,6 @@ class HubFixture : public RoomFixture {
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
-    h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
     h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>(peripheralsHost_, platform::UserDefaults::standard()));
     h.setAudioSpecialProcess(
