@@ -24,6 +24,7 @@
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/daemonlink/log_assist_helper.h"
+#include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/whole_room_fixture.h"
@@ -242,6 +243,7 @@ TEST_F(HubLinksTest, AControllersRestartRequestReachesNightlyMaintenance) {
   const std::string conf = folder_ + "/root/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf";
   std::filesystem::create_directories(std::filesystem::path(conf).parent_path());
   std::ofstream(conf) << "[Seat:*]\nautologin-user=" << account->name << "\n";
+  ASSERT_NE(hub().recyclingHelper(), nullptr);
   const bool restarted = hub().remoteControlHelper()->host().restartOperatingSystem(true, false);
   appkit::Application::shared().setTerminateHandler(nullptr);
   EXPECT_TRUE(restarted);
