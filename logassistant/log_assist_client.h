@@ -17,14 +17,7 @@
 
 #include "platform/commonkit/archive.h"
 #include "platform/commonkit/ipc_channel.h"
-
-// 40356: the room asks for every log to be flushed; the same message, sent back, is the answer.
-class CMXMBMessage_LogService_ForceFlushAll : public Kit::Archive::KitMessageTemplate_0 {
- public:
-  static constexpr int32_t kNumber = 40356;
-  static constexpr const char* kPackage = "com.dova.app.log.force_flush_all";
-  CMXMBMessage_LogService_ForceFlushAll() : KitMessageTemplate_0(kPackage, kNumber) {}
-};
+#include "platform/commonkit/log_service_message.h"
 
 class jLogAssistMessageHandler {
  public:
@@ -34,7 +27,7 @@ class jLogAssistMessageHandler {
 
 class jLogAssistClient : public mvx_ipc::Channel::Listener {
  public:
-  static constexpr const char* kChannelPrefix = "com.dova.ipc.logservice_";
+  static constexpr const char* kChannelPrefix = CMXMBMessage_LogService_ForceFlushAll::kChannelPrefix;
 
   jLogAssistClient();
   ~jLogAssistClient() override;

@@ -57,6 +57,8 @@ struct JRSIPCallRequest {
   std::string callerNumber;
 };
 
+class JRSendReportHost;
+
 class JRRemoteControlHost : public JRMeetingLinkHost {
  public:
   ~JRRemoteControlHost() override = default;
@@ -146,6 +148,8 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
   virtual bool ringInPSTNCall() const { return false; }
 
   // ---- Log upload ----
+  // What the problem-report object needs of the room; null makes every upload fail.
+  virtual JRSendReportHost* sendReportHost() { return nullptr; }
   virtual bool isLogAssistEnabled() const { return false; }
   // Asks the log assistant to flush every log; done runs on its answer or after 3 s.
   virtual void flushLog(std::function<void()> done) {

@@ -10,7 +10,7 @@
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
-#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/daemonlink/send_report_helper.h"
 #include "room/devices/devices_host.h"
 #include "room/devices/room_device_helper.h"
 
@@ -31,7 +31,7 @@ JPRemoteControlUtilHelper::JPRemoteControlUtilHelper(JRCLinkContext* link) : lin
                                                              platform::UserDefaults::standard());
   networkConnectionHelper_ = std::make_unique<JMPNetworkConnectionHelper>(this);
   screenSaverHelper_ = JRScreenSaverHelper::onSessionBus(*this);
-  sendReportHelper_ = std::make_unique<JRSendReportHelper>();
+  sendReportHelper_ = std::make_unique<JRSendReportHelper>(link_ ? link_->host().sendReportHost() : nullptr);
   bConnectAvailable_ = true;
 }
 

@@ -45,6 +45,10 @@ class InProcessRoom {
     folder_ = templ;
     platform::UserDefaults::setStandardPath(folder_ + "/defaults.json");
     platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
+    // The companions the room starts (the log assistant) write their logs and open their channels
+    // inside this folder.
+    ::setenv("ROOM_LOG_DIR", (folder_ + "/logs").c_str(), 1);
+    ::setenv("ZEDUZAD_ROOMS_IPC_DIR", (folder_ + "/ipc").c_str(), 1);
     ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
     if (daemonPort_.port() == 0) fail("cannot hold a daemon port");
     ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemonPort_.port()).c_str(), 1);

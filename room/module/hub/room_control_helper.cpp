@@ -17,7 +17,13 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/daemonlink_placeholders.h"
+#include "platform/foundation/workspace.h"
+#include "platform/system/path_resolver.h"
+#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/recycling_use_helper.h"
+#include "room/daemonlink/log_assist_helper.h"
+#include "room/daemonlink/system_info_helper.h"
+#include "room/module/hub/room_daemonlink_host.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
@@ -135,7 +141,9 @@ JMRoomControlHelper::JMRoomControlHelper()
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
       operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
       signageHost_(std::make_unique<JMRoomSignageHost>(*this)),
-      signagePlayerLink_(std::make_unique<JRDigitalSignageProcessLink>()) {
+      signagePlayerLink_(std::make_unique<JRDigitalSignageProcessLink>()),
+
+      daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -568,7 +576,13 @@ void JMRoomControlHelper::createAutoUpdateHelper() {
   updateHost_ = std::make_unique<JMRoomUpdateHost>(*this);
   autoUpdateHelper_ = std::make_unique<JRAutoUpdateHelper>(*updateHost_);
 }
-void JMRoomControlHelper::createRecyclingHelper() { HUB_LOG("createRecyclingHelper"); }
+void JMRoomControlHelper::createRecyclingHelper() {
+  HUB_LOG("createRecyclingHelper");
+  // The display manager's settings are read where the room's paths resolve (a test's own folder).
+  recyclingHelper_ = std::make_unique<JRRecyclingUseHelper>(
+      *daemonLinkHost_, platform::UserDefaults::standard(),
+      room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+}
 void JMRoomControlHelper::createDovaScreensHelper() {
   HUB_LOG("createDovaScreensHelper");
   dovaScreensHelper_ = std::make_unique<JRDovaScreensHelper>(*operationsHost_);
@@ -633,7 +647,10 @@ void JMRoomControlHelper::createDigitalSignageManager() {
   digitalSignageManager_ = std::make_unique<JRDigitalSignageManager>(*signageHost_, *signagePlayerLink_);
 }
 void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
-void JMRoomControlHelper::createSystemInfoHelper() { HUB_LOG("createSystemInfoHelper"); }
+void JMRoomControlHelper::createSystemInfoHelper() {
+  HUB_LOG("createSystemInfoHelper");
+  systemInfoHelper_ = std::make_unique<JRSystemInfoHelper>(*daemonLinkHost_);
+}
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
   setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
@@ -667,7 +684,11 @@ void JMRoomControlHelper::createFaceCountHelper() {
   HUB_LOG("createFaceCountHelper");
   faceCountHelper_ = std::make_unique<JRFaceCountHelper>(*operationsHost_);
 }
-void JMRoomControlHelper::createLogAssistHelper() { HUB_LOG("createLogAssistHelper"); }
+void JMRoomControlHelper::createLogAssistHelper() {
+  HUB_LOG("createLogAssistHelper");
+  logAssistHelper_ = std::make_unique<jLogAssistantHelper>(platform::Workspace::privateFrameworksPath() + "/" +
+                                                           jLogAssistantHelper::kExecutableName);
+}
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
   roomsProfilesHelper_ = std::make_unique<JRRoomsProfilesHelper>(*devicesHost_);

@@ -60,6 +60,7 @@ class JRCheckInHelper;
 class JRMeetingWaitingHelper;
 class JRAutoUpdateHelper;
 class JMRoomUpdateHost;
+class JMRoomDaemonLinkHost;
 class JRRecyclingUseHelper;
 class JRSystemInfoHelper;
 class JRJAAPIHelper;
@@ -321,6 +322,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JRDigitalSignageManager* digitalSignageManager() const { return digitalSignageManager_.get(); }
   void setDigitalSignageManager(std::unique_ptr<JRDigitalSignageManager> object);
   JRSystemInfoHelper* systemInfoHelper() const { return systemInfoHelper_.get(); }
+  // What the daemon link's companion objects need of the room.
+  JMRoomDaemonLinkHost* daemonLinkHost() const { return daemonLinkHost_.get(); }
   void setSystemInfoHelper(std::unique_ptr<JRSystemInfoHelper> object);
   JRJAAPIHelper* jaapiHelper() const { return jaapiHelper_.get(); }
   void setJaapiHelper(std::unique_ptr<JRJAAPIHelper> object);
@@ -470,6 +473,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomSignageHost> signageHost_;
   // How the signage manager reaches its player program (a child process on a private channel).
   std::unique_ptr<JRDigitalSignagePlayerLink> signagePlayerLink_;
+  std::unique_ptr<JMRoomDaemonLinkHost> daemonLinkHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

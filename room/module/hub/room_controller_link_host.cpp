@@ -15,7 +15,11 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/log_assist_helper.h"
+#include "room/daemonlink/recycling_use_helper.h"
+#include "room/module/hub/room_daemonlink_host.h"
+#include "room/daemonlink/system_info_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/meetings/check_in_helper.h"
@@ -349,6 +353,8 @@ bool JMRoomControllerLinkHost::ringInPSTNCall() const {
   return media && media->ringInPSTNCall();
 }
 
+JRSendReportHost* JMRoomControllerLinkHost::sendReportHost() { return hub_.daemonLinkHost(); }
+
 bool JMRoomControllerLinkHost::isLogAssistEnabled() const {
   return hub_.logAssistHelper() && hub_.logAssistHelper()->isLogAssistEnabled();
 }
@@ -425,17 +431,11 @@ void JMRoomControllerLinkHost::signOut() {
 
 // ---- Test meetings, restarts, calendar bookings, automation and sign-in from a controller ----
 
-// The computer restarts through the privileged daemon; without a verified link the room cannot
-// restart itself, and a request that only reports the audio issue has nobody to report it to yet.
+// Nightly maintenance carries the controller's restart out (through the daemon or the guard), and
+// rejoins the meeting after the next sign-in when asked.
 bool JMRoomControllerLinkHost::restartOperatingSystem(bool restart, bool rejoin) {
-  LOG_INFO_LINE << "[JMRoomControllerLinkHost restartOperatingSystem], restart = " << restart
-                << ", rejoin = " << rejoin;
-  if (!restart) {
-    LOG_WARNING_LINE << "[JMRoomControllerLinkHost restartOperatingSystem], no health report object, not reported";
-    return false;
-  }
-  JRDaemonHelper* daemon = hub_.daemonHelper();
-  return daemon && daemon->restartOSByDaemon();
+  JRRecyclingUseHelper* recycling = hub_.recyclingHelper();
+  return recycling && recycling->onJRCRestartOS(restart, rejoin);
 }
 
 bool JMRoomControllerLinkHost::scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item,

@@ -75,6 +75,7 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   room::JRDevicesHost* devicesHost() override;
   bool updateRoomProfile(const std::string& profileId, const std::string& profileName) override;
   bool ringInPSTNCall() const override;
+  JRSendReportHost* sendReportHost() override;
   bool isLogAssistEnabled() const override;
   void flushLog(std::function<void()> done) override;
   platform::sys::CommandRunner* commandRunner() override { return runner_.get(); }

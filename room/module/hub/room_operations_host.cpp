@@ -14,7 +14,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/daemonlink/jaapi_placeholder.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"

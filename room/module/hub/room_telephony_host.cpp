@@ -11,6 +11,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/daemonlink/system_info_helper.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
@@ -209,7 +210,9 @@ void JMRoomTelephonyHost::onMuteAudio(bool muted) {
 
 // ---- The room ----
 
-std::string JMRoomTelephonyHost::serialNumber() const { return JMRoomWaitingCalls::daemonLink().serialNumber(); }
+std::string JMRoomTelephonyHost::serialNumber() const {
+  return hub_.systemInfoHelper() ? hub_.systemInfoHelper()->getSerialNumber() : "";
+}
 
 namespace {
 

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr const char* kRoomOperations = "room operations";
-constexpr const char* kDaemonLink = "the daemon link";
 constexpr const char* kShell = "the shell";
 
 std::string flag(const char* name, int64_t value) { return std::string(", ") + name + " = " + std::to_string(value); }
@@ -59,14 +58,20 @@ void JMRoomWaitingCalls::RoomOperations::reportNetworkStatus(int32_t result) con
 
 void JMRoomWaitingCalls::RoomOperations::reportHighCPUUsage() const { log(kRoomOperations, "reportHighCPUUsage"); }
 
-const JMRoomWaitingCalls::DaemonLink& JMRoomWaitingCalls::daemonLink() {
-  static const DaemonLink link;
-  return link;
+void JMRoomWaitingCalls::RoomOperations::reportOSUpTime(int64_t seconds) const {
+  log(kRoomOperations, "reportOSUpTime", ", seconds = " + std::to_string(seconds));
 }
 
-std::string JMRoomWaitingCalls::DaemonLink::serialNumber() const {
-  log(kDaemonLink, "serialNumber");
-  return {};
+void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginEnable(bool enabled) const {
+  log(kRoomOperations, "reportOSAutoLoginEnable", flag("enabled", enabled));
+}
+
+void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginUserName(const std::string& name) const {
+  log(kRoomOperations, "reportOSAutoLoginUserName", ", name = " + name);
+}
+
+void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginSupportSet(int32_t support) const {
+  log(kRoomOperations, "reportOSAutoLoginSupportSet", flag("support", support));
 }
 
 const JMRoomWaitingCalls::Shell& JMRoomWaitingCalls::shell() {

@@ -26,6 +26,11 @@ class JMRoomWaitingCalls {
     void onCancelMeetingResult(int32_t result) const;
     void reportNetworkStatus(int32_t result) const;
     void reportHighCPUUsage() const;
+    // Health reporting of nightly maintenance.
+    void reportOSUpTime(int64_t seconds) const;
+    void reportOSAutoLoginEnable(bool enabled) const;
+    void reportOSAutoLoginUserName(const std::string& name) const;
+    void reportOSAutoLoginSupportSet(int32_t support) const;
     // Room warnings.
     void clearAllWarningsNow(bool now) const;
     void reshowUnhandledWarnings() const;
@@ -35,14 +40,6 @@ class JMRoomWaitingCalls {
   };
 
   static const RoomOperations& roomOperations();
-
-  // The daemon link's system information.
-  struct DaemonLink {
-    // The machine's serial number; empty until system information is read.
-    std::string serialNumber() const;
-  };
-
-  static const DaemonLink& daemonLink();
 
   // The shell: the application's shipped resources.
   struct Shell {

@@ -9,7 +9,7 @@
 
 #include "engine/api/meeting_helper_api.h"
 #include "room/controller/request_limits.h"
-#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/daemonlink/jaapi_placeholder.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
 

@@ -50,6 +50,10 @@ class RoomFixture : public ManualTimeTest {
     platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
     // A room that signs in opens its controller listener: on a port the system chooses, never 9091.
     ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
+    // The companions the room starts (the log assistant) write their logs and open their channels
+    // inside the test's folder.
+    ::setenv("ROOM_LOG_DIR", (folder_ + "/logs").c_str(), 1);
+    ::setenv("ZEDUZAD_ROOMS_IPC_DIR", (folder_ + "/ipc").c_str(), 1);
     // The daemon client dials a port of the test's own that refuses at once, never the machine's
     // daemon.
     daemonPort_.emplace();
@@ -67,6 +71,8 @@ class RoomFixture : public ManualTimeTest {
     KitMQ_SetService(nullptr);
     platform::sys::PathResolver::shared().setRoot("");
     ::unsetenv(platform::sys::kDaemonPortVariable);
+    ::unsetenv("ROOM_LOG_DIR");
+    ::unsetenv("ZEDUZAD_ROOMS_IPC_DIR");
     daemonPort_.reset();
     temp_.reset();
     ManualTimeTest::TearDown();

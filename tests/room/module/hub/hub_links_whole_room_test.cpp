@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <string>
 
@@ -13,14 +17,20 @@
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_usage_log.h"
+#include "platform/appkit/application.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/user_accounts.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/daemonlink/log_assist_helper.h"
+#include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/television/main_video_controller.h"
+#include "tests/support/real_time_wait.h"
+#include "tests/support/text_file.h"
 
 namespace room::test {
 namespace {
@@ -162,6 +172,83 @@ TEST_F(HubLinksTest, ATypedInRoomSystemIsCalledIntoTheMeeting) {
   ASSERT_TRUE(hub().remoteControlHelper()->host().inviteManualH323Rooms({{"10.9.9.9", 1}}, false));
   join();
   EXPECT_TRUE(advanceUntil([&] { return capture.contains("[SimEngine] calling room system 10.9.9.9"); }, 3s));
+}
+
+// Three seconds after sign-in the room describes itself in the usage log (the system-information
+// object's sign-in hook), with this machine's own facts.
+TEST_F(HubLinksTest, SignInSendsTheRoomInformationEvent) {
+  startSignedIn();
+  const engine::sim::SimUsageEvent* info = nullptr;
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        for (const auto& e : engine_.usageLog().events()) {
+          if (e.event == "JR Info") info = &e;
+        }
+        return info != nullptr;
+      },
+      10s));
+  EXPECT_EQ(info->tag(44).rfind("version=", 0), 0u) << info->tag(44);
+  EXPECT_NE(info->tag(45).find("processorCount="), std::string::npos) << info->tag(45);
+  EXPECT_EQ(info->tag(116), "false");
+  EXPECT_FALSE(info->tag(54).empty());
+}
+
+// The controller link's log flush reaches the log assistant that the room started (the hub's
+// log-assistant object), whose answer ends the wait.
+TEST_F(HubLinksTest, ALogFlushReachesTheRoomsOwnLogAssistant) {
+  startSignedIn();
+  jLogAssistantHelper* logs = hub().logAssistHelper();
+  ASSERT_NE(logs, nullptr);
+  auto waitFor = [](const std::function<bool()>& done) {
+    return waitInRealTime(
+        [&] {
+          platform::mainQueue().poll();
+          return done();
+        },
+        10000ms);
+  };
+  ASSERT_TRUE(waitFor([&] { return logs->server() && logs->server()->connected(); }));
+  bool flushed = false;
+  hub().remoteControlHelper()->host().flushLog([&] { flushed = true; });
+  ASSERT_TRUE(waitFor([&] { return flushed; }));
+  EXPECT_NE(readTextFile(folder_ + "/logs/ZeduzadRoomsLogAssistant.log").find("HandleFlushLogRequestMessage"),
+            std::string::npos);
+}
+
+// A controller's log upload flushes the logs through the room's log assistant, packs them and sends
+// the archive through the engine's report operation (the controller link's problem-report object and
+// its room host).
+TEST_F(HubLinksTest, AControllersLogUploadReachesTheEnginesReportOperation) {
+  startSignedIn();
+  JPRemoteControlUtilHelper* util = hub().remoteControlHelper()->utilHelper();
+  ASSERT_NE(util, nullptr);
+  ASSERT_TRUE(util->uploadDovaLogsForController("it@example.com", "No sound", "details", "case-7", 1));
+  auto reported = [&] {
+    const auto& reports = engine_.record().reports;
+    return std::find(reports.begin(), reports.end(), "case-7") != reports.end();
+  };
+  // The flush is answered by the assistant or ends after 3 s; the upload follows it.
+  EXPECT_TRUE(advanceUntil(reported, 5s));
+  EXPECT_FALSE(util->getLastReportRequestIDGroup().empty());
+}
+
+// A controller's restart request is carried out by nightly maintenance: with the display manager
+// signing the room's user in by itself and no verified daemon link, the room asks the guard and quits.
+TEST_F(HubLinksTest, AControllersRestartRequestReachesNightlyMaintenance) {
+  startSignedIn();
+  int terminations = 0;
+  appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
+  const auto account = platform::sys::lookupUser(::geteuid());
+  ASSERT_TRUE(account.has_value());
+  const std::string conf = folder_ + "/root/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf";
+  std::filesystem::create_directories(std::filesystem::path(conf).parent_path());
+  std::ofstream(conf) << "[Seat:*]\nautologin-user=" << account->name << "\n";
+  ASSERT_NE(hub().recyclingHelper(), nullptr);
+  const bool restarted = hub().remoteControlHelper()->host().restartOperatingSystem(true, false);
+  appkit::Application::shared().setTerminateHandler(nullptr);
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(terminations, 1);
+  ASSERT_NE(hub().daemonHelper(), nullptr);
 }
 
 }  // namespace

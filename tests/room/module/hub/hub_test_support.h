@@ -14,7 +14,7 @@
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/daemonlink_placeholders.h"
+#include "room/daemonlink/jaapi_placeholder.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/devices_host.h"
 #include "room/devices/extention_helper.h"
@@ -157,7 +157,6 @@ class HubFixture : public RoomFixture {
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
-    h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
     h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>(peripheralsHost_, platform::UserDefaults::standard()));
     h.setAudioSpecialProcess(
@@ -167,14 +166,12 @@ class HubFixture : public RoomFixture {
     h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>(peripheralsHost_));
     h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
-    h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>(h.messagingHost(), [&h] { return h.dovaIMDataMgr(); }));
     h.setGdprHelper(std::make_unique<JRGDPRHelper>());
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared()));
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
     h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));
-    h.setLogAssistHelper(std::make_unique<jLogAssistantHelper>());
     h.setRoomsProfilesHelper(std::make_unique<JRRoomsProfilesHelper>(devicesHost_));
   }
 

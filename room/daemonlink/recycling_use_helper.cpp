@@ -1,0 +1,204 @@
+#include "room/daemonlink/recycling_use_helper.h"
+
+#include <time.h>
+
+#include <cctype>
+#include <random>
+
+#include "platform/commonkit/logging.h"
+
+namespace {
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+tm localTimeOf(platform::WallTime when) {
+  const time_t seconds = std::chrono::system_clock::to_time_t(when);
+  tm local{};
+  localtime_r(&seconds, &local);
+  return local;
+}
+
+int64_t nowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
+}
+
+}  // namespace
+
+JRRecyclingUseHelper::JRRecyclingUseHelper(JRRecyclingHost& host, platform::UserDefaults& defaults,
+                                           room::SystemInfoReader reader)
+    : host_(host), defaults_(defaults), reader_(std::move(reader)) {
+  startIdleMessageProcessing();
+}
+
+JRRecyclingUseHelper::~JRRecyclingUseHelper() { timer_.cancel(); }
+
+void JRRecyclingUseHelper::initModule() { LOG_INFO_LINE << "[JRRecyclingUseHelper initModule]"; }
+
+void JRRecyclingUseHelper::cleanup() {
+  LOG_INFO_LINE << "[JRRecyclingUseHelper cleanup]";
+  timer_.cancel();
+  savedMeetingID_ = 0;
+  logDuration_ = 0;
+  isReportingOSAutoLogin_ = false;
+}
+
+void JRRecyclingUseHelper::startIdleMessageProcessing() {
+  timer_.cancel();
+  // The first tick comes 5 to 64 whole minutes after start, so rooms started together do not all
+  // wake at once.
+  std::random_device random;
+  const auto first = std::chrono::seconds(300 + 60 * (random() % 60));
+  LOG_INFO_LINE << "[JRRecyclingUseHelper startIdleMessageProcessing], first tick in " << first.count() << " s";
+  timer_ = platform::mainQueue().scheduleRepeating(first, kInterval, std::chrono::seconds(1),
+                                                   [this] { processIdleMessages(); });
+}
+
+void JRRecyclingUseHelper::processIdleMessages() {
+  updateReportInfo();
+  checkRecycling();
+}
+
+void JRRecyclingUseHelper::updateReportInfo() {
+  logDuration_ += static_cast<int32_t>(kInterval.count());
+  if (logDuration_ >= 21600) {
+    reportOSAutoLogin();
+    logDuration_ = 0;
+  }
+}
+
+int64_t JRRecyclingUseHelper::firstSecondOfToday() const {
+  tm local = localTimeOf(platform::clock().wallNow());
+  local.tm_hour = 0;
+  local.tm_min = 0;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return static_cast<int64_t>(::mktime(&local));
+}
+
+JRRestartFacts JRRecyclingUseHelper::currentFacts() {
+  const int64_t now = nowSeconds();
+  const int64_t midnight = firstSecondOfToday();
+  JRRestartFacts f;
+  f.autoRestartOption = host_.isSystemAutoRestartEnabled();
+  f.audioIssue = audioIssueDetected_;
+  f.inMeeting = host_.isInMeeting();
+  f.autoLoginValid = isOSAutoLoginEnabled();
+  f.inWindow = now <= midnight + 21600 && now >= midnight + 3600;
+  f.restartNight = f.inWindow && localTimeOf(platform::clock().wallNow()).tm_wday == 6;
+  f.restartedAutomaticallyToday = defaults_.intFor(kRestartDateKey) == midnight;
+  // An unreadable uptime (-1) counts as started by hand today.
+  const int64_t up = static_cast<int64_t>(getUptime());
+  f.restartedByHandToday = up <= 21599 && now - up >= midnight;
+  return f;
+}
+
+bool JRRecyclingUseHelper::canRestartOSNow(const JRRestartFacts& f) {
+  if (!f.autoRestartOption && !f.audioIssue) return false;
+  if (f.inMeeting) return false;
+  if (!f.autoLoginValid) return false;
+  if (!f.restartNight) {
+    if (!f.audioIssue) return false;
+    if (!f.inWindow) return false;
+  }
+  if (f.restartedAutomaticallyToday) return false;
+  if (!f.restartedByHandToday) return true;
+  return f.audioIssue;
+}
+
+void JRRecyclingUseHelper::checkRecycling() {
+  const JRRestartFacts facts = currentFacts();
+  LOG_INFO_LINE << "[JRRecyclingUseHelper checkRecycling], autoRestart = " << facts.autoRestartOption
+                << ", audioIssue = " << facts.audioIssue << ", inMeeting = " << facts.inMeeting
+                << ", autoLogin = " << facts.autoLoginValid << ", inWindow = " << facts.inWindow
+                << ", restartNight = " << facts.restartNight
+                << ", restartedAutomaticallyToday = " << facts.restartedAutomaticallyToday
+                << ", restartedByHandToday = " << facts.restartedByHandToday;
+  if (canRestartOSNow(facts)) {
+    markRestartedStatus();
+    restartOSAction();
+  }
+}
+
+void JRRecyclingUseHelper::markRestartedStatus() {
+  defaults_.set(kRestartDateKey, platform::Value(firstSecondOfToday()));
+  defaults_.synchronize();
+}
+
+bool JRRecyclingUseHelper::isOSAutoLoginEnabled() {
+  const std::string user = reader_.autoLoginUser();
+  bool valid = false;
+  if (!user.empty()) {
+    valid = lowerCase(user) == "guest" || user == host_.loginUserName() || host_.userExists(user);
+  }
+  LOG_INFO_LINE << "[JRRecyclingUseHelper isOSAutoLoginEnabled], autoLoginUser = " << user << ", valid = " << valid;
+  return valid;
+}
+
+void JRRecyclingUseHelper::restartOSAction() {
+  if (host_.isConnecionVerified()) {
+    LOG_INFO_LINE << "[JRRecyclingUseHelper restartOSAction], through the daemon";
+    host_.restartOSByDaemon();
+    return;
+  }
+  LOG_INFO_LINE << "[JRRecyclingUseHelper restartOSAction], through the guard";
+  host_.setNeedRestartOS(true);
+  host_.postRestartOSNotification();
+  host_.terminateApplication();
+}
+
+void JRRecyclingUseHelper::saveMeetingIDToBeRejoined() {
+  const int64_t meeting = host_.activeMeetingId();
+  if (meeting == 0) return;
+  defaults_.set(kSavedMeetingKey, platform::Value(meeting));
+  defaults_.synchronize();
+}
+
+bool JRRecyclingUseHelper::onJRCRestartOS(bool restart, bool rejoin) {
+  LOG_INFO_LINE << "[JRRecyclingUseHelper onJRCRestartOS], restart = " << restart << ", rejoin = " << rejoin;
+  if (!restart) return true;
+  if (!isOSAutoLoginEnabled()) return false;
+  if (rejoin) saveMeetingIDToBeRejoined();
+  host_.leaveMeeting();
+  restartOSAction();
+  return true;
+}
+
+bool JRRecyclingUseHelper::onWebRestartOS(bool rejoin) {
+  LOG_INFO_LINE << "[JRRecyclingUseHelper onWebRestartOS], rejoin = " << rejoin;
+  if (!isOSAutoLoginEnabled()) return false;
+  if (rejoin) saveMeetingIDToBeRejoined();
+  host_.leaveMeeting();
+  restartOSAction();
+  return true;
+}
+
+void JRRecyclingUseHelper::onDovaBoxLoginFinshed() {
+  savedMeetingID_ = defaults_.has(kSavedMeetingKey) ? defaults_.intFor(kSavedMeetingKey) : 0;
+  defaults_.remove(kSavedMeetingKey);
+  defaults_.synchronize();
+  LOG_INFO_LINE << "[JRRecyclingUseHelper onDovaBoxLoginFinshed], savedMeetingID = " << savedMeetingID_;
+  if (savedMeetingID_ != 0) host_.joinMeetingWithNumber(std::to_string(savedMeetingID_));
+  host_.reportOSUpTime(static_cast<int64_t>(getUptime()));
+}
+
+void JRRecyclingUseHelper::onDovaBoxLoginFinshedAfterDealy() { reportOSAutoLogin(); }
+
+void JRRecyclingUseHelper::notifyOnConfReady() { savedMeetingID_ = 0; }
+
+void JRRecyclingUseHelper::reportOSAutoLogin() {
+  if (isReportingOSAutoLogin_) return;
+  isReportingOSAutoLogin_ = true;
+  const bool valid = isOSAutoLoginEnabled();
+  const std::string user = host_.loginUserName();
+  const bool encrypted = host_.isDiskEncrypted();
+  const bool verified = host_.isConnecionVerified();
+  LOG_INFO_LINE << "[JRRecyclingUseHelper reportOSAutoLogin], valid = " << valid << ", user = " << user
+                << ", encrypted = " << encrypted << ", daemon verified = " << verified;
+  host_.reportOSAutoLoginEnable(valid);
+  host_.reportOSAutoLoginUserName(user);
+  host_.reportOSAutoLoginSupportSet(encrypted ? 2 : (verified ? 1 : 3));
+  isReportingOSAutoLogin_ = false;
+}

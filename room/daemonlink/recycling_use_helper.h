@@ -1,0 +1,98 @@
+#pragma once
+
+// Nightly maintenance: a timer wakes the room every three hours; between 01:00 and 06:00 local time
+// it restarts the computer when the rules allow it (the early hours of Saturday with the web
+// portal's automatic restart on, or any night after an audio failure; never in a meeting, never
+// without an automatic sign-in to come back to, at most once a day this way, and not on a computer
+// started by hand since midnight less than six hours ago). It also carries out the restart requests
+// of the paired controller and the web portal, rejoining the meeting they interrupted after the next
+// sign-in, and reports the automatic sign-in to health reporting every six hours.
+//
+//   recyclingHelper_ = std::make_unique<JRRecyclingUseHelper>(host, defaults);  // timer starts
+//   recyclingHelper_->onDovaBoxLoginFinshed();                                   // rejoins
+//   recyclingHelper_->cleanup();                                                 // timer stops
+//
+// Machine facts (uptime, the display manager's automatic sign-in) come from SystemInfoReader. Times
+// are the process clock's, in the local time zone. Main thread only.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/daemonlink/recycling_host.h"
+#include "room/daemonlink/system_info_reader.h"
+
+// What decides a scheduled restart, each fact as the tick sees it.
+struct JRRestartFacts {
+  bool autoRestartOption = false;
+  bool audioIssue = false;
+  bool inMeeting = false;
+  bool autoLoginValid = false;
+  bool restartNight = false;
+  bool inWindow = false;
+  bool restartedAutomaticallyToday = false;
+  bool restartedByHandToday = false;
+};
+
+class JRRecyclingUseHelper {
+ public:
+  static constexpr std::chrono::seconds kInterval{10800};
+  static constexpr const char* kRestartDateKey = "JRRecyclingRestartDate";
+  static constexpr const char* kSavedMeetingKey = "JRRecyclingSavedMeetingID";
+
+  JRRecyclingUseHelper(JRRecyclingHost& host, platform::UserDefaults& defaults,
+                       room::SystemInfoReader reader = room::SystemInfoReader());
+  ~JRRecyclingUseHelper();
+  JRRecyclingUseHelper(const JRRecyclingUseHelper&) = delete;
+  JRRecyclingUseHelper& operator=(const JRRecyclingUseHelper&) = delete;
+
+  void initModule();
+  void cleanup();
+  void onDovaBoxLoginFinshed();
+  void onDovaBoxLoginFinshedAfterDealy();
+  void notifyOnConfReady();
+  void notifyOnConfLeave() {}
+  void onControllerConnected() {}
+  void onControllerDisconnected() {}
+
+  // Restart requests of the paired controller and the web portal; NO when the computer would not
+  // come back signed in.
+  bool onJRCRestartOS(bool restart, bool rejoin);
+  bool onWebRestartOS(bool rejoin);
+
+  bool isOSAutoLoginEnabled();
+  // Seconds since the computer started; -1 when unknown.
+  double getUptime() const { return reader_.uptimeSeconds(); }
+
+  // The rule, in its fixed order (the first decisive test ends it).
+  static bool canRestartOSNow(const JRRestartFacts& facts);
+  // Runs one tick now (the timer's work).
+  void processIdleMessages();
+
+  // The audio layer saw a system audio failure; it opens every night's window for a restart.
+  void setAudioIssueDetected(bool detected) { audioIssueDetected_ = detected; }
+  bool timerRunning() const { return timer_.active(); }
+
+ private:
+  void startIdleMessageProcessing();
+  void updateReportInfo();
+  void checkRecycling();
+  JRRestartFacts currentFacts();
+  int64_t firstSecondOfToday() const;
+  void markRestartedStatus();
+  void restartOSAction();
+  void saveMeetingIDToBeRejoined();
+  void reportOSAutoLogin();
+
+  JRRecyclingHost& host_;
+  platform::UserDefaults& defaults_;
+  room::SystemInfoReader reader_;
+  platform::TimerHandle timer_;
+  int32_t logDuration_ = 0;
+  int64_t savedMeetingID_ = 0;
+  bool audioIssueDetected_ = false;
+  bool isReportingOSAutoLogin_ = false;
+};

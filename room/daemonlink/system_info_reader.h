@@ -1,0 +1,61 @@
+#pragma once
+
+// The machine facts the room reports about itself, read from Linux's own sources: /proc for the
+// processors and memory, /sys/class/dmi/id for the maker's model and serial number, /sys/class/net
+// for the network hardware addresses, /sys/devices/system/edac for the memory modules and
+// os-release for the system's name. Every path is taken below a root folder, "/" on a room and a
+// private folder in tests, so a test can lay out a machine of its own.
+//
+//   room::SystemInfoReader reader;            // this machine
+//   std::string model = reader.hardwareModel();
+//
+// A source that cannot be read gives its default and nothing else happens: "Unknown" for the model
+// and the processor, an empty text for the serial number, the address and the system's name, 0 for
+// the counts. Some sources are for root only on many machines (the DMI serial number, the EDAC
+// memory modules); the room then reports them empty.
+
+#include <cstdint>
+#include <string>
+
+namespace room {
+
+class SystemInfoReader {
+ public:
+  explicit SystemInfoReader(std::string root = "/");
+
+  // The hardware address of the first network interface, by name, that is not the loopback and has
+  // an address other than all zeros ("52:54:00:12:34:56"); "" when none.
+  std::string macAddress() const;
+  // The maker's product name ("ThinkCentre M90q"); "Unknown" when absent or empty.
+  std::string hardwareModel() const;
+  // The serial number of the machine; "" when absent or unreadable.
+  std::string serialNumber() const;
+  // The processor's brand text ("Intel(R) Core(TM) i5-10500T CPU @ 2.30GHz"); "Unknown" when absent.
+  std::string cpuOverview() const;
+  // The number of logical processors the kernel lists; 0 when unreadable.
+  uint32_t processorCount() const;
+  // The physical memory in bytes; 0 when unreadable.
+  uint64_t physicalMemoryBytes() const;
+  // The number of memory modules the memory controllers list; 0 when none is listed.
+  int32_t memoryBankCount() const;
+  // The system's name and kernel ("Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64"); the
+  // name alone or the kernel alone when only one is known; "" when neither is.
+  std::string operatingSystemVersion() const;
+
+  // Seconds since the machine started (/proc/uptime); -1 when unreadable.
+  double uptimeSeconds() const;
+  // The user the display manager signs in by itself after a start: LightDM's "autologin-user" (the
+  // room's own drop-in first, then lightdm.conf), else GDM's "AutomaticLogin" when
+  // "AutomaticLoginEnable" is true; "" when none is set.
+  std::string autoLoginUser() const;
+
+  const std::string& root() const { return root_; }
+
+ private:
+  std::string path(const std::string& absolute) const;
+  std::string readLine(const std::string& absolute) const;
+
+  std::string root_;
+};
+
+}  // namespace room

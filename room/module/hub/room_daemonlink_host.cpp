@@ -1,0 +1,195 @@
+#include "room/module/hub/room_daemonlink_host.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/api/conf_api.h"
+#include "engine/api/video_api.h"
+#include "platform/appkit/application.h"
+#include "platform/appkit/screen.h"
+#include "platform/distnotify/distributed_notification_center.h"
+#include "platform/foundation/workspace.h"
+#include "platform/system/path_resolver.h"
+#include "platform/system/task_command_runner.h"
+#include "platform/system/user_accounts.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/room_data_helper.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/mx_pt_ui.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/daemonlink/recycling_use_helper.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "room/meetings/meeting_status_helper.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_waiting_calls.h"
+#include "room/module/loader.h"
+#include "room/notifications/conference_notifications.h"
+#include "room/screens/room_util_helper.h"
+#include "room/usage/usage_tracking_helper.h"
+
+JMRoomDaemonLinkHost::JMRoomDaemonLinkHost(JMRoomControlHelper& hub)
+    : hub_(hub),
+      runner_(std::make_unique<platform::sys::TaskCommandRunner>(platform::Workspace::privateFrameworksPath() +
+                                                                 "/tools")) {}
+
+JMRoomDaemonLinkHost::~JMRoomDaemonLinkHost() = default;
+
+room::IUsageTrackingAPI* JMRoomDaemonLinkHost::usageTrackingAPI() {
+  return room::JRUsageTrackingHelper::sharedInstance()->getUsageTrackingAPI();
+}
+
+bool JMRoomDaemonLinkHost::isSystemAutoRestartEnabled() {
+  const JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  return profile && profile->isSystemAutoRestartEnabled();
+}
+
+bool JMRoomDaemonLinkHost::isOSAutoLoginEnabled() {
+  return hub_.recyclingHelper() && hub_.recyclingHelper()->isOSAutoLoginEnabled();
+}
+
+bool JMRoomDaemonLinkHost::isConnecionVerified() {
+  return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
+}
+
+bool JMRoomDaemonLinkHost::isCurrentAdminUser() { return JPPTUtilHelper::sharedHelper()->isCurrentAdminUser(); }
+
+std::string JMRoomDaemonLinkHost::loginUserName() {
+  const auto account = platform::sys::lookupUser(::geteuid());
+  return account ? account->name : "";
+}
+
+bool JMRoomDaemonLinkHost::mediaDevices(JRMediaDeviceKind kind, std::vector<MediaDevice>& out) {
+  CMXPTUI* sink = CMXPTUI::GetInstance();
+  IKitConfMgrAPI* conf = sink ? sink->GetConfAppApi() : nullptr;
+  if (!conf) return false;
+  if (kind == JRMediaDeviceKind::kCamera) {
+    IKitVideoAPI* video = conf->GetVideoAPI();
+    return video && video->GetCameraList(out);
+  }
+  IKitAudioAPI* audio = conf->GetAudioAPI();
+  if (!audio) return false;
+  return kind == JRMediaDeviceKind::kSpeaker ? audio->GetSpeakerList(out) : audio->GetMicrophoneList(out);
+}
+
+std::vector<JRScreenDescription> JMRoomDaemonLinkHost::screens() {
+  std::vector<JRScreenDescription> list;
+  for (const appkit::Screen& screen : appkit::Screen::screens()) {
+    list.push_back({screen.frame().size.width, screen.frame().size.height, screen.number()});
+  }
+  return list;
+}
+
+namespace {
+
+const char* yesNo(bool value) { return value ? "YES" : "NO"; }
+
+JPRoomDataHelper* roomData(JMRoomControlHelper& hub) {
+  return hub.remoteControlHelper() ? hub.remoteControlHelper()->roomDataHelpler() : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkHost::uploadingInfo() {
+  std::vector<std::pair<std::string, std::string>> info;
+  info.emplace_back("isCurrentAdminUser", yesNo(isCurrentAdminUser()));
+  JRDaemonHelper* daemon = hub_.daemonHelper();
+  info.emplace_back("isDaemonRegistered", yesNo(daemon && daemon->isDaemonRegistered()));
+  info.emplace_back("isConnecionVerified", yesNo(daemon && daemon->isConnecionVerified()));
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  info.emplace_back("hostName", host);
+  info.emplace_back("localizedHostName", host);
+  const time_t now = ::time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  info.emplace_back("timeZone", local.tm_zone ? local.tm_zone : "");
+  JPRoomDataHelper* data = roomData(hub_);
+  const JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  info.emplace_back("email", profile ? profile->getEmail().value_or("") : "");
+  info.emplace_back("roomName", data ? data->getRoomName().value_or("") : "");
+  info.emplace_back("screenCount", std::to_string(JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens()));
+  int index = 0;
+  for (const JRScreenDescription& screen : screens()) {
+    char line[128];
+    std::snprintf(line, sizeof line, "id = %d, width = %.0f, height = %.0f", screen.screenNumber, screen.width,
+                  screen.height);
+    info.emplace_back("display " + std::to_string(index++), line);
+  }
+  info.emplace_back("isLoggedInWithVoduzo", yesNo(hub_.isLoggedInWithVoduzo()));
+  info.emplace_back("isLoggedInWithGoogle", yesNo(hub_.isLoggedInWithGoogle()));
+  info.emplace_back("isLoggedInWithOutlook", yesNo(hub_.isLoggedInWithOutlook()));
+  info.emplace_back("hasDovaCalendar", yesNo(hub_.hasDovaCalendar()));
+  info.emplace_back("dovaHasGoogleCalendar", yesNo(hub_.dovaHasGoogleCalendar()));
+  info.emplace_back("dovaHasOutlookCalendar", yesNo(hub_.dovaHasOutlookCalendar()));
+  return info;
+}
+
+std::vector<std::string> JMRoomDaemonLinkHost::existingLogItems(int32_t mask) {
+  return JPPTUtilHelper::sharedHelper()->getExistingDovaRoomsLogsWithType(mask);
+}
+
+std::optional<std::string> JMRoomDaemonLinkHost::roomAbbreviatedName() {
+  JPRoomDataHelper* data = roomData(hub_);
+  return data ? data->getRoomAbbreviatedName() : std::nullopt;
+}
+
+bool JMRoomDaemonLinkHost::sendReport(const JRProblemReport& report, std::optional<std::string>& requestId) {
+  JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  return facade && facade->sendReport(report.email, report.toName, report.subject, report.content, report.caseID,
+                                      report.attachments, &requestId);
+}
+
+std::string JMRoomDaemonLinkHost::temporaryFolder() { return platform::sys::PathResolver::shared().resolve("/tmp"); }
+
+platform::sys::CommandRunner* JMRoomDaemonLinkHost::commandRunner() { return runner_.get(); }
+
+bool JMRoomDaemonLinkHost::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
+
+bool JMRoomDaemonLinkHost::restartOSByDaemon() {
+  return hub_.daemonHelper() && hub_.daemonHelper()->restartOSByDaemon();
+}
+
+void JMRoomDaemonLinkHost::setNeedRestartOS(bool need) {
+  if (hub_.daemonHelper()) hub_.daemonHelper()->setNeedRestartOS(need);
+}
+
+void JMRoomDaemonLinkHost::postRestartOSNotification() {
+  platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Restart_OS);
+}
+
+void JMRoomDaemonLinkHost::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
+
+int64_t JMRoomDaemonLinkHost::activeMeetingId() { return JPPTUtilHelper::sharedHelper()->getActiveMeetingId(); }
+
+bool JMRoomDaemonLinkHost::joinMeetingWithNumber(const std::string& number) {
+  return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->joinMeetingWithNumber(number);
+}
+
+void JMRoomDaemonLinkHost::leaveMeeting() {
+  if (auto* conf = JRMeetingWindowBridge::confAction()) conf->onRemoteRequestLeaveMeeting(false);
+}
+
+bool JMRoomDaemonLinkHost::userExists(const std::string& name) { return platform::sys::lookupUser(name).has_value(); }
+
+bool JMRoomDaemonLinkHost::isDiskEncrypted() { return JPPTUtilHelper::sharedHelper()->isDiskEncrypted(); }
+
+void JMRoomDaemonLinkHost::reportOSUpTime(int64_t seconds) {
+  JMRoomWaitingCalls::roomOperations().reportOSUpTime(seconds);
+}
+
+void JMRoomDaemonLinkHost::reportOSAutoLoginEnable(bool enabled) {
+  JMRoomWaitingCalls::roomOperations().reportOSAutoLoginEnable(enabled);
+}
+
+void JMRoomDaemonLinkHost::reportOSAutoLoginUserName(const std::string& name) {
+  JMRoomWaitingCalls::roomOperations().reportOSAutoLoginUserName(name);
+}
+
+void JMRoomDaemonLinkHost::reportOSAutoLoginSupportSet(int32_t support) {
+  JMRoomWaitingCalls::roomOperations().reportOSAutoLoginSupportSet(support);
+}

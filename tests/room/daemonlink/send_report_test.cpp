@@ -1,0 +1,254 @@
+// Problem reports: the texts around a web-portal report, and the upload that stages the room's logs,
+// packs them with the real zip tool into volumes and sends each volume through the engine's report
+// operation, in order, leaving nothing behind when it fails.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/foundation/task.h"
+#include "room/daemonlink/problem_report_helper.h"
+#include "room/daemonlink/send_report_helper.h"
+#include "tests/support/fake_send_report_host.h"
+#include "tests/support/temp_folder.h"
+
+namespace room::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << text;
+}
+
+// The local time zone is UTC while a test runs, so local times are known.
+class UtcZone {
+ public:
+  UtcZone() {
+    if (const char* tz = ::getenv("TZ")) saved_ = tz;
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+  }
+  ~UtcZone() {
+    if (saved_) {
+      ::setenv("TZ", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// 2026-12-13 14:05:09.007 UTC.
+platform::WallTime at140509007() {
+  return platform::WallTime(std::chrono::milliseconds(1797170709007LL));
+}
+
+TEST(ProblemReportTextsTest, CaseIdTitleAndBody) {
+  UtcZone utc;
+  std::string out;
+  JPProblemReportHelper::GenerateCaseID(out, "Board Room", at140509007());
+  EXPECT_EQ(out, "Board Room_14.05.09.7");
+  JPProblemReportHelper::GenerateCaseID(out, nullptr, at140509007());
+  EXPECT_EQ(out, "_14.05.09.7");
+  JPProblemReportHelper::GenerateTitle(out, at140509007());
+  EXPECT_EQ(out, "Problem Report for Dova Rooms - 2026/12/13 14:05");
+  out = JPProblemReportHelperWrapper::generateBodyWithJpVersion("5.1", std::nullopt, "it@example.com", "Board Room",
+                                                                "");
+  EXPECT_EQ(out,
+            "Dova Rooms Version: 5.1\nMain Email: it@example.com\nRoom Name: Board Room\n\nHere's more detail of the "
+            "problem I encountered:\n");
+  // An empty value keeps its label; the detail is written unchanged.
+  out = JPProblemReportHelperWrapper::generateBodyWithJpVersion(std::nullopt, "", std::nullopt, std::nullopt,
+                                                                "no sound\nat all");
+  EXPECT_EQ(out, "Dova Rooms Controller Version: \n\nHere's more detail of the problem I encountered:\nno sound\nat all");
+}
+
+// The names an archive holds.
+std::vector<std::string> archiveNames(const std::string& zip) {
+  std::string listing;
+  platform::Task::runSync(platform::Task::findExecutable("zipinfo"), {"-1", zip}, &listing);
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1) {
+    names.push_back(listing.substr(start, end - start));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SendReportTest : public ::testing::Test {
+ protected:
+  std::string logs(const std::string& relative) const { return folder_.path("logs/" + relative); }
+  std::vector<fs::path> uploadFolders() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder_.path("tmp"))) found.push_back(entry.path());
+    return found;
+  }
+
+  void SetUp() override { fs::create_directories(folder_.path("tmp")); }
+
+  TempFolder folder_{"send-report"};
+  FakeSendReportHost host_{folder_.path("tmp")};
+};
+
+TEST_F(SendReportTest, TheLogsAreStagedByKindPackedAndSentAsOneReport) {
+  writeFile(logs("ZeduzadRooms/ZeduzadRooms_app_0001.log"), "room");
+  writeFile(logs("ZeduzadRooms/last_log_file_id.txt"), "1");
+  writeFile(logs("assistant/ZeduzadRooms_assistant_0001.log"), "assistant");
+  writeFile(logs("phone/zeduzadphonesip.log"), "sip");
+  writeFile(logs("system.log"), "system");
+  writeFile(logs("other/system.log"), "a second file of the same name");
+  writeFile(logs("crash/dump.txt"), "crash");
+  writeFile(logs("elsewhere/crash/dump.txt"), "a second folder of the same name");
+  host_.items = {logs("ZeduzadRooms/ZeduzadRooms_app_0001.log"),
+                 logs("ZeduzadRooms/last_log_file_id.txt"),
+                 logs("assistant/ZeduzadRooms_assistant_0001.log"),
+                 logs("phone/zeduzadphonesip.log"),
+                 logs("system.log"),
+                 logs("other/system.log"),
+                 logs("missing.log"),
+                 logs("crash"),
+                 logs("elsewhere/crash")};
+  JRSendReportHelper reports(&host_);
+  ASSERT_TRUE(reports.uploadDovaLogs2Address("it@example.com", "No sound", "details", "", 65535));
+
+  EXPECT_EQ(host_.masks, std::vector<int32_t>{65535});
+  ASSERT_EQ(host_.reports.size(), 1u);
+  const JRProblemReport& report = host_.reports[0];
+  EXPECT_EQ(report.email, "it@example.com");
+  EXPECT_EQ(report.toName, JRSendReportHelper::kAddresseeName);
+  EXPECT_EQ(report.subject, "JR Mac - No sound");
+  EXPECT_EQ(report.content, "details");
+  EXPECT_EQ(report.caseID.rfind("Board Room_", 0), 0u) << report.caseID;
+  ASSERT_EQ(report.attachments.size(), 1u);
+  EXPECT_EQ(fs::path(report.attachments[0]).filename(), "ZeduzadRoomsLog.zip");
+  EXPECT_EQ(archiveNames(report.attachments[0]),
+            (std::vector<std::string>{"ZeduzadRoomsApp/", "ZeduzadRoomsApp/ZeduzadRooms_app_0001.log",
+                                      "ZeduzadRoomsApp/last_log_file_id.txt", "ZeduzadRoomsAssistant/",
+                                      "ZeduzadRoomsAssistant/ZeduzadRooms_assistant_0001.log",
+                                      "ZeduzadRoomsAssistant/zeduzadphonesip.log", "crash/", "crash/dump.txt",
+                                      "crash1/", "crash1/dump.txt", "system.log"}));
+  EXPECT_EQ(reports.lastReportRequestIDGroup(), std::vector<std::string>{"req-1"});
+  // The archive sits in a private folder of the upload; the staged copies moved into it.
+  struct stat st {};
+  ASSERT_EQ(::stat(reports.uploadFolder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(fs::is_empty(reports.uploadFolder() + "/ZeduzadRoomsLogUpload"));
+}
+
+TEST_F(SendReportTest, AFolderOfOnePointOneGibibyteOrMoreIsNotSent) {
+  writeFile(logs("big/huge.bin"), "");
+  fs::resize_file(logs("big/huge.bin"), JRSendReportHelper::kMaxFolderBytes);  // sparse: no disk is used
+  writeFile(logs("small/room.log"), "room");
+  host_.items = {logs("big"), logs("small")};
+  JRSendReportHelper reports(&host_);
+  ASSERT_TRUE(reports.uploadDovaLogs2Address("", "s", "c", "case-1", 1));
+  ASSERT_EQ(host_.reports.size(), 1u);
+  EXPECT_EQ(host_.reports[0].caseID, "case-1");
+  EXPECT_EQ(archiveNames(host_.reports[0].attachments[0]),
+            (std::vector<std::string>{"ZeduzadRoomsApp/", "ZeduzadRoomsAssistant/", "small/", "small/room.log"}));
+}
+
+// Incompressible bytes, so the archive really spreads over volumes.
+void writeRandomFile(const std::string& path, size_t bytes) {
+  std::mt19937 random(42);
+  std::string data(bytes, '\0');
+  for (char& c : data) c = static_cast<char>(random());
+  writeFile(path, data);
+}
+
+// Each row: the report the engine refuses (none), what the upload answers, how many reports went.
+struct VolumeRow {
+  const char* name;
+  std::optional<size_t> refuseAt;
+  bool result;
+  size_t reportsSent;
+};
+
+class SendReportVolumeTest : public SendReportTest, public ::testing::WithParamInterface<VolumeRow> {};
+
+TEST_P(SendReportVolumeTest, VolumesAreSentInOrderUntilTheEngineRefusesOne) {
+  writeRandomFile(logs("room.log"), 150 * 1024);
+  host_.items = {logs("room.log")};
+  JRSendReportHelper reports(&host_, "64k");
+  // An earlier report's ids, which a refused upload leaves as they are.
+  ASSERT_TRUE(reports.uploadDovaLogs2Address("", "first", "", "c", 1));
+  const std::vector<std::string> earlier = reports.lastReportRequestIDGroup();
+  ASSERT_EQ(earlier.size(), 3u);
+  host_.reports.clear();
+  host_.refuseAt = GetParam().refuseAt;
+
+  writeRandomFile(logs("room.log"), 150 * 1024);
+  EXPECT_EQ(reports.uploadDovaLogs2Address("", "second", "", "c", 1), GetParam().result);
+  ASSERT_EQ(host_.reports.size(), GetParam().reportsSent);
+  std::vector<std::string> names;
+  for (const auto& r : host_.reports) {
+    ASSERT_EQ(r.attachments.size(), 1u);
+    names.push_back(fs::path(r.attachments[0]).filename().string());
+  }
+  const std::vector<std::string> all{"ZeduzadRoomsLog.zip", "ZeduzadRoomsLog.z01", "ZeduzadRoomsLog.z02"};
+  EXPECT_EQ(names, std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(names.size())));
+  if (GetParam().result) {
+    EXPECT_EQ(reports.lastReportRequestIDGroup(), (std::vector<std::string>{"req-4", "req-5", "req-6"}));
+    EXPECT_EQ(uploadFolders().size(), 1u);
+  } else {
+    EXPECT_EQ(reports.lastReportRequestIDGroup(), earlier);
+    // Nothing of the failed upload is left in the temporary folder.
+    EXPECT_TRUE(uploadFolders().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, SendReportVolumeTest,
+                         ::testing::Values(VolumeRow{"AllSent", std::nullopt, true, 3},
+                                           VolumeRow{"SecondRefused", 1, false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The archive cannot be made (here: the room cannot run programs).
+TEST_F(SendReportTest, WhenPackingFailsNothingIsSentAndNothingLeft) {
+  writeFile(logs("room.log"), "room");
+  host_.items = {logs("room.log")};
+  host_.runsPrograms = false;
+  JRSendReportHelper reports(&host_);
+  EXPECT_FALSE(reports.uploadDovaLogs2Address("", "s", "c", "", 65535));
+  EXPECT_TRUE(host_.reports.empty());
+  EXPECT_TRUE(uploadFolders().empty());
+}
+
+TEST_F(SendReportTest, ANewUploadRemovesThePreviousArchive) {
+  writeFile(logs("room.log"), "room");
+  host_.items = {logs("room.log")};
+  JRSendReportHelper reports(&host_);
+  ASSERT_TRUE(reports.uploadDovaLogs2Address("", "s", "c", "", 1));
+  const std::string first = reports.uploadFolder();
+  ASSERT_TRUE(reports.uploadDovaLogs2Address("", "s", "c", "", 1));
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_EQ(uploadFolders().size(), 1u);
+  reports.cleanup();
+  EXPECT_TRUE(uploadFolders().empty());
+  EXPECT_TRUE(reports.lastReportRequestIDGroup().empty());
+}
+
+TEST(SendReportVolumesTest, VolumesAreListedUntilTheFirstMissingOne) {
+  TempFolder folder("volumes");
+  for (const char* name : {"a.zip", "a.z01", "a.z02", "a.z04"}) writeFile(folder.path(name), "x");
+  EXPECT_EQ(JRSendReportHelper::getUploadingZipFiles(folder.path("a.zip")),
+            (std::vector<std::string>{folder.path("a.zip"), folder.path("a.z01"), folder.path("a.z02")}));
+  EXPECT_TRUE(JRSendReportHelper::getUploadingZipFiles(folder.path("none.zip")).empty());
+  EXPECT_TRUE(JRSendReportHelper::getUploadingZipFiles(std::nullopt).empty());
+}
+
+}  // namespace
+}  // namespace room::test

@@ -1,0 +1,62 @@
+#pragma once
+
+// A JRRecyclingHost whose answers are plain fields and whose actions are counted, for nightly
+// maintenance's tests.
+
+#include <string>
+#include <vector>
+
+#include "room/daemonlink/recycling_host.h"
+
+namespace room::test {
+
+class FakeRecyclingHost : public JRRecyclingHost {
+ public:
+  bool isSystemAutoRestartEnabled() override { return autoRestart; }
+  bool isInMeeting() override { return activeMeeting != 0; }
+  bool isConnecionVerified() override { return daemonVerified; }
+  bool restartOSByDaemon() override {
+    ++daemonRestarts;
+    return true;
+  }
+  void setNeedRestartOS(bool need) override { needRestartOS = need; }
+  void postRestartOSNotification() override { ++restartNotifications; }
+  void terminateApplication() override { ++terminations; }
+  int64_t activeMeetingId() override { return activeMeeting; }
+  bool joinMeetingWithNumber(const std::string& number) override {
+    joined.push_back(number);
+    return true;
+  }
+  void leaveMeeting() override {
+    ++leaves;
+    activeMeeting = 0;
+  }
+  std::string loginUserName() override { return userName; }
+  bool userExists(const std::string& name) override { return name == userName || name == otherUser; }
+  bool isDiskEncrypted() override { return diskEncrypted; }
+  void reportOSUpTime(int64_t seconds) override { upTimes.push_back(seconds); }
+  void reportOSAutoLoginEnable(bool enabled) override { autoLoginReports.push_back(enabled); }
+  void reportOSAutoLoginUserName(const std::string&) override {}
+  void reportOSAutoLoginSupportSet(int32_t support) override { supportSets.push_back(support); }
+
+  // Restarts asked for, whichever way.
+  int restarts() const { return daemonRestarts + terminations; }
+
+  bool autoRestart = false;
+  bool daemonVerified = true;
+  int64_t activeMeeting = 0;
+  std::string userName = "rooms";
+  std::string otherUser = "frontdesk";
+  bool diskEncrypted = false;
+  int daemonRestarts = 0;
+  bool needRestartOS = false;
+  int restartNotifications = 0;
+  int terminations = 0;
+  int leaves = 0;
+  std::vector<std::string> joined;
+  std::vector<int64_t> upTimes;
+  std::vector<bool> autoLoginReports;
+  std::vector<int32_t> supportSets;
+};
+
+}  // namespace room::test
