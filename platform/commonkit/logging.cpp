@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 #include "platform/foundation/clock.h"
@@ -96,8 +98,7 @@ const char* severityName(int severity) {
 }
 
 // Source paths are logged relative to the project, never as build-machine paths.
-std::string_view shortFile(const char* file) {
-  std::string_view f(file ? file : "");
+std::string_view shortFileOf(std::string_view f) {
   for (const char* root : {"/platform/", "/room/", "/engine/", "/host/", "/daemon/", "/assistant/", "/signage/",
                            "/logassistant/", "/guard/", "/updater/", "/tests/"}) {
     auto pos = f.rfind(root);
@@ -105,6 +106,18 @@ std::string_view shortFile(const char* file) {
   }
   auto slash = f.rfind('/');
   return slash == std::string_view::npos ? f : f.substr(slash + 1);
+}
+
+// A file's lines usually come in runs: the last answer is kept (file names are literals, so the
+// pointer names the file).
+std::string_view shortFile(const char* file) {
+  thread_local const char* lastFile = nullptr;
+  thread_local std::string_view lastShort;
+  if (file != lastFile) {
+    lastShort = shortFileOf(file ? file : "");
+    lastFile = file;
+  }
+  return lastShort;
 }
 
 // write() until all is written; safe in a signal handler.
@@ -150,7 +163,14 @@ void appendLocked(LogState& s, std::string_view bytes) {
   s.used.store(used + bytes.size(), std::memory_order_release);
 }
 
-// "2026-12-13 08:31:05.123 [4242] INFO file:line text\n" into the buffer.
+// Appends what a line is made of, piece by piece, at `out`; answers the end.
+char* put(char* out, std::string_view piece) {
+  std::memcpy(out, piece.data(), piece.size());
+  return out + piece.size();
+}
+
+// "2026-12-13 08:31:05.123 [4242] INFO file:line text\n" into the buffer, formatted in place: the
+// date and time are remade once a second and the process id is kept as text.
 void appendLineLocked(LogState& s, int severity, std::string_view file, int line, std::string_view text) {
   using namespace std::chrono;
   const auto now = system_clock::now();
@@ -161,17 +181,46 @@ void appendLineLocked(LogState& s, int severity, std::string_view file, int line
     std::strftime(s.stamp, sizeof s.stamp, "%Y-%m-%d %H:%M:%S", &tm);
     s.stampSecond = second;
   }
-  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  char prefix[192];
-  const int n = std::snprintf(prefix, sizeof prefix, "%s.%03d [%s] %s %.*s:%d ", s.stamp, static_cast<int>(ms),
-                              s.pidText, severityName(severity), static_cast<int>(std::min<size_t>(file.size(), 64)),
-                              file.data(), line);
-  std::string lineText;
-  lineText.reserve(static_cast<size_t>(std::max(n, 0)) + text.size() + 1);
-  lineText.append(prefix, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof prefix) - 1)));
-  lineText.append(text);
-  lineText.push_back('\n');
-  appendLocked(s, lineText);
+  const auto ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  file = file.substr(0, 64);
+  char number[16];
+  const auto lineEnd = std::to_chars(number, number + sizeof number, line).ptr;
+  const std::string_view stamp(s.stamp), pid(s.pidText), name(severityName(severity));
+  const std::string_view lineNumber(number, static_cast<size_t>(lineEnd - number));
+  // stamp ".mmm [" pid "] " name " " file ":" line " " text "\n"
+  const size_t size = stamp.size() + 6 + pid.size() + 2 + name.size() + 1 + file.size() + 1 + lineNumber.size() + 1 +
+                      text.size() + 1;
+  const auto format = [&](char* out) {
+    out = put(out, stamp);
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + ms / 100);
+    *out++ = static_cast<char>('0' + ms / 10 % 10);
+    *out++ = static_cast<char>('0' + ms % 10);
+    out = put(out, " [");
+    out = put(out, pid);
+    out = put(out, "] ");
+    out = put(out, name);
+    *out++ = ' ';
+    out = put(out, file);
+    *out++ = ':';
+    out = put(out, lineNumber);
+    *out++ = ' ';
+    out = put(out, text);
+    *out++ = '\n';
+    return out;
+  };
+  if (size > kBufferCapacity) {  // a very long line is written on its own
+    std::string whole(size, '\0');
+    format(whole.data());
+    appendLocked(s, whole);
+    return;
+  }
+  if (s.used.load(std::memory_order_relaxed) + size > kBufferCapacity) flushLocked(s);
+  const size_t used = s.used.load(std::memory_order_relaxed);
+  if (used == 0) s.oldestLine = platform::clock().monotonic();
+  format(s.buffer + used);
+  // Published after the bytes, so the signal handler never writes bytes not yet formatted.
+  s.used.store(used + size, std::memory_order_release);
 }
 
 bool openFileLocked(LogState& s) {
@@ -328,27 +377,81 @@ bool RotateLogFile(const std::string& path, int64_t limit, const std::vector<std
   return true;
 }
 
-LogMessage::LogMessage(const char* file, int line, int severity) : file_(file), line_(line), severity_(severity) {}
+namespace {
+
+// The streams a thread's lines are written into, kept between lines. A line written while another
+// is being formed (a value whose << logs) takes a second one.
+struct StreamPool {
+  std::vector<std::ostringstream*> free;
+  ~StreamPool();
+};
+
+// Set once the thread's pool is gone: lines written later on the thread (from static destructors)
+// make a stream of their own.
+thread_local bool poolGone = false;
+thread_local StreamPool pool;
+
+StreamPool::~StreamPool() {
+  for (auto* stream : free) delete stream;
+  free.clear();
+  poolGone = true;
+}
+
+// The state of a stream as made, restored before it is lent again.
+constexpr std::ios_base::fmtflags kFreshFlags = std::ios_base::skipws | std::ios_base::dec;
+
+std::ostringstream* borrowStream() {
+  if (poolGone || pool.free.empty()) return new std::ostringstream();
+  std::ostringstream* stream = pool.free.back();
+  pool.free.pop_back();
+  return stream;
+}
+
+// Takes the stream's text out (with its buffer); giveBack() returns both for the next line.
+std::string takeText(std::ostringstream* stream) { return std::move(*stream).str(); }
+
+void giveBack(std::ostringstream* stream, std::string&& buffer) {
+  if (poolGone || pool.free.size() >= 4) {
+    delete stream;
+    return;
+  }
+  buffer.clear();
+  stream->str(std::move(buffer));  // keeps the buffer's room
+  stream->clear();
+  stream->flags(kFreshFlags);
+  stream->width(0);
+  stream->precision(6);
+  stream->fill(' ');
+  pool.free.push_back(stream);
+}
+
+}  // namespace
+
+LogMessage::LogMessage(const char* file, int line, int severity)
+    : file_(file), line_(line), severity_(severity), stream_(borrowStream()) {}
 
 LogMessage::~LogMessage() {
-  const std::string text = stream_.str();
+  std::string text = takeText(stream_);
   const std::string_view file = shortFile(file_);
   auto& s = state();
-  std::lock_guard lock(s.mutex);
-  if (s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed)) {
-    const bool wasEmpty = s.used.load(std::memory_order_relaxed) == 0;
-    appendLineLocked(s, severity_, file, line_, text);
-    // Outside a turn of the main queue nobody would write the buffer soon: write it now.
-    if (severity_ >= LOG_WARNING || !platform::insideQueueTurn() ||
-        s.used.load(std::memory_order_relaxed) >= kFlushBytes ||
-        (!wasEmpty && platform::clock().monotonic() - s.oldestLine >= kFlushAge)) {
-      flushLocked(s);
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed)) {
+      const bool wasEmpty = s.used.load(std::memory_order_relaxed) == 0;
+      appendLineLocked(s, severity_, file, line_, text);
+      // Outside a turn of the main queue nobody would write the buffer soon: write it now.
+      if (severity_ >= LOG_WARNING || !platform::insideQueueTurn() ||
+          s.used.load(std::memory_order_relaxed) >= kFlushBytes ||
+          (!wasEmpty && platform::clock().monotonic() - s.oldestLine >= kFlushAge)) {
+        flushLocked(s);
+      }
+    }
+    if (!s.sinks.empty()) {
+      const LogRecord record{severity_, std::string(file), line_, text};
+      for (LogSink* sink : s.sinks) sink->write(record);
     }
   }
-  if (!s.sinks.empty()) {
-    const LogRecord record{severity_, std::string(file), line_, text};
-    for (LogSink* sink : s.sinks) sink->write(record);
-  }
+  giveBack(stream_, std::move(text));
 }
 
 

@@ -72,20 +72,22 @@ bool RotateLogFile(const std::string& path, int64_t limit, const std::vector<std
 
 
 // A line being written. Stream the text into stream(); the destructor hands the line to the sinks.
-// The caller checks GetMinLogLevel() first (the LOG macros do).
+// The caller checks GetMinLogLevel() first (the LOG macros do); `file` is a literal (__FILE__), whose
+// address the log may keep. The stream is borrowed from a few kept by the thread, so a line does not
+// pay for building a stream and its locale.
 class LogMessage {
  public:
   LogMessage(const char* file, int line, int severity);
   ~LogMessage();
   LogMessage(const LogMessage&) = delete;
   LogMessage& operator=(const LogMessage&) = delete;
-  std::ostream& stream() { return stream_; }
+  std::ostream& stream() { return *stream_; }
 
  private:
   const char* file_;
   int line_;
   int severity_;
-  std::ostringstream stream_;
+  std::ostringstream* stream_;
 };
 
 // A token, key or initialisation vector as it may be logged: its first length/5 characters

@@ -1,10 +1,15 @@
 #include "platform/system/socket_owner.h"
 
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -115,6 +120,81 @@ std::optional<LoopbackPeer> searchTable(const std::string& file, const Endpoint&
   return std::nullopt;
 }
 
+constexpr const char* kProcNet = "/proc/net";
+constexpr uint8_t kListenState = 10;  // TCP_LISTEN
+
+bool isMapped(const Endpoint& e) { return e.words[0] == 0 && e.words[1] == 0 && e.words[2] == mappedPrefixWord(); }
+
+// Asks the kernel's socket-diagnostics interface for the one socket whose local end is `peer` and
+// whose remote end is `ours`: a single lookup, where reading the tables costs a pass over every
+// socket of the machine (a flood of connections makes that slow for each new one). The outer
+// nullopt means the interface could not be asked; the inner one that it has no such connection.
+std::optional<std::optional<LoopbackPeer>> askKernel(const Endpoint& peer, const Endpoint& ours) {
+  const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (fd < 0) return std::nullopt;
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } message{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.header.nlmsg_flags = NLM_F_REQUEST;
+  auto& request = message.request;
+  request.sdiag_protocol = IPPROTO_TCP;
+  request.idiag_states = ~0u;
+  request.id.idiag_sport = htons(peer.port);
+  request.id.idiag_dport = htons(ours.port);
+  request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  const bool v4 = isMapped(peer) && isMapped(ours);
+  request.sdiag_family = v4 ? AF_INET : AF_INET6;
+  if (v4) {
+    request.id.idiag_src[0] = peer.words[3];
+    request.id.idiag_dst[0] = ours.words[3];
+  } else {
+    std::memcpy(request.id.idiag_src, peer.words.data(), sizeof request.id.idiag_src);
+    std::memcpy(request.id.idiag_dst, ours.words.data(), sizeof request.id.idiag_dst);
+  }
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (::sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) !=
+      static_cast<ssize_t>(sizeof message)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  alignas(nlmsghdr) char answer[8192];
+  ssize_t size = 0;
+  do {
+    size = ::recv(fd, answer, sizeof answer, 0);
+  } while (size < 0 && errno == EINTR);
+  ::close(fd);
+  if (size < 0) return std::nullopt;
+  for (auto* header = reinterpret_cast<nlmsghdr*>(answer); NLMSG_OK(header, static_cast<unsigned>(size));
+       header = NLMSG_NEXT(header, size)) {
+    if (header->nlmsg_type == NLMSG_ERROR) {
+      const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
+      if (header->nlmsg_len < NLMSG_LENGTH(sizeof *error)) return std::nullopt;
+      // No such socket: the peer is gone. Any other refusal: let the tables answer.
+      if (error->error == -ENOENT) return std::optional<LoopbackPeer>();
+      return std::nullopt;
+    }
+    if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+      continue;
+    }
+    const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+    // The lookup falls back to a listening socket on the peer's port when the connection is gone;
+    // a listener is never the peer, and the ends must be the ones asked for.
+    if (found->idiag_state == kListenState || found->id.idiag_sport != request.id.idiag_sport ||
+        found->id.idiag_dport != request.id.idiag_dport ||
+        std::memcmp(found->id.idiag_src, request.id.idiag_src, v4 ? 4 : 16) != 0 ||
+        std::memcmp(found->id.idiag_dst, request.id.idiag_dst, v4 ? 4 : 16) != 0) {
+      return std::optional<LoopbackPeer>();
+    }
+    return std::optional<LoopbackPeer>(LoopbackPeer{found->idiag_uid, static_cast<ino_t>(found->idiag_inode)});
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<LoopbackPeer> loopbackPeer(int connectedFd, const std::string& procNet) {
@@ -127,6 +207,9 @@ std::optional<LoopbackPeer> loopbackPeer(int connectedFd, const std::string& pro
   auto peer = fromSockaddr(there);
   if (!ours || !peer || ours->port == 0 || peer->port == 0) return std::nullopt;
   if (!isLoopback(*ours) || !isLoopback(*peer)) return std::nullopt;
+  if (procNet == kProcNet) {
+    if (auto answered = askKernel(*peer, *ours)) return *answered;
+  }
   if (auto found = searchTable(procNet + "/tcp", *peer, *ours)) return found;
   return searchTable(procNet + "/tcp6", *peer, *ours);
 }

@@ -7,7 +7,9 @@
 // port are our remote ones and whose remote address and port are our local ones; its row in
 // /proc/net/tcp (or tcp6, for IPv4-mapped and IPv6 loopback) carries the uid. All four values are
 // compared: matching on ports alone lets a peer bound to another loopback address (127.0.0.2) on
-// our port number pass for our own end of the connection.
+// our port number pass for our own end of the connection. The kernel's socket-diagnostics interface
+// is asked first for just that one socket; the tables are read only when it cannot answer (or a test
+// names a folder of its own tables).
 
 #include <sys/types.h>
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 
@@ -135,6 +136,27 @@ TEST_F(LogSinkTest, LinesKeepTheirFormat) {
                             R"(\] WARNING platform/commonkit/log_sink_test\.cpp:)" + std::to_string(line) +
                             " the text, as given\n");
   EXPECT_TRUE(std::regex_match(text(), expected)) << text();
+}
+
+// Streams are reused between lines: what one line set (base, width, fill, precision, a failed
+// state) must not reach the next, and a value whose << writes a line of its own must not mix the two.
+struct LogsWhenPrinted {
+  friend std::ostream& operator<<(std::ostream& out, const LogsWhenPrinted&) {
+    LOG_INFO_LINE << "inner line";
+    return out << "outer value";
+  }
+};
+
+TEST_F(LogSinkTest, ALinesStreamStartsFreshEveryTime) {
+  open();
+  LOG_INFO_LINE << std::hex << std::setw(8) << std::setfill('*') << std::setprecision(2) << 255 << " " << 3.14159;
+  LOG_INFO_LINE << "then " << 255 << " " << 3.14159;
+  LOG_INFO_LINE << "outer: " << LogsWhenPrinted{};
+  const std::string all = text();
+  EXPECT_NE(all.find("******ff 3.1\n"), std::string::npos) << all;
+  EXPECT_NE(all.find(" then 255 3.14159\n"), std::string::npos) << all;
+  EXPECT_NE(all.find(" inner line\n"), std::string::npos) << all;
+  EXPECT_NE(all.find(" outer: outer value\n"), std::string::npos) << all;
 }
 
 // The log is kept within its size while the process runs: past the limit it becomes the first old

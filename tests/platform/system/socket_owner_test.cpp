@@ -83,6 +83,34 @@ TEST(SocketOwner, FindsTheUidOwningTheOtherEndOfALoopbackConnection) {
   ::close(listener);
 }
 
+// Over IPv6 loopback as well.
+TEST(SocketOwner, FindsThePeerOverIpv6Loopback) {
+  int listener = ::socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_addr = in6addr_loopback;
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0) {
+    ::close(listener);
+    GTEST_SKIP() << "no IPv6 loopback";
+  }
+  socklen_t n = sizeof a;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n), 0);
+  int client = ::socket(AF_INET6, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  int accepted = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+
+  auto peer = platform::sys::loopbackPeer(accepted);
+  ASSERT_TRUE(peer.has_value());
+  struct stat st {};
+  ASSERT_EQ(::fstat(client, &st), 0);
+  EXPECT_EQ(peer->inode, st.st_ino);
+  EXPECT_EQ(peer->uid, ::geteuid());
+  ::close(client);
+  ::close(accepted);
+  ::close(listener);
+}
+
 // A peer bound to another loopback address on the listener's own port number: its row and our own
 // accepted row then carry the same two ports, and only the addresses tell them apart.
 TEST(SocketOwner, APeerOnAnotherLoopbackAddressWithOurPortNumberIsItself) {
