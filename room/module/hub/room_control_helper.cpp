@@ -43,6 +43,7 @@
 #include "room/module/hub/room_meetings_host.h"
 #include "room/module/hub/room_messaging_host.h"
 #include "room/module/hub/room_operations_host.h"
+#include "room/module/hub/room_remote_management_host.h"
 #include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_telephony_host.h"
@@ -131,7 +132,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
       messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
-      operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)) {
+      operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
+      remoteManagementHost_(std::make_unique<JMRoomRemoteManagementHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -607,7 +609,10 @@ void JMRoomControlHelper::createMeetingStatusHelper() {
   HUB_LOG("createMeetingStatusHelper");
   meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(JMRoomMeetingsHost::shared());
 }
-void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
+void JMRoomControlHelper::createRemoteManagementHelper() {
+  HUB_LOG("createRemoteManagementHelper");
+  remoteManagementHelper_ = std::make_unique<JRRemoteManagementHelper>(*remoteManagementHost_);
+}
 void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
   hdmiPluginHelper_ = std::make_unique<JRHdmiDevicePluginHelper>(*devicesHost_);

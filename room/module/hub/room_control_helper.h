@@ -86,6 +86,7 @@ class JMRoomScreensHost;
 class JMRoomScreensHubHost;
 class JMRoomTouchHubHost;
 class JMRoomOperationsHost;
+class JMRoomRemoteManagementHost;
 class JMRoomTelephonyHost;
 class JMRoomMessagingHost;
 class JMRoomPTConfUtilsHelper;
@@ -465,6 +466,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
   std::unique_ptr<JMRoomUpdateHost> updateHost_;
   std::unique_ptr<JMRoomOperationsHost> operationsHost_;
+  std::unique_ptr<JMRoomRemoteManagementHost> remoteManagementHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

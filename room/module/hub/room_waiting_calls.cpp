@@ -21,10 +21,6 @@ const JMRoomWaitingCalls::RoomOperations& JMRoomWaitingCalls::roomOperations() {
   return operations;
 }
 
-void JMRoomWaitingCalls::RoomOperations::hideSelfVideoForMeeting(bool hide) const {
-  log(kRoomOperations, "hideSelfVideoForMeeting", flag("hide", hide));
-}
-
 void JMRoomWaitingCalls::RoomOperations::reportJRAudioDiagTestResult(int32_t result) const {
   log(kRoomOperations, "reportJRAudioDiagTestResult", flag("result", result));
 }
@@ -41,18 +37,6 @@ void JMRoomWaitingCalls::RoomOperations::onXmppConnectionStatus(int32_t error) c
   log(kRoomOperations, "onXmppConnectionStatus", flag("error", error));
 }
 
-void JMRoomWaitingCalls::RoomOperations::onScheduleMeetingResult(int32_t result) const {
-  log(kRoomOperations, "onScheduleMeetingResult", flag("result", result));
-}
-
-void JMRoomWaitingCalls::RoomOperations::onScheduleMeetingNumberReady(const std::string& meetingNumber) const {
-  log(kRoomOperations, "onScheduleMeetingNumberReady", ", meetingNumber = " + meetingNumber);
-}
-
-void JMRoomWaitingCalls::RoomOperations::onCancelMeetingResult(int32_t result) const {
-  log(kRoomOperations, "onCancelMeetingResult", flag("result", result));
-}
-
 void JMRoomWaitingCalls::RoomOperations::reportNetworkStatus(int32_t result) const {
   log(kRoomOperations, "reportNetworkStatus", flag("result", result));
 }
@@ -66,6 +50,42 @@ const JMRoomWaitingCalls::DaemonLink& JMRoomWaitingCalls::daemonLink() {
 
 std::string JMRoomWaitingCalls::DaemonLink::serialNumber() const {
   log(kDaemonLink, "serialNumber");
+  return {};
+}
+
+const JMRoomWaitingCalls::DaemonLinkForPortal& JMRoomWaitingCalls::daemonLinkForPortal() {
+  static const DaemonLinkForPortal link;
+  return link;
+}
+
+void JMRoomWaitingCalls::DaemonLinkForPortal::onWebRestartOS(bool restart) const {
+  log(kDaemonLink, "onWebRestartOS", flag("restart", restart));
+}
+
+void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionEnableJaapiChange(bool enable) const {
+  log(kDaemonLink, "onWebOptionEnableJaapiChange", flag("enable", enable));
+}
+
+void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionEnableSSHChange() const {
+  log(kDaemonLink, "onWebOptionEnableSSHChange");
+}
+
+void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionJaapiPasscodeChange() const {
+  log(kDaemonLink, "onWebOptionJaapiPasscodeChange");
+}
+
+std::string JMRoomWaitingCalls::DaemonLinkForPortal::generateTitle() const {
+  log(kDaemonLink, "generateTitle");
+  return {};
+}
+
+std::string JMRoomWaitingCalls::DaemonLinkForPortal::generateBody(const std::string& problemDetail) const {
+  log(kDaemonLink, "generateBody", ", problemDetail length = " + std::to_string(problemDetail.size()));
+  return {};
+}
+
+std::string JMRoomWaitingCalls::DaemonLinkForPortal::generateCaseID() const {
+  log(kDaemonLink, "generateCaseID");
   return {};
 }
 

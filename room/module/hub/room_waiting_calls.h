@@ -6,24 +6,19 @@
 // subsystem's real object and deletes the entry here. A host method whose object exists never comes
 // here: it calls the object.
 //
-//   JMRoomWaitingCalls::roomOperations().hideSelfVideoForMeeting(true);
+//   JMRoomWaitingCalls::roomOperations().reportHighCPUUsage();
 
 #include <cstdint>
 #include <string>
 
 class JMRoomWaitingCalls {
  public:
-  // Room operations: remote management, health reporting, room warnings, the privacy notice and
-  // signage.
+  // Room operations: health reporting, room warnings, the privacy notice and signage.
   struct RoomOperations {
-    void hideSelfVideoForMeeting(bool hide) const;
     void reportJRAudioDiagTestResult(int32_t result) const;
     void reportJRAudioEchoTest(int32_t level) const;
     void reportAudioDiagTestStatus(bool passed) const;
     void onXmppConnectionStatus(int32_t error) const;
-    void onScheduleMeetingResult(int32_t result) const;
-    void onScheduleMeetingNumberReady(const std::string& meetingNumber) const;
-    void onCancelMeetingResult(int32_t result) const;
     void reportNetworkStatus(int32_t result) const;
     void reportHighCPUUsage() const;
     // Room warnings.
@@ -42,7 +37,22 @@ class JMRoomWaitingCalls {
     std::string serialNumber() const;
   };
 
+  // The daemon link's nightly maintenance, automation-API process and problem reports, for the web
+  // portal's commands and settings.
+  struct DaemonLinkForPortal {
+    void onWebRestartOS(bool restart) const;
+    void onWebOptionEnableJaapiChange(bool enable) const;
+    void onWebOptionEnableSSHChange() const;
+    void onWebOptionJaapiPasscodeChange() const;
+    // The problem report's title, body and case id around the portal's detail; empty until the
+    // problem-report texts exist.
+    std::string generateTitle() const;
+    std::string generateBody(const std::string& problemDetail) const;
+    std::string generateCaseID() const;
+  };
+
   static const DaemonLink& daemonLink();
+  static const DaemonLinkForPortal& daemonLinkForPortal();
 
   // The shell: the application's shipped resources.
   struct Shell {

@@ -1,0 +1,104 @@
+// The web portal's commands in the whole room: the real hub on the simulated engine with the host's
+// meeting window, on the manual clock. The portal's requests are scripted in the scenario, reach the
+// room as engine events, are carried out by the room's own objects, and the room's answers come back
+// to the engine. Each test fails when the hub's link to the remote-management object is cut.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/api/engine_records.h"
+#include "engine/sim/scenario.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/operations/remote_management.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int64_t kMeeting = 81234567890;
+
+class WebPortalWholeRoomTest : public WholeRoomFixture {
+ protected:
+  static engine::sim::Scenario signedIn() {
+    engine::sim::Scenario s;
+    s.autoLogin = true;
+    s.roomName = "Aurora Conference Room";
+    s.roomShortName = "Aurora";
+    engine::sim::ScenarioMeeting weekly;
+    weekly.number = kMeeting;
+    weekly.topic = "Weekly product sync";
+    s.meetings = {weekly};
+    return s;
+  }
+
+  // A scenario whose portal event, written as a scenario file would, fires 5 s after the start.
+  static engine::sim::Scenario withPortalEvent(const std::string& eventJson) {
+    engine::sim::Scenario parsed;
+    std::string error;
+    const std::string json = "{\"events\": [" + eventJson + "]}";
+    EXPECT_TRUE(engine::sim::parseScenario(json, parsed, &error)) << error;
+    engine::sim::Scenario s = signedIn();
+    s.events = parsed.events;
+    return s;
+  }
+
+  const MX_webservice::RemoteControlResponse_s* answer(const std::string& requestID) {
+    for (const auto& a : engine_.record().remoteResponses) {
+      if (a.requestId == requestID) return &a;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(WebPortalWholeRoomTest, ScriptedJoinStartsTheMeetingAndIsAnsweredWithItsNumber) {
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-join") != nullptr; }, 30s));
+  const auto* a = answer("portal-join");
+  EXPECT_EQ(a->resultCode, 200);
+  EXPECT_EQ(a->message, "success");
+  EXPECT_EQ(a->meetingNumber, std::to_string(kMeeting));
+  EXPECT_TRUE(window_.meeting().running());
+}
+
+TEST_F(WebPortalWholeRoomTest, ScriptedScheduleIsAnsweredWithTheSchedulersResult) {
+  // An hour after the manual clock's start, 30 minutes long.
+  const int64_t startMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock().wallNow().time_since_epoch()).count() +
+      3600 * 1000;
+  engine_.loadScenario(withPortalEvent(R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-schedule", "answer": true,
+                      "schedule": {"name": "Board review", "startMs": )" +
+                                       std::to_string(startMs) + R"(, "duration": 30}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-schedule") != nullptr; }, 30s));
+  const auto* a = answer("portal-schedule");
+  EXPECT_EQ(a->resultCode, 200) << a->message;
+  EXPECT_EQ(a->meetingName, "Board review");
+  EXPECT_FALSE(a->meetingNumber.empty());
+  EXPECT_EQ(hub().remoteManagementHelper()->lastRemoteMeetingRequest(), nullptr);
+}
+
+TEST_F(WebPortalWholeRoomTest, ScriptedOperationHoursReachTheOperationHoursObject) {
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalSettings",
+          "amendment": {"id": "a-1", "userProfile": {"operationTime": {"start": 28800000, "end": 64800000,
+                                                                          "days": 31}}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto* hours = hub().operationTimeHelper();
+        return hours && hours->operationTime() && hours->operationTime()->end == 64800000;
+      },
+      30s));
+  EXPECT_EQ(hub().operationTimeHelper()->operationTime()->start, 28800000);
+}
+
+}  // namespace
+}  // namespace room::test
