@@ -132,7 +132,7 @@ class FakeRemoteManagementHost : public room::operations::JRRemoteManagementHost
   bool isDiskEncrypted() override { return diskEncrypted; }
   bool verifyMachineUserName(const std::string& user, const Kit::CSensitiveString& password) override {
     calls.push_back("verifyMachineUserName " + user);
-    return password == acceptedPassword;
+    return password.view() == acceptedPassword;
   }
   std::string machineUserName() const override { return userName; }
   std::optional<std::string> applicationSupportFolder() override { return supportFolder; }

@@ -12,6 +12,8 @@
 #include "engine/api/engine_records.h"
 #include "engine/sim/scenario.h"
 #include "room/module/whole_room_fixture.h"
+#include "room/core/adapters/objects/operation_time.h"
+#include "room/operations/operation_time_helper.h"
 #include "room/operations/remote_management.h"
 
 namespace room::test {
@@ -42,6 +44,7 @@ class WebPortalWholeRoomTest : public WholeRoomFixture {
     const std::string json = "{\"events\": [" + eventJson + "]}";
     EXPECT_TRUE(engine::sim::parseScenario(json, parsed, &error)) << error;
     engine::sim::Scenario s = signedIn();
+    s.googleCalendar = true;  // a scheduled meeting is written to the room's calendar
     s.events = parsed.events;
     return s;
   }
@@ -79,7 +82,7 @@ TEST_F(WebPortalWholeRoomTest, ScriptedScheduleIsAnsweredWithTheSchedulersResult
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return answer("portal-schedule") != nullptr; }, 30s));
   const auto* a = answer("portal-schedule");
-  EXPECT_EQ(a->resultCode, 200) << a->message;
+  EXPECT_EQ(a->resultCode, 200) << a->message << ", error code " << a->errorCode;
   EXPECT_EQ(a->meetingName, "Board review");
   EXPECT_FALSE(a->meetingNumber.empty());
   EXPECT_EQ(hub().remoteManagementHelper()->lastRemoteMeetingRequest(), nullptr);
