@@ -155,11 +155,12 @@ void readTemplate(PortalReader& r, const Json::Value& o, MX_webservice::RoomProf
   r.text(o, "renderStrOptions", present, t.renderStrOptions);
   if (const Json::Value* items = r.array(o, "renderItems")) {
     for (Json::ArrayIndex i = 0; i < items->size() && r.ok(); ++i) {
-      PortalReader inner = r.nested("renderItems[" + std::to_string(i) + "]");
+      const std::string name = "renderItems[" + std::to_string(i) + "]";
+      PortalReader inner = r.nested(name);
       MX_webservice::RoomProfileRenderItem item;
       const Json::Value& v = (*items)[i];
       if (!v.isObject()) {
-        inner.fail("", "must be an object");
+        r.fail(name, "must be an object");
       } else {
         inner.number(v, "screenQuantity", present, item.screenQuantity);
         inner.number(v, "participantCount", present, item.participantCount);
@@ -188,12 +189,13 @@ void eachObject(PortalReader& r, const Json::Value& o, const char* key, Read rea
   const Json::Value* list = r.array(o, key);
   if (!list) return;
   for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
-    PortalReader inner = r.nested(std::string(key) + "[" + std::to_string(i) + "]");
+    const std::string item = std::string(key) + "[" + std::to_string(i) + "]";
     if (!(*list)[i].isObject()) {
-      inner.fail("", "must be an object");
-    } else {
-      read(inner, (*list)[i]);
+      r.fail(item, "must be an object");
+      break;
     }
+    PortalReader inner = r.nested(item);
+    read(inner, (*list)[i]);
     r.take(inner);
   }
 }
