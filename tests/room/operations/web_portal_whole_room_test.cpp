@@ -103,5 +103,18 @@ TEST_F(WebPortalWholeRoomTest, ScriptedOperationHoursReachTheOperationHoursObjec
   EXPECT_EQ(hub().operationTimeHelper()->operationTime()->start, 28800000);
 }
 
+// The room's daemon link is not verified here (its daemon port refuses connections), so the portal
+// hears that automatic login cannot be set, and why.
+TEST_F(WebPortalWholeRoomTest, AutomaticLoginWithoutAVerifiedDaemonLinkIsAnsweredThousandThree) {
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-login", "answer": true, "autoLogin": {"password": "secret"}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-login") != nullptr; }, 30s));
+  const auto* a = answer("portal-login");
+  EXPECT_EQ(a->resultCode, 1003);
+  EXPECT_EQ(a->message, "not privelege, suggest re-install Dova Room");
+}
+
 }  // namespace
 }  // namespace room::test
