@@ -92,6 +92,17 @@ class PortalReader {
   std::string error_;
 };
 
+// Reads the object under key, when there is one, with its own path; has tells that it was there.
+template <typename Read>
+void readPart(PortalReader& r, const Json::Value& o, const char* key, bool& has, Read read) {
+  const Json::Value* part = r.object(o, key);
+  if (!part) return;
+  has = true;
+  PortalReader inner = r.nested(key);
+  read(inner, *part);
+  r.take(inner);
+}
+
 void readMeeting(PortalReader& r, const Json::Value& o, MX_webservice::MeetingREQ& m) {
   r.text(o, "meetingNumber", m.has_meetingNumber, m.meetingNumber);
   r.text(o, "name", m.has_name, m.name);
@@ -136,14 +147,12 @@ void readDevice(PortalReader& r, const Json::Value& o, MX_webservice::MediaDevic
 }
 
 void readProfileDevice(PortalReader& r, const Json::Value& o, const char* key, MX_webservice::RoomProfileDevice& d) {
-  const Json::Value* part = r.object(o, key);
-  if (!part) return;
-  PortalReader inner = r.nested(key);
   bool present = false;
-  inner.text(*part, "id", present, d.deviceId);
-  inner.text(*part, "name", present, d.deviceName);
-  inner.text(*part, "alias", present, d.aliasName);
-  r.take(inner);
+  readPart(r, o, key, present, [&](PortalReader& inner, const Json::Value& part) {
+    inner.text(part, "id", present, d.deviceId);
+    inner.text(part, "name", present, d.deviceName);
+    inner.text(part, "alias", present, d.aliasName);
+  });
 }
 
 void readTemplate(PortalReader& r, const Json::Value& o, MX_webservice::RoomProfileTemplate& t) {
@@ -221,43 +230,28 @@ bool readPortalRequest(const Json::Value& o, const std::string& path, MX_webserv
   bool answer = false;
   r.flag(o, "answer", q.has_answerOptions, answer);
   q.answerOptions = answer ? 2 : 0;
-  if (const Json::Value* p = r.object(o, "restartApp")) {
-    q.has_restartApp = true;
-    PortalReader inner = r.nested("restartApp");
-    inner.number(*p, "delay", q.has_restartDelay, q.restartDelay);
-    r.take(inner);
-  }
+  readPart(r, o, "restartApp", q.has_restartApp, [&](PortalReader& in, const Json::Value& p) {
+    in.number(p, "delay", q.has_restartDelay, q.restartDelay);
+  });
   r.part(o, "restartOS", q.has_restartOS);
-  if (const Json::Value* p = r.object(o, "leaveMeeting")) {
-    q.has_leaveMeeting = true;
-    PortalReader inner = r.nested("leaveMeeting");
-    inner.flag(*p, "endMeeting", q.has_endMeeting, q.endMeeting);
-    r.take(inner);
-  }
-  if (const Json::Value* p = r.object(o, "problemReport")) {
-    q.has_problemReport = true;
-    PortalReader inner = r.nested("problemReport");
-    inner.text(*p, "email", q.has_reportEmail, q.reportEmail);
-    inner.text(*p, "subject", q.has_reportSubject, q.reportSubject);
-    inner.text(*p, "body", q.has_reportBody, q.reportBody);
-    inner.number(*p, "type", q.has_reportType, q.reportType);
-    r.take(inner);
-  }
-  if (const Json::Value* p = r.object(o, "directShare")) {
-    q.has_directShare = true;
-    PortalReader inner = r.nested("directShare");
-    inner.text(*p, "meetingNumber", q.has_directShareNumber, q.directShareNumber);
-    r.take(inner);
-  }
+  readPart(r, o, "leaveMeeting", q.has_leaveMeeting, [&](PortalReader& in, const Json::Value& p) {
+    in.flag(p, "endMeeting", q.has_endMeeting, q.endMeeting);
+  });
+  readPart(r, o, "problemReport", q.has_problemReport, [&](PortalReader& in, const Json::Value& p) {
+    in.text(p, "email", q.has_reportEmail, q.reportEmail);
+    in.text(p, "subject", q.has_reportSubject, q.reportSubject);
+    in.text(p, "body", q.has_reportBody, q.reportBody);
+    in.number(p, "type", q.has_reportType, q.reportType);
+  });
+  readPart(r, o, "directShare", q.has_directShare, [&](PortalReader& in, const Json::Value& p) {
+    in.text(p, "meetingNumber", q.has_directShareNumber, q.directShareNumber);
+  });
   r.part(o, "calendarEvent", q.has_calendarEvent);
-  if (const Json::Value* p = r.object(o, "join")) {
-    q.has_joinMeeting = true;
-    PortalReader inner = r.nested("join");
-    inner.number(*p, "meetingNumber", q.joinMeeting.has_meetingNumber, q.joinMeeting.meetingNumber);
-    inner.secret(*p, "password", q.joinMeeting.has_password, q.joinMeeting.password);
-    inner.flag(*p, "forceAccept", q.joinMeeting.has_forceAccept, q.joinMeeting.forceAccept);
-    r.take(inner);
-  }
+  readPart(r, o, "join", q.has_joinMeeting, [&](PortalReader& in, const Json::Value& p) {
+    in.number(p, "meetingNumber", q.joinMeeting.has_meetingNumber, q.joinMeeting.meetingNumber);
+    in.secret(p, "password", q.joinMeeting.has_password, q.joinMeeting.password);
+    in.flag(p, "forceAccept", q.joinMeeting.has_forceAccept, q.joinMeeting.forceAccept);
+  });
   if (const Json::Value* list = r.array(o, "invite")) {
     q.has_inviteContacts = true;
     for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
@@ -268,30 +262,19 @@ bool readPortalRequest(const Json::Value& o, const std::string& path, MX_webserv
       }
     }
   }
-  if (const Json::Value* p = r.object(o, "schedule")) {
-    q.has_scheduleMeeting = true;
-    PortalReader inner = r.nested("schedule");
-    readMeeting(inner, *p, q.scheduleMeeting);
-    r.take(inner);
-  }
-  if (const Json::Value* p = r.object(o, "cancel")) {
-    q.has_cancelMeeting = true;
-    PortalReader inner = r.nested("cancel");
-    readMeeting(inner, *p, q.cancelMeeting);
-    r.take(inner);
-  }
-  if (const Json::Value* p = r.object(o, "autoLogin")) {
-    q.has_autoLogin = true;
-    PortalReader inner = r.nested("autoLogin");
-    inner.secret(*p, "password", q.autoLogin.has_password, q.autoLogin.password);
-    inner.flag(*p, "disable", q.autoLogin.has_disable, q.autoLogin.disable);
+  readPart(r, o, "schedule", q.has_scheduleMeeting,
+           [&](PortalReader& in, const Json::Value& p) { readMeeting(in, p, q.scheduleMeeting); });
+  readPart(r, o, "cancel", q.has_cancelMeeting,
+           [&](PortalReader& in, const Json::Value& p) { readMeeting(in, p, q.cancelMeeting); });
+  readPart(r, o, "autoLogin", q.has_autoLogin, [&](PortalReader& in, const Json::Value& p) {
+    in.secret(p, "password", q.autoLogin.has_password, q.autoLogin.password);
+    in.flag(p, "disable", q.autoLogin.has_disable, q.autoLogin.disable);
     bool hasFile = false;
     Kit::CString hex;
-    if (inner.text(*p, "passwordFileHex", hasFile, hex) && !decodeHex(hex, q.autoLogin.passwordFile)) {
-      inner.fail("passwordFileHex", "must be pairs of hexadecimal digits");
+    if (in.text(p, "passwordFileHex", hasFile, hex) && !decodeHex(hex, q.autoLogin.passwordFile)) {
+      in.fail("passwordFileHex", "must be pairs of hexadecimal digits");
     }
-    r.take(inner);
-  }
+  });
   return finish(r, error);
 }
 
@@ -301,28 +284,22 @@ bool readPortalAmendment(const Json::Value& o, const std::string& path, MX_webse
   bool present = false;
   r.text(o, "id", present, a.amendmentId);
   r.number(o, "time", present, a.time);
-  if (const Json::Value* profile = r.object(o, "userProfile")) {
-    a.has_userProfile = true;
-    PortalReader inner = r.nested("userProfile");
-    eachObject(inner, *profile, "options", [&](PortalReader& item, const Json::Value& v) {
+  readPart(r, o, "userProfile", a.has_userProfile, [&](PortalReader& inner, const Json::Value& profile) {
+    eachObject(inner, profile, "options", [&](PortalReader& item, const Json::Value& v) {
       MX_webservice::ProfileOptionItem_s option;
       item.text(v, "key", option.has_key, option.key);
       item.text(v, "value", option.has_value, option.value);
       item.number(v, "operation", option.has_operation, option.operation);
       a.options.push_back(std::move(option));
     });
-    if (const Json::Value* time = inner.object(*profile, "operationTime")) {
-      PortalReader t = inner.nested("operationTime");
-      auto& ot = a.operationTime;
-      ot.present = true;
-      t.number(*time, "start", ot.has_start, ot.start);
-      t.number(*time, "end", ot.has_end, ot.end);
-      t.number(*time, "options", ot.has_options, ot.options);
-      t.number(*time, "days", ot.has_days, ot.days);
-      inner.take(t);
-    }
-    r.take(inner);
-  }
+    auto& ot = a.operationTime;
+    readPart(inner, profile, "operationTime", ot.present, [&](PortalReader& t, const Json::Value& time) {
+      t.number(time, "start", ot.has_start, ot.start);
+      t.number(time, "end", ot.has_end, ot.end);
+      t.number(time, "options", ot.has_options, ot.options);
+      t.number(time, "days", ot.has_days, ot.days);
+    });
+  });
   eachObject(r, o, "devices", [&](PortalReader& item, const Json::Value& v) {
     MX_webservice::MediaDeviceSetting device;
     readDevice(item, v, device);

@@ -1,5 +1,6 @@
 #include "room/operations/web_portal_intake.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -59,7 +60,16 @@ void JRWebPortalIntake::viroDizazare_NotifyEvent(const std::string& text,
   LOG_INFO_LINE << kLog << "viroDizazare_NotifyEvent amendent id = " << platform::printableText(amendment.amendmentId)
                 << ", time = " << amendment.time;
   for (const auto& setting : amendment.deviceSettings) onDeviceSettingUpdated(setting);
-  if (!text.empty()) remoteManagement_.onWebSettingsUpdated(text, 0);
+  // As for requests: an amendment that carries the automation API's passcode or the share security
+  // key keeps its text from the controllers.
+  const bool carriesSecret = std::any_of(amendment.options.begin(), amendment.options.end(), [](const auto& item) {
+    return item.has_key && (item.key == "jrapi_passcode" || item.key == "JRKey" || item.key == "JRKeyChars");
+  });
+  if (!text.empty() && carriesSecret) {
+    LOG_INFO_LINE << kLog << "the amendment carries a secret: its text is not passed to the controllers";
+  } else if (!text.empty()) {
+    remoteManagement_.onWebSettingsUpdated(text, 0);
+  }
   if (amendment.has_userProfile && amendment.operationTime.present) onOperationTimeUpdated(amendment);
   handleJAAPIOptionUpdate(amendment);
   handleDigitalSignageOptionUpdate(amendment);
@@ -215,17 +225,7 @@ void JRWebPortalIntake::onRoomProfileUpdate(const std::vector<MX_webservice::Roo
     auto options = std::make_shared<JRScreenRenderAllOptions>();
     options->bitOptions = static_cast<uint64_t>(t.renderBitOptions);
     if (!t.renderStrOptions.empty()) options->strOptions = std::string(t.renderStrOptions);
-    for (const auto& r : t.renderItems) {
-      auto rule = std::make_shared<JRScreenRenderOptionItem>();
-      rule->screenQuantity = r.screenQuantity;
-      rule->participantCount = r.participantCount;
-      rule->isInSharing = r.inSharing;
-      rule->screenIndex = r.screenIndex;
-      rule->renderType = r.renderType;
-      rule->renderSubType = r.renderSubType;
-      rule->isFloatingView = r.floatingView;
-      options->renderOptionItems.push_back(std::move(rule));
-    }
+    for (const auto& r : t.renderItems) options->renderOptionItems.push_back(renderOptionItemFromRule(r));
     item->option = std::move(options);
     item->cameraSetting = profileDevice(t.camera, 2);
     item->microphoneSetting = profileDevice(t.microphone, 0);
@@ -293,7 +293,17 @@ void JRWebPortalIntake::viroDizazare_NotifyEvent(const std::string& text,
   } else {
     LOG_INFO_LINE << kLog << "viroDizazare_NotifyEvent, request id = " << platform::printableText(r.requestId);
   }
-  if (!text.empty()) remoteManagement_.onWebSettingsUpdated(text, 1);
+  // The text goes to every verified controller, the automation controller's plain connection
+  // included, so a request that carries a password (automatic login, a meeting password) keeps its
+  // text in the room.
+  const bool carriesSecret = r.has_autoLogin || (r.has_joinMeeting && r.joinMeeting.has_password) ||
+                             (r.has_scheduleMeeting && r.scheduleMeeting.has_password) ||
+                             (r.has_cancelMeeting && r.cancelMeeting.has_password);
+  if (!text.empty() && carriesSecret) {
+    LOG_INFO_LINE << kLog << "the request carries a password: its text is not passed to the controllers";
+  } else if (!text.empty()) {
+    remoteManagement_.onWebSettingsUpdated(text, 1);
+  }
   if (r.has_problemReport) {
     const auto email = nonEmpty(r.has_reportEmail, r.reportEmail);
     const auto subject = nonEmpty(r.has_reportSubject, r.reportSubject);

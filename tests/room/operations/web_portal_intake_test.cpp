@@ -71,6 +71,50 @@ TEST_F(WebPortalIntakeTest, RequestPartsRunInTheirFixedOrder) {
   EXPECT_EQ(answerFor("req-1").resultCode, 486);
 }
 
+TEST_F(WebPortalIntakeTest, ARequestCarryingAPasswordKeepsItsTextFromTheControllers) {
+  struct Row {
+    const char* name;
+    void (*set)(MX_webservice::RemoteControlRequest_s&);
+    bool forwarded;
+  };
+  const Row rows[] = {
+      {"calendar", [](MX_webservice::RemoteControlRequest_s& r) { r.has_calendarEvent = true; }, true},
+      {"autoLogin", [](MX_webservice::RemoteControlRequest_s& r) { r.has_autoLogin = true; }, false},
+      {"joinPassword",
+       [](MX_webservice::RemoteControlRequest_s& r) {
+         r.has_joinMeeting = true;
+         r.joinMeeting.has_password = true;
+       },
+       false},
+      {"schedulePassword",
+       [](MX_webservice::RemoteControlRequest_s& r) {
+         r.has_scheduleMeeting = true;
+         r.scheduleMeeting.has_password = true;
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    remote_.calls.clear();
+    MX_webservice::RemoteControlRequest_s r;
+    row.set(r);
+    intake().viroDizazare_NotifyEvent("text", r);
+    EXPECT_EQ(remote_.called("notifyWebSettingsUpdated 1 text"), row.forwarded) << row.name;
+  }
+}
+
+TEST_F(WebPortalIntakeTest, AnAmendmentCarryingASecretKeepsItsTextFromTheControllers) {
+  MX_webservice::ProfileAmendment_s a;
+  a.has_userProfile = true;
+  a.options = {option("digital_signage_settings", "{}")};
+  intake().viroDizazare_NotifyEvent("plain", a);
+  EXPECT_TRUE(remote_.called("notifyWebSettingsUpdated 0 plain"));
+  for (const char* key : {"jrapi_passcode", "JRKey", "JRKeyChars"}) {
+    a.options = {option(key, "1234")};
+    intake().viroDizazare_NotifyEvent(std::string("secret ") + key, a);
+    EXPECT_FALSE(remote_.called(std::string("notifyWebSettingsUpdated 0 secret ") + key)) << key;
+  }
+}
+
 TEST_F(WebPortalIntakeTest, ScheduleStartIsTruncatedToSeconds) {
   struct Row {
     int64_t startMs;

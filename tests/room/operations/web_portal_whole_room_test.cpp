@@ -5,16 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "engine/api/engine_records.h"
 #include "engine/sim/scenario.h"
+#include "jovoroom_daemon.pb.h"
+#include "platform/system/daemon_paths.h"
+#include "room/core/util/system_checks.h"
+#include "room/daemonlink/daemon_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "room/operations/operation_time_helper.h"
 #include "room/operations/remote_management.h"
+#include "tests/room/daemonlink/scripted_daemon_peer.h"
+#include "tests/support/temp_folder.h"
 
 namespace room::test {
 namespace {
@@ -114,6 +124,35 @@ TEST_F(WebPortalWholeRoomTest, AutomaticLoginWithoutAVerifiedDaemonLinkIsAnswere
   const auto* a = answer("portal-login");
   EXPECT_EQ(a->resultCode, 1003);
   EXPECT_EQ(a->message, "not privelege, suggest re-install Dova Room");
+}
+
+// With a verified daemon link (a scripted daemon on loopback) and a system password check that
+// accepts (a PAM service of the test's own), the portal's automatic-login command reaches the daemon
+// and the daemon's answer comes back to the portal.
+TEST_F(WebPortalWholeRoomTest, AutomaticLoginReachesTheDaemonAndItsAnswerComesBackToThePortal) {
+  using us::dova::jovoroom::daemon::JRRequestProto;
+  TempFolder pam("portal-pam");
+  std::ofstream(pam.root() + "/room-permit") << "auth required pam_permit.so\n";
+  room::util::passwordService() = {"room-permit", pam.root()};
+  room::test::ScriptedDaemonPeer daemon;
+  ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-login", "answer": true, "autoLogin": {"password": "anything"}}})"));
+  startRoom();
+  ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
+  daemon.answer(JRRequestProto::JR_INIT_CONNECT, 0);
+  ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor(
+      [&] { return hub().daemonHelper() && hub().daemonHelper()->isConnecionVerified(); }));
+  advance(6s);
+  ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor(
+      [&] { return daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN) == 1; }));
+  EXPECT_EQ(answer("portal-login"), nullptr);
+  daemon.answer(JRRequestProto::JR_ENABLE_AUTO_LOGIN, 0);
+  ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor([&] { return answer("portal-login") != nullptr; }));
+  EXPECT_EQ(answer("portal-login")->resultCode, 200);
+  EXPECT_EQ(answer("portal-login")->message, "success");
+  room::util::passwordService() = {};
 }
 
 }  // namespace
