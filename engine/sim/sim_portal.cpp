@@ -230,13 +230,11 @@ bool readPortalRequest(const Json::Value& o, const std::string& path, MX_webserv
   bool answer = false;
   r.flag(o, "answer", q.has_answerOptions, answer);
   q.answerOptions = answer ? 2 : 0;
-  readPart(r, o, "restartApp", q.has_restartApp, [&](PortalReader& in, const Json::Value& p) {
-    in.number(p, "delay", q.has_restartDelay, q.restartDelay);
-  });
+  readPart(r, o, "restartApp", q.has_restartApp,
+           [&](PortalReader& in, const Json::Value& p) { in.number(p, "delay", q.has_restartDelay, q.restartDelay); });
   r.part(o, "restartOS", q.has_restartOS);
-  readPart(r, o, "leaveMeeting", q.has_leaveMeeting, [&](PortalReader& in, const Json::Value& p) {
-    in.flag(p, "endMeeting", q.has_endMeeting, q.endMeeting);
-  });
+  readPart(r, o, "leaveMeeting", q.has_leaveMeeting,
+           [&](PortalReader& in, const Json::Value& p) { in.flag(p, "endMeeting", q.has_endMeeting, q.endMeeting); });
   readPart(r, o, "problemReport", q.has_problemReport, [&](PortalReader& in, const Json::Value& p) {
     in.text(p, "email", q.has_reportEmail, q.reportEmail);
     in.text(p, "subject", q.has_reportSubject, q.reportSubject);

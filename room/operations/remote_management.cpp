@@ -57,9 +57,8 @@ JRRemoteManagementHelper::~JRRemoteManagementHelper() { cleanup(); }
 
 void JRRemoteManagementHelper::initNotifications() {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kNoti_ConferenceUIDidCreate, [this](const platform::Notification&) {
-    onConfInstanceDidCreated();
-  });
+  center.addObserver(this, kNoti_ConferenceUIDidCreate,
+                     [this](const platform::Notification&) { onConfInstanceDidCreated(); });
   center.addObserver(this, kNoti_Conf_Fail,
                      [this](const platform::Notification& n) { confFailedNotification(confParam(n)); });
   center.addObserver(this, kNoti_Conf_End,
@@ -68,8 +67,8 @@ void JRRemoteManagementHelper::initNotifications() {
 
 void JRRemoteManagementHelper::cleanup() {
   LOG_INFO_LINE << "[JRRemoteManagementHelper cleanup]";
-  for (Kind kind : {Kind::join, Kind::schedule, Kind::cancel, Kind::invite, Kind::setAutoLogin,
-                    Kind::disableAutoLogin}) {
+  for (Kind kind :
+       {Kind::join, Kind::schedule, Kind::cancel, Kind::invite, Kind::setAutoLogin, Kind::disableAutoLogin}) {
     requestIDFor(kind).reset();
   }
   lastRemoteMeetingRequest_.reset();
@@ -215,8 +214,7 @@ void JRRemoteManagementHelper::requestJoinMeeting(uint64_t meetingNumber, const 
 bool JRRemoteManagementHelper::joinMeetingWithNumber(uint64_t meetingNumber, const Kit::CSensitiveString& password) {
   if (!host_.isInMeeting()) return involeJoinMeetingWithNumber(meetingNumber, password);
   host_.forceLeavingCurrentConference();
-  createJoinInvocation(
-      [this, meetingNumber, password] { involeJoinMeetingWithNumber(meetingNumber, password); });
+  createJoinInvocation([this, meetingNumber, password] { involeJoinMeetingWithNumber(meetingNumber, password); });
   return true;
 }
 
@@ -407,8 +405,8 @@ void JRRemoteManagementHelper::requestCancelMeeting(std::unique_ptr<JRRemoteMeet
 }
 
 void JRRemoteManagementHelper::logTypeMismatch(const char* operation) const {
-  LOG_INFO_LINE << "[JRRemoteManagementHelper " << operation << "] request type mismatch, type = "
-                << lastRemoteMeetingRequest_->requestType
+  LOG_INFO_LINE << "[JRRemoteManagementHelper " << operation
+                << "] request type mismatch, type = " << lastRemoteMeetingRequest_->requestType
                 << ", name = " << shown(lastRemoteMeetingRequest_->meetingName)
                 << ", startTime = " << lastRemoteMeetingRequest_->startTime;
 }
@@ -498,10 +496,8 @@ bool JRRemoteManagementHelper::writeKcpasswordFile(const std::string& bytes, con
 
 void JRRemoteManagementHelper::requestSetOSAutoLogin(const std::string& userName,
                                                      const std::optional<Kit::CSensitiveString>& password,
-                                                     const std::string* passwordFile,
-                                                     const std::string& requestID) {
-  LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin], userName = "
-                << platform::printableText(userName);
+                                                     const std::string* passwordFile, const std::string& requestID) {
+  LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin], userName = " << platform::printableText(userName);
   keepRequestID(Kind::setAutoLogin, requestID);
   if (!host_.isDaemonConnectionVerified()) {
     LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] Fail, Daemon connection disconnect!";
@@ -608,7 +604,8 @@ void JRRemoteManagementHelper::restartOS() {
 
 void JRRemoteManagementHelper::requestLeaveMeeting(bool endMeeting) {
   LOG_INFO_LINE << "[JRRemoteManagementHelper requestLeaveMeeting:], endMeeting = " << endMeeting;
-  if (auto* center = room::JRUsageEventCenter::shareInstance()) center->transpondLeaveMeetingEvent(endMeeting, kTriggerWeb);
+  if (auto* center = room::JRUsageEventCenter::shareInstance())
+    center->transpondLeaveMeetingEvent(endMeeting, kTriggerWeb);
   host_.onRemoteRequestLeaveMeeting(endMeeting);
 }
 
@@ -639,9 +636,8 @@ void JRRemoteManagementHelper::adjustMediaDevice(const JRWebDeviceSetting& s) {
   host_.adjustMediaDevice(s);
   if (auto* center = room::JRUsageEventCenter::shareInstance()) {
     center->transpondSettingEvent(kTriggerWeb, s.operationType, s.deviceType, s.deviceID.value_or(""),
-                                  s.deviceName.value_or(""), s.deviceAliasName.value_or(""), s.volume,
-                                  s.aecDisabled, s.agcDisabled, s.hrrEnabled, s.multiMicCount,
-                                  s.deviceDisplayName.value_or(""));
+                                  s.deviceName.value_or(""), s.deviceAliasName.value_or(""), s.volume, s.aecDisabled,
+                                  s.agcDisabled, s.hrrEnabled, s.multiMicCount, s.deviceDisplayName.value_or(""));
   }
 }
 

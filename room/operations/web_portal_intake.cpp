@@ -199,7 +199,8 @@ void JRWebPortalIntake::handleRoomProfileTemplateOptionUpdate(const MX_webservic
 namespace {
 
 // Device types of a room profile's devices: microphone 0, speaker 1, camera 2.
-std::shared_ptr<room::JRRoomsMediaDeviceSetting> profileDevice(const MX_webservice::RoomProfileDevice& d, uint64_t type) {
+std::shared_ptr<room::JRRoomsMediaDeviceSetting> profileDevice(const MX_webservice::RoomProfileDevice& d,
+                                                               uint64_t type) {
   auto setting = std::make_shared<room::JRRoomsMediaDeviceSetting>();
   if (!d.deviceId.empty()) setting->deviceId = std::string(d.deviceId);
   if (!d.deviceName.empty()) setting->deviceName = std::string(d.deviceName);

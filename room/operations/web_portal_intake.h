@@ -62,12 +62,10 @@ class JRWebPortalIntake {
   void handleRoomProfileTemplateOptionUpdate(const MX_webservice::ProfileAmendment_s& amendment);
 
   void HandleJoinMeetingRequest(const MX_webservice::RemoteControlRequest_s& request, const std::string& requestID);
-  void HandleScheduleMeetingRequest(const MX_webservice::RemoteControlRequest_s& request,
-                                    const std::string& requestID);
+  void HandleScheduleMeetingRequest(const MX_webservice::RemoteControlRequest_s& request, const std::string& requestID);
   void HandleCancelMeetingRequest(const MX_webservice::RemoteControlRequest_s& request, const std::string& requestID);
   void HandleInviteContactRequest(const MX_webservice::RemoteControlRequest_s& request, const std::string& requestID);
-  void HandleSetOSAutoLoginRequest(const MX_webservice::RemoteControlRequest_s& request,
-                                   const std::string& requestID);
+  void HandleSetOSAutoLoginRequest(const MX_webservice::RemoteControlRequest_s& request, const std::string& requestID);
 
   room::operations::JRRemoteManagementHost& host_;
   JRRemoteManagementHelper& remoteManagement_;

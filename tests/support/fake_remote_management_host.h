@@ -77,7 +77,9 @@ class FakeRemoteManagementHost : public room::operations::JRRemoteManagementHost
   }
   void forceLeavingCurrentConference() override { calls.push_back("forceLeavingCurrentConference"); }
   void startInstantMeetingForInvitation() override { calls.push_back("startInstantMeetingForInvitation"); }
-  void startVideoWithUserById(const std::string& userID) override { calls.push_back("startVideoWithUserById " + userID); }
+  void startVideoWithUserById(const std::string& userID) override {
+    calls.push_back("startVideoWithUserById " + userID);
+  }
   bool startScheduleDovaMeetingFromWeb(const std::string& title, uint64_t startTime, int32_t duration,
                                        const std::string& password, int64_t options) override {
     calls.push_back("schedule " + title + " " + std::to_string(startTime) + " " + std::to_string(duration) + " " +
@@ -113,8 +115,8 @@ class FakeRemoteManagementHost : public room::operations::JRRemoteManagementHost
   void notifyPTGenericSettings() override { calls.push_back("notifyPTGenericSettings"); }
   void notifyUploadingJRLogs(const std::optional<std::string>& email, const std::string& title, const std::string& body,
                              const std::string& caseID, int32_t type) override {
-    calls.push_back("notifyUploadingJRLogs " + email.value_or("(none)") + " " + title + " " + body + " " + caseID + " " +
-                    std::to_string(type));
+    calls.push_back("notifyUploadingJRLogs " + email.value_or("(none)") + " " + title + " " + body + " " + caseID +
+                    " " + std::to_string(type));
   }
   void adjustMediaDevice(const room::operations::JRWebDeviceSetting& setting) override {
     calls.push_back("adjustMediaDevice " + setting.deviceID.value_or(""));

@@ -68,8 +68,8 @@ bool JMRoomRemoteManagementHost::isCalendarBusy() const {
 }
 
 bool JMRoomRemoteManagementHost::joinMeetingWithNumber(uint64_t meetingNumber, const Kit::CSensitiveString& password) {
-  return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->joinMeetingWithNumber(meetingNumber,
-                                                                                          password.copyText());
+  return hub_.meetingStatusHelper() &&
+         hub_.meetingStatusHelper()->joinMeetingWithNumber(meetingNumber, password.copyText());
 }
 
 bool JMRoomRemoteManagementHost::startInstantMeeting() {
@@ -106,7 +106,8 @@ bool JMRoomRemoteManagementHost::startCancelDovaMeetingFromWeb(const std::string
 }
 
 void JMRoomRemoteManagementHost::onRemoteRequestLeaveMeeting(bool endMeeting) {
-  if (JMPRCConfActionProtocol* conf = JRMeetingWindowBridge::confAction()) conf->onRemoteRequestLeaveMeeting(endMeeting);
+  if (JMPRCConfActionProtocol* conf = JRMeetingWindowBridge::confAction())
+    conf->onRemoteRequestLeaveMeeting(endMeeting);
 }
 
 void JMRoomRemoteManagementHost::onRemoteRequestHideConfSelfVideo(bool hide) {
@@ -136,7 +137,8 @@ void JMRoomRemoteManagementHost::refreshCalendarListFromPageEvent(double now) {
 
 void JMRoomRemoteManagementHost::notifyWebSettingsUpdated(const std::string& data, int32_t type) {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
-  if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr) composer->notifyWebSettingsUpdated(data, type);
+  if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr)
+    composer->notifyWebSettingsUpdated(data, type);
 }
 
 void JMRoomRemoteManagementHost::notifyPTGenericSettings() {
@@ -157,8 +159,8 @@ void JMRoomRemoteManagementHost::adjustMediaDevice(const room::operations::JRWeb
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   JPRemoteControlUtilHelper* utility = link ? link->utilHelper() : nullptr;
   if (room::JPRoomDeviceHelper* devices = utility ? utility->deviceHelper() : nullptr) {
-    devices->adjustMediaDevice(1, s.deviceID, s.deviceName, s.deviceAliasName, s.deviceType, s.operationType,
-                               s.volume, s.aecDisabled, s.agcDisabled, s.hrrEnabled, s.multiMicCount, true,
+    devices->adjustMediaDevice(1, s.deviceID, s.deviceName, s.deviceAliasName, s.deviceType, s.operationType, s.volume,
+                               s.aecDisabled, s.agcDisabled, s.hrrEnabled, s.multiMicCount, true,
                                s.noiseSuppressionDisabled, s.micPickUpRange, s.deviceDisplayName);
   }
 }

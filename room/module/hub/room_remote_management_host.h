@@ -39,8 +39,8 @@ class JMRoomRemoteManagementHost final : public room::operations::JRRemoteManage
 
   void notifyWebSettingsUpdated(const std::string& data, int32_t type) override;
   void notifyPTGenericSettings() override;
-  void notifyUploadingJRLogs(const std::optional<std::string>& email, const std::string& title,
-                             const std::string& body, const std::string& caseID, int32_t type) override;
+  void notifyUploadingJRLogs(const std::optional<std::string>& email, const std::string& title, const std::string& body,
+                             const std::string& caseID, int32_t type) override;
   void adjustMediaDevice(const room::operations::JRWebDeviceSetting& setting) override;
 
   room::operations::JRProblemReportTexts problemReportTexts(const std::optional<std::string>& problemDetail) override;

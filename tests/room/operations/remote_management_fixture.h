@@ -11,8 +11,8 @@
 
 #include "engine/api/engine_records.h"
 #include "room/operations/remote_management.h"
-#include "tests/room/operations/operations_fixture.h"
 #include "support/fake_remote_management_host.h"
+#include "tests/room/operations/operations_fixture.h"
 
 namespace room::test {
 
@@ -24,9 +24,7 @@ class RemoteManagementFixture : public OperationsFixture {
   }
   void destroyObjects() override { helper_.reset(); }
 
-  const std::vector<MX_webservice::RemoteControlResponse_s>& answers() {
-    return engine().record().remoteResponses;
-  }
+  const std::vector<MX_webservice::RemoteControlResponse_s>& answers() { return engine().record().remoteResponses; }
   // The one answer sent for the request id (fails the test when there is none or more than one).
   MX_webservice::RemoteControlResponse_s answerFor(const std::string& requestID) {
     MX_webservice::RemoteControlResponse_s found;

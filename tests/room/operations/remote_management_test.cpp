@@ -331,8 +331,8 @@ TEST_F(RemoteManagementTest, RestartDelayIsBoundedAndRunsOnTheClock) {
 TEST_F(RemoteManagementTest, RestartWithoutTheDaemonRecoversFastThroughTheGuard) {
   remote_.daemonVerified = false;
   int restartPosts = 0;
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, kNoti_RestartViroDizazareApp, [&](const platform::Notification&) { ++restartPosts; });
+  platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_RestartViroDizazareApp,
+                                                            [&](const platform::Notification&) { ++restartPosts; });
   helper_->restartJR(0);
   EXPECT_TRUE(remote_.called("setNeedRestartJR 1"));
   EXPECT_TRUE(remote_.called("postFastRecovery"));

@@ -163,10 +163,14 @@ TEST_F(WebPortalIntakeTest, AutomaticLoginDisableWinsOverPasswordFile) {
 TEST_F(WebPortalIntakeTest, AmendmentOptionsReachTheirObjects) {
   MX_webservice::ProfileAmendment_s a;
   a.has_userProfile = true;
-  a.options = {option("digital_signage_settings", "{\"on\":1}"), option("digital_signage_playlist", "p", 1),
-               option("digital_signage_schedules", std::nullopt), option("JRKey", "111"),
-               option("JRKeyChars", "abc"),  option("JRKey", "222"),
-               option("jr_share_customized_hdmi_text", "Hello"), option("other", "x")};
+  a.options = {option("digital_signage_settings", "{\"on\":1}"),
+               option("digital_signage_playlist", "p", 1),
+               option("digital_signage_schedules", std::nullopt),
+               option("JRKey", "111"),
+               option("JRKeyChars", "abc"),
+               option("JRKey", "222"),
+               option("jr_share_customized_hdmi_text", "Hello"),
+               option("other", "x")};
   a.changedBits = {bits(32, true), bits(8, true), bits(268435456, true)};
   a.operationTime.present = true;
   a.operationTime.has_start = true;

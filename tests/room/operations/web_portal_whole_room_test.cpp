@@ -17,10 +17,10 @@
 #include "engine/sim/scenario.h"
 #include "jovoroom_daemon.pb.h"
 #include "platform/system/daemon_paths.h"
+#include "room/core/adapters/objects/operation_time.h"
 #include "room/core/util/system_checks.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/module/whole_room_fixture.h"
-#include "room/core/adapters/objects/operation_time.h"
 #include "room/operations/operation_time_helper.h"
 #include "room/operations/remote_management.h"
 #include "tests/room/daemonlink/scripted_daemon_peer.h"
@@ -83,8 +83,7 @@ TEST_F(WebPortalWholeRoomTest, ScriptedJoinStartsTheMeetingAndIsAnsweredWithItsN
 TEST_F(WebPortalWholeRoomTest, ScriptedScheduleIsAnsweredWithTheSchedulersResult) {
   // An hour after the manual clock's start, 30 minutes long.
   const int64_t startMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(clock().wallNow().time_since_epoch()).count() +
-      3600 * 1000;
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock().wallNow().time_since_epoch()).count() + 3600 * 1000;
   engine_.loadScenario(withPortalEvent(R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-schedule", "answer": true,
                       "schedule": {"name": "Board review", "startMs": )" +
@@ -140,13 +139,14 @@ TEST_F(WebPortalWholeRoomTest, AutomaticLoginReachesTheDaemonAndItsAnswerComesBa
       R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-login", "answer": true, "autoLogin": {"password": "anything"}}})"));
   startRoom();
-  ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
+  ASSERT_TRUE(
+      room::test::ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
   daemon.answer(JRRequestProto::JR_INIT_CONNECT, 0);
   ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor(
       [&] { return hub().daemonHelper() && hub().daemonHelper()->isConnecionVerified(); }));
   advance(6s);
-  ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor(
-      [&] { return daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN) == 1; }));
+  ASSERT_TRUE(
+      room::test::ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN) == 1; }));
   EXPECT_EQ(answer("portal-login"), nullptr);
   daemon.answer(JRRequestProto::JR_ENABLE_AUTO_LOGIN, 0);
   ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor([&] { return answer("portal-login") != nullptr; }));
