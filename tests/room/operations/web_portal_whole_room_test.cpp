@@ -35,17 +35,7 @@ constexpr int64_t kMeeting = 81234567890;
 
 class WebPortalWholeRoomTest : public WholeRoomFixture {
  protected:
-  static engine::sim::Scenario signedIn() {
-    engine::sim::Scenario s;
-    s.autoLogin = true;
-    s.roomName = "Aurora Conference Room";
-    s.roomShortName = "Aurora";
-    engine::sim::ScenarioMeeting weekly;
-    weekly.number = kMeeting;
-    weekly.topic = "Weekly product sync";
-    s.meetings = {weekly};
-    return s;
-  }
+  static engine::sim::Scenario signedIn() { return signedInWithMeeting(kMeeting); }
 
   // A scenario whose portal event, written as a scenario file would, fires 5 s after the start.
   static engine::sim::Scenario withPortalEvent(const std::string& eventJson) {
