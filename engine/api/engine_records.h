@@ -119,6 +119,22 @@ struct MediaDeviceSetting {
   int32_t combinedDeviceCount = 0;  // microphones
   Kit::CString aliasName;           // cameras
   Kit::CString displayName;         // cameras
+  // A change the web portal asks for (a settings amendment): what to do to the device named above.
+  bool has_deviceType = false;
+  int32_t deviceType = 0;     // 0 microphone, 1 speaker, 2 camera
+  int32_t operationType = 0;  // read only together with the device type
+  bool has_volume = false;
+  int32_t volume = 0;
+  bool has_aecDisabled = false;
+  bool aecDisabled = false;
+  bool has_agcDisabled = false;
+  bool agcDisabled = false;
+  bool has_hrrEnabled = false;
+  bool hrrEnabled = false;
+  bool has_noiseSuppressionDisabled = false;
+  bool noiseSuppressionDisabled = false;
+  bool has_micPickupRange = false;
+  int32_t micPickupRange = 0;
   bool operator==(const MediaDeviceSetting&) const = default;
 };
 
@@ -275,27 +291,117 @@ struct JRSetup_QueryParingCodeRequest {
   uint32_t secondsToLive = 0;
 };
 
-// The cloud telephone system of the account as the web portal activated it.
+// One caller id of a cloud telephone line.
+struct CloudPBXCallerId {
+  bool has_name = false;
+  Kit::CString name;
+  bool has_number = false;
+  Kit::CString number;
+};
+
+// The cloud telephone system of the account as the web portal activated it, with the room phone's
+// SIP account on it.
 struct CloudPBX {
-  bool has_cloudType = false;
-  int32_t cloudType = 0;
+  bool has_settingsLink = false;
+  Kit::CString settingsLink;
   bool has_mainCompanyNumber = false;
   Kit::CString mainCompanyNumber;
+  bool has_mainCompanyNumberFormat = false;
+  Kit::CString mainCompanyNumberFormat;
   bool has_extension = false;
   Kit::CString extension;
+  bool has_countryCode = false;
+  Kit::CString countryCode;
+  bool has_countryName = false;
+  Kit::CString countryName;
+  bool has_voiceMailLink = false;
+  Kit::CString voiceMailLink;
+  bool has_areaCode = false;
+  Kit::CString areaCode;
+  std::vector<Kit::CString> directNumbers;
+  std::vector<Kit::CString> directNumberFormats;
+  std::vector<CloudPBXCallerId> callerIds;
+  bool has_cloudType = false;
+  int32_t cloudType = 0;
+  SipPhoneIntegration_s sip;
 };
 
-// The changes the web portal made to the room's settings. The room-operations code reads them.
-struct ProfileAmendment_s {
-  std::vector<Kit::CString> changedKeys;
+// Join a meeting (number 0: start an instant meeting).
+struct JoinMeetingREQ {
+  bool has_meetingNumber = false;
+  uint64_t meetingNumber = 0;
+  bool has_password = false;
+  Kit::CSensitiveString password;
+  bool has_forceAccept = false;
+  bool forceAccept = false;
 };
 
-// A command of the web portal for the room (join, leave, restart, ...). The room-operations code
-// carries it out.
+// Schedule or cancel a meeting. The start time is in milliseconds since 1970, the duration in minutes.
+struct MeetingREQ {
+  bool has_meetingNumber = false;
+  Kit::CString meetingNumber;
+  bool has_name = false;
+  Kit::CString name;
+  bool has_password = false;
+  Kit::CSensitiveString password;
+  bool has_startTime = false;
+  int64_t startTime = 0;
+  bool has_duration = false;
+  int32_t duration = 0;
+  bool has_options = false;
+  int64_t options = 0;
+};
+
+struct InviteContactREQ {
+  std::vector<Kit::CString> userIds;
+};
+
+// Set or clear the operating system's automatic login. The password-file bytes are already in the
+// system's automatic-login format; empty means none.
+struct AutoLoginREQ {
+  bool has_password = false;
+  Kit::CSensitiveString password;
+  bool has_disable = false;
+  bool disable = false;
+  std::string passwordFile;
+};
+
+// A command of the web portal for the room (join, leave, restart, ...). Several parts may be
+// present; the room-operations code carries out each one.
 struct RemoteControlRequest_s {
   Kit::CString requestId;
-  Kit::CString command;
-  Kit::CString meetingNumber;
+  bool has_restartApp = false;
+  bool has_restartDelay = false;
+  int32_t restartDelay = 0;  // seconds
+  bool has_restartOS = false;
+  bool has_leaveMeeting = false;
+  bool has_endMeeting = false;
+  bool endMeeting = false;
+  bool has_problemReport = false;
+  bool has_reportEmail = false;
+  Kit::CString reportEmail;
+  bool has_reportSubject = false;
+  Kit::CString reportSubject;
+  bool has_reportBody = false;
+  Kit::CString reportBody;
+  bool has_reportType = false;
+  int32_t reportType = 0;
+  bool has_directShare = false;
+  bool has_directShareNumber = false;
+  Kit::CString directShareNumber;
+  bool has_calendarEvent = false;
+  bool has_joinMeeting = false;
+  JoinMeetingREQ joinMeeting;
+  bool has_inviteContacts = false;
+  InviteContactREQ inviteContacts;
+  bool has_scheduleMeeting = false;
+  MeetingREQ scheduleMeeting;
+  bool has_cancelMeeting = false;
+  MeetingREQ cancelMeeting;
+  bool has_answerOptions = false;
+  int64_t answerOptions = 0;  // bit value 2: the portal wants answers
+  bool has_autoLogin = false;
+  AutoLoginREQ autoLogin;
 };
 
 // The engine's answer to a device-information report.
@@ -303,10 +409,38 @@ struct UpdateDeviceInfoRequest {
   Kit::CString requestId;
 };
 
-// One room-profile template of the web portal.
+// One room-profile template of the web portal: how the room lays out its screens and which devices
+// it uses. Numbers and flags are read as they stand; texts count when not empty.
+struct RoomProfileRenderItem {
+  int32_t screenQuantity = 0;
+  int32_t participantCount = 0;
+  bool inSharing = false;
+  int32_t screenIndex = 0;
+  int32_t renderType = 0;
+  int32_t renderSubType = 0;
+  bool floatingView = false;
+};
+
+struct RoomProfileDevice {
+  Kit::CString deviceId;
+  Kit::CString deviceName;
+  Kit::CString aliasName;
+};
+
 struct RoomProfileTemplate {
+  bool selected = false;
   Kit::CString name;
-  Kit::CString content;
+  Kit::CString id;
+  int64_t renderBitOptions = 0;
+  Kit::CString renderStrOptions;
+  std::vector<RoomProfileRenderItem> renderItems;
+  RoomProfileDevice microphone;
+  RoomProfileDevice speaker;
+  RoomProfileDevice camera;
+  int32_t microphoneVolume = 0;
+  int32_t speakerVolume = 0;
+  bool aecDisabled = false;
+  bool hrrEnabled = false;
 };
 
 // A server certificate that failed verification.
@@ -583,6 +717,36 @@ struct OperationTime_s {
   bool has_days = false;
   int32_t days = 0;
 };
+
+// The web portal's settings amendment (it carries the operation hours above).
+namespace MX_webservice {
+
+// One web option of an amendment's user profile. Operation code 1 withdraws the option.
+struct ProfileOptionItem_s {
+  bool has_key = false;
+  Kit::CString key;
+  bool has_value = false;
+  Kit::CString value;
+  bool has_operation = false;
+  int32_t operation = 0;
+};
+
+// The changes the web portal made to the room's settings. The room-operations code reads them.
+struct ProfileAmendment_s {
+  Kit::CString amendmentId;
+  int64_t time = 0;
+  // The user profile part: the web options and the operation hours.
+  bool has_userProfile = false;
+  std::vector<ProfileOptionItem_s> options;
+  ::OperationTime_s operationTime;  // present when operationTime.present
+  std::vector<MediaDeviceSetting> deviceSettings;
+  std::vector<RoomProfileTemplate> roomProfileTemplates;
+  bool has_changedItems = false;
+  int64_t changedItems = 0;  // bit value 64: the room profile templates changed
+  std::vector<ChangedBits_s> changedBits;
+};
+
+}  // namespace MX_webservice
 
 // Check-in and release rules of booked meetings.
 struct CheckInOptions_s {

@@ -10,4 +10,5 @@ struct RemoteControlRequest_s;
 struct RoomProfileTemplate;
 struct JRDeviceInfo_s;
 struct JRInfos;
+struct MediaDeviceSetting;
 }  // namespace MX_webservice

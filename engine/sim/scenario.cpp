@@ -1,5 +1,7 @@
 #include "engine/sim/scenario.h"
 
+#include "engine/sim/sim_portal.h"
+
 #include <json/json.h>
 
 #include <cstdio>
@@ -692,6 +694,23 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
   });
 }
 
+// A portal event's record, under key ("request" or "amendment"), which is required.
+void readPortalEvent(Reader& r, const Json::Value& e, const char* key, const std::string& path, ScenarioEvent& event) {
+  if (!e.isMember(key) || !e[key].isObject()) return r.fail("\"" + path + key + "\" must be an object");
+  std::string error;
+  const std::string inner = path + key + ".";
+  if (std::string(key) == "request") {
+    auto request = std::make_shared<MX_webservice::RemoteControlRequest_s>();
+    if (!readPortalRequest(e[key], inner, *request, &error)) return r.fail(error);
+    event.portalRequest = std::move(request);
+  } else {
+    auto amendment = std::make_shared<MX_webservice::ProfileAmendment_s>();
+    if (!readPortalAmendment(e[key], inner, *amendment, &error)) return r.fail(error);
+    event.portalAmendment = std::move(amendment);
+  }
+  event.portalText = portalText(e[key]);
+}
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {"invitation",         "settingsChange",     "appEvent",
                                                "meetingListChanged", "localAddress",       "signOut",
@@ -700,7 +719,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "speakerAdded",       "speakerRemoved",     "deviceFault",
                                                "presence",           "contactInvitation",  "contactCallCancelled",
                                                "messengerKickOut",   "messengerReconnect", "presenceExpiry",
-                                               "calendarSwitch",     "newVersion",         "systemSleep"};
+                                               "calendarSwitch",     "newVersion",         "systemSleep",
+                                               "portalCommand",      "portalSettings"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -766,6 +786,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && event.type == "presence" && (!event.presence || *event.presence < 0 || *event.presence > 4)) {
       r.fail("\"" + path + "presence\" must be from 0 to 4");
     }
+    if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
+    if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);
     s.events.push_back(std::move(event));
   }
 }

@@ -2,9 +2,15 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace MX_webservice {
+struct ProfileAmendment_s;
+struct RemoteControlRequest_s;
+}  // namespace MX_webservice
 
 namespace engine::sim {
 
@@ -367,7 +373,8 @@ struct ScenarioEvent {
                      // backgroundPicture, cameraAdded, cameraRemoved, microphoneAdded,
                      // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall,
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
-                     // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep
+                     // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
+                     // portalCommand, portalSettings
   // invitation
   std::string from;
   std::string fromName;
@@ -405,6 +412,11 @@ struct ScenarioEvent {
   std::string packageURL{};
   // systemSleep: how long the computer slept (its uptime and wall clock move on by that much)
   int64_t seconds = 0;
+  // portalCommand: the web portal's remote-control request; portalSettings: its settings amendment;
+  // portalText: the engine's text form of either (the scenario's object as compact JSON)
+  std::shared_ptr<const MX_webservice::RemoteControlRequest_s> portalRequest{};
+  std::shared_ptr<const MX_webservice::ProfileAmendment_s> portalAmendment{};
+  std::string portalText{};
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a

@@ -265,6 +265,15 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     info.releaseNote = event.releaseNote;
     info.downloadUrl = event.packageURL;
     schedule(0, [info](IMXPTAppSink& sink) { sink.OnNewVersionFound(info); });
+  } else if (event.type == "portalCommand" && event.portalRequest) {
+    // The meeting service passes a portal command on as the portal sent it.
+    const auto request = event.portalRequest;
+    const std::string text = event.portalText;
+    schedule(0, [request, text](IMXPTAppSink& sink) { sink.ViroDizazare_NotifyEvent(text, *request); });
+  } else if (event.type == "portalSettings" && event.portalAmendment) {
+    const auto amendment = event.portalAmendment;
+    const std::string text = event.portalText;
+    schedule(0, [amendment, text](IMXPTAppSink& sink) { sink.ViroDizazare_NotifyEvent(text, *amendment); });
   } else if (event.type == "backgroundPicture") {
     scenario_.backgroundImagePath = event.text;
     const std::string path = event.text;

@@ -126,6 +126,13 @@ class JMRCCommonActionProtocol {
   virtual void readyToJoinDirectPresentationMeeting() {}
   virtual void onRemoteRequestPresetShareInstructionType(bool /*supported*/, int32_t /*type*/) {}
   virtual void mirrorMySharingVideo(bool /*mirror*/, const std::string& /*deviceId*/) {}
+  // The web portal changed the room's screen-share security key (its code and characters), the custom
+  // text shown on the HDMI share input (the window reads it from the settings), or direct-share
+  // encryption; or it started a direct-presentation meeting for the room.
+  virtual void updateSecurityKey(const Kit::CSensitiveString& /*code*/, const Kit::CSensitiveString& /*chars*/) {}
+  virtual void updateCustomHdmi() {}
+  virtual void onDirectShareEncryptWebOptionChanged(bool /*encrypt*/) {}
+  virtual void directPresentationStartedByWebNotification() {}
 };
 
 // The host's in-meeting action object. Each operation named after a controller request answers YES

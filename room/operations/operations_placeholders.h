@@ -17,15 +17,15 @@
 #include "room/operations/network_connection_helper.h"
 #include "room/operations/operation_time_helper.h"
 #include "room/operations/passcode_warning.h"
+#include "room/operations/remote_management.h"
 #include "room/operations/room_idle_status_helper.h"
 #include "room/operations/screen_saver_helper.h"
 
 // The room-operations objects that are built include their own headers here, so the room's files
 // that hold them keep one include. Below them, the placeholders of the objects still to come: room
 // warnings, the display object, health reporting and the privacy notice and the device inventory
-// (room operations, not built yet), and remote management (the web portal's commands). Each answers
-// what a missing object answers and does nothing else; the few values a test steers are plain public
-// fields. Everything runs on the main thread.
+// (room operations, not built yet). Each answers what a missing object answers and does nothing else;
+// the few values a test steers are plain public fields. Everything runs on the main thread.
 
 class JRRoomWarningsHelper {
  public:
@@ -66,19 +66,6 @@ class JMRHealthReportHelper {
   void onAutomationControllerRegisterDevice(const std::string&, const std::string&) {}
 };
 
-class JRRemoteManagementHelper {
- public:
-  void onSetOSAutoLoginResponse(int32_t) {}
-  void onDisableOSAutoLoginResponse(int32_t) {}
-  void cleanup() {}
-  void notifyOnConfReady() {}
-  void notifyOnConfLeave() {}
-  void onUpdateInfo2WebFinished(uint32_t) {}
-  void onWebProfileAmendment(const std::string&, const MX_webservice::ProfileAmendment_s&) {}
-  void onWebRemoteControlRequest(const std::string&, const MX_webservice::RemoteControlRequest_s&) {}
-  void onWebPhoneIntegration(const std::string&, const MX_webservice::SipPhoneIntegration_s&,
-                             const MX_webservice::CloudPBX&) {}
-  void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>&) {}
 };
 
 class JRGDPRHelper {

@@ -56,6 +56,13 @@ class RecordingSink : public IMXPTAppSink {
     note(text);
   }
   void DovaPrensece_OnUserOptionUpated() override { note("userOption"); }
+  // The web portal's records: their id and the engine's text form.
+  void ViroDizazare_NotifyEvent(const Kit::CString& text, const MX_webservice::RemoteControlRequest_s& r) override {
+    note("portalRequest " + r.requestId + " " + text);
+  }
+  void ViroDizazare_NotifyEvent(const Kit::CString& text, const MX_webservice::ProfileAmendment_s& a) override {
+    note("portalAmendment " + a.amendmentId + " " + text);
+  }
   int32_t ViroDizazare_OnQueryPairingCode(uint32_t result,
                                           const MX_webservice::JRSetup_QueryParingCodeRequest& request) override {
     note("pairing " + std::to_string(result) + " " + request.pairingCode + " " + std::to_string(request.secondsToLive) +

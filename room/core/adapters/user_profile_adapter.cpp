@@ -196,17 +196,7 @@ std::shared_ptr<JRScreenRenderAllOptions> JPUserProfileAdapter::getWebScreenRend
   auto options = std::make_shared<JRScreenRenderAllOptions>();
   options->bitOptions = record.bitOptions;
   if (!record.strOptions.empty()) options->strOptions = record.strOptions;
-  for (const auto& rule : record.rules) {
-    auto item = std::make_shared<JRScreenRenderOptionItem>();
-    item->screenQuantity = rule.screenQuantity;
-    item->participantCount = rule.participantCount;
-    item->isInSharing = rule.inSharing;
-    item->screenIndex = rule.screenIndex;
-    item->renderType = rule.renderType;
-    item->renderSubType = rule.renderSubType;
-    item->isFloatingView = rule.floatingView;
-    options->renderOptionItems.push_back(std::move(item));
-  }
+  for (const auto& rule : record.rules) options->renderOptionItems.push_back(renderOptionItemFromRule(rule));
   return options;
 }
 

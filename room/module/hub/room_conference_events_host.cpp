@@ -14,6 +14,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/module/hub/room_waiting_calls.h"
+#include "room/operations/remote_management.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/television/meeting_list_view_controller.h"
 #include "room/screens/touch/touch_warning.h"
@@ -103,7 +104,9 @@ bool JMRoomConferenceEventsHost::isInSIPCall() const {
 }
 
 void JMRoomConferenceEventsHost::hideSelfVideoForMeeting(bool hide) {
-  JMRoomWaitingCalls::roomOperations().hideSelfVideoForMeeting(hide);
+  if (JRRemoteManagementHelper* remote = hub() ? hub()->remoteManagementHelper() : nullptr) {
+    remote->hideSelfVideoForMeeting(hide);
+  }
 }
 
 bool JMRoomConferenceEventsHost::isJRDigitalSignageOnly() const { return hub() && hub()->isJRDigitalSignageOnly(); }

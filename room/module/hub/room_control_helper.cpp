@@ -51,6 +51,7 @@
 #include "room/module/hub/room_operations_host.h"
 #include "room/module/hub/room_signage_host.h"
 #include "room/operations/digital_signage_player_link.h"
+#include "room/module/hub/room_remote_management_host.h"
 #include "room/module/hub/room_screens_host.h"
 #include "room/module/hub/room_slot_forwarder.h"
 #include "room/module/hub/room_telephony_host.h"
@@ -142,8 +143,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
       signageHost_(std::make_unique<JMRoomSignageHost>(*this)),
       signagePlayerLink_(std::make_unique<JRDigitalSignageProcessLink>()),
-
-      daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)) {
+      daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)),
+      remoteManagementHost_(std::make_unique<JMRoomRemoteManagementHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -625,7 +626,10 @@ void JMRoomControlHelper::createMeetingStatusHelper() {
   HUB_LOG("createMeetingStatusHelper");
   meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(JMRoomMeetingsHost::shared());
 }
-void JMRoomControlHelper::createRemoteManagementHelper() { HUB_LOG("createRemoteManagementHelper"); }
+void JMRoomControlHelper::createRemoteManagementHelper() {
+  HUB_LOG("createRemoteManagementHelper");
+  remoteManagementHelper_ = std::make_unique<JRRemoteManagementHelper>(*remoteManagementHost_);
+}
 void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
   hdmiPluginHelper_ = std::make_unique<JRHdmiDevicePluginHelper>(*devicesHost_);

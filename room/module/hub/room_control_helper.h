@@ -89,6 +89,7 @@ class JMRoomTouchHubHost;
 class JMRoomOperationsHost;
 class JMRoomSignageHost;
 class JRDigitalSignagePlayerLink;
+class JMRoomRemoteManagementHost;
 class JMRoomTelephonyHost;
 class JMRoomMessagingHost;
 class JMRoomPTConfUtilsHelper;
@@ -474,6 +475,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // How the signage manager reaches its player program (a child process on a private channel).
   std::unique_ptr<JRDigitalSignagePlayerLink> signagePlayerLink_;
   std::unique_ptr<JMRoomDaemonLinkHost> daemonLinkHost_;
+  std::unique_ptr<JMRoomRemoteManagementHost> remoteManagementHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

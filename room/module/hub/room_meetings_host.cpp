@@ -18,6 +18,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
+#include "room/operations/remote_management.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch/idle_view.h"
@@ -305,13 +306,19 @@ void JMRoomMeetingsHost::removeCallingNumber() {
 // ---- Remote management ----
 
 void JMRoomMeetingsHost::onScheduleMeetingResult(int32_t result) {
-  JMRoomWaitingCalls::roomOperations().onScheduleMeetingResult(result);
+  if (JRRemoteManagementHelper* remote = hub_ ? hub_->remoteManagementHelper() : nullptr) {
+    remote->onScheduleMeetingResult(result);
+  }
 }
 void JMRoomMeetingsHost::onScheduleMeetingNumberReady(const std::string& meetingNumber) {
-  JMRoomWaitingCalls::roomOperations().onScheduleMeetingNumberReady(meetingNumber);
+  if (JRRemoteManagementHelper* remote = hub_ ? hub_->remoteManagementHelper() : nullptr) {
+    remote->onScheduleMeetingNumberReady(meetingNumber);
+  }
 }
 void JMRoomMeetingsHost::onCancelMeetingResult(int32_t result) {
-  JMRoomWaitingCalls::roomOperations().onCancelMeetingResult(result);
+  if (JRRemoteManagementHelper* remote = hub_ ? hub_->remoteManagementHelper() : nullptr) {
+    remote->onCancelMeetingResult(result);
+  }
 }
 
 // ---- The shell's meeting list ----

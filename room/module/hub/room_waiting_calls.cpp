@@ -20,10 +20,6 @@ const JMRoomWaitingCalls::RoomOperations& JMRoomWaitingCalls::roomOperations() {
   return operations;
 }
 
-void JMRoomWaitingCalls::RoomOperations::hideSelfVideoForMeeting(bool hide) const {
-  log(kRoomOperations, "hideSelfVideoForMeeting", flag("hide", hide));
-}
-
 void JMRoomWaitingCalls::RoomOperations::reportJRAudioDiagTestResult(int32_t result) const {
   log(kRoomOperations, "reportJRAudioDiagTestResult", flag("result", result));
 }
@@ -38,18 +34,6 @@ void JMRoomWaitingCalls::RoomOperations::reportAudioDiagTestStatus(bool passed) 
 
 void JMRoomWaitingCalls::RoomOperations::onXmppConnectionStatus(int32_t error) const {
   log(kRoomOperations, "onXmppConnectionStatus", flag("error", error));
-}
-
-void JMRoomWaitingCalls::RoomOperations::onScheduleMeetingResult(int32_t result) const {
-  log(kRoomOperations, "onScheduleMeetingResult", flag("result", result));
-}
-
-void JMRoomWaitingCalls::RoomOperations::onScheduleMeetingNumberReady(const std::string& meetingNumber) const {
-  log(kRoomOperations, "onScheduleMeetingNumberReady", ", meetingNumber = " + meetingNumber);
-}
-
-void JMRoomWaitingCalls::RoomOperations::onCancelMeetingResult(int32_t result) const {
-  log(kRoomOperations, "onCancelMeetingResult", flag("result", result));
 }
 
 void JMRoomWaitingCalls::RoomOperations::reportNetworkStatus(int32_t result) const {
@@ -72,6 +56,23 @@ void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginUserName(const std::st
 
 void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginSupportSet(int32_t support) const {
   log(kRoomOperations, "reportOSAutoLoginSupportSet", flag("support", support));
+}
+
+const JMRoomWaitingCalls::DaemonLinkForPortal& JMRoomWaitingCalls::daemonLinkForPortal() {
+  static const DaemonLinkForPortal link;
+  return link;
+}
+
+void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionEnableJaapiChange(bool enable) const {
+  log(kDaemonLink, "onWebOptionEnableJaapiChange", flag("enable", enable));
+}
+
+void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionEnableSSHChange() const {
+  log(kDaemonLink, "onWebOptionEnableSSHChange");
+}
+
+void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionJaapiPasscodeChange() const {
+  log(kDaemonLink, "onWebOptionJaapiPasscodeChange");
 }
 
 const JMRoomWaitingCalls::Shell& JMRoomWaitingCalls::shell() {

@@ -6,24 +6,19 @@
 // subsystem's real object and deletes the entry here. A host method whose object exists never comes
 // here: it calls the object.
 //
-//   JMRoomWaitingCalls::roomOperations().hideSelfVideoForMeeting(true);
+//   JMRoomWaitingCalls::roomOperations().reportHighCPUUsage();
 
 #include <cstdint>
 #include <string>
 
 class JMRoomWaitingCalls {
  public:
-  // Room operations: remote management, health reporting, room warnings, the privacy notice and
-  // signage.
+  // Room operations: health reporting, room warnings, the privacy notice and signage.
   struct RoomOperations {
-    void hideSelfVideoForMeeting(bool hide) const;
     void reportJRAudioDiagTestResult(int32_t result) const;
     void reportJRAudioEchoTest(int32_t level) const;
     void reportAudioDiagTestStatus(bool passed) const;
     void onXmppConnectionStatus(int32_t error) const;
-    void onScheduleMeetingResult(int32_t result) const;
-    void onScheduleMeetingNumberReady(const std::string& meetingNumber) const;
-    void onCancelMeetingResult(int32_t result) const;
     void reportNetworkStatus(int32_t result) const;
     void reportHighCPUUsage() const;
     // Health reporting of nightly maintenance.
@@ -40,6 +35,15 @@ class JMRoomWaitingCalls {
   };
 
   static const RoomOperations& roomOperations();
+
+  // The daemon link's automation-API process, for the web portal's settings.
+  struct DaemonLinkForPortal {
+    void onWebOptionEnableJaapiChange(bool enable) const;
+    void onWebOptionEnableSSHChange() const;
+    void onWebOptionJaapiPasscodeChange() const;
+  };
+
+  static const DaemonLinkForPortal& daemonLinkForPortal();
 
   // The shell: the application's shipped resources.
   struct Shell {

@@ -40,6 +40,19 @@ class WholeRoomFixture : public RoomFixture {
   // defines ROOM_SOURCE_DIR.
   static engine::sim::Scenario demoScenario() { return room::test::demoScenario(ROOM_SOURCE_DIR); }
 
+  // A room that signs in by itself ("Aurora Conference Room") with one meeting it can join.
+  static engine::sim::Scenario signedInWithMeeting(int64_t meetingNumber) {
+    engine::sim::Scenario s;
+    s.autoLogin = true;
+    s.roomName = "Aurora Conference Room";
+    s.roomShortName = "Aurora";
+    engine::sim::ScenarioMeeting weekly;
+    weekly.number = meetingNumber;
+    weekly.topic = "Weekly product sync";
+    s.meetings = {weekly};
+    return s;
+  }
+
   void startRoom() {
     startModule();
     ASSERT_EQ(afterInit(), 0);

@@ -19,6 +19,21 @@ class JRScreenRenderOptionItem {
   bool isFloatingView = false;
 };
 
+// The rule an engine record describes with the seven fields of a render rule (the profile's
+// screen-render rules and the room profile templates' render items carry the same ones).
+template <typename Rule>
+std::shared_ptr<JRScreenRenderOptionItem> renderOptionItemFromRule(const Rule& rule) {
+  auto item = std::make_shared<JRScreenRenderOptionItem>();
+  item->screenQuantity = rule.screenQuantity;
+  item->participantCount = rule.participantCount;
+  item->isInSharing = rule.inSharing;
+  item->screenIndex = rule.screenIndex;
+  item->renderType = rule.renderType;
+  item->renderSubType = rule.renderSubType;
+  item->isFloatingView = rule.floatingView;
+  return item;
+}
+
 // The web portal's screen-render options.
 class JRScreenRenderAllOptions {
  public:

@@ -43,17 +43,7 @@ constexpr int64_t kMeeting = 81234567890;
 
 class HubLinksTest : public WholeRoomFixture {
  protected:
-  static engine::sim::Scenario signedIn() {
-    engine::sim::Scenario s;
-    s.autoLogin = true;
-    s.roomName = "Aurora Conference Room";
-    s.roomShortName = "Aurora";
-    engine::sim::ScenarioMeeting weekly;
-    weekly.number = kMeeting;
-    weekly.topic = "Weekly product sync";
-    s.meetings = {weekly};
-    return s;
-  }
+  static engine::sim::Scenario signedIn() { return signedInWithMeeting(kMeeting); }
 
   // Starts the room on the scenario and waits until it is signed in and its messenger connected.
   void startSignedIn(engine::sim::Scenario s = signedIn()) {

@@ -163,7 +163,6 @@ class HubFixture : public RoomFixture {
         std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));
     h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>(JMRoomConferenceEventsHost::shared()));
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
-    h.setRemoteManagementHelper(std::make_unique<JRRemoteManagementHelper>());
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>(peripheralsHost_));
     h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());

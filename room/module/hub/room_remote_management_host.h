@@ -1,0 +1,80 @@
+#pragma once
+
+#include "room/operations/remote_management_host.h"
+
+class JMRoomControlHelper;
+
+// What the web portal's intake and remote-management object need of the room, answered from the
+// hub's objects, the loader, the shared utility object and the host's meeting window (through the
+// shared UI bridge) at the moment of each call. An absent object answers as a message to nil would.
+class JMRoomRemoteManagementHost final : public room::operations::JRRemoteManagementHost {
+ public:
+  explicit JMRoomRemoteManagementHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+  bool isEnteringOrEnteredMeeting() const override;
+  bool isAirPlayClientConnected() const override;
+  bool isSIPCallingOrInCall() const override;
+  bool isInMeeting() const override;
+  std::string meetingWindowMeetingNumber() const override;
+  bool isMeetingInProgress() const override;
+  bool isEnteringMeeting() const override;
+  bool isCalendarBusy() const override;
+
+  bool joinMeetingWithNumber(uint64_t meetingNumber, const Kit::CSensitiveString& password) override;
+  bool startInstantMeeting() override;
+  void goingToBeNormalMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) override;
+  void forceLeavingCurrentConference() override;
+  void startInstantMeetingForInvitation() override;
+  void startVideoWithUserById(const std::string& userID) override;
+  bool startScheduleDovaMeetingFromWeb(const std::string& title, uint64_t startTime, int32_t duration,
+                                       const std::string& meetingPassword, int64_t meetingOption) override;
+  bool startCancelDovaMeetingFromWeb(const std::string& title, const std::string& meetingNumber, uint64_t startTime,
+                                     int32_t duration) override;
+  void onRemoteRequestLeaveMeeting(bool endMeeting) override;
+  void onRemoteRequestHideConfSelfVideo(bool hide) override;
+  void setHideSelfVideoDuringSendingOut(bool hide) override;
+  bool joinDirectPresentationMeeting(const std::string& meetingNumber) override;
+  void directPresentationStartedByWebNotification() override;
+  void refreshCalendarListFromPageEvent(double now) override;
+
+  void notifyWebSettingsUpdated(const std::string& data, int32_t type) override;
+  void notifyPTGenericSettings() override;
+  void notifyUploadingJRLogs(const std::optional<std::string>& email, const std::string& title, const std::string& body,
+                             const std::string& caseID, int32_t type) override;
+  void adjustMediaDevice(const room::operations::JRWebDeviceSetting& setting) override;
+
+  room::operations::JRProblemReportTexts problemReportTexts(const std::optional<std::string>& problemDetail) override;
+  bool uploadDovaLogs(const std::string& email, const std::string& title, const std::string& body,
+                      const std::string& caseID, int32_t type) override;
+
+  bool isDaemonConnectionVerified() const override;
+  bool isDiskEncrypted() override;
+  bool verifyMachineUserName(const std::string& userName, const Kit::CSensitiveString& password) override;
+  std::string machineUserName() const override;
+  std::optional<std::string> applicationSupportFolder() override;
+  bool enableAutoLoginByDaemon(const std::string& userName, const Kit::CSensitiveString& password,
+                               const std::optional<std::string>& passwordFilePath) override;
+  bool disableAutoLoginByDaemon() override;
+  void restartJrByDaemon() override;
+  void setNeedRestartJR(bool need) override;
+  void postFastRecovery() override;
+  void terminateApplication() override;
+  void restartOSFromWeb() override;
+
+  void onOperationTimeUpdated(std::shared_ptr<JROperationTime> time) override;
+  void onWebOptionEnableJaapiChange(bool enable) override;
+  void onWebOptionEnableSSHChange() override;
+  void onWebOptionJaapiPasscodeChange() override;
+  void onDigitalSignageOptionUpdatedWithSettings(const std::optional<std::string>& value) override;
+  void onDigitalSignageOptionUpdatedWithPlaylist(const std::optional<std::string>& value) override;
+  void onDigitalSignageOptionUpdatedWithSchedulelist(const std::optional<std::string>& value) override;
+  void updateSecurityKey(const Kit::CSensitiveString& code, const Kit::CSensitiveString& characters) override;
+  void updateCustomHdmi() override;
+  void onDirectShareEncryptWebOptionChanged(bool encrypt) override;
+  void onPbxWebConfigurationUpdated(const std::shared_ptr<JRSIPConfiguration>& configuration) override;
+  std::string roomAbbreviatedName() const override;
+  void onUpdateRoomProfile(const platform::Value& profiles) override;
+
+ private:
+  JMRoomControlHelper& hub_;
+};

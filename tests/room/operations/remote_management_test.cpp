@@ -1,0 +1,358 @@
+// The web portal's remote-management commands on the manual clock: when the room refuses a command
+// as busy, what each command does, and which answer (code, text, error code) reaches the portal
+// through the simulated engine, once.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/notification_center.h"
+#include "room/core/adapters/objects/remote_meeting_request.h"
+#include "room/notifications/conference_notifications.h"
+#include "tests/room/operations/remote_management_fixture.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RemoteManagementTest : public RemoteManagementFixture {
+ protected:
+  void confFailed(int32_t code) {
+    platform::NotificationCenter::defaultCenter().post(kNoti_Conf_Fail, nullptr, {{kNoti_Conf_Param, code}});
+  }
+  void confUIDidCreate() { platform::NotificationCenter::defaultCenter().post(kNoti_ConferenceUIDidCreate); }
+
+  static std::unique_ptr<JRRemoteMeetingRequest> meeting(const std::string& name, int64_t start, int32_t duration) {
+    auto request = std::make_unique<JRRemoteMeetingRequest>();
+    request->meetingName = name;
+    request->startTime = start;
+    request->duration = duration;
+    return request;
+  }
+};
+
+// ---- Join ----
+
+struct BusyCase {
+  const char* name;
+  bool inMeeting;
+  bool sharing;
+  bool sipCall;
+  bool forceAccept;
+  int32_t code;  // 0: no answer yet, the join went ahead
+  const char* text;
+};
+
+class JoinBusyTest : public RemoteManagementTest, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(JoinBusyTest, AnswersTheFirstBusyReasonOrJoins) {
+  const BusyCase& c = GetParam();
+  remote_.enteringOrInMeeting = c.inMeeting;
+  remote_.screenShareClient = c.sharing;
+  remote_.sipCalling = c.sipCall;
+  helper_->requestJoinMeeting(81234567890, Kit::CSensitiveString("pw"), c.forceAccept, "join-1");
+  if (c.code == 0) {
+    EXPECT_TRUE(remote_.called("joinMeetingWithNumber 81234567890 pw"));
+    EXPECT_EQ(answerCount("join-1"), 0u);
+    return;
+  }
+  EXPECT_FALSE(remote_.called("joinMeetingWithNumber 81234567890 pw"));
+  const auto answer = answerFor("join-1");
+  EXPECT_EQ(answer.resultCode, c.code);
+  EXPECT_EQ(answer.message, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, JoinBusyTest,
+    ::testing::Values(BusyCase{"MeetingWinsOverShareAndPhone", true, true, true, false, 486, "jr is in a meeting"},
+                      BusyCase{"ShareWinsOverPhone", false, true, true, false, 486, "jr is in a share"},
+                      BusyCase{"PhoneCallOnly", false, false, true, false, 486, "jr is in a sip call"},
+                      BusyCase{"PhoneCallForced", false, false, true, true, 0, ""},
+                      BusyCase{"Idle", false, false, false, false, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteManagementTest, InstantMeetingIsAnsweredOnceWithItsNumberWhenReady) {
+  helper_->requestJoinMeeting(0, Kit::CSensitiveString(), false, "join-2");
+  EXPECT_TRUE(remote_.called("startInstantMeeting"));
+  EXPECT_TRUE(remote_.called("goingToBeNormalMeetingAndSwitchUI 111"));
+  EXPECT_EQ(answerCount("join-2"), 0u);
+  remote_.inMeeting = true;
+  remote_.windowMeetingNumber = "5550001";
+  helper_->notifyOnConfReady();
+  const auto answer = answerFor("join-2");
+  EXPECT_EQ(answer.resultCode, 200);
+  EXPECT_EQ(answer.message, "success");
+  EXPECT_EQ(answer.meetingNumber, "5550001");
+  // The id was used: a later end or leave sends nothing more.
+  confFailed(7);
+  helper_->notifyOnConfLeave();
+  EXPECT_EQ(answerCount("join-2"), 1u);
+}
+
+TEST_F(RemoteManagementTest, FailedJoinAndFailedConferenceAnswerFiveHundred) {
+  remote_.joinSucceeds = false;
+  helper_->requestJoinMeeting(42, Kit::CSensitiveString(), false, "join-3");
+  EXPECT_EQ(answerFor("join-3").message, "join meeting failed");
+  remote_.joinSucceeds = true;
+  helper_->requestJoinMeeting(43, Kit::CSensitiveString(), false, "join-4");
+  confFailed(3001);
+  const auto answer = answerFor("join-4");
+  EXPECT_EQ(answer.resultCode, 500);
+  EXPECT_EQ(answer.message, "conference failed");
+  EXPECT_EQ(answer.errorCode, 3001);
+}
+
+TEST_F(RemoteManagementTest, ForcedJoinLeavesFirstAndJoinsAfterTheNewConferenceWindow) {
+  remote_.enteringOrInMeeting = true;
+  remote_.inMeeting = true;
+  helper_->requestJoinMeeting(77, Kit::CSensitiveString(), true, "join-5");
+  EXPECT_TRUE(remote_.called("forceLeavingCurrentConference"));
+  EXPECT_FALSE(remote_.called("joinMeetingWithNumber 77 "));
+  EXPECT_TRUE(helper_->needJoin());
+  // Leaving to join another meeting sends nothing.
+  helper_->notifyOnConfLeave();
+  EXPECT_EQ(answerCount("join-5"), 0u);
+  confUIDidCreate();
+  advance(99ms);
+  EXPECT_FALSE(remote_.called("joinMeetingWithNumber 77 "));
+  advance(1ms);
+  EXPECT_TRUE(remote_.called("joinMeetingWithNumber 77 "));
+  EXPECT_FALSE(helper_->needJoin());
+}
+
+TEST_F(RemoteManagementTest, ACommandWithoutRequestIdIsCarriedOutAndNeverAnswered) {
+  remote_.enteringOrInMeeting = true;
+  helper_->requestJoinMeeting(42, Kit::CSensitiveString(), false, "");
+  helper_->requestInviteContact({}, "");
+  EXPECT_TRUE(answers().empty());
+}
+
+// ---- Invite ----
+
+TEST_F(RemoteManagementTest, InviteAnswers) {
+  helper_->requestInviteContact({}, "inv-1");
+  EXPECT_EQ(answerFor("inv-1").message, "please send at least one contact");
+
+  remote_.meetingInProgress = true;
+  helper_->requestInviteContact({"a@x", "", "b@x"}, "inv-2");
+  EXPECT_TRUE(remote_.called("startVideoWithUserById a@x"));
+  EXPECT_TRUE(remote_.called("startVideoWithUserById b@x"));
+  EXPECT_FALSE(remote_.called("startVideoWithUserById "));
+  EXPECT_EQ(answerFor("inv-2").resultCode, 200);
+}
+
+TEST_F(RemoteManagementTest, InviteWhileIdleWaitsForTheConferenceAndFailsWithIt) {
+  helper_->requestInviteContact({"a@x"}, "inv-3");
+  EXPECT_TRUE(remote_.called("startInstantMeetingForInvitation"));
+  EXPECT_TRUE(helper_->needInvite());
+  helper_->notifyOnConfReady();
+  advance(100ms);
+  EXPECT_TRUE(remote_.called("startVideoWithUserById a@x"));
+  EXPECT_EQ(answerFor("inv-3").resultCode, 200);
+
+  helper_->requestInviteContact({"c@x"}, "inv-4");
+  confFailed(9);
+  EXPECT_FALSE(remote_.called("startVideoWithUserById c@x"));
+  EXPECT_EQ(answerFor("inv-4").message, "start meeting failed");
+}
+
+// ---- Schedule and cancel ----
+
+TEST_F(RemoteManagementTest, InvalidMeetingRequestsAreRefused) {
+  struct Row {
+    const char* name;
+    int64_t start;
+    int32_t duration;
+  };
+  const Row rows[] = {{"", 100, 30}, {"Sync", 0, 30}, {"Sync", 100, 0}, {"Sync", -5, 30}};
+  int n = 0;
+  for (const Row& r : rows) {
+    const std::string id = "sch-" + std::to_string(++n);
+    helper_->requestScheduleDovaMeeting(meeting(r.name, r.start, r.duration), id);
+    const auto answer = answerFor(id);
+    EXPECT_EQ(answer.resultCode, 500) << id;
+    EXPECT_EQ(answer.message, "input parameter is invalid") << id;
+  }
+  EXPECT_EQ(helper_->lastRemoteMeetingRequest(), nullptr);
+  EXPECT_TRUE(remote_.calls.empty());
+}
+
+TEST_F(RemoteManagementTest, ScheduleAnswersWithTheMeetingNumberOnSuccess) {
+  helper_->requestScheduleDovaMeeting(meeting("Sync", 1800000000, 30), "sch-ok");
+  EXPECT_TRUE(remote_.called("schedule Sync 1800000000 30  0"));
+  helper_->onScheduleMeetingNumberReady("9998887776");
+  helper_->onScheduleMeetingResult(0);
+  const auto answer = answerFor("sch-ok");
+  EXPECT_EQ(answer.resultCode, 200);
+  EXPECT_EQ(answer.meetingNumber, "9998887776");
+  EXPECT_EQ(answer.meetingName, "Sync");
+  EXPECT_EQ(answer.startTime, 1800000000);
+  EXPECT_EQ(helper_->lastRemoteMeetingRequest(), nullptr);
+
+  helper_->requestScheduleDovaMeeting(meeting("Sync", 1800000000, 30), "sch-bad");
+  helper_->onScheduleMeetingNumberReady("1");
+  helper_->onScheduleMeetingResult(5015);
+  const auto failed = answerFor("sch-bad");
+  EXPECT_EQ(failed.message, "schedule meeting failed");
+  EXPECT_EQ(failed.errorCode, 5015);
+  EXPECT_FALSE(failed.has_meetingNumber);
+}
+
+TEST_F(RemoteManagementTest, AWaitingRequestBlocksOthersForNineHundredSecondsOfUptime) {
+  helper_->requestScheduleDovaMeeting(meeting("First", 1800000000, 30), "first");
+  // A cancel while the schedule waits is busy; the schedule's answer is still sent later.
+  helper_->requestCancelMeeting(meeting("Other", 1800000000, 30), "cancel-busy");
+  EXPECT_EQ(answerFor("cancel-busy").message, "JR is busy");
+  // A second schedule takes the schedule's id slot and uses it for its refusal.
+  helper_->requestScheduleDovaMeeting(meeting("Second", 1800000000, 30), "second");
+  EXPECT_EQ(answerFor("second").resultCode, 486);
+  advance(900s);
+  helper_->requestScheduleDovaMeeting(meeting("Third", 1800000000, 30), "third");
+  EXPECT_EQ(answerCount("third"), 1u) << "still busy at exactly 900 s";
+  advance(1s);
+  helper_->requestScheduleDovaMeeting(meeting("Fourth", 1800000000, 30), "fourth");
+  EXPECT_EQ(answerCount("fourth"), 0u);
+  helper_->onScheduleMeetingResult(0);
+  EXPECT_EQ(answerFor("fourth").resultCode, 200);
+  EXPECT_EQ(answerCount("first"), 0u);
+}
+
+TEST_F(RemoteManagementTest, CancelRefusedWhileTheCalendarIsBusyAndMismatchedResultsDropTheRequest) {
+  remote_.calendarBusy = true;
+  helper_->requestCancelMeeting(meeting("Sync", 1800000000, 30), "c-1");
+  EXPECT_EQ(answerFor("c-1").message, "JR calendar is busy");
+  remote_.calendarBusy = false;
+  helper_->requestCancelMeeting(meeting("Sync", 1800000000, 30), "c-2");
+  helper_->onScheduleMeetingResult(0);  // not the waiting kind: dropped, unanswered
+  EXPECT_EQ(helper_->lastRemoteMeetingRequest(), nullptr);
+  EXPECT_EQ(answerCount("c-2"), 0u);
+  helper_->requestCancelMeeting(meeting("Sync", 1800000000, 30), "c-3");
+  helper_->onCancelMeetingResult(5017);
+  EXPECT_EQ(answerFor("c-3").errorCode, 5017);
+}
+
+// ---- Automatic login ----
+
+TEST_F(RemoteManagementTest, EnablingAutomaticLoginChecksLinkThenDiskThenPassword) {
+  struct Row {
+    const char* id;
+    bool verified;
+    bool encrypted;
+    const char* password;
+    int32_t code;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"l-1", false, true, "right", 1003, "not privelege, suggest re-install Dova Room"},
+      {"l-2", true, true, "right", 1002, "disk FileVault have turned on"},
+      {"l-3", true, false, "wrong", 1001, "username password not correct"},
+  };
+  for (const Row& r : rows) {
+    remote_.daemonVerified = r.verified;
+    remote_.diskEncrypted = r.encrypted;
+    helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString(r.password), nullptr, r.id);
+    const auto answer = answerFor(r.id);
+    EXPECT_EQ(answer.resultCode, r.code) << r.id;
+    EXPECT_EQ(answer.message, r.text) << r.id;
+  }
+  EXPECT_FALSE(remote_.called("enableAutoLoginByDaemon room"));
+}
+
+TEST_F(RemoteManagementTest, PasswordFileIsWrittenPrivatelyAndRemovedAfterAWrongPassword) {
+  const std::string folder = temp_->root() + "/support";
+  std::filesystem::create_directories(folder + "/data");
+  remote_.supportFolder = folder;
+  const std::string bytes("\x1f\x00\x7e\xff", 4);
+  helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("right"), &bytes, "l-4");
+  const std::string path = folder + "/data/kcpassword";
+  ASSERT_EQ(remote_.lastPasswordFilePath, path);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  EXPECT_EQ(read.str(), bytes);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(answerCount("l-4"), 0u);
+  helper_->onSetOSAutoLoginResponse(0);
+  EXPECT_EQ(answerFor("l-4").resultCode, 200);
+
+  helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("wrong"), nullptr, "l-5");
+  EXPECT_EQ(answerFor("l-5").resultCode, 1001);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(RemoteManagementTest, WithoutTheDataFolderNoFileIsWrittenAndTheDaemonBuildsItself) {
+  remote_.supportFolder = temp_->root() + "/no-data";
+  std::filesystem::create_directories(*remote_.supportFolder);
+  const std::string bytes = "abc";
+  helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("right"), &bytes, "l-6");
+  EXPECT_TRUE(remote_.called("enableAutoLoginByDaemon room"));
+  EXPECT_EQ(remote_.lastPasswordFilePath, std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(*remote_.supportFolder + "/data"));
+  helper_->onSetOSAutoLoginResponse(-2);
+  const auto answer = answerFor("l-6");
+  EXPECT_EQ(answer.message, "enable auto login fail");
+  EXPECT_EQ(answer.errorCode, -2);
+}
+
+TEST_F(RemoteManagementTest, DisablingWithoutALinkIsAFailureNeverThousandThree) {
+  remote_.daemonVerified = false;
+  remote_.daemonTakesRequests = false;
+  helper_->requestDisableOSAutoLogin("d-1");
+  const auto answer = answerFor("d-1");
+  EXPECT_EQ(answer.resultCode, 500);
+  EXPECT_EQ(answer.message, "disable auto login fail");
+  remote_.daemonTakesRequests = true;
+  helper_->requestDisableOSAutoLogin("d-2");
+  helper_->onDisableOSAutoLoginResponse(0);
+  EXPECT_EQ(answerFor("d-2").resultCode, 200);
+}
+
+// ---- Restarts ----
+
+TEST_F(RemoteManagementTest, RestartDelayIsBoundedAndRunsOnTheClock) {
+  helper_->restartJR(601);
+  helper_->restartJR(-1);
+  EXPECT_EQ(helper_->pendingRestartCount(), 0u);
+  helper_->restartJR(600);
+  advance(599s);
+  EXPECT_FALSE(remote_.called("restartJrByDaemon"));
+  advance(1s);
+  EXPECT_TRUE(remote_.called("restartJrByDaemon"));
+  EXPECT_FALSE(remote_.called("terminateApplication"));
+}
+
+TEST_F(RemoteManagementTest, RestartWithoutTheDaemonRecoversFastThroughTheGuard) {
+  remote_.daemonVerified = false;
+  int restartPosts = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_RestartViroDizazareApp,
+                                                            [&](const platform::Notification&) { ++restartPosts; });
+  helper_->restartJR(0);
+  EXPECT_TRUE(remote_.called("setNeedRestartJR 1"));
+  EXPECT_TRUE(remote_.called("postFastRecovery"));
+  EXPECT_EQ(restartPosts, 1);
+  EXPECT_FALSE(remote_.called("terminateApplication"));
+  advance(10ms);
+  EXPECT_TRUE(remote_.called("terminateApplication"));
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(RemoteManagementTest, CleanupCancelsDelayedRestartsAndDeferredCalls) {
+  helper_->restartJR(5);
+  helper_->requestInviteContact({"a@x"}, "inv-c");
+  helper_->notifyOnConfReady();
+  helper_->cleanup();
+  advance(10s);
+  EXPECT_FALSE(remote_.called("restartJrByDaemon"));
+  EXPECT_FALSE(remote_.called("startVideoWithUserById a@x"));
+  EXPECT_EQ(answerCount("inv-c"), 0u);
+}
+
+}  // namespace
+}  // namespace room::test

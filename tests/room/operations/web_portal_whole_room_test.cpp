@@ -1,0 +1,149 @@
+// The web portal's commands in the whole room: the real hub on the simulated engine with the host's
+// meeting window, on the manual clock. The portal's requests are scripted in the scenario, reach the
+// room as engine events, are carried out by the room's own objects, and the room's answers come back
+// to the engine. Each test fails when the hub's link to the remote-management object is cut.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/api/engine_records.h"
+#include "engine/sim/scenario.h"
+#include "jovoroom_daemon.pb.h"
+#include "platform/system/daemon_paths.h"
+#include "room/core/adapters/objects/operation_time.h"
+#include "room/core/util/system_checks.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/operations/operation_time_helper.h"
+#include "room/operations/remote_management.h"
+#include "tests/room/daemonlink/scripted_daemon_peer.h"
+#include "tests/support/temp_folder.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int64_t kMeeting = 81234567890;
+
+class WebPortalWholeRoomTest : public WholeRoomFixture {
+ protected:
+  static engine::sim::Scenario signedIn() { return signedInWithMeeting(kMeeting); }
+
+  // A scenario whose portal event, written as a scenario file would, fires 5 s after the start.
+  static engine::sim::Scenario withPortalEvent(const std::string& eventJson) {
+    engine::sim::Scenario parsed;
+    std::string error;
+    const std::string json = "{\"events\": [" + eventJson + "]}";
+    EXPECT_TRUE(engine::sim::parseScenario(json, parsed, &error)) << error;
+    engine::sim::Scenario s = signedIn();
+    s.googleCalendar = true;  // a scheduled meeting is written to the room's calendar
+    s.events = parsed.events;
+    return s;
+  }
+
+  const MX_webservice::RemoteControlResponse_s* answer(const std::string& requestID) {
+    for (const auto& a : engine_.record().remoteResponses) {
+      if (a.requestId == requestID) return &a;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(WebPortalWholeRoomTest, ScriptedJoinStartsTheMeetingAndIsAnsweredWithItsNumber) {
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-join") != nullptr; }, 30s));
+  const auto* a = answer("portal-join");
+  EXPECT_EQ(a->resultCode, 200);
+  EXPECT_EQ(a->message, "success");
+  EXPECT_EQ(a->meetingNumber, std::to_string(kMeeting));
+  EXPECT_TRUE(window_.meeting().running());
+}
+
+TEST_F(WebPortalWholeRoomTest, ScriptedScheduleIsAnsweredWithTheSchedulersResult) {
+  // An hour after the manual clock's start, 30 minutes long.
+  const int64_t startMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock().wallNow().time_since_epoch()).count() + 3600 * 1000;
+  engine_.loadScenario(withPortalEvent(R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-schedule", "answer": true,
+                      "schedule": {"name": "Board review", "startMs": )" +
+                                       std::to_string(startMs) + R"(, "duration": 30}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-schedule") != nullptr; }, 30s));
+  const auto* a = answer("portal-schedule");
+  EXPECT_EQ(a->resultCode, 200) << a->message << ", error code " << a->errorCode;
+  EXPECT_EQ(a->meetingName, "Board review");
+  EXPECT_FALSE(a->meetingNumber.empty());
+  EXPECT_EQ(hub().remoteManagementHelper()->lastRemoteMeetingRequest(), nullptr);
+}
+
+TEST_F(WebPortalWholeRoomTest, ScriptedOperationHoursReachTheOperationHoursObject) {
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalSettings",
+          "amendment": {"id": "a-1", "userProfile": {"operationTime": {"start": 28800000, "end": 64800000,
+                                                                          "days": 31}}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto* hours = hub().operationTimeHelper();
+        return hours && hours->operationTime() && hours->operationTime()->end == 64800000;
+      },
+      30s));
+  EXPECT_EQ(hub().operationTimeHelper()->operationTime()->start, 28800000);
+}
+
+// The room's daemon link is not verified here (its daemon port refuses connections), so the portal
+// hears that automatic login cannot be set, and why.
+TEST_F(WebPortalWholeRoomTest, AutomaticLoginWithoutAVerifiedDaemonLinkIsAnsweredThousandThree) {
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-login", "answer": true, "autoLogin": {"password": "secret"}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-login") != nullptr; }, 30s));
+  const auto* a = answer("portal-login");
+  EXPECT_EQ(a->resultCode, 1003);
+  EXPECT_EQ(a->message, "not privelege, suggest re-install Dova Room");
+}
+
+// With a verified daemon link (a scripted daemon on loopback) and a system password check that
+// accepts (a PAM service of the test's own), the portal's automatic-login command reaches the daemon
+// and the daemon's answer comes back to the portal.
+TEST_F(WebPortalWholeRoomTest, AutomaticLoginReachesTheDaemonAndItsAnswerComesBackToThePortal) {
+  using us::dova::jovoroom::daemon::JRRequestProto;
+  TempFolder pam("portal-pam");
+  std::ofstream(pam.root() + "/room-permit") << "auth required pam_permit.so\n";
+  room::util::passwordService() = {"room-permit", pam.root()};
+  room::test::ScriptedDaemonPeer daemon;
+  ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-login", "answer": true, "autoLogin": {"password": "anything"}}})"));
+  startRoom();
+  ASSERT_TRUE(
+      room::test::ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
+  daemon.answer(JRRequestProto::JR_INIT_CONNECT, 0);
+  ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor(
+      [&] { return hub().daemonHelper() && hub().daemonHelper()->isConnecionVerified(); }));
+  advance(6s);
+  ASSERT_TRUE(
+      room::test::ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN) == 1; }));
+  EXPECT_EQ(answer("portal-login"), nullptr);
+  daemon.answer(JRRequestProto::JR_ENABLE_AUTO_LOGIN, 0);
+  ASSERT_TRUE(room::test::ScriptedDaemonPeer::waitFor([&] { return answer("portal-login") != nullptr; }));
+  EXPECT_EQ(answer("portal-login")->resultCode, 200);
+  EXPECT_EQ(answer("portal-login")->message, "success");
+  room::util::passwordService() = {};
+}
+
+}  // namespace
+}  // namespace room::test
