@@ -217,6 +217,9 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
   // Accepts the invitation (leaving a current meeting first) or declines it, and closes its screen.
   virtual void acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) {}
   virtual void declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) {}
+  // Checks the room in to the booking a controller's calendar item names (automatic check-in); the
+  // check-in object looks the booking up in the room's own calendar.
+  virtual void checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item) = 0;
   // The meeting scheduler books the item into the room's calendar; YES when the booking was asked for.
   virtual bool scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& /*item*/,
                                      bool /*canJoinBeforeHost*/) {

@@ -438,6 +438,10 @@ bool JMRoomControllerLinkHost::restartOperatingSystem(bool restart, bool rejoin)
   return daemon && daemon->restartOSByDaemon();
 }
 
+void JMRoomControllerLinkHost::checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item) {
+  if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(item, true);
+}
+
 bool JMRoomControllerLinkHost::scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item,
                                                      bool canJoinBeforeHost) {
   JMMeetingSchedule* scheduler = hub_.meetingScheduler();

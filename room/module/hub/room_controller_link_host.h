@@ -97,6 +97,7 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool joinTestMeeting() override;
   bool restartOperatingSystem(bool restart, bool rejoin) override;
   void audioCheckup(int32_t command, const std::string& requester) override;
+  void checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item) override;
   bool scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item, bool canJoinBeforeHost) override;
   bool deleteCalendarEvent(const CalendarDeletion& deletion) override;
   void updateAutomationConnectStatus(bool connected, const std::string& appVersion,

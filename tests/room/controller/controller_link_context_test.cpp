@@ -54,6 +54,7 @@ class NoRoomHost final : public JRRemoteControlHost {
     return false;
   }
   void onTopBannerVisibleChanged(bool /*show*/) override {}
+  void checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& /*item*/) override {}
 };
 
 // A send path that answers what it is told and records which connection types it was asked to clear.

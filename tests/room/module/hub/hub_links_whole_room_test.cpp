@@ -13,14 +13,18 @@
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_usage_log.h"
+#include "jovobox_control.pb.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/controller/remote_listener.h"
 #include "room/devices/room_device_helper.h"
+#include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/television/main_video_controller.h"
+#include "tests/support/controller_test_client.h"
 
 namespace room::test {
 namespace {
@@ -63,6 +67,23 @@ class HubLinksTest : public WholeRoomFixture {
     JMRemoteControlHelper* link = hub().remoteControlHelper();
     JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
     return util ? util->deviceHelper() : nullptr;
+  }
+
+  // A controller on loopback, verified with the scenario's room token; null when the room did not
+  // verify it.
+  std::unique_ptr<ControllerTestClient> verifiedController() {
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    EXPECT_TRUE(listener && listener->isListening());
+    if (!listener) return nullptr;
+    auto client = std::make_unique<ControllerTestClient>();
+    if (!client->connect(listener->listeningPort())) return nullptr;
+    if (!client->sendVerify(engine_.scenario().roomToken, 1)) return nullptr;
+    std::optional<ControllerTestClient::Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
+    const bool verified =
+        answer && answer->ptresponse().eventtype() == us::dova::virodizazare::PTRequestProto::PT_VERIFY_CONNECT &&
+        answer->ptresponse().commonres().result() == 0;
+    return verified ? std::move(client) : nullptr;
   }
 
   // Whether the usage log holds an event with a tag of that text.
@@ -162,6 +183,65 @@ TEST_F(HubLinksTest, ATypedInRoomSystemIsCalledIntoTheMeeting) {
   ASSERT_TRUE(hub().remoteControlHelper()->host().inviteManualH323Rooms({{"10.9.9.9", 1}}, false));
   join();
   EXPECT_TRUE(advanceUntil([&] { return capture.contains("[SimEngine] calling room system 10.9.9.9"); }, 3s));
+}
+
+// An instant meeting a controller starts on a booking of another provider's meeting (one that
+// carries dial numbers) checks the room in to that booking.
+TEST_F(HubLinksTest, AnInstantMeetingOnAnotherProvidersBookingChecksTheRoomIn) {
+  namespace pb = us::dova::virodizazare;
+  auto s = demoScenario();
+  s.encryptionEnabled = false;
+  s.checkIn = engine::sim::ScenarioCheckIn{};
+  engine::sim::ScenarioCalendarEvent booking;
+  booking.eventId = "partner-call";
+  booking.summary = "Partner call";
+  booking.startsInSeconds = 60;
+  booking.durationMinutes = 30;
+  booking.thirdPartyProvider = 2;
+  booking.thirdPartyNumber = 9876543210;
+  booking.thirdPartyDialNumbers = {"+15550100"};
+  s.calendar = {booking};
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.calendar().kind() != engine::sim::SimCalendar::Kind::None; }, 30s));
+  hub().calendarUtilHelper()->refreshCalendarList();
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto& list = hub().calendarUtilHelper()->calendarEngine()->calenderList();
+        return list && !list->empty();
+      },
+      30s));
+  auto controller = verifiedController();
+  ASSERT_NE(controller, nullptr);
+
+  pb::ViroDizazareMessage envelope;
+  envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_START_PMI);
+  auto* start = envelope.mutable_ptrequest()->mutable_startpmi();
+  start->set_duration(30);
+  auto* item = start->mutable_meetinglistitem();
+  item->set_eventid("partner-call");
+  item->set_meetingname("Partner call");
+  auto* other = item->mutable_thirdpartymeeting();
+  other->set_serviceprovider(2);
+  other->set_meetingnumber("9876543210");
+  auto* dial = other->add_dialnumber();
+  dial->set_countrycode("+1");
+  dial->set_phonenumber("5550100");
+  ASSERT_TRUE(controller->send(envelope));
+
+  const auto checkedIn = [&] {
+    const auto* event = engine_.calendar().find("partner-call");
+    return event && event->properties.count(engine::sim::SimCalendar::kCheckInProperty) > 0 &&
+           event->properties.at(engine::sim::SimCalendar::kCheckInProperty) == "1";
+  };
+  EXPECT_TRUE(advanceUntil(
+      [&] {
+        platform::mainQueue().runUntil([] { return true; }, 10ms);
+        return checkedIn();
+      },
+      5s));
 }
 
 }  // namespace
