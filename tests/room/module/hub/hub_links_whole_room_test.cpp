@@ -15,10 +15,15 @@
 #include "engine/sim/sim_usage_log.h"
 #include "jovobox_control.pb.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/hid/fake_hid_backend.h"
+#include "platform/hid/hid_backend.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/remote_listener.h"
+#include "room/devices/audio_extention_mgr.h"
+#include "room/devices/extention_helper.h"
+#include "room/devices/hid/jj_host_hid_imp.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
@@ -242,6 +247,43 @@ TEST_F(HubLinksTest, AnInstantMeetingOnAnotherProvidersBookingChecksTheRoomIn) {
         return checkedIn();
       },
       5s));
+}
+
+// A speakerphone plugged in after the room started is found within a second, and its mute button
+// mutes its microphone's input through the engine (the maker whose mute works on the audio device).
+TEST_F(HubLinksTest, ASpeakerphonePluggedInAfterStartIsFoundAndItsMuteReachesTheAudioInput) {
+  platform::hid::FakeHidBackend hid;
+  platform::hid::setDefaultBackend(&hid);
+  struct RestoreBackend {
+    ~RestoreBackend() { platform::hid::setDefaultBackend(nullptr); }
+  } restore;
+  auto s = signedIn();
+  s.audio.microphones = {{"mic-usb", "Revolabs FLX UC 500"}};
+  startSignedIn(s);
+  // A controller's device setting picks the speakerphone's microphone (type 0).
+  ASSERT_NE(devices(), nullptr);
+  ASSERT_TRUE(devices()->setDefaultDevice(0, "mic-usb", "Revolabs FLX UC 500", ""));
+  // The room re-targets the library once more as the device list settles; after that only the
+  // library's own watch can find the speakerphone.
+  advance(5s);
+  JRExtentionHelper* bridge = hub().extentionHelper();
+  ASSERT_NE(bridge, nullptr);
+  auto* library = static_cast<JJ::CJJHostHidImp*>(bridge->wrapper()->getExtentionMgr()->host());
+  ASSERT_NE(library, nullptr);
+  ASSERT_EQ(library->PluginIDString(), "0x2ABF-LEG-000000#Revolabs");
+  ASSERT_FALSE(library->IsActive()) << "not plugged in yet";
+
+  platform::hid::FakeDeviceScript script;
+  script.info.vendorId = 0x2ABF;
+  script.info.productId = 0x0001;
+  script.info.usages = {{0x0B, 0x05}};
+  auto speakerphone = hid.plug(script);
+  EXPECT_TRUE(advanceUntil([&] { return library->IsActive(); }, 1s));
+  ASSERT_FALSE(engine_.audio().microphoneInputMuted("mic-usb"));
+
+  speakerphone->sendInput({0x02, 0x02});  // the mute button
+  ASSERT_TRUE(speakerphone->waitForInputTaken());
+  EXPECT_TRUE(advanceUntil([&] { return engine_.audio().microphoneInputMuted("mic-usb"); }, 1s));
 }
 
 }  // namespace
