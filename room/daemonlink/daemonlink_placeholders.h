@@ -22,6 +22,11 @@ class JRRecyclingUseHelper {
   void onControllerDisconnected() {}
   void notifyOnConfReady() {}
   void notifyOnConfLeave() {}
+  // The audio timestamps of a device (0 microphone, 1 speaker) went wrong.
+  void onAudioTimestampIssue(int32_t) {}
+  // The operating system signs the room's user in by itself.
+  bool isOSAutoLoginEnabled() const { return false; }
+  void onAudioDiagTestFailed() {}
 };
 
 class JRSystemInfoHelper {

@@ -539,3 +539,14 @@ void JMRoomControllerLinkHost::acceptMeetingCall(const std::shared_ptr<const JPI
 void JMRoomControllerLinkHost::declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
   if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->declineInvitation(invitation);
 }
+
+void JMRoomControllerLinkHost::setMeetingType(int32_t meetingType) {
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->setMeetingType(meetingType);
+}
+
+void JMRoomControllerLinkHost::reportControllerPowerLevel(int32_t level, bool isCharging, int32_t type,
+                                                          const std::string& deviceId) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) {
+    health->reportControllerPowerLevel(level, isCharging, type, deviceId);
+  }
+}

@@ -193,4 +193,11 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   std::unique_ptr<platform::sys::TaskCommandRunner> runner_;
   // The controller whose sign-in request is under way; compared only, never called through.
   const IJPControlDataSink* passLoginRequester_ = nullptr;
+
+ public:
+  bool isMessengerStreamConflict() const override;
+  void reSubCachedBuddiesPresence() override;
+  void setMeetingType(int32_t /*meetingType*/) override;
+  void reportControllerPowerLevel(int32_t /*level*/, bool /*isCharging*/, int32_t /*type*/,
+                                  const std::string& /*deviceId*/) override;
 };

@@ -90,4 +90,3 @@ void JMRoomWaitingCalls::RoomOperations::reshowUnhandledWarnings() const {
 void JMRoomWaitingCalls::RoomOperations::refreshWarningsUiOnPageOptionUpdated() const {
   log(kRoomOperations, "refreshWarningsUiOnPageOptionUpdated");
 }
-
