@@ -12,11 +12,13 @@
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_messenger.h"
+#include "engine/sim/sim_sip_call.h"
 #include "engine/sim/sim_usage_log.h"
 #include "jovobox_control.pb.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/hid/fake_hid_backend.h"
 #include "platform/hid/hid_backend.h"
+#include "room/controller/feature_list_helper.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
@@ -29,6 +31,7 @@
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/telephony/incoming_call_controller.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
@@ -284,6 +287,42 @@ TEST_F(HubLinksTest, ASpeakerphonePluggedInAfterStartIsFoundAndItsMuteReachesThe
   speakerphone->sendInput({0x02, 0x02});  // the mute button
   ASSERT_TRUE(speakerphone->waitForInputTaken());
   EXPECT_TRUE(advanceUntil([&] { return engine_.audio().microphoneInputMuted("mic-usb"); }, 1s));
+}
+
+// A room-phone call taken during a meeting takes the room's audio out of the meeting while it lasts,
+// and gives it back when the caller hangs up. The room rings only while a controller that answers
+// room-phone calls is connected.
+TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEnds) {
+  auto s = signedIn();
+  s.sip.present = true;
+  s.sip.server = "sip.example.com";
+  s.sip.userName = "1001";
+  s.sip.password = "s3cret-pw";
+  s.sip.authName = "1001";
+  s.sip.registerMs = 0;
+  startSignedIn(s);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
+  auto controller = verifiedController();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  JMRemoteControlHelper* link = hub().remoteControlHelper();
+  ASSERT_TRUE(platform::mainQueue().runUntil(
+      [&] { return link->jrcFeatureListHelper() && link->jrcFeatureListHelper()->supportAnswerSipCall(); }, 5s));
+  join();
+  ASSERT_FALSE(window_.conferenceAudioOnHold());
+
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  ASSERT_NE(cards, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return !cards->smallCardCalls().empty(); }, 2s));
+  EXPECT_EQ(cards->mainCardCall(), nullptr) << "the meeting keeps the full-screen card empty";
+  cards->acceptsFirstCall();
+  EXPECT_TRUE(advanceUntil([&] { return window_.conferenceAudioOnHold(); }, 5s));
+  EXPECT_TRUE(window_.meeting().running());
+
+  ASSERT_TRUE(engine_.sip().farEndHangsUp());
+  EXPECT_TRUE(advanceUntil([&] { return !window_.conferenceAudioOnHold(); }, 5s));
+  EXPECT_TRUE(window_.meeting().running());
 }
 
 }  // namespace
