@@ -103,6 +103,12 @@ class IKitAudioAPI {
   // Checks that the selected device of that kind is still there (the room passes an empty text).
   virtual int32_t CheckSelectedDevice(int32_t kind, const Kit::CString& reserved) = 0;
 
+  // --- A microphone's own input mute (the device's switch, apart from the meeting's mute) ---
+  // Sets the input mute of the microphone with that id; 1 when set, 0 when there is no such device.
+  virtual int32_t SetMicrophoneInputMute(const Kit::CString& deviceId, bool mute) = 0;
+  // Writes the microphone's input mute into muted; 0 when there is no such device.
+  virtual int32_t GetMicrophoneInputMute(const Kit::CString& deviceId, bool& muted) = 0;
+
   // --- Volumes (the engine's volume scale) ---
   // Writes 1 into adjustable when the selected device of that kind has a volume control.
   virtual int32_t IsVolumeAdjustable(int32_t kind, int32_t& adjustable) = 0;

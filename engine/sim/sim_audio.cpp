@@ -164,6 +164,27 @@ bool SimAudio::GetSpeakerList(std::vector<MediaDevice>& speakers) {
   return fillList(speakers_, selectedSpeaker_, speakers);
 }
 
+int32_t SimAudio::SetMicrophoneInputMute(const Kit::CString& deviceId, bool mute) {
+  Device* device = find(mics_, deviceId);
+  if (!device) return 0;
+  device->inputMuted = mute;
+  return 1;
+}
+
+int32_t SimAudio::GetMicrophoneInputMute(const Kit::CString& deviceId, bool& muted) {
+  Device* device = find(mics_, deviceId);
+  if (!device) return 0;
+  muted = device->inputMuted;
+  return 1;
+}
+
+bool SimAudio::microphoneInputMuted(const std::string& id) const {
+  for (const auto& device : mics_) {
+    if (device.info.id == id) return device.inputMuted;
+  }
+  return false;
+}
+
 int32_t SimAudio::SelectMicrophone(const Kit::CString& deviceId, const Kit::CString& name, int32_t keep) {
   Device* device = find(mics_, deviceId);
   if (!device) return 0;

@@ -69,6 +69,8 @@ class SimAudio : public IKitAudioAPI {
   const std::vector<std::pair<int32_t, std::string>>& playHistory() const { return playHistory_; }
   bool micTestRunning() const { return micTest_.running; }
   int selectedDeviceChecks() const { return selectedChecks_; }
+  // The microphone's own input mute; false for a microphone the engine does not have.
+  bool microphoneInputMuted(const std::string& id) const;
   const std::vector<std::pair<uint16_t, uint16_t>>& usbExtenders() const { return usbExtenders_; }
   bool aecEnabled() const { return aec_; }
   bool sapAecEnabled() const { return sapAec_; }
@@ -92,6 +94,8 @@ class SimAudio : public IKitAudioAPI {
   int32_t IsSpeakerBluetooth(int32_t) override;
   int32_t QueryDeviceInfo(int32_t query, const Kit::CString& deviceId, int32_t& value) override;
   int32_t CheckSelectedDevice(int32_t kind, const Kit::CString&) override;
+  int32_t SetMicrophoneInputMute(const Kit::CString& deviceId, bool mute) override;
+  int32_t GetMicrophoneInputMute(const Kit::CString& deviceId, bool& muted) override;
   int32_t IsVolumeAdjustable(int32_t kind, int32_t& adjustable) override;
   int32_t SetMicrophoneVolume(float volume) override;
   int32_t SetSpeakerVolume(float volume) override;
@@ -128,6 +132,7 @@ class SimAudio : public IKitAudioAPI {
   struct Device {
     ScenarioAudioDevice info;
     bool healthy = true;
+    bool inputMuted = false;
   };
   using Devices = std::vector<Device>;
   static Device* find(Devices& devices, const std::string& id);

@@ -50,7 +50,10 @@ class HidBackend {
   virtual std::vector<uint8_t> reportDescriptor(const DeviceInfo& device) = 0;
 };
 
-// The process's backend for real devices (hidapi).
+// The process's backend: hidapi's real devices, unless one was set in its place.
 HidBackend& defaultBackend();
+// Puts another backend in hidapi's place for the whole process (a test's scripted devices, set before
+// anything opens the HID layer and outliving it); nullptr gives hidapi back.
+void setDefaultBackend(HidBackend* backend);
 
 }  // namespace platform::hid

@@ -163,9 +163,16 @@ std::vector<uint8_t> HidapiBackend::reportDescriptor(const DeviceInfo& device) {
   return bytes;
 }
 
+namespace {
+HidBackend* g_defaultBackend = nullptr;
+}  // namespace
+
 HidBackend& defaultBackend() {
+  if (g_defaultBackend) return *g_defaultBackend;
   static HidapiBackend* backend = new HidapiBackend;
   return *backend;
 }
+
+void setDefaultBackend(HidBackend* backend) { g_defaultBackend = backend; }
 
 }  // namespace platform::hid

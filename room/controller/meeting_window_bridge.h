@@ -109,6 +109,10 @@ class JMRCCommonActionProtocol {
   virtual void leaveAudioSession() {}
   virtual void joinAudioSession() {}
   virtual void refreshAvatarView() {}
+  // A room profile changed the room's devices during a meeting: the window reads its screen policy
+  // again. The camera's status changed (the engine's camera event value).
+  virtual void notifyUpdateScreenPolicy() {}
+  virtual void onCameraChangedWithResult(int32_t /*status*/) {}
 
   // What the room tells the window of its own state, so the window's screens follow: a meeting is
   // about to start, the room's windows or displays changed, the daemon's answer to installing the

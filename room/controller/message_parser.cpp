@@ -13,6 +13,7 @@
 #include "room/controller/remote_pt_msg_handler.h"
 #include "room/controller/request_limits.h"
 #include "room/controller/room_data_helper.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/meetings/calendar_item_from_controller.h"
 #include "room/messaging/initiative_im_handler.h"
 #include "room/usage/usage_value_texts.h"
@@ -384,6 +385,13 @@ bool JPMessageParser::parsePTRequestProtoStartPMI(const pb::StartPMIREQ& request
   }
   if (JPRoomDataHelper* data = link_ ? link_->roomDataHelpler() : nullptr) {
     data->setMeetingItemStartFromCalendar(request.has_meetinglistitem() ? &request.meetinglistitem() : nullptr);
+  }
+  // An instant meeting started on a calendar item of another provider's meeting (one with dial
+  // numbers) claims that booking: the room checks itself in to it.
+  if (request.has_meetinglistitem() && link_) {
+    const auto item = initWithMeetingListItem(&request.meetinglistitem());
+    const auto dialNumbers = item ? item->getThirdPartygetMeetingDialNumbers() : std::nullopt;
+    if (dialNumbers && !dialNumbers->empty()) link_->host().checkInCalendarWithItem(item);
   }
   ptHandler_->startInstanceMeeting(*minutes, request.has_meetingtype() ? request.meetingtype() : 0);
   return true;

@@ -65,167 +65,158 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
 
   // ---- The media devices ----
   // What the device manager the link owns needs of the room; null gives it a room without those objects.
-  virtual room::JRDevicesHost* devicesHost() { return nullptr; }
+  virtual room::JRDevicesHost* devicesHost() = 0;
 
   // ---- The listener ----
   // The TCP port the listener opens on every interface: 9091 unless the room is told otherwise
   // (0 lets the system choose, for tests).
-  virtual uint16_t controllerListenPort() const { return 9091; }
+  virtual uint16_t controllerListenPort() const = 0;
 
   // ---- Room state (the room control hub) ----
-  virtual bool isRoomLoggedOn() const { return false; }
-  virtual bool isLoggedInWithVoduzo() const { return false; }
-  virtual bool isJRDigitalSignageOnly() const { return false; }
-  virtual bool isMeetingInProgress() const { return false; }
+  virtual bool isRoomLoggedOn() const = 0;
+  virtual bool isLoggedInWithVoduzo() const = 0;
+  virtual bool isJRDigitalSignageOnly() const = 0;
+  virtual bool isMeetingInProgress() const = 0;
   // A screen-share client is connected; digital signage is on.
-  virtual bool isAirPlayClientConnected() const { return false; }
-  virtual bool isDigitalSignageEnabled() const { return false; }
-  virtual bool didScreensSleep() const { return false; }
-  virtual bool dovaHasGoogleCalendar() const { return false; }
-  virtual bool dovaHasOutlookCalendar() const { return false; }
+  virtual bool isAirPlayClientConnected() const = 0;
+  virtual bool isDigitalSignageEnabled() const = 0;
+  virtual bool didScreensSleep() const = 0;
+  virtual bool dovaHasGoogleCalendar() const = 0;
+  virtual bool dovaHasOutlookCalendar() const = 0;
   // The conference status indicator's status: 0 not in a meeting, 1 connecting, 2 in a meeting.
-  virtual int32_t conferenceStatus() const { return 0; }
+  virtual int32_t conferenceStatus() const = 0;
 
   // ---- What the link tells the room control hub ----
-  virtual void onControllerConnected() {}
-  virtual void onControllerDisconnected() {}
-  virtual void onEventBoardConnected() {}
-  virtual void onEventBoardDisconnected() {}
+  virtual void onControllerConnected() = 0;
+  virtual void onControllerDisconnected() = 0;
+  virtual void onEventBoardConnected() = 0;
+  virtual void onEventBoardDisconnected() = 0;
   // A controller message counted as a manual operation (onJRCCommandReceived).
-  virtual void onJRCCommandReceived() {}
-  virtual void onNetworkAddrUpdated() {}
-  virtual void notifyOnControllerDeviceUpdated() {}
-  virtual void updateDirectPresentationPasscode() {}
+  virtual void onJRCCommandReceived() = 0;
+  virtual void onNetworkAddrUpdated() = 0;
+  virtual void notifyOnControllerDeviceUpdated() = 0;
+  virtual void updateDirectPresentationPasscode() = 0;
   // The main television window's invalid-room-account sheet.
-  virtual void showInvalidRoomAccountWarning() {}
+  virtual void showInvalidRoomAccountWarning() = 0;
 
   // ---- New-room setup (join-only mode and the pairing token) ----
-  virtual bool isJoinOnlyMode() const { return false; }
-  virtual bool isLogginginInJoinOnlyMode() const { return false; }
+  virtual bool isJoinOnlyMode() const = 0;
+  virtual bool isLogginginInJoinOnlyMode() const = 0;
   // The token handed out with the pairing code; nullopt before the first code.
-  virtual std::optional<Kit::CSensitiveString> pairingToken() const { return std::nullopt; }
+  virtual std::optional<Kit::CSensitiveString> pairingToken() const = 0;
   // The room name shown for a paired room that has not signed in.
-  virtual std::optional<std::string> joinOnlyModeRoomName() const { return std::nullopt; }
+  virtual std::optional<std::string> joinOnlyModeRoomName() const = 0;
   // A controller verified with this token (setup's onVerifyTokenSucc:type:).
-  virtual void onVerifyTokenSucc(const Kit::CSensitiveString& /*token*/, int32_t /*type*/) {}
+  virtual void onVerifyTokenSucc(const Kit::CSensitiveString& /*token*/, int32_t /*type*/) = 0;
 
   // ---- The automation API object ----
-  virtual bool isAutomationControllerOnline() const { return false; }
-  virtual void onAutomationControllerConnected() {}
-  virtual void onAutomationControllerDisconnected() {}
-  virtual void onJRTokenReady() {}
-  virtual void onJRTokenChange() {}
+  virtual bool isAutomationControllerOnline() const = 0;
+  virtual void onAutomationControllerConnected() = 0;
+  virtual void onAutomationControllerDisconnected() = 0;
+  virtual void onJRTokenReady() = 0;
+  virtual void onJRTokenChange() = 0;
 
   // ---- System information ----
-  virtual void notifyOnRemoteControllerVerifyWithDeviceID(const std::string& /*deviceId*/, int32_t /*type*/) {}
+  virtual void notifyOnRemoteControllerVerifyWithDeviceID(const std::string& /*deviceId*/, int32_t /*type*/) = 0;
   virtual void sendRemoteControllerWithType(int32_t /*type*/, const std::optional<std::string>& /*ipAddress*/,
-                                            const std::string& /*model*/, const std::string& /*osInfo*/) {}
+                                            const std::string& /*model*/, const std::string& /*osInfo*/) = 0;
 
   // ---- The objects init-connection brings up to date ----
-  virtual void refreshCalendarList() {}
-  virtual void incomingCallsOnControllerReconnected() {}
-  virtual void operationTimeOnControllerReconnected() {}
-  virtual void notifySipStatus() {}
-  virtual void notifyRefreshContactList() {}
+  virtual void refreshCalendarList() = 0;
+  virtual void incomingCallsOnControllerReconnected() = 0;
+  virtual void operationTimeOnControllerReconnected() = 0;
+  virtual void notifySipStatus() = 0;
+  virtual void notifyRefreshContactList() = 0;
 
   // ---- Messaging ----
-  virtual bool isMessengerConnectionGood() const { return false; }
-  virtual bool isMessengerStreamConflict() const { return false; }
-  virtual void reSubCachedBuddiesPresence() {}
+  virtual bool isMessengerConnectionGood() const = 0;
+  virtual bool isMessengerStreamConflict() const = 0;
+  virtual void reSubCachedBuddiesPresence() = 0;
   // The messenger's contact of that id (the messaging data manager's getUserByJid:), or null.
-  virtual std::shared_ptr<JMBuddyAdapter> userByJid(const std::string& /*jid*/) const { return nullptr; }
+  virtual std::shared_ptr<JMBuddyAdapter> userByJid(const std::string& /*jid*/) const = 0;
   // A controller asks for a page of the dynamic contact list (the IM manager's dynamic-list handler).
-  virtual void requestInitiativeImData(const JRInitiativeIMRequestData& /*request*/) {}
+  virtual void requestInitiativeImData(const JRInitiativeIMRequestData& /*request*/) = 0;
 
   // ---- Telephony, screens, profiles and the phone call-out queue ----
   // The room phone's SIP configuration; null when it has none.
-  virtual std::shared_ptr<const JRSIPConfiguration> sipConfiguration() const { return nullptr; }
+  virtual std::shared_ptr<const JRSIPConfiguration> sipConfiguration() const = 0;
   // The number of CEC-attached screens (the operation-hours object's CEC object).
-  virtual int32_t cecDeviceCounts() const { return 0; }
-  virtual std::vector<std::string> numbersInCalling() const { return {}; }
+  virtual int32_t cecDeviceCounts() const = 0;
+  virtual std::vector<std::string> numbersInCalling() const = 0;
   // The room profiles of the web portal (the room-profiles object).
-  virtual JRRoomsProfilesList roomsProfilesList() const { return {}; }
-  virtual bool ringInPSTNCall() const { return false; }
+  virtual JRRoomsProfilesList roomsProfilesList() const = 0;
+  virtual bool ringInPSTNCall() const = 0;
 
   // ---- Log upload ----
   // What the problem-report object needs of the room; null makes every upload fail.
-  virtual JRSendReportHost* sendReportHost() { return nullptr; }
-  virtual bool isLogAssistEnabled() const { return false; }
+  virtual JRSendReportHost* sendReportHost() = 0;
+  virtual bool isLogAssistEnabled() const = 0;
   // Asks the log assistant to flush every log; done runs on its answer or after 3 s.
-  virtual void flushLog(std::function<void()> done) {
-    if (done) done();
-  }
+  virtual void flushLog(std::function<void()> done) = 0;
 
   // ---- Room-level requests of a controller ----
-  // Each answers whether the room carried the request out; the defaults are a room without the
-  // object that does the work, so the controller hears a failure rather than a false success.
+  // Each answers whether the room carried the request out; a room without the object that does the
+  // work answers NO, so the controller hears a failure rather than a false success.
   // Minutes and counts arrive range-checked (request_limits.h).
-  virtual bool startInstantMeeting(int32_t /*minutes*/) { return false; }
-  virtual bool startPSTNMeeting(int32_t /*minutes*/) { return false; }
+  virtual bool startInstantMeeting(int32_t /*minutes*/) = 0;
+  virtual bool startPSTNMeeting(int32_t /*minutes*/) = 0;
   // Checks the room in to the calendar entry (automatic check-in) before a calendar start.
   virtual void checkInCalendar(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
-                               const std::string& /*endTime*/) {}
+                               const std::string& /*endTime*/) = 0;
   // The web option that forbids passing a calendar item's password.
-  virtual bool isDisableBypassPasswordEnabled() const { return false; }
+  virtual bool isDisableBypassPasswordEnabled() const = 0;
   virtual bool startMeetingWithNumber(const std::string& /*meetingNumber*/,
-                                      const std::optional<std::string>& /*meetingPassword*/) {
-    return false;
-  }
+                                      const std::optional<std::string>& /*meetingPassword*/) = 0;
   // The automatic launcher hears that a controller started this calendar meeting.
   virtual void notifyStartMeetingByController(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
-                                              const std::string& /*endTime*/) {}
-  virtual bool isCheckInEnabled() const { return false; }
-  virtual bool joinMeetingWithNumber(const std::string& /*meetingNumber*/) { return false; }
-  virtual bool joinTestMeeting() { return false; }
+                                              const std::string& /*endTime*/) = 0;
+  virtual bool isCheckInEnabled() const = 0;
+  virtual bool joinMeetingWithNumber(const std::string& /*meetingNumber*/) = 0;
+  virtual bool joinTestMeeting() = 0;
   // The meeting window's kind of the meeting being started (common action setMeetingType:).
-  virtual void setMeetingType(int32_t /*meetingType*/) {}
-  virtual bool meetWithContacts(const std::vector<std::string>& /*contactIds*/, bool /*isSharing*/) { return false; }
-  virtual bool inviteH323Rooms(const std::vector<std::string>& /*roomNames*/) { return false; }
+  virtual void setMeetingType(int32_t /*meetingType*/) = 0;
+  virtual bool meetWithContacts(const std::vector<std::string>& /*contactIds*/, bool /*isSharing*/) = 0;
+  virtual bool inviteH323Rooms(const std::vector<std::string>& /*roomNames*/) = 0;
 
   // ---- The room phone ----
   // A controller's room-phone command, carried out by the room phone; false when it did not.
-  virtual bool sipCallRequest(const JRSIPCallRequest& /*request*/) { return false; }
+  virtual bool sipCallRequest(const JRSIPCallRequest& /*request*/) = 0;
   // 0 identify start, 1 identify, 2 confirm, 3 cancel; the screens helper's result.
   virtual int32_t handleRoomScreens(int32_t /*action*/, int32_t /*screen*/, int32_t /*position*/,
-                                    int32_t /*quantity*/) {
-    return 0;
-  }
-  virtual int32_t countOfCurrentScreens() const { return 1; }
+                                    int32_t /*quantity*/) = 0;
+  virtual int32_t countOfCurrentScreens() const = 0;
   virtual void reportControllerPowerLevel(int32_t /*level*/, bool /*isCharging*/, int32_t /*type*/,
-                                          const std::string& /*deviceId*/) {}
+                                          const std::string& /*deviceId*/) = 0;
   // Asks the recycling object to restart the computer (through the daemon); YES when it will.
-  virtual bool restartOperatingSystem(bool /*restart*/, bool /*rejoin*/) { return false; }
+  virtual bool restartOperatingSystem(bool /*restart*/, bool /*rejoin*/) = 0;
   virtual bool handleUpcomingMeetingAlert(int32_t /*phase*/, const std::string& /*title*/,
-                                          const std::string& /*startTime*/, const std::string& /*prompt*/) {
-    return false;
-  }
+                                          const std::string& /*startTime*/, const std::string& /*prompt*/) = 0;
   // Television power through the displays' CEC: standby (false) or power on (true).
-  virtual void televisionPower(bool /*on*/) {}
+  virtual void televisionPower(bool /*on*/) = 0;
   // 0 start, 1 cancel, 2 restart the computer after a failed test; the requester names the verified
   // connection that asked, for the log.
-  virtual void audioCheckup(int32_t /*command*/, const std::string& /*requester*/) {}
+  virtual void audioCheckup(int32_t /*command*/, const std::string& /*requester*/) = 0;
   // A calendar item's check-in from a controller (the update of a meeting-list item).
   virtual void checkInCalendarItem(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
-                                   const std::string& /*endTime*/) {}
-  virtual bool updateRoomProfile(const std::string& /*profileId*/, const std::string& /*profileName*/) { return false; }
+                                   const std::string& /*endTime*/) = 0;
+  virtual bool updateRoomProfile(const std::string& /*profileId*/, const std::string& /*profileName*/) = 0;
   // Signs the room out (the sign-out notification).
-  virtual void signOut() {}
+  virtual void signOut() = 0;
 
   // ---- Meeting calls, local presentations, calendar bookings, sign-in and automation ----
   // The engine invitation a controller's incoming-call record names (the messaging data object's
   // getIncomingItemFrom:); null when the room holds no such invitation.
   virtual std::shared_ptr<const JPInvitationItemAdapter> incomingInvitation(
-      const us::dova::virodizazare::IncomingVideoCallInfo& /*call*/) const {
-    return nullptr;
-  }
+      const us::dova::virodizazare::IncomingVideoCallInfo& /*call*/) const = 0;
   // Accepts the invitation (leaving a current meeting first) or declines it, and closes its screen.
-  virtual void acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) {}
-  virtual void declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) {}
+  virtual void acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) = 0;
+  virtual void declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) = 0;
+  // Checks the room in to the booking a controller's calendar item names (automatic check-in); the
+  // check-in object looks the booking up in the room's own calendar.
+  virtual void checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item) = 0;
   // The meeting scheduler books the item into the room's calendar; YES when the booking was asked for.
   virtual bool scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& /*item*/,
-                                     bool /*canJoinBeforeHost*/) {
-    return false;
-  }
+                                     bool /*canJoinBeforeHost*/) = 0;
   struct CalendarDeletion {
     std::string meetingName;
     std::string meetingNumber;
@@ -239,24 +230,20 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
     std::string changeKey;
   };
   // The meeting scheduler deletes the entry; its outcome follows as a deletion notification.
-  virtual bool deleteCalendarEvent(const CalendarDeletion& /*deletion*/) { return false; }
+  virtual bool deleteCalendarEvent(const CalendarDeletion& /*deletion*/) = 0;
   // The automation controller's outside client connected (true) or went.
   virtual void updateAutomationConnectStatus(bool /*connected*/, const std::string& /*appVersion*/,
-                                             const std::string& /*deviceOS*/) {}
+                                             const std::string& /*deviceOS*/) = 0;
   // Signs the room in with an account token (Google-type or not) or a Google e-mail; YES when the
   // engine took the sign-in. Refused while the room is signed in or signing in in join-only mode.
   // The credentials (or the failure) later go to `requester` alone.
   virtual bool loginWithToken(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
-                              bool /*isGoogleType*/, const IJPControlDataSink* /*requester*/) {
-    return false;
-  }
+                              bool /*isGoogleType*/, const IJPControlDataSink* /*requester*/) = 0;
   virtual bool loginWithGoogle(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
                                const std::string& /*appId*/, const Kit::CSensitiveString& /*appSecret*/,
-                               const IJPControlDataSink* /*requester*/) {
-    return false;
-  }
+                               const IJPControlDataSink* /*requester*/) = 0;
 
   // ---- Programs ----
   // The runner of the few system tools the link uses (argv only, never a shell); null: none run.
-  virtual platform::sys::CommandRunner* commandRunner() { return nullptr; }
+  virtual platform::sys::CommandRunner* commandRunner() = 0;
 };

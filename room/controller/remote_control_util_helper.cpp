@@ -14,21 +14,12 @@
 #include "room/devices/devices_host.h"
 #include "room/devices/room_device_helper.h"
 
-namespace {
-
-// The device manager's room when the link has none to give: every receiver missing.
-room::JRDevicesHost& noDevicesHost() {
-  static room::JRDevicesHost none;
-  return none;
-}
-
-}  // namespace
-
 JPRemoteControlUtilHelper::JPRemoteControlUtilHelper(JRCLinkContext* link) : link_(link) {
   LOG_INFO_LINE << "[JPRemoteControlUtilHelper init]";
   room::JRDevicesHost* devices = link_ ? link_->host().devicesHost() : nullptr;
-  deviceHelper_ = std::make_unique<room::JPRoomDeviceHelper>(devices ? *devices : noDevicesHost(),
-                                                             platform::UserDefaults::standard());
+  // Without a devices host (a link built without the room's devices) there is no device manager:
+  // every device request then answers as a room without one.
+  if (devices) deviceHelper_ = std::make_unique<room::JPRoomDeviceHelper>(*devices, platform::UserDefaults::standard());
   networkConnectionHelper_ = std::make_unique<JMPNetworkConnectionHelper>(this);
   screenSaverHelper_ = JRScreenSaverHelper::onSessionBus(*this);
   sendReportHelper_ = std::make_unique<JRSendReportHelper>(link_ ? link_->host().sendReportHost() : nullptr);

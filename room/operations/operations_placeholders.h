@@ -35,6 +35,15 @@ class JRRoomWarningsHelper {
   void onMainScreenButtonsVisibilityChanged() {}
   void onRoomUIAvailabilityUpdated() {}
   void reportWarningUntrustedCertificate() {}
+  // Device warnings (types 0 microphone, 1 speaker, 2 camera).
+  void reportDeviceNotFound(int32_t, bool) {}
+  void reportDeviceSelectedRemoved(int32_t, const std::string&) {}
+  void reportErrorOfDevice(int32_t, int32_t) {}
+  void reportNoCallbackOfDevice(int32_t) {}
+  void clearNoCallBackWarning(int32_t) {}
+  void reportDeviceHasBluetoothIssue(int32_t, bool) {}
+  void reportRoboticAudioIssueOfDevice(int32_t) {}
+  void reportWarningUnauthorized(int32_t) {}
 };
 
 class JMPDisplayUtilHelper {
@@ -64,6 +73,19 @@ class JMRHealthReportHelper {
   void onAutomationControllerDisconnected() {}
   void onAutomationControllerOnline() {}
   void onAutomationControllerRegisterDevice(const std::string&, const std::string&) {}
+  void reportNoMicrophone(bool) {}
+  void reportNoSpeaker(bool) {}
+  void reportNoCamera(bool) {}
+  void reportMicNoCallBack(bool) {}
+  void reportSelectedMicrophoneName(const std::string&) {}
+  void reportSelectedSpeakerName(const std::string&) {}
+  void reportSelectedCameraName(const std::string&) {}
+  void reportSelectedMicrophoneRemoved(bool) {}
+  void reportSelectedSpeakerRemoved(bool) {}
+  void reportSelectedCameraRemoved(bool) {}
+  void reportCameraAuthorization(bool) {}
+  void reportMicrophoneAuthorization(bool) {}
+  void reportControllerPowerLevel(int32_t, bool, int32_t, const std::string&) {}
 };
 
 };

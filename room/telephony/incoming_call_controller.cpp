@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "platform/commonkit/logging.h"
+#include "platform/jcommonui/bundle_helper.h"
+#include "room/core/util/pt_util_helper.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/telephony_host.h"
 #include "room/usage/usage_value_texts.h"
@@ -85,6 +87,9 @@ void JMIncomingCallViewController::processIncomingCallUI(const std::shared_ptr<J
   host_.setDeviceCallState(kCallStateRinging);
   cancelDelayedCalls();
   autoClose_ = platform::mainQueue().scheduleAfter(kAutoCloseDelay, [this] { autoCloseVideoCall(); });
+  // The screen reader says who is calling.
+  const std::string info = JPBundleHelper::sharedInstance()->localizedString("JMBOX_INCOMING_CALL_INFO");
+  JPPTUtilHelper::sharedHelper()->accessibilityReadString(call->getCallUserName() + " " + info);
 }
 
 bool JMIncomingCallViewController::isNewCall(const JRCallItemProtocol& call) const {

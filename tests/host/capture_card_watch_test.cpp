@@ -10,10 +10,10 @@
 #include "host/meeting_window.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/core/conf_data/pt_data_helper.h"
-#include "room/core/conf_data/pt_data_host.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
 #include "support/fake_peripherals_host.h"
 #include "support/manual_time.h"
+#include "tests/support/fake_pt_data_host.h"
 
 namespace host {
 namespace {
@@ -23,7 +23,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 // The hub's part of the conference data object: the HDMI capture monitor.
-class MonitorDataHost : public JMPTDataHost {
+class MonitorDataHost : public room::test::EmptyRoomDataHost {
  public:
   explicit MonitorDataHost(JRHdmiDevicePluginHelper& hdmi) : hdmi_(hdmi) {}
   bool isHdmiDataReady() const override { return hdmi_.isHdmiDataReady(); }

@@ -172,6 +172,10 @@ class FakeDevicesHost : public room::JRDevicesHost {
  private:
   static std::string yes(bool b) { return b ? "YES" : "NO"; }
   void note(std::string call) { calls.push_back(std::move(call)); }
+
+ public:
+  // The rest answers as a room without the objects behind them.
+  JRAudioTestsHost* audioTestsHost() override { return nullptr; }
 };
 
 }  // namespace room::test

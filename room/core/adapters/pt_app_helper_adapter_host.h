@@ -49,5 +49,5 @@ class JPPTAppHelperAdapterHost {
 
   // ---- The host's meeting window ----
   // The meeting is a normal video meeting (NO without a window or a meeting).
-  virtual bool isNormalVideoMeeting() const { return false; }
+  virtual bool isNormalVideoMeeting() const = 0;
 };

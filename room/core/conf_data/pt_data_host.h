@@ -19,43 +19,43 @@ class JRScreenRenderAllOptions;
 //
 //   ptDataHelper_ = std::make_unique<JMPTDataHelper>(confDataHost_);
 //
-// Each operation's default is the answer of a room without the object behind it (no, nothing, 0)
-// and doing nothing, so an instance of this class itself stands for an empty room. Everything runs
-// on the main thread.
+// Every operation is pure, so the compiler names any link the assembly forgets; where the object
+// behind one is missing the host answers as a room without it (no, nothing, 0) and does nothing.
+// Everything runs on the main thread.
 class JMPTDataHost {
  public:
   virtual ~JMPTDataHost() = default;
 
   // ---- The room's screens (the screen utility) ----
-  virtual int32_t screenCount() const { return 0; }
-  virtual std::vector<appkit::Screen> supportedScreens() const { return {}; }
-  virtual std::vector<appkit::Screen> sortedScreens() const { return {}; }
-  virtual int32_t screenIndexForPosition(int32_t) const { return 0; }
-  virtual std::optional<appkit::Screen> videoScreenForPosition(int32_t) const { return std::nullopt; }
-  virtual std::optional<appkit::Screen> mainVideoScreen() const { return std::nullopt; }
-  virtual int32_t mainVideoScreenPosition() const { return 1; }
+  virtual int32_t screenCount() const = 0;
+  virtual std::vector<appkit::Screen> supportedScreens() const = 0;
+  virtual std::vector<appkit::Screen> sortedScreens() const = 0;
+  virtual int32_t screenIndexForPosition(int32_t) const = 0;
+  virtual std::optional<appkit::Screen> videoScreenForPosition(int32_t) const = 0;
+  virtual std::optional<appkit::Screen> mainVideoScreen() const = 0;
+  virtual int32_t mainVideoScreenPosition() const = 0;
 
   // ---- Room identity and state ----
   // The controller link's room data.
-  virtual std::optional<std::string> roomAbbreviatedName() const { return std::nullopt; }
-  virtual std::optional<std::string> roomName() const { return std::nullopt; }
-  virtual std::optional<std::string> dovaShareURL() const { return std::nullopt; }
-  virtual bool isRoomLoggedOn() const { return false; }
-  virtual bool isJoinOnlyMode() const { return false; }
-  virtual bool isEnteringMeeting() const { return false; }
+  virtual std::optional<std::string> roomAbbreviatedName() const = 0;
+  virtual std::optional<std::string> roomName() const = 0;
+  virtual std::optional<std::string> dovaShareURL() const = 0;
+  virtual bool isRoomLoggedOn() const = 0;
+  virtual bool isJoinOnlyMode() const = 0;
+  virtual bool isEnteringMeeting() const = 0;
   // The phone dial-out is calling, the room phone is in a call, the room idles outside its operation
   // hours, a peripheral muted the microphone.
-  virtual bool isPSTNCalling() const { return false; }
-  virtual bool isInSIPCall() const { return false; }
-  virtual bool isJRIdleOutOfOperationTime() const { return false; }
-  virtual bool isDeviceMicMuted() const { return false; }
+  virtual bool isPSTNCalling() const = 0;
+  virtual bool isInSIPCall() const = 0;
+  virtual bool isJRIdleOutOfOperationTime() const = 0;
+  virtual bool isDeviceMicMuted() const = 0;
 
   // The room profile in force, when the room profiles object has one.
   struct RoomProfile {
     std::string name;
     std::shared_ptr<JRScreenRenderAllOptions> renderOption;
   };
-  virtual std::optional<RoomProfile> currentRoomProfile() const { return std::nullopt; }
+  virtual std::optional<RoomProfile> currentRoomProfile() const = 0;
 
   // What the connected touch controller supports, when the controller link knows it.
   struct ControllerFeatures {
@@ -68,45 +68,45 @@ class JMPTDataHost {
     bool meetingViewChat = false;
     bool meetingAudioTroubleshooting = false;
   };
-  virtual std::optional<ControllerFeatures> controllerFeatures() const { return std::nullopt; }
+  virtual std::optional<ControllerFeatures> controllerFeatures() const = 0;
 
   // ---- HDMI capture ----
-  virtual bool isHdmiDataReady() const { return false; }
-  virtual void onBlackMagicDataReady(bool) {}
-  virtual void startLocalPresentation4AutoHdmi() {}
-  virtual void setIsAutoHdmiLocalSharingMeeting(bool) {}
-  virtual bool isAutoHdmiLocalSharingMeeting() const { return false; }
-  virtual bool shouldStopMonitoringCaptureCard() const { return false; }
+  virtual bool isHdmiDataReady() const = 0;
+  virtual void onBlackMagicDataReady(bool) = 0;
+  virtual void startLocalPresentation4AutoHdmi() = 0;
+  virtual void setIsAutoHdmiLocalSharingMeeting(bool) = 0;
+  virtual bool isAutoHdmiLocalSharingMeeting() const = 0;
+  virtual bool shouldStopMonitoringCaptureCard() const = 0;
 
   // ---- The shared media object ----
-  virtual std::optional<std::string> exclusiveCameraName4Video() const { return std::nullopt; }
-  virtual void cancelAudioDiagTest() {}
-  virtual void checkAndShowWarningForAllDefaultDevices() {}
+  virtual std::optional<std::string> exclusiveCameraName4Video() const = 0;
+  virtual void cancelAudioDiagTest() = 0;
+  virtual void checkAndShowWarningForAllDefaultDevices() = 0;
 
   // ---- The usage event centre ----
-  virtual void transpondSharingStartEvent(int32_t) {}
-  virtual void transpondSharingEndEvent(int32_t) {}
-  virtual void transpondWallViewSytleUpdatedEvent(int32_t) {}
+  virtual void transpondSharingStartEvent(int32_t) = 0;
+  virtual void transpondSharingEndEvent(int32_t) = 0;
+  virtual void transpondWallViewSytleUpdatedEvent(int32_t) = 0;
 
   // ---- The hub's windows and the controller link ----
-  virtual void updateDirectPresentationPasscode() {}
-  virtual void onRoomUIAvailabilityUpdated() {}
-  virtual void wantsToShowPTInfo(bool) {}
-  virtual void dismissScreenSaver() {}
-  virtual void disableScreenSaver() {}
-  virtual void enableScreenSaver() {}
-  virtual void onConfObjectsWillDestroy() {}
+  virtual void updateDirectPresentationPasscode() = 0;
+  virtual void onRoomUIAvailabilityUpdated() = 0;
+  virtual void wantsToShowPTInfo(bool) = 0;
+  virtual void dismissScreenSaver() = 0;
+  virtual void disableScreenSaver() = 0;
+  virtual void enableScreenSaver() = 0;
+  virtual void onConfObjectsWillDestroy() = 0;
 
   // ---- Alerts (top banner, waiting for the host, muted alert) ----
-  virtual float offsetBelowTopBannerLeft() const { return 0.0f; }
-  virtual void showWaitingForHostStart(bool) {}
-  virtual void showWaitingForHostAdmit(bool) {}
-  virtual void showMuteAlert(bool, bool) {}
-  virtual bool isShowingSelfMutedAlert() const { return false; }
+  virtual float offsetBelowTopBannerLeft() const = 0;
+  virtual void showWaitingForHostStart(bool) = 0;
+  virtual void showWaitingForHostAdmit(bool) = 0;
+  virtual void showMuteAlert(bool, bool) = 0;
+  virtual bool isShowingSelfMutedAlert() const = 0;
 
   // ---- The host's meeting window ----
   // The share instructions it shows (0 none, 1 for laptops, 2 for phones), and the news that a
   // meeting was started by direct presentation.
-  virtual int32_t remoteShareInstructionType() const { return 0; }
-  virtual void meetingStartedByDirectPresentation() {}
+  virtual int32_t remoteShareInstructionType() const = 0;
+  virtual void meetingStartedByDirectPresentation() = 0;
 };

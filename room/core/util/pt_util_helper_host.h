@@ -57,19 +57,19 @@ class JPPTUtilHelperHost {
   virtual bool hasAutomationControllerOnlineConnection() const = 0;
 
   // ---- The host's meeting window and the controllers (the in-meeting link) ----
-  // Each answers as a room without the window or without controllers when the host does not
-  // override it: no meeting number, no calendar meeting about to start, nothing done.
+  // Each answers as a room without the window or without controllers when those are missing: no
+  // meeting number, no calendar meeting about to start, nothing done.
   // The window's current meeting number.
-  virtual std::optional<std::string> meetingWindowMeetingNumber() const { return std::nullopt; }
+  virtual std::optional<std::string> meetingWindowMeetingNumber() const = 0;
   // The calendar meeting the room is about to start (the room data provider's record of it).
-  virtual std::optional<JPPTUtilHelperCalendarMeeting> calendarMeetingToBeStarted() const { return std::nullopt; }
+  virtual std::optional<JPPTUtilHelperCalendarMeeting> calendarMeetingToBeStarted() const = 0;
   // What the room tells the window: share instructions preset by a controller, a meeting ready for
   // or started by direct presentation, an incoming call the room will take, its own video mirrored.
-  virtual void onRemoteRequestPresetShareInstructionType(bool /*supported*/, int32_t /*type*/) {}
-  virtual void readyToJoinDirectPresentationMeeting() {}
-  virtual void meetingStartedByDirectPresentation() {}
-  virtual void notifyPTWillAcceptCall() {}
-  virtual void mirrorMySharingVideo(bool /*mirror*/, const std::string& /*deviceId*/) {}
+  virtual void onRemoteRequestPresetShareInstructionType(bool /*supported*/, int32_t /*type*/) = 0;
+  virtual void readyToJoinDirectPresentationMeeting() = 0;
+  virtual void meetingStartedByDirectPresentation() = 0;
+  virtual void notifyPTWillAcceptCall() = 0;
+  virtual void mirrorMySharingVideo(bool /*mirror*/, const std::string& /*deviceId*/) = 0;
   // Every controller hears that the room is going into a meeting of the kind.
-  virtual void notifyGoingToBeInMeetingWithType(int32_t /*kind*/, bool /*isStarting*/) {}
+  virtual void notifyGoingToBeInMeetingWithType(int32_t /*kind*/, bool /*isStarting*/) = 0;
 };

@@ -1,6 +1,7 @@
 #include "room/devices/hid/jj_host_hid_imp.h"
 
 #include "room/devices/hid/jj_host_api.h"
+#include "room/devices/hid/jj_host_environment.h"
 
 namespace JJ {
 
@@ -51,6 +52,7 @@ CJJHostHidImp::CJJHostHidImp(IJJHostCallback* callback, IJJHostEnvironment& envi
     : callback_(callback), environment_(environment) {}
 
 CJJHostHidImp::~CJJHostHidImp() {
+  watch_.reset();
   CloseControl();
   callback_ = nullptr;
 }
@@ -105,7 +107,40 @@ bool CJJHostHidImp::GetCurState(JJState state, void* data) {
   return Forwarding() ? control_->GetCurState(state, data) : false;
 }
 
-bool CJJHostHidImp::StartSync() { return Forwarding() ? control_->StartSync() : false; }
+bool CJJHostHidImp::StartSync() {
+  if (!watch_) {
+    watch_ = std::make_unique<platform::hid::HidManager>(environment_.HidBackend());
+    if (watch_->open()) {
+      watch_->setHotplugSink(this);
+    } else {
+      watch_.reset();
+    }
+  }
+  return Forwarding() ? control_->StartSync() : false;
+}
+
+bool CJJHostHidImp::IsTargetDevice(const platform::hid::DeviceInfo& device) const {
+  const PluginID target = PluginID::Parse(pluginID_);
+  switch (target.type) {
+    case PluginID::Type::kGeneric:
+      return device.vendorId == target.vendorID && device.productId == target.productID;
+    case PluginID::Type::kVendor:
+      return device.vendorId == target.vendorID;
+    case PluginID::Type::kNone:
+      return false;
+  }
+  return false;
+}
+
+void CJJHostHidImp::onDeviceMatched(const platform::hid::DeviceInfo& device) {
+  if (Forwarding() || !IsTargetDevice(device)) return;
+  // The named device is back (or here at last): open it as giving its ID again would.
+  const std::string id = pluginID_;
+  SetTargetPluginID(id.c_str());
+}
+
+// A control learns of its own device's removal from its reads (OnDeviceRemoved).
+void CJJHostHidImp::onDeviceRemoved(const platform::hid::DeviceInfo& /*device*/) {}
 
 void CJJHostHidImp::OnMute() {
   if (!callback_) return;

@@ -18,9 +18,16 @@
 // Giving the same ID again after the device was removed closes the stale control and opens a new
 // one, which finds the device again once it is plugged back in. The host takes no lock: it is
 // called on the main thread, and the controls report there.
+//
+// StartSync also starts watching the HID devices come and go (the HID layer's hot-plug poll, once a
+// second): while the device the stored ID names is absent (not plugged in yet when the ID was given,
+// or removed since), its arrival opens it, so a speakerphone plugged in after the room started is
+// found within about a second without the room naming it again.
 
+#include <memory>
 #include <string>
 
+#include "platform/hid/hid_manager.h"
 #include "room/devices/hid/jj_host_interface.h"
 
 namespace JJ {
@@ -39,7 +46,7 @@ struct PluginID {
   static PluginID Parse(const std::string& id);
 };
 
-class CJJHostHidImp final : public IJJHost, public IHostDeviceSink {
+class CJJHostHidImp final : public IJJHost, public IHostDeviceSink, private platform::hid::HidManagerSink {
  public:
   CJJHostHidImp(IJJHostCallback* callback, IJJHostEnvironment& environment);
   virtual ~CJJHostHidImp();
@@ -62,6 +69,8 @@ class CJJHostHidImp final : public IJJHost, public IHostDeviceSink {
   void OnDeviceRemoved() override;
 
   const std::string& PluginIDString() const { return pluginID_; }
+  // Whether StartSync's watch for arriving devices runs.
+  bool IsWatchingDevices() const { return watch_ != nullptr; }
   bool IsActive() const { return active_; }
   bool IsGeneric() const { return generic_; }
   IDeviceHidControl* Control() const { return control_; }
@@ -69,6 +78,12 @@ class CJJHostHidImp final : public IJJHost, public IHostDeviceSink {
  private:
   void CloseControl();
   bool Forwarding() const { return active_ && control_; }
+  // Whether the device is the one the stored ID names.
+  bool IsTargetDevice(const platform::hid::DeviceInfo& device) const;
+
+  // platform::hid::HidManagerSink
+  void onDeviceMatched(const platform::hid::DeviceInfo& device) override;
+  void onDeviceRemoved(const platform::hid::DeviceInfo& device) override;
 
   IJJHostCallback* callback_;
   IJJHostEnvironment& environment_;
@@ -76,6 +91,7 @@ class CJJHostHidImp final : public IJJHost, public IHostDeviceSink {
   std::string pluginID_;
   bool active_ = false;
   bool generic_ = false;
+  std::unique_ptr<platform::hid::HidManager> watch_;
 };
 
 }  // namespace JJ

@@ -1,5 +1,6 @@
 #include "room/module/hub/room_control_helper.h"
 
+#include "engine/api/conf_api.h"
 #include "jovobox_control_records.pb.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
@@ -27,8 +28,10 @@
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
+#include "room/devices/hid/jj_host_environment.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
+#include "room/devices/room_hid_environment.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
@@ -591,6 +594,11 @@ void JMRoomControlHelper::createDovaScreensHelper() {
 void JMRoomControlHelper::createHealthReportHelper() { HUB_LOG("createHealthReportHelper"); }
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
+  hidEnvironment_ = std::make_unique<JRRoomHidEnvironment>([this]() -> IKitAudioAPI* {
+    IKitConfMgrAPI* conf = devicesHost_ ? devicesHost_->confApi() : nullptr;
+    return conf ? conf->GetAudioAPI() : nullptr;
+  });
+  JJ::SetSharedHostEnvironment(hidEnvironment_.get());
   extentionHelper_ = std::make_unique<JRExtentionHelper>(*devicesHost_, platform::UserDefaults::standard());
 }
 
@@ -807,6 +815,10 @@ void JMRoomControlHelper::cleanup() {
   release(S::dovaScreensHelper, dovaScreensHelper_, cleanupOp);
   release(S::healthReportHelper, healthReportHelper_, cleanupOp);
   release(S::extentionHelper, extentionHelper_, cleanupOp);
+  if (hidEnvironment_) {
+    JJ::SetSharedHostEnvironment(nullptr);
+    hidEnvironment_.reset();
+  }
   release(S::ptDataHelper, ptDataHelper_, cleanupOp);
   release(S::calendarUtilHelper, calendarUtilHelper_, cleanupOp);
   release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);

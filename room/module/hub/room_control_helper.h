@@ -66,6 +66,7 @@ class JRSystemInfoHelper;
 class JRJAAPIHelper;
 class jLogAssistantHelper;
 class JRExtentionHelper;
+class JRRoomHidEnvironment;
 namespace room {
 class JRAudioSpecialProcess;
 }
@@ -497,6 +498,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JRRecyclingUseHelper> recyclingHelper_;
   std::unique_ptr<JRDovaScreensHelper> dovaScreensHelper_;
   std::unique_ptr<JMRHealthReportHelper> healthReportHelper_;
+  // What the HID library works on while the peripheral bridge lives: the HID backend and the
+  // engine's microphones.
+  std::unique_ptr<JRRoomHidEnvironment> hidEnvironment_;
   std::unique_ptr<JRExtentionHelper> extentionHelper_;
   std::unique_ptr<JMPTDataHelper> ptDataHelper_;
   std::unique_ptr<JMCalendarUtilHelper> calendarUtilHelper_;

@@ -438,6 +438,10 @@ bool JMRoomControllerLinkHost::restartOperatingSystem(bool restart, bool rejoin)
   return recycling && recycling->onJRCRestartOS(restart, rejoin);
 }
 
+void JMRoomControllerLinkHost::checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item) {
+  if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(item, true);
+}
+
 bool JMRoomControllerLinkHost::scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item,
                                                      bool canJoinBeforeHost) {
   JMMeetingSchedule* scheduler = hub_.meetingScheduler();
@@ -534,4 +538,15 @@ void JMRoomControllerLinkHost::acceptMeetingCall(const std::shared_ptr<const JPI
 
 void JMRoomControllerLinkHost::declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
   if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->declineInvitation(invitation);
+}
+
+void JMRoomControllerLinkHost::setMeetingType(int32_t meetingType) {
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->setMeetingType(meetingType);
+}
+
+void JMRoomControllerLinkHost::reportControllerPowerLevel(int32_t level, bool isCharging, int32_t type,
+                                                          const std::string& deviceId) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) {
+    health->reportControllerPowerLevel(level, isCharging, type, deviceId);
+  }
 }

@@ -98,6 +98,7 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool joinTestMeeting() override;
   bool restartOperatingSystem(bool restart, bool rejoin) override;
   void audioCheckup(int32_t command, const std::string& requester) override;
+  void checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item) override;
   bool scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item, bool canJoinBeforeHost) override;
   bool deleteCalendarEvent(const CalendarDeletion& deletion) override;
   void updateAutomationConnectStatus(bool connected, const std::string& appVersion,
@@ -193,4 +194,11 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   std::unique_ptr<platform::sys::TaskCommandRunner> runner_;
   // The controller whose sign-in request is under way; compared only, never called through.
   const IJPControlDataSink* passLoginRequester_ = nullptr;
+
+ public:
+  bool isMessengerStreamConflict() const override;
+  void reSubCachedBuddiesPresence() override;
+  void setMeetingType(int32_t /*meetingType*/) override;
+  void reportControllerPowerLevel(int32_t /*level*/, bool /*isCharging*/, int32_t /*type*/,
+                                  const std::string& /*deviceId*/) override;
 };

@@ -85,6 +85,17 @@ void JMRoomControllerLinkHost::onMeetingUpgradedToNormal(bool) {
   if (auto* faces = hub_.faceCountHelper()) faces->onTransferToNormalMeeting();
 }
 
+bool JMRoomControllerLinkHost::isMessengerStreamConflict() const {
+  const JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
+  return messenger && messenger->isStreamConflict();
+}
+
+void JMRoomControllerLinkHost::reSubCachedBuddiesPresence() {
+  if (JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter()) {
+    messenger->reSubCachedBuddiesPresence();
+  }
+}
+
 bool JMRoomControllerLinkHost::isMessengerConnectionGood() const {
   const JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
   return messenger && messenger->isConnectionGood();

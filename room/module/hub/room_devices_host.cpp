@@ -5,10 +5,14 @@
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/daemonlink/recycling_use_helper.h"
+#include "room/module/hub/room_waiting_calls.h"
 #include "room/devices/audio_device_tests.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/device_access_authorization_helper.h"
@@ -16,10 +20,13 @@
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"
+#include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
+#include "room/operations/operations_placeholders.h"
 #include "room/screens/room_util_helper.h"
 #include "room/telephony/telephony_objects.h"
+#include "room/usage/usage_tracking_helper.h"
 
 namespace {
 
@@ -232,4 +239,126 @@ bool JMRoomDevicesHost::startLocalPresentMeeting(int32_t minutes, const std::str
 
 void JMRoomDevicesHost::goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) {
   JPPTUtilHelper::sharedHelper()->goingToBeLocalShareMeetingAndSwitchUI(switchUI, notifyJRC, isStarting);
+}
+
+// ---- The room ----
+
+bool JMRoomDevicesHost::isAirPlayClientConnected() { return room::hub::windowHasScreenShareClient(); }
+
+bool JMRoomDevicesHost::isAutoIntelligentDovaEnabled() {
+  JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  return profile && profile->isAutoIntelligentDoduEnabled();
+}
+
+std::string JMRoomDevicesHost::accountEmail() {
+  JPRoomDataHelper* data = link() ? link()->roomDataHelpler() : nullptr;
+  return data ? data->getAccountEmail().value_or("") : std::string();
+}
+
+bool JMRoomDevicesHost::isPSTNCalloutMeeting() { return room::hub::meetingIsPSTNCallout(); }
+
+// ---- The room warnings ----
+
+void JMRoomDevicesHost::reportDeviceNotFound(int32_t type, bool notFound) {
+  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportDeviceNotFound(type, notFound);
+}
+void JMRoomDevicesHost::reportDeviceSelectedRemoved(int32_t type, const std::string& defaultName) {
+  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) {
+    warnings->reportDeviceSelectedRemoved(type, defaultName);
+  }
+}
+void JMRoomDevicesHost::reportErrorOfDevice(int32_t type, int32_t event) {
+  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportErrorOfDevice(type, event);
+}
+void JMRoomDevicesHost::reportNoCallbackOfDevice(int32_t type) {
+  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportNoCallbackOfDevice(type);
+}
+void JMRoomDevicesHost::clearNoCallBackWarning(int32_t type) {
+  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->clearNoCallBackWarning(type);
+}
+void JMRoomDevicesHost::reportDeviceHasBluetoothIssue(int32_t type, bool issue) {
+  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportDeviceHasBluetoothIssue(type, issue);
+}
+void JMRoomDevicesHost::reportRoboticAudioIssueOfDevice(int32_t type) {
+  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportRoboticAudioIssueOfDevice(type);
+}
+void JMRoomDevicesHost::reportWarningUnauthorized(int32_t type) {
+  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportWarningUnauthorized(type);
+}
+
+// ---- The health report ----
+
+void JMRoomDevicesHost::reportNoMicrophone(bool none) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportNoMicrophone(none);
+}
+void JMRoomDevicesHost::reportNoSpeaker(bool none) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportNoSpeaker(none);
+}
+void JMRoomDevicesHost::reportNoCamera(bool none) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportNoCamera(none);
+}
+void JMRoomDevicesHost::reportMicNoCallBack(bool noCallback) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportMicNoCallBack(noCallback);
+}
+void JMRoomDevicesHost::reportSelectedMicrophoneName(const std::string& name) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedMicrophoneName(name);
+}
+void JMRoomDevicesHost::reportSelectedSpeakerName(const std::string& name) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedSpeakerName(name);
+}
+void JMRoomDevicesHost::reportSelectedCameraName(const std::string& name) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedCameraName(name);
+}
+void JMRoomDevicesHost::reportSelectedMicrophoneRemoved(bool removed) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedMicrophoneRemoved(removed);
+}
+void JMRoomDevicesHost::reportSelectedSpeakerRemoved(bool removed) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedSpeakerRemoved(removed);
+}
+void JMRoomDevicesHost::reportSelectedCameraRemoved(bool removed) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedCameraRemoved(removed);
+}
+void JMRoomDevicesHost::reportCameraAuthorization(bool unauthorized) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportCameraAuthorization(unauthorized);
+}
+void JMRoomDevicesHost::reportMicrophoneAuthorization(bool unauthorized) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportMicrophoneAuthorization(unauthorized);
+}
+
+// ---- Others the media event hub tells ----
+
+void JMRoomDevicesHost::onAudioTimestampIssue(int32_t type) {
+  JMRoomWaitingCalls::nightlyMaintenance().onAudioTimestampIssue(type);
+}
+
+void JMRoomDevicesHost::onCameraChangedWithResult(int32_t status) {
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction())
+    common->onCameraChangedWithResult(status);
+}
+
+// ---- What the device reports read ----
+
+bool JMRoomDevicesHost::canControlMyCamera() {
+  JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
+  return meeting && meeting->canControlMyCamera(std::nullopt);
+}
+
+std::optional<int32_t> JMRoomDevicesHost::cameraMovingSpeedPercentage() {
+  JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
+  if (!meeting || !meeting->isCamraSupportSetMovingSpeed(std::nullopt)) return std::nullopt;
+  return meeting->getStoredCamMovingSpeedPercentage(std::nullopt);
+}
+
+// ---- What the room profiles tell others ----
+
+void JMRoomDevicesHost::notifyUpdateScreenPolicy() {
+  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->notifyUpdateScreenPolicy();
+}
+
+void JMRoomDevicesHost::updateScreensMirrorState() {
+  if (JMPDisplayUtilHelper* display = hub_.displayHelper()) display->updateScreensMirrorState();
+}
+
+void JMRoomDevicesHost::logRoomProfile(int32_t trigger, bool switchedToDisconnected, bool inMeeting) {
+  room::JRUsageTrackingHelper::sharedInstance()->LogRoomProfile(trigger, switchedToDisconnected, inMeeting);
 }

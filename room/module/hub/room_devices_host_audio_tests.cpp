@@ -7,6 +7,7 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
+#include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/extention_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_devices_host.h"
@@ -96,3 +97,20 @@ std::optional<appkit::Rect> JMRoomDevicesHost::visibleSignOutButtonFrame() {
 }
 
 bool JMRoomDevicesHost::isDeviceMicMuted() { return micMuted(hub_.extentionHelper()); }
+
+// ---- The nightly maintenance ----
+
+bool JMRoomDevicesHost::isOSAutoLoginEnabled() {
+  JRRecyclingUseHelper* maintenance = hub_.recyclingHelper();
+  return maintenance && maintenance->isOSAutoLoginEnabled();
+}
+
+void JMRoomDevicesHost::onAudioDiagTestFailed() {
+  JMRoomWaitingCalls::nightlyMaintenance().onAudioDiagTestFailed();
+}
+
+// ---- The USB speakerphone ----
+
+void JMRoomDevicesHost::unmuteDeviceMic() {
+  if (JRExtentionHelper* peripheral = hub_.extentionHelper()) peripheral->onMuteAudio(false);
+}

@@ -6,6 +6,7 @@ namespace {
 
 constexpr const char* kRoomOperations = "room operations";
 constexpr const char* kShell = "the shell";
+constexpr const char* kNightlyAudio = "nightly maintenance's audio-failure handling";
 
 std::string flag(const char* name, int64_t value) { return std::string(", ") + name + " = " + std::to_string(value); }
 
@@ -75,6 +76,19 @@ void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionJaapiPasscodeChange() c
   log(kDaemonLink, "onWebOptionJaapiPasscodeChange");
 }
 
+const JMRoomWaitingCalls::NightlyMaintenance& JMRoomWaitingCalls::nightlyMaintenance() {
+  static const NightlyMaintenance maintenance;
+  return maintenance;
+}
+
+void JMRoomWaitingCalls::NightlyMaintenance::onAudioTimestampIssue(int32_t type) const {
+  log(kNightlyAudio, "onAudioTimestampIssue", flag("type", type));
+}
+
+void JMRoomWaitingCalls::NightlyMaintenance::onAudioDiagTestFailed() const {
+  log(kNightlyAudio, "onAudioDiagTestFailed");
+}
+
 const JMRoomWaitingCalls::Shell& JMRoomWaitingCalls::shell() {
   static const Shell shell;
   return shell;
@@ -96,4 +110,3 @@ void JMRoomWaitingCalls::RoomOperations::reshowUnhandledWarnings() const {
 void JMRoomWaitingCalls::RoomOperations::refreshWarningsUiOnPageOptionUpdated() const {
   log(kRoomOperations, "refreshWarningsUiOnPageOptionUpdated");
 }
-

@@ -45,6 +45,15 @@ class JMRoomWaitingCalls {
 
   static const DaemonLinkForPortal& daemonLinkForPortal();
 
+  // Nightly maintenance's audio-failure handling (the restart rule and requests are built).
+  struct NightlyMaintenance {
+    // The audio timestamps of a device (0 microphone, 1 speaker) went wrong.
+    void onAudioTimestampIssue(int32_t type) const;
+    void onAudioDiagTestFailed() const;
+  };
+
+  static const NightlyMaintenance& nightlyMaintenance();
+
   // The shell: the application's shipped resources.
   struct Shell {
     // The folder of the touch-tone sounds; empty while the application ships none.

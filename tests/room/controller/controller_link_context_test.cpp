@@ -54,6 +54,124 @@ class NoRoomHost final : public JRRemoteControlHost {
     return false;
   }
   void onTopBannerVisibleChanged(bool /*show*/) override {}
+  void checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& /*item*/) override {}
+
+ public:
+  // The rest answers as a room without the objects behind them.
+  room::JRDevicesHost* devicesHost() override { return nullptr; }
+  uint16_t controllerListenPort() const override { return 9091; }
+  bool isRoomLoggedOn() const override { return false; }
+  bool isLoggedInWithVoduzo() const override { return false; }
+  bool isJRDigitalSignageOnly() const override { return false; }
+  bool isMeetingInProgress() const override { return false; }
+  bool isAirPlayClientConnected() const override { return false; }
+  bool isDigitalSignageEnabled() const override { return false; }
+  bool didScreensSleep() const override { return false; }
+  bool dovaHasGoogleCalendar() const override { return false; }
+  bool dovaHasOutlookCalendar() const override { return false; }
+  int32_t conferenceStatus() const override { return 0; }
+  void onControllerConnected() override {}
+  void onControllerDisconnected() override {}
+  void onEventBoardConnected() override {}
+  void onEventBoardDisconnected() override {}
+  void onJRCCommandReceived() override {}
+  void onNetworkAddrUpdated() override {}
+  void notifyOnControllerDeviceUpdated() override {}
+  void updateDirectPresentationPasscode() override {}
+  void showInvalidRoomAccountWarning() override {}
+  bool isJoinOnlyMode() const override { return false; }
+  bool isLogginginInJoinOnlyMode() const override { return false; }
+  std::optional<Kit::CSensitiveString> pairingToken() const override { return std::nullopt; }
+  std::optional<std::string> joinOnlyModeRoomName() const override { return std::nullopt; }
+  void onVerifyTokenSucc(const Kit::CSensitiveString& /*token*/, int32_t /*type*/) override {}
+  bool isAutomationControllerOnline() const override { return false; }
+  void onAutomationControllerConnected() override {}
+  void onAutomationControllerDisconnected() override {}
+  void onJRTokenReady() override {}
+  void onJRTokenChange() override {}
+  void notifyOnRemoteControllerVerifyWithDeviceID(const std::string& /*deviceId*/, int32_t /*type*/) override {}
+  void sendRemoteControllerWithType(int32_t /*type*/, const std::optional<std::string>& /*ipAddress*/,
+                                    const std::string& /*model*/, const std::string& /*osInfo*/) override {}
+  void refreshCalendarList() override {}
+  void incomingCallsOnControllerReconnected() override {}
+  void operationTimeOnControllerReconnected() override {}
+  void notifySipStatus() override {}
+  void notifyRefreshContactList() override {}
+  bool isMessengerConnectionGood() const override { return false; }
+  bool isMessengerStreamConflict() const override { return false; }
+  void reSubCachedBuddiesPresence() override {}
+  std::shared_ptr<JMBuddyAdapter> userByJid(const std::string& /*jid*/) const override { return nullptr; }
+  void requestInitiativeImData(const JRInitiativeIMRequestData& /*request*/) override {}
+  std::shared_ptr<const JRSIPConfiguration> sipConfiguration() const override { return nullptr; }
+  int32_t cecDeviceCounts() const override { return 0; }
+  std::vector<std::string> numbersInCalling() const override { return {}; }
+  JRRoomsProfilesList roomsProfilesList() const override { return {}; }
+  bool ringInPSTNCall() const override { return false; }
+  bool isLogAssistEnabled() const override { return false; }
+  void flushLog(std::function<void()> done) override {
+    if (done) done();
+  }
+  bool startInstantMeeting(int32_t /*minutes*/) override { return false; }
+  bool startPSTNMeeting(int32_t /*minutes*/) override { return false; }
+  void checkInCalendar(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
+                       const std::string& /*endTime*/) override {}
+  bool isDisableBypassPasswordEnabled() const override { return false; }
+  bool startMeetingWithNumber(const std::string& /*meetingNumber*/,
+                              const std::optional<std::string>& /*meetingPassword*/) override {
+    return false;
+  }
+  void notifyStartMeetingByController(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
+                                      const std::string& /*endTime*/) override {}
+  bool isCheckInEnabled() const override { return false; }
+  bool joinMeetingWithNumber(const std::string& /*meetingNumber*/) override { return false; }
+  bool joinTestMeeting() override { return false; }
+  void setMeetingType(int32_t /*meetingType*/) override {}
+  bool meetWithContacts(const std::vector<std::string>& /*contactIds*/, bool /*isSharing*/) override { return false; }
+  bool inviteH323Rooms(const std::vector<std::string>& /*roomNames*/) override { return false; }
+  bool sipCallRequest(const JRSIPCallRequest& /*request*/) override { return false; }
+  int32_t handleRoomScreens(int32_t /*action*/, int32_t /*screen*/, int32_t /*position*/,
+                            int32_t /*quantity*/) override {
+    return 0;
+  }
+  int32_t countOfCurrentScreens() const override { return 1; }
+  void reportControllerPowerLevel(int32_t /*level*/, bool /*isCharging*/, int32_t /*type*/,
+                                  const std::string& /*deviceId*/) override {}
+  bool restartOperatingSystem(bool /*restart*/, bool /*rejoin*/) override { return false; }
+  bool handleUpcomingMeetingAlert(int32_t /*phase*/, const std::string& /*title*/, const std::string& /*startTime*/,
+                                  const std::string& /*prompt*/) override {
+    return false;
+  }
+  void televisionPower(bool /*on*/) override {}
+  void audioCheckup(int32_t /*command*/, const std::string& /*requester*/) override {}
+  void checkInCalendarItem(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
+                           const std::string& /*endTime*/) override {}
+  bool updateRoomProfile(const std::string& /*profileId*/, const std::string& /*profileName*/) override {
+    return false;
+  }
+  void signOut() override {}
+  std::shared_ptr<const JPInvitationItemAdapter> incomingInvitation(
+      const us::dova::virodizazare::IncomingVideoCallInfo& /*call*/) const override {
+    return nullptr;
+  }
+  void acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) override {}
+  void declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& /*invitation*/) override {}
+  bool scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& /*item*/,
+                             bool /*canJoinBeforeHost*/) override {
+    return false;
+  }
+  bool deleteCalendarEvent(const CalendarDeletion& /*deletion*/) override { return false; }
+  void updateAutomationConnectStatus(bool /*connected*/, const std::string& /*appVersion*/,
+                                     const std::string& /*deviceOS*/) override {}
+  bool loginWithToken(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/, bool /*isGoogleType*/,
+                      const IJPControlDataSink* /*requester*/) override {
+    return false;
+  }
+  bool loginWithGoogle(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
+                       const std::string& /*appId*/, const Kit::CSensitiveString& /*appSecret*/,
+                       const IJPControlDataSink* /*requester*/) override {
+    return false;
+  }
+  platform::sys::CommandRunner* commandRunner() override { return nullptr; }
 };
 
 // A send path that answers what it is told and records which connection types it was asked to clear.

@@ -56,6 +56,18 @@ class FakeAudioTestsHost : public FakeDevicesHost, public room::JRAudioTestsHost
   void notifyTestMicRecordingStatus() override;
 
   room::JPPTMediaHelper* hub = nullptr;
+
+ public:
+  // The rest answers as a room without the objects behind them.
+  void logAudioAllTestStarted(int32_t /*trigger*/) override {}
+  void logAudioAllTestStopped(int32_t /*echoLevel*/, int32_t /*trigger*/) override {}
+  void logAudioSingleTestStarted(int32_t /*caseId*/, const std::string& /*name*/, int32_t /*version*/) override {}
+  void logAudioSingleTestStopped(int32_t /*caseId*/, const std::string& /*name*/, int32_t /*version*/) override {}
+  void logAudioSingleTestResult(int32_t /*caseId*/, const std::string& /*name*/, int32_t /*result*/,
+                                const std::string& /*reason*/, const std::string& /*logFolder*/) override {}
+  void dismissScreenSaver() override {}
+  void updateLoginButton(bool /*inAlert*/) override {}
+  std::optional<appkit::Rect> visibleSignOutButtonFrame() override { return std::nullopt; }
 };
 
 inline bool FakeAudioTestsHost::isRunningAudioDiagTest() { return hub && hub->isRunningAudioDiagTest(); }

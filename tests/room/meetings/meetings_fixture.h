@@ -213,6 +213,10 @@ class ScenarioAdapterHost : public JPPTAppHelperAdapterHost {
 
  private:
   std::function<const engine::sim::Scenario&()> scenario_;
+
+ public:
+  // The rest answers as a room without the objects behind them.
+  bool isNormalVideoMeeting() const override { return false; }
 };
 
 // The meeting objects of the subsystem on a fake host and the simulated engine, bound through the

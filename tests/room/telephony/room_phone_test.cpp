@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "jovobox_control.pb.h"
+#include "platform/appkit/accessibility.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/core/adapters/invitation_item_adapter.h"
@@ -55,6 +56,15 @@ class RoomPhoneCallTest : public room::test::RoomPhoneTest {
     return item;
   }
 };
+
+// The screen reader says who is calling as the card comes up.
+TEST_F(RoomPhoneCallTest, AnIncomingCallIsReadAloud) {
+  appkit::AccessibilityAnnouncements::shared().clear();
+  ASSERT_FALSE(ring().empty());
+  EXPECT_EQ(appkit::AccessibilityAnnouncements::shared().last().text,
+            cards_->mainCardCall()->getCallUserName() + " is calling");
+  EXPECT_NE(appkit::AccessibilityAnnouncements::shared().last().text.find("Front desk"), std::string::npos);
+}
 
 TEST_F(RoomPhoneCallTest, AnIncomingCallShowsACardRingsAndIsAcceptedThroughTheEngine) {
   const std::string id = ring();

@@ -161,6 +161,10 @@ class RecordingAdapterHost : public JPPTAppHelperAdapterHost {
   bool dovaHasOutlookCalendar() const override { return outlookCalendar; }
   void onInviteCallOutStarted() override { events.push_back("call-out started"); }
   void onInviteCallOutFailed() override { events.push_back("call-out failed"); }
+
+ public:
+  // The rest answers as a room without the objects behind them.
+  bool isNormalVideoMeeting() const override { return false; }
 };
 
 // The room module in process, as the host runs it, with a recording engine: the engine published on

@@ -9,15 +9,15 @@
 
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/core/adapters/objects/screen_render_options.h"
-#include "room/core/conf_data/pt_data_host.h"
 #include "support/log_capture.h"
+#include "tests/support/fake_pt_data_host.h"
 
 namespace {
 
 using room::test::LogCapture;
 
 // A room whose answers a test sets and whose events it records, as "operation argument".
-class RecordingDataHost : public JMPTDataHost {
+class RecordingDataHost : public room::test::EmptyRoomDataHost {
  public:
   std::vector<std::string> calls;
   std::optional<ControllerFeatures> features;
@@ -58,7 +58,7 @@ class PTDataHelperTest : public ::testing::Test {
 TEST_F(PTDataHelperTest, RegistrationFollowsTheLatestProviderAndEndsWithItsCleanup) {
   auto* bridge = JMUIInterfaceBridge::sharedInstance();
   EXPECT_EQ(bridge->jmPTData(), static_cast<JMPPTDataProtocol*>(&data_));
-  JMPTDataHost emptyRoom;
+  room::test::EmptyRoomDataHost emptyRoom;
   {
     JMPTDataHelper second(emptyRoom);
     EXPECT_EQ(bridge->jmPTData(), static_cast<JMPPTDataProtocol*>(&second));

@@ -6,10 +6,10 @@
 #include "engine/sim/sim_video.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/core/conf_data/pt_data_helper.h"
-#include "room/core/conf_data/pt_data_host.h"
 #include "room/core/engine_bound_fixture.h"
 #include "room/core/util/fake_util_host.h"
 #include "room/core/util/pt_util_helper.h"
+#include "tests/support/fake_pt_data_host.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ TEST_F(EngineQueriesTest, VideoNeedsACameraAndTheInitialMuteFlagsReachTheEngine)
 
 // The capability the paired controller reports through the room data provider reaches the conference.
 TEST_F(EngineQueriesTest, TheControllersSilentModeCapabilityReachesTheConference) {
-  struct Room : JMPTDataHost {
+  struct Room : room::test::EmptyRoomDataHost {
     std::optional<ControllerFeatures> features;
     std::optional<ControllerFeatures> controllerFeatures() const override { return features; }
   } room;

@@ -6,11 +6,11 @@
 #include "room/core/adapters/meeting_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/conf_data/pt_data_helper.h"
-#include "room/core/conf_data/pt_data_host.h"
 #include "room/core/engine_bound_fixture.h"
 #include "room/core/util/fake_util_host.h"
 #include "room/core/util/pt_util_helper.h"
 #include "support/log_capture.h"
+#include "tests/support/fake_pt_data_host.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(LocalPresentationTest, WithoutTheEngineNoItemIsBuiltAndNothingStarts) {
 
 // The meeting window as the conference data provider meets it: the share instructions it shows, and
 // the news that a meeting was started by direct presentation.
-class RecordingWindowDataHost : public JMPTDataHost {
+class RecordingWindowDataHost : public room::test::EmptyRoomDataHost {
  public:
   int32_t instructions = 0;
   int started = 0;

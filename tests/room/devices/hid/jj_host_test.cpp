@@ -100,6 +100,33 @@ TEST_F(JJHostTest, TheSameIDWhileActiveOpensNothingNewAndAfterRemovalReopens) {
   EXPECT_TRUE(host_->StartSync());
 }
 
+// After StartSync the host watches the devices come and go: the device the stored ID names opens
+// when it arrives, within the poll's second, whether it was missing when the ID was given or was
+// removed since; another product of the same maker opens nothing.
+TEST_F(JJHostTest, AfterStartSyncTheNamedDeviceOpensWhenItArrives) {
+  EXPECT_FALSE(host_->SetTargetPluginID(kJabra510));
+  EXPECT_FALSE(host_->StartSync());
+  ASSERT_TRUE(host_->IsWatchingDevices());
+  auto other = plug(0x0B0E, 0x0410);
+  advance(std::chrono::seconds(1));
+  EXPECT_FALSE(host_->IsActive());
+  EXPECT_EQ(other->timesOpened(), 0);
+
+  auto speakerphone = plug(0x0B0E, 0x0420);
+  advance(std::chrono::seconds(1));
+  EXPECT_TRUE(host_->IsActive());
+  EXPECT_EQ(speakerphone->openConnections(), 1);
+
+  environment_.backend.unplug(speakerphone);
+  ASSERT_TRUE(waitInactive());
+  auto back = plug(0x0B0E, 0x0420);
+  advance(std::chrono::seconds(1));
+  EXPECT_TRUE(host_->IsActive());
+  EXPECT_EQ(back->openConnections(), 1);
+  EXPECT_EQ(speakerphone->openConnections(), 0) << "the stale control was closed";
+  EXPECT_TRUE(host_->StartSync());
+}
+
 TEST_F(JJHostTest, AnEmptyIDClosesTheOpenControl) {
   auto device = plug(0x0B0E, 0x0420);
   host_->SetTargetPluginID(kJabra510);

@@ -16,19 +16,31 @@
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_messenger.h"
+#include "engine/sim/sim_sip_call.h"
 #include "engine/sim/sim_usage_log.h"
+#include "jovobox_control.pb.h"
 #include "platform/appkit/application.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/hid/fake_hid_backend.h"
+#include "platform/hid/hid_backend.h"
 #include "platform/system/user_accounts.h"
+#include "room/controller/feature_list_helper.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/controller/remote_listener.h"
 #include "room/daemonlink/log_assist_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
+#include "room/devices/audio_extention_mgr.h"
+#include "room/devices/extention_helper.h"
+#include "room/devices/hid/jj_host_hid_imp.h"
 #include "room/devices/room_device_helper.h"
+#include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/telephony/incoming_call_controller.h"
+#include "tests/support/controller_test_client.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/text_file.h"
 
@@ -63,6 +75,23 @@ class HubLinksTest : public WholeRoomFixture {
     JMRemoteControlHelper* link = hub().remoteControlHelper();
     JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
     return util ? util->deviceHelper() : nullptr;
+  }
+
+  // A controller on loopback, verified with the scenario's room token; null when the room did not
+  // verify it.
+  std::unique_ptr<ControllerTestClient> verifiedController() {
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    EXPECT_TRUE(listener && listener->isListening());
+    if (!listener) return nullptr;
+    auto client = std::make_unique<ControllerTestClient>();
+    if (!client->connect(listener->listeningPort())) return nullptr;
+    if (!client->sendVerify(engine_.scenario().roomToken, 1)) return nullptr;
+    std::optional<ControllerTestClient::Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
+    const bool verified =
+        answer && answer->ptresponse().eventtype() == us::dova::virodizazare::PTRequestProto::PT_VERIFY_CONNECT &&
+        answer->ptresponse().commonres().result() == 0;
+    return verified ? std::move(client) : nullptr;
   }
 
   // Whether the usage log holds an event with a tag of that text.
@@ -239,6 +268,137 @@ TEST_F(HubLinksTest, AControllersRestartRequestReachesNightlyMaintenance) {
   EXPECT_TRUE(restarted);
   EXPECT_EQ(terminations, 1);
   ASSERT_NE(hub().daemonHelper(), nullptr);
+
+// An instant meeting a controller starts on a booking of another provider's meeting (one that
+// carries dial numbers) checks the room in to that booking.
+TEST_F(HubLinksTest, AnInstantMeetingOnAnotherProvidersBookingChecksTheRoomIn) {
+  namespace pb = us::dova::virodizazare;
+  auto s = demoScenario();
+  s.encryptionEnabled = false;
+  s.checkIn = engine::sim::ScenarioCheckIn{};
+  engine::sim::ScenarioCalendarEvent booking;
+  booking.eventId = "partner-call";
+  booking.summary = "Partner call";
+  booking.startsInSeconds = 60;
+  booking.durationMinutes = 30;
+  booking.thirdPartyProvider = 2;
+  booking.thirdPartyNumber = 9876543210;
+  booking.thirdPartyDialNumbers = {"+15550100"};
+  s.calendar = {booking};
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.calendar().kind() != engine::sim::SimCalendar::Kind::None; }, 30s));
+  hub().calendarUtilHelper()->refreshCalendarList();
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto& list = hub().calendarUtilHelper()->calendarEngine()->calenderList();
+        return list && !list->empty();
+      },
+      30s));
+  auto controller = verifiedController();
+  ASSERT_NE(controller, nullptr);
+
+  pb::ViroDizazareMessage envelope;
+  envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_START_PMI);
+  auto* start = envelope.mutable_ptrequest()->mutable_startpmi();
+  start->set_duration(30);
+  auto* item = start->mutable_meetinglistitem();
+  item->set_eventid("partner-call");
+  item->set_meetingname("Partner call");
+  auto* other = item->mutable_thirdpartymeeting();
+  other->set_serviceprovider(2);
+  other->set_meetingnumber("9876543210");
+  auto* dial = other->add_dialnumber();
+  dial->set_countrycode("+1");
+  dial->set_phonenumber("5550100");
+  ASSERT_TRUE(controller->send(envelope));
+
+  const auto checkedIn = [&] {
+    const auto* event = engine_.calendar().find("partner-call");
+    return event && event->properties.count(engine::sim::SimCalendar::kCheckInProperty) > 0 &&
+           event->properties.at(engine::sim::SimCalendar::kCheckInProperty) == "1";
+  };
+  EXPECT_TRUE(advanceUntil(
+      [&] {
+        platform::mainQueue().runUntil([] { return true; }, 10ms);
+        return checkedIn();
+      },
+      5s));
+}
+
+// A speakerphone plugged in after the room started is found within a second, and its mute button
+// mutes its microphone's input through the engine (the maker whose mute works on the audio device).
+TEST_F(HubLinksTest, ASpeakerphonePluggedInAfterStartIsFoundAndItsMuteReachesTheAudioInput) {
+  platform::hid::FakeHidBackend hid;
+  platform::hid::setDefaultBackend(&hid);
+  struct RestoreBackend {
+    ~RestoreBackend() { platform::hid::setDefaultBackend(nullptr); }
+  } restore;
+  auto s = signedIn();
+  s.audio.microphones = {{"mic-usb", "Revolabs FLX UC 500"}};
+  startSignedIn(s);
+  // A controller's device setting picks the speakerphone's microphone (type 0).
+  ASSERT_NE(devices(), nullptr);
+  ASSERT_TRUE(devices()->setDefaultDevice(0, "mic-usb", "Revolabs FLX UC 500", ""));
+  // The room re-targets the library once more as the device list settles; after that only the
+  // library's own watch can find the speakerphone.
+  advance(5s);
+  JRExtentionHelper* bridge = hub().extentionHelper();
+  ASSERT_NE(bridge, nullptr);
+  auto* library = static_cast<JJ::CJJHostHidImp*>(bridge->wrapper()->getExtentionMgr()->host());
+  ASSERT_NE(library, nullptr);
+  ASSERT_EQ(library->PluginIDString(), "0x2ABF-LEG-000000#Revolabs");
+  ASSERT_FALSE(library->IsActive()) << "not plugged in yet";
+
+  platform::hid::FakeDeviceScript script;
+  script.info.vendorId = 0x2ABF;
+  script.info.productId = 0x0001;
+  script.info.usages = {{0x0B, 0x05}};
+  auto speakerphone = hid.plug(script);
+  EXPECT_TRUE(advanceUntil([&] { return library->IsActive(); }, 1s));
+  ASSERT_FALSE(engine_.audio().microphoneInputMuted("mic-usb"));
+
+  speakerphone->sendInput({0x02, 0x02});  // the mute button
+  ASSERT_TRUE(speakerphone->waitForInputTaken());
+  EXPECT_TRUE(advanceUntil([&] { return engine_.audio().microphoneInputMuted("mic-usb"); }, 1s));
+}
+
+// A room-phone call taken during a meeting takes the room's audio out of the meeting while it lasts,
+// and gives it back when the caller hangs up. The room rings only while a controller that answers
+// room-phone calls is connected.
+TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEnds) {
+  auto s = signedIn();
+  s.sip.present = true;
+  s.sip.server = "sip.example.com";
+  s.sip.userName = "1001";
+  s.sip.password = "s3cret-pw";
+  s.sip.authName = "1001";
+  s.sip.registerMs = 0;
+  startSignedIn(s);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
+  auto controller = verifiedController();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  JMRemoteControlHelper* link = hub().remoteControlHelper();
+  ASSERT_TRUE(platform::mainQueue().runUntil(
+      [&] { return link->jrcFeatureListHelper() && link->jrcFeatureListHelper()->supportAnswerSipCall(); }, 5s));
+  join();
+  ASSERT_FALSE(window_.conferenceAudioOnHold());
+
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  ASSERT_NE(cards, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return !cards->smallCardCalls().empty(); }, 2s));
+  EXPECT_EQ(cards->mainCardCall(), nullptr) << "the meeting keeps the full-screen card empty";
+  cards->acceptsFirstCall();
+  EXPECT_TRUE(advanceUntil([&] { return window_.conferenceAudioOnHold(); }, 5s));
+  EXPECT_TRUE(window_.meeting().running());
+
+  ASSERT_TRUE(engine_.sip().farEndHangsUp());
+  EXPECT_TRUE(advanceUntil([&] { return !window_.conferenceAudioOnHold(); }, 5s));
+  EXPECT_TRUE(window_.meeting().running());
 }
 
 }  // namespace

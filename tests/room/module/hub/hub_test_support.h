@@ -48,6 +48,8 @@
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_objects.h"
+#include "support/fake_devices_host.h"
+#include "support/fake_peripherals_host.h"
 
 namespace room::test {
 
@@ -175,8 +177,8 @@ class HubFixture : public RoomFixture {
   }
 
   JPPTMediaHelper media_;
-  room::JRDevicesHost devicesHost_;
-  room::JRPeripheralsHost peripheralsHost_;
+  FakeDevicesHost devicesHost_;
+  FakePeripheralsHost peripheralsHost_;
   HubJournal journal_;
   std::array<std::unique_ptr<SlotProbe>, kRoomSlotCount> probes_;
 };

@@ -31,6 +31,10 @@ class QuietAdapterHost : public JPPTAppHelperAdapterHost {
   bool dovaHasOutlookCalendar() const override { return false; }
   void onInviteCallOutStarted() override {}
   void onInviteCallOutFailed() override {}
+
+ public:
+  // The rest answers as a room without the objects behind them.
+  bool isNormalVideoMeeting() const override { return false; }
 };
 
 class TouchEngineTest : public TouchWindowTest {
