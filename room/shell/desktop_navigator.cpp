@@ -14,6 +14,7 @@ namespace {
 constexpr double kItemWidth = 200;
 constexpr double kItemHeight = 100;
 constexpr double kFirstItemX = 50;
+const appkit::Color kBarColor = appkit::Color::rgb255(42, 76, 140);
 
 struct NavigatorItem {
   int32_t type;
@@ -179,7 +180,10 @@ void JMPTNavigatorSelectionView::cleanup() {
 // ---- Background ----
 
 void JMPTNavigatorView::draw(appkit::Canvas& canvas) {
-  canvas.drawImage(appkit::Image::named("pt_main_bottom_bar_bk"), bounds());
+  const appkit::Image bar = appkit::Image::named("pt_main_bottom_bar_bk");
+  // Without the bar picture a dark band keeps the white labels readable.
+  if (!bar.isValid()) return canvas.fillRect(bounds(), kBarColor);
+  canvas.drawImage(bar, bounds());
 }
 
 // ---- Helper ----

@@ -143,11 +143,16 @@ TEST_F(DesktopNavigatorTest, TheRowDrawsInsideTheWindowWithLongTexts) {
           ->setInfoText("Upcoming and recorded meetings of the whole facilities department");
       appkit::Canvas canvas(window.frame().size);
       window.contentView().drawHierarchy(canvas);
+      ASSERT_FALSE(canvas.commands().empty());
+      const appkit::DrawCommand& back = canvas.commands().front();
+      EXPECT_TRUE(back.kind == appkit::DrawKind::Fill || back.image.isValid())
+          << "the white labels need a dark band when the bar picture is missing";
       std::vector<appkit::Rect> texts;
       for (const appkit::DrawCommand& command : canvas.commands()) {
         if (command.kind != appkit::DrawKind::Text) continue;
         EXPECT_EQ(command.rect.intersection(window.contentView().bounds()), command.rect)
             << command.text.plainText() << " leaves the window";
+        EXPECT_LE(command.rect.width(), 200) << command.text.plainText() << " runs out of its item";
         for (const appkit::Rect& other : texts) {
           EXPECT_TRUE(other.intersection(command.rect).isEmpty()) << command.text.plainText() << " overlaps";
         }
