@@ -12,6 +12,7 @@
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
 #include "room/module/loader.h"
+#include "room/screens/controls/drawn_buttons.h"
 
 namespace {
 
@@ -167,6 +168,43 @@ TEST_F(DesktopNavigatorTest, TheRowDrawsInsideTheWindowWithLongTexts) {
       }
       controller.backgroundView().removeFromSuperview();
     }
+  }
+}
+
+TEST(MainSettingsButton, DrawsItsPictureBelowTheTopAndItsTitleNearTheBottom) {
+  struct Case {
+    bool stretch;
+    int32_t paddingLeft;
+    appkit::Rect image;
+    bool centredTitle;
+  };
+  const Case cases[] = {
+      {false, 0, appkit::Rect::make(30, 34, 40, 20), true},
+      {false, 12, appkit::Rect::make(30, 34, 40, 20), false},
+      {true, 0, appkit::Rect::make(0, 0, 100, 60), true},
+  };
+  const appkit::Image picture = appkit::Image::drawn({40, 20}, [](appkit::Canvas&) {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paddingLeft + (c.stretch ? 100 : 0));
+    JMPTMainSettingsButton button("Settings", appkit::Rect::make(0, 0, 100, 60));
+    button.awakeFromNib();
+    button.setNormalImage(picture);
+    button.setStretchImage(c.stretch);
+    button.setPaddingLeft(c.paddingLeft);
+    button.setTitle("Settings");
+    appkit::Canvas canvas({100, 60});
+    button.drawHierarchy(canvas);
+    const appkit::DrawCommand* image = nullptr;
+    const appkit::DrawCommand* title = nullptr;
+    for (const appkit::DrawCommand& command : canvas.commands()) {
+      if (command.kind == appkit::DrawKind::Image) image = &command;
+      if (command.kind == appkit::DrawKind::Text) title = &command;
+    }
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(image->rect, c.image);
+    EXPECT_DOUBLE_EQ(title->rect.y(), 8);
+    EXPECT_DOUBLE_EQ(title->rect.x(), c.centredTitle ? (100 - title->rect.width()) / 2 : 12);
   }
 }
 
