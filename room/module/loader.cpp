@@ -27,11 +27,11 @@
 #include "room/screens/room_util_helper.h"
 #include "room/screens/touch/touch_window_controller.h"
 #include "room/module/app_objects/room_shell_host.h"
+#include "room/shell/desktop_navigator.h"
 #include "room/shell/desktop_workspace.h"
 #include "room/shell/login_window_controller.h"
 #include "room/shell/setting_window_controller.h"
 #include "room/shell/meeting_list_helper.h"
-#include "room/shell/navigator_placeholder.h"
 #include "room/shell/schedule_window_controller.h"
 #include "room/signin/new_setup_helper.h"
 
@@ -80,6 +80,8 @@ JPLoader::JPLoader() {
   // The desktop main window that shows the favourites is not built, so the favourites object has
   // no display to refresh yet.
   favoriteHelper_ = std::make_unique<JMFavoriteHelper>();
+  navigatorHelper_ = std::make_unique<JMPTNavigatorHelper>(
+      [this]() -> JRNavigatorMainWindow* { return loginController_ ? loginController_->mainWindowController() : nullptr; });
   autoLaunchController_ = std::make_unique<JMRoomAutoLaunchController>();
   autoLaunchController_->setLaunchAtLogin(true);
 

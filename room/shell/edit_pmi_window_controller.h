@@ -7,7 +7,7 @@
 #include "platform/appkit/choice_controls.h"
 #include "platform/appkit/controls.h"
 #include "platform/appkit/window_controller.h"
-#include "room/screens/controls/progress_indicator.h"
+#include "platform/appkit/progress_indicator.h"
 #include "room/screens/controls/text_fields.h"
 #include "room/screens/overlays/flash_notification_text.h"
 

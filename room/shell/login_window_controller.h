@@ -15,6 +15,7 @@ class JRShellHost;
 namespace platform {
 struct Notification;
 }
+class JRNavigatorMainWindow;
 class JPSettingWindowController;
 class JPAboutWindowController;
 class JPWebJoinConfirmWindowController;
@@ -43,7 +44,7 @@ class JPLoginWindowController final : public appkit::WindowController {
   // The settings window and audio-setting sink; null after the quit flow.
   JPSettingWindowController* settingWindowController() const { return settingWindowController_.get(); }
   // The legacy main window is not part of this room: it never exists.
-  void* mainWindowController() const { return nullptr; }
+  JRNavigatorMainWindow* mainWindowController() const { return nullptr; }
   bool isMainWindowLoaded() const { return false; }
   bool logged() const { return logged_; }
   bool inTerminateProcess() const { return inTerminateProcess_; }

@@ -11,7 +11,7 @@
 #include "platform/appkit/choice_controls.h"
 #include "platform/appkit/controls.h"
 #include "platform/foundation/main_queue.h"
-#include "room/screens/controls/progress_indicator.h"
+#include "platform/appkit/progress_indicator.h"
 #include "room/shell/meeting_list_protocols.h"
 
 class JPMeetingListHelper;

@@ -8,7 +8,7 @@
 #include "platform/appkit/controls.h"
 #include "platform/appkit/window_controller.h"
 #include "room/meetings/date_picker.h"
-#include "room/screens/controls/progress_indicator.h"
+#include "platform/appkit/progress_indicator.h"
 #include "room/screens/controls/text_fields.h"
 
 namespace platform {

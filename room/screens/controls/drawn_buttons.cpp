@@ -207,6 +207,19 @@ void JMPTLeftImageButton::draw(appkit::Canvas& canvas) {
       text, appkit::Rect::make(highlightImage().size().width + 30, (b.height() - t.height) / 2, t.width, t.height));
 }
 
+void JMPTMainSettingsButton::draw(appkit::Canvas& canvas) {
+  const auto b = bounds();
+  const appkit::Image& image = imageForState();
+  const appkit::Size s = image.size();
+  canvas.drawImage(image, stretchImage() ? b
+                                         : appkit::Rect::make((b.width() - s.width) / 2, b.height() - s.height - 6,
+                                                              s.width, s.height));
+  if (title().empty()) return;
+  const appkit::AttributedText text(title(), titleAttributes());
+  const double tw = appkit::measureText(text).width;
+  canvas.drawText(text, appkit::Point{b.x() + (paddingLeft() > 0 ? paddingLeft() : (b.width() - tw) / 2), 8});
+}
+
 // ---- JRImageButton ----
 
 JRImageButton::JRImageButton(std::string name, appkit::Rect frame) : Button(std::move(name), frame) {

@@ -103,6 +103,14 @@ class JMPTLeftImageButton : public JPSingleImageButton {
   void draw(appkit::Canvas& canvas) override;
 };
 
+// The picture centred 6 points below the top and the title on a line 8 points above the bottom (the
+// shell navigator's settings button).
+class JMPTMainSettingsButton : public JPSingleImageButton {
+ public:
+  using JPSingleImageButton::JPSingleImageButton;
+  void draw(appkit::Canvas& canvas) override;
+};
+
 // A back arrow with a blue title that sizes itself to its title (the room picker's cancel button).
 class JRImageButton : public appkit::Button {
  public:
