@@ -12,29 +12,21 @@
 #include "room/operations/cec_helper.h"
 #include "room/operations/dova_screens_helper.h"
 #include "room/operations/face_count_helper.h"
+#include "room/operations/health_report_helper.h"
 #include "room/operations/network_connection_helper.h"
 #include "room/operations/operation_time_helper.h"
 #include "room/operations/passcode_warning.h"
 #include "room/operations/room_idle_status_helper.h"
+#include "room/operations/room_warnings_helper.h"
 #include "room/operations/screen_saver_helper.h"
 
 // The room-operations objects that are built include their own headers here, so the room's files
-// that hold them keep one include. Below them, the placeholders of the objects still to come: room
-// warnings, the display object, health reporting and the privacy notice and the device inventory
+// that hold them keep one include. Below them, the placeholders of the objects still to come:
+// the display object, the privacy notice and the device inventory
 // (room operations, not built yet), remote management (the web portal's commands), and digital
 // signage with its content downloader (the signage subsystem). Each answers what a missing object
 // answers and does nothing else; the few values a test steers are plain public fields. Everything
 // runs on the main thread.
-
-class JRRoomWarningsHelper {
- public:
-  void cleanup() {}
-  void relayoutForScreenChange() {}
-  void displayScreenChangedOnPT() {}
-  void onMainScreenButtonsVisibilityChanged() {}
-  void onRoomUIAvailabilityUpdated() {}
-  void reportWarningUntrustedCertificate() {}
-};
 
 class JMPDisplayUtilHelper {
  public:
@@ -46,23 +38,9 @@ class JMPDisplayUtilHelper {
   bool didScreensSleep() const { return false; }
   void delayToReportDisplayUnplugged() {}
   void adjustScreensAfterCalibartion() {}
-};
-
-class JMRHealthReportHelper {
- public:
-  void onUpdateStartedWithDaemon(bool) {}
-  void onDaemonConnected() {}
-  void onDaemonDisconnected() {}
-  void cleanup() {}
-  void onDovaBoxLoginFinshed() {}
-  void onControllerConnected() {}
-  void onControllerDisconnected() {}
-  void onEventBoardConnected() {}
-  void onEventBoardDisconnected() {}
-  void onAutomationControllerConnected() {}
-  void onAutomationControllerDisconnected() {}
-  void onAutomationControllerOnline() {}
-  void onAutomationControllerRegisterDevice(const std::string&, const std::string&) {}
+  bool needToReportDisplayUnplug() const { return false; }
+  bool displayUnplugged() const { return false; }
+  void setDisplayUnplugReportedValue(bool) {}
 };
 
 class JRRemoteManagementHelper {

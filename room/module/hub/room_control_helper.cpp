@@ -533,7 +533,10 @@ void JMRoomControlHelper::createPasscodeWarning() {
   HUB_LOG("createPasscodeWarning");
   passcodeWarning_ = std::make_unique<JMPPasscodeWarning>(*operationsHost_);
 }
-void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarningsHelper"); }
+void JMRoomControlHelper::createRoomWarningsHelper() {
+  HUB_LOG("createRoomWarningsHelper");
+  roomWarningsHelper_ = std::make_unique<JRRoomWarningsHelper>(*operationsHost_, *screensHost_);
+}
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
   HUB_LOG("createMouseEventHellper");
@@ -569,7 +572,10 @@ void JMRoomControlHelper::createDovaScreensHelper() {
   HUB_LOG("createDovaScreensHelper");
   dovaScreensHelper_ = std::make_unique<JRDovaScreensHelper>(*operationsHost_);
 }
-void JMRoomControlHelper::createHealthReportHelper() { HUB_LOG("createHealthReportHelper"); }
+void JMRoomControlHelper::createHealthReportHelper() {
+  HUB_LOG("createHealthReportHelper");
+  healthReportHelper_ = std::make_unique<JMRHealthReportHelper>(*operationsHost_);
+}
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
   extentionHelper_ = std::make_unique<JRExtentionHelper>(*devicesHost_, platform::UserDefaults::standard());

@@ -25,22 +25,6 @@ void JMRoomWaitingCalls::RoomOperations::hideSelfVideoForMeeting(bool hide) cons
   log(kRoomOperations, "hideSelfVideoForMeeting", flag("hide", hide));
 }
 
-void JMRoomWaitingCalls::RoomOperations::reportJRAudioDiagTestResult(int32_t result) const {
-  log(kRoomOperations, "reportJRAudioDiagTestResult", flag("result", result));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportJRAudioEchoTest(int32_t level) const {
-  log(kRoomOperations, "reportJRAudioEchoTest", flag("level", level));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportAudioDiagTestStatus(bool passed) const {
-  log(kRoomOperations, "reportAudioDiagTestStatus", flag("passed", passed));
-}
-
-void JMRoomWaitingCalls::RoomOperations::onXmppConnectionStatus(int32_t error) const {
-  log(kRoomOperations, "onXmppConnectionStatus", flag("error", error));
-}
-
 void JMRoomWaitingCalls::RoomOperations::onScheduleMeetingResult(int32_t result) const {
   log(kRoomOperations, "onScheduleMeetingResult", flag("result", result));
 }
@@ -52,12 +36,6 @@ void JMRoomWaitingCalls::RoomOperations::onScheduleMeetingNumberReady(const std:
 void JMRoomWaitingCalls::RoomOperations::onCancelMeetingResult(int32_t result) const {
   log(kRoomOperations, "onCancelMeetingResult", flag("result", result));
 }
-
-void JMRoomWaitingCalls::RoomOperations::reportNetworkStatus(int32_t result) const {
-  log(kRoomOperations, "reportNetworkStatus", flag("result", result));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportHighCPUUsage() const { log(kRoomOperations, "reportHighCPUUsage"); }
 
 const JMRoomWaitingCalls::DaemonLink& JMRoomWaitingCalls::daemonLink() {
   static const DaemonLink link;
@@ -78,16 +56,3 @@ std::string JMRoomWaitingCalls::Shell::soundResourceFolder() const {
   log(kShell, "soundResourceFolder");
   return {};
 }
-
-void JMRoomWaitingCalls::RoomOperations::clearAllWarningsNow(bool now) const {
-  log(kRoomOperations, "clearAllWarningsNow", flag("now", now));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reshowUnhandledWarnings() const {
-  log(kRoomOperations, "reshowUnhandledWarnings");
-}
-
-void JMRoomWaitingCalls::RoomOperations::refreshWarningsUiOnPageOptionUpdated() const {
-  log(kRoomOperations, "refreshWarningsUiOnPageOptionUpdated");
-}
-

@@ -13,25 +13,12 @@
 
 class JMRoomWaitingCalls {
  public:
-  // Room operations: remote management, health reporting, room warnings, the privacy notice and
-  // signage.
+  // Room operations: remote management and signage.
   struct RoomOperations {
     void hideSelfVideoForMeeting(bool hide) const;
-    void reportJRAudioDiagTestResult(int32_t result) const;
-    void reportJRAudioEchoTest(int32_t level) const;
-    void reportAudioDiagTestStatus(bool passed) const;
-    void onXmppConnectionStatus(int32_t error) const;
     void onScheduleMeetingResult(int32_t result) const;
     void onScheduleMeetingNumberReady(const std::string& meetingNumber) const;
     void onCancelMeetingResult(int32_t result) const;
-    void reportNetworkStatus(int32_t result) const;
-    void reportHighCPUUsage() const;
-    // Room warnings.
-    void clearAllWarningsNow(bool now) const;
-    void reshowUnhandledWarnings() const;
-    void refreshWarningsUiOnPageOptionUpdated() const;
-    // Questions answer as a room without the object, without a log line (they are asked often).
-    bool isShowingUnavailableWarnings() const { return false; }
   };
 
   static const RoomOperations& roomOperations();

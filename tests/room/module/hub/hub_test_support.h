@@ -153,12 +153,10 @@ class HubFixture : public RoomFixture {
   void fillPendingSlots() {
     auto& h = hub();
     h.setIdleViewController(std::make_unique<JMRoomIdleHelper>());
-    h.setRoomWarningsHelper(std::make_unique<JRRoomWarningsHelper>());
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
     h.setRecyclingHelper(std::make_unique<JRRecyclingUseHelper>());
-    h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>(peripheralsHost_, platform::UserDefaults::standard()));
     h.setAudioSpecialProcess(
         std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));
