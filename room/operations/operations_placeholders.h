@@ -12,6 +12,7 @@
 #include "room/operations/cec_helper.h"
 #include "room/operations/dova_screens_helper.h"
 #include "room/operations/face_count_helper.h"
+#include "room/operations/gdpr_helper.h"
 #include "room/operations/health_report_helper.h"
 #include "room/operations/network_connection_helper.h"
 #include "room/operations/operation_time_helper.h"
@@ -22,7 +23,7 @@
 
 // The room-operations objects that are built include their own headers here, so the room's files
 // that hold them keep one include. Below them, the placeholders of the objects still to come:
-// the display object, the privacy notice and the device inventory
+// the display object and the device inventory
 // (room operations, not built yet), remote management (the web portal's commands), and digital
 // signage with its content downloader (the signage subsystem). Each answers what a missing object
 // answers and does nothing else; the few values a test steers are plain public fields. Everything
@@ -74,12 +75,6 @@ class JRDigitalSignageManager {
   void onOperationTimeEndTime() {}
   bool enabled() const { return signageEnabled; }
   bool signageEnabled = false;
-};
-
-class JRGDPRHelper {
- public:
-  void cleanup() {}
-  void onDovaBoxLoginFinshed() {}
 };
 
 // The process-wide signage content downloader, reached through its shared accessor, which answers

@@ -648,7 +648,10 @@ void JMRoomControlHelper::createCheckInHelper() {
   HUB_LOG("createCheckInHelper");
   checkInHelper_ = std::make_unique<JRCheckInHelper>(JMRoomMeetingsHost::shared());
 }
-void JMRoomControlHelper::createJRGDPRHelper() { HUB_LOG("createJRGDPRHelper"); }
+void JMRoomControlHelper::createJRGDPRHelper() {
+  HUB_LOG("createJRGDPRHelper");
+  gdprHelper_ = std::make_unique<JRGDPRHelper>();
+}
 void JMRoomControlHelper::createMeetingWaitingHelper() {
   HUB_LOG("createMeetingWaitingHelper");
   meetingWaitingHelpler_ = std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared());

@@ -169,7 +169,6 @@ class HubFixture : public RoomFixture {
     h.setSystemInfoHelper(std::make_unique<JRSystemInfoHelper>());
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>(h.messagingHost(), [&h] { return h.dovaIMDataMgr(); }));
-    h.setGdprHelper(std::make_unique<JRGDPRHelper>());
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared()));
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
     h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "engine/sim/scenario.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/appkit/window.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/operations_placeholders.h"
@@ -109,6 +110,15 @@ TEST_F(OperationsLinksTest, SignInSendsTheHealthBatchAndTheInventory) {
       },
       10s));
   EXPECT_TRUE(advanceUntil([&] { return engine_.record().deviceInfos.size() > inventories; }, 10s));
+}
+
+// Sign-in reports the accepted privacy notice, and the portal's confirmation is kept.
+TEST_F(OperationsLinksTest, SignInReportsThePrivacyNoticeUntilThePortalConfirmsIt) {
+  engine::sim::Scenario s;
+  s.autoLogin = true;
+  startSignedIn(s);
+  EXPECT_EQ(engine_.record().privacyNoticeReports, 1);
+  EXPECT_TRUE(advanceUntil([] { return platform::UserDefaults::standard().boolFor("HasNotifyWebPrivacy"); }, 5s));
 }
 
 }  // namespace
