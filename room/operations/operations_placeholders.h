@@ -14,17 +14,18 @@
 #include "room/operations/face_count_helper.h"
 #include "room/operations/gdpr_helper.h"
 #include "room/operations/health_report_helper.h"
+#include "room/operations/my_device_info.h"
 #include "room/operations/network_connection_helper.h"
 #include "room/operations/operation_time_helper.h"
 #include "room/operations/passcode_warning.h"
 #include "room/operations/room_idle_status_helper.h"
 #include "room/operations/room_warnings_helper.h"
 #include "room/operations/screen_saver_helper.h"
+#include "room/operations/system_inventory.h"
 
 // The room-operations objects that are built include their own headers here, so the room's files
 // that hold them keep one include. Below them, the placeholders of the objects still to come:
-// the display object and the device inventory
-// (room operations, not built yet), remote management (the web portal's commands), and digital
+// the display object (room operations, not built yet), remote management (the web portal's commands), and digital
 // signage with its content downloader (the signage subsystem). Each answers what a missing object
 // answers and does nothing else; the few values a test steers are plain public fields. Everything
 // runs on the main thread.
@@ -90,11 +91,4 @@ class JRDigitalSignageContentDownloader {
     static JRDigitalSignageContentDownloader* downloader = nullptr;
     return downloader;
   }
-};
-
-// The room's inventory (computer, system, displays, application): fills nothing until room
-// operations exist.
-class JRMyDeviceInfo {
- public:
-  bool getJRDeviceInfo(MX_webservice::JRDeviceInfo_s*) { return false; }
 };

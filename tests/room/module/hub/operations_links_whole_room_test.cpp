@@ -109,7 +109,13 @@ TEST_F(OperationsLinksTest, SignInSendsTheHealthBatchAndTheInventory) {
                            [](const auto& a) { return a.key == JMRHealthReportHelper::kRunningStatus; });
       },
       10s));
-  EXPECT_TRUE(advanceUntil([&] { return engine_.record().deviceInfos.size() > inventories; }, 10s));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.record().deviceInfos.size() > inventories; }, 10s));
+  // The room's own inventory: the window layer's displays and the computer's facts.
+  const auto& inventory = engine_.record().deviceInfos.back();
+  EXPECT_EQ(inventory.deviceName, "Mac Room");
+  EXPECT_EQ(inventory.displays_info.rfind("{{0, 0}, {", 0), 0u) << inventory.displays_info;
+  EXPECT_TRUE(inventory.has_cpu_cores);
+  EXPECT_GT(inventory.cpu_cores, 0);
 }
 
 // Sign-in reports the accepted privacy notice, and the portal's confirmation is kept.
