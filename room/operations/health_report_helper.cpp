@@ -341,8 +341,8 @@ void JMRHealthReportHelper::onDovaBoxLoginFinshed() {
   calls.perform(this, kLoginBatch, seconds(kLoginBatchDelaySeconds), [this] { reportInitialAlertItems(); });
 }
 
-// Sign-out leaves the holders as they are: a controller that drops while the room is signed out
-// is still held back and reported as before.
+// Not part of the room's sign-out, which leaves the holders and their pending reports as they are;
+// for a caller that wants every holder back to "nothing reported".
 void JMRHealthReportHelper::onDovaBoxLogoutFinshed() {
   HEALTH_LOG("onDovaBoxLogoutFinshed");
   platform::DelayedCalls::shared().cancelPrevious(this);

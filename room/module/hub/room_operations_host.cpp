@@ -37,6 +37,10 @@ JPRemoteControlUtilHelper* controllerUtil(const JMRoomControlHelper& hub) {
   return hub.remoteControlHelper() ? hub.remoteControlHelper()->utilHelper() : nullptr;
 }
 
+JPRoomDataHelper* roomData(const JMRoomControlHelper& hub) {
+  return hub.remoteControlHelper() ? hub.remoteControlHelper()->roomDataHelpler() : nullptr;
+}
+
 JPRoomDeviceHelper* deviceHelper(const JMRoomControlHelper& hub) {
   JPRemoteControlUtilHelper* util = controllerUtil(hub);
   return util ? util->deviceHelper() : nullptr;
@@ -280,12 +284,12 @@ bool JMRoomOperationsHost::hasEventBoardConnected() const {
 }
 
 std::string JMRoomOperationsHost::controllerDeviceId() const {
-  JPRoomDataHelper* data = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = roomData(hub_);
   return data ? data->controllerDeviceId() : std::string();
 }
 
 std::string JMRoomOperationsHost::eventBoardDeviceId() const {
-  JPRoomDataHelper* data = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = roomData(hub_);
   return data ? data->eventBoardDeviceId() : std::string();
 }
 
