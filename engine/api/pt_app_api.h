@@ -258,6 +258,9 @@ class IMXPTAppAPI : public IMXPTAppCallAPI,
   // --- Web-service reports, room information, downloads ---
   virtual bool UpdateRoomInfos(const MX_webservice::JRInfos& infos) = 0;
   virtual void SendDeviceInfo(int32_t kind, const MX_webservice::JRDeviceInfo_s& info) = 0;
+  // Tells the web portal that the room's privacy notice was accepted; the portal's answer arrives
+  // later as app event 68 with its result (0: recorded).
+  virtual bool NotifyWebPrivacyAccepted() = 0;
   virtual bool SendEmail(const Kit::CString& to, const Kit::CString& toName, const Kit::CString& subject,
                          const Kit::CString& content, const std::vector<Kit::CString>& attachments,
                          Kit::CString& out) = 0;

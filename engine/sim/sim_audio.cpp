@@ -30,6 +30,15 @@ void keepAsDefault(const char* idKey, const char* nameKey, const std::string& id
   }
 }
 
+// A host that has never kept a device keeps the one the engine selects at start, as the desktop
+// application does on its first run.
+void keepAsDefaultIfNone(const char* idKey, const char* nameKey, const std::string& id, const std::string& name) {
+  Kit::CDovaAppPropData* store = Kit::GetDovaAppPropData();
+  std::string kept;
+  if (!store || id.empty() || (store->ReadString(idKey, kept, "DovaChat", 0) && !kept.empty())) return;
+  keepAsDefault(idKey, nameKey, id, name);
+}
+
 }  // namespace
 
 void SimAudio::reset(const ScenarioAudio& audio) {
@@ -40,6 +49,10 @@ void SimAudio::reset(const ScenarioAudio& audio) {
   for (const auto& s : audio.speakers) speakers_.push_back(Device{s});
   selectedMic_ = mics_.empty() ? std::string() : mics_.front().info.id;
   selectedSpeaker_ = speakers_.empty() ? std::string() : speakers_.front().info.id;
+  if (!mics_.empty()) keepAsDefaultIfNone("micID", "micName", mics_.front().info.id, mics_.front().info.name);
+  if (!speakers_.empty()) {
+    keepAsDefaultIfNone("speakerID", "speakerName", speakers_.front().info.id, speakers_.front().info.name);
+  }
   removedMic_.clear();
   removedSpeaker_.clear();
   removedSpeakerDisplay_ = false;

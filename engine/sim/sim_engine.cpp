@@ -35,6 +35,7 @@ constexpr PT_EVENT kEventSettingChanged = 17;
 constexpr PT_EVENT kEventNewVersionReady = 25;
 constexpr PT_EVENT kEventNoNewVersion = 28;
 constexpr PT_EVENT kEventFeedbackSent = 29;
+constexpr PT_EVENT kEventPrivacyNoticeResult = 68;
 constexpr PT_EVENT kEventMyAccountUpdated = 50;
 constexpr PT_EVENT kEventCalendarAccountSwitched = 62;
 constexpr PT_EVENT kEventCountryInfoReady = 76;
@@ -111,6 +112,7 @@ void SimEngine::restartProcess() {
 void SimEngine::loadScenario(Scenario scenario) {
   scenario_ = std::move(scenario);
   record_ = SimRecord{};
+  privacyNoticeResult_ = 0;
   usageLog_.clear();
   if (scenario_.autoLogin) record_.storedToken = scenario_.token;
   idleTicks_ = 0;
@@ -640,6 +642,13 @@ bool SimEngine::UpdateRoomInfos(const MX_webservice::JRInfos& infos) {
 
 void SimEngine::SendDeviceInfo(int32_t, const MX_webservice::JRDeviceInfo_s& info) {
   record_.deviceInfos.push_back(info);
+}
+
+bool SimEngine::NotifyWebPrivacyAccepted() {
+  ++record_.privacyNoticeReports;
+  const int32_t result = privacyNoticeResult_;
+  schedule(0, [result](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventPrivacyNoticeResult, result); });
+  return true;
 }
 
 bool SimEngine::SendEmail(const Kit::CString& to, const Kit::CString& toName, const Kit::CString& subject,

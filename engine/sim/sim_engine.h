@@ -84,6 +84,7 @@ struct SimRecord {
   // Reports to the web service.
   std::vector<MX_webservice::JRInfos> roomInfos;
   std::vector<MX_webservice::JRDeviceInfo_s> deviceInfos;
+  int32_t privacyNoticeReports = 0;
   std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem> alerts;
   std::vector<MX_webservice::RemoteControlResponse_s> remoteResponses;
   std::vector<std::string> reports;    // case ids
@@ -275,6 +276,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
 
   bool UpdateRoomInfos(const MX_webservice::JRInfos& infos) override;
   void SendDeviceInfo(int32_t kind, const MX_webservice::JRDeviceInfo_s& info) override;
+  bool NotifyWebPrivacyAccepted() override;
+  // The result the portal gives to the next privacy-notice reports (0: recorded).
+  void setPrivacyNoticeResult(int32_t result) { privacyNoticeResult_ = result; }
   bool SendEmail(const Kit::CString& to, const Kit::CString&, const Kit::CString&, const Kit::CString&,
                  const std::vector<Kit::CString>&, Kit::CString& out) override;
   bool SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetails_s& details, Kit::CString& requestId) override;
@@ -429,6 +433,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void logUICommand(const char* window, int32_t code);
 
   Scenario scenario_;
+  int32_t privacyNoticeResult_ = 0;
   SimRecord record_;
   uint64_t idleTicks_ = 0;
   bool started_ = false;

@@ -102,6 +102,15 @@ void SimVideo::reset(const ScenarioVideo& video, const ScenarioFaceCount& faceCo
   cameras_.clear();
   for (const auto& camera : video.cameras) cameras_.push_back(Camera{camera});
   selected_ = cameras_.empty() ? std::string() : cameras_.front().info.id;
+  // A host that has never kept a camera keeps the one the engine selects at start, as the desktop
+  // application does on its first run.
+  if (Kit::CDovaAppPropData* store = Kit::GetDovaAppPropData(); store && !selected_.empty()) {
+    std::string kept;
+    if (!store->ReadString("camID", kept, "DovaChat", 0) || kept.empty()) {
+      store->WriteString("camID", selected_, "DovaChat", 0);
+      store->WriteString("cameraName", cameras_.front().info.name, "DovaChat", 0);
+    }
+  }
   removed_.clear();
   mirrorEffect_ = kMirrored;
   muteInitialVideo_ = false;

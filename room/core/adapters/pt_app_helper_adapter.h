@@ -186,6 +186,8 @@ class JPPTAppHelperAdapter : public JPAppAdapterBase {
   // The SIP account (without its password) and its registration status, for the web portal.
   bool notifyWebSipStatus(const JRSIPConfiguration& configuration) const;
   bool sendJRDeviceInfo() const;
+  // Tells the web portal that the privacy notice was accepted; false without the engine.
+  bool notifyWebPrivacyAccepted() const;
   bool notifyWebAutomationControllerDeviceInfo(const std::string& deviceInfo, const std::string& deviceOS) const;
 
   void logDovaAlertStatusName(int32_t key, int32_t value, int32_t appType, const std::string& deviceId) const;

@@ -173,6 +173,11 @@ bool JPPTAppHelperAdapter::sendJRDeviceInfo() const {
   return true;
 }
 
+bool JPPTAppHelperAdapter::notifyWebPrivacyAccepted() const {
+  IMXPTAppAPI* api = getptAppHelper();
+  return api && api->NotifyWebPrivacyAccepted();
+}
+
 bool JPPTAppHelperAdapter::notifyWebAutomationControllerDeviceInfo(const std::string& deviceInfo,
                                                                    const std::string& deviceOS) const {
   IMXPTAppAPI* api = getptAppHelper();

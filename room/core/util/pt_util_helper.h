@@ -172,6 +172,8 @@ class JPPTUtilHelper {
   void disableJMPRestartAutoReopen();
   // Starts the guard application unless it already runs.
   void runJMPGuardianProcess();
+  // The guard application runs for this user.
+  bool isJMPGuardianRunning();
 
   // ---- Operating-system checks ----
   // The minor number of the product version ("10.15.7" gives 15); 0 when it has fewer than two parts.

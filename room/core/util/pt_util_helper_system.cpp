@@ -138,13 +138,20 @@ void JPPTUtilHelper::disableJMPRestartAutoReopen() {
   domainDefaults(kViroDizazareBundleIdentifier).set("NSQuitAlwaysKeepsWindows", false);
 }
 
+bool JPPTUtilHelper::isJMPGuardianRunning() {
+  auto& environment = processEnvironment();
+  const std::string executable =
+      platform::Workspace::bundleExecutable(environment.privateFrameworksPath() + kViroDizazareHelperApp);
+  // The guard is known by its executable file and its user, not by a name any process can take.
+  return !executable.empty() && environment.isGuardRunning(executable);
+}
+
 void JPPTUtilHelper::runJMPGuardianProcess() {
   JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess]");
+  if (isJMPGuardianRunning()) return;
   auto& environment = processEnvironment();
   std::string bundlePath = environment.privateFrameworksPath() + kViroDizazareHelperApp;
   std::string executable = platform::Workspace::bundleExecutable(bundlePath);
-  // The guard is known by its executable file and its user, not by a name any process can take.
-  if (!executable.empty() && environment.isGuardRunning(executable)) return;
   JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], path = ", bundlePath);
   if (executable.empty()) return;
   JPLogHelperImp::infoLogWithString("[JPPTUtilHelper runJMPGuardianProcess], executablePath = ", executable);

@@ -549,7 +549,10 @@ void JMRoomControlHelper::createPasscodeWarning() {
   HUB_LOG("createPasscodeWarning");
   passcodeWarning_ = std::make_unique<JMPPasscodeWarning>(*operationsHost_);
 }
-void JMRoomControlHelper::createRoomWarningsHelper() { HUB_LOG("createRoomWarningsHelper"); }
+void JMRoomControlHelper::createRoomWarningsHelper() {
+  HUB_LOG("createRoomWarningsHelper");
+  roomWarningsHelper_ = std::make_unique<JRRoomWarningsHelper>(*operationsHost_, *screensHost_);
+}
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
   HUB_LOG("createMouseEventHellper");
@@ -591,7 +594,10 @@ void JMRoomControlHelper::createDovaScreensHelper() {
   HUB_LOG("createDovaScreensHelper");
   dovaScreensHelper_ = std::make_unique<JRDovaScreensHelper>(*operationsHost_);
 }
-void JMRoomControlHelper::createHealthReportHelper() { HUB_LOG("createHealthReportHelper"); }
+void JMRoomControlHelper::createHealthReportHelper() {
+  HUB_LOG("createHealthReportHelper");
+  healthReportHelper_ = std::make_unique<JMRHealthReportHelper>(*operationsHost_);
+}
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
   hidEnvironment_ = std::make_unique<JRRoomHidEnvironment>([this]() -> IKitAudioAPI* {
@@ -678,7 +684,10 @@ void JMRoomControlHelper::createCheckInHelper() {
   HUB_LOG("createCheckInHelper");
   checkInHelper_ = std::make_unique<JRCheckInHelper>(JMRoomMeetingsHost::shared());
 }
-void JMRoomControlHelper::createJRGDPRHelper() { HUB_LOG("createJRGDPRHelper"); }
+void JMRoomControlHelper::createJRGDPRHelper() {
+  HUB_LOG("createJRGDPRHelper");
+  gdprHelper_ = std::make_unique<JRGDPRHelper>();
+}
 void JMRoomControlHelper::createMeetingWaitingHelper() {
   HUB_LOG("createMeetingWaitingHelper");
   meetingWaitingHelpler_ = std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared());

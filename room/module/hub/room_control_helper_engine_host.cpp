@@ -1,11 +1,16 @@
 // What the engine adapters and the utility object ask of the room, answered by the hub's objects:
 // usage events of a sign-in, the room's name and inventory, the media-device report, a phone
 // call-out the engine took, and the start of a local presentation.
+#include <cstdlib>
+
 #include "engine/api/engine_records.h"
+#include "platform/appkit/screen.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/meeting_item_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
@@ -35,7 +40,24 @@ std::optional<std::string> JMRoomControlHelper::roomAbbreviatedName() const {
 }
 
 bool JMRoomControlHelper::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const {
-  JRMyDeviceInfo inventory;
+  JRInventoryIdentity identity;
+  if (JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()) {
+    identity.deviceID = facade->getJRDeviceId();
+  }
+  if (JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr) {
+    identity.appVersion = data->roomVersionNumber().value_or("");
+    identity.appDisplayVersion = data->getRoomDisplayVersion().value_or("");
+  }
+  // The user's documents live in the home folder.
+  if (const char* home = std::getenv("HOME")) identity.documentsFolder = home;
+  // The window system's rectangle notation: {{x, y}, {width, height}}.
+  auto whole = [](double v) { return std::to_string(static_cast<int64_t>(v)); };
+  for (const appkit::Screen& screen : appkit::Screen::screens()) {
+    const appkit::Rect& f = screen.frame();
+    identity.displayFrames.push_back("{{" + whole(f.x()) + ", " + whole(f.y()) + "}, {" + whole(f.width()) + ", " +
+                                     whole(f.height()) + "}}");
+  }
+  const JRMyDeviceInfo inventory(JRSystemInventory(), identity);
   return inventory.getJRDeviceInfo(&info);
 }
 

@@ -154,8 +154,8 @@ void JMRoomControllerLinkHost::startAutoLoginFromController(bool isGoogle) {
 }
 
 void JMRoomControllerLinkHost::onGetPairingCodeSuccess() {
-  // The privacy notice comes with room operations; until then nobody waits for the code.
   LOG_INFO_LINE << "[JMRoomControllerLinkHost onGetPairingCodeSuccess]";
+  if (auto* privacy = hub_.gdprHelper()) privacy->onGetPairingCodeSuccess();
 }
 
 std::string JMRoomControllerLinkHost::roomEmail() const {

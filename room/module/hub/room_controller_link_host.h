@@ -70,6 +70,7 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool isDigitalSignageEnabled() const override;
   int32_t handleRoomScreens(int32_t action, int32_t screen, int32_t position, int32_t quantity) override;
   int32_t countOfCurrentScreens() const override;
+  void reportControllerPowerLevel(int32_t level, bool isCharging, int32_t type, const std::string& deviceId) override;
   std::vector<std::string> numbersInCalling() const override;
   JRRoomsProfilesList roomsProfilesList() const override;
   room::JRDevicesHost* devicesHost() override;

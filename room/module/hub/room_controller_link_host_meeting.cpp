@@ -16,7 +16,6 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_controller_link_host.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/alerts/meeting_top_banner.h"
@@ -125,10 +124,12 @@ bool JMRoomControllerLinkHost::installAudioDeviceByDaemon() {
 }
 
 void JMRoomControllerLinkHost::reportNetworkStatus(int32_t result) {
-  JMRoomWaitingCalls::roomOperations().reportNetworkStatus(result);
+  if (auto* health = hub_.healthReportHelper()) health->reportNetworkStatus(result);
 }
 
-void JMRoomControllerLinkHost::reportHighCPUUsage() { JMRoomWaitingCalls::roomOperations().reportHighCPUUsage(); }
+void JMRoomControllerLinkHost::reportHighCPUUsage() {
+  if (auto* health = hub_.healthReportHelper()) health->ReportHighCPUUsage();
+}
 
 // ---- The camera ----
 
@@ -214,4 +215,9 @@ bool JMRoomControllerLinkHost::inviteManualH323Rooms(const std::vector<JRManualR
     items.push_back(std::move(item));
   }
   return h323->onInviteManualH323Rooms(items, isCancel);
+}
+
+void JMRoomControllerLinkHost::reportControllerPowerLevel(int32_t level, bool isCharging, int32_t type,
+                                                          const std::string& deviceId) {
+  if (auto* health = hub_.healthReportHelper()) health->reportControllerPowerLevel(level, isCharging, type, deviceId);
 }

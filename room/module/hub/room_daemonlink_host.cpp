@@ -27,6 +27,7 @@
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_waiting_calls.h"
+#include "room/operations/health_report_helper.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/screens/room_util_helper.h"
@@ -179,17 +180,17 @@ bool JMRoomDaemonLinkHost::userExists(const std::string& name) { return platform
 bool JMRoomDaemonLinkHost::isDiskEncrypted() { return JPPTUtilHelper::sharedHelper()->isDiskEncrypted(); }
 
 void JMRoomDaemonLinkHost::reportOSUpTime(int64_t seconds) {
-  JMRoomWaitingCalls::roomOperations().reportOSUpTime(seconds);
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSUpTime(seconds);
 }
 
 void JMRoomDaemonLinkHost::reportOSAutoLoginEnable(bool enabled) {
-  JMRoomWaitingCalls::roomOperations().reportOSAutoLoginEnable(enabled);
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginEnable(enabled);
 }
 
 void JMRoomDaemonLinkHost::reportOSAutoLoginUserName(const std::string& name) {
-  JMRoomWaitingCalls::roomOperations().reportOSAutoLoginUserName(name);
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginUserName(name);
 }
 
 void JMRoomDaemonLinkHost::reportOSAutoLoginSupportSet(int32_t support) {
-  JMRoomWaitingCalls::roomOperations().reportOSAutoLoginSupportSet(support);
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginSupportSet(support);
 }

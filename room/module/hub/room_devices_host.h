@@ -85,6 +85,28 @@ class JMRoomDevicesHost final : public room::JRDevicesHost,
                                 bool supportPresetShareInstructionType, int32_t shareInstructionType) override;
   void goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) override;
 
+  // The room warnings and the health report (room_devices_host_reports.cpp).
+  void reportDeviceNotFound(int32_t type, bool notFound) override;
+  void reportDeviceSelectedRemoved(int32_t type, const std::string& defaultName) override;
+  void reportErrorOfDevice(int32_t type, int32_t event) override;
+  void reportNoCallbackOfDevice(int32_t type) override;
+  void clearNoCallBackWarning(int32_t type) override;
+  void reportDeviceHasBluetoothIssue(int32_t type, bool issue) override;
+  void reportRoboticAudioIssueOfDevice(int32_t type) override;
+  void reportWarningUnauthorized(int32_t type) override;
+  void reportNoMicrophone(bool none) override;
+  void reportNoSpeaker(bool none) override;
+  void reportNoCamera(bool none) override;
+  void reportMicNoCallBack(bool noCallback) override;
+  void reportSelectedMicrophoneName(const std::string& name) override;
+  void reportSelectedSpeakerName(const std::string& name) override;
+  void reportSelectedCameraName(const std::string& name) override;
+  void reportSelectedMicrophoneRemoved(bool removed) override;
+  void reportSelectedSpeakerRemoved(bool removed) override;
+  void reportSelectedCameraRemoved(bool removed) override;
+  void reportCameraAuthorization(bool unauthorized) override;
+  void reportMicrophoneAuthorization(bool unauthorized) override;
+
   // The audio tests (room_devices_host_audio_tests.cpp).
   room::JRAudioTestsHost* audioTestsHost() override { return this; }
   bool isJRIdleNow() override;

@@ -11,7 +11,6 @@
 #include "room/devices/extention_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_devices_host.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_host.h"
@@ -38,15 +37,11 @@ void JMRoomDevicesHost::notifyAudioCheckupStatus() {
 }
 
 void JMRoomDevicesHost::reportJRAudioDiagTestResult(int32_t result) {
-  JMRoomWaitingCalls::roomOperations().reportJRAudioDiagTestResult(result);
+  if (auto* health = hub_.healthReportHelper()) health->reportJRAudioDiagTestResult(result);
 }
 
 void JMRoomDevicesHost::reportJRAudioEchoTest(int32_t echoLevel) {
-  JMRoomWaitingCalls::roomOperations().reportJRAudioEchoTest(echoLevel);
-}
-
-void JMRoomDevicesHost::reportAudioDiagTestStatus(bool passed) {
-  JMRoomWaitingCalls::roomOperations().reportAudioDiagTestStatus(passed);
+  if (auto* health = hub_.healthReportHelper()) health->reportJRAudioEchoTest(echoLevel);
 }
 
 void JMRoomDevicesHost::logAudioAllTestStarted(int32_t trigger) {

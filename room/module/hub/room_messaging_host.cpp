@@ -9,7 +9,7 @@
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
-#include "room/module/hub/room_waiting_calls.h"
+#include "room/operations/operations_placeholders.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
@@ -77,7 +77,7 @@ bool JMRoomMessagingHost::isMeetingInProgress() const { return hub_.isMeetingInP
 
 // The health report comes with room operations.
 void JMRoomMessagingHost::onXmppConnectionStatus(int32_t error) {
-  JMRoomWaitingCalls::roomOperations().onXmppConnectionStatus(error);
+  if (auto* health = hub_.healthReportHelper()) health->onXmppConnectionStatus(error);
 }
 
 // The main television window hands both events to its sign-in screen; a kick-out is also written

@@ -1,11 +1,15 @@
 #include "room/module/hub/room_operations_host.h"
 
 #include <sys/statvfs.h>
+#include <sys/sysinfo.h>
 
 #include <cstdlib>
 
 #include "platform/appkit/application.h"
 #include "room/controller/meeting_window_bridge.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/controller/room_data_helper.h"
 #include "room/controller/remote_control_protocols.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
@@ -15,6 +19,8 @@
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/recycling_use_helper.h"
+#include "room/devices/room_device_helper.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
@@ -27,6 +33,19 @@
 namespace {
 
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
+
+JPRemoteControlUtilHelper* controllerUtil(const JMRoomControlHelper& hub) {
+  return hub.remoteControlHelper() ? hub.remoteControlHelper()->utilHelper() : nullptr;
+}
+
+JPRoomDataHelper* roomData(const JMRoomControlHelper& hub) {
+  return hub.remoteControlHelper() ? hub.remoteControlHelper()->roomDataHelpler() : nullptr;
+}
+
+JPRoomDeviceHelper* deviceHelper(const JMRoomControlHelper& hub) {
+  JPRemoteControlUtilHelper* util = controllerUtil(hub);
+  return util ? util->deviceHelper() : nullptr;
+}
 
 }  // namespace
 
@@ -137,4 +156,144 @@ void JMRoomOperationsHost::postSignOut() {
 
 void JMRoomOperationsHost::accessibilityReadString(const std::string& text) {
   JPPTUtilHelper::sharedHelper()->accessibilityReadString(text);
+}
+
+// ---- The room warnings ----
+
+bool JMRoomOperationsHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+
+// The host's meeting window shows no important room UI of its own on this platform.
+bool JMRoomOperationsHost::isShowingImportantRoomUI() const { return false; }
+
+bool JMRoomOperationsHost::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+
+bool JMRoomOperationsHost::existsDefaultDeviceByType(int32_t device) const {
+  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  return devices && devices->existsDefaultDeviceByType(device);
+}
+
+bool JMRoomOperationsHost::isSelectedAudioDeviceHealthy(bool speaker) const {
+  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  return devices && devices->isSelectedAudioDeviceHealthy(speaker ? 1 : 0);
+}
+
+JRDisabledWarningAlerts JMRoomOperationsHost::disabledWarningAlerts() const {
+  JRDisabledWarningAlerts off;
+  if (JPUserProfileAdapter* profile = userProfile()) {
+    off.microphone = profile->isDisableWarningAlertMicEnabled();
+    off.speaker = profile->isDisableWarningAlertSpeakerEnabled();
+    off.camera = profile->isDisableWarningAlertCameraEnabled();
+    off.bluetoothMicrophone = profile->isDisableWarningAlertBluetoothMic();
+    off.bluetoothSpeaker = profile->isDisableWarningAlertBluetoothSpeaker();
+    off.audioDiagTest = profile->isDisableWarningAlertAudioDiagTest();
+  }
+  return off;
+}
+
+std::string JMRoomOperationsHost::contactEmailAddress() const {
+  return userProfile() ? userProfile()->getContactEmailAddress().value_or("") : std::string();
+}
+
+std::string JMRoomOperationsHost::contactPhoneNumber() const {
+  return userProfile() ? userProfile()->getContactPhoneNumber().value_or("") : std::string();
+}
+
+void JMRoomOperationsHost::onRoomWarningsUpdated() {
+  if (auto* main = hub_.mainVideoController()) main->onRoomWarningsUpdated();
+}
+
+void JMRoomOperationsHost::dismissScreenSaver() {
+  if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
+}
+
+std::optional<platform::WallTime> JMRoomOperationsHost::lastDateToDismissScreenSaver() const {
+  JPRemoteControlUtilHelper* util = controllerUtil(hub_);
+  return util ? util->getLastDateToDismissScreenSaver() : std::nullopt;
+}
+
+// ---- The health report ----
+
+bool JMRoomOperationsHost::isDaemonConnectionVerified() const {
+  return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
+}
+
+bool JMRoomOperationsHost::isDaemonRegistered() const {
+  return hub_.daemonHelper() && hub_.daemonHelper()->isDaemonRegistered();
+}
+
+bool JMRoomOperationsHost::isGuardApplicationRunning() const {
+  return JPPTUtilHelper::sharedHelper()->isJMPGuardianRunning();
+}
+
+std::string JMRoomOperationsHost::runningVersion() const {
+  return JPPTUtilHelper::sharedHelper()->getDovaVersionNumber().value_or("");
+}
+
+bool JMRoomOperationsHost::isReadyToCheckDevice() const {
+  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  return devices && devices->isReadyToCheckDevice();
+}
+
+std::optional<std::string> JMRoomOperationsHost::selectedDeviceName(int32_t device) const {
+  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  if (!devices) return std::nullopt;
+  switch (device) {
+    case 0:
+      return devices->getSelectedMicrophoneName();
+    case 1:
+      return devices->getSelectedSpeakerName();
+    case 2:
+      return devices->getSelectedCameraName();
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<JRMediaDeviceCounts> JMRoomOperationsHost::deviceCounts() const {
+  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  JRMediaDeviceCounts counts;
+  if (!devices || !devices->getMicCount(&counts.microphones, &counts.speakers, &counts.cameras)) return std::nullopt;
+  return counts;
+}
+
+// The kernel's own count, which goes on while the computer sleeps.
+int64_t JMRoomOperationsHost::osUptimeSeconds() const {
+  struct sysinfo info {};
+  return ::sysinfo(&info) == 0 ? static_cast<int64_t>(info.uptime) : 0;
+}
+
+// Nightly maintenance, which watches automatic sign-in and the system's audio, is not in the room
+// yet: the room reports neither as on.
+bool JMRoomOperationsHost::isOSAutoLoginEnabled() const { return false; }
+bool JMRoomOperationsHost::isAudioIssueDetected() const { return false; }
+
+bool JMRoomOperationsHost::displayUnpluggedToReport() const {
+  const JMPDisplayUtilHelper* display = hub_.displayHelper();
+  return display && display->needToReportDisplayUnplug() && display->displayUnplugged();
+}
+
+void JMRoomOperationsHost::setDisplayUnplugReportedValue(bool value) {
+  if (auto* display = hub_.displayHelper()) display->setDisplayUnplugReportedValue(value);
+}
+
+bool JMRoomOperationsHost::hasControllerConnected() const {
+  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasControllerConnected();
+}
+
+bool JMRoomOperationsHost::hasEventBoardConnected() const {
+  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasEventBoardConnected();
+}
+
+std::string JMRoomOperationsHost::controllerDeviceId() const {
+  JPRoomDataHelper* data = roomData(hub_);
+  return data ? data->controllerDeviceId() : std::string();
+}
+
+std::string JMRoomOperationsHost::eventBoardDeviceId() const {
+  JPRoomDataHelper* data = roomData(hub_);
+  return data ? data->eventBoardDeviceId() : std::string();
+}
+
+std::optional<std::string> JMRoomOperationsHost::jrcPowerAlertLevelSetting() const {
+  return userProfile() ? userProfile()->getJRCPowerAlertLevelSetting() : std::nullopt;
 }

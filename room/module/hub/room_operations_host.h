@@ -1,13 +1,17 @@
 #pragma once
 
 #include "room/operations/operations_host.h"
+#include "room/operations/health_report_helper.h"
+#include "room/operations/room_warnings_helper.h"
 
 class JMRoomControlHelper;
 
 // What the room-operations objects need of the room, answered from the hub's objects and the host's
 // meeting window (through the shared UI bridge) at the moment of each call. An absent object answers
 // as a message to nil would.
-class JMRoomOperationsHost final : public room::operations::JROperationsHost {
+class JMRoomOperationsHost final : public room::operations::JROperationsHost,
+                                   public JRRoomWarningsHost,
+                                   public JRHealthReportHost {
  public:
   explicit JMRoomOperationsHost(JMRoomControlHelper& hub) : hub_(hub) {}
 
@@ -45,6 +49,38 @@ class JMRoomOperationsHost final : public room::operations::JROperationsHost {
   void terminateApplication() override;
   void postSignOut() override;
   void accessibilityReadString(const std::string& text) override;
+
+  // The room warnings.
+  bool isMeetingInProgress() const override;
+  bool isShowingImportantRoomUI() const override;
+  bool isInSIPCall() const override;
+  bool existsDefaultDeviceByType(int32_t device) const override;
+  bool isSelectedAudioDeviceHealthy(bool speaker) const override;
+  JRDisabledWarningAlerts disabledWarningAlerts() const override;
+  std::string contactEmailAddress() const override;
+  std::string contactPhoneNumber() const override;
+  void onRoomWarningsUpdated() override;
+  void dismissScreenSaver() override;
+  std::optional<platform::WallTime> lastDateToDismissScreenSaver() const override;
+
+  // The health report.
+  bool isDaemonConnectionVerified() const override;
+  bool isDaemonRegistered() const override;
+  bool isGuardApplicationRunning() const override;
+  std::string runningVersion() const override;
+  bool isReadyToCheckDevice() const override;
+  std::optional<std::string> selectedDeviceName(int32_t device) const override;
+  std::optional<JRMediaDeviceCounts> deviceCounts() const override;
+  int64_t osUptimeSeconds() const override;
+  bool isOSAutoLoginEnabled() const override;
+  bool isAudioIssueDetected() const override;
+  bool displayUnpluggedToReport() const override;
+  void setDisplayUnplugReportedValue(bool value) override;
+  bool hasControllerConnected() const override;
+  bool hasEventBoardConnected() const override;
+  std::string controllerDeviceId() const override;
+  std::string eventBoardDeviceId() const override;
+  std::optional<std::string> jrcPowerAlertLevelSetting() const override;
 
  private:
   JMRoomControlHelper& hub_;

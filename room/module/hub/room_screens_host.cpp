@@ -16,7 +16,6 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_placeholders.h"
 #include "room/screens/screen_time.h"
@@ -179,14 +178,16 @@ bool JMRoomScreensHubHost::willThisMeetingBeAutoStarted(const std::string& title
 // ---- Room warnings (JRRoomWarningsHelper) and the passcode prompt (JMPPasscodeWarning) ----
 
 bool JMRoomScreensHubHost::isShowingUnavailableWarnings() const {
-  return JMRoomWaitingCalls::roomOperations().isShowingUnavailableWarnings();
+  return hub_.roomWarningsHelper() && hub_.roomWarningsHelper()->isShowingUnavailableWarnings();
 }
 void JMRoomScreensHubHost::clearAllWarningsNow(bool now) {
-  JMRoomWaitingCalls::roomOperations().clearAllWarningsNow(now);
+  if (auto* warnings = hub_.roomWarningsHelper()) warnings->clearAllWarningsNow(now);
 }
-void JMRoomScreensHubHost::reshowUnhandledWarnings() { JMRoomWaitingCalls::roomOperations().reshowUnhandledWarnings(); }
+void JMRoomScreensHubHost::reshowUnhandledWarnings() {
+  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reshowUnhandledWarnings();
+}
 void JMRoomScreensHubHost::refreshWarningsUiOnPageOptionUpdated() {
-  JMRoomWaitingCalls::roomOperations().refreshWarningsUiOnPageOptionUpdated();
+  if (auto* warnings = hub_.roomWarningsHelper()) warnings->refreshWarningsUiOnPageOptionUpdated();
 }
 void JMRoomScreensHubHost::showTerminateAppWarning() {
   if (auto* prompt = hub_.passcodeWarning()) prompt->showTerminateAppWarning();

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kRoomOperations = "room operations";
+constexpr const char* kDaemonLink = "the daemon link's automation-API process";
 constexpr const char* kShell = "the shell";
 constexpr const char* kNightlyAudio = "nightly maintenance's audio-failure handling";
 
@@ -14,49 +14,6 @@ std::string flag(const char* name, int64_t value) { return std::string(", ") + n
 
 void JMRoomWaitingCalls::log(const char* subsystem, const char* call, const std::string& detail) {
   LOG_INFO_LINE << "[waiting for " << subsystem << "] " << call << detail;
-}
-
-const JMRoomWaitingCalls::RoomOperations& JMRoomWaitingCalls::roomOperations() {
-  static const RoomOperations operations;
-  return operations;
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportJRAudioDiagTestResult(int32_t result) const {
-  log(kRoomOperations, "reportJRAudioDiagTestResult", flag("result", result));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportJRAudioEchoTest(int32_t level) const {
-  log(kRoomOperations, "reportJRAudioEchoTest", flag("level", level));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportAudioDiagTestStatus(bool passed) const {
-  log(kRoomOperations, "reportAudioDiagTestStatus", flag("passed", passed));
-}
-
-void JMRoomWaitingCalls::RoomOperations::onXmppConnectionStatus(int32_t error) const {
-  log(kRoomOperations, "onXmppConnectionStatus", flag("error", error));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportNetworkStatus(int32_t result) const {
-  log(kRoomOperations, "reportNetworkStatus", flag("result", result));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportHighCPUUsage() const { log(kRoomOperations, "reportHighCPUUsage"); }
-
-void JMRoomWaitingCalls::RoomOperations::reportOSUpTime(int64_t seconds) const {
-  log(kRoomOperations, "reportOSUpTime", ", seconds = " + std::to_string(seconds));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginEnable(bool enabled) const {
-  log(kRoomOperations, "reportOSAutoLoginEnable", flag("enabled", enabled));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginUserName(const std::string& name) const {
-  log(kRoomOperations, "reportOSAutoLoginUserName", ", name = " + name);
-}
-
-void JMRoomWaitingCalls::RoomOperations::reportOSAutoLoginSupportSet(int32_t support) const {
-  log(kRoomOperations, "reportOSAutoLoginSupportSet", flag("support", support));
 }
 
 const JMRoomWaitingCalls::DaemonLinkForPortal& JMRoomWaitingCalls::daemonLinkForPortal() {
@@ -99,14 +56,3 @@ std::string JMRoomWaitingCalls::Shell::soundResourceFolder() const {
   return {};
 }
 
-void JMRoomWaitingCalls::RoomOperations::clearAllWarningsNow(bool now) const {
-  log(kRoomOperations, "clearAllWarningsNow", flag("now", now));
-}
-
-void JMRoomWaitingCalls::RoomOperations::reshowUnhandledWarnings() const {
-  log(kRoomOperations, "reshowUnhandledWarnings");
-}
-
-void JMRoomWaitingCalls::RoomOperations::refreshWarningsUiOnPageOptionUpdated() const {
-  log(kRoomOperations, "refreshWarningsUiOnPageOptionUpdated");
-}

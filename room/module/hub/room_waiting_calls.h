@@ -6,36 +6,13 @@
 // subsystem's real object and deletes the entry here. A host method whose object exists never comes
 // here: it calls the object.
 //
-//   JMRoomWaitingCalls::roomOperations().reportHighCPUUsage();
+//   JMRoomWaitingCalls::nightlyMaintenance().onAudioDiagTestFailed();
 
 #include <cstdint>
 #include <string>
 
 class JMRoomWaitingCalls {
  public:
-  // Room operations: health reporting, room warnings, the privacy notice and signage.
-  struct RoomOperations {
-    void reportJRAudioDiagTestResult(int32_t result) const;
-    void reportJRAudioEchoTest(int32_t level) const;
-    void reportAudioDiagTestStatus(bool passed) const;
-    void onXmppConnectionStatus(int32_t error) const;
-    void reportNetworkStatus(int32_t result) const;
-    void reportHighCPUUsage() const;
-    // Health reporting of nightly maintenance.
-    void reportOSUpTime(int64_t seconds) const;
-    void reportOSAutoLoginEnable(bool enabled) const;
-    void reportOSAutoLoginUserName(const std::string& name) const;
-    void reportOSAutoLoginSupportSet(int32_t support) const;
-    // Room warnings.
-    void clearAllWarningsNow(bool now) const;
-    void reshowUnhandledWarnings() const;
-    void refreshWarningsUiOnPageOptionUpdated() const;
-    // Questions answer as a room without the object, without a log line (they are asked often).
-    bool isShowingUnavailableWarnings() const { return false; }
-  };
-
-  static const RoomOperations& roomOperations();
-
   // The daemon link's automation-API process, for the web portal's settings.
   struct DaemonLinkForPortal {
     void onWebOptionEnableJaapiChange(bool enable) const;

@@ -105,7 +105,9 @@ void JRRoomUnavailableWarningView::calculateStartPoint() {
     blockHeight += appkit::measureText(localized("ROOM_DEVICE_ISSUE_PHONE"), contactTitleAttributes_).height;
   }
   blockHeight += 42 + 6 * appkit::measureText(localized("ROOM_DEVICE_ISSUE_ISSUES_FOUND"), issueAttributes_).height;
-  startX_ = (b.width() - blockWidth) / 2 - 20;
+  // Centred a little to the left, but never past the display's left edge: on a narrow television the
+  // headline alone is nearly as wide as the display.
+  startX_ = std::max((b.width() - blockWidth) / 2 - 20, 10.0);
   startY_ = b.height() - (b.height() - blockHeight) / 2;
 }
 

@@ -175,6 +175,8 @@ TEST_F(MediaHubTest, ACameraFaultAsksTheMeetingToStopTheRoomsVideo) {
 }
 
 TEST_F(MediaHubTest, WithoutADefaultCameraTheCameraWarningStandsThoughCamerasArePresent) {
+  // A host that never kept a camera (the engine keeps the one it selects at start).
+  storeDefault("camID", "", "cameraName", "");
   storeDefault("micID", "mic-table", "micName", "Table Microphone");
   storeDefault("speakerID", "spk-gone", "speakerName", "Old Speaker");
   hub_.checkAndShowWarningForAllDefaultDevices();

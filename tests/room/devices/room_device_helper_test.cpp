@@ -53,6 +53,9 @@ TEST_F(DeviceManagerTest, TheCaptureCardIsNoCameraToSwitchTo) {
 }
 
 TEST_F(DeviceManagerTest, WithoutAStoredDefaultNothingIsTheDefault) {
+  // A host that never kept a device (the engine keeps the ones it selects at start).
+  storeDefault("micID", "", "micName", "");
+  storeDefault("camID", "", "cameraName", "");
   EXPECT_EQ(devices_->getIDAndNameOfDefaultDevice(0), std::nullopt);
   EXPECT_FALSE(devices_->isSelectedDeviceSameAsDefault(0));
   EXPECT_FALSE(devices_->existsDefaultMicrophone());

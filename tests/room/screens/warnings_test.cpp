@@ -132,6 +132,29 @@ TEST_F(WarningsTest, TheUnavailableWarningSpeaksItsHeadlineContactAndIssuesInOrd
   main.cleanup();
 }
 
+// On a narrow television the headline alone is nearly as wide as the display: the picture and the
+// headline still stay on it.
+TEST_F(WarningsTest, OnANarrowTelevisionTheUnavailableWarningStaysOnTheDisplay) {
+  displays(1, 1280, 800);
+  JMRoomMainVideoController main(host_);
+  host_.main = &main;
+  main.showVideoWindow();
+  data_.issues = std::vector<JMRoomWarningWindowItem>{item("No camera is detected", at(-60))};
+  JRRoomUnavailableWarningHelper warnings(host_, &data_);
+  warnings.refreshUI();
+  auto canvas = drawn(*warnings.warningControllers()[0]->window());
+  const auto pictures = imagesNamed(canvas, "jrNotAvailable");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_GE(pictures[0].rect.x(), 0);
+  for (const auto& c : canvas.commands()) {
+    if (c.kind == appkit::DrawKind::Text) {
+      EXPECT_LE(c.rect.maxX(), 1280) << c.rect.x();
+    }
+  }
+  warnings.cleanup();
+  main.cleanup();
+}
+
 TEST_F(WarningsTest, IssueLinesCarryTheirDayAndAnItemsTextIsNeverATemplate) {
   JRRoomUnavailableWarningView view(host_);
   const std::string today = view.formatedIssue(item("Mic", at(-25)), false);

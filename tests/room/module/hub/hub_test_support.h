@@ -155,11 +155,9 @@ class HubFixture : public RoomFixture {
   void fillPendingSlots() {
     auto& h = hub();
     h.setIdleViewController(std::make_unique<JMRoomIdleHelper>());
-    h.setRoomWarningsHelper(std::make_unique<JRRoomWarningsHelper>());
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
     h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
-    h.setHealthReportHelper(std::make_unique<JMRHealthReportHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>(peripheralsHost_, platform::UserDefaults::standard()));
     h.setAudioSpecialProcess(
         std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));
@@ -169,7 +167,6 @@ class HubFixture : public RoomFixture {
     h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
     h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>(h.messagingHost(), [&h] { return h.dovaIMDataMgr(); }));
-    h.setGdprHelper(std::make_unique<JRGDPRHelper>());
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared()));
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
     h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));
