@@ -6,7 +6,6 @@
 // and ignored. Both only wake the main queue; the work happens there. When the host that started it
 // goes away, the assistant receives SIGTERM too, so none is left behind.
 
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -20,9 +19,10 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/task.h"
 
 int main() {
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  platform::Task::endWithLauncher();
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM, SIGPIPE);
   logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsAssistant", false);

@@ -5,7 +5,6 @@
 // When the room's process that started it goes away, it receives SIGTERM too: the room starts a new
 // one with its own channel, so none is left behind.
 
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -18,9 +17,10 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/task.h"
 
 int main() {
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  platform::Task::endWithLauncher();
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);
   logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsLogAssistant", false);

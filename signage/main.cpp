@@ -12,7 +12,6 @@
 // SIGTERM only wakes the main queue, which cleans up and exits with status 0; so does a quit command
 // and the room closing the channel. When the process that started it ends, it receives SIGTERM.
 
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -25,6 +24,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/task.h"
 #include "platform/system/path_resolver.h"
 #include "signage/signage_channel_client.h"
 #include "signage/signage_helper.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: ZeduzadRoomsDigitalSignage [--help]\n";
     return 2;
   }
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  platform::Task::endWithLauncher();
 
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);

@@ -1,6 +1,7 @@
 #include "platform/foundation/task.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "platform/foundation/main_queue.h"
 
@@ -52,7 +54,15 @@ void closeAllButStandardStreams(posix_spawn_file_actions_t* actions) {
   posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
 }
 
+constexpr std::string_view kLauncherVariable = "ROOM_LAUNCHER_PID";
+
 }  // namespace
+
+void Task::endWithLauncher() {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  const char* launcher = std::getenv(std::string(kLauncherVariable).c_str());
+  if (launcher && std::to_string(::getppid()) != launcher) ::kill(::getpid(), SIGTERM);
+}
 
 std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std::string>& args, ExitCallback onExit) {
   std::vector<std::string> storage;
@@ -72,7 +82,19 @@ std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std
   pid_t pid = 0;
   // Reaper first, so a child that ends at once is still reaped.
   ChildReaper::shared().start();
-  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+  // The child's environment names this process, so that endWithLauncher() can tell whether it was
+  // orphaned before it asked to end with its launcher.
+  std::vector<std::string> environment;
+  for (char** e = environ; e && *e; ++e) {
+    if (std::string_view(*e).substr(0, kLauncherVariable.size() + 1) != std::string(kLauncherVariable) + "=") {
+      environment.emplace_back(*e);
+    }
+  }
+  environment.push_back(std::string(kLauncherVariable) + "=" + std::to_string(::getpid()));
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {

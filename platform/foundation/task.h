@@ -49,6 +49,11 @@ class Task {
   static std::string findExecutable(const std::string& name, const std::string& searchPath = {});
   // True when path is a regular file (after links) that this process may execute.
   static bool isExecutableFile(const std::string& path);
+
+  // For a companion program: it receives SIGTERM when the process that launched it ends, also when
+  // that process ended before this call (launch() tells the child who launched it), so no companion
+  // outlives its room, even one killed while the companion was starting.
+  static void endWithLauncher();
 };
 
 // Reaps the children that Task::launch started. Installed on the main queue at first launch.

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/foundation/files.h"
+#include "platform/foundation/json_text.h"
 #include "platform/foundation/problem_report.h"
 
 namespace platform {
@@ -104,10 +106,10 @@ void UserDefaults::load() {
   if (!isTrustedFolder(std::filesystem::path(path_).parent_path().string())) return;
   std::ifstream in(path_);
   if (!in) return;
-  Json::CharReaderBuilder builder;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Json::Value root;
   std::string errors;
-  const bool parsed = Json::parseFromStream(builder, in, &root, &errors);
+  const bool parsed = parseJsonText(text, root, errors, 1000);
   if (parsed && root.isObject()) {
     values_ = fromJson(root).asDictionary();
     return;

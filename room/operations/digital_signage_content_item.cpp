@@ -12,6 +12,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/json_text.h"
 #include "platform/system/path_resolver.h"
 
 namespace fs = std::filesystem;
@@ -169,12 +170,9 @@ std::optional<platform::Dictionary> decodeCommand(const std::string& text, std::
     if (reason) *reason = "the command is larger than " + std::to_string(kMaxCommandBytes) + " bytes";
     return std::nullopt;
   }
-  Json::CharReaderBuilder builder;
-  builder["stackLimit"] = 32;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) {
+  if (!platform::parseJsonText(text, root, errors, 32) || !root.isObject()) {
     if (reason) *reason = errors.empty() ? "the command is not a JSON object" : errors;
     return std::nullopt;
   }

@@ -14,6 +14,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/delayed_calls.h"
+#include "platform/foundation/json_text.h"
 #include "platform/foundation/notification_center.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/digital_signage_content_downloader.h"
@@ -36,12 +37,9 @@ int64_t wallSeconds() {
 }
 
 std::optional<Json::Value> parseJson(const std::string& text, std::string* reason = nullptr) {
-  Json::CharReaderBuilder builder;
-  builder["stackLimit"] = 64;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+  if (!platform::parseJsonText(text, root, errors)) {
     if (reason) *reason = errors;
     return std::nullopt;
   }

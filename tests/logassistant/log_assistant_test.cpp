@@ -173,4 +173,26 @@ TEST(LogAssistantProcess, AnswersAFlushAndExitsZeroOnSigterm) {
   EXPECT_NE(log.find("jLogAssistant did uninitModule"), std::string::npos) << log;
 }
 
+// A log assistant whose launcher was gone before it could ask to end with it (its parent is not
+// the process its environment names) ends at once instead of living on as an orphan.
+TEST(LogAssistantProcess, EndsAtOnceWhenItsLauncherIsAlreadyGone) {
+  room::test::TempFolder folder("logassistant-orphan");
+  const std::string ipc = folder.path("ipc");
+  const std::string logs = folder.path("logs");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("ZEDUZAD_ROOMS_IPC_DIR", ipc.c_str(), 1);
+    ::setenv("ROOM_LOG_DIR", logs.c_str(), 1);
+    ::setenv("ROOM_LAUNCHER_PID", "1", 1);  // not this child's parent
+    ::execl(LOG_ASSISTANT_EXECUTABLE, LOG_ASSISTANT_EXECUTABLE, nullptr);
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  const bool ended = room::test::waitInRealTime([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 10000ms);
+  if (!ended) ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
 }  // namespace

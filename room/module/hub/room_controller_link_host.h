@@ -200,6 +200,4 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   bool isMessengerStreamConflict() const override;
   void reSubCachedBuddiesPresence() override;
   void setMeetingType(int32_t /*meetingType*/) override;
-  void reportControllerPowerLevel(int32_t /*level*/, bool /*isCharging*/, int32_t /*type*/,
-                                  const std::string& /*deviceId*/) override;
 };

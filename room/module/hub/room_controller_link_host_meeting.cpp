@@ -217,7 +217,3 @@ bool JMRoomControllerLinkHost::inviteManualH323Rooms(const std::vector<JRManualR
   return h323->onInviteManualH323Rooms(items, isCancel);
 }
 
-void JMRoomControllerLinkHost::reportControllerPowerLevel(int32_t level, bool isCharging, int32_t type,
-                                                          const std::string& deviceId) {
-  if (auto* health = hub_.healthReportHelper()) health->reportControllerPowerLevel(level, isCharging, type, deviceId);
-}

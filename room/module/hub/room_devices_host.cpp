@@ -259,71 +259,9 @@ bool JMRoomDevicesHost::isPSTNCalloutMeeting() { return room::hub::meetingIsPSTN
 
 // ---- The room warnings ----
 
-void JMRoomDevicesHost::reportDeviceNotFound(int32_t type, bool notFound) {
-  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportDeviceNotFound(type, notFound);
-}
-void JMRoomDevicesHost::reportDeviceSelectedRemoved(int32_t type, const std::string& defaultName) {
-  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) {
-    warnings->reportDeviceSelectedRemoved(type, defaultName);
-  }
-}
-void JMRoomDevicesHost::reportErrorOfDevice(int32_t type, int32_t event) {
-  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportErrorOfDevice(type, event);
-}
-void JMRoomDevicesHost::reportNoCallbackOfDevice(int32_t type) {
-  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportNoCallbackOfDevice(type);
-}
-void JMRoomDevicesHost::clearNoCallBackWarning(int32_t type) {
-  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->clearNoCallBackWarning(type);
-}
-void JMRoomDevicesHost::reportDeviceHasBluetoothIssue(int32_t type, bool issue) {
-  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportDeviceHasBluetoothIssue(type, issue);
-}
-void JMRoomDevicesHost::reportRoboticAudioIssueOfDevice(int32_t type) {
-  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportRoboticAudioIssueOfDevice(type);
-}
-void JMRoomDevicesHost::reportWarningUnauthorized(int32_t type) {
-  if (JRRoomWarningsHelper* warnings = hub_.roomWarningsHelper()) warnings->reportWarningUnauthorized(type);
-}
 
 // ---- The health report ----
 
-void JMRoomDevicesHost::reportNoMicrophone(bool none) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportNoMicrophone(none);
-}
-void JMRoomDevicesHost::reportNoSpeaker(bool none) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportNoSpeaker(none);
-}
-void JMRoomDevicesHost::reportNoCamera(bool none) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportNoCamera(none);
-}
-void JMRoomDevicesHost::reportMicNoCallBack(bool noCallback) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportMicNoCallBack(noCallback);
-}
-void JMRoomDevicesHost::reportSelectedMicrophoneName(const std::string& name) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedMicrophoneName(name);
-}
-void JMRoomDevicesHost::reportSelectedSpeakerName(const std::string& name) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedSpeakerName(name);
-}
-void JMRoomDevicesHost::reportSelectedCameraName(const std::string& name) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedCameraName(name);
-}
-void JMRoomDevicesHost::reportSelectedMicrophoneRemoved(bool removed) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedMicrophoneRemoved(removed);
-}
-void JMRoomDevicesHost::reportSelectedSpeakerRemoved(bool removed) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedSpeakerRemoved(removed);
-}
-void JMRoomDevicesHost::reportSelectedCameraRemoved(bool removed) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportSelectedCameraRemoved(removed);
-}
-void JMRoomDevicesHost::reportCameraAuthorization(bool unauthorized) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportCameraAuthorization(unauthorized);
-}
-void JMRoomDevicesHost::reportMicrophoneAuthorization(bool unauthorized) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportMicrophoneAuthorization(unauthorized);
-}
 
 // ---- Others the media event hub tells ----
 

@@ -139,23 +139,6 @@ class JMRoomDevicesHost final : public room::JRDevicesHost,
   bool isAutoIntelligentDovaEnabled() override;
   std::string accountEmail() override;
   bool isPSTNCalloutMeeting() override;
-  void reportDeviceNotFound(int32_t /*type*/, bool /*notFound*/) override;
-  void reportDeviceSelectedRemoved(int32_t /*type*/, const std::string& /*defaultName*/) override;
-  void reportErrorOfDevice(int32_t /*type*/, int32_t /*event*/) override;
-  void reportNoCallbackOfDevice(int32_t /*type*/) override;
-  void clearNoCallBackWarning(int32_t /*type*/) override;
-  void reportDeviceHasBluetoothIssue(int32_t /*type*/, bool /*issue*/) override;
-  void reportRoboticAudioIssueOfDevice(int32_t /*type*/) override;
-  void reportNoMicrophone(bool /*none*/) override;
-  void reportNoSpeaker(bool /*none*/) override;
-  void reportNoCamera(bool /*none*/) override;
-  void reportMicNoCallBack(bool /*noCallback*/) override;
-  void reportSelectedMicrophoneName(const std::string& /*name*/) override;
-  void reportSelectedSpeakerName(const std::string& /*name*/) override;
-  void reportSelectedCameraName(const std::string& /*name*/) override;
-  void reportSelectedMicrophoneRemoved(bool /*removed*/) override;
-  void reportSelectedSpeakerRemoved(bool /*removed*/) override;
-  void reportSelectedCameraRemoved(bool /*removed*/) override;
   void onAudioTimestampIssue(int32_t /*type*/) override;
   void onCameraChangedWithResult(int32_t /*status*/) override;
   bool canControlMyCamera() override;
@@ -170,7 +153,4 @@ class JMRoomDevicesHost final : public room::JRDevicesHost,
   void unmuteDeviceMic() override;
 
  public:
-  void reportWarningUnauthorized(int32_t /*type*/) override;
-  void reportCameraAuthorization(bool /*unauthorized*/) override;
-  void reportMicrophoneAuthorization(bool /*unauthorized*/) override;
 };

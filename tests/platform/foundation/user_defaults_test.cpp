@@ -85,12 +85,16 @@ TEST_P(UserDefaultsDamageTest, ReadsAsDefaultsIsReportedAndKeptAside) {
   EXPECT_EQ(reports_.size(), 2u);
 }
 
+// Nesting past the reader's depth, which it reports by throwing.
+const std::string kNestedTooDeep(5000, '[');
+
 INSTANTIATE_TEST_SUITE_P(Cases, UserDefaultsDamageTest,
                          ::testing::Values(DamageCase{"Truncated", R"({"volume": 5, "name": "Bo)", "not valid JSON"},
                                            DamageCase{"NotJson", "volume=5", "not valid JSON"},
                                            DamageCase{"Empty", "", "not valid JSON"},
                                            DamageCase{"ListAtTheTop", "[5, 6]", "does not hold a dictionary"},
-                                           DamageCase{"TextAtTheTop", R"("volume")", "does not hold a dictionary"}),
+                                           DamageCase{"TextAtTheTop", R"("volume")", "does not hold a dictionary"},
+                                           DamageCase{"NestedTooDeep", kNestedTooDeep.c_str(), "not valid JSON"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserDefaultsTest, AMissingFileIsNoDamage) {

@@ -33,6 +33,7 @@ class NoRoomHost final : public JRRemoteControlHost {
   void enableCameraIntelligentDodu(bool /*enable*/) override {}
   bool isCameraAccessAuthorized() const override { return true; }
   void removeCallingNumber() override {}
+  JRSendReportHost* sendReportHost() override { return nullptr; }
   void startPSTNRinging() override {}
   void stopRinging() override {}
   bool isDisplayTopBannerOption() const override { return false; }

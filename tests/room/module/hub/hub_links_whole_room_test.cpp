@@ -268,6 +268,7 @@ TEST_F(HubLinksTest, AControllersRestartRequestReachesNightlyMaintenance) {
   EXPECT_TRUE(restarted);
   EXPECT_EQ(terminations, 1);
   ASSERT_NE(hub().daemonHelper(), nullptr);
+}
 
 // An instant meeting a controller starts on a booking of another provider's meeting (one that
 // carries dial numbers) checks the room in to that booking.
