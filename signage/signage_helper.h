@@ -24,10 +24,9 @@
 #include "platform/foundation/dictionary.h"
 #include "platform/foundation/main_queue.h"
 #include "room/operations/digital_signage_content_item.h"
+#include "signage/signage_window_controller.h"
 
-class JRDigitalSignageWindowController;
-
-class JRDigitalSignageHelper {
+class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
  public:
   struct Options {
     // Where the displays are drawn as "signage-display-N.png" after each item ("" draws nothing).
@@ -51,17 +50,17 @@ class JRDigitalSignageHelper {
   bool isPlayerItemAvailable(const JRDigitalSignageContentItem& item);
 
   // What the windows read.
-  int32_t currentUnmuteWindowPosition() const { return currentUnmuteWindowPosition_; }
-  void setCurrentUnmuteWindowPosition(int32_t position) { currentUnmuteWindowPosition_ = position; }
-  const std::string& displayingRoomName() const { return displayingRoomName_; }
-  const std::string& displayingSharingCode() const { return displayingSharingCode_; }
-  const std::string& dsJak() const { return dsJak_; }
-  std::string formattedCurrentTime() const;
-  std::optional<std::string> cachedPathOf(const JRDigitalSignageContentItem& item) const;
+  int32_t currentUnmuteWindowPosition() const override { return currentUnmuteWindowPosition_; }
+  void setCurrentUnmuteWindowPosition(int32_t position) override { currentUnmuteWindowPosition_ = position; }
+  const std::string& displayingRoomName() const override { return displayingRoomName_; }
+  const std::string& displayingSharingCode() const override { return displayingSharingCode_; }
+  const std::string& dsJak() const override { return dsJak_; }
+  std::string formattedCurrentTime() const override;
+  std::optional<std::string> cachedPathOf(const JRDigitalSignageContentItem& item) const override;
   // The signage token may go with this page: https, and the host of the room's service.
-  bool mayCarryToken(const std::string& url) const;
+  bool mayCarryToken(const std::string& url) const override;
   // A window showed an item: the displays are drawn a moment later (when a folder was given).
-  void windowDidShow(JRDigitalSignageWindowController& window);
+  void windowDidShow(JRDigitalSignageWindowController& window) override;
 
   // State a test reads.
   const std::vector<std::unique_ptr<JRDigitalSignageWindowController>>& windows() const { return windowControllerList_; }

@@ -8,7 +8,6 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/delayed_calls.h"
-#include "signage/signage_helper.h"
 #include "signage/signage_video.h"
 
 namespace {
@@ -33,7 +32,7 @@ appkit::TextStyle overlayStyle(double size, bool bold) {
 
 }  // namespace
 
-JRDigitalSignageWindowController::JRDigitalSignageWindowController(JRDigitalSignageHelper& helper,
+JRDigitalSignageWindowController::JRDigitalSignageWindowController(JRDigitalSignageWindowOwner& helper,
                                                                    int32_t screenGeographicalPos)
     : helper_(helper), screenGeographicalPos_(screenGeographicalPos) {}
 

@@ -24,15 +24,33 @@
 #include "platform/foundation/main_queue.h"
 #include "room/operations/digital_signage_content_item.h"
 
-class JRDigitalSignageHelper;
 class JRSignageVideo;
+class JRDigitalSignageWindowController;
+
+// What a player window reads of the player that owns it (the player's helper answers).
+class JRDigitalSignageWindowOwner {
+ public:
+  virtual ~JRDigitalSignageWindowOwner() = default;
+  // The screen whose window plays sound (0: none yet).
+  virtual int32_t currentUnmuteWindowPosition() const = 0;
+  virtual void setCurrentUnmuteWindowPosition(int32_t position) = 0;
+  virtual const std::string& displayingRoomName() const = 0;
+  virtual const std::string& displayingSharingCode() const = 0;
+  virtual const std::string& dsJak() const = 0;
+  virtual std::string formattedCurrentTime() const = 0;
+  virtual std::optional<std::string> cachedPathOf(const JRDigitalSignageContentItem& item) const = 0;
+  // The signage token may go with this page: https, and the host of the room's service.
+  virtual bool mayCarryToken(const std::string& url) const = 0;
+  // A window showed an item.
+  virtual void windowDidShow(JRDigitalSignageWindowController& window) = 0;
+};
 
 class JRDigitalSignageWindowController : public appkit::WindowController, public appkit::WebViewDelegate {
  public:
   static constexpr int64_t kWindowLevel = 104;
   static constexpr double kWebViewLifeSeconds = 300.0;
 
-  JRDigitalSignageWindowController(JRDigitalSignageHelper& helper, int32_t screenGeographicalPos);
+  JRDigitalSignageWindowController(JRDigitalSignageWindowOwner& helper, int32_t screenGeographicalPos);
   ~JRDigitalSignageWindowController() override;
 
   void showUiConfig(const platform::Dictionary& config);
@@ -82,7 +100,7 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   void muteWebViewIfNeeded();
   void layoutViews();
 
-  JRDigitalSignageHelper& helper_;
+  JRDigitalSignageWindowOwner& helper_;
   int32_t screenGeographicalPos_;
   bool showRoomName_ = false;
   bool showCurrentTime_ = false;
