@@ -60,7 +60,7 @@ class NoRoomHost final : public JRRemoteControlHost {
  public:
   // The rest answers as a room without the objects behind them.
   room::JRDevicesHost* devicesHost() override { return nullptr; }
-  uint16_t controllerListenPort() const override { return 9091; }
+  uint16_t controllerListenPort() const override { return 0; }  // never the machine's own port
   bool isRoomLoggedOn() const override { return false; }
   bool isLoggedInWithVoduzo() const override { return false; }
   bool isJRDigitalSignageOnly() const override { return false; }
