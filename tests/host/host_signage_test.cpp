@@ -18,20 +18,6 @@ using namespace std::chrono_literals;
 namespace pb = us::dova::virodizazare;
 using HostSignageTest = room::test::DemoRoomFixture;
 
-// The share of a PNG's pixels within 24 of the colour in each component; -1 when it cannot be read.
-double colourShare(const std::string& path, int r, int g, int b) {
-  appkit::Image image = appkit::Image::fromFile(path);
-  if (!image.isValid()) return -1;
-  const appkit::Bitmap bitmap = image.bitmap();
-  const size_t pixels = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
-  size_t n = 0;
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* p = &bitmap.rgba[i * 4];
-    if (std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24) ++n;
-  }
-  return pixels ? static_cast<double>(n) / static_cast<double>(pixels) : -1;
-}
-
 TEST_F(HostSignageTest, TheIdleRoomPlaysSignageOnEveryDisplayUntilAMeetingStarts) {
   // The demo calendar's first meeting would stop signage 5 s before it starts: it is left out here.
   const std::string scenario = demoWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
@@ -110,7 +96,10 @@ TEST_F(HostSignageTest, PicturesAreDownloadedFromTheServiceAndShownOnEveryDispla
   for (const auto& [r, g, b] : {std::tuple{200, 40, 40}, std::tuple{26, 166, 64}}) {
     for (int display : {1, 2}) {
       const std::string picture = pictures + "/signage-display-" + std::to_string(display) + ".png";
-      EXPECT_TRUE(waitUntil([&] { return colourShare(picture, r, g, b) > 0.6; }, 45s))
+      auto near = [r = r, g = g, b = b](const uint8_t* p) {
+        return std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24;
+      };
+      EXPECT_TRUE(waitUntil([&] { return pixelShareWhere(picture, near) > 0.6; }, 45s))
           << "display " << display << " never showed " << r << "," << g << "," << b << "\n"
           << playerLog() << log();
     }
