@@ -24,6 +24,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/system_clock_watch.h"
 #include "platform/foundation/task.h"
 #include "platform/system/path_resolver.h"
 #include "signage/signage_channel_client.h"
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
   });
 
   LOG_INFO_LINE << "[AppDelegate applicationDidFinishLaunching:] pid = " << ::getpid();
+  platform::SystemClockWatch clockWatch;
+  if (!clockWatch.start()) {
+    LOG_WARNING_LINE << "[AppDelegate] the system's clock and time zone cannot be watched";
+  }
   helper.setup();
   channel.start();
   queue.run();

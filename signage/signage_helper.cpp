@@ -11,6 +11,8 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/system_clock_watch.h"
 #include "signage/signage_video.h"
 #include "signage/signage_window_controller.h"
 
@@ -70,13 +72,28 @@ void JRDigitalSignageHelper::cleanup() {
 
 void JRDigitalSignageHelper::reStartTimer() {
   stopTimer();
+  // The clock on the displays follows a set clock or a new time zone at once, and the minute timer is
+  // aimed at the next minute of the new wall clock.
+  auto& center = platform::NotificationCenter::defaultCenter();
+  for (const char* name : {platform::kSystemClockDidChangeNotification, platform::kSystemTimeZoneDidChangeNotification}) {
+    center.addObserver(&timer_, name, [this](const platform::Notification&) { refreshTimer(); });
+  }
   const auto now = std::chrono::system_clock::to_time_t(platform::clock().wallNow());
   const int64_t first = 60 - now % 60;
   timer_ = platform::mainQueue().scheduleRepeating(std::chrono::seconds(first), std::chrono::seconds(60),
                                                    std::chrono::seconds(1), [this] { onRoomInfoUpdated(); });
 }
 
-void JRDigitalSignageHelper::stopTimer() { timer_.cancel(); }
+void JRDigitalSignageHelper::stopTimer() {
+  timer_.cancel();
+  platform::NotificationCenter::defaultCenter().removeObserver(&timer_);
+}
+
+void JRDigitalSignageHelper::refreshTimer() {
+  HELPER_LOG("refreshTimer:");
+  reStartTimer();
+  onRoomInfoUpdated();
+}
 
 void JRDigitalSignageHelper::onJRSentCommand(const platform::Dictionary& command) {
   const std::string cmd = platform::valueFor(command, "cmd").asString();

@@ -47,6 +47,8 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   void playWithList(const platform::Value& list, const platform::Value& uiConfig);
   void stop();
   void onRoomInfoUpdated();
+  // The system's clock was set or its time zone changed: the overlays now, the minute timer afresh.
+  void refreshTimer();
   bool isPlayerItemAvailable(const JRDigitalSignageContentItem& item);
 
   // What the windows read.

@@ -174,9 +174,10 @@ void JRDigitalSignageWindowController::showContentItem(const JRDigitalSignageCon
 }
 
 void JRDigitalSignageWindowController::showImage(const std::string& path) {
-  appkit::Image image = appkit::Image::fromFile(path);
+  std::string whyNot;
+  appkit::Image image = appkit::Image::fromFile(path, &whyNot);
   if (!image.isValid()) {
-    showPlaceholderIfNeeded("the image does not open as a PNG picture");
+    showPlaceholderIfNeeded(whyNot);
     return;
   }
   unloadVideo();

@@ -193,6 +193,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "ssoToken", "account.", s.ssoToken);
     r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
     r.text(*account, "domain", "account.", s.domain);
+    r.text(*account, "serviceCAFile", "account.", s.serviceCAFile);
     r.flag(*account, "paid", "account.", s.paidAccount);
     r.integer(*account, "scheduleResult", "account.", s.scheduleResult);
     r.objects(*account, "alternativeHosts", "account.", [&](const Json::Value& h, const std::string& path) {
@@ -272,6 +273,7 @@ void readWeb(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(*profile, "googleCalendar", "profile.", s.googleCalendar);
     r.flag(*profile, "outlookCalendar", "profile.", s.outlookCalendar);
     r.text(*profile, "signageJak", "profile.", s.signageJak);
+    r.integer(*profile, "signageMaxBytes", "profile.", s.signageMaxBytes);
     r.text(*profile, "backgroundImage", "profile.", s.backgroundImagePath);
     r.text(*profile, "contactEmail", "profile.", s.contactEmail);
     r.text(*profile, "contactPhone", "profile.", s.contactPhone);

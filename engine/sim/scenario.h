@@ -442,6 +442,9 @@ struct Scenario {
   std::string ssoToken;
   std::string googleRefreshToken;
   std::string domain = "https://rooms.example.com";
+  // Certificate authorities the engine trusts for the service besides the system's ("": the system's
+  // only); a test's local server names its own.
+  std::string serviceCAFile;
   std::string resourceEmail = "demo-room@example.com";
   std::string passcode;
   std::string roomToken = "sim-controller-token-0123456789";
@@ -499,6 +502,8 @@ struct Scenario {
   std::string encryptionKey;
   std::string encryptionIV;
   std::string signageJak;
+  // Signage content larger than this is not downloaded.
+  uint64_t signageMaxBytes = 256ull << 20;
   std::string backgroundImagePath;
   std::string contactEmail;
   std::string contactPhone;

@@ -17,6 +17,7 @@
 #include "engine/sim/sim_partner_authorization.h"
 #include "engine/sim/sim_profile.h"
 #include "engine/sim/sim_recording.h"
+#include "engine/sim/sim_signage_downloads.h"
 #include "engine/sim/sim_sip_call.h"
 #include "engine/sim/sim_video.h"
 #include "engine/sim/sim_web_service.h"
@@ -95,6 +96,18 @@ SimEngine::SimEngine(Scenario scenario)
   webServiceClient_ = std::make_unique<ModuleClient>(
       kWebServiceModuleName,
       std::map<std::string, void*>{{kWebServiceClassName, static_cast<IMXWebServiceAPI*>(webService_.get())}});
+  signageDownloads_ = std::make_unique<SimSignageDownloads>([this](const SimSignageDownloads::Finished& finished) {
+    std::erase(record_.downloads, finished.id);
+    if (finished.result == 0) {
+      LOG_INFO_LINE << "[SimEngine] signage download " << finished.id << " written to " << finished.path;
+    } else {
+      LOG_WARNING_LINE << "[SimEngine] signage download " << finished.id << " failed: " << finished.reason;
+    }
+    // The room hears of it from the idle processing, like every other engine event.
+    schedule(0, [finished](IMXPTAppSink& sink) {
+      sink.OnDownloadDigitalSignage(finished.id, finished.url, finished.path, finished.result);
+    });
+  });
   loadScenario(std::move(scenario));
   partnerAuthorization_ = std::make_unique<SimPartnerAuthorization>(*this);
 }
@@ -111,6 +124,8 @@ void SimEngine::restartProcess() {
 
 void SimEngine::loadScenario(Scenario scenario) {
   scenario_ = std::move(scenario);
+  // A restarted engine has no downloads under way.
+  if (signageDownloads_) signageDownloads_->cancelAll();
   record_ = SimRecord{};
   privacyNoticeResult_ = 0;
   usageLog_.clear();
@@ -675,22 +690,29 @@ void SimEngine::SendRemoteControlResponse(const MX_webservice::RemoteControlResp
 
 bool SimEngine::DownloadFromFileServer(Kit::CString& requestId,
                                        const MX_webservice::FS_DownloadFromFileServerParams_s& params) {
+  requestId.clear();
   if (params.url.empty() || params.localPath.empty()) return false;
-  requestId = "download-" + std::to_string(++counter_);
+  SimSignageDownloads::Request request;
+  request.id = "download-" + std::to_string(++counter_);
+  request.url = params.url;
+  request.localPath = params.localPath;
+  request.addSuffix = params.addSuffix != 0;
+  if (params.addJAK != 0 && record_.signedIn) request.jak = Kit::CSensitiveString(scenario_.signageJak);
+  request.serviceAddress = scenario_.domain;
+  request.caFile = scenario_.serviceCAFile;
+  request.maxBytes = scenario_.signageMaxBytes;
+  if (const std::string refused = signageDownloads_->start(request); !refused.empty()) {
+    LOG_WARNING_LINE << "[SimEngine] signage download of " << params.url << " refused: " << refused;
+    return false;
+  }
+  requestId = request.id;
   record_.downloads.push_back(requestId);
-  const std::string id = requestId;
-  const std::string url = params.url;
-  const std::string path = params.localPath;
-  schedule(300, [this, id, url, path](IMXPTAppSink& sink) {
-    auto it = std::find(record_.downloads.begin(), record_.downloads.end(), id);
-    if (it == record_.downloads.end()) return;  // cancelled
-    record_.downloads.erase(it);
-    sink.OnDownloadDigitalSignage(id, url, path, 0);
-  });
+  LOG_INFO_LINE << "[SimEngine] signage download " << requestId << " of " << params.url;
   return true;
 }
 
 void SimEngine::CancelDownloadFromFileServer(const Kit::CString& requestId) {
+  signageDownloads_->cancel(requestId);
   std::erase(record_.downloads, requestId);
 }
 

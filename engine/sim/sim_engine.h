@@ -39,6 +39,7 @@ class SimAudio;
 class SimAudioDiagTest;
 class SimRecording;
 class SimSipCall;
+class SimSignageDownloads;
 class SimMessenger;
 class SimCec;
 
@@ -495,6 +496,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::unique_ptr<ModuleClient> ptAppClient_;
   std::unique_ptr<ModuleClient> confAppClient_;
   std::unique_ptr<ModuleClient> webServiceClient_;
+  // Last: its workers report into the engine, so it goes first.
+  std::unique_ptr<SimSignageDownloads> signageDownloads_;
 };
 
 }  // namespace engine::sim

@@ -1,7 +1,11 @@
 #include "platform/appkit/image.h"
 
 #include <dlfcn.h>
+#include <jpeglib.h>
 
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +21,28 @@ namespace appkit {
 namespace {
 
 constexpr size_t kMaxImageFileBytes = 64u << 20;
+// A picture is decoded into 4 bytes a pixel: beyond these sizes a file from outside could take
+// hundreds of megabytes for one picture, so it is refused before any pixel is decoded.
+constexpr uint32_t kMaxImageSide = 16384;
+constexpr uint64_t kMaxImagePixels = 40'000'000;
+
+bool sizeAllowed(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         width * height <= kMaxImagePixels;
+}
+
+bool isPNG(const std::string& bytes) { return bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+bool isJPEG(const std::string& bytes) { return bytes.size() >= 3 && bytes.compare(0, 3, "\xff\xd8\xff") == 0; }
+
+// The size a PNG's header declares (its first chunk, IHDR, follows the 8-byte signature).
+bool pngSizeAllowed(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0) return false;
+  auto word = [&](size_t at) {
+    return (uint32_t{static_cast<uint8_t>(bytes[at])} << 24) | (uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 16) |
+           (uint32_t{static_cast<uint8_t>(bytes[at + 2])} << 8) | uint32_t{static_cast<uint8_t>(bytes[at + 3])};
+  };
+  return sizeAllowed(word(16), word(20));
+}
 
 struct ImageStore {
   std::string folder;                                              // "" until first asked
@@ -71,6 +97,61 @@ std::shared_ptr<const ImageData> decodePNG(const std::string& bytes) {
   return detail::adoptSurface(argb);
 }
 
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back into
+// decodeJPEG, which then cleans up. Its warnings (a truncated file, say) are not printed.
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void jpegQuiet(j_common_ptr) {}
+
+// Decodes JPEG bytes into an ARGB32 surface; null when they are not a JPEG libjpeg can read or the
+// picture is too large.
+std::shared_ptr<const ImageData> decodeJPEG(const std::string& bytes) {
+  jpeg_decompress_struct info{};
+  JpegError error{};
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jpegFailed;
+  error.manager.output_message = jpegQuiet;
+  // Set after the jump point and read after a jump: volatile, so the jump sees its last value.
+  cairo_surface_t* volatile surface = nullptr;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    if (surface) cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !sizeAllowed(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  // Cairo's ARGB32 pixel is one native 32-bit word: in memory B, G, R, A on a little-endian machine.
+  static_assert(std::endian::native == std::endian::little);
+  info.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&info);
+  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(info.output_width),
+                                       static_cast<int>(info.output_height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    jpeg_destroy_decompress(&info);
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels + info.output_scanline * stride;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  cairo_surface_mark_dirty(surface);
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return detail::adoptSurface(surface);
+}
+
 bool isPlainName(const std::string& name) {
   return !name.empty() && name.front() != '.' && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos && name.size() <= 255;
@@ -116,10 +197,26 @@ Image Image::named(const std::string& name) {
   return image;
 }
 
-Image Image::fromFile(const std::string& path) {
+Image Image::fromFile(const std::string& path, std::string* whyNot) {
   Image image;
   image.path_ = path;
-  if (auto bytes = platform::readSmallFile(path, kMaxImageFileBytes)) image.data_ = decodePNG(*bytes);
+  std::string why;
+  if (auto bytes = platform::readSmallFile(path, kMaxImageFileBytes)) {
+    if (isPNG(*bytes)) {
+      if (!pngSizeAllowed(*bytes)) {
+        why = "the PNG picture is too large or damaged";
+      } else if (!(image.data_ = decodePNG(*bytes))) {
+        why = "the PNG picture cannot be decoded";
+      }
+    } else if (isJPEG(*bytes)) {
+      if (!(image.data_ = decodeJPEG(*bytes))) why = "the JPEG picture is too large or cannot be decoded";
+    } else {
+      why = "not a PNG or JPEG picture";
+    }
+  } else {
+    why = "the file cannot be read (missing, a link, or larger than 64 MiB)";
+  }
+  if (whyNot) *whyNot = why;
   return image;
 }
 

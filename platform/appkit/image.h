@@ -22,7 +22,7 @@ struct Bitmap {
 };
 
 // A picture, held by value (copies share the pixels). Images come from the resource folder by name
-// ("calendarBackground" is <folder>/calendarBackground.png), from a PNG file by path, or are drawn
+// ("calendarBackground" is <folder>/calendarBackground.png), from a PNG or JPEG file by path, or are drawn
 // in code. One point is one pixel.
 //
 // An image that could not be loaded keeps its name and is not valid: it has no size, and drawing it
@@ -38,8 +38,9 @@ class Image {
   // The resource image of that name, loaded once and kept. A name with a path separator, or that
   // begins with a dot, is never looked up.
   static Image named(const std::string& name);
-  // A PNG file of at most 64 MiB (no symbolic link); not valid when it does not load.
-  static Image fromFile(const std::string& path);
+  // A PNG or JPEG file of at most 64 MiB (no symbolic link) and at most 16384 pixels a side and 40
+  // million pixels; not valid when it does not load, and then whyNot (when given) says why.
+  static Image fromFile(const std::string& path, std::string* whyNot = nullptr);
   // An image of the size, transparent at first, into which draw paints with y growing upwards.
   static Image drawn(Size size, const std::function<void(Canvas&)>& draw);
   // The pixels as an image (a video frame); not valid when the bitmap's size does not match its bytes.

@@ -13,15 +13,13 @@
 //   transfer.start(url, stagingFolder);
 //   transfer.cancel();                        // also on destruction; a cancelled transfer reports nothing
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/commonkit/sensitive_string.h"
+#include "platform/http/https_fetch.h"
 
 namespace room {
 
@@ -37,12 +35,15 @@ struct UpdateTransferRules {
   std::optional<std::pair<std::string, Kit::CSensitiveString>> proxyCredentials;
 };
 
-// Why an address is refused, or "" when it may be fetched.
-std::string refuseUpdateAddress(const std::string& url, const std::string& serviceAddress);
+// Why an address is refused, or "" when it may be fetched (the rules of every fetch of the room).
+inline std::string refuseUpdateAddress(const std::string& url, const std::string& serviceAddress) {
+  return platform::http::refuseAddress(url, serviceAddress);
+}
 
-// The domain that the service address stands for: its host without the first label when the host has
-// three labels or more ("rooms.example.com" -> "example.com"), else the host itself.
-std::string updateServiceDomain(const std::string& serviceAddress);
+// The domain that the service address stands for ("rooms.example.com" -> "example.com").
+inline std::string updateServiceDomain(const std::string& serviceAddress) {
+  return platform::http::serviceDomain(serviceAddress);
+}
 
 // One progress or end report of a transfer.
 struct UpdateTransferReport {
@@ -71,14 +72,12 @@ class UpdateTransfer {
   // after stopping a transfer that is still running. The package and signature already there stay
   // until both new files have arrived whole.
   void start(const std::string& url, const std::string& stagingFolder, UpdateTransferRules rules);
-  void cancel();
-  bool running() const { return worker_ != nullptr; }
+  void cancel() { job_.cancel(); }
+  bool running() const { return job_.running(); }
 
  private:
-  struct Shared;
   ReportFn report_;
-  std::shared_ptr<Shared> shared_;
-  std::unique_ptr<std::jthread> worker_;
+  platform::http::BackgroundJob job_;
 };
 
 }  // namespace room

@@ -95,6 +95,9 @@ JPLoader::JPLoader() {
 
   JRSecondBasedTimerHelper::initJRSecondBasedTimerHelper();
   JRMinuteClockTimerHelper::initJRMinuteClockTimerHelper();
+  if (!systemClockWatch_.start()) {
+    LOG_WARNING_LINE << "[JPLoader] the system's clock and time zone cannot be watched";
+  }
   // The device access authorization object comes last; it reaches the room through the hub's host.
   deviceAccessAuthorizationHelper_ = std::make_unique<JRDeviceAccessAuthorizationHelper>(
       [this] { return roomControlHelper_ ? roomControlHelper_->peripheralsHost() : nullptr; });
@@ -274,6 +277,7 @@ void JPLoader::cleanUp() {
 
   JRMinuteClockTimerHelper::unInitJRMinuteClockTimerHelper();
   JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper();
+  systemClockWatch_.stop();
 }
 
 appkit::Rect JPLoader::calcWindowInitialRect(const appkit::Window* window) const {

@@ -7,6 +7,7 @@
 
 #include "platform/appkit/geometry.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/system_clock_watch.h"
 
 namespace appkit {
 class Window;
@@ -146,4 +147,6 @@ class JPLoader {
   bool moduleInitialised_ = false;
   uint64_t dovaActivity_ = 0;
   platform::TimerHandle idleTimer_;
+  // Tells the room's objects when the system's clock is set or its time zone changes.
+  platform::SystemClockWatch systemClockWatch_;
 };

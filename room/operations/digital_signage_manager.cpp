@@ -13,6 +13,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/system_clock_watch.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/json_text.h"
 #include "platform/foundation/notification_center.h"
@@ -668,16 +669,36 @@ void JRDigitalSignageManager::registerTimer() {
   if (timerRegistered_) return;
   timerRegistered_ = true;
   JRSecondBasedTimerHelper::sharedInstance()->addSink(this);
+  // A set clock or a new time zone may move a meeting's margins or the operation hours: check at once.
+  auto& center = platform::NotificationCenter::defaultCenter();
+  for (const char* name : {platform::kSystemClockDidChangeNotification, platform::kSystemTimeZoneDidChangeNotification}) {
+    center.addObserver(&timerRegistered_, name, [this](const platform::Notification&) { checkTimerFired(); });
+  }
 }
 
 void JRDigitalSignageManager::unregisterTimer() {
   if (!timerRegistered_) return;
   timerRegistered_ = false;
   JRSecondBasedTimerHelper::sharedInstance()->removeSink(this);
+  platform::NotificationCenter::defaultCenter().removeObserver(&timerRegistered_);
 }
 
 void JRDigitalSignageManager::startScheduleTimer() {
   stopScheduleTimer();
+  armScheduleTimer();
+  // A set clock or a new time zone runs the hourly evaluation at once (a schedule may have begun or
+  // ended), and the timer is aimed at the next full hour of the new wall clock.
+  auto& center = platform::NotificationCenter::defaultCenter();
+  for (const char* name : {platform::kSystemClockDidChangeNotification, platform::kSystemTimeZoneDidChangeNotification}) {
+    center.addObserver(&scheduleTimer_, name, [this](const platform::Notification&) {
+      SIGNAGE_LOG("onSystemClockChanged");
+      armScheduleTimer();
+      onScheduleListUpdatedTimer();
+    });
+  }
+}
+
+void JRDigitalSignageManager::armScheduleTimer() {
   const auto now = host_.roomLocalClock(wallSeconds());
   const int64_t first = 3600 - 60 * now.minute - now.second;
   scheduleTimer_ = platform::mainQueue().scheduleRepeating(std::chrono::seconds(first), std::chrono::hours(1),
@@ -685,7 +706,10 @@ void JRDigitalSignageManager::startScheduleTimer() {
                                                            [this] { onScheduleListUpdatedTimer(); });
 }
 
-void JRDigitalSignageManager::stopScheduleTimer() { scheduleTimer_.cancel(); }
+void JRDigitalSignageManager::stopScheduleTimer() {
+  scheduleTimer_.cancel();
+  platform::NotificationCenter::defaultCenter().removeObserver(&scheduleTimer_);
+}
 
 void JRDigitalSignageManager::onScheduleListUpdatedTimer() {
   OptionSet options = getDigitalSignageOption();

@@ -138,6 +138,7 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol {
   void registerTimer();
   void unregisterTimer();
   void startScheduleTimer();
+  void armScheduleTimer();
   void stopScheduleTimer();
   void onScheduleListUpdatedTimer();
   OptionSet currentOptionSet() const;

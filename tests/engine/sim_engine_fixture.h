@@ -76,6 +76,11 @@ class RecordingSink : public IMXPTAppSink {
   void NotifyLocalAddressChanged(const Kit::CString& oldAddress, const Kit::CString& newAddress) override {
     note("address " + oldAddress + ">" + newAddress);
   }
+  int32_t OnDownloadDigitalSignage(const Kit::CString& requestId, const Kit::CString&, const Kit::CString& path,
+                                   uint32_t result) override {
+    note("download " + requestId + " " + std::to_string(result) + " " + path);
+    return 0;
+  }
 };
 
 // Records the conference's device callbacks into the application sink's list.

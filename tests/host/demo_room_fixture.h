@@ -68,17 +68,21 @@ class DemoRoomFixture : public HostProcessFixture {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
-  // The share of a PNG's pixels whose red, green and blue all match; -1 when it cannot be read.
-  static double pixelShare(const std::string& path, bool (*match)(int component)) {
+  // The share of a PNG's pixels that match (given red, green, blue and alpha); -1 when it cannot be read.
+  static double pixelShareWhere(const std::string& path, const std::function<bool(const uint8_t* rgba)>& match) {
     appkit::Image image = appkit::Image::fromFile(path);
     if (!image.isValid()) return -1;
     const appkit::Bitmap bitmap = image.bitmap();
     const size_t pixels = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height);
     size_t n = 0;
     for (size_t i = 0; i < pixels; ++i) {
-      if (match(bitmap.rgba[i * 4]) && match(bitmap.rgba[i * 4 + 1]) && match(bitmap.rgba[i * 4 + 2])) ++n;
+      if (match(&bitmap.rgba[i * 4])) ++n;
     }
     return pixels ? static_cast<double>(n) / static_cast<double>(pixels) : -1;
+  }
+  // The share of a PNG's pixels whose red, green and blue all match; -1 when it cannot be read.
+  static double pixelShare(const std::string& path, bool (*match)(int component)) {
+    return pixelShareWhere(path, [match](const uint8_t* p) { return match(p[0]) && match(p[1]) && match(p[2]); });
   }
   static bool black(int component) { return component < 8; }
   static bool bright(int component) { return component > 200; }

@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "jovobox_control.pb.h"
+#include "platform/appkit/canvas.h"
+#include "support/jpeg_file.h"
+#include "support/local_https_server.h"
 #include "tests/host/demo_room_fixture.h"
 
 namespace {
@@ -53,6 +56,62 @@ TEST_F(HostSignageTest, TheIdleRoomPlaysSignageOnEveryDisplayUntilAMeetingStarts
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
   EXPECT_NE(log().find("-[JRDigitalSignageStandaloneAppHelper diableApp]"), std::string::npos);
+}
+
+// The portal's playlist names two pictures on the room's own service: the room has the engine fetch
+// them over https into its cache, and the real player shows each on both displays in turn.
+TEST_F(HostSignageTest, PicturesAreDownloadedFromTheServiceAndShownOnEveryDisplay) {
+  room::test::LocalHttpsServer server(folder_ + "/service");
+  if (!server.running()) GTEST_SKIP() << "no openssl or python3 for the local HTTPS server";
+  ASSERT_TRUE(platform::writeFileAtomically(server.files() + "/photo.jpg",
+                                            room::test::jpegPicture(480, 270, {200, 40, 40})));
+  ASSERT_TRUE(platform::writeFileAtomically(
+      server.files() + "/poster", appkit::Image::drawn({320, 180}, [](appkit::Canvas& c) {
+                                    c.fillRect(appkit::Rect{{0, 0}, {320, 180}}, appkit::Color::rgb(0.1, 0.65, 0.25));
+                                  }).pngData()));
+  const std::string scenario = demoWith([&](Json::Value& root) {
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["account"]["domain"] = server.origin();
+    root["account"]["serviceCAFile"] = server.caFile();
+    Json::Value playlist(Json::arrayValue);
+    for (const auto& [id, path] : {std::pair{"photo", "/signage/photo.jpg"}, std::pair{"poster", "/signage/poster"}}) {
+      Json::Value item;
+      item["contentId"] = id;
+      item["contentUrl"] = server.url(path);
+      item["type"] = 0;
+      item["duration"] = 4;
+      playlist.append(item);
+    }
+    root["webSettings"]["digital_signage_playlist"] = playlist;
+  });
+  const std::string pictures = folder_ + "/live";
+  std::filesystem::create_directories(pictures);
+  pid_t pid = start({"--scenario", scenario, "--screens", pictures, "--run-seconds", "90"}, nullptr,
+                    {{"ROOM_SCREENS", "1920x1080,1280x800"}});
+  ASSERT_GT(pid, 0);
+
+  const std::string playerLogPath = folder_ + "/logs/ZeduzadRoomsDigitalSignage.log";
+  auto playerLog = [&] { return platform::readSmallFile(playerLogPath, 16 << 20).value_or(""); };
+  // The JPEG photo (red) and the PNG poster (green) each fill most of both displays in turn.
+  for (const auto& [r, g, b] : {std::tuple{200, 40, 40}, std::tuple{26, 166, 64}}) {
+    for (int display : {1, 2}) {
+      const std::string picture = pictures + "/signage-display-" + std::to_string(display) + ".png";
+      auto near = [r = r, g = g, b = b](const uint8_t* p) {
+        return std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24;
+      };
+      EXPECT_TRUE(waitUntil([&] { return pixelShareWhere(picture, near) > 0.6; }, 45s))
+          << "display " << display << " never showed " << r << "," << g << "," << b << "\n"
+          << playerLog() << log();
+    }
+  }
+  // Both came over https from the service, each once.
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  for (const auto& line : requests) {
+    EXPECT_TRUE(line.starts_with("GET /signage/photo.jpg") || line.starts_with("GET /signage/poster")) << line;
+  }
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/appkit/image.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/system_clock_watch.h"
 #include "platform/system/path_resolver.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "signage/signage_helper.h"
@@ -190,6 +192,24 @@ TEST_F(SignagePlayerTest, OverlaysShowTheRoomNameAsPlainText) {
   seconds(0.1);
   const std::string tree = helper_->windows()[0]->window()->describe();
   EXPECT_NE(tree.find("Room <b>One</b>"), std::string::npos) << tree;
+}
+
+TEST_F(SignagePlayerTest, TheClockOnTheDisplaysFollowsASetClockAtOnce) {
+  clock().setWallNow(platform::wallTimeFromSeconds(1797379200 + 10 * 3600 + 15 * 60 + 20));
+  play({Item("c", Item::kTypeWebPage, "https://rooms.example.com/board", 10)});
+  seconds(0.1);
+  const std::string before = helper_->formattedCurrentTime();
+  ASSERT_NE(helper_->windows()[0]->window()->describe().find(before), std::string::npos);
+  // The clock is set four and a half hours ahead, between two minute ticks.
+  clock().setWallNow(platform::wallTimeFromSeconds(1797379200 + 14 * 3600 + 47 * 60 + 5));
+  const std::string after = helper_->formattedCurrentTime();
+  ASSERT_NE(after, before);
+  platform::NotificationCenter::defaultCenter().post(platform::kSystemClockDidChangeNotification);
+  for (const auto& w : helper_->windows()) {
+    const std::string tree = w->window()->describe();
+    EXPECT_NE(tree.find(after), std::string::npos) << tree;
+    EXPECT_EQ(tree.find(before), std::string::npos) << tree;
+  }
 }
 
 }  // namespace

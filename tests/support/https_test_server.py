@@ -8,7 +8,8 @@ Paths with a special first segment:
   /status-NNN/...   answers NNN with an empty body
   /named/NAME       serves NAME with a Content-Disposition naming "../../escaped.deb"
   /slow/NAME        serves NAME one byte at a time (a download that can be stopped part way)
-Every request is appended to FOLDER/requests.log as "METHOD PATH".
+Every request is appended to FOLDER/requests.log as "METHOD PATH", followed by " dsJak=VALUE" when
+the request carries that header.
 POST /upload/...  stores the body under FOLDER/uploads/ (numbered) and answers 200.
 """
 import http.server
@@ -28,7 +29,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def note(self):
         with open(os.path.join(folder, "requests.log"), "a") as log:
-            log.write(f"{self.command} {self.path}\n")
+            token = self.headers.get("dsJak")
+            extra = f" dsJak={token}" if token is not None else ""
+            log.write(f"{self.command} {self.path}{extra}\n")
 
     def send_file(self, name, extra_headers=(), slow=False):
         path = os.path.join(folder, "files", os.path.basename(name))

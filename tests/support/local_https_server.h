@@ -42,7 +42,7 @@ class LocalHttpsServer {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], 1);
-      const std::string script = std::string(ROOM_TESTS_SOURCE_DIR) + "/support/https_test_server.py";
+      const std::string script = serverScript();
       ::execl("/usr/bin/python3", "python3", script.c_str(), folder_.c_str(), caFile().c_str(),
               (folder_ + "/key.pem").c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
@@ -93,6 +93,16 @@ class LocalHttpsServer {
   std::string uploads() const { return folder_ + "/uploads"; }
 
  private:
+  // The server script: in the source tree when the test names it, else copied beside the test (so a
+  // test's objects need no path of one checkout).
+  static std::string serverScript() {
+#ifdef ROOM_TESTS_SOURCE_DIR
+    return std::string(ROOM_TESTS_SOURCE_DIR) + "/support/https_test_server.py";
+#else
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "https_test_server.py").string();
+#endif
+  }
+
   std::string folder_;
   pid_t pid_ = -1;
   int port_ = 0;

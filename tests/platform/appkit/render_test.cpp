@@ -11,6 +11,7 @@
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/files.h"
+#include "support/jpeg_file.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -260,6 +261,49 @@ TEST_F(ImageResourceTest, PicturesLoadFromFilesAndDamagedFilesAreNotValid) {
   EXPECT_FALSE(appkit::Image::fromFile(folder().path("none.png")).isValid());
   std::filesystem::create_symlink(folder().path("images/dot.png"), folder().path("link.png"));
   EXPECT_FALSE(appkit::Image::fromFile(folder().path("link.png")).isValid());
+}
+
+TEST_F(ImageResourceTest, JpegPicturesLoadWithTheirColours) {
+  const std::string path = folder().path("photo.jpg");
+  ASSERT_TRUE(platform::writeFileAtomically(path, room::test::jpegPicture(64, 32, {230, 40, 20}, {20, 60, 220})));
+  std::string whyNot;
+  appkit::Image photo = appkit::Image::fromFile(path, &whyNot);
+  ASSERT_TRUE(photo.isValid()) << whyNot;
+  EXPECT_EQ(photo.size(), (appkit::Size{64, 32}));
+  const appkit::Bitmap bitmap = photo.bitmap();
+  auto near = [](int value, int want) { return std::abs(value - want) <= 12; };
+  const uint8_t* left = &bitmap.rgba[(static_cast<size_t>(16) * 64 + 8) * 4];
+  const uint8_t* right = &bitmap.rgba[(static_cast<size_t>(16) * 64 + 56) * 4];
+  EXPECT_TRUE(near(left[0], 230) && near(left[1], 40) && near(left[2], 20) && left[3] == 255)
+      << int{left[0]} << "," << int{left[1]} << "," << int{left[2]} << "," << int{left[3]};
+  EXPECT_TRUE(near(right[0], 20) && near(right[1], 60) && near(right[2], 220) && right[3] == 255)
+      << int{right[0]} << "," << int{right[1]} << "," << int{right[2]};
+}
+
+TEST_F(ImageResourceTest, OversizedAndDamagedPicturesAreRefusedWithAReason) {
+  // Both pictures are sound files, only wider than any display the room drives could use.
+  const std::string wideJpeg = folder().path("wide.jpg");
+  ASSERT_TRUE(platform::writeFileAtomically(wideJpeg, room::test::jpegPicture(17000, 8, {10, 10, 10})));
+  const std::string widePng = folder().path("wide.png");
+  ASSERT_TRUE(platform::writeFileAtomically(
+      widePng, appkit::Image::drawn({17000, 1}, [](appkit::Canvas& c) {
+                 c.fillRect(Rect::make(0, 0, 17000, 1), Color::black());
+               }).pngData()));
+  std::string cut = room::test::jpegPicture(64, 64, {200, 200, 200});
+  cut.resize(40);
+  const std::string damagedJpeg = folder().path("damaged.jpg");
+  ASSERT_TRUE(platform::writeFileAtomically(damagedJpeg, cut));
+  const std::string text = folder().path("text.jpg");
+  ASSERT_TRUE(platform::writeFileAtomically(text, "GIF89a, or anything else"));
+  const struct {
+    std::string path, reasonPart;
+  } cases[] = {
+      {wideJpeg, "too large"}, {widePng, "too large"}, {damagedJpeg, "cannot be decoded"}, {text, "not a PNG or JPEG"}};
+  for (const auto& c : cases) {
+    std::string whyNot;
+    EXPECT_FALSE(appkit::Image::fromFile(c.path, &whyNot).isValid()) << c.path;
+    EXPECT_NE(whyNot.find(c.reasonPart), std::string::npos) << c.path << ": " << whyNot;
+  }
 }
 
 TEST(ProjectImagesTest, TheBuildDrawsTheTelevisionImagesIntoTheResourceFolder) {

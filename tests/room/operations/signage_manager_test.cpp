@@ -9,6 +9,8 @@
 #include <functional>
 #include <signal.h>
 
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/system_clock_watch.h"
 #include "platform/jcommonui/tick_sources.h"
 #include "platform/system/path_resolver.h"
 #include "room/operations/digital_signage_content_downloader.h"
@@ -255,6 +257,34 @@ TEST_F(SignageManagerTest, TheActiveScheduleWithTheHighestPriorityAndLatestCreat
     manager_->cleanup();
     manager_.reset();
   }
+}
+
+TEST_F(SignageManagerTest, ASetClockOrANewTimeZoneReevaluatesTheSchedulesAtOnceAndOnTheNewHour) {
+  host_.schedules =
+      R"([{"digital_signage_settings":{"schedule":{"type":1,"priority":1,"startDate":"2026-12-16 12:10:00",)"
+      R"("endDate":"2026-12-16 13:00:00","createTime":"2026-01-01 00:00:00"}},)"
+      R"("digital_signage_playlist":[{"contentId":"lunch","contentUrl":"https://rooms.example.com/l","type":2,"duration":20}]}])";
+  signIn();
+  ASSERT_EQ(manager_->playList().size(), 2u) << "at 09:00 the default list is in force";
+  // The system's clock is set to 12:20: nothing notices until the system says so.
+  clock().setWallNow(platform::wallTimeFromSeconds(kNine + 3 * 3600 + 20 * 60));
+  seconds(1);
+  ASSERT_EQ(manager_->playList().size(), 2u);
+  platform::NotificationCenter::defaultCenter().post(platform::kSystemClockDidChangeNotification);
+  ASSERT_EQ(manager_->playList().size(), 1u);
+  EXPECT_EQ(manager_->playList()[0].contentID(), "lunch");
+  // The next evaluation is at 13:00 on the new clock, when the schedule has ended.
+  seconds(40 * 60 - 2);
+  EXPECT_EQ(manager_->playList().size(), 1u);
+  seconds(3);
+  EXPECT_EQ(manager_->playList().size(), 2u);
+
+  // A new time zone does the same; after sign-out nothing listens any more.
+  host_.schedules = "[]";
+  platform::NotificationCenter::defaultCenter().post(platform::kSystemTimeZoneDidChangeNotification);
+  EXPECT_TRUE(manager_->scheduleList().empty());
+  manager_->onDovaBoxLogoutFinshed();
+  EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(platform::kSystemClockDidChangeNotification), 0u);
 }
 
 TEST_F(SignageManagerTest, AMalformedPlaylistIsRefusedAndThePreviousOneStays) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "adapter_fixture.h"
+#include "support/reserved_port.h"
+#include "support/temp_folder.h"
 #include "engine/sim/aes_cipher.h"
 #include "engine/sim/sim_conference.h"
 #include "platform/foundation/user_defaults.h"
@@ -422,9 +424,17 @@ TEST_F(FacadeTest, ReportsStoreTheirRequestIdWhenAskedTo) {
 }
 
 TEST_F(FacadeTest, SignageDownloadsAnswerATextAndCanBeCancelled) {
+  // The service sits on a loopback port that nothing listens on: the download goes nowhere.
+  room::test::ReservedPort port;
+  room::test::TempFolder folder("facade-signage");
+  engine::sim::Scenario scenario = recording_.scenario();
+  scenario.domain = "https://localhost:" + std::to_string(port.port());
+  recording_.loadScenario(scenario);
   JPPTAppHelperAdapter* app = facade();
   EXPECT_EQ(app->downloadDigitalSignage("", "/tmp/x", false, false), "") << "the engine gave no request id";
-  const std::string id = app->downloadDigitalSignage("https://signage/a.png", "/tmp/a.png", true, true);
+  EXPECT_EQ(app->downloadDigitalSignage("https://signage/a.png", folder.path("a"), true, true), "")
+      << "a host outside the service domain";
+  const std::string id = app->downloadDigitalSignage(scenario.domain + "/a.png", folder.path("a"), true, true);
   ASSERT_FALSE(id.empty());
   EXPECT_EQ(recording_.record().downloads, std::vector<std::string>{id});
   app->cancelDownloadDigitalSignage(id);

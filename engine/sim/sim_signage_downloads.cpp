@@ -1,0 +1,123 @@
+#include "engine/sim/sim_signage_downloads.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/commonkit/logging.h"
+
+namespace engine::sim {
+
+namespace {
+
+bool startsWith(const std::string& bytes, std::string_view magic, size_t at = 0) {
+  return bytes.size() >= at + magic.size() && bytes.compare(at, magic.size(), magic) == 0;
+}
+
+// The first bytes of a file (at most 16); "" when it cannot be read.
+std::string firstBytesOf(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return "";
+  char buffer[16];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+// The folder of a local path must exist as a real folder (no link), and the name in it must be plain.
+std::string refuseLocalPath(const std::string& localPath) {
+  const size_t slash = localPath.rfind('/');
+  if (localPath.empty() || localPath.front() != '/' || slash == std::string::npos) return "not an absolute path";
+  const std::string name = localPath.substr(slash + 1);
+  if (name.empty() || name.front() == '.' || name.size() > 200) return "not a plain file name";
+  struct stat st {};
+  const std::string folder = slash == 0 ? "/" : localPath.substr(0, slash);
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "its folder is missing or a link";
+  return "";
+}
+
+}  // namespace
+
+std::string SimSignageDownloads::extensionFor(const std::string& firstBytes, const std::string& url) {
+  if (startsWith(firstBytes, "\x89PNG\r\n\x1a\n")) return "png";
+  if (startsWith(firstBytes, "\xff\xd8\xff")) return "jpg";
+  if (startsWith(firstBytes, "GIF87a") || startsWith(firstBytes, "GIF89a")) return "gif";
+  if (startsWith(firstBytes, "ftyp", 4)) return "mp4";
+  if (startsWith(firstBytes, "\x1a\x45\xdf\xa3")) return "webm";
+  // The address's own extension, when it is one the player knows.
+  std::string path = url.substr(0, url.find_first_of("?#"));
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.find('/', dot) == std::string::npos) {
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* known : {"png", "jpg", "jpeg", "gif", "mp4", "m4v", "mov", "webm", "mkv", "ogv"}) {
+      if (extension == known) return extension;
+    }
+  }
+  return "dat";
+}
+
+std::string SimSignageDownloads::start(Request request) {
+  if (const std::string why = platform::http::refuseAddress(request.url, request.serviceAddress); !why.empty())
+    return why;
+  if (const std::string why = refuseLocalPath(request.localPath); !why.empty()) return "the local path is " + why;
+  platform::http::FetchRules rules;
+  rules.caFile = request.caFile;
+  rules.maxBytes = request.maxBytes;
+  // The token is the room's own secret: it goes only to the host of the room's service (the address
+  // is already known to be https).
+  if (!request.jak.empty() &&
+      platform::http::hostOf(request.url) == platform::http::hostOf(request.serviceAddress)) {
+    rules.headers.emplace_back("dsJak", request.jak);
+  }
+  auto job = std::make_unique<platform::http::BackgroundJob>();
+  const std::string id = request.id;
+  job->start([this, request = std::move(request), rules = std::move(rules)](
+                 std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
+    const std::string partial = request.localPath + ".jmdownload";
+    Finished finished{request.id, request.url, "", 1, ""};
+    const platform::http::FetchResult got = platform::http::fetchToFile(request.url, partial, rules, stop, nullptr);
+    if (stop.stop_requested()) {
+      ::unlink(partial.c_str());
+      return;
+    }
+    if (!got.ok) {
+      finished.reason = got.errorDomain + ": " + got.errorReason;
+    } else {
+      const std::string path =
+          request.addSuffix ? request.localPath + "." + extensionFor(firstBytesOf(partial), request.url)
+                            : request.localPath;
+      if (std::rename(partial.c_str(), path.c_str()) == 0) {
+        finished.path = path;
+        finished.result = 0;
+      } else {
+        ::unlink(partial.c_str());
+        finished.reason = "file: cannot move the download into place";
+      }
+    }
+    post([this, finished] {
+      // The job ends here; its thread has nothing left to do but return.
+      jobs_.erase(finished.id);
+      if (finished_) finished_(finished);
+    });
+  });
+  jobs_[id] = std::move(job);
+  return "";
+}
+
+void SimSignageDownloads::cancel(const std::string& id) {
+  auto it = jobs_.find(id);
+  if (it == jobs_.end()) return;
+  it->second->cancel();
+  jobs_.erase(it);
+  LOG_INFO_LINE << "[SimEngine] signage download " << id << " cancelled";
+}
+
+void SimSignageDownloads::cancelAll() {
+  // Each job stops its worker and waits for it as it goes.
+  jobs_.clear();
+}
+
+}  // namespace engine::sim

@@ -1,0 +1,102 @@
+#pragma once
+
+// The room system's one HTTPS client: fetches one address into one file, and runs such fetches on a
+// worker thread whose reports reach the main queue.
+//
+// Everything the room fetches from the network (upgrade packages, signage content) comes from where
+// the room's own service lives, so the rules are the same for every caller: https only (no other
+// scheme, no redirect: an answer other than 200 is a failure), a host inside the configured service
+// domain, no user name in the address, a bounded size, and the bytes written to a file the caller
+// names, created afresh (0600, no link followed) and removed again when the fetch fails. A name the
+// server suggests is never used.
+//
+//   platform::http::FetchRules rules{.caFile = ca, .maxBytes = 64 << 20};
+//   if (auto why = platform::http::refuseAddress(url, service); !why.empty()) { /* log, refuse */ }
+//   platform::http::BackgroundJob job;
+//   job.start([=](std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
+//     auto result = platform::http::fetchToFile(url, file, rules, stop, nullptr);
+//     post([result] { /* on the main queue, only while the job was not cancelled */ });
+//   });
+//   job.cancel();   // also on destruction: the worker stops, and nothing it posted runs any more
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/commonkit/sensitive_string.h"
+
+namespace platform::http {
+
+// The domain that a service address stands for: its host without the first label when the host has
+// three labels or more ("https://rooms.example.com" -> "example.com"), else the host itself; "" when
+// the address cannot be read.
+std::string serviceDomain(const std::string& serviceAddress);
+// The lower-cased host of an address; "" when it cannot be read.
+std::string hostOf(const std::string& url);
+// Why an address may not be fetched, or "" when it may: https, no user name, a host inside the
+// service domain, no path that climbs out of its folder.
+std::string refuseAddress(const std::string& url, const std::string& serviceAddress);
+
+struct FetchRules {
+  // Certificate authorities to trust besides the system's own; "" for the system's only.
+  std::string caFile;
+  uint64_t maxBytes = 64ull << 20;
+  // Proxy credentials; offered only when a proxy asks for them.
+  std::optional<std::pair<std::string, Kit::CSensitiveString>> proxyCredentials;
+  // Request headers ("name", value); values may be secrets and are never logged.
+  std::vector<std::pair<std::string, Kit::CSensitiveString>> headers;
+};
+
+// What a running fetch tells along the way (on the worker thread).
+struct FetchProgress {
+  enum class Kind { kResponse, kProgress } kind = Kind::kResponse;
+  long httpStatus = 0;         // kResponse
+  uint64_t expectedBytes = 0;  // 0 while the server tells no length
+  uint64_t receivedBytes = 0;  // kProgress
+};
+
+struct FetchResult {
+  bool ok = false;
+  long httpStatus = 0;
+  uint64_t bytes = 0;
+  std::string errorDomain;  // "http", "size", "transfer" or "file"
+  std::string errorReason;  // for the log
+};
+
+// Fetches url into path (the file must not be a link; an old file there is replaced) and blocks
+// until done, failed or stopped. The address is not checked here: callers check it with
+// refuseAddress first. progress (may be null) hears the response once and then a report for every
+// tenth of a known length.
+FetchResult fetchToFile(const std::string& url, const std::string& path, const FetchRules& rules,
+                        std::stop_token stop, const std::function<void(const FetchProgress&)>& progress);
+
+// A piece of work on a thread of its own. What the work posts runs on the main queue, and only while
+// the job has not been cancelled or restarted since; cancelling stops the work and waits for it.
+class BackgroundJob {
+ public:
+  using Post = std::function<void(std::function<void()>)>;
+  using Work = std::function<void(std::stop_token, const Post&)>;
+
+  BackgroundJob() = default;
+  ~BackgroundJob() { cancel(); }
+  BackgroundJob(const BackgroundJob&) = delete;
+  BackgroundJob& operator=(const BackgroundJob&) = delete;
+
+  // Cancels the running work, if any, and starts this one.
+  void start(Work work);
+  void cancel();
+  bool running() const { return worker_ != nullptr; }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> current_;
+  std::unique_ptr<std::jthread> worker_;
+};
+
+}  // namespace platform::http
