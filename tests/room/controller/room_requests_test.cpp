@@ -9,7 +9,7 @@
 
 #include "engine/api/meeting_helper_api.h"
 #include "room/controller/request_limits.h"
-#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/jaapi_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
 
@@ -326,9 +326,15 @@ TEST_F(RoomRequestsTest, EachBookingUsageAndAutomationRowActsAndAnswers) {
        [](Request& r) {
          r.mutable_jaapistatus()->set_isconnectedexternal(true);
          r.mutable_jaapistatus()->set_appversion("2.1");
+         r.mutable_jaapistatus()->set_devicesystem("Linux");
        },
        0,
-       [&] { return hub().jaapiHelper()->isAutomationControllerOnline() && hub().jaapiHelper()->appVersion == "2.1"; }},
+       [&] {
+         // Online, and its version and system reach the portal through health reporting.
+         const auto& infos = engine_.record().deviceInfos;
+         return hub().jaapiHelper()->isAutomationControllerOnline() && !infos.empty() &&
+                infos.back().appVersion == "2.1" && infos.back().os == "Linux";
+       }},
       {"automation status without its flag", Request::PT_JAAPI_STATUS, [](Request& r) { r.mutable_jaapistatus(); },
        kNoAnswer, [&] { return hub().jaapiHelper()->isAutomationControllerOnline(); }},
       {"automation client gone", Request::PT_JAAPI_STATUS,
