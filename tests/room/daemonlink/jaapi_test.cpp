@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/task.h"
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/jaapi_process_input.h"
 #include "tests/support/fake_jaapi_host.h"
@@ -165,6 +166,44 @@ TEST_F(JAAPITest, TheRealProgramKeepsTheSecretsOutOfItsCommandLineEnvironmentAnd
   EXPECT_TRUE(process().stopJAAPIProcess());
   EXPECT_TRUE(waitFor([&] { return programLog().find("ends on SIGTERM") != std::string::npos; }));
 }
+
+// ---- The program on its own ----
+
+struct ProgramRow {
+  const char* name;
+  const char* args;   // appended to the program's path in the shell line
+  const char* input;  // its standard input
+  int status;
+  const char* logged;  // in its log, or null when it writes none
+};
+
+void PrintTo(const ProgramRow& row, std::ostream* os) { *os << row.name; }
+
+class JAAPIProgramTest : public JAAPITest, public ::testing::WithParamInterface<ProgramRow> {};
+
+TEST_P(JAAPIProgramTest, BadArgumentsOrInputEndItWithStatusTwo) {
+  const ProgramRow& row = GetParam();
+  const std::string line = std::string("printf '%s' '") + row.input + "' | '" + AUTOMATION_EXECUTABLE + "' " + row.args;
+  std::string out;
+  const platform::ExitStatus ended = platform::Task::runSync("/bin/sh", {"-c", line}, &out, 1 << 16, 10s);
+  EXPECT_FALSE(ended.timedOut);
+  EXPECT_EQ(ended.code, row.status);
+  if (row.logged) {
+    EXPECT_NE(programLog().find(row.logged), std::string::npos) << programLog();
+  } else {
+    EXPECT_NE(out.find("Usage: ZeduzadRoomsAutomation [-ssh]"), std::string::npos) << out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, JAAPIProgramTest,
+    ::testing::Values(ProgramRow{"Help", "--help", "", 0, nullptr},
+                      ProgramRow{"UnknownArgument", "-p", "{\"token\": \"abc\"}", 2, ""},
+                      ProgramRow{"NotJSON", "", "token=abc", 2, "refused to start: the input is not a JSON object"},
+                      ProgramRow{"EmptyToken", "-ssh", "{\"token\": \"\"}", 2, "refused to start: the input holds no token"},
+                      ProgramRow{"PasscodeNotText", "", "{\"token\": \"abc\", \"passcode\": 5}", 2,
+                                 "refused to start: the passcode is not a text"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Starting, stopping and the exit watch ----
 
