@@ -54,7 +54,7 @@ struct DaemonEnvironment {
 inline constexpr const char* kGuardProcess = "ZeduzadRoomsHelper";
 inline constexpr const char* kScreenShareProcess = "Dirazar";
 inline constexpr const char* kAssistantProcess = "ZeduzadRoomsAssistant";
-inline constexpr const char* kAutomationApiProcess = "JAAPI";
+inline constexpr const char* kAutomationApiProcess = "ZeduzadRoomsAutomation";
 inline constexpr const char* kSignageProcess = "ZeduzadRoomsDigitalSignage";
 inline constexpr const char* kLogAssistantProcess = "ZeduzadRoomsLogAssistant";
 

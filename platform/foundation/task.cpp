@@ -64,7 +64,53 @@ void Task::endWithLauncher() {
   if (launcher && std::to_string(::getppid()) != launcher) ::kill(::getpid(), SIGTERM);
 }
 
+namespace {
+
+// Starts the child; `inputFd`, when not negative, becomes its standard input.
+std::optional<pid_t> spawnChild(const std::string& path, const std::vector<std::string>& args, int inputFd,
+                                Task::ExitCallback onExit);
+
+}  // namespace
+
 std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std::string>& args, ExitCallback onExit) {
+  return spawnChild(path, args, -1, std::move(onExit));
+}
+
+std::optional<pid_t> Task::launchWithInput(const std::string& path, const std::vector<std::string>& args,
+                                           std::string_view input, ExitCallback onExit) {
+  if (input.size() > kMaxInputBytes) {
+    errno = E2BIG;
+    return std::nullopt;
+  }
+  int fds[2] = {-1, -1};
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  // The whole text fits the pipe's buffer, so it is written before the child starts and the write
+  // end closed: the child reads the text and then its end, and nothing here waits on the child.
+  size_t written = 0;
+  while (written < input.size()) {
+    ssize_t n = ::write(fds[1], input.data() + written, input.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = errno;
+      ::close(fds[0]);
+      ::close(fds[1]);
+      errno = error;
+      return std::nullopt;
+    }
+    written += static_cast<size_t>(n);
+  }
+  ::close(fds[1]);
+  auto pid = spawnChild(path, args, fds[0], std::move(onExit));
+  const int error = errno;
+  ::close(fds[0]);
+  errno = error;
+  return pid;
+}
+
+namespace {
+
+std::optional<pid_t> spawnChild(const std::string& path, const std::vector<std::string>& args, int inputFd,
+                                Task::ExitCallback onExit) {
   std::vector<std::string> storage;
   auto argv = makeArgv(path, args, storage);
   posix_spawnattr_t attr;
@@ -78,6 +124,7 @@ std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (inputFd >= 0) posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
   closeAllButStandardStreams(&actions);
   pid_t pid = 0;
   // Reaper first, so a child that ends at once is still reaped.
@@ -104,6 +151,8 @@ std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std
   ChildReaper::shared().watch(pid, std::move(onExit));
   return pid;
 }
+
+}  // namespace
 
 ExitStatus Task::runSync(const std::string& path, const std::vector<std::string>& args, std::string* output,
                          size_t maxOutput, std::optional<Duration> limit) {

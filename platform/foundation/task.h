@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/clock.h"
@@ -34,6 +35,13 @@ class Task {
   // queue when the child ends.
   static std::optional<pid_t> launch(const std::string& path, const std::vector<std::string>& args,
                                      ExitCallback onExit = {});
+  // As launch, with `input` as the child's standard input: the child reads it from a pipe and then
+  // sees its end. This is how secrets reach a child, since its command line and environment are
+  // readable by other processes. The text must fit the pipe's buffer (kMaxInputBytes); a longer one
+  // is refused (nullopt, errno E2BIG) and nothing is started.
+  static constexpr size_t kMaxInputBytes = 60 * 1024;
+  static std::optional<pid_t> launchWithInput(const std::string& path, const std::vector<std::string>& args,
+                                              std::string_view input, ExitCallback onExit = {});
 
   // Runs path with args to completion on the calling thread and returns how it ended; the child's
   // standard output is collected into *output when given (at most maxOutput bytes kept). With a

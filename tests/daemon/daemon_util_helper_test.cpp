@@ -213,7 +213,7 @@ TEST_F(DaemonUtilHelperTest, TheFamilyIsKilledInOrderWithTheLogAssistantLast) {
       killCommand("Dirazar", 9),
       {"kill", "-s", "9", "--", "321"},  // the room application by its executable and user
       killCommand("ZeduzadRoomsAssistant", 9),
-      killCommand("JAAPI", 9),
+      killCommand("ZeduzadRoomsAutomation", 9),
       killCommand("ZeduzadRoomsDigitalSignage", 9),
       killCommand("ZeduzadRoomsLogAssistant", 15),
   };

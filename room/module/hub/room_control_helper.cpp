@@ -20,11 +20,12 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/path_resolver.h"
-#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/daemonlink/log_assist_helper.h"
 #include "room/daemonlink/system_info_helper.h"
 #include "room/module/hub/room_daemonlink_host.h"
+#include "room/module/hub/room_jaapi_host.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
@@ -147,7 +148,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       signageHost_(std::make_unique<JMRoomSignageHost>(*this)),
       signagePlayerLink_(std::make_unique<JRDigitalSignageProcessLink>()),
       daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)),
-      remoteManagementHost_(std::make_unique<JMRoomRemoteManagementHost>(*this)) {
+      remoteManagementHost_(std::make_unique<JMRoomRemoteManagementHost>(*this)),
+      jaapiHost_(std::make_unique<JMRoomJAAPIHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   JMRoomMeetingsHost::shared().setHub(this);
   createOwnTargets();
@@ -664,7 +666,10 @@ void JMRoomControlHelper::createDigitalSignageManager() {
   HUB_LOG("createDigitalSignageManager");
   digitalSignageManager_ = std::make_unique<JRDigitalSignageManager>(*signageHost_, *signagePlayerLink_);
 }
-void JMRoomControlHelper::createJRJAAPIHelper() { HUB_LOG("createJRJAAPIHelper"); }
+void JMRoomControlHelper::createJRJAAPIHelper() {
+  HUB_LOG("createJRJAAPIHelper");
+  jaapiHelper_ = std::make_unique<JRJAAPIHelper>(*jaapiHost_);
+}
 void JMRoomControlHelper::createSystemInfoHelper() {
   HUB_LOG("createSystemInfoHelper");
   systemInfoHelper_ = std::make_unique<JRSystemInfoHelper>(*daemonLinkHost_);

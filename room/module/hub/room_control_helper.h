@@ -91,6 +91,7 @@ class JMRoomOperationsHost;
 class JMRoomSignageHost;
 class JRDigitalSignagePlayerLink;
 class JMRoomRemoteManagementHost;
+class JMRoomJAAPIHost;
 class JMRoomTelephonyHost;
 class JMRoomMessagingHost;
 class JMRoomPTConfUtilsHelper;
@@ -477,6 +478,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JRDigitalSignagePlayerLink> signagePlayerLink_;
   std::unique_ptr<JMRoomDaemonLinkHost> daemonLinkHost_;
   std::unique_ptr<JMRoomRemoteManagementHost> remoteManagementHost_;
+  std::unique_ptr<JMRoomJAAPIHost> jaapiHost_;
 
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMTouchWindowController> touchController_;

@@ -15,7 +15,7 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/log_assist_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/module/hub/room_daemonlink_host.h"
@@ -228,13 +228,12 @@ bool JMRoomControllerLinkHost::isAutomationControllerOnline() const {
 }
 
 void JMRoomControllerLinkHost::onAutomationControllerConnected() {
+  // The automation object clears its online mark and tells the hub.
   if (auto* jaapi = hub_.jaapiHelper()) jaapi->onAutomationControllerConnected();
-  hub_.onAutomationControllerConnected();
 }
 
 void JMRoomControllerLinkHost::onAutomationControllerDisconnected() {
   if (auto* jaapi = hub_.jaapiHelper()) jaapi->onAutomationControllerDisconnected();
-  hub_.onAutomationControllerDisconnected();
 }
 
 void JMRoomControllerLinkHost::onJRTokenReady() {

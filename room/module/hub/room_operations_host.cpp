@@ -18,7 +18,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "room/module/hub/meeting_window_answers.h"

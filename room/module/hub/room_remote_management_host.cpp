@@ -17,6 +17,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/daemonlink/daemon_helper.h"
+#include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/problem_report_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/room_device_helper.h"
@@ -27,7 +28,6 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/operations/operations_placeholders.h"
@@ -256,15 +256,15 @@ void JMRoomRemoteManagementHost::onOperationTimeUpdated(std::shared_ptr<JROperat
 }
 
 void JMRoomRemoteManagementHost::onWebOptionEnableJaapiChange(bool enable) {
-  JMRoomWaitingCalls::daemonLinkForPortal().onWebOptionEnableJaapiChange(enable);
+  if (JRJAAPIHelper* jaapi = hub_.jaapiHelper()) jaapi->onWebOptionEnableJaapiChange(enable);
 }
 
 void JMRoomRemoteManagementHost::onWebOptionEnableSSHChange() {
-  JMRoomWaitingCalls::daemonLinkForPortal().onWebOptionEnableSSHChange();
+  if (JRJAAPIHelper* jaapi = hub_.jaapiHelper()) jaapi->onWebOptionEnableSSHChange();
 }
 
 void JMRoomRemoteManagementHost::onWebOptionJaapiPasscodeChange() {
-  JMRoomWaitingCalls::daemonLinkForPortal().onWebOptionJaapiPasscodeChange();
+  if (JRJAAPIHelper* jaapi = hub_.jaapiHelper()) jaapi->onWebOptionJaapiPasscodeChange();
 }
 
 void JMRoomRemoteManagementHost::onDigitalSignageOptionUpdatedWithSettings(const std::optional<std::string>& value) {

@@ -10,7 +10,7 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/jaapi_helper.h"
 #include "room/devices/device_access_authorization_helper.h"
 #include "room/meetings/check_in_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr const char* kDaemonLink = "the daemon link's automation-API process";
 constexpr const char* kShell = "the shell";
 constexpr const char* kNightlyAudio = "nightly maintenance's audio-failure handling";
 
@@ -14,23 +13,6 @@ std::string flag(const char* name, int64_t value) { return std::string(", ") + n
 
 void JMRoomWaitingCalls::log(const char* subsystem, const char* call, const std::string& detail) {
   LOG_INFO_LINE << "[waiting for " << subsystem << "] " << call << detail;
-}
-
-const JMRoomWaitingCalls::DaemonLinkForPortal& JMRoomWaitingCalls::daemonLinkForPortal() {
-  static const DaemonLinkForPortal link;
-  return link;
-}
-
-void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionEnableJaapiChange(bool enable) const {
-  log(kDaemonLink, "onWebOptionEnableJaapiChange", flag("enable", enable));
-}
-
-void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionEnableSSHChange() const {
-  log(kDaemonLink, "onWebOptionEnableSSHChange");
-}
-
-void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionJaapiPasscodeChange() const {
-  log(kDaemonLink, "onWebOptionJaapiPasscodeChange");
 }
 
 const JMRoomWaitingCalls::NightlyMaintenance& JMRoomWaitingCalls::nightlyMaintenance() {

@@ -13,15 +13,6 @@
 
 class JMRoomWaitingCalls {
  public:
-  // The daemon link's automation-API process, for the web portal's settings.
-  struct DaemonLinkForPortal {
-    void onWebOptionEnableJaapiChange(bool enable) const;
-    void onWebOptionEnableSSHChange() const;
-    void onWebOptionJaapiPasscodeChange() const;
-  };
-
-  static const DaemonLinkForPortal& daemonLinkForPortal();
-
   // Nightly maintenance's audio-failure handling (the restart rule and requests are built).
   struct NightlyMaintenance {
     // The audio timestamps of a device (0 microphone, 1 speaker) went wrong.

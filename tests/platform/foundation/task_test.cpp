@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,31 @@ TEST(TaskTest, ChildrenGetOnlyTheStandardStreams) {
   EXPECT_EQ(launched, "done");
   ::close(leaky[0]);
   ::close(leaky[1]);
+}
+
+TEST(TaskTest, InputGivenAtLaunchIsTheChildsStandardInputAndThenEnds) {
+  platform::mainQueue().reset();
+  room::test::TempFolder folder("task_test");
+  const std::string copy = folder.path("copy");
+  const std::string input = std::string("line one\nsecret \0 with a zero byte\n", 34) + std::string(20000, 'x');
+  std::optional<platform::ExitStatus> status;
+  // cat ends only when it sees the input's end, so the child cannot hang on an open pipe.
+  auto pid = platform::Task::launchWithInput("/bin/sh", {"-c", "cat > '" + copy + "'"}, input,
+                                             [&](pid_t, platform::ExitStatus s) { status = s; });
+  ASSERT_TRUE(pid);
+  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return status.has_value(); }, 10s));
+  EXPECT_TRUE(status->ok());
+  std::ifstream in(copy, std::ios::binary);
+  std::string received((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(received, input);
+}
+
+TEST(TaskTest, InputLongerThanThePipeHoldsIsRefusedAndNothingStarts) {
+  platform::mainQueue().reset();
+  errno = 0;
+  EXPECT_FALSE(platform::Task::launchWithInput("/bin/true", {}, std::string(platform::Task::kMaxInputBytes + 1, 'x')));
+  EXPECT_EQ(errno, E2BIG);
+  EXPECT_FALSE(platform::Task::launchWithInput("/nonexistent/program", {}, "text"));
 }
 
 TEST(TaskTest, MissingProgramIsAnErrorNotACrash) {

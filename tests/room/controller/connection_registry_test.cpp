@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/netio/pkg_framing.h"
+#include "room/daemonlink/jaapi_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
 
 namespace room::test {
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(EveryType, ReplacedPeerTest, ::testing::Values(1, 2, 3)
 TEST_F(ConnectionRegistryTest, ATouchControllerDropsAnOnlineAutomationController) {
   auto automation = connectController();
   ASSERT_TRUE(verify(*automation, kRoomToken, 3));
-  hub().jaapiHelper()->automationControllerOnline = true;
+  // Its outside client reports in: the automation controller is online.
+  hub().jaapiHelper()->requestUpdateJAAPIConnectStatus(true, "2.1", "Linux");
   LogCapture capture;
   auto touch = connectController();
   ASSERT_TRUE(verify(*touch, kRoomToken, 1));

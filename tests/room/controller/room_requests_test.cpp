@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/api/meeting_helper_api.h"
 #include "room/controller/request_limits.h"
-#include "room/daemonlink/jaapi_placeholder.h"
+#include "room/daemonlink/jaapi_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
 
@@ -249,7 +250,7 @@ pb::PTMeetingListItem booking(const std::string& title, const std::string& start
   return item;
 }
 
-TEST_F(RoomRequestsTest, EachBookingUsageAndAutomationRowActsAndAnswers) {
+TEST_F(RoomRequestsTest, EachBookingAndUsageRowActsAndAnswers) {
   startRoom(signedInScenario());
   auto touch = verifiedController();
   auto* meetings = engine_.GetMeetingHelper();
@@ -322,18 +323,6 @@ TEST_F(RoomRequestsTest, EachBookingUsageAndAutomationRowActsAndAnswers) {
          r.mutable_usagetracking()->set_eventsubtype("No Location");
        },
        kNoAnswer, [&] { return !recorded("Controller Event", "No Location", -1, ""); }},
-      {"automation client connected", Request::PT_JAAPI_STATUS,
-       [](Request& r) {
-         r.mutable_jaapistatus()->set_isconnectedexternal(true);
-         r.mutable_jaapistatus()->set_appversion("2.1");
-       },
-       0,
-       [&] { return hub().jaapiHelper()->isAutomationControllerOnline() && hub().jaapiHelper()->appVersion == "2.1"; }},
-      {"automation status without its flag", Request::PT_JAAPI_STATUS, [](Request& r) { r.mutable_jaapistatus(); },
-       kNoAnswer, [&] { return hub().jaapiHelper()->isAutomationControllerOnline(); }},
-      {"automation client gone", Request::PT_JAAPI_STATUS,
-       [](Request& r) { r.mutable_jaapistatus()->set_isconnectedexternal(false); }, 0,
-       [&] { return !hub().jaapiHelper()->isAutomationControllerOnline(); }},
       {"credentials for a signed-in room are refused", Request::PT_PASS_LOGIN_CREDENTIAL,
        [](Request& r) {
          auto* c = r.mutable_passlogincredential()->mutable_logincredential();
@@ -374,6 +363,48 @@ TEST_F(RoomRequestsTest, EachBookingUsageAndAutomationRowActsAndAnswers) {
     EXPECT_EQ(answerTo(*touch, c.code), c.result);
     EXPECT_TRUE(c.acted());
   }
+}
+
+// The automation controller's status requests: online takes over from the touch controller (told of
+// the automation controller, then dropped), its version and system reach the portal through health
+// reporting; offline takes the mark back; a request without its flag is not answered.
+TEST_F(RoomRequestsTest, TheAutomationControllersStatusTakesOverFromTheTouchController) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  auto automation = connectController();
+  ASSERT_TRUE(verify(*automation, kRoomToken, 3));
+  ASSERT_TRUE(link().hasControllerConnected());
+  auto status = [](std::optional<bool> connected) {
+    return [connected](Request& r) {
+      auto* s = r.mutable_jaapistatus();
+      if (connected) s->set_isconnectedexternal(*connected);
+      s->set_appversion("2.1");
+      s->set_devicesystem("Linux");
+    };
+  };
+  ASSERT_TRUE(automation->send(request(Request::PT_JAAPI_STATUS, status(true))));
+  EXPECT_EQ(answerTo(*automation, Request::PT_JAAPI_STATUS), 0);
+  EXPECT_TRUE(hub().jaapiHelper()->isAutomationControllerOnline());
+  const auto& infos = engine_.record().deviceInfos;
+  ASSERT_FALSE(infos.empty());
+  EXPECT_EQ(infos.back().appVersion, "2.1");
+  EXPECT_EQ(infos.back().os, "Linux");
+  ASSERT_TRUE(closedByRoom(*touch));
+  bool toldOfAutomation = false;
+  for (const auto& r : touch->history()) {
+    auto e = r.envelope();
+    toldOfAutomation = toldOfAutomation || (e && isOtherDeviceLogin(*e, 3));
+  }
+  EXPECT_TRUE(toldOfAutomation);
+  EXPECT_FALSE(link().hasControllerConnected());
+
+  ASSERT_TRUE(automation->send(request(Request::PT_JAAPI_STATUS, status(std::nullopt))));
+  EXPECT_EQ(answerTo(*automation, Request::PT_JAAPI_STATUS), kNoAnswer);
+  EXPECT_TRUE(hub().jaapiHelper()->isAutomationControllerOnline());
+
+  ASSERT_TRUE(automation->send(request(Request::PT_JAAPI_STATUS, status(false))));
+  EXPECT_EQ(answerTo(*automation, Request::PT_JAAPI_STATUS), 0);
+  EXPECT_FALSE(hub().jaapiHelper()->isAutomationControllerOnline());
 }
 
 // A paired room that has not signed in takes its account from the controller, and joins the test

@@ -20,11 +20,14 @@
 #include "room/core/adapters/objects/operation_time.h"
 #include "room/core/util/system_checks.h"
 #include "room/daemonlink/daemon_helper.h"
+#include "room/daemonlink/jaapi_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/operation_time_helper.h"
 #include "room/operations/remote_management.h"
 #include "tests/room/daemonlink/scripted_daemon_peer.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_file.h"
 
 namespace room::test {
 namespace {
@@ -143,6 +146,29 @@ TEST_F(WebPortalWholeRoomTest, AutomaticLoginReachesTheDaemonAndItsAnswerComesBa
   EXPECT_EQ(answer("portal-login")->resultCode, 200);
   EXPECT_EQ(answer("portal-login")->message, "success");
   room::util::passwordService() = {};
+}
+
+
+// The portal switches the automation API on: the engine's profile changes, the amendment names the
+// switch, and the room starts the automation program beside it with the room token and the passcode
+// on its standard input. Before that, the token alone started nothing.
+TEST_F(WebPortalWholeRoomTest, ThePortalSwitchingTheAutomationAPIOnStartsTheAutomationProgram) {
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:30", "type": "settingsChange", "roomOptions": 8, "webSettings": {"jrapi_passcode": "4711-portal"}},
+         {"at": "00:31", "type": "portalSettings",
+          "amendment": {"changedBits": [{"kind": 4, "bits": 8, "value": true}]}})"));
+  startRoom();
+  auto* jaapi = hub().jaapiHelper();
+  ASSERT_NE(jaapi, nullptr);
+  // Signed in and past the start delay after the room token: the API is still off.
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 20s));
+  advance(20s);
+  ASSERT_EQ(jaapi->processHelper()->processIdentifier(), 0);
+  ASSERT_TRUE(advanceUntil([&] { return jaapi->processHelper()->isJAAPIProcessAlive(); }, 20s));
+  const std::string log = folder_ + "/logs/ZeduzadRoomsAutomation.log";
+  EXPECT_TRUE(waitInRealTime([&] { return readTextFile(log).find("started, ssh = 0") != std::string::npos; }, 10s));
+  EXPECT_EQ(readTextFile(log).find("4711-portal"), std::string::npos);
+  EXPECT_EQ(readTextFile(log).find("passcode = (none)"), std::string::npos);
 }
 
 }  // namespace

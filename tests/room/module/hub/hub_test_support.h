@@ -14,7 +14,6 @@
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "room/daemonlink/jaapi_placeholder.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/devices_host.h"
 #include "room/devices/extention_helper.h"
@@ -165,7 +164,6 @@ class HubFixture : public RoomFixture {
     h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
     h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>(peripheralsHost_));
     h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
-    h.setJaapiHelper(std::make_unique<JRJAAPIHelper>());
     h.setImUIHelper(std::make_unique<JMIMUIHelper>(h.messagingHost(), [&h] { return h.dovaIMDataMgr(); }));
     h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared()));
     h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
