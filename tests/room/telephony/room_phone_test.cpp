@@ -18,6 +18,7 @@
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/messaging/dova_im_data_helper.h"
 #include "room/messaging/messaging_host.h"
+#include "room/telephony/sip_call_screens.h"
 #include "room_phone_fixture.h"
 #include "support/temp_folder.h"
 
@@ -262,6 +263,52 @@ TEST_F(RoomPhoneCallTest, AnEstablishedCallOpensTheCallWindowOnEveryDisplayUntil
   ASSERT_TRUE(recording_.sip().farEndHangsUp());
   advance(100ms);
   EXPECT_TRUE(phone_->sipCallUIHelper()->sipCallMainWindows().empty()) << "the windows close with the call";
+}
+
+// The call window's picture shows inside the circle inscribed in its square, and the screen reader
+// says who the room is connected to.
+TEST_F(RoomPhoneCallTest, TheCallWindowCutsThePictureToACircleAndSaysConnected) {
+  ring();
+  appkit::AccessibilityAnnouncements::shared().clear();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  const auto& windows = phone_->sipCallUIHelper()->sipCallMainWindows();
+  ASSERT_EQ(windows.size(), 1U);
+  appkit::ImageView& avatar = windows[0]->view().avatar();
+  ASSERT_TRUE(avatar.maskPath().has_value());
+  EXPECT_EQ(avatar.maskPath()->shape(), appkit::Path::Shape::Oval);
+  EXPECT_EQ(avatar.maskPath()->bounds(), avatar.bounds());
+  EXPECT_EQ(appkit::AccessibilityAnnouncements::shared().last().text, "Front desk Connected");
+}
+
+// The engine's answer to a mute request reaches the call windows: outside a meeting they show or
+// hide the room's muted alert for the phone's audio; in a meeting the meeting's own state owns the
+// alert. Closing the call windows outside a meeting takes the alert away.
+TEST_F(RoomPhoneCallTest, AMutedCallShowsTheMutedAlertOutsideAMeetingOnly) {
+  ring();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  ASSERT_TRUE(phone_->isInSIPCall());
+  host_.muteAlerts.clear();
+  ASSERT_TRUE(phone_->muteCall("", true));
+  advance(100ms);
+  EXPECT_EQ(host_.muteAlerts, (std::vector<std::pair<bool, bool>>{{true, true}}));
+  ASSERT_TRUE(phone_->muteCall("", false));
+  advance(100ms);
+  EXPECT_EQ(host_.muteAlerts.back(), std::make_pair(false, true));
+
+  host_.inMeeting = true;
+  host_.muteAlerts.clear();
+  ASSERT_TRUE(phone_->muteCall("", true));
+  advance(100ms);
+  EXPECT_TRUE(host_.muteAlerts.empty()) << "a meeting's alert is the meeting's";
+  EXPECT_TRUE(told("muted")) << "the controllers still hear of it";
+
+  host_.inMeeting = false;
+  ASSERT_TRUE(recording_.sip().farEndHangsUp());
+  advance(100ms);
+  ASSERT_FALSE(host_.muteAlerts.empty());
+  EXPECT_EQ(host_.muteAlerts.back(), std::make_pair(false, false)) << "the alert goes with the call windows";
 }
 
 TEST_F(RoomPhoneCallTest, ACallerWithoutANameShowsTheNumberAloneWithConnectedLower) {
