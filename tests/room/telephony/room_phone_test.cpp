@@ -295,7 +295,7 @@ TEST_F(RoomPhoneCallTest, AMutedCallShowsTheMutedAlertOutsideAMeetingOnly) {
   EXPECT_EQ(host_.muteAlerts, (std::vector<std::pair<bool, bool>>{{true, true}}));
   ASSERT_TRUE(phone_->muteCall("", false));
   advance(100ms);
-  EXPECT_EQ(host_.muteAlerts.back(), std::make_pair(false, true));
+  EXPECT_EQ(host_.muteAlerts, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
 
   host_.inMeeting = true;
   host_.muteAlerts.clear();
