@@ -131,8 +131,8 @@ TEST_F(IncomingCallCardsTest, APhoneCallsCardIsLaidOutForTheDisplaysHeight) {
     std::string name;
   };
   const std::string longName(120, 'W');
-  for (const Case& c : {Case{1920, 1080, "Front desk"}, Case{1280, 800, "Front desk"},
-                        Case{3840, 2160, "Front desk"}, Case{1280, 800, longName}, Case{3840, 2160, longName}}) {
+  for (const Case& c : {Case{1920, 1080, "Front desk"}, Case{1280, 800, "Front desk"}, Case{3840, 2160, "Front desk"},
+                        Case{1280, 800, longName}, Case{3840, 2160, longName}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.name.substr(0, 12));
     host_.screens = {appkit::Rect::make(0, 0, c.width, c.height)};
     ASSERT_TRUE(recording_.sip().incomingCall("+1 555 0142", c.name));
