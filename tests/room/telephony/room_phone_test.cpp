@@ -20,6 +20,7 @@
 #include "room/messaging/messaging_host.h"
 #include "room/telephony/sip_call_screens.h"
 #include "room_phone_fixture.h"
+#include "support/sip_account_scenario.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -360,12 +361,7 @@ class ScriptedRegistrarTest : public RoomPhoneCallTest {
  protected:
   engine::sim::Scenario scenario() override {
     engine::sim::Scenario s = RoomPhoneCallTest::scenario();
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "s3cret-pw";
-    s.sip.authName = "1001";
-    s.sip.registerMs = 0;
+    room::test::giveRoomSipAccount(s);
     s.sip.expireAfterMs = 600000;
     s.sip.peers = {{"+1 555 0101", {"busy", 3000}}, {"+1 555 0102", {"declined", 1500}}};
     return s;

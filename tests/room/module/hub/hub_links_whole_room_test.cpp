@@ -51,6 +51,7 @@
 #include "room/telephony/sip_call_screens.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/real_time_wait.h"
+#include "tests/support/sip_account_scenario.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_file.h"
 
@@ -107,12 +108,7 @@ class HubLinksTest : public WholeRoomFixture {
   // The room with its own SIP line registered and a controller connected that answers room-phone
   // calls (without one the room declines every call); the controller, null when that failed.
   std::unique_ptr<ControllerTestClient> startWithRoomPhone(engine::sim::Scenario s = signedIn()) {
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "s3cret-pw";
-    s.sip.authName = "1001";
-    s.sip.registerMs = 0;
+    giveRoomSipAccount(s);
     startSignedIn(s);
     if (!advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s)) {
       ADD_FAILURE() << "the room's line did not register";
