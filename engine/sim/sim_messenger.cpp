@@ -490,6 +490,7 @@ bool SimMessenger::RefreshBuddyVCards(const std::vector<Kit::CString>& jids, boo
     if (!findBuddy(jid)) continue;
     any = true;
     const std::string id = jid;
+    vcardRefreshes_.push_back(id);
     report(kAnswerMs, [id](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_VCardInfoReady(id); });
   }
   return any;

@@ -206,6 +206,8 @@ class SimMessenger : public IDovaMessenger {
   const std::vector<Subscription>& tempSubscriptions() const { return tempSubscriptions_; }
   const std::vector<std::vector<std::string>>& largeGroupRequests() const { return largeGroupRequests_; }
   const std::vector<std::string>& searches() const { return searches_; }
+  // The contacts whose cards were asked to be refreshed, in order.
+  const std::vector<std::string>& vcardRefreshes() const { return vcardRefreshes_; }
 
   // --- IDovaMessenger ---
   void SetUISink(ns_dova_messager::IDovaMessengerUI* sink) override;
@@ -316,6 +318,7 @@ class SimMessenger : public IDovaMessenger {
   std::vector<Subscription> tempSubscriptions_;
   std::vector<std::vector<std::string>> largeGroupRequests_;
   std::vector<std::string> searches_;
+  std::vector<std::string> vcardRefreshes_;
   std::vector<std::unique_ptr<SimChatGroup>> chatGroups_;
   std::vector<std::unique_ptr<SimChatSession>> sessions_;
   std::set<std::string> blocked_;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/messaging/avatar_loader.h"
+#include "room/screens/touch/invitation_intake.h"
+#include "room/telephony/incoming_call_main_view.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/telephony_host.h"
 #include "room/usage/usage_value_texts.h"
@@ -24,7 +28,8 @@ constexpr int32_t kCallStateIdle = 2;
 
 }  // namespace
 
-JMIncomingCallViewController::JMIncomingCallViewController(room::JRTelephonyHost& host) : host_(host) {}
+JMIncomingCallViewController::JMIncomingCallViewController(room::JRTelephonyHost& host)
+    : host_(host), view_(std::make_unique<JMIncomingCallMainView>()) {}
 
 JMIncomingCallViewController::~JMIncomingCallViewController() { cleanup(); }
 
@@ -102,6 +107,56 @@ bool JMIncomingCallViewController::isNewCall(const JRCallItemProtocol& call) con
 void JMIncomingCallViewController::showVideoCalls() {
   showing_ = !displayingCalls_.empty();
   CARDS_LOG("showVideoCalls") << " calls = " << displayingCalls_.size();
+  if (view_->superview()) view_->removeFromSuperview();
+  const appkit::Rect bounds = host_.mainVideoContentBounds();
+  if (view_->frame().size != bounds.size) view_->setFrame(appkit::Rect{{0, 0}, bounds.size});
+  fillCards();
+  host_.showIncomingCallView(*view_);
+}
+
+void JMIncomingCallViewController::fillCards() {
+  removeSmallCards();
+  if (displayingCalls_.empty()) {
+    view_->clearCallInfo();
+    view_->setIsFakeCall(false);
+  } else {
+    const JRCallItemProtocol& first = *displayingCalls_.front();
+    // A phone call without a picture of its own shows the phone's picture at its own size.
+    const bool defaultAvatar = first.isSIPCall() && first.getAvatarPath().empty();
+    appkit::Image avatar = defaultAvatar ? appkit::Image::named("avatar_sip_call_default")
+                                         : JPAvatarLoader::normalImage(first.getAvatarPath());
+    view_->setIsFakeCall(first.isFakeCall());
+    view_->setIsDefaultAvatar(defaultAvatar);
+    view_->updateUserWithName(first.getCallUserName(), first.getCallPhoneNumber(), std::move(avatar),
+                              first.isVideoCall());
+  }
+  // The next calls stand as small cards down the top right corner, the first 16 points below the top.
+  const appkit::Size base = JMIncomingCallItemView::getViewBaseSize();
+  const appkit::Size size = view_->bounds().size;
+  const double x = std::trunc(size.width - base.width / 2 - 30);
+  double y = std::trunc(size.height - base.height / 2 - 16);
+  const size_t end = std::min(displayingCalls_.size(), static_cast<size_t>(kMaxShownCards));
+  for (size_t i = 1; i < end; ++i, y -= base.height + 10) {
+    const JRCallItemProtocol& call = *displayingCalls_[i];
+    auto card = std::make_unique<JMIncomingCallItemView>(appkit::Point{x, y});
+    card->updateUserWithName(call.getCallDisplayName(), JPAvatarLoader::normalImage(call.getAvatarPath()),
+                             call.isVideoCall());
+    view_->addSubview(card.get());
+    displayingViews_.push_back(std::move(card));
+  }
+}
+
+void JMIncomingCallViewController::removeSmallCards() {
+  for (auto& card : displayingViews_) {
+    card->cleanup();
+    card->removeFromSuperview();
+  }
+  displayingViews_.clear();
+}
+
+void JMIncomingCallViewController::removeIncomingCallView() {
+  removeSmallCards();
+  if (view_->superview()) host_.hideIncomingCallView(*view_);
 }
 
 std::shared_ptr<JRCallItemProtocol> JMIncomingCallViewController::mainCardCall() const {
@@ -268,8 +323,10 @@ void JMIncomingCallViewController::autoCloseVideoCall() {
 }
 
 void JMIncomingCallViewController::closeAllVideoCalls() {
+  view_->clearCallInfo();
   displayingCalls_.clear();
   host_.stopRinging();
+  removeIncomingCallView();
   showing_ = false;
   cancelDelayedCalls();
   if (host_.isMeetingInProgress()) host_.refreshAvatarView();
@@ -289,8 +346,11 @@ void JMIncomingCallViewController::closeVideoCall(const JRCallItemProtocol& call
 }
 
 void JMIncomingCallViewController::refreshCurrentCalls() {
-  showVideoCalls();
-  if (displayingCalls_.empty()) cancelDelayedCalls();
+  if (!displayingCalls_.empty()) return showVideoCalls();
+  fillCards();
+  removeIncomingCallView();
+  showing_ = false;
+  cancelDelayedCalls();
 }
 
 void JMIncomingCallViewController::cancelDelayedCalls() {
@@ -305,6 +365,8 @@ void JMIncomingCallViewController::cleanup() {
     if (!call->isSIPCall()) call->setActions(nullptr);
   }
   displayingCalls_.clear();
+  removeIncomingCallView();
+  view_->cleanup();
   showing_ = false;
   acceptedACall_ = false;
 }

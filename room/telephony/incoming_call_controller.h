@@ -21,6 +21,9 @@
 #include "platform/foundation/main_queue.h"
 #include "room/telephony/call_items.h"
 
+class JMIncomingCallMainView;
+class JMIncomingCallItemView;
+
 namespace room {
 class JRTelephonyHost;
 }
@@ -60,6 +63,9 @@ class JMIncomingCallViewController final : public JRCallActions {
   // The calls on small cards, top to bottom.
   std::vector<std::shared_ptr<JRCallItemProtocol>> smallCardCalls() const;
   bool isShowing() const { return showing_; }
+  // The view the card window carries: the full-screen card, with the small cards on it.
+  JMIncomingCallMainView& view() const { return *view_; }
+  const std::vector<std::unique_ptr<JMIncomingCallItemView>>& displayingViews() const { return displayingViews_; }
   bool autoAnsweredFlag() const { return acceptedACall_; }
 
   // ---- Accept and decline of invitation cards ----
@@ -76,6 +82,9 @@ class JMIncomingCallViewController final : public JRCallActions {
   void closeAllVideoCalls();
   void closeVideoCall(const JRCallItemProtocol& call);
   void refreshCurrentCalls();
+  void removeSmallCards();
+  void fillCards();
+  void removeIncomingCallView();
   void updateDeviceCallStateWhenIdle();
   void cancelDelayedCalls();
   std::shared_ptr<JRCallItemProtocol> firstRealCall() const;
@@ -84,6 +93,8 @@ class JMIncomingCallViewController final : public JRCallActions {
 
   room::JRTelephonyHost& host_;
   std::vector<std::shared_ptr<JRCallItemProtocol>> displayingCalls_;
+  std::unique_ptr<JMIncomingCallMainView> view_;
+  std::vector<std::unique_ptr<JMIncomingCallItemView>> displayingViews_;
   bool showing_ = false;
   // A meeting invitation was answered automatically and the meeting's audio is not ready yet.
   bool acceptedACall_ = false;

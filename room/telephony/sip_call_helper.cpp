@@ -5,6 +5,8 @@
 
 #include "engine/api/sip_call_api.h"
 #include "platform/commonkit/logging.h"
+#include "room/core/adapters/messenger/buddy_adapter.h"
+#include "room/core/adapters/messenger_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
@@ -372,6 +374,20 @@ void JRSIPCallHelper::dealOnSIPCallIncoming(const std::string& callId) {
   if (autoDeclineIncomingCall(callId)) return;
   setActive(*item);
   if (auto* cards = host_.incomingCallController()) cards->incomesACall(activeCallItem_);
+  refreshContactOfPeer(activeCallItem_->peerNumber.value_or(""));
+}
+
+// The caller or callee among the room's contacts (by the cloud PBX number while that is on) gets a
+// fresh contact card and presence, so the screens show their current name and picture.
+void JRSIPCallHelper::refreshContactOfPeer(const std::string& number) {
+  JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
+  if (!messenger || number.empty()) return;
+  const auto buddy = isCloudPbxEnable() ? messenger->getBuddyByPbxNumber(number) : messenger->getBuddyByPhoneNumber(number);
+  const std::string jid = buddy ? buddy->getJid().value_or("") : "";
+  if (jid.empty()) return;
+  PHONE_LOG("refreshContactOfPeer") << " refresh the contact of the peer";
+  messenger->refreshBuddyVCards({jid}, true);
+  messenger->getBuddiesPresence({jid}, false, true);
 }
 
 bool JRSIPCallHelper::autoDeclineIncomingCall(const std::string& callId) {
@@ -403,6 +419,7 @@ void JRSIPCallHelper::dealOnSIPCallPeer(const std::string& callId) {
     isNeedHangup_ = false;
     responseCall(callId, kActionHangUp);
   }
+  refreshContactOfPeer(activeCallItem_->peerNumber.value_or(""));
 }
 
 void JRSIPCallHelper::onCallTerminate(const std::string& callId, int32_t terminateReason) {
@@ -480,6 +497,7 @@ void JRSIPCallHelper::droppedCall(int32_t engineStatus) {
 
 void JRSIPCallHelper::onMuteCallResult(bool muted) {
   isMuted_ = muted;
+  if (sipCallUIHelper_) sipCallUIHelper_->mute(muted);
   host_.onMuteAudio(muted);
   host_.notifySIPMuteStatus(muted);
 }

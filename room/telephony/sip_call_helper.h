@@ -109,6 +109,7 @@ class JRSIPCallHelper final : public JRSIPCallEvents, public JRSIPRegisterHost, 
   bool autoDeclineIncomingCall(const std::string& callId);
   void dealOnSIPCallIncoming(const std::string& callId);
   void dealOnSIPCallPeer(const std::string& callId);
+  void refreshContactOfPeer(const std::string& number);
   void onCallEstablished();
   void endOfCall(int32_t reason);
   void droppedCall(int32_t engineStatus);

@@ -6,24 +6,13 @@
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/screens/overlays/call_screen_layout.h"
 #include "room/telephony/call_items.h"
 #include "room/telephony/telephony_host.h"
 
 namespace {
 
 std::string localized(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
-
-// The call screens' blue (33, 84, 126).
-appkit::Color background() { return appkit::Color{0.12941177, 0.3294117748, 0.4941176474, 1}; }
-
-appkit::TextStyle lineStyle(double size) {
-  appkit::TextStyle style;
-  style.font = appkit::Font::system(size);
-  style.color = appkit::Color::whiteColor();
-  style.alignment = appkit::TextAlignment::Left;
-  style.lineBreak = appkit::LineBreak::TruncateTail;
-  return style;
-}
 
 appkit::Image avatarAt(const std::string& path) {
   appkit::Image picture = path.empty() ? appkit::Image() : appkit::Image::fromFile(path);
@@ -36,7 +25,7 @@ appkit::Image avatarAt(const std::string& path) {
 
 JRSIPCallMainView::JRSIPCallMainView()
     : View("sipCallMain"), avatar_("avatar"), first_("firstLine"), second_("secondLine"), connected_("connected") {
-  setBackgroundColor(background());
+  setBackgroundColor(room::screens::callScreenBackground());
   avatar_.setImageScaling(appkit::ImageScaling::ProportionallyUpOrDown);
   avatar_.setImage(appkit::Image::named("avatar_sip_call_default"));
   for (appkit::View* v : {static_cast<appkit::View*>(&avatar_), static_cast<appkit::View*>(&first_),
@@ -56,33 +45,24 @@ void JRSIPCallMainView::show(const std::string& displayName, const std::string& 
   setNeedsDisplay();
 }
 
-void JRSIPCallMainView::placeLine(appkit::TextField& field, double k) {
-  const auto b = bounds();
-  const appkit::Size fitting = field.fittingSize();
-  double width = fitting.width;
-  const double cap = std::floor(0.7 * b.width());
-  if (cap > 0) width = std::min(width, cap);
-  const double left = std::max(0.0, (b.width() - width) / 2);
-  const double bottom = fitting.height / 2 + b.height() * k / 1080;
-  field.setFrame(appkit::Rect::make(left, bottom, width, fitting.height));
-}
-
 void JRSIPCallMainView::setFrame(const appkit::Rect& frame) {
   View::setFrame(frame);
   const auto b = bounds();
   const double s = b.height() / 1080;
   const bool two = isDrawSecondLine();
-  first_.setStyle(lineStyle(70 * s));
-  second_.setStyle(lineStyle(30 * s));
-  connected_.setStyle(lineStyle(25 * s));
+  first_.setStyle(room::screens::callScreenLineStyle(70 * s));
+  second_.setStyle(room::screens::callScreenLineStyle(30 * s));
+  connected_.setStyle(room::screens::callScreenLineStyle(25 * s));
   first_.setText(two ? displayName_ : phoneNumber_);
   second_.setText(two ? phoneNumber_ : "");
   second_.setHidden(!two);
   connected_.setText(localized("Connected"));
-  avatar_.setFrame(appkit::Rect::make(b.width() / 2 - 125 * s, b.height() * 565 / 1080, 250 * s, 250 * s));
-  placeLine(first_, 320);
-  if (two) placeLine(second_, 277);
-  placeLine(connected_, two ? 216 : 277);
+  avatar_.setFrame(room::screens::callScreenAvatarSquare(b));
+  // The picture shows inside the circle inscribed in its square.
+  avatar_.setMaskPath(appkit::Path::oval(avatar_.bounds()));
+  room::screens::placeCallScreenLine(first_, b, 320);
+  if (two) room::screens::placeCallScreenLine(second_, b, 277);
+  room::screens::placeCallScreenLine(connected_, b, two ? 216 : 277);
 }
 
 void JRSIPCallMainView::cleanup() {
@@ -134,9 +114,22 @@ void JRSIPCallUIHelper::showSipCallMainView(const JRCallItemProtocol& call) {
     window->show(screen, call);
     windows_.push_back(std::move(window));
   }
+  // The screen reader says who the room is talking to.
+  const std::string name = call.getCallDisplayName();
+  const std::string who = name.empty() || name == localized("CALL_UNKNOWN") ? number : name;
+  JPPTUtilHelper::sharedHelper()->accessibilityReadString(who + " " + localized("Connected"));
 }
 
-void JRSIPCallUIHelper::hideSipCallMainView() { removeAllView(); }
+void JRSIPCallUIHelper::hideSipCallMainView() {
+  removeAllView();
+  // Outside a meeting the muted alert belongs to the call and goes with its windows.
+  if (!host_.isMeetingInProgress()) host_.showMuteAlert(false, false);
+}
+
+void JRSIPCallUIHelper::mute(bool muted) {
+  // In a meeting the meeting's own mute state owns the alert.
+  if (!host_.isMeetingInProgress()) host_.showMuteAlert(muted, true);
+}
 
 void JRSIPCallUIHelper::relayoutSipCallMainView() {
   const std::vector<appkit::Rect> screens = host_.sortedScreenFrames();

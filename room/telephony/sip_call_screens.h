@@ -37,10 +37,6 @@ class JRSIPCallMainView : public appkit::View {
   appkit::ImageView& avatar() { return avatar_; }
 
  private:
-  // Places a line: its width capped at 70 % of the view, centred, its bottom edge at half its
-  // height above k/1080 of the view's height.
-  void placeLine(appkit::TextField& field, double k);
-
   std::string displayName_;
   std::string phoneNumber_;
   appkit::ImageView avatar_;
@@ -74,8 +70,11 @@ class JRSIPCallUIHelper {
 
   // Nothing for a call without a usable number.
   void showSipCallMainView(const JRCallItemProtocol& call);
+  // Closes the windows; outside a meeting also the muted alert.
   void hideSipCallMainView();
   void relayoutSipCallMainView();
+  // The call's microphone was muted or unmuted: outside a meeting the room's muted alert shows it.
+  void mute(bool muted);
   void removeAllView();
   void cleanup() { removeAllView(); }
   const std::vector<std::unique_ptr<JRSIPCallMainWindowController>>& sipCallMainWindows() const { return windows_; }

@@ -31,6 +31,9 @@ class JMIncomingCallItem;
 class JRCallItemProtocol;
 class JMIncomingCallViewController;
 class JPInvitationItemAdapter;
+namespace appkit {
+class View;
+}
 
 namespace room {
 
@@ -139,6 +142,14 @@ class JRTelephonyHost {
   virtual std::vector<appkit::Rect> sortedScreenFrames() const = 0;
   virtual void showCallOutWaitingView(const JRSIPCallItem& /*call*/) = 0;
   virtual void hideCallOutWaitingView() = 0;
+  // The room's muted alert on every television, for the phone's call when audioType is set.
+  virtual void showMuteAlert(bool /*show*/, bool /*audioType*/) = 0;
+  // The bounds of the main television window's content: the size of the full-screen call card.
+  virtual appkit::Rect mainVideoContentBounds() const = 0;
+  // The card window on the main television carries the incoming-call cards' view, sized to it; hiding
+  // orders the window out and takes the view out of it.
+  virtual void showIncomingCallView(appkit::View& /*view*/) = 0;
+  virtual void hideIncomingCallView(appkit::View& /*view*/) = 0;
 };
 
 }  // namespace room

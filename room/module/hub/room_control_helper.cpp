@@ -57,7 +57,7 @@
 #include "room/operations/digital_signage_player_link.h"
 #include "room/module/hub/room_remote_management_host.h"
 #include "room/module/hub/room_screens_host.h"
-#include "room/module/hub/room_slot_forwarder.h"
+#include "room/module/hub/room_slot_operations.h"
 #include "room/module/hub/room_telephony_host.h"
 #include "room/module/hub/room_touch_host.h"
 #include "room/module/hub/room_update_host.h"

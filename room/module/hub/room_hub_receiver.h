@@ -14,8 +14,8 @@
 //
 // The hub owns its feature objects as concrete classes, but it passes every event, set-up and
 // clean-up step to a slot through one receiver: the slot's target. A slot's own target forwards each
-// operation to the object in the slot, when there is one and its class has that operation
-// (room_slot_forwarder.h). A test can put a recording probe in a slot's place instead
+// operation to the object in the slot, when there is one and its class takes that operation
+// (room_slot_forwarder.h; each class's operations are listed in room_slot_operations.h). A test can put a recording probe in a slot's place instead
 // (JMRoomControlHelper::setEventTarget) and read the order in which the hub reaches its slots,
 // whatever the objects in them do or write.
 //

@@ -23,6 +23,9 @@
 #include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
+#include "room/screens/alerts/user_muted_alert.h"
+#include "room/screens/overlays/front_info_window_controller.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_objects.h"
@@ -318,4 +321,26 @@ void JMRoomTelephonyHost::updateMyAudio(int32_t status) {
   if (JMPRCConfActionProtocol* window = JRMeetingWindowBridge::confAction()) {
     window->onRemoteRequestUpdateMyAudio(0, status, 0);
   }
+}
+
+// The main television window's content; before that window exists, the main video screen's size.
+appkit::Rect JMRoomTelephonyHost::mainVideoContentBounds() const {
+  if (JMRoomMainVideoController* main = hub_.mainVideoController(); main && main->window())
+    return main->window()->contentView().bounds();
+  const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
+  return screen ? appkit::Rect{{0, 0}, screen->frame().size} : appkit::Rect{};
+}
+
+void JMRoomTelephonyHost::showIncomingCallView(appkit::View& view) {
+  if (JRFrontInfoWindowController* window = hub_.incomingCallWindow())
+    window->showInfoWindowsOnScreen(JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen(), &view);
+}
+
+void JMRoomTelephonyHost::hideIncomingCallView(appkit::View& view) {
+  view.removeFromSuperview();
+  if (JRFrontInfoWindowController* window = hub_.incomingCallWindow()) window->hideInfoWindow();
+}
+
+void JMRoomTelephonyHost::showMuteAlert(bool show, bool audioType) {
+  if (JRUserMutedAlertHelper* alert = hub_.userMutedAlertHelper()) alert->showMuteAlert(show, audioType);
 }

@@ -48,6 +48,10 @@ class JMRoomTelephonyHost final : public room::JRTelephonyHost {
   void showCallOutWaitingView(const JRSIPCallItem& call) override;
   void hideCallOutWaitingView() override;
   std::vector<appkit::Rect> sortedScreenFrames() const override;
+  appkit::Rect mainVideoContentBounds() const override;
+  void showIncomingCallView(appkit::View& view) override;
+  void hideIncomingCallView(appkit::View& view) override;
+  void showMuteAlert(bool show, bool audioType) override;
   // The USB speakerphone shows the phone's call and mute state (the peripheral bridge).
   void setDeviceCallState(int32_t state) override;
   void onMuteAudio(bool muted) override;

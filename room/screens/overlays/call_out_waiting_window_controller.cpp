@@ -3,6 +3,7 @@
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/screens/overlays/call_screen_layout.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screen_texts.h"
 
@@ -13,17 +14,11 @@ using room::screens::localized;
 // The window's size before it first covers the main television.
 constexpr double kWidth = 480;
 constexpr double kHeight = 120;
-constexpr double kAvatarSide = 180;
 
 appkit::Rect centredOnMainScreen() {
   auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
   auto f = screen ? screen->frame() : appkit::Rect::make(0, 0, kWidth, kHeight);
   return appkit::Rect::make(f.x() + (f.width() - kWidth) / 2, f.y() + (f.height() - kHeight) / 2, kWidth, kHeight);
-}
-
-appkit::TextStyle centred(double size, double weight, const appkit::Color& color) {
-  return room::screens::textStyle(appkit::Font::system(size, weight), color, appkit::TextAlignment::Center,
-                                  appkit::LineBreak::TruncateTail);
 }
 
 }  // namespace
@@ -32,27 +27,49 @@ appkit::TextStyle centred(double size, double weight, const appkit::Color& color
 
 JRCallOutWaitingView::JRCallOutWaitingView()
     : View("callOutWaiting"), avatar_("avatar"), name_("name"), number_("number"), info_("info") {
-  setBackgroundColor(appkit::Color::rgb255(12, 18, 30, 0.92));
-  avatar_.setImageScaling(appkit::ImageScaling::ProportionallyUpOrDown);
-  name_.setStyle(centred(60, 0.23, appkit::Color::whiteColor()));
-  number_.setStyle(centred(40, 0, appkit::Color::white(1.0, 0.7)));
-  info_.setStyle(centred(36, 0, appkit::Color::white(1.0, 0.7)));
+  setBackgroundColor(room::screens::callScreenBackground());
+  avatar_.setImageScaling(appkit::ImageScaling::AxesIndependently);
+  avatar_.setImage(appkit::Image::named("avatar_sip_call_default"));
+  info_.setText(localized("JMBOX_CALL_OUT_INFO"));
   addSubview(&avatar_);
   addSubview(&name_);
   addSubview(&number_);
   addSubview(&info_);
+  layout();
 }
 
 void JRCallOutWaitingView::setFrame(const appkit::Rect& frame) {
   View::setFrame(frame);
+  layout();
+}
+
+void JRCallOutWaitingView::layout() {
   const auto b = bounds();
-  double y = b.height() / 2 + 40;
-  avatar_.setFrame(appkit::Rect::make((b.width() - kAvatarSide) / 2, y, kAvatarSide, kAvatarSide));
-  for (appkit::TextField* field : {&name_, &number_, &info_}) {
-    const double height = field->fittingSize().height;
-    y -= height + 16;
-    field->setFrame(appkit::Rect::make(b.width() * 0.1, y, b.width() * 0.8, height));
+  const double s = b.height() / 1080;
+  // Nothing but the blue until there is a number and a picture to show.
+  const bool drawn = !number_.text().empty() && avatar_.image().isValid();
+  avatar_.setHidden(!drawn);
+  name_.setHidden(!drawn);
+  info_.setHidden(!drawn);
+  const bool numberLine = drawn && number_.text() != name_.text();
+  number_.setHidden(!numberLine);
+  if (!drawn) return;
+  if (isDefaultAvatar_) {
+    // The phone's own picture stands at its own size, uncut.
+    const appkit::Size own = avatar_.image().size();
+    avatar_.setFrame(appkit::Rect::make(b.width() / 2 - own.width * s / 2, b.height() * 565 / 1080, own.width * s,
+                                        own.height * s));
+    avatar_.setMaskPath(std::nullopt);
+  } else {
+    avatar_.setFrame(room::screens::callScreenAvatarSquare(b));
+    avatar_.setMaskPath(appkit::Path::oval(avatar_.bounds()));
   }
+  name_.setStyle(room::screens::callScreenLineStyle(70 * s));
+  number_.setStyle(room::screens::callScreenLineStyle(44 * s));
+  info_.setStyle(room::screens::callScreenLineStyle(30 * s));
+  room::screens::placeCallScreenLine(name_, b, 320);
+  if (numberLine) room::screens::placeCallScreenLine(number_, b, 277);
+  room::screens::placeCallScreenLine(info_, b, numberLine ? 216 : 277);
 }
 
 void JRCallOutWaitingView::showWaittingInfo(const JRCallOutWaitingItem& item) {
@@ -62,15 +79,16 @@ void JRCallOutWaitingView::showWaittingInfo(const JRCallOutWaitingItem& item) {
   info_.setText(localized("JMBOX_CALL_OUT_INFO"));
   appkit::Image picture;
   if (item.isSIPCall && !item.avatarPath.empty()) picture = appkit::Image::fromFile(item.avatarPath);
-  avatar_.setImage(picture.isValid() ? picture : appkit::Image::named("avatar_sip_call_default"));
-  setFrame(frame());
+  isDefaultAvatar_ = !picture.isValid();
+  avatar_.setImage(isDefaultAvatar_ ? appkit::Image::named("avatar_sip_call_default") : picture);
+  layout();
   setNeedsDisplay();
 }
 
 void JRCallOutWaitingView::cleanup() {
   name_.setText("");
   number_.setText("");
-  avatar_.setImage({});
+  layout();
 }
 
 // ---- The window ----

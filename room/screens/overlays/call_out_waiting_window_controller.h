@@ -18,7 +18,9 @@ struct JRCallOutWaitingItem {
   bool isSIPCall = true;
 };
 
-// The call-out waiting screen's content: the callee's picture, name and number.
+// The call-out waiting screen's content, on the call screens' blue: the callee's picture, name and
+// number (when it differs from the name) and "calling" below, laid out for a display 1080 points high
+// and scaled by the view's height. Nothing shows before a number and a picture are set.
 class JRCallOutWaitingView : public appkit::View {
  public:
   JRCallOutWaitingView();
@@ -27,15 +29,20 @@ class JRCallOutWaitingView : public appkit::View {
   void showWaittingInfo(const JRCallOutWaitingItem& item);
   void cleanup();
   void setFrame(const appkit::Rect& frame) override;
+  bool isDefaultAvatar() const { return isDefaultAvatar_; }
   appkit::TextField& nameField() { return name_; }
   appkit::TextField& numberField() { return number_; }
+  appkit::TextField& infoField() { return info_; }
   appkit::ImageView& avatar() { return avatar_; }
 
  private:
+  void layout();
+
   appkit::ImageView avatar_;
   appkit::TextField name_;
   appkit::TextField number_;
   appkit::TextField info_;
+  bool isDefaultAvatar_ = true;
 };
 
 // The call-out waiting window: over the main television, above the screen-share receiver (level

@@ -17,6 +17,7 @@
 #include "platform/system/path_resolver.h"
 #include "room/module/loader.h"
 #include "room/module/pt_ui_module_client.h"
+#include "room/telephony/sip_call_wrapper.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
 #include "support/reserved_port.h"
@@ -67,6 +68,9 @@ class RoomFixture : public ManualTimeTest {
       client_.reset();
     }
     JPLoader::resetForTesting();
+    // The next test's engine may be made at the address of this one's SIP interface: the process-wide
+    // SIP listener must attach to it afresh.
+    DovaSIPCallWrapper::resetForTesting();
     engine_.unpublish(service_);
     KitMQ_SetService(nullptr);
     platform::sys::PathResolver::shared().setRoot("");

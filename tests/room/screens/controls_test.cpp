@@ -2,6 +2,11 @@
 // and formatters, the account button, and the small overlay windows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/layout_check.h"
 #include "platform/appkit/progress_indicator.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/screens/controls/avatar_button.h"
@@ -300,6 +305,46 @@ TEST_F(ControlsTest, TheAccountButtonSizesItselfToTheNameAndOpensItsMenu) {
   EXPECT_TRUE(button.isMenuOpen());
   button.menuDidClose();
   EXPECT_FALSE(button.isMousePressed());
+}
+
+// The call-out waiting screen on displays of every height: the phone's picture at its own size
+// scaled by height / 1080, its bottom at 565/1080; the name's bottom edge half its height above
+// 320/1080 of the height, the number's above 277/1080 and "calling" above 216/1080, or the number
+// left out and "calling" at 277/1080 when the name is the number. Lines stay within 70 % of the
+// width, centred.
+TEST_F(ControlsTest, TheCallOutWaitingScreenIsLaidOutForTheDisplaysHeight) {
+  struct Case {
+    double width, height;
+    std::string name;
+    bool numberLine;
+  };
+  const std::string longName(150, 'W');
+  for (const Case& c : {Case{1920, 1080, "Front desk", true}, Case{1280, 800, "Front desk", true},
+                        Case{3840, 2160, "Front desk", true}, Case{1920, 1080, "Unknown", false},
+                        Case{1280, 800, longName, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.name.substr(0, 10));
+    displays(1, c.width, c.height);
+    JRCallOutWaitingWindowController callOut;
+    JRCallOutWaitingItem call{"+1 555 0100", c.name, "", true};
+    callOut.showCallOutWaitingView(&call);
+    JRCallOutWaitingView& view = *callOut.callOutView();
+    const double s = c.height / 1080;
+    EXPECT_EQ(view.backgroundColor(), std::optional<appkit::Color>({0.12941177, 0.3294117748, 0.4941176474, 1}));
+    EXPECT_TRUE(view.isDefaultAvatar());
+    EXPECT_EQ(view.avatar().frame(), Rect::make(c.width / 2 - 90 * s, c.height * 565 / 1080, 180 * s, 180 * s));
+    EXPECT_FALSE(view.avatar().maskPath().has_value()) << "the phone's picture is not cut";
+    const auto bottom = [&](appkit::TextField& f, double k) { return f.frame().height() / 2 + c.height * k / 1080; };
+    EXPECT_DOUBLE_EQ(view.nameField().frame().y(), bottom(view.nameField(), 320));
+    EXPECT_DOUBLE_EQ(view.nameField().style().font.size, 70 * s);
+    EXPECT_LE(view.nameField().frame().width(), std::floor(0.7 * c.width));
+    EXPECT_EQ(view.numberField().isHidden(), !c.numberLine);
+    if (c.numberLine) {
+      EXPECT_DOUBLE_EQ(view.numberField().frame().y(), bottom(view.numberField(), 277));
+    }
+    EXPECT_DOUBLE_EQ(view.infoField().frame().y(), bottom(view.infoField(), c.numberLine ? 216 : 277));
+    EXPECT_EQ(appkit::checkWindow(*callOut.window()), std::vector<std::string>{});
+    callOut.cleanup();
+  }
 }
 
 TEST_F(ControlsTest, OverlayWindowsPlaceThemselvesOnTheirScreens) {

@@ -18,7 +18,9 @@
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/messaging/dova_im_data_helper.h"
 #include "room/messaging/messaging_host.h"
+#include "room/telephony/sip_call_screens.h"
 #include "room_phone_fixture.h"
+#include "support/sip_account_scenario.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -264,6 +266,52 @@ TEST_F(RoomPhoneCallTest, AnEstablishedCallOpensTheCallWindowOnEveryDisplayUntil
   EXPECT_TRUE(phone_->sipCallUIHelper()->sipCallMainWindows().empty()) << "the windows close with the call";
 }
 
+// The call window's picture shows inside the circle inscribed in its square, and the screen reader
+// says who the room is connected to.
+TEST_F(RoomPhoneCallTest, TheCallWindowCutsThePictureToACircleAndSaysConnected) {
+  ring();
+  appkit::AccessibilityAnnouncements::shared().clear();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  const auto& windows = phone_->sipCallUIHelper()->sipCallMainWindows();
+  ASSERT_EQ(windows.size(), 1U);
+  appkit::ImageView& avatar = windows[0]->view().avatar();
+  ASSERT_TRUE(avatar.maskPath().has_value());
+  EXPECT_EQ(avatar.maskPath()->shape(), appkit::Path::Shape::Oval);
+  EXPECT_EQ(avatar.maskPath()->bounds(), avatar.bounds());
+  EXPECT_EQ(appkit::AccessibilityAnnouncements::shared().last().text, "Front desk Connected");
+}
+
+// The engine's answer to a mute request reaches the call windows: outside a meeting they show or
+// hide the room's muted alert for the phone's audio; in a meeting the meeting's own state owns the
+// alert. Closing the call windows outside a meeting takes the alert away.
+TEST_F(RoomPhoneCallTest, AMutedCallShowsTheMutedAlertOutsideAMeetingOnly) {
+  ring();
+  cards_->acceptsFirstCall();
+  advance(100ms);
+  ASSERT_TRUE(phone_->isInSIPCall());
+  host_.muteAlerts.clear();
+  ASSERT_TRUE(phone_->muteCall("", true));
+  advance(100ms);
+  EXPECT_EQ(host_.muteAlerts, (std::vector<std::pair<bool, bool>>{{true, true}}));
+  ASSERT_TRUE(phone_->muteCall("", false));
+  advance(100ms);
+  EXPECT_EQ(host_.muteAlerts, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
+
+  host_.inMeeting = true;
+  host_.muteAlerts.clear();
+  ASSERT_TRUE(phone_->muteCall("", true));
+  advance(100ms);
+  EXPECT_TRUE(host_.muteAlerts.empty()) << "a meeting's alert is the meeting's";
+  EXPECT_TRUE(told("muted")) << "the controllers still hear of it";
+
+  host_.inMeeting = false;
+  ASSERT_TRUE(recording_.sip().farEndHangsUp());
+  advance(100ms);
+  ASSERT_FALSE(host_.muteAlerts.empty());
+  EXPECT_EQ(host_.muteAlerts.back(), std::make_pair(false, false)) << "the alert goes with the call windows";
+}
+
 TEST_F(RoomPhoneCallTest, ACallerWithoutANameShowsTheNumberAloneWithConnectedLower) {
   JRSIPCallMainView view;
   view.setFrame(appkit::Rect::make(0, 0, 1920, 1080));
@@ -313,12 +361,7 @@ class ScriptedRegistrarTest : public RoomPhoneCallTest {
  protected:
   engine::sim::Scenario scenario() override {
     engine::sim::Scenario s = RoomPhoneCallTest::scenario();
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "s3cret-pw";
-    s.sip.authName = "1001";
-    s.sip.registerMs = 0;
+    room::test::giveRoomSipAccount(s);
     s.sip.expireAfterMs = 600000;
     s.sip.peers = {{"+1 555 0101", {"busy", 3000}}, {"+1 555 0102", {"declined", 1500}}};
     return s;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/api/sip_call_api.h"
+#include "platform/appkit/window.h"
 #include "room/telephony/call_items.h"
 #include "room/telephony/telephony_host.h"
 
@@ -62,6 +63,21 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   void stopRinging() override { ringing = 0; }
   void setDeviceCallState(int32_t state) override { deviceCallState = state; }
   std::vector<appkit::Rect> sortedScreenFrames() const override { return screens; }
+  // The card window: a real window the size of the main television that carries the cards' view.
+  appkit::Rect mainVideoContentBounds() const override { return appkit::Rect{{0, 0}, screens.front().size}; }
+  void showIncomingCallView(appkit::View& view) override {
+    cardWindow.setOpaque(false);
+    cardWindow.setBackgroundColor(appkit::Color::clear());
+    cardWindow.setFrame(screens.front());
+    view.setFrame(appkit::Rect{{0, 0}, screens.front().size});
+    cardWindow.contentView().addSubview(&view);
+    cardWindow.orderFront();
+  }
+  void showMuteAlert(bool show, bool audioType) override { muteAlerts.emplace_back(show, audioType); }
+  void hideIncomingCallView(appkit::View& view) override {
+    view.removeFromSuperview();
+    cardWindow.orderOut();
+  }
 
   // ---- What this room does not have: answered as a room without it ----
   bool hasControllerConnected() const override { return false; }
@@ -109,6 +125,8 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   int ringing = 0;
   int32_t deviceCallState = -1;
   std::vector<appkit::Rect> screens{appkit::Rect::make(0, 0, 1920, 1080)};
+  std::vector<std::pair<bool, bool>> muteAlerts;  // show, audio type
+  appkit::Window cardWindow{"Front information", appkit::Rect::make(0, 0, 1920, 1080), 109};
 
   JRSIPCallEvents* phone = nullptr;
   bool inMeeting = false;

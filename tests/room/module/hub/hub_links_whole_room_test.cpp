@@ -19,7 +19,11 @@
 #include "engine/sim/sim_sip_call.h"
 #include "engine/sim/sim_usage_log.h"
 #include "jovobox_control.pb.h"
+#include "platform/appkit/accessibility.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/display.h"
+#include "platform/appkit/window.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/hid/fake_hid_backend.h"
 #include "platform/hid/hid_backend.h"
@@ -39,9 +43,16 @@
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/screens/alerts/user_muted_alert.h"
+#include "room/screens/overlays/front_info_window_controller.h"
+#include "room/screens/room_util_helper.h"
 #include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/sip_call_helper.h"
+#include "room/telephony/sip_call_screens.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/real_time_wait.h"
+#include "tests/support/sip_account_scenario.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/text_file.h"
 
 namespace room::test {
@@ -92,6 +103,27 @@ class HubLinksTest : public WholeRoomFixture {
         answer && answer->ptresponse().eventtype() == us::dova::virodizazare::PTRequestProto::PT_VERIFY_CONNECT &&
         answer->ptresponse().commonres().result() == 0;
     return verified ? std::move(client) : nullptr;
+  }
+
+  // The room with its own SIP line registered and a controller connected that answers room-phone
+  // calls (without one the room declines every call); the controller, null when that failed.
+  std::unique_ptr<ControllerTestClient> startWithRoomPhone(engine::sim::Scenario s = signedIn()) {
+    giveRoomSipAccount(s);
+    startSignedIn(s);
+    if (!advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s)) {
+      ADD_FAILURE() << "the room's line did not register";
+      return nullptr;
+    }
+    auto controller = verifiedController();
+    if (!controller || !controller->sendInitConnect(ControllerTestClient::fullFeatureList())) {
+      ADD_FAILURE() << "no verified controller";
+      return nullptr;
+    }
+    JMRemoteControlHelper* link = hub().remoteControlHelper();
+    const bool answers = platform::mainQueue().runUntil(
+        [&] { return link->jrcFeatureListHelper() && link->jrcFeatureListHelper()->supportAnswerSipCall(); }, 5s);
+    if (!answers) ADD_FAILURE() << "the controller's features did not arrive";
+    return answers ? std::move(controller) : nullptr;
   }
 
   // Whether the usage log holds an event with a tag of that text.
@@ -370,21 +402,8 @@ TEST_F(HubLinksTest, ASpeakerphonePluggedInAfterStartIsFoundAndItsMuteReachesThe
 // and gives it back when the caller hangs up. The room rings only while a controller that answers
 // room-phone calls is connected.
 TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEnds) {
-  auto s = signedIn();
-  s.sip.present = true;
-  s.sip.server = "sip.example.com";
-  s.sip.userName = "1001";
-  s.sip.password = "s3cret-pw";
-  s.sip.authName = "1001";
-  s.sip.registerMs = 0;
-  startSignedIn(s);
-  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
-  auto controller = verifiedController();
+  auto controller = startWithRoomPhone();
   ASSERT_NE(controller, nullptr);
-  ASSERT_TRUE(controller->sendInitConnect(ControllerTestClient::fullFeatureList()));
-  JMRemoteControlHelper* link = hub().remoteControlHelper();
-  ASSERT_TRUE(platform::mainQueue().runUntil(
-      [&] { return link->jrcFeatureListHelper() && link->jrcFeatureListHelper()->supportAnswerSipCall(); }, 5s));
   join();
   ASSERT_FALSE(window_.conferenceAudioOnHold());
 
@@ -400,6 +419,91 @@ TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEn
   ASSERT_TRUE(engine_.sip().farEndHangsUp());
   EXPECT_TRUE(advanceUntil([&] { return !window_.conferenceAudioOnHold(); }, 5s));
   EXPECT_TRUE(window_.meeting().running());
+}
+
+// A ringing room-phone call fills the main television with its card: the card window shows it over
+// the room's screens, and the display's picture (what --dump-screens writes) is the card's blue
+// with the caller's name on it.
+TEST_F(HubLinksTest, ARingingCallShowsItsCardOnTheMainTelevision) {
+  auto controller = startWithRoomPhone();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JRFrontInfoWindowController* cardWindow = hub().incomingCallWindow();
+  ASSERT_NE(cardWindow, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return cardWindow->window()->isVisible(); }, 2s));
+  const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
+  ASSERT_TRUE(screen.has_value());
+  EXPECT_EQ(cardWindow->window()->frame(), screen->frame());
+
+  appkit::Canvas canvas(cardWindow->window()->frame().size);
+  cardWindow->window()->drawInto(canvas);
+  const auto texts = canvas.texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Front desk"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "+1 555 0142"), texts.end());
+
+  TempFolder dump("whole-room-screens");
+  std::string error;
+  ASSERT_TRUE(appkit::writeScreenImages(dump.root(), &error)) << error;
+  const appkit::Bitmap shot =
+      appkit::Image::fromFile(dump.path("display-" + std::to_string(screen->number()) + ".png")).bitmap();
+  ASSERT_GT(shot.width, 20);
+  const size_t corner = (static_cast<size_t>(10) * static_cast<size_t>(shot.width) + 10) * 4;
+  EXPECT_EQ((std::vector<int>{shot.rgba[corner], shot.rgba[corner + 1], shot.rgba[corner + 2]}),
+            (std::vector<int>{33, 84, 126}))
+      << "the television shows the call card's blue";
+
+  // Answered, the card goes.
+  hub().incomingCallController()->acceptsFirstCall();
+  EXPECT_TRUE(advanceUntil([&] { return !cardWindow->window()->isVisible(); }, 2s));
+}
+
+// Muting an answered room-phone call outside a meeting shows the room's muted alert on the televisions
+// (the engine's answer reaches the call windows); the call windows say "Connected", and the end of
+// the call takes the alert away.
+TEST_F(HubLinksTest, ARoomPhoneCallsMuteShowsTheMutedAlertUntilTheCallEnds) {
+  auto controller = startWithRoomPhone();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 2s));
+  appkit::AccessibilityAnnouncements::shared().clear();
+  cards->acceptsFirstCall();
+  JRSIPCallHelper* phone = hub().sipCallHelper();
+  ASSERT_TRUE(advanceUntil([&] { return !phone->sipCallUIHelper()->sipCallMainWindows().empty(); }, 5s));
+  EXPECT_EQ(appkit::AccessibilityAnnouncements::shared().last().text, "Front desk Connected");
+
+  JRUserMutedAlertHelper* alert = hub().userMutedAlertHelper();
+  ASSERT_NE(alert, nullptr);
+  ASSERT_FALSE(alert->isShowingSelfMutedAlert());
+  ASSERT_TRUE(phone->muteCall("", true));
+  EXPECT_TRUE(advanceUntil([&] { return alert->isShowingSelfMutedAlert(); }, 2s));
+  EXPECT_TRUE(phone->isMuted());
+
+  ASSERT_TRUE(engine_.sip().farEndHangsUp());
+  EXPECT_TRUE(advanceUntil([&] { return !alert->isShowingSelfMutedAlert(); }, 2s));
+  EXPECT_TRUE(phone->sipCallUIHelper()->sipCallMainWindows().empty());
+}
+
+// A call from a number among the room's contacts refreshes that contact's card in the messenger, so
+// the screens show the caller's current name and picture.
+TEST_F(HubLinksTest, ACallFromAContactRefreshesItsContactCard) {
+  auto s = signedIn();
+  engine::sim::ScenarioContact desk;
+  desk.jid = "desk@xmpp.example.com";
+  desk.firstName = "Front";
+  desk.lastName = "Desk";
+  desk.phoneNumber = "+1 555 0142";
+  s.contacts.push_back(desk);
+  auto controller = startWithRoomPhone(s);
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(engine_.messenger().vcardRefreshes().empty());
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  EXPECT_TRUE(advanceUntil(
+      [&] {
+        const auto& asked = engine_.messenger().vcardRefreshes();
+        return std::find(asked.begin(), asked.end(), desk.jid) != asked.end();
+      },
+      2s));
 }
 
 }  // namespace
