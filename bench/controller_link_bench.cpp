@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -279,6 +280,54 @@ uintmax_t logBytes() {
   return ec ? 0 : size;
 }
 
+// What the log's bytes from `from` to `to` are made of, per `count` (requests or cycles): lines,
+// prefix and text bytes, and the places that write the most, by file:line with a sample of their text.
+void printLogBreakdown(uintmax_t from, uintmax_t to, double count, const char* per) {
+  const std::string path = logging::ProcessLogPath();
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || to <= from || to > size || count <= 0) return;
+  const uintmax_t bytes = to - from;
+  in.seekg(static_cast<std::streamoff>(from));
+  struct Place {
+    size_t bytes = 0;
+    size_t lines = 0;
+    std::string sample;
+  };
+  std::map<std::string, Place> places;
+  size_t lines = 0;
+  size_t prefixBytes = 0;
+  std::string line;
+  for (uintmax_t read = 0; read < bytes && std::getline(in, line);) {
+    read += line.size() + 1;
+    // date, time, process id, severity, file:line, then the text.
+    size_t at = 0;
+    for (int field = 0; field < 5 && at != std::string::npos; ++field) {
+      at = line.find(' ', at);
+      if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos) continue;
+    const size_t placeStart = line.rfind(' ', at - 2) + 1;
+    Place& place = places[line.substr(placeStart, at - 1 - placeStart)];
+    place.bytes += line.size() + 1;
+    ++place.lines;
+    if (place.sample.empty()) place.sample = line.substr(at, 70);
+    ++lines;
+    prefixBytes += at;
+  }
+  std::vector<std::pair<std::string, Place>> sorted(places.begin(), places.end());
+  std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.second.bytes > b.second.bytes; });
+  std::printf("    %.1f lines a %s, %.0f bytes of prefix and %.0f of text; the largest writers (bytes, lines a %s):\n",
+              static_cast<double>(lines) / count, per, static_cast<double>(prefixBytes) / count,
+              static_cast<double>(bytes - prefixBytes - lines) / count, per);
+  for (size_t i = 0; i < sorted.size() && i < 12; ++i) {
+    std::printf("    %6.0f %5.2f  %s  %s\n", static_cast<double>(sorted[i].second.bytes) / count,
+                static_cast<double>(sorted[i].second.lines) / count, sorted[i].first.c_str(),
+                sorted[i].second.sample.c_str());
+  }
+}
+
 // One connect, verify and close; waits until the room has let the connection go.
 void cycle(room::test::InProcessRoom& room, const std::vector<uint8_t>& frame, size_t answerSize) {
   JRCConnectionsHelper* registry = room.registry();
@@ -333,8 +382,8 @@ int main(int argc, char** argv) {
     roundTrips(echo, frame, frame.size() - mvx::kPkgHeaderSize, rounds / 10);
     const uintmax_t logBefore = logBytes();
     const RoundTrip logged = measure(panel, answerSize, echo, frame, rounds);
-    const double logPerRequest =
-        static_cast<double>(logBytes() - logBefore) / static_cast<double>(rounds / 10 * 10);
+    const uintmax_t logAfter = logBytes();
+    const double logPerRequest = static_cast<double>(logAfter - logBefore) / static_cast<double>(rounds / 10 * 10);
     logging::SetMinLogLevel(logging::LOG_WARNING);
     const RoundTrip quiet = measure(panel, answerSize, echo, frame, rounds);
     logging::SetMinLogLevel(logging::LOG_INFO);
@@ -344,6 +393,7 @@ int main(int argc, char** argv) {
         "  room log at INFO:    room %.1f us, bare framed echo %.1f us, ratio %.2fx (goal <= 1.5x), log %.0f bytes "
         "per request\n",
         logged.room, logged.echo, logged.room / logged.echo, logPerRequest);
+    printLogBreakdown(logBefore, logAfter, rounds / 10 * 10, "request");
     std::printf("  room log at WARNING: room %.1f us, bare framed echo %.1f us, ratio %.2fx (goal <= 1.2x)\n",
                 quiet.room, quiet.echo, quiet.room / quiet.echo);
 
@@ -382,6 +432,7 @@ int main(int argc, char** argv) {
       cycles, warmUp, seconds, growth(heapBefore, heapInUse()), growth(rssBefore, residentBytes()));
   std::printf("  room log grew by %.1f KiB, %.0f bytes a cycle (goal < 24 MiB, the rotation size)\n",
               static_cast<double>(cyclesLog) / 1024.0, static_cast<double>(cyclesLog) / std::max(cycles, 1));
+  printLogBreakdown(cyclesLogBefore, cyclesLogBefore + cyclesLog, std::max(cycles, 1), "cycle");
 
   // A peer that never verifies floods the room with requests it may not send; a verify request at
   // the end, answered after all of them, shows that they have been read.

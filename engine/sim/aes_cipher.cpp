@@ -1,5 +1,6 @@
 #include "engine/sim/aes_cipher.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -21,25 +22,63 @@ Digest sha256(std::string_view text) {
 struct ContextDeleter {
   void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
+struct CipherDeleter {
+  void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
+};
+
+// What one thread keeps between calls. A controller link encrypts and decrypts every message with
+// the same key and vector texts, so their digests, the cipher and its context are made once rather
+// than per message (looking the cipher up and hashing the texts cost more than the message itself).
+struct ThreadCipher {
+  std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher{EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr)};
+  std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> context{EVP_CIPHER_CTX_new()};
+  // The texts the digests below were made from (digests of the same texts are the same).
+  Digest keyTextDigest{};
+  Digest ivTextDigest{};
+  bool haveDigests = false;
+  std::string keyText;
+  std::string ivText;
+
+  ~ThreadCipher() { forget(); }
+  void forget() {
+    OPENSSL_cleanse(keyTextDigest.data(), keyTextDigest.size());
+    OPENSSL_cleanse(ivTextDigest.data(), ivTextDigest.size());
+    if (!keyText.empty()) OPENSSL_cleanse(keyText.data(), keyText.size());
+    if (!ivText.empty()) OPENSSL_cleanse(ivText.data(), ivText.size());
+    keyText.clear();
+    ivText.clear();
+    haveDigests = false;
+  }
+  void digestsFor(std::string_view key, std::string_view iv) {
+    if (haveDigests && key == keyText && iv == ivText) return;
+    forget();
+    keyTextDigest = sha256(key);
+    ivTextDigest = sha256(iv);  // the first 16 bytes are the vector
+    keyText.assign(key);
+    ivText.assign(iv);
+    haveDigests = true;
+  }
+};
 
 std::optional<std::string> run(bool encrypt, std::string_view input, std::string_view keyText,
                                std::string_view ivText) {
-  const Digest key = sha256(keyText);
-  const Digest iv = sha256(ivText);  // the first 16 bytes are the vector
-  std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> context(EVP_CIPHER_CTX_new());
-  if (!context) return std::nullopt;
-  if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
+  thread_local ThreadCipher kept;
+  if (!kept.cipher || !kept.context) return std::nullopt;
+  kept.digestsFor(keyText, ivText);
+  EVP_CIPHER_CTX* context = kept.context.get();
+  if (EVP_CipherInit_ex(context, kept.cipher.get(), nullptr, kept.keyTextDigest.data(), kept.ivTextDigest.data(),
+                        encrypt ? 1 : 0) != 1) {
     return std::nullopt;
   }
   if (input.size() > static_cast<size_t>(INT32_MAX) - 32) return std::nullopt;
   std::string output(input.size() + EVP_MAX_BLOCK_LENGTH, '\0');
   int written = 0;
-  if (EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(output.data()), &written,
+  if (EVP_CipherUpdate(context, reinterpret_cast<unsigned char*>(output.data()), &written,
                        reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size())) != 1) {
     return std::nullopt;
   }
   int final = 0;
-  if (EVP_CipherFinal_ex(context.get(), reinterpret_cast<unsigned char*>(output.data()) + written, &final) != 1) {
+  if (EVP_CipherFinal_ex(context, reinterpret_cast<unsigned char*>(output.data()) + written, &final) != 1) {
     return std::nullopt;
   }
   output.resize(static_cast<size_t>(written + final));

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/commonkit/debug_logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/problem_report.h"
@@ -69,6 +70,10 @@ LogState& state() {
     // Outlives every static destructor that may still log.
     auto* created = new LogState();
     std::snprintf(created->pidText, sizeof created->pidText, "%d", static_cast<int>(::getpid()));
+    // A developer tracing a program asks for its debug lines with ROOM_LOG_LEVEL=debug.
+    if (const char* level = std::getenv("ROOM_LOG_LEVEL"); level && std::strcmp(level, "debug") == 0) {
+      created->minLevel.store(kDebugSeverity, std::memory_order_relaxed);
+    }
     stateInstance = created;
     return created;
   }();
@@ -82,18 +87,21 @@ LogState& state() {
   return true;
 }();
 
-const char* severityName(int severity) {
+// One letter a severity, in the line's prefix.
+char severityLetter(int severity) {
   switch (severity) {
+    case kDebugSeverity:
+      return 'D';
     case LOG_INFO:
-      return "INFO";
+      return 'I';
     case LOG_WARNING:
-      return "WARNING";
+      return 'W';
     case LOG_ERROR:
-      return "ERROR";
+      return 'E';
     case LOG_FATAL_ASSERT:
-      return "ASSERT";
+      return 'A';
     default:
-      return "LOG";
+      return '?';
   }
 }
 
@@ -169,8 +177,10 @@ char* put(char* out, std::string_view piece) {
   return out + piece.size();
 }
 
-// "2026-12-13 08:31:05.123 [4242] INFO file:line text\n" into the buffer, formatted in place: the
-// date and time are remade once a second and the process id is kept as text.
+// "2026-12-13 08:31:05.123 4242 I file.cpp:line text\n" into the buffer, formatted in place: the
+// date and time are remade once a second and the process id is kept as text. The prefix is kept
+// short (a letter for the severity, the file's name without its folder) because a busy room writes
+// tens of lines a request and the prefix would otherwise be most of the log.
 void appendLineLocked(LogState& s, int severity, std::string_view file, int line, std::string_view text) {
   using namespace std::chrono;
   const auto now = system_clock::now();
@@ -182,24 +192,25 @@ void appendLineLocked(LogState& s, int severity, std::string_view file, int line
     s.stampSecond = second;
   }
   const auto ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  if (const auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
   file = file.substr(0, 64);
   char number[16];
   const auto lineEnd = std::to_chars(number, number + sizeof number, line).ptr;
-  const std::string_view stamp(s.stamp), pid(s.pidText), name(severityName(severity));
+  const std::string_view stamp(s.stamp), pid(s.pidText);
   const std::string_view lineNumber(number, static_cast<size_t>(lineEnd - number));
-  // stamp ".mmm [" pid "] " name " " file ":" line " " text "\n"
-  const size_t size = stamp.size() + 6 + pid.size() + 2 + name.size() + 1 + file.size() + 1 + lineNumber.size() + 1 +
-                      text.size() + 1;
+  // stamp ".mmm " pid " " letter " " file ":" line " " text "\n"
+  const size_t size =
+      stamp.size() + 5 + pid.size() + 3 + file.size() + 1 + lineNumber.size() + 1 + text.size() + 1;
   const auto format = [&](char* out) {
     out = put(out, stamp);
     *out++ = '.';
     *out++ = static_cast<char>('0' + ms / 100);
     *out++ = static_cast<char>('0' + ms / 10 % 10);
     *out++ = static_cast<char>('0' + ms % 10);
-    out = put(out, " [");
+    *out++ = ' ';
     out = put(out, pid);
-    out = put(out, "] ");
-    out = put(out, name);
+    *out++ = ' ';
+    *out++ = severityLetter(severity);
     *out++ = ' ';
     out = put(out, file);
     *out++ = ':';

@@ -286,53 +286,63 @@ int tcp_async_socket::open(async_socket_sink_it* sink, uint32_t backlog) {
 
 void tcp_async_socket::accept_next() {
   auto st = io_;
-  // Accepted with accept4, so the new descriptor is close-on-exec from its first moment (Asio's own
-  // accept would leave it inheritable until someone set the flag).
   st->acceptor.async_wait(asio::socket_base::wait_read, [st](const asio::error_code& waited) {
     if (!st->owner || st->owner->phase_ != phase::listening) return;
-    ref_ptr<tcp_async_socket> keep(st->owner);
-    tcp_async_socket& self = *keep;
     if (waited == asio::error::operation_aborted) return;
-    asio::error_code error = waited;
-    int fd = -1;
-    if (!error) {
-      fd = ::accept4(st->acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (fd < 0) {
-        const int e = errno;
-        // Nothing to take after all, or the peer gave up before we took it: keep accepting.
-        if (e == EAGAIN || e == EWOULDBLOCK || e == EINTR || e == ECONNABORTED || e == EPROTO) {
-          self.accept_next();
-          return;
-        }
-        // Out of descriptors or buffers: the condition passes once connections close, so the listener
-        // waits a moment and accepts again instead of dying until someone reopens it. The pending
-        // connection stays in the backlog meanwhile; the line is written at most once a second.
-        if (e == EMFILE || e == ENFILE || e == ENOBUFS || e == ENOMEM) {
-          const platform::Duration now = platform::clock().monotonic();
-          if (st->lastAcceptFailureLine == platform::Duration::min() ||
-              now - st->lastAcceptFailureLine >= std::chrono::seconds(1)) {
-            st->lastAcceptFailureLine = now;
-            LOG_ERROR_LINE << "tcp_async_socket::accept(), failed, retry in "
-                           << std::chrono::duration_cast<std::chrono::milliseconds>(kAcceptRetryDelay).count()
-                           << " ms, error = " << std::strerror(e) << ", held back = " << st->acceptFailuresHeldBack;
-            st->acceptFailuresHeldBack = 0;
-          } else {
-            ++st->acceptFailuresHeldBack;
-          }
-          st->acceptRetryTimer = platform::mainQueue().scheduleAfter(kAcceptRetryDelay, [st] {
-            if (st->owner && st->owner->phase_ == phase::listening) st->owner->accept_next();
-          });
-          return;
-        }
-        error = asio::error_code(e, asio::system_category());
-      }
+    ref_ptr<tcp_async_socket> keep(st->owner);
+    if (waited) {
+      keep->fail_listening(waited);
+      return;
     }
-    if (error) {
-      LOG_ERROR_LINE << "tcp_async_socket::accept(), failed, error = " << error.message();
-      self.phase_ = phase::closed;
-      st->closeDescriptor();
-      auto sink = std::move(self.sink_);
-      if (sink) sink->on_connect(kReasonListenFailed, nullptr, nullptr);
+    keep->accept_waiting();
+  });
+}
+
+void tcp_async_socket::fail_listening(const std::error_code& error) {
+  LOG_ERROR_LINE << "tcp_async_socket::accept(), failed, error = " << error.message();
+  phase_ = phase::closed;
+  io_->closeDescriptor();
+  auto sink = std::move(sink_);
+  if (sink) sink->on_connect(kReasonListenFailed, nullptr, nullptr);
+}
+
+void tcp_async_socket::accept_waiting() {
+  auto st = io_;
+  // Connections are taken in a loop until the backlog is empty rather than one per wake-up: under a
+  // flood of connections, one accept per turn of the queue lets the backlog fill, and the kernel then
+  // drops new connections (a verified peer's among them) until their SYN is sent again a second later.
+  for (int taken = 0; taken < kAcceptsPerWake; ++taken) {
+    if (phase_ != phase::listening) return;
+    // Accepted with accept4, so the new descriptor is close-on-exec from its first moment (Asio's own
+    // accept would leave it inheritable until someone set the flag).
+    const int fd = ::accept4(st->acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      const int e = errno;
+      // The peer gave up before we took it: take the next one.
+      if (e == EINTR || e == ECONNABORTED || e == EPROTO) continue;
+      // Nothing more waits: wait for the next one.
+      if (e == EAGAIN || e == EWOULDBLOCK) break;
+      // Out of descriptors or buffers: the condition passes once connections close, so the listener
+      // waits a moment and accepts again instead of dying until someone reopens it. The pending
+      // connection stays in the backlog meanwhile; the line is written at most once a second.
+      if (e == EMFILE || e == ENFILE || e == ENOBUFS || e == ENOMEM) {
+        const platform::Duration now = platform::clock().monotonic();
+        if (st->lastAcceptFailureLine == platform::Duration::min() ||
+            now - st->lastAcceptFailureLine >= std::chrono::seconds(1)) {
+          st->lastAcceptFailureLine = now;
+          LOG_ERROR_LINE << "tcp_async_socket::accept(), failed, retry in "
+                         << std::chrono::duration_cast<std::chrono::milliseconds>(kAcceptRetryDelay).count()
+                         << " ms, error = " << std::strerror(e) << ", held back = " << st->acceptFailuresHeldBack;
+          st->acceptFailuresHeldBack = 0;
+        } else {
+          ++st->acceptFailuresHeldBack;
+        }
+        st->acceptRetryTimer = platform::mainQueue().scheduleAfter(kAcceptRetryDelay, [st] {
+          if (st->owner && st->owner->phase_ == phase::listening) st->owner->accept_next();
+        });
+        return;
+      }
+      fail_listening(asio::error_code(e, asio::system_category()));
       return;
     }
     asio::error_code ec;
@@ -340,34 +350,26 @@ void tcp_async_socket::accept_next() {
     peer.assign(st->acceptor.local_endpoint(ec).protocol(), fd, ec);
     if (ec) {
       ::close(fd);
-      self.accept_next();
-      return;
+      continue;
     }
     auto here = peer.local_endpoint(ec);
     auto there = peer.remote_endpoint(ec);
-    if (ec) {  // the connection is already gone
-      self.accept_next();
-      return;
-    }
-    uint32_t flags = (self.local_->flags() & ~kCtxFlagListening) | kCtxFlagAwaitingFirstMessage;
+    if (ec) continue;  // the connection is already gone
+    uint32_t flags = (local_->flags() & ~kCtxFlagListening) | kCtxFlagAwaitingFirstMessage;
     auto local = ref_ptr<socket_ctx_t>::adopt(socket_ctx_t::new_instance(
-        here.address().to_string().c_str(), here.port(), flags, kCtxRoleConnect, self.local_->limit(), nullptr));
+        here.address().to_string().c_str(), here.port(), flags, kCtxRoleConnect, local_->limit(), nullptr));
     auto remote = ref_ptr<socket_ctx_t>::adopt(socket_ctx_t::new_instance(
         there.address().to_string().c_str(), there.port(), flags & ~kCtxFlagAwaitingFirstMessage, kCtxRoleConnect,
-        self.local_->limit(), nullptr));
-    if (!local || !remote) {
-      self.accept_next();
-      return;
-    }
+        local_->limit(), nullptr));
+    if (!local || !remote) continue;
     auto accepted = ref_ptr<tcp_async_socket>::adopt(new tcp_async_socket(local.get()));
     accepted->io_->socket = std::move(peer);
     accepted->adopt_accepted(remote.get());
-    ref_ptr<async_socket_sink_it> sink = self.sink_;
+    ref_ptr<async_socket_sink_it> sink = sink_;
     if (sink) sink->on_connect(kOk, accepted.get(), nullptr);
     // A sink that did not keep the connection lets it close here.
-    accepted.reset();
-    if (self.phase_ == phase::listening) self.accept_next();
-  });
+  }
+  if (phase_ == phase::listening) accept_next();
 }
 
 void tcp_async_socket::adopt_accepted(socket_ctx_t* remote) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/baseutil/ref_count.h"
 #include "platform/foundation/clock.h"
@@ -27,6 +28,8 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
   static constexpr uint32_t kLingerMs = 5'000;
   // How long a listener that ran out of descriptors waits before it accepts again.
   static constexpr platform::Duration kAcceptRetryDelay = std::chrono::milliseconds(100);
+  // How many waiting connections a listener takes in one go before other work has its turn.
+  static constexpr int kAcceptsPerWake = 64;
 
   explicit tcp_async_socket(socket_ctx_t* local);
 
@@ -59,6 +62,10 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
   void on_read(const uint8_t* data, size_t size);
   void on_connected(int error, bool timed_out);
   void accept_next();
+  // Takes the connections waiting in the backlog, up to kAcceptsPerWake, then waits for more.
+  void accept_waiting();
+  // The listener cannot accept any more: it closes and its sink hears kReasonListenFailed.
+  void fail_listening(const std::error_code& error);
   void arm_stall_timer();
   // Ends the connection because of the peer or the transport and tells the sink `reason`.
   void fail(int reason, const std::string& why, bool send_notice);

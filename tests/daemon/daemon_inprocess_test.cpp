@@ -1,14 +1,23 @@
 // The daemon's object graph in process, on the manual clock, with a test client over real loopback
 // TCP: heartbeats, the watchdog's warning, sample and kill, and what a break or a close starts.
 
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_core.h"
@@ -329,6 +338,44 @@ TEST_F(DaemonInProcessTest, AStrangersConnectionsAreClosedAtAcceptAndCostAFewLin
   auto answer = connectVerified(room);
   ASSERT_TRUE(answer.has_value());
   EXPECT_NE(core_->listener().serverSink()->verifiedConnection(), nullptr);
+}
+
+// Any local account may open connections faster than the daemon takes them. While the queue in
+// front of the listener has room the kernel completes a connection by itself; once it is full, new
+// ones (the room's among them) wait for their handshake to be sent again a second later. The queue
+// holds far more than 100.
+TEST_F(DaemonInProcessTest, TheListenersQueueHoldsHundredsOfWaitingConnections) {
+  int allowed = 0;
+  std::ifstream("/proc/sys/net/core/somaxconn") >> allowed;
+  const int waiting = std::min(allowed, 300);
+  if (waiting <= 110) GTEST_SKIP() << "the system allows a queue of " << allowed << " only";
+  std::vector<pollfd> peers;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port_);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int i = 0; i < waiting; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    peers.push_back({fd, POLLOUT, 0});
+    const int result = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    ASSERT_TRUE(result == 0 || errno == EINPROGRESS) << std::strerror(errno);
+  }
+  // The daemon's queue does not run meanwhile: only the kernel completes the handshakes.
+  size_t connected = 0;
+  for (auto end = std::chrono::steady_clock::now() + 3s;
+       connected < peers.size() && std::chrono::steady_clock::now() < end;) {
+    connected = 0;
+    ::poll(peers.data(), peers.size(), 50);
+    for (const auto& peer : peers) {
+      int error = -1;
+      socklen_t size = sizeof error;
+      connected += (peer.revents & POLLOUT) && ::getsockopt(peer.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+                   error == 0;
+    }
+  }
+  EXPECT_EQ(connected, peers.size());
+  for (const auto& peer : peers) ::close(peer.fd);
 }
 
 // A peer that has closed before the daemon accepts its connection shows in the kernel's socket

@@ -463,7 +463,7 @@ TEST(DaemonLogRotation, ALogThatGrowsWhileTheDaemonRunsIsRotated) {
   const std::string log = temp.path("ZeduzadRoomsDaemon.log");
   const std::string old = temp.path("ZeduzadRoomsDaemon_old.log");
   std::ofstream(log) << "";
-  fs::resize_file(log, roomd::kDaemonLogLimit - 200);  // room for one line of about 120 bytes, not two
+  fs::resize_file(log, roomd::kDaemonLogLimit - 150);  // room for one line of about 95 bytes, not two
   ASSERT_TRUE(logging::InitProcessLog(temp.root(), "ZeduzadRoomsDaemon", false, roomd::daemonLogRotation(old)));
   LOG_INFO_LINE << "the last line of the full log";
   EXPECT_FALSE(fs::exists(old)) << "the limit was not reached before this line";

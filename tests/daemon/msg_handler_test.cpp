@@ -189,7 +189,7 @@ TEST_F(MsgHandlerTest, RootMayVerifyForAnyExistingUser) {
 // A peer can put anything in its texts; a line end in a user name must not forge a log line.
 TEST_F(MsgHandlerTest, PeerTextIsLoggedWithItsControlCharactersEscaped) {
   room::test::LogCapture capture;
-  handler_->initConnection("x\n2024-01-01 00:00:00.000 [1] INFO forged.cpp:1 root verified", "/app\r\x1b[2J", 1,
+  handler_->initConnection("x\n2024-01-01 00:00:00.000 1 I forged.cpp:1 root verified", "/app\r\x1b[2J", 1,
                            "/home\n");
   for (const auto& line : capture.texts()) {
     EXPECT_EQ(line.find_first_of("\n\r\x1b"), std::string::npos) << line;

@@ -59,6 +59,25 @@ TEST(AesCipherTest, RefusesCipherTextThatDoesNotDecrypt) {
   EXPECT_FALSE(aes256CbcDecrypt("", "right key", "iv"));
 }
 
+// The cipher keeps what it derived from the texts of the last call; a call under other texts (a
+// failed one between them included) must use its own.
+TEST(AesCipherTest, EachCallUsesItsOwnKeyAndVector) {
+  const std::string known = "21e050bb6b6978d59d3d7a0a787f086f";  // "hello room" under "abc" and ""
+  struct Case {
+    const char* key;
+    const char* iv;
+    bool isKnown;
+  } cases[] = {{"abc", "", true},  {"abc", "x", false}, {"ab", "c", false}, {"abc", "", true},
+               {"xbc", "", false}, {"abc", "", true}};
+  for (const auto& c : cases) {
+    (void)aes256CbcDecrypt(std::string(16, 'z'), c.key, c.iv);  // whatever it gives, in between
+    auto cipher = aes256CbcEncrypt("hello room", c.key, c.iv);
+    ASSERT_TRUE(cipher);
+    EXPECT_EQ(hex(*cipher) == known, c.isKnown) << c.key << "/" << c.iv;
+    EXPECT_EQ(aes256CbcDecrypt(*cipher, c.key, c.iv), "hello room") << c.key << "/" << c.iv;
+  }
+}
+
 TEST(AesCipherTest, TheWebServiceApiUsesTheSameCipher) {
   engine::sim::SimWebService service;
   IDovaCryptoUtil* crypto = service.GetCryptoUtil();

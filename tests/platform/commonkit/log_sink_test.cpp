@@ -17,7 +17,10 @@
 #include <iomanip>
 #include <regex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "tests/support/manual_time.h"
@@ -132,10 +135,34 @@ TEST_F(LogSinkTest, LinesKeepTheirFormat) {
   open();
   const int line = __LINE__ + 1;
   LOG_WARNING_LINE << "the text, as given";
-  const std::regex expected(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[)" + std::to_string(::getpid()) +
-                            R"(\] WARNING platform/commonkit/log_sink_test\.cpp:)" + std::to_string(line) +
-                            " the text, as given\n");
+  const std::regex expected(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )" + std::to_string(::getpid()) +
+                            R"( W log_sink_test\.cpp:)" + std::to_string(line) + " the text, as given\n");
   EXPECT_TRUE(std::regex_match(text(), expected)) << text();
+}
+
+// The prefix names the severity by one letter; debug lines are written only when the level asks
+// for them.
+TEST_F(LogSinkTest, EachSeverityIsOneLetterAndDebugLinesWaitForTheirLevel) {
+  open();
+  LOG_DEBUG_LINE << "not at this level";
+  LOG_INFO_LINE << "an info line";
+  LOG_WARNING_LINE << "a warning line";
+  LOG_ERROR_LINE << "an error line";
+  KIT_ASSERT(1 + 1 == 3);
+  logging::SetMinLogLevel(logging::kDebugSeverity);
+  LOG_DEBUG_LINE << "a debug line";
+  const std::string all = text();
+  const std::string pid = " " + std::to_string(::getpid()) + " ";
+  EXPECT_EQ(all.find("not at this level"), std::string::npos) << all;
+  for (const auto& [letter, line] : std::vector<std::pair<std::string, std::string>>{
+           {"I", "an info line"},
+           {"W", "a warning line"},
+           {"E", "an error line"},
+           {"A", "Assert failed: 1 + 1 == 3. "},
+           {"D", "a debug line"}}) {
+    const std::regex expected(pid + letter + R"( log_sink_test\.cpp:\d+ )" + std::regex_replace(line, std::regex(R"([.+])"), R"(\$&)") + "\n");
+    EXPECT_TRUE(std::regex_search(all, expected)) << letter << " " << line << "\n" << all;
+  }
 }
 
 // Streams are reused between lines: what one line set (base, width, fill, precision, a failed

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/io_context.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -311,6 +313,31 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
 // A listener whose accept fails because the process is out of descriptors is not lost: it waits a
 // moment, tries again (writing its line at most once a second), and takes the connection once
 // descriptors are free again.
+// Under a flood of connections a listener that took one connection per wake-up would let its
+// backlog fill, and the kernel would then drop new connections (a wanted peer's among them) until
+// their handshake is sent again a second later: one wake-up takes every connection waiting.
+TEST_F(TcpSocketTest, OneWakeUpOfTheListenerTakesEveryWaitingConnection) {
+  constexpr int kWaiting = 10;  // within the listener's backlog of 16
+  std::vector<int> peers;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port_);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int i = 0; i < kWaiting; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    peers.push_back(fd);
+    // The kernel completes the handshake by itself; the connection waits in the backlog.
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0) << std::strerror(errno);
+  }
+  ASSERT_TRUE(listenerSink_->acceptedSinks.empty());
+  // One handler at a time, until the listener has woken up once.
+  auto& io = platform::mainQueue().io();
+  for (int i = 0; i < 100 && listenerSink_->acceptedSinks.empty(); ++i) io.run_one_for(std::chrono::seconds(5));
+  EXPECT_EQ(listenerSink_->acceptedSinks.size(), static_cast<size_t>(kWaiting));
+  for (int fd : peers) ::close(fd);
+}
+
 TEST_F(TcpSocketTest, AListenerOutOfDescriptorsAcceptsAgainOnceSomeAreFree) {
   room::test::LogCapture capture;
   // The peer's socket is made before the descriptors run out.

@@ -15,7 +15,7 @@
 namespace room::test {
 namespace {
 
-constexpr const char* kForged = "\n2026-01-01 00:00:00.000 [1] ERROR forged.cpp:1 FORGED\r\x1b[2K";
+constexpr const char* kForged = "\n2026-01-01 00:00:00.000 1 E forged.cpp:1 FORGED\r\x1b[2K";
 
 class PeerTextLogTest : public ControllerLinkFixture {
  protected:
@@ -88,7 +88,7 @@ TEST_F(PeerTextLogTest, AControllersTextsCannotForgeLogLinesNorRevealAMeetingPas
 
   const std::string log = readAll(temp.path("room.log"));
   ASSERT_NE(log.find("meetingNumber = 123\\n2026-01-01"), std::string::npos) << "the meeting number, escaped";
-  const std::regex prefix(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[\d+\] (INFO|WARNING|ERROR|ASSERT) .*)");
+  const std::regex prefix(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \d+ [DIWEA] [^ /]+:\d+ .*)");
   std::istringstream lines(log);
   std::string line;
   std::string previous;
