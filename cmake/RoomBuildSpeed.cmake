@@ -12,9 +12,32 @@
 #                   Through ccache it needs CCACHE_SLOPPINESS=pch_defines,time_macros, or no file
 #                   that reads a precompiled header is cached.
 #   ROOM_FAST_LINK  link with mold when it is installed (ON); the default linker otherwise.
+#   ROOM_UNITY_TESTS  compile each test program's files together, ROOM_TEST_UNITY_BATCH files to a
+#                   unit (ON). A test file spends most of its compile reading the same headers
+#                   (GoogleTest, protobuf, Asio, the room's); read once for many files, a target's
+#                   compile costs a fraction. Two files of one program therefore share one unit: a
+#                   helper in an unnamed namespace or a `static` one must have a name of its own in
+#                   its program (a clash is a build error; scripts/unity-clashes finds look-alikes
+#                   that would overload quietly instead).
+#   ROOM_TEST_OPTIMIZE  the optimisation of test programs' own code in debug builds (-O0). The room's
+#                   libraries keep the preset's level; test code runs little, and the optimiser's
+#                   cost grows faster than a unit's size.
 
 option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OFF)
 option(ROOM_FAST_LINK "Link with mold when it is installed" ON)
+option(ROOM_UNITY_TESTS "Compile each test program's files together in a few units" ON)
+set(ROOM_TEST_UNITY_BATCH 16 CACHE STRING "Test files read together in one unit")
+set(ROOM_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of test programs' own code in debug builds")
+
+# What every test program gets (room_test calls this for each one).
+function(room_test_build_settings target)
+  if(ROOM_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ROOM_TEST_UNITY_BATCH})
+  endif()
+  if(ROOM_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${ROOM_TEST_OPTIMIZE}>)
+  endif()
+endfunction()
 
 # The linker: a directory-level default, so it reaches every target, including later ones.
 if(ROOM_FAST_LINK)

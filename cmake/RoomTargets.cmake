@@ -10,10 +10,13 @@ function(room_leak_check_hook)
 endfunction()
 
 # room_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
+# Every test program is compiled the cheap way (room_test_build_settings, RoomBuildSpeed.cmake): its
+# files are read together in a few large units and its own code is not optimised.
 function(room_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   room_leak_check_hook()
   add_executable(${name} ${ARG_SOURCES})
+  room_test_build_settings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} room_leak_check_hook GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -23,6 +23,9 @@
 
 namespace room::test {
 
+// The demo calendar's "Weekly product sync", the meeting most of these tests join.
+inline constexpr const char* kWeeklySync = "81234567890";
+
 // Everything a controller heard from the room, in order, read on demand: waitFor answers the first
 // envelope heard since `from` that matches, reading from the room until one does or the time passes
 // (nullopt). A test moves `from` to the end when it starts a step.

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 namespace pb = us::dova::virodizazare;
 using Envelope = room::test::ControllerTestClient::Envelope;
 
-constexpr const char* kWeeklySync = "81234567890";
+using room::test::kWeeklySync;
 // The demo's two contacts on the messenger and the generated ones.
 constexpr int kGeneratedContacts = 25;
 constexpr int kDirectorySize = kGeneratedContacts + 2;

@@ -22,7 +22,7 @@ namespace pb = us::dova::virodizazare;
 using Envelope = room::test::ControllerTestClient::Envelope;
 using Request = pb::MeetingRequestProto;
 
-constexpr const char* kWeeklySync = "81234567890";
+using room::test::kWeeklySync;
 
 // A display as the room drew it, read back from its PNG; coordinates from the top left.
 class Picture {

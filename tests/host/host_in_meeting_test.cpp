@@ -21,7 +21,7 @@ using Envelope = room::test::ControllerTestClient::Envelope;
 using Request = pb::MeetingRequestProto;
 
 // The demo calendar's "Weekly product sync" and its people.
-constexpr const char* kWeeklySync = "81234567890";
+using room::test::kWeeklySync;
 constexpr int32_t kDana = 501;   // co-host, speaking
 constexpr int32_t kPriya = 504;  // waits in the waiting room
 // The meeting's script has Dana greet everyone 20 s after the meeting is ready.

@@ -28,7 +28,7 @@ using std::chrono::seconds;
 using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
 
-constexpr int32_t kRoom = MeetingModel::kRoomUserId;
+constexpr int32_t kRoomUser = MeetingModel::kRoomUserId;
 using host::test::kAnn;
 using host::test::kBob;
 using host::test::kCy;
@@ -45,8 +45,8 @@ TEST_F(MeetingWindowTest, ReadyAndLeftAreReportedAndTheDataFollows) {
   // Ready, then the meeting's audio and its room devices.
   EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyOnConfAudioReady()", "notifyConfH323DeviceReady()"}));
   EXPECT_EQ(data().getMeetingNumber(), "4242");
-  EXPECT_EQ(data().getMyUserID(), kRoom);
-  EXPECT_TRUE(data().isThisMyUserID(kRoom));
+  EXPECT_EQ(data().getMyUserID(), kRoomUser);
+  EXPECT_TRUE(data().isThisMyUserID(kRoomUser));
   EXPECT_EQ(data().getParticipantsArray().size(), 4u);
   EXPECT_EQ(data().participantCount(), 3) << "the waiting room does not count";
   ASSERT_TRUE(data().getMyUserInfo());
@@ -125,7 +125,7 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
        {"notifyUserChanged(501,Ann,1)"},
        [] { return !data().getUserInfoForID(kAnn); }},
       {"raise own hand",
-       [] { return action().onRemoteRequestRaiseHand(kRoom, true); },
+       [] { return action().onRemoteRequestRaiseHand(kRoomUser, true); },
        true,
        {"notifyUserChanged(16778240,Room 1,2)"},
        [] { return data().getMyUserInfo()->isRaiseHand; }},
@@ -179,7 +179,7 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
        true,
        {"notifySharingStatus(1,1,0,0)", "notifyMeetingAllShareSources()"},
        [] {
-         return data().getSharingStatus() == 2 && data().getAllShareSourceUserIDs() == std::vector<int32_t>{kRoom};
+         return data().getSharingStatus() == 2 && data().getAllShareSourceUserIDs() == std::vector<int32_t>{kRoomUser};
        }},
       {"record",
        [] { return action().onRemoteRequestConfRecording(true, true); },
@@ -345,7 +345,7 @@ TEST_F(MeetingWindowTest, JoinsAndNewChatMessagesRaiseTipsOnTheRoomsScreens) {
   ScenarioMeeting m = weekly();
   m.script = {{5, "join", 0, "", person(504, "Dee")},
               {6, "chat", kAnn, "hello room", {}},
-              {7, "chat", kRoom, "from the room", {}},
+              {7, "chat", kRoomUser, "from the room", {}},
               {9, "chat", kCy, "not shown", {}}};
   ready(m);
   EXPECT_TRUE(tips.empty()) << "the people already there raise none";

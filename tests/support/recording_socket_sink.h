@@ -7,7 +7,9 @@
 //   sink->listening = true;
 //   listener->open(sink.get(), 16);
 //   ... sink->acceptedSinks.back()->messages, ->closes ...
+// sendSocketText sends a text on a socket, for the recording sink at the other end.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,5 +51,14 @@ class RecordingSocketSink final : public mvx::socket_sink_base {
  private:
   ~RecordingSocketSink() override = default;
 };
+
+// The socket's answer to sending `text` as one message (mvx::kOk when it was taken).
+inline int sendSocketText(mvx::async_socket_it* socket, const std::string& text) {
+  mvx::msg_db_t* msg = mvx::msg_db_t::new_instance(static_cast<uint32_t>(std::max<size_t>(text.size(), 1)));
+  msg->write(text.data(), static_cast<uint32_t>(text.size()));
+  int result = socket->send(msg);
+  msg->release();
+  return result;
+}
 
 }  // namespace room::test

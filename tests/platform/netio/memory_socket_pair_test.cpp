@@ -19,14 +19,6 @@ namespace {
 using room::test::MemorySocketPair;
 using room::test::RecordingSocketSink;
 
-int sendText(mvx::async_socket_it* socket, const std::string& text) {
-  mvx::msg_db_t* msg = mvx::msg_db_t::new_instance(static_cast<uint32_t>(std::max<size_t>(text.size(), 1)));
-  msg->write(text.data(), static_cast<uint32_t>(text.size()));
-  int result = socket->send(msg);
-  msg->release();
-  return result;
-}
-
 class MemorySocketPairTest : public room::test::ManualTimeTest {
  protected:
   void SetUp() override {
@@ -48,9 +40,9 @@ class MemorySocketPairTest : public room::test::ManualTimeTest {
 TEST_F(MemorySocketPairTest, MessagesTravelInOrderFromTheMainQueueOnly) {
   ASSERT_EQ(pair_.first()->set_sink(one_.get()), mvx::kOk);
   ASSERT_EQ(pair_.second()->set_sink(two_.get()), mvx::kOk);
-  ASSERT_EQ(sendText(pair_.first(), "one"), mvx::kOk);
-  ASSERT_EQ(sendText(pair_.first(), "two"), mvx::kOk);
-  ASSERT_EQ(sendText(pair_.second(), "back"), mvx::kOk);
+  ASSERT_EQ(room::test::sendSocketText(pair_.first(), "one"), mvx::kOk);
+  ASSERT_EQ(room::test::sendSocketText(pair_.first(), "two"), mvx::kOk);
+  ASSERT_EQ(room::test::sendSocketText(pair_.second(), "back"), mvx::kOk);
   EXPECT_TRUE(two_->messages.empty());  // never inside send()
   drain();
   EXPECT_EQ(two_->messages, (std::vector<std::string>{"one", "two"}));
@@ -61,7 +53,7 @@ TEST_F(MemorySocketPairTest, MessagesTravelInOrderFromTheMainQueueOnly) {
 }
 
 TEST_F(MemorySocketPairTest, MessagesWaitForASink) {
-  ASSERT_EQ(sendText(pair_.first(), "early"), mvx::kOk);
+  ASSERT_EQ(room::test::sendSocketText(pair_.first(), "early"), mvx::kOk);
   drain();
   ASSERT_EQ(pair_.second()->set_sink(two_.get()), mvx::kOk);
   EXPECT_TRUE(two_->messages.empty());
@@ -74,15 +66,15 @@ class MemoryCloseReasonTest : public MemorySocketPairTest, public ::testing::Wit
 TEST_P(MemoryCloseReasonTest, TheReasonFollowsTheMessagesSentBeforeIt) {
   ASSERT_EQ(pair_.first()->set_sink(one_.get()), mvx::kOk);
   ASSERT_EQ(pair_.second()->set_sink(two_.get()), mvx::kOk);
-  ASSERT_EQ(sendText(pair_.first(), "last words"), mvx::kOk);
+  ASSERT_EQ(room::test::sendSocketText(pair_.first(), "last words"), mvx::kOk);
   pair_.first()->close(GetParam());
-  EXPECT_EQ(sendText(pair_.first(), "late"), mvx::kErrNotConnected);
+  EXPECT_EQ(room::test::sendSocketText(pair_.first(), "late"), mvx::kErrNotConnected);
   drain();
   EXPECT_EQ(two_->messages, std::vector<std::string>{"last words"});
   EXPECT_EQ(two_->closes, std::vector<int>{static_cast<int>(GetParam())});
   EXPECT_TRUE(one_->closes.empty());  // a local close is not reported back
   EXPECT_FALSE(pair_.second()->is_open());
-  EXPECT_EQ(sendText(pair_.second(), "anyone?"), mvx::kErrNotConnected);
+  EXPECT_EQ(room::test::sendSocketText(pair_.second(), "anyone?"), mvx::kErrNotConnected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, MemoryCloseReasonTest, ::testing::Values(0u, 505u, 999u));
@@ -95,7 +87,7 @@ TEST_F(MemorySocketPairTest, DroppingAConnectedEndIsAnAbnormalCloseForTheOther) 
 }
 
 TEST_F(MemorySocketPairTest, SendingRefusesWhatTheFramingCannotCarryAndThereIsNoDescriptor) {
-  EXPECT_EQ(sendText(pair_.first(), ""), mvx::kErrTooLarge);
+  EXPECT_EQ(room::test::sendSocketText(pair_.first(), ""), mvx::kErrTooLarge);
   mvx::msg_db_t* big = mvx::msg_db_t::new_instance(mvx::kPkgMaxMessage + 1);
   std::vector<uint8_t> bytes(mvx::kPkgMaxMessage + 1);
   big->write(bytes.data(), static_cast<uint32_t>(bytes.size()));

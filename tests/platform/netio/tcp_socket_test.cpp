@@ -41,14 +41,6 @@ mvx::ref_ptr<mvx::socket_ctx_t> context(const std::string& address, uint32_t rol
       mvx::socket_ctx_t::new_instance(address.c_str(), role, mvx::kCtxNoLimit, nullptr));
 }
 
-int sendText(mvx::async_socket_it* socket, const std::string& text) {
-  mvx::msg_db_t* msg = mvx::msg_db_t::new_instance(static_cast<uint32_t>(text.size()));
-  msg->write(text.data(), static_cast<uint32_t>(text.size()));
-  int result = socket->send(msg);
-  msg->release();
-  return result;
-}
-
 bool waitFor(const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 5s); }
 
 class TcpSocketTest : public room::test::ManualTimeTest {
@@ -97,13 +89,13 @@ class TcpSocketTest : public room::test::ManualTimeTest {
 
 TEST_F(TcpSocketTest, WholeMessagesTravelBothWays) {
   connectClient();
-  ASSERT_EQ(sendText(client_.get(), "hello"), mvx::kOk);
-  ASSERT_EQ(sendText(client_.get(), std::string(100000, 'x')), mvx::kOk);
+  ASSERT_EQ(room::test::sendSocketText(client_.get(), "hello"), mvx::kOk);
+  ASSERT_EQ(room::test::sendSocketText(client_.get(), std::string(100000, 'x')), mvx::kOk);
   ASSERT_TRUE(waitFor([&] { return serverSide().messages.size() == 2; }));
   EXPECT_EQ(serverSide().messages[0], "hello");
   EXPECT_EQ(serverSide().messages[1].size(), 100000u);
   EXPECT_TRUE(serverSide().sawRemote);
-  ASSERT_EQ(sendText(serverSocket(), "world"), mvx::kOk);
+  ASSERT_EQ(room::test::sendSocketText(serverSocket(), "world"), mvx::kOk);
   ASSERT_TRUE(waitFor([&] { return clientSink_->messages.size() == 1; }));
   EXPECT_EQ(clientSink_->messages[0], "world");
   EXPECT_EQ(clientSink_->sends, (std::vector<int>{0, 0}));
@@ -183,7 +175,7 @@ TEST_F(TcpSocketTest, ALocalCloseSendsTheNoticeBeforeTheEnd) {
   RawFramedPeer peer;
   ASSERT_TRUE(peer.connect(port_));
   ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
-  ASSERT_EQ(sendText(serverSocket(), "bye"), mvx::kOk);
+  ASSERT_EQ(room::test::sendSocketText(serverSocket(), "bye"), mvx::kOk);
   serverSocket()->close(0);
   listenerSink_->acceptedSockets.clear();
   // The writes go out while the main queue runs; the peer reads until the connection ends.
@@ -199,7 +191,7 @@ TEST_F(TcpSocketTest, SendingRefusesWhatTheFramingCannotCarry) {
   EXPECT_EQ(client_->send(big), mvx::kErrTooLarge);
   big->release();
   client_->close(0);
-  EXPECT_EQ(sendText(client_.get(), "late"), mvx::kErrNotConnected);
+  EXPECT_EQ(room::test::sendSocketText(client_.get(), "late"), mvx::kErrNotConnected);
 }
 
 TEST_F(TcpSocketTest, ConnectingToAPortNobodyListensOnFails) {
@@ -288,7 +280,7 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
   int result = mvx::kOk;
   uint64_t peak = 0;
   for (int i = 0; i < 2'000'000 && result == mvx::kOk; ++i) {
-    result = sendText(serverSocket(), answer);
+    result = room::test::sendSocketText(serverSocket(), answer);
     peak = std::max(peak, queuedBytes(serverSocket()));
     if (i % 1000 == 0) platform::mainQueue().poll();  // the writes the kernel still takes
   }
@@ -298,7 +290,7 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
   EXPECT_LE(peak, mvx::kMaxSendQueueLimit);
   // The sink hears it from the main queue, not inside the send that passed the bound.
   EXPECT_TRUE(serverSide().closes.empty());
-  EXPECT_EQ(sendText(serverSocket(), answer), mvx::kErrQueueFull);
+  EXPECT_EQ(room::test::sendSocketText(serverSocket(), answer), mvx::kErrQueueFull);
   ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
   EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonAbnormal});
   EXPECT_TRUE(capture.contains("the peer does not read"));

@@ -12,7 +12,7 @@ namespace room::test {
 namespace {
 
 using Request = pb::PTRequestProto;
-constexpr int kNoAnswer = -1;
+constexpr int kNoPhoneAnswer = -1;
 
 pb::ViroDizazareMessage sipCall(const std::function<void(pb::SIPCallReq&)>& fill) {
   pb::ViroDizazareMessage e;
@@ -24,7 +24,7 @@ pb::ViroDizazareMessage sipCall(const std::function<void(pb::SIPCallReq&)>& fill
 
 class RoomPhoneRequestsTest : public ControllerLinkFixture {
  protected:
-  // The answer's Result and request type; kNoAnswer when the barrier (a list request sent right
+  // The answer's Result and request type; kNoPhoneAnswer when the barrier (a list request sent right
   // after) is answered first.
   std::pair<int, int> answer(ControllerTestClient& client) {
     pb::ViroDizazareMessage barrier;
@@ -32,7 +32,7 @@ class RoomPhoneRequestsTest : public ControllerLinkFixture {
     barrier.mutable_ptrequest()->set_eventtype(Request::PT_LIST_MEETING);
     barrier.mutable_ptrequest()->mutable_listmeeting();
     EXPECT_TRUE(client.send(barrier));
-    std::pair<int, int> result{kNoAnswer, kNoAnswer};
+    std::pair<int, int> result{kNoPhoneAnswer, kNoPhoneAnswer};
     for (int i = 0; i < 50; ++i) {
       auto e = next(client);
       if (!e) return {-2, -2};
@@ -82,7 +82,7 @@ TEST_F(RoomPhoneRequestsTest, EachCommandIsAnsweredWithWhatTheRoomPhoneDid) {
        },
        1},
       {"call nobody", [](pb::SIPCallReq& r) { r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer); }, 1},
-      {"no command", [](pb::SIPCallReq& r) { r.mutable_info()->set_callid("c1"); }, kNoAnswer},
+      {"no command", [](pb::SIPCallReq& r) { r.mutable_info()->set_callid("c1"); }, kNoPhoneAnswer},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(touch->send(sipCall(c.fill))) << c.name;

@@ -29,7 +29,7 @@ pb::ViroDizazareMessage request(Request::PtEvent code, const std::function<void(
 
 constexpr int kNoAnswer = -1;
 
-struct Case {
+struct RequestCase {
   const char* name;
   Request::PtEvent code;
   std::function<void(Request&)> fill;
@@ -82,7 +82,7 @@ class RoomRequestsTest : public ControllerLinkFixture {
 TEST_F(RoomRequestsTest, EveryServedCodeIsAnsweredAsTheRoomCarriedItOut) {
   startRoom(signedInScenario());
   auto touch = verifiedController();
-  const Case cases[] = {
+  const RequestCase cases[] = {
       {"instant meeting of 30 minutes", Request::PT_START_PMI,
        [](Request& r) { r.mutable_startpmi()->set_duration(30); }, 0},
       {"list meetings", Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); }, 0},
@@ -201,7 +201,7 @@ TEST_F(RoomRequestsTest, ASignageOnlyRoomRefusesAnInstantMeetingWithItsText) {
   ASSERT_TRUE(settleRoomInProcess({touch.get()}));
   touch->drain();
   // An instant meeting and a presentation that is not for a laptop are refused alike.
-  const Case refused[] = {
+  const RequestCase refused[] = {
       {"instant meeting", Request::PT_START_PMI, [](Request& r) { r.mutable_startpmi()->set_duration(30); }, kNoAnswer},
       {"presentation from a phone", Request::PT_START_LOCAL_PRESENT_MEETING,
        [](Request& r) { r.mutable_sharenow()->set_duration(30); }, kNoAnswer},

@@ -22,7 +22,7 @@ struct TokenCase {
 
 void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 
-const TokenCase kCases[] = {
+const TokenCase kTokenCases[] = {
     {"LocalTokenVerifies", true, "presence", "local", "", "local", true},
     {"NoFallbackFromTheLocalTokenToThePresenceToken", true, "presence", "local", "", "presence", false},
     {"NoFallbackFromTheLocalTokenToThePairingToken", true, "presence", "local", "pairing", "pairing", false},
@@ -73,7 +73,7 @@ TEST_P(VerifyTokenTest, TheComparisonValueIsChosenInOrder) {
   EXPECT_FALSE(data->verifyToken(std::nullopt));
 }
 
-INSTANTIATE_TEST_SUITE_P(Order, VerifyTokenTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Order, VerifyTokenTest, ::testing::ValuesIn(kTokenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TokensEqualInConstantTime, ComparesWholeTexts) {

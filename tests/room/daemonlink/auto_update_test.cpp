@@ -24,17 +24,13 @@
 #include "support/manual_time.h"
 #include "support/real_time_wait.h"
 #include "support/temp_folder.h"
+#include "tests/support/text_file.h"
 
 namespace room {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string readFile(const std::string& path) { return platform::readSmallFile(path, 1 << 24).value_or("<none>"); }
 
@@ -120,8 +116,8 @@ class AutoUpdateTest : public test::ManualTimeTest {
     host_.temporary = folder_->root() + "/tmp";
     host_.support = folder_->root() + "/support";
     host_.frameworks = folder_->root() + "/frameworks";
-    writeFile(server_->files() + "/pkg.deb", package_);
-    writeFile(server_->files() + "/pkg.deb.sig", signature_);
+    test::writeTextFile(server_->files() + "/pkg.deb", package_);
+    test::writeTextFile(server_->files() + "/pkg.deb.sig", signature_);
   }
   void TearDown() override {
     if (helper_) helper_->cleanup();
@@ -217,7 +213,7 @@ TEST_F(AutoUpdateTest, RefusedAddressesAndVersionsFetchNothing) {
 }
 
 TEST_F(AutoUpdateTest, FailedDownloadsHandNothingOnAndLeaveNoPartialFile) {
-  writeFile(server_->files() + "/nosig.deb", package_);
+  test::writeTextFile(server_->files() + "/nosig.deb", package_);
   struct Case {
     std::string path;
     std::string logged;
@@ -286,8 +282,8 @@ TEST_F(AutoUpdateTest, ADownloadThatEndsDuringAMeetingInstallsNothing) {
 }
 
 TEST_F(AutoUpdateTest, ASecondAnnouncementStopsTheRunningDownloadAndStartsOver) {
-  writeFile(server_->files() + "/other.deb", "the other package");
-  writeFile(server_->files() + "/other.deb.sig", "the other signature");
+  test::writeTextFile(server_->files() + "/other.deb", "the other package");
+  test::writeTextFile(server_->files() + "/other.deb.sig", "the other signature");
   test::LogCapture log;
   announce(server_->url("/slow/pkg.deb"));
   ASSERT_TRUE(waitFor([&] { return log.contains("statusCode = 200"); }));
@@ -312,10 +308,10 @@ TEST_F(AutoUpdateTest, ARefusedHandOffKeepsTheRoomRunning) {
 TEST_F(AutoUpdateTest, WithoutTheDaemonTheUpdaterCopyIsStartedWithThePackage) {
   host_.daemonVerified = false;
   const std::string record = folder_->root() + "/updater-ran";
-  writeFile(host_.frameworks + "/ZeduzadRoomsUpdater", "#!/bin/sh\necho \"$#:$1\" > '" + record + "'\n");
+  test::writeTextFile(host_.frameworks + "/ZeduzadRoomsUpdater", "#!/bin/sh\necho \"$#:$1\" > '" + record + "'\n");
   fs::permissions(host_.frameworks + "/ZeduzadRoomsUpdater", fs::perms::owner_all);
   const std::string updaterFolder = host_.support + "/Zeduzad Rooms.app/upgrade/bin";
-  writeFile(updaterFolder + "/stale-file", "left from before");
+  test::writeTextFile(updaterFolder + "/stale-file", "left from before");
   test::LogCapture log;
   announce(server_->url("/pkg.deb"));
   ASSERT_TRUE(waitFor([&] { return fs::exists(record) && readFile(record).find('\n') != std::string::npos; }));

@@ -16,16 +16,12 @@
 #include "tests/support/fake_recycling_host.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_file.h"
 
 namespace room::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << text;
-}
 
 // Seconds since 1970 of a UTC date and time.
 int64_t utc(int year, int month, int day, int hour, int minute) {
@@ -63,9 +59,9 @@ class RecyclingTest : public ManualTimeTest {
   }
 
   void setNow(int64_t seconds) { clock().setWallNow(platform::WallTime(std::chrono::seconds(seconds))); }
-  void setUptime(double seconds) { writeFile(root_.path("proc/uptime"), std::to_string(seconds) + " 100.00\n"); }
+  void setUptime(double seconds) { writeTextFile(root_.path("proc/uptime"), std::to_string(seconds) + " 100.00\n"); }
   void setAutoLoginUser(const std::string& user) {
-    writeFile(root_.path("etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf"),
+    writeTextFile(root_.path("etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf"),
               user.empty() ? "[Seat:*]\n" : "[Seat:*]\nautologin-user=" + user + "\nautologin-user-timeout=0\n");
   }
   JRRecyclingUseHelper& helper() {
@@ -163,7 +159,7 @@ class RecyclingAutoLoginTest : public RecyclingTest, public ::testing::WithParam
 
 TEST_P(RecyclingAutoLoginTest, TheAutomaticSignInIsReadFromTheDisplayManager) {
   setAutoLoginUser(GetParam().lightdmUser);
-  if (!GetParam().gdm.empty()) writeFile(root_.path("etc/gdm3/daemon.conf"), GetParam().gdm);
+  if (!GetParam().gdm.empty()) writeTextFile(root_.path("etc/gdm3/daemon.conf"), GetParam().gdm);
   EXPECT_EQ(helper().isOSAutoLoginEnabled(), GetParam().valid);
 }
 

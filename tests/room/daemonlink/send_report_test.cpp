@@ -19,16 +19,12 @@
 #include "room/daemonlink/send_report_helper.h"
 #include "tests/support/fake_send_report_host.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_file.h"
 
 namespace room::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeFile(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path) << text;
-}
 
 // The local time zone is UTC while a test runs, so local times are known.
 class UtcZone {
@@ -105,14 +101,14 @@ class SendReportTest : public ::testing::Test {
 };
 
 TEST_F(SendReportTest, TheLogsAreStagedByKindPackedAndSentAsOneReport) {
-  writeFile(logs("ZeduzadRooms/ZeduzadRooms_app_0001.log"), "room");
-  writeFile(logs("ZeduzadRooms/last_log_file_id.txt"), "1");
-  writeFile(logs("assistant/ZeduzadRooms_assistant_0001.log"), "assistant");
-  writeFile(logs("phone/zeduzadphonesip.log"), "sip");
-  writeFile(logs("system.log"), "system");
-  writeFile(logs("other/system.log"), "a second file of the same name");
-  writeFile(logs("crash/dump.txt"), "crash");
-  writeFile(logs("elsewhere/crash/dump.txt"), "a second folder of the same name");
+  writeTextFile(logs("ZeduzadRooms/ZeduzadRooms_app_0001.log"), "room");
+  writeTextFile(logs("ZeduzadRooms/last_log_file_id.txt"), "1");
+  writeTextFile(logs("assistant/ZeduzadRooms_assistant_0001.log"), "assistant");
+  writeTextFile(logs("phone/zeduzadphonesip.log"), "sip");
+  writeTextFile(logs("system.log"), "system");
+  writeTextFile(logs("other/system.log"), "a second file of the same name");
+  writeTextFile(logs("crash/dump.txt"), "crash");
+  writeTextFile(logs("elsewhere/crash/dump.txt"), "a second folder of the same name");
   host_.items = {logs("ZeduzadRooms/ZeduzadRooms_app_0001.log"),
                  logs("ZeduzadRooms/last_log_file_id.txt"),
                  logs("assistant/ZeduzadRooms_assistant_0001.log"),
@@ -150,9 +146,9 @@ TEST_F(SendReportTest, TheLogsAreStagedByKindPackedAndSentAsOneReport) {
 }
 
 TEST_F(SendReportTest, AFolderOfOnePointOneGibibyteOrMoreIsNotSent) {
-  writeFile(logs("big/huge.bin"), "");
+  writeTextFile(logs("big/huge.bin"), "");
   fs::resize_file(logs("big/huge.bin"), JRSendReportHelper::kMaxFolderBytes);  // sparse: no disk is used
-  writeFile(logs("small/room.log"), "room");
+  writeTextFile(logs("small/room.log"), "room");
   host_.items = {logs("big"), logs("small")};
   JRSendReportHelper reports(&host_);
   ASSERT_TRUE(reports.uploadDovaLogs2Address("", "s", "c", "case-1", 1));
@@ -167,7 +163,7 @@ void writeRandomFile(const std::string& path, size_t bytes) {
   std::mt19937 random(42);
   std::string data(bytes, '\0');
   for (char& c : data) c = static_cast<char>(random());
-  writeFile(path, data);
+  writeTextFile(path, data);
 }
 
 // Each row: the report the engine refuses (none), what the upload answers, how many reports went.
@@ -218,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, SendReportVolumeTest,
 
 // The archive cannot be made (here: the room cannot run programs).
 TEST_F(SendReportTest, WhenPackingFailsNothingIsSentAndNothingLeft) {
-  writeFile(logs("room.log"), "room");
+  writeTextFile(logs("room.log"), "room");
   host_.items = {logs("room.log")};
   host_.runsPrograms = false;
   JRSendReportHelper reports(&host_);
@@ -228,7 +224,7 @@ TEST_F(SendReportTest, WhenPackingFailsNothingIsSentAndNothingLeft) {
 }
 
 TEST_F(SendReportTest, ANewUploadRemovesThePreviousArchive) {
-  writeFile(logs("room.log"), "room");
+  writeTextFile(logs("room.log"), "room");
   host_.items = {logs("room.log")};
   JRSendReportHelper reports(&host_);
   ASSERT_TRUE(reports.uploadDovaLogs2Address("", "s", "c", "", 1));
@@ -243,7 +239,7 @@ TEST_F(SendReportTest, ANewUploadRemovesThePreviousArchive) {
 
 TEST(SendReportVolumesTest, VolumesAreListedUntilTheFirstMissingOne) {
   TempFolder folder("volumes");
-  for (const char* name : {"a.zip", "a.z01", "a.z02", "a.z04"}) writeFile(folder.path(name), "x");
+  for (const char* name : {"a.zip", "a.z01", "a.z02", "a.z04"}) writeTextFile(folder.path(name), "x");
   EXPECT_EQ(JRSendReportHelper::getUploadingZipFiles(folder.path("a.zip")),
             (std::vector<std::string>{folder.path("a.zip"), folder.path("a.z01"), folder.path("a.z02")}));
   EXPECT_TRUE(JRSendReportHelper::getUploadingZipFiles(folder.path("none.zip")).empty());

@@ -12,33 +12,29 @@
 #include "room/daemonlink/system_info_reader.h"
 #include "tests/support/fake_system_info_host.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_file.h"
 
 namespace room::test {
 namespace {
 
-void writeFile(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << text;
-}
-
 // A machine with two network interfaces after the loopback, two processors, 16 GiB, two memory
 // modules in three slots, and a serial number.
 void layOutMachine(const TempFolder& root, bool withSerial = true) {
-  writeFile(root.path("sys/class/net/lo/address"), "00:00:00:00:00:00\n");
-  writeFile(root.path("sys/class/net/enp1s0/address"), "52:54:00:12:34:56\n");
-  writeFile(root.path("sys/class/net/wlp2s0/address"), "a0:b1:c2:d3:e4:f5\n");
-  writeFile(root.path("sys/class/net/dummy0/address"), "00:00:00:00:00:00\n");
-  writeFile(root.path("sys/class/dmi/id/product_name"), "Room Computer Mk 2\n");
-  if (withSerial) writeFile(root.path("sys/class/dmi/id/product_serial"), "RC2-0042\n");
-  writeFile(root.path("proc/cpuinfo"),
+  writeTextFile(root.path("sys/class/net/lo/address"), "00:00:00:00:00:00\n");
+  writeTextFile(root.path("sys/class/net/enp1s0/address"), "52:54:00:12:34:56\n");
+  writeTextFile(root.path("sys/class/net/wlp2s0/address"), "a0:b1:c2:d3:e4:f5\n");
+  writeTextFile(root.path("sys/class/net/dummy0/address"), "00:00:00:00:00:00\n");
+  writeTextFile(root.path("sys/class/dmi/id/product_name"), "Room Computer Mk 2\n");
+  if (withSerial) writeTextFile(root.path("sys/class/dmi/id/product_serial"), "RC2-0042\n");
+  writeTextFile(root.path("proc/cpuinfo"),
             "processor\t: 0\nmodel name\t: Example CPU @ 2.30GHz\n\nprocessor\t: 1\nmodel name\t: Example CPU @ "
             "2.30GHz\n");
-  writeFile(root.path("proc/meminfo"), "MemTotal:       16777216 kB\nMemFree:         1000 kB\n");
-  writeFile(root.path("sys/devices/system/edac/mc/mc0/dimm0/size"), "8192\n");
-  writeFile(root.path("sys/devices/system/edac/mc/mc0/dimm1/size"), "0\n");
-  writeFile(root.path("sys/devices/system/edac/mc/mc0/dimm2/size"), "8192\n");
-  writeFile(root.path("etc/os-release"), "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
-  writeFile(root.path("proc/sys/kernel/osrelease"), "6.1.0-18-amd64\n");
+  writeTextFile(root.path("proc/meminfo"), "MemTotal:       16777216 kB\nMemFree:         1000 kB\n");
+  writeTextFile(root.path("sys/devices/system/edac/mc/mc0/dimm0/size"), "8192\n");
+  writeTextFile(root.path("sys/devices/system/edac/mc/mc0/dimm1/size"), "0\n");
+  writeTextFile(root.path("sys/devices/system/edac/mc/mc0/dimm2/size"), "8192\n");
+  writeTextFile(root.path("etc/os-release"), "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+  writeTextFile(root.path("proc/sys/kernel/osrelease"), "6.1.0-18-amd64\n");
 }
 
 TEST(SystemInfoReaderTest, ReadsEveryFactFromTheRootFolder) {

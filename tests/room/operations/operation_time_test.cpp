@@ -9,8 +9,8 @@
 namespace room::test {
 namespace {
 
-constexpr int64_t kHour = 3600 * 1000;
-constexpr int64_t kAllDays = 0x7F;
+constexpr int64_t kOneHour = 3600 * 1000;
+constexpr int64_t kEveryDay = 0x7F;
 // Wednesday 16 December 2026, 00:00 UTC.
 constexpr int64_t kWednesday = 1797379200;
 // Sunday 29 March 2026, 00:00 UTC: Berlin moves its clocks from 02:00 to 03:00 that night.
@@ -38,31 +38,31 @@ TEST_P(OperationTimeOutside, DecidesFromFeatureDaysAndHours) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OperationTimeOutside,
     ::testing::Values(
-        OutsideCase{"evening", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC", kWednesday + 20 * 3600, true},
-        OutsideCase{"morning", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC", kWednesday + 8 * 3600, true},
-        OutsideCase{"midday", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC", kWednesday + 12 * 3600, false},
-        OutsideCase{"feature off", 9 * kHour, 17 * kHour, 6, kAllDays, "UTC", kWednesday + 20 * 3600, false},
-        OutsideCase{"exactly the start", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC", kWednesday + 9 * 3600, false},
-        OutsideCase{"exactly the end", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC", kWednesday + 17 * 3600, false},
-        OutsideCase{"one second after the end", 9 * kHour, 17 * kHour, 1, kAllDays, "UTC", kWednesday + 17 * 3600 + 1,
+        OutsideCase{"evening", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 20 * 3600, true},
+        OutsideCase{"morning", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 8 * 3600, true},
+        OutsideCase{"midday", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 12 * 3600, false},
+        OutsideCase{"feature off", 9 * kOneHour, 17 * kOneHour, 6, kEveryDay, "UTC", kWednesday + 20 * 3600, false},
+        OutsideCase{"exactly the start", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 9 * 3600, false},
+        OutsideCase{"exactly the end", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 17 * 3600, false},
+        OutsideCase{"one second after the end", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 17 * 3600 + 1,
                     true},
         // Wednesday is bit 3: with it clear the whole day is outside.
-        OutsideCase{"day not in service", 9 * kHour, 17 * kHour, 1, kAllDays & ~(1 << 3), "UTC", kWednesday + 12 * 3600,
+        OutsideCase{"day not in service", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay & ~(1 << 3), "UTC", kWednesday + 12 * 3600,
                     true},
-        OutsideCase{"only Wednesday", 9 * kHour, 17 * kHour, 1, 1 << 3, "UTC", kWednesday + 12 * 3600, false},
+        OutsideCase{"only Wednesday", 9 * kOneHour, 17 * kOneHour, 1, 1 << 3, "UTC", kWednesday + 12 * 3600, false},
         // An end not after the start: never outside, whatever the days say.
-        OutsideCase{"end equals start", 9 * kHour, 9 * kHour, 1, 0, "UTC", kWednesday + 20 * 3600, false},
+        OutsideCase{"end equals start", 9 * kOneHour, 9 * kOneHour, 1, 0, "UTC", kWednesday + 20 * 3600, false},
         OutsideCase{"both zero", 0, 0, 7, 0, "UTC", kWednesday + 20 * 3600, false},
-        OutsideCase{"end before start", 17 * kHour, 9 * kHour, 1, 0, "UTC", kWednesday + 20 * 3600, false},
+        OutsideCase{"end before start", 17 * kOneHour, 9 * kOneHour, 1, 0, "UTC", kWednesday + 20 * 3600, false},
         // The day and the time of day are the room's: 20:00 UTC is Thursday 05:00 in Tokyo.
-        OutsideCase{"Tokyo's Thursday morning", 9 * kHour, 17 * kHour, 1, 1 << 3, "Asia/Tokyo", kWednesday + 20 * 3600,
+        OutsideCase{"Tokyo's Thursday morning", 9 * kOneHour, 17 * kOneHour, 1, 1 << 3, "Asia/Tokyo", kWednesday + 20 * 3600,
                     true},
-        OutsideCase{"Tokyo's Wednesday afternoon", 9 * kHour, 17 * kHour, 1, 1 << 3, "Asia/Tokyo",
+        OutsideCase{"Tokyo's Wednesday afternoon", 9 * kOneHour, 17 * kOneHour, 1, 1 << 3, "Asia/Tokyo",
                     kWednesday + 5 * 3600, false},
         // On the day the clocks spring forward, 12:00 in Berlin lies 11 hours after midnight.
-        OutsideCase{"spring forward", 11 * kHour + 30 * 60 * 1000, 17 * kHour, 1, kAllDays, "Europe/Berlin",
+        OutsideCase{"spring forward", 11 * kOneHour + 30 * 60 * 1000, 17 * kOneHour, 1, kEveryDay, "Europe/Berlin",
                     kSpringSunday + 10 * 3600, true},
-        OutsideCase{"an ordinary Berlin noon", 11 * kHour + 30 * 60 * 1000, 17 * kHour, 1, kAllDays, "Europe/Berlin",
+        OutsideCase{"an ordinary Berlin noon", 11 * kOneHour + 30 * 60 * 1000, 17 * kOneHour, 1, kEveryDay, "Europe/Berlin",
                     kWednesday + 11 * 3600, false}),
     [](const ::testing::TestParamInfo<OutsideCase>& info) {
       std::string name = info.param.name;

@@ -22,12 +22,12 @@ class IdleStatusTest : public OperationsFixture {
   std::unique_ptr<JRRoomIdleStatusHelper> idle_;
 };
 
-struct BusyCase {
+struct IdleBusyCase {
   const char* name;
   void (*makeBusy)(FakeOperationsHost&);
 };
 
-class IdleStatusBusy : public IdleStatusTest, public ::testing::WithParamInterface<BusyCase> {};
+class IdleStatusBusy : public IdleStatusTest, public ::testing::WithParamInterface<IdleBusyCase> {};
 
 TEST_P(IdleStatusBusy, IsNotIdleAndTheCountRestarts) {
   idle_->onDovaBoxLoginFinshed();
@@ -46,11 +46,11 @@ TEST_P(IdleStatusBusy, IsNotIdleAndTheCountRestarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdleStatusBusy,
-    ::testing::Values(BusyCase{"meeting", [](FakeOperationsHost& h) { h.enteringOrInMeeting = true; }},
-                      BusyCase{"phone", [](FakeOperationsHost& h) { h.sipCalling = true; }},
-                      BusyCase{"screenShare", [](FakeOperationsHost& h) { h.screenShareClient = true; }},
-                      BusyCase{"incomingCall", [](FakeOperationsHost& h) { h.incomingCalls = 1; }}),
-    [](const ::testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(IdleBusyCase{"meeting", [](FakeOperationsHost& h) { h.enteringOrInMeeting = true; }},
+                      IdleBusyCase{"phone", [](FakeOperationsHost& h) { h.sipCalling = true; }},
+                      IdleBusyCase{"screenShare", [](FakeOperationsHost& h) { h.screenShareClient = true; }},
+                      IdleBusyCase{"incomingCall", [](FakeOperationsHost& h) { h.incomingCalls = 1; }}),
+    [](const ::testing::TestParamInfo<IdleBusyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IdleStatusTest, AControllerCommandOrTheMouseRestartsTheCount) {
   idle_->onDovaBoxLoginFinshed();

@@ -34,18 +34,18 @@ using namespace std::chrono_literals;
 using Row = JPMeetingListItemView;
 using Names = std::vector<std::string>;
 
-constexpr int64_t kWeekly = 111222333;
+constexpr int64_t kWeeklyItem = 111222333;
 constexpr int64_t kAllHands = 444555666;
-constexpr int64_t kPersonal = 5551234567;
+constexpr int64_t kPersonalItem = 5551234567;
 
 class MeetingListWindowTest : public room::test::AdapterTest {
  protected:
   engine::sim::Scenario scenario() override {
     engine::sim::Scenario s = AdapterTest::scenario();
-    s.roomMeetingId = kPersonal;
-    engine::sim::ScenarioMeeting weekly = room::test::meetingInAnHour(kWeekly, "Weekly sync");
+    s.roomMeetingId = kPersonalItem;
+    engine::sim::ScenarioMeeting weekly = room::test::meetingInAnHour(kWeeklyItem, "Weekly sync");
     weekly.password = "pw1";
-    s.meetings = {room::test::meetingInAnHour(kPersonal, "Personal room"), weekly,
+    s.meetings = {room::test::meetingInAnHour(kPersonalItem, "Personal room"), weekly,
                   room::test::meetingInAnHour(kAllHands, std::string(70, 'A'))};
     for (const char* name : {"one.mp4", "a.mp4", "b.mp4", "c.mp4"}) {
       s.recordings.push_back({files_.path(name), true, std::string(name) == "one.mp4"});
@@ -114,8 +114,8 @@ TEST_F(MeetingListWindowTest, TheEnginesMeetingsBecomeTheUpcomingRows) {
   EXPECT_FALSE(page_->progressIndicator().isAnimating());
   ASSERT_EQ(page_->upcomingList().size(), 3u);
   ASSERT_EQ(page_->rows().size(), 3u);
-  EXPECT_EQ(page_->getFirstMeetingNumberOnUpcomingList(), kPersonal);
-  EXPECT_EQ(page_->getSelectedMeetingNumber(&row(1)), kWeekly);
+  EXPECT_EQ(page_->getFirstMeetingNumberOnUpcomingList(), kPersonalItem);
+  EXPECT_EQ(page_->getSelectedMeetingNumber(&row(1)), kWeeklyItem);
   appkit::View stranger("stranger");
   EXPECT_EQ(page_->getSelectedMeetingNumber(&stranger), JMMeetingListControlProtocol::kNoRow);
 
@@ -127,7 +127,7 @@ TEST_F(MeetingListWindowTest, TheEnginesMeetingsBecomeTheUpcomingRows) {
 }
 
 TEST_F(MeetingListWindowTest, ARecurringMeetingHasNoTimeAndNoTopicLine) {
-  auto item = JPPTAppInterfaceAdapter::sharedMeetingHelperInstance()->getMeetingItemByNO(kWeekly);
+  auto item = JPPTAppInterfaceAdapter::sharedMeetingHelperInstance()->getMeetingItemByNO(kWeeklyItem);
   item->setScheduleType(3);
   const JPMeetingListContent content = JPMeetingListMainController::upcomingContent(*item, "UTC");
   EXPECT_EQ(content.meetingTime, "");
@@ -137,7 +137,7 @@ TEST_F(MeetingListWindowTest, ARecurringMeetingHasNoTimeAndNoTopicLine) {
 
 TEST_F(MeetingListWindowTest, HistoryRowsCarryTheirTopicTimeAndRecordingPaths) {
   addHistory(kAllHands, "", {});
-  addHistory(kWeekly, "Weekly sync", {"a.mp4", "b.mp4"});
+  addHistory(kWeeklyItem, "Weekly sync", {"a.mp4", "b.mp4"});
   page_->onSwitchMeetingListType(JPMeetingListMainController::kSegmentRecorded);
   EXPECT_TRUE(page_->refreshButton().isHidden());
   page_->refreshAfterMeetingHistoryReady(helper_->getMeetingHistoryArray());
@@ -180,7 +180,7 @@ TEST_F(MeetingListWindowTest, TheRecordingButtonsFollowTheNumberOfRecordings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.recordings.size());
     engineMeetings().ClearAllHistories();
-    addHistory(kWeekly, "Weekly sync", c.recordings);
+    addHistory(kWeeklyItem, "Weekly sync", c.recordings);
     page_->onSwitchMeetingListType(JPMeetingListMainController::kSegmentRecorded);
     page_->refreshAfterMeetingHistoryReady(helper_->getMeetingHistoryArray());
     advance(20ms);
@@ -198,7 +198,7 @@ TEST_F(MeetingListWindowTest, TheRecordingButtonsFollowTheNumberOfRecordings) {
 }
 
 TEST_F(MeetingListWindowTest, ARowThatShowedThePersonalMeetingShowsAHistoryEntryWhole) {
-  addHistory(kWeekly, "Weekly sync", {"a.mp4"});
+  addHistory(kWeeklyItem, "Weekly sync", {"a.mp4"});
   page_->refreshAfterMeetingHistoryReady(helper_->getMeetingHistoryArray());
   listUpcoming();
   advance(20ms);
@@ -216,7 +216,7 @@ TEST_F(MeetingListWindowTest, ARowThatShowedThePersonalMeetingShowsAHistoryEntry
 }
 
 TEST_F(MeetingListWindowTest, ADropDownPlaysThePathItNamesAndAStaleIndexNothing) {
-  addHistory(kWeekly, "Weekly sync", {"a.mp4", "b.mp4", "c.mp4"});
+  addHistory(kWeeklyItem, "Weekly sync", {"a.mp4", "b.mp4", "c.mp4"});
   page_->onSwitchMeetingListType(JPMeetingListMainController::kSegmentRecorded);
   page_->refreshAfterMeetingHistoryReady(helper_->getMeetingHistoryArray());
   advance(20ms);
@@ -236,9 +236,9 @@ TEST_F(MeetingListWindowTest, ADropDownPlaysThePathItNamesAndAStaleIndexNothing)
 
 TEST_F(MeetingListWindowTest, TheActiveMeetingsRowIsDisabledWhileTheRoomIsInIt) {
   listUpcoming();
-  helper_->onStartMeeting(kWeekly);
+  helper_->onStartMeeting(kWeeklyItem);
   advance(1s);
-  ASSERT_EQ(helper_->getActiveMeetingNumber(), kWeekly);
+  ASSERT_EQ(helper_->getActiveMeetingNumber(), kWeeklyItem);
   host_.inMeeting = true;
   page_->updateIncomingMeetingStatusOnList(0, 2);
   EXPECT_TRUE(row(1).buttonWithTag(Row::kStart)->isEnabled()) << "a moment later";
@@ -305,7 +305,7 @@ TEST_F(MeetingListWindowTest, RefreshDoesNothingOnTheRecordingsAndFailureShowsTh
 }
 
 TEST_F(MeetingListWindowTest, ThePageDrawsItsRowsInsideItself) {
-  addHistory(kWeekly, "Weekly sync of the facilities, finance and people teams across all the sites",
+  addHistory(kWeeklyItem, "Weekly sync of the facilities, finance and people teams across all the sites",
              {"a.mp4", "b.mp4", "c.mp4"});
   for (const appkit::Rect& display : {appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(0, 0, 1280, 800)}) {
     appkit::Screen::setScreenFrames({display});

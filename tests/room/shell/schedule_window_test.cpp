@@ -425,7 +425,7 @@ void expectInside(appkit::View& container) {
   }
 }
 
-void keepPicture(appkit::Window& window, const std::string& name) {
+void keepSchedulePicture(appkit::Window& window, const std::string& name) {
   if (const char* folder = std::getenv("ROOM_SHELL_SCREENS")) {
     std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary) << window.render().pngData();
   }
@@ -442,24 +442,24 @@ TEST_F(AlternativeHostsScheduleTest, TheWindowsDrawInsideThemselvesOnEveryDispla
     type(w.passwordField(), "secret");
     EXPECT_EQ(w.window()->frame().intersection(display), w.window()->frame());
     expectInside(w.window()->contentView());
-    keepPicture(*w.window(), "schedule-" + size);
+    keepSchedulePicture(*w.window(), "schedule-" + size);
     ASSERT_TRUE(w.recurringButton().performClick());
     expectInside(w.window()->contentView());
-    keepPicture(*w.window(), "schedule-recurring-" + size);
+    keepSchedulePicture(*w.window(), "schedule-recurring-" + size);
     ASSERT_TRUE(w.optionButton(Option::Url).performClick());
     ASSERT_TRUE(w.scheduleButton().performClick());
     advance(100ms);
     ASSERT_EQ(w.selectedPage(), "copy");
     expectInside(w.window()->contentView());
-    keepPicture(*w.window(), "schedule-copy-" + size);
+    keepSchedulePicture(*w.window(), "schedule-copy-" + size);
 
     JMEditPMIWindowController& pmi = *w.pmiEditController();
     w.editMeetingItem(kPersonal);
     expectInside(pmi.window()->contentView());
-    keepPicture(*pmi.window(), "pmi-" + size);
+    keepSchedulePicture(*pmi.window(), "pmi-" + size);
     pmi.switch2ApplyIDUI();
     expectInside(pmi.window()->contentView());
-    keepPicture(*pmi.window(), "pmi-apply-" + size);
+    keepSchedulePicture(*pmi.window(), "pmi-apply-" + size);
   }
 }
 

@@ -33,7 +33,7 @@ class RecordingManager : public JMRSinkLoginUtilsProtocol {
   std::vector<std::string> calls;
 };
 
-class RecordingSignInHost : public JMSignInHost {
+class RecordingUtilsSignInHost : public JMSignInHost {
  public:
   void getPairingCodeWithoutLogin() override { calls.push_back("pairing"); }
   void setupOnDovaBoxLogInFailed(int32_t reason) override { calls.push_back("setup failed " + std::to_string(reason)); }
@@ -71,7 +71,7 @@ class LoginUtilsTest : public EngineBoundTest {
 
   std::optional<TempFolder> folder_;
   RecordingManager manager_;
-  RecordingSignInHost host_;
+  RecordingUtilsSignInHost host_;
   std::optional<JMRoomPTLoginUtilsHelper> utils_;
 };
 

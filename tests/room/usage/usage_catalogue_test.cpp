@@ -310,6 +310,7 @@ const std::vector<CatalogueCase> kRoom = {
     CASE(LogIsSettingRoomProfile(kLoc, kSrc, 1), "Call", "Switch Room Profile", "Change room profile", {146, "true"},
          SRC),
 };
+#undef CASE
 
 // A sender on the simulated engine's usage log.
 class CatalogueFixture {

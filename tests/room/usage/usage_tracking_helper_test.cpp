@@ -272,6 +272,7 @@ const std::vector<FacadeCase> kFacadeCases = {
     CASE(LogRoomProfile(2, false, false), "Pre Meeting", "Switch Room Profile", "Change room profile", {146, "false"},
          JRP),
 };
+#undef CASE
 
 class FacadeOperationTest : public FacadeFixture, public testing::TestWithParam<FacadeCase> {};
 

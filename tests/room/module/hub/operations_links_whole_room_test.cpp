@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int64_t kMeeting = 81234567890;
+constexpr int64_t kBookedMeeting = 81234567890;
 
 class OperationsLinksTest : public WholeRoomFixture {
  protected:
@@ -29,7 +29,7 @@ class OperationsLinksTest : public WholeRoomFixture {
     s.autoLogin = true;
     s.roomName = "Aurora Conference Room";
     engine::sim::ScenarioMeeting weekly;
-    weekly.number = kMeeting;
+    weekly.number = kBookedMeeting;
     weekly.topic = "Weekly product sync";
     s.meetings = {weekly};
     engine::sim::ScenarioEvent gone;
@@ -86,7 +86,7 @@ TEST_F(OperationsLinksTest, AMeetingTakesTheWarningsDownAndLeavingBringsThemBack
   startSignedIn(cameraGoesAway());
   ASSERT_TRUE(advanceUntil([&] { return hasWarning(2, JRRoomWarningsHelper::kEventNoDevice); }, 20s));
   int32_t error = 0;
-  ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Aurora", kMeeting, "", 0, 0)) << error;
+  ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Aurora", kBookedMeeting, "", 0, 0)) << error;
   ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running() && hub().isMeetingInProgress(); }, 10s));
   EXPECT_TRUE(advanceUntil([&] { return !hasWarning(2, JRRoomWarningsHelper::kEventNoDevice); }, 15s));
   EXPECT_EQ(visibleUnavailableScreens(), 0u);
