@@ -8,6 +8,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/foundation/main_queue.h"
+
 namespace room::test {
 
 // Polls every 20 ms until done() holds or the limit passes; answers done().
@@ -18,6 +20,17 @@ inline bool waitInRealTime(const std::function<bool()>& done, std::chrono::milli
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
+}
+
+// As waitInRealTime, running what the main queue has been handed (a child's end, a channel's
+// message) before each look: for waits on another process whose reports reach this one's main queue.
+inline bool waitPumpingMainQueue(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  return waitInRealTime(
+      [&] {
+        platform::mainQueue().poll();
+        return done();
+      },
+      limit);
 }
 
 }  // namespace room::test

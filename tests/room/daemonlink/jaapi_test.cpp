@@ -69,14 +69,7 @@ class JAAPITest : public ManualTimeTest {
   int32_t pid() { return process().processIdentifier(); }
 
   // Waits on the real process while the main queue hands over what it reports.
-  static bool waitFor(const std::function<bool()>& done) {
-    return waitInRealTime(
-        [&] {
-          platform::mainQueue().poll();
-          return done();
-        },
-        10000ms);
-  }
+  static bool waitFor(const std::function<bool()>& done) { return waitPumpingMainQueue(done, 10000ms); }
 
   // Kills the running process from outside and waits until the room has seen it end.
   void killFromOutside() {

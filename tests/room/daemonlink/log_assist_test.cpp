@@ -50,14 +50,7 @@ class LogAssistTest : public ManualTimeTest {
   }
 
   // Waits on the real process while the main queue hands over what it reports.
-  static bool waitFor(const std::function<bool()>& done) {
-    return waitInRealTime(
-        [&] {
-          platform::mainQueue().poll();
-          return done();
-        },
-        10000ms);
-  }
+  static bool waitFor(const std::function<bool()>& done) { return waitPumpingMainQueue(done, 10000ms); }
 
   bool connected() const { return helper_->server() && helper_->server()->connected(); }
 
