@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/baseutil/msg_db.h"
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/netio/pkg_framing.h"
@@ -578,7 +579,9 @@ int tcp_async_socket::close(uint32_t reason) {
       sink_.reset();
       return kOk;
     case phase::connected: {
-      LOG_INFO_LINE << "tcp_async_socket::close(), socket = " << socketId(this) << ", reason = " << reason;
+      // Every connection ends here, a stranger's refused one too: the owner's own line tells of it, so
+      // the transport's is only for tracing.
+      LOG_DEBUG_LINE << "tcp_async_socket::close(), socket = " << socketId(this) << ", reason = " << reason;
       phase_ = phase::closed;
       if (io_->overflowed) {
         // The peer does not read: what waits for it would never go, and is dropped now.

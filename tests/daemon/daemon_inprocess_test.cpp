@@ -30,6 +30,7 @@
 #include "tests/daemon/daemon_test_fixture.h"
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/loopback_address.h"
 #include "tests/support/other_user.h"
 #include "tests/support/resident_memory.h"
 
@@ -350,15 +351,12 @@ TEST_F(DaemonInProcessTest, TheListenersQueueHoldsHundredsOfWaitingConnections) 
   const int waiting = std::min(allowed, 300);
   if (waiting <= 110) GTEST_SKIP() << "the system allows a queue of " << allowed << " only";
   std::vector<pollfd> peers;
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port_);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const sockaddr_in to = room::test::loopbackAddress(port_);
   for (int i = 0; i < waiting; ++i) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     ASSERT_GE(fd, 0);
     peers.push_back({fd, POLLOUT, 0});
-    const int result = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     ASSERT_TRUE(result == 0 || errno == EINPROGRESS) << std::strerror(errno);
   }
   // The daemon's queue does not run meanwhile: only the kernel completes the handshakes.

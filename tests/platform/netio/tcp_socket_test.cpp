@@ -24,6 +24,7 @@
 #include "platform/netio/pkg_framing.h"
 #include "platform/netio/socket_ctx.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/loopback_address.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/raw_framed_peer.h"
 #include "tests/support/recording_socket_sink.h"
@@ -311,16 +312,13 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
 TEST_F(TcpSocketTest, OneWakeUpOfTheListenerTakesEveryWaitingConnection) {
   constexpr int kWaiting = 10;  // within the listener's backlog of 16
   std::vector<int> peers;
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port_);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const sockaddr_in to = room::test::loopbackAddress(port_);
   for (int i = 0; i < kWaiting; ++i) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(fd, 0);
     peers.push_back(fd);
     // The kernel completes the handshake by itself; the connection waits in the backlog.
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0) << std::strerror(errno);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0) << std::strerror(errno);
   }
   ASSERT_TRUE(listenerSink_->acceptedSinks.empty());
   // One handler at a time, until the listener has woken up once.
@@ -349,11 +347,8 @@ TEST_F(TcpSocketTest, AListenerOutOfDescriptorsAcceptsAgainOnceSomeAreFree) {
     ::setrlimit(RLIMIT_NOFILE, &saved);
   };
 
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port_);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int connected = ::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  const sockaddr_in to = room::test::loopbackAddress(port_);
+  const int connected = ::connect(peer, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   if (connected != 0 && errno != EINPROGRESS) {
     freeDescriptors();
     FAIL() << "connect: " << std::strerror(errno);
