@@ -1,6 +1,5 @@
 #include "daemon/remote_listener.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,11 +71,7 @@ bool JRRemoteListener::startListen() {
   }
   socket_ = mvx::ref_ptr<mvx::async_socket_it>::adopt(mvx::async_socket_it::new_instance(ctx.get(), nullptr));
   serverSink_ = mvx::ref_ptr<JRServerSink>::adopt(new JRServerSink(services_, [this] { onlistenFailed(); }));
-  // The longest queue the system allows rather than 100: any local account can open connections as
-  // fast as it likes, and once the queue is full the kernel drops new ones (the room's among them)
-  // until their handshake is sent again a second later. Strangers are closed as soon as they are
-  // taken, so a long queue empties quickly.
-  int result = socket_ ? socket_->open(serverSink_.get(), SOMAXCONN) : mvx::kErrFailed;
+  int result = socket_ ? socket_->open(serverSink_.get(), 100) : mvx::kErrFailed;
   isListening_ = result == mvx::kOk || result == mvx::kErrAlreadyOpen;
   LOG_INFO_LINE << "[JRRemoteListener startListen], address = " << address << ", result = " << result;
   if (isListening_ && serverPort_ == "0") {

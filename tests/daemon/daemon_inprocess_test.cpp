@@ -341,41 +341,6 @@ TEST_F(DaemonInProcessTest, AStrangersConnectionsAreClosedAtAcceptAndCostAFewLin
   EXPECT_NE(core_->listener().serverSink()->verifiedConnection(), nullptr);
 }
 
-// Any local account may open connections faster than the daemon takes them. While the queue in
-// front of the listener has room the kernel completes a connection by itself; once it is full, new
-// ones (the room's among them) wait for their handshake to be sent again a second later. The queue
-// holds far more than 100.
-TEST_F(DaemonInProcessTest, TheListenersQueueHoldsHundredsOfWaitingConnections) {
-  int allowed = 0;
-  std::ifstream("/proc/sys/net/core/somaxconn") >> allowed;
-  const int waiting = std::min(allowed, 300);
-  if (waiting <= 110) GTEST_SKIP() << "the system allows a queue of " << allowed << " only";
-  std::vector<pollfd> peers;
-  const sockaddr_in to = room::test::loopbackAddress(port_);
-  for (int i = 0; i < waiting; ++i) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    ASSERT_GE(fd, 0);
-    peers.push_back({fd, POLLOUT, 0});
-    const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    ASSERT_TRUE(result == 0 || errno == EINPROGRESS) << std::strerror(errno);
-  }
-  // The daemon's queue does not run meanwhile: only the kernel completes the handshakes.
-  size_t connected = 0;
-  for (auto end = std::chrono::steady_clock::now() + 3s;
-       connected < peers.size() && std::chrono::steady_clock::now() < end;) {
-    connected = 0;
-    ::poll(peers.data(), peers.size(), 50);
-    for (const auto& peer : peers) {
-      int error = -1;
-      socklen_t size = sizeof error;
-      connected += (peer.revents & POLLOUT) && ::getsockopt(peer.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
-                   error == 0;
-    }
-  }
-  EXPECT_EQ(connected, peers.size());
-  for (const auto& peer : peers) ::close(peer.fd);
-}
-
 // A peer that has closed before the daemon accepts its connection shows in the kernel's socket
 // table without a socket, where it reads as uid 0; it is no one, not root, and is closed like a
 // stranger rather than taking the pending slot.
