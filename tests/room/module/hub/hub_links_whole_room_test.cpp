@@ -106,6 +106,30 @@ class HubLinksTest : public WholeRoomFixture {
     return verified ? std::move(client) : nullptr;
   }
 
+  // Signed in with a room phone, waiting until the phone has registered.
+  void startSignedInWithRoomPhone() {
+    auto s = signedIn();
+    s.sip.present = true;
+    s.sip.server = "sip.example.com";
+    s.sip.userName = "1001";
+    s.sip.password = "s3cret-pw";
+    s.sip.authName = "1001";
+    s.sip.registerMs = 0;
+    startSignedIn(s);
+    ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
+  }
+
+  // A verified controller whose features let it answer room-phone calls (the room rings only while
+  // one is connected); null when the room did not take it.
+  std::unique_ptr<ControllerTestClient> callAnsweringController() {
+    auto controller = verifiedController();
+    if (!controller || !controller->sendInitConnect(ControllerTestClient::fullFeatureList())) return nullptr;
+    JMRemoteControlHelper* link = hub().remoteControlHelper();
+    const bool answers = platform::mainQueue().runUntil(
+        [&] { return link->jrcFeatureListHelper() && link->jrcFeatureListHelper()->supportAnswerSipCall(); }, 5s);
+    return answers ? std::move(controller) : nullptr;
+  }
+
   // Whether the usage log holds an event with a tag of that text.
   bool usageLogHas(const std::string& tagText) const {
     for (const auto& e : engine_.usageLog().events()) {
@@ -309,22 +333,10 @@ TEST_F(HubLinksTest, TheMeetingWindowsNetworkAndProcessorWarningsReachThePortal)
 // phone's end-of-call link to the display object).
 TEST_F(HubLinksTest, ATelevisionUnpluggedDuringACallLosesItsWindowWhenTheCallEnds) {
   useTwoDisplays();
-  auto s = signedIn();
-  s.sip.present = true;
-  s.sip.server = "sip.example.com";
-  s.sip.userName = "1001";
-  s.sip.password = "s3cret-pw";
-  s.sip.authName = "1001";
-  s.sip.registerMs = 0;
-  startSignedIn(s);
-  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
+  startSignedInWithRoomPhone();
   ASSERT_EQ(hub().auxVideoControllers()->size(), 1u);
-  auto controller = verifiedController();
+  auto controller = callAnsweringController();
   ASSERT_NE(controller, nullptr);
-  ASSERT_TRUE(controller->sendInitConnect(ControllerTestClient::fullFeatureList()));
-  JMRemoteControlHelper* link = hub().remoteControlHelper();
-  ASSERT_TRUE(platform::mainQueue().runUntil(
-      [&] { return link->jrcFeatureListHelper() && link->jrcFeatureListHelper()->supportAnswerSipCall(); }, 5s));
   ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
   JMIncomingCallViewController* cards = hub().incomingCallController();
   ASSERT_NE(cards, nullptr);
@@ -458,21 +470,9 @@ TEST_F(HubLinksTest, ASpeakerphonePluggedInAfterStartIsFoundAndItsMuteReachesThe
 // and gives it back when the caller hangs up. The room rings only while a controller that answers
 // room-phone calls is connected.
 TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEnds) {
-  auto s = signedIn();
-  s.sip.present = true;
-  s.sip.server = "sip.example.com";
-  s.sip.userName = "1001";
-  s.sip.password = "s3cret-pw";
-  s.sip.authName = "1001";
-  s.sip.registerMs = 0;
-  startSignedIn(s);
-  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
-  auto controller = verifiedController();
+  startSignedInWithRoomPhone();
+  auto controller = callAnsweringController();
   ASSERT_NE(controller, nullptr);
-  ASSERT_TRUE(controller->sendInitConnect(ControllerTestClient::fullFeatureList()));
-  JMRemoteControlHelper* link = hub().remoteControlHelper();
-  ASSERT_TRUE(platform::mainQueue().runUntil(
-      [&] { return link->jrcFeatureListHelper() && link->jrcFeatureListHelper()->supportAnswerSipCall(); }, 5s));
   join();
   ASSERT_FALSE(window_.conferenceAudioOnHold());
 
