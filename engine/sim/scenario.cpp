@@ -798,12 +798,12 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
       r.fail("\"" + path + "presence\" must be from 0 to 4");
     }
     r.text(e, "size", path, event.displaySize);
-    r.integer(e, "display", path, event.displayNumber);
+    r.integer(e, "displayNumber", path, event.displayNumber);
     if (r.ok() && event.type == "displayAdded" && !isDisplaySize(event.displaySize)) {
       r.fail("\"" + path + "size\" must read like \"1920x1080\"");
     }
     if (r.ok() && event.type == "displayRemoved" && event.displayNumber < 1) {
-      r.fail("\"" + path + "display\" must be a display's number, from 1");
+      r.fail("\"" + path + "displayNumber\" must be a display's number, from 1");
     }
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);

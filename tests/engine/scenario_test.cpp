@@ -89,7 +89,7 @@ TEST(ScenarioTest, ReadsDisplaysPluggedInAndOut) {
   engine::sim::Scenario s;
   std::string error;
   ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": "00:10", "type": "displayAdded", "size": "1280x800"},
-                                                         {"at": "00:20", "type": "displayRemoved", "display": 2}]})",
+                                                         {"at": "00:20", "type": "displayRemoved", "displayNumber": 2}]})",
                                          s, &error))
       << error;
   ASSERT_EQ(s.events.size(), 2u);
@@ -115,7 +115,7 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"events": [{"at": "00:01", "type": "explode"}]})", "\"events[0].type\" \"explode\" is not known"},
       {R"({"events": [{"at": 1, "type": "displayAdded", "size": "wide"}]})", "\"events[0].size\" must read like"},
       {R"({"events": [{"at": 1, "type": "displayAdded", "size": "0x1080"}]})", "\"events[0].size\" must read like"},
-      {R"({"events": [{"at": 1, "type": "displayRemoved"}]})", "\"events[0].display\" must be a display's number"},
+      {R"({"events": [{"at": 1, "type": "displayRemoved"}]})", "\"events[0].displayNumber\" must be a display's number"},
       {R"({"timing": {"joinMs": -5}})", "milliseconds from 0 to"},
       {R"({"timing": {"signInMs": 9223372036854775807}})", "milliseconds from 0 to"},
       {R"({"pairing": {"pairAfterSeconds": 9223372036854775807}})", "seconds from 0 to 1000000000"},
