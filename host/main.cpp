@@ -23,6 +23,7 @@
 #include "engine/sim/sim_cec.h"
 #include "engine/sim/sim_engine.h"
 #include "host/assistant_server.h"
+#include "host/display_plug.h"
 #include "host/host_clock.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
   engine::sim::SimEngine engine(scenario);
   engine.publish(*service);
   engine.setSystemSleepFollower([](platform::Duration d) { hostClock.sleptFor(d); });
+  engine.setDisplayPlugFollower(host::plugDisplay);
 
   // The room module reads the controller port from the environment it starts in.
   if (options->controllerPort) ::setenv("ROOM_CONTROLLER_PORT", std::to_string(*options->controllerPort).c_str(), 1);

@@ -713,6 +713,16 @@ void readPortalEvent(Reader& r, const Json::Value& e, const char* key, const std
   event.portalText = portalText(e[key]);
 }
 
+// "WIDTHxHEIGHT", each side 1 to 99999.
+bool isDisplaySize(const std::string& text) {
+  const size_t cross = text.find('x');
+  auto side = [](const std::string& digits) {
+    return !digits.empty() && digits.size() <= 5 && digits.find_first_not_of("0123456789") == std::string::npos &&
+           std::stoi(digits) >= 1;
+  };
+  return cross != std::string::npos && side(text.substr(0, cross)) && side(text.substr(cross + 1));
+}
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {"invitation",         "settingsChange",     "appEvent",
                                                "meetingListChanged", "localAddress",       "signOut",
@@ -722,7 +732,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "presence",           "contactInvitation",  "contactCallCancelled",
                                                "messengerKickOut",   "messengerReconnect", "presenceExpiry",
                                                "calendarSwitch",     "newVersion",         "systemSleep",
-                                               "portalCommand",      "portalSettings"};
+                                               "portalCommand",      "portalSettings",     "displayAdded",
+                                               "displayRemoved"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -787,6 +798,14 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(e, "packageURL", path, event.packageURL);
     if (r.ok() && event.type == "presence" && (!event.presence || *event.presence < 0 || *event.presence > 4)) {
       r.fail("\"" + path + "presence\" must be from 0 to 4");
+    }
+    r.text(e, "size", path, event.displaySize);
+    r.integer(e, "displayNumber", path, event.displayNumber);
+    if (r.ok() && event.type == "displayAdded" && !isDisplaySize(event.displaySize)) {
+      r.fail("\"" + path + "size\" must read like \"1920x1080\"");
+    }
+    if (r.ok() && event.type == "displayRemoved" && event.displayNumber < 1) {
+      r.fail("\"" + path + "displayNumber\" must be a display's number, from 1");
     }
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);

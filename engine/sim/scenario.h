@@ -374,7 +374,7 @@ struct ScenarioEvent {
                      // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall,
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
-                     // portalCommand, portalSettings
+                     // portalCommand, portalSettings, displayAdded, displayRemoved
   // invitation
   std::string from;
   std::string fromName;
@@ -412,6 +412,10 @@ struct ScenarioEvent {
   std::string packageURL{};
   // systemSleep: how long the computer slept (its uptime and wall clock move on by that much)
   int64_t seconds = 0;
+  // displayAdded: the size of the display plugged in ("1920x1080"); displayRemoved: the number of the
+  // display unplugged (as the screen dump numbers it)
+  std::string displaySize{};
+  int32_t displayNumber = 0;
   // portalCommand: the web portal's remote-control request; portalSettings: its settings amendment;
   // portalText: the engine's text form of either (the scenario's object as compact JSON)
   std::shared_ptr<const MX_webservice::RemoteControlRequest_s> portalRequest{};

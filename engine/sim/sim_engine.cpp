@@ -269,6 +269,12 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     // Whoever owns the process clock lets the time pass; without one the event only logs.
     LOG_INFO_LINE << "[SimEngine] the computer slept for " << event.seconds << " s";
     if (systemSleepFollower_) systemSleepFollower_(std::chrono::seconds(event.seconds));
+  } else if (event.type == "displayAdded" || event.type == "displayRemoved") {
+    // A television plugged in or out: the displays are not the engine's, whoever owns them acts.
+    LOG_INFO_LINE << "[SimEngine] " << event.type << " " << event.displaySize << event.displayNumber;
+    if (displayPlugFollower_) {
+      displayPlugFollower_({event.type == "displayAdded", event.displaySize, event.displayNumber});
+    }
   } else if (event.type == "calendarSwitch") {
     // The account now reaches another calendar (or none): the engine reports application event 62
     // with 1, and what it lists from now on is the new calendar's.

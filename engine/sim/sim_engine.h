@@ -198,6 +198,16 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setSystemSleepFollower(std::function<void(platform::Duration)> follower) {
     systemSleepFollower_ = std::move(follower);
   }
+  // Whoever owns the displays hears a scenario's "displayAdded" and "displayRemoved" events (null:
+  // nobody): the size of a display plugged in, or the number of one unplugged.
+  struct DisplayPlug {
+    bool added = false;
+    std::string size;
+    int32_t number = 0;
+  };
+  void setDisplayPlugFollower(std::function<void(const DisplayPlug&)> follower) {
+    displayPlugFollower_ = std::move(follower);
+  }
 
   // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }
@@ -452,6 +462,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   platform::Duration readyAt_{};  // when the meeting in progress became ready
   std::function<void(int64_t)> conferenceFollower_;
   std::function<void(platform::Duration)> systemSleepFollower_;
+  std::function<void(const DisplayPlug&)> displayPlugFollower_;
   uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,26 @@ namespace appkit {
 // Posted on the default notification centre, without sender, whenever the set of displays or their
 // frames change.
 extern const char* const kApplicationDidChangeScreenParametersNotification;
+
+// What changed for one display in a reconfiguration, as bits. A change is announced twice to every
+// reconfiguration callback: first with kDisplayBeginConfigurationFlag alone, before the display list
+// changes, then with the bits of what changed, once the new list is in place.
+enum DisplayChangeFlags : uint32_t {
+  kDisplayBeginConfigurationFlag = 0x1,
+  kDisplayMovedFlag = 0x2,
+  kDisplaySetMainFlag = 0x4,
+  kDisplaySetModeFlag = 0x8,
+  kDisplayAddFlag = 0x10,
+  kDisplayRemoveFlag = 0x20,
+  kDisplayEnabledFlag = 0x100,
+  kDisplayDisabledFlag = 0x200,
+  kDisplayMirrorFlag = 0x400,
+  kDisplayUnMirrorFlag = 0x800,
+  kDisplayDesktopShapeChangedFlag = 0x1000,
+};
+
+// Called on the main thread with the display's number and its change bits.
+using DisplayReconfigurationCallback = std::function<void(int displayNumber, uint32_t flags)>;
 
 // One attached display. Displays are values: a window keeps its own frame, and code that needs the
 // display of a window asks the current list again after a change, as it must on any system.
@@ -24,8 +46,13 @@ class Screen {
   const Rect& frame() const { return frame_; }
   bool operator==(const Screen&) const = default;
 
-  // The attached displays in system order; index 0 is the primary display.
+  // The displays that show a desktop of their own, in system order; index 0 is the primary display.
+  // A display that mirrors another is attached but not listed.
   static std::vector<Screen> screens();
+  // Every attached display, mirrored ones included, in system order.
+  static std::vector<Screen> attachedScreens();
+  // The number of the display this one mirrors; 0 when it shows its own desktop.
+  int mirrorOf() const { return mirrorOf_; }
   // The primary display, or nothing when none is attached.
   static std::optional<Screen> mainScreen();
 
@@ -38,10 +65,34 @@ class Screen {
   // The displays the process starts with: $ROOM_SCREENS when it parses, otherwise one 1920 x 1080
   // display. Posts no notification.
   static void resetToDefault();
+  // Counts the resets to the start-up displays: whoever remembers displays across changes starts
+  // again when it moves.
+  static int resetGeneration();
+
+  // Display hot-plug, one display at a time (the host's test seam and the tests'): attaches a display
+  // of that size to the right of the others and answers its number; detaches the display of that
+  // number (false when none is attached). The other displays keep their numbers and places.
+  static int attachScreen(double width, double height);
+  static bool detachScreen(int number);
+  // Moves or resizes the attached display of that number (a new arrangement or mode); false when
+  // none is attached.
+  static bool setScreenFrame(int number, Rect frame);
+  // Mirroring: every attached display but the primary shows the primary's picture and leaves the
+  // screen list; off, each shows its own desktop again. Asking for the mode in force changes nothing.
+  static void setMirroring(bool on);
+  static bool isMirroring();
+
+  // Every change of the attached displays or of mirroring is announced to these callbacks, then
+  // posted as kApplicationDidChangeScreenParametersNotification. The owner removes its callback
+  // (removing during a call is safe).
+  static void addReconfigurationCallback(const void* owner, DisplayReconfigurationCallback callback);
+  static void removeReconfigurationCallback(const void* owner);
 
  private:
+  friend struct ScreenAccess;
   int number_ = 0;
   Rect frame_;
+  int mirrorOf_ = 0;
 };
 
 }  // namespace appkit

@@ -50,11 +50,13 @@ class SystemInfoReader {
   std::string autoLoginUser() const;
 
   const std::string& root() const { return root_; }
-
- private:
+  // What the facts are read with, for readers of further facts (the device inventory): the place
+  // of an absolute path below the root folder, and the first line of such a file without the
+  // surrounding blanks ("" when it cannot be read or the line is longer than a kernel file's).
   std::string path(const std::string& absolute) const;
   std::string readLine(const std::string& absolute) const;
 
+ private:
   std::string root_;
 };
 

@@ -22,7 +22,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/operations/auto_launch_controller.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/progress_spinner_window_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/touch/touch_window_controller.h"

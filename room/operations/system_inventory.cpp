@@ -47,23 +47,10 @@ std::vector<std::filesystem::path> entries(const std::string& folder) {
 
 }  // namespace
 
-JRSystemInventory::JRSystemInventory(std::string root) : root_(std::move(root)) {
-  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
-}
-
-std::string JRSystemInventory::path(const std::string& absolute) const {
-  return root_ == "/" ? absolute : root_ + absolute;
-}
-
-std::string JRSystemInventory::readLine(const std::string& absolute) const {
-  std::ifstream in(path(absolute));
-  std::string line;
-  std::getline(in, line);
-  return trim(line);
-}
+JRSystemInventory::JRSystemInventory(std::string root) : reader_(std::move(root)) {}
 
 std::string JRSystemInventory::osReleaseValue(const std::string& key) const {
-  std::ifstream in(path("/etc/os-release"));
+  std::ifstream in(reader_.path("/etc/os-release"));
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind(key + "=", 0) != 0) continue;
@@ -73,18 +60,13 @@ std::string JRSystemInventory::osReleaseValue(const std::string& key) const {
 }
 
 std::string JRSystemInventory::hardwareModel() const {
-  const std::string vendor = readLine("/sys/class/dmi/id/sys_vendor");
-  const std::string product = readLine("/sys/class/dmi/id/product_name");
+  const std::string vendor = reader_.readLine("/sys/class/dmi/id/sys_vendor");
+  const std::string product = reader_.readLine("/sys/class/dmi/id/product_name");
   std::string model = vendor.empty() ? product : product.empty() ? vendor : vendor + " " + product;
   return model.empty() ? "Unknown" : model;
 }
 
-std::string JRSystemInventory::cpuBrand() const {
-  for (const auto& [key, value] : cpuinfoFields(path("/proc/cpuinfo"))) {
-    if (key == "model name" && !value.empty()) return value;
-  }
-  return "Unknown";
-}
+std::string JRSystemInventory::cpuBrand() const { return reader_.cpuOverview(); }
 
 std::string JRSystemInventory::cpuModel() const {
   const std::string brand = cpuBrand();
@@ -103,7 +85,7 @@ float JRSystemInventory::cpuFrequencyGHz() const {
     return std::strtof(part.c_str(), nullptr);
   }
   // Brand texts without a frequency: the kernel's highest frequency, in kHz.
-  const std::string khz = readLine("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+  const std::string khz = reader_.readLine("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
   return khz.empty() ? 0.0f : static_cast<float>(std::strtod(khz.c_str(), nullptr) / 1e6);
 }
 
@@ -118,7 +100,7 @@ int32_t JRSystemInventory::cpuCores() const {
     package = "0";
     core.clear();
   };
-  for (const auto& [key, value] : cpuinfoFields(path("/proc/cpuinfo"))) {
+  for (const auto& [key, value] : cpuinfoFields(reader_.path("/proc/cpuinfo"))) {
     if (key.empty()) flush();
     if (key == "processor") ++processors;
     if (key == "physical id") package = value;
@@ -130,7 +112,7 @@ int32_t JRSystemInventory::cpuCores() const {
 
 std::string JRSystemInventory::gpuModels() const {
   std::string out;
-  for (const auto& device : entries(path("/sys/bus/pci/devices"))) {
+  for (const auto& device : entries(reader_.path("/sys/bus/pci/devices"))) {
     std::ifstream classFile(device / "class");
     std::string deviceClass;
     std::getline(classFile, deviceClass);
@@ -152,21 +134,14 @@ std::string JRSystemInventory::gpuModels() const {
   return out;
 }
 
-int32_t JRSystemInventory::memoryGiB() const {
-  std::ifstream in(path("/proc/meminfo"));
-  std::string key;
-  int64_t kib = 0;
-  std::string unit;
-  while (in >> key >> kib >> unit) {
-    if (key == "MemTotal:") return static_cast<int32_t>(kib >> 20);
-  }
-  return 0;
-}
+int32_t JRSystemInventory::memoryGiB() const { return static_cast<int32_t>(reader_.physicalMemoryBytes() >> 30); }
 
-// The firmware's memory-device records (type 17) that describe an installed module.
+// The firmware's memory-device records (type 17) that describe an installed module. (The
+// system-information report counts the memory controllers' modules instead, which the kernel lists
+// only on machines with error-correcting memory.)
 int32_t JRSystemInventory::memoryBankCount() const {
   int32_t count = 0;
-  for (const auto& entry : entries(path("/sys/firmware/dmi/entries"))) {
+  for (const auto& entry : entries(reader_.path("/sys/firmware/dmi/entries"))) {
     if (entry.filename().string().rfind("17-", 0) != 0) continue;
     std::ifstream raw(entry / "raw", std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
@@ -191,7 +166,7 @@ double JRSystemInventory::diskFreeGB(const std::string& folder) const {
 int32_t JRSystemInventory::networkType() const {
   bool wired = false;
   bool wireless = false;
-  for (const auto& interface : entries(path("/sys/class/net"))) {
+  for (const auto& interface : entries(reader_.path("/sys/class/net"))) {
     if (interface.filename() == "lo") continue;
     std::ifstream state(interface / "operstate");
     std::string operstate;
@@ -211,9 +186,19 @@ std::string JRSystemInventory::osVersion() const { return osReleaseValue("VERSIO
 
 std::string JRSystemInventory::osBuildNumber() const {
   const std::string build = osReleaseValue("BUILD_ID");
-  return build.empty() ? readLine("/proc/sys/kernel/osrelease") : build;
+  return build.empty() ? reader_.readLine("/proc/sys/kernel/osrelease") : build;
 }
 
-std::string JRSystemInventory::computerName() const { return readLine("/proc/sys/kernel/hostname"); }
+std::string JRSystemInventory::computerName() const { return reader_.readLine("/proc/sys/kernel/hostname"); }
 
-std::string JRSystemInventory::serialNumber() const { return readLine("/sys/class/dmi/id/product_serial"); }
+std::string JRSystemInventory::serialNumber() const { return reader_.serialNumber(); }
+
+bool JRSystemInventory::hasNoBuiltInDisplay() const {
+  // SMBIOS chassis types: 3 desktop, 4 low-profile desktop, 5 pizza box, 6 mini tower, 7 tower,
+  // 15 space-saving, 16 lunch box, 17 main server, 23 rack mount, 24 sealed-case PC, 35 mini PC,
+  // 36 stick PC.
+  static const std::set<int> kWithoutDisplay = {3, 4, 5, 6, 7, 15, 16, 17, 23, 24, 35, 36};
+  const std::string text = reader_.readLine("/sys/class/dmi/id/chassis_type");
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  return kWithoutDisplay.count(std::atoi(text.c_str())) > 0;
+}

@@ -3,10 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "room/daemonlink/system_info_reader.h"
+
 // The computer's facts that the room's inventory reports, read from Linux's own files: the kernel's
-// /proc and /sys, /etc/os-release and the file system of a folder. Every path is taken below a root
-// folder, which is "/" on the computer and a prepared temporary folder in tests. Each query answers
-// at once and keeps nothing; a fact that cannot be read answers "Unknown", an empty text or 0.
+// /proc and /sys, /etc/os-release and the file system of a folder. It reads through the room's one
+// machine-fact reader (room::SystemInfoReader, which the system-information report uses too): the
+// facts both report come from it, and the inventory's own ones are read with its file access below
+// the same root folder, which is "/" on the computer and a prepared temporary folder in tests. Each
+// query answers at once and keeps nothing; a fact that cannot be read answers "Unknown", an empty
+// text or 0.
 class JRSystemInventory {
  public:
   // The portal's network kinds.
@@ -42,11 +47,12 @@ class JRSystemInventory {
   std::string computerName() const;
   // The firmware's serial number; empty where only the administrator may read it.
   std::string serialNumber() const;
+  // The firmware names a chassis that has no display of its own (desktop, tower, small form factor,
+  // mini or stick computer, server); NO for laptops, all-in-ones and when it names none.
+  bool hasNoBuiltInDisplay() const;
 
  private:
-  std::string path(const std::string& absolute) const;
-  std::string readLine(const std::string& absolute) const;
   std::string osReleaseValue(const std::string& key) const;
 
-  std::string root_;
+  room::SystemInfoReader reader_;
 };

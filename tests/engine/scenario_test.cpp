@@ -85,6 +85,18 @@ TEST(ScenarioTest, ReadsTheFieldsItKnows) {
   EXPECT_EQ(s.events[1].atMs, 4500);
 }
 
+TEST(ScenarioTest, ReadsDisplaysPluggedInAndOut) {
+  engine::sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": "00:10", "type": "displayAdded", "size": "1280x800"},
+                                                         {"at": "00:20", "type": "displayRemoved", "displayNumber": 2}]})",
+                                         s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[0].displaySize, "1280x800");
+  EXPECT_EQ(s.events[1].displayNumber, 2);
+}
+
 TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlone) {
   struct Case {
     const char* json;
@@ -101,6 +113,9 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"events": [{"type": "invitation"}]})", "\"events[0].at\" is required"},
       {R"({"events": [{"at": "1:xx", "type": "invitation"}]})", "\"events[0].at\" must read like"},
       {R"({"events": [{"at": "00:01", "type": "explode"}]})", "\"events[0].type\" \"explode\" is not known"},
+      {R"({"events": [{"at": 1, "type": "displayAdded", "size": "wide"}]})", "\"events[0].size\" must read like"},
+      {R"({"events": [{"at": 1, "type": "displayAdded", "size": "0x1080"}]})", "\"events[0].size\" must read like"},
+      {R"({"events": [{"at": 1, "type": "displayRemoved"}]})", "\"events[0].displayNumber\" must be a display's number"},
       {R"({"timing": {"joinMs": -5}})", "milliseconds from 0 to"},
       {R"({"timing": {"signInMs": 9223372036854775807}})", "milliseconds from 0 to"},
       {R"({"pairing": {"pairAfterSeconds": 9223372036854775807}})", "seconds from 0 to 1000000000"},

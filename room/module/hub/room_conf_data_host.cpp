@@ -12,7 +12,7 @@
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_usage_host.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/room_util_helper.h"

@@ -65,7 +65,7 @@
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/user_muted_alert.h"
@@ -560,7 +560,10 @@ void JMRoomControlHelper::createMouseEventHellper() {
   HUB_LOG("createMouseEventHellper");
   mouseEventHelper_ = std::make_unique<JMPMouseMoveEvnentHelper>(this);
 }
-void JMRoomControlHelper::createDisplayHelper() { HUB_LOG("createDisplayHelper"); }
+void JMRoomControlHelper::createDisplayHelper() {
+  HUB_LOG("createDisplayHelper");
+  displayHelper_ = std::make_unique<JMPDisplayUtilHelper>(*operationsHost_);
+}
 void JMRoomControlHelper::createH323Helper() {
   HUB_LOG("createH323Helper");
   h323CallHelper_ = std::make_unique<JMPH323CallHelper>(*telephonyHost_);

@@ -14,7 +14,7 @@
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/television/main_video_controller.h"

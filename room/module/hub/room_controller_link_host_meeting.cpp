@@ -17,7 +17,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_controller_link_host.h"
 #include "room/module/loader.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/h323_manual_callout_item.h"

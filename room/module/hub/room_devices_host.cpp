@@ -23,7 +23,7 @@
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
 #include "room/telephony/telephony_objects.h"
 #include "room/usage/usage_tracking_helper.h"

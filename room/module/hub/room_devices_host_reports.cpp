@@ -2,7 +2,7 @@
 
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_devices_host.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 
 void JMRoomDevicesHost::reportDeviceNotFound(int32_t type, bool notFound) {
   if (auto* warnings = hub_.roomWarningsHelper()) warnings->reportDevice(type, notFound);

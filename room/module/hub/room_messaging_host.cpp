@@ -9,7 +9,7 @@
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"

@@ -21,10 +21,12 @@
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/room_device_helper.h"
+#include "room/devices/rooms_profiles_helper.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
+#include "platform/system/path_resolver.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/screens/television/main_video_controller.h"
@@ -296,4 +298,38 @@ std::string JMRoomOperationsHost::eventBoardDeviceId() const {
 
 std::optional<std::string> JMRoomOperationsHost::jrcPowerAlertLevelSetting() const {
   return userProfile() ? userProfile()->getJRCPowerAlertLevelSetting() : std::nullopt;
+}
+
+// ---- The display object ----
+
+bool JMRoomOperationsHost::hasAutoReconnectingMeetingInProgress() const {
+  return hub_.hasAutoReconnectingMeetingInProgress();
+}
+
+void JMRoomOperationsHost::addAuxVideoController() { hub_.addAuxVideoController(); }
+void JMRoomOperationsHost::deleteAuxVideoController() { hub_.deleteAuxVideoController(); }
+void JMRoomOperationsHost::adjust1stScreenWindow() { hub_.adjust1stScreenWindow(); }
+void JMRoomOperationsHost::adjustAuxScreenWindows() { hub_.adjustAuxScreenWindows(); }
+void JMRoomOperationsHost::reveal2ndScreenWindow() { hub_.reveal2ndScreenWindow(); }
+void JMRoomOperationsHost::relayoutOtherWindows() { hub_.relayoutOtherWindows(); }
+void JMRoomOperationsHost::displayScreenChangedOnPT() { hub_.displayScreenChangedOnPT(); }
+void JMRoomOperationsHost::onScreenConfigurationChanged() { hub_.onScreenConfigurationChanged(); }
+
+// A selected room profile decides; without one the web settings do.
+bool JMRoomOperationsHost::shouldMirrorScreens() const {
+  const JRRoomsProfilesHelper* profiles = hub_.roomsProfilesHelper();
+  if (profiles && profiles->currentRoomsProfile()) return profiles->shouldMirror();
+  return userProfile() && userProfile()->shouldMirrorScreens();
+}
+
+bool JMRoomOperationsHost::isOutOfScheduledOperationTime() const {
+  return hub_.operationTimeHelper() && hub_.operationTimeHelper()->isOutOfScheduledOperationTime();
+}
+
+void JMRoomOperationsHost::reportDisplayUnplugged(bool unplugged) {
+  if (auto* health = hub_.healthReportHelper()) health->reportDisplayUnplugged(unplugged);
+}
+
+bool JMRoomOperationsHost::hasNoBuiltInDisplay() const {
+  return JRSystemInventory(platform::sys::PathResolver::shared().resolve("/")).hasNoBuiltInDisplay();
 }

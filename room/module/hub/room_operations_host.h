@@ -1,6 +1,7 @@
 #pragma once
 
 #include "room/operations/operations_host.h"
+#include "room/operations/display_util_helper.h"
 #include "room/operations/health_report_helper.h"
 #include "room/operations/room_warnings_helper.h"
 
@@ -11,7 +12,8 @@ class JMRoomControlHelper;
 // as a message to nil would.
 class JMRoomOperationsHost final : public room::operations::JROperationsHost,
                                    public JRRoomWarningsHost,
-                                   public JRHealthReportHost {
+                                   public JRHealthReportHost,
+                                   public JRDisplayUtilHost {
  public:
   explicit JMRoomOperationsHost(JMRoomControlHelper& hub) : hub_(hub) {}
 
@@ -81,6 +83,21 @@ class JMRoomOperationsHost final : public room::operations::JROperationsHost,
   std::string controllerDeviceId() const override;
   std::string eventBoardDeviceId() const override;
   std::optional<std::string> jrcPowerAlertLevelSetting() const override;
+
+  // The display object (besides the meeting, call and sign-in states above).
+  bool hasAutoReconnectingMeetingInProgress() const override;
+  void addAuxVideoController() override;
+  void deleteAuxVideoController() override;
+  void adjust1stScreenWindow() override;
+  void adjustAuxScreenWindows() override;
+  void reveal2ndScreenWindow() override;
+  void relayoutOtherWindows() override;
+  void displayScreenChangedOnPT() override;
+  void onScreenConfigurationChanged() override;
+  bool shouldMirrorScreens() const override;
+  bool isOutOfScheduledOperationTime() const override;
+  void reportDisplayUnplugged(bool unplugged) override;
+  bool hasNoBuiltInDisplay() const override;
 
  private:
   JMRoomControlHelper& hub_;

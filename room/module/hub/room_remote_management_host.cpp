@@ -30,7 +30,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/telephony/telephony_objects.h"
 
 namespace {

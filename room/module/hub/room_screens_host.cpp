@@ -17,7 +17,7 @@
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/screen_time.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/screens/touch/idle_view.h"

@@ -15,7 +15,7 @@
 #include "room/meetings/calendar_time.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/hub/room_control_helper.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
 
 namespace {

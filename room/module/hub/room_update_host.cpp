@@ -12,7 +12,7 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 
 bool JMRoomUpdateHost::isConnecionVerified() {
   return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();

@@ -64,6 +64,75 @@ TEST(ScreenListTest, ChangingTheDisplaysNotifiesAndKeepsTheNumbersOfDisplaysThat
   Screen::resetToDefault();
 }
 
+// Every change reaches the reconfiguration callbacks twice per display: the beginning alone, then
+// what changed once the new list is in place; then the notification is posted.
+TEST(ScreenListTest, HotPlugMovesAndMirroringReachTheReconfigurationCallbacks) {
+  Screen::setScreenFrames({Rect::make(0, 0, 1920, 1080)});
+  struct Call {
+    int display;
+    uint32_t flags;
+    size_t screensThen;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<Call> calls;
+  int owner = 0;
+  Screen::addReconfigurationCallback(
+      &owner, [&](int display, uint32_t flags) { calls.push_back({display, flags, Screen::screens().size()}); });
+  const int main = Screen::screens().at(0).number();
+
+  const int second = Screen::attachScreen(1280, 800);
+  EXPECT_EQ(Screen::screens().at(1).frame(), Rect::make(1920, 0, 1280, 800));
+  EXPECT_EQ(calls, (std::vector<Call>{{second, appkit::kDisplayBeginConfigurationFlag, 1},
+                                      {second, appkit::kDisplayAddFlag | appkit::kDisplayDesktopShapeChangedFlag, 2}}));
+
+  calls.clear();
+  ASSERT_TRUE(Screen::setScreenFrame(second, Rect::make(0, 1080, 1280, 800)));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].flags, appkit::kDisplayMovedFlag | appkit::kDisplayDesktopShapeChangedFlag);
+
+  calls.clear();
+  Screen::setMirroring(true);
+  EXPECT_TRUE(Screen::isMirroring());
+  EXPECT_EQ(Screen::screens().size(), 1u);
+  ASSERT_EQ(Screen::attachedScreens().size(), 2u);
+  EXPECT_EQ(Screen::attachedScreens()[1].mirrorOf(), main);
+  EXPECT_EQ(calls, (std::vector<Call>{{second, appkit::kDisplayBeginConfigurationFlag, 2},
+                                      {second, appkit::kDisplayMirrorFlag, 1}}));
+  calls.clear();
+  Screen::setMirroring(true);
+  EXPECT_TRUE(calls.empty());
+  // A display plugged in while mirroring mirrors too.
+  const int third = Screen::attachScreen(1920, 1080);
+  EXPECT_EQ(Screen::screens().size(), 1u);
+  calls.clear();
+  Screen::setMirroring(false);
+  EXPECT_EQ(Screen::screens().size(), 3u);
+  EXPECT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls.back(), (Call{third, appkit::kDisplayUnMirrorFlag, 3}));
+
+  calls.clear();
+  EXPECT_FALSE(Screen::detachScreen(999));
+  EXPECT_TRUE(calls.empty());
+  ASSERT_TRUE(Screen::detachScreen(second));
+  EXPECT_EQ(calls.back(), (Call{second, appkit::kDisplayRemoveFlag, 2}));
+  ASSERT_EQ(Screen::screens().size(), 2u);
+  EXPECT_EQ(Screen::screens()[1].number(), third);
+
+  // A callback may take itself away while it is called.
+  calls.clear();
+  Screen::removeReconfigurationCallback(&owner);
+  int other = 0;
+  int seen = 0;
+  Screen::addReconfigurationCallback(&other, [&](int, uint32_t) {
+    ++seen;
+    Screen::removeReconfigurationCallback(&other);
+  });
+  Screen::detachScreen(third);
+  EXPECT_EQ(seen, 1);
+  EXPECT_TRUE(calls.empty());
+  Screen::resetToDefault();
+}
+
 TEST(WindowTest, ListsWindowsTracksTheKeyWindowAndDescribesTheVisibleTree) {
   size_t before = Window::windows().size();
   {

@@ -135,5 +135,21 @@ TEST_F(DeviceInventoryTest, AMachineThatTellsLittleGivesUnknownsAndTheKernelsFre
   EXPECT_EQ(JRSystemInventory(root_.root() + "/nothing").cpuBrand(), "Unknown");
 }
 
+// The firmware's chassis type tells whether the televisions are the computer's only displays.
+TEST_F(DeviceInventoryTest, OnlyAChassisWithoutADisplayOfItsOwnCountsAsHavingNone) {
+  struct Case {
+    const char* chassis;  // nullptr: no file
+    bool none;
+  } cases[] = {
+      {"3\n", true},  {"35\n", true}, {"7", true},      {"23\n", true},   {"10\n", false},  {"13\n", false},
+      {"1\n", false}, {"", false},     {"abc\n", false}, {"3000\n", false}, {nullptr, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(root_.root() + "/sys/class/dmi/id/chassis_type");
+    if (c.chassis) put("/sys/class/dmi/id/chassis_type", c.chassis);
+    EXPECT_EQ(JRSystemInventory(root_.root()).hasNoBuiltInDisplay(), c.none) << (c.chassis ? c.chassis : "(none)");
+  }
+}
+
 }  // namespace
 }  // namespace room::test

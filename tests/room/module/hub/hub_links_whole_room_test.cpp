@@ -23,13 +23,16 @@
 #include "platform/appkit/application.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/display.h"
+#include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/hid/fake_hid_backend.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/system/user_accounts.h"
 #include "room/controller/feature_list_helper.h"
+#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_protocols.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/remote_listener.h"
@@ -66,6 +69,14 @@ constexpr int64_t kMeeting = 81234567890;
 
 class HubLinksTest : public WholeRoomFixture {
  protected:
+  void TearDown() override {
+    WholeRoomFixture::TearDown();
+    appkit::Screen::resetToDefault();
+  }
+  static void useTwoDisplays() {
+    appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
+  }
+
   static engine::sim::Scenario signedIn() { return signedInWithMeeting(kMeeting); }
 
   // Starts the room on the scenario and waits until it is signed in and its messenger connected.
@@ -281,6 +292,69 @@ TEST_F(HubLinksTest, AControllersLogUploadReachesTheEnginesReportOperation) {
   // The flush is answered by the assistant or ends after 3 s; the upload follows it.
   EXPECT_TRUE(advanceUntil(reported, 5s));
   EXPECT_FALSE(util->getLastReportRequestIDGroup().empty());
+}
+
+// A controller's battery report reaches the portal through the health report: its level (8), low
+// (14) and not charging (7), each for that controller.
+TEST_F(HubLinksTest, AControllersBatteryReportReachesThePortal) {
+  namespace pb = us::dova::virodizazare;
+  startSignedIn();
+  auto controller = verifiedController();
+  ASSERT_NE(controller, nullptr);
+  pb::ViroDizazareMessage envelope;
+  envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_CONTROLLER_INFO);
+  auto* info = envelope.mutable_ptrequest()->mutable_controllerinfo();
+  info->set_ischarging(false);
+  info->set_batterylevel(15);
+  info->set_udid("ipad-7");
+  ASSERT_TRUE(controller->send(envelope));
+  const auto& alerts = engine_.record().alerts;
+  auto reported = [&](int32_t key, int32_t value) {
+    return std::any_of(alerts.begin(), alerts.end(), [&](const auto& a) {
+      return a.key == key && a.intValue == value && a.furtherText == "ipad-7";
+    });
+  };
+  EXPECT_TRUE(platform::mainQueue().runUntil([&] { return reported(8, 15); }, 5s));
+  EXPECT_TRUE(reported(14, 1));
+  EXPECT_TRUE(reported(7, 1));
+}
+
+// The meeting window's network warning and high processor load reach the portal as the events 9
+// and 13 (the compose object's links to the health report).
+TEST_F(HubLinksTest, TheMeetingWindowsNetworkAndProcessorWarningsReachThePortal) {
+  startSignedIn();
+  JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify();
+  ASSERT_NE(notify, nullptr);
+  const auto& alerts = engine_.record().alerts;
+  auto count = [&](int32_t key) {
+    return std::count_if(alerts.begin(), alerts.end(), [&](const auto& a) { return a.key == key && a.intValue == 1; });
+  };
+  notify->notifyInternetConnectionWarning(3);
+  EXPECT_EQ(count(9), 1);
+  notify->notifyHighCPUUsage();
+  EXPECT_EQ(count(13), 1);
+}
+
+// A television unplugged during a room-phone call keeps its window until the call ends (the room
+// phone's end-of-call link to the display object).
+TEST_F(HubLinksTest, ATelevisionUnpluggedDuringACallLosesItsWindowWhenTheCallEnds) {
+  useTwoDisplays();
+  auto controller = startWithRoomPhone();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_EQ(hub().auxVideoControllers()->size(), 1u);
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  ASSERT_NE(cards, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return !cards->displayingCalls().empty(); }, 2s));
+  cards->acceptsFirstCall();
+  ASSERT_TRUE(advanceUntil([&] { return hub().sipCallHelper()->isInSIPCall(); }, 5s));
+
+  appkit::Screen::detachScreen(appkit::Screen::screens().back().number());
+  advance(1s);
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 1u);
+  ASSERT_TRUE(engine_.sip().farEndHangsUp());
+  EXPECT_TRUE(advanceUntil([&] { return hub().auxVideoControllers()->size() == 0u; }, 5s));
 }
 
 // A controller's restart request is carried out by nightly maintenance: with the display manager

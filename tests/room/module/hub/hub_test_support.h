@@ -35,7 +35,7 @@
 #include "room/module/hub/room_hub_receiver.h"
 #include "room/module/loader.h"
 #include "room/module/room_fixture.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/user_muted_alert.h"
@@ -156,7 +156,6 @@ class HubFixture : public RoomFixture {
     h.setIdleViewController(std::make_unique<JMRoomIdleHelper>());
     h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
     h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
-    h.setDisplayHelper(std::make_unique<JMPDisplayUtilHelper>());
     h.setExtentionHelper(std::make_unique<JRExtentionHelper>(peripheralsHost_, platform::UserDefaults::standard()));
     h.setAudioSpecialProcess(
         std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));

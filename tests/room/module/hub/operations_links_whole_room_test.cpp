@@ -6,13 +6,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/sim/scenario.h"
-#include "platform/foundation/user_defaults.h"
+#include "host/display_plug.h"
+#include "jovoroom_daemon.pb.h"
+#include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/system/daemon_paths.h"
+#include "room/daemonlink/daemon_helper.h"
 #include "room/module/whole_room_fixture.h"
-#include "room/operations/operations_placeholders.h"
+#include "room/operations/operations_objects.h"
 #include "room/screens/overlays/room_unavailable_warning.h"
+#include "tests/room/daemonlink/scripted_daemon_peer.h"
 
 namespace room::test {
 namespace {
@@ -23,6 +31,11 @@ constexpr int64_t kBookedMeeting = 81234567890;
 
 class OperationsLinksTest : public WholeRoomFixture {
  protected:
+  void TearDown() override {
+    WholeRoomFixture::TearDown();
+    appkit::Screen::resetToDefault();
+  }
+
   // Signed in, with one camera that goes away 10 s after the engine starts.
   static engine::sim::Scenario cameraGoesAway() {
     engine::sim::Scenario s;
@@ -64,6 +77,16 @@ class OperationsLinksTest : public WholeRoomFixture {
   bool engineHasAlert(int32_t key, int32_t value) const {
     const auto& alerts = engine_.record().alerts;
     return std::any_of(alerts.begin(), alerts.end(), [&](const auto& a) { return a.key == key && a.intValue == value; });
+  }
+
+  // The value of the last alert with that key from the `from`-th alert on; nullopt when none came.
+  std::optional<int32_t> lastAlertValue(int32_t key, size_t from = 0) const {
+    const auto& alerts = engine_.record().alerts;
+    std::optional<int32_t> value;
+    for (size_t i = from; i < alerts.size(); ++i) {
+      if (alerts[i].key == key) value = alerts[i].intValue;
+    }
+    return value;
   }
 };
 
@@ -125,6 +148,95 @@ TEST_F(OperationsLinksTest, SignInReportsThePrivacyNoticeUntilThePortalConfirmsI
   startSignedIn(s);
   EXPECT_EQ(engine_.record().privacyNoticeReports, 1);
   EXPECT_TRUE(advanceUntil([] { return platform::UserDefaults::standard().boolFor("HasNotifyWebPrivacy"); }, 5s));
+}
+
+// A room that is not signed in gets a pairing code to show, and the code's arrival reports the
+// accepted privacy notice to the portal (the setup object's link to the privacy-notice object).
+TEST_F(OperationsLinksTest, APairingCodeReportsThePrivacyNoticeBeforeAnySignIn) {
+  engine::sim::Scenario s;
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.record().pairingCode.empty(); }, 30s));
+  EXPECT_TRUE(advanceUntil([&] { return engine_.record().privacyNoticeReports == 1; }, 5s));
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+}
+
+// The daemon link's state reaches the health report: the running status (key 22) carries the
+// verified link (2) while the daemon answers, loses it when the daemon goes, and gets it back when
+// the link is verified again.
+TEST_F(OperationsLinksTest, TheDaemonLinkComingAndGoingReachesThePortalsRunningStatus) {
+  using us::dova::jovoroom::daemon::JRRequestProto;
+  ScriptedDaemonPeer daemon;
+  ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
+  engine::sim::Scenario s;
+  s.autoLogin = true;
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
+  daemon.answer(JRRequestProto::JR_INIT_CONNECT, 0);
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return hub().daemonHelper()->isConnecionVerified(); }));
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn() && lastAlertValue(JMRHealthReportHelper::kRunningStatus); },
+                           30s));
+  EXPECT_EQ(*lastAlertValue(JMRHealthReportHelper::kRunningStatus) & 2, 2);
+
+  const size_t before = engine_.record().alerts.size();
+  daemon.closeConnection(999);
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return !hub().daemonHelper()->isConnecionVerified(); }));
+  ASSERT_TRUE(lastAlertValue(JMRHealthReportHelper::kRunningStatus, before).has_value());
+  EXPECT_EQ(*lastAlertValue(JMRHealthReportHelper::kRunningStatus, before) & 2, 0);
+
+  // The client dials again after a pause and is verified again.
+  const size_t lost = engine_.record().alerts.size();
+  const int accepted = daemon.accepted();
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        platform::mainQueue().runUntil([&] { return daemon.accepted() > accepted; }, 20ms);
+        return daemon.accepted() > accepted;
+      },
+      60s, 1s));
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
+  daemon.answer(JRRequestProto::JR_INIT_CONNECT, 0);
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return hub().daemonHelper()->isConnecionVerified(); }));
+  ASSERT_TRUE(lastAlertValue(JMRHealthReportHelper::kRunningStatus, lost).has_value());
+  EXPECT_EQ(*lastAlertValue(JMRHealthReportHelper::kRunningStatus, lost) & 2, 2);
+}
+
+// A television unplugged from a desktop machine takes its window away at once and reaches the portal
+// as "display unplugged" (key 32) 30 s later; plugged back in, its window returns and the portal
+// hears it is back (a scenario's display event, carried out as the host does).
+TEST_F(OperationsLinksTest, AnUnpluggedTelevisionDropsItsWindowAndReachesThePortal) {
+  // The firmware names a desktop chassis: its televisions are its only displays.
+  const std::string dmi = folder_ + "/root/sys/class/dmi/id";
+  std::filesystem::create_directories(dmi);
+  std::ofstream(dmi + "/chassis_type") << "3\n";
+  appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
+  engine::sim::Scenario s;
+  s.autoLogin = true;
+  engine::sim::ScenarioEvent plugged;
+  plugged.atMs = 90000;
+  plugged.type = "displayAdded";
+  plugged.displaySize = "1920x1080";
+  s.events = {plugged};
+  engine_.setDisplayPlugFollower(host::plugDisplay);
+  startSignedIn(s);
+  ASSERT_NE(hub().displayHelper(), nullptr);
+  EXPECT_TRUE(hub().displayHelper()->needToReportDisplayUnplug());
+  ASSERT_EQ(hub().auxVideoControllers()->size(), 1u);
+  // The sign-in batch says no display is unplugged.
+  ASSERT_TRUE(advanceUntil([&] { return lastAlertValue(JMRHealthReportHelper::kDisplayUnplugged).has_value(); }, 10s));
+  EXPECT_EQ(*lastAlertValue(JMRHealthReportHelper::kDisplayUnplugged), 0);
+
+  const int second = appkit::Screen::screens().back().number();
+  ASSERT_TRUE(appkit::Screen::detachScreen(second));
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 0u);
+  advance(29s);
+  EXPECT_EQ(*lastAlertValue(JMRHealthReportHelper::kDisplayUnplugged), 0);
+  EXPECT_TRUE(advanceUntil([&] { return lastAlertValue(JMRHealthReportHelper::kDisplayUnplugged) == 1; }, 2s));
+
+  ASSERT_TRUE(advanceUntil([&] { return appkit::Screen::screens().size() == 2; }, 90s));
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 1u);
+  EXPECT_TRUE(advanceUntil([&] { return lastAlertValue(JMRHealthReportHelper::kDisplayUnplugged) == 0; }, 31s));
+  engine_.setDisplayPlugFollower(nullptr);
 }
 
 }  // namespace

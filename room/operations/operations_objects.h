@@ -12,6 +12,7 @@
 #include "room/operations/cec_helper.h"
 #include "room/operations/digital_signage_content_downloader.h"
 #include "room/operations/digital_signage_manager.h"
+#include "room/operations/display_util_helper.h"
 #include "room/operations/dova_screens_helper.h"
 #include "room/operations/face_count_helper.h"
 #include "room/operations/gdpr_helper.h"
@@ -26,22 +27,5 @@
 #include "room/operations/screen_saver_helper.h"
 #include "room/operations/system_inventory.h"
 
-// The room-operations objects that are built include their own headers here, so the room's files
-// that hold them keep one include. Below them, the placeholder of the one object still to come: the
-// display object (display changes, mirroring and the unplug report). It answers what a missing
-// object answers and does nothing else. Everything runs on the main thread.
-
-class JMPDisplayUtilHelper {
- public:
-  void initDisplaySetting() {}
-  void cleanup() {}
-  void updateScreensMirrorState() {}
-  void onDovaBoxLogoutFinshed() {}
-  void notifyOnSipCallTerminated() {}
-  bool didScreensSleep() const { return false; }
-  void delayToReportDisplayUnplugged() {}
-  void adjustScreensAfterCalibartion() {}
-  bool needToReportDisplayUnplug() const { return false; }
-  bool displayUnplugged() const { return false; }
-  void setDisplayUnplugReportedValue(bool) {}
-};
+// Every room-operations object the room's assembly creates, in one include for the files that hold
+// them.

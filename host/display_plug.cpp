@@ -1,0 +1,24 @@
+#include "host/display_plug.h"
+
+#include "platform/appkit/screen.h"
+#include "platform/commonkit/logging.h"
+
+namespace host {
+
+void plugDisplay(const engine::sim::SimEngine::DisplayPlug& plug) {
+  if (!plug.added) {
+    const bool detached = appkit::Screen::detachScreen(plug.number);
+    LOG_INFO_LINE << "[host plugDisplay] display " << plug.number << (detached ? " unplugged" : " is not attached");
+    return;
+  }
+  std::string error;
+  const auto frames = appkit::Screen::parseScreenList(plug.size, &error);
+  if (!frames || frames->size() != 1) {
+    LOG_WARNING_LINE << "[host plugDisplay] not one display size: " << plug.size;
+    return;
+  }
+  const int number = appkit::Screen::attachScreen(frames->front().width(), frames->front().height());
+  LOG_INFO_LINE << "[host plugDisplay] display " << number << " plugged in, " << plug.size;
+}
+
+}  // namespace host

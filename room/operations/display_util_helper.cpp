@@ -1,0 +1,259 @@
+#include "room/operations/display_util_helper.h"
+
+#include <chrono>
+
+#include "platform/appkit/screen.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/delayed_calls.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/jcommonui/screens_update_helper.h"
+#include "room/notifications/conference_notifications.h"
+#include "room/screens/room_util_helper.h"
+
+namespace {
+
+constexpr uint32_t kScreenCountChangeMask = 0xC30;      // add, remove, mirror, unmirror
+constexpr uint32_t kLosingScreensMask = 0x620;          // remove, disabled, mirror
+constexpr uint32_t kGainingScreensMask = 0x910;         // add, enabled, unmirror
+constexpr uint32_t kMovedOrReshapedMask = 0x1002;       // moved, desktop shape changed
+constexpr uint32_t kRelayoutMask = 0xF30;               // add, remove, enabled, disabled, mirror, unmirror
+
+constexpr double kUnplugReportDelay = 30.0;
+constexpr double kAdjustAfterChangeDelay = 5.0;
+constexpr double kAdjustDelay = 0.2;
+
+struct FlagName {
+  uint32_t bit;
+  const char* name;
+};
+
+constexpr FlagName kFlagNames[] = {
+    {appkit::kDisplayMovedFlag, "kDisplayMovedFlag"},
+    {appkit::kDisplaySetMainFlag, "kDisplaySetMainFlag"},
+    {appkit::kDisplaySetModeFlag, "kDisplaySetModeFlag"},
+    {appkit::kDisplayAddFlag, "kDisplayAddFlag"},
+    {appkit::kDisplayRemoveFlag, "kDisplayRemoveFlag"},
+    {appkit::kDisplayEnabledFlag, "kDisplayEnabledFlag"},
+    {appkit::kDisplayDisabledFlag, "kDisplayDisabledFlag"},
+    {appkit::kDisplayMirrorFlag, "kDisplayMirrorFlag"},
+    {appkit::kDisplayUnMirrorFlag, "kDisplayUnMirrorFlag"},
+    {appkit::kDisplayDesktopShapeChangedFlag, "kDisplayDesktopShapeChangedFlag"},
+};
+
+int32_t roomScreenCount() { return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens(); }
+int32_t systemScreenCount() { return static_cast<int32_t>(appkit::Screen::screens().size()); }
+bool didDisplayUnplugged() { return JRScreensUpdateHelper::sharedHelper()->didDisplayUnplugged(); }
+
+platform::Duration seconds(double s) {
+  return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s));
+}
+
+}  // namespace
+
+JMPDisplayUtilHelper::JMPDisplayUtilHelper(JRDisplayUtilHost& host) : host_(host) {}
+
+JMPDisplayUtilHelper::~JMPDisplayUtilHelper() { cleanup(); }
+
+void JMPDisplayUtilHelper::initDisplaySetting() {
+  appkit::Screen::addReconfigurationCallback(
+      this, [this](int displayNumber, uint32_t flags) { onDisplayReconfiguration(displayNumber, flags); });
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, kScreensDidSleepNotification, [this](const platform::Notification&) {
+    LOG_INFO_LINE << "[JMPDisplayUtilHelper onScreensDidSleep]";
+    didScreensSleep_ = true;
+  });
+  center.addObserver(this, kScreensDidWakeNotification, [this](const platform::Notification&) {
+    LOG_INFO_LINE << "[JMPDisplayUtilHelper onScreensDidWake]";
+    didScreensSleep_ = false;
+  });
+  center.addObserver(this, kNoti_ConferenceUIDidCreate,
+                     [this](const platform::Notification&) { onConfInstanceDidCreated(); });
+  following_ = true;
+  initialDisplayCount_ = roomScreenCount();
+  displayUnplugged_ = didDisplayUnplugged();
+  displayUnplugReportedValue_ = displayUnplugged_;
+  needToReportDisplayUnplug_ = host_.hasNoBuiltInDisplay();
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper initDisplaySetting], initialDisplayCount = " << initialDisplayCount_
+                << ", displayUnplugged = " << displayUnplugged_
+                << ", needToReportDisplayUnplug = " << needToReportDisplayUnplug_;
+}
+
+void JMPDisplayUtilHelper::cleanup() {
+  if (following_) appkit::Screen::removeReconfigurationCallback(this);
+  following_ = false;
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  platform::DelayedCalls::shared().cancelPrevious(this);
+  initialDisplayCount_ = 0;
+  didScreensSleep_ = false;
+}
+
+void JMPDisplayUtilHelper::onDisplayReconfiguration(int displayNumber, uint32_t flags) {
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper onDisplayReconfiguration], flags = " << flags
+                << ", display = " << displayNumber;
+  if (flags & appkit::kDisplayBeginConfigurationFlag) {
+    LOG_INFO_LINE << "JMPDisplayUtilHelper kDisplayBeginConfigurationFlag";
+    return;
+  }
+  for (const auto& [bit, name] : kFlagNames) {
+    if (flags & bit) {
+      LOG_INFO_LINE << "JMPDisplayUtilHelper " << name;
+    }
+  }
+  LOG_INFO_LINE << "JMPDisplayUtilHelper screen count = " << systemScreenCount();
+  if (needChangeWindowForScreenChanged(flags)) {
+    changeWindow2FitScreenChange(systemScreenCount(), true);
+  } else {
+    if (initialDisplayCount_ != 1) {
+      updateInitalMultipleScreensChange(flags);
+    } else {
+      updateInitalSingleScreenChanges();
+    }
+    relayoutOtherWindows(flags);
+  }
+  host_.onScreenConfigurationChanged();
+}
+
+bool JMPDisplayUtilHelper::isReadyForDisplayConfigChange() const {
+  return !host_.isMeetingInProgress() && !host_.isInSIPCall();
+}
+
+bool JMPDisplayUtilHelper::screenCountReallyChanged(uint32_t flags) const {
+  if (!(flags & kScreenCountChangeMask)) return false;
+  const int32_t current = roomScreenCount();
+  const bool unplugged = didDisplayUnplugged();
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper screenCountReallyChanged] flags:" << flags
+                << ", currentScreenCount:" << current << ", initialDisplayCount:" << initialDisplayCount_
+                << ", displayUnplugged:" << displayUnplugged_ << ", didDisplayUnplugged:" << unplugged;
+  return current != initialDisplayCount_ || displayUnplugged_ != unplugged;
+}
+
+bool JMPDisplayUtilHelper::needChangeWindowForScreenChanged(uint32_t flags) const {
+  return isReadyForDisplayConfigChange() && screenCountReallyChanged(flags);
+}
+
+void JMPDisplayUtilHelper::changeWindow2FitScreenChange(int32_t count, bool needDelay) {
+  const bool unplugged = didDisplayUnplugged();
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper changeWindow2FitScreenChange], count = " << count
+                << ", initialDisplayCount = " << initialDisplayCount_ << ", needDelay = " << needDelay;
+  if (count == initialDisplayCount_ && displayUnplugged_ == unplugged) return;
+  delayToReportDisplayUnplugged();
+  host_.displayScreenChangedOnPT();
+  const int32_t before = initialDisplayCount_;
+  if (before > count && before != 1) {
+    for (int32_t i = 0; i < before - count; ++i) host_.deleteAuxVideoController();
+  } else if (before < count && before != 0) {
+    for (int32_t i = 0; i < count - before; ++i) host_.addAuxVideoController();
+  }
+  initialDisplayCount_ = count;
+  displayUnplugged_ = unplugged;
+  if (needDelay) {
+    schedule("adjustScreensAfterCalibartion", kAdjustAfterChangeDelay,
+             &JMPDisplayUtilHelper::adjustScreensAfterCalibartion);
+  } else {
+    adjustScreensAfterCalibartion();
+  }
+}
+
+void JMPDisplayUtilHelper::updateInitalMultipleScreensChange(uint32_t flags) {
+  if (initialDisplayCount_ < 2) return;
+  if (!(flags & kLosingScreensMask) && (flags & kGainingScreensMask)) host_.reveal2ndScreenWindow();
+  if (flags & (kLosingScreensMask | kGainingScreensMask | kMovedOrReshapedMask)) {
+    schedule("adjustAllScreens", kAdjustDelay, &JMPDisplayUtilHelper::adjustAllScreens);
+  }
+}
+
+void JMPDisplayUtilHelper::updateInitalSingleScreenChanges() {
+  if (initialDisplayCount_ != 1) return;
+  schedule("adjust1stScreen", kAdjustDelay, &JMPDisplayUtilHelper::adjust1stScreen);
+}
+
+void JMPDisplayUtilHelper::relayoutOtherWindows(uint32_t flags) {
+  if (flags & (kRelayoutMask | kMovedOrReshapedMask)) scheduleHubRelayout(kAdjustDelay);
+}
+
+void JMPDisplayUtilHelper::adjust1stScreen() { host_.adjust1stScreenWindow(); }
+
+void JMPDisplayUtilHelper::adjustAllScreens() {
+  host_.adjust1stScreenWindow();
+  host_.adjustAuxScreenWindows();
+}
+
+void JMPDisplayUtilHelper::adjustScreensAfterCalibartion() {
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper adjustScreensAfterCalibartion]";
+  JRScreensUpdateHelper::sharedHelper()->updateScreens();
+  schedule("updateScreensMirrorState", 1.0, &JMPDisplayUtilHelper::updateScreensMirrorState);
+  schedule("adjustAllScreens", kAdjustDelay, &JMPDisplayUtilHelper::adjustAllScreens);
+  scheduleHubRelayout(0.3);
+}
+
+void JMPDisplayUtilHelper::onConfInstanceDidCreated() {
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper onConfInstanceDidCreated:]";
+  checkChangeWindowAfterMeetingOrSipCall();
+}
+
+// The room phone tells of the call's end before its own state leaves "in a call", so the check runs
+// on the next turn of the run loop, when the phone no longer counts as busy.
+void JMPDisplayUtilHelper::notifyOnSipCallTerminated() {
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper notifyOnSipCallTerminated]";
+  schedule("checkChangeWindowAfterMeetingOrSipCall", 0.0, &JMPDisplayUtilHelper::checkChangeWindowAfterMeetingOrSipCall);
+}
+
+void JMPDisplayUtilHelper::checkChangeWindowAfterMeetingOrSipCall() {
+  if (!isReadyForDisplayConfigChange()) return;
+  const bool changed = roomScreenCount() != initialDisplayCount_ || displayUnplugged_ != didDisplayUnplugged();
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper checkChangeWindowAfterMeetingOrSipCall], changed = " << changed;
+  if (changed && !host_.hasAutoReconnectingMeetingInProgress()) {
+    changeWindow2FitScreenChange(systemScreenCount(), false);
+    host_.onScreenConfigurationChanged();
+  } else {
+    updateScreensMirrorState();
+  }
+}
+
+void JMPDisplayUtilHelper::updateScreensMirrorState() {
+  if (!isReadyForDisplayConfigChange()) return;
+  const bool mirror = host_.shouldMirrorScreens();
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper updateScreensMirrorState], mirror = " << mirror;
+  if (mirror) {
+    JRScreensUpdateHelper::sharedHelper()->updateScreens2MirrorMode();
+  } else {
+    JRScreensUpdateHelper::sharedHelper()->updateScreens2UnmirrorMode();
+  }
+}
+
+void JMPDisplayUtilHelper::delayToReportDisplayUnplugged() {
+  if (!needToReportDisplayUnplug_) return;
+  schedule("reportDisplayUnplugged", kUnplugReportDelay, &JMPDisplayUtilHelper::reportDisplayUnplugged);
+}
+
+void JMPDisplayUtilHelper::reportDisplayUnplugged() {
+  if (host_.isOutOfScheduledOperationTime()) {
+    LOG_INFO_LINE << "[JMPDisplayUtilHelper reportDisplayUnplugged], isOutOfOperationTime";
+    return;
+  }
+  const bool unplugged = didDisplayUnplugged();
+  LOG_INFO_LINE << "[JMPDisplayUtilHelper reportDisplayUnplugged], unplugged = " << unplugged
+                << ", reported = " << displayUnplugReportedValue_;
+  // Signed out nothing is stored, so the next report tries again.
+  if (unplugged == displayUnplugReportedValue_ || !host_.isRoomLoggedOn()) return;
+  displayUnplugReportedValue_ = unplugged;
+  host_.reportDisplayUnplugged(unplugged);
+}
+
+void JMPDisplayUtilHelper::onDovaBoxLogoutFinshed() {
+  platform::DelayedCalls::shared().cancelPrevious(this, "reportDisplayUnplugged");
+}
+
+void JMPDisplayUtilHelper::schedule(const std::string& selector, double delay,
+                                    void (JMPDisplayUtilHelper::*operation)()) {
+  auto& calls = platform::DelayedCalls::shared();
+  calls.cancelPrevious(this, selector);
+  calls.perform(this, selector, seconds(delay), [this, operation] { (this->*operation)(); });
+}
+
+// The hub's own re-layout: one pending at a time, whichever path asked for it.
+void JMPDisplayUtilHelper::scheduleHubRelayout(double delay) {
+  auto& calls = platform::DelayedCalls::shared();
+  calls.cancelPrevious(this, "relayoutOtherWindows");
+  calls.perform(this, "relayoutOtherWindows", seconds(delay), [this] { host_.relayoutOtherWindows(); });
+}
