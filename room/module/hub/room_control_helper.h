@@ -428,6 +428,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::optional<std::string> roomAbbreviatedName() const override;
   bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const override;
   bool fillWebDeviceInfos(MX_webservice::JRInfos& infos) const override;
+  // The device inventory gathered afresh, as one log text (the problem report's diagnostic block).
+  std::string deviceInventoryDescription() const;
   void onInviteCallOutStarted() override;
   void onInviteCallOutFailed() override;
   bool isNormalVideoMeeting() const override;

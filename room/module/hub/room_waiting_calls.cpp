@@ -6,7 +6,6 @@ namespace {
 
 constexpr const char* kDaemonLink = "the daemon link's automation-API process";
 constexpr const char* kShell = "the shell";
-constexpr const char* kNightlyAudio = "nightly maintenance's audio-failure handling";
 
 std::string flag(const char* name, int64_t value) { return std::string(", ") + name + " = " + std::to_string(value); }
 
@@ -31,19 +30,6 @@ void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionEnableSSHChange() const
 
 void JMRoomWaitingCalls::DaemonLinkForPortal::onWebOptionJaapiPasscodeChange() const {
   log(kDaemonLink, "onWebOptionJaapiPasscodeChange");
-}
-
-const JMRoomWaitingCalls::NightlyMaintenance& JMRoomWaitingCalls::nightlyMaintenance() {
-  static const NightlyMaintenance maintenance;
-  return maintenance;
-}
-
-void JMRoomWaitingCalls::NightlyMaintenance::onAudioTimestampIssue(int32_t type) const {
-  log(kNightlyAudio, "onAudioTimestampIssue", flag("type", type));
-}
-
-void JMRoomWaitingCalls::NightlyMaintenance::onAudioDiagTestFailed() const {
-  log(kNightlyAudio, "onAudioDiagTestFailed");
 }
 
 const JMRoomWaitingCalls::Shell& JMRoomWaitingCalls::shell() {

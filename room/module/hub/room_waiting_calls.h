@@ -6,7 +6,7 @@
 // subsystem's real object and deletes the entry here. A host method whose object exists never comes
 // here: it calls the object.
 //
-//   JMRoomWaitingCalls::nightlyMaintenance().onAudioDiagTestFailed();
+//   JMRoomWaitingCalls::shell().soundResourceFolder();
 
 #include <cstdint>
 #include <string>
@@ -21,15 +21,6 @@ class JMRoomWaitingCalls {
   };
 
   static const DaemonLinkForPortal& daemonLinkForPortal();
-
-  // Nightly maintenance's audio-failure handling (the restart rule and requests are built).
-  struct NightlyMaintenance {
-    // The audio timestamps of a device (0 microphone, 1 speaker) went wrong.
-    void onAudioTimestampIssue(int32_t type) const;
-    void onAudioDiagTestFailed() const;
-  };
-
-  static const NightlyMaintenance& nightlyMaintenance();
 
   // The shell: the application's shipped resources.
   struct Shell {
