@@ -288,6 +288,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JRAutoUpdateHelper* autoUpdateHelper() const { return autoUpdateHelper_.get(); }
   void setAutoUpdateHelper(std::unique_ptr<JRAutoUpdateHelper> object);
   JRRecyclingUseHelper* recyclingHelper() const { return recyclingHelper_.get(); }
+  // The device inventory gathered afresh, as one log text (the problem report's diagnostic block).
+  std::string deviceInventoryDescription() const;
   void setRecyclingHelper(std::unique_ptr<JRRecyclingUseHelper> object);
   JRDovaScreensHelper* dovaScreensHelper() const { return dovaScreensHelper_.get(); }
   void setDovaScreensHelper(std::unique_ptr<JRDovaScreensHelper> object);
@@ -428,8 +430,6 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::optional<std::string> roomAbbreviatedName() const override;
   bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const override;
   bool fillWebDeviceInfos(MX_webservice::JRInfos& infos) const override;
-  // The device inventory gathered afresh, as one log text (the problem report's diagnostic block).
-  std::string deviceInventoryDescription() const;
   void onInviteCallOutStarted() override;
   void onInviteCallOutFailed() override;
   bool isNormalVideoMeeting() const override;

@@ -253,6 +253,20 @@ TEST_F(HubLinksTest, AControllersLogUploadReachesTheEnginesReportOperation) {
   EXPECT_FALSE(util->getLastReportRequestIDGroup().empty());
 }
 
+// A problem report writes the room's device inventory into the log's diagnostic block, after the
+// displays and before the sign-in facts.
+TEST_F(HubLinksTest, AProblemReportLogsTheDeviceInventory) {
+  LogCapture capture;
+  startSignedIn();
+  JPRemoteControlUtilHelper* util = hub().remoteControlHelper()->utilHelper();
+  ASSERT_NE(util, nullptr);
+  ASSERT_TRUE(util->uploadDovaLogsForController("it@example.com", "No sound", "details", "case-8", 1));
+  ASSERT_TRUE(advanceUntil([&] { return capture.contains("isLoggedInWithVoduzo = "); }, 5s));
+  EXPECT_TRUE(capture.inOrder({"[JRSendReportHelper appendUploadingInfo], screenCount = ",
+                               "[JRSendReportHelper appendUploadingInfo], deviceInfo = printJRDeviceInfo, deviceID = ",
+                               "[JRSendReportHelper appendUploadingInfo], isLoggedInWithVoduzo = "}));
+}
+
 // A controller's restart request is carried out by nightly maintenance: with the display manager
 // signing the room's user in by itself and no verified daemon link, the room asks the guard and quits.
 TEST_F(HubLinksTest, AControllersRestartRequestReachesNightlyMaintenance) {
