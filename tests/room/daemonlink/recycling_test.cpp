@@ -371,6 +371,7 @@ TEST_F(RecyclingNightlyJobsTest, InsideTheWindowEachJobRunsOnceAndTheNextWindowR
   // asks the detector, which keeps itself to once a night, so only the ticks made here are counted.
   const auto tick = [&](int64_t when) {
     setNow(when);
+    helper();  // made on first use, with its detector
     const int checks = host_.detector->checks;
     const int diagTests = host_.detector->diagTests;
     helper().processIdleMessages();
