@@ -733,7 +733,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "messengerKickOut",   "messengerReconnect", "presenceExpiry",
                                                "calendarSwitch",     "newVersion",         "systemSleep",
                                                "portalCommand",      "portalSettings",     "displayAdded",
-                                               "displayRemoved"};
+                                               "displayRemoved",     "audioTimestampIssue"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -789,6 +789,10 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && event.type == "deviceFault" && event.deviceKind != "microphone" && event.deviceKind != "speaker" &&
         event.deviceKind != "camera") {
       r.fail("\"" + path + "kind\" must be \"microphone\", \"speaker\" or \"camera\"");
+    }
+    if (r.ok() && event.type == "audioTimestampIssue" && event.deviceKind != "microphone" &&
+        event.deviceKind != "speaker") {
+      r.fail("\"" + path + "kind\" must be \"microphone\" or \"speaker\"");
     }
     r.optionalInteger(e, "presence", path, event.presence);
     r.integer(e, "presenceStatus", path, event.presenceStatus);

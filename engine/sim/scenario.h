@@ -374,7 +374,8 @@ struct ScenarioEvent {
                      // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall,
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
-                     // portalCommand, portalSettings, displayAdded, displayRemoved
+                     // portalCommand, portalSettings, displayAdded, displayRemoved,
+                     // audioTimestampIssue
   // invitation
   std::string from;
   std::string fromName;
@@ -391,7 +392,8 @@ struct ScenarioEvent {
   // localAddress, backgroundPicture; calendarSwitch: the new calendar ("google", "exchange", "none")
   std::string text;
   // cameraAdded, cameraRemoved, microphoneAdded, microphoneRemoved, speakerAdded, speakerRemoved,
-  // deviceFault (kind "microphone", "speaker" or "camera")
+  // deviceFault (kind "microphone", "speaker" or "camera"), audioTimestampIssue (kind "microphone" or
+  // "speaker")
   std::string deviceId;
   std::string deviceName;
   std::string deviceKind;

@@ -148,6 +148,10 @@ void SimAudio::failSelected(int32_t kind) {
   report(kind == kMicrophone ? kMicrophoneStatus : kSpeakerStatus, kStatusFault);
 }
 
+void SimAudio::reportTimestampIssue(int32_t kind) {
+  report(kind == kMicrophone ? kMicrophoneStatus : kSpeakerStatus, kStatusTimestampIssue);
+}
+
 void SimAudio::changeSpeakerVolumeFromDevice(float volume) {
   speakerVolume_ = std::clamp(volume, 0.0f, kMaxVolume);
   report(kSpeakerVolumeChanged, 0);

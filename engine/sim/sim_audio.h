@@ -36,6 +36,7 @@ class SimAudio : public IKitAudioAPI {
   static constexpr int32_t kStatusFault = 2;
   static constexpr int32_t kStatusListChanged = 3;
   static constexpr int32_t kStatusSelectedRemoved = 12;
+  static constexpr int32_t kStatusTimestampIssue = 13;
   static constexpr int32_t kSoundFinished = 1;
   // Levels are reported this often while a microphone test or a speaker test runs.
   static constexpr int64_t kLevelIntervalMs = 200;
@@ -50,6 +51,9 @@ class SimAudio : public IKitAudioAPI {
   void removeSpeaker(const std::string& id);
   // The selected device of that kind stops working until another selection.
   void failSelected(int32_t kind);
+  // The system's audio of that kind delivers its samples with broken timestamps (robotic sound):
+  // status 13 under the kind's command. The devices stay as they are.
+  void reportTimestampIssue(int32_t kind);
 
   // --- State, for tests and the host stand-in ---
   const std::string& selectedMicrophoneId() const { return selectedMic_; }

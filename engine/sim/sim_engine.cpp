@@ -326,6 +326,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     } else {
       audio_->failSelected(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
     }
+  } else if (event.type == "audioTimestampIssue") {
+    audio_->reportTimestampIssue(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
   } else if (event.type == "sipIncomingCall") {
     sip_->incomingCallWhenRegistered(event.from, event.fromName);
   } else if (event.type == "presence") {

@@ -4,7 +4,11 @@
 // control hub implements it; tests give a fake. Every call arrives on the main thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "room/core/util/log_collector.h"
+#include "room/devices/system_audio_issue_detection.h"
 
 class JRRecyclingHost {
  public:
@@ -34,4 +38,28 @@ class JRRecyclingHost {
   virtual void reportOSAutoLoginEnable(bool enabled) = 0;
   virtual void reportOSAutoLoginUserName(const std::string& name) = 0;
   virtual void reportOSAutoLoginSupportSet(int32_t support) = 0;
+  virtual void reportOSAudioInErrorStatus(bool error) = 0;
+  // The administrators' report of a system audio failure: what they must set up (the automatic
+  // restart option, the automatic sign-in) and whether the room needs restarting by hand.
+  virtual void onSysteAudioFailedReportNeedsSetAutoRestart(bool needsAutoRestart, bool needsAutoLogin,
+                                                           bool needsManualRestart) = 0;
+  // The names of the selected camera, microphone and speaker go to health reporting.
+  virtual void reportSelectedDeviceNames() = 0;
+
+  // The audio layer's system-audio detector, made once at start; nightly maintenance owns it.
+  virtual std::unique_ptr<room::JRSystemAudioIssueDetection> makeAudioIssueDetector() = 0;
+  // Tells the paired controllers of a system audio failure (0 microphone, 1 speaker); a controller
+  // may answer with a restart request.
+  virtual void notifyAudioTimestampIssue(int32_t type) = 0;
+  // No calendar meeting starts within the next `minutes`.
+  virtual bool hasNoMeetingInUpcomingMinutes(int32_t minutes) = 0;
+
+  // The once-a-night jobs: where the room's logs are, the direct-presentation passcode, the room
+  // phone (whether it is calling or in a call, and the cloud line's registrar query) and the room's
+  // web settings (the full key list).
+  virtual room::util::LogLocations logLocations() = 0;
+  virtual void updateDirectPresentationCode() = 0;
+  virtual bool isCallingOrInCall() = 0;
+  virtual void queryUserPbxInfo() = 0;
+  virtual void getWebOpJRSettings() = 0;
 };

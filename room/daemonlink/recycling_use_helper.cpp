@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/delayed_calls.h"
 
 namespace {
 
@@ -29,20 +30,31 @@ int64_t nowSeconds() {
 
 JRRecyclingUseHelper::JRRecyclingUseHelper(JRRecyclingHost& host, platform::UserDefaults& defaults,
                                            room::SystemInfoReader reader)
-    : host_(host), defaults_(defaults), reader_(std::move(reader)) {
+    : host_(host), defaults_(defaults), reader_(std::move(reader)), audioIssueDetector_(host.makeAudioIssueDetector()) {
   startIdleMessageProcessing();
 }
 
-JRRecyclingUseHelper::~JRRecyclingUseHelper() { timer_.cancel(); }
+JRRecyclingUseHelper::~JRRecyclingUseHelper() {
+  timer_.cancel();
+  platform::DelayedCalls::shared().cancelPrevious(this);
+}
 
 void JRRecyclingUseHelper::initModule() { LOG_INFO_LINE << "[JRRecyclingUseHelper initModule]"; }
 
 void JRRecyclingUseHelper::cleanup() {
   LOG_INFO_LINE << "[JRRecyclingUseHelper cleanup]";
-  timer_.cancel();
+  platform::DelayedCalls::shared().cancelPrevious(this);
   savedMeetingID_ = 0;
   logDuration_ = 0;
+  isAskingJRC2HandleAudioIssue_ = false;
   isReportingOSAutoLogin_ = false;
+  if (audioIssueDetector_) audioIssueDetector_->cleanup();
+  audioIssueDetector_.reset();
+  timer_.cancel();
+}
+
+bool JRRecyclingUseHelper::audioIssueDetected() const {
+  return audioIssueDetector_ && audioIssueDetector_->isAudioIssueDetected();
 }
 
 void JRRecyclingUseHelper::startIdleMessageProcessing() {
@@ -83,7 +95,7 @@ JRRestartFacts JRRecyclingUseHelper::currentFacts() {
   const int64_t midnight = firstSecondOfToday();
   JRRestartFacts f;
   f.autoRestartOption = host_.isSystemAutoRestartEnabled();
-  f.audioIssue = audioIssueDetected_;
+  f.audioIssue = audioIssueDetected();
   f.inMeeting = host_.isInMeeting();
   f.autoLoginValid = isOSAutoLoginEnabled();
   f.inWindow = now <= midnight + 21600 && now >= midnight + 3600;
@@ -119,6 +131,83 @@ void JRRecyclingUseHelper::checkRecycling() {
   if (canRestartOSNow(facts)) {
     markRestartedStatus();
     restartOSAction();
+    return;
+  }
+  if (!facts.inWindow) {
+    // Out of the window: the next window runs everything again.
+    if (audioIssueDetector_) {
+      audioIssueDetector_->setHasDetectingFinished(false);
+      audioIssueDetector_->setHasAudioDiagTestFinished(false);
+    }
+    alreadyRefreshedDirectPresentationPasscode_ = false;
+    alreadyRefreshedQueryPbxInfo_ = false;
+    alreadyRefreshedThirdPartyMeetParserRule_ = false;
+    alreadyDoCleanLog_ = false;
+    return;
+  }
+  if (audioIssueDetector_) {
+    audioIssueDetector_->checkSystemAudio();
+    audioIssueDetector_->doAudioDiagTest();
+  }
+  runNightlyJobs();
+}
+
+bool JRRecyclingUseHelper::isInDailyCheckingTimeRange() const {
+  const int64_t now = nowSeconds();
+  const int64_t midnight = firstSecondOfToday();
+  return now <= midnight + 21600 && now >= midnight + 3600;
+}
+
+std::vector<JRRecyclingUseHelper::LogCleaning> JRRecyclingUseHelper::logCleanings(const room::util::LogLocations& at) {
+  const logging::LogFilterItem_s room{at.roomLogPrefix, ".log", 283115520, 11};
+  const logging::LogFilterItem_s assistant{at.assistantLogPrefix, ".log", 31457280, 11};
+  const logging::LogFilterItem_s automation{"jaapi", "", 31457280, 11};
+  return {{at.logFolder + "/", {room, assistant, automation}},
+          {at.logFolder + "/" + at.assistantSubFolder + "/", {assistant}},
+          {at.utilLogFolder + "/jaapi/", {automation}}};
+}
+
+void JRRecyclingUseHelper::doCleanLog() {
+  if (alreadyDoCleanLog_) return;
+  const logging::LogFilterItem_s fallback{"", "", 4294967295u, 20};
+  const room::util::LogLocations at = host_.logLocations();
+  for (const LogCleaning& cleaning : logCleanings(at)) {
+    // A kind without a name would take in every log of the folder: such a record is left out.
+    std::vector<logging::LogFilterItem_s> filters;
+    for (const auto& f : cleaning.filters) {
+      if (!f.prefix.empty()) filters.push_back(f);
+    }
+    LOG_INFO_LINE << "[JRRecyclingUseHelper doCleanLog], folder = " << cleaning.folder
+                  << ", prefix = " << (filters.empty() ? "" : filters.front().prefix)
+                  << ", filters = " << filters.size();
+    if (at.logFolder.empty()) continue;
+    logging::CleanLogsWithFilters(cleaning.folder, filters, fallback);
+  }
+  alreadyDoCleanLog_ = true;
+}
+
+void JRRecyclingUseHelper::runNightlyJobs() {
+  doCleanLog();
+  const bool inMeeting = host_.isInMeeting();
+  if (!alreadyRefreshedDirectPresentationPasscode_ && !inMeeting) {
+    LOG_INFO_LINE << "[JRRecyclingUseHelper checkRecycling], refresh the direct-presentation passcode";
+    host_.updateDirectPresentationCode();
+    alreadyRefreshedDirectPresentationPasscode_ = true;
+  }
+  auto& calls = platform::DelayedCalls::shared();
+  if (!alreadyRefreshedQueryPbxInfo_ && !inMeeting && !host_.isCallingOrInCall()) {
+    LOG_INFO_LINE << "[JRRecyclingUseHelper checkRecycling], query the room phone's cloud line in "
+                  << kPbxQueryDelay.count() << " s";
+    calls.cancelPrevious(this, "queryPbxInfo");
+    calls.perform(this, "queryPbxInfo", kPbxQueryDelay, [this] { host_.queryUserPbxInfo(); });
+    alreadyRefreshedQueryPbxInfo_ = true;
+  }
+  if (!alreadyRefreshedThirdPartyMeetParserRule_ && !inMeeting) {
+    LOG_INFO_LINE << "[JRRecyclingUseHelper checkRecycling], refresh the web settings in "
+                  << kWebSettingsDelay.count() << " s";
+    calls.cancelPrevious(this, "getWebOpJRSettings");
+    calls.perform(this, "getWebOpJRSettings", kWebSettingsDelay, [this] { host_.getWebOpJRSettings(); });
+    alreadyRefreshedThirdPartyMeetParserRule_ = true;
   }
 }
 
@@ -158,8 +247,15 @@ void JRRecyclingUseHelper::saveMeetingIDToBeRejoined() {
 
 bool JRRecyclingUseHelper::onJRCRestartOS(bool restart, bool rejoin) {
   LOG_INFO_LINE << "[JRRecyclingUseHelper onJRCRestartOS], restart = " << restart << ", rejoin = " << rejoin;
-  if (!restart) return true;
-  if (!isOSAutoLoginEnabled()) return false;
+  isAskingJRC2HandleAudioIssue_ = false;
+  if (!restart) {
+    reportITAboutRoboticAudioIssue();
+    return true;
+  }
+  if (!isOSAutoLoginEnabled()) {
+    reportITAboutRoboticAudioIssue();
+    return false;
+  }
   if (rejoin) saveMeetingIDToBeRejoined();
   host_.leaveMeeting();
   restartOSAction();
@@ -182,11 +278,65 @@ void JRRecyclingUseHelper::onDovaBoxLoginFinshed() {
   LOG_INFO_LINE << "[JRRecyclingUseHelper onDovaBoxLoginFinshed], savedMeetingID = " << savedMeetingID_;
   if (savedMeetingID_ != 0) host_.joinMeetingWithNumber(std::to_string(savedMeetingID_));
   host_.reportOSUpTime(static_cast<int64_t>(getUptime()));
+  host_.reportOSAudioInErrorStatus(audioIssueDetected());
+  host_.reportSelectedDeviceNames();
 }
 
 void JRRecyclingUseHelper::onDovaBoxLoginFinshedAfterDealy() { reportOSAutoLogin(); }
 
-void JRRecyclingUseHelper::notifyOnConfReady() { savedMeetingID_ = 0; }
+void JRRecyclingUseHelper::notifyOnConfReady() {
+  savedMeetingID_ = 0;
+  isAskingJRC2HandleAudioIssue_ = false;
+}
+
+void JRRecyclingUseHelper::onAudioTimestampIssue(int32_t type) {
+  LOG_INFO_LINE << "[JRRecyclingUseHelper onAudioTimestampIssue:], type = " << type;
+  if (audioIssueDetector_) audioIssueDetector_->setIsAudioIssueDetected(true);
+  if (host_.isInMeeting()) {
+    // Right after a restart-and-rejoin the controllers are not asked again.
+    if (isOSAutoLoginEnabled() && savedMeetingID_ == 0) {
+      isAskingJRC2HandleAudioIssue_ = true;
+      host_.notifyAudioTimestampIssue(type);
+    } else {
+      reportITAboutRoboticAudioIssue();
+    }
+  } else if (isInDailyCheckingTimeRange()) {
+    if (isOSAutoLoginEnabled()) {
+      restartOSAction();
+    } else {
+      reportITAboutRoboticAudioIssue();
+    }
+  } else if (host_.hasNoMeetingInUpcomingMinutes(kUpcomingMeetingMinutes) && host_.isSystemAutoRestartEnabled() &&
+             isOSAutoLoginEnabled()) {
+    restartOSAction();
+  } else {
+    reportITAboutRoboticAudioIssue();
+  }
+  host_.reportOSAudioInErrorStatus(true);
+}
+
+void JRRecyclingUseHelper::onAudioDiagTestFailed() {
+  LOG_INFO_LINE << "[JRRecyclingUseHelper onAudioDiagTestFailed]";
+  host_.leaveMeeting();
+  restartOSAction();
+}
+
+void JRRecyclingUseHelper::reportITAboutRoboticAudioIssue() {
+  if (!audioIssueDetector_ || audioIssueDetector_->hasReported()) return;
+  audioIssueDetector_->setHasReported(true);
+  const bool needsAutoRestart = !host_.isSystemAutoRestartEnabled();
+  const bool needsAutoLogin = !isOSAutoLoginEnabled();
+  LOG_INFO_LINE << "[JRRecyclingUseHelper reportITAboutRoboticAudioIssue], needsAutoRestart = " << needsAutoRestart
+                << ", needsAutoLogin = " << needsAutoLogin;
+  host_.onSysteAudioFailedReportNeedsSetAutoRestart(needsAutoRestart, needsAutoLogin, true);
+}
+
+void JRRecyclingUseHelper::finishPendingJRCRequest() {
+  if (!isAskingJRC2HandleAudioIssue_ || !audioIssueDetected()) return;
+  LOG_INFO_LINE << "[JRRecyclingUseHelper finishPendingJRCRequest]";
+  reportITAboutRoboticAudioIssue();
+  isAskingJRC2HandleAudioIssue_ = false;
+}
 
 void JRRecyclingUseHelper::reportOSAutoLogin() {
   if (isReportingOSAutoLogin_) return;

@@ -6,7 +6,11 @@
 // without an automatic sign-in to come back to, at most once a day this way, and not on a computer
 // started by hand since midnight less than six hours ago). It also carries out the restart requests
 // of the paired controller and the web portal, rejoining the meeting they interrupted after the next
-// sign-in, and reports the automatic sign-in to health reporting every six hours.
+// sign-in, and reports the automatic sign-in to health reporting every six hours. Inside the window
+// it also runs the night's jobs once: the automatic audio check and self-test, log cleaning, the
+// direct-presentation passcode, the room phone's cloud-line query and the web settings. A system
+// audio failure restarts the computer when nobody is using the room and it will come back signed in;
+// otherwise the paired controllers are asked, or the administrators told once.
 //
 //   recyclingHelper_ = std::make_unique<JRRecyclingUseHelper>(host, defaults);  // timer starts
 //   recyclingHelper_->onDovaBoxLoginFinshed();                                   // rejoins
@@ -17,8 +21,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/commonkit/log_cleaner.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/user_defaults.h"
@@ -42,6 +49,11 @@ class JRRecyclingUseHelper {
   static constexpr std::chrono::seconds kInterval{10800};
   static constexpr const char* kRestartDateKey = "JRRecyclingRestartDate";
   static constexpr const char* kSavedMeetingKey = "JRRecyclingSavedMeetingID";
+  // The night's room-phone query and web-settings refresh wait this long after the tick.
+  static constexpr std::chrono::seconds kPbxQueryDelay{120};
+  static constexpr std::chrono::seconds kWebSettingsDelay{240};
+  // A failure seen before a meeting, outside the window, restarts only with no meeting this soon.
+  static constexpr int32_t kUpcomingMeetingMinutes = 30;
 
   JRRecyclingUseHelper(JRRecyclingHost& host, platform::UserDefaults& defaults,
                        room::SystemInfoReader reader = room::SystemInfoReader());
@@ -54,9 +66,14 @@ class JRRecyclingUseHelper {
   void onDovaBoxLoginFinshed();
   void onDovaBoxLoginFinshedAfterDealy();
   void notifyOnConfReady();
-  void notifyOnConfLeave() {}
-  void onControllerConnected() {}
-  void onControllerDisconnected() {}
+  void notifyOnConfLeave() { finishPendingJRCRequest(); }
+  void onControllerConnected() { finishPendingJRCRequest(); }
+  void onControllerDisconnected() { finishPendingJRCRequest(); }
+
+  // The audio layer saw a system audio failure on a device (0 microphone, 1 speaker).
+  void onAudioTimestampIssue(int32_t type);
+  // The automatic self-test failed and may restart: leave the meeting and restart.
+  void onAudioDiagTestFailed();
 
   // Restart requests of the paired controller and the web portal; NO when the computer would not
   // come back signed in.
@@ -72,9 +89,17 @@ class JRRecyclingUseHelper {
   // Runs one tick now (the timer's work).
   void processIdleMessages();
 
-  // The audio layer saw a system audio failure; it opens every night's window for a restart.
-  void setAudioIssueDetected(bool detected) { audioIssueDetected_ = detected; }
+  // The system-audio detector; its failure flag opens every night's window for a restart. Null
+  // after cleanup.
+  room::JRSystemAudioIssueDetection* audioIssueDetector() const { return audioIssueDetector_.get(); }
   bool timerRunning() const { return timer_.active(); }
+
+  // The three log folders cleaned each night, with their records, in cleaning order.
+  struct LogCleaning {
+    std::string folder;
+    std::vector<logging::LogFilterItem_s> filters;
+  };
+  static std::vector<LogCleaning> logCleanings(const room::util::LogLocations& at);
 
  private:
   void startIdleMessageProcessing();
@@ -86,13 +111,24 @@ class JRRecyclingUseHelper {
   void restartOSAction();
   void saveMeetingIDToBeRejoined();
   void reportOSAutoLogin();
+  bool audioIssueDetected() const;
+  bool isInDailyCheckingTimeRange() const;
+  void reportITAboutRoboticAudioIssue();
+  void finishPendingJRCRequest();
+  void runNightlyJobs();
+  void doCleanLog();
 
   JRRecyclingHost& host_;
   platform::UserDefaults& defaults_;
   room::SystemInfoReader reader_;
   platform::TimerHandle timer_;
   int32_t logDuration_ = 0;
+  std::unique_ptr<room::JRSystemAudioIssueDetection> audioIssueDetector_;
   int64_t savedMeetingID_ = 0;
-  bool audioIssueDetected_ = false;
+  bool isAskingJRC2HandleAudioIssue_ = false;
+  bool alreadyRefreshedDirectPresentationPasscode_ = false;
+  bool alreadyRefreshedQueryPbxInfo_ = false;
+  bool alreadyRefreshedThirdPartyMeetParserRule_ = false;
+  bool alreadyDoCleanLog_ = false;
   bool isReportingOSAutoLogin_ = false;
 };

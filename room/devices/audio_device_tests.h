@@ -23,6 +23,7 @@
 
 #include "platform/foundation/main_queue.h"
 #include "platform/jcommonui/tick_sources.h"
+#include "room/devices/system_audio_issue_detection.h"
 
 class IKitAudioAPI;
 
@@ -150,27 +151,27 @@ class JRAudioIssueTestingHelper {
   bool isTestingSpeaker_ = false;
 };
 
-class JRSystemAudioIssueDetector {
+class JRSystemAudioIssueDetector final : public JRSystemAudioIssueDetection {
  public:
   static constexpr auto kDetectingTime = std::chrono::seconds(180);
   static constexpr auto kDiagTestDelay = std::chrono::seconds(150);
 
   // isDisabled: the web portal's option that turns the automatic audio test off.
   JRSystemAudioIssueDetector(JPPTMediaHelper& hub, std::function<bool()> isDisabled);
-  ~JRSystemAudioIssueDetector();
+  ~JRSystemAudioIssueDetector() override;
 
-  void checkSystemAudio();
-  void doAudioDiagTest();
-  void cleanup();
+  void checkSystemAudio() override;
+  void doAudioDiagTest() override;
+  void cleanup() override;
 
-  bool hasDetectingFinished() const { return hasDetectingFinished_; }
-  void setHasDetectingFinished(bool v) { hasDetectingFinished_ = v; }
-  bool isAudioIssueDetected() const { return isAudioIssueDetected_; }
-  void setIsAudioIssueDetected(bool v) { isAudioIssueDetected_ = v; }
-  bool hasReported() const { return hasReported_; }
-  void setHasReported(bool v) { hasReported_ = v; }
-  bool hasAudioDiagTestFinished() const { return hasAudioDiagTestFinished_; }
-  void setHasAudioDiagTestFinished(bool v) { hasAudioDiagTestFinished_ = v; }
+  bool hasDetectingFinished() const override { return hasDetectingFinished_; }
+  void setHasDetectingFinished(bool v) override { hasDetectingFinished_ = v; }
+  bool isAudioIssueDetected() const override { return isAudioIssueDetected_; }
+  void setIsAudioIssueDetected(bool v) override { isAudioIssueDetected_ = v; }
+  bool hasReported() const override { return hasReported_; }
+  void setHasReported(bool v) override { hasReported_ = v; }
+  bool hasAudioDiagTestFinished() const override { return hasAudioDiagTestFinished_; }
+  void setHasAudioDiagTestFinished(bool v) override { hasAudioDiagTestFinished_ = v; }
 
  private:
   void stopDetecting();

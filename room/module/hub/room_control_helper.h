@@ -289,6 +289,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JRAutoUpdateHelper* autoUpdateHelper() const { return autoUpdateHelper_.get(); }
   void setAutoUpdateHelper(std::unique_ptr<JRAutoUpdateHelper> object);
   JRRecyclingUseHelper* recyclingHelper() const { return recyclingHelper_.get(); }
+  // The device inventory gathered afresh, as one log text (the problem report's diagnostic block).
+  std::string deviceInventoryDescription() const;
   void setRecyclingHelper(std::unique_ptr<JRRecyclingUseHelper> object);
   JRDovaScreensHelper* dovaScreensHelper() const { return dovaScreensHelper_.get(); }
   void setDovaScreensHelper(std::unique_ptr<JRDovaScreensHelper> object);

@@ -39,12 +39,15 @@ std::optional<std::string> JMRoomControlHelper::roomAbbreviatedName() const {
   return data ? data->getRoomAbbreviatedName() : std::nullopt;
 }
 
-bool JMRoomControlHelper::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const {
+namespace {
+
+// What the inventory takes from the room rather than from the computer.
+JRInventoryIdentity inventoryIdentity(JMRemoteControlHelper* link) {
   JRInventoryIdentity identity;
   if (JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()) {
     identity.deviceID = facade->getJRDeviceId();
   }
-  if (JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr) {
+  if (JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr) {
     identity.appVersion = data->roomVersionNumber().value_or("");
     identity.appDisplayVersion = data->getRoomDisplayVersion().value_or("");
   }
@@ -57,8 +60,18 @@ bool JMRoomControlHelper::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) co
     identity.displayFrames.push_back("{{" + whole(f.x()) + ", " + whole(f.y()) + "}, {" + whole(f.width()) + ", " +
                                      whole(f.height()) + "}}");
   }
-  const JRMyDeviceInfo inventory(JRSystemInventory(), identity);
+  return identity;
+}
+
+}  // namespace
+
+bool JMRoomControlHelper::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const {
+  const JRMyDeviceInfo inventory(JRSystemInventory(), inventoryIdentity(remoteControlHelper_.get()));
   return inventory.getJRDeviceInfo(&info);
+}
+
+std::string JMRoomControlHelper::deviceInventoryDescription() const {
+  return JRMyDeviceInfo(JRSystemInventory(), inventoryIdentity(remoteControlHelper_.get())).description();
 }
 
 bool JMRoomControlHelper::fillWebDeviceInfos(MX_webservice::JRInfos& infos) const {

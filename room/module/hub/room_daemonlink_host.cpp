@@ -14,7 +14,9 @@
 #include "platform/system/path_resolver.h"
 #include "platform/system/task_command_runner.h"
 #include "platform/system/user_accounts.h"
+#include "room/controller/compose_cmd_helper.h"
 #include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -23,6 +25,12 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
+#include "room/devices/audio_device_tests.h"
+#include "room/devices/media_event_hub.h"
+#include "room/devices/room_device_helper.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/telephony/sip_call_helper.h"
+#include "room/telephony/sip_register.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
@@ -121,6 +129,7 @@ std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkHost::uploading
                   screen.height);
     info.emplace_back("display " + std::to_string(index++), line);
   }
+  info.emplace_back("deviceInfo", hub_.deviceInventoryDescription());
   info.emplace_back("isLoggedInWithVoduzo", yesNo(hub_.isLoggedInWithVoduzo()));
   info.emplace_back("isLoggedInWithGoogle", yesNo(hub_.isLoggedInWithGoogle()));
   info.emplace_back("isLoggedInWithOutlook", yesNo(hub_.isLoggedInWithOutlook()));
@@ -193,4 +202,62 @@ void JMRoomDaemonLinkHost::reportOSAutoLoginUserName(const std::string& name) {
 
 void JMRoomDaemonLinkHost::reportOSAutoLoginSupportSet(int32_t support) {
   if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginSupportSet(support);
+}
+
+void JMRoomDaemonLinkHost::reportOSAudioInErrorStatus(bool error) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAudioInErrorStatus(error);
+}
+
+void JMRoomDaemonLinkHost::onSysteAudioFailedReportNeedsSetAutoRestart(bool needsAutoRestart, bool needsAutoLogin,
+                                                                       bool needsManualRestart) {
+  if (JMRHealthReportHelper* health = hub_.healthReportHelper())
+    health->onSysteAudioFailedReportNeedsSetAutoRestart(needsAutoRestart, needsAutoLogin, needsManualRestart);
+}
+
+void JMRoomDaemonLinkHost::reportSelectedDeviceNames() {
+  JMRHealthReportHelper* health = hub_.healthReportHelper();
+  JPRemoteControlUtilHelper* util = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->utilHelper() : nullptr;
+  JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
+  if (!health || !devices) return;
+  health->reportSelectedCameraName(devices->getSelectedCameraName().value_or(""));
+  health->reportSelectedMicrophoneName(devices->getSelectedMicrophoneName().value_or(""));
+  health->reportSelectedSpeakerName(devices->getSelectedSpeakerName().value_or(""));
+}
+
+std::unique_ptr<room::JRSystemAudioIssueDetection> JMRoomDaemonLinkHost::makeAudioIssueDetector() {
+  // The web portal's option that turns the automatic audio test off also turns the nightly check off.
+  return std::make_unique<room::JRSystemAudioIssueDetector>(*room::JPPTMediaHelper::sharedMediaHelper(), [] {
+    const JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+    return profile && profile->isDisableAutomaticallyAudioDiagTest();
+  });
+}
+
+void JMRoomDaemonLinkHost::notifyAudioTimestampIssue(int32_t type) {
+  JPComposeCmdHelper* composer = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->cmdComposer() : nullptr;
+  if (composer) composer->notifyAudioTimestampIssue(type);
+}
+
+bool JMRoomDaemonLinkHost::hasNoMeetingInUpcomingMinutes(int32_t minutes) {
+  JMCalendarUtilHelper* calendar = hub_.calendarUtilHelper();
+  return calendar && calendar->hasNoMeetingInUpcomingMinutes(minutes);
+}
+
+room::util::LogLocations JMRoomDaemonLinkHost::logLocations() { return room::util::LogLocations::current(); }
+
+void JMRoomDaemonLinkHost::updateDirectPresentationCode() {
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->updateDirectPresentationCode();
+}
+
+bool JMRoomDaemonLinkHost::isCallingOrInCall() {
+  return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
+}
+
+void JMRoomDaemonLinkHost::queryUserPbxInfo() {
+  JRSIPRegisterMgr* registrar = hub_.sipCallHelper() ? hub_.sipCallHelper()->sipRegisteHelper() : nullptr;
+  if (registrar) registrar->queryUserPbxInfo();
+}
+
+void JMRoomDaemonLinkHost::getWebOpJRSettings() {
+  if (JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance())
+    facade->getWebOpJRSettings(true);
 }

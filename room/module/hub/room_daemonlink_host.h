@@ -52,6 +52,18 @@ class JMRoomDaemonLinkHost final : public JRSystemInfoHost, public JRSendReportH
   void reportOSAutoLoginEnable(bool enabled) override;
   void reportOSAutoLoginUserName(const std::string& name) override;
   void reportOSAutoLoginSupportSet(int32_t support) override;
+  void reportOSAudioInErrorStatus(bool error) override;
+  void onSysteAudioFailedReportNeedsSetAutoRestart(bool needsAutoRestart, bool needsAutoLogin,
+                                                   bool needsManualRestart) override;
+  void reportSelectedDeviceNames() override;
+  std::unique_ptr<room::JRSystemAudioIssueDetection> makeAudioIssueDetector() override;
+  void notifyAudioTimestampIssue(int32_t type) override;
+  bool hasNoMeetingInUpcomingMinutes(int32_t minutes) override;
+  room::util::LogLocations logLocations() override;
+  void updateDirectPresentationCode() override;
+  bool isCallingOrInCall() override;
+  void queryUserPbxInfo() override;
+  void getWebOpJRSettings() override;
 
  private:
   JMRoomControlHelper& hub_;

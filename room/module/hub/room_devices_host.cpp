@@ -12,7 +12,6 @@
 #include "room/core/mx_pt_ui.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/devices/audio_device_tests.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/device_access_authorization_helper.h"
@@ -266,7 +265,7 @@ bool JMRoomDevicesHost::isPSTNCalloutMeeting() { return room::hub::meetingIsPSTN
 // ---- Others the media event hub tells ----
 
 void JMRoomDevicesHost::onAudioTimestampIssue(int32_t type) {
-  JMRoomWaitingCalls::nightlyMaintenance().onAudioTimestampIssue(type);
+  if (JRRecyclingUseHelper* maintenance = hub_.recyclingHelper()) maintenance->onAudioTimestampIssue(type);
 }
 
 void JMRoomDevicesHost::onCameraChangedWithResult(int32_t status) {

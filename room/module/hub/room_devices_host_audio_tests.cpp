@@ -102,7 +102,7 @@ bool JMRoomDevicesHost::isOSAutoLoginEnabled() {
 }
 
 void JMRoomDevicesHost::onAudioDiagTestFailed() {
-  JMRoomWaitingCalls::nightlyMaintenance().onAudioDiagTestFailed();
+  if (JRRecyclingUseHelper* maintenance = hub_.recyclingHelper()) maintenance->onAudioDiagTestFailed();
 }
 
 // ---- The USB speakerphone ----

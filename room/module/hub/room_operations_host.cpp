@@ -264,10 +264,16 @@ int64_t JMRoomOperationsHost::osUptimeSeconds() const {
   return ::sysinfo(&info) == 0 ? static_cast<int64_t>(info.uptime) : 0;
 }
 
-// Nightly maintenance, which watches automatic sign-in and the system's audio, is not in the room
-// yet: the room reports neither as on.
-bool JMRoomOperationsHost::isOSAutoLoginEnabled() const { return false; }
-bool JMRoomOperationsHost::isAudioIssueDetected() const { return false; }
+// Nightly maintenance watches automatic sign-in and the system's audio.
+bool JMRoomOperationsHost::isOSAutoLoginEnabled() const {
+  JRRecyclingUseHelper* maintenance = hub_.recyclingHelper();
+  return maintenance && maintenance->isOSAutoLoginEnabled();
+}
+bool JMRoomOperationsHost::isAudioIssueDetected() const {
+  JRRecyclingUseHelper* maintenance = hub_.recyclingHelper();
+  auto* detector = maintenance ? maintenance->audioIssueDetector() : nullptr;
+  return detector && detector->isAudioIssueDetected();
+}
 
 bool JMRoomOperationsHost::displayUnpluggedToReport() const {
   const JMPDisplayUtilHelper* display = hub_.displayHelper();

@@ -5,27 +5,11 @@
 namespace {
 
 constexpr const char* kShell = "the shell";
-constexpr const char* kNightlyAudio = "nightly maintenance's audio-failure handling";
-
-std::string flag(const char* name, int64_t value) { return std::string(", ") + name + " = " + std::to_string(value); }
 
 }  // namespace
 
 void JMRoomWaitingCalls::log(const char* subsystem, const char* call, const std::string& detail) {
   LOG_INFO_LINE << "[waiting for " << subsystem << "] " << call << detail;
-}
-
-const JMRoomWaitingCalls::NightlyMaintenance& JMRoomWaitingCalls::nightlyMaintenance() {
-  static const NightlyMaintenance maintenance;
-  return maintenance;
-}
-
-void JMRoomWaitingCalls::NightlyMaintenance::onAudioTimestampIssue(int32_t type) const {
-  log(kNightlyAudio, "onAudioTimestampIssue", flag("type", type));
-}
-
-void JMRoomWaitingCalls::NightlyMaintenance::onAudioDiagTestFailed() const {
-  log(kNightlyAudio, "onAudioDiagTestFailed");
 }
 
 const JMRoomWaitingCalls::Shell& JMRoomWaitingCalls::shell() {

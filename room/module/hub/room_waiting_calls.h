@@ -6,21 +6,13 @@
 // subsystem's real object and deletes the entry here. A host method whose object exists never comes
 // here: it calls the object.
 //
-//   JMRoomWaitingCalls::nightlyMaintenance().onAudioDiagTestFailed();
+//   JMRoomWaitingCalls::shell().soundResourceFolder();
 
 #include <cstdint>
 #include <string>
 
 class JMRoomWaitingCalls {
  public:
-  // Nightly maintenance's audio-failure handling (the restart rule and requests are built).
-  struct NightlyMaintenance {
-    // The audio timestamps of a device (0 microphone, 1 speaker) went wrong.
-    void onAudioTimestampIssue(int32_t type) const;
-    void onAudioDiagTestFailed() const;
-  };
-
-  static const NightlyMaintenance& nightlyMaintenance();
 
   // The shell: the application's shipped resources.
   struct Shell {

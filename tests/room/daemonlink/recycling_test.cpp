@@ -10,6 +10,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/foundation/user_defaults.h"
 #include "room/daemonlink/recycling_use_helper.h"
@@ -122,7 +124,7 @@ TEST_F(RecyclingTest, AComputerStartedAfterMidnightRestartsOnlyForAnAudioIssue) 
   setUptime(5400);  // started at 00:30
   helper().processIdleMessages();
   EXPECT_EQ(host_.restarts(), 0);
-  helper().setAudioIssueDetected(true);
+  helper().audioIssueDetector()->setIsAudioIssueDetected(true);
   helper().processIdleMessages();
   EXPECT_EQ(host_.restarts(), 1);
 }
@@ -138,7 +140,7 @@ class RecyclingWindowTest : public RecyclingTest, public ::testing::WithParamInt
 
 TEST_P(RecyclingWindowTest, AnAudioIssueRestartsInsideTheWindowOnly) {
   setNow(utc(2026, 12, 15, GetParam().hour, GetParam().minute));
-  helper().setAudioIssueDetected(true);
+  helper().audioIssueDetector()->setIsAudioIssueDetected(true);
   helper().processIdleMessages();
   EXPECT_EQ(host_.restarts(), GetParam().restart ? 1 : 0);
 }
@@ -221,6 +223,240 @@ TEST_F(RecyclingTest, TheTimerTicksEveryThreeHoursAndReportsTheSignInEverySixHou
   helper().cleanup();
   advance(JRRecyclingUseHelper::kInterval * 4);
   EXPECT_EQ(host_.autoLoginReports.size(), 2u);
+}
+
+// ---- A system audio failure ----
+
+using AdminReport = std::tuple<bool, bool, bool>;
+
+struct AudioFailureRow {
+  const char* name;
+  bool inMeeting;
+  bool autoLogin;
+  int hour;  // on a Tuesday
+  bool option;
+  bool upcomingMeeting;
+  // What follows: the controllers asked, a restart, or the administrators' report.
+  bool asked;
+  bool restart;
+  bool reported;
+};
+
+class RecyclingAudioFailureTest : public RecyclingTest, public ::testing::WithParamInterface<AudioFailureRow> {};
+
+TEST_P(RecyclingAudioFailureTest, AnAudioFailureIsHandledAsTheRoomStands) {
+  const AudioFailureRow& row = GetParam();
+  setNow(utc(2026, 12, 15, row.hour, 0));
+  if (!row.autoLogin) setAutoLoginUser("");
+  host_.activeMeeting = row.inMeeting ? 77 : 0;
+  host_.autoRestart = row.option;
+  host_.noUpcomingMeeting = !row.upcomingMeeting;
+  helper().onAudioTimestampIssue(1);
+  EXPECT_TRUE(host_.detector->issue);
+  EXPECT_EQ(host_.controllerNotices, row.asked ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+  EXPECT_EQ(host_.restarts(), row.restart ? 1 : 0);
+  EXPECT_EQ(host_.adminReports.size(), row.reported ? 1u : 0u);
+  if (row.reported) {
+    EXPECT_EQ(host_.adminReports[0], AdminReport(!row.option, !row.autoLogin, true));
+  }
+  EXPECT_EQ(host_.detector->reported, row.reported);
+  // Health reporting hears of the failure whatever was done.
+  EXPECT_EQ(host_.audioErrorReports, std::vector<bool>{true});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecyclingAudioFailureTest,
+    ::testing::Values(
+        AudioFailureRow{"InAMeetingTheControllersAreAsked", true, true, 14, false, false, true, false, false},
+        AudioFailureRow{"InAMeetingWithoutAutoLoginItIsReported", true, false, 14, true, false, false, false, true},
+        AudioFailureRow{"InTheWindowItRestarts", false, true, 3, false, true, false, true, false},
+        AudioFailureRow{"InTheWindowWithoutAutoLoginItIsReported", false, false, 3, true, false, false, false, true},
+        AudioFailureRow{"ByDayWithTheOptionItRestarts", false, true, 14, true, false, false, true, false},
+        AudioFailureRow{"ByDayWithoutTheOptionItIsReported", false, true, 14, false, false, false, false, true},
+        AudioFailureRow{"ByDayBeforeAMeetingItIsReported", false, true, 14, true, true, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecyclingTest, TheAdministratorsAreToldOfAnAudioFailureOnce) {
+  setNow(utc(2026, 12, 15, 14, 0));
+  helper().onAudioTimestampIssue(0);
+  helper().onAudioTimestampIssue(1);
+  EXPECT_EQ(host_.adminReports.size(), 1u);
+  EXPECT_EQ(host_.restarts(), 0);
+}
+
+TEST_F(RecyclingTest, AFailureRightAfterARestartAndRejoinIsReportedNotAsked) {
+  setNow(utc(2026, 12, 15, 14, 0));
+  defaults_.set(JRRecyclingUseHelper::kSavedMeetingKey, platform::Value(int64_t{123}));
+  helper().onDovaBoxLoginFinshed();
+  host_.activeMeeting = 123;  // joined, not ready yet
+  helper().onAudioTimestampIssue(0);
+  EXPECT_TRUE(host_.controllerNotices.empty());
+  EXPECT_EQ(host_.adminReports.size(), 1u);
+}
+
+TEST_F(RecyclingTest, AnUnansweredControllerQuestionEndsInTheReport) {
+  setNow(utc(2026, 12, 15, 14, 0));
+  host_.activeMeeting = 77;
+  helper().onAudioTimestampIssue(0);
+  ASSERT_EQ(host_.controllerNotices.size(), 1u);
+  helper().onControllerConnected();
+  EXPECT_EQ(host_.adminReports.size(), 1u);
+  // The question is settled: a later leave reports nothing more.
+  host_.detector->reported = false;
+  helper().notifyOnConfLeave();
+  EXPECT_EQ(host_.adminReports.size(), 1u);
+}
+
+TEST_F(RecyclingTest, AControllerThatDeclinesTheRestartHasTheFailureReported) {
+  setNow(utc(2026, 12, 15, 14, 0));
+  host_.activeMeeting = 77;
+  helper().onAudioTimestampIssue(0);
+  EXPECT_TRUE(helper().onJRCRestartOS(false, false));
+  EXPECT_EQ(host_.adminReports.size(), 1u);
+  EXPECT_EQ(host_.restarts(), 0);
+  // The question is answered: a later disconnect reports nothing more.
+  host_.detector->reported = false;
+  helper().onControllerDisconnected();
+  EXPECT_EQ(host_.adminReports.size(), 1u);
+}
+
+TEST_F(RecyclingTest, AFailedSelfTestLeavesTheMeetingAndRestarts) {
+  host_.activeMeeting = 77;
+  helper().onAudioDiagTestFailed();
+  EXPECT_EQ(host_.leaves, 1);
+  EXPECT_EQ(host_.daemonRestarts, 1);
+  EXPECT_FALSE(defaults_.has(JRRecyclingUseHelper::kRestartDateKey));
+}
+
+TEST_F(RecyclingTest, SignInReportsTheAudioStateAndTheSelectedDevices) {
+  helper().audioIssueDetector()->setIsAudioIssueDetected(true);
+  helper().onDovaBoxLoginFinshed();
+  EXPECT_EQ(host_.audioErrorReports, std::vector<bool>{true});
+  EXPECT_EQ(host_.deviceNameReports, 1);
+}
+
+// ---- The night's jobs ----
+
+class RecyclingNightlyJobsTest : public RecyclingTest {
+ protected:
+  void SetUp() override {
+    RecyclingTest::SetUp();
+    host_.locations.logFolder = root_.path("logs");
+    host_.locations.roomLogPrefix = "ViroDizazare";
+    host_.locations.assistantLogPrefix = "ZeduzadRoomsAssistant";
+    host_.locations.assistantSubFolder = "assistant";
+    host_.locations.utilLogFolder = root_.path("logs/util");
+  }
+  // `count` log files named prefix.N.log in the folder, N = 0 the newest.
+  void writeLogs(const std::string& folder, const std::string& prefix, int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string path = root_.path(folder + "/" + prefix + "." + std::to_string(i) + ".log");
+      writeFile(path, "line\n");
+      std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(i));
+    }
+  }
+  size_t filesIn(const std::string& folder) {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root_.path(folder))) n += entry.is_regular_file();
+    return n;
+  }
+};
+
+TEST_F(RecyclingNightlyJobsTest, InsideTheWindowEachJobRunsOnceAndTheNextWindowRunsThemAgain) {
+  // The helper's own timer may tick as well while the clock advances; each tick inside the window
+  // asks the detector, which keeps itself to once a night, so only the ticks made here are counted.
+  const auto tick = [&](int64_t when) {
+    setNow(when);
+    helper();  // made on first use, with its detector
+    const int checks = host_.detector->checks;
+    const int diagTests = host_.detector->diagTests;
+    helper().processIdleMessages();
+    return std::pair(host_.detector->checks - checks, host_.detector->diagTests - diagTests);
+  };
+  EXPECT_EQ(tick(utc(2026, 12, 15, 2, 0)), std::pair(1, 1));
+  EXPECT_EQ(host_.restarts(), 0);
+  EXPECT_EQ(host_.passcodeRefreshes, 1);
+  // The room phone's query and the web settings follow after their delays.
+  EXPECT_EQ(host_.pbxQueries, 0);
+  advance(JRRecyclingUseHelper::kPbxQueryDelay);
+  EXPECT_EQ(host_.pbxQueries, 1);
+  EXPECT_EQ(host_.webSettingsRequests, 0);
+  advance(JRRecyclingUseHelper::kWebSettingsDelay - JRRecyclingUseHelper::kPbxQueryDelay);
+  EXPECT_EQ(host_.webSettingsRequests, 1);
+
+  EXPECT_EQ(tick(utc(2026, 12, 15, 5, 0)), std::pair(1, 1));
+  advance(JRRecyclingUseHelper::kWebSettingsDelay);
+  EXPECT_EQ(host_.passcodeRefreshes, 1);
+  EXPECT_EQ(host_.pbxQueries, 1);
+  EXPECT_EQ(host_.webSettingsRequests, 1);
+
+  // Out of the window the detector's night and the jobs are re-armed, and nothing is checked.
+  host_.detector->detectingFinished = true;
+  host_.detector->diagTestFinished = true;
+  EXPECT_EQ(tick(utc(2026, 12, 15, 8, 0)), std::pair(0, 0));
+  EXPECT_FALSE(host_.detector->detectingFinished);
+  EXPECT_FALSE(host_.detector->diagTestFinished);
+  EXPECT_EQ(tick(utc(2026, 12, 16, 2, 0)), std::pair(1, 1));
+  advance(JRRecyclingUseHelper::kWebSettingsDelay);
+  EXPECT_EQ(host_.passcodeRefreshes, 2);
+  EXPECT_EQ(host_.pbxQueries, 2);
+  EXPECT_EQ(host_.webSettingsRequests, 2);
+}
+
+TEST_F(RecyclingNightlyJobsTest, InAMeetingOnlyTheLogsAreCleanedAndTheRestWaitsForTheNextTick) {
+  writeLogs("logs", "ViroDizazare", 13);
+  setNow(utc(2026, 12, 15, 2, 0));
+  host_.activeMeeting = 77;
+  helper().processIdleMessages();
+  advance(JRRecyclingUseHelper::kWebSettingsDelay);
+  EXPECT_EQ(filesIn("logs"), 11u);
+  EXPECT_EQ(host_.passcodeRefreshes, 0);
+  EXPECT_EQ(host_.pbxQueries, 0);
+  EXPECT_EQ(host_.webSettingsRequests, 0);
+
+  // Out of the meeting, with the room phone in a call: the query still waits.
+  host_.activeMeeting = 0;
+  host_.phoneBusy = true;
+  setNow(utc(2026, 12, 15, 5, 0));
+  helper().processIdleMessages();
+  advance(JRRecyclingUseHelper::kWebSettingsDelay);
+  EXPECT_EQ(host_.passcodeRefreshes, 1);
+  EXPECT_EQ(host_.pbxQueries, 0);
+  EXPECT_EQ(host_.webSettingsRequests, 1);
+}
+
+TEST_F(RecyclingNightlyJobsTest, LogCleaningKeepsEachFolderWithinItsRecordsAndTouchesNothingElse) {
+  writeLogs("logs", "ViroDizazare", 13);
+  writeLogs("logs", "ZeduzadRoomsAssistant", 12);
+  writeLogs("logs", "jaapi", 12);
+  writeLogs("logs/assistant", "ZeduzadRoomsAssistant", 14);
+  writeLogs("logs/util/jaapi", "jaapi", 15);
+  writeLogs("elsewhere", "ViroDizazare", 13);
+  writeFile(root_.path("logs/ViroDizazare_last_log_file_id.txt"), "3");
+  setNow(utc(2026, 12, 15, 2, 0));
+  helper().processIdleMessages();
+  EXPECT_EQ(filesIn("logs"), 11u * 3 + 1);
+  EXPECT_TRUE(std::filesystem::exists(root_.path("logs/ViroDizazare.10.log")));
+  EXPECT_FALSE(std::filesystem::exists(root_.path("logs/ViroDizazare.11.log")));
+  EXPECT_EQ(filesIn("logs/assistant"), 11u);
+  EXPECT_EQ(filesIn("logs/util/jaapi"), 11u);
+  EXPECT_EQ(filesIn("elsewhere"), 13u);
+  // Once a night: files written since stay until the next window.
+  writeLogs("logs", "ViroDizazare", 13);
+  setNow(utc(2026, 12, 15, 5, 0));
+  helper().processIdleMessages();
+  EXPECT_EQ(filesIn("logs"), 11u * 3 + 1 + 2);
+}
+
+TEST_F(RecyclingNightlyJobsTest, CleanupCancelsTheWaitingJobsAndCleansUpTheDetector) {
+  setNow(utc(2026, 12, 15, 2, 0));
+  helper().processIdleMessages();
+  helper().cleanup();
+  advance(JRRecyclingUseHelper::kWebSettingsDelay);
+  EXPECT_EQ(host_.pbxQueries, 0);
+  EXPECT_EQ(host_.webSettingsRequests, 0);
+  EXPECT_EQ(host_.detectorCleanups, 1);
+  EXPECT_EQ(helper().audioIssueDetector(), nullptr);
 }
 
 }  // namespace

@@ -39,12 +39,14 @@
 #include "room/daemonlink/log_assist_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/audio_extention_mgr.h"
+#include "room/devices/media_event_hub.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/hid/jj_host_hid_imp.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/whole_room_fixture.h"
+#include "room/operations/health_report_helper.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/overlays/front_info_window_controller.h"
@@ -357,6 +359,20 @@ TEST_F(HubLinksTest, ATelevisionUnpluggedDuringACallLosesItsWindowWhenTheCallEnd
   EXPECT_TRUE(advanceUntil([&] { return hub().auxVideoControllers()->size() == 0u; }, 5s));
 }
 
+// A problem report writes the room's device inventory into the log's diagnostic block, after the
+// displays and before the sign-in facts.
+TEST_F(HubLinksTest, AProblemReportLogsTheDeviceInventory) {
+  LogCapture capture;
+  startSignedIn();
+  JPRemoteControlUtilHelper* util = hub().remoteControlHelper()->utilHelper();
+  ASSERT_NE(util, nullptr);
+  ASSERT_TRUE(util->uploadDovaLogsForController("it@example.com", "No sound", "details", "case-8", 1));
+  ASSERT_TRUE(advanceUntil([&] { return capture.contains("isLoggedInWithVoduzo = "); }, 5s));
+  EXPECT_TRUE(capture.inOrder({"[JRSendReportHelper appendUploadingInfo], screenCount = ",
+                               "[JRSendReportHelper appendUploadingInfo], deviceInfo = printJRDeviceInfo, deviceID = ",
+                               "[JRSendReportHelper appendUploadingInfo], isLoggedInWithVoduzo = "}));
+}
+
 // A controller's restart request is carried out by nightly maintenance: with the display manager
 // signing the room's user in by itself and no verified daemon link, the room asks the guard and quits.
 TEST_F(HubLinksTest, AControllersRestartRequestReachesNightlyMaintenance) {
@@ -374,6 +390,52 @@ TEST_F(HubLinksTest, AControllersRestartRequestReachesNightlyMaintenance) {
   EXPECT_TRUE(restarted);
   EXPECT_EQ(terminations, 1);
   ASSERT_NE(hub().daemonHelper(), nullptr);
+}
+
+// The engine's report of broken audio timestamps reaches nightly maintenance: a room that would not
+// come back signed in after a restart tells the administrators through health reporting, once.
+TEST_F(HubLinksTest, AnAudioTimestampIssueReachesNightlyMaintenanceAndTheAdministrators) {
+  startSignedIn();
+  ASSERT_NE(hub().recyclingHelper(), nullptr);
+  const auto alertsOf = [&](int32_t key) {
+    std::vector<int32_t> values;
+    for (const auto& alert : engine_.record().alerts) {
+      if (alert.key == key) values.push_back(alert.intValue);
+    }
+    return values;
+  };
+  engine_.audio().reportTimestampIssue(IKitAudioAPI::kMicrophone);
+  ASSERT_TRUE(advanceUntil([&] { return !alertsOf(JMRHealthReportHelper::kSystemAudioFailed).empty(); }, 5s));
+  // Needs the automatic restart option (2) and the automatic sign-in (4), and a restart by hand (8).
+  EXPECT_EQ(alertsOf(JMRHealthReportHelper::kSystemAudioFailed), std::vector<int32_t>{2 + 4 + 8});
+  EXPECT_TRUE(hub().recyclingHelper()->audioIssueDetector()->isAudioIssueDetected());
+  const std::vector<int32_t> errorStates = alertsOf(JMRHealthReportHelper::kOSAudioInErrorStatus);
+  ASSERT_FALSE(errorStates.empty());
+  EXPECT_EQ(errorStates.back(), 1);
+  engine_.audio().reportTimestampIssue(IKitAudioAPI::kSpeaker);
+  advance(1s);
+  EXPECT_EQ(alertsOf(JMRHealthReportHelper::kSystemAudioFailed).size(), 1u);
+}
+
+// A failed audio self-test that may restart the room reaches nightly maintenance, which restarts the
+// computer: without a verified daemon link it asks the guard and the room quits.
+TEST_F(HubLinksTest, AFailedAudioSelfTestRestartsThroughNightlyMaintenance) {
+  engine::sim::Scenario s = signedIn();
+  s.audioDiagTest.echoLevel = 1;  // the test fails
+  startSignedIn(s);
+  const auto account = platform::sys::lookupUser(::geteuid());
+  ASSERT_TRUE(account.has_value());
+  const std::string conf = folder_ + "/root/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf";
+  std::filesystem::create_directories(std::filesystem::path(conf).parent_path());
+  std::ofstream(conf) << "[Seat:*]\nautologin-user=" << account->name << "\n";
+  int terminations = 0;
+  appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
+  ASSERT_TRUE(JPPTMediaHelper::sharedMediaHelper()->manuallyStartAudioDiagTest());
+  // The result comes after the test's cases; the restart 15 s after it.
+  const bool restarted = advanceUntil([&] { return terminations > 0; }, 60s);
+  appkit::Application::shared().setTerminateHandler(nullptr);
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(terminations, 1);
 }
 
 // An instant meeting a controller starts on a booking of another provider's meeting (one that
