@@ -5,7 +5,6 @@
 namespace {
 
 constexpr const char* kDaemonLink = "the daemon link's automation-API process";
-constexpr const char* kShell = "the shell";
 constexpr const char* kNightlyAudio = "nightly maintenance's audio-failure handling";
 
 std::string flag(const char* name, int64_t value) { return std::string(", ") + name + " = " + std::to_string(value); }
@@ -45,14 +44,3 @@ void JMRoomWaitingCalls::NightlyMaintenance::onAudioTimestampIssue(int32_t type)
 void JMRoomWaitingCalls::NightlyMaintenance::onAudioDiagTestFailed() const {
   log(kNightlyAudio, "onAudioDiagTestFailed");
 }
-
-const JMRoomWaitingCalls::Shell& JMRoomWaitingCalls::shell() {
-  static const Shell shell;
-  return shell;
-}
-
-std::string JMRoomWaitingCalls::Shell::soundResourceFolder() const {
-  log(kShell, "soundResourceFolder");
-  return {};
-}
-

@@ -31,14 +31,6 @@ class JMRoomWaitingCalls {
 
   static const NightlyMaintenance& nightlyMaintenance();
 
-  // The shell: the application's shipped resources.
-  struct Shell {
-    // The folder of the touch-tone sounds; empty while the application ships none.
-    std::string soundResourceFolder() const;
-  };
-
-  static const Shell& shell();
-
   // The line every waiting call writes: "[waiting for <subsystem>] <call><detail>".
   static void log(const char* subsystem, const char* call, const std::string& detail = {});
 };

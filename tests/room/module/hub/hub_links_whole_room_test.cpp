@@ -40,6 +40,7 @@
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/sip_call_helper.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/text_file.h"
@@ -400,6 +401,35 @@ TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEn
   ASSERT_TRUE(engine_.sip().farEndHangsUp());
   EXPECT_TRUE(advanceUntil([&] { return !window_.conferenceAudioOnHold(); }, 5s));
   EXPECT_TRUE(window_.meeting().running());
+}
+
+// A touch tone the room phone sends in a call is also played in the room, from the sound file the
+// room's resources folder holds for that key.
+TEST_F(HubLinksTest, TheRoomPhonesTouchTonesPlayTheirSoundsFromTheResourcesFolder) {
+  auto s = signedIn();
+  s.sip.present = true;
+  s.sip.server = "sip.example.com";
+  s.sip.userName = "1001";
+  s.sip.password = "s3cret-pw";
+  s.sip.authName = "1001";
+  s.sip.registerMs = 0;
+  startSignedIn(s);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
+  JRSIPCallHelper* phone = hub().sipCallHelper();
+  ASSERT_NE(phone, nullptr);
+  ASSERT_TRUE(phone->callPeer("+15550142", "Front desk", "+15550142"));
+  // A key goes only once the call is established.
+  ASSERT_TRUE(advanceUntil([&] { return phone->sendDTMF(engine_.sip().activeCallId(), "5"); }, 5s));
+  for (const char* key : {"*", "#"}) ASSERT_TRUE(phone->sendDTMF(engine_.sip().activeCallId(), key)) << key;
+  ASSERT_EQ(engine_.sip().soundsPlayed().size(), 3u) << "every tone finds its file";
+  const std::string played = engine_.sip().soundsPlayed()[1];
+  const std::string path = played.substr(0, played.rfind(' '));
+  EXPECT_EQ(std::filesystem::path(path).filename(), "dtmf_star.wav");
+  std::ifstream file(path, std::ios::binary);
+  std::string header(12, '\0');
+  file.read(header.data(), 12);
+  EXPECT_EQ(header.substr(0, 4), "RIFF");
+  EXPECT_EQ(header.substr(8, 4), "WAVE");
 }
 
 }  // namespace
