@@ -269,6 +269,28 @@ TEST_F(RoomShellTest, FeedbackFromTheConferencesLeaveDialogIsSentThroughTheEngin
   EXPECT_EQ(answer.count, 1) << "an empty text sends nothing";
 }
 
+TEST_F(RoomShellTest, TheAccountTabShowsTheAccountAndItsUpgradeLeavesTheSettings) {
+  signIn();
+  JPSettingWindowController& settings = *shell().settingWindowController();
+  settings.openToolbarItemIndex(5);
+  ASSERT_EQ(settings.selectedIdentifier(), "account");
+  EXPECT_FALSE(settings.accountNameField().text().empty());
+  EXPECT_EQ(settings.accountKindField().text(), "Work e-mail") << "a room signed in with its own account";
+  EXPECT_EQ(settings.upgradeButton().title(), "Upgrade to Pro") << "a free account";
+  struct Case {
+    int32_t loginType;
+    const char* key;
+  };
+  for (const Case& c : {Case{2, "SETTING_GOOGLE_ACCOUNT"}, Case{0, "SETTING_FACEBOOK_ACCOUNT"},
+                        Case{101, "SETTING_SSO_ACCOUNT"}, Case{100, "SETTING_WORKEMAIL"}, Case{98, "SETTING_WORKEMAIL"}}) {
+    EXPECT_STREQ(JPSettingWindowController::accountKindKey(c.loginType), c.key) << c.loginType;
+  }
+
+  ASSERT_TRUE(settings.upgradeButton().performClick());
+  EXPECT_EQ(recording_.record().upgradeRequests, 1);
+  EXPECT_FALSE(settings.window()->isVisible()) << "the upgrade page replaces the settings";
+}
+
 TEST_F(RoomShellTest, TheMainMenusAboutItemShowsTheAboutWindow) {
   ASSERT_EQ(shell().aboutWindowController(), nullptr) << "made on the first request";
   ASSERT_TRUE(JPLoader::sharedInstance()->ptMainMenuMgr()->performAction("about:"));
