@@ -49,8 +49,6 @@ std::string lower(std::string text) {
   return text;
 }
 
-bool equalIgnoringCase(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
-
 // The engine's buddy of a contact notification: under "param", or "wparam" for the picture and the
 // received message.
 std::shared_ptr<JPPTBuddyItemAdapter> buddyOf(const platform::Notification& n) {
@@ -92,10 +90,16 @@ JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JR
   observe(kNoti_IMCmd_CallCancelled, &JPMainWindowController::onCallCancelled);
   observe(kNoti_IM_InputStateChange, &JPMainWindowController::onLogOnly);
   observe(kNoti_IPC_CallPListChange, &JPMainWindowController::onLogOnly);
-  observe(kNoti_Buddy_Add, &JPMainWindowController::onBuddyAdd);
-  observe(kNoti_Buddy_Remove, &JPMainWindowController::onBuddyRemove);
-  observe(kNoti_Buddy_Name, &JPMainWindowController::onBuddyName);
-  observe(kNoti_Buddy_Update, &JPMainWindowController::onBuddyUpdate);
+  // Each contact edit is followed by the refresh step.
+  const std::pair<const char*, void (JPMainWindowController::*)(const JPPTBuddyItemAdapter&)> edits[] = {
+      {kNoti_Buddy_Add, &JPMainWindowController::addNewFriend},
+      {kNoti_Buddy_Remove, &JPMainWindowController::removeFriend},
+      {kNoti_Buddy_Name, &JPMainWindowController::renameFriend},
+      {kNoti_Buddy_Update, &JPMainWindowController::updateFriend}};
+  for (const auto& [name, edit] : edits) {
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, name, [this, edit](const platform::Notification& n) { onBuddyEdit(n, edit); });
+  }
   observe(kNoti_My_Account_Updated, &JPMainWindowController::onMyAccountUpdated);
   observe(kNoti_IM_SubscriptionRequst, &JPMainWindowController::onLogOnly);
   observe("FriendRequestRemoveNotification", &JPMainWindowController::onLogOnly);
@@ -384,7 +388,7 @@ std::optional<JPCMDWindowModel> JPMainWindowController::invitationModel(const pl
   model.photoUrl = JPPTUtilHelper::sharedHelper()->getAvatarImagePath(model.friendId)
                        .value_or(JPAvatarLoader::defaultAvatarPath());
   // The room's own invitation (sent from another of its sessions) is not a call to it.
-  if (!currentUser_.friendId.empty() && equalIgnoringCase(model.friendId, currentUser_.friendId)) {
+  if (!currentUser_.friendId.empty() && room::text::isEqualToStringIgnoreCase(model.friendId, currentUser_.friendId)) {
     LOG_INFO_LINE << "[JPMainWindowController invitation], the room's own invitation in " << n.name;
     return std::nullopt;
   }
@@ -518,14 +522,14 @@ void JPMainWindowController::resetDataSource() {
 
 JPFriend* JPMainWindowController::friendWithJId(const std::string& jid) const {
   for (const auto& contact : friends_) {
-    if (equalIgnoringCase(contact->JID, jid)) return contact.get();
+    if (room::text::isEqualToStringIgnoreCase(contact->JID, jid)) return contact.get();
   }
   return nullptr;
 }
 
 JPFriend* JPMainWindowController::friendWithFriendId(const std::string& friendId) const {
   for (const auto& contact : friends_) {
-    if (equalIgnoringCase(contact->friendId, friendId)) return contact.get();
+    if (room::text::isEqualToStringIgnoreCase(contact->friendId, friendId)) return contact.get();
   }
   return nullptr;
 }
@@ -560,7 +564,7 @@ void JPMainWindowController::addNewFriend(const JPPTBuddyItemAdapter& buddy) {
 void JPMainWindowController::removeFriend(const JPPTBuddyItemAdapter& buddy) {
   const std::string jid = orEmpty(buddy.getJid());
   auto found = std::find_if(friends_.begin(), friends_.end(),
-                            [&](const std::shared_ptr<JPFriend>& c) { return equalIgnoringCase(c->JID, jid); });
+                            [&](const std::shared_ptr<JPFriend>& c) { return room::text::isEqualToStringIgnoreCase(c->JID, jid); });
   if (found != friends_.end()) friends_.erase(found);
 }
 
@@ -587,23 +591,9 @@ void JPMainWindowController::updateFriend(JPFriend* contact, int32_t unread) {
   updateFriendsForList();
 }
 
-void JPMainWindowController::onBuddyAdd(const platform::Notification& n) {
-  if (auto buddy = buddyOf(n)) addNewFriend(*buddy);
-  refreshStep();
-}
-
-void JPMainWindowController::onBuddyRemove(const platform::Notification& n) {
-  if (auto buddy = buddyOf(n)) removeFriend(*buddy);
-  refreshStep();
-}
-
-void JPMainWindowController::onBuddyName(const platform::Notification& n) {
-  if (auto buddy = buddyOf(n)) renameFriend(*buddy);
-  refreshStep();
-}
-
-void JPMainWindowController::onBuddyUpdate(const platform::Notification& n) {
-  if (auto buddy = buddyOf(n)) updateFriend(*buddy);
+void JPMainWindowController::onBuddyEdit(const platform::Notification& n,
+                                         void (JPMainWindowController::*edit)(const JPPTBuddyItemAdapter&)) {
+  if (auto buddy = buddyOf(n)) (this->*edit)(*buddy);
   refreshStep();
 }
 

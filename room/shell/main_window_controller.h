@@ -156,10 +156,7 @@ class JPMainWindowController final : public appkit::WindowController,
   void onBuddyPic(const platform::Notification& n);
   void onInvitation(const platform::Notification& n);
   void onCallCancelled(const platform::Notification& n);
-  void onBuddyAdd(const platform::Notification& n);
-  void onBuddyRemove(const platform::Notification& n);
-  void onBuddyName(const platform::Notification& n);
-  void onBuddyUpdate(const platform::Notification& n);
+  void onBuddyEdit(const platform::Notification& n, void (JPMainWindowController::*edit)(const JPPTBuddyItemAdapter&));
   void onMyAccountUpdated(const platform::Notification& n);
   void onLogOnly(const platform::Notification& n);
 

@@ -367,18 +367,22 @@ TEST_F(HubLinksTest, ASpeakerphonePluggedInAfterStartIsFoundAndItsMuteReachesThe
   EXPECT_TRUE(advanceUntil([&] { return engine_.audio().microphoneInputMuted("mic-usb"); }, 1s));
 }
 
-// A room-phone call taken during a meeting takes the room's audio out of the meeting while it lasts,
-// and gives it back when the caller hangs up. The room rings only while a controller that answers
-// room-phone calls is connected.
-TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEnds) {
-  auto s = signedIn();
+// The scenario with a room phone line that registers at once.
+engine::sim::Scenario withRoomPhone(engine::sim::Scenario s) {
   s.sip.present = true;
   s.sip.server = "sip.example.com";
   s.sip.userName = "1001";
   s.sip.password = "s3cret-pw";
   s.sip.authName = "1001";
   s.sip.registerMs = 0;
-  startSignedIn(s);
+  return s;
+}
+
+// A room-phone call taken during a meeting takes the room's audio out of the meeting while it lasts,
+// and gives it back when the caller hangs up. The room rings only while a controller that answers
+// room-phone calls is connected.
+TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEnds) {
+  startSignedIn(withRoomPhone(signedIn()));
   ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
   auto controller = verifiedController();
   ASSERT_NE(controller, nullptr);
@@ -406,14 +410,7 @@ TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEn
 // A touch tone the room phone sends in a call is also played in the room, from the sound file the
 // room's resources folder holds for that key.
 TEST_F(HubLinksTest, TheRoomPhonesTouchTonesPlayTheirSoundsFromTheResourcesFolder) {
-  auto s = signedIn();
-  s.sip.present = true;
-  s.sip.server = "sip.example.com";
-  s.sip.userName = "1001";
-  s.sip.password = "s3cret-pw";
-  s.sip.authName = "1001";
-  s.sip.registerMs = 0;
-  startSignedIn(s);
+  startSignedIn(withRoomPhone(signedIn()));
   ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
   JRSIPCallHelper* phone = hub().sipCallHelper();
   ASSERT_NE(phone, nullptr);
