@@ -31,6 +31,7 @@ namespace {
 // Application event codes the simulated engine reports.
 constexpr PT_EVENT kEventSignedIn = 0;
 constexpr PT_EVENT kEventSignedOut = 1;
+constexpr PT_EVENT kEventLoginFinished = 7;
 constexpr PT_EVENT kEventMyInfoReady = 9;
 constexpr PT_EVENT kEventSettingChanged = 17;
 constexpr PT_EVENT kEventNewVersionReady = 25;
@@ -421,6 +422,8 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
     }
     messenger_->signedIn();
     sink.SinkAppEvent(kEventSignedIn, 0);
+    // The account's sign-in has finished: the application-level windows set themselves up for it.
+    sink.SinkAppEvent(kEventLoginFinished, 0);
     sink.SinkAppEvent(kEventMyInfoReady, 0);
     sink.DovaPrensece_OnUserOptionUpated();
     // The service lists the account's calendar by itself once the room is signed in.

@@ -1,6 +1,5 @@
 #include "platform/appkit/image.h"
 
-#include <dlfcn.h>
 #include <jpeglib.h>
 
 #include <bit>
@@ -13,6 +12,7 @@
 #include <string_view>
 
 #include "platform/appkit/cairo_support.h"
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 
@@ -52,17 +52,6 @@ struct ImageStore {
 ImageStore& store() {
   static ImageStore s;
   return s;
-}
-
-// The folder of this library (or executable), where the build puts the resources.
-std::string folderOfThisLibrary() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<const void*>(&folderOfThisLibrary), &info) && info.dli_fname) {
-    std::error_code ec;
-    auto path = std::filesystem::canonical(info.dli_fname, ec);
-    if (!ec) return path.parent_path().string();
-  }
-  return ".";
 }
 
 struct ReadState {
@@ -162,8 +151,7 @@ bool isPlainName(const std::string& name) {
 std::string Image::resourceFolder() {
   auto& s = store();
   if (s.folder.empty()) {
-    const char* env = std::getenv("ROOM_RESOURCES_DIR");
-    s.folder = env && *env ? std::string(env) + "/images" : folderOfThisLibrary() + "/resources/images";
+    s.folder = Kit::CFileName::GetDovaResourcePath() + "/images";
   }
   return s.folder;
 }

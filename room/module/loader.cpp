@@ -32,7 +32,7 @@
 #include "room/shell/login_window_controller.h"
 #include "room/shell/setting_window_controller.h"
 #include "room/shell/meeting_list_helper.h"
-#include "room/shell/schedule_window_controller.h"
+#include "room/shell/main_window_controller.h"
 #include "room/signin/new_setup_helper.h"
 
 namespace {
@@ -77,11 +77,13 @@ JPLoader::JPLoader() {
   ptEventsHelper_ = std::make_unique<JPPTEventsHelper>();
   meetingListController_ =
       std::make_unique<JPMeetingListHelper>(JPRoomShellHost::shared(), room::JRDesktopWorkspace::system());
-  // The desktop main window that shows the favourites is not built, so the favourites object has
-  // no display to refresh yet.
-  favoriteHelper_ = std::make_unique<JMFavoriteHelper>();
+  // A changed favourite list refreshes the shell's main window while there is one.
+  favoriteHelper_ = std::make_unique<JMFavoriteHelper>([this]() -> JMFavoriteDisplayController* {
+    return loginController_ ? loginController_->mainWindowController() : nullptr;
+  });
   navigatorHelper_ = std::make_unique<JMPTNavigatorHelper>(
       [this]() -> JRNavigatorMainWindow* { return loginController_ ? loginController_->mainWindowController() : nullptr; });
+  loginController_->setNavigatorHelper(navigatorHelper_.get());
   autoLaunchController_ = std::make_unique<JMRoomAutoLaunchController>();
   autoLaunchController_->setLaunchAtLogin(true);
 
@@ -184,14 +186,6 @@ void* JPLoader::getFavoriteDisplayController() const {
   return loginController_ ? loginController_->mainWindowController() : nullptr;
 }
 
-JPScheduleWindowController& JPLoader::scheduleWindowController() {
-  if (!scheduleWindowController_) {
-    scheduleWindowController_ =
-        std::make_unique<JPScheduleWindowController>(JPRoomShellHost::shared(), room::JRDesktopWorkspace::system());
-  }
-  return *scheduleWindowController_;
-}
-
 bool JPLoader::isPTMainWindowAvailable() const { return loginController_ && loginController_->isMainWindowLoaded(); }
 
 void JPLoader::cleanBeforeShuttingDown() {
@@ -234,12 +228,9 @@ void JPLoader::cleanUp() {
     favoriteHelper_.reset();
   }
   if (navigatorHelper_) {
+    if (loginController_) loginController_->setNavigatorHelper(nullptr);
     navigatorHelper_->cleanup();
     navigatorHelper_.reset();
-  }
-  if (scheduleWindowController_) {
-    scheduleWindowController_->cleanUp();
-    scheduleWindowController_.reset();
   }
   if (roomControlHelper_) {
     roomControlHelper_->cleanup();

@@ -25,7 +25,6 @@ class JPConfWindowFollower;
 class JPMeetingListHelper;
 class JMFavoriteHelper;
 class JMPTNavigatorHelper;
-class JPScheduleWindowController;
 class JMRoomAutoLaunchController;
 class JRDeviceAccessAuthorizationHelper;
 class JPModuleInteractionPT;
@@ -112,9 +111,6 @@ class JPLoader {
   JPMeetingListHelper* meetingListController() const { return meetingListController_.get(); }
   JMFavoriteHelper* favoriteHelper() const { return favoriteHelper_.get(); }
   JMPTNavigatorHelper* navigatorHelper() const { return navigatorHelper_.get(); }
-  // The schedule window: created on the first schedule or edit request and kept until clean-up.
-  JPScheduleWindowController& scheduleWindowController();
-  JPScheduleWindowController* existingScheduleWindowController() const { return scheduleWindowController_.get(); }
   JMRoomAutoLaunchController* autoLaunchController() const { return autoLaunchController_.get(); }
   JRDeviceAccessAuthorizationHelper* deviceAccessAuthorizationHelper() const {
     return deviceAccessAuthorizationHelper_.get();
@@ -137,7 +133,6 @@ class JPLoader {
   std::unique_ptr<JPMeetingListHelper> meetingListController_;
   std::unique_ptr<JMFavoriteHelper> favoriteHelper_;
   std::unique_ptr<JMPTNavigatorHelper> navigatorHelper_;
-  std::unique_ptr<JPScheduleWindowController> scheduleWindowController_;
   std::unique_ptr<JMRoomAutoLaunchController> autoLaunchController_;
   std::unique_ptr<JRDeviceAccessAuthorizationHelper> deviceAccessAuthorizationHelper_;
 

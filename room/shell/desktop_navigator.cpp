@@ -113,14 +113,23 @@ bool JMPTNavigatorSelectionView::isFirstItemView(const JMPTNavigatorItemView* it
 }
 
 void JMPTNavigatorSelectionView::relayoutItemViews() {
-  // The items share the window's width left of a 100-point margin and one item's width.
+  // The items share the window's width left of a 100-point margin and one item's width. From 900
+  // points down that step would be narrower than an item, so the visible items then share the width
+  // between the margins evenly, each at most as wide as its share, and never overlap.
   const double windowWidth = window() ? window()->frame().width() : bounds().width();
-  const double step = std::floor((windowWidth - 100 - kItemWidth) / 3);
+  double step = std::floor((windowWidth - 100 - kItemWidth) / 3);
+  double width = kItemWidth;
+  if (step < kItemWidth) {
+    const auto visible = std::count_if(viewsArray_.begin(), viewsArray_.end(),
+                                       [](const auto& item) { return !item->isItemHidden(); });
+    step = std::floor(std::max(0.0, windowWidth - 2 * kFirstItemX) / std::max<long>(1, visible));
+    width = std::min(kItemWidth, step);
+  }
   bool first = true;
-  appkit::Rect next = appkit::Rect::make(kFirstItemX, 0, kItemWidth, kItemHeight);
+  appkit::Rect next = appkit::Rect::make(kFirstItemX, 0, width, kItemHeight);
   for (auto& item : viewsArray_) {
     if (item->isItemHidden()) continue;
-    if (!first) next = appkit::Rect::make(next.x() + step, next.y(), kItemWidth, kItemHeight);
+    if (!first) next = appkit::Rect::make(next.x() + step, next.y(), width, kItemHeight);
     first = false;
     item->setFrame(next);
   }
@@ -225,7 +234,9 @@ void JMPTNavigatorHelper::cleanup() {
 JMPTNavigatorController::JMPTNavigatorController(JMPTNavigatorHelper* helper, const appkit::Rect& frame)
     : helper_(helper),
       backgroundView_("JMPTNavigatorView", frame),
-      selectionView_(std::make_unique<JMPTNavigatorSelectionView>("JMPTNavigatorSelectionView", frame)) {
+      // The selection row fills the background, in the background's own coordinates.
+      selectionView_(std::make_unique<JMPTNavigatorSelectionView>(
+          "JMPTNavigatorSelectionView", appkit::Rect::make(0, 0, frame.width(), frame.height()))) {
   backgroundView_.addSubview(selectionView_.get());
 }
 

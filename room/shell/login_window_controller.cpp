@@ -5,6 +5,8 @@
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/bundle_helper.h"
+#include "platform/appkit/screen.h"
+#include "room/core/adapters/log_ui_command_adapter.h"
 #include "room/core/adapters/meeting_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -13,7 +15,9 @@
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/screens/touch/invitation_intake.h"
 #include "room/shell/about_window_controller.h"
+#include "room/shell/main_window_controller.h"
 #include "room/shell/setting_window_controller.h"
 #include "room/shell/shell_host.h"
 #include "room/shell/web_join_confirm_window_controller.h"
@@ -40,8 +44,9 @@ constexpr LeaveWarning kLeaveWarnings[] = {
 
 }  // namespace
 
-JPLoginWindowController::JPLoginWindowController(room::JRShellHost& host)
+JPLoginWindowController::JPLoginWindowController(room::JRShellHost& host, room::JRDesktopWorkspace& desktop)
     : host_(host),
+      desktop_(desktop),
       userNameField_("userNameField", Rect::make(60, 150, 280, 24)),
       passwordField_("passwordField", Rect::make(60, 110, 280, 24)),
       loginVoduzoButton_("loginVoduzoButton", Rect::make(60, 60, 280, 32)) {
@@ -57,6 +62,20 @@ JPLoginWindowController::JPLoginWindowController(room::JRShellHost& host)
   observe(kNoti_PTProcessShouldTerminate, &JPLoginWindowController::processWillTerminateNotification);
   observe(kNoti_ConfNotifyPTOpenSetting, &JPLoginWindowController::confOpenSettingNotification);
   observe(kNoti_OpenRecord_Setting, &JPLoginWindowController::onConfOpenRecordSettingNotification);
+  observe(kNoti_Login_FB_Login_Finished, &JPLoginWindowController::fbLoginFinishedNotification);
+  observe(kNoti_PT_BringMainFrameFront, &JPLoginWindowController::bringMainFrameFrontNotification);
+  observe(kNoti_FB_RosterReady, &JPLoginWindowController::imRosterReadyNotification);
+  observe(kNoti_IMLogin_Connecting, &JPLoginWindowController::imLoginProcessNotification);
+  observe(kNoti_IMLogin_Authenticating, &JPLoginWindowController::imLoginProcessNotification);
+  observe(kNoti_IMLogin_Negotiating, &JPLoginWindowController::imLoginProcessNotification);
+  observe(kNoti_Login_MX, &JPLoginWindowController::sinkWebLoginNotification);
+  observe(kNoti_ConfNotifyPTSendFeedback, &JPLoginWindowController::confSendFeedbackNotification);
+  observe(kNoti_ConfNotifyUpdateWindow, &JPLoginWindowController::confUpdateWindowNotification);
+  observe(kNoti_IPC_Web_Start_LaunchCall, &JPLoginWindowController::onIPCWebStartLaunchCall);
+  for (const char* name : {kNoti_PT_Download_Progress_Updated, kNoti_PT_AutoUpdate_CheckFailed, kNoti_PT_No_NewVersion,
+                           kNoti_Conf_Close_Invite, kNoti_InviteBuddyFromConference}) {
+    observe(name, &JPLoginWindowController::logOnlyNotification);
+  }
   settingWindowController_ = std::make_unique<JPSettingWindowController>(host_);
 
   loginVoduzoButton_.setTitle(JPBundleHelper::sharedInstance()->localizedString("LOGIN_SIGN_IN", "Sign In"));
@@ -74,7 +93,19 @@ JPLoginWindowController::~JPLoginWindowController() {
   settingWindowController_.reset();
   if (aboutWindowController_) aboutWindowController_->cleanUp();
   if (webJoinController_) webJoinController_->cleanUp();
+  dropMainWindow();
+  currentLoginType_.clear();
+  JPHUDWindowManager::sharedInstance().cleanUp();
   close();
+}
+
+void JPLoginWindowController::setNavigatorHelper(JMPTNavigatorHelper* helper) {
+  navigatorHelper_ = helper;
+  if (mainWindowController_) mainWindowController_->setNavigatorHelper(helper);
+}
+
+bool JPLoginWindowController::isMainWindowLoaded() const {
+  return mainWindowController_ && mainWindowController_->isWindowLoaded();
 }
 
 void JPLoginWindowController::observe(const char* name,
@@ -96,8 +127,143 @@ std::unique_ptr<appkit::Window> JPLoginWindowController::loadWindow() {
 void JPLoginWindowController::showWindow() { LOG_INFO_LINE << "[JPLoginWindowController showWindow:]"; }
 
 bool JPLoginWindowController::handleReopen() {
-  LOG_INFO_LINE << "[JPLoginWindowController handleReopen], no main window, showLoginOrAuthWindow";
+  if (mainWindowController_) {
+    LOG_INFO_LINE << "[JPLoginWindowController handleReopen], show the main window";
+    mainWindowController_->showWindow();
+    close();
+  } else {
+    LOG_INFO_LINE << "[JPLoginWindowController handleReopen], no main window, showLoginOrAuthWindow";
+  }
   return false;
+}
+
+// ---- The legacy main window ----
+
+void JPLoginWindowController::fbLoginFinishedNotification(const platform::Notification&) {
+  createMainWindow();
+  if (JPLogUICommandAdapter* ui = JPPTAppInterfaceAdapter::sharedUICommandInstance()) ui->loginWindow(2, "");
+}
+
+void JPLoginWindowController::createMainWindow() {
+  if (mainWindowController_) {
+    LOG_INFO_LINE << "[JPLoginWindowController createMainWindow], the main window exists";
+    mainWindowController_->initUI();
+    return;
+  }
+  facebookGoogleAuthed_ = true;
+  logged_ = true;
+  JPPTUtilHelper::sharedHelper()->savePTLoginStatus(true);
+  LOG_INFO_LINE << "[JPLoginWindowController createMainWindow], saveLoginType = "
+                << (currentLoginType_ != "voduzo" ? 1 : 0);
+  if (currentLoginType_.empty()) {
+    if (JPPTAppHelperAdapter* app = facade()) {
+      if (app->isLoginFacebook()) {
+        currentLoginType_ = "facebook";
+      } else if (app->isLoginGoogle()) {
+        currentLoginType_ = "google";
+      } else if (app->isLoginVoduzo()) {
+        currentLoginType_ = "voduzo";
+      } else if (app->isLoginSSO()) {
+        currentLoginType_ = "sso";
+      }
+    }
+  }
+  mainWindowController_ = std::make_unique<JPMainWindowController>(host_, desktop_, navigatorHelper_);
+  mainWindowController_->setLoginWindowController(this);
+  // Loaded and placed top right on the main screen, but never shown.
+  appkit::Window* window = mainWindowController_->window();
+  window->setFrame(JPMainWindowController::frameOnMainScreen(window->frame().size));
+  close();
+}
+
+void JPLoginWindowController::dropMainWindow() {
+  if (!mainWindowController_) return;
+  mainWindowController_->cleanUp();
+  mainWindowController_.reset();
+}
+
+void JPLoginWindowController::bringMainFrameFrontNotification(const platform::Notification&) {
+  if (mainWindowController_) mainWindowController_->showWindow();
+}
+
+void JPLoginWindowController::imRosterReadyNotification(const platform::Notification&) {
+  LOG_INFO_LINE << "[JPLoginWindowController imRosterReadyNotification:]";
+  JPHUDWindowManager::sharedInstance().resetManager();
+  if (!mainWindowController_) return;
+  mainWindowController_->resetInvitationCallMgr();
+  mainWindowController_->showContactTabViewList();
+  mainWindowController_->resetDataSource();
+  mainWindowController_->updateMyUserInfo();
+}
+
+void JPLoginWindowController::imLoginProcessNotification(const platform::Notification& n) {
+  if (!facebookGoogleAuthed_ || !mainWindowController_) return;
+  const std::string name = n.name;
+  const char* key = name == kNoti_IMLogin_Connecting       ? "LOGIN_STATUS_CONN"
+                    : name == kNoti_IMLogin_Authenticating ? "LOGIN_STATUS_AUTH"
+                                                           : "LOGIN_STATUS_NEGO";
+  mainWindowController_->updateContactTabViewLoading(JPBundleHelper::sharedInstance()->localizedString(key));
+}
+
+void JPLoginWindowController::sinkWebLoginNotification(const platform::Notification&) {
+  if (!mainWindowController_) return;
+  JPPTAppHelperAdapter* app = facade();
+  mainWindowController_->updateHangoutButtonHereAndInChatWindowsByStatus(
+      app ? static_cast<int32_t>(app->getCallStatus()) : 0);
+  mainWindowController_->updateScheduleButton();
+  mainWindowController_->updateMyUserInfo();
+}
+
+void JPLoginWindowController::confSendFeedbackNotification(const platform::Notification& n) {
+  const std::string text = platform::valueFor(n.userInfo, kParam_ConfNotifyPTSendFeedback).asString();
+  LOG_INFO_LINE << "[JPLoginWindowController confSendFeedbackNotification:]";
+  if (JPPTAppHelperAdapter* app = facade()) app->sendFeedbackFromConfLeaveDialog(text, true);
+}
+
+void JPLoginWindowController::confUpdateWindowNotification(const platform::Notification&) {
+  host_.showUpdateWindow();
+}
+
+void JPLoginWindowController::onIPCWebStartLaunchCall(const platform::Notification&) {
+  JPPTAppHelperAdapter* app = facade();
+  if (app && app->needDoWebStart() && app->launchCallForWebStart() == 8) host_.showUpdateWindow();
+}
+
+void JPLoginWindowController::logOnlyNotification(const platform::Notification& n) {
+  LOG_INFO_LINE << "[JPLoginWindowController " << n.name << "]";
+}
+
+void JPLoginWindowController::fbIMReconnecting() {
+  if (!facebookGoogleAuthed_) return;
+  JPPTAppHelperAdapter* app = facade();
+  if (!app) return;
+  std::optional<int32_t> result;
+  if (app->isLoginFacebook()) {
+    result = app->LoginFacebookWithLocalToken();
+  } else if (app->isLoginGoogle()) {
+    result = app->LoginGoogleWithLocalToken();
+  } else if (app->isLoginVoduzo()) {
+    result = app->LoginDovaWithLocalToken();
+  }
+  if (!result) return;
+  LOG_INFO_LINE << "[JPLoginWindowController fbIMReconnecting], result = " << *result;
+  if (*result != 0) allOverAgain();
+}
+
+void JPLoginWindowController::allOverAgain() {
+  LOG_INFO_LINE << "[JPLoginWindowController allOverAgain]";
+  resetData();
+  dropMainWindow();
+  JPPTAppHelperAdapter* app = facade();
+  if (!app) return;
+  if (app->isLoginFacebook()) {
+    currentLoginType_ = "facebook";
+    if (app->LoginFacebookWithLocalToken() == 0) selectedTab_ = "loading";
+  } else if (app->isLoginGoogle()) {
+    LOG_INFO_LINE << "[JPLoginWindowController loginGoogle]";
+  } else if (app->isLoginVoduzo()) {
+    loginVoduzo(true);
+  }
 }
 
 void JPLoginWindowController::cleanBeforeShuttingDown() {
@@ -141,8 +307,15 @@ void JPLoginWindowController::callStatusChangeNotification(const platform::Notif
     LOG_INFO_LINE << "[JPLoginWindowController callStatusChangeNotification:], terminating, status = " << status;
     return;
   }
-  LOG_INFO_LINE << "[JPLoginWindowController callStatusChangeNotification:], status = " << status
-                << ", no main window";
+  LOG_INFO_LINE << "[JPLoginWindowController callStatusChangeNotification:], status = " << status;
+  if (!mainWindowController_) return;
+  mainWindowController_->callStatusChanged(static_cast<int32_t>(status));
+  if (status == 1) {
+    // The window layer has no miniaturised state, and the window is off screen already.
+    LOG_INFO_LINE << "[JPLoginWindowController callStatusChangeNotification:], miniaturize the main window";
+  } else if (status == 0) {
+    mainWindowController_->showWindow();
+  }
 }
 
 std::string JPLoginWindowController::warningKeyForLeaveReason(int64_t reason) {
@@ -187,6 +360,8 @@ void JPLoginWindowController::startQuittingPT() {
   LOG_INFO_LINE << "[JPLoginWindowController startQuittingPT]";
   host_.setIsPTStartQuiting(true);
   inTerminateProcess_ = true;
+  dropMainWindow();
+  JPHUDWindowManager::sharedInstance().cleanUp();
   preLeavingPT();
   JPPTAppHelperAdapter* app = facade();
   if (app && (app->isLoginGoogle() || app->isLoginFacebook())) app->logout(1);
@@ -217,6 +392,8 @@ void JPLoginWindowController::signOutNotification(const platform::Notification& 
   JPPTAppHelperAdapter* app = facade();
   if (app && app->isLoginVoduzo()) passwordField_.setText("");
   updateLoginButtonStatus();
+  dropMainWindow();
+  JPHUDWindowManager::sharedInstance().resetManager();
   switchToLoginTab();
   if (switchAccount) {
     setValuesForSwitchAccount();

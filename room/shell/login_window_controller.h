@@ -7,6 +7,7 @@
 #include "platform/appkit/controls.h"
 #include "platform/appkit/window_controller.h"
 #include "room/screens/controls/text_fields.h"
+#include "room/shell/desktop_workspace.h"
 #include "room/shell/dova_us_login_helper.h"
 
 namespace room {
@@ -15,15 +16,17 @@ class JRShellHost;
 namespace platform {
 struct Notification;
 }
-class JRNavigatorMainWindow;
+class JPMainWindowController;
+class JMPTNavigatorHelper;
 class JPSettingWindowController;
 class JPAboutWindowController;
 class JPWebJoinConfirmWindowController;
 
 // The application-level shell controller. The loader creates it first of all its objects and keeps
 // it for the life of the process. It owns the settings window (the room's audio-setting sink from
-// its creation until the quit flow), the About window and the web-join confirmation; it handles
-// the application-wide notifications of the shell: sign-out and logout, the web join, the
+// its creation until the quit flow), the About window, the web-join confirmation and, while the room
+// is signed in, the hidden legacy main window (created when sign-in has finished); it handles the
+// application-wide notifications of the shell: sign-out and logout, the web join, the
 // conference's requests to open the settings or the record settings, the leave reason that may
 // start the quit flow, and the host's question whether the room may terminate.
 //
@@ -38,14 +41,17 @@ class JPLoginWindowController final : public appkit::WindowController {
   static constexpr const char* kLeaveReasonKey = "keyVoduzoMeetingLeaveReason";
   static constexpr const char* kMaskedPassword = "******";
 
-  explicit JPLoginWindowController(room::JRShellHost& host);
+  explicit JPLoginWindowController(room::JRShellHost& host,
+                                   room::JRDesktopWorkspace& desktop = room::JRDesktopWorkspace::system());
   ~JPLoginWindowController() override;
 
   // The settings window and audio-setting sink; null after the quit flow.
   JPSettingWindowController* settingWindowController() const { return settingWindowController_.get(); }
-  // The legacy main window is not part of this room: it never exists.
-  JRNavigatorMainWindow* mainWindowController() const { return nullptr; }
-  bool isMainWindowLoaded() const { return false; }
+  // The legacy main window: null until sign-in has finished, dropped at sign-out and quit.
+  JPMainWindowController* mainWindowController() const { return mainWindowController_.get(); }
+  bool isMainWindowLoaded() const;
+  // The navigator's buttons the main window's layout builds reach their pages through the helper.
+  void setNavigatorHelper(JMPTNavigatorHelper* helper);
   bool logged() const { return logged_; }
   bool inTerminateProcess() const { return inTerminateProcess_; }
   JPAboutWindowController* aboutWindowController() const { return aboutWindowController_.get(); }
@@ -57,6 +63,12 @@ class JPLoginWindowController final : public appkit::WindowController {
   bool handleReopen();
   void cleanBeforeShuttingDown();
   void showWindow() override;
+  // Reconnects instant messaging with the local token of the engine's sign-in kind (the main window's
+  // retry button); a failure starts sign-in over.
+  void fbIMReconnecting();
+  // Kept for the main window's contact tabs; the room has none.
+  void updateHangoutWindowTabs() {}
+  const std::string& currentLoginType() const { return currentLoginType_; }
 
   // ---- The quit flow ----
   void startQuittingPT();
@@ -90,6 +102,18 @@ class JPLoginWindowController final : public appkit::WindowController {
   void processWillTerminateNotification(const platform::Notification& n);
   void confOpenSettingNotification(const platform::Notification& n);
   void onConfOpenRecordSettingNotification(const platform::Notification& n);
+  void fbLoginFinishedNotification(const platform::Notification& n);
+  void bringMainFrameFrontNotification(const platform::Notification& n);
+  void imRosterReadyNotification(const platform::Notification& n);
+  void imLoginProcessNotification(const platform::Notification& n);
+  void sinkWebLoginNotification(const platform::Notification& n);
+  void confSendFeedbackNotification(const platform::Notification& n);
+  void onIPCWebStartLaunchCall(const platform::Notification& n);
+  void confUpdateWindowNotification(const platform::Notification& n);
+  void logOnlyNotification(const platform::Notification& n);
+  void createMainWindow();
+  void dropMainWindow();
+  void allOverAgain();
   void updatePTStatusAfterConferenceEnded();
   void preLeavingPT();
   void processQuitingAction();
@@ -100,6 +124,9 @@ class JPLoginWindowController final : public appkit::WindowController {
   std::unique_ptr<JPSettingWindowController> settingWindowController_;
   std::unique_ptr<JPAboutWindowController> aboutWindowController_;
   std::unique_ptr<JPWebJoinConfirmWindowController> webJoinController_;
+  std::unique_ptr<JPMainWindowController> mainWindowController_;
+  room::JRDesktopWorkspace& desktop_;
+  JMPTNavigatorHelper* navigatorHelper_ = nullptr;
   JMDovaUsLoginHelper passwordHelper_;
   bool logged_ = false;
   bool facebookGoogleAuthed_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "engine/api/conf_api.h"
@@ -17,6 +18,7 @@
 #include "room/core/adapters/log_ui_command_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/time_texts.h"
 #include "room/notifications/conference_notifications.h"
@@ -101,7 +103,10 @@ JPSettingWindowController::JPSettingWindowController(room::JRShellHost& host)
       recordPathLabel_("recordPathLabel", Rect::make(kMargin, 250, 150, 20)),
       recordPathField_("recordPathField", Rect::make(kMargin + 160, 250, kWidth - 2 * kMargin - 160, 20)),
       diskSpace_("diskSpace", Rect::make(kMargin + 160, 220, kWidth - 2 * kMargin - 160, 20)),
-      tabTitle_("tabTitle", Rect::make(kMargin, 290, kWidth - 2 * kMargin, 30)) {
+      tabTitle_("tabTitle", Rect::make(kMargin, 290, kWidth - 2 * kMargin, 30)),
+      accountName_("accountName", Rect::make(kMargin, 240, kWidth - 2 * kMargin, 24)),
+      accountKind_("accountKind", Rect::make(kMargin, 210, kWidth - 2 * kMargin, 20)),
+      upgradeButton_("upgradeButton", Rect::make(kMargin, 160, 200, 32)) {
   LOG_INFO_LINE << "[JPSettingWindowController init]";
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kNoti_ConferenceObjectWillDestroy,
@@ -119,6 +124,10 @@ JPSettingWindowController::JPSettingWindowController(room::JRShellHost& host)
   speakerLabel_.setText(localized("SETTING_SPEAKER", "Speaker"));
   recordPathLabel_.setText(localized("SETTING_RECORD_PATH", "Store recordings in:"));
   recordPathField_.setLineBreakMode(appkit::LineBreak::TruncateMiddle);
+  accountName_.setFont(appkit::Font::boldSystem(15));
+  accountName_.setLineBreakMode(appkit::LineBreak::TruncateTail);
+  accountKind_.setLineBreakMode(appkit::LineBreak::TruncateTail);
+  upgradeButton_.setAction([this](appkit::Button&) { clickUpgradeButton(); });
   tabTitle_.setFont(appkit::Font::boldSystem(18));
   micMeter_ = std::make_unique<LevelMeter>("micLevel", Rect::make(kMargin + 160, 254, 300, 12));
   speakerMeter_ = std::make_unique<LevelMeter>("speakerLevel", Rect::make(kMargin + 160, 194, 300, 12));
@@ -141,6 +150,10 @@ std::unique_ptr<appkit::Window> JPSettingWindowController::loadWindow() {
     if (tab->name() == "audio") {
       for (appkit::View* v : std::initializer_list<appkit::View*>{&micLabel_, micMeter_.get(), &speakerLabel_,
                                                                   speakerMeter_.get()}) {
+        tab->addSubview(v);
+      }
+    } else if (tab->name() == "account") {
+      for (appkit::View* v : std::initializer_list<appkit::View*>{&accountName_, &accountKind_, &upgradeButton_}) {
         tab->addSubview(v);
       }
     } else if (tab->name() == "record") {
@@ -234,6 +247,7 @@ void JPSettingWindowController::selectToolbarItemWithIdentifier(const std::strin
     turnOffMedia();
     showTab(identifier);
     if (identifier == "record") refreshRecordTab();
+    if (identifier == "account") refreshAccountTab();
   }
   if (JPLogUICommandAdapter* log = JPPTAppInterfaceAdapter::sharedUICommandInstance()) {
     log->settingDlg(kUICommandTabSelected, identifier);
@@ -259,6 +273,47 @@ appkit::Button* JPSettingWindowController::toolbarButton(const std::string& iden
     if (button->name() == identifier) return button.get();
   }
   return nullptr;
+}
+
+const char* JPSettingWindowController::accountKindKey(int32_t loginType) {
+  switch (loginType) {
+    case 2:
+      return "SETTING_GOOGLE_ACCOUNT";
+    case 0:
+      return "SETTING_FACEBOOK_ACCOUNT";
+    case 101:
+      return "SETTING_SSO_ACCOUNT";
+    default:
+      return "SETTING_WORKEMAIL";
+  }
+}
+
+void JPSettingWindowController::refreshAccountTab() {
+  JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  if (!app) return;
+  const bool paid = JPPTUtilHelper::sharedHelper()->isCurrentPaidUser();
+  upgradeButton_.setTitle(paid ? localized("SETTING_CHANGEPLAN", "Change Plan")
+                               : localized("SETTING_UPGRADETOPRO", "Upgrade to Pro"));
+  JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+  if (!profile || !profile->getUserProfile()) return;
+  // The name comes from the account's own profile: drawn as plain characters.
+  accountName_.setText(profile->getUserName().value_or(""));
+  static const std::map<std::string, std::string> kKindTexts = {{"SETTING_GOOGLE_ACCOUNT", "Google account"},
+                                                                {"SETTING_FACEBOOK_ACCOUNT", "Facebook account"},
+                                                                {"SETTING_SSO_ACCOUNT", "Single sign-on account"},
+                                                                {"SETTING_WORKEMAIL", "Work e-mail"}};
+  const std::string key = accountKindKey(profile->getLoginType());
+  accountKind_.setText(localized(key.c_str(), kKindTexts.at(key).c_str()));
+}
+
+void JPSettingWindowController::clickUpgradeButton() {
+  JPPTUtilHelper::sharedHelper()->upgrade2PaidUser();
+  closeSettingsWindow();
+}
+
+void JPSettingWindowController::onMyAccountUpdated() {
+  LOG_INFO_LINE << "[JPSettingWindowController onMyAccountUpdated]";
+  if (isWindowLoaded()) refreshAccountTab();
 }
 
 void JPSettingWindowController::showTab(const std::string& identifier) {

@@ -53,6 +53,8 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   void selectToolbarItemWithIdentifier(const std::string& identifier);
   void closeSettingsWindow();
   void cleanUp();
+  // The account changed (its plan or name): the account tab is filled again when the window is loaded.
+  void onMyAccountUpdated();
 
   // The tab an index opens, for a toolbar as the account allows it.
   static std::string identifierForIndex(int32_t index);
@@ -76,6 +78,11 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   appkit::TextField& diskSpaceField() { return diskSpace_; }
   appkit::TextField& recordPathField() { return recordPathField_; }
   appkit::Button* toolbarButton(const std::string& identifier);
+  appkit::TextField& accountNameField() { return accountName_; }
+  appkit::TextField& accountKindField() { return accountKind_; }
+  appkit::Button& upgradeButton() { return upgradeButton_; }
+  // The account-kind text key of an engine sign-in kind.
+  static const char* accountKindKey(int32_t loginType);
 
  protected:
   std::unique_ptr<appkit::Window> loadWindow() override;
@@ -86,6 +93,8 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   void rebuildToolbar();
   void showTab(const std::string& identifier);
   void refreshRecordTab();
+  void refreshAccountTab();
+  void clickUpgradeButton();
   void readRecordPath();
   void refreshMicVolume();
   void turnOffMedia();
@@ -111,4 +120,7 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   appkit::TextField recordPathField_;
   appkit::TextField diskSpace_;
   appkit::TextField tabTitle_;
+  appkit::TextField accountName_;
+  appkit::TextField accountKind_;
+  appkit::Button upgradeButton_;
 };

@@ -3,23 +3,26 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/geometry.h"
+#include "room/screens/touch/invitation_intake.h"
 
 namespace appkit {
 class Window;
 }
 class JPMeetingItemAdapter;
+class JPFriend;
 
 namespace room {
 
 // What the desktop-style shell windows need of the rest of the room. The assembly implements it and
 // hands it to the shell objects it creates; the shell never reaches the loader or the hub itself.
 // Every operation answers what a room without the object asked about answers (NO, a zero
-// rectangle, nothing done).
-class JRShellHost {
+// rectangle, nothing done). Invitations the main window receives go through it to the room's
+// incoming-call screens.
+class JRShellHost : public JRInvitationCallHost {
  public:
-  virtual ~JRShellHost() = default;
 
   // The legacy main window controller exists and its window is loaded.
   virtual bool isMainWindowAvailable() const = 0;
@@ -42,6 +45,15 @@ class JRShellHost {
   virtual bool needsConfirmWhenClosingPT() const = 0;
   // The favourites object closes its add-favourite window at sign-out.
   virtual void onFavoritesSignOut() = 0;
+  // The account's favourites as desktop contacts (none without the favourites object).
+  virtual std::vector<std::shared_ptr<JPFriend>> favoriteContacts() const = 0;
+  // The favourites object opens its add-favourite window.
+  virtual void onAddFavorite() = 0;
+  // The meeting-list helper learns the engine's call status, or that its page was selected.
+  virtual void meetingListCallStatusChanged(int32_t callStatus) = 0;
+  virtual void meetingListTabSelected() = 0;
+  // The touch window shows its upgrade view (the engine wants a newer version for that call).
+  virtual void showUpdateWindow() = 0;
 };
 
 }  // namespace room

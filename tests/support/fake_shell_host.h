@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/adapters/meeting_item_adapter.h"
+#include "room/messaging/desktop_friend.h"
 #include "room/shell/shell_host.h"
 
 namespace room::test {
@@ -27,6 +29,20 @@ class FakeShellHost final : public room::JRShellHost {
   void setIsPTStartQuiting(bool quitting) override { calls.push_back(std::string("quitting ") + (quitting ? "1" : "0")); }
   bool needsConfirmWhenClosingPT() const override { return needsConfirm; }
   void onFavoritesSignOut() override { calls.push_back("favorites signOut"); }
+  std::vector<std::shared_ptr<JPFriend>> favoriteContacts() const override { return favorites; }
+  void onAddFavorite() override { calls.push_back("favorites add"); }
+  void meetingListCallStatusChanged(int32_t callStatus) override {
+    calls.push_back("meetingList callStatus " + std::to_string(callStatus));
+  }
+  void meetingListTabSelected() override { calls.push_back("meetingList selected"); }
+  void showUpdateWindow() override { calls.push_back("showUpdateWindow"); }
+  void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override {
+    invitations.push_back(invitation);
+  }
+  void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override {
+    cancellations.push_back(invitation);
+  }
+  void stopRinging() override { calls.push_back("stopRinging"); }
 
   bool mainWindowAvailable = false;
   bool inMeeting = false;
@@ -34,6 +50,9 @@ class FakeShellHost final : public room::JRShellHost {
   appkit::Rect mainWindow{};
   appkit::Rect initialRect{};
   std::vector<std::string> calls;
+  std::vector<std::shared_ptr<JPFriend>> favorites;
+  std::vector<std::shared_ptr<const JPInvitationItemAdapter>> invitations;
+  std::vector<std::shared_ptr<const JPInvitationItemAdapter>> cancellations;
 };
 
 }  // namespace room::test

@@ -448,6 +448,52 @@ std::vector<ImageRecipe> allImages() {
                      c.strokePath(Path::rect(r.insetBy(0.5, 0.5)), Color::white(0.6), 1);
                    }});
   }
+  // The shell main window's meeting buttons: a coloured tile with a white sign (start with video,
+  // share only, join, schedule), darker while pressed and grey while disabled.
+  const struct {
+    const char* normal;
+    const char* pressed;
+    const char* disabled;
+    Color colour;
+    int sign;
+  } tiles[] = {{"btn_startvideo_normal_2", "btn_startvideo_pressed_2", "btn_startvideo_disabled_2", kYellow, 0},
+               {"startshare_btn_normal", "startshare_btn_pressed", "startshare_btn_disabled", kGreen, 1},
+               {"btn_joinmeeting_normal", "btn_joinmeeting_pressed", "btn_joinmeeting_disabled", kBlue, 2},
+               {"btn_schedule_normal", "btn_schedule_pressed", "btn_schedule_disabled", kBlue, 3}};
+  for (const auto& tile : tiles) {
+    const std::pair<const char*, Color> states[] = {{tile.normal, tile.colour},
+                                                    {tile.pressed, Color::rgb(tile.colour.red * 0.75, tile.colour.green * 0.75, tile.colour.blue * 0.75)},
+                                                    {tile.disabled, Color::white(0.78)}};
+    for (const auto& [name, colour] : states) {
+      out.push_back({name, {64, 64}, [colour, sign = tile.sign](Canvas& c, const Rect& r) {
+                       c.fillPath(Path::roundedRect(r.insetBy(2, 2), 14), colour);
+                       switch (sign) {
+                         case 0:  // a camera
+                           c.fillPath(Path::roundedRect(Rect::make(14, 22, 26, 20), 4), kWhite);
+                           {
+                             Path lens;
+                             lens.moveTo({42, 32});
+                             lens.lineTo({52, 24});
+                             lens.lineTo({52, 40});
+                             c.fillPath(lens, kWhite);
+                           }
+                           break;
+                         case 1:  // a screen with an arrow
+                           c.strokePath(Path::rect(Rect::make(14, 20, 36, 26)), kWhite, 3);
+                           c.strokeLine({32, 26}, {32, 40}, kWhite, 3);
+                           break;
+                         case 2:  // a plus
+                           c.strokeLine({32, 18}, {32, 46}, kWhite, 5);
+                           c.strokeLine({18, 32}, {46, 32}, kWhite, 5);
+                           break;
+                         default:  // a calendar
+                           c.strokePath(Path::rect(Rect::make(16, 16, 32, 30)), kWhite, 3);
+                           c.fillRect(Rect::make(16, 38, 32, 8), kWhite);
+                           break;
+                       }
+                     }});
+    }
+  }
   // The desktop contact list: the default avatar and the presence dots.
   out.push_back({"Avatar_Default", {96, 96}, [](Canvas& c, const Rect& r) { avatar(c, r); }});
   out.push_back({"Status_Available", {12, 12}, [](Canvas& c, const Rect& r) {

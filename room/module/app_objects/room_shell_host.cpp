@@ -1,10 +1,38 @@
 #include "room/module/app_objects/room_shell_host.h"
 
+#include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "room/meetings/conference_status.h"
 #include "room/messaging/favorite_helper.h"
 #include "room/module/loader.h"
-#include "room/shell/schedule_window_controller.h"
+#include "room/devices/media_event_hub.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/main_window_controller.h"
+#include "room/shell/meeting_list_helper.h"
+#include "room/telephony/call_items.h"
+#include "room/telephony/incoming_call_controller.h"
+
+namespace {
+
+JPMainWindowController* mainWindow() {
+  JPLoader* loader = JPLoader::sharedInstance();
+  JPLoginWindowController* shell = loader ? loader->loginController() : nullptr;
+  return shell ? shell->mainWindowController() : nullptr;
+}
+
+JMIncomingCallViewController* incomingCalls() {
+  JPLoader* loader = JPLoader::sharedInstance();
+  JMRoomControlHelper* hub = loader ? loader->roomControlHelper() : nullptr;
+  return hub ? hub->incomingCallController() : nullptr;
+}
+
+JPMeetingListHelper* meetingList() {
+  JPLoader* loader = JPLoader::sharedInstance();
+  return loader ? loader->meetingListController() : nullptr;
+}
+
+}  // namespace
 
 JPRoomShellHost& JPRoomShellHost::shared() {
   static auto* host = new JPRoomShellHost();
@@ -16,16 +44,19 @@ bool JPRoomShellHost::isMainWindowAvailable() const {
   return loader && loader->isPTMainWindowAvailable();
 }
 
-// The legacy main window is not built: until it is, the room has no main window frame to centre on.
-appkit::Rect JPRoomShellHost::mainWindowFrame() const { return {}; }
+appkit::Rect JPRoomShellHost::mainWindowFrame() const {
+  JPMainWindowController* main = mainWindow();
+  return main && main->isWindowLoaded() ? main->window()->frame() : appkit::Rect{};
+}
 
+// The main window owns the schedule window; without it (signed out) nothing is edited.
 void JPRoomShellHost::editMeetingItem(int64_t meetingNumber) {
-  JPLoader* loader = JPLoader::sharedInstance();
-  if (!loader) {
-    LOG_INFO_LINE << "[JPRoomShellHost editMeetingItem:], no loader, meetingNumber = " << meetingNumber;
+  JPMainWindowController* main = mainWindow();
+  if (!main) {
+    LOG_INFO_LINE << "[JPRoomShellHost editMeetingItem:], no main window, meetingNumber = " << meetingNumber;
     return;
   }
-  loader->scheduleWindowController().editMeetingItem(meetingNumber);
+  main->editMeetingItem(meetingNumber);
 }
 
 bool JPRoomShellHost::isInMeeting() const {
@@ -61,4 +92,47 @@ bool JPRoomShellHost::needsConfirmWhenClosingPT() const {
 void JPRoomShellHost::onFavoritesSignOut() {
   JPLoader* loader = JPLoader::sharedInstance();
   if (JMFavoriteHelper* favorites = loader ? loader->favoriteHelper() : nullptr) favorites->onSignOut();
+}
+
+std::vector<std::shared_ptr<JPFriend>> JPRoomShellHost::favoriteContacts() const {
+  JPLoader* loader = JPLoader::sharedInstance();
+  JMFavoriteHelper* favorites = loader ? loader->favoriteHelper() : nullptr;
+  return favorites ? favorites->getDovaFavorites() : std::vector<std::shared_ptr<JPFriend>>{};
+}
+
+void JPRoomShellHost::onAddFavorite() {
+  JPLoader* loader = JPLoader::sharedInstance();
+  if (JMFavoriteHelper* favorites = loader ? loader->favoriteHelper() : nullptr) favorites->onAddDovaFavorite();
+}
+
+void JPRoomShellHost::meetingListCallStatusChanged(int32_t callStatus) {
+  if (JPMeetingListHelper* list = meetingList()) list->onCallStatusChanged(callStatus);
+}
+
+void JPRoomShellHost::meetingListTabSelected() {
+  if (JPMeetingListHelper* list = meetingList()) list->onSelectMeetingListTabView();
+}
+
+void JPRoomShellHost::showUpdateWindow() {
+  if (JPLoader* loader = JPLoader::sharedInstance()) loader->showUpdateWindow();
+}
+
+void JPRoomShellHost::incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  JMIncomingCallViewController* calls = incomingCalls();
+  if (!calls) {
+    LOG_INFO_LINE << "[JPRoomShellHost incomesAnInvitation] no incoming-call screens";
+    return;
+  }
+  calls->incomesACall(JMIncomingCallItem::callItemWithInvitation(invitation));
+}
+
+void JPRoomShellHost::cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  JMIncomingCallViewController* calls = incomingCalls();
+  if (!calls) return;
+  const std::shared_ptr<JMIncomingCallItem> item = JMIncomingCallItem::callItemWithInvitation(invitation);
+  calls->cancelInvitationItem(*item);
+}
+
+void JPRoomShellHost::stopRinging() {
+  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->stopRinging();
 }

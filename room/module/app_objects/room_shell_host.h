@@ -18,4 +18,12 @@ class JPRoomShellHost final : public room::JRShellHost {
   void setIsPTStartQuiting(bool quitting) override;
   bool needsConfirmWhenClosingPT() const override;
   void onFavoritesSignOut() override;
+  std::vector<std::shared_ptr<JPFriend>> favoriteContacts() const override;
+  void onAddFavorite() override;
+  void meetingListCallStatusChanged(int32_t callStatus) override;
+  void meetingListTabSelected() override;
+  void showUpdateWindow() override;
+  void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
+  void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
+  void stopRinging() override;
 };

@@ -1,5 +1,6 @@
 #include "room/module/hub/room_telephony_host.h"
 
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/feature_list_helper.h"
@@ -20,7 +21,6 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
 #include "room/screens/alerts/user_muted_alert.h"
@@ -256,7 +256,7 @@ void JMRoomTelephonyHost::notifyOnSipCallTerminated() { hub_.notifyOnSipCallTerm
 void JMRoomTelephonyHost::onRoomUIAvailabilityUpdated() { hub_.onRoomUIAvailabilityUpdated(); }
 
 std::string JMRoomTelephonyHost::soundResourceFolder() const {
-  return JMRoomWaitingCalls::shell().soundResourceFolder();
+  return Kit::CFileName::GetDovaResourcePath();
 }
 
 // ---- The meeting, through the host's meeting window ----

@@ -16,10 +16,6 @@ class JMRoomTouchHubHost final : public JMTouchWindowHost {
   void setCalendarType(int32_t type) override;
   void reconnectRoom() override;
   void detachIdleView() override;
-  std::optional<std::string> signedInUserJID() const override;
-  void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
-  void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
-  void stopRinging() override;
 
  private:
   JMRoomControlHelper& hub_;

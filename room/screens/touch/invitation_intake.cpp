@@ -3,10 +3,7 @@
 #include "platform/appkit/canvas.h"
 #include "platform/commonkit/logging.h"
 #include "room/core/adapters/invitation_item_adapter.h"
-#include "room/core/wrappers/pt_sink_event_handler.h"
-#include "room/notifications/room_app_notifications.h"
 #include "room/screens/screen_texts.h"
-#include "room/screens/touch/touch_host.h"
 
 // ---- Model ----
 
@@ -44,45 +41,21 @@ void JPCMDWindowManager::cleanUp() {
   host_.stopRinging();
 }
 
-// ---- Intake ----
+// ---- Toasts ----
 
-JPCMDWindowIntake::JPCMDWindowIntake(JMTouchWindowHost& host) : host_(host), manager_(host) {
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kNoti_IMCmd_Invitation, [this](const platform::Notification& n) { onInvitation(n, false); });
-  center.addObserver(this, kNoti_IMCmd_CallCancelled,
-                     [this](const platform::Notification& n) { onInvitation(n, true); });
-  observing_ = true;
+JPHUDWindowManager& JPHUDWindowManager::sharedInstance() {
+  static auto* manager = new JPHUDWindowManager();
+  return *manager;
 }
 
-JPCMDWindowIntake::~JPCMDWindowIntake() {
-  if (observing_) platform::NotificationCenter::defaultCenter().removeObserver(this);
+void JPHUDWindowManager::resetManager() {
+  ++resetCount_;
+  LOG_INFO_LINE << "[JPHUDWindowManager resetManager]";
 }
 
-void JPCMDWindowIntake::onInvitation(const platform::Notification& notification, bool cancelled) {
-  const platform::Value param = JPPTSinkEventHandler::parseNotify(notification);
-  const auto* invitation = param.asObject<std::shared_ptr<JPInvitationItemAdapter>>();
-  if (!invitation || !*invitation) {
-    LOG_INFO_LINE << "[JPCMDWindowIntake onInvitation], no invitation in " << notification.name;
-    return;
-  }
-  JPCMDWindowModel model = JPCMDWindowModel::fromInvitation(*invitation);
-  // The room's own invitations (sent from another of its sessions) are not calls to it.
-  const std::optional<std::string> self = host_.signedInUserJID();
-  if (self && !self->empty() && *self == model.friendId) {
-    LOG_INFO_LINE << "[JPCMDWindowIntake onInvitation], the room's own invitation";
-    return;
-  }
-  if (cancelled) {
-    manager_.cancelCall(model);
-  } else {
-    manager_.incomeaVideoCall(model);
-  }
-}
-
-void JPCMDWindowIntake::cleanUp() {
-  if (observing_) platform::NotificationCenter::defaultCenter().removeObserver(this);
-  observing_ = false;
-  manager_.cleanUp();
+void JPHUDWindowManager::cleanUp() {
+  ++cleanUpCount_;
+  LOG_INFO_LINE << "[JPHUDWindowManager cleanUp]";
 }
 
 // ---- Card ----

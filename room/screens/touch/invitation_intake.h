@@ -2,21 +2,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/appkit/image.h"
 #include "platform/appkit/text.h"
 #include "platform/appkit/view.h"
-#include "platform/foundation/notification_center.h"
 
 class JPInvitationItemAdapter;
-class JMTouchWindowHost;
 
-// Meeting invitations that contacts send to the room, on their way to the incoming-call screens, and
-// the card those screens draw for a waiting call. The room shows invitations only as incoming calls:
-// nothing here opens a window or rings. Everything runs on the main thread.
+// Meeting invitations that contacts send to the room, on their way to the incoming-call screens, the
+// toast manager the shell resets, and the card the incoming-call screens draw for a waiting call. The
+// room shows invitations only as incoming calls: nothing here opens a window or rings. Everything
+// runs on the main thread.
 
-// One invitation as the intake fills it from the engine's invitation.
+// One invitation as the shell's main window fills it from the engine's invitation.
 struct JPCMDWindowModel {
   std::string friendId;
   std::string photoUrl;
@@ -27,10 +27,23 @@ struct JPCMDWindowModel {
   static JPCMDWindowModel fromInvitation(std::shared_ptr<const JPInvitationItemAdapter> invitation);
 };
 
-// Hands invitations and their cancellations to the incoming-call screens.
+// Where the invitation manager hands what it receives: the room's incoming-call screens.
+class JRInvitationCallHost {
+ public:
+  virtual ~JRInvitationCallHost() = default;
+  // Hands a contact's meeting invitation to the incoming-call screens as an incoming call, or its
+  // cancellation, which the screens match to the waiting call by the invitation's content.
+  virtual void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) = 0;
+  virtual void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) = 0;
+  // Stops the room's ring tone, whatever started it.
+  virtual void stopRinging() = 0;
+};
+
+// Hands invitations and their cancellations to the incoming-call screens. The shell's main window
+// owns one while the room is signed in and feeds it every invitation another user sent.
 class JPCMDWindowManager {
  public:
-  explicit JPCMDWindowManager(JMTouchWindowHost& host) : host_(host) {}
+  explicit JPCMDWindowManager(JRInvitationCallHost& host) : host_(host) {}
   void incomeaVideoCall(const JPCMDWindowModel& model);
   // The screens find the waiting call the cancellation stands for by its content.
   void cancelCall(const JPCMDWindowModel& model);
@@ -40,27 +53,23 @@ class JPCMDWindowManager {
   void cleanUp();
 
  private:
-  JMTouchWindowHost& host_;
+  JRInvitationCallHost& host_;
 };
 
-// Listens for the engine's invitations and cancellations and passes each one that another user sent
-// to the manager.
-class JPCMDWindowIntake {
+// The toast windows' manager. The room shows no toast windows, so resetting it (sign-out, roster
+// ready) and cleaning it up (quit) only log; it exists so that those calls have their object.
+class JPHUDWindowManager {
  public:
-  explicit JPCMDWindowIntake(JMTouchWindowHost& host);
-  ~JPCMDWindowIntake();
-  JPCMDWindowIntake(const JPCMDWindowIntake&) = delete;
-  JPCMDWindowIntake& operator=(const JPCMDWindowIntake&) = delete;
-
-  JPCMDWindowManager& manager() { return manager_; }
+  static JPHUDWindowManager& sharedInstance();
+  void resetManager();
   void cleanUp();
+  int32_t resetCount() const { return resetCount_; }
+  int32_t cleanUpCount() const { return cleanUpCount_; }
 
  private:
-  void onInvitation(const platform::Notification& notification, bool cancelled);
-
-  JMTouchWindowHost& host_;
-  JPCMDWindowManager manager_;
-  bool observing_ = false;
+  JPHUDWindowManager() = default;
+  int32_t resetCount_ = 0;
+  int32_t cleanUpCount_ = 0;
 };
 
 // The card of a waiting call: a dark translucent rounded panel with the caller's name and one line

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-class JPInvitationItemAdapter;
-
 // What the touch window and its pages need of the rest of the room. The room control hub implements
 // it (room/module/hub/room_touch_host.h) and hands it to the touch window and the idle page it
 // creates:
@@ -35,14 +33,4 @@ class JMTouchWindowHost {
   // ---- The idle page ----
   // Takes the idle page out of the touch window and brings the touch panel back.
   virtual void detachIdleView() = 0;
-
-  // ---- Invitations from contacts ----
-  // The messaging identity of the signed-in room; none before sign-in.
-  virtual std::optional<std::string> signedInUserJID() const = 0;
-  // Hands a contact's meeting invitation to the incoming-call screens as an incoming call, or its
-  // cancellation, which the screens match to the waiting call by the invitation's content.
-  virtual void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) = 0;
-  virtual void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) = 0;
-  // Stops the room's ring tone, whatever started it.
-  virtual void stopRinging() = 0;
 };

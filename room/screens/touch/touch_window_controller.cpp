@@ -4,7 +4,6 @@
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "room/screens/room_util_helper.h"
-#include "room/screens/touch/invitation_intake.h"
 #include "room/screens/touch/touch_host.h"
 #include "room/screens/touch/touch_panel.h"
 #include "room/screens/touch/touch_warning.h"
@@ -28,7 +27,7 @@ JMTouchWizardController::JMTouchWizardController()
 void JMTouchWizardController::cleanup() { LOG_INFO_LINE << "[JMTouchWizardController cleanup]"; }
 
 JMTouchWindowController::JMTouchWindowController(JMTouchWindowHost& host)
-    : host_(host), invitationIntake_(std::make_unique<JPCMDWindowIntake>(host)) {
+    : host_(host) {
   TOUCH_LOG << "init]";
 }
 
@@ -267,10 +266,6 @@ void JMTouchWindowController::cleanup() {
     warningController_->view().removeFromSuperview();
     warningController_->cleanUp();
     warningController_.reset();
-  }
-  if (invitationIntake_) {
-    invitationIntake_->cleanUp();
-    invitationIntake_.reset();
   }
   close();
 }

@@ -14,7 +14,6 @@ class JMRoomPTConfUtilsHelper;
 class JMTouchWindowHost;
 class JMPTMainViewController;
 class JMPTWarningViewController;
-class JPCMDWindowIntake;
 
 // The touch window's wizard page. It has no behaviour.
 class JMTouchWizardController {
@@ -89,7 +88,6 @@ class JMTouchWindowController : public appkit::WindowController, public JMRSinkL
   JMPTMainViewController* ptMainController() const { return ptMainController_.get(); }
   JMTouchWizardController* wizardMainController() const { return wizardMainController_.get(); }
   JMPTWarningViewController* warningController() const { return warningController_.get(); }
-  JPCMDWindowIntake* invitationIntake() const { return invitationIntake_.get(); }
 
  protected:
   std::unique_ptr<appkit::Window> loadWindow() override;
@@ -109,7 +107,6 @@ class JMTouchWindowController : public appkit::WindowController, public JMRSinkL
   std::unique_ptr<JMPTMainViewController> ptMainController_;
   std::unique_ptr<JMTouchWizardController> wizardMainController_;
   std::unique_ptr<JMPTWarningViewController> warningController_;
-  std::unique_ptr<JPCMDWindowIntake> invitationIntake_;
   int frontViewType_ = kFrontNone;
   appkit::View* wizardView_ = nullptr;
   appkit::View* ptView_ = nullptr;

@@ -171,6 +171,43 @@ TEST_F(DesktopNavigatorTest, TheRowDrawsInsideTheWindowWithLongTexts) {
   }
 }
 
+TEST_F(DesktopNavigatorTest, ItemsKeepTheirStepFromNineHundredPointsAndShareNarrowerWindowsWithoutOverlapping) {
+  struct Case {
+    double windowWidth;
+    double step;  // between the left edges of neighbouring items
+    double itemWidth;
+  };
+  const Case cases[] = {
+      {1280, 326, 200},  // (1280 - 100 - 200) / 3
+      {900, 200, 200},   // the step is exactly one item
+      {760, 220, 200},   // (760 - 100) / 3 items, each at most 200 wide
+      {500, 133, 133},
+  };
+  for (const Case& c : cases) {
+    appkit::Window window("Main", appkit::Rect::make(0, 0, c.windowWidth, 100));
+    RecordingMainWindow main;
+    JMPTNavigatorHelper helper([&main] { return &main; });
+    Controller controller(&helper, window.contentView().bounds());
+    controller.awakeFromNib();
+    window.contentView().addSubview(&controller.backgroundView());
+    helper.adjustToVoduzoStyle();
+    std::vector<appkit::Rect> frames;
+    for (const auto& item : controller.selectionView()->items()) {
+      if (!item->isItemHidden()) frames.push_back(item->frame());
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_EQ(frames[i].width(), c.itemWidth) << c.windowWidth;
+      if (i > 0) {
+        EXPECT_EQ(frames[i].x() - frames[i - 1].x(), c.step) << c.windowWidth;
+        EXPECT_TRUE(frames[i].intersection(frames[i - 1]).isEmpty()) << c.windowWidth << " item " << i;
+      }
+    }
+    EXPECT_LE(frames.back().maxX(), c.windowWidth) << c.windowWidth;
+    controller.backgroundView().removeFromSuperview();
+  }
+}
+
 TEST(MainSettingsButton, DrawsItsPictureBelowTheTopAndItsTitleNearTheBottom) {
   struct Case {
     bool stretch;

@@ -22,6 +22,8 @@
 #include "room/shell/edit_pmi_window_controller.h"
 #include "room/shell/meeting_list_helper.h"
 #include "room/shell/meeting_schedule_helper.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/main_window_controller.h"
 #include "room/shell/schedule_window_controller.h"
 #include "support/fake_shell_host.h"
 #include "support/recording_desktop_workspace.h"
@@ -387,7 +389,10 @@ TEST_F(AlternativeHostsScheduleTest, TheScheduleForRowOffersTheAlternativeHosts)
 TEST_F(ScheduleWindowTest, TheRoomsEditRequestOpensTheScheduleWindow) {
   JPMeetingListHelper list(JPRoomShellHost::shared(), desktop_);
   list.onEditMeeting(kWeekly);
-  JPScheduleWindowController* schedule = JPLoader::sharedInstance()->existingScheduleWindowController();
+  // The signed-in room's main window owns the schedule window the edit opens.
+  JPMainWindowController* main = JPLoader::sharedInstance()->loginController()->mainWindowController();
+  ASSERT_NE(main, nullptr);
+  JPScheduleWindowController* schedule = main->scheduleWindowController();
   ASSERT_NE(schedule, nullptr);
   EXPECT_TRUE(schedule->window()->isVisible());
   EXPECT_EQ(schedule->meetingNumberForEdit(), kWeekly);

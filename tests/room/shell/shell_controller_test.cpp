@@ -126,6 +126,17 @@ TEST_F(ShellControllerTest, TheQuitFlowConfirmsTheTerminationOneTenthOfASecondLa
   EXPECT_FALSE(shell_->inTerminateProcess());
 }
 
+TEST_F(ShellControllerTest, TheConferencesUpdateRequestShowsTheUpdateViewAndLogOnlyNoticesDoNothing) {
+  for (const char* name : {kNoti_PT_Download_Progress_Updated, kNoti_PT_AutoUpdate_CheckFailed, kNoti_PT_No_NewVersion,
+                           kNoti_Conf_Close_Invite, kNoti_InviteBuddyFromConference, kNoti_Login_MX,
+                           kNoti_IMLogin_Connecting}) {
+    platform::NotificationCenter::defaultCenter().post(name);
+  }
+  EXPECT_TRUE(host_.calls.empty());
+  platform::NotificationCenter::defaultCenter().post(kNoti_ConfNotifyUpdateWindow);
+  EXPECT_EQ(host_.calls, Calls{"showUpdateWindow"});
+}
+
 TEST_F(ShellControllerTest, TheHostsTerminationQuestionIsPassedToTheConferenceWithTheConfirmFlag) {
   Listener asked(kNoti_PTAskConfToLeaveBeforeTerm);
   for (bool confirm : {false, true}) {
@@ -243,6 +254,41 @@ TEST_F(RoomShellTest, MicrophoneLevelsFromTheEngineReachTheOpenSettingsWindow) {
   postLeaveReason(JPLoginWindowController::kLeaveQuit);
   EXPECT_EQ(JPLoader::sharedInstance()->getAudioSettingSink(), nullptr) << "the quit flow drops the sink";
   EXPECT_TRUE(JPLoader::sharedInstance()->isPTStartQuiting());
+}
+
+TEST_F(RoomShellTest, FeedbackFromTheConferencesLeaveDialogIsSentThroughTheEngine) {
+  signIn();
+  Listener answer(kNoti_PT_OnSendFeedback);
+  platform::NotificationCenter::defaultCenter().post(
+      kNoti_ConfNotifyPTSendFeedback, nullptr,
+      platform::Dictionary{{kParam_ConfNotifyPTSendFeedback, platform::Value(std::string("The sound was great"))}});
+  advance(100ms);
+  EXPECT_EQ(answer.count, 1) << "the engine answers the feedback it was sent";
+  platform::NotificationCenter::defaultCenter().post(kNoti_ConfNotifyPTSendFeedback);
+  advance(100ms);
+  EXPECT_EQ(answer.count, 1) << "an empty text sends nothing";
+}
+
+TEST_F(RoomShellTest, TheAccountTabShowsTheAccountAndItsUpgradeLeavesTheSettings) {
+  signIn();
+  JPSettingWindowController& settings = *shell().settingWindowController();
+  settings.openToolbarItemIndex(5);
+  ASSERT_EQ(settings.selectedIdentifier(), "account");
+  EXPECT_FALSE(settings.accountNameField().text().empty());
+  EXPECT_EQ(settings.accountKindField().text(), "Work e-mail") << "a room signed in with its own account";
+  EXPECT_EQ(settings.upgradeButton().title(), "Upgrade to Pro") << "a free account";
+  struct Case {
+    int32_t loginType;
+    const char* key;
+  };
+  for (const Case& c : {Case{2, "SETTING_GOOGLE_ACCOUNT"}, Case{0, "SETTING_FACEBOOK_ACCOUNT"},
+                        Case{101, "SETTING_SSO_ACCOUNT"}, Case{100, "SETTING_WORKEMAIL"}, Case{98, "SETTING_WORKEMAIL"}}) {
+    EXPECT_STREQ(JPSettingWindowController::accountKindKey(c.loginType), c.key) << c.loginType;
+  }
+
+  ASSERT_TRUE(settings.upgradeButton().performClick());
+  EXPECT_EQ(recording_.record().upgradeRequests, 1);
+  EXPECT_FALSE(settings.window()->isVisible()) << "the upgrade page replaces the settings";
 }
 
 TEST_F(RoomShellTest, TheMainMenusAboutItemShowsTheAboutWindow) {

@@ -642,5 +642,29 @@ TEST_F(HubLinksTest, ACallFromAContactRefreshesItsContactCard) {
       2s));
 }
 
+// A touch tone the room phone sends in a call is also played in the room, from the sound file the
+// room's resources folder holds for that key.
+TEST_F(HubLinksTest, TheRoomPhonesTouchTonesPlayTheirSoundsFromTheResourcesFolder) {
+  auto s = signedIn();
+  giveRoomSipAccount(s);
+  startSignedIn(s);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
+  JRSIPCallHelper* phone = hub().sipCallHelper();
+  ASSERT_NE(phone, nullptr);
+  ASSERT_TRUE(phone->callPeer("+15550142", "Front desk", "+15550142"));
+  // A key goes only once the call is established.
+  ASSERT_TRUE(advanceUntil([&] { return phone->sendDTMF(engine_.sip().activeCallId(), "5"); }, 5s));
+  for (const char* key : {"*", "#"}) ASSERT_TRUE(phone->sendDTMF(engine_.sip().activeCallId(), key)) << key;
+  ASSERT_EQ(engine_.sip().soundsPlayed().size(), 3u) << "every tone finds its file";
+  const std::string played = engine_.sip().soundsPlayed()[1];
+  const std::string path = played.substr(0, played.rfind(' '));
+  EXPECT_EQ(std::filesystem::path(path).filename(), "dtmf_star.wav");
+  std::ifstream file(path, std::ios::binary);
+  std::string header(12, '\0');
+  file.read(header.data(), 12);
+  EXPECT_EQ(header.substr(0, 4), "RIFF");
+  EXPECT_EQ(header.substr(8, 4), "WAVE");
+}
+
 }  // namespace
 }  // namespace room::test

@@ -30,24 +30,13 @@ class FakeTouchHost : public JMTouchWindowHost {
     calls.push_back("detachIdleView");
     if (touch) touch->detachIdleView();
   }
-  std::optional<std::string> signedInUserJID() const override { return selfJID; }
-  void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override {
-    invitations.push_back(invitation);
-  }
-  void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override {
-    cancellations.push_back(invitation);
-  }
-  void stopRinging() override { calls.push_back("stopRinging"); }
 
   bool inMeeting = false;
   bool google = false;
   bool outlook = false;
-  std::optional<std::string> selfJID;
   JMTouchWindowController* touch = nullptr;
   std::vector<int32_t> calendarTypes;
   std::vector<std::string> calls;
-  std::vector<std::shared_ptr<const JPInvitationItemAdapter>> invitations;
-  std::vector<std::shared_ptr<const JPInvitationItemAdapter>> cancellations;
 };
 
 // The touch window as the hub makes it: created, then shown once (loaded, placed, ordered out).

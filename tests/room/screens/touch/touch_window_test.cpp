@@ -288,32 +288,6 @@ TEST(JoinKeypadTest, KeysEditTheNumberAndJoinJoinsItUnlessItIsTooLargeFor64Bits)
   }
 }
 
-TEST_F(TouchWindowTest, ContactInvitationsBecomeIncomingCallsAndTheirCancellationsFollow) {
-  host_.selfJID = "room@rooms.example";
-  auto post = [](const char* name, const std::shared_ptr<JPInvitationItemAdapter>& item) {
-    platform::NotificationCenter::defaultCenter().post(name, nullptr, {{"param", platform::Value::object(item)}});
-  };
-  const auto first = invitation("ada@example", "Ada", 111222333);
-  const auto again = invitation("ada@example", "Ada", 111222333);
-  post(kNoti_IMCmd_Invitation, first);
-  post(kNoti_IMCmd_Invitation, again);
-  // The room's own invitation is not a call to it; a notification without an invitation is dropped.
-  post(kNoti_IMCmd_Invitation, invitation("room@rooms.example", "Room", 5));
-  platform::NotificationCenter::defaultCenter().post(kNoti_IMCmd_Invitation);
-  ASSERT_EQ(host_.invitations.size(), 2u);
-  EXPECT_EQ(host_.invitations[0], first);
-  EXPECT_EQ(host_.invitations[1], again);
-
-  post(kNoti_IMCmd_CallCancelled, first);
-  ASSERT_EQ(host_.cancellations.size(), 1u);
-  EXPECT_EQ(host_.cancellations[0]->meetingNumber(), 111222333);
-
-  touch_->cleanup();
-  EXPECT_EQ(host_.calls, std::vector<std::string>{"stopRinging"}) << "clean-up stops a ring tone";
-  post(kNoti_IMCmd_Invitation, first);
-  EXPECT_EQ(host_.invitations.size(), 2u);
-}
-
 TEST_F(TouchWindowTest, IncomingCallCardDrawsNameAndCallingInformationAsPlainText) {
   JMIncomingCallItemView card({400, 300});
   EXPECT_EQ(card.frame(), appkit::Rect::make(270, 246, 260, 108));

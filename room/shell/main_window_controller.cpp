@@ -1,0 +1,675 @@
+#include "room/shell/main_window_controller.h"
+
+#include <algorithm>
+
+#include "platform/appkit/screen.h"
+#include "platform/appkit/window.h"
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/delayed_calls.h"
+#include "platform/foundation/notification_center.h"
+#include "room/core/adapters/buddy_helper_adapter.h"
+#include "room/core/adapters/buddy_item_adapter.h"
+#include "room/core/adapters/invitation_item_adapter.h"
+#include "room/core/adapters/log_ui_command_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/user_profile_adapter.h"
+#include "room/core/string_extensions.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/messaging/avatar_loader.h"
+#include "room/notifications/conference_notifications.h"
+#include "room/notifications/room_app_notifications.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/schedule_window_controller.h"
+#include "room/shell/setting_window_controller.h"
+#include "room/shell/shell_host.h"
+#include "room/shell/shell_texts.h"
+
+namespace {
+
+using appkit::Rect;
+
+// The engine answers 8 when the room's software must be updated before it may start that call.
+constexpr int32_t kResultNeedsUpdate = 8;
+constexpr uint32_t kCallStatusInMeeting = 2;
+
+// Layout of the window (y grows upwards): the navigator row along the top, the contact column on the
+// left below it, the meeting page on the right.
+constexpr double kNavigatorHeight = 100;
+constexpr double kContactColumnWidth = 280;
+constexpr double kRowHeight = 24;
+constexpr double kButtonSize = 110;
+constexpr double kMargin = 20;
+
+JPPTAppHelperAdapter* facade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The engine's buddy of a contact notification: under "param", or "wparam" for the picture and the
+// received message.
+std::shared_ptr<JPPTBuddyItemAdapter> buddyOf(const platform::Notification& n) {
+  for (const char* key : {"param", "wparam"}) {
+    const platform::Value value = platform::valueFor(n.userInfo, key);
+    if (const auto* buddy = value.asObject<std::shared_ptr<JPPTBuddyItemAdapter>>(); buddy && *buddy) return *buddy;
+  }
+  return nullptr;
+}
+
+std::string orEmpty(const std::optional<std::string>& text) { return text.value_or(""); }
+
+}  // namespace
+
+JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JRDesktopWorkspace& desktop,
+                                               JMPTNavigatorHelper* navigatorHelper)
+    : host_(host),
+      desktop_(desktop),
+      navigatorHelper_(navigatorHelper),
+      invitationCallMgr_(std::make_unique<JPCMDWindowManager>(host)),
+      searchField_("searchField"),
+      hangoutButton_("hangoutButton"),
+      shareOnlyButton_("shareOnlyButton"),
+      joinMeetingButton_("joinMeetingButton"),
+      scheduleButton_("scheduleMeetingButton"),
+      settingsButton_("settingsButton"),
+      avatarView_("avatarImageButton"),
+      userNameText_("userNameText"),
+      contactStatusText_("contactStatusText"),
+      meetingListTypeControl_("meetingListTypeControl"),
+      meetingListRefreshButton_("meetingListRefreshButton") {
+  LOG_INFO_LINE << "[JPMainWindowController init]";
+  observe(kNoti_Buddy_Presence, &JPMainWindowController::onBuddyPresence);
+  observe(kNoti_MyInfoReady, &JPMainWindowController::onMyInfoReady);
+  observe(kNoti_MyPicReady, &JPMainWindowController::onMyPicReady);
+  observe(kNoti_IM_Received, &JPMainWindowController::onLogOnly);
+  observe(kNoti_Buddy_Pic, &JPMainWindowController::onBuddyPic);
+  observe(kNoti_IMCmd_Invitation, &JPMainWindowController::onInvitation);
+  observe(kNoti_IMCmd_CallCancelled, &JPMainWindowController::onCallCancelled);
+  observe(kNoti_IM_InputStateChange, &JPMainWindowController::onLogOnly);
+  observe(kNoti_IPC_CallPListChange, &JPMainWindowController::onLogOnly);
+  // Each contact edit is followed by the refresh step.
+  const std::pair<const char*, void (JPMainWindowController::*)(const JPPTBuddyItemAdapter&)> edits[] = {
+      {kNoti_Buddy_Add, &JPMainWindowController::addNewFriend},
+      {kNoti_Buddy_Remove, &JPMainWindowController::removeFriend},
+      {kNoti_Buddy_Name, &JPMainWindowController::renameFriend},
+      {kNoti_Buddy_Update, &JPMainWindowController::updateFriend}};
+  for (const auto& [name, edit] : edits) {
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, name, [this, edit](const platform::Notification& n) { onBuddyEdit(n, edit); });
+  }
+  observe(kNoti_My_Account_Updated, &JPMainWindowController::onMyAccountUpdated);
+  observe(kNoti_IM_SubscriptionRequst, &JPMainWindowController::onLogOnly);
+  observe("FriendRequestRemoveNotification", &JPMainWindowController::onLogOnly);
+  observe(kNoti_IM_SubscriptionUpdate, &JPMainWindowController::onLogOnly);
+  observing_ = true;
+  currentUser_.photoUrl = JPAvatarLoader::defaultAvatarPath();
+}
+
+JPMainWindowController::~JPMainWindowController() { cleanUp(); }
+
+void JPMainWindowController::observe(const char* name,
+                                     void (JPMainWindowController::*handler)(const platform::Notification&)) {
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, name, [this, handler](const platform::Notification& n) { (this->*handler)(n); });
+}
+
+void JPMainWindowController::cleanUp() {
+  LOG_INFO_LINE << "[JPMainWindowController cleanUp]";
+  platform::DelayedCalls::shared().cancelPrevious(this);
+  timer_.cancel();
+  lastUIUpdateTime_.reset();
+  cachedPresenceChangeUsers_.clear();
+  buddyPresenceChangedCount_ = 0;
+  dockBadgeNumber_ = 0;
+  if (observing_) platform::NotificationCenter::defaultCenter().removeObserver(this);
+  observing_ = false;
+  if (scheduleWindowController_) {
+    scheduleWindowController_->cleanUp();
+    scheduleWindowController_.reset();
+  }
+  if (invitationCallMgr_) {
+    invitationCallMgr_->cleanUp();
+    invitationCallMgr_.reset();
+  }
+  if (navigatorController_) {
+    navigatorController_->cleanup();
+    navigatorController_.reset();
+  }
+  currentUser_ = JPFriend();
+  friends_.clear();
+  friendsForList_.clear();
+  chats_.clear();
+  contactRows_.clear();
+  close();
+}
+
+// ---- The window ----
+
+Rect JPMainWindowController::frameOnMainScreen(appkit::Size size) {
+  const auto main = appkit::Screen::mainScreen();
+  const Rect screen = main ? main->frame() : Rect{};
+  return Rect{{static_cast<float>(screen.x() + screen.width() - size.width - kScreenMargin),
+               static_cast<float>(screen.y() + screen.height() - size.height)},
+              size};
+}
+
+std::unique_ptr<appkit::Window> JPMainWindowController::loadWindow() {
+  const auto main = appkit::Screen::mainScreen();
+  const double screenWidth = main ? main->frame().width() : kWindowWidth + 2 * kScreenMargin;
+  const double screenHeight = main ? main->frame().height() : kWindowHeight;
+  const double width = std::min(kWindowWidth, std::max(0.0, screenWidth - 2 * kScreenMargin));
+  const double h = std::min(kWindowHeight, screenHeight);
+  auto window = std::make_unique<appkit::Window>("MainWindow", Rect::make(0, 0, width, h));
+  // A light grey background: 249/255 in each channel.
+  window->setBackgroundColor(appkit::Color::rgb(0.9764705896, 0.9764705896, 0.9764705896));
+  appkit::View& content = window->contentView();
+
+  // The navigator along the top.
+  navigatorController_ = std::make_unique<JMPTNavigatorController>(
+      navigatorHelper_, Rect::make(0, h - kNavigatorHeight, width, kNavigatorHeight));
+  content.addSubview(&navigatorController_->backgroundView());
+  navigatorController_->awakeFromNib();
+
+  // The contact column: the account, the search field, the status line and the rows.
+  const double columnTop = h - kNavigatorHeight - kMargin;
+  avatarView_.setFrame(Rect::make(kMargin, columnTop - 40, 40, 40));
+  userNameText_.setFrame(Rect::make(kMargin + 48, columnTop - 32, kContactColumnWidth - 48 - kMargin, 22));
+  userNameText_.setLineBreakMode(appkit::LineBreak::TruncateTail);
+  searchField_.setFrame(Rect::make(kMargin, columnTop - 76, kContactColumnWidth - 2 * kMargin, 24));
+  searchField_.setTextChangeAction([this](JPKeyupTextField&) { searchFriend(); });
+  contactStatusText_.setFrame(Rect::make(kMargin, columnTop - 104, kContactColumnWidth - 2 * kMargin, 20));
+  contactStatusText_.setLineBreakMode(appkit::LineBreak::TruncateTail);
+  for (appkit::View* view : std::initializer_list<appkit::View*>{&avatarView_, &userNameText_, &searchField_,
+                                                                 &contactStatusText_}) {
+    content.addSubview(view);
+  }
+
+  // The meeting page: four buttons in a row, the settings button under them, the meeting-list head
+  // in the top right corner.
+  const double pageX = kContactColumnWidth + kMargin;
+  const double pageWidth = std::max(0.0, width - pageX - kMargin);
+  const double gap = std::max(0.0, (pageWidth - 4 * kButtonSize) / 3);
+  const double buttonY = (h - kNavigatorHeight) / 2;
+  double x = pageX;
+  for (JPPTImageButton* button : {&hangoutButton_, &shareOnlyButton_, &joinMeetingButton_, &scheduleButton_}) {
+    button->setFrame(Rect::make(x, buttonY, std::min(kButtonSize, pageWidth / 4), kButtonSize));
+    content.addSubview(button);
+    x += std::min(kButtonSize, pageWidth / 4) + gap;
+  }
+  settingsButton_.setFrame(Rect::make(pageX, kMargin, std::min(160.0, pageWidth), 32));
+  content.addSubview(&settingsButton_);
+  meetingListTypeControl_.setFrame(Rect::make(pageX, columnTop - 28, std::min(200.0, pageWidth / 2), 24));
+  meetingListRefreshButton_.setFrame(Rect::make(width - kMargin - 24, columnTop - 28, 24, 24));
+  content.addSubview(&meetingListTypeControl_);
+  content.addSubview(&meetingListRefreshButton_);
+  return window;
+}
+
+void JPMainWindowController::windowDidLoad() {
+  LOG_INFO_LINE << "[JPMainWindowController awakeFromNib]";
+  joinMeetingButton_.setNormalImage(appkit::Image::named("btn_joinmeeting_normal"));
+  joinMeetingButton_.setHighlightImage(appkit::Image::named("btn_joinmeeting_pressed"));
+  joinMeetingButton_.setDisabledImage(appkit::Image::named("btn_joinmeeting_disabled"));
+  joinMeetingButton_.setTitle(room::shell::localized("BTN_JOIN_MEETING", "Join"));
+  shareOnlyButton_.setNormalImage(appkit::Image::named("startshare_btn_normal"));
+  shareOnlyButton_.setHighlightImage(appkit::Image::named("startshare_btn_pressed"));
+  shareOnlyButton_.setDisabledImage(appkit::Image::named("startshare_btn_disabled"));
+  shareOnlyButton_.setTitle(room::shell::localized("BTN_START_SHARING", "Share Screen"));
+  scheduleButton_.setNormalImage(appkit::Image::named("btn_schedule_normal"));
+  scheduleButton_.setHighlightImage(appkit::Image::named("btn_schedule_pressed"));
+  scheduleButton_.setDisabledImage(appkit::Image::named("btn_schedule_disabled"));
+  scheduleButton_.setTitle(room::shell::localized("BTN_SCHEDULE_MEETING", "Schedule"));
+  settingsButton_.setNormalImage(appkit::Image::named("ptNavigator_btn_setting_01"));
+  settingsButton_.setHighlightImage(appkit::Image::named("ptNavigator_btn_setting_02"));
+  // The page under the button is light: its title is drawn in the dark ink.
+  settingsButton_.setIsDarkBackground(false);
+  settingsButton_.setTitle(room::shell::localized("MAIN_SETTINGS", "Settings"));
+  hangoutButton_.setTitle(room::shell::localized("BTN_START_VIDEO", "Start with Video"));
+  meetingListRefreshButton_.setImage(appkit::Image::named("icon_refresh_normal"));
+  meetingListRefreshButton_.setAlternateImage(appkit::Image::named("icon_refresh_pressed"));
+  meetingListTypeControl_.setTitle(room::shell::localized("MAIN_MEETINGLIST_UPCOMING", "Upcoming Meetings"));
+  for (JPSingleImageButton* button : std::initializer_list<JPSingleImageButton*>{
+           &joinMeetingButton_, &shareOnlyButton_, &scheduleButton_, &settingsButton_, &hangoutButton_}) {
+    button->setStretchImage(false);
+    button->awakeFromNib();
+  }
+  hangoutButton_.setAction([this](appkit::Button&) { hangout(); });
+  shareOnlyButton_.setAction([this](appkit::Button&) { shareOnlyMeeting(); });
+  joinMeetingButton_.setAction([this](appkit::Button&) { joinMeeting(); });
+  scheduleButton_.setAction([this](appkit::Button&) { scheduleMeeting(); });
+  settingsButton_.setAction([this](appkit::Button&) { setting(); });
+  initUI();
+}
+
+void JPMainWindowController::showWindow() { LOG_INFO_LINE << "[JPMainWindowController showWindow:]"; }
+
+void JPMainWindowController::initUI() {
+  LOG_INFO_LINE << "[JPMainWindowController initUI]";
+  if (!isWindowLoaded()) return;
+  hangoutButton_.setNormalImage(appkit::Image::named("btn_startvideo_normal_2"));
+  hangoutButton_.setHighlightImage(appkit::Image::named("btn_startvideo_pressed_2"));
+  hangoutButton_.setDisabledImage(appkit::Image::named("btn_startvideo_disabled_2"));
+  updateScheduleButton();
+  currentUser_ = JPFriend();
+  currentUser_.photoUrl = JPAvatarLoader::defaultAvatarPath();
+  avatarView_.setImage(JPAvatarLoader::defaultAvatarImage());
+  userNameText_.setText("");
+  JPPTAppHelperAdapter* app = facade();
+  if (!app) return;
+  if (app->isLoginFacebook()) {
+    if (navigatorHelper_) navigatorHelper_->adjustToIMStyle(false);
+  } else if (app->isLoginGoogle()) {
+    if (navigatorHelper_) navigatorHelper_->adjustToIMStyle(true);
+  } else if (app->isLoginVoduzo() || app->isLoginSSO()) {
+    if (navigatorHelper_) navigatorHelper_->adjustToVoduzoStyle();
+  }
+}
+
+void JPMainWindowController::selectTab(int32_t index) { selectedTab_ = index; }
+
+void JPMainWindowController::navigateToMeeting() {
+  LOG_INFO_LINE << "[JPMainWindowController navigateToMeeting]";
+  selectTab(0);
+  avatarView_.setHidden(false);
+  meetingListTypeControl_.setHidden(true);
+  meetingListRefreshButton_.setHidden(true);
+}
+
+void JPMainWindowController::navigateToMeetingList() {
+  LOG_INFO_LINE << "[JPMainWindowController navigateToMeetingList]";
+  avatarView_.setHidden(true);
+  meetingListTypeControl_.setHidden(false);
+  meetingListRefreshButton_.setHidden(false);
+  selectTab(2);
+  host_.meetingListTabSelected();
+}
+
+void JPMainWindowController::navigateToBuddies() { LOG_INFO_LINE << "[JPMainWindowController navigateToBuddies]"; }
+
+// ---- Shell controller calls ----
+
+void JPMainWindowController::resetInvitationCallMgr() {
+  if (invitationCallMgr_) invitationCallMgr_->resetManager();
+}
+
+void JPMainWindowController::updateScheduleButton() {
+  JPPTAppHelperAdapter* app = facade();
+  scheduleButton_.setEnabled(app && app->canAccessDovaWebservice());
+}
+
+void JPMainWindowController::callStatusChanged(int32_t callStatus) {
+  LOG_INFO_LINE << "[JPMainWindowController callStatusChanged:], status = " << callStatus;
+  if (callStatus == static_cast<int32_t>(kCallStatusInMeeting)) {
+    JPPTUtilHelper::sharedHelper()->notifyConferenceAboutPTProcessID();
+    JPPTAppHelperAdapter* app = facade();
+    const std::optional<int64_t> active = app ? app->GetActiveMeetingNo() : std::nullopt;
+    if (invitationCallMgr_) invitationCallMgr_->declineControllerWithMeetingNumber(active.value_or(0));
+  }
+  host_.meetingListCallStatusChanged(callStatus);
+}
+
+void JPMainWindowController::updateHangoutButtonHereAndInChatWindowsByStatus(int32_t callStatus) {
+  LOG_INFO_LINE << "[JPMainWindowController updateHangoutButtonHereAndInChatWindowsByStatus:], status = "
+                << callStatus;
+}
+
+void JPMainWindowController::showContactTabViewLoading() {
+  LOG_INFO_LINE << "[JPMainWindowController showContactTabViewLoading]";
+}
+
+void JPMainWindowController::updateContactTabViewLoading(const std::string& text) {
+  LOG_INFO_LINE << "[JPMainWindowController updateContactTabViewLoading:], " << text;
+}
+
+void JPMainWindowController::showContactTabViewError(const std::string& text) {
+  LOG_INFO_LINE << "[JPMainWindowController showContactTabViewError:], " << text;
+}
+
+void JPMainWindowController::showContactTabViewList() {
+  LOG_INFO_LINE << "[JPMainWindowController showContactTabViewList]";
+}
+
+void JPMainWindowController::updateHangoutWindowTabs() {
+  if (loginWindowController_) loginWindowController_->updateHangoutWindowTabs();
+}
+
+// ---- Account ----
+
+void JPMainWindowController::setCurrentUserFromMyself(bool pictureFromProfile) {
+  JPBuddyHelperAdapter* buddies = JPPTAppInterfaceAdapter::sharedBuddyHelperInstance();
+  const std::shared_ptr<JPPTBuddyItemAdapter> myself = buddies ? buddies->getBuddyMyself() : nullptr;
+  if (!myself) return;
+  currentUser_.JID = orEmpty(myself->getJid());
+  currentUser_.friendId = currentUser_.JID;
+  currentUser_.friendName = orEmpty(myself->getScreenName());
+  currentUser_.remotePhotoUrl = orEmpty(myself->getPictureUrl());
+  if (pictureFromProfile) {
+    JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+    currentUser_.photoUrl = profile ? orEmpty(profile->getPictureLocalPath()) : "";
+  } else {
+    currentUser_.photoUrl = orEmpty(myself->getLocalPicturePath());
+  }
+  userNameText_.setText(currentUser_.friendName);
+  if (!currentUser_.photoUrl.empty()) avatarView_.setImage(appkit::Image::fromFile(currentUser_.photoUrl));
+}
+
+void JPMainWindowController::updateMyUserInfo() { setCurrentUserFromMyself(true); }
+
+void JPMainWindowController::onMyInfoReady(const platform::Notification&) { setCurrentUserFromMyself(false); }
+
+void JPMainWindowController::onMyPicReady(const platform::Notification&) { setCurrentUserFromMyself(true); }
+
+void JPMainWindowController::onMyAccountUpdated(const platform::Notification&) {
+  LOG_INFO_LINE << "[JPMainWindowController onMyAccountUpdated:]";
+  if (scheduleWindowController_) scheduleWindowController_->onMyAccountUpdated();
+  if (JPSettingWindowController* settings =
+          loginWindowController_ ? loginWindowController_->settingWindowController() : nullptr) {
+    settings->onMyAccountUpdated();
+  }
+}
+
+void JPMainWindowController::onLogOnly(const platform::Notification& n) {
+  LOG_INFO_LINE << "[JPMainWindowController " << n.name << "]";
+}
+
+// ---- Invitations ----
+
+std::optional<JPCMDWindowModel> JPMainWindowController::invitationModel(const platform::Notification& n) const {
+  const platform::Value param = JPPTSinkEventHandler::parseNotify(n);
+  const auto* invitation = param.asObject<std::shared_ptr<JPInvitationItemAdapter>>();
+  if (!invitation || !*invitation) {
+    LOG_INFO_LINE << "[JPMainWindowController invitation], no invitation in " << n.name;
+    return std::nullopt;
+  }
+  JPCMDWindowModel model = JPCMDWindowModel::fromInvitation(*invitation);
+  model.photoUrl = JPPTUtilHelper::sharedHelper()->getAvatarImagePath(model.friendId)
+                       .value_or(JPAvatarLoader::defaultAvatarPath());
+  // The room's own invitation (sent from another of its sessions) is not a call to it.
+  if (!currentUser_.friendId.empty() && room::text::isEqualToStringIgnoreCase(model.friendId, currentUser_.friendId)) {
+    LOG_INFO_LINE << "[JPMainWindowController invitation], the room's own invitation in " << n.name;
+    return std::nullopt;
+  }
+  return model;
+}
+
+void JPMainWindowController::onInvitation(const platform::Notification& n) {
+  if (auto model = invitationModel(n); model && invitationCallMgr_) invitationCallMgr_->incomeaVideoCall(*model);
+}
+
+void JPMainWindowController::onCallCancelled(const platform::Notification& n) {
+  if (auto model = invitationModel(n); model && invitationCallMgr_) invitationCallMgr_->cancelCall(*model);
+}
+
+// ---- Meeting buttons ----
+
+void JPMainWindowController::showEngineResult(int32_t result) {
+  if (result == kResultNeedsUpdate) host_.showUpdateWindow();
+}
+
+void JPMainWindowController::joinMeeting() {
+  platform::NotificationCenter::defaultCenter().post(kNoti_PTDockMenuItemJoinByID, this);
+}
+
+void JPMainWindowController::scheduleMeeting() {
+  if (scheduleWindowController_) {
+    appkit::Window* window = scheduleWindowController_->isWindowLoaded() ? scheduleWindowController_->window() : nullptr;
+    // A window on screen keeps what it shows; the window layer has no miniaturised state.
+    if (!window || !window->isVisible()) scheduleWindowController_->scheduleDovaMeeting();
+  } else {
+    scheduleWindowController_ = std::make_unique<JPScheduleWindowController>(host_, desktop_);
+  }
+  scheduleWindowController_->showWindow();
+}
+
+void JPMainWindowController::editMeetingItem(int64_t meetingNumber) {
+  if (!scheduleWindowController_) {
+    scheduleWindowController_ = std::make_unique<JPScheduleWindowController>(host_, desktop_);
+  }
+  scheduleWindowController_->editMeetingItem(meetingNumber);
+}
+
+void JPMainWindowController::hangout() {
+  JPPTAppHelperAdapter* app = facade();
+  if (!app) return;
+  const std::string meetingId = orEmpty(app->getCurrentMeetingID());
+  if (app->getCallStatus() == kCallStatusInMeeting) {
+    JPPTUtilHelper::sharedHelper()->postMessage(kNoti_PTBringConfWindowFront, {});
+    LOG_INFO_LINE << "[JPMainWindowController hangout:], UI command 8, mettingId:" << meetingId;
+    return;
+  }
+  LOG_INFO_LINE << "[JPMainWindowController hangout:], UI command 4, mettingId:" << meetingId;
+  showEngineResult(
+      app->startGroupVideoCallByJIDs({}, {}, room::shell::localized("INVITE_MESSAGE", "Join my meeting")));
+}
+
+void JPMainWindowController::shareOnlyMeeting() {
+  JPPTAppHelperAdapter* app = facade();
+  if (!app || app->getCallStatus() == kCallStatusInMeeting) return;
+  showEngineResult(
+      app->startGroupShareCallByJIDs({}, {}, room::shell::localized("INVITE_MESSAGE", "Join my meeting")));
+}
+
+void JPMainWindowController::setting() {
+  if (loginWindowController_) loginWindowController_->openSettingWindow(1);
+}
+
+void JPMainWindowController::sendFeedback() {
+  if (loginWindowController_) loginWindowController_->openSettingWindow(3);
+}
+
+void JPMainWindowController::about() {
+  if (loginWindowController_) loginWindowController_->showAboutDialog();
+}
+
+void JPMainWindowController::signout() {
+  JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
+}
+
+void JPMainWindowController::switchAccount() {
+  JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(true));
+}
+
+void JPMainWindowController::clickContactErrorRetryButton() {
+  if (loginWindowController_) loginWindowController_->fbIMReconnecting();
+}
+
+void JPMainWindowController::clickAddContact() {
+  JPPTAppHelperAdapter* app = facade();
+  if (app && (app->isLoginVoduzo() || app->isLoginSSO())) {
+    host_.onAddFavorite();
+  } else {
+    LOG_INFO_LINE << "[JPMainWindowController clickAddContact:], not for this sign-in";
+  }
+}
+
+void JPMainWindowController::searchFriend() {
+  const std::string keyword = room::text::trimWhitespaceAndNewline(searchField_.text());
+  JPLogUICommandAdapter* ui = JPPTAppInterfaceAdapter::sharedUICommandInstance();
+  if (!keyword.empty() && ui) ui->buddyList(0, keyword);
+  updateFriendsForList();
+}
+
+// ---- Contacts ----
+
+void JPMainWindowController::resetDataSource() {
+  LOG_INFO_LINE << "[JPMainWindowController resetDataSource]";
+  buddyPresenceChangedCount_ = 0;
+  cachedPresenceChangeUsers_.clear();
+  timer_ = platform::mainQueue().scheduleRepeating(kUIUpdateInterval, kUIUpdateInterval, platform::Duration{},
+                                                   [this] { refreshStep(); });
+  chats_.clear();
+  friends_.clear();
+  friendsForList_.clear();
+  JPPTAppHelperAdapter* app = facade();
+  if (app && (app->isLoginVoduzo() || app->isLoginSSO())) {
+    for (const std::shared_ptr<JPFriend>& favorite : host_.favoriteContacts()) {
+      if (!favorite) continue;
+      chats_[favorite->friendId];
+      friends_.push_back(favorite);
+    }
+  } else if (JPBuddyHelperAdapter* buddies = JPPTAppInterfaceAdapter::sharedBuddyHelperInstance()) {
+    const int32_t count = buddies->getBuddyItemAccount();
+    for (int32_t i = 0; i < count; ++i) {
+      if (auto buddy = buddies->getBuddyItemByIndex(static_cast<uint32_t>(i))) addNewFriend(*buddy);
+    }
+  }
+  updateFriendsForList();
+  updateDockBadgeNumber();
+}
+
+JPFriend* JPMainWindowController::friendWithJId(const std::string& jid) const {
+  for (const auto& contact : friends_) {
+    if (room::text::isEqualToStringIgnoreCase(contact->JID, jid)) return contact.get();
+  }
+  return nullptr;
+}
+
+JPFriend* JPMainWindowController::friendWithFriendId(const std::string& friendId) const {
+  for (const auto& contact : friends_) {
+    if (room::text::isEqualToStringIgnoreCase(contact->friendId, friendId)) return contact.get();
+  }
+  return nullptr;
+}
+
+std::string JPMainWindowController::friendNameWithFriendId(const std::string& friendId) const {
+  const JPFriend* contact = friendWithFriendId(friendId);
+  return contact ? contact->friendName : std::string();
+}
+
+void JPMainWindowController::addNewFriend(const JPPTBuddyItemAdapter& buddy) {
+  const std::string jid = orEmpty(buddy.getJid());
+  if (friendWithJId(jid)) {
+    LOG_INFO_LINE << "[JPMainWindowController addNewFriend:], exists already: " << jid;
+    return;
+  }
+  auto contact = std::make_shared<JPFriend>();
+  contact->JID = jid;
+  contact->friendId = jid;
+  contact->friendName = orEmpty(buddy.getScreenName());
+  contact->photoUrl = orEmpty(buddy.getPicture());
+  contact->remotePhotoUrl = orEmpty(buddy.getPictureUrl());
+  contact->profileUrl = orEmpty(buddy.getProfileUrl());
+  contact->unread = 0;
+  contact->isPending = buddy.isPending();
+  contact->isAvailable = buddy.isAvailable();
+  contact->isNoneFriend = buddy.isNoneFriend();
+  contact->online = buddy.isOnline();
+  chats_[contact->friendId];
+  friends_.push_back(std::move(contact));
+}
+
+void JPMainWindowController::removeFriend(const JPPTBuddyItemAdapter& buddy) {
+  const std::string jid = orEmpty(buddy.getJid());
+  auto found = std::find_if(friends_.begin(), friends_.end(),
+                            [&](const std::shared_ptr<JPFriend>& c) { return room::text::isEqualToStringIgnoreCase(c->JID, jid); });
+  if (found != friends_.end()) friends_.erase(found);
+}
+
+void JPMainWindowController::renameFriend(const JPPTBuddyItemAdapter& buddy) {
+  if (JPFriend* contact = friendWithJId(orEmpty(buddy.getJid()))) contact->friendName = orEmpty(buddy.getScreenName());
+}
+
+void JPMainWindowController::updateFriend(const JPPTBuddyItemAdapter& buddy) {
+  JPFriend* contact = friendWithJId(orEmpty(buddy.getJid()));
+  if (!contact) return;
+  contact->friendName = orEmpty(buddy.getScreenName());
+  contact->photoUrl = orEmpty(buddy.getPicture());
+  contact->remotePhotoUrl = orEmpty(buddy.getPictureUrl());
+  contact->profileUrl = orEmpty(buddy.getProfileUrl());
+  contact->isPending = buddy.isPending();
+  contact->isAvailable = buddy.isAvailable();
+  contact->isNoneFriend = buddy.isNoneFriend();
+}
+
+void JPMainWindowController::updateFriend(JPFriend* contact, int32_t unread) {
+  if (!contact) return;
+  contact->unread = unread;
+  updateDockBadgeNumber();
+  updateFriendsForList();
+}
+
+void JPMainWindowController::onBuddyEdit(const platform::Notification& n,
+                                         void (JPMainWindowController::*edit)(const JPPTBuddyItemAdapter&)) {
+  if (auto buddy = buddyOf(n)) (this->*edit)(*buddy);
+  refreshStep();
+}
+
+void JPMainWindowController::onBuddyPic(const platform::Notification& n) {
+  const auto buddy = buddyOf(n);
+  JPFriend* contact = buddy ? friendWithJId(orEmpty(buddy->getJid())) : nullptr;
+  if (!contact) return;
+  contact->photoUrl = orEmpty(buddy->getPicture());
+  platform::NotificationCenter::defaultCenter().post(JPAvatarLoader::notificationName(contact->JID), this,
+                                                     {{"imagePath", platform::Value(contact->photoUrl)}});
+}
+
+void JPMainWindowController::onBuddyPresence(const platform::Notification& n) {
+  const auto buddy = buddyOf(n);
+  if (!buddy) return;
+  cachedPresenceChangeUsers_[orEmpty(buddy->getJid())] = buddy->getPresence();
+  ++buddyPresenceChangedCount_;
+  // Before the first rebuild a burst of changes rebuilds at once rather than waiting for the timer.
+  if (!lastUIUpdateTime_ && buddyPresenceChangedCount_ > kMaxUserPresenceChangeCount) refreshStep();
+}
+
+void JPMainWindowController::refreshStep() {
+  if (buddyPresenceChangedCount_ == 0) return;
+  if (lastUIUpdateTime_ && platform::clock().monotonic() - *lastUIUpdateTime_ <= kUIUpdateMaxInterval) return;
+  cachedPresenceChangeUsers_.clear();
+  buddyPresenceChangedCount_ = 0;
+  updateFriendsForList();
+}
+
+void JPMainWindowController::updateFriendsForList() {
+  const std::string keyword = lower(room::text::trimWhitespaceAndNewline(searchField_.text()));
+  std::stable_sort(friends_.begin(), friends_.end(),
+                   [](const std::shared_ptr<JPFriend>& a, const std::shared_ptr<JPFriend>& b) {
+                     if (a->unread != b->unread) return a->unread > b->unread;
+                     if (a->customPresence != b->customPresence) return a->customPresence < b->customPresence;
+                     return a->friendName < b->friendName;
+                   });
+  JPPTAppHelperAdapter* app = facade();
+  const bool facebook = app && app->isLoginFacebook();
+  std::vector<std::shared_ptr<JPFriend>> list;
+  for (const auto& contact : friends_) {
+    if (list.size() >= kMaxDisplayUserCount) break;
+    const bool taken = keyword.empty() ? (!facebook || contact->online || contact->unread > 0)
+                                       : lower(contact->friendName).find(keyword) != std::string::npos;
+    if (taken) list.push_back(contact);
+  }
+  friendsForList_ = std::move(list);
+  lastUIUpdateTime_ = platform::clock().monotonic();
+  ++listRebuildCount_;
+  layoutContactRows();
+}
+
+void JPMainWindowController::layoutContactRows() {
+  for (auto& row : contactRows_) row->removeFromSuperview();
+  contactRows_.clear();
+  if (!isWindowLoaded()) return;
+  appkit::View& content = window()->contentView();
+  contactStatusText_.setText(friendsForList_.empty() ? room::shell::localized("MAIN_NO_CONTACTS", "No contacts")
+                                                     : "");
+  // As many rows as fit between the status line and the bottom margin.
+  double y = contactStatusText_.frame().y() - kRowHeight;
+  for (const auto& contact : friendsForList_) {
+    if (y < kMargin) break;
+    auto row = std::make_unique<appkit::TextField>("contactRow",
+                                                   Rect::make(kMargin, y, kContactColumnWidth - 2 * kMargin, kRowHeight - 4));
+    row->setLineBreakMode(appkit::LineBreak::TruncateTail);
+    row->setText(contact->unread > 0 ? contact->friendName + " (" + std::to_string(contact->unread) + ")"
+                                     : contact->friendName);
+    content.addSubview(row.get());
+    contactRows_.push_back(std::move(row));
+    y -= kRowHeight;
+  }
+}
+
+void JPMainWindowController::updateDockBadgeNumber() {
+  int32_t sum = 0;
+  for (const auto& contact : friends_) sum += contact->unread;
+  dockBadgeNumber_ = sum > 0 ? sum : 0;
+}

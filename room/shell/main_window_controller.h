@@ -1,0 +1,207 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/controls.h"
+#include "platform/appkit/window_controller.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
+#include "room/messaging/desktop_friend.h"
+#include "room/messaging/favorite_helper.h"
+#include "room/screens/controls/drawn_buttons.h"
+#include "room/screens/controls/text_fields.h"
+#include "room/screens/touch/invitation_intake.h"
+#include "room/shell/desktop_navigator.h"
+
+namespace room {
+class JRShellHost;
+class JRDesktopWorkspace;
+}  // namespace room
+namespace platform {
+struct Notification;
+}
+class JPPTBuddyItemAdapter;
+class JPLoginWindowController;
+class JPScheduleWindowController;
+class JMPTNavigatorController;
+
+// The legacy desktop main window. The shell controller creates it when sign-in has finished, keeps it
+// while the room is signed in and cleans it up at sign-out, when sign-in starts over and at quit. Its
+// window never comes on screen (showing it only logs), but the controller is alive all the same:
+//   - contacts' meeting invitations and their cancellations go through its invitation manager to the
+//     room's incoming-call screens (the room's own invitations are dropped);
+//   - every call-status change reaches the meeting-list helper, and a meeting in progress closes the
+//     invitation of the active meeting;
+//   - it owns the schedule window that editing a meeting from the meeting list opens;
+//   - it keeps the contact model (the account's buddies, or its favourites) current, with presence
+//     changes batched on a 0.3 s refresh timer, and counts the unread messages.
+// Main thread only.
+class JPMainWindowController final : public appkit::WindowController,
+                                     public JRNavigatorMainWindow,
+                                     public JMFavoriteDisplayController {
+ public:
+  static constexpr size_t kMaxDisplayUserCount = 500;
+  static constexpr int32_t kMaxUserPresenceChangeCount = 20;
+  static constexpr auto kUIUpdateInterval = std::chrono::milliseconds(300);
+  static constexpr auto kUIUpdateMaxInterval = std::chrono::seconds(1);
+  // The window's size; on a narrower main screen it takes the screen's width less its margin.
+  static constexpr double kWindowWidth = 960;
+  static constexpr double kWindowHeight = 620;
+  static constexpr double kScreenMargin = 20;
+
+  JPMainWindowController(room::JRShellHost& host, room::JRDesktopWorkspace& desktop,
+                         JMPTNavigatorHelper* navigatorHelper);
+  ~JPMainWindowController() override;
+
+  void setLoginWindowController(JPLoginWindowController* controller) { loginWindowController_ = controller; }
+  // The navigator helper goes before the main window at the module's tear-down.
+  void setNavigatorHelper(JMPTNavigatorHelper* helper) { navigatorHelper_ = helper; }
+  // Stops the timer and the observers, cleans up the schedule window and the invitation manager, drops
+  // the contacts and closes the window. Safe to run twice.
+  void cleanUp();
+
+  // ---- Called by the shell controller ----
+  // The window stays off screen in a room: this only logs.
+  void showWindow() override;
+  void initUI();
+  void resetDataSource() override;
+  void resetInvitationCallMgr();
+  void updateMyUserInfo();
+  void updateScheduleButton();
+  void callStatusChanged(int32_t callStatus);
+  void updateHangoutButtonHereAndInChatWindowsByStatus(int32_t callStatus);
+  void showContactTabViewLoading();
+  void updateContactTabViewLoading(const std::string& text);
+  void showContactTabViewError(const std::string& text);
+  void showContactTabViewList() override;
+  void updateHangoutWindowTabs() override;
+
+  // ---- Navigator ----
+  void navigateToMeeting() override;
+  void navigateToMeetingList() override;
+  void navigateToBuddies() override;
+
+  // ---- Meeting list ----
+  void editMeetingItem(int64_t meetingNumber);
+
+  // ---- Controls ----
+  void joinMeeting();
+  void scheduleMeeting();
+  void hangout();
+  void shareOnlyMeeting();
+  void setting();
+  void sendFeedback();
+  void about();
+  void signout();
+  void switchAccount();
+  void searchFriend();
+  void clickContactErrorRetryButton();
+  void clickAddContact();
+
+  // ---- Contacts ----
+  void addNewFriend(const JPPTBuddyItemAdapter& buddy);
+  void removeFriend(const JPPTBuddyItemAdapter& buddy);
+  void renameFriend(const JPPTBuddyItemAdapter& buddy);
+  void updateFriend(const JPPTBuddyItemAdapter& buddy);
+  void updateFriend(JPFriend* contact, int32_t unread);
+  JPFriend* friendWithFriendId(const std::string& friendId) const;
+  JPFriend* friendWithJId(const std::string& jid) const;
+  std::string friendNameWithFriendId(const std::string& friendId) const;
+  // Sorts the contacts and lists those the search keyword matches, at most kMaxDisplayUserCount.
+  void updateFriendsForList();
+
+  const std::vector<std::shared_ptr<JPFriend>>& friends() const { return friends_; }
+  const std::vector<std::shared_ptr<JPFriend>>& friendsForList() const { return friendsForList_; }
+  const JPFriend& currentUser() const { return currentUser_; }
+  int32_t dockBadgeNumber() const { return dockBadgeNumber_; }
+  int32_t buddyPresenceChangedCount() const { return buddyPresenceChangedCount_; }
+  int32_t listRebuildCount() const { return listRebuildCount_; }
+  bool refreshTimerRunning() const { return timer_.active(); }
+  int32_t selectedTabIndex() const { return selectedTab_; }
+  bool isMeetingListHeadVisible() const { return !meetingListTypeControl_.isHidden(); }
+  JPCMDWindowManager* invitationCallMgr() const { return invitationCallMgr_.get(); }
+  JPScheduleWindowController* scheduleWindowController() const { return scheduleWindowController_.get(); }
+  JMPTNavigatorController* navigatorController() const { return navigatorController_.get(); }
+
+  JPKeyupTextField& searchField() { return searchField_; }
+  JPPTImageButton& hangoutButton() { return hangoutButton_; }
+  JPPTImageButton& shareOnlyButton() { return shareOnlyButton_; }
+  JPPTImageButton& joinMeetingButton() { return joinMeetingButton_; }
+  JPPTImageButton& scheduleButton() { return scheduleButton_; }
+  JMPTLeftImageButton& settingsButton() { return settingsButton_; }
+  appkit::TextField& userNameText() { return userNameText_; }
+  appkit::TextField& contactStatusText() { return contactStatusText_; }
+  // The texts the contact page draws, one a row.
+  const std::vector<std::unique_ptr<appkit::TextField>>& contactRows() const { return contactRows_; }
+
+  // The frame the shell gives the window on the main screen: its top edge at the screen's top, its
+  // right edge kScreenMargin left of the screen's right edge.
+  static appkit::Rect frameOnMainScreen(appkit::Size size);
+
+ protected:
+  std::unique_ptr<appkit::Window> loadWindow() override;
+  void windowDidLoad() override;
+
+ private:
+  void observe(const char* name, void (JPMainWindowController::*handler)(const platform::Notification&));
+  void onBuddyPresence(const platform::Notification& n);
+  void onMyInfoReady(const platform::Notification& n);
+  void onMyPicReady(const platform::Notification& n);
+  void onBuddyPic(const platform::Notification& n);
+  void onInvitation(const platform::Notification& n);
+  void onCallCancelled(const platform::Notification& n);
+  void onBuddyEdit(const platform::Notification& n, void (JPMainWindowController::*edit)(const JPPTBuddyItemAdapter&));
+  void onMyAccountUpdated(const platform::Notification& n);
+  void onLogOnly(const platform::Notification& n);
+
+  // Builds the invitation model, or nothing for an empty notification or the room's own invitation.
+  std::optional<JPCMDWindowModel> invitationModel(const platform::Notification& n) const;
+  // Applies pending presence changes (timer tick, and after each contact edit).
+  void refreshStep();
+  void updateDockBadgeNumber();
+  void setCurrentUserFromMyself(bool pictureFromProfile);
+  void showEngineResult(int32_t result);
+  void selectTab(int32_t index);
+  void layoutContactRows();
+
+  room::JRShellHost& host_;
+  room::JRDesktopWorkspace& desktop_;
+  JMPTNavigatorHelper* navigatorHelper_;
+  JPLoginWindowController* loginWindowController_ = nullptr;
+  std::unique_ptr<JPScheduleWindowController> scheduleWindowController_;
+  std::unique_ptr<JPCMDWindowManager> invitationCallMgr_;
+  std::unique_ptr<JMPTNavigatorController> navigatorController_;
+
+  JPFriend currentUser_;
+  std::vector<std::shared_ptr<JPFriend>> friends_;
+  std::vector<std::shared_ptr<JPFriend>> friendsForList_;
+  std::map<std::string, std::vector<std::string>> chats_;
+  platform::TimerHandle timer_;
+  std::optional<platform::Duration> lastUIUpdateTime_;
+  int32_t buddyPresenceChangedCount_ = 0;
+  std::map<std::string, int32_t> cachedPresenceChangeUsers_;
+  int32_t dockBadgeNumber_ = 0;
+  int32_t listRebuildCount_ = 0;
+  int32_t selectedTab_ = 0;
+  bool observing_ = false;
+
+  // The window's controls.
+  JPKeyupTextField searchField_;
+  JPPTImageButton hangoutButton_;
+  JPPTImageButton shareOnlyButton_;
+  JPPTImageButton joinMeetingButton_;
+  JPPTImageButton scheduleButton_;
+  JMPTLeftImageButton settingsButton_;
+  appkit::ImageView avatarView_;
+  appkit::TextField userNameText_;
+  appkit::TextField contactStatusText_;
+  appkit::Button meetingListTypeControl_;
+  appkit::Button meetingListRefreshButton_;
+  std::vector<std::unique_ptr<appkit::TextField>> contactRows_;
+};
