@@ -13,7 +13,6 @@
 #include "room/messaging/im_ui_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/operations/remote_management.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/television/meeting_list_view_controller.h"

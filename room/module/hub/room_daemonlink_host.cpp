@@ -34,7 +34,6 @@
 #include "room/controller/meeting_window_bridge.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/operations/health_report_helper.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"

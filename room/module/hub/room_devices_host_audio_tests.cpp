@@ -11,7 +11,6 @@
 #include "room/devices/extention_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_devices_host.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_host.h"

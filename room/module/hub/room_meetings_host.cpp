@@ -16,7 +16,6 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
-#include "room/module/hub/room_waiting_calls.h"
 #include "room/module/loader.h"
 #include "room/operations/remote_management.h"
 #include "room/screens/alerts/meeting_alert.h"

@@ -39,6 +39,8 @@ TEST_F(ScreensUpdateHelperTest, ADisplayIsUnpluggedWhileFewerAreAttachedThanTheM
 
 TEST_F(ScreensUpdateHelperTest, AResetToTheStartUpDisplaysStartsTheCountAgain) {
   Screen::setScreenFrames({Rect::make(0, 0, 1920, 1080), Rect::make(1920, 0, 1920, 1080)});
+  // The object counts from the moment it exists, as the room's does from start-up.
+  EXPECT_FALSE(screens().didDisplayUnplugged());
   Screen::detachScreen(Screen::screens().back().number());
   EXPECT_TRUE(screens().didDisplayUnplugged());
   Screen::resetToDefault();

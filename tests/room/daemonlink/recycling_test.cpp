@@ -351,7 +351,7 @@ class RecyclingNightlyJobsTest : public RecyclingTest {
   void writeLogs(const std::string& folder, const std::string& prefix, int count) {
     for (int i = 0; i < count; ++i) {
       const std::string path = root_.path(folder + "/" + prefix + "." + std::to_string(i) + ".log");
-      writeFile(path, "line\n");
+      writeTextFile(path, "line\n");
       std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(i));
     }
   }
@@ -432,7 +432,7 @@ TEST_F(RecyclingNightlyJobsTest, LogCleaningKeepsEachFolderWithinItsRecordsAndTo
   writeLogs("logs/assistant", "ZeduzadRoomsAssistant", 14);
   writeLogs("logs/util/jaapi", "jaapi", 15);
   writeLogs("elsewhere", "ViroDizazare", 13);
-  writeFile(root_.path("logs/ViroDizazare_last_log_file_id.txt"), "3");
+  writeTextFile(root_.path("logs/ViroDizazare_last_log_file_id.txt"), "3");
   setNow(utc(2026, 12, 15, 2, 0));
   helper().processIdleMessages();
   EXPECT_EQ(filesIn("logs"), 11u * 3 + 1);
