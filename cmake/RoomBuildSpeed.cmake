@@ -33,6 +33,9 @@ set(ROOM_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of test programs' own code
 function(room_test_build_settings target)
   if(ROOM_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ROOM_TEST_UNITY_BATCH})
+    # A combined unit includes its files by absolute path, so __FILE__ (in every test's failure
+    # lines) would name the checkout's folder and a second checkout would miss the compiler cache.
+    target_compile_options(${target} PRIVATE "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
   endif()
   if(ROOM_TEST_OPTIMIZE)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${ROOM_TEST_OPTIMIZE}>)
