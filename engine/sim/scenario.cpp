@@ -730,15 +730,15 @@ bool isDisplaySize(const std::string& text) {
 }
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
-  static const std::set<std::string> kTypes = {"invitation",         "settingsChange",     "appEvent",
-                                               "meetingListChanged", "localAddress",       "signOut",
-                                               "backgroundPicture",  "cameraAdded",        "cameraRemoved",
-                                               "sipIncomingCall",    "microphoneAdded",    "microphoneRemoved",
-                                               "speakerAdded",       "speakerRemoved",     "deviceFault",
-                                               "presence",           "contactInvitation",  "contactCallCancelled",
-                                               "messengerKickOut",   "messengerReconnect", "presenceExpiry",
-                                               "calendarSwitch",     "newVersion",         "systemSleep",
-                                               "portalCommand",      "portalSettings",     "displayAdded",
+  static const std::set<std::string> kTypes = {"invitation",         "settingsChange",      "appEvent",
+                                               "meetingListChanged", "localAddress",        "signOut",
+                                               "backgroundPicture",  "cameraAdded",         "cameraRemoved",
+                                               "sipIncomingCall",    "microphoneAdded",     "microphoneRemoved",
+                                               "speakerAdded",       "speakerRemoved",      "deviceFault",
+                                               "presence",           "contactInvitation",   "contactCallCancelled",
+                                               "messengerKickOut",   "messengerReconnect",  "presenceExpiry",
+                                               "calendarSwitch",     "newVersion",          "systemSleep",
+                                               "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "engine/api/engine_records.h"
+#include "engine/sim/sim_sip_call.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "room/devices/rooms_profiles_helper.h"
-#include "engine/sim/sim_sip_call.h"
 #include "support/log_capture.h"
 #include "tests/room/operations/remote_management_fixture.h"
 
