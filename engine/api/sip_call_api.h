@@ -179,6 +179,10 @@ class ISIPCallAPI {
   // Fills config with the cloud telephone line (has_sip when it carries the SIP account, has_pbx
   // and has_pbx2 always); false when the engine holds none.
   virtual bool GetPBXConfiguration(SipPbxConfiguration_s& config) = 0;
+  // The web portal's phone settings while its cloud telephone line is on: the phone-integration
+  // record and the cloud line's record, unchanged, as the portal sent them. Nothing comes back.
+  virtual void UpdatePBXWebConfiguration(const MX_webservice::SipPhoneIntegration_s& integration,
+                                         const MX_webservice::CloudPBX& pbx) = 0;
   virtual int32_t ApplyAudioConfig(const KitSIPCallAudioConfigData& audio) = 0;
 
   // --- Calls ---

@@ -696,7 +696,7 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
   });
 }
 
-// A portal event's record, under key ("request" or "amendment"), which is required.
+// A portal event's record, under key ("request", "amendment" or "phoneSettings"), which is required.
 void readPortalEvent(Reader& r, const Json::Value& e, const char* key, const std::string& path, ScenarioEvent& event) {
   if (!e.isMember(key) || !e[key].isObject()) return r.fail("\"" + path + key + "\" must be an object");
   std::string error;
@@ -705,6 +705,12 @@ void readPortalEvent(Reader& r, const Json::Value& e, const char* key, const std
     auto request = std::make_shared<MX_webservice::RemoteControlRequest_s>();
     if (!readPortalRequest(e[key], inner, *request, &error)) return r.fail(error);
     event.portalRequest = std::move(request);
+  } else if (std::string(key) == "phoneSettings") {
+    auto integration = std::make_shared<MX_webservice::SipPhoneIntegration_s>();
+    auto pbx = std::make_shared<MX_webservice::CloudPBX>();
+    if (!readPortalPhoneSettings(e[key], inner, *integration, *pbx, &error)) return r.fail(error);
+    event.portalIntegration = std::move(integration);
+    event.portalPbx = std::move(pbx);
   } else {
     auto amendment = std::make_shared<MX_webservice::ProfileAmendment_s>();
     if (!readPortalAmendment(e[key], inner, *amendment, &error)) return r.fail(error);
@@ -724,16 +730,16 @@ bool isDisplaySize(const std::string& text) {
 }
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
-  static const std::set<std::string> kTypes = {"invitation",         "settingsChange",     "appEvent",
-                                               "meetingListChanged", "localAddress",       "signOut",
-                                               "backgroundPicture",  "cameraAdded",        "cameraRemoved",
-                                               "sipIncomingCall",    "microphoneAdded",    "microphoneRemoved",
-                                               "speakerAdded",       "speakerRemoved",     "deviceFault",
-                                               "presence",           "contactInvitation",  "contactCallCancelled",
-                                               "messengerKickOut",   "messengerReconnect", "presenceExpiry",
-                                               "calendarSwitch",     "newVersion",         "systemSleep",
-                                               "portalCommand",      "portalSettings",     "displayAdded",
-                                               "displayRemoved",     "audioTimestampIssue"};
+  static const std::set<std::string> kTypes = {"invitation",         "settingsChange",      "appEvent",
+                                               "meetingListChanged", "localAddress",        "signOut",
+                                               "backgroundPicture",  "cameraAdded",         "cameraRemoved",
+                                               "sipIncomingCall",    "microphoneAdded",     "microphoneRemoved",
+                                               "speakerAdded",       "speakerRemoved",      "deviceFault",
+                                               "presence",           "contactInvitation",   "contactCallCancelled",
+                                               "messengerKickOut",   "messengerReconnect",  "presenceExpiry",
+                                               "calendarSwitch",     "newVersion",          "systemSleep",
+                                               "portalCommand",      "portalSettings",      "displayAdded",
+                                               "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -813,6 +819,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     }
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);
+    if (r.ok() && event.type == "portalPhoneSettings") readPortalEvent(r, e, "phoneSettings", path, event);
     s.events.push_back(std::move(event));
   }
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 namespace MX_webservice {
+struct CloudPBX;
 struct ProfileAmendment_s;
 struct RemoteControlRequest_s;
+struct SipPhoneIntegration_s;
 }  // namespace MX_webservice
 
 namespace engine::sim {
@@ -374,7 +376,7 @@ struct ScenarioEvent {
                      // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall,
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
-                     // portalCommand, portalSettings, displayAdded, displayRemoved,
+                     // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue
   // invitation
   std::string from;
@@ -422,6 +424,9 @@ struct ScenarioEvent {
   // portalText: the engine's text form of either (the scenario's object as compact JSON)
   std::shared_ptr<const MX_webservice::RemoteControlRequest_s> portalRequest{};
   std::shared_ptr<const MX_webservice::ProfileAmendment_s> portalAmendment{};
+  // portalPhoneSettings: the phone-integration record and the cloud telephone line's record
+  std::shared_ptr<const MX_webservice::SipPhoneIntegration_s> portalIntegration{};
+  std::shared_ptr<const MX_webservice::CloudPBX> portalPbx{};
   std::string portalText{};
 };
 

@@ -298,6 +298,12 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     const auto amendment = event.portalAmendment;
     const std::string text = event.portalText;
     schedule(0, [amendment, text](IMXPTAppSink& sink) { sink.ViroDizazare_NotifyEvent(text, *amendment); });
+  } else if (event.type == "portalPhoneSettings" && event.portalIntegration && event.portalPbx) {
+    const auto integration = event.portalIntegration;
+    const auto pbx = event.portalPbx;
+    const std::string text = event.portalText;
+    schedule(0,
+             [integration, pbx, text](IMXPTAppSink& sink) { sink.ViroDizazare_NotifyEvent(text, *integration, *pbx); });
   } else if (event.type == "backgroundPicture") {
     scenario_.backgroundImagePath = event.text;
     const std::string path = event.text;

@@ -209,6 +209,27 @@ void eachObject(PortalReader& r, const Json::Value& o, const char* key, Read rea
   }
 }
 
+// A list of texts under key.
+void readTexts(PortalReader& r, const Json::Value& o, const char* key, std::vector<Kit::CString>& out) {
+  const Json::Value* list = r.array(o, key);
+  if (!list) return;
+  for (const auto& item : *list) {
+    if (!item.isString()) return r.fail(key, "must be a list of texts");
+    out.emplace_back(item.asString());
+  }
+}
+
+void readSipAccount(PortalReader& r, const Json::Value& o, MX_webservice::SipPhoneIntegration_s& sip) {
+  r.text(o, "userName", sip.has_userName, sip.userName);
+  r.text(o, "domain", sip.has_domain, sip.domain);
+  r.secret(o, "password", sip.has_userPassword, sip.userPassword);
+  r.text(o, "authName", sip.has_authName, sip.authName);
+  r.text(o, "server", sip.has_regServerAddress, sip.regServerAddress);
+  r.text(o, "proxy", sip.has_proxy, sip.proxy);
+  r.number(o, "protocol", sip.has_protocol, sip.protocol);
+  r.number(o, "registrationExpiry", sip.has_registrationExpiry, sip.registrationExpiry);
+}
+
 bool finish(const PortalReader& r, std::string* error) {
   if (!r.ok() && error) *error = r.error();
   return r.ok();
@@ -315,6 +336,38 @@ bool readPortalAmendment(const Json::Value& o, const std::string& path, MX_webse
     item.number(v, "bits", present, bits.bit);
     item.flag(v, "value", present, bits.value);
     a.changedBits.push_back(bits);
+  });
+  return finish(r, error);
+}
+
+bool readPortalPhoneSettings(const Json::Value& o, const std::string& path,
+                             MX_webservice::SipPhoneIntegration_s& integration, MX_webservice::CloudPBX& pbx,
+                             std::string* error) {
+  PortalReader r(path);
+  bool present = false;
+  readPart(r, o, "integration", present,
+           [&](PortalReader& inner, const Json::Value& v) { readSipAccount(inner, v, integration); });
+  readPart(r, o, "cloudPbx", present, [&](PortalReader& inner, const Json::Value& v) {
+    inner.text(v, "settingsLink", pbx.has_settingsLink, pbx.settingsLink);
+    inner.text(v, "mainCompanyNumber", pbx.has_mainCompanyNumber, pbx.mainCompanyNumber);
+    inner.text(v, "mainCompanyNumberFormat", pbx.has_mainCompanyNumberFormat, pbx.mainCompanyNumberFormat);
+    inner.text(v, "extension", pbx.has_extension, pbx.extension);
+    inner.text(v, "countryCode", pbx.has_countryCode, pbx.countryCode);
+    inner.text(v, "countryName", pbx.has_countryName, pbx.countryName);
+    inner.text(v, "voiceMailLink", pbx.has_voiceMailLink, pbx.voiceMailLink);
+    inner.text(v, "areaCode", pbx.has_areaCode, pbx.areaCode);
+    readTexts(inner, v, "directNumbers", pbx.directNumbers);
+    readTexts(inner, v, "directNumberFormats", pbx.directNumberFormats);
+    eachObject(inner, v, "callerIds", [&](PortalReader& item, const Json::Value& c) {
+      MX_webservice::CloudPBXCallerId caller;
+      item.text(c, "name", caller.has_name, caller.name);
+      item.text(c, "number", caller.has_number, caller.number);
+      pbx.callerIds.push_back(std::move(caller));
+    });
+    inner.number(v, "cloudType", pbx.has_cloudType, pbx.cloudType);
+    bool sipPresent = false;
+    readPart(inner, v, "sip", sipPresent,
+             [&](PortalReader& account, const Json::Value& a) { readSipAccount(account, a, pbx.sip); });
   });
   return finish(r, error);
 }

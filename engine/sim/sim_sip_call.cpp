@@ -60,6 +60,7 @@ void SimSipCall::reset(const ScenarioSip& config) {
   muted_ = false;
   dtmfSent_.clear();
   soundsPlayed_.clear();
+  pbxWebConfigurations_.clear();
   waitingCalls_.clear();
 }
 
@@ -197,6 +198,11 @@ int32_t SimSipCall::QueryPBXUserInfo() {
   const int32_t ok = config_.cloudPbx && engine_.record().signedIn ? 1 : 0;
   report(0, [ok](ISIPCallEventListener& l) { l.OnRequestDoneForQueryPBXUserInfo(ok); });
   return 1;
+}
+
+void SimSipCall::UpdatePBXWebConfiguration(const MX_webservice::SipPhoneIntegration_s& integration,
+                                           const MX_webservice::CloudPBX& pbx) {
+  pbxWebConfigurations_.push_back({integration, pbx});
 }
 
 bool SimSipCall::GetPBXConfiguration(SipPbxConfiguration_s& out) {

@@ -52,6 +52,12 @@ class SimSipCall : public ISIPCallAPI {
   std::string activeCallId() const { return call_ ? call_->callId : std::string(); }
   const std::vector<std::string>& dtmfSent() const { return dtmfSent_; }
   const std::vector<std::string>& soundsPlayed() const { return soundsPlayed_; }
+  // The portal phone settings the room handed over (UpdatePBXWebConfiguration), oldest first.
+  struct PbxWebConfiguration {
+    MX_webservice::SipPhoneIntegration_s integration;
+    MX_webservice::CloudPBX pbx;
+  };
+  const std::vector<PbxWebConfiguration>& pbxWebConfigurations() const { return pbxWebConfigurations_; }
 
   void SetListener(ISIPCallEventListener* listener) override { listener_ = listener; }
   int32_t Init(const KitSIPCallModuleConfig& config) override;
@@ -64,6 +70,8 @@ class SimSipCall : public ISIPCallAPI {
   KitSIPServiceStatus GetRegistrationState() override;
   int32_t QueryPBXUserInfo() override;
   bool GetPBXConfiguration(SipPbxConfiguration_s& config) override;
+  void UpdatePBXWebConfiguration(const MX_webservice::SipPhoneIntegration_s& integration,
+                                 const MX_webservice::CloudPBX& pbx) override;
   int32_t ApplyAudioConfig(const KitSIPCallAudioConfigData& audio) override;
   int32_t MakeCall(const KitSIPCallParams& params) override;
   int32_t RespondCall(const Kit::CString& callId, int32_t action, int32_t reason) override;
@@ -110,6 +118,7 @@ class SimSipCall : public ISIPCallAPI {
   bool muted_ = false;
   std::vector<std::string> dtmfSent_;
   std::vector<std::string> soundsPlayed_;
+  std::vector<PbxWebConfiguration> pbxWebConfigurations_;
   std::deque<std::pair<std::string, std::string>> waitingCalls_;  // number, name
 };
 

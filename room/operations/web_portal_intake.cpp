@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "engine/api/engine_records.h"
+#include "engine/api/pt_app_api.h"
+#include "engine/api/sip_call_api.h"
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "room/core/adapters/objects/remote_meeting_request.h"
 #include "room/core/adapters/objects/screen_render_options.h"
 #include "room/core/adapters/objects/sip_configuration.h"
+#include "room/core/mx_pt_ui.h"
 #include "room/devices/rooms_media_device_setting.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/operations/remote_management.h"
@@ -244,10 +247,17 @@ std::optional<std::string> present(bool has, const Kit::CString& text) {
   return has ? std::optional<std::string>(text) : std::nullopt;
 }
 
+// The engine's SIP line; none while the engine or its room-application API is missing.
+ISIPCallAPI* engineSipLine() {
+  CMXPTUI* ui = CMXPTUI::GetInstance();
+  IMXPTAppAPI* app = ui ? ui->GetPTAppApi() : nullptr;
+  return app ? app->GetSIPCallAPI() : nullptr;
+}
+
 }  // namespace
 
 void JRWebPortalIntake::viroDizazare_NotifyEvent(const std::string& /*text*/,
-                                                 const MX_webservice::SipPhoneIntegration_s& /*integration*/,
+                                                 const MX_webservice::SipPhoneIntegration_s& integration,
                                                  const MX_webservice::CloudPBX& pbx) {
   LOG_INFO_LINE << kLog << "getPbxConfiguration";
   LOG_INFO_LINE << kLog << "getSipConfiguration";
@@ -283,6 +293,18 @@ void JRWebPortalIntake::viroDizazare_NotifyEvent(const std::string& /*text*/,
   configuration->cloudPbxInfo = std::move(info);
   LOG_INFO_LINE << kLog << "viroDizazare_NotifyEvent";
   host_.onPbxWebConfigurationUpdated(configuration);
+  // The engine keeps the cloud line's own copy of the portal's settings; without a cloud line it
+  // has nothing to keep.
+  if (!configuration->isCloudPbxActive()) return;
+  ISIPCallAPI* line = engineSipLine();
+  if (!line) {
+    LOG_INFO_LINE << kLog << "the engine's SIP line is missing: the phone settings stay in the room";
+    return;
+  }
+  // The password streams masked.
+  LOG_INFO_LINE << kLog << "phone settings to the engine, user name = " << platform::printableText(sip.userName)
+                << ", password = " << sip.userPassword;
+  line->UpdatePBXWebConfiguration(integration, pbx);
 }
 
 // ---- Remote-control requests ----

@@ -39,7 +39,8 @@ class JRWebPortalIntake {
   void viroDizazare_NotifyEvent(const std::string& text, const MX_webservice::ProfileAmendment_s& amendment);
   void viroDizazare_NotifyEvent(const std::string& text, const MX_webservice::RemoteControlRequest_s& request);
   // The portal's phone settings: the cloud telephone line's SIP part becomes the room phone's
-  // configuration (the phone-integration record itself is not read).
+  // configuration (the phone-integration record itself is not read). While that configuration has a
+  // cloud line, both records then go unchanged to the engine's SIP line.
   void viroDizazare_NotifyEvent(const std::string& text, const MX_webservice::SipPhoneIntegration_s& integration,
                                 const MX_webservice::CloudPBX& pbx);
   // Room profile templates (of an amendment, or the engine's answer to a room-profile query) become

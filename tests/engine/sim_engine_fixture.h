@@ -63,6 +63,10 @@ class RecordingSink : public IMXPTAppSink {
   void ViroDizazare_NotifyEvent(const Kit::CString& text, const MX_webservice::ProfileAmendment_s& a) override {
     note("portalAmendment " + a.amendmentId + " " + text);
   }
+  void ViroDizazare_NotifyEvent(const Kit::CString& text, const MX_webservice::SipPhoneIntegration_s&,
+                                const MX_webservice::CloudPBX& pbx) override {
+    note("portalPhoneSettings " + pbx.extension + " " + text);
+  }
   int32_t ViroDizazare_OnQueryPairingCode(uint32_t result,
                                           const MX_webservice::JRSetup_QueryParingCodeRequest& request) override {
     note("pairing " + std::to_string(result) + " " + request.pairingCode + " " + std::to_string(request.secondsToLive) +

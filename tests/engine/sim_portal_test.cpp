@@ -14,13 +14,17 @@ using ::testing::IsEmpty;
 
 TEST_F(SimEngineTest, PortalEventsReachTheSinkAtTheirTimesWithTheirTextForm) {
   load(R"({"events": [{"at": "00:03", "type": "portalCommand", "request": {"id": "r-1", "restartOS": true}},
-                      {"at": "00:04", "type": "portalSettings", "amendment": {"id": "a-1"}}]})");
+                      {"at": "00:04", "type": "portalSettings", "amendment": {"id": "a-1"}},
+                      {"at": "00:05", "type": "portalPhoneSettings",
+                       "phoneSettings": {"cloudPbx": {"extension": "101"}}}]})");
   run(2900ms);
   EXPECT_THAT(take(), IsEmpty());
   run(200ms);
   EXPECT_THAT(take(), ElementsAre(R"(portalRequest r-1 {"id":"r-1","restartOS":true})"));
   run(1s);
   EXPECT_THAT(take(), ElementsAre(R"(portalAmendment a-1 {"id":"a-1"})"));
+  run(1s);
+  EXPECT_THAT(take(), ElementsAre(R"(portalPhoneSettings 101 {"cloudPbx":{"extension":"101"}})"));
 }
 
 TEST(SimPortalTest, ReadsEveryPartOfARequest) {
@@ -57,6 +61,38 @@ TEST(SimPortalTest, ReadsEveryPartOfARequest) {
   EXPECT_FALSE(r.autoLogin.has_disable);
 }
 
+TEST(SimPortalTest, ReadsEveryPartOfThePhoneSettings) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": 1, "type": "portalPhoneSettings", "phoneSettings": {
+      "integration": {"userName": "i", "protocol": 2},
+      "cloudPbx": {"settingsLink": "https://pbx.example.com", "mainCompanyNumber": "+1", "extension": "101",
+                   "directNumbers": ["+2", "+3"], "directNumberFormats": ["+2 f"], "cloudType": 4,
+                   "callerIds": [{"name": "N", "number": "+4"}, {"number": "+5"}],
+                   "sip": {"userName": "u", "authName": "a", "server": "s", "proxy": "p", "domain": "d",
+                           "password": "pw", "registrationExpiry": 300}}}}]})",
+                                         s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 1u);
+  const auto& integration = *s.events[0].portalIntegration;
+  const auto& pbx = *s.events[0].portalPbx;
+  EXPECT_EQ(integration.userName, "i");
+  EXPECT_EQ(integration.protocol, 2);
+  EXPECT_FALSE(integration.has_userPassword);
+  EXPECT_EQ(pbx.settingsLink, "https://pbx.example.com");
+  EXPECT_EQ(pbx.extension, "101");
+  EXPECT_FALSE(pbx.has_countryCode);
+  EXPECT_EQ(pbx.directNumbers.size(), 2u);
+  EXPECT_EQ(pbx.directNumberFormats.size(), 1u);
+  EXPECT_EQ(pbx.cloudType, 4);
+  ASSERT_EQ(pbx.callerIds.size(), 2u);
+  EXPECT_FALSE(pbx.callerIds[1].has_name);
+  EXPECT_EQ(pbx.sip.regServerAddress, "s");
+  EXPECT_EQ(pbx.sip.userPassword, std::string_view("pw"));
+  EXPECT_TRUE(pbx.sip.has_userPassword);
+  EXPECT_EQ(pbx.sip.registrationExpiry, 300);
+}
+
 TEST(SimPortalTest, RefusesMalformedPortalEventsNamingTheKey) {
   struct Case {
     const char* event;
@@ -80,6 +116,13 @@ TEST(SimPortalTest, RefusesMalformedPortalEventsNamingTheKey) {
        "\"events[0].amendment.userProfile.options[0]\" must be an object"},
       {R"({"at": 1, "type": "portalSettings", "amendment": {"roomProfiles": [{"renderItems": [{"renderType": "a"}]}]}})",
        "\"events[0].amendment.roomProfiles[0].renderItems[0].renderType\" must be a whole number"},
+      {R"({"at": 1, "type": "portalPhoneSettings"})", "\"events[0].phoneSettings\" must be an object"},
+      {R"({"at": 1, "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"sip": {"password": 7}}}})",
+       "\"events[0].phoneSettings.cloudPbx.sip.password\" must be a text"},
+      {R"({"at": 1, "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"directNumbers": [1]}}})",
+       "\"events[0].phoneSettings.cloudPbx.directNumbers\" must be a list of texts"},
+      {R"({"at": 1, "type": "portalPhoneSettings", "phoneSettings": {"integration": {"protocol": "udp"}}})",
+       "\"events[0].phoneSettings.integration.protocol\" must be a whole number"},
   };
   for (const auto& c : cases) {
     Scenario s;

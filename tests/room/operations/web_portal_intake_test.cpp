@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "engine/api/engine_records.h"
+#include "engine/sim/sim_sip_call.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "room/devices/rooms_profiles_helper.h"
+#include "support/log_capture.h"
 #include "tests/room/operations/remote_management_fixture.h"
 
 namespace room::test {
@@ -292,6 +294,56 @@ TEST_F(WebPortalIntakeTest, PhoneSettingsBecomeTheRoomPhonesConfiguration) {
   ASSERT_EQ(c.cloudPbxInfo->callerId.size(), 1u);
   EXPECT_EQ(c.cloudPbxInfo->callerId[0]->name, std::nullopt);
   EXPECT_EQ(c.cloudPbxInfo->extension, std::nullopt);
+}
+
+// The cloud line is on when its SIP part names a user, an auth name, a proxy or a registrar; only
+// then do both records go back to the engine's SIP line, unchanged, with the password masked in the
+// log.
+TEST_F(WebPortalIntakeTest, PhoneSettingsReachTheEnginesSipLineOnlyWhileTheCloudLineIsOn) {
+  struct Case {
+    const char* name;
+    void (*fill)(MX_webservice::SipPhoneIntegration_s&);
+    bool handedOver;
+  } cases[] = {
+      {"user name", [](auto& s) { s.has_userName = true, s.userName = "1001"; }, true},
+      {"auth name", [](auto& s) { s.has_authName = true, s.authName = "auth-1001"; }, true},
+      {"proxy", [](auto& s) { s.has_proxy = true, s.proxy = "proxy.example.com"; }, true},
+      {"registrar", [](auto& s) { s.has_regServerAddress = true, s.regServerAddress = "sip.example.com"; }, true},
+      {"domain only", [](auto& s) { s.has_domain = true, s.domain = "example.com"; }, false},
+      {"empty user name", [](auto& s) { s.has_userName = true, s.userName = ""; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto& handed = engine().sip().pbxWebConfigurations();
+    const size_t before = handed.size();
+    MX_webservice::SipPhoneIntegration_s integration;
+    integration.has_userName = true;
+    integration.userName = "integration-user";
+    MX_webservice::CloudPBX pbx;
+    c.fill(pbx.sip);
+    pbx.sip.has_userPassword = true;
+    pbx.sip.userPassword = Kit::CSensitiveString("pbx-secret-7");
+    pbx.has_mainCompanyNumber = true;
+    pbx.mainCompanyNumber = "+15550100";
+    pbx.callerIds = {MX_webservice::CloudPBXCallerId{true, "Front desk", true, "+15550102"}};
+    LogCapture capture;
+    intake().viroDizazare_NotifyEvent("", integration, pbx);
+    EXPECT_FALSE(capture.contains("pbx-secret-7")) << "the password never reaches the log";
+    if (!c.handedOver) {
+      EXPECT_EQ(handed.size(), before) << "without a cloud line the engine is not told";
+      continue;
+    }
+    ASSERT_EQ(handed.size(), before + 1);
+    EXPECT_TRUE(capture.contains("password = ******"));
+    const auto& got = handed.back();
+    EXPECT_EQ(got.integration.userName, "integration-user");
+    EXPECT_EQ(got.pbx.mainCompanyNumber, "+15550100");
+    EXPECT_EQ(got.pbx.sip.userPassword, std::string_view("pbx-secret-7"));
+    EXPECT_EQ(got.pbx.sip.userName, pbx.sip.userName);
+    EXPECT_EQ(got.pbx.sip.proxy, pbx.sip.proxy);
+    ASSERT_EQ(got.pbx.callerIds.size(), 1u);
+    EXPECT_EQ(got.pbx.callerIds[0].name, "Front desk");
+  }
 }
 
 }  // namespace

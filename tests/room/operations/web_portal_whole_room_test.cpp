@@ -15,6 +15,7 @@
 
 #include "engine/api/engine_records.h"
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_sip_call.h"
 #include "jovoroom_daemon.pb.h"
 #include "platform/system/daemon_paths.h"
 #include "room/core/adapters/objects/operation_time.h"
@@ -169,6 +170,27 @@ TEST_F(WebPortalWholeRoomTest, ThePortalSwitchingTheAutomationAPIOnStartsTheAuto
   EXPECT_TRUE(waitInRealTime([&] { return readTextFile(log).find("started, ssh = 0") != std::string::npos; }, 10s));
   EXPECT_EQ(readTextFile(log).find("4711-portal"), std::string::npos);
   EXPECT_EQ(readTextFile(log).find("passcode = (none)"), std::string::npos);
+}
+
+TEST_F(WebPortalWholeRoomTest, ScriptedCloudLinePhoneSettingsAreHandedBackToTheEnginesSipLine) {
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalPhoneSettings",
+          "phoneSettings": {"integration": {"userName": "integration-user"},
+                            "cloudPbx": {"mainCompanyNumber": "+15550100", "extension": "101",
+                                         "directNumbers": ["+15550101"],
+                                         "callerIds": [{"name": "Front desk", "number": "+15550102"}],
+                                         "sip": {"userName": "1001", "server": "sip.example.com",
+                                                 "password": "pbx-secret-7"}}}})"));
+  startRoom();
+  const auto& handed = engine_.sip().pbxWebConfigurations();
+  ASSERT_TRUE(advanceUntil([&] { return !handed.empty(); }, 30s));
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].integration.userName, "integration-user");
+  EXPECT_EQ(handed[0].pbx.extension, "101");
+  EXPECT_EQ(handed[0].pbx.sip.regServerAddress, "sip.example.com");
+  EXPECT_EQ(handed[0].pbx.sip.userPassword, std::string_view("pbx-secret-7"));
+  ASSERT_EQ(handed[0].pbx.callerIds.size(), 1u);
+  EXPECT_EQ(handed[0].pbx.callerIds[0].number, "+15550102");
 }
 
 }  // namespace

@@ -172,6 +172,10 @@ class ForcingSipLine : public ISIPCallAPI {
   KitSIPServiceStatus GetRegistrationState() override { return state ? *state : line_.GetRegistrationState(); }
   int32_t QueryPBXUserInfo() override { return line_.QueryPBXUserInfo(); }
   bool GetPBXConfiguration(SipPbxConfiguration_s& c) override { return line_.GetPBXConfiguration(c); }
+  void UpdatePBXWebConfiguration(const MX_webservice::SipPhoneIntegration_s& i,
+                                 const MX_webservice::CloudPBX& p) override {
+    line_.UpdatePBXWebConfiguration(i, p);
+  }
   int32_t ApplyAudioConfig(const KitSIPCallAudioConfigData& a) override {
     audio.push_back(a);
     return line_.ApplyAudioConfig(a);
