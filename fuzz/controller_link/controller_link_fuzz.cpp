@@ -110,19 +110,27 @@ std::vector<uint8_t> wireBytes(uint8_t flags, const uint8_t* data, size_t size) 
 
 }  // namespace
 
-// libFuzzer reads its options after this: the whole room is instrumented and each input touches a
-// great many of its features, which the entropic scheduler's per-feature bookkeeping makes about
-// eight times slower; it is off unless the command line chooses.
+// libFuzzer reads its options after this; two of its defaults cost this target most of its speed,
+// and each is off unless the command line chooses:
+// - the whole room is instrumented and each input touches a great many of its features, which the
+//   entropic scheduler's per-feature bookkeeping makes about eight times slower;
+// - the room lives across inputs and keeps some of what an input leaves (log lines, cached answers),
+//   so nearly every input allocates more than it frees and the per-input leak check then scans the
+//   whole room's heap (about five times slower). What an input must not keep is checked directly: the
+//   connection leaves the registry, and the capability lists are cleared.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static std::vector<char*> args;
   static char entropicOff[] = "-entropic=0";
+  static char leakCheckOff[] = "-detect_leaks=0";
   args.assign(*argv, *argv + *argc);
-  for (char* a : args) {
-    if (std::string(a).rfind("-entropic=", 0) == 0) return 0;
+  for (char* defaultOption : {entropicOff, leakCheckOff}) {
+    const std::string name = std::string(defaultOption).substr(0, std::string(defaultOption).find('=') + 1);
+    bool chosen = false;
+    for (char* a : args) chosen = chosen || std::string(a).rfind(name, 0) == 0;
+    if (!chosen) args.insert(args.begin() + 1, defaultOption);
   }
-  args.insert(args.begin() + 1, entropicOff);
+  *argc = static_cast<int>(args.size());
   args.push_back(nullptr);
-  *argc += 1;
   *argv = args.data();
   return 0;
 }

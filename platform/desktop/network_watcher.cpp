@@ -54,9 +54,16 @@ class DescriptorWatcher final : public NetworkWatcher {
     for (;;) {
       const ssize_t n = ::recv(stream_.native_handle(), buffer.data(), buffer.size(), MSG_DONTWAIT);
       if (n <= 0) break;
-      int remaining = static_cast<int>(n);
-      for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, remaining); h = NLMSG_NEXT(h, remaining)) {
+      // Walked by hand with unsigned sizes: the header macros compare a signed length with the
+      // header's unsigned one, which one of the two compilers refuses.
+      size_t at = 0;
+      const size_t total = static_cast<size_t>(n);
+      while (total - at >= sizeof(nlmsghdr)) {
+        const auto* h = reinterpret_cast<const nlmsghdr*>(buffer.data() + at);
+        if (h->nlmsg_len < sizeof(nlmsghdr) || h->nlmsg_len > total - at) break;
         if (isChangeMessage(h->nlmsg_type)) changed = true;
+        at += NLMSG_ALIGN(h->nlmsg_len);
+        if (at >= total) break;
       }
     }
     if (changed && changed_) changed_();

@@ -98,7 +98,7 @@ JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JR
       {kNoti_Buddy_Update, &JPMainWindowController::updateFriend}};
   for (const auto& [name, edit] : edits) {
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, name, [this, edit](const platform::Notification& n) { onBuddyEdit(n, edit); });
+        this, name, [this, handler = edit](const platform::Notification& n) { onBuddyEdit(n, handler); });
   }
   observe(kNoti_My_Account_Updated, &JPMainWindowController::onMyAccountUpdated);
   observe(kNoti_IM_SubscriptionRequst, &JPMainWindowController::onLogOnly);

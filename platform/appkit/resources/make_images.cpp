@@ -465,8 +465,8 @@ std::vector<ImageRecipe> allImages() {
                                                     {tile.pressed, Color::rgb(tile.colour.red * 0.75, tile.colour.green * 0.75, tile.colour.blue * 0.75)},
                                                     {tile.disabled, Color::white(0.78)}};
     for (const auto& [name, colour] : states) {
-      out.push_back({name, {64, 64}, [colour, sign = tile.sign](Canvas& c, const Rect& r) {
-                       c.fillPath(Path::roundedRect(r.insetBy(2, 2), 14), colour);
+      out.push_back({name, {64, 64}, [fill = colour, sign = tile.sign](Canvas& c, const Rect& r) {
+                       c.fillPath(Path::roundedRect(r.insetBy(2, 2), 14), fill);
                        switch (sign) {
                          case 0:  // a camera
                            c.fillPath(Path::roundedRect(Rect::make(14, 22, 26, 20), 4), kWhite);

@@ -8,6 +8,8 @@
 #include <unicode/unistr.h>
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <memory>
 
 #include "platform/jcommonui/bundle_helper.h"
@@ -61,7 +63,9 @@ std::string formatDate(platform::WallTime date, const std::string& pattern, cons
   return toUtf8(out);
 }
 
-bool localeUses12HourClock(const std::string& locale) {
+namespace {
+
+bool askLocaleUses12HourClock(const std::string& locale) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(localeNamed(locale), status));
@@ -69,6 +73,21 @@ bool localeUses12HourClock(const std::string& locale) {
   icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("j"), status);
   if (U_FAILURE(status)) return false;
   return pattern.indexOf(u'H') < 0 && pattern.indexOf(u'k') < 0;
+}
+
+}  // namespace
+
+// Building a pattern generator loads a locale's whole date data (about a millisecond), and the answer
+// for a locale never changes while the process runs: each locale is asked once.
+bool localeUses12HourClock(const std::string& locale) {
+  static std::mutex lock;
+  static std::map<std::string, bool> known;
+  std::lock_guard<std::mutex> hold(lock);
+  const auto found = known.find(locale);
+  if (found != known.end()) return found->second;
+  const bool answer = askLocaleUses12HourClock(locale);
+  known.emplace(locale, answer);
+  return answer;
 }
 
 int minuteOf(platform::WallTime date, const std::string& timeZone) {

@@ -1,5 +1,6 @@
 // Dates and times through ICU, languages and meeting titles.
 #include <chrono>
+#include <iterator>
 
 #include "engine/api/engine_records.h"
 #include "platform/appkit/controls.h"
@@ -23,6 +24,21 @@ TEST(TimeTextsTest, HourCycleOfTheLocale) {
   EXPECT_FALSE(room::util::localeUses12HourClock("de_DE"));
   EXPECT_FALSE(room::util::localeUses12HourClock("en_GB"));
   EXPECT_FALSE(room::util::localeUses12HourClock("fr_FR"));
+}
+
+// Each locale's answer is kept after the first question: asked again in another order, every locale
+// still answers for itself.
+TEST(TimeTextsTest, HourCycleAskedAgainAnswersForEachLocale) {
+  const struct {
+    const char* locale;
+    bool twelveHour;
+  } cases[] = {{"de_DE", false}, {"en_US", true}, {"en_GB", false}, {"en_AU", true}, {"ja_JP", false}};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) EXPECT_EQ(room::util::localeUses12HourClock(c.locale), c.twelveHour) << c.locale;
+    for (auto it = std::rbegin(cases); it != std::rend(cases); ++it) {
+      EXPECT_EQ(room::util::localeUses12HourClock(it->locale), it->twelveHour) << it->locale;
+    }
+  }
 }
 
 TEST(TimeTextsTest, MeetingAndClockTextsFollowTheHourCycleAndTheEdition) {
