@@ -43,9 +43,8 @@ constexpr NavigatorItem kItems[] = {
 // ---- Item ----
 
 JMPTNavigatorItemView::JMPTNavigatorItemView(JMPTNavigatorSelectionView* selectionView, int32_t type)
-    : View("Navigator item " + std::to_string(type), appkit::Rect::make(0, 0, kItemWidth, kItemHeight)),
-      selectionView_(selectionView),
-      itemType_(type),
+    : SelectableItemView("Navigator item " + std::to_string(type), appkit::Rect::make(0, 0, kItemWidth, kItemHeight),
+                         selectionView, type),
       // A long label ends in an ellipsis inside the item rather than running into its neighbour.
       attributes_(room::screens::textStyle(appkit::Font::named("Lucida Grande", 13).plain(),
                                            appkit::Color::whiteColor(), appkit::TextAlignment::Left,
@@ -53,25 +52,9 @@ JMPTNavigatorItemView::JMPTNavigatorItemView(JMPTNavigatorSelectionView* selecti
   attributes_.shadow = appkit::Shadow{appkit::Color::black().withAlpha(0.5), {0, -2}, 2};
 }
 
-void JMPTNavigatorItemView::setItemSelected(bool selected) {
-  if (selected != isSelected_) {
-    isSelected_ = selected;
-    setNeedsDisplay();
-  }
-  if (selected) onClicked();
-}
-
-void JMPTNavigatorItemView::onClicked() {
-  if (targetAction_) targetAction_();
-}
-
-void JMPTNavigatorItemView::mouseDown() {
-  if (selectionView_) selectionView_->setItemSelected(this);
-}
-
 void JMPTNavigatorItemView::draw(appkit::Canvas& canvas) {
   const double w = bounds().width(), h = bounds().height();
-  const appkit::Image& image = isSelected_ ? highlightedImage_ : normalImage_;
+  const appkit::Image& image = currentImage();
   if (image.isValid()) {
     const appkit::Size size = image.size();
     canvas.drawImage(image, appkit::Rect::make((w - size.width) / 2, -5, size.width, size.height));
@@ -84,33 +67,7 @@ void JMPTNavigatorItemView::draw(appkit::Canvas& canvas) {
   canvas.drawText(text, appkit::Rect::make((w - tw) / 2, h - 8 - measured.height, tw, measured.height));
 }
 
-void JMPTNavigatorItemView::cleanup() {
-  selectionView_ = nullptr;
-  targetAction_ = nullptr;
-  normalImage_ = {};
-  highlightedImage_ = {};
-  infoText_.clear();
-}
-
 // ---- Container ----
-
-void JMPTNavigatorSelectionView::addItemView(std::unique_ptr<JMPTNavigatorItemView> item) {
-  if (item) viewsArray_.push_back(std::move(item));
-}
-
-void JMPTNavigatorSelectionView::setItemSelected(JMPTNavigatorItemView* selected) {
-  for (auto& item : viewsArray_) {
-    if (item->isItemHidden()) continue;
-    item->setItemSelected(item.get() == selected);
-  }
-}
-
-bool JMPTNavigatorSelectionView::isFirstItemView(const JMPTNavigatorItemView* item) const {
-  for (const auto& candidate : viewsArray_) {
-    if (!candidate->isItemHidden()) return candidate.get() == item;
-  }
-  return false;
-}
 
 void JMPTNavigatorSelectionView::relayoutItemViews() {
   // The items share the window's width left of a 100-point margin and one item's width. From 900
@@ -162,13 +119,6 @@ void JMPTNavigatorSelectionView::adjustToIMStyle(bool google) {
 }
 
 void JMPTNavigatorSelectionView::adjustToVoduzoStyle() { showAllBut(JMPTNavigatorController::kItemContacts); }
-
-JMPTNavigatorItemView* JMPTNavigatorSelectionView::itemOfType(int32_t type) const {
-  for (const auto& item : viewsArray_) {
-    if (item->itemType() == type) return item.get();
-  }
-  return nullptr;
-}
 
 void JMPTNavigatorSelectionView::setFrame(const appkit::Rect& frame) {
   View::setFrame(frame);

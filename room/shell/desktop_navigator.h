@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/appkit/image.h"
+#include "platform/appkit/selectable_items.h"
 #include "platform/appkit/text.h"
 #include "platform/appkit/view.h"
 
@@ -18,53 +19,21 @@
 
 class JMPTNavigatorSelectionView;
 
-// One page button: an image above a text. Its y axis grows downwards.
-class JMPTNavigatorItemView : public appkit::View {
+// One page button: an image above a text.
+class JMPTNavigatorItemView : public appkit::SelectableItemView<JMPTNavigatorItemView, JMPTNavigatorSelectionView> {
  public:
   JMPTNavigatorItemView(JMPTNavigatorSelectionView* selectionView, int32_t type);
-
-  bool isFlipped() const override { return true; }
-  int32_t itemType() const { return itemType_; }
-  bool isSelected() const { return isSelected_; }
-  bool isItemHidden() const { return isItemHidden_; }
-  void setIsItemHidden(bool hidden) { isItemHidden_ = hidden; }
-  void setNormalImage(appkit::Image image) { normalImage_ = std::move(image); }
-  void setHighlightedImage(appkit::Image image) { highlightedImage_ = std::move(image); }
-  void setInfoText(std::string text) { infoText_ = std::move(text); }
-  const std::string& infoText() const { return infoText_; }
-  void setTarget(std::function<void()> action) { targetAction_ = std::move(action); }
-
-  // A change of state redraws; selecting sends the action, also when the item was selected already.
-  void setItemSelected(bool selected);
-  void onClicked();
-  // A click: the container selects this item.
-  void mouseDown();
   void draw(appkit::Canvas& canvas) override;
-  void cleanup();
 
  private:
-  JMPTNavigatorSelectionView* selectionView_;
-  int32_t itemType_;
-  bool isSelected_ = false;
-  bool isItemHidden_ = false;
-  appkit::Image normalImage_;
-  appkit::Image highlightedImage_;
-  std::string infoText_;
-  std::function<void()> targetAction_;
   appkit::TextStyle attributes_;
 };
 
 // The items' container: lays the visible items out side by side and keeps one selected.
-class JMPTNavigatorSelectionView : public appkit::View {
+class JMPTNavigatorSelectionView : public appkit::SelectableItemContainer<JMPTNavigatorItemView> {
  public:
-  using View::View;
-  bool isFlipped() const override { return true; }
+  using SelectableItemContainer::SelectableItemContainer;
 
-  // The container keeps the item; a style makes it a subview.
-  void addItemView(std::unique_ptr<JMPTNavigatorItemView> item);
-  // Selects the item and deselects every other visible one; hidden items are not touched.
-  void setItemSelected(JMPTNavigatorItemView* item);
-  bool isFirstItemView(const JMPTNavigatorItemView* item) const;
   void relayoutItemViews();
   void initSelectingFirstItem();
   // Instant-message sign-in: no favourites; the contacts item names the service.
@@ -75,14 +44,9 @@ class JMPTNavigatorSelectionView : public appkit::View {
   void draw(appkit::Canvas& canvas) override;
   void cleanup();
 
-  const std::vector<std::unique_ptr<JMPTNavigatorItemView>>& items() const { return viewsArray_; }
-  JMPTNavigatorItemView* itemOfType(int32_t type) const;
-
  private:
   // Shows every item but the one of hiddenType, then selects the first.
   void showAllBut(int32_t hiddenType);
-
-  std::vector<std::unique_ptr<JMPTNavigatorItemView>> viewsArray_;
 };
 
 // The navigator's background: the bar picture stretched over the view.

@@ -24,33 +24,16 @@ appkit::TextStyle itemStyle(const appkit::Color& color, const appkit::Color& sha
 // ---- Item ----
 
 JMRoomNavigatorItemView::JMRoomNavigatorItemView(JMPTControllerToolbarView* selectionView, int32_t type)
-    : View("Toolbar item " + std::to_string(type), appkit::Rect::make(0, 0, kItemWidth, kItemHeight)),
-      selectionView_(selectionView),
-      itemType_(type),
+    : SelectableItemView("Toolbar item " + std::to_string(type), appkit::Rect::make(0, 0, kItemWidth, kItemHeight),
+                         selectionView, type),
       attributes_(itemStyle(appkit::Color::whiteColor(), appkit::Color::black().withAlpha(0.5))),
       alterAttributes_(itemStyle(kBandBlue, appkit::Color::whiteColor().withAlpha(0.5))) {}
-
-void JMRoomNavigatorItemView::setItemSelected(bool selected) {
-  if (selected != isSelected_) {
-    isSelected_ = selected;
-    setNeedsDisplay();
-  }
-  if (selected) onClicked();
-}
-
-void JMRoomNavigatorItemView::onClicked() {
-  if (targetAction_) targetAction_();
-}
-
-void JMRoomNavigatorItemView::mouseDown() {
-  if (selectionView_) selectionView_->setItemSelected(this);
-}
 
 void JMRoomNavigatorItemView::draw(appkit::Canvas& canvas) {
   const double w = bounds().width(), h = bounds().height();
   canvas.fillRect(bounds(), isSelected_ ? appkit::Color::whiteColor() : kBandBlue);
   canvas.strokeLine({0, h}, {w, h}, appkit::Color::white(0.8, 0.9));
-  const appkit::Image& image = isSelected_ ? highlightedImage_ : normalImage_;
+  const appkit::Image& image = currentImage();
   if (image.isValid()) {
     const appkit::Size size = image.size();
     canvas.drawImage(image, appkit::Rect::make(5, (h - size.height) / 2, size.width, size.height));
@@ -62,19 +45,7 @@ void JMRoomNavigatorItemView::draw(appkit::Canvas& canvas) {
   canvas.drawText(text, appkit::Rect::make(w - 110, (h - measured.height) / 2, 100, measured.height));
 }
 
-void JMRoomNavigatorItemView::cleanup() {
-  selectionView_ = nullptr;
-  targetAction_ = nullptr;
-  normalImage_ = {};
-  highlightedImage_ = {};
-  infoText_.clear();
-}
-
 // ---- Container ----
-
-void JMPTControllerToolbarView::addItemView(std::unique_ptr<JMRoomNavigatorItemView> item) {
-  if (item) viewsArray_.push_back(std::move(item));
-}
 
 void JMPTControllerToolbarView::listItems() {
   for (auto& item : viewsArray_) {
@@ -84,20 +55,6 @@ void JMPTControllerToolbarView::listItems() {
   }
   relayoutItemViews();
   setNeedsDisplay();
-}
-
-void JMPTControllerToolbarView::setItemSelected(JMRoomNavigatorItemView* selected) {
-  for (auto& item : viewsArray_) {
-    if (item->isItemHidden()) continue;
-    item->setItemSelected(item.get() == selected);
-  }
-}
-
-bool JMPTControllerToolbarView::isFirstItemView(const JMRoomNavigatorItemView* item) const {
-  for (const auto& candidate : viewsArray_) {
-    if (!candidate->isItemHidden()) return candidate.get() == item;
-  }
-  return false;
 }
 
 void JMPTControllerToolbarView::relayoutItemViews() {
@@ -113,13 +70,6 @@ void JMPTControllerToolbarView::switchToolbarItem(int32_t type) {
   for (auto& item : viewsArray_) {
     if (item->itemType() == type) setItemSelected(item.get());
   }
-}
-
-JMRoomNavigatorItemView* JMPTControllerToolbarView::itemOfType(int32_t type) const {
-  for (const auto& item : viewsArray_) {
-    if (item->itemType() == type) return item.get();
-  }
-  return nullptr;
 }
 
 void JMPTControllerToolbarView::setFrame(const appkit::Rect& frame) {

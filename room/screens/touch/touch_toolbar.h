@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/appkit/image.h"
+#include "platform/appkit/selectable_items.h"
 #include "platform/appkit/text.h"
 #include "platform/appkit/view.h"
 
@@ -19,65 +20,30 @@ class JMPTControllerToolbarView;
 // selected item sends its action, also when it was selected already. Everything runs on the main
 // thread.
 
-// One item: an image and a text on a blue band, white when selected. Its y axis grows downwards.
-class JMRoomNavigatorItemView : public appkit::View {
+// One item: an image and a text on a blue band, white when selected.
+class JMRoomNavigatorItemView
+    : public appkit::SelectableItemView<JMRoomNavigatorItemView, JMPTControllerToolbarView> {
  public:
   JMRoomNavigatorItemView(JMPTControllerToolbarView* selectionView, int32_t type);
-
-  bool isFlipped() const override { return true; }
-  int32_t itemType() const { return itemType_; }
-  bool isSelected() const { return isSelected_; }
-  bool isItemHidden() const { return isItemHidden_; }
-  void setIsItemHidden(bool hidden) { isItemHidden_ = hidden; }
-  void setNormalImage(appkit::Image image) { normalImage_ = std::move(image); }
-  void setHighlightedImage(appkit::Image image) { highlightedImage_ = std::move(image); }
-  void setInfoText(std::string text) { infoText_ = std::move(text); }
-  const std::string& infoText() const { return infoText_; }
-  void setTarget(std::function<void()> action) { targetAction_ = std::move(action); }
-
-  void setItemSelected(bool selected);
-  void onClicked();
-  // A click: the container selects this item.
-  void mouseDown();
   void draw(appkit::Canvas& canvas) override;
-  void cleanup();
 
  private:
-  JMPTControllerToolbarView* selectionView_;
-  int32_t itemType_;
-  bool isSelected_ = false;
-  bool isItemHidden_ = false;
-  appkit::Image normalImage_;
-  appkit::Image highlightedImage_;
-  std::string infoText_;
-  std::function<void()> targetAction_;
   appkit::TextStyle attributes_;
   appkit::TextStyle alterAttributes_;
 };
 
 // The items' container: lays the visible items out 100 points apart and keeps one selected.
-class JMPTControllerToolbarView : public appkit::View {
+class JMPTControllerToolbarView : public appkit::SelectableItemContainer<JMRoomNavigatorItemView> {
  public:
-  using View::View;
-  bool isFlipped() const override { return true; }
+  using SelectableItemContainer::SelectableItemContainer;
 
-  // The container keeps the item; it becomes a subview with listItems().
-  void addItemView(std::unique_ptr<JMRoomNavigatorItemView> item);
+  // Makes every item a visible subview.
   void listItems();
-  // Selects the item and deselects every other visible one; hidden items are not touched.
-  void setItemSelected(JMRoomNavigatorItemView* item);
-  bool isFirstItemView(const JMRoomNavigatorItemView* item) const;
   void relayoutItemViews();
   void switchToolbarItem(int32_t type);
   void setFrame(const appkit::Rect& frame) override;
   void draw(appkit::Canvas& canvas) override;
   void cleanup();
-
-  const std::vector<std::unique_ptr<JMRoomNavigatorItemView>>& items() const { return viewsArray_; }
-  JMRoomNavigatorItemView* itemOfType(int32_t type) const;
-
- private:
-  std::vector<std::unique_ptr<JMRoomNavigatorItemView>> viewsArray_;
 };
 
 // The toolbar's controller: builds the four items, hidden until the panel shows it after sign-in.
