@@ -1,6 +1,8 @@
 #include "room/shell/main_window_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
@@ -18,6 +20,8 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/messaging/avatar_loader.h"
+#include "room/screens/controls/avatar_button.h"
+#include "room/screens/controls/text_fields.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/shell/login_window_controller.h"
@@ -41,6 +45,12 @@ constexpr double kContactColumnWidth = 280;
 constexpr double kRowHeight = 24;
 constexpr double kButtonSize = 110;
 constexpr double kMargin = 20;
+constexpr double kAddContactSize = 24;
+constexpr double kProfileTitleHeight = 16;
+// The UI-command codes the main window reports for a meeting started (4) and for a return to the
+// meeting in progress (8).
+constexpr int32_t kUICommandStartMeeting = 4;
+constexpr int32_t kUICommandReturnToMeeting = 8;
 
 JPPTAppHelperAdapter* facade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 
@@ -61,6 +71,33 @@ std::shared_ptr<JPPTBuddyItemAdapter> buddyOf(const platform::Notification& n) {
 
 std::string orEmpty(const std::optional<std::string>& text) { return text.value_or(""); }
 
+// The invitation text the engine sends with every meeting the main window starts.
+std::string inviteTemplate() { return room::shell::localized("INVITE_MESSAGE", "Join my meeting"); }
+
+// The menus: title key, fallback and action.
+struct MenuEntry {
+  const char* key;
+  const char* fallback;
+  const char* action;
+};
+constexpr MenuEntry kAvatarMenu[] = {
+    {"PT_MY_PROFILE_MENU_PROFILE", "My Profile", "myProfile:"},
+    {"MAIN_MENU_SEND_FEEDBACK", "Send Feedback", "sendFeedback:"},
+    {"MAIN_SETTINGS", "Settings", "setting:"},
+    {"MAIN_MENU_ABOUT", "About", "about:"},
+    {"MAIN_MENU_CHECK_UPDATES", "Check for Updates", "check4Updates:"},
+    {"MAIN_MENU_HELP", "Help", "help:"},
+    {"MAIN_MENU_SWITCH_ACCOUNT", "Switch Account", "switchAccount:"},
+    {"MAIN_MENU_SIGN_OUT", "Sign Out", "signout:"},
+};
+constexpr MenuEntry kContactListMenu[] = {
+    {"MAIN_MENU_START_VIDEO", "Meet with Video", "startDovaWithFriend:"},
+    {"MAIN_MENU_SHARE_SCREEN", "Share Screen", "startScreenShareWithFriend:"},
+    {"MAIN_MENU_VIEW_PROFILE", "View Profile", "viewProfile:"},
+    {"MAIN_MENU_REMOVE_FRIEND", "Remove Contact", "removeFriend:"},
+    {"MAIN_TELLOTHERS_GOOGLE", "Tell Others", "recommendToFriends:"},
+};
+
 }  // namespace
 
 JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JRDesktopWorkspace& desktop,
@@ -77,6 +114,9 @@ JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JR
       settingsButton_("settingsButton"),
       avatarView_("avatarImageButton"),
       userNameText_("userNameText"),
+      profileTitleText_("profileTitleText"),
+      addContactButton_("addContactButton"),
+      sendFeedbackButton_("sendFeedbackButton"),
       contactStatusText_("contactStatusText"),
       meetingListTypeControl_("meetingListTypeControl"),
       meetingListRefreshButton_("meetingListRefreshButton") {
@@ -106,6 +146,14 @@ JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JR
   observe(kNoti_IM_SubscriptionUpdate, &JPMainWindowController::onLogOnly);
   observing_ = true;
   currentUser_.photoUrl = JPAvatarLoader::defaultAvatarPath();
+  buildMenus();
+}
+
+void JPMainWindowController::buildMenus() {
+  for (const auto& [menu, entries] : {std::pair{&avatarMenu_, std::span<const MenuEntry>(kAvatarMenu)},
+                                      std::pair{&contactListMenu_, std::span<const MenuEntry>(kContactListMenu)}}) {
+    for (const MenuEntry& entry : entries) menu->addItem({room::shell::localized(entry.key, entry.fallback), entry.action});
+  }
 }
 
 JPMainWindowController::~JPMainWindowController() { cleanUp(); }
@@ -139,6 +187,7 @@ void JPMainWindowController::cleanUp() {
     navigatorController_.reset();
   }
   currentUser_ = JPFriend();
+  selectedContact_.reset();
   friends_.clear();
   friendsForList_.clear();
   chats_.clear();
@@ -176,13 +225,21 @@ std::unique_ptr<appkit::Window> JPMainWindowController::loadWindow() {
   // The contact column: the account, the search field, the status line and the rows.
   const double columnTop = h - kNavigatorHeight - kMargin;
   avatarView_.setFrame(Rect::make(kMargin, columnTop - 40, 40, 40));
-  userNameText_.setFrame(Rect::make(kMargin + 48, columnTop - 32, kContactColumnWidth - 48 - kMargin, 22));
+  // The name, and under it the account line.
+  userNameText_.setFrame(Rect::make(kMargin + 48, columnTop - 20, kContactColumnWidth - 48 - kMargin, 20));
   userNameText_.setLineBreakMode(appkit::LineBreak::TruncateTail);
+  profileTitleText_.setFrame(
+      Rect::make(kMargin + 48, columnTop - 40, kContactColumnWidth - 48 - kMargin, kProfileTitleHeight));
+  profileTitleText_.setLineBreakMode(appkit::LineBreak::TruncateTail);
   searchField_.setFrame(Rect::make(kMargin, columnTop - 76, kContactColumnWidth - 2 * kMargin, 24));
   searchField_.setTextChangeAction([this](JPKeyupTextField&) { searchFriend(); });
+  addContactButton_.setFrame(Rect::make(kContactColumnWidth - kMargin - kAddContactSize, columnTop - 76,
+                                        kAddContactSize, kAddContactSize));
+  layoutSearchRow(true);
   contactStatusText_.setFrame(Rect::make(kMargin, columnTop - 104, kContactColumnWidth - 2 * kMargin, 20));
   contactStatusText_.setLineBreakMode(appkit::LineBreak::TruncateTail);
-  for (appkit::View* view : std::initializer_list<appkit::View*>{&avatarView_, &userNameText_, &searchField_,
+  for (appkit::View* view : std::initializer_list<appkit::View*>{&avatarView_, &userNameText_, &profileTitleText_,
+                                                                 &searchField_, &addContactButton_,
                                                                  &contactStatusText_}) {
     content.addSubview(view);
   }
@@ -201,6 +258,10 @@ std::unique_ptr<appkit::Window> JPMainWindowController::loadWindow() {
   }
   settingsButton_.setFrame(Rect::make(pageX, kMargin, std::min(160.0, pageWidth), 32));
   content.addSubview(&settingsButton_);
+  // The send-feedback link at the page's bottom right, beside the settings button; its width is set
+  // to fit its title once that is known.
+  sendFeedbackButton_.setFrame(Rect::make(width - kMargin, kMargin + 6, 0, 20));
+  content.addSubview(&sendFeedbackButton_);
   meetingListTypeControl_.setFrame(Rect::make(pageX, columnTop - 28, std::min(200.0, pageWidth / 2), 24));
   meetingListRefreshButton_.setFrame(Rect::make(width - kMargin - 24, columnTop - 28, 24, 24));
   content.addSubview(&meetingListTypeControl_);
@@ -231,6 +292,31 @@ void JPMainWindowController::windowDidLoad() {
   meetingListRefreshButton_.setImage(appkit::Image::named("icon_refresh_normal"));
   meetingListRefreshButton_.setAlternateImage(appkit::Image::named("icon_refresh_pressed"));
   meetingListTypeControl_.setTitle(room::shell::localized("MAIN_MEETINGLIST_UPCOMING", "Upcoming Meetings"));
+  addContactButton_.setImage(appkit::Image::named("addBuddyIcon"));
+  addContactButton_.setImagePosition(appkit::ImagePosition::ImageOnly);
+  addContactButton_.setImageScaling(appkit::ImageScaling::None);
+  addContactButton_.setBordered(false);
+  addContactButton_.setAction([this](appkit::Button&) { clickAddContact(); });
+  // The send-feedback button reads as a link, sized to its title but never past the settings button.
+  const appkit::AttributedText link = room::screens::hyperlinkFromString(
+      room::shell::localized("MAIN_SEND_FEEDBACK", "Send Feedback"), sendFeedbackButton_.font());
+  sendFeedbackButton_.setAttributedTitle(link);
+  sendFeedbackButton_.setBordered(false);
+  {
+    const Rect settings = settingsButton_.frame();
+    const Rect feedback = sendFeedbackButton_.frame();
+    const double right = feedback.x();
+    const double room = std::max(0.0, right - (settings.x() + settings.width() + kMargin));
+    const double fit = std::min(std::ceil(appkit::measureText(link).width) + 8, room);
+    sendFeedbackButton_.setFrame(Rect::make(right - fit, feedback.y(), fit, feedback.height()));
+  }
+  sendFeedbackButton_.setAction([this](appkit::Button&) { sendFeedback(); });
+  {
+    appkit::TextStyle style = profileTitleText_.style();
+    style.font = appkit::Font::system(11);
+    style.color = appkit::Color::white(0.45);
+    profileTitleText_.setStyle(style);
+  }
   for (JPSingleImageButton* button : std::initializer_list<JPSingleImageButton*>{
            &joinMeetingButton_, &shareOnlyButton_, &scheduleButton_, &settingsButton_, &hangoutButton_}) {
     button->setStretchImage(false);
@@ -257,15 +343,44 @@ void JPMainWindowController::initUI() {
   currentUser_.photoUrl = JPAvatarLoader::defaultAvatarPath();
   avatarView_.setImage(JPAvatarLoader::defaultAvatarImage());
   userNameText_.setText("");
+  profileTitleText_.setText("");
+  auto item = [this](appkit::Menu& menu, const char* action) -> appkit::MenuItem& {
+    return *menu.itemWithAction(action);
+  };
+  item(avatarMenu_, "myProfile:").hidden = false;
+  item(avatarMenu_, "sendFeedback:").hidden = true;
   JPPTAppHelperAdapter* app = facade();
   if (!app) return;
+  appkit::MenuItem& viewProfile = item(contactListMenu_, "viewProfile:");
+  appkit::MenuItem& removeFriend = item(contactListMenu_, "removeFriend:");
+  appkit::MenuItem& recommend = item(contactListMenu_, "recommendToFriends:");
   if (app->isLoginFacebook()) {
+    removeFriend.hidden = true;
+    addContactButton_.setHidden(true);
+    viewProfile.hidden = false;
+    layoutSearchRow(false);
     if (navigatorHelper_) navigatorHelper_->adjustToIMStyle(false);
+    recommend.title = room::shell::localized("MAIN_TELLOTHERS_FACEBOOK", "Tell Friends");
   } else if (app->isLoginGoogle()) {
+    viewProfile.hidden = true;
+    addContactButton_.setHidden(false);
+    removeFriend.hidden = false;
+    layoutSearchRow(true);
     if (navigatorHelper_) navigatorHelper_->adjustToIMStyle(true);
+    recommend.title = room::shell::localized("MAIN_TELLOTHERS_GOOGLE", "Tell Others");
   } else if (app->isLoginVoduzo() || app->isLoginSSO()) {
+    viewProfile.hidden = true;
+    addContactButton_.setHidden(false);
     if (navigatorHelper_) navigatorHelper_->adjustToVoduzoStyle();
+    recommend.title = room::shell::localized("MAIN_TELLOTHERS_GOOGLE", "Tell Others");
   }
+}
+
+void JPMainWindowController::layoutSearchRow(bool withAddContact) {
+  // The field spans the column less its margins, and less the add-contact button when that is shown.
+  const Rect field = searchField_.frame();
+  const double width = kContactColumnWidth - 2 * field.x() - (withAddContact ? addContactButton_.frame().width() : 0);
+  searchField_.setFrame(Rect::make(field.x(), field.y(), std::max(0.0, width), field.height()));
 }
 
 void JPMainWindowController::selectTab(int32_t index) { selectedTab_ = index; }
@@ -288,6 +403,16 @@ void JPMainWindowController::navigateToMeetingList() {
 }
 
 void JPMainWindowController::navigateToBuddies() { LOG_INFO_LINE << "[JPMainWindowController navigateToBuddies]"; }
+
+void JPMainWindowController::clickToolbarItem(const std::string& identifier) {
+  LOG_INFO_LINE << "[JPMainWindowController clickToolbarItem:], " << identifier;
+  for (size_t index = 0; index < std::size(kToolbarIdentifiers); ++index) {
+    if (identifier != kToolbarIdentifiers[index]) continue;
+    selectTab(static_cast<int32_t>(index));
+    selectedToolbarItem_ = identifier;
+    return;
+  }
+}
 
 // ---- Shell controller calls ----
 
@@ -354,9 +479,23 @@ void JPMainWindowController::setCurrentUserFromMyself(bool pictureFromProfile) {
   }
   userNameText_.setText(currentUser_.friendName);
   if (!currentUser_.photoUrl.empty()) avatarView_.setImage(appkit::Image::fromFile(currentUser_.photoUrl));
+  updateProfileTitle();
 }
 
-void JPMainWindowController::updateMyUserInfo() { setCurrentUserFromMyself(true); }
+void JPMainWindowController::updateMyUserInfo() {
+  setCurrentUserFromMyself(true);
+  updateMyProfileItem();
+}
+
+void JPMainWindowController::updateProfileTitle() { profileTitleText_.setText(JMPTAvatarImageButton::profileTitle()); }
+
+void JPMainWindowController::updateMyProfileItem() {
+  appkit::MenuItem* item = avatarMenu_.itemWithAction("myProfile:");
+  if (!item) return;
+  item->title = JPPTUtilHelper::sharedHelper()->isCurrentPaidUser()
+                    ? room::shell::localized("PT_MY_PROFILE_MENU_PROFILE", "My Profile")
+                    : room::shell::localized("SETTING_UPGRADETOPRO", "Upgrade to Pro");
+}
 
 void JPMainWindowController::onMyInfoReady(const platform::Notification&) { setCurrentUserFromMyself(false); }
 
@@ -364,6 +503,8 @@ void JPMainWindowController::onMyPicReady(const platform::Notification&) { setCu
 
 void JPMainWindowController::onMyAccountUpdated(const platform::Notification&) {
   LOG_INFO_LINE << "[JPMainWindowController onMyAccountUpdated:]";
+  updateProfileTitle();
+  updateMyProfileItem();
   if (scheduleWindowController_) scheduleWindowController_->onMyAccountUpdated();
   if (JPSettingWindowController* settings =
           loginWindowController_ ? loginWindowController_->settingWindowController() : nullptr) {
@@ -409,9 +550,16 @@ void JPMainWindowController::showEngineResult(int32_t result) {
   if (result == kResultNeedsUpdate) host_.showUpdateWindow();
 }
 
+void JPMainWindowController::logMainWindowCommand(int32_t code, const std::string& text) const {
+  LOG_INFO_LINE << "[JPMainWindowController], UI command " << code << ", " << text;
+  if (JPLogUICommandAdapter* ui = JPPTAppInterfaceAdapter::sharedUICommandInstance()) ui->MainWindow(code, text);
+}
+
 void JPMainWindowController::joinMeeting() {
   platform::NotificationCenter::defaultCenter().post(kNoti_PTDockMenuItemJoinByID, this);
 }
+
+void JPMainWindowController::joinVideoCall() { joinMeeting(); }
 
 void JPMainWindowController::scheduleMeeting() {
   if (scheduleWindowController_) {
@@ -437,19 +585,41 @@ void JPMainWindowController::hangout() {
   const std::string meetingId = orEmpty(app->getCurrentMeetingID());
   if (app->getCallStatus() == kCallStatusInMeeting) {
     JPPTUtilHelper::sharedHelper()->postMessage(kNoti_PTBringConfWindowFront, {});
-    LOG_INFO_LINE << "[JPMainWindowController hangout:], UI command 8, mettingId:" << meetingId;
+    logMainWindowCommand(kUICommandReturnToMeeting, "mettingId:" + meetingId);
     return;
   }
-  LOG_INFO_LINE << "[JPMainWindowController hangout:], UI command 4, mettingId:" << meetingId;
-  showEngineResult(
-      app->startGroupVideoCallByJIDs({}, {}, room::shell::localized("INVITE_MESSAGE", "Join my meeting")));
+  logMainWindowCommand(kUICommandStartMeeting, "mettingId:" + meetingId);
+  showEngineResult(app->startGroupVideoCallByJIDs({}, {}, inviteTemplate()));
 }
 
 void JPMainWindowController::shareOnlyMeeting() {
   JPPTAppHelperAdapter* app = facade();
   if (!app || app->getCallStatus() == kCallStatusInMeeting) return;
-  showEngineResult(
-      app->startGroupShareCallByJIDs({}, {}, room::shell::localized("INVITE_MESSAGE", "Join my meeting")));
+  showEngineResult(app->startGroupShareCallByJIDs({}, {}, inviteTemplate()));
+}
+
+void JPMainWindowController::startDovaWithFriend(const JPFriend* contact) {
+  JPPTAppHelperAdapter* app = facade();
+  if (!contact || !app) return;
+  const std::string who = "friendId:" + contact->friendId + " friendName:" + contact->friendName;
+  if (app->getCallStatus() != kCallStatusInMeeting) {
+    showEngineResult(app->inviteToVideoCallByJID(contact->JID, inviteTemplate()));
+    logMainWindowCommand(kUICommandStartMeeting, "Start new Dova " + who);
+  } else if (!app->probeUserStatus(contact->friendId)) {
+    showEngineResult(app->inviteBuddiesToConfByJIDs({contact->JID}, {}, "", 0, inviteTemplate()));
+    LOG_INFO_LINE << "[JPMainWindowController startDovaWithFriend:], Invite to Dova " << who;
+  } else {
+    JPPTUtilHelper::sharedHelper()->postMessage(kNoti_PTBringConfWindowFront, {});
+    LOG_INFO_LINE << "[JPMainWindowController startDovaWithFriend:], Return to Dova " << who;
+  }
+}
+
+void JPMainWindowController::startScreenShareWithFriend(const JPFriend* contact) {
+  JPPTAppHelperAdapter* app = facade();
+  if (!contact || !app || app->getCallStatus() == kCallStatusInMeeting) return;
+  showEngineResult(app->inviteToScreenShareByJID(contact->JID, inviteTemplate()));
+  LOG_INFO_LINE << "[JPMainWindowController startScreenShareWithFriend:], Start new screen share with friendId:"
+                << contact->friendId << " friendName:" << contact->friendName;
 }
 
 void JPMainWindowController::setting() {
@@ -462,6 +632,70 @@ void JPMainWindowController::sendFeedback() {
 
 void JPMainWindowController::about() {
   if (loginWindowController_) loginWindowController_->showAboutDialog();
+}
+
+void JPMainWindowController::check4Updates() { about(); }
+
+// The engine's web pages open in the default browser.
+void JPMainWindowController::help() {
+  if (JPPTAppHelperAdapter* app = facade()) app->navWebWithDefaultBrowser(0, "");
+}
+
+void JPMainWindowController::myProfile() {
+  if (JPPTAppHelperAdapter* app = facade()) app->navWebWithDefaultBrowser(1, "");
+}
+
+void JPMainWindowController::meetWithFriend() { LOG_INFO_LINE << "[JPMainWindowController meetWithFriend:]"; }
+
+void JPMainWindowController::onAvatarImageButtonClicked() {
+  LOG_INFO_LINE << "[JPMainWindowController onAvatarImageButtonClicked:]";
+}
+
+bool JPMainWindowController::validateMenuItem(const appkit::MenuItem&) const { return true; }
+
+void JPMainWindowController::selectContact(size_t row) {
+  selectedContact_ = row < friendsForList_.size() ? friendsForList_[row] : nullptr;
+}
+
+bool JPMainWindowController::performAction(const std::string& action) {
+  using Handler = void (JPMainWindowController::*)();
+  static const std::pair<const char*, Handler> kActions[] = {
+      {"joinMeeting:", &JPMainWindowController::joinMeeting},
+      {"joinVideoCall:", &JPMainWindowController::joinVideoCall},
+      {"scheduleMeeting:", &JPMainWindowController::scheduleMeeting},
+      {"hangout:", &JPMainWindowController::hangout},
+      {"shareOnlyMeeting:", &JPMainWindowController::shareOnlyMeeting},
+      {"setting:", &JPMainWindowController::setting},
+      {"sendFeedback:", &JPMainWindowController::sendFeedback},
+      {"about:", &JPMainWindowController::about},
+      {"check4Updates:", &JPMainWindowController::check4Updates},
+      {"help:", &JPMainWindowController::help},
+      {"myProfile:", &JPMainWindowController::myProfile},
+      {"signout:", &JPMainWindowController::signout},
+      {"switchAccount:", &JPMainWindowController::switchAccount},
+      {"clickAddContact:", &JPMainWindowController::clickAddContact},
+      {"searchFriend:", &JPMainWindowController::searchFriend},
+      {"clickContactErrorRetryButton:", &JPMainWindowController::clickContactErrorRetryButton},
+      {"meetWithFriend:", &JPMainWindowController::meetWithFriend},
+      {"onAvatarImageButtonClicked:", &JPMainWindowController::onAvatarImageButtonClicked},
+  };
+  for (const auto& [name, handler] : kActions) {
+    if (action != name) continue;
+    (this->*handler)();
+    return true;
+  }
+  if (action == "startDovaWithFriend:") {
+    startDovaWithFriend(selectedContact_.get());
+  } else if (action == "startScreenShareWithFriend:") {
+    startScreenShareWithFriend(selectedContact_.get());
+  } else if (action == "viewProfile:" || action == "removeFriend:" || action == "recommendToFriends:") {
+    // The room keeps no contact profiles or recommendations of its own.
+    LOG_INFO_LINE << "[JPMainWindowController " << action << "]";
+  } else {
+    LOG_WARNING_LINE << "[JPMainWindowController performAction:], no action " << action;
+    return false;
+  }
+  return true;
 }
 
 void JPMainWindowController::signout() {
@@ -565,7 +799,9 @@ void JPMainWindowController::removeFriend(const JPPTBuddyItemAdapter& buddy) {
   const std::string jid = orEmpty(buddy.getJid());
   auto found = std::find_if(friends_.begin(), friends_.end(),
                             [&](const std::shared_ptr<JPFriend>& c) { return room::text::isEqualToStringIgnoreCase(c->JID, jid); });
-  if (found != friends_.end()) friends_.erase(found);
+  if (found == friends_.end()) return;
+  if (*found == selectedContact_) selectedContact_.reset();
+  friends_.erase(found);
 }
 
 void JPMainWindowController::renameFriend(const JPPTBuddyItemAdapter& buddy) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/appkit/controls.h"
+#include "platform/appkit/menu.h"
 #include "platform/appkit/window_controller.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
@@ -54,6 +55,8 @@ class JPMainWindowController final : public appkit::WindowController,
   static constexpr double kWindowWidth = 960;
   static constexpr double kWindowHeight = 620;
   static constexpr double kScreenMargin = 20;
+  // The pages, by the toolbar item identifier that selects them: 0 meeting, 1 contacts, 2 meeting list.
+  static constexpr const char* kToolbarIdentifiers[] = {"meeting", "contacts", "meetinglist"};
 
   JPMainWindowController(room::JRShellHost& host, room::JRDesktopWorkspace& desktop,
                          JMPTNavigatorHelper* navigatorHelper);
@@ -90,19 +93,48 @@ class JPMainWindowController final : public appkit::WindowController,
   // ---- Meeting list ----
   void editMeetingItem(int64_t meetingNumber);
 
-  // ---- Controls ----
+  // ---- Controls and menus ----
   void joinMeeting();
+  void joinVideoCall();
   void scheduleMeeting();
   void hangout();
   void shareOnlyMeeting();
   void setting();
   void sendFeedback();
   void about();
+  void check4Updates();
+  void help();
+  void myProfile();
   void signout();
   void switchAccount();
   void searchFriend();
   void clickContactErrorRetryButton();
   void clickAddContact();
+  void meetWithFriend();
+  void onAvatarImageButtonClicked();
+  // Every menu item stays enabled.
+  bool validateMenuItem(const appkit::MenuItem& item) const;
+  // Selects the page whose identifier the toolbar item has (kToolbarIdentifiers) and marks the item
+  // selected; an unknown identifier changes nothing.
+  void clickToolbarItem(const std::string& identifier);
+  // Sends an action of the window's menus and buttons by its selector name ("hangout:", "help:", ...);
+  // the contact actions act on the selected contact. False for an action the window does not have.
+  bool performAction(const std::string& action);
+  // The contact the contact list's menu acts on (a row of friendsForList); out of range selects none.
+  void selectContact(size_t row);
+  JPFriend* selectedContact() const { return selectedContact_.get(); }
+
+  // ---- Meetings with a contact ----
+  // Outside a meeting: a new video meeting with the contact. In a meeting: the contact is invited
+  // into it, or, when the engine says the contact is there already, the conference window comes to
+  // the front.
+  void startDovaWithFriend(const JPFriend* contact);
+  // Outside a meeting only: a new screen share with the contact.
+  void startScreenShareWithFriend(const JPFriend* contact);
+  // The my-profile item: the account's profile for a paid account, the upgrade otherwise.
+  void updateMyProfileItem();
+  // The account line under the name: the paid state once the web service answers.
+  void updateProfileTitle();
 
   // ---- Contacts ----
   void addNewFriend(const JPPTBuddyItemAdapter& buddy);
@@ -129,6 +161,12 @@ class JPMainWindowController final : public appkit::WindowController,
   JPScheduleWindowController* scheduleWindowController() const { return scheduleWindowController_.get(); }
   JMPTNavigatorController* navigatorController() const { return navigatorController_.get(); }
 
+  const std::string& selectedToolbarItem() const { return selectedToolbarItem_; }
+  appkit::Menu& avatarMenu() { return avatarMenu_; }
+  appkit::Menu& contactListMenu() { return contactListMenu_; }
+  appkit::Button& addContactButton() { return addContactButton_; }
+  appkit::Button& sendFeedbackButton() { return sendFeedbackButton_; }
+  appkit::TextField& profileTitleText() { return profileTitleText_; }
   JPKeyupTextField& searchField() { return searchField_; }
   JPPTImageButton& hangoutButton() { return hangoutButton_; }
   JPPTImageButton& shareOnlyButton() { return shareOnlyButton_; }
@@ -167,6 +205,10 @@ class JPMainWindowController final : public appkit::WindowController,
   void updateDockBadgeNumber();
   void setCurrentUserFromMyself(bool pictureFromProfile);
   void showEngineResult(int32_t result);
+  void logMainWindowCommand(int32_t code, const std::string& text) const;
+  void buildMenus();
+  // The contact column's search row: the field, and the add-contact button at its right when shown.
+  void layoutSearchRow(bool withAddContact);
   void selectTab(int32_t index);
   void layoutContactRows();
 
@@ -189,6 +231,10 @@ class JPMainWindowController final : public appkit::WindowController,
   int32_t dockBadgeNumber_ = 0;
   int32_t listRebuildCount_ = 0;
   int32_t selectedTab_ = 0;
+  std::string selectedToolbarItem_;
+  std::shared_ptr<JPFriend> selectedContact_;
+  appkit::Menu avatarMenu_;
+  appkit::Menu contactListMenu_;
   bool observing_ = false;
 
   // The window's controls.
@@ -200,6 +246,9 @@ class JPMainWindowController final : public appkit::WindowController,
   JMPTLeftImageButton settingsButton_;
   appkit::ImageView avatarView_;
   appkit::TextField userNameText_;
+  appkit::TextField profileTitleText_;
+  appkit::Button addContactButton_;
+  appkit::Button sendFeedbackButton_;
   appkit::TextField contactStatusText_;
   appkit::Button meetingListTypeControl_;
   appkit::Button meetingListRefreshButton_;

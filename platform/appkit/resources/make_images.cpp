@@ -494,6 +494,13 @@ std::vector<ImageRecipe> allImages() {
                      }});
     }
   }
+  // The shell main window's add-contact button: a plus in a ring.
+  out.push_back({"addBuddyIcon", {24, 24}, [](Canvas& c, const Rect& r) {
+                   const Color ink = Color::rgb255(64, 120, 200);
+                   c.strokePath(Path::oval(r.insetBy(2, 2)), ink, 2);
+                   c.strokeLine({12, 7}, {12, 17}, ink, 2);
+                   c.strokeLine({7, 12}, {17, 12}, ink, 2);
+                 }});
   // The desktop contact list: the default avatar and the presence dots.
   out.push_back({"Avatar_Default", {96, 96}, [](Canvas& c, const Rect& r) { avatar(c, r); }});
   out.push_back({"Status_Available", {12, 12}, [](Canvas& c, const Rect& r) {

@@ -60,15 +60,18 @@ void JMPTAvatarImageButton::updateButtonWithImage(const std::string& path) {
   setNeedsDisplay();
 }
 
-void JMPTAvatarImageButton::updateProfileTitle() {
+std::string JMPTAvatarImageButton::profileTitle() {
   auto* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   if (facade && facade->canAccessDovaWebservice()) {
-    infoText_ = JPPTUtilHelper::sharedHelper()->isCurrentPaidUser()
-                    ? localized("PT_AVATAR_PROFILE_TITLE_PRO", "Pro Account")
-                    : localized("PT_AVATAR_PROFILE_TITLE_FREE", "Free Account");
-  } else {
-    infoText_ = localized("PT_AVATAR_PROFILE_TITLE_CONNECT", "Connecting...");
+    return JPPTUtilHelper::sharedHelper()->isCurrentPaidUser()
+               ? localized("PT_AVATAR_PROFILE_TITLE_PRO", "Pro Account")
+               : localized("PT_AVATAR_PROFILE_TITLE_FREE", "Free Account");
   }
+  return localized("PT_AVATAR_PROFILE_TITLE_CONNECT", "Connecting...");
+}
+
+void JMPTAvatarImageButton::updateProfileTitle() {
+  infoText_ = profileTitle();
   setNeedsDisplay();
 }
 

@@ -18,6 +18,9 @@ class JMPTAvatarImageButton : public appkit::Button {
   // width.
   void updateButtonWithImage(const std::string& path);
   void updateProfileTitle();
+  // The account line: "Pro Account" or "Free Account" once the web service answers, else
+  // "Connecting...".
+  static std::string profileTitle();
   // Width = the name's width + 60, within 160 to 320 points; nothing without a name.
   void updateAvatarButtonSize();
   void setMenu(std::shared_ptr<appkit::Menu> menu) { menu_ = std::move(menu); }
