@@ -61,6 +61,15 @@ SimBuddyItem* SimBuddyHelper::findByJid(const Kit::CString& jid) const {
   return nullptr;
 }
 
+SimBuddyItem* SimBuddyHelper::findContact(const Kit::CString& id) const {
+  if (SimBuddyItem* buddy = findByJid(id)) return buddy;
+  if (id.empty()) return nullptr;
+  for (const auto& buddy : buddies_) {
+    if (buddy->contact().userId == id) return buddy.get();
+  }
+  return nullptr;
+}
+
 bool SimBuddyHelper::owns(IMVXBuddyItem* item) const {
   return std::any_of(buddies_.begin(), buddies_.end(), [&](const auto& b) { return b.get() == item; });
 }

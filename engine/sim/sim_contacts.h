@@ -48,6 +48,8 @@ class SimBuddyHelper : public IMVXPTBuddyHelper {
   explicit SimBuddyHelper(SimEngine&) {}
   void reset(const std::vector<ScenarioContact>& contacts, const std::string& roomUserId, const std::string& roomName);
   SimBuddyItem* findByJid(const Kit::CString& jid) const;
+  // The buddy named by its messaging id or, as the room's favourites name a contact, its user id.
+  SimBuddyItem* findContact(const Kit::CString& id) const;
   bool owns(IMVXBuddyItem* item) const;
 
   int32_t GetBuddyItemCount() override { return static_cast<int32_t>(buddies_.size()); }

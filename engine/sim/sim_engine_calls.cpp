@@ -254,7 +254,7 @@ std::vector<InvitationItem>::iterator findInvitation(std::vector<InvitationItem>
 }  // namespace
 
 int32_t SimEngine::InviteBuddyByJID(const Kit::CString& jid, const Kit::CString& messageTemplate, int32_t kind) {
-  if (!buddyHelper_->findByJid(jid)) return kRefused;
+  if (!buddyHelper_->findContact(jid)) return kRefused;
   if (record_.callStatus == 0) return StartGroupCallByJIDs({jid}, {}, messageTemplate, 0, kind);
   return kAccepted;
 }
@@ -308,7 +308,7 @@ int32_t SimEngine::StartGroupCallByJIDs(const std::vector<Kit::CString>& jids, c
                                         const Kit::CString&, int32_t, int32_t kind) {
   if (kind != 3 && kind != 4 && kind != 6 && kind != 1 && kind != 2) return kRefused;
   for (const auto& jid : jids) {
-    if (!buddyHelper_->findByJid(jid)) return kRefused;
+    if (!buddyHelper_->findContact(jid)) return kRefused;
   }
   const int64_t number =
       scenario_.roomMeetingId > 0 ? scenario_.roomMeetingId : kInstantMeetingBase + static_cast<int64_t>(++counter_);

@@ -41,7 +41,6 @@ constexpr uint32_t kCallStatusInMeeting = 2;
 // Layout of the window (y grows upwards): the navigator row along the top, the contact column on the
 // left below it, the meeting page on the right.
 constexpr double kNavigatorHeight = 100;
-constexpr double kContactColumnWidth = 280;
 constexpr double kRowHeight = 24;
 constexpr double kButtonSize = 110;
 constexpr double kMargin = 20;
@@ -466,6 +465,7 @@ void JPMainWindowController::updateHangoutWindowTabs() {
 void JPMainWindowController::setCurrentUserFromMyself(bool pictureFromProfile) {
   JPBuddyHelperAdapter* buddies = JPPTAppInterfaceAdapter::sharedBuddyHelperInstance();
   const std::shared_ptr<JPPTBuddyItemAdapter> myself = buddies ? buddies->getBuddyMyself() : nullptr;
+  updateProfileTitle();
   if (!myself) return;
   currentUser_.JID = orEmpty(myself->getJid());
   currentUser_.friendId = currentUser_.JID;
@@ -479,7 +479,6 @@ void JPMainWindowController::setCurrentUserFromMyself(bool pictureFromProfile) {
   }
   userNameText_.setText(currentUser_.friendName);
   if (!currentUser_.photoUrl.empty()) avatarView_.setImage(appkit::Image::fromFile(currentUser_.photoUrl));
-  updateProfileTitle();
 }
 
 void JPMainWindowController::updateMyUserInfo() {

@@ -55,6 +55,8 @@ class JPMainWindowController final : public appkit::WindowController,
   static constexpr double kWindowWidth = 960;
   static constexpr double kWindowHeight = 620;
   static constexpr double kScreenMargin = 20;
+  // The contact column at the window's left.
+  static constexpr double kContactColumnWidth = 280;
   // The pages, by the toolbar item identifier that selects them: 0 meeting, 1 contacts, 2 meeting list.
   static constexpr const char* kToolbarIdentifiers[] = {"meeting", "contacts", "meetinglist"};
 

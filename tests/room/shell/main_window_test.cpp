@@ -30,8 +30,15 @@
 #include "room/screens/touch/invitation_intake.h"
 #include "room/shell/login_window_controller.h"
 #include "room/shell/main_window_controller.h"
+#include "room/shell/about_window_controller.h"
+#include "room/shell/schedule_window_controller.h"
+#include "room/shell/setting_window_controller.h"
+#include "room/shell/shell_texts.h"
+#include "room/messaging/favorite_add_user_window_controller.h"
+#include "room/meetings/conference_status.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "support/fake_shell_host.h"
+#include "support/log_capture.h"
 #include "support/manual_time.h"
 #include "support/recording_desktop_workspace.h"
 #include "support/temp_folder.h"
@@ -208,6 +215,35 @@ TEST_F(MainWindowTest, ItStaysOffScreenAndItsNavigatorReachesItsPages) {
   ASSERT_NE(main_->scheduleWindowController(), nullptr) << "editing opens the schedule window it owns";
 }
 
+TEST_F(MainWindowTest, ToolbarItemsSelectThePageOfTheirIdentifier) {
+  const struct {
+    const char* identifier;
+    int32_t tab;
+    const char* selected;
+  } cases[] = {{"meetinglist", 2, "meetinglist"}, {"contacts", 1, "contacts"}, {"calendar", 1, "contacts"},
+               {"", 1, "contacts"},             {"meeting", 0, "meeting"},    {"MEETINGLIST", 0, "meeting"}};
+  for (const auto& c : cases) {
+    main_->clickToolbarItem(c.identifier);
+    EXPECT_EQ(main_->selectedTabIndex(), c.tab) << c.identifier;
+    EXPECT_EQ(main_->selectedToolbarItem(), c.selected) << c.identifier;
+  }
+}
+
+TEST_F(MainWindowTest, WithoutTheWebServiceTheAccountShowsConnectingAndOffersTheUpgrade) {
+  main_->window();
+  main_->updateMyUserInfo();
+  EXPECT_EQ(main_->profileTitleText().text(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_CONNECT", "Connecting..."));
+  ASSERT_NE(main_->avatarMenu().itemWithAction("myProfile:"), nullptr);
+  EXPECT_EQ(main_->avatarMenu().itemWithAction("myProfile:")->title,
+            room::shell::localized("SETTING_UPGRADETOPRO", "Upgrade to Pro"));
+  EXPECT_FALSE(main_->scheduleButton().isEnabled()) << "scheduling needs the web service";
+  EXPECT_FALSE(main_->performAction("noSuchAction:"));
+  for (const appkit::MenuItem& item : main_->avatarMenu().items()) {
+    EXPECT_TRUE(main_->validateMenuItem(item)) << item.action;
+    EXPECT_TRUE(main_->performAction(item.action)) << "the avatar menu's " << item.action << " has no action";
+  }
+}
+
 // ---- In the room ----
 
 class RoomMainWindowTest : public room::test::AdapterTest {
@@ -344,6 +380,278 @@ TEST_F(RoomMainWindowTest, TheMainWindowDrawsInsideItselfWithLongTextsOnEveryDis
       std::ofstream(std::string(folder) + "/main-window-" + std::to_string(static_cast<int>(display.width())) + ".png",
                     std::ios::binary)
           << window.render().pngData();
+    }
+  }
+}
+
+// ---- Meetings, menus and the account, in the room ----
+
+// A room signed in with its own account, its two favourites listed in the main window.
+class MainWindowActionTest : public room::test::AdapterTest {
+ protected:
+  engine::sim::Scenario scenario() override {
+    engine::sim::Scenario s = AdapterTest::scenario();
+    engine::sim::ScenarioContact ada = contact("Ada", "Lovelace");
+    ada.favorite = true;
+    engine::sim::ScenarioContact grace = contact("Grace", "Hopper");
+    grace.favorite = true;
+    s.contacts = {ada, grace};
+    s.paidAccount = paidAccount();
+    return s;
+  }
+  virtual bool paidAccount() const { return false; }
+  void SetUp() override {
+    AdapterTest::SetUp();
+    bind();
+    signIn();
+    main_ = shell().mainWindowController();
+    ASSERT_NE(main_, nullptr);
+    JPPTSinkEventHandler::notify(kNoti_FB_RosterReady, 0, 0);
+    ASSERT_EQ(main_->friendsForList().size(), 2u);
+    for (const char* name : {kNoti_PTDockMenuItemJoinByID, JPSignOutNotification, kNoti_PTBringConfWindowFront}) {
+      platform::NotificationCenter::defaultCenter().addObserver(this, name, [this](const platform::Notification& n) {
+        std::string text = n.name;
+        if (n.name == JPSignOutNotification) text += JPPTSinkEventHandler::parseNotify(n).asBool() ? " YES" : " NO";
+        posted_.push_back(text);
+      });
+    }
+  }
+  void TearDown() override {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    AdapterTest::TearDown();
+  }
+  JPLoginWindowController& shell() { return *JPLoader::sharedInstance()->loginController(); }
+  // Selects the listed contact of that name for the contact menu.
+  void selectContact(const std::string& name) {
+    for (size_t row = 0; row < main_->friendsForList().size(); ++row) {
+      if (main_->friendsForList()[row]->friendName == name) main_->selectContact(row);
+    }
+    ASSERT_NE(main_->selectedContact(), nullptr) << name;
+  }
+  static std::string describe(const room::test::RecordingEngine::ContactCall& call) {
+    std::string text = call.operation + " [";
+    for (const auto& c : call.contacts) text += (text.back() == '[' ? "" : " ") + c;
+    return text + "] " + std::to_string(call.kindOrNumber) + " " + call.text;
+  }
+  // What the room did after the main window performed the action, as short texts: the UI commands
+  // and contact calls the engine received, the notifications posted, and the windows and states the
+  // action reached.
+  std::vector<std::string> effectsOf(const std::string& action) {
+    const size_t calls = recording_.contactCalls.size();
+    const size_t commands = recording_.mainWindowCommands.size();
+    const size_t pages = recording_.record().uiCommands.size();
+    const size_t events = room_.events.size();
+    posted_.clear();
+    EXPECT_TRUE(main_->performAction(action)) << action;
+    advance(300ms);
+    std::vector<std::string> effects;
+    for (size_t i = commands; i < recording_.mainWindowCommands.size(); ++i) {
+      effects.push_back("command " + std::to_string(recording_.mainWindowCommands[i].first) + " " +
+                        recording_.mainWindowCommands[i].second);
+    }
+    for (size_t i = calls; i < recording_.contactCalls.size(); ++i) effects.push_back(describe(recording_.contactCalls[i]));
+    for (size_t i = pages; i < recording_.record().uiCommands.size(); ++i) {
+      if (recording_.record().uiCommands[i].rfind("browser:", 0) == 0) effects.push_back(recording_.record().uiCommands[i]);
+    }
+    for (size_t i = events; i < room_.events.size(); ++i) effects.push_back(room_.events[i]);
+    effects.insert(effects.end(), posted_.begin(), posted_.end());
+    if (recording_.record().callStatus == 2) effects.push_back("in meeting");
+    if (JPSettingWindowController* settings = shell().settingWindowController();
+        settings && settings->isWindowLoaded() && settings->window()->isVisible()) {
+      effects.push_back("settings " + settings->selectedIdentifier());
+    }
+    if (JPAboutWindowController* about = shell().aboutWindowController();
+        about && about->isWindowLoaded() && about->window()->isVisible()) {
+      effects.push_back("about");
+    }
+    if (JMFavoriteAddUserWindowController* add = JPLoader::sharedInstance()->favoriteHelper()->addUserController();
+        add && add->isWindowLoaded() && add->window()->isVisible()) {
+      effects.push_back("add favourite");
+    }
+    if (!shell().mainWindowController()) {
+      effects.push_back("main window dropped");
+      main_ = nullptr;
+    } else if (JPScheduleWindowController* schedule = main_->scheduleWindowController();
+               schedule && schedule->isWindowLoaded() && schedule->window()->isVisible()) {
+      effects.push_back("schedule");
+    }
+    return effects;
+  }
+
+  JPMainWindowController* main_ = nullptr;
+  std::vector<std::string> posted_;
+};
+
+TEST_F(MainWindowActionTest, EachMenuItemAndButtonMakesItsEngineCallOrOpensItsWindow) {
+  const std::string invite = room::shell::localized("INVITE_MESSAGE", "Join my meeting");
+  const std::string domain = recording_.scenario().domain;
+  const struct {
+    const char* action;
+    std::vector<std::string> effects;
+  } cases[] = {
+      {"hangout:", {"command 4 mettingId:", "group [] 3 " + invite, "in meeting"}},
+      {"shareOnlyMeeting:", {"group [] 4 " + invite, "in meeting"}},
+      {"startDovaWithFriend:",
+       {"command 4 Start new Dova friendId:AdaLovelace friendName:Ada Lovelace", "invite [AdaLovelace] 1 " + invite,
+        "in meeting"}},
+      {"startScreenShareWithFriend:", {"invite [AdaLovelace] 2 " + invite, "in meeting"}},
+      {"joinMeeting:", {"Noti_PTDockMenuItemJoinByID"}},
+      {"joinVideoCall:", {"Noti_PTDockMenuItemJoinByID"}},
+      {"setting:", {"settings " + JPSettingWindowController::identifierForIndex(1)}},
+      {"sendFeedback:", {"settings " + JPSettingWindowController::identifierForIndex(3)}},
+      {"about:", {"about"}},
+      {"check4Updates:", {"about"}},
+      {"help:", {"browser:" + domain + "/help"}},
+      {"myProfile:", {"browser:" + domain + "/profile"}},
+      {"scheduleMeeting:", {"schedule"}},
+      {"clickAddContact:", {"add favourite"}},
+      {"clickContactErrorRetryButton:", {"token NO YES"}},
+      {"signout:", {"Noti_SignOut NO", "main window dropped"}},
+      {"switchAccount:", {"Noti_SignOut YES", "main window dropped"}},
+      {"meetWithFriend:", {}},
+      {"onAvatarImageButtonClicked:", {}},
+      {"viewProfile:", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    // Each action from a room signed in and out of any meeting, with Ada selected.
+    if (recording_.record().callStatus != 0) {
+      recording_.leaveMeeting();
+      advance(300ms);
+    }
+    if (!main_) {
+      signIn();
+      main_ = shell().mainWindowController();
+      ASSERT_NE(main_, nullptr);
+      JPPTSinkEventHandler::notify(kNoti_FB_RosterReady, 0, 0);
+    }
+    if (JPSettingWindowController* settings = shell().settingWindowController(); settings && settings->isWindowLoaded()) {
+      settings->window()->close();
+    }
+    if (JPAboutWindowController* about = shell().aboutWindowController(); about && about->isWindowLoaded()) {
+      about->window()->close();
+    }
+    if (JMFavoriteAddUserWindowController* add = JPLoader::sharedInstance()->favoriteHelper()->addUserController();
+        add && add->isWindowLoaded()) {
+      add->window()->close();
+    }
+    if (JPScheduleWindowController* schedule = main_->scheduleWindowController(); schedule && schedule->isWindowLoaded()) {
+      schedule->window()->close();
+    }
+    selectContact("Ada Lovelace");
+    EXPECT_EQ(effectsOf(c.action), c.effects);
+  }
+}
+
+TEST_F(MainWindowActionTest, AMeetingWithAContactJoinsTheRoomAndTheNextContactIsInvitedIntoIt) {
+  const std::string invite = room::shell::localized("INVITE_MESSAGE", "Join my meeting");
+  selectContact("Ada Lovelace");
+  EXPECT_EQ(effectsOf("startDovaWithFriend:"),
+            (std::vector<std::string>{"command 4 Start new Dova friendId:AdaLovelace friendName:Ada Lovelace",
+                                      "invite [AdaLovelace] 1 " + invite, "in meeting"}));
+  EXPECT_EQ(JPLoader::sharedInstance()->confStatus()->conferenceStatus(), 2)
+      << "the room itself follows the engine into the meeting";
+  const int64_t meeting = recording_.record().activeMeetingNumber;
+
+  selectContact("Grace Hopper");
+  EXPECT_EQ(effectsOf("startDovaWithFriend:"),
+            (std::vector<std::string>{"inviteToMeeting [GraceHopper] 0 " + invite, "in meeting"}));
+  ASSERT_EQ(recording_.record().meetingInvitations.size(), 1u);
+  EXPECT_EQ(recording_.record().meetingInvitations[0], std::make_pair(meeting, std::string("GraceHopper")));
+  EXPECT_EQ(effectsOf("startDovaWithFriend:"),
+            (std::vector<std::string>{"Noti_PTBringConfWindowFront", "in meeting"}))
+      << "a contact already in the meeting brings the meeting to the front";
+  EXPECT_EQ(effectsOf("startScreenShareWithFriend:"), std::vector<std::string>{"in meeting"})
+      << "no share is started from a meeting";
+  EXPECT_EQ(effectsOf("shareOnlyMeeting:"), std::vector<std::string>{"in meeting"});
+  EXPECT_EQ(effectsOf("hangout:"),
+            (std::vector<std::string>{"command 8 mettingId:" + std::string(recording_.GetCurrentMeetingID()),
+                                      "Noti_PTBringConfWindowFront", "in meeting"}));
+}
+
+TEST_F(MainWindowActionTest, AnEngineThatWantsANewerVersionFirstShowsTheUpgradeView) {
+  room::test::LogCapture log;
+  recording_.contactCallAnswer = 1;
+  for (const char* action : {"hangout:", "shareOnlyMeeting:", "startDovaWithFriend:", "startScreenShareWithFriend:"}) {
+    selectContact("Ada Lovelace");
+    effectsOf(action);
+  }
+  EXPECT_FALSE(log.contains("[JPLoader showUpdateWindow]")) << "a refusal shows nothing";
+  recording_.contactCallAnswer = 8;
+  for (const char* action : {"hangout:", "shareOnlyMeeting:", "startDovaWithFriend:", "startScreenShareWithFriend:"}) {
+    SCOPED_TRACE(action);
+    const int before = static_cast<int>(log.texts().size());
+    selectContact("Ada Lovelace");
+    effectsOf(action);
+    EXPECT_GE(log.indexOf("[JPLoader showUpdateWindow]", before), 0);
+  }
+  EXPECT_EQ(recording_.record().callStatus, 0u);
+}
+
+TEST_F(MainWindowActionTest, AFreeAccountIsOfferedTheUpgradeAndTheAccountLineFollowsUpdates) {
+  main_->updateMyUserInfo();
+  EXPECT_EQ(main_->profileTitleText().text(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_FREE", "Free Account"));
+  EXPECT_EQ(main_->avatarMenu().itemWithAction("myProfile:")->title,
+            room::shell::localized("SETTING_UPGRADETOPRO", "Upgrade to Pro"));
+  EXPECT_TRUE(main_->scheduleButton().isEnabled()) << "the web service answers a signed-in room";
+  main_->avatarMenu().itemWithAction("myProfile:")->title = "stale";
+  main_->profileTitleText().setText("stale");
+  platform::NotificationCenter::defaultCenter().post(kNoti_My_Account_Updated);
+  EXPECT_EQ(main_->profileTitleText().text(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_FREE", "Free Account"));
+  EXPECT_EQ(main_->avatarMenu().itemWithAction("myProfile:")->title,
+            room::shell::localized("SETTING_UPGRADETOPRO", "Upgrade to Pro"));
+}
+
+class PaidMainWindowActionTest : public MainWindowActionTest {
+ protected:
+  bool paidAccount() const override { return true; }
+};
+
+TEST_F(PaidMainWindowActionTest, APaidAccountShowsItsProfile) {
+  main_->updateMyUserInfo();
+  EXPECT_EQ(main_->profileTitleText().text(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_PRO", "Pro Account"));
+  EXPECT_EQ(main_->avatarMenu().itemWithAction("myProfile:")->title,
+            room::shell::localized("PT_MY_PROFILE_MENU_PROFILE", "My Profile"));
+}
+
+TEST_F(MainWindowActionTest, TheSignInKindSetsTheContactMenuAndTheSearchRow) {
+  const double margins = main_->searchField().frame().x() * 2;
+  const struct {
+    int32_t kind;
+    bool addContact;
+    bool viewProfile;
+    std::optional<bool> removeFriend;  // nothing: left as it was
+    const char* recommendKey;
+    const char* recommendText;
+  } cases[] = {
+      {0, false, true, false, "MAIN_TELLOTHERS_FACEBOOK", "Tell Friends"},
+      {2, true, false, true, "MAIN_TELLOTHERS_GOOGLE", "Tell Others"},
+      {100, true, false, std::nullopt, "MAIN_TELLOTHERS_GOOGLE", "Tell Others"},
+      {101, true, false, std::nullopt, "MAIN_TELLOTHERS_GOOGLE", "Tell Others"},
+  };
+  for (const bool before : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", shown before " << before);
+      recording_.loginTypeAnswer = c.kind;
+      main_->addContactButton().setHidden(!before);
+      main_->contactListMenu().itemWithAction("viewProfile:")->hidden = !before;
+      main_->contactListMenu().itemWithAction("removeFriend:")->hidden = !before;
+      main_->contactListMenu().itemWithAction("recommendToFriends:")->title = "stale";
+      main_->initUI();
+      EXPECT_EQ(main_->addContactButton().isHidden(), !c.addContact);
+      EXPECT_EQ(main_->contactListMenu().itemWithAction("viewProfile:")->hidden, !c.viewProfile);
+      EXPECT_EQ(main_->contactListMenu().itemWithAction("removeFriend:")->hidden, !c.removeFriend.value_or(before));
+      EXPECT_EQ(main_->contactListMenu().itemWithAction("recommendToFriends:")->title,
+                room::shell::localized(c.recommendKey, c.recommendText));
+      EXPECT_FALSE(main_->avatarMenu().itemWithAction("myProfile:")->hidden);
+      EXPECT_TRUE(main_->avatarMenu().itemWithAction("sendFeedback:")->hidden);
+      const appkit::Rect field = main_->searchField().frame();
+      if (c.addContact) {
+        EXPECT_LE(field.x() + field.width(), main_->addContactButton().frame().x()) << "the field ends at the button";
+      } else {
+        EXPECT_EQ(field.width(), JPMainWindowController::kContactColumnWidth - margins)
+            << "without the button the field spans the column";
+      }
     }
   }
 }

@@ -80,6 +80,19 @@ class RecordingEngine : public engine::sim::SimEngine {
   std::optional<tagZeduzadLoginParam> zeduzadSaved;
   bool useTestProfile = false;
   TestProfile profile;
+  // Meetings started with contacts and contacts invited: the operation ("invite", "group" or
+  // "inviteToMeeting"), the contacts, the invitation text and the call kind or meeting number. A call
+  // the engine makes inside another is not counted again.
+  struct ContactCall {
+    std::string operation;
+    std::vector<std::string> contacts;
+    std::string text;
+    int64_t kindOrNumber = 0;
+  };
+  std::vector<ContactCall> contactCalls;
+  std::optional<int32_t> contactCallAnswer;  // answers each contact call in place of the engine
+  std::optional<int32_t> loginTypeAnswer;    // the sign-in kind the engine reports
+  std::vector<std::pair<int32_t, std::string>> mainWindowCommands;  // UI-command code and text
 
   int32_t LoginWithToken(const Kit::CSensitiveString& token, const Kit::CString& roomEmail, int32_t type) override {
     tokenSignIns.push_back({token.copyText(), roomEmail, type});
@@ -106,7 +119,23 @@ class RecordingEngine : public engine::sim::SimEngine {
   int32_t StartGroupCallByJIDs(const std::vector<Kit::CString>& jids, const std::vector<Kit::CString>& emails,
                                const Kit::CString& text, int32_t reserved, int32_t kind) override {
     groupCalls.emplace_back(jids, kind);
-    return SimEngine::StartGroupCallByJIDs(jids, emails, text, reserved, kind);
+    return contactCall("group", jids, text, kind,
+                       [&] { return SimEngine::StartGroupCallByJIDs(jids, emails, text, reserved, kind); });
+  }
+  int32_t InviteBuddyByJID(const Kit::CString& jid, const Kit::CString& text, int32_t kind) override {
+    return contactCall("invite", {jid}, text, kind, [&] { return SimEngine::InviteBuddyByJID(jid, text, kind); });
+  }
+  int32_t InviteBuddiesToConfByJIDs(const std::vector<Kit::CString>& jids, const std::vector<Kit::CString>& emails,
+                                    const Kit::CString& meetingId, int64_t meetingNumber, const Kit::CString& text,
+                                    const Kit::CString& extra) override {
+    return contactCall("inviteToMeeting", jids, text, meetingNumber, [&] {
+      return SimEngine::InviteBuddiesToConfByJIDs(jids, emails, meetingId, meetingNumber, text, extra);
+    });
+  }
+  int32_t GetPTLoginType() override { return loginTypeAnswer ? *loginTypeAnswer : SimEngine::GetPTLoginType(); }
+  void LogMainWindow(int32_t code, const Kit::CString& text) override {
+    mainWindowCommands.emplace_back(code, text);
+    SimEngine::LogMainWindow(code, text);
   }
   bool InviteCallOutUser(const Kit::CString& number, const Kit::CString& name, int32_t reserved,
                          bool notNormal) override {
@@ -135,6 +164,20 @@ class RecordingEngine : public engine::sim::SimEngine {
   // A SIP line a test puts between the room and the simulated one; null: the simulated line itself.
   ISIPCallAPI* sipLine = nullptr;
   ISIPCallAPI* GetSIPCallAPI() override { return sipLine ? sipLine : SimEngine::GetSIPCallAPI(); }
+
+ private:
+  template <typename Call>
+  int32_t contactCall(const char* operation, const std::vector<Kit::CString>& contacts, const Kit::CString& text,
+                      int64_t kindOrNumber, Call call) {
+    if (insideContactCall_) return call();
+    contactCalls.push_back({operation, {contacts.begin(), contacts.end()}, text, kindOrNumber});
+    if (contactCallAnswer) return *contactCallAnswer;
+    insideContactCall_ = true;
+    const int32_t result = call();
+    insideContactCall_ = false;
+    return result;
+  }
+  bool insideContactCall_ = false;
 };
 
 // The room as the engine adapters see it (JPPTAppHelperAdapterHost), with answers a test sets; it
