@@ -58,6 +58,12 @@ engine::sim::ScenarioContact contact(const std::string& first, const std::string
   return c;
 }
 
+engine::sim::ScenarioContact favoriteContact(const std::string& first, const std::string& last) {
+  engine::sim::ScenarioContact c = contact(first, last);
+  c.favorite = true;
+  return c;
+}
+
 void postObject(const char* name, const platform::Value& value) {
   platform::NotificationCenter::defaultCenter().post(name, nullptr, {{"param", value}});
 }
@@ -250,11 +256,8 @@ class RoomMainWindowTest : public room::test::AdapterTest {
  protected:
   engine::sim::Scenario scenario() override {
     engine::sim::Scenario s = AdapterTest::scenario();
-    engine::sim::ScenarioContact ada = contact("Ada", "Lovelace");
-    ada.favorite = true;
-    engine::sim::ScenarioContact grace = contact("Grace", "Hopper");
-    grace.favorite = true;
-    s.contacts = {ada, grace, contact("Alan", "Turing")};
+    engine::sim::ScenarioContact ada = favoriteContact("Ada", "Lovelace");
+    s.contacts = {ada, favoriteContact("Grace", "Hopper"), contact("Alan", "Turing")};
     // Scripted messaging: a contact's invitation and its cancellation, the room's own invitation from
     // another of its sessions, and a later invitation after the room has signed out.
     engine::sim::ScenarioEvent invite;
@@ -391,11 +394,7 @@ class MainWindowActionTest : public room::test::AdapterTest {
  protected:
   engine::sim::Scenario scenario() override {
     engine::sim::Scenario s = AdapterTest::scenario();
-    engine::sim::ScenarioContact ada = contact("Ada", "Lovelace");
-    ada.favorite = true;
-    engine::sim::ScenarioContact grace = contact("Grace", "Hopper");
-    grace.favorite = true;
-    s.contacts = {ada, grace};
+    s.contacts = {favoriteContact("Ada", "Lovelace"), favoriteContact("Grace", "Hopper")};
     s.paidAccount = paidAccount();
     return s;
   }
