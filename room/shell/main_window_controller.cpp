@@ -1,6 +1,7 @@
 #include "room/shell/main_window_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -247,13 +248,19 @@ std::unique_ptr<appkit::Window> JPMainWindowController::loadWindow() {
   // in the top right corner.
   const double pageX = kContactColumnWidth + kMargin;
   const double pageWidth = std::max(0.0, width - pageX - kMargin);
-  const double gap = std::max(0.0, (pageWidth - 4 * kButtonSize) / 3);
-  const double buttonY = (h - kNavigatorHeight) / 2;
-  double x = pageX;
-  for (JPPTImageButton* button : {&hangoutButton_, &shareOnlyButton_, &joinMeetingButton_, &scheduleButton_}) {
-    button->setFrame(Rect::make(x, buttonY, std::min(kButtonSize, pageWidth / 4), kButtonSize));
+  // Four buttons in a row, or two rows of two where the page is too narrow for four titles.
+  const int columns = pageWidth >= 4 * kButtonSize ? 4 : 2;
+  const double buttonWidth = std::min(kButtonSize, pageWidth / columns);
+  const double gap = std::max(0.0, (pageWidth - columns * buttonWidth) / (columns - 1));
+  const double middleY = (h - kNavigatorHeight) / 2;
+  const double rowStep = kButtonSize + kMargin;
+  const double firstRowY = columns == 4 ? middleY : middleY + rowStep / 2;
+  int index = 0;
+  for (JPPTImageButton* button : meetingPageButtons()) {
+    button->setFrame(Rect::make(pageX + (index % columns) * (buttonWidth + gap), firstRowY - (index / columns) * rowStep,
+                                buttonWidth, kButtonSize));
     content.addSubview(button);
-    x += std::min(kButtonSize, pageWidth / 4) + gap;
+    ++index;
   }
   settingsButton_.setFrame(Rect::make(pageX, kMargin, std::min(160.0, pageWidth), 32));
   content.addSubview(&settingsButton_);
@@ -382,7 +389,15 @@ void JPMainWindowController::layoutSearchRow(bool withAddContact) {
   searchField_.setFrame(Rect::make(field.x(), field.y(), std::max(0.0, width), field.height()));
 }
 
-void JPMainWindowController::selectTab(int32_t index) { selectedTab_ = index; }
+std::array<JPPTImageButton*, 4> JPMainWindowController::meetingPageButtons() {
+  return {&hangoutButton_, &shareOnlyButton_, &joinMeetingButton_, &scheduleButton_};
+}
+
+// One page shows at a time: the meeting buttons belong to page 0.
+void JPMainWindowController::selectTab(int32_t index) {
+  selectedTab_ = index;
+  for (JPPTImageButton* button : meetingPageButtons()) button->setHidden(index != 0);
+}
 
 void JPMainWindowController::navigateToMeeting() {
   LOG_INFO_LINE << "[JPMainWindowController navigateToMeeting]";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -212,6 +213,7 @@ class JPMainWindowController final : public appkit::WindowController,
   // The contact column's search row: the field, and the add-contact button at its right when shown.
   void layoutSearchRow(bool withAddContact);
   void selectTab(int32_t index);
+  std::array<JPPTImageButton*, 4> meetingPageButtons();
   void layoutContactRows();
 
   room::JRShellHost& host_;

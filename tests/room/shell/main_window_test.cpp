@@ -213,9 +213,12 @@ TEST_F(MainWindowTest, ItStaysOffScreenAndItsNavigatorReachesItsPages) {
   EXPECT_EQ(main_->selectedTabIndex(), 2);
   EXPECT_TRUE(main_->isMeetingListHeadVisible());
   EXPECT_EQ(host_.calls.back(), "meetingList selected");
+  EXPECT_TRUE(main_->hangoutButton().isHidden()) << "the meeting page's buttons leave with their page";
+  EXPECT_FALSE(main_->hangoutButton().performClick());
   main_->navigateToMeeting();
   EXPECT_EQ(main_->selectedTabIndex(), 0);
   EXPECT_FALSE(main_->isMeetingListHeadVisible());
+  EXPECT_FALSE(main_->scheduleButton().isHidden());
 
   main_->editMeetingItem(123);
   ASSERT_NE(main_->scheduleWindowController(), nullptr) << "editing opens the schedule window it owns";
@@ -353,7 +356,7 @@ TEST_F(RoomMainWindowTest, TheMainWindowDrawsInsideItselfWithLongTextsOnEveryDis
   JPMainWindowController* main = shell().mainWindowController();
   ASSERT_NE(main, nullptr);
   for (const appkit::Rect& display : {appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(0, 0, 1280, 800),
-                                      appkit::Rect::make(0, 0, 800, 600)}) {
+                                      appkit::Rect::make(0, 0, 800, 600), appkit::Rect::make(0, 0, 640, 480)}) {
     appkit::Screen::setScreenFrames({display});
     // A fresh main window for the display, as at sign-in.
     JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
