@@ -399,6 +399,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   IKitUser* GetUserByID(uint32_t userId) override;
   bool CanUnmuteMyVideo() override;
   void SetSilentModeCapability(bool supported) override;
+  bool IsDualMonitorBlocked() override { return scenario_.video.dualMonitorBlocked; }
 
   // --- IDovaLocaleHelper ---
   void SetLocale(DovaLocale locale) override { locale_ = locale; }
