@@ -121,6 +121,7 @@ void SimVideo::reset(const ScenarioVideo& video, const ScenarioFaceCount& faceCo
   previewStarts_ = 0;
   failNextPreview_ = false;
   dualMonitor_ = video.dualMonitor;
+  dualMonitorBlocked_ = video.dualMonitorBlocked;
   faceCountSupported_ = faceCount.supported;
   faceCount_->reset(faceCount);
 }

@@ -82,6 +82,10 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   int32_t previewEffect() const { return previewEffect_; }
   int previewViewports() const { return static_cast<int>(viewports_.size()); }
   int previewStarts() const { return previewStarts_; }
+  // Whether the computer can drive two monitors, and whether the conference forbids it anyway.
+  void setDualMonitor(bool capable) { dualMonitor_ = capable; }
+  void setDualMonitorBlocked(bool blocked) { dualMonitorBlocked_ = blocked; }
+  bool dualMonitorBlocked() const { return dualMonitorBlocked_; }
   // The next preview start fails (a camera another program holds).
   void failNextPreview() { failNextPreview_ = true; }
   // The preset position the selected camera moved to last; -1 when none.
@@ -138,6 +142,7 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   int previewStarts_ = 0;
   bool failNextPreview_ = false;
   bool dualMonitor_ = true;
+  bool dualMonitorBlocked_ = false;
   bool faceCountSupported_ = true;
   std::unique_ptr<SimFaceCountMgr> faceCount_;
   std::function<void(bool)> captureCardFollower_;

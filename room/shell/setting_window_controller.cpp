@@ -13,6 +13,7 @@
 #include "engine/api/video_api.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
@@ -651,12 +652,16 @@ std::string JPSettingWindowController::identifierForIndex(int32_t index) {
 void JPSettingWindowController::openToolbarItemIndex(int32_t index) {
   LOG_INFO_LINE << "[JPSettingWindowController openToolbarItemIndex:], index = " << index;
   std::string identifier = identifierForIndex(index);
+  // The general tab, second in the toolbar, is only for Google and Facebook sign-ins. It is found by
+  // its name, not by the toolbar's length: once the account tab has been added, a toolbar of three
+  // may well have no general tab to lose.
   const bool social = socialSignIn();
+  const auto general = std::find(toolbarItems_.begin(), toolbarItems_.end(), "general");
   if (!social) {
-    if (toolbarItems_.size() == 3) toolbarItems_.erase(toolbarItems_.begin() + 1);
+    if (general != toolbarItems_.end()) toolbarItems_.erase(general);
     if (identifier == "general") identifier = "audio";
-  } else if (toolbarItems_.size() == 2) {
-    toolbarItems_.insert(toolbarItems_.begin() + 1, "general");
+  } else if (general == toolbarItems_.end()) {
+    toolbarItems_.insert(toolbarItems_.begin() + std::min<size_t>(1, toolbarItems_.size()), "general");
   }
   JPPTAppHelperAdapter* app = facade();
   const bool webService = app && app->canAccessDovaWebservice();
@@ -694,8 +699,16 @@ void JPSettingWindowController::resizeWindowToTab(const std::string& identifier)
   const float dh = static_cast<float>(content->frame().height() - tabView_.frame().height());
   const double width = frame.width() + dw;
   const double height = frame.height() + dh;
-  // The left and top edges stay where they are.
-  w->setFrame(Rect::make(frame.x(), frame.maxY() - height, width, height));
+  // The left and top edges stay where they are, unless a taller tab would then reach below the screen
+  // the window is on: it moves up as far as it needs and the screen allows.
+  double y = frame.maxY() - height;
+  for (const appkit::Screen& screen : appkit::Screen::screens()) {
+    const Rect s = screen.frame();
+    if (!s.contains(appkit::Point{frame.x(), frame.maxY() - 1})) continue;
+    if (y < s.y()) y = std::min(s.y(), s.maxY() - height);
+    break;
+  }
+  w->setFrame(Rect::make(frame.x(), y, width, height));
   layoutWindow();
 }
 
