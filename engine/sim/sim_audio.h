@@ -72,6 +72,8 @@ class SimAudio : public IKitAudioAPI {
   // Every sound started, as (kind, text), in order.
   const std::vector<std::pair<int32_t, std::string>>& playHistory() const { return playHistory_; }
   bool micTestRunning() const { return micTest_.running; }
+  // The microphone the running (or last) microphone test listens to.
+  const std::string& micTestDeviceId() const { return micTest_.deviceId; }
   int selectedDeviceChecks() const { return selectedChecks_; }
   // The microphone's own input mute; false for a microphone the engine does not have.
   bool microphoneInputMuted(const std::string& id) const;

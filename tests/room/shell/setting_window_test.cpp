@@ -165,7 +165,8 @@ TEST_F(SettingWindowTest, TheAudioTabListsTheEnginesDevicesAndRecordsTheSelected
 
   ASSERT_TRUE(window.microphonePopUp().chooseItemAtIndex(1));
   EXPECT_EQ(audio().selectedMicrophoneId(), "mic-2") << "chosen by the identifier its name stands for";
-  EXPECT_TRUE(audio().micTestRunning()) << "the meter follows the new microphone";
+  EXPECT_TRUE(audio().micTestRunning());
+  EXPECT_EQ(audio().micTestDeviceId(), "mic-2") << "the meter follows the new microphone";
   advance(200ms);
   EXPECT_GT(window.micLevel(), 0) << "the engine's levels reach the meter through the room";
 
@@ -498,41 +499,63 @@ TEST_F(SettingWindowTest, TheFeedbackAnswerEmptiesTheTextOnlyOnSuccess) {
 // ---- Options ----
 
 TEST_F(SettingWindowTest, EachOptionBoxStoresItsSettingReportsItsCommandAndPostsItsNotice) {
+  struct Case {
+    const char* box;
+    const char* key;
+    bool userDefault;  // else the host's application context
+    int32_t commandOn;  // -1: none
+    int32_t commandOff;
+    const char* posts;  // null: nothing
+  };
+  const Case cases[] = {
+      {"onlineReminder", "OnlineReminder", true, 2, 3, nullptr},
+      {"offlineReminder", "OfflineReminder", true, 4, 5, nullptr},
+      {"chatMessageReminder", "ChatMessageReminder", true, 9, 11, nullptr},
+      {"showOnlyOnlineUser", "ShowOnlyOnlineUser", true, 6, 7, "SettingShowOnlyOnlineUser"},
+      {"postToTimeline", "PostToTimeLine", true, 12, 13, nullptr},
+      {"fullscreenViewingShare", "AutoEnterFullscreenWhenViewingShare", true, 9, 11, nullptr},
+      {"fullscreenStartingVideo", "AutoFullscreenWhenStartingVideo", false, -1, -1, nullptr},
+      {"dualMonitor", "JMEnableDualMonitor", false, -1, -1, nullptr},
+      {"muteOnEntry", "JMMicSpeakerMuteOnEntry", false, -1, -1, nullptr},
+      {"fitWindowViewingShare", "AutoFitWindow4ViewingSharing", false, -1, -1, "Noti_PT_Checked_Fit2Window_Button"},
+      {"copyInvitationURL", "AutoCopyInvitationURL", false, -1, -1, nullptr},
+      {"shareRecordFile", "JMEnableShareRecordFile", false, -1, -1, nullptr},
+      {"showUserName", "JMEnableShowUserName", false, -1, -1, "Noti_Alway_Show_User_Name"},
+  };
+  ASSERT_EQ(JPSettingWindowController::optionBoxes().size(), std::size(cases)) << "every box is in the table";
   JPSettingWindowController& window = settings();
   window.openToolbarItemIndex(1);
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
-  ASSERT_FALSE(JPSettingWindowController::optionBoxes().empty());
-  for (const JPSettingWindowController::OptionBox& option : JPSettingWindowController::optionBoxes()) {
-    appkit::CheckBox* box = window.checkBox(option.name);
-    ASSERT_NE(box, nullptr) << option.name;
+  for (const Case& c : cases) {
+    appkit::CheckBox* box = window.checkBox(c.box);
+    ASSERT_NE(box, nullptr) << c.box;
     showTabOf(window, *box);
     // The chat options show for Google and Facebook accounts; the test reaches them in any room.
     window.chatOptionsBox().setHidden(false);
     window.checkBox("postToTimeline")->setHidden(false);
     for (bool on : {!box->isOn(), box->isOn()}) {
       std::optional<PostCounter> posted;
-      if (option.posts) posted.emplace(option.posts);
+      if (c.posts) posted.emplace(c.posts);
       const size_t commands = recording_.record().settingDialogCommands.size();
-      ASSERT_TRUE(box->performClick()) << option.name;
+      ASSERT_TRUE(box->performClick()) << c.box;
       ASSERT_EQ(box->isOn(), on);
-      const bool stored = option.userDefault ? platform::UserDefaults(platform::UserDefaults::standard().path())
-                                                   .boolFor(option.storeKey)
-                                             : util->getSettingsItemValueForKey(option.storeKey);
-      EXPECT_EQ(stored, on) << option.name << " stored under " << option.storeKey;
-      const int32_t command = on ? option.uiCommandOn : option.uiCommandOff;
+      // The user defaults are read back from their file: the box flushed them.
+      const bool stored = c.userDefault ? platform::UserDefaults(platform::UserDefaults::standard().path()).boolFor(c.key)
+                                        : util->getSettingsItemValueForKey(c.key);
+      EXPECT_EQ(stored, on) << c.box << " stored under " << c.key;
+      const int32_t command = on ? c.commandOn : c.commandOff;
       if (command >= 0) {
-        ASSERT_EQ(recording_.record().settingDialogCommands.size(), commands + 1) << option.name;
-        EXPECT_EQ(recording_.record().settingDialogCommands.back().first, command) << option.name;
+        ASSERT_EQ(recording_.record().settingDialogCommands.size(), commands + 1) << c.box;
+        EXPECT_EQ(recording_.record().settingDialogCommands.back().first, command) << c.box;
       } else {
-        EXPECT_EQ(recording_.record().settingDialogCommands.size(), commands) << option.name;
+        EXPECT_EQ(recording_.record().settingDialogCommands.size(), commands) << c.box;
       }
-      if (option.posts) {
-        EXPECT_EQ(posted->count, 1) << option.name;
-        if (std::string(option.posts) == kJPSettingShowOnlyOnlineUserNotification) {
-          EXPECT_EQ(posted->object, &window);
-        } else {
-          EXPECT_EQ(platform::valueFor(posted->userInfo, kNoti_Conf_Param).asBool(), on) << option.name;
-        }
+      if (!c.posts) continue;
+      EXPECT_EQ(posted->count, 1) << c.box;
+      if (std::string(c.posts) == "SettingShowOnlyOnlineUser") {
+        EXPECT_EQ(posted->object, &window);
+      } else {
+        EXPECT_EQ(platform::valueFor(posted->userInfo, kNoti_Conf_Param).asBool(), on) << c.box;
       }
     }
   }
