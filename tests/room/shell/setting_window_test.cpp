@@ -17,6 +17,7 @@
 #include "engine/sim/sim_video.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/property_store.h"
+#include "platform/appkit/application.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
@@ -315,6 +316,69 @@ TEST_F(SettingWindowTest, ClosingTheWindowTurnsEveryMediaUseOff) {
   EXPECT_FALSE(window.window()->isVisible());
   EXPECT_FALSE(audio().micTestRunning());
   EXPECT_TRUE(audio().sounds().empty());
+}
+
+TEST_F(SettingWindowTest, DeviceCommandsRebuildTheShownListsAndRestartTheApplication) {
+  JPSettingWindowController& window = settings();
+  window.openToolbarItemIndex(2);
+  ASSERT_TRUE(window.cameraPopUp().chooseItemAtIndex(1));
+  ASSERT_EQ(video().previewCameraId(), "camera-2");
+
+  // The camera shown goes away: the list is rebuilt and the camera the engine now uses is previewed.
+  video().removeCamera("camera-2");
+  video().RecheckDefaultCamera();
+  window.onDeviceStatusChanged(JPSettingWindowController::kCommandCameraStatus, 12, 0);
+  EXPECT_EQ(window.cameraPopUp().itemTitles(), std::vector<std::string>{"Room Camera"});
+  EXPECT_TRUE(window.isPreviewing());
+  EXPECT_EQ(video().previewCameraId(), "camera-1");
+
+  // A microphone arrives while the audio tab is shown: its list grows; a feedback loop changes nothing.
+  window.selectToolbarItemWithIdentifier("audio");
+  audio().addMicrophone({"mic-3", "Desk Microphone"});
+  window.onDeviceStatusChanged(JPSettingWindowController::kCommandMicrophoneStatus, 1, 0);
+  EXPECT_EQ(window.microphonePopUp().itemTitles().size(), 3u);
+  EXPECT_TRUE(window.isRecordingMic());
+  window.onDeviceStatusChanged(JPSettingWindowController::kCommandMicrophoneStatus, 10, 0);
+  EXPECT_EQ(window.microphonePopUp().itemTitles().size(), 3u);
+
+  // The window closed: lists stay as they were.
+  window.closeSettingsWindow();
+  audio().addSpeaker({"speaker-3", "Desk Speaker"});
+  window.onDeviceStatusChanged(JPSettingWindowController::kCommandSpeakerStatus, 1, 0);
+  EXPECT_EQ(window.speakerPopUp().itemTitles().size(), 2u);
+
+  int terminations = 0;
+  appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
+  PostCounter restart(kNoti_RestartViroDizazareApp);
+  window.onDeviceStatusChanged(JPSettingWindowController::kCommandRestart, 0, 0);
+  EXPECT_EQ(restart.count, 1);
+  advance(9ms);
+  EXPECT_EQ(terminations, 0);
+  advance(1ms);
+  EXPECT_EQ(terminations, 1) << "the application ends a hundredth of a second later";
+  window.onDeviceStatusChanged(99, 0, 0);
+  advance(1s);
+  EXPECT_EQ(terminations, 1) << "an unknown command does nothing";
+  appkit::Application::shared().setTerminateHandler(nullptr);
+}
+
+TEST_F(SettingWindowTest, TheQuitFlowCleansTheWindowUpWithItsMediaAndObservers) {
+  JPSettingWindowController& window = settings();
+  window.openToolbarItemIndex(1);
+  ASSERT_TRUE(window.speakerTestButton().performClick());
+  ASSERT_TRUE(audio().micTestRunning());
+  window.cleanUp();
+  EXPECT_FALSE(audio().micTestRunning());
+  EXPECT_TRUE(audio().sounds().empty());
+  EXPECT_FALSE(window.window()->isVisible());
+  EXPECT_TRUE(window.speakerIndicator().testIndicatorString().empty());
+  // Nothing reaches the window after its clean-up.
+  window.feedbackText().setText("kept");
+  platform::NotificationCenter::defaultCenter().post(kNoti_PT_OnSendFeedback, nullptr,
+                                                     platform::Dictionary{{"param", platform::Value(int64_t{0})}});
+  EXPECT_EQ(window.feedbackText().text(), "kept");
+  window.onSpeakerLevelChanged(50);
+  EXPECT_FALSE(window.isSpeakerTesting());
 }
 
 // ---- The speaker-test hint ----
