@@ -91,6 +91,8 @@ struct SimRecord {
   std::vector<std::string> reports;    // case ids
   std::vector<std::string> downloads;  // request ids in flight
   std::vector<std::string> uiCommands;
+  // The settings dialog's commands with their texts, in order.
+  std::vector<std::pair<int32_t, std::string>> settingDialogCommands;
   std::string controllerAddress;
   // The mails the room had the engine send, in order.
   struct Mail {
@@ -368,7 +370,10 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
 
   // IMXPTAppUICommandLog
   void LogIconTray(int32_t code, const Kit::CString&) override { logUICommand("iconTray", code); }
-  void LogSettingDlg(int32_t code, const Kit::CString&) override { logUICommand("settingDlg", code); }
+  void LogSettingDlg(int32_t code, const Kit::CString& text) override {
+    logUICommand("settingDlg", code);
+    record_.settingDialogCommands.emplace_back(code, text);
+  }
   void LogStartGroupVideo(int32_t code, uint32_t, uint32_t) override { logUICommand("startGroupVideo", code); }
   void LogBuddyList(int32_t code, const Kit::CString&) override { logUICommand("buddyList", code); }
   void LogChatWindow(int32_t code, const Kit::CString&) override { logUICommand("chatWindow", code); }
@@ -399,6 +404,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   IKitUser* GetUserByID(uint32_t userId) override;
   bool CanUnmuteMyVideo() override;
   void SetSilentModeCapability(bool supported) override;
+  bool IsDualMonitorBlocked() override;
 
   // --- IDovaLocaleHelper ---
   void SetLocale(DovaLocale locale) override { locale_ = locale; }

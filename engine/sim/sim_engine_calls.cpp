@@ -375,6 +375,8 @@ IKitRecordAPI* SimEngine::GetRecordAPI() { return recording_.get(); }
 bool SimEngine::CanUnmuteMyVideo() { return video_->hasSelectedCamera(); }
 void SimEngine::SetSilentModeCapability(bool supported) { conference_->setSilentModeCapability(supported); }
 
+bool SimEngine::IsDualMonitorBlocked() { return video_->dualMonitorBlocked(); }
+
 bool SimEngine::requestWebJoin(int64_t meetingNumber) {
   const SimMeetingItem* known = meetingHelper_->find(meetingNumber);
   if (!known) return false;
