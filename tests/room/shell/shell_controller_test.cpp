@@ -402,6 +402,29 @@ TEST_F(ShellControllerTest, AChatSignInResultShowsTheErrorOfTheLoginKindWhereItB
   }
 }
 
+TEST_F(ShellControllerTest, WithAMainWindowChatSignInFailuresGoToItsContactTabOrStartOver) {
+  platform::NotificationCenter::defaultCenter().post(kNoti_Login_FB_Login_Finished);
+  ASSERT_NE(shell_->mainWindowController(), nullptr);
+  shell_->loginVoduzo(false);
+  const std::string tab = shell_->selectedTab();
+  LogCapture capture;
+  JPPTSinkEventHandler::notifyObject(kNoti_Login_IM, platform::Value(2));
+  EXPECT_TRUE(capture.contains("showContactTabViewError:], " + text("LOGIN_VODUZO_ERROR")));
+  EXPECT_EQ(shell_->selectedTab(), tab);
+  EXPECT_TRUE(shell_->signInErrorLine().isHidden());
+
+  // The access error reaches the contact tab only for a Facebook or Google account: not this one.
+  capture.clear();
+  platform::NotificationCenter::defaultCenter().post(kNoti_PT_OnGoogleWebAccessFail);
+  EXPECT_FALSE(capture.contains("showContactTabViewError:]"));
+  EXPECT_NE(shell_->selectedTab(), "error");
+
+  // An expired local token starts over: the main window goes.
+  JPPTSinkEventHandler::notifyObject(kNoti_Login_IM, platform::Value(3));
+  EXPECT_EQ(shell_->mainWindowController(), nullptr);
+  EXPECT_FALSE(shell_->logged());
+}
+
 TEST_F(ShellControllerTest, AClaimHostStartsTheSignInOfItsKindAndLeavesThePreLoginTab) {
   struct Case {
     int64_t kind;
@@ -433,7 +456,7 @@ TEST_F(ShellControllerTest, TheJoinButtonFollowsWhetherAJoinIsPossibleAtEachCall
   EXPECT_TRUE(shell_->joinMeetingButton().isEnabled()) << "ignored while quitting";
 }
 
-TEST_F(ShellControllerTest, TheLoginWindowSetsItselfUpOnlyWhenLoadedAndReportsItsClose) {
+TEST_F(ShellControllerTest, TheLoginWindowSetsItselfUpOnlyWhenLoaded) {
   LogCapture capture;
   shell_->close();
   EXPECT_FALSE(shell_->isWindowLoaded()) << "closing an unloaded window loads nothing";
@@ -689,6 +712,36 @@ TEST_F(RoomShellTest, TheJoinButtonIsEnabledOnlyWhileTheRoomIsInNoCall) {
   advance(500ms);
   ASSERT_EQ(recording_.record().callStatus, 0u);
   EXPECT_TRUE(login.joinMeetingButton().isEnabled());
+}
+
+TEST_F(RoomShellTest, SigningInReportsTheLoginWindowsCommandsToTheEngine) {
+  using Commands = std::vector<std::string>;
+  auto loginCommands = [&] {
+    Commands found;
+    for (const std::string& c : recording_.record().uiCommands) {
+      if (c.rfind("loginWindow:", 0) == 0) found.push_back(c);
+    }
+    return found;
+  };
+  signIn();
+  EXPECT_EQ(loginCommands(), Commands{"loginWindow:2"}) << "an unloaded login window closes without a report";
+  JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
+  advance(200ms);
+  ASSERT_FALSE(recording_.record().signedIn);
+  ASSERT_EQ(shell().mainWindowController(), nullptr);
+  ASSERT_NE(shell().window(), nullptr);
+  signIn();
+  EXPECT_EQ(loginCommands(), (Commands{"loginWindow:2", "loginWindow:3", "loginWindow:2"}));
+  EXPECT_TRUE(shell().window()->isClosed());
+}
+
+TEST_F(RoomShellTest, HelpAndProfileOpenTheEnginesPagesInTheBrowser) {
+  shell().showHelp();
+  shell().showMyProfile();
+  const std::vector<std::string>& commands = recording_.record().uiCommands;
+  const std::string domain = recording_.scenario().domain;
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "browser:" + domain + "/help"), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "browser:" + domain + "/profile"), commands.end());
 }
 
 // The engine's browser logout, served by a local HTTPS server that stands for the account's service.
