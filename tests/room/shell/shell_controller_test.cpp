@@ -689,7 +689,10 @@ TEST_F(RoomShellTest, TheRememberMeBoxDecidesWhetherTheEngineKeepsTheAccount) {
     login.passwordField().setText(recording_.scenario().password);
     login.passwordField().textDidChange();
     login.rememberMeBox().setOn(remember);
+    LogCapture capture;
     login.loginVoduzo(false);
+    EXPECT_FALSE(capture.contains(recording_.scenario().password)) << "the password is never logged";
+    EXPECT_TRUE(capture.contains("password = ******"));
     advance(200ms);
     ASSERT_TRUE(recording_.record().signedIn);
     Kit::CSensitiveString password;
@@ -751,13 +754,14 @@ class RoomBrowserLogoutTest : public RoomShellTest {
     engine::sim::Scenario s = RoomShellTest::scenario();
     if (!server_) server_.emplace(files_.root() + "/server");
     if (server_->running()) s.domain = server_->origin();
+    s.ssoToken = "sso-token-for-the-room";
     return s;
   }
   void SetUp() override {
     RoomShellTest::SetUp();
     if (!server_->running()) GTEST_SKIP() << "no openssl or python3 for the local HTTPS server";
     ::setenv("ROOM_UPDATE_CA_FILE", server_->caFile().c_str(), 1);
-    for (const char* page : {"google", "facebook"}) std::ofstream(server_->files() + "/" + page) << "signed out";
+    for (const char* page : {"google", "facebook", "signout"}) std::ofstream(server_->files() + "/" + page) << "signed out";
   }
   void TearDown() override {
     ::unsetenv("ROOM_UPDATE_CA_FILE");
@@ -784,11 +788,22 @@ TEST_F(RoomBrowserLogoutTest, TheLogoutAddressOfTheKindIsRequestedOverHttpsAndDr
             (std::vector<std::string>{"GET /signout/google", "GET /signout/facebook", "GET /signout/google"}));
   EXPECT_EQ(linesContaining(capture, "logout with browser succeeded"), 3);
 
+  // Any other kind, for a room signed in through SSO: the engine's SSO logout address.
+  ASSERT_TRUE(recording_.Logout(0, 0));
+  advance(200ms);
+  ASSERT_EQ(facade()->loginWithSSOToken(Kit::CSensitiveString("sso-token-for-the-room")), 0);
+  advance(200ms);
+  ASSERT_TRUE(facade()->isLoginSSO());
+  ASSERT_TRUE(logOut(5));
+  EXPECT_EQ(server_->requests().back(), "GET /sso/signout");
+  EXPECT_EQ(linesContaining(capture, "logout with browser succeeded"), 4);
+
   // A failed request is logged and dropped, nothing retried.
   std::filesystem::remove(server_->files() + "/google");
   ASSERT_TRUE(logOut(2));
   EXPECT_TRUE(capture.contains("didFailWithError:], http")) << "the 404 is logged";
-  EXPECT_EQ(server_->requests().size(), 4u);
+  EXPECT_EQ(server_->requests().size(), 5u);
+  EXPECT_FALSE(capture.contains("/signout")) << "the addresses, which may carry tokens, are not logged";
 }
 
 }  // namespace
