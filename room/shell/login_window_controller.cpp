@@ -527,20 +527,18 @@ void JPLoginWindowController::resetData() {
   JPPTUtilHelper::sharedHelper()->savePTLoginStatus(false);
 }
 
-void JPLoginWindowController::switchToLoginTab() {
+void JPLoginWindowController::selectSignedOutTab(const char* identifier) {
   resetData();
-  selectedTab_ = "login";
+  selectedTab_ = identifier;
   progressAnimating_ = false;
   statusLabel_.setText("");
   errorLabel_.setText("");
 }
 
+void JPLoginWindowController::switchToLoginTab() { selectSignedOutTab("login"); }
+
 void JPLoginWindowController::switchToPreLoginTab() {
-  resetData();
-  selectedTab_ = "prelogin";
-  progressAnimating_ = false;
-  statusLabel_.setText("");
-  errorLabel_.setText("");
+  selectSignedOutTab("prelogin");
   signInErrorLine_.setHidden(true);
   updateLoginButtonStatus();
   joinMeetingButton_.setEnabled(host_.canJoinByIDNow());

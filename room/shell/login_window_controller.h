@@ -179,6 +179,8 @@ class JPLoginWindowController final : public appkit::WindowController {
   void preLeavingPT();
   void processQuitingAction();
   void resetData();
+  // resetData, then the tab, with the progress stopped and the status and error texts emptied.
+  void selectSignedOutTab(const char* identifier);
 
   room::JRShellHost& host_;
   std::unique_ptr<JPSettingWindowController> settingWindowController_;

@@ -497,6 +497,13 @@ class RoomShellTest : public room::test::AdapterTest {
     advance(200ms);
     ASSERT_TRUE(recording_.record().signedIn);
   }
+  // Signed in that way, then out again by the engine: its local token stays.
+  void signedOutWithTheAccountKept() {
+    signInRemembered();
+    ASSERT_TRUE(recording_.Logout(0, 0));
+    advance(200ms);
+    ASSERT_FALSE(recording_.record().signedIn);
+  }
 
   room::test::TempFolder files_{"room-shell"};
 };
@@ -628,10 +635,7 @@ TEST_F(RoomShellTest, SigningOutToSwitchAccountsRefillsTheAccountBehindAMaskedPa
 }
 
 TEST_F(RoomShellTest, TheConferencesSignInRequestSignsInAgainWithTheSavedLoginKind) {
-  signInRemembered();
-  ASSERT_TRUE(recording_.Logout(0, 0));
-  advance(200ms);
-  ASSERT_FALSE(recording_.record().signedIn);
+  signedOutWithTheAccountKept();
 
   platform::UserDefaults::standard().set("LastLoginType", "google");
   int attempts = recording_.record().signInAttempts;
@@ -671,10 +675,7 @@ TEST_F(RoomShellTest, AClaimHostFromTheWebSwitchesASignedInAccountAndSignsASigne
 }
 
 TEST_F(RoomShellTest, AWebStartWithoutSignInSignsInWithTheSavedLoginKind) {
-  signInRemembered();
-  ASSERT_TRUE(recording_.Logout(0, 0));
-  advance(200ms);
-  ASSERT_FALSE(recording_.record().signedIn);
+  signedOutWithTheAccountKept();
   platform::UserDefaults::standard().set("LastLoginType", "voduzo");
   recording_.requestWebStart();
   advance(200ms);
