@@ -162,6 +162,14 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // the join (the IPC event 7 with a meeting item it keeps until the room answers). False when the
   // meeting is not on the list.
   bool requestWebJoin(int64_t meetingNumber);
+  // A meeting is started from the web while the room is not signed in (the IPC event 12).
+  void requestWebStart();
+  // The web asks the room to sign in to claim the host of a meeting, with the sign-in kind (0
+  // Facebook, 2 Google, 100 the account's own) as the IPC event 18's result.
+  void requestClaimHost(int32_t loginType);
+  // The engine asks the room to sign the last social sign-in (0 Facebook, 2 Google) out in the
+  // browser as well (the app event 39).
+  void requestBrowserLogout(int32_t loginType);
   // The network's proxy asks for credentials: the engine prompts the room.
   void requestProxyCredentials(const std::string& host, uint32_t port, const std::string& description);
   // A recording is ready for conversion: the engine hands the room its ";"-separated paths.
