@@ -168,6 +168,11 @@ class IKitAudioAPI {
   virtual int32_t IsReadyForAudioDiagTest() = 0;
   // The diagnostic test (audio_diag_test_api.h); null when the engine has none.
   virtual IKitAudioDiagTestController* GetAudioDiagTestController() = 0;
+
+  // Whether the room joins a meeting's audio by itself when it enters (the settings window's box);
+  // an engine without the setting answers false and keeps nothing.
+  virtual bool GetAutoJoinAudio() { return false; }
+  virtual void SetAutoJoinAudio(bool /*autoJoin*/) {}
 };
 
 // The conference's capture-card interface: which cameras are video capture cards (an HDMI input).
@@ -200,6 +205,9 @@ class IKitConfMgrAPI {
   // Tells the conference whether the paired controller supports silent mode (the meeting's waiting
   // room).
   virtual void SetSilentModeCapability(bool supported) = 0;
+  // Whether the conference forbids dual-monitor mode on this computer whatever its performance
+  // (the settings window then disables its box).
+  virtual bool IsDualMonitorBlocked() { return false; }
 
   // In-meeting commands a controller asks for; an engine without them refuses.
   // The room itself as a participant, or null outside a meeting.

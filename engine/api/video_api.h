@@ -91,4 +91,15 @@ class IKitVideoAPI {
 
   // The face-count manager; null when the engine cannot count faces.
   virtual IKitFaceCountMgr* GetFaceCountMgr() = 0;
+
+  // --- The settings window's camera preview ---
+  // The preview draws the selected camera into a viewport the engine keeps for the view (an opaque
+  // handle the window owns). Start answers whether the preview runs; stop answers whether it
+  // stopped; destroying the viewport lets go of what the engine kept for the view. The effect is
+  // that of the room's video (0 mirrored, 3 not mirrored), for this view only. An engine without
+  // previews refuses.
+  virtual bool StartPreview(const void* /*view*/) { return false; }
+  virtual bool StopPreview(const void* /*view*/) { return false; }
+  virtual void DestroyPreviewViewport(const void* /*view*/) {}
+  virtual int32_t SetPreviewVideoEffect(const void* /*view*/, int32_t /*effect*/) { return 0; }
 };

@@ -564,6 +564,7 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
       s.video.cameras.push_back(std::move(camera));
     });
     r.flag(*video, "dualMonitor", "video.", s.video.dualMonitor);
+    r.flag(*video, "dualMonitorBlocked", "video.", s.video.dualMonitorBlocked);
   }
   if (const Json::Value* audio = r.object(root, "audio", "")) {
     const auto readDevices = [&](const char* key, std::vector<ScenarioAudioDevice>& out) {

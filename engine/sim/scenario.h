@@ -234,6 +234,7 @@ struct ScenarioCamera {
 struct ScenarioVideo {
   std::vector<ScenarioCamera> cameras{{"sim-camera-1", "Room Camera", "", "", 4, true, false}};
   bool dualMonitor = true;
+  bool dualMonitorBlocked = false;  // the conference forbids dual-monitor mode whatever the performance
 };
 
 // A microphone or speaker of the room.

@@ -74,6 +74,7 @@ void SimAudio::reset(const ScenarioAudio& audio) {
   selectedChecks_ = 0;
   usbExtenders_.clear();
   muteInitialAudio_ = false;
+  autoJoinAudio_ = true;
 }
 
 SimAudio::Device* SimAudio::find(Devices& devices, const std::string& id) {

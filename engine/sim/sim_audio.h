@@ -72,11 +72,16 @@ class SimAudio : public IKitAudioAPI {
   // Every sound started, as (kind, text), in order.
   const std::vector<std::pair<int32_t, std::string>>& playHistory() const { return playHistory_; }
   bool micTestRunning() const { return micTest_.running; }
+  // The microphone the running (or last) microphone test listens to.
+  const std::string& micTestDeviceId() const { return micTest_.deviceId; }
   int selectedDeviceChecks() const { return selectedChecks_; }
   // The microphone's own input mute; false for a microphone the engine does not have.
   bool microphoneInputMuted(const std::string& id) const;
   const std::vector<std::pair<uint16_t, uint16_t>>& usbExtenders() const { return usbExtenders_; }
   bool aecEnabled() const { return aec_; }
+  float microphoneVolume() const { return micVolume_; }
+  bool agcEnabled() const { return agc_; }
+  bool autoJoinAudio() const { return autoJoinAudio_; }
   bool sapAecEnabled() const { return sapAec_; }
   int32_t noiseSuppressionMode() const { return noiseMode_; }
   int32_t pickUpRange() const { return pickUp_; }
@@ -129,6 +134,8 @@ class SimAudio : public IKitAudioAPI {
   int32_t SendDTMF(uint32_t userId, const Kit::CString& keys) override;
   void SetMuteConfInitialSelfAudio(bool mute) override { muteInitialAudio_ = mute; }
   bool GetMuteConfInitialSelfAudio(int32_t) override { return muteInitialAudio_; }
+  bool GetAutoJoinAudio() override { return autoJoinAudio_; }
+  void SetAutoJoinAudio(bool autoJoin) override { autoJoinAudio_ = autoJoin; }
   int32_t IsReadyForAudioDiagTest() override;
   IKitAudioDiagTestController* GetAudioDiagTestController() override;
 
@@ -193,6 +200,7 @@ class SimAudio : public IKitAudioAPI {
   int selectedChecks_ = 0;
   std::vector<std::pair<uint16_t, uint16_t>> usbExtenders_;
   bool muteInitialAudio_ = false;
+  bool autoJoinAudio_ = true;
 };
 
 }  // namespace engine::sim

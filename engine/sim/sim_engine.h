@@ -91,6 +91,8 @@ struct SimRecord {
   std::vector<std::string> reports;    // case ids
   std::vector<std::string> downloads;  // request ids in flight
   std::vector<std::string> uiCommands;
+  // The settings dialog's commands with their texts, in order.
+  std::vector<std::pair<int32_t, std::string>> settingDialogCommands;
   std::string controllerAddress;
   // The mails the room had the engine send, in order.
   struct Mail {
@@ -160,6 +162,14 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // the join (the IPC event 7 with a meeting item it keeps until the room answers). False when the
   // meeting is not on the list.
   bool requestWebJoin(int64_t meetingNumber);
+  // A meeting is started from the web while the room is not signed in (the IPC event 12).
+  void requestWebStart();
+  // The web asks the room to sign in to claim the host of a meeting, with the sign-in kind (0
+  // Facebook, 2 Google, 100 the account's own) as the IPC event 18's result.
+  void requestClaimHost(int32_t loginType);
+  // The engine asks the room to sign the last social sign-in (0 Facebook, 2 Google) out in the
+  // browser as well (the app event 39).
+  void requestBrowserLogout(int32_t loginType);
   // The network's proxy asks for credentials: the engine prompts the room.
   void requestProxyCredentials(const std::string& host, uint32_t port, const std::string& description);
   // A recording is ready for conversion: the engine hands the room its ";"-separated paths.
@@ -368,7 +378,10 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
 
   // IMXPTAppUICommandLog
   void LogIconTray(int32_t code, const Kit::CString&) override { logUICommand("iconTray", code); }
-  void LogSettingDlg(int32_t code, const Kit::CString&) override { logUICommand("settingDlg", code); }
+  void LogSettingDlg(int32_t code, const Kit::CString& text) override {
+    logUICommand("settingDlg", code);
+    record_.settingDialogCommands.emplace_back(code, text);
+  }
   void LogStartGroupVideo(int32_t code, uint32_t, uint32_t) override { logUICommand("startGroupVideo", code); }
   void LogBuddyList(int32_t code, const Kit::CString&) override { logUICommand("buddyList", code); }
   void LogChatWindow(int32_t code, const Kit::CString&) override { logUICommand("chatWindow", code); }
@@ -399,6 +412,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   IKitUser* GetUserByID(uint32_t userId) override;
   bool CanUnmuteMyVideo() override;
   void SetSilentModeCapability(bool supported) override;
+  bool IsDualMonitorBlocked() override;
 
   // --- IDovaLocaleHelper ---
   void SetLocale(DovaLocale locale) override { locale_ = locale; }

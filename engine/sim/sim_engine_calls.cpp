@@ -20,6 +20,9 @@ constexpr PT_EVENT kEventCallStatusChange = 22;
 constexpr PT_IPC_EVENT kIPCCallEnded = 4;
 constexpr PT_IPC_EVENT kIPCCalloutStatus = 22;
 constexpr PT_IPC_EVENT kIPCEventWebJoin = 7;
+constexpr PT_IPC_EVENT kIPCEventWebStartNoLogin = 12;
+constexpr PT_IPC_EVENT kIPCEventClaimHost = 18;
+constexpr PT_EVENT kEventLogoutWithBrowser = 39;
 // Phone call-out statuses.
 constexpr int32_t kCallOutCalling = 1;
 constexpr int32_t kCallOutRinging = 2;
@@ -375,6 +378,8 @@ IKitRecordAPI* SimEngine::GetRecordAPI() { return recording_.get(); }
 bool SimEngine::CanUnmuteMyVideo() { return video_->hasSelectedCamera(); }
 void SimEngine::SetSilentModeCapability(bool supported) { conference_->setSilentModeCapability(supported); }
 
+bool SimEngine::IsDualMonitorBlocked() { return video_->dualMonitorBlocked(); }
+
 bool SimEngine::requestWebJoin(int64_t meetingNumber) {
   const SimMeetingItem* known = meetingHelper_->find(meetingNumber);
   if (!known) return false;
@@ -383,6 +388,18 @@ bool SimEngine::requestWebJoin(int64_t meetingNumber) {
   SimMeetingItem* item = webJoinItems_.back().get();
   schedule(0, [item](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCEventWebJoin, 0, item); });
   return true;
+}
+
+void SimEngine::requestWebStart() {
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCEventWebStartNoLogin, 0, nullptr); });
+}
+
+void SimEngine::requestClaimHost(int32_t loginType) {
+  schedule(0, [loginType](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCEventClaimHost, loginType, nullptr); });
+}
+
+void SimEngine::requestBrowserLogout(int32_t loginType) {
+  schedule(0, [loginType](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventLogoutWithBrowser, loginType); });
 }
 
 void SimEngine::requestProxyCredentials(const std::string& host, uint32_t port, const std::string& description) {

@@ -114,7 +114,14 @@ void SimVideo::reset(const ScenarioVideo& video, const ScenarioFaceCount& faceCo
   removed_.clear();
   mirrorEffect_ = kMirrored;
   muteInitialVideo_ = false;
+  previewView_ = nullptr;
+  previewCamera_.clear();
+  previewEffect_ = -1;
+  viewports_.clear();
+  previewStarts_ = 0;
+  failNextPreview_ = false;
   dualMonitor_ = video.dualMonitor;
+  dualMonitorBlocked_ = video.dualMonitorBlocked;
   faceCountSupported_ = faceCount.supported;
   faceCount_->reset(faceCount);
 }
@@ -270,5 +277,35 @@ int32_t SimVideo::GetDualMonitorCapacity(int32_t& level, int32_t& dualMonitor, i
 }
 
 IKitFaceCountMgr* SimVideo::GetFaceCountMgr() { return faceCountSupported_ ? faceCount_.get() : nullptr; }
+
+// --- The settings window's preview ---
+
+bool SimVideo::StartPreview(const void* view) {
+  if (!view || selected_.empty()) return false;
+  ++previewStarts_;
+  if (failNextPreview_) {
+    failNextPreview_ = false;
+    return false;
+  }
+  viewports_.insert(view);
+  previewView_ = view;
+  previewCamera_ = selected_;
+  return true;
+}
+
+bool SimVideo::StopPreview(const void* view) {
+  if (!view || view != previewView_) return false;
+  previewView_ = nullptr;
+  previewCamera_.clear();
+  return true;
+}
+
+void SimVideo::DestroyPreviewViewport(const void* view) { viewports_.erase(view); }
+
+int32_t SimVideo::SetPreviewVideoEffect(const void* view, int32_t effect) {
+  if (!view || (effect != kMirrored && effect != kNotMirrored)) return 0;
+  previewEffect_ = effect;
+  return 1;
+}
 
 }  // namespace engine::sim

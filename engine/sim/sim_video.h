@@ -75,6 +75,19 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   bool hasSelectedCamera() const { return !selected_.empty(); }
   const std::string& selectedCameraId() const { return selected_; }
   int32_t mirrorEffect() const { return mirrorEffect_; }
+  // The settings window's preview: the view it draws into (null while none runs), the camera it
+  // shows, its own effect (-1 until set) and how many viewports the engine keeps.
+  const void* previewView() const { return previewView_; }
+  const std::string& previewCameraId() const { return previewCamera_; }
+  int32_t previewEffect() const { return previewEffect_; }
+  int previewViewports() const { return static_cast<int>(viewports_.size()); }
+  int previewStarts() const { return previewStarts_; }
+  // Whether the computer can drive two monitors, and whether the conference forbids it anyway.
+  void setDualMonitor(bool capable) { dualMonitor_ = capable; }
+  void setDualMonitorBlocked(bool blocked) { dualMonitorBlocked_ = blocked; }
+  bool dualMonitorBlocked() const { return dualMonitorBlocked_; }
+  // The next preview start fails (a camera another program holds).
+  void failNextPreview() { failNextPreview_ = true; }
   // The preset position the selected camera moved to last; -1 when none.
   int32_t presetPosition() const;
   SimFaceCountMgr& faceCountMgr() { return *faceCount_; }
@@ -96,6 +109,10 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   bool GetMuteConfInitialSelfVideo(int32_t) override { return muteInitialVideo_; }
   int32_t GetDualMonitorCapacity(int32_t& level, int32_t& dualMonitor, int32_t) override;
   IKitFaceCountMgr* GetFaceCountMgr() override;
+  bool StartPreview(const void* view) override;
+  bool StopPreview(const void* view) override;
+  void DestroyPreviewViewport(const void* view) override;
+  int32_t SetPreviewVideoEffect(const void* view, int32_t effect) override;
   // IKitCaptureCardAPI: the scenario's cameras marked captureCard.
   int32_t IsCameraUsedAsCaptureCard(const char* deviceId, uint32_t length) override;
 
@@ -118,7 +135,14 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   std::string removed_;
   int32_t mirrorEffect_ = 0;
   bool muteInitialVideo_ = false;
+  const void* previewView_ = nullptr;
+  std::string previewCamera_;
+  int32_t previewEffect_ = -1;
+  std::set<const void*> viewports_;
+  int previewStarts_ = 0;
+  bool failNextPreview_ = false;
   bool dualMonitor_ = true;
+  bool dualMonitorBlocked_ = false;
   bool faceCountSupported_ = true;
   std::unique_ptr<SimFaceCountMgr> faceCount_;
   std::function<void(bool)> captureCardFollower_;

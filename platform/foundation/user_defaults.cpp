@@ -126,7 +126,14 @@ void UserDefaults::load() {
                                                                : ", the file is kept as " + kept));
 }
 
-Value UserDefaults::get(const std::string& key) const { return valueFor(values_, key); }
+Value UserDefaults::get(const std::string& key) const {
+  if (auto it = values_.find(key); it != values_.end()) return it->second;
+  return valueFor(registered_, key);
+}
+
+void UserDefaults::registerDefaults(const Dictionary& defaults) {
+  for (const auto& [key, value] : defaults) registered_[key] = value;
+}
 
 bool UserDefaults::has(const std::string& key) const { return values_.count(key) != 0; }
 

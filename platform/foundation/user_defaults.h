@@ -20,14 +20,20 @@ class UserDefaults {
   explicit UserDefaults(std::string path);
 
   const std::string& path() const { return path_; }
+  // The written value, else the registered default, else a null value.
   Value get(const std::string& key) const;
+  // Whether a value is written (a registered default does not count).
   bool has(const std::string& key) const;
   bool boolFor(const std::string& key) const { return get(key).asBool(); }
   int64_t intFor(const std::string& key) const { return get(key).asInt(); }
   std::string stringFor(const std::string& key) const { return get(key).asString(); }
 
   void set(const std::string& key, Value v);
+  // Removes the written value; the key answers its registered default again.
   void remove(const std::string& key);
+  // Values that answer for keys without a written value. They live in memory for this process only:
+  // never written to the file, and a later registration of a key replaces the earlier one.
+  void registerDefaults(const Dictionary& defaults);
   // Writes the file atomically (temporary file + rename). Returns false when it could not.
   bool synchronize();
 
@@ -35,6 +41,7 @@ class UserDefaults {
   void load();
   std::string path_;
   Dictionary values_;
+  Dictionary registered_;
 };
 
 }  // namespace platform

@@ -94,7 +94,8 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     return CURL_WRITEFUNC_ERROR;
   }
   size_t written = 0;
-  while (written < length) {
+  // Without a file the body is counted and dropped.
+  while (s.fd >= 0 && written < length) {
     const ssize_t n = ::write(s.fd, data + written, length - written);
     if (n <= 0) return CURL_WRITEFUNC_ERROR;
     written += static_cast<size_t>(n);
@@ -135,11 +136,17 @@ std::string hostOf(const std::string& url) {
   return parts.ok ? parts.host : std::string();
 }
 
-std::string refuseAddress(const std::string& url, const std::string& serviceAddress) {
+std::string refuseRequestAddress(const std::string& url) {
   const AddressParts parts = splitAddress(url);
   if (!parts.ok) return "the address cannot be read";
   if (parts.scheme != "https") return "only https addresses are fetched";
   if (!parts.user.empty()) return "an address with a user name is not fetched";
+  return "";
+}
+
+std::string refuseAddress(const std::string& url, const std::string& serviceAddress) {
+  if (std::string why = refuseRequestAddress(url); !why.empty()) return why;
+  const AddressParts parts = splitAddress(url);
   const std::string domain = serviceDomain(serviceAddress);
   if (domain.empty()) return "no service address is configured";
   const bool inDomain = parts.host == domain ||
@@ -156,21 +163,16 @@ std::string refuseAddress(const std::string& url, const std::string& serviceAddr
   return "";
 }
 
-FetchResult fetchToFile(const std::string& url, const std::string& path, const FetchRules& rules,
-                        std::stop_token stop, const std::function<void(const FetchProgress&)>& progress) {
-  initCurlOnce();
+namespace {
+
+// The transfer of fetchToFile and fetchDiscarding: the body goes to fd, or nowhere when fd is -1.
+// It closes fd; path names it in the result's reasons.
+FetchResult transfer(const std::string& url, int fd, const std::string& path, const FetchRules& rules,
+                     std::stop_token stop, const std::function<void(const FetchProgress&)>& progress) {
   FetchResult result;
-  ::unlink(path.c_str());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    result.errorDomain = "file";
-    result.errorReason = "cannot create " + path;
-    return result;
-  }
   CURL* curl = curl_easy_init();
   if (!curl) {
-    ::close(fd);
-    ::unlink(path.c_str());
+    if (fd >= 0) ::close(fd);
     result.errorDomain = "transfer";
     result.errorReason = "no transfer handle";
     return result;
@@ -192,6 +194,7 @@ FetchResult fetchToFile(const std::string& url, const std::string& path, const F
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 120L);
+  if (rules.timeoutSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, rules.timeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &s);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -216,7 +219,7 @@ FetchResult fetchToFile(const std::string& url, const std::string& path, const F
   reportResponse(s);
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
-  const bool closed = ::close(fd) == 0;
+  const bool closed = fd < 0 || ::close(fd) == 0;
   result.httpStatus = s.status;
   result.bytes = s.received;
   if (s.wrongStatus || (code == CURLE_OK && s.status != 200)) {
@@ -234,8 +237,31 @@ FetchResult fetchToFile(const std::string& url, const std::string& path, const F
   } else {
     result.ok = true;
   }
+  return result;
+}
+
+}  // namespace
+
+FetchResult fetchToFile(const std::string& url, const std::string& path, const FetchRules& rules,
+                        std::stop_token stop, const std::function<void(const FetchProgress&)>& progress) {
+  initCurlOnce();
+  ::unlink(path.c_str());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    FetchResult result;
+    result.errorDomain = "file";
+    result.errorReason = "cannot create " + path;
+    return result;
+  }
+  FetchResult result = transfer(url, fd, path, rules, std::move(stop), progress);
   if (!result.ok) ::unlink(path.c_str());
   return result;
+}
+
+FetchResult fetchDiscarding(const std::string& url, const FetchRules& rules, std::stop_token stop) {
+  initCurlOnce();
+  const std::function<void(const FetchProgress&)> noProgress;
+  return transfer(url, -1, "", rules, std::move(stop), noProgress);
 }
 
 void BackgroundJob::start(Work work) {

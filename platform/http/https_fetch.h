@@ -43,11 +43,16 @@ std::string hostOf(const std::string& url);
 // Why an address may not be fetched, or "" when it may: https, no user name, a host inside the
 // service domain, no path that climbs out of its folder.
 std::string refuseAddress(const std::string& url, const std::string& serviceAddress);
+// Why an address may not be requested when nothing it answers is kept (a sign-out page): "" when it
+// is a readable https address without a user name.
+std::string refuseRequestAddress(const std::string& url);
 
 struct FetchRules {
   // Certificate authorities to trust besides the system's own; "" for the system's only.
   std::string caFile;
   uint64_t maxBytes = 64ull << 20;
+  // The whole transfer ends with a failure after this many seconds; 0: no limit but the stall rule.
+  long timeoutSeconds = 0;
   // Proxy credentials; offered only when a proxy asks for them.
   std::optional<std::pair<std::string, Kit::CSensitiveString>> proxyCredentials;
   // Request headers ("name", value); values may be secrets and are never logged.
@@ -76,6 +81,10 @@ struct FetchResult {
 // tenth of a known length.
 FetchResult fetchToFile(const std::string& url, const std::string& path, const FetchRules& rules,
                         std::stop_token stop, const std::function<void(const FetchProgress&)>& progress);
+
+// Requests url as fetchToFile does and throws the body away (at most rules.maxBytes of it): for a
+// request whose answer only matters as done or failed.
+FetchResult fetchDiscarding(const std::string& url, const FetchRules& rules, std::stop_token stop);
 
 // A piece of work on a thread of its own. What the work posts runs on the main queue, and only while
 // the job has not been cancelled or restarted since; cancelling stops the work and waits for it.

@@ -34,3 +34,9 @@ struct JPFriendTextColorTransformer {
   static appkit::Color transformedValue(bool online);
   static bool allowsReverseTransformation() { return false; }
 };
+
+// Makes the four transformers above known to the window layer's transformer classes by their own
+// names (appkit::ValueTransformer), each reading its input from a binding's value: a boolean, or
+// for the avatar an image object or a path text. Images and colours come back as objects. Calling it
+// again changes nothing.
+void registerFriendValueTransformerClasses();

@@ -1,18 +1,26 @@
 #include "room/shell/login_window_controller.h"
 
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/appkit/value_transformer.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "platform/appkit/screen.h"
+#include "room/core/adapters/fb_auth_helper_adapter.h"
 #include "room/core/adapters/log_ui_command_adapter.h"
 #include "room/core/adapters/meeting_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/string_extensions.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/core/util/time_texts.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
+#include "room/messaging/friend_value_transformers.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/screens/touch/invitation_intake.h"
@@ -20,6 +28,8 @@
 #include "room/shell/main_window_controller.h"
 #include "room/shell/setting_window_controller.h"
 #include "room/shell/shell_host.h"
+#include "room/shell/shell_texts.h"
+#include "room/shell/shell_windows.h"
 #include "room/shell/web_join_confirm_window_controller.h"
 
 namespace {
@@ -30,6 +40,42 @@ using appkit::Rect;
 constexpr auto kQuitConfirmDelay = std::chrono::milliseconds(100);
 
 JPPTAppHelperAdapter* facade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+
+// The engine's sign-in kinds, as the claim-host request names them.
+constexpr int64_t kLoginKindFacebook = 0;
+constexpr int64_t kLoginKindGoogle = 2;
+constexpr int64_t kLoginKindAccount = 100;
+
+// The sign-in error text of each login kind started here.
+struct LoginError {
+  const char* kind;
+  const char* key;
+};
+constexpr LoginError kLoginErrors[] = {
+    {"facebook", "LOGIN_FACEBOOK_ERROR"},
+    {"google", "LOGIN_GOOGLE_ERROR"},
+    {"voduzo", "LOGIN_VODUZO_ERROR"},
+    {"sso", "LOGIN_SSO_ERROR"},
+};
+
+// The results of a chat sign-in the controller tells apart.
+constexpr int64_t kIMLoginOK = 0;
+constexpr int64_t kIMLoginAuthFailed = 2;
+constexpr int64_t kIMLoginTokenExpired = 3;
+
+// A browser logout keeps nothing of the answer; a sign-out page is small.
+constexpr uint64_t kLogoutMaxBytes = 1 << 20;
+
+// The user-defaults defaults the desktop layer reads: registered, never written.
+platform::Dictionary shellDefaults() {
+  return {
+      {"OnlineReminder", platform::Value(false)},     {"OfflineReminder", platform::Value(false)},
+      {"ChatMessageReminder", platform::Value(true)}, {"ShowOnlyOnlineUser", platform::Value(false)},
+      {"PostToTimeLine", platform::Value(false)},     {"FTEFirst", platform::Value(true)},
+      {"FTEAttendee", platform::Value(true)},         {"ScheduleCalTip", platform::Value(true)},
+      {"ScheduleGoogleTip", platform::Value(true)},   {"LastSelectedCalendarType", platform::Value("")},
+  };
+}
 
 // The warning of each leave-reason bit, in the order they are tested.
 struct LeaveWarning {
@@ -49,8 +95,17 @@ JPLoginWindowController::JPLoginWindowController(room::JRShellHost& host, room::
       desktop_(desktop),
       userNameField_("userNameField", Rect::make(60, 150, 280, 24)),
       passwordField_("passwordField", Rect::make(60, 110, 280, 24)),
-      loginVoduzoButton_("loginVoduzoButton", Rect::make(60, 60, 280, 32)) {
+      loginVoduzoButton_("loginVoduzoButton", Rect::make(60, 60, 280, 32)),
+      joinMeetingButton_("joinMeetingButton", Rect::make(60, 20, 280, 32)),
+      rememberMeBox_("rememberMeBox", Rect::make(60, 90, 280, 16)),
+      statusLabel_("statusLabel", Rect::make(60, 120, 280, 20)),
+      errorLabel_("errorLabel", Rect::make(60, 150, 280, 40)),
+      signInErrorLine_("signInErrorLine", Rect::make(60, 180, 280, 20)),
+      versionField_("versionField", Rect::make(60, 210, 280, 20)) {
   LOG_INFO_LINE << "[JPLoginWindowController init]";
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  registerValueTransformers();
+  registerUserDefaults();
   logged_ = false;
   facebookGoogleAuthed_ = false;
   JPPTUtilHelper::sharedHelper()->savePTLoginStatus(true);
@@ -72,23 +127,57 @@ JPLoginWindowController::JPLoginWindowController(room::JRShellHost& host, room::
   observe(kNoti_ConfNotifyPTSendFeedback, &JPLoginWindowController::confSendFeedbackNotification);
   observe(kNoti_ConfNotifyUpdateWindow, &JPLoginWindowController::confUpdateWindowNotification);
   observe(kNoti_IPC_Web_Start_LaunchCall, &JPLoginWindowController::onIPCWebStartLaunchCall);
+  observe(kNoti_PT_Logout_With_Browser, &JPLoginWindowController::ptLogoutWithBrowserNotification);
+  observe(kNoti_Login_IM, &JPLoginWindowController::imLoginNotification);
+  observe(kNoti_IPC_Web_Start_No_Login, &JPLoginWindowController::onIPCWebStartAutoLogin);
+  observe(kNoti_IPC_ClaimHost, &JPLoginWindowController::onIPCClaimHost);
+  observe(kNoti_ConfStartLoginWindow, &JPLoginWindowController::onConfStartLoginWindow);
+  observe(kNoti_PT_OnGoogleWebAccessFail, &JPLoginWindowController::onGoogleWebAccessFail);
+  observe(kNoti_InviteBuddyFromConference, &JPLoginWindowController::inviteBuddyFromConferenceNotification);
+  // The conference's invite request has the same name, so a post runs both handlers.
+  observe(kNoti_Conf_Open_Invite, &JPLoginWindowController::openInviteNotification);
   for (const char* name : {kNoti_PT_Download_Progress_Updated, kNoti_PT_AutoUpdate_CheckFailed, kNoti_PT_No_NewVersion,
-                           kNoti_Conf_Close_Invite, kNoti_InviteBuddyFromConference}) {
+                           kNoti_Conf_Close_Invite}) {
     observe(name, &JPLoginWindowController::logOnlyNotification);
   }
   settingWindowController_ = std::make_unique<JPSettingWindowController>(host_);
 
-  loginVoduzoButton_.setTitle(JPBundleHelper::sharedInstance()->localizedString("LOGIN_SIGN_IN", "Sign In"));
+  passwordHelper_.reset();
+
+  loginVoduzoButton_.setTitle(room::shell::localized("LOGIN_SIGN_IN", "Sign In"));
   loginVoduzoButton_.setAction([this](appkit::Button&) { loginVoduzo(false); });
+  joinMeetingButton_.setTitle(room::shell::localized("JOIN_MEETING", "Join a Meeting"));
+  rememberMeBox_.setTitle(room::shell::localized("LOGIN_REMEMBER_ME", "Keep me signed in"));
+  signInErrorLine_.setText(room::shell::localized("LOGIN_VODUZO_ERROR", "The e-mail or password is wrong."));
+  signInErrorLine_.setHidden(true);
   userNameField_.setTextChangeAction([this](JPKeyupTextField&) { updateLoginButtonStatus(); });
   passwordField_.setTextChangeAction([this](JPKeyupTextField&) { loginPasswordChanged(); });
   updateLoginButtonStatus();
+}
+
+void JPLoginWindowController::registerValueTransformers() {
+  registerFriendValueTransformerClasses();
+  for (const char* name : kValueTransformerNames) {
+    std::unique_ptr<appkit::ValueTransformer> transformer = appkit::ValueTransformer::instanceOfClass(name);
+    if (!transformer) {
+      LOG_INFO_LINE << "[JPLoginWindowController init], no transformer class " << name;
+      continue;
+    }
+    appkit::ValueTransformer::setValueTransformer(std::move(transformer), name);
+  }
+}
+
+void JPLoginWindowController::registerUserDefaults() {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.registerDefaults(shellDefaults());
+  LOG_INFO_LINE << "[JPLoginWindowController init], PostToTimeLine = " << defaults.boolFor("PostToTimeLine");
 }
 
 JPLoginWindowController::~JPLoginWindowController() {
   platform::DelayedCalls::shared().cancelPrevious(this);
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   passwordHelper_.cleanup();
+  logoutRequest_.cancel();
   if (settingWindowController_) settingWindowController_->cleanUp();
   settingWindowController_.reset();
   if (aboutWindowController_) aboutWindowController_->cleanUp();
@@ -114,13 +203,29 @@ void JPLoginWindowController::observe(const char* name,
       this, name, [this, handler](const platform::Notification& n) { (this->*handler)(n); });
 }
 
+// The nib set-up: runs only when something loads the window, which nothing in a room does.
 std::unique_ptr<appkit::Window> JPLoginWindowController::loadWindow() {
   auto window = std::make_unique<appkit::Window>("LoginWindow", Rect::make(0, 0, 400, 240));
-  for (appkit::View* view : std::initializer_list<appkit::View*>{&userNameField_, &passwordField_,
-                                                                 &loginVoduzoButton_}) {
+  for (appkit::View* view : std::initializer_list<appkit::View*>{
+           &userNameField_, &passwordField_, &loginVoduzoButton_, &joinMeetingButton_, &rememberMeBox_, &statusLabel_,
+           &errorLabel_, &signInErrorLine_, &versionField_}) {
     window->contentView().addSubview(view);
   }
+  room::shell::placeAtHalfScreenDifference(*window);
+  versionField_.setText(room::util::replacePlaceholder(room::shell::localized("VERSION_NUMBER", "Version %@"), "%@",
+                                                       JPPTUtilHelper::sharedHelper()->getDovaVersionNumber().value_or("")));
+  switchToPreLoginTab();
   return window;
+}
+
+void JPLoginWindowController::close() {
+  if (!isWindowLoaded() || window()->isClosed()) return;
+  appkit::WindowController::close();
+  if (JPLogUICommandAdapter* ui = JPPTAppInterfaceAdapter::sharedUICommandInstance()) ui->loginWindow(3, "");
+}
+
+void JPLoginWindowController::showLoginOrAuthWindow() {
+  LOG_INFO_LINE << "[JPLoginWindowController showLoginOrAuthWindow]";
 }
 
 // The legacy login window stays off screen in a room.
@@ -130,9 +235,11 @@ bool JPLoginWindowController::handleReopen() {
   if (mainWindowController_) {
     LOG_INFO_LINE << "[JPLoginWindowController handleReopen], show the main window";
     mainWindowController_->showWindow();
-    close();
+    // closeAllLoginWindows: only a login window on screen is closed.
+    if (isWindowLoaded() && window()->isVisible()) close();
   } else {
-    LOG_INFO_LINE << "[JPLoginWindowController handleReopen], no main window, showLoginOrAuthWindow";
+    LOG_INFO_LINE << "[JPLoginWindowController handleReopen], no main window";
+    showLoginOrAuthWindow();
   }
   return false;
 }
@@ -174,6 +281,8 @@ void JPLoginWindowController::createMainWindow() {
   appkit::Window* window = mainWindowController_->window();
   window->setFrame(JPMainWindowController::frameOnMainScreen(window->frame().size));
   close();
+  // Without a Dock there is nobody to bounce: the informational attention request only logs.
+  LOG_INFO_LINE << "[JPLoginWindowController createMainWindow], requestUserAttention: 10";
 }
 
 void JPLoginWindowController::dropMainWindow() {
@@ -226,7 +335,9 @@ void JPLoginWindowController::confUpdateWindowNotification(const platform::Notif
 
 void JPLoginWindowController::onIPCWebStartLaunchCall(const platform::Notification&) {
   JPPTAppHelperAdapter* app = facade();
-  if (app && app->needDoWebStart() && app->launchCallForWebStart() == 8) host_.showUpdateWindow();
+  const bool pending = app && app->needDoWebStart();
+  LOG_INFO_LINE << "[JPLoginWindowController onIPCWebStartLaunchCall:], needDoWebStart = " << pending;
+  if (pending && app->launchCallForWebStart() == 8) host_.showUpdateWindow();
 }
 
 void JPLoginWindowController::logOnlyNotification(const platform::Notification& n) {
@@ -257,10 +368,9 @@ void JPLoginWindowController::allOverAgain() {
   JPPTAppHelperAdapter* app = facade();
   if (!app) return;
   if (app->isLoginFacebook()) {
-    currentLoginType_ = "facebook";
-    if (app->LoginFacebookWithLocalToken() == 0) selectedTab_ = "loading";
+    loginFB();
   } else if (app->isLoginGoogle()) {
-    LOG_INFO_LINE << "[JPLoginWindowController loginGoogle]";
+    loginGoogle();
   } else if (app->isLoginVoduzo()) {
     loginVoduzo(true);
   }
@@ -308,13 +418,15 @@ void JPLoginWindowController::callStatusChangeNotification(const platform::Notif
     return;
   }
   LOG_INFO_LINE << "[JPLoginWindowController callStatusChangeNotification:], status = " << status;
-  if (!mainWindowController_) return;
-  mainWindowController_->callStatusChanged(static_cast<int32_t>(status));
+  joinMeetingButton_.setEnabled(host_.canJoinByIDNow());
+  if (mainWindowController_) mainWindowController_->callStatusChanged(static_cast<int32_t>(status));
   if (status == 1) {
-    // The window layer has no miniaturised state, and the window is off screen already.
-    LOG_INFO_LINE << "[JPLoginWindowController callStatusChangeNotification:], miniaturize the main window";
+    // The window layer has no miniaturised state, and the windows are off screen already.
+    LOG_INFO_LINE << "[JPLoginWindowController callStatusChangeNotification:], "
+                  << (mainWindowController_ ? "miniaturize the main window" : "miniaturizeLoginOrAuthWindow");
   } else if (status == 0) {
-    mainWindowController_->showWindow();
+    LOG_INFO_LINE << "[JPLoginWindowController callStatusChangeNotification:], show the main window";
+    if (mainWindowController_) mainWindowController_->showWindow();
   }
 }
 
@@ -338,12 +450,12 @@ void JPLoginWindowController::onConfLeavingInfoNotification(const platform::Noti
 }
 
 void JPLoginWindowController::updatePTStatusAfterConferenceEnded() {
-  // The login window never shows in a room, so a host launched to join from the web quits.
-  if (JPPTUtilHelper::sharedHelper()->isPTJoinByWeb()) {
+  const bool loginVisible = isWindowLoaded() && window()->isVisible();
+  if (JPPTUtilHelper::sharedHelper()->isPTJoinByWeb() && !loginVisible) {
     startQuittingPT();
     return;
   }
-  LOG_INFO_LINE << "[JPLoginWindowController updatePTStatusAfterConferenceEnded], showLoginOrAuthWindow";
+  showLoginOrAuthWindow();
 }
 
 void JPLoginWindowController::processWillTerminateNotification(const platform::Notification&) {
@@ -415,9 +527,33 @@ void JPLoginWindowController::resetData() {
   JPPTUtilHelper::sharedHelper()->savePTLoginStatus(false);
 }
 
-void JPLoginWindowController::switchToLoginTab() {
+void JPLoginWindowController::selectSignedOutTab(const char* identifier) {
   resetData();
-  selectedTab_ = "login";
+  selectedTab_ = identifier;
+  progressAnimating_ = false;
+  statusLabel_.setText("");
+  errorLabel_.setText("");
+}
+
+void JPLoginWindowController::switchToLoginTab() { selectSignedOutTab("login"); }
+
+void JPLoginWindowController::switchToPreLoginTab() {
+  selectSignedOutTab("prelogin");
+  signInErrorLine_.setHidden(true);
+  updateLoginButtonStatus();
+  joinMeetingButton_.setEnabled(host_.canJoinByIDNow());
+}
+
+void JPLoginWindowController::switchToLoadingTab() {
+  selectedTab_ = "loading";
+  progressAnimating_ = true;
+  statusLabel_.setText(room::shell::localized("LOGIN_STATUS_LOGIN", "Signing in..."));
+}
+
+void JPLoginWindowController::showErrorMessage(const std::string& text) {
+  selectedTab_ = "error";
+  errorLabel_.setText(text);
+  progressAnimating_ = false;
 }
 
 void JPLoginWindowController::setValuesForSwitchAccount() {
@@ -446,22 +582,214 @@ void JPLoginWindowController::updateLoginButtonStatus() {
 
 void JPLoginWindowController::loginVoduzo(bool tryLocalToken) {
   currentLoginType_ = "voduzo";
+  signInErrorLine_.setHidden(true);
   JPPTAppHelperAdapter* app = facade();
   if (!app) return;
-  if (tryLocalToken && app->LoginDovaWithLocalToken() == 0) {
-    selectedTab_ = "loading";
-    return;
+  if (tryLocalToken) {
+    const int32_t result = app->LoginDovaWithLocalToken();
+    LOG_INFO_LINE << "[JPLoginWindowController loginVoduzo:], local token result = " << result;
+    if (result == 0) {
+      switchToLoadingTab();
+      return;
+    }
   }
   const std::string user = room::text::trimWhitespaceAndNewline(userNameField_.text());
   Kit::CSensitiveString password(room::text::trimWhitespaceAndNewline(passwordField_.text()));
   if (passwordHelper_.shouldUseOriginalPassword()) password = passwordHelper_.password();
   passwordHelper_.reset();
   if (user.empty() || password.empty()) {
-    selectedTab_ = "login";
+    switchToLoginTab();
     return;
   }
+  const bool remember = rememberMeBox_.state() == 1;
   LOG_INFO_LINE << "[JPLoginWindowController loginVoduzo:], user = " << user << ", password = "
-                << logging::kMaskedSecret;
-  app->LoginDovaWithEmail(user, password, false);
-  selectedTab_ = "loading";
+                << logging::kMaskedSecret << ", remember = " << remember;
+  app->LoginDovaWithEmail(user, password, remember);
+  switchToLoadingTab();
+}
+
+void JPLoginWindowController::loginFB() {
+  currentLoginType_ = "facebook";
+  JPPTAppHelperAdapter* app = facade();
+  const int32_t result = app ? app->LoginFacebookWithLocalToken() : -1;
+  LOG_INFO_LINE << "[JPLoginWindowController loginFB], result = " << result;
+  switchToLoadingTab();
+}
+
+void JPLoginWindowController::loginGoogle() { LOG_INFO_LINE << "[JPLoginWindowController loginGoogle]"; }
+
+void JPLoginWindowController::performLoginAction() {
+  showLoginOrAuthWindow();
+  const std::string kind = platform::UserDefaults::standard().stringFor(kLastLoginTypeKey);
+  LOG_INFO_LINE << "[JPLoginWindowController performLoginAction], LastLoginType = " << kind;
+  if (kind == "facebook") {
+    loginFB();
+  } else if (kind == "google") {
+    loginGoogle();
+  } else if (kind == "voduzo") {
+    loginVoduzo(true);
+  }
+}
+
+// ---- Web start, claim host and the conference's sign-in request ----
+
+bool JPLoginWindowController::signOutWhenWebServiceReachable(const char* caller) {
+  JPPTAppHelperAdapter* app = facade();
+  const bool reachable = app && app->canAccessDovaWebservice();
+  LOG_INFO_LINE << "[JPLoginWindowController " << caller << "], canAccessDovaWebservice = " << reachable;
+  if (reachable) {
+    // Signed in already: sign out to switch to the account the web asks for.
+    JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(true));
+    return true;
+  }
+  if (mainWindowController_) mainWindowController_->showWindow();
+  return false;
+}
+
+void JPLoginWindowController::replacePreLoginTab() {
+  LOG_INFO_LINE << "[JPLoginWindowController], selected tab = " << selectedTab_;
+  if (selectedTab_ == "prelogin") switchToLoginTab();
+}
+
+void JPLoginWindowController::onIPCWebStartAutoLogin(const platform::Notification&) {
+  if (signOutWhenWebServiceReachable("onIPCWebStartAutoLogin:")) return;
+  performLoginAction();
+  replacePreLoginTab();
+}
+
+void JPLoginWindowController::onIPCClaimHost(const platform::Notification& n) {
+  if (signOutWhenWebServiceReachable("onIPCClaimHost:")) return;
+  showLoginOrAuthWindow();
+  const int64_t kind = JPPTSinkEventHandler::parseNotify(n).asInt();
+  LOG_INFO_LINE << "[JPLoginWindowController onIPCClaimHost:], loginType = " << kind;
+  if (kind == kLoginKindAccount) {
+    loginVoduzo(true);
+  } else if (kind == kLoginKindFacebook) {
+    loginFB();
+  } else if (kind == kLoginKindGoogle) {
+    loginGoogle();
+  }
+  replacePreLoginTab();
+}
+
+void JPLoginWindowController::onConfStartLoginWindow(const platform::Notification&) {
+  LOG_INFO_LINE << "[JPLoginWindowController onConfStartLoginWindow:]";
+  performLoginAction();
+}
+
+// ---- Chat sign-in results ----
+
+std::string JPLoginWindowController::loginErrorText() const {
+  for (const LoginError& e : kLoginErrors) {
+    if (currentLoginType_ == e.kind) return JPBundleHelper::sharedInstance()->localizedString(e.key);
+  }
+  return "";
+}
+
+void JPLoginWindowController::imLoginNotification(const platform::Notification& n) {
+  const int64_t result = JPPTSinkEventHandler::parseNotify(n).asInt();
+  LOG_INFO_LINE << "[JPLoginWindowController imLoginNotification:], result = " << result
+                << ", currentLoginType = " << currentLoginType_;
+  if (result == kIMLoginOK) return;
+  const std::string text = loginErrorText();
+  if (result == kIMLoginTokenExpired) {
+    if (mainWindowController_) {
+      allOverAgain();
+    } else {
+      showErrorMessage(text);
+    }
+  } else if (result == kIMLoginAuthFailed && !mainWindowController_) {
+    if (currentLoginType_ == "voduzo") {
+      switchToLoginTab();
+      signInErrorLine_.setHidden(false);
+    } else if (currentLoginType_ != "sso") {
+      showErrorMessage(text);
+    }
+  } else if (mainWindowController_) {
+    mainWindowController_->showContactTabViewError(text);
+  } else {
+    showErrorMessage(text);
+  }
+}
+
+void JPLoginWindowController::onGoogleWebAccessFail(const platform::Notification&) {
+  const std::string text = JPBundleHelper::sharedInstance()->localizedString("LOGIN_GOOGLE_ERROR");
+  LOG_INFO_LINE << "[JPLoginWindowController onGoogleWebAccessFail:]";
+  if (!mainWindowController_) {
+    showErrorMessage(text);
+    return;
+  }
+  JPPTAppHelperAdapter* app = facade();
+  if (app && (app->isLoginFacebook() || app->isLoginGoogle())) mainWindowController_->showContactTabViewError(text);
+}
+
+// ---- Invitations from the conference: the room has no invite window ----
+
+void JPLoginWindowController::inviteBuddyFromConferenceNotification(const platform::Notification& n) {
+  const int64_t windowID = platform::valueFor(n.userInfo, kParam_InviteBuddyWindowID).asInt();
+  const std::string meetingID = platform::valueFor(n.userInfo, kParam_InviteBuddyMeetingID).asString();
+  const int64_t meetingNumber = platform::valueFor(n.userInfo, kParam_InviteBuddyMeetingNumber).asInt();
+  LOG_INFO_LINE << "[JPLoginWindowController inviteBuddyFromConferenceNotification:], meetingNumber = "
+                << meetingNumber;
+  initHangoutWithWindowLevel(windowID, meetingID, meetingNumber);
+}
+
+void JPLoginWindowController::openInviteNotification(const platform::Notification& n) {
+  LOG_INFO_LINE << "[JPLoginWindowController openInviteNotification:]";
+  inviteBuddyFromConferenceNotification(n);
+}
+
+// ---- Browser logout ----
+
+void JPLoginWindowController::ptLogoutWithBrowserNotification(const platform::Notification& n) {
+  const int64_t kind = JPPTSinkEventHandler::parseNotify(n).asInt();
+  std::string url;
+  JPFBAuthHelperAdapter* auth = JPPTAppInterfaceAdapter::sharedFBAuthHelperInstance();
+  JPPTAppHelperAdapter* app = facade();
+  if (kind == kLoginKindGoogle) {
+    url = auth ? auth->generateGoogleLogoutURL().value_or("") : "";
+  } else if (kind == kLoginKindFacebook) {
+    url = auth ? auth->generateFBLogoutURL().value_or("") : "";
+  } else if (app && app->isLoginSSO()) {
+    url = app->getSSOLogoutURLString().value_or("");
+  }
+  LOG_INFO_LINE << "[JPLoginWindowController ptLogoutWithBrowserNotification:], kind = " << kind
+                << ", has address = " << !url.empty();
+  if (!url.empty()) startBrowserLogout(url);
+}
+
+void JPLoginWindowController::startBrowserLogout(const std::string& url) {
+  // The address is the engine's, but it still goes out only over https and without credentials in it.
+  if (const std::string why = platform::http::refuseRequestAddress(url); !why.empty()) {
+    LOG_ERROR_LINE << "[JPLoginWindowController startBrowserLogout], refused: " << why;
+    return;
+  }
+  platform::http::FetchRules rules;
+  rules.caFile = host_.serviceCAFile();
+  rules.maxBytes = kLogoutMaxBytes;
+  rules.timeoutSeconds = kLogoutTimeoutSeconds;
+  // A new logout replaces one still in flight.
+  logoutRequest_.start([this, url, rules](std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
+    const platform::http::FetchResult result = platform::http::fetchDiscarding(url, rules, stop);
+    post([this, result] {
+      if (result.ok) {
+        LOG_INFO_LINE << "[JPLoginWindowController connectionDidFinishLoading:], logout with browser succeeded";
+      } else {
+        LOG_ERROR_LINE << "[JPLoginWindowController didFailWithError:], " << result.errorDomain << ": "
+                       << result.errorReason;
+      }
+      // Dropped: its worker has ended with this report, and nothing is retried.
+      logoutRequest_.cancel();
+    });
+  });
+}
+
+// ---- Help and profile pages ----
+
+void JPLoginWindowController::showHelp() {
+  if (JPPTAppHelperAdapter* app = facade()) app->navWebWithDefaultBrowser(0, "");
+}
+
+void JPLoginWindowController::showMyProfile() {
+  if (JPPTAppHelperAdapter* app = facade()) app->navWebWithDefaultBrowser(1, "");
 }

@@ -54,6 +54,10 @@ class JRShellHost : public JRInvitationCallHost {
   virtual void meetingListTabSelected() = 0;
   // The touch window shows its upgrade view (the engine wants a newer version for that call).
   virtual void showUpdateWindow() = 0;
+  // A join by meeting number is possible now (the room is in no call).
+  virtual bool canJoinByIDNow() const = 0;
+  // Certificate authorities the room's requests trust besides the system's ("" for none).
+  virtual std::string serviceCAFile() const = 0;
 };
 
 }  // namespace room

@@ -36,6 +36,8 @@ class FakeShellHost final : public room::JRShellHost {
   }
   void meetingListTabSelected() override { calls.push_back("meetingList selected"); }
   void showUpdateWindow() override { calls.push_back("showUpdateWindow"); }
+  bool canJoinByIDNow() const override { return canJoin; }
+  std::string serviceCAFile() const override { return caFile; }
   void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override {
     invitations.push_back(invitation);
   }
@@ -47,6 +49,8 @@ class FakeShellHost final : public room::JRShellHost {
   bool mainWindowAvailable = false;
   bool inMeeting = false;
   bool needsConfirm = false;
+  bool canJoin = false;
+  std::string caFile;
   appkit::Rect mainWindow{};
   appkit::Rect initialRect{};
   std::vector<std::string> calls;

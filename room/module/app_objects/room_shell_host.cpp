@@ -1,5 +1,7 @@
 #include "room/module/app_objects/room_shell_host.h"
 
+#include <cstdlib>
+
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "room/meetings/conference_status.h"
@@ -115,6 +117,17 @@ void JPRoomShellHost::meetingListTabSelected() {
 
 void JPRoomShellHost::showUpdateWindow() {
   if (JPLoader* loader = JPLoader::sharedInstance()) loader->showUpdateWindow();
+}
+
+bool JPRoomShellHost::canJoinByIDNow() const {
+  JPLoader* loader = JPLoader::sharedInstance();
+  return loader && loader->canJoinByIDNow();
+}
+
+// The setting the update download trusts: one certificate authority for the room's service.
+std::string JPRoomShellHost::serviceCAFile() const {
+  const char* file = std::getenv("ROOM_UPDATE_CA_FILE");
+  return file ? file : "";
 }
 
 void JPRoomShellHost::incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {

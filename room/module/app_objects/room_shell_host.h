@@ -23,6 +23,8 @@ class JPRoomShellHost final : public room::JRShellHost {
   void meetingListCallStatusChanged(int32_t callStatus) override;
   void meetingListTabSelected() override;
   void showUpdateWindow() override;
+  bool canJoinByIDNow() const override;
+  std::string serviceCAFile() const override;
   void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
   void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
   void stopRinging() override;

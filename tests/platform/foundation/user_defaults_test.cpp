@@ -39,6 +39,32 @@ TEST_F(UserDefaultsTest, ValuesSurviveAReload) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilAValueIsWrittenAndAreNeverWritten) {
+  {
+    platform::UserDefaults d(path_);
+    d.registerDefaults({{"reminder", true}, {"calendar", ""}, {"count", int64_t{3}}});
+    EXPECT_TRUE(d.boolFor("reminder"));
+    EXPECT_EQ(d.intFor("count"), 3);
+    EXPECT_FALSE(d.has("reminder")) << "a registered default is not a written value";
+    d.set("count", int64_t{9});
+    EXPECT_EQ(d.intFor("count"), 9) << "a written value wins";
+    d.set("reminder", false);
+    EXPECT_FALSE(d.boolFor("reminder"));
+    d.remove("reminder");
+    EXPECT_TRUE(d.boolFor("reminder")) << "removing the written value brings the default back";
+    d.registerDefaults({{"count", int64_t{5}}});
+    EXPECT_EQ(d.intFor("count"), 9);
+  }
+  platform::UserDefaults again(path_);
+  EXPECT_FALSE(again.has("reminder"));
+  EXPECT_FALSE(again.has("calendar"));
+  EXPECT_FALSE(again.boolFor("reminder")) << "the registration lived in the other instance only";
+  EXPECT_EQ(again.intFor("count"), 9);
+  const std::string file = platform::readSmallFile(path_, 1 << 16).value_or("");
+  EXPECT_EQ(file.find("reminder"), std::string::npos) << file;
+  EXPECT_EQ(file.find("calendar"), std::string::npos) << file;
+}
+
 struct DamageCase {
   const char* name;
   const char* content;

@@ -133,5 +133,28 @@ TEST_F(HttpsFetchTest, AJobsReportReachesTheMainQueueUnlessTheJobWasCancelled) {
   EXPECT_FALSE(fs::exists(folder_.path("slow")));
 }
 
+TEST_F(HttpsFetchTest, ARequestWhoseBodyIsDroppedStillReportsItsEnd) {
+  const size_t before = fs::exists(folder_.root()) ? std::distance(fs::directory_iterator(folder_.root()), {}) : 0;
+  const FetchResult done = fetchDiscarding(server_->url("/body.bin"), rules_, std::stop_token());
+  ASSERT_TRUE(done.ok) << done.errorDomain << ": " << done.errorReason;
+  EXPECT_EQ(done.bytes, body_.size());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.root()), {}), static_cast<long>(before)) << "no file is made";
+
+  const FetchResult missing = fetchDiscarding(server_->url("/status-404/x"), rules_, std::stop_token());
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.errorDomain, "http");
+  rules_.maxBytes = 10;
+  EXPECT_EQ(fetchDiscarding(server_->url("/body.bin"), rules_, std::stop_token()).errorDomain, "size");
+}
+
+TEST(HttpsRequestAddressTest, OnlyReadableHttpsAddressesWithoutAUserAreRequested) {
+  EXPECT_EQ(refuseRequestAddress("https://accounts.example.org/logout?continue=x"), "");
+  EXPECT_NE(refuseRequestAddress("http://accounts.example.org/logout"), "");
+  EXPECT_NE(refuseRequestAddress("https://someone@accounts.example.org/logout"), "");
+  EXPECT_NE(refuseRequestAddress("file:///etc/passwd"), "");
+  EXPECT_NE(refuseRequestAddress(""), "");
+  EXPECT_NE(refuseAddress("http://rooms.example.com/x", "https://rooms.example.com"), "") << "the fetch rules keep them";
+}
+
 }  // namespace
 }  // namespace platform::http
