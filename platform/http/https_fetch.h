@@ -8,7 +8,8 @@
 // scheme, no redirect: an answer other than 200 is a failure), a host inside the configured service
 // domain, no user name in the address, a bounded size, and the bytes written to a file the caller
 // names, created afresh (0600, no link followed) and removed again when the fetch fails. A name the
-// server suggests is never used.
+// server suggests is never used. A request whose answer is thrown away (a sign-out page the engine
+// names, which may live with a sign-in provider) keeps every rule but the service domain.
 //
 //   platform::http::FetchRules rules{.caFile = ca, .maxBytes = 64 << 20};
 //   if (auto why = platform::http::refuseAddress(url, service); !why.empty()) { /* log, refuse */ }

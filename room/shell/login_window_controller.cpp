@@ -150,9 +150,20 @@ JPLoginWindowController::JPLoginWindowController(room::JRShellHost& host, room::
   rememberMeBox_.setTitle(room::shell::localized("LOGIN_REMEMBER_ME", "Keep me signed in"));
   signInErrorLine_.setText(room::shell::localized("LOGIN_VODUZO_ERROR", "The e-mail or password is wrong."));
   signInErrorLine_.setHidden(true);
-  userNameField_.setTextChangeAction([this](JPKeyupTextField&) { updateLoginButtonStatus(); });
-  passwordField_.setTextChangeAction([this](JPKeyupTextField&) { loginPasswordChanged(); });
+  userNameField_.setTextChangeAction([this](JPKeyupTextField& field) {
+    limitToFieldLength(field);
+    updateLoginButtonStatus();
+  });
+  passwordField_.setTextChangeAction([this](JPKeyupTextField& field) {
+    limitToFieldLength(field);
+    loginPasswordChanged();
+  });
   updateLoginButtonStatus();
+}
+
+void JPLoginWindowController::limitToFieldLength(JPKeyupTextField& field) {
+  const std::string limited = room::shell::limitCharacters(field.text(), kFieldMaxCharacters);
+  if (limited != field.text()) field.setText(limited);
 }
 
 void JPLoginWindowController::registerValueTransformers() {

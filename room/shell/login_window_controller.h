@@ -52,6 +52,8 @@ class JPLoginWindowController final : public appkit::WindowController {
   static constexpr const char* kValueTransformerNames[] = {
       "JPFriendOnlineImageTransformer", "JPFriendTextColorTransformer", "JPFriendOnlineTextTransformer",
       "JPFriendAvatarTransformer",      "JPChatTitleTransformer",       "JPChatTitleColorTransformer"};
+  // The user-name and password fields take at most this many characters.
+  static constexpr size_t kFieldMaxCharacters = 50;
   // The browser logout gives up after this long.
   static constexpr long kLogoutTimeoutSeconds = 30;
 
@@ -165,6 +167,7 @@ class JPLoginWindowController final : public appkit::WindowController {
   void inviteBuddyFromConferenceNotification(const platform::Notification& n);
   void openInviteNotification(const platform::Notification& n);
   void registerValueTransformers();
+  static void limitToFieldLength(JPKeyupTextField& field);
   void registerUserDefaults();
   // Web start and claim host, when the web service cannot be reached: whether to go on signing in.
   bool signOutWhenWebServiceReachable(const char* caller);

@@ -456,6 +456,16 @@ TEST_F(ShellControllerTest, TheJoinButtonFollowsWhetherAJoinIsPossibleAtEachCall
   EXPECT_TRUE(shell_->joinMeetingButton().isEnabled()) << "ignored while quitting";
 }
 
+TEST_F(ShellControllerTest, TheSignInFieldsTakeAtMostFiftyCharacters) {
+  const std::string longName = std::string(45, 'a') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9@example.com";
+  shell_->userNameField().setText(longName);
+  shell_->userNameField().textDidChange();
+  EXPECT_EQ(shell_->userNameField().text(), std::string(45, 'a') + "\u00e9\u00e9\u00e9\u00e9\u00e9");
+  shell_->passwordField().setText(std::string(60, 'p'));
+  shell_->passwordField().textDidChange();
+  EXPECT_EQ(shell_->passwordField().text(), std::string(50, 'p'));
+}
+
 TEST_F(ShellControllerTest, TheLoginWindowSetsItselfUpOnlyWhenLoaded) {
   LogCapture capture;
   shell_->close();
