@@ -650,13 +650,12 @@ void JPMainWindowController::about() {
 
 void JPMainWindowController::check4Updates() { about(); }
 
-// The engine's web pages open in the default browser.
 void JPMainWindowController::help() {
-  if (JPPTAppHelperAdapter* app = facade()) app->navWebWithDefaultBrowser(0, "");
+  if (loginWindowController_) loginWindowController_->showHelp();
 }
 
 void JPMainWindowController::myProfile() {
-  if (JPPTAppHelperAdapter* app = facade()) app->navWebWithDefaultBrowser(1, "");
+  if (loginWindowController_) loginWindowController_->showMyProfile();
 }
 
 void JPMainWindowController::meetWithFriend() { LOG_INFO_LINE << "[JPMainWindowController meetWithFriend:]"; }
