@@ -22,7 +22,7 @@ class HubFanOutTest : public room::test::HubFixture {
  protected:
   void SetUp() override {
     HubFixture::SetUp();
-    startWithPlaceholders(2);
+    startOnScreens(2);
     useProbes();
   }
 

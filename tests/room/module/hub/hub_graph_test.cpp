@@ -119,7 +119,7 @@ TEST_F(HubGraphTest, TheTelevisionWindowsCoverTheirDisplaysAndTheMainOneIsKey) {
 }
 
 TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder) {
-  startWithPlaceholders(1);
+  startOnScreens(1);
   useProbes();
   std::vector<std::string> backgrounds;
   platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_BGImage_Updated, [&](const auto& n) {
@@ -157,7 +157,7 @@ TEST_F(HubGraphTest, ASecondAfterInitRebindsTheEngineButStartsTheRoomOnce) {
 }
 
 TEST_F(HubGraphTest, CleanupTearsDownInTheFixedOrderAndKeepsOnlyTheScheduler) {
-  startWithPlaceholders(3);
+  startOnScreens(3);
   useProbes();
   LogCapture capture;
   hub().cleanup();
@@ -240,7 +240,7 @@ TEST_F(HubGraphTest, CleanupReachesTheObjectsThemselves) {
 }
 
 TEST_F(HubGraphTest, EveryEventReachesOnlyObjectsThatHandleIt) {
-  startWithPlaceholders(2);
+  startOnScreens(2);
   LogCapture capture;
   auto& h = hub();
   h.onDovaBoxLoginFinshed();

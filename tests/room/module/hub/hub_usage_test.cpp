@@ -18,7 +18,7 @@ class HubUsageTest : public room::test::HubFixture {
   void SetUp() override {
     HubFixture::SetUp();
     engine_.usageLog().setWritesToLog(false);
-    startWithPlaceholders(1);
+    startOnScreens(1);
   }
   Subs subEvents() const {
     Subs out;
