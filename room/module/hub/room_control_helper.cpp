@@ -1352,61 +1352,16 @@ room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return d
 
 room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingHost_; }
 
-// ---- The owned objects' setters ----
+// ---- The setters subsystem tests replace an object with ----
 
 #define HUB_SETTER(Type, Setter, member) \
   void JMRoomControlHelper::Setter(std::unique_ptr<Type> object) { member = std::move(object); }
-HUB_SETTER(JMTouchWindowController, setTouchController, touchController_)
-HUB_SETTER(JMRoomIdleHelper, setIdleViewController, idleViewController_)
-HUB_SETTER(JMRemoteControlHelper, setRemoteControlHelper, remoteControlHelper_)
-HUB_SETTER(JMPPasscodeWarning, setPasscodeWarning, passcodeWarning_)
-HUB_SETTER(JRRoomWarningsHelper, setRoomWarningsHelper, roomWarningsHelper_)
-HUB_SETTER(JMPMouseMoveEvnentHelper, setMouseEventHelper, mouseEventHelper_)
 HUB_SETTER(JMDovaIMDataMgr, setDovaIMDataMgr, dovaIMDataMgr_)
-HUB_SETTER(JMPDisplayUtilHelper, setDisplayHelper, displayHelper_)
 HUB_SETTER(JMIncomingCallViewController, setIncomingCallController, incomingCallController_)
-HUB_SETTER(JRCallOutWaitingWindowController, setCallOutWaitingController, callOutWaitingController_)
-HUB_SETTER(JRFrontInfoWindowController, setIncomingCallWindow, incomingCallWindow_)
-HUB_SETTER(JMMeetingSchedule, setMeetingScheduler, meetingScheduler_)
-HUB_SETTER(JMPH323CallHelper, setH323CallHelper, h323CallHelper_)
-HUB_SETTER(PSTNCallOutHelper, setPstnCallOutHelper, pstnCallOutHelper_)
-HUB_SETTER(JRAutoUpdateHelper, setAutoUpdateHelper, autoUpdateHelper_)
-HUB_SETTER(JRRecyclingUseHelper, setRecyclingHelper, recyclingHelper_)
-HUB_SETTER(JRDovaScreensHelper, setDovaScreensHelper, dovaScreensHelper_)
-HUB_SETTER(JMRHealthReportHelper, setHealthReportHelper, healthReportHelper_)
-HUB_SETTER(JRExtentionHelper, setExtentionHelper, extentionHelper_)
-HUB_SETTER(JMPTDataHelper, setPtDataHelper, ptDataHelper_)
-HUB_SETTER(JMCalendarUtilHelper, setCalendarUtilHelper, calendarUtilHelper_)
-HUB_SETTER(JRAudioSpecialProcess, setAudioSpecialProcess, audioSpecialProcess_)
-HUB_SETTER(JMRoomControlDelegate, setRoomDelegate, roomDelegate_)
 HUB_SETTER(JRDaemonHelper, setDaemonHelper, daemonHelper_)
 HUB_SETTER(JRSIPCallHelper, setSipCallHelper, sipCallHelper_)
-HUB_SETTER(JRMeetingStatusHelper, setMeetingStatusHelper, meetingStatusHelper_)
-HUB_SETTER(JRRemoteManagementHelper, setRemoteManagementHelper, remoteManagementHelper_)
-HUB_SETTER(JRHdmiDevicePluginHelper, setHdmiPluginHelper, hdmiPluginHelper_)
-HUB_SETTER(JROperationTimeHelper, setOperationTimeHelper, operationTimeHelper_)
-HUB_SETTER(JRMeetingAlertHelper, setMeetingAlertHelper, meetingAlertHelper_)
-HUB_SETTER(JRMeetingAutoLauncher, setMeetingAutoLauncher, meetingAutoLauncher_)
-HUB_SETTER(JRRoomIdleStatusHelper, setRoomIdleStatusHelper, roomIdleStatusHelper_)
-HUB_SETTER(JRDigitalSignageManager, setDigitalSignageManager, digitalSignageManager_)
-HUB_SETTER(JRSystemInfoHelper, setSystemInfoHelper, systemInfoHelper_)
-HUB_SETTER(JRJAAPIHelper, setJaapiHelper, jaapiHelper_)
-HUB_SETTER(JRNewSetupHelper, setSetupHelper, setupHelper_)
 HUB_SETTER(JMIMUIHelper, setImUIHelper, imUIHelper_)
-HUB_SETTER(JRCheckInHelper, setCheckInHelper, checkInHelper_)
-HUB_SETTER(JRGDPRHelper, setGdprHelper, gdprHelper_)
-HUB_SETTER(JRMeetingWaitingHelper, setMeetingWaitingHelpler, meetingWaitingHelpler_)
-HUB_SETTER(JRUserMutedAlertHelper, setUserMutedAlertHelper, userMutedAlertHelper_)
-HUB_SETTER(JRMeetingTopBannerHelper, setMeetingTopBannerHelpler, meetingTopBannerHelpler_)
-HUB_SETTER(JRFaceCountHelper, setFaceCountHelper, faceCountHelper_)
-HUB_SETTER(jLogAssistantHelper, setLogAssistHelper, logAssistHelper_)
-HUB_SETTER(JRRoomsProfilesHelper, setRoomsProfilesHelper, roomsProfilesHelper_)
 #undef HUB_SETTER
-
-void JMRoomControlHelper::setMainVideoController(std::unique_ptr<JMRoomMainVideoController> object) {
-  mainVideoController_ = std::move(object);
-  rebuildTelevisionWindows();
-}
 
 // ---- The in-meeting link: the host's meeting window behind the shared UI bridge, and the
 // controllers through the room's notify object on it ----
