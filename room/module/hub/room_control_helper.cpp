@@ -62,6 +62,7 @@
 #include "room/module/hub/room_touch_host.h"
 #include "room/module/hub/room_update_host.h"
 #include "room/module/hub/room_usage_host.h"
+#include "room/module/hub/shared_host_registration.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -140,7 +141,7 @@ JMRoomControlHelper::JMRoomControlHelper()
       devicesHost_(std::make_unique<JMRoomDevicesHost>(*this)),
       controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)),
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
-      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)),
+      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this, *controllerLinkHost_)),
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
       messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
@@ -151,7 +152,9 @@ JMRoomControlHelper::JMRoomControlHelper()
       remoteManagementHost_(std::make_unique<JMRoomRemoteManagementHost>(*this)),
       jaapiHost_(std::make_unique<JMRoomJAAPIHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
-  JMRoomMeetingsHost::shared().setHub(this);
+  meetingsHub_.emplace(JMRoomSharedHostRegistration::of<JMRoomControlHelper>(
+      this, [] { return JMRoomMeetingsHost::shared().hub(); },
+      [](JMRoomControlHelper* hub) { JMRoomMeetingsHost::shared().setHub(hub); }));
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -207,27 +210,43 @@ JMRoomControlHelper::JMRoomControlHelper()
   createFaceCountHelper();
   createLogAssistHelper();
   createRoomsProfilesHelper();
-  // The shared utility object, the room-application facade and usage tracking reach the room's
-  // objects through the hub from now until its clean-up.
-  JPPTUtilHelper::sharedHelper()->setHost(this);
-  roomFacade()->setHost(this);
-  room::JRUsageTrackingHelper::setSharedHost(usageHost_.get());
-  DovaSIPCallWrapper::setHost(telephonyHost_.get());
+  registerSharedHosts();
+}
+
+// The process-wide media event hub, the shared utility object, the room-application facade, usage
+// tracking and the SIP wrapper reach the room's objects through the hub's hosts from now until its
+// clean-up; they are taken back in the same order.
+void JMRoomControlHelper::registerSharedHosts() {
+  ROOM_CHECK(!sharedHosts_);
+  JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
+  ROOM_CHECK(media != nullptr);
+  JMRoomDevicesHost* devices = devicesHost_.get();
+  room::JRUsageTrackingHost* usage = usageHost_.get();
+  room::JRTelephonyHost* telephony = telephonyHost_.get();
+  sharedHosts_.emplace(
+      [this, media, devices, usage, telephony] {
+        media->setHost(devices);
+        JPPTUtilHelper::sharedHelper()->setHost(this);
+        roomFacade()->setHost(this);
+        room::JRUsageTrackingHelper::setSharedHost(usage);
+        DovaSIPCallWrapper::setHost(telephony);
+      },
+      [this, devices, usage] {
+        if (JPPTMediaHelper* m = JPPTMediaHelper::sharedMediaHelper(); m && m->host() == devices) m->setHost(nullptr);
+        if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
+        if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
+        if (room::JRUsageTrackingHelper::sharedHost() == usage) room::JRUsageTrackingHelper::setSharedHost(nullptr);
+        DovaSIPCallWrapper::setHost(nullptr);
+      });
 }
 
 // The loader cleans the hub up before it drops it; a hub dropped without that still leaves no
 // observer and no host registration behind. Its objects go with it.
 JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-  if (JMRoomMeetingsHost::shared().hub() == this) JMRoomMeetingsHost::shared().setHub(nullptr);
-  if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
-  if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
-  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper(); media && media->host() == devicesHost_.get()) {
-    media->setHost(nullptr);
-  }
-  if (room::JRUsageTrackingHelper::sharedHost() == usageHost_.get())
-    room::JRUsageTrackingHelper::setSharedHost(nullptr);
-  DovaSIPCallWrapper::setHost(nullptr);
+  meetingsHub_.reset();
+  hidEnvironmentHost_.reset();
+  sharedHosts_.reset();
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -609,7 +628,9 @@ void JMRoomControlHelper::createExtentionHelper() {
     IKitConfMgrAPI* conf = devicesHost_ ? devicesHost_->confApi() : nullptr;
     return conf ? conf->GetAudioAPI() : nullptr;
   });
-  JJ::SetSharedHostEnvironment(hidEnvironment_.get());
+  ROOM_CHECK(!hidEnvironmentHost_);
+  hidEnvironmentHost_.emplace([this] { JJ::SetSharedHostEnvironment(hidEnvironment_.get()); },
+                              [] { JJ::SetSharedHostEnvironment(nullptr); });
   extentionHelper_ = std::make_unique<JRExtentionHelper>(*devicesHost_, platform::UserDefaults::standard());
 }
 
@@ -680,8 +701,6 @@ void JMRoomControlHelper::createSystemInfoHelper() {
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
   setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
-  // The sign-in view starts sign-in and asks the setup object for the pairing code through the hub.
-  if (auto* login = loginMainControllerOf(mainVideoController_.get())) login->setHost(controllerLinkHost_.get());
 }
 
 void JMRoomControlHelper::createIMUIHelper() {
@@ -721,8 +740,6 @@ void JMRoomControlHelper::createLogAssistHelper() {
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
   roomsProfilesHelper_ = std::make_unique<JRRoomsProfilesHelper>(*devicesHost_);
-  // The process-wide media event hub reaches the room through the same host while the hub lives.
-  JPPTMediaHelper::sharedMediaHelper()->setHost(devicesHost_.get());
 }
 
 // ---- What the hub's objects need of the room ----
@@ -832,10 +849,8 @@ void JMRoomControlHelper::cleanup() {
   release(S::dovaScreensHelper, dovaScreensHelper_, cleanupOp);
   release(S::healthReportHelper, healthReportHelper_, cleanupOp);
   release(S::extentionHelper, extentionHelper_, cleanupOp);
-  if (hidEnvironment_) {
-    JJ::SetSharedHostEnvironment(nullptr);
-    hidEnvironment_.reset();
-  }
+  hidEnvironmentHost_.reset();
+  hidEnvironment_.reset();
   release(S::ptDataHelper, ptDataHelper_, cleanupOp);
   release(S::calendarUtilHelper, calendarUtilHelper_, cleanupOp);
   release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);
@@ -861,13 +876,7 @@ void JMRoomControlHelper::cleanup() {
   release(S::faceCountHelper, faceCountHelper_, &JMRoomHubReceiver::cleanUp);
   release(S::logAssistHelper, logAssistHelper_, &JMRoomHubReceiver::uninitModule);
   release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
-  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper(); media && media->host() == devicesHost_.get()) {
-    media->setHost(nullptr);
-  }
-  JPPTUtilHelper::sharedHelper()->setHost(nullptr);
-  roomFacade()->setHost(nullptr);
-  room::JRUsageTrackingHelper::setSharedHost(nullptr);
-  DovaSIPCallWrapper::setHost(nullptr);
+  sharedHosts_.reset();
 }
 
 // ---- Extra television windows ----

@@ -17,6 +17,7 @@
 #include "room/core/util/pt_util_helper_host.h"
 #include "room/daemonlink/daemon_client_host.h"
 #include "room/module/hub/room_hub_receiver.h"
+#include "room/module/hub/shared_host_registration.h"
 
 // The objects the hub owns; their classes live in their subsystems' folders.
 namespace room {
@@ -362,6 +363,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void createFaceCountHelper();
   void createLogAssistHelper();
   void createRoomsProfilesHelper();
+  void registerSharedHosts();
 
   // room::JRDaemonClientHost: what happens on the daemon link, passed to its receivers.
   void onDaemonConnected() override;
@@ -515,4 +517,10 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // The television windows that show the room's alerts: the main one, then the extra ones in order.
   platform::ObserverList<JMRoomTelevisionAlerts> televisionWindows_;
+
+  // The hub's hosts in the process-wide shared objects. Declared last, so that a hub dropped without
+  // its clean-up takes them back before any of its objects goes.
+  std::optional<JMRoomSharedHostRegistration> meetingsHub_;          // construction to destruction
+  std::optional<JMRoomSharedHostRegistration> hidEnvironmentHost_;   // while the peripheral bridge lives
+  std::optional<JMRoomSharedHostRegistration> sharedHosts_;          // end of construction to clean-up
 };
