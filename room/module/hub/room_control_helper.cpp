@@ -146,8 +146,7 @@ JMRoomControlHelper::JMRoomControlHelper()
       messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
       operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
-      signageHost_(std::make_unique<JMRoomSignageHost>(*this)),
-      signagePlayerLink_(std::make_unique<JRDigitalSignageProcessLink>()),
+      signageHost_(std::make_unique<JMRoomSignageHost>(*this, std::make_unique<JRDigitalSignageProcessLink>())),
       daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)),
       remoteManagementHost_(std::make_unique<JMRoomRemoteManagementHost>(*this)),
       jaapiHost_(std::make_unique<JMRoomJAAPIHost>(*this)) {
@@ -287,8 +286,7 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
   HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
   HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
-  HUB_OWN_SLOT(JRDigitalSignageManager, digitalSignageManager);
-  HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
+    HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
   HUB_OWN_SLOT(JRJAAPIHelper, jaapiHelper);
   HUB_OWN_SLOT(JRNewSetupHelper, setupHelper);
   HUB_OWN_SLOT(JMIMUIHelper, imUIHelper);
@@ -301,6 +299,9 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(jLogAssistantHelper, logAssistHelper);
   HUB_OWN_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
 #undef HUB_OWN_SLOT
+  own(S::digitalSignageManager, forwardToObject<JRDigitalSignageManager>(S::digitalSignageManager, [this] {
+        return signageHost_->manager();
+      }));
   own(S::auxVideoControllers, std::make_unique<JMRoomSlotForwarder<JMRoomAuxVideoController>>(
                                   S::auxVideoControllers, [this](const auto& fn) { forEachAuxWindow(fn); }));
   own(S::roomDataHelpler, forwardToObject<JPRoomDataHelper>(S::roomDataHelpler, [this] {
@@ -688,7 +689,7 @@ void JMRoomControlHelper::createMeetingAutoLauncher() {
 }
 void JMRoomControlHelper::createDigitalSignageManager() {
   HUB_LOG("createDigitalSignageManager");
-  digitalSignageManager_ = std::make_unique<JRDigitalSignageManager>(*signageHost_, *signagePlayerLink_);
+  signageHost_->createManager();
 }
 void JMRoomControlHelper::createJRJAAPIHelper() {
   HUB_LOG("createJRJAAPIHelper");
@@ -824,7 +825,10 @@ void JMRoomControlHelper::cleanup() {
   // The television windows go below; no alert reaches them from now on.
   televisionWindows_.clear();
   const auto cleanupOp = &JMRoomHubReceiver::cleanup;
-  release(S::digitalSignageManager, digitalSignageManager_, cleanupOp);
+  if (signageHost_->manager()) {
+    to(S::digitalSignageManager).cleanup();
+    signageHost_->releaseManager();
+  }
   release(S::mouseEventHelper, mouseEventHelper_, cleanupOp);
   release(S::displayHelper, displayHelper_, cleanupOp);
   release(S::incomingCallController, incomingCallController_, cleanupOp);
@@ -1303,7 +1307,8 @@ bool JMRoomControlHelper::isRoomLoggedOn() const { return roomFacade() && roomFa
 bool JMRoomControlHelper::isJoinOnlyMode() const { return setupHelper_ && setupHelper_->isJoinOnlyMode(); }
 
 bool JMRoomControlHelper::isDigitalSignageEnabled() const {
-  return digitalSignageManager_ && digitalSignageManager_->enabled();
+  JRDigitalSignageManager* signage = digitalSignageManager();
+  return signage && signage->enabled();
 }
 
 bool JMRoomControlHelper::isJRDigitalSignageOnly() const {
@@ -1355,6 +1360,8 @@ bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
 bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar() || dovaHasOutlookCalendar(); }
 
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
+
+JRDigitalSignageManager* JMRoomControlHelper::digitalSignageManager() const { return signageHost_->manager(); }
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
 
 room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }

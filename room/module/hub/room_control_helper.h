@@ -299,7 +299,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JRMeetingAlertHelper* meetingAlertHelper() const { return meetingAlertHelper_.get(); }
   JRMeetingAutoLauncher* meetingAutoLauncher() const { return meetingAutoLauncher_.get(); }
   JRRoomIdleStatusHelper* roomIdleStatusHelper() const { return roomIdleStatusHelper_.get(); }
-  JRDigitalSignageManager* digitalSignageManager() const { return digitalSignageManager_.get(); }
+  JRDigitalSignageManager* digitalSignageManager() const;
   JRSystemInfoHelper* systemInfoHelper() const { return systemInfoHelper_.get(); }
   // What the daemon link's companion objects need of the room.
   JMRoomDaemonLinkHost* daemonLinkHost() const { return daemonLinkHost_.get(); }
@@ -439,9 +439,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
   std::unique_ptr<JMRoomUpdateHost> updateHost_;
   std::unique_ptr<JMRoomOperationsHost> operationsHost_;
+  // The signage assembler: the signage manager, its player link and its host.
   std::unique_ptr<JMRoomSignageHost> signageHost_;
-  // How the signage manager reaches its player program (a child process on a private channel).
-  std::unique_ptr<JRDigitalSignagePlayerLink> signagePlayerLink_;
   std::unique_ptr<JMRoomDaemonLinkHost> daemonLinkHost_;
   std::unique_ptr<JMRoomRemoteManagementHost> remoteManagementHost_;
   std::unique_ptr<JMRoomJAAPIHost> jaapiHost_;
@@ -483,7 +482,6 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JRMeetingAlertHelper> meetingAlertHelper_;
   std::unique_ptr<JRMeetingAutoLauncher> meetingAutoLauncher_;
   std::unique_ptr<JRRoomIdleStatusHelper> roomIdleStatusHelper_;
-  std::unique_ptr<JRDigitalSignageManager> digitalSignageManager_;
   std::unique_ptr<JRSystemInfoHelper> systemInfoHelper_;
   std::unique_ptr<JRJAAPIHelper> jaapiHelper_;
   std::unique_ptr<JRNewSetupHelper> setupHelper_;
