@@ -9,6 +9,7 @@
 
 class JMRoomMainVideoController;
 class JMRoomAuxVideoController;
+class JMSignInHost;
 class JRMeetingAlertHelper;
 
 // One of today's calendar meetings as the television lists it.
@@ -78,6 +79,9 @@ class JMRoomScreensHost {
   virtual bool hasPasscode() const = 0;
   // Nobody uses the room: no meeting, no phone call, no screen-share client, no incoming call.
   virtual bool isJRIdleNow() const = 0;
+
+  // What the sign-in view on the main television starts sign-in with (null: it starts none).
+  virtual JMSignInHost* signInHost() = 0;
 
   // ---- The room phone ----
   virtual bool isInSIPCall() const = 0;

@@ -38,10 +38,10 @@ void speak(const char* key) {
 }  // namespace
 
 JMLoginMainViewController::JMLoginMainViewController(JMRSinkLoginPSOProtocol* mgr, JRFunctionButtonDelegate* buttons,
-                                                     JRPTViewControlProtocol* joinOnly)
-    : mgr_(mgr), buttons_(buttons), joinOnly_(joinOnly), view_("loginMainView", [this] { layoutPages(); }) {
+                                                     JRPTViewControlProtocol* joinOnly, JMSignInHost* host)
+    : mgr_(mgr), buttons_(buttons), joinOnly_(joinOnly), host_(host), view_("loginMainView", [this] { layoutPages(); }) {
   view_.setFrame(appkit::Rect::make(0, 0, kViewWidth, 700));
-  loginUtils_ = std::make_unique<JMRoomPTLoginUtilsHelper>(this, nullptr);
+  loginUtils_ = std::make_unique<JMRoomPTLoginUtilsHelper>(this, host_);
   zeduzadLoginController_ = std::make_unique<JMZeduzadLoginViewCtr>(this);
   networkDiagnostic_ =
       std::make_unique<JMRoomNetworkDiagnosticController>([this] { onNetworkAvailable(); }, loginUtils_.get());
@@ -83,11 +83,6 @@ void JMLoginMainViewController::layoutPages() {
 }
 
 JMLoginMainViewController::~JMLoginMainViewController() { cleanup(); }
-
-void JMLoginMainViewController::setHost(JMSignInHost* host) {
-  host_ = host;
-  if (loginUtils_) loginUtils_->setHost(host);
-}
 
 void JMLoginMainViewController::cleanup() {
   if (networkDiagnostic_) networkDiagnostic_->cleanup();

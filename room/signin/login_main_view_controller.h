@@ -52,18 +52,18 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   static constexpr const char* kTabSSO = "zeduzadSSOLogin";
   static constexpr const char* kTabForgetPassword = "zeduzadForgetPassword";
 
+  // `host` answers the room's questions; without one the view starts no sign-in.
   JMLoginMainViewController(JMRSinkLoginPSOProtocol* mgr, JRFunctionButtonDelegate* buttons,
-                            JRPTViewControlProtocol* joinOnly);
+                            JRPTViewControlProtocol* joinOnly, JMSignInHost* host);
   // The main television window answers all three protocols.
   template <typename Window>
-  explicit JMLoginMainViewController(Window* window) : JMLoginMainViewController(window, window, window) {}
+  JMLoginMainViewController(Window* window, JMSignInHost* host)
+      : JMLoginMainViewController(window, window, window, host) {}
   ~JMLoginMainViewController() override;
   JMLoginMainViewController(const JMLoginMainViewController&) = delete;
   JMLoginMainViewController& operator=(const JMLoginMainViewController&) = delete;
 
   appkit::View* view() { return &view_; }
-  // The hub answers the room's questions; without a host the view starts no sign-in.
-  void setHost(JMSignInHost* host);
 
   void initModule();
   void cleanup();
@@ -172,7 +172,7 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   JMRSinkLoginPSOProtocol* mgr_;
   JRFunctionButtonDelegate* buttons_;
   JRPTViewControlProtocol* joinOnly_;
-  JMSignInHost* host_ = nullptr;
+  JMSignInHost* host_;  // null after clean-up
   appkit::LayoutView view_;
   std::vector<std::string> tabs_;
   std::vector<appkit::View*> pages_;  // one per tab, in tab order

@@ -37,7 +37,6 @@ class JMRoomPTLoginUtilsHelper {
   JMRoomPTLoginUtilsHelper& operator=(const JMRoomPTLoginUtilsHelper&) = delete;
 
   void cleanup();
-  void setHost(JMSignInHost* host) { host_ = host; }
 
   bool isRoomLoggedOn() const;
   bool existsAvailableInternetConnection() const;

@@ -62,6 +62,7 @@
 #include "room/module/hub/room_touch_host.h"
 #include "room/module/hub/room_update_host.h"
 #include "room/module/hub/room_usage_host.h"
+#include "room/module/hub/shared_host_registration.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -140,18 +141,19 @@ JMRoomControlHelper::JMRoomControlHelper()
       devicesHost_(std::make_unique<JMRoomDevicesHost>(*this)),
       controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)),
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
-      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this)),
+      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this, *controllerLinkHost_)),
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
       messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
       operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
-      signageHost_(std::make_unique<JMRoomSignageHost>(*this)),
-      signagePlayerLink_(std::make_unique<JRDigitalSignageProcessLink>()),
+      signageHost_(std::make_unique<JMRoomSignageHost>(*this, std::make_unique<JRDigitalSignageProcessLink>())),
       daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)),
       remoteManagementHost_(std::make_unique<JMRoomRemoteManagementHost>(*this)),
       jaapiHost_(std::make_unique<JMRoomJAAPIHost>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
-  JMRoomMeetingsHost::shared().setHub(this);
+  meetingsHub_.emplace(JMRoomSharedHostRegistration::of<JMRoomControlHelper>(
+      this, [] { return JMRoomMeetingsHost::shared().hub(); },
+      [](JMRoomControlHelper* hub) { JMRoomMeetingsHost::shared().setHub(hub); }));
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();
@@ -207,27 +209,43 @@ JMRoomControlHelper::JMRoomControlHelper()
   createFaceCountHelper();
   createLogAssistHelper();
   createRoomsProfilesHelper();
-  // The shared utility object, the room-application facade and usage tracking reach the room's
-  // objects through the hub from now until its clean-up.
-  JPPTUtilHelper::sharedHelper()->setHost(this);
-  roomFacade()->setHost(this);
-  room::JRUsageTrackingHelper::setSharedHost(usageHost_.get());
-  DovaSIPCallWrapper::setHost(telephonyHost_.get());
+  registerSharedHosts();
+}
+
+// The process-wide media event hub, the shared utility object, the room-application facade, usage
+// tracking and the SIP wrapper reach the room's objects through the hub's hosts from now until its
+// clean-up; they are taken back in the same order.
+void JMRoomControlHelper::registerSharedHosts() {
+  ROOM_CHECK(!sharedHosts_);
+  JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
+  ROOM_CHECK(media != nullptr);
+  JMRoomDevicesHost* devices = devicesHost_.get();
+  room::JRUsageTrackingHost* usage = usageHost_.get();
+  room::JRTelephonyHost* telephony = telephonyHost_.get();
+  sharedHosts_.emplace(
+      [this, media, devices, usage, telephony] {
+        media->setHost(devices);
+        JPPTUtilHelper::sharedHelper()->setHost(this);
+        roomFacade()->setHost(this);
+        room::JRUsageTrackingHelper::setSharedHost(usage);
+        DovaSIPCallWrapper::setHost(telephony);
+      },
+      [this, devices, usage] {
+        if (JPPTMediaHelper* m = JPPTMediaHelper::sharedMediaHelper(); m && m->host() == devices) m->setHost(nullptr);
+        if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
+        if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
+        if (room::JRUsageTrackingHelper::sharedHost() == usage) room::JRUsageTrackingHelper::setSharedHost(nullptr);
+        DovaSIPCallWrapper::setHost(nullptr);
+      });
 }
 
 // The loader cleans the hub up before it drops it; a hub dropped without that still leaves no
 // observer and no host registration behind. Its objects go with it.
 JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
-  if (JMRoomMeetingsHost::shared().hub() == this) JMRoomMeetingsHost::shared().setHub(nullptr);
-  if (JPPTUtilHelper::sharedHelper()->host() == this) JPPTUtilHelper::sharedHelper()->setHost(nullptr);
-  if (roomFacade()->host() == this) roomFacade()->setHost(nullptr);
-  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper(); media && media->host() == devicesHost_.get()) {
-    media->setHost(nullptr);
-  }
-  if (room::JRUsageTrackingHelper::sharedHost() == usageHost_.get())
-    room::JRUsageTrackingHelper::setSharedHost(nullptr);
-  DovaSIPCallWrapper::setHost(nullptr);
+  meetingsHub_.reset();
+  hidEnvironmentHost_.reset();
+  sharedHosts_.reset();
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -268,8 +286,7 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
   HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
   HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
-  HUB_OWN_SLOT(JRDigitalSignageManager, digitalSignageManager);
-  HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
+    HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
   HUB_OWN_SLOT(JRJAAPIHelper, jaapiHelper);
   HUB_OWN_SLOT(JRNewSetupHelper, setupHelper);
   HUB_OWN_SLOT(JMIMUIHelper, imUIHelper);
@@ -282,6 +299,9 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(jLogAssistantHelper, logAssistHelper);
   HUB_OWN_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
 #undef HUB_OWN_SLOT
+  own(S::digitalSignageManager, forwardToObject<JRDigitalSignageManager>(S::digitalSignageManager, [this] {
+        return signageHost_->manager();
+      }));
   own(S::auxVideoControllers, std::make_unique<JMRoomSlotForwarder<JMRoomAuxVideoController>>(
                                   S::auxVideoControllers, [this](const auto& fn) { forEachAuxWindow(fn); }));
   own(S::roomDataHelpler, forwardToObject<JPRoomDataHelper>(S::roomDataHelpler, [this] {
@@ -609,7 +629,9 @@ void JMRoomControlHelper::createExtentionHelper() {
     IKitConfMgrAPI* conf = devicesHost_ ? devicesHost_->confApi() : nullptr;
     return conf ? conf->GetAudioAPI() : nullptr;
   });
-  JJ::SetSharedHostEnvironment(hidEnvironment_.get());
+  ROOM_CHECK(!hidEnvironmentHost_);
+  hidEnvironmentHost_.emplace([this] { JJ::SetSharedHostEnvironment(hidEnvironment_.get()); },
+                              [] { JJ::SetSharedHostEnvironment(nullptr); });
   extentionHelper_ = std::make_unique<JRExtentionHelper>(*devicesHost_, platform::UserDefaults::standard());
 }
 
@@ -667,7 +689,7 @@ void JMRoomControlHelper::createMeetingAutoLauncher() {
 }
 void JMRoomControlHelper::createDigitalSignageManager() {
   HUB_LOG("createDigitalSignageManager");
-  digitalSignageManager_ = std::make_unique<JRDigitalSignageManager>(*signageHost_, *signagePlayerLink_);
+  signageHost_->createManager();
 }
 void JMRoomControlHelper::createJRJAAPIHelper() {
   HUB_LOG("createJRJAAPIHelper");
@@ -680,8 +702,6 @@ void JMRoomControlHelper::createSystemInfoHelper() {
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
   setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
-  // The sign-in view starts sign-in and asks the setup object for the pairing code through the hub.
-  if (auto* login = loginMainControllerOf(mainVideoController_.get())) login->setHost(controllerLinkHost_.get());
 }
 
 void JMRoomControlHelper::createIMUIHelper() {
@@ -721,8 +741,6 @@ void JMRoomControlHelper::createLogAssistHelper() {
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
   roomsProfilesHelper_ = std::make_unique<JRRoomsProfilesHelper>(*devicesHost_);
-  // The process-wide media event hub reaches the room through the same host while the hub lives.
-  JPPTMediaHelper::sharedMediaHelper()->setHost(devicesHost_.get());
 }
 
 // ---- What the hub's objects need of the room ----
@@ -807,7 +825,10 @@ void JMRoomControlHelper::cleanup() {
   // The television windows go below; no alert reaches them from now on.
   televisionWindows_.clear();
   const auto cleanupOp = &JMRoomHubReceiver::cleanup;
-  release(S::digitalSignageManager, digitalSignageManager_, cleanupOp);
+  if (signageHost_->manager()) {
+    to(S::digitalSignageManager).cleanup();
+    signageHost_->releaseManager();
+  }
   release(S::mouseEventHelper, mouseEventHelper_, cleanupOp);
   release(S::displayHelper, displayHelper_, cleanupOp);
   release(S::incomingCallController, incomingCallController_, cleanupOp);
@@ -832,10 +853,8 @@ void JMRoomControlHelper::cleanup() {
   release(S::dovaScreensHelper, dovaScreensHelper_, cleanupOp);
   release(S::healthReportHelper, healthReportHelper_, cleanupOp);
   release(S::extentionHelper, extentionHelper_, cleanupOp);
-  if (hidEnvironment_) {
-    JJ::SetSharedHostEnvironment(nullptr);
-    hidEnvironment_.reset();
-  }
+  hidEnvironmentHost_.reset();
+  hidEnvironment_.reset();
   release(S::ptDataHelper, ptDataHelper_, cleanupOp);
   release(S::calendarUtilHelper, calendarUtilHelper_, cleanupOp);
   release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);
@@ -861,13 +880,7 @@ void JMRoomControlHelper::cleanup() {
   release(S::faceCountHelper, faceCountHelper_, &JMRoomHubReceiver::cleanUp);
   release(S::logAssistHelper, logAssistHelper_, &JMRoomHubReceiver::uninitModule);
   release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
-  if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper(); media && media->host() == devicesHost_.get()) {
-    media->setHost(nullptr);
-  }
-  JPPTUtilHelper::sharedHelper()->setHost(nullptr);
-  roomFacade()->setHost(nullptr);
-  room::JRUsageTrackingHelper::setSharedHost(nullptr);
-  DovaSIPCallWrapper::setHost(nullptr);
+  sharedHosts_.reset();
 }
 
 // ---- Extra television windows ----
@@ -1294,7 +1307,8 @@ bool JMRoomControlHelper::isRoomLoggedOn() const { return roomFacade() && roomFa
 bool JMRoomControlHelper::isJoinOnlyMode() const { return setupHelper_ && setupHelper_->isJoinOnlyMode(); }
 
 bool JMRoomControlHelper::isDigitalSignageEnabled() const {
-  return digitalSignageManager_ && digitalSignageManager_->enabled();
+  JRDigitalSignageManager* signage = digitalSignageManager();
+  return signage && signage->enabled();
 }
 
 bool JMRoomControlHelper::isJRDigitalSignageOnly() const {
@@ -1346,67 +1360,24 @@ bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
 bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar() || dovaHasOutlookCalendar(); }
 
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
+
+JRDigitalSignageManager* JMRoomControlHelper::digitalSignageManager() const { return signageHost_->manager(); }
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
 
 room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }
 
 room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingHost_; }
 
-// ---- The owned objects' setters ----
+// ---- The setters subsystem tests replace an object with ----
 
 #define HUB_SETTER(Type, Setter, member) \
   void JMRoomControlHelper::Setter(std::unique_ptr<Type> object) { member = std::move(object); }
-HUB_SETTER(JMTouchWindowController, setTouchController, touchController_)
-HUB_SETTER(JMRoomIdleHelper, setIdleViewController, idleViewController_)
-HUB_SETTER(JMRemoteControlHelper, setRemoteControlHelper, remoteControlHelper_)
-HUB_SETTER(JMPPasscodeWarning, setPasscodeWarning, passcodeWarning_)
-HUB_SETTER(JRRoomWarningsHelper, setRoomWarningsHelper, roomWarningsHelper_)
-HUB_SETTER(JMPMouseMoveEvnentHelper, setMouseEventHelper, mouseEventHelper_)
 HUB_SETTER(JMDovaIMDataMgr, setDovaIMDataMgr, dovaIMDataMgr_)
-HUB_SETTER(JMPDisplayUtilHelper, setDisplayHelper, displayHelper_)
 HUB_SETTER(JMIncomingCallViewController, setIncomingCallController, incomingCallController_)
-HUB_SETTER(JRCallOutWaitingWindowController, setCallOutWaitingController, callOutWaitingController_)
-HUB_SETTER(JRFrontInfoWindowController, setIncomingCallWindow, incomingCallWindow_)
-HUB_SETTER(JMMeetingSchedule, setMeetingScheduler, meetingScheduler_)
-HUB_SETTER(JMPH323CallHelper, setH323CallHelper, h323CallHelper_)
-HUB_SETTER(PSTNCallOutHelper, setPstnCallOutHelper, pstnCallOutHelper_)
-HUB_SETTER(JRAutoUpdateHelper, setAutoUpdateHelper, autoUpdateHelper_)
-HUB_SETTER(JRRecyclingUseHelper, setRecyclingHelper, recyclingHelper_)
-HUB_SETTER(JRDovaScreensHelper, setDovaScreensHelper, dovaScreensHelper_)
-HUB_SETTER(JMRHealthReportHelper, setHealthReportHelper, healthReportHelper_)
-HUB_SETTER(JRExtentionHelper, setExtentionHelper, extentionHelper_)
-HUB_SETTER(JMPTDataHelper, setPtDataHelper, ptDataHelper_)
-HUB_SETTER(JMCalendarUtilHelper, setCalendarUtilHelper, calendarUtilHelper_)
-HUB_SETTER(JRAudioSpecialProcess, setAudioSpecialProcess, audioSpecialProcess_)
-HUB_SETTER(JMRoomControlDelegate, setRoomDelegate, roomDelegate_)
 HUB_SETTER(JRDaemonHelper, setDaemonHelper, daemonHelper_)
 HUB_SETTER(JRSIPCallHelper, setSipCallHelper, sipCallHelper_)
-HUB_SETTER(JRMeetingStatusHelper, setMeetingStatusHelper, meetingStatusHelper_)
-HUB_SETTER(JRRemoteManagementHelper, setRemoteManagementHelper, remoteManagementHelper_)
-HUB_SETTER(JRHdmiDevicePluginHelper, setHdmiPluginHelper, hdmiPluginHelper_)
-HUB_SETTER(JROperationTimeHelper, setOperationTimeHelper, operationTimeHelper_)
-HUB_SETTER(JRMeetingAlertHelper, setMeetingAlertHelper, meetingAlertHelper_)
-HUB_SETTER(JRMeetingAutoLauncher, setMeetingAutoLauncher, meetingAutoLauncher_)
-HUB_SETTER(JRRoomIdleStatusHelper, setRoomIdleStatusHelper, roomIdleStatusHelper_)
-HUB_SETTER(JRDigitalSignageManager, setDigitalSignageManager, digitalSignageManager_)
-HUB_SETTER(JRSystemInfoHelper, setSystemInfoHelper, systemInfoHelper_)
-HUB_SETTER(JRJAAPIHelper, setJaapiHelper, jaapiHelper_)
-HUB_SETTER(JRNewSetupHelper, setSetupHelper, setupHelper_)
 HUB_SETTER(JMIMUIHelper, setImUIHelper, imUIHelper_)
-HUB_SETTER(JRCheckInHelper, setCheckInHelper, checkInHelper_)
-HUB_SETTER(JRGDPRHelper, setGdprHelper, gdprHelper_)
-HUB_SETTER(JRMeetingWaitingHelper, setMeetingWaitingHelpler, meetingWaitingHelpler_)
-HUB_SETTER(JRUserMutedAlertHelper, setUserMutedAlertHelper, userMutedAlertHelper_)
-HUB_SETTER(JRMeetingTopBannerHelper, setMeetingTopBannerHelpler, meetingTopBannerHelpler_)
-HUB_SETTER(JRFaceCountHelper, setFaceCountHelper, faceCountHelper_)
-HUB_SETTER(jLogAssistantHelper, setLogAssistHelper, logAssistHelper_)
-HUB_SETTER(JRRoomsProfilesHelper, setRoomsProfilesHelper, roomsProfilesHelper_)
 #undef HUB_SETTER
-
-void JMRoomControlHelper::setMainVideoController(std::unique_ptr<JMRoomMainVideoController> object) {
-  mainVideoController_ = std::move(object);
-  rebuildTelevisionWindows();
-}
 
 // ---- The in-meeting link: the host's meeting window behind the shared UI bridge, and the
 // controllers through the room's notify object on it ----

@@ -17,6 +17,7 @@
 #include "room/core/util/pt_util_helper_host.h"
 #include "room/daemonlink/daemon_client_host.h"
 #include "room/module/hub/room_hub_receiver.h"
+#include "room/module/hub/shared_host_registration.h"
 
 // The objects the hub owns; their classes live in their subsystems' folders.
 namespace room {
@@ -255,103 +256,65 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void setEventTarget(JMRoomSlot slot, JMRoomHubReceiver* target);
   JMRoomHubReceiver* eventTarget(JMRoomSlot slot) const { return targets_[static_cast<size_t>(slot)]; }
 
-  // ---- The owned objects: one getter and one setter each (a setter releases the previous one) ----
+  // ---- The owned objects, as the hub built them ----
+  // The five setters left serve subsystem tests that drive a copy of their own wired to a fake host
+  // (the IM manager and its UI helper, the room phone and its cards, the daemon helper); a setter
+  // releases the previous object without its clean-up. Production never replaces an object.
   JMTouchWindowController* touchController() const { return touchController_.get(); }
-  void setTouchController(std::unique_ptr<JMTouchWindowController> object);
   JMRoomMainVideoController* mainVideoController() const { return mainVideoController_.get(); }
-  void setMainVideoController(std::unique_ptr<JMRoomMainVideoController> object);
   JMRoomIdleHelper* idleViewController() const { return idleViewController_.get(); }
-  void setIdleViewController(std::unique_ptr<JMRoomIdleHelper> object);
   JMRemoteControlHelper* remoteControlHelper() const { return remoteControlHelper_.get(); }
-  void setRemoteControlHelper(std::unique_ptr<JMRemoteControlHelper> object);
   JMPPasscodeWarning* passcodeWarning() const { return passcodeWarning_.get(); }
-  void setPasscodeWarning(std::unique_ptr<JMPPasscodeWarning> object);
   JRRoomWarningsHelper* roomWarningsHelper() const { return roomWarningsHelper_.get(); }
-  void setRoomWarningsHelper(std::unique_ptr<JRRoomWarningsHelper> object);
   JMPMouseMoveEvnentHelper* mouseEventHelper() const { return mouseEventHelper_.get(); }
-  void setMouseEventHelper(std::unique_ptr<JMPMouseMoveEvnentHelper> object);
   JMDovaIMDataMgr* dovaIMDataMgr() const { return dovaIMDataMgr_.get(); }
   void setDovaIMDataMgr(std::unique_ptr<JMDovaIMDataMgr> object);
   JMPDisplayUtilHelper* displayHelper() const { return displayHelper_.get(); }
-  void setDisplayHelper(std::unique_ptr<JMPDisplayUtilHelper> object);
   JMIncomingCallViewController* incomingCallController() const { return incomingCallController_.get(); }
   void setIncomingCallController(std::unique_ptr<JMIncomingCallViewController> object);
   JRCallOutWaitingWindowController* callOutWaitingController() const { return callOutWaitingController_.get(); }
-  void setCallOutWaitingController(std::unique_ptr<JRCallOutWaitingWindowController> object);
   JRFrontInfoWindowController* incomingCallWindow() const { return incomingCallWindow_.get(); }
-  void setIncomingCallWindow(std::unique_ptr<JRFrontInfoWindowController> object);
   JMMeetingSchedule* meetingScheduler() const { return meetingScheduler_.get(); }
-  void setMeetingScheduler(std::unique_ptr<JMMeetingSchedule> object);
   JMPH323CallHelper* h323CallHelper() const { return h323CallHelper_.get(); }
-  void setH323CallHelper(std::unique_ptr<JMPH323CallHelper> object);
   PSTNCallOutHelper* pstnCallOutHelper() const { return pstnCallOutHelper_.get(); }
-  void setPstnCallOutHelper(std::unique_ptr<PSTNCallOutHelper> object);
   JRAutoUpdateHelper* autoUpdateHelper() const { return autoUpdateHelper_.get(); }
-  void setAutoUpdateHelper(std::unique_ptr<JRAutoUpdateHelper> object);
   JRRecyclingUseHelper* recyclingHelper() const { return recyclingHelper_.get(); }
   // The device inventory gathered afresh, as one log text (the problem report's diagnostic block).
   std::string deviceInventoryDescription() const;
-  void setRecyclingHelper(std::unique_ptr<JRRecyclingUseHelper> object);
   JRDovaScreensHelper* dovaScreensHelper() const { return dovaScreensHelper_.get(); }
-  void setDovaScreensHelper(std::unique_ptr<JRDovaScreensHelper> object);
   JMRHealthReportHelper* healthReportHelper() const { return healthReportHelper_.get(); }
-  void setHealthReportHelper(std::unique_ptr<JMRHealthReportHelper> object);
   JRExtentionHelper* extentionHelper() const { return extentionHelper_.get(); }
-  void setExtentionHelper(std::unique_ptr<JRExtentionHelper> object);
   JMPTDataHelper* ptDataHelper() const { return ptDataHelper_.get(); }
-  void setPtDataHelper(std::unique_ptr<JMPTDataHelper> object);
   JMCalendarUtilHelper* calendarUtilHelper() const { return calendarUtilHelper_.get(); }
-  void setCalendarUtilHelper(std::unique_ptr<JMCalendarUtilHelper> object);
   JRAudioSpecialProcess* audioSpecialProcess() const { return audioSpecialProcess_.get(); }
-  void setAudioSpecialProcess(std::unique_ptr<JRAudioSpecialProcess> object);
   JMRoomControlDelegate* roomDelegate() const { return roomDelegate_.get(); }
-  void setRoomDelegate(std::unique_ptr<JMRoomControlDelegate> object);
   JRDaemonHelper* daemonHelper() const { return daemonHelper_.get(); }
   void setDaemonHelper(std::unique_ptr<JRDaemonHelper> object);
   JRSIPCallHelper* sipCallHelper() const { return sipCallHelper_.get(); }
   void setSipCallHelper(std::unique_ptr<JRSIPCallHelper> object);
   JRMeetingStatusHelper* meetingStatusHelper() const { return meetingStatusHelper_.get(); }
-  void setMeetingStatusHelper(std::unique_ptr<JRMeetingStatusHelper> object);
   JRRemoteManagementHelper* remoteManagementHelper() const { return remoteManagementHelper_.get(); }
-  void setRemoteManagementHelper(std::unique_ptr<JRRemoteManagementHelper> object);
   JRHdmiDevicePluginHelper* hdmiPluginHelper() const { return hdmiPluginHelper_.get(); }
-  void setHdmiPluginHelper(std::unique_ptr<JRHdmiDevicePluginHelper> object);
   JROperationTimeHelper* operationTimeHelper() const { return operationTimeHelper_.get(); }
-  void setOperationTimeHelper(std::unique_ptr<JROperationTimeHelper> object);
   JRMeetingAlertHelper* meetingAlertHelper() const { return meetingAlertHelper_.get(); }
-  void setMeetingAlertHelper(std::unique_ptr<JRMeetingAlertHelper> object);
   JRMeetingAutoLauncher* meetingAutoLauncher() const { return meetingAutoLauncher_.get(); }
-  void setMeetingAutoLauncher(std::unique_ptr<JRMeetingAutoLauncher> object);
   JRRoomIdleStatusHelper* roomIdleStatusHelper() const { return roomIdleStatusHelper_.get(); }
-  void setRoomIdleStatusHelper(std::unique_ptr<JRRoomIdleStatusHelper> object);
-  JRDigitalSignageManager* digitalSignageManager() const { return digitalSignageManager_.get(); }
-  void setDigitalSignageManager(std::unique_ptr<JRDigitalSignageManager> object);
+  JRDigitalSignageManager* digitalSignageManager() const;
   JRSystemInfoHelper* systemInfoHelper() const { return systemInfoHelper_.get(); }
   // What the daemon link's companion objects need of the room.
   JMRoomDaemonLinkHost* daemonLinkHost() const { return daemonLinkHost_.get(); }
-  void setSystemInfoHelper(std::unique_ptr<JRSystemInfoHelper> object);
   JRJAAPIHelper* jaapiHelper() const { return jaapiHelper_.get(); }
-  void setJaapiHelper(std::unique_ptr<JRJAAPIHelper> object);
   JRNewSetupHelper* setupHelper() const { return setupHelper_.get(); }
-  void setSetupHelper(std::unique_ptr<JRNewSetupHelper> object);
   JMIMUIHelper* imUIHelper() const { return imUIHelper_.get(); }
   void setImUIHelper(std::unique_ptr<JMIMUIHelper> object);
   JRCheckInHelper* checkInHelper() const { return checkInHelper_.get(); }
-  void setCheckInHelper(std::unique_ptr<JRCheckInHelper> object);
   JRGDPRHelper* gdprHelper() const { return gdprHelper_.get(); }
-  void setGdprHelper(std::unique_ptr<JRGDPRHelper> object);
   JRMeetingWaitingHelper* meetingWaitingHelpler() const { return meetingWaitingHelpler_.get(); }
-  void setMeetingWaitingHelpler(std::unique_ptr<JRMeetingWaitingHelper> object);
   JRUserMutedAlertHelper* userMutedAlertHelper() const { return userMutedAlertHelper_.get(); }
-  void setUserMutedAlertHelper(std::unique_ptr<JRUserMutedAlertHelper> object);
   JRMeetingTopBannerHelper* meetingTopBannerHelpler() const { return meetingTopBannerHelpler_.get(); }
-  void setMeetingTopBannerHelpler(std::unique_ptr<JRMeetingTopBannerHelper> object);
   JRFaceCountHelper* faceCountHelper() const { return faceCountHelper_.get(); }
-  void setFaceCountHelper(std::unique_ptr<JRFaceCountHelper> object);
   jLogAssistantHelper* logAssistHelper() const { return logAssistHelper_.get(); }
-  void setLogAssistHelper(std::unique_ptr<jLogAssistantHelper> object);
   JRRoomsProfilesHelper* roomsProfilesHelper() const { return roomsProfilesHelper_.get(); }
-  void setRoomsProfilesHelper(std::unique_ptr<JRRoomsProfilesHelper> object);
 
  private:
   void createRoomIdleStatusHelper();
@@ -400,6 +363,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void createFaceCountHelper();
   void createLogAssistHelper();
   void createRoomsProfilesHelper();
+  void registerSharedHosts();
 
   // room::JRDaemonClientHost: what happens on the daemon link, passed to its receivers.
   void onDaemonConnected() override;
@@ -475,9 +439,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
   std::unique_ptr<JMRoomUpdateHost> updateHost_;
   std::unique_ptr<JMRoomOperationsHost> operationsHost_;
+  // The signage assembler: the signage manager, its player link and its host.
   std::unique_ptr<JMRoomSignageHost> signageHost_;
-  // How the signage manager reaches its player program (a child process on a private channel).
-  std::unique_ptr<JRDigitalSignagePlayerLink> signagePlayerLink_;
   std::unique_ptr<JMRoomDaemonLinkHost> daemonLinkHost_;
   std::unique_ptr<JMRoomRemoteManagementHost> remoteManagementHost_;
   std::unique_ptr<JMRoomJAAPIHost> jaapiHost_;
@@ -519,7 +482,6 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JRMeetingAlertHelper> meetingAlertHelper_;
   std::unique_ptr<JRMeetingAutoLauncher> meetingAutoLauncher_;
   std::unique_ptr<JRRoomIdleStatusHelper> roomIdleStatusHelper_;
-  std::unique_ptr<JRDigitalSignageManager> digitalSignageManager_;
   std::unique_ptr<JRSystemInfoHelper> systemInfoHelper_;
   std::unique_ptr<JRJAAPIHelper> jaapiHelper_;
   std::unique_ptr<JRNewSetupHelper> setupHelper_;
@@ -553,4 +515,10 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // The television windows that show the room's alerts: the main one, then the extra ones in order.
   platform::ObserverList<JMRoomTelevisionAlerts> televisionWindows_;
+
+  // The hub's hosts in the process-wide shared objects. Declared last, so that a hub dropped without
+  // its clean-up takes them back before any of its objects goes.
+  std::optional<JMRoomSharedHostRegistration> meetingsHub_;          // construction to destruction
+  std::optional<JMRoomSharedHostRegistration> hidEnvironmentHost_;   // while the peripheral bridge lives
+  std::optional<JMRoomSharedHostRegistration> sharedHosts_;          // end of construction to clean-up
 };

@@ -3,6 +3,7 @@
 #include "room/screens/screens_host.h"
 
 class JMRoomControlHelper;
+class JMSignInHost;
 
 // What the room screens need of the room, answered from the hub's objects at the moment of each call.
 // Where an object's subsystem is not built yet (or the object does not answer the question yet), the
@@ -11,7 +12,10 @@ class JMRoomControlHelper;
 // answers it once the object has it; the calls whose object already has that operation pass through.
 class JMRoomScreensHubHost final : public JMRoomScreensHost {
  public:
-  explicit JMRoomScreensHubHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  // `signIn` is what the sign-in view on the main television starts sign-in with.
+  JMRoomScreensHubHost(JMRoomControlHelper& hub, JMSignInHost& signIn) : hub_(hub), signIn_(signIn) {}
+
+  JMSignInHost* signInHost() override { return &signIn_; }
 
   bool isRoomLoggedOn() const override;
   bool isJoinOnlyMode() const override;
@@ -75,4 +79,5 @@ class JMRoomScreensHubHost final : public JMRoomScreensHost {
 
  private:
   JMRoomControlHelper& hub_;
+  JMSignInHost& signIn_;
 };

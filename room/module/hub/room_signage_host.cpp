@@ -14,7 +14,9 @@
 #include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_time.h"
 #include "room/meetings/calendar_util_helper.h"
+#include "platform/foundation/check.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/operations/digital_signage_player_link.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
 
@@ -27,6 +29,20 @@ int64_t epochSeconds(platform::WallTime t) {
 }
 
 }  // namespace
+
+JMRoomSignageHost::JMRoomSignageHost(JMRoomControlHelper& hub, std::unique_ptr<JRDigitalSignagePlayerLink> player)
+    : hub_(hub), player_(std::move(player)) {
+  ROOM_CHECK(player_ != nullptr);
+}
+
+JMRoomSignageHost::~JMRoomSignageHost() = default;
+
+void JMRoomSignageHost::createManager() {
+  ROOM_CHECK(!manager_);
+  manager_ = std::make_unique<JRDigitalSignageManager>(*this, *player_);
+}
+
+void JMRoomSignageHost::releaseManager() { manager_.reset(); }
 
 std::optional<std::string> JMRoomSignageHost::digitalSignageOptionSettings() const {
   return userProfile() ? userProfile()->getDigitalSignageOptionSettings() : std::nullopt;

@@ -1,14 +1,39 @@
 #pragma once
 
+#include <memory>
+
 #include "room/operations/digital_signage_host.h"
 
 class JMRoomControlHelper;
+class JRDigitalSignageManager;
+class JRDigitalSignagePlayerLink;
 
-// What digital signage needs of the room, answered from the hub's objects, the engine adapters and
+// The signage assembler: it makes the signage manager with its player link and this host, owns
+// them, and answers what signage needs of the room from the hub's objects, the engine adapters and
 // the user profile at the moment of each call. An absent object answers as a message to nil would.
+//
+// Links to other subsystems (all read at the moment of the call): operations (the idle status and
+// the operation hours), meetings (the calendar's meeting times), screens (the display count and the
+// main television's position, the room name and sharing code), devices (the audio test in progress),
+// the host's meeting window (the sharing instruction) and the engine (web settings, downloads).
+//
+//   signage_ = std::make_unique<JMRoomSignageHost>(hub, std::make_unique<JRDigitalSignageProcessLink>());
+//   signage_->createManager();   // at the hub's signage step
+//   ...                          // the hub passes room-wide events to manager()
+//   signage_->releaseManager();  // after the hub's clean-up of the manager
 class JMRoomSignageHost final : public room::operations::JRDigitalSignageHost {
  public:
-  explicit JMRoomSignageHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  JMRoomSignageHost(JMRoomControlHelper& hub, std::unique_ptr<JRDigitalSignagePlayerLink> player);
+  ~JMRoomSignageHost() override;
+  JMRoomSignageHost(const JMRoomSignageHost&) = delete;
+  JMRoomSignageHost& operator=(const JMRoomSignageHost&) = delete;
+
+  // Makes the signage manager; once.
+  void createManager();
+  // Null before createManager and after releaseManager.
+  JRDigitalSignageManager* manager() const { return manager_.get(); }
+  // Drops the manager, which the hub has cleaned up.
+  void releaseManager();
 
   std::optional<std::string> digitalSignageOptionSettings() const override;
   std::optional<std::string> digitalSignageOptionPlaylist() const override;
@@ -47,4 +72,7 @@ class JMRoomSignageHost final : public room::operations::JRDigitalSignageHost {
 
  private:
   JMRoomControlHelper& hub_;
+  // How the manager reaches its player program; it outlives the manager.
+  std::unique_ptr<JRDigitalSignagePlayerLink> player_;
+  std::unique_ptr<JRDigitalSignageManager> manager_;
 };

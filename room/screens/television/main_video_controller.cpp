@@ -64,7 +64,7 @@ platform::Duration seconds(double s) {
 
 JMRoomMainVideoController::JMRoomMainVideoController(JMRoomScreensHost& host) : host_(host) {
   LOG_INFO_LINE << "[JMRoomMainVideoController init]";
-  loginMainController_ = std::make_unique<JMLoginMainViewController>(this);
+  loginMainController_ = std::make_unique<JMLoginMainViewController>(this, host_.signInHost());
   meetingListViewController_ = std::make_unique<MeetingListViewController>(host_);
   directPresentationPasscodeViewController_ = std::make_unique<DirectPresentationPasscodeViewController>(host_);
   goingToMeetingViewController_ = std::make_unique<GoingToMeetingViewController>();

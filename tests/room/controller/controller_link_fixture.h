@@ -68,7 +68,7 @@ class ControllerLinkFixture : public HubFixture {
   // Starts the room on the scenario and lets sign-in (or the pairing code) open the listener.
   void startRoom(engine::sim::Scenario scenario) {
     engine_.loadScenario(std::move(scenario));
-    startWithPlaceholders(1);
+    startOnScreens(1);
     ASSERT_EQ(afterInit(), 0);
     advance(3s);
     ASSERT_TRUE(link().jpListener()->isListening());

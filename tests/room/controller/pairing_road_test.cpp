@@ -33,7 +33,7 @@ TEST_F(PairingRoadTest, WithoutACodeTheRoomAsksAgainWithAGrowingWait) {
   scenario.pairingCode.clear();
   engine_.loadScenario(std::move(scenario));
   LogCapture capture;
-  startWithPlaceholders(1);
+  startOnScreens(1);
   ASSERT_EQ(afterInit(), 0);
   const std::string failed = "[JRNewSetupHelper onGetPairingCode], failed";
   // The engine answers on its next idle tick, just after the start.

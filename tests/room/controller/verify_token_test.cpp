@@ -48,7 +48,7 @@ TEST_P(VerifyTokenTest, TheComparisonValueIsChosenInOrder) {
   scenario.pairingToken = c.pairingToken;
   if (!*c.pairingToken) scenario.pairingCode = "";
   engine_.loadScenario(scenario);
-  startWithPlaceholders(1);
+  startOnScreens(1);
   ASSERT_EQ(afterInit(), 0);
   advance(3s);
   JPRoomDataHelper* data = link().roomDataHelpler();

@@ -41,6 +41,7 @@ class FakeScreensHost : public JMRoomScreensHost {
   std::optional<std::string> roomAccountURL() const override { return accountURL; }
   bool hasPasscode() const override { return passcode; }
   bool isJRIdleNow() const override { return idle; }
+  JMSignInHost* signInHost() override { return nullptr; }
   bool isInSIPCall() const override { return sipInCall; }
   bool isSIPCallingOrInCall() const override { return sipCalling; }
   bool isSIPMuted() const override { return sipMuted; }

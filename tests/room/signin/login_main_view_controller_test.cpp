@@ -103,8 +103,7 @@ class LoginMainViewTest : public EngineBoundTest {
     return s;
   }
   JMLoginMainViewController& create() {
-    view_.emplace(&window_, &window_, &window_);
-    view_->setHost(&host_);
+    view_.emplace(&window_, &window_, &window_, &host_);
     return *view_;
   }
   JMZeduzadLoginViewCtr& page() { return *view_->zeduzadLoginController(); }

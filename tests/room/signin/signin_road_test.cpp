@@ -17,7 +17,7 @@ class SignInRoadTest : public ControllerLinkFixture {
  protected:
   void startNoWait(engine::sim::Scenario scenario) {
     engine_.loadScenario(std::move(scenario));
-    startWithPlaceholders(1);
+    startOnScreens(1);
     ASSERT_EQ(afterInit(), 0);
   }
   // Ends the module as the host does at exit and starts it again, with the engine restarted as a new
@@ -27,7 +27,7 @@ class SignInRoadTest : public ControllerLinkFixture {
     client_.reset();
     JPLoader::resetForTesting();
     engine_.restartProcess();
-    startWithPlaceholders(1);
+    startOnScreens(1);
     ASSERT_EQ(afterInit(), 0);
   }
   JMLoginMainViewController* loginView() { return hub().mainVideoController()->loginMainController(); }

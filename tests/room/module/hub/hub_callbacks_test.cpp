@@ -19,7 +19,7 @@ class HubCallbacksTest : public room::test::HubFixture {
  protected:
   void SetUp() override {
     HubFixture::SetUp();
-    startWithPlaceholders(1);
+    startOnScreens(1);
     useProbes();
   }
   static JPPTAppSinkWrapper* router() { return JPPTAppSinkWrapper::getInstance(); }

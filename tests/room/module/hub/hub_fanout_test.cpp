@@ -10,8 +10,6 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/screens/television/main_video_controller.h"
-#include "support/fake_signage_host.h"
-#include "support/fake_signage_player_link.h"
 
 namespace {
 
@@ -22,7 +20,7 @@ class HubFanOutTest : public room::test::HubFixture {
  protected:
   void SetUp() override {
     HubFixture::SetUp();
-    startWithPlaceholders(2);
+    startOnScreens(2);
     useProbes();
   }
 
@@ -285,24 +283,23 @@ TEST_F(HubFanOutTest, RoomStateComesFromTheOwners) {
   EXPECT_TRUE(h.hasAutoReconnectingMeetingInProgress());
   h.setupHelper()->onControllerConnected();  // paired while not signed in
   EXPECT_TRUE(h.isJoinOnlyMode());
-  // Signage enabled by its settings (with a fake room and player, so no player program starts).
+  // Signage enabled by settings from the web (an empty play list, so nothing plays).
   EXPECT_FALSE(h.isDigitalSignageEnabled());
-  room::test::FakeSignageHost signageRoom;
-  signageRoom.settings = "{}";
-  room::test::FakeSignagePlayerLink player;
-  h.setDigitalSignageManager(std::make_unique<JRDigitalSignageManager>(signageRoom, player));
-  h.digitalSignageManager()->onDovaBoxLoginFinshed();
+  h.setEventTarget(JMRoomSlot::digitalSignageManager, nullptr);
+  h.onDigitalSignageOptionUpdatedWithSettings(platform::Value(std::string("{}")));
+  advance(std::chrono::milliseconds(1));
   EXPECT_TRUE(h.isDigitalSignageEnabled());
-  h.setDigitalSignageManager(nullptr);
+  h.onDigitalSignageOptionUpdatedWithSettings(platform::Value(std::string("not settings")));
+  advance(std::chrono::milliseconds(1));
+  EXPECT_FALSE(h.isDigitalSignageEnabled());
   EXPECT_FALSE(h.isRoomLoggedOn());
   EXPECT_FALSE(h.hasDovaCalendar());
   // The sharing code shows only while the host says the code is valid.
   EXPECT_EQ(h.getDisplayingSharingCode(), "");
   EXPECT_EQ(h.getDisplayingRoomName(), "");
 
-  // Without the objects every answer is the answer of a missing object.
-  h.setMeetingStatusHelper(nullptr);
-  h.setSetupHelper(nullptr);
+  // After the clean-up every answer is the answer of a missing object.
+  h.cleanup();
   EXPECT_FALSE(h.isEnteringOrEnteredMeeting());
   EXPECT_FALSE(h.isJoinOnlyMode());
 }

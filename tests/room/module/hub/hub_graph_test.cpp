@@ -1,13 +1,21 @@
 // The hub's object graph: creation, start and clean-up orders, and the extra television windows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/api/engine_records.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/core/adapters/pt_app_helper_adapter_host.h"
 #include "room/core/conf_data/pt_data_helper.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/pt_app_sink_wrapper.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/devices/hid/jj_host_environment.h"
+#include "room/module/hub/room_meetings_host.h"
+#include "room/usage/usage_tracking_helper.h"
 #include "room/module/hub/hub_test_support.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/screens/television/aux_video_controller.h"
@@ -119,7 +127,7 @@ TEST_F(HubGraphTest, TheTelevisionWindowsCoverTheirDisplaysAndTheMainOneIsKey) {
 }
 
 TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder) {
-  startWithPlaceholders(1);
+  startOnScreens(1);
   useProbes();
   std::vector<std::string> backgrounds;
   platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_BGImage_Updated, [&](const auto& n) {
@@ -157,7 +165,7 @@ TEST_F(HubGraphTest, ASecondAfterInitRebindsTheEngineButStartsTheRoomOnce) {
 }
 
 TEST_F(HubGraphTest, CleanupTearsDownInTheFixedOrderAndKeepsOnlyTheScheduler) {
-  startWithPlaceholders(3);
+  startOnScreens(3);
   useProbes();
   LogCapture capture;
   hub().cleanup();
@@ -239,8 +247,52 @@ TEST_F(HubGraphTest, CleanupReachesTheObjectsThemselves) {
   EXPECT_EQ(windowTitled("Main television"), nullptr);
 }
 
+// The process-wide shared objects reach the room through the hub's hosts from its construction;
+// its clean-up takes them back (the meetings host keeps the hub until the hub itself goes), so no
+// shared object is left with a host whose objects are gone.
+TEST_F(HubGraphTest, TheSharedObjectsReachTheRoomUntilItsCleanUp) {
+  const void* fallbackHid = &JJ::SharedHostEnvironment();
+  startOnScreens(1);
+  JMRoomControlHelper& h = hub();
+  struct Shared {
+    const char* name;
+    std::function<const void*()> host;
+    const void* hubs;  // what the hub registers
+    const void* none;  // what the shared object holds without the hub
+    bool afterCleanUp;
+  } shared[] = {
+      {"meetings host", [] { return JMRoomMeetingsHost::shared().hub(); }, &h, nullptr, true},
+      {"utility object", [] { return JPPTUtilHelper::sharedHelper()->host(); },
+       static_cast<JPPTUtilHelperHost*>(&h), nullptr, false},
+      {"room facade", [] { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()->host(); },
+       static_cast<JPPTAppHelperAdapterHost*>(&h), nullptr, false},
+      {"media event hub", [] { return JPPTMediaHelper::sharedMediaHelper()->host(); }, h.devicesHost(), nullptr,
+       false},
+      {"usage tracking", [] { return room::JRUsageTrackingHelper::sharedHost(); }, nullptr, nullptr, false},
+      {"HID layer", [] { return &JJ::SharedHostEnvironment(); }, nullptr, fallbackHid, false},
+  };
+  for (const auto& s : shared) {
+    SCOPED_TRACE(s.name);
+    EXPECT_NE(s.host(), s.none);
+    if (s.hubs) {
+      EXPECT_EQ(s.host(), s.hubs);
+    }
+  }
+  h.cleanup();
+  for (const auto& s : shared) {
+    SCOPED_TRACE(s.name);
+    if (s.afterCleanUp) {
+      EXPECT_EQ(s.host(), s.hubs);
+    } else {
+      EXPECT_EQ(s.host(), s.none);
+    }
+  }
+  h.cleanup();  // a second clean-up finds nothing left to take back
+  EXPECT_EQ(JPPTUtilHelper::sharedHelper()->host(), nullptr);
+}
+
 TEST_F(HubGraphTest, EveryEventReachesOnlyObjectsThatHandleIt) {
-  startWithPlaceholders(2);
+  startOnScreens(2);
   LogCapture capture;
   auto& h = hub();
   h.onDovaBoxLoginFinshed();

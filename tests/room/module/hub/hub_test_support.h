@@ -110,10 +110,8 @@ class SlotProbe : public JMRoomHubReceiver {
   std::string slot_;
 };
 
-// The room module in process with a chosen set of displays. fillPendingSlots() puts each
-// subsystem's placeholder into the hub's empty slots (so that questions find an owner and clean-up
-// finds something to release; the controller link, the new-room setup and the meeting objects are
-// the hub's own); useProbes() puts a recording probe in every slot's place.
+// The room module in process with a chosen set of displays, built by the hub exactly as in
+// production; useProbes() puts a recording probe in every slot's place.
 class HubFixture : public RoomFixture {
  protected:
   void SetUp() override {
@@ -136,11 +134,10 @@ class HubFixture : public RoomFixture {
 
   JMRoomControlHelper& hub() { return *JPLoader::sharedInstance()->roomControlHelper(); }
 
-  // The room on `screens` displays, its empty slots holding their placeholders.
-  void startWithPlaceholders(int screens) {
+  // The room on `screens` displays, every object as the hub builds it.
+  void startOnScreens(int screens) {
     useScreens(sideBySide(screens));
     startModule();
-    fillPendingSlots();
   }
 
   void useProbes() {
@@ -151,28 +148,7 @@ class HubFixture : public RoomFixture {
     }
   }
 
-  void fillPendingSlots() {
-    auto& h = hub();
-    h.setIdleViewController(std::make_unique<JMRoomIdleHelper>());
-    h.setMouseEventHelper(std::make_unique<JMPMouseMoveEvnentHelper>(&h));
-    h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(h.messagingHost(), [&h] { return h.imUIHelper(); }));
-    h.setExtentionHelper(std::make_unique<JRExtentionHelper>(peripheralsHost_, platform::UserDefaults::standard()));
-    h.setAudioSpecialProcess(
-        std::make_unique<JRAudioSpecialProcess>(devicesHost_, platform::UserDefaults::standard(), ""));
-    h.setRoomDelegate(std::make_unique<JMRoomControlDelegate>(JMRoomConferenceEventsHost::shared()));
-    h.setDaemonHelper(std::make_unique<JRDaemonHelper>(h));
-    h.setHdmiPluginHelper(std::make_unique<JRHdmiDevicePluginHelper>(peripheralsHost_));
-    h.setMeetingAlertHelper(std::make_unique<JRMeetingAlertHelper>(h.screensHost()));
-    h.setImUIHelper(std::make_unique<JMIMUIHelper>(h.messagingHost(), [&h] { return h.dovaIMDataMgr(); }));
-    h.setMeetingWaitingHelpler(std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared()));
-    h.setUserMutedAlertHelper(std::make_unique<JRUserMutedAlertHelper>(h.screensHost()));
-    h.setMeetingTopBannerHelpler(std::make_unique<JRMeetingTopBannerHelper>(h.screensHost()));
-    h.setRoomsProfilesHelper(std::make_unique<JRRoomsProfilesHelper>(devicesHost_));
-  }
-
   JPPTMediaHelper media_;
-  FakeDevicesHost devicesHost_;
-  FakePeripheralsHost peripheralsHost_;
   HubJournal journal_;
   std::array<std::unique_ptr<SlotProbe>, kRoomSlotCount> probes_;
 };

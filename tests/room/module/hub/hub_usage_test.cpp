@@ -18,7 +18,7 @@ class HubUsageTest : public room::test::HubFixture {
   void SetUp() override {
     HubFixture::SetUp();
     engine_.usageLog().setWritesToLog(false);
-    startWithPlaceholders(1);
+    startOnScreens(1);
   }
   Subs subEvents() const {
     Subs out;
@@ -76,13 +76,13 @@ TEST_F(HubUsageTest, TheUsageHostAnswersFromTheHubsObjects) {
   hub().setupHelper()->onControllerConnected();  // a controller paired before sign-in: join-only
   EXPECT_TRUE(host->isJoinOnlyMode());
   EXPECT_EQ(host->calendarMeetingServiceProvider(), 0) << "a room data object without a started calendar item";
-  hub().setRemoteControlHelper(nullptr);
-  EXPECT_EQ(host->calendarMeetingServiceProvider(), std::nullopt) << "no room data object";
   EXPECT_TRUE(host->numbersInCalling().empty());
   EXPECT_EQ(host->meetingID(), "");
 
   hub().cleanup();
   EXPECT_EQ(room::JRUsageTrackingHelper::sharedHost(), nullptr) << "the room's clean-up removes it";
+  // The host outlives the objects it answers from until the hub goes: a late question finds none.
+  EXPECT_EQ(host->calendarMeetingServiceProvider(), std::nullopt) << "no room data object";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ class RoomConfDataHostTest : public room::test::HubFixture {
  protected:
   void SetUp() override {
     HubFixture::SetUp();
-    startWithPlaceholders(2);
+    startOnScreens(2);
   }
   JMPTDataHelper& data() { return *hub().ptDataHelper(); }
 };

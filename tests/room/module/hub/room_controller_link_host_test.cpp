@@ -13,7 +13,7 @@ class RoomControllerLinkHostTest : public room::test::HubFixture {
  protected:
   void SetUp() override {
     HubFixture::SetUp();
-    startWithPlaceholders(1);
+    startOnScreens(1);
   }
   JRRemoteControlHost& link() { return hub().remoteControlHelper()->host(); }
 };

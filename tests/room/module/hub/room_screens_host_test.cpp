@@ -25,7 +25,7 @@ class RoomScreensHostTest : public room::test::HubFixture {
 };
 
 TEST_F(RoomScreensHostTest, TheScreensFindTheHubsWindowsAndObjects) {
-  startWithPlaceholders(3);
+  startOnScreens(3);
   EXPECT_EQ(screens().mainVideoController(), hub().mainVideoController());
   EXPECT_EQ(screens().meetingAlertHelper(), hub().meetingAlertHelper());
   const auto aux = screens().auxVideoControllers();
@@ -88,7 +88,7 @@ TEST_F(RoomScreensHostTest, AnEngineSignInShowsTheRoomsNameClockAndTodaysMeeting
 // The hub's banner calls reach the real television windows: the countdown banner comes up on every
 // display in the banner window of that display's television, and goes again.
 TEST_F(RoomScreensHostTest, TheUpcomingMeetingBannerShowsOnEveryTelevisionAndHidesAgain) {
-  startWithPlaceholders(2);
+  startOnScreens(2);
   auto bannerWindows = [] {
     std::vector<appkit::Window*> out;
     for (auto* w : appkit::Window::windows()) {

@@ -14,7 +14,7 @@ namespace {
 class RoomTouchHostTest : public room::test::HubFixture {};
 
 TEST_F(RoomTouchHostTest, TheRoomStartsMeetingsThroughTheTouchPanelsUtilityAndShowsFailuresOnIt) {
-  startWithPlaceholders(1);
+  startOnScreens(1);
   JMTouchWindowController* touch = hub().touchController();
   ASSERT_NE(touch, nullptr);
   ASSERT_NE(touch->getPTConfUtil(), nullptr);
