@@ -22,11 +22,12 @@
 #   ROOM_UNITY_LIBRARIES  compile the room's own libraries and programs the same way, ROOM_UNITY_BATCH
 #                   files to a unit (ON); generated code (the protobuf schemas) stays file by file. The
 #                   same rule holds there: file-local names must be unique within a target.
-#   ROOM_CTEST_PER_SUITE  register one CTest test per GoogleTest suite instead of one per case (OFF).
+#   ROOM_CTEST_PER_SUITE  register one CTest test per GoogleTest suite instead of one per case (ON).
 #                   Each CTest test is a process of its own, and a test program's start (loading about
 #                   80 shared libraries and relocating them) costs 0.15-0.2 CPU-seconds, far more than
 #                   most cases: room_core_test's 98 cases take 0.5 CPU-s in one process and 21 CPU-s
-#                   in 98. The price: a suite's cases share one process, so a case that leaves
+#                   in 98; the whole run, 444 suites instead of 2,642 cases, takes 326 CPU-s instead of
+#                   799. With OFF, `ctest -R Suite.Case` picks single cases again. The price: a suite's cases share one process, so a case that leaves
 #                   process-wide state behind can change a later case's result, and a failing suite
 #                   names its failing cases only in its output. ROOM_CTEST_SUITE_TIMEOUT bounds a
 #                   suite's run (seconds).
@@ -40,7 +41,7 @@ option(ROOM_UNITY_TESTS "Compile each test program's files together in a few uni
 set(ROOM_TEST_UNITY_BATCH 16 CACHE STRING "Test files read together in one unit")
 option(ROOM_UNITY_LIBRARIES "Compile the room's own libraries and programs in a few units each" ON)
 set(ROOM_UNITY_BATCH 8 CACHE STRING "Library or program files read together in one unit")
-option(ROOM_CTEST_PER_SUITE "One CTest test per GoogleTest suite rather than per case" OFF)
+option(ROOM_CTEST_PER_SUITE "One CTest test per GoogleTest suite rather than per case" ON)
 set(ROOM_CTEST_SUITE_TIMEOUT 900 CACHE STRING "Seconds a whole suite may run when registered as one test")
 set(ROOM_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of test programs' own code in debug builds")
 
