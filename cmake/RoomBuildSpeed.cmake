@@ -19,6 +19,18 @@
 #                   helper in an unnamed namespace or a `static` one must have a name of its own in
 #                   its program (a clash is a build error; scripts/unity-clashes finds look-alikes
 #                   that would overload quietly instead).
+#   ROOM_UNITY_LIBRARIES  compile the room's own libraries and programs the same way, ROOM_UNITY_BATCH
+#                   files to a unit (ON); generated code (the protobuf schemas) stays file by file. The
+#                   same rule holds there: file-local names must be unique within a target.
+#   ROOM_CTEST_PER_SUITE  register one CTest test per GoogleTest suite instead of one per case (ON).
+#                   Each CTest test is a process of its own, and a test program's start (loading about
+#                   80 shared libraries and relocating them) costs 0.15-0.2 CPU-seconds, far more than
+#                   most cases: room_core_test's 98 cases take 0.5 CPU-s in one process and 21 CPU-s
+#                   in 98; the whole run, 444 suites instead of 2,642 cases, takes 326 CPU-s instead of
+#                   799. With OFF, `ctest -R Suite.Case` picks single cases again. The price: a suite's cases share one process, so a case that leaves
+#                   process-wide state behind can change a later case's result, and a failing suite
+#                   names its failing cases only in its output. ROOM_CTEST_SUITE_TIMEOUT bounds a
+#                   suite's run (seconds).
 #   ROOM_TEST_OPTIMIZE  the optimisation of test programs' own code in debug builds (-O0). The room's
 #                   libraries keep the preset's level; test code runs little, and the optimiser's
 #                   cost grows faster than a unit's size.
@@ -27,6 +39,10 @@ option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OF
 option(ROOM_FAST_LINK "Link with mold when it is installed" ON)
 option(ROOM_UNITY_TESTS "Compile each test program's files together in a few units" ON)
 set(ROOM_TEST_UNITY_BATCH 16 CACHE STRING "Test files read together in one unit")
+option(ROOM_UNITY_LIBRARIES "Compile the room's own libraries and programs in a few units each" ON)
+set(ROOM_UNITY_BATCH 8 CACHE STRING "Library or program files read together in one unit")
+option(ROOM_CTEST_PER_SUITE "One CTest test per GoogleTest suite rather than per case" ON)
+set(ROOM_CTEST_SUITE_TIMEOUT 900 CACHE STRING "Seconds a whole suite may run when registered as one test")
 set(ROOM_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of test programs' own code in debug builds")
 
 # What every test program gets (room_test calls this for each one).
@@ -97,6 +113,20 @@ function(room_collect_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# The project's own targets that compile code (libraries and executables, none imported).
+function(room_compiled_targets out)
+  room_collect_targets(${PROJECT_SOURCE_DIR} all)
+  set(compiled "")
+  foreach(target ${all})
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" AND NOT imported)
+      list(APPEND compiled ${target})
+    endif()
+  endforeach()
+  set(${out} ${compiled} PARENT_SCOPE)
+endfunction()
+
 # A small library that only builds one precompiled header, for other targets to reuse. Executables
 # and libraries get separate ones: a header precompiled for position-independent code (libraries)
 # cannot serve position-independent executables, and the other way round.
@@ -158,21 +188,72 @@ function(room_mostly_reads_the_schema sources readers out)
   endif()
 endfunction()
 
+# Files compiled on their own although their target is combined: each defines a file-local name that
+# another file of its target defines as well (the name in each comment), so the two cannot share a
+# unit. Paths from the checkout's root. A file leaves this list once its name is renamed or shared.
+set(ROOM_UNITY_APART
+    room/controller/compose_cmd_helper_meeting.cpp      # text(), conferenceData()
+    room/controller/conf_notify_msg_composer.cpp        # conferenceData()
+    room/controller/control_connection_sink.cpp         # idOf()
+    room/controller/control_data_sink.cpp               # idOf()
+    room/controller/control_server_sink.cpp             # idOf()
+    room/controller/message_composer.cpp                # idOf()
+    room/controller/remote_pt_msg_handler.cpp           # usage()
+    room/controller/room_data_records.cpp               # setWhenNotEmpty() (another overload)
+    room/module/hub/room_meetings_host.cpp              # userProfile()
+    room/module/hub/room_operations_host.cpp            # userProfile()
+    room/module/hub/room_signage_host.cpp               # userProfile()
+    room/shell/edit_pmi_window_controller.cpp           # kWidth
+    room/shell/main_window_controller.cpp               # kMargin, facade()
+    room/shell/meeting_item_deleting_confirm.cpp        # kWidth, kHeight
+    room/shell/meeting_list_action_imp.cpp              # meetings()
+    room/shell/meeting_list_window.cpp                  # kRecurringScheduleType
+    room/shell/proxy_authentication_controller.cpp      # localized()
+    room/shell/schedule_window_controller.cpp           # localized()
+    room/shell/setting_window_controller.cpp            # kWidth, kHeight, facade()
+)
+
+# Every library and program that has not chosen already (test programs have, in room_test) compiles
+# its files together; a target whose files must stay apart (generated code) sets ROOM_NO_UNITY.
+function(room_unity_targets targets)
+  foreach(target ${targets})
+    get_target_property(chosen ${target} UNITY_BUILD)
+    get_target_property(skip ${target} ROOM_NO_UNITY)
+    if(chosen OR skip)
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ROOM_UNITY_BATCH})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${source_dir})
+      file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${absolute})
+      if(path IN_LIST ROOM_UNITY_APART)
+        set_source_files_properties(${absolute} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+    # As in test programs: __FILE__ names the file relative to the checkout, so a second checkout
+    # hits the compiler cache for the combined units too.
+    target_compile_options(${target} PRIVATE "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
+  endforeach()
+endfunction()
+
 function(room_speed_up_targets)
-  if(NOT ROOM_PCH)
-    return()
+  room_compiled_targets(targets)
+  # Shared headers first: they go to targets without options of their own, and the combined units
+  # add one.
+  if(ROOM_PCH)
+    room_share_precompiled_headers("${targets}")
   endif()
-  room_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  if(ROOM_UNITY_LIBRARIES)
+    room_unity_targets("${targets}")
+  endif()
+endfunction()
+
+function(room_share_precompiled_headers targets)
   set(holders_made FALSE)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      continue()
-    endif()
-    get_target_property(imported ${target} IMPORTED)
-    if(imported)
-      continue()
-    endif()
     # A target that sets its own compile options (generated code compiled without warnings, the
     # fuzzers' instrumentation) or its own headers keeps to itself.
     # (A target starts with its folder's options; only options added beyond those count.)

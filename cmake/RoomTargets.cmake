@@ -19,7 +19,18 @@ function(room_test name)
   room_test_build_settings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} room_leak_check_hook GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(ROOM_CTEST_PER_SUITE)
+    # One CTest test per GoogleTest suite: a suite's cases share one process (see RoomBuildSpeed.cmake).
+    set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DTARGET=${name} -DOUT=${suites_file}
+              -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -DTIMEOUT=${ROOM_CTEST_SUITE_TIMEOUT}
+              -P ${PROJECT_SOURCE_DIR}/cmake/RoomTestSuites.cmake
+      BYPRODUCTS ${suites_file} VERBATIM)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()
 
 # room_fuzz_target(NAME SOURCES... LIBS ...): a libFuzzer target (fuzz preset) whose seed corpus in

@@ -11,6 +11,7 @@
 
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_shared.h"
 #include "platform/commonkit/logging.h"
 #include "proto/records/calendar_time_text.h"
 
@@ -29,7 +30,6 @@ constexpr int32_t kExchangePropertyWritten = 19;
 constexpr int32_t kExchangePropertiesWritten = 20;
 constexpr int32_t kExchangeDeleted = 21;
 
-int64_t nowSeconds() { return Kit::Time::Now().seconds(); }
 
 // The offset of the room's time zone from UTC at that instant, in seconds.
 int64_t roomZoneOffset(int64_t seconds) {

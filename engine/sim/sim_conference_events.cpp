@@ -2,13 +2,13 @@
 // the room because the host ended them or removed the room.
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_shared.h"
 #include "platform/commonkit/logging.h"
 
 namespace engine::sim {
 
 namespace {
 
-constexpr PT_EVENT kEventCallStatusChange = 22;
 // End reasons of the conference.
 constexpr int32_t kEndRemovedByHost = 1;
 constexpr int32_t kEndByHost = 2;

@@ -5,6 +5,7 @@
 
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_shared.h"
 
 namespace engine::sim {
 
@@ -23,16 +24,12 @@ dova_data::DovaContact_s recordOf(const ScenarioContact& contact) {
   return record;
 }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 bool matches(const dova_data::DovaContact_s& contact, const std::string& filter) {
   if (filter.empty()) return true;
-  const std::string needle = lower(filter);
+  const std::string needle = lowerCase(filter);
   for (const auto* field : {&contact.firstName, &contact.lastName, &contact.email, &contact.userID}) {
-    if (lower(*field).find(needle) != std::string::npos) return true;
+    if (lowerCase(*field).find(needle) != std::string::npos) return true;
   }
   return false;
 }
@@ -86,9 +83,9 @@ uint32_t SimBuddyHelper::GetIndexByBuddyItem(IMVXBuddyItem* item) {
 }
 
 bool SimBuddyHelper::FilterBuddyWithInput(const Kit::CString& input, std::vector<IMVXBuddyItem*>& items) {
-  const std::string needle = lower(input);
+  const std::string needle = lowerCase(input);
   std::erase_if(items, [&](IMVXBuddyItem* item) {
-    return !owns(item) || lower(item->GetScreenName()).find(needle) == std::string::npos;
+    return !owns(item) || lowerCase(item->GetScreenName()).find(needle) == std::string::npos;
   });
   return !items.empty();
 }

@@ -7,6 +7,7 @@
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_shared.h"
 #include "engine/sim/sim_meetings.h"
 #include "engine/sim/sim_recording.h"
 #include "engine/sim/sim_video.h"
@@ -16,7 +17,6 @@ namespace engine::sim {
 
 namespace {
 
-constexpr PT_EVENT kEventCallStatusChange = 22;
 constexpr PT_IPC_EVENT kIPCCallEnded = 4;
 constexpr PT_IPC_EVENT kIPCCalloutStatus = 22;
 constexpr PT_IPC_EVENT kIPCEventWebJoin = 7;
@@ -46,7 +46,6 @@ constexpr int32_t kJoinWrongPassword = 2;
 constexpr int32_t kAccepted = 0;
 constexpr int32_t kRefused = 1;
 
-int64_t nowSeconds() { return Kit::Time::Now().seconds(); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_shared.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 
@@ -39,7 +40,6 @@ constexpr int32_t kPersonalIdOccupied = 3016;
 // Numbers of meetings the simulated service schedules.
 constexpr int64_t kScheduledNumberBase = 9300000000;
 
-int64_t nowSeconds() { return Kit::Time::Now().seconds(); }
 
 // "2026-01-05T10:00:00Z"
 std::string isoUtc(int64_t seconds) {

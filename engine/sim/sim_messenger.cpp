@@ -8,6 +8,7 @@
 
 #include "engine/sim/sim_avatar.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_shared.h"
 #include "platform/commonkit/logging.h"
 
 namespace engine::sim {
@@ -36,19 +37,12 @@ const char* const kLastNames[] = {"Abbott", "Brandt", "Castillo", "Dubois",   "E
                                   "Hughes", "Ito",    "Jansen",   "Kowalski", "Lindqvist", "Moreau",   "Nakamura",
                                   "Okafor", "Petrov", "Quint",    "Rossi",    "Schmidt",   "Tanaka",   "Usman"};
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::string twoDigits(int n) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d", n);
   return text;
 }
-
-// A colour of its own for each contact's avatar.
-int64_t nowSeconds() { return Kit::Time::Now().seconds(); }
 
 }  // namespace
 
@@ -190,7 +184,7 @@ void SimMessenger::generate(const Scenario& scenario) {
     if (i >= static_cast<int32_t>(std::size(kFirstNames) * std::size(kLastNames)))
       contact.lastName += " " + std::to_string(n);
     contact.jid = "contact-" + std::to_string(n) + "@" + domain;
-    contact.email = lower(contact.firstName) + "." + std::to_string(n) + "@example.com";
+    contact.email = lowerCase(contact.firstName) + "." + std::to_string(n) + "@example.com";
     char phone[32];
     std::snprintf(phone, sizeof phone, "+1555%07d", n);
     contact.phoneNumber = phone;
@@ -513,14 +507,14 @@ IDovaBuddyGroup* SimMessenger::GetBuddyGroupByID(const Kit::CString& groupId) {
 
 void SimMessenger::SearchBuddyByKey(const Kit::CString& key) {
   searches_.push_back(key);
-  const std::string wanted = lower(key);
+  const std::string wanted = lowerCase(key);
   const std::string asked = key;
   engine_.runLater(config_.searchMs, [this, wanted, asked] {
     found_.buddies.clear();
     for (const auto& b : buddies_) {
       if (wanted.empty()) break;
-      if (lower(b->screenName).find(wanted) != std::string::npos || lower(b->email).find(wanted) != std::string::npos ||
-          lower(b->jid).find(wanted) != std::string::npos) {
+      if (lowerCase(b->screenName).find(wanted) != std::string::npos || lowerCase(b->email).find(wanted) != std::string::npos ||
+          lowerCase(b->jid).find(wanted) != std::string::npos) {
         found_.buddies.push_back(b.get());
       }
     }

@@ -24,13 +24,13 @@ constexpr size_t kHeaderBytes = 8;  // length, type
 // A peer that stops reading holds up a sender at most this long before the connection is dropped.
 constexpr int kSendTimeoutSeconds = 5;
 
-void putU32(uint8_t* out, uint32_t v) {
+void storeU32(uint8_t* out, uint32_t v) {
   out[0] = static_cast<uint8_t>(v >> 24);
   out[1] = static_cast<uint8_t>(v >> 16);
   out[2] = static_cast<uint8_t>(v >> 8);
   out[3] = static_cast<uint8_t>(v);
 }
-uint32_t getU32(const uint8_t* in) {
+uint32_t loadU32(const uint8_t* in) {
   return static_cast<uint32_t>(in[0]) << 24 | static_cast<uint32_t>(in[1]) << 16 | static_cast<uint32_t>(in[2]) << 8 |
          in[3];
 }
@@ -255,14 +255,14 @@ void CIPCChannelThread::readPeer() {
     // connection at once instead of holding it open.
     while (buffer.size() - at >= 4) {
       const auto* head = reinterpret_cast<const uint8_t*>(buffer.data() + at);
-      const uint32_t length = getU32(head);
+      const uint32_t length = loadU32(head);
       if (length < 4 || length - 4 > kMaxMessageBytes) {
         LOG_WARNING_LINE << "[CIPCChannelThread] frame of " << length << " bytes refused on " << name_;
         bad = true;
         break;
       }
       if (buffer.size() - at < 4 + size_t{length}) break;
-      const uint32_t type = getU32(head + 4);
+      const uint32_t type = loadU32(head + 4);
       auto message =
           std::make_unique<Kit::KitMQ_Msg>(static_cast<int32_t>(type), buffer.substr(at + kHeaderBytes, length - 4));
       at += 4 + size_t{length};
@@ -288,8 +288,8 @@ int CIPCChannelThread::SendMessage(std::unique_ptr<Kit::KitMQ_Msg> message) {
   const int fd = peerFd_.load();
   if (fd < 0) return 0;
   uint8_t header[kHeaderBytes];
-  putU32(header, static_cast<uint32_t>(message->GetDataLen() + 4));
-  putU32(header + 4, static_cast<uint32_t>(message->GetMsgNumber()));
+  storeU32(header, static_cast<uint32_t>(message->GetDataLen() + 4));
+  storeU32(header + 4, static_cast<uint32_t>(message->GetMsgNumber()));
   if (!sendAll(fd, header, sizeof header) || !sendAll(fd, message->GetData(), message->GetDataLen())) {
     // A peer that does not take its messages loses the connection; the reader reports it.
     ::shutdown(fd, SHUT_RDWR);

@@ -20,7 +20,7 @@ constexpr int32_t kProfileTrigger = 2;
 
 bool validSetting(const std::shared_ptr<JRRoomsMediaDeviceSetting>& s) { return s && s->isValid(); }
 
-std::string idOf(const std::shared_ptr<JRRoomsMediaDeviceSetting>& s) {
+std::string settingIdOf(const std::shared_ptr<JRRoomsMediaDeviceSetting>& s) {
   return s && s->deviceId ? *s->deviceId : std::string();
 }
 
@@ -104,8 +104,8 @@ void JRRoomsProfilesHelper::onRoomProfileUpdate(const JRRoomsProfilesList& profi
     if (!p) continue;  // a missing entry is no profile
     list_->push_back(p);
     LOG_INFO_LINE << "[JRRoomsProfilesHelper onRoomProfileUpdate:] name = " << p->name << ", id = " << p->id
-                  << ", camera = " << idOf(p->cameraSetting) << ", speaker = " << idOf(p->speakerSetting)
-                  << ", mic = " << idOf(p->microphoneSetting) << ", speakerVolume = " << p->speakerVolume
+                  << ", camera = " << settingIdOf(p->cameraSetting) << ", speaker = " << settingIdOf(p->speakerSetting)
+                  << ", mic = " << settingIdOf(p->microphoneSetting) << ", speakerVolume = " << p->speakerVolume
                   << ", micVolume = " << p->microphoneVolume << ", selected = " << p->selected
                   << ", aecDisable = " << p->isAecDisable << ", hrrEnable = " << p->isHrrEnable;
   }
@@ -275,7 +275,7 @@ void JRRoomsProfilesHelper::updateSelectedRoomProfileWarning(int32_t type) {
                                 .value_or("");
   for (const auto& item : *list_) {
     if (!item->isValid() || !item->selected) continue;
-    const bool issue = inUse.empty() || inUse != idOf(settingOf(*item, type));
+    const bool issue = inUse.empty() || inUse != settingIdOf(settingOf(*item, type));
     if (issue && !item->hasIssue(type)) {
       item->issueList.push_back(type);
       changed_ = true;
@@ -294,7 +294,7 @@ void JRRoomsProfilesHelper::updateRoomProfileWarning(int32_t type) {
                                        : d->getCameraIDList();
   for (const auto& item : *list_) {
     if (!item->isValid()) continue;
-    const bool present = contains(ids, idOf(settingOf(*item, type)));
+    const bool present = contains(ids, settingIdOf(settingOf(*item, type)));
     if (!present) {
       if (!item->hasIssue(type)) {
         item->issueList.push_back(type);

@@ -17,7 +17,7 @@ namespace {
 
 using room::meetings::LocalTime;
 
-int64_t nowSeconds() { return Kit::Time::Now().seconds(); }
+int64_t nowWholeSeconds() { return Kit::Time::Now().seconds(); }
 
 // The leading digits of text[at, at + length) as a number; no digit gives 0.
 int32_t fieldAt(const std::string& text, size_t at, size_t length) {
@@ -121,12 +121,12 @@ bool JMCalendarListDataHelper::getCTimeFromString(const std::string& text, int64
 }
 
 bool JMCalendarListDataHelper::getFirstSecondOfToday(int64_t& out) {
-  out = room::meetings::startOfRoomDay(nowSeconds());
+  out = room::meetings::startOfRoomDay(nowWholeSeconds());
   return true;
 }
 
 bool JMCalendarListDataHelper::getLastSecondOfToday(int64_t& out) {
-  out = room::meetings::startOfRoomDay(nowSeconds() + 86400);
+  out = room::meetings::startOfRoomDay(nowWholeSeconds() + 86400);
   return true;
 }
 
@@ -145,7 +145,7 @@ bool JMCalendarListDataHelper::hasNoMeetingToday() {
 }
 
 bool JMCalendarListDataHelper::getAvailableStartTime(int64_t& out) {
-  const int64_t now = nowSeconds();
+  const int64_t now = nowWholeSeconds();
   if (hasNoMeetingToday()) {
     out = now;
     return true;
@@ -243,7 +243,7 @@ bool JMCalendarListDataHelper::canSchedulePMI(const std::vector<GOOGCalendarEven
   onListCalendarReady(events);
   std::string link;
   if (!getRoomMeetingID(link, 0)) return false;
-  const int64_t now = nowSeconds();
+  const int64_t now = nowWholeSeconds();
   // In 64 bits: a long duration cannot wrap round into the past.
   const int64_t requestedEnd = now + static_cast<int64_t>(minutes) * 60;
   int64_t availableStart = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/api/engine_types.h"
+#include "platform/commonkit/cstring.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/meetings/calendar_interfaces.h"
 
@@ -64,6 +65,12 @@ class JMDovaCalendarType : public IDovaCalendarInterface, public IDovaCalendarSi
   };
 
   JMDovaCalendarType(ICalendarOperationSink* sink, const char* className, ServiceEvents events);
+
+  // The event properties every service keeps the room's check-in and a series' absences under.
+  static constexpr const char* kCheckInProperty = "DOVA_CheckInStatus";
+  static constexpr const char* kAbsentProperty = "DOVA_AbsentTimesForRecurringMeeting";
+  // A list of texts as the engine's helper takes it.
+  static std::vector<Kit::CString> texts(const std::vector<std::string>& list) { return {list.begin(), list.end()}; }
 
   // ---- What a service does on the engine (each answers whether the engine took the request) ----
   virtual bool listOnEngine(IMXPTMeetingHelper& helper) = 0;

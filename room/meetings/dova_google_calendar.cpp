@@ -3,15 +3,6 @@
 #include "engine/api/meeting_helper_api.h"
 #include "platform/commonkit/logging.h"
 
-namespace {
-
-constexpr const char* kCheckInProperty = "DOVA_CheckInStatus";
-constexpr const char* kAbsentProperty = "DOVA_AbsentTimesForRecurringMeeting";
-
-std::vector<Kit::CString> texts(const std::vector<std::string>& list) { return {list.begin(), list.end()}; }
-
-}  // namespace
-
 JMDovaGoogleCalendar::JMDovaGoogleCalendar(ICalendarOperationSink* sink)
     : JMDovaCalendarType(sink, "JMDovaGoogleCalendar", {11, 12, 14, 15, 16}) {}
 

@@ -5,15 +5,6 @@
 #include "engine/api/meeting_helper_api.h"
 #include "platform/commonkit/logging.h"
 
-namespace {
-
-constexpr const char* kCheckInProperty = "DOVA_CheckInStatus";
-constexpr const char* kAbsentProperty = "DOVA_AbsentTimesForRecurringMeeting";
-
-std::vector<Kit::CString> texts(const std::vector<std::string>& list) { return {list.begin(), list.end()}; }
-
-}  // namespace
-
 JMDovaOutlookCalendar::JMDovaOutlookCalendar(ICalendarOperationSink* sink)
     : JMDovaCalendarType(sink, "JMDovaOutlookCalendar", {17, 18, 21, 19, 20}) {}
 

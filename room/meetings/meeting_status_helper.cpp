@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kScheduleFromLocalPresentation = 1;
 
-JPPTAppHelperAdapter* roomFacade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+JPPTAppHelperAdapter* callFacade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 
 std::string inviteMessage() { return JPBundleHelper::sharedInstance()->localizedString("INVITE_MESSAGE"); }
 
@@ -93,15 +93,15 @@ bool JRMeetingStatusHelper::accepted(const char* method, const char* resultName,
 
 bool JRMeetingStatusHelper::startInstantMeeting() {
   constexpr const char* kMethod = "-[JRMeetingStatusHelper startInstantMeeting]";
-  if (!mayStart(kMethod, "imCount", "0") || !roomFacade()) return false;
-  const int32_t result = roomFacade()->startGroupVideoCallByJIDs({}, {}, inviteMessage());
+  if (!mayStart(kMethod, "imCount", "0") || !callFacade()) return false;
+  const int32_t result = callFacade()->startGroupVideoCallByJIDs({}, {}, inviteMessage());
   return accepted(kMethod, "result", result, result == 0);
 }
 
 bool JRMeetingStatusHelper::startPSTNMeeting() {
   constexpr const char* kMethod = "-[JRMeetingStatusHelper startPSTNMeeting]";
-  if (!mayStart(kMethod, "imCount", "0") || !roomFacade()) return false;
-  const int32_t result = roomFacade()->startGroupAudioCallByJIDs({}, {}, inviteMessage());
+  if (!mayStart(kMethod, "imCount", "0") || !callFacade()) return false;
+  const int32_t result = callFacade()->startGroupAudioCallByJIDs({}, {}, inviteMessage());
   return accepted(kMethod, "result", result, result == 0);
 }
 
@@ -134,29 +134,29 @@ bool JRMeetingStatusHelper::joinMeetingWithNumber(uint64_t meetingNumber, const 
 
 bool JRMeetingStatusHelper::joinTestMeeting(const std::string& pairingToken) {
   constexpr const char* kMethod = "-[JRMeetingStatusHelper joinTestMeeting:]";
-  if (!mayStart(kMethod, "token", pairingToken.empty() ? "" : "******") || !roomFacade()) return false;
-  const bool ok = roomFacade()->joinTestMeeting(pairingToken);
+  if (!mayStart(kMethod, "token", pairingToken.empty() ? "" : "******") || !callFacade()) return false;
+  const bool ok = callFacade()->joinTestMeeting(pairingToken);
   return accepted(kMethod, "ret", ok, ok);
 }
 
 bool JRMeetingStatusHelper::startVideoMeetingWithIMUsers(const std::vector<std::string>& contactIds) {
   constexpr const char* kMethod = "-[JRMeetingStatusHelper startVideoMeetingWithIMUsers:]";
-  if (!mayStart(kMethod, "imCount", std::to_string(contactIds.size())) || !roomFacade()) return false;
-  const int32_t result = roomFacade()->startGroupVideoCallByJIDs(contactIds, {}, inviteMessage());
+  if (!mayStart(kMethod, "imCount", std::to_string(contactIds.size())) || !callFacade()) return false;
+  const int32_t result = callFacade()->startGroupVideoCallByJIDs(contactIds, {}, inviteMessage());
   return accepted(kMethod, "result", result, result == 0);
 }
 
 bool JRMeetingStatusHelper::startSharingMeetingWithIMUsers(const std::vector<std::string>& contactIds) {
   constexpr const char* kMethod = "-[JRMeetingStatusHelper startSharingMeetingWithIMUsers:]";
-  if (!mayStart(kMethod, "imCount", std::to_string(contactIds.size())) || !roomFacade()) return false;
-  const int32_t result = roomFacade()->startGroupShareCallByJIDs(contactIds, {}, inviteMessage());
+  if (!mayStart(kMethod, "imCount", std::to_string(contactIds.size())) || !callFacade()) return false;
+  const int32_t result = callFacade()->startGroupShareCallByJIDs(contactIds, {}, inviteMessage());
   return accepted(kMethod, "result", result, result == 0);
 }
 
 bool JRMeetingStatusHelper::acceptDovaCall(const JPInvitationItemAdapter* invitation) {
   constexpr const char* kMethod = "-[JRMeetingStatusHelper acceptDovaCall:]";
-  if (!mayStart(kMethod, "senderUserName", invitation ? "invitation" : "") || !roomFacade()) return false;
-  const int32_t result = roomFacade()->acceptVideoCall(invitation, "");
+  if (!mayStart(kMethod, "senderUserName", invitation ? "invitation" : "") || !callFacade()) return false;
+  const int32_t result = callFacade()->acceptVideoCall(invitation, "");
   return accepted(kMethod, "result", result, result == 0);
 }
 

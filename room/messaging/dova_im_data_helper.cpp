@@ -11,15 +11,16 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/meetings/calendar_list_data_helper.h"
+#include "room/messaging/engine_access.h"
 #include "room/telephony/call_items.h"
 
 namespace pb = us::dova::virodizazare;
 
 namespace {
 
-JMMessengerAdapter* messenger() { return JPPTAppInterfaceAdapter::sharedMessengerAdapter(); }
+using room::messaging::messenger;
 
-bool present(const std::optional<std::string>& text) { return text && !text->empty(); }
+using room::messaging::present;
 
 std::string shortened(const std::string& text, int32_t bytes) {
   std::string out;

@@ -11,6 +11,7 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/messaging/engine_access.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/im_msg_sink_wrapper.h"
 #include "room/messaging/initiative_im_handler.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-JMMessengerAdapter* messenger() { return JPPTAppInterfaceAdapter::sharedMessengerAdapter(); }
+using room::messaging::messenger;
 JPPTAppHelperAdapter* facade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 
 // The engine's call status while the room is in a meeting.

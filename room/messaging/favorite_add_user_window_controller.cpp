@@ -18,6 +18,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/messaging/avatar_loader.h"
+#include "room/messaging/engine_access.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 using appkit::Rect;
 
-JMFavoriteHelperAdapter* favorites() { return JPPTAppInterfaceAdapter::sharedFavoriteInstance(); }
+using room::messaging::favorites;
 
 std::string lowercased(const std::string& text) {
   std::string out;
@@ -33,7 +34,7 @@ std::string lowercased(const std::string& text) {
   return out;
 }
 
-bool present(const std::optional<std::string>& text) { return text && !text->empty(); }
+using room::messaging::present;
 
 // The avatar of a contact's e-mail address, as the engine keeps it.
 appkit::Image avatarOf(const std::string& email) {

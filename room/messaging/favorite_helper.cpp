@@ -6,15 +6,16 @@
 #include "room/core/adapters/objects/contact.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/messaging/desktop_friend.h"
+#include "room/messaging/engine_access.h"
 #include "room/messaging/favorite_add_user_window_controller.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 
 namespace {
 
-JMFavoriteHelperAdapter* favorites() { return JPPTAppInterfaceAdapter::sharedFavoriteInstance(); }
+using room::messaging::favorites;
 
-bool present(const std::optional<std::string>& text) { return text && !text->empty(); }
+using room::messaging::present;
 
 // The presence and custom presence a favourite is listed with: the favourites carry no presence.
 constexpr int32_t kFavoritePresence = 0;

@@ -11,11 +11,12 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/messaging/dova_im_data_helper.h"
+#include "room/messaging/engine_access.h"
 #include "room/messaging/messaging_host.h"
 
 namespace {
 
-JMMessengerAdapter* messenger() { return JPPTAppInterfaceAdapter::sharedMessengerAdapter(); }
+using room::messaging::messenger;
 
 std::string folded(const std::string& text) {
   std::string out;
@@ -31,7 +32,7 @@ bool isSearchFilterSucc(const std::string& filter, const std::optional<std::stri
   return folded(*text).find(folded(filter)) != std::string::npos;
 }
 
-bool present(const std::optional<std::string>& text) { return text && !text->empty(); }
+using room::messaging::present;
 
 void sipFlags(bool& sipPhone, bool& cloudPbx) {
   JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();

@@ -7,14 +7,13 @@
 #include "platform/foundation/delayed_calls.h"
 #include "room/core/mx_pt_ui.h"
 #include "room/operations/operations_host.h"
+#include "room/operations/operations_time.h"
 
 namespace {
 
 #define CEC_LOG(op) LOG_INFO_LINE << "-[JRCECHelper " op "]"
 
-platform::Duration seconds(double s) {
-  return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s));
-}
+using room::operations::seconds;
 
 }  // namespace
 

@@ -13,14 +13,15 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/system_clock_watch.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/json_text.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/system_clock_watch.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/digital_signage_content_downloader.h"
 #include "room/operations/digital_signage_host.h"
 #include "room/operations/digital_signage_standalone_app_helper.h"
+#include "room/operations/operations_time.h"
 
 namespace fs = std::filesystem;
 using Item = JRDigitalSignageContentItem;
@@ -29,13 +30,9 @@ namespace {
 
 #define SIGNAGE_LOG(op) LOG_INFO_LINE << "-[JRDigitalSignageManager " op "]"
 
-platform::Duration seconds(double s) {
-  return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s));
-}
+using room::operations::seconds;
 
-int64_t wallSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
-}
+using room::operations::wallSeconds;
 
 std::optional<Json::Value> parseJson(const std::string& text, std::string* reason = nullptr) {
   Json::Value root;

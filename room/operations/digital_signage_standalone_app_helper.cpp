@@ -10,18 +10,15 @@
 #include "platform/foundation/task.h"
 #include "room/operations/digital_signage_host.h"
 #include "room/operations/digital_signage_player_link.h"
+#include "room/operations/operations_time.h"
 
 namespace {
 
 #define PLAYER_LOG(op) LOG_INFO_LINE << "-[JRDigitalSignageStandaloneAppHelper " op "]"
 
-platform::Duration seconds(double s) {
-  return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s));
-}
+using room::operations::seconds;
 
-int64_t wallSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
-}
+using room::operations::wallSeconds;
 
 }  // namespace
 

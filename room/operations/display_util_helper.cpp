@@ -8,6 +8,8 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/screens_update_helper.h"
 #include "room/notifications/conference_notifications.h"
+#include "room/operations/operations_time.h"
+#include "room/operations/screen_counts.h"
 #include "room/screens/room_util_helper.h"
 
 namespace {
@@ -40,13 +42,11 @@ constexpr FlagName kFlagNames[] = {
     {appkit::kDisplayDesktopShapeChangedFlag, "kDisplayDesktopShapeChangedFlag"},
 };
 
-int32_t roomScreenCount() { return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens(); }
-int32_t systemScreenCount() { return static_cast<int32_t>(appkit::Screen::screens().size()); }
+using room::operations::roomScreenCount;
+using room::operations::systemScreenCount;
 bool didDisplayUnplugged() { return JRScreensUpdateHelper::sharedHelper()->didDisplayUnplugged(); }
 
-platform::Duration seconds(double s) {
-  return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s));
-}
+using room::operations::seconds;
 
 }  // namespace
 

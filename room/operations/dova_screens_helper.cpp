@@ -7,6 +7,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/operations/operations_host.h"
+#include "room/operations/screen_counts.h"
 #include "room/screens/overlays/screen_identifier_indicator.h"
 #include "room/screens/room_util_helper.h"
 
@@ -16,9 +17,9 @@ namespace {
 
 constexpr const char* kScreenOrdersKey = "DovaRoomsScreenOrders";
 
-int32_t roomScreenCount() { return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens(); }
+using room::operations::roomScreenCount;
 
-int32_t systemScreenCount() { return static_cast<int32_t>(appkit::Screen::screens().size()); }
+using room::operations::systemScreenCount;
 
 appkit::Rect systemScreenFrame(int32_t index) { return appkit::Screen::screens()[static_cast<size_t>(index)].frame(); }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/delayed_calls.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/operations/operations_time.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ constexpr const char* kConnectionCheck = "reportInitialJRCConnectionStatus";
 
 JPPTAppHelperAdapter* adapter() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 
-platform::Duration seconds(double s) {
-  return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s));
-}
+using room::operations::seconds;
 
 platform::Value numberItem(int32_t key, int64_t value) {
   return platform::Value(platform::List{platform::Value(key), platform::Value(kAlertValueNumber), platform::Value(value)});

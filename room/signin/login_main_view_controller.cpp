@@ -13,6 +13,7 @@
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/signin/connect_pt_view_controller.h"
+#include "room/signin/engine_access.h"
 #include "room/signin/pages/login_pt_error_view_controller.h"
 #include "room/signin/pages/network_diagnostic_controller.h"
 #include "room/signin/pages/pairing_code_view_controller.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-JPPTAppHelperAdapter* roomApp() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+using room::signin::roomApp;
 
 // Failures after which the engine's automatic sign-in does not try again by itself.
 bool isFinalReason(int32_t reason) {

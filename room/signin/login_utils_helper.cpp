@@ -8,11 +8,12 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/signin/engine_access.h"
 #include "room/signin/signin_host.h"
 
 namespace {
 
-JPPTAppHelperAdapter* roomApp() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+using room::signin::roomApp;
 
 void storeLastLoginType(const std::string& value) {
   auto& defaults = platform::UserDefaults::standard();

@@ -7,11 +7,12 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/notifications/conference_notifications.h"
+#include "room/signin/engine_access.h"
 #include "room/signin/new_setup_host.h"
 
 namespace {
 
-JPPTAppHelperAdapter* roomApp() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+using room::signin::roomApp;
 
 // Only the first fifth of a token reaches the log.
 std::string masked(const Kit::CSensitiveString& token) { return logging::MaskToken(token.view()); }

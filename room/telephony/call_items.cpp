@@ -5,10 +5,11 @@
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/telephony/telephony_access.h"
 
 namespace {
 constexpr int32_t kLifeTimeSeconds = 60;
-std::string localized(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+using room::telephony::localized;
 }  // namespace
 
 int32_t JRCallItemProtocol::lifeTimeSince(const std::optional<platform::Duration>& since) {

@@ -8,10 +8,11 @@
 #include "platform/appkit/text.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/screens/overlays/call_screen_layout.h"
+#include "room/telephony/telephony_access.h"
 
 namespace {
 
-std::string localized(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+using room::telephony::localized;
 
 // A line centred on the view, its bottom edge at `bottom`; a line wider than the view starts at its
 // left edge and ends in an ellipsis. The caller scales the font with the display like the lines, so

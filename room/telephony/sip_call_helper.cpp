@@ -13,6 +13,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_wrapper.h"
+#include "room/telephony/telephony_access.h"
 #include "room/telephony/telephony_host.h"
 #include "room/usage/usage_tracking_helper.h"
 #include "room/usage/usage_value_texts.h"
@@ -35,7 +36,7 @@ constexpr int32_t kGenerateIncoming = 0;
 constexpr int32_t kGenerateOutgoing = 1;
 constexpr int32_t kReasonEndedLocally = 1;
 
-ISIPCallAPI* sipApi() { return DovaSIPCallWrapper::GetSIPCallAPI(); }
+using room::telephony::sipApi;
 
 room::JRUsageTrackingHelper* usage() { return room::JRUsageTrackingHelper::sharedInstance(); }
 

@@ -8,11 +8,12 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/screens/overlays/call_screen_layout.h"
 #include "room/telephony/call_items.h"
+#include "room/telephony/telephony_access.h"
 #include "room/telephony/telephony_host.h"
 
 namespace {
 
-std::string localized(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+using room::telephony::localized;
 
 appkit::Image avatarAt(const std::string& path) {
   appkit::Image picture = path.empty() ? appkit::Image() : appkit::Image::fromFile(path);

@@ -13,6 +13,7 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/telephony/sip_call_wrapper.h"
+#include "room/telephony/telephony_access.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr std::chrono::seconds kPhoneIntegrationInterval{900};
 
 #define REG_LOG(op) LOG_INFO_LINE << op << " [jr_register]"
 
-ISIPCallAPI* sipApi() { return DovaSIPCallWrapper::GetSIPCallAPI(); }
+using room::telephony::sipApi;
 
 // The same splits as the address notification requires: "scheme://host:port", nothing else.
 std::vector<std::string> split(const std::string& text, const std::string& separator) {

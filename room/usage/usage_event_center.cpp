@@ -5,6 +5,7 @@
 
 #include "platform/foundation/clock.h"
 #include "room/usage/usage_host.h"
+#include "room/usage/usage_time.h"
 #include "room/usage/usage_tracking_helper.h"
 
 namespace room {
@@ -21,7 +22,7 @@ constexpr double kAutoStartWindowSeconds = 5.0;
 
 std::string lastOf(const std::vector<std::string>& list) { return list.empty() ? std::string() : list.back(); }
 
-double secondsSinceEpoch(platform::WallTime t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+using room::usage::secondsSinceEpoch;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "room/core/mx_pt_ui.h"
 #include "room/usage/pt_api_usage_tracking_writer.h"
 #include "room/usage/usage_host.h"
+#include "room/usage/usage_time.h"
 #include "room/usage/usage_tracking_log_mgr.h"
 #include "room/usage/usage_value_texts.h"
 
@@ -30,7 +31,7 @@ IMXPTAppUsageLog* boundEngineUsageLog() {
   return api;
 }
 
-double secondsSinceEpoch(platform::WallTime t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+using room::usage::secondsSinceEpoch;
 
 // The meeting's length in whole minutes, truncated toward zero; 0 when a date is missing. The
 // difference is taken in floating point so that no pair of dates can overflow, and the seconds are

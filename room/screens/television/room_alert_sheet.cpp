@@ -7,8 +7,8 @@ namespace {
 
 constexpr double kWidth = 760;
 constexpr double kHeight = 300;
-constexpr double kButtonWidth = 240;
-constexpr double kButtonHeight = 64;
+constexpr double kAlertButtonWidth = 240;
+constexpr double kAlertButtonHeight = 64;
 
 }  // namespace
 
@@ -53,16 +53,16 @@ void JMRoomAlertSheet::windowDidLoad() {
   panel_.addSubview(&message_);
   panel_.addSubview(&informative_);
   const double gap = 40;
-  const double total = titles_.size() * kButtonWidth + (titles_.size() > 1 ? (titles_.size() - 1) * gap : 0);
+  const double total = titles_.size() * kAlertButtonWidth + (titles_.size() > 1 ? (titles_.size() - 1) * gap : 0);
   double x = (kWidth - total) / 2;
   for (size_t i = 0; i < titles_.size(); ++i) {
     auto button = std::make_unique<JMRoomsLoginButton>("alertButton" + std::to_string(i),
-                                                       appkit::Rect::make(x, 40, kButtonWidth, kButtonHeight));
+                                                       appkit::Rect::make(x, 40, kAlertButtonWidth, kAlertButtonHeight));
     button->setTitle(titles_[i]);
     button->setAction([this, i](appkit::Button&) { performButton(i); });
     panel_.addSubview(button.get());
     buttons_.push_back(std::move(button));
-    x += kButtonWidth + gap;
+    x += kAlertButtonWidth + gap;
   }
 }
 

@@ -10,8 +10,8 @@ using room::screens::localized;
 
 namespace {
 
-constexpr double kWidth = 800;
-constexpr double kHeight = 480;
+constexpr double kWarningWidth = 800;
+constexpr double kWarningHeight = 480;
 // The white area under the title band.
 const appkit::Rect kContentFrame = appkit::Rect::make(100, 60, 600, 300);
 
@@ -39,7 +39,7 @@ constexpr PlainMessage kPlainMessages[] = {
     {104203, "RESULT_SDK_CERTIFICATE_CHANGED_OF_ALL_JC_PING"},
 };
 
-appkit::TextStyle centred(double size, const appkit::Color& color) {
+appkit::TextStyle warningTextStyle(double size, const appkit::Color& color) {
   return room::screens::textStyle(appkit::Font::system(size).plain(), color, appkit::TextAlignment::Center);
 }
 
@@ -55,11 +55,11 @@ JMRoomPTMeetingErrorViewController::JMRoomPTMeetingErrorViewController()
       okButton_("OK", appkit::Rect::make(220, 20, 160, 60)) {
   logoImageView_.setImage(appkit::Image::named("warningIcon"));
   view_.addSubview(&logoImageView_);
-  titleTextField_.setStyle(centred(24, appkit::Color::black()));
+  titleTextField_.setStyle(warningTextStyle(24, appkit::Color::black()));
   titleTextField_.setText(localized("JMROOM_PT_FAILURE_TITLE"));
   view_.addSubview(&titleTextField_);
   // Messages hold numbers from the engine; they are drawn as plain text.
-  contentTextField_.setStyle(centred(18, appkit::Color::black()));
+  contentTextField_.setStyle(warningTextStyle(18, appkit::Color::black()));
   view_.addSubview(&contentTextField_);
   okButton_.setNormalBkImage(appkit::Image::named("jovobox_joinmeeting_enter"));
   okButton_.setPressedBkImage(appkit::Image::named("jovobox_joinmeeting_enter_pressed"));
@@ -84,13 +84,13 @@ void JMRoomPTMeetingErrorViewController::cleanUp() {
 // ---- Overlay ----
 
 JMPTWarningViewController::JMPTWarningViewController()
-    : view_("JMPTWarningView", appkit::Rect::make(0, 0, kWidth, kHeight)),
+    : view_("JMPTWarningView", appkit::Rect::make(0, 0, kWarningWidth, kWarningHeight)),
       titleBgView_("Failure title band", appkit::Rect::make(100, 360, 600, 60)),
       titleTextField_("Failure band title", appkit::Rect::make(10, 10, 580, 40)),
       contentView_("Failure content", kContentFrame) {
   view_.setBackgroundColor(appkit::Color::black().withAlpha(0.5));
   titleBgView_.setBackgroundColor(appkit::Color::rgb255(42, 76, 140));
-  titleTextField_.setStyle(centred(22, appkit::Color::whiteColor()));
+  titleTextField_.setStyle(warningTextStyle(22, appkit::Color::whiteColor()));
   titleTextField_.setText(localized("JMROOM_PT_FAILURE_TITLE"));
   titleBgView_.addSubview(&titleTextField_);
   contentView_.setBackgroundColor(appkit::Color::whiteColor());

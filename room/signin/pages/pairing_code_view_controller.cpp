@@ -2,10 +2,11 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
+#include "room/signin/engine_access.h"
 
 namespace {
 
-std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+using room::signin::text;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/signin/engine_access.h"
 #include "room/signin/login_actions.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string lowered(const std::string& text) {
   return out;
 }
 
-std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+using room::signin::text;
 
 const appkit::Color kPartnerBlue = appkit::Color::rgb255(6, 132, 189);
 // Half the table's horizontal intercell spacing: the cells' texts stand this far in.

@@ -5,6 +5,7 @@
 
 #include "platform/appkit/canvas.h"
 #include "platform/jcommonui/bundle_helper.h"
+#include "room/signin/engine_access.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr double kRoundButton = 56;   // the three round buttons
 constexpr double kRoundButtonY = 44;  // their bottom, above their captions
 constexpr double kButtonRowHeight = 142;
 
-std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+using room::signin::text;
 
 // The password field's dots.
 std::string dots(size_t count) {

@@ -13,6 +13,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/signin/engine_access.h"
 #include "room/signin/login_actions.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr const char* kLoginByPhone = "ZeduzadLoginByPhone";
 constexpr const char* kUpgrade = "ZeduzadUpgrade";
 constexpr const char* kCountryCodeDefault = "ZeduzadCountryCode";
 
-JPPTAppHelperAdapter* roomApp() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+using room::signin::roomApp;
 
 std::string trimmed(std::string_view text) {
   constexpr const char* kSpace = " \t\r\n\v\f";

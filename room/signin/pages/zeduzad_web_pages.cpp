@@ -6,6 +6,7 @@
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/signin/engine_access.h"
 #include "room/signin/login_actions.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr double kBackButtonWidth = 60;
 // A quarter circle as a cubic curve: the control points stand this fraction of the radius out.
 constexpr double kArc = 0.5523;
 
-std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
+using room::signin::text;
 
 }  // namespace
 
