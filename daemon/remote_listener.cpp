@@ -71,6 +71,13 @@ bool JRRemoteListener::startListen() {
   }
   socket_ = mvx::ref_ptr<mvx::async_socket_it>::adopt(mvx::async_socket_it::new_instance(ctx.get(), nullptr));
   serverSink_ = mvx::ref_ptr<JRServerSink>::adopt(new JRServerSink(services_, [this] { onlistenFailed(); }));
+  if (socket_) {
+    // Another account's connection is refused as it is accepted, before the transport builds its
+    // objects: under a flood the listen queue drains fast enough that the room's own connection is
+    // not dropped from a full queue.
+    const mvx::accept_filter filter = serverSink_->acceptFilter();
+    socket_->set_opt(mvx::kOptAcceptFilter, &filter, sizeof filter);
+  }
   int result = socket_ ? socket_->open(serverSink_.get(), 100) : mvx::kErrFailed;
   isListening_ = result == mvx::kOk || result == mvx::kErrAlreadyOpen;
   LOG_INFO_LINE << "[JRRemoteListener startListen], address = " << address << ", result = " << result;

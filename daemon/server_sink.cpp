@@ -31,8 +31,15 @@ void JRServerSink::dropConnections() {
 
 bool JRServerSink::admit(mvx::async_socket_it* socket) {
   int fd = -1;
+  if (socket->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) != mvx::kOk) fd = -1;
+  if (admitDescriptor(fd)) return true;
+  socket->close(0);
+  return false;
+}
+
+bool JRServerSink::admitDescriptor(int fd) {
   std::optional<uid_t> uid;
-  if (socket->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) == mvx::kOk && fd >= 0) {
+  if (fd >= 0) {
     // A peer that has already closed shows in the socket table without a socket (inode 0), and the
     // kernel then reports uid 0 for it: that is no one, not root.
     if (auto peer = platform::sys::loopbackPeer(fd); peer && peer->inode != 0) uid = peer->uid;
@@ -50,12 +57,16 @@ bool JRServerSink::admit(mvx::async_socket_it* socket) {
                      << (uid ? "uid " + std::to_string(*uid) : std::string("an unknown peer"))
                      << ": only root and the room's account may connect";
   }
-  socket->close(0);
   return false;
 }
 
+mvx::accept_filter JRServerSink::acceptFilter() {
+  admittedAtAccept_ = true;
+  return [self = mvx::ref_ptr<JRServerSink>(this)](int fd) { return self->admitDescriptor(fd); };
+}
+
 void JRServerSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
-  if (reason == mvx::kOk && socket && !admit(socket)) return;
+  if (reason == mvx::kOk && socket && !admittedAtAccept_ && !admit(socket)) return;
   LOG_INFO_LINE << "JRServerSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
                 << ", from_thr = " << idOf(from_thread);
   if (reason == mvx::kOk) {

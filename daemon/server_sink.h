@@ -37,17 +37,25 @@ class JRServerSink final : public mvx::socket_sink_base, public IJRConnectAction
   JRConnectionSink* verifiedConnection() const { return verified_.get(); }
   // Drops both connections (the listener stopped).
   void dropConnections();
+  // Whether the peer of the accepted descriptor `fd` may talk to the daemon at all: root, the
+  // daemon's own account and the room's account may; a refusal costs the log a few lines a second per
+  // account, whatever their number.
+  bool admitDescriptor(int fd);
+  // The filter for the listener (kOptAcceptFilter): the peer is checked as it is accepted, before
+  // the transport builds anything for it, so a flood from another account drains the listen queue
+  // fast. Once it is handed out, on_connect does not check a second time.
+  mvx::accept_filter acceptFilter();
 
  private:
   ~JRServerSink() override;
   void disconnectNow(bool isVerified);
-  // Whether the peer of a new connection may talk to the daemon at all: root, the daemon's own
-  // account and the room's account may; anyone else is closed at once, before the connection takes
-  // the pending slot, and costs the log a few lines a second per account, whatever their number.
+  // admitDescriptor() for a connection the transport has already built (a listener without the
+  // filter); a refused one is closed at once, before it takes the pending slot.
   bool admit(mvx::async_socket_it* socket);
 
   // Refusals logged per peer account; a handful of accounts at most on one machine.
   std::map<uid_t, LogBudget> refusedAccounts_;
+  bool admittedAtAccept_ = false;
 
   DaemonServices services_;
   std::function<void()> onListenFailed_;

@@ -42,6 +42,13 @@ size_t utf8Length(std::string_view text, size_t i) {
 }  // namespace
 
 std::string printableText(std::string_view text, size_t maxBytes) {
+  // Most texts are plain printable ASCII within the limit: one scan, one copy.
+  if (text.size() <= maxBytes && std::all_of(text.begin(), text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x7F && c != '\\';
+      })) {
+    return std::string(text);
+  }
   std::string out;
   out.reserve(std::min(text.size(), maxBytes) + 8);
   size_t i = 0;

@@ -388,12 +388,59 @@ bool RotateLogFile(const std::string& path, int64_t limit, const std::vector<std
   return true;
 }
 
+LogStream::Buffer::Buffer() : storage_(256, '\0') { clearText(); }
+
+void LogStream::Buffer::grow(size_t needed) {
+  const size_t used = static_cast<size_t>(pptr() - pbase());
+  storage_.resize(std::max(storage_.size() * 2, used + needed));
+  setp(storage_.data(), storage_.data() + storage_.size());
+  // pbump takes an int; a line is far shorter than 2 GiB, but move in steps to be safe.
+  for (size_t left = used; left > 0;) {
+    const int step = static_cast<int>(std::min<size_t>(left, 1u << 30));
+    pbump(step);
+    left -= static_cast<size_t>(step);
+  }
+}
+
+LogStream::Buffer::int_type LogStream::Buffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  if (room() == 0) grow(1);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+std::streamsize LogStream::Buffer::xsputn(const char* data, std::streamsize size) {
+  if (size <= 0) return 0;
+  const auto n = static_cast<size_t>(size);
+  if (room() < n) grow(n);
+  put(data, n);
+  return size;
+}
+
+LogStream::LogStream() : std::ostream(nullptr) { rdbuf(&buffer_); }
+
+namespace {
+// The state of a stream as made, restored before it is lent again.
+constexpr std::ios_base::fmtflags kFreshFlags = std::ios_base::skipws | std::ios_base::dec;
+}  // namespace
+
+void LogStream::reset() {
+  buffer_.clearText();
+  // Only a line that used a manipulator changed these.
+  if (rdstate() != std::ios_base::goodbit) clear();
+  if (flags() != kFreshFlags) flags(kFreshFlags);
+  if (width() != 0) width(0);
+  if (precision() != 6) precision(6);
+  if (fill() != ' ') fill(' ');
+}
+
 namespace {
 
 // The streams a thread's lines are written into, kept between lines. A line written while another
 // is being formed (a value whose << logs) takes a second one.
 struct StreamPool {
-  std::vector<std::ostringstream*> free;
+  std::vector<LogStream*> free;
   ~StreamPool();
 };
 
@@ -401,6 +448,8 @@ struct StreamPool {
 // make a stream of their own.
 thread_local bool poolGone = false;
 thread_local StreamPool pool;
+// Whether the thread is inside a quiet QuietScope.
+thread_local bool quietThread = false;
 
 StreamPool::~StreamPool() {
   for (auto* stream : free) delete stream;
@@ -408,41 +457,35 @@ StreamPool::~StreamPool() {
   poolGone = true;
 }
 
-// The state of a stream as made, restored before it is lent again.
-constexpr std::ios_base::fmtflags kFreshFlags = std::ios_base::skipws | std::ios_base::dec;
-
-std::ostringstream* borrowStream() {
-  if (poolGone || pool.free.empty()) return new std::ostringstream();
-  std::ostringstream* stream = pool.free.back();
+LogStream* borrowStream() {
+  if (poolGone || pool.free.empty()) return new LogStream();
+  LogStream* stream = pool.free.back();
   pool.free.pop_back();
   return stream;
 }
 
-// Takes the stream's text out (with its buffer); giveBack() returns both for the next line.
-std::string takeText(std::ostringstream* stream) { return std::move(*stream).str(); }
-
-void giveBack(std::ostringstream* stream, std::string&& buffer) {
+void giveBack(LogStream* stream) {
   if (poolGone || pool.free.size() >= 4) {
     delete stream;
     return;
   }
-  buffer.clear();
-  stream->str(std::move(buffer));  // keeps the buffer's room
-  stream->clear();
-  stream->flags(kFreshFlags);
-  stream->width(0);
-  stream->precision(6);
-  stream->fill(' ');
+  stream->reset();
   pool.free.push_back(stream);
 }
 
 }  // namespace
 
+QuietScope::QuietScope(bool quiet) : previous_(quietThread) { quietThread = previous_ || quiet; }
+
+QuietScope::~QuietScope() { quietThread = previous_; }
+
+bool QuietThread() { return quietThread; }
+
 LogMessage::LogMessage(const char* file, int line, int severity)
     : file_(file), line_(line), severity_(severity), stream_(borrowStream()) {}
 
 LogMessage::~LogMessage() {
-  std::string text = takeText(stream_);
+  const std::string_view text = stream_->text();
   const std::string_view file = shortFile(file_);
   auto& s = state();
   {
@@ -458,11 +501,11 @@ LogMessage::~LogMessage() {
       }
     }
     if (!s.sinks.empty()) {
-      const LogRecord record{severity_, std::string(file), line_, text};
+      const LogRecord record{severity_, std::string(file), line_, std::string(text)};
       for (LogSink* sink : s.sinks) sink->write(record);
     }
   }
-  giveBack(stream_, std::move(text));
+  giveBack(stream_);
 }
 
 

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <charconv>
+#include <concepts>
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace logging {
@@ -71,6 +77,96 @@ bool RotateLogFile(const std::string& path, int64_t limit, const std::vector<std
                    std::vector<std::string>* lines);
 
 
+// The text of one line while it is being formed. It is a std::ostream, so anything that can be
+// streamed can be logged (manipulators and a type's own operator<< take the ostream path), but the
+// pieces that make up nearly every line (literals, strings, integers, bools, characters) are copied
+// straight into the line's buffer without the stream's sentry, locale and facets. The buffer is
+// kept from line to line, so a line costs no allocation once the thread has written a long one.
+class LogStream : public std::ostream {
+ public:
+  LogStream();
+  LogStream(const LogStream&) = delete;
+  LogStream& operator=(const LogStream&) = delete;
+
+  void append(const char* data, size_t size) {
+    if (buffer_.room() >= size) {
+      buffer_.put(data, size);
+    } else {
+      buffer_.sputn(data, static_cast<std::streamsize>(size));
+    }
+  }
+  template <std::integral T>
+  void appendInteger(T value) {
+    // 20 digits and a sign hold any 64-bit value.
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    append(digits, static_cast<size_t>(end - digits));
+  }
+  std::string_view text() const { return buffer_.text(); }
+  // Empties the line and puts the stream's state back as made.
+  void reset();
+
+ private:
+  class Buffer final : public std::streambuf {
+   public:
+    Buffer();
+    size_t room() const { return static_cast<size_t>(epptr() - pptr()); }
+    void put(const char* data, size_t size) {
+      std::memcpy(pptr(), data, size);
+      pbump(static_cast<int>(size));
+    }
+    std::string_view text() const { return {pbase(), static_cast<size_t>(pptr() - pbase())}; }
+    void clearText() { setp(storage_.data(), storage_.data() + storage_.size()); }
+
+   protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* data, std::streamsize size) override;
+
+   private:
+    void grow(size_t needed);
+    std::string storage_;
+  };
+  Buffer buffer_;
+};
+
+// The fast pieces. Each is an exact match for a LogStream, so it is preferred to the ostream's own
+// overloads; the scalar ones are templates on the exact type so that other arithmetic types (double)
+// go on to the ostream without ambiguity.
+inline LogStream& operator<<(LogStream& out, const char* text) {
+  // An absent text writes nothing (an ostream would drop the rest of the line).
+  if (text) out.append(text, std::strlen(text));
+  return out;
+}
+inline LogStream& operator<<(LogStream& out, std::string_view text) {
+  out.append(text.data(), text.size());
+  return out;
+}
+inline LogStream& operator<<(LogStream& out, const std::string& text) {
+  out.append(text.data(), text.size());
+  return out;
+}
+template <class T>
+  requires std::same_as<T, char> || std::same_as<T, signed char> || std::same_as<T, unsigned char>
+inline LogStream& operator<<(LogStream& out, T c) {
+  const char ch = static_cast<char>(c);
+  out.append(&ch, 1);
+  return out;
+}
+template <class T>
+  requires std::same_as<T, bool>
+inline LogStream& operator<<(LogStream& out, T value) {
+  out.append(value ? "1" : "0", 1);
+  return out;
+}
+template <std::integral T>
+  requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, signed char> &&
+           !std::same_as<T, unsigned char> && !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> &&
+           !std::same_as<T, char16_t> && !std::same_as<T, char32_t>)
+inline LogStream& operator<<(LogStream& out, T value) {
+  out.appendInteger(value);
+  return out;
+}
+
 // A line being written. Stream the text into stream(); the destructor hands the line to the sinks.
 // The caller checks GetMinLogLevel() first (the LOG macros do); `file` is a literal (__FILE__), whose
 // address the log may keep. The stream is borrowed from a few kept by the thread, so a line does not
@@ -81,14 +177,30 @@ class LogMessage {
   ~LogMessage();
   LogMessage(const LogMessage&) = delete;
   LogMessage& operator=(const LogMessage&) = delete;
-  std::ostream& stream() { return *stream_; }
+  LogStream& stream() { return *stream_; }
 
  private:
   const char* file_;
   int line_;
   int severity_;
-  std::ostringstream* stream_;
+  LogStream* stream_;
 };
+
+// Lines below WARNING that the thread writes while a QuietScope lives on it are left out (not
+// formatted, not written): the work a peer causes once it is over its logging budget costs the log
+// nothing, while its warnings and errors are still written. Scopes nest.
+class QuietScope {
+ public:
+  explicit QuietScope(bool quiet = true);
+  ~QuietScope();
+  QuietScope(const QuietScope&) = delete;
+  QuietScope& operator=(const QuietScope&) = delete;
+
+ private:
+  bool previous_;
+};
+// Whether the thread is inside a quiet QuietScope.
+bool QuietThread();
 
 // A token, key or initialisation vector as it may be logged: its first length/5 characters
 // followed by "...".
@@ -98,11 +210,12 @@ inline constexpr const char* kMaskedSecret = "******";
 
 }  // namespace logging
 
-// LOG(severity) << ...: writes a line when the minimum level allows it; the arguments are not
-// evaluated otherwise.
-#define KIT_LOG(severity)                         \
-  if (::logging::GetMinLogLevel() > (severity)) { \
-  } else                                          \
+// LOG(severity) << ...: writes a line when the minimum level allows it and, below WARNING, the thread
+// is not in a QuietScope; the arguments are not evaluated otherwise.
+#define KIT_LOG(severity)                                                                             \
+  if (::logging::GetMinLogLevel() > (severity) ||                                                     \
+      ((severity) < ::logging::LOG_WARNING && ::logging::QuietThread())) {                            \
+  } else                                                                                              \
     ::logging::LogMessage(__FILE__, __LINE__, (severity)).stream()
 
 #define LOG_INFO_LINE KIT_LOG(::logging::LOG_INFO)

@@ -39,6 +39,7 @@
 // (socket_sink_base.h), which does the counting for them.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/baseutil/ref_count.h"
 
@@ -72,6 +73,14 @@ inline constexpr uint32_t kOptStallTimeoutMs = 4;  // get/set: uint32_t, how lon
 inline constexpr uint32_t kOptNativeHandle = 5;    // get: int, the file descriptor (-1 when closed)
 inline constexpr uint32_t kOptQueuedBytes = 6;     // get: uint64_t, bytes waiting to be written
 inline constexpr uint32_t kOptSendQueueLimit = 7;  // get/set: uint32_t, this socket's queue bound
+// get/set: uint32_t 0 or 1. While 1, what the socket's own events run (reads, writes, time-outs and
+// the sink calls they make) writes no log line below WARNING (logging::QuietScope).
+inline constexpr uint32_t kOptQuietLog = 8;
+// set, on a listener: an accept_filter, copied. Asked with each accepted descriptor before
+// the transport builds anything for it; false closes the descriptor at once, so a refused peer costs
+// an accept and a close.
+inline constexpr uint32_t kOptAcceptFilter = 9;
+using accept_filter = std::function<bool(int fd)>;
 
 // The most bytes that may wait to be written on one socket: a peer that leaves more unread is
 // closed (see send()). Large enough for the biggest message and a few more behind it.

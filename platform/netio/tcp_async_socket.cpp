@@ -50,6 +50,10 @@ struct tcp_io_state {
   platform::TimerHandle acceptRetryTimer;
   platform::Duration lastAcceptFailureLine = platform::Duration::min();
   uint64_t acceptFailuresHeldBack = 0;
+  // Asked with each accepted descriptor before anything is built for it (kOptAcceptFilter).
+  accept_filter acceptFilter;
+  // The socket's events run in a logging::QuietScope (kOptQuietLog).
+  bool quietLog = false;
 
   // Writes the queued frames one after the other.
   static void write_next(const std::shared_ptr<tcp_io_state>& st);
@@ -346,6 +350,10 @@ void tcp_async_socket::accept_waiting() {
       fail_listening(asio::error_code(e, asio::system_category()));
       return;
     }
+    if (st->acceptFilter && !st->acceptFilter(fd)) {
+      ::close(fd);
+      continue;
+    }
     asio::error_code ec;
     asio::ip::tcp::socket peer(st->acceptor.get_executor());
     peer.assign(st->acceptor.local_endpoint(ec).protocol(), fd, ec);
@@ -393,6 +401,7 @@ void tcp_async_socket::start_reading() {
   st->reading = true;
   st->socket.async_read_some(asio::buffer(st->buffer), [st](const asio::error_code& error, size_t n) {
     if (!st->owner || st->owner->phase_ != phase::connected) return;
+    const logging::QuietScope quiet(st->quietLog);
     ref_ptr<tcp_async_socket> keep(st->owner);
     if (error) {
       if (error == asio::error::eof) {
@@ -453,6 +462,7 @@ void tcp_async_socket::arm_stall_timer() {
   // Re-armed on every read that made progress: only a frame that stops moving is a stall.
   st->stallTimer = platform::mainQueue().scheduleAfter(std::chrono::milliseconds(stall_timeout_ms_), [st] {
     if (!st->owner || st->owner->phase_ != phase::connected || !st->decoder.mid_frame()) return;
+    const logging::QuietScope quiet(st->quietLog);
     ref_ptr<tcp_async_socket> keep(st->owner);
     keep->fail(kReasonAbnormal, "pkg framing error: the peer stalled in the middle of a frame", false);
   });
@@ -539,6 +549,7 @@ void detail::tcp_io_state::write_next(const std::shared_ptr<tcp_io_state>& st) {
       return;
     }
     if (!st->owner) return;
+    const logging::QuietScope quiet(st->quietLog);
     ref_ptr<tcp_async_socket> keep(st->owner);
     if (keep->phase_ != tcp_async_socket::phase::connected) return;
     if (error) {
@@ -619,6 +630,12 @@ int tcp_async_socket::get_opt(uint32_t option, void* value, uint32_t size) {
       if (size < sizeof(uint32_t)) return kErrFailed;
       std::memcpy(value, &queue_limit_, sizeof(uint32_t));
       return kOk;
+    case kOptQuietLog: {
+      if (size < sizeof(uint32_t)) return kErrFailed;
+      const uint32_t quiet = io_->quietLog ? 1 : 0;
+      std::memcpy(value, &quiet, sizeof quiet);
+      return kOk;
+    }
     case kOptNativeHandle: {
       if (size < sizeof(int)) return kErrFailed;
       int fd = io_->socket.is_open() ? io_->socket.native_handle()
@@ -643,6 +660,16 @@ int tcp_async_socket::set_opt(uint32_t option, const void* value, uint32_t size)
     uint32_t limit = 0;
     std::memcpy(&limit, value, sizeof limit);
     queue_limit_ = boundedQueueLimit(limit);
+    return kOk;
+  }
+  if (option == kOptQuietLog && size >= sizeof(uint32_t)) {
+    uint32_t quiet = 0;
+    std::memcpy(&quiet, value, sizeof quiet);
+    io_->quietLog = quiet != 0;
+    return kOk;
+  }
+  if (option == kOptAcceptFilter && size == sizeof(accept_filter)) {
+    io_->acceptFilter = *static_cast<const accept_filter*>(value);
     return kOk;
   }
   return kErrFailed;

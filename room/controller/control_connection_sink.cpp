@@ -99,6 +99,7 @@ void JPControlConnectionSink::on_close(int reason, mvx::async_socket_it* socket)
 }
 
 bool JPControlConnectionSink::send_data(const uint8_t* data, uint32_t length) {
+  const logging::QuietScope quiet(quietLog_);
   if (!socket_ || overflowed_) return false;
   if (queuedBytes_ + length > kMaxQueuedOutput) {
     onOutputOverflow();
@@ -141,6 +142,7 @@ void JPControlConnectionSink::onOutputOverflow() {
 }
 
 void JPControlConnectionSink::disconnect() {
+  const logging::QuietScope quiet(quietLog_);
   LOG_INFO_LINE << "JPControlConnectionSink::disconnect(), socket = " << idOf(socket_.get());
   cleanup();
 }

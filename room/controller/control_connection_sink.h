@@ -54,6 +54,8 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   mvx::ref_ptr<mvx::async_socket_it> getSocketID() const { return socket_; }
   JPControlDataSinkMgr* dataSink() const { return dataSink_.get(); }
   bool isLocal() const { return isLocal_; }
+  // Whether the room's work for this connection writes its lines below WARNING (see mvx::connection_log_budget).
+  void setQuietLog(bool quiet) { quietLog_ = quiet; }
 
   // True when the peer is the IPv4 loopback address 127.0.0.1 (any other address and every IPv6
   // peer are not local).
@@ -71,4 +73,5 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   std::deque<uint32_t> inFlight_;
   uint64_t queuedBytes_ = 0;
   bool overflowed_ = false;
+  bool quietLog_ = false;
 };

@@ -1,6 +1,7 @@
 #include "room/controller/control_server_sink.h"
 
 #include "platform/commonkit/logging.h"
+#include "platform/netio/socket_ctx.h"
 #include "room/controller/connections_helper.h"
 #include "room/controller/control_connection_sink.h"
 #include "room/controller/control_data_sink.h"
@@ -28,12 +29,22 @@ std::unique_ptr<JPControlDataSinkMgr> JPControlServerSink::createDataSink() {
 }
 
 void JPControlServerSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
+  mvx::socket_ctx_t* remote = reason == mvx::kOk && socket ? socket->remote_ctx() : nullptr;
+  const bool logged = !remote || connectionLogBudget_.admit(remote->host());
+  // Past its peer's budget, nothing this connection does writes a line below WARNING: its socket's
+  // events, and what the room does for it here and when it sends or is let go.
+  const logging::QuietScope quiet(!logged);
+  if (!logged) {
+    const uint32_t on = 1;
+    socket->set_opt(mvx::kOptQuietLog, &on, sizeof on);
+  }
   LOG_INFO_LINE << "JPControlServerSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
                 << ", from_thr = " << idOf(from_thread);
   if (reason != mvx::kOk || !socket) return;
   auto dataSink = createDataSink();
   if (!dataSink || !registry_) return;
   auto connection = mvx::ref_ptr<JPControlConnectionSink>::adopt(new JPControlConnectionSink(std::move(dataSink)));
+  connection->setQuietLog(!logged);
   connection->on_connect(socket);
   registry_->incomesANewConnection(std::make_unique<JRCConnectionDataSink>(connection));
 }

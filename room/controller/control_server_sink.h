@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/baseutil/ref_count.h"
+#include "platform/netio/connection_log_budget.h"
 #include "platform/netio/async_socket.h"
 #include "room/controller/connection_types.h"
 
@@ -51,4 +52,7 @@ class JPControlServerSink final : public mvx::async_socket_sink_it,
 
   JRCLinkContext* link_;
   std::unique_ptr<JRCConnectionsHelper> registry_;
+  // A controller that reconnects in a tight loop has its connections' lines left out past the first
+  // few a minute; one line a second counts them.
+  mvx::connection_log_budget connectionLogBudget_{"JPControlServerSink::on_connect()"};
 };

@@ -170,6 +170,24 @@ TEST_F(DaemonExecutableTest, APeerOwnedByAnotherUserIsRefused) {
   EXPECT_TRUE(daemon_->waitForLog("close a connection of uid " + std::to_string(nobody->pw_uid)));
 }
 
+// Another account's connection is closed as it is accepted, before the transport builds anything
+// for it: the peer sees its connection end without a byte, not even the transport's close notice.
+// That keeps a flood of such connections from filling the listen queue ahead of the room's own.
+TEST_F(DaemonExecutableTest, AnotherAccountIsClosedAsItIsAcceptedWithoutAByte) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  startDaemon();
+  const int status = room::test::runAs(nobody->pw_uid, nobody->pw_gid, [&] {
+    room::test::DaemonTestClient stranger;
+    if (!stranger.connect(port_)) return 11;
+    auto seen = stranger.waitForClose(5s);
+    if (!seen.closed) return 13;
+    return seen.noticeReason.has_value() || !stranger.bytesReceived().empty() ? 14 : 0;
+  });
+  EXPECT_EQ(status, 0) << "100 setuid, 11 connect, 13 left open, 14 closed by the transport with a notice";
+  EXPECT_TRUE(daemon_->waitForLog("close a connection of uid " + std::to_string(nobody->pw_uid)));
+}
+
 // Authenticated is not authorised: an account that is neither root nor the room's is refused even
 // as itself, and the room's verified connection stays.
 TEST_F(DaemonExecutableTest, AnotherAccountIsRefusedAndTheRoomsConnectionStays) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <climits>
+#include <cstdint>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 
 #include "platform/commonkit/application_context.h"
 #include "platform/foundation/process_activity.h"
@@ -80,6 +84,105 @@ TEST(LoggingTest, TokensKeepOnlyTheirFirstFifth) {
       {"0123456789012345678901234", "01234..."},
   };
   for (const auto& c : cases) EXPECT_EQ(logging::MaskToken(c.token), c.logged) << c.token;
+}
+
+// A type that only an ostream knows how to write.
+struct Point {
+  int x;
+  int y;
+};
+std::ostream& operator<<(std::ostream& out, const Point& p) { return out << '(' << p.x << ", " << p.y << ')'; }
+
+enum Plain { kPlainTwo = 2 };
+
+// The line's own fast pieces write exactly what an ostream writes for the same values, and whatever
+// takes the ostream's path (manipulators, doubles, a type's own <<) keeps working in the same line.
+TEST(LoggingTest, ALineReadsAsTheSameValuesWrittenToAnOstream) {
+  const std::string text = "text";
+  const std::string_view view = "view";
+  const char* absent = nullptr;
+  const void* address = reinterpret_cast<const void*>(0x1234);
+  struct Case {
+    std::string logged;
+    std::string expected;
+  };
+  std::vector<Case> cases;
+  const auto both = [&](auto&& write) {
+    room::test::LogCapture capture;
+    {
+      logging::LogMessage line(__FILE__, __LINE__, logging::LOG_INFO);
+      write(line.stream());
+    }
+    std::ostringstream out;
+    write(out);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    cases.push_back({capture.texts().empty() ? std::string("<none>") : capture.texts()[0], out.str()});
+  };
+  both([&](auto&& o) { o << "literal " << text << ' ' << view << " " << std::string("temporary"); });
+  both([&](auto&& o) { o << 0 << ' ' << -1 << ' ' << INT_MIN << ' ' << INT_MAX << ' ' << UINT64_MAX << ' ' << INT64_MIN; });
+  both([&](auto&& o) { o << short{-7} << ' ' << static_cast<unsigned short>(65535) << ' ' << 42u << ' ' << 42L << ' ' << 42ULL; });
+  both([&](auto&& o) { o << true << ' ' << false << ' ' << 'c' << ' ' << static_cast<unsigned char>('u') << static_cast<signed char>('s'); });
+  both([&](auto&& o) { o << 1.5 << ' ' << 0.1f << ' ' << 1e20 << ' ' << address << ' ' << kPlainTwo; });
+  both([&](auto&& o) { o << "hex " << std::hex << 255 << ' ' << true << " " << 10; });
+  both([&](auto&& o) { o << "fixed " << std::fixed << std::setprecision(2) << 3.14159 << ' ' << std::setw(5) << 7; });
+  both([&](auto&& o) { o << "alpha " << std::boolalpha << true; });
+  both([&](auto&& o) { o << "point " << Point{3, -4} << " after " << 5; });
+  both([&](auto&& o) { o << std::string(5000, 'x') << "|" << std::string(300, 'y') << 12345; });
+  for (const auto& c : cases) EXPECT_EQ(c.logged, c.expected);
+  // A missing text writes nothing, and the rest of the line is still written.
+  room::test::LogCapture capture;
+  LOG_INFO_LINE << "before " << absent << "after " << 1;
+  EXPECT_EQ(capture.texts(), (std::vector<std::string>{"before after 1"}));
+}
+
+// A stream lent to one line is lent again to the next: what the first line set (its text, a
+// manipulator, a width) does not reach the next.
+TEST(LoggingTest, ALineStartsEmptyAndWithTheStreamsFreshState) {
+  room::test::LogCapture capture;
+  LOG_INFO_LINE << std::string(1000, 'a') << std::hex << std::setfill('*') << std::setprecision(2) << std::boolalpha;
+  LOG_INFO_LINE << std::setw(3) << 'w' << std::setw(4);
+  LOG_INFO_LINE << 255 << ' ' << 3.14159 << ' ' << true;
+  const auto texts = capture.texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[2], "255 3.14159 1");
+}
+
+// A value whose << writes a line of its own: both lines come out whole.
+struct LogsWhileWritten {};
+std::ostream& operator<<(std::ostream& out, const LogsWhileWritten&) {
+  LOG_INFO_LINE << "inner " << 2;
+  return out << "value";
+}
+
+TEST(LoggingTest, ALineWrittenWhileAnotherIsFormedKeepsBothWhole) {
+  room::test::LogCapture capture;
+  LOG_INFO_LINE << "outer " << 1 << ' ' << LogsWhileWritten{} << ' ' << 3;
+  EXPECT_EQ(capture.texts(), (std::vector<std::string>{"inner 2", "outer 1 value 3"}));
+}
+
+// Inside a quiet scope the thread's lines below WARNING are neither formatted nor written; warnings
+// and errors still are, scopes nest, and a scope that is not quiet changes nothing.
+TEST(LoggingTest, AQuietScopeLeavesOutTheThreadsLinesBelowWarning) {
+  room::test::LogCapture capture;
+  int evaluated = 0;
+  auto count = [&] { return ++evaluated; };
+  {
+    const logging::QuietScope quiet;
+    LOG_INFO_LINE << "quiet info " << count();
+    LOG_WARNING_LINE << "quiet warning " << count();
+    {
+      const logging::QuietScope notQuiet(false);
+      LOG_INFO_LINE << "still quiet " << count();
+    }
+    LOG_ERROR_LINE << "quiet error";
+  }
+  {
+    const logging::QuietScope notQuiet(false);
+    LOG_INFO_LINE << "loud info " << count();
+  }
+  LOG_INFO_LINE << "after " << count();
+  EXPECT_EQ(evaluated, 3);
+  EXPECT_EQ(capture.texts(), (std::vector<std::string>{"quiet warning 1", "quiet error", "loud info 2", "after 3"}));
 }
 
 }  // namespace

@@ -384,4 +384,61 @@ TEST_F(TcpSocketTest, AListenerOutOfDescriptorsAcceptsAgainOnceSomeAreFree) {
   ::close(peer);
 }
 
+// A listener's accept filter sees each accepted descriptor before the transport builds anything for
+// it: a refused peer is closed at once (it sees the end without a close notice, and the listener's
+// sink hears nothing of it), an admitted one reaches the sink as usual.
+TEST_F(TcpSocketTest, AnAcceptFilterClosesARefusedPeerBeforeTheSinkHearsOfIt) {
+  std::vector<uint16_t> askedPorts;
+  bool admit = false;
+  const mvx::accept_filter filter = [&](int fd) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size);
+    askedPorts.push_back(ntohs(peer.sin_port));
+    return admit;
+  };
+  ASSERT_EQ(listener_->set_opt(mvx::kOptAcceptFilter, &filter, sizeof filter), mvx::kOk);
+
+  RawFramedPeer refused;
+  ASSERT_TRUE(refused.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return askedPorts.size() == 1; }));
+  EXPECT_EQ(askedPorts[0], refused.localPort());
+  const auto seen = refused.waitForClose(2s);
+  EXPECT_TRUE(seen.closed);
+  EXPECT_FALSE(seen.noticeReason.has_value());
+  EXPECT_TRUE(refused.bytesReceived().empty());
+  EXPECT_TRUE(listenerSink_->connects.empty());
+
+  admit = true;
+  RawFramedPeer admitted;
+  ASSERT_TRUE(admitted.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return listenerSink_->acceptedSinks.size() == 1; }));
+  EXPECT_EQ(askedPorts.size(), 2u);
+  EXPECT_EQ(listenerSink_->connects, std::vector<int>{mvx::kOk});
+}
+
+// A socket set quiet writes none of its own lines below WARNING, nor does anything its events run
+// (the sink's calls): here the close notice's INFO line; its warnings are still written.
+TEST_F(TcpSocketTest, AQuietSocketsEventsWriteNoLineBelowWarning) {
+  connectClient();
+  const uint32_t on = 1;
+  ASSERT_EQ(serverSocket()->set_opt(mvx::kOptQuietLog, &on, sizeof on), mvx::kOk);
+  uint32_t read = 0;
+  ASSERT_EQ(serverSocket()->get_opt(mvx::kOptQuietLog, &read, sizeof read), mvx::kOk);
+  EXPECT_EQ(read, 1u);
+  room::test::LogCapture capture;
+  client_->close(7);
+  client_.reset();
+  ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
+  EXPECT_FALSE(capture.contains("close notice")) << capture.texts().size();
+
+  // A socket that is not quiet writes the line.
+  connectClient();
+  ASSERT_TRUE(waitFor([&] { return listenerSink_->acceptedSinks.size() == 2; }));
+  client_->close(7);
+  client_.reset();
+  ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
+  EXPECT_TRUE(capture.contains("tcp_async_socket::on_read(), close notice"));
+}
+
 }  // namespace
