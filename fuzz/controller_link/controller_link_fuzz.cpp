@@ -1,8 +1,13 @@
 // Feeds bytes to the controller link of the room running in process (signed in on the simulated
-// engine, encrypted connections on), through a real loopback connection: the transport's framing, the
-// receive rule's decryption, the parser and the dispatch, and the answers the room composes. Each
-// input is one connection that ends when the input does; the room must take it in, serve or refuse
-// it, and let it go, with nothing of it left in the registry.
+// engine, encrypted connections on): the transport's framing, the receive rule's decryption, the
+// parser and the dispatch, and the answers the room composes. Each input is one connection that ends
+// when the input does; the room must take it in, serve or refuse it, and let it go, with nothing of it
+// left in the registry.
+//
+// The connection is one end of a socket pair handed to the room's listening socket, which takes it
+// exactly as a connection it accepted (same transport socket, same server sink, same registry): only
+// the TCP handshake and the accept are left out, which cost more than most inputs. The peer's
+// address is the one the input chooses.
 //
 // Input: the first byte chooses how the rest is sent.
 //   bit 0  the peer is 127.0.0.2 (another device) instead of 127.0.0.1 (the room itself)
@@ -15,8 +20,6 @@
 //
 // Seeds: fuzz/corpus/controller_link, written by make_seeds.py beside this file.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,9 +35,12 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/netio/async_socket.h"
 #include "platform/netio/pkg_framing.h"
+#include "platform/netio/socket_ctx.h"
 #include "room/controller/connections_helper.h"
 #include "room/controller/feature_list_helper.h"
+#include "room/controller/remote_listener.h"
 #include "tests/support/in_process_room.h"
 
 namespace {
@@ -69,19 +75,24 @@ room::test::InProcessRoom& theRoom() {
   return *instance;
 }
 
-int connectTo(uint16_t port, bool remote) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) fail("socket");
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(remote ? 0x7f000002 : INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) fail("bind");
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) fail("connect");
-  return fd;
+// The peer's end as the listener would have seen it: 127.0.0.1 is the room itself, 127.0.0.2 another
+// device on the network.
+mvx::socket_ctx_t* peerContext(bool remote) {
+  static mvx::socket_ctx_t* const contexts[2] = {
+      mvx::socket_ctx_t::new_instance("127.0.0.1", 40001, mvx::kCtxFlagTcp | mvx::kCtxFlagPkg, mvx::kCtxRoleConnect,
+                                      mvx::kCtxNoLimit, nullptr),
+      mvx::socket_ctx_t::new_instance("127.0.0.2", 40002, mvx::kCtxFlagTcp | mvx::kCtxFlagPkg, mvx::kCtxRoleConnect,
+                                      mvx::kCtxNoLimit, nullptr)};
+  if (!contexts[0] || !contexts[1]) fail("peer context");
+  return contexts[remote ? 1 : 0];
+}
+
+// Hands the room's listener a new connection and answers the peer's end of it.
+int connectTo(mvx::async_socket_it* listener, bool remote) {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0) fail("socketpair");
+  if (listener->adopt_connection(ends[1], peerContext(remote)) != mvx::kOk) fail("the listener refused a connection");
+  return ends[0];
 }
 
 // The bytes that go to the socket for this input.
@@ -143,9 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t accepted = registry->acceptedCount();
   const std::vector<uint8_t> wire = wireBytes(data[0], data + 1, size - 1);
 
-  const int fd = connectTo(r.port(), data[0] & 1);
+  mvx::async_socket_it* listener = r.link()->jpListener()->listeningSocket();
+  if (!listener) fail("no listener");
+  const int fd = connectTo(listener, data[0] & 1);
   auto& queue = platform::mainQueue();
-  if (!queue.runUntil([&] { return registry->acceptedCount() > accepted; }, 10s)) fail("the room did not accept");
+  if (registry->acceptedCount() <= accepted) fail("the room did not take the connection");
   // Write while the room runs (it reads, answers and may close); read and drop what it sends.
   size_t sent = 0;
   bool open = true;

@@ -129,6 +129,13 @@ class async_socket_it : public ref_count_it {
   // Listens on the local context with a queue of `backlog` connections; accepted connections are
   // reported to sink->on_connect. Answers 0, kErrAlreadyOpen, kErrAddressInUse or kErrFailed.
   virtual int open(async_socket_sink_it* sink, uint32_t backlog) = 0;
+  // A listening socket takes `fd`, a descriptor already connected to a peer (one end of a socket
+  // pair, say), as one of its accepted connections: the sink hears on_connect(0, socket) before the
+  // call returns, exactly as for a connection the listener accepted itself. `remote` names the peer,
+  // since a socket pair has no address of its own. The socket owns the descriptor from the call on
+  // and closes it when the answer is not 0. Answers 0, or kErrFailed when this socket is not
+  // listening or an argument is missing.
+  virtual int adopt_connection(int fd, socket_ctx_t* remote) = 0;
   // Replaces the sink (an accepted connection gets its own this way); the first sink of an accepted
   // connection starts its reading. Answers 0, or kErrFailed for a closed socket or a null sink.
   virtual int set_sink(async_socket_sink_it* sink) = 0;

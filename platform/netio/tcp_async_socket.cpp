@@ -354,31 +354,52 @@ void tcp_async_socket::accept_waiting() {
       ::close(fd);
       continue;
     }
-    asio::error_code ec;
-    asio::ip::tcp::socket peer(st->acceptor.get_executor());
-    peer.assign(st->acceptor.local_endpoint(ec).protocol(), fd, ec);
-    if (ec) {
-      ::close(fd);
+    asio::ip::tcp::endpoint here;
+    asio::ip::tcp::endpoint there;
+    socklen_t hereSize = static_cast<socklen_t>(here.capacity());
+    socklen_t thereSize = static_cast<socklen_t>(there.capacity());
+    if (::getsockname(fd, here.data(), &hereSize) != 0 || ::getpeername(fd, there.data(), &thereSize) != 0) {
+      ::close(fd);  // the connection is already gone
       continue;
     }
-    auto here = peer.local_endpoint(ec);
-    auto there = peer.remote_endpoint(ec);
-    if (ec) continue;  // the connection is already gone
-    uint32_t flags = (local_->flags() & ~kCtxFlagListening) | kCtxFlagAwaitingFirstMessage;
-    auto local = ref_ptr<socket_ctx_t>::adopt(socket_ctx_t::new_instance(
-        here.address().to_string().c_str(), here.port(), flags, kCtxRoleConnect, local_->limit(), nullptr));
-    auto remote = ref_ptr<socket_ctx_t>::adopt(socket_ctx_t::new_instance(
-        there.address().to_string().c_str(), there.port(), flags & ~kCtxFlagAwaitingFirstMessage, kCtxRoleConnect,
-        local_->limit(), nullptr));
-    if (!local || !remote) continue;
-    auto accepted = ref_ptr<tcp_async_socket>::adopt(new tcp_async_socket(local.get()));
-    accepted->io_->socket = std::move(peer);
-    accepted->adopt_accepted(remote.get());
-    ref_ptr<async_socket_sink_it> sink = sink_;
-    if (sink) sink->on_connect(kOk, accepted.get(), nullptr);
-    // A sink that did not keep the connection lets it close here.
+    here.resize(hereSize);
+    there.resize(thereSize);
+    hand_over(fd, here.address().to_string(), here.port(), there.address().to_string(), there.port());
   }
   if (phase_ == phase::listening) accept_next();
+}
+
+int tcp_async_socket::adopt_connection(int fd, socket_ctx_t* remote) {
+  if (fd < 0) return kErrFailed;
+  if (phase_ != phase::listening || !remote || !local_) {
+    ::close(fd);
+    return kErrFailed;
+  }
+  return hand_over(fd, local_->host(), local_->port(), remote->host(), remote->port()) ? kOk : kErrFailed;
+}
+
+bool tcp_async_socket::hand_over(int fd, const std::string& here_host, uint16_t here_port,
+                                 const std::string& there_host, uint16_t there_port) {
+  asio::error_code ec;
+  asio::ip::tcp::socket peer(io_->acceptor.get_executor());
+  peer.assign(io_->acceptor.local_endpoint(ec).protocol(), fd, ec);
+  if (ec) {
+    ::close(fd);
+    return false;
+  }
+  uint32_t flags = (local_->flags() & ~kCtxFlagListening) | kCtxFlagAwaitingFirstMessage;
+  auto local = ref_ptr<socket_ctx_t>::adopt(
+      socket_ctx_t::new_instance(here_host.c_str(), here_port, flags, kCtxRoleConnect, local_->limit(), nullptr));
+  auto remote = ref_ptr<socket_ctx_t>::adopt(socket_ctx_t::new_instance(
+      there_host.c_str(), there_port, flags & ~kCtxFlagAwaitingFirstMessage, kCtxRoleConnect, local_->limit(), nullptr));
+  if (!local || !remote) return false;  // the descriptor goes with `peer`
+  auto accepted = ref_ptr<tcp_async_socket>::adopt(new tcp_async_socket(local.get()));
+  accepted->io_->socket = std::move(peer);
+  accepted->adopt_accepted(remote.get());
+  ref_ptr<async_socket_sink_it> sink = sink_;
+  if (sink) sink->on_connect(kOk, accepted.get(), nullptr);
+  // A sink that did not keep the connection lets it close here.
+  return true;
 }
 
 void tcp_async_socket::adopt_accepted(socket_ctx_t* remote) {

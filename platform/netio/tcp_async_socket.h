@@ -39,6 +39,7 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
 
   int connect(socket_ctx_t* remote, async_socket_sink_it* sink, uint32_t timeout_ms) override;
   int open(async_socket_sink_it* sink, uint32_t backlog) override;
+  int adopt_connection(int fd, socket_ctx_t* remote) override;
   int set_sink(async_socket_sink_it* sink) override;
   int send(msg_db_t* msg) override;
   int close(uint32_t reason) override;
@@ -58,6 +59,10 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
 
   // An accepted connection: already connected, reading once a sink is set.
   void adopt_accepted(socket_ctx_t* remote);
+  // Makes the connected descriptor one of this listener's connections, with the given ends, and
+  // tells the sink. Takes the descriptor (closes it on failure); answers whether it was taken.
+  bool hand_over(int fd, const std::string& here_host, uint16_t here_port, const std::string& there_host,
+                 uint16_t there_port);
   void start_reading();
   void on_read(const uint8_t* data, size_t size);
   void on_connected(int error, bool timed_out);

@@ -28,6 +28,9 @@ class JMRemoteListener {
   bool isListening() const { return isListening_; }
   // The current server sink, or null when no listener is open.
   JPControlServerSink* getListener() const { return serverSink_.get(); }
+  // The listening socket, or null when no listener is open. Besides the connections it accepts, it
+  // takes connections handed to it (adopt_connection), which then follow the very same path.
+  mvx::async_socket_it* listeningSocket() const { return socket_.get(); }
   // The port the listener is bound to (0 while not listening).
   uint16_t listeningPort() const;
 

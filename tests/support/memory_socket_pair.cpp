@@ -1,5 +1,7 @@
 #include "tests/support/memory_socket_pair.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -33,6 +35,11 @@ class MemorySocket final : public mvx::async_socket_it, private mvx::ref_count_t
 
   int connect(mvx::socket_ctx_t*, mvx::async_socket_sink_it*, uint32_t) override { return mvx::kErrFailed; }
   int open(mvx::async_socket_sink_it*, uint32_t) override { return mvx::kErrFailed; }
+  // Never listening: the descriptor is closed, as the transport's rules ask of a refused one.
+  int adopt_connection(int fd, mvx::socket_ctx_t*) override {
+    if (fd >= 0) ::close(fd);
+    return mvx::kErrFailed;
+  }
 
   int set_sink(mvx::async_socket_sink_it* sink) override {
     if (!sink || !open_) return mvx::kErrFailed;

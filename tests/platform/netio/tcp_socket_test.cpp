@@ -303,6 +303,62 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
   EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
 }
 
+// A connection made elsewhere (one end of a socket pair) handed to the listener is taken as one of
+// its own: the sink hears it before the call returns, with the peer the caller named, and the
+// connection frames both ways like an accepted one.
+TEST_F(TcpSocketTest, AListenerTakesAHandedConnectionAsOneItAccepted) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends), 0);
+  auto peer = context("tcp|pkg://127.0.0.2:4242", mvx::kCtxRoleConnect);
+  ASSERT_EQ(listener_->adopt_connection(ends[1], peer.get()), mvx::kOk);
+  ASSERT_EQ(listenerSink_->connects, std::vector<int>{0});
+  ASSERT_EQ(listenerSink_->acceptedSockets.size(), 1u);
+  EXPECT_EQ(serverSocket()->remote_ctx()->host(), "127.0.0.2");
+  EXPECT_EQ(serverSocket()->remote_ctx()->port(), 4242);
+  EXPECT_TRUE(serverSocket()->local_ctx()->flags() & mvx::kCtxFlagAwaitingFirstMessage);
+  EXPECT_FALSE(serverSocket()->local_ctx()->flags() & mvx::kCtxFlagListening);
+
+  const auto hello = mvx::pkg_encode_message(reinterpret_cast<const uint8_t*>("hello"), 5);
+  ASSERT_EQ(::send(ends[0], hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+  ASSERT_TRUE(waitFor([&] { return serverSide().messages.size() == 1; }));
+  EXPECT_EQ(serverSide().messages[0], "hello");
+
+  ASSERT_EQ(room::test::sendSocketText(serverSocket(), "world"), mvx::kOk);
+  std::vector<uint8_t> received;
+  ASSERT_TRUE(waitFor([&] {
+    uint8_t buffer[64];
+    const ssize_t n = ::recv(ends[0], buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) received.insert(received.end(), buffer, buffer + n);
+    return received.size() >= 10;
+  }));
+  EXPECT_EQ(received, mvx::pkg_encode_message(reinterpret_cast<const uint8_t*>("world"), 5));
+
+  ::close(ends[0]);
+  ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
+  EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonAbnormal});
+}
+
+// A socket that does not listen, or a hand-over without a peer, is refused, and the descriptor is
+// closed rather than left open with nobody reading it.
+TEST_F(TcpSocketTest, AHandedConnectionIsRefusedAndClosedWhereNobodyListens) {
+  auto idleContext = context("tcp|pkg://127.0.0.1:0", mvx::kCtxRoleConnect);
+  auto idle = mvx::ref_ptr<mvx::async_socket_it>::adopt(mvx::async_socket_it::new_instance(idleContext.get(), nullptr));
+  auto peer = context("tcp|pkg://127.0.0.2:4242", mvx::kCtxRoleConnect);
+  struct Case {
+    mvx::async_socket_it* socket;
+    mvx::socket_ctx_t* remote;
+  };
+  for (const Case& c : {Case{idle.get(), peer.get()}, Case{listener_.get(), nullptr}}) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends), 0);
+    EXPECT_EQ(c.socket->adopt_connection(ends[1], c.remote), mvx::kErrFailed);
+    uint8_t byte = 0;
+    EXPECT_EQ(::recv(ends[0], &byte, 1, MSG_DONTWAIT), 0) << "the handed end is still open";
+    ::close(ends[0]);
+  }
+  EXPECT_TRUE(listenerSink_->connects.empty());
+}
+
 // A listener whose accept fails because the process is out of descriptors is not lost: it waits a
 // moment, tries again (writing its line at most once a second), and takes the connection once
 // descriptors are free again.
