@@ -18,6 +18,7 @@
 
 #include "jovoroom_daemon.pb.h"
 #include "platform/system/daemon_paths.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/other_user.h"
 #include "tests/support/real_time_wait.h"

@@ -1,4 +1,5 @@
 #include "engine/sim/scenario.h"
+#include "support/built_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 #include "faults/private_host_copy.h"
+#include "support/built_paths.h"
 #include "support/host_process.h"
 #include "support/text_file.h"
 

@@ -15,6 +15,7 @@
 #include "platform/distnotify/distributed_notification_center.h"
 #include "platform/system/process_lookup.h"
 #include "faults/private_host_copy.h"
+#include "support/built_paths.h"
 #include "support/host_process.h"
 #include "support/private_session_bus.h"
 #include "support/text_file.h"

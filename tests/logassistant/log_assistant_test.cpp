@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/built_paths.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"

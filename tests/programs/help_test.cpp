@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/built_paths.h"
+
 namespace {
 
 struct Outcome {

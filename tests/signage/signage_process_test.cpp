@@ -14,6 +14,7 @@
 #include "platform/foundation/main_queue.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_player_link.h"
+#include "support/built_paths.h"
 #include "support/temp_folder.h"
 
 namespace room::test {

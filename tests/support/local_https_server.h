@@ -23,6 +23,7 @@
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/task.h"
+#include "support/built_paths.h"
 
 namespace room::test {
 

@@ -10,6 +10,7 @@
 #include "platform/system/path_resolver.h"
 #include "platform/system/recording_command_runner.h"
 #include "platform/system/task_command_runner.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/fake_process_lookup.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_file.h"

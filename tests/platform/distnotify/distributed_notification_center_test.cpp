@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/foundation/main_queue.h"
+#include "support/built_paths.h"
 #include "support/private_session_bus.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/system/recording_command_runner.h"
 #include "platform/system/task_command_runner.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/log_capture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/tool_table.h"
+#include "support/built_paths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/foundation/task.h"
 #include "platform/system/daemon_paths.h"
 #include "room/daemonlink/daemon_port_file.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/log_capture.h"
 
 namespace room {

@@ -20,6 +20,7 @@
 #include "platform/foundation/task.h"
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/jaapi_process_input.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/fake_jaapi_host.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"

@@ -15,6 +15,7 @@
 
 #include "platform/commonkit/log_service_message.h"
 #include "room/daemonlink/log_assist_helper.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"

@@ -24,6 +24,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/module/room_fixture.h"
+#include "support/built_paths.h"
 #include "support/local_https_server.h"
 #include "support/real_time_wait.h"
 

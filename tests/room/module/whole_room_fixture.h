@@ -21,6 +21,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/module/room_fixture.h"
+#include "support/built_paths.h"
 
 namespace room::test {
 
