@@ -112,7 +112,9 @@ TEST_F(DaemonRestartTest, AFrozenRoomApplicationIsSampledThenEndedByTheWatchdog)
   ASSERT_TRUE(waitUntil([&] { return daemonLog().find("it seems JR freezed.") != std::string::npos; }, 60s))
       << daemonLog();
   const auto waited = std::chrono::steady_clock::now() - frozen;
-  EXPECT_GE(waited, 6s);
+  // The daemon counts from the room's verification, which comes a little before this test reads it in
+  // the room's log and stops the room: the freeze may be declared that much sooner than 6 s after the stop.
+  EXPECT_GE(waited, 5s);
   const std::string text = daemonLog();
   const auto warning = text.find("Warning!!!JR is not alive for ");
   const auto sample = text.find("generateJRSpindumpFile, command = ");
