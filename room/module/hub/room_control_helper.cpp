@@ -286,7 +286,7 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
   HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
   HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
-    HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
+  HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
   HUB_OWN_SLOT(JRJAAPIHelper, jaapiHelper);
   HUB_OWN_SLOT(JRNewSetupHelper, setupHelper);
   HUB_OWN_SLOT(JMIMUIHelper, imUIHelper);
