@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +18,6 @@
 #include <filesystem>
 #include <mutex>
 #include <sstream>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/commonkit/debug_logging.h"
@@ -45,13 +42,6 @@ constexpr platform::Duration kFlushAge = std::chrono::milliseconds(100);
 // what it did before.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
-// A buffer's index and the bytes it holds, in one word so that the fatal-signal handler reads both
-// at once: the top bit is the index of one of the two buffers, the rest the size.
-constexpr uint64_t kIndexBit = uint64_t{1} << 63;
-constexpr uint64_t pack(int index, size_t size) { return (index ? kIndexBit : 0) | size; }
-constexpr int indexOf(uint64_t packed) { return (packed & kIndexBit) ? 1 : 0; }
-constexpr size_t sizeOf(uint64_t packed) { return static_cast<size_t>(packed & ~kIndexBit); }
-
 struct LogState {
   std::mutex mutex;  // lines may come from helper threads (HID writers, IPC channels)
   std::atomic<int> minLevel{LOG_INFO};
@@ -59,21 +49,8 @@ struct LogState {
   // Read without the lock by the fatal-signal handler.
   std::atomic<int> fd{-1};
   std::atomic<bool> foreground{false};
-  // Two buffers: lines are appended to the filling one while the writer thread writes the other.
-  // `filling` is the buffer lines go to and its size; `writing` the one the writer has taken (size 0
-  // when it has none) and `written` how much of it has reached the file.
-  std::atomic<uint64_t> filling{pack(0, 0)};
-  std::atomic<uint64_t> writing{pack(1, 0)};
-  std::atomic<size_t> written{0};
-  char buffers[2][kBufferCapacity];
-
-  // The writer thread, started by the first hand-over in this process. Pointers, because a child
-  // made by fork() has no such thread and must not touch its parent's (it makes new ones).
-  std::thread* writer = nullptr;
-  std::condition_variable* wake = new std::condition_variable();  // the writer has work
-  std::condition_variable* idle = new std::condition_variable();  // the writer's buffer is written
-  bool handOver = false;      // a hand-over is asked of the writer
-  bool writerStopped = false;  // stopped at exit: later lines are written by their own thread
+  std::atomic<size_t> used{0};
+  char buffer[kBufferCapacity];
 
   std::string filePath;
   LogRotation rotation;
@@ -171,104 +148,27 @@ void writeOut(LogState& s, const char* data, size_t size) {
   if (s.foreground.load(std::memory_order_relaxed)) writeAll(STDERR_FILENO, data, size);
 }
 
-size_t fillingSize(const LogState& s) { return sizeOf(s.filling.load(std::memory_order_relaxed)); }
+void rotateLocked(LogState& s);
 
-void rotateLocked(LogState& s, std::unique_lock<std::mutex>& lock);
-
-// Writes the filling buffer on the calling thread, after what the writer thread has taken, so the
-// lines keep their order. Used where a line must be on disk before the call returns (WARNING and
-// worse, lines outside a turn, FlushProcessLog, exit) and when the filling buffer is full.
-void flushLocked(LogState& s, std::unique_lock<std::mutex>& lock) {
-  s.idle->wait(lock, [&] { return sizeOf(s.writing.load(std::memory_order_relaxed)) == 0; });
-  const uint64_t filling = s.filling.load(std::memory_order_relaxed);
-  if (sizeOf(filling) == 0) return;
-  writeOut(s, s.buffers[indexOf(filling)], sizeOf(filling));
-  s.filling.store(pack(indexOf(filling), 0), std::memory_order_relaxed);
-  if (s.rotation.limit > 0 && s.fileSize >= s.rotation.limit) rotateLocked(s, lock);
+void flushLocked(LogState& s) {
+  const size_t used = s.used.load(std::memory_order_relaxed);
+  if (used == 0) return;
+  writeOut(s, s.buffer, used);
+  s.used.store(0, std::memory_order_relaxed);
+  if (s.rotation.limit > 0 && s.fileSize >= s.rotation.limit) rotateLocked(s);
 }
 
-void writerLoop(LogState* s);
-
-// Asks the writer thread to take the filling buffer and write it; the caller goes on at once. The
-// thread is started by the first hand-over of the process.
-void handOverLocked(LogState& s, std::unique_lock<std::mutex>& lock) {
-  if (fillingSize(s) == 0) return;
-  if (s.writerStopped) {
-    flushLocked(s, lock);
-    return;
-  }
-  if (!s.writer) {
-    // The writer takes no signal meant for the process (a stop request, a child's end): those stay
-    // with the threads that wait for them.
-    sigset_t all, previous;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    s.writer = new std::thread(&writerLoop, &s);
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  }
-  s.handOver = true;
-  s.wake->notify_one();
-}
-
-// The writer thread: takes the filling buffer in exchange for the empty one, writes it in one call
-// without the lock, and rotates the file when it has grown past its limit.
-void writerLoop(LogState* state) {
-  LogState& s = *state;
-  std::unique_lock lock(s.mutex);
-  for (;;) {
-    s.wake->wait(lock, [&] { return s.handOver || s.writerStopped; });
-    if (!s.handOver) {
-      s.idle->notify_all();
-      return;
-    }
-    s.handOver = false;
-    const uint64_t filling = s.filling.load(std::memory_order_relaxed);
-    const size_t size = sizeOf(filling);
-    if (size == 0) {  // written meanwhile by a thread that could not wait
-      s.idle->notify_all();
-      continue;
-    }
-    const int index = indexOf(filling);
-    s.written.store(0, std::memory_order_relaxed);
-    // The taken buffer is published before the filling one is emptied: a fatal signal in between
-    // sees the same buffer twice and writes it once.
-    s.writing.store(pack(index, size), std::memory_order_release);
-    s.filling.store(pack(1 - index, 0), std::memory_order_release);
-    const int fd = s.fd.load(std::memory_order_relaxed);
-    const bool foreground = s.foreground.load(std::memory_order_relaxed);
-    lock.unlock();
-    const char* data = s.buffers[index];
-    for (size_t done = 0; fd >= 0 && done < size;) {
-      const ssize_t n = ::write(fd, data + done, size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-      s.written.store(done, std::memory_order_release);
-    }
-    if (foreground) writeAll(STDERR_FILENO, data, size);
-    lock.lock();
-    if (fd >= 0) s.fileSize += static_cast<int64_t>(size);
-    s.writing.store(pack(index, 0), std::memory_order_release);
-    s.idle->notify_all();
-    if (s.rotation.limit > 0 && s.fileSize >= s.rotation.limit) {
-      flushLocked(s, lock);  // the lines logged meanwhile still belong to this file
-      if (s.fileSize >= s.rotation.limit) rotateLocked(s, lock);
-    }
-  }
-}
-
-void appendLocked(LogState& s, std::unique_lock<std::mutex>& lock, std::string_view bytes) {
-  if (fillingSize(s) + bytes.size() > kBufferCapacity) flushLocked(s, lock);
+void appendLocked(LogState& s, std::string_view bytes) {
+  if (s.used.load(std::memory_order_relaxed) + bytes.size() > kBufferCapacity) flushLocked(s);
   if (bytes.size() > kBufferCapacity) {
     writeOut(s, bytes.data(), bytes.size());
     return;
   }
-  const uint64_t filling = s.filling.load(std::memory_order_relaxed);
-  const size_t used = sizeOf(filling);
+  const size_t used = s.used.load(std::memory_order_relaxed);
   if (used == 0) s.oldestLine = platform::clock().monotonic();
-  std::memcpy(s.buffers[indexOf(filling)] + used, bytes.data(), bytes.size());
+  std::memcpy(s.buffer + used, bytes.data(), bytes.size());
   // Published after the bytes, so the signal handler never writes bytes not yet copied.
-  s.filling.store(pack(indexOf(filling), used + bytes.size()), std::memory_order_release);
+  s.used.store(used + bytes.size(), std::memory_order_release);
 }
 
 // Appends what a line is made of, piece by piece, at `out`; answers the end.
@@ -281,7 +181,7 @@ char* put(char* out, std::string_view piece) {
 // date and time are remade once a second and the process id is kept as text. The prefix is kept
 // short (a letter for the severity, the file's name without its folder) because a busy room writes
 // tens of lines a request and the prefix would otherwise be most of the log.
-void appendLineLocked(LogState& s, std::unique_lock<std::mutex>& lock, int severity, std::string_view file, int line, std::string_view text) {
+void appendLineLocked(LogState& s, int severity, std::string_view file, int line, std::string_view text) {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t second = system_clock::to_time_t(now);
@@ -323,16 +223,15 @@ void appendLineLocked(LogState& s, std::unique_lock<std::mutex>& lock, int sever
   if (size > kBufferCapacity) {  // a very long line is written on its own
     std::string whole(size, '\0');
     format(whole.data());
-    appendLocked(s, lock, whole);
+    appendLocked(s, whole);
     return;
   }
-  if (fillingSize(s) + size > kBufferCapacity) flushLocked(s, lock);
-  const uint64_t filling = s.filling.load(std::memory_order_relaxed);
-  const size_t used = sizeOf(filling);
+  if (s.used.load(std::memory_order_relaxed) + size > kBufferCapacity) flushLocked(s);
+  const size_t used = s.used.load(std::memory_order_relaxed);
   if (used == 0) s.oldestLine = platform::clock().monotonic();
-  format(s.buffers[indexOf(filling)] + used);
+  format(s.buffer + used);
   // Published after the bytes, so the signal handler never writes bytes not yet formatted.
-  s.filling.store(pack(indexOf(filling), used + size), std::memory_order_release);
+  s.used.store(used + size, std::memory_order_release);
 }
 
 bool openFileLocked(LogState& s) {
@@ -349,7 +248,7 @@ void closeFileLocked(LogState& s) {
   if (fd >= 0) ::close(fd);
 }
 
-void rotateLocked(LogState& s, std::unique_lock<std::mutex>& lock) {
+void rotateLocked(LogState& s) {
   std::vector<std::string> lines;
   if (!RotateLogFile(s.filePath, s.rotation.limit, s.rotation.oldPaths, &lines)) {
     // The file on disk is not what was counted (replaced or cut by someone else): count it again.
@@ -361,55 +260,27 @@ void rotateLocked(LogState& s, std::unique_lock<std::mutex>& lock) {
   }
   closeFileLocked(s);
   if (!openFileLocked(s)) return;
-  for (const auto& text : lines) appendLineLocked(s, lock, LOG_INFO, "platform/commonkit/logging.cpp", __LINE__, text);
-  flushLocked(s, lock);
+  for (const auto& text : lines) appendLineLocked(s, LOG_INFO, "platform/commonkit/logging.cpp", __LINE__, text);
+  flushLocked(s);
 }
 
-// At the end of a turn of the main queue: the turn's lines go to the writer thread.
 void flushPending() {
   LogState* s = stateInstance;
-  if (!s || sizeOf(s->filling.load(std::memory_order_relaxed)) == 0) return;
-  std::unique_lock lock(s->mutex);
-  handOverLocked(*s, lock);
+  if (!s || s->used.load(std::memory_order_relaxed) == 0) return;
+  std::lock_guard lock(s->mutex);
+  flushLocked(*s);
 }
 
-// On a normal exit the writer thread writes what it has and stops; the rest is written here.
-void flushAtExit() {
-  LogState* s = stateInstance;
-  if (!s) return;
-  std::unique_lock lock(s->mutex);
-  s->writerStopped = true;
-  s->wake->notify_one();
-  std::thread* writer = std::exchange(s->writer, nullptr);
-  if (writer) {
-    lock.unlock();
-    writer->join();
-    delete writer;
-    lock.lock();
-  }
-  flushLocked(*s, lock);
-}
-
-// Writes `size` bytes of buffer `index` to the log (and standard error); only write() and atomics,
-// so it is safe in a signal handler.
-void writeFromSignal(LogState& s, int index, size_t from, size_t size) {
-  if (from >= size || size > kBufferCapacity) return;
-  const int fd = s.fd.load(std::memory_order_relaxed);
-  if (fd >= 0) writeAll(fd, s.buffers[index] + from, size - from);
-  if (s.foreground.load(std::memory_order_relaxed)) writeAll(STDERR_FILENO, s.buffers[index] + from, size - from);
-}
+void flushAtExit() { flushPending(); }
 
 void onFatalSignal(int signal, siginfo_t*, void*) {
   LogState* s = stateInstance;
   if (s) {
-    // First what the writer thread has taken and not yet written, then the lines after it.
-    const uint64_t writing = s->writing.exchange(pack(0, 0), std::memory_order_acquire);
-    if (sizeOf(writing) > 0) {
-      writeFromSignal(*s, indexOf(writing), s->written.load(std::memory_order_acquire), sizeOf(writing));
-    }
-    const uint64_t filling = s->filling.exchange(pack(indexOf(s->filling.load()), 0), std::memory_order_acquire);
-    if (sizeOf(filling) > 0 && !(sizeOf(writing) > 0 && indexOf(writing) == indexOf(filling))) {
-      writeFromSignal(*s, indexOf(filling), 0, sizeOf(filling));
+    const size_t used = s->used.exchange(0, std::memory_order_acquire);
+    if (used > 0 && used <= kBufferCapacity) {
+      const int fd = s->fd.load(std::memory_order_relaxed);
+      if (fd >= 0) writeAll(fd, s->buffer, used);
+      if (s->foreground.load(std::memory_order_relaxed)) writeAll(STDERR_FILENO, s->buffer, used);
     }
     // What was there before (the default action, a sanitizer's report) takes the signal from here.
     ::sigaction(signal, &s->previous[signal], nullptr);
@@ -424,14 +295,7 @@ void forkParent() { state().mutex.unlock(); }
 void forkChild() {
   LogState& s = state();
   // The child must not write its parent's lines a second time.
-  s.filling.store(pack(0, 0), std::memory_order_relaxed);
-  s.writing.store(pack(1, 0), std::memory_order_relaxed);
-  // Only the thread that called fork() lives on in the child: the parent's writer thread and the
-  // waits on it are not the child's (left as they are, never used again).
-  s.writer = nullptr;
-  s.wake = new std::condition_variable();
-  s.idle = new std::condition_variable();
-  s.handOver = false;
+  s.used.store(0, std::memory_order_relaxed);
   std::snprintf(s.pidText, sizeof s.pidText, "%d", static_cast<int>(::getpid()));
   s.mutex.unlock();
 }
@@ -469,8 +333,8 @@ void RemoveLogSink(LogSink* sink) {
 
 bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground, LogRotation rotation) {
   auto& s = state();
-  std::unique_lock lock(s.mutex);
-  flushLocked(s, lock);
+  std::lock_guard lock(s.mutex);
+  flushLocked(s);
   s.foreground.store(foreground);
   closeFileLocked(s);
   installHooksLocked(s);
@@ -493,21 +357,14 @@ std::string ProcessLogPath() {
 
 void FlushProcessLog() {
   auto& s = state();
-  std::unique_lock lock(s.mutex);
-  flushLocked(s, lock);
-}
-
-void WaitForLogWriter() {
-  auto& s = state();
-  std::unique_lock lock(s.mutex);
-  // A hand-over asked and not yet taken counts as work still to do.
-  s.idle->wait(lock, [&] { return !s.handOver && sizeOf(s.writing.load(std::memory_order_relaxed)) == 0; });
+  std::lock_guard lock(s.mutex);
+  flushLocked(s);
 }
 
 void CloseProcessLog() {
   auto& s = state();
-  std::unique_lock lock(s.mutex);
-  flushLocked(s, lock);
+  std::lock_guard lock(s.mutex);
+  flushLocked(s);
   closeFileLocked(s);
   s.filePath.clear();
   s.rotation = {};
@@ -632,17 +489,15 @@ LogMessage::~LogMessage() {
   const std::string_view file = shortFile(file_);
   auto& s = state();
   {
-    std::unique_lock lock(s.mutex);
+    std::lock_guard lock(s.mutex);
     if (s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed)) {
-      const bool wasEmpty = fillingSize(s) == 0;
-      appendLineLocked(s, lock, severity_, file, line_, text);
-      // A warning is on disk before the call returns, as is a line outside a turn of the main queue
-      // (nobody would write the buffer soon). Inside a turn, a full or old buffer goes to the writer.
-      if (severity_ >= LOG_WARNING || !platform::insideQueueTurn()) {
-        flushLocked(s, lock);
-      } else if (fillingSize(s) >= kFlushBytes ||
-                 (!wasEmpty && platform::clock().monotonic() - s.oldestLine >= kFlushAge)) {
-        handOverLocked(s, lock);
+      const bool wasEmpty = s.used.load(std::memory_order_relaxed) == 0;
+      appendLineLocked(s, severity_, file, line_, text);
+      // Outside a turn of the main queue nobody would write the buffer soon: write it now.
+      if (severity_ >= LOG_WARNING || !platform::insideQueueTurn() ||
+          s.used.load(std::memory_order_relaxed) >= kFlushBytes ||
+          (!wasEmpty && platform::clock().monotonic() - s.oldestLine >= kFlushAge)) {
+        flushLocked(s);
       }
     }
     if (!s.sinks.empty()) {

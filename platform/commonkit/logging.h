@@ -56,22 +56,16 @@ struct LogRotation {
 //
 // Lines are cheap: each is formatted with the process id read once and a date and time prefix
 // remade once a second, and appended to a buffer in memory. The buffer is written in one call at
-// the end of the main queue's turn, once it passes 64 KiB and when its oldest line is 100 ms old: the
-// buffer is then handed to a writer thread (started by the first hand-over of the process) and lines
-// go on into a second buffer meanwhile, so the main thread never waits for the disk. A WARNING or
-// worse, and a line written outside a turn of the main queue (start-up, helper threads, tests), is
-// written by the logging thread before the call returns, after whatever the writer holds. Everything
-// is written on a normal exit and, as far as is async-signal-safe, when the process dies of a fatal
-// signal.
+// the end of the main queue's turn, once it passes 64 KiB, when its oldest line is 100 ms old, and at
+// once for a WARNING or worse. A line written outside a turn of the main queue (start-up, helper
+// threads, tests) is written at once. The buffer is written on a normal exit and, as far as is
+// async-signal-safe, when the process dies of a fatal signal.
 bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground,
                     LogRotation rotation = {});
 // The file the process logs to ("" when none).
 std::string ProcessLogPath();
 // Writes what the buffer holds now.
 void FlushProcessLog();
-// Waits until what was handed to the log's writer thread has been written (for tests and benches
-// that read the file).
-void WaitForLogWriter();
 // Writes what the buffer holds and closes the process log.
 void CloseProcessLog();
 

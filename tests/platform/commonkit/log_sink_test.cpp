@@ -76,7 +76,6 @@ TEST_F(LogSinkTest, ATurnsLinesLeaveTogetherAtItsEnd) {
     LOG_INFO_LINE << "second of the turn";
     EXPECT_EQ(size(), 0u) << "written before the turn ended";
   });
-  logging::WaitForLogWriter();
   const std::string all = text();
   const auto first = all.find("first of the turn");
   ASSERT_NE(first, std::string::npos);
@@ -111,7 +110,6 @@ TEST_F(LogSinkTest, ALongTurnWritesOncePast64KiB) {
     while (size() == 0 && logged < 1024 * 1024) {
       LOG_INFO_LINE << filler;
       logged += filler.size();
-      logging::WaitForLogWriter();
     }
     EXPECT_GE(size(), 64u * 1024);
     EXPECT_LT(size(), 64u * 1024 + 1100);
@@ -127,7 +125,6 @@ TEST_F(LogSinkTest, ABufferedLineWaitsAtMost100ms) {
     EXPECT_EQ(size(), 0u);
     advance(1ms);
     LOG_INFO_LINE << "youngest";
-    logging::WaitForLogWriter();
     const std::string all = text();
     EXPECT_NE(all.find("oldest"), std::string::npos);
     EXPECT_NE(all.find("youngest"), std::string::npos);
