@@ -21,6 +21,7 @@ class ReconnectLogBudgetTest : public ControllerLinkFixture {
   }
   // One connect, verify and close of a scheduling panel at `address`; true when it verified.
   bool cycle(const std::string& address) {
+    if (!registry()) return false;  // the room is not listening: nothing to connect to
     bool verified = false;
     {
       auto panel = connectController(address);
