@@ -204,13 +204,12 @@ set(ROOM_UNITY_APART
     room/module/hub/room_operations_host.cpp            # userProfile()
     room/module/hub/room_signage_host.cpp               # userProfile()
     room/shell/edit_pmi_window_controller.cpp           # kWidth
-    room/shell/main_window_controller.cpp               # kMargin, facade()
+    room/shell/main_window_controller.cpp               # kMargin
     room/shell/meeting_item_deleting_confirm.cpp        # kWidth, kHeight
-    room/shell/meeting_list_action_imp.cpp              # meetings()
     room/shell/meeting_list_window.cpp                  # kRecurringScheduleType
-    room/shell/proxy_authentication_controller.cpp      # localized()
-    room/shell/schedule_window_controller.cpp           # localized()
-    room/shell/setting_window_controller.cpp            # kWidth, kHeight, facade()
+    room/shell/proxy_authentication_controller.cpp      # kWidth
+    room/shell/schedule_window_controller.cpp           # kWidth
+    room/shell/setting_window_controller.cpp            # kWidth, kHeight
 )
 
 # Every library and program that has not chosen already (test programs have, in room_test) compiles

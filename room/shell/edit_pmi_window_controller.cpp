@@ -14,6 +14,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/time_texts.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/shell/shell_engine_access.h"
 #include "room/shell/shell_texts.h"
 #include "room/shell/shell_windows.h"
 
@@ -35,7 +36,7 @@ constexpr double kLoadingHeight = 110;
 constexpr double kResultHeight = 130;
 constexpr double kPageMargin = 16;
 
-JPMeetingHelperAdapter* meetings() { return JPPTAppInterfaceAdapter::sharedMeetingHelperInstance(); }
+using room::shell::meetings;
 
 // The result and the meeting number of an engine answer.
 int32_t resultOf(const platform::Notification& n) {

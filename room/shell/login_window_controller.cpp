@@ -27,6 +27,7 @@
 #include "room/shell/about_window_controller.h"
 #include "room/shell/main_window_controller.h"
 #include "room/shell/setting_window_controller.h"
+#include "room/shell/shell_engine_access.h"
 #include "room/shell/shell_host.h"
 #include "room/shell/shell_texts.h"
 #include "room/shell/shell_windows.h"
@@ -39,7 +40,7 @@ using appkit::Rect;
 // The quit flow confirms the termination this long after it started.
 constexpr auto kQuitConfirmDelay = std::chrono::milliseconds(100);
 
-JPPTAppHelperAdapter* facade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+using room::shell::facade;
 
 // The engine's sign-in kinds, as the claim-host request names them.
 constexpr int64_t kLoginKindFacebook = 0;

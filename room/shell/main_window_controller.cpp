@@ -28,6 +28,7 @@
 #include "room/shell/login_window_controller.h"
 #include "room/shell/schedule_window_controller.h"
 #include "room/shell/setting_window_controller.h"
+#include "room/shell/shell_engine_access.h"
 #include "room/shell/shell_host.h"
 #include "room/shell/shell_texts.h"
 
@@ -52,7 +53,7 @@ constexpr double kProfileTitleHeight = 16;
 constexpr int32_t kUICommandStartMeeting = 4;
 constexpr int32_t kUICommandReturnToMeeting = 8;
 
-JPPTAppHelperAdapter* facade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+using room::shell::facade;
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });

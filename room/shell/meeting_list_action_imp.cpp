@@ -12,12 +12,13 @@
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/shell/desktop_workspace.h"
+#include "room/shell/shell_engine_access.h"
 #include "room/shell/shell_host.h"
 #include "room/shell/transcode_launcher.h"
 
 namespace {
 
-JPMeetingHelperAdapter* meetings() { return JPPTAppInterfaceAdapter::sharedMeetingHelperInstance(); }
+using room::shell::meetings;
 
 }  // namespace
 

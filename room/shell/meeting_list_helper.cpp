@@ -11,11 +11,12 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/shell/meeting_item_deleting_confirm.h"
 #include "room/shell/meeting_list_action_imp.h"
+#include "room/shell/shell_engine_access.h"
 #include "room/shell/shell_host.h"
 
 namespace {
 
-JPMeetingHelperAdapter* meetings() { return JPPTAppInterfaceAdapter::sharedMeetingHelperInstance(); }
+using room::shell::meetings;
 
 // A recurring meeting without a fixed time.
 constexpr int32_t kRecurringScheduleType = 3;

@@ -10,6 +10,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/time_texts.h"
+#include "room/shell/shell_texts.h"
 #include "room/shell/shell_windows.h"
 
 namespace {
@@ -26,9 +27,7 @@ constexpr double kButtonHeight = 32;
 constexpr double kPromptMinHeight = 36;
 constexpr double kPromptMaxHeight = 220;
 
-std::string localized(const char* key, const char* fallback) {
-  return JPBundleHelper::sharedInstance()->localizedString(key, fallback);
-}
+using room::shell::localized;
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "room/shell/desktop_workspace.h"
 #include "room/shell/edit_pmi_window_controller.h"
 #include "room/shell/meeting_schedule_helper.h"
+#include "room/shell/shell_engine_access.h"
 #include "room/shell/shell_host.h"
 #include "room/shell/shell_texts.h"
 
@@ -50,7 +51,7 @@ constexpr double kLoadingHeight = 120;
 constexpr double kErrorHeight = 140;
 constexpr double kCopyHeight = 300;
 
-JPMeetingHelperAdapter* meetings() { return JPPTAppInterfaceAdapter::sharedMeetingHelperInstance(); }
+using room::shell::meetings;
 
 void storeDefault(const char* key, const std::string& value) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();

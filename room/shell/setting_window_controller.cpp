@@ -29,6 +29,7 @@
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/shell/settings_speaker_indicator.h"
+#include "room/shell/shell_engine_access.h"
 #include "room/shell/shell_host.h"
 #include "room/shell/shell_texts.h"
 
@@ -82,7 +83,7 @@ IKitVideoAPI* video() {
   return conf ? conf->GetVideoAPI() : nullptr;
 }
 
-JPPTAppHelperAdapter* facade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
+using room::shell::facade;
 
 void reportUICommand(int32_t code, const std::string& text = {}) {
   if (JPLogUICommandAdapter* log = JPPTAppInterfaceAdapter::sharedUICommandInstance()) log->settingDlg(code, text);

@@ -1,3 +1,4 @@
+#include "room/shell/shell_texts.h"
 #include "room/shell/web_join_confirm_window_controller.h"
 
 #include "platform/appkit/window.h"
@@ -12,9 +13,7 @@ namespace {
 
 using appkit::Rect;
 
-std::string localized(const char* key, const char* fallback) {
-  return JPBundleHelper::sharedInstance()->localizedString(key, fallback);
-}
+using room::shell::localized;
 
 }  // namespace
 
