@@ -486,11 +486,13 @@ LogMessage::LogMessage(const char* file, int line, int severity)
 
 LogMessage::~LogMessage() {
   const std::string_view text = stream_->text();
-  const std::string_view file = shortFile(file_);
   auto& s = state();
   {
     std::lock_guard lock(s.mutex);
-    if (s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed)) {
+    const bool toFile = s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed);
+    // The short name is only worked out for a line that goes somewhere.
+    const std::string_view file = toFile || !s.sinks.empty() ? shortFile(file_) : std::string_view();
+    if (toFile) {
       const bool wasEmpty = s.used.load(std::memory_order_relaxed) == 0;
       appendLineLocked(s, severity_, file, line_, text);
       // Outside a turn of the main queue nobody would write the buffer soon: write it now.
