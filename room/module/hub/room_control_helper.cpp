@@ -123,6 +123,15 @@ JMLoginMainViewController* loginMainControllerOf(JMRoomMainVideoController* wind
   return window ? window->loginMainController() : nullptr;
 }
 
+// Calls the clean-up operation of an object an assembler owns, then lets the assembler drop it.
+template <typename T, typename Drop>
+void releaseOwned(JMRoomHubReceiver& target, const T* object, void (JMRoomHubReceiver::*cleanupOperation)(),
+                  Drop drop) {
+  if (!object) return;
+  (target.*cleanupOperation)();
+  drop();
+}
+
 // Passes one event to every receiver of a room-wide event, in order.
 template <typename Event>
 void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
@@ -144,6 +153,8 @@ JMRoomControlHelper::JMRoomControlHelper()
       screensHost_(std::make_unique<JMRoomScreensHubHost>(*this, *controllerLinkHost_)),
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
       messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
+      meetingsAssembler_(std::make_unique<JMRoomMeetingsAssembler>(JMRoomMeetingsHost::shared(),
+                                                                   JMRoomConferenceEventsHost::shared())),
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
       operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
       signageHost_(std::make_unique<JMRoomSignageHost>(*this, std::make_unique<JRDigitalSignageProcessLink>())),
@@ -260,39 +271,40 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JMPPasscodeWarning, passcodeWarning);
   HUB_OWN_SLOT(JRRoomWarningsHelper, roomWarningsHelper);
   HUB_OWN_SLOT(JMPMouseMoveEvnentHelper, mouseEventHelper);
-  HUB_OWN_SLOT(JMDovaIMDataMgr, dovaIMDataMgr);
+  own(S::dovaIMDataMgr,
+      forwardToObject<JMDovaIMDataMgr>(S::dovaIMDataMgr, [this] { return messagingHost_->dovaIMDataMgr(); }));
   HUB_OWN_SLOT(JMPDisplayUtilHelper, displayHelper);
-  HUB_OWN_SLOT(JMIncomingCallViewController, incomingCallController);
-  HUB_OWN_SLOT(JRCallOutWaitingWindowController, callOutWaitingController);
-  HUB_OWN_SLOT(JRFrontInfoWindowController, incomingCallWindow);
-  HUB_OWN_SLOT(JMMeetingSchedule, meetingScheduler);
-  HUB_OWN_SLOT(JMPH323CallHelper, h323CallHelper);
-  HUB_OWN_SLOT(PSTNCallOutHelper, pstnCallOutHelper);
+  own(S::incomingCallController, forwardToObject<JMIncomingCallViewController>(S::incomingCallController, [this] { return telephonyHost_->incomingCallController(); }));
+  own(S::callOutWaitingController, forwardToObject<JRCallOutWaitingWindowController>(S::callOutWaitingController, [this] { return telephonyHost_->callOutWaitingController(); }));
+  own(S::incomingCallWindow, forwardToObject<JRFrontInfoWindowController>(S::incomingCallWindow, [this] { return telephonyHost_->incomingCallWindow(); }));
+  own(S::meetingScheduler, forwardToObject<JMMeetingSchedule>(S::meetingScheduler, [this] { return meetingsAssembler_->meetingScheduler(); }));
+  own(S::h323CallHelper, forwardToObject<JMPH323CallHelper>(S::h323CallHelper, [this] { return telephonyHost_->h323CallHelper(); }));
+  own(S::pstnCallOutHelper, forwardToObject<PSTNCallOutHelper>(S::pstnCallOutHelper, [this] { return telephonyHost_->pstnCallOutHelper(); }));
   HUB_OWN_SLOT(JRAutoUpdateHelper, autoUpdateHelper);
   HUB_OWN_SLOT(JRRecyclingUseHelper, recyclingHelper);
   HUB_OWN_SLOT(JRDovaScreensHelper, dovaScreensHelper);
   HUB_OWN_SLOT(JMRHealthReportHelper, healthReportHelper);
   HUB_OWN_SLOT(JRExtentionHelper, extentionHelper);
   HUB_OWN_SLOT(JMPTDataHelper, ptDataHelper);
-  HUB_OWN_SLOT(JMCalendarUtilHelper, calendarUtilHelper);
+  own(S::calendarUtilHelper, forwardToObject<JMCalendarUtilHelper>(S::calendarUtilHelper, [this] { return meetingsAssembler_->calendarUtilHelper(); }));
   HUB_OWN_SLOT(JRAudioSpecialProcess, audioSpecialProcess);
-  HUB_OWN_SLOT(JMRoomControlDelegate, roomDelegate);
+  own(S::roomDelegate, forwardToObject<JMRoomControlDelegate>(S::roomDelegate, [this] { return meetingsAssembler_->roomDelegate(); }));
   HUB_OWN_SLOT(JRDaemonHelper, daemonHelper);
-  HUB_OWN_SLOT(JRSIPCallHelper, sipCallHelper);
-  HUB_OWN_SLOT(JRMeetingStatusHelper, meetingStatusHelper);
+  own(S::sipCallHelper, forwardToObject<JRSIPCallHelper>(S::sipCallHelper, [this] { return telephonyHost_->sipCallHelper(); }));
+  own(S::meetingStatusHelper, forwardToObject<JRMeetingStatusHelper>(S::meetingStatusHelper, [this] { return meetingsAssembler_->meetingStatusHelper(); }));
   HUB_OWN_SLOT(JRRemoteManagementHelper, remoteManagementHelper);
   HUB_OWN_SLOT(JRHdmiDevicePluginHelper, hdmiPluginHelper);
   HUB_OWN_SLOT(JROperationTimeHelper, operationTimeHelper);
   HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
-  HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
+  own(S::meetingAutoLauncher, forwardToObject<JRMeetingAutoLauncher>(S::meetingAutoLauncher, [this] { return meetingsAssembler_->meetingAutoLauncher(); }));
   HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
   HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
   HUB_OWN_SLOT(JRJAAPIHelper, jaapiHelper);
   HUB_OWN_SLOT(JRNewSetupHelper, setupHelper);
-  HUB_OWN_SLOT(JMIMUIHelper, imUIHelper);
-  HUB_OWN_SLOT(JRCheckInHelper, checkInHelper);
+  own(S::imUIHelper, forwardToObject<JMIMUIHelper>(S::imUIHelper, [this] { return messagingHost_->imUIHelper(); }));
+  own(S::checkInHelper, forwardToObject<JRCheckInHelper>(S::checkInHelper, [this] { return meetingsAssembler_->checkInHelper(); }));
   HUB_OWN_SLOT(JRGDPRHelper, gdprHelper);
-  HUB_OWN_SLOT(JRMeetingWaitingHelper, meetingWaitingHelpler);
+  own(S::meetingWaitingHelpler, forwardToObject<JRMeetingWaitingHelper>(S::meetingWaitingHelpler, [this] { return meetingsAssembler_->meetingWaitingHelper(); }));
   HUB_OWN_SLOT(JRUserMutedAlertHelper, userMutedAlertHelper);
   HUB_OWN_SLOT(JRMeetingTopBannerHelper, meetingTopBannerHelpler);
   HUB_OWN_SLOT(JRFaceCountHelper, faceCountHelper);
@@ -311,10 +323,12 @@ void JMRoomControlHelper::createOwnTargets() {
         return remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
       }));
   own(S::contactUpdateHelper, forwardToObject<JRIMContactUpdateHelper>(S::contactUpdateHelper, [this] {
-        return dovaIMDataMgr_ ? dovaIMDataMgr_->contactUpdateHelper() : nullptr;
+        JMDovaIMDataMgr* manager = messagingHost_->dovaIMDataMgr();
+        return manager ? manager->contactUpdateHelper() : nullptr;
       }));
   own(S::calendarEngine, forwardToObject<JMCalendarEngine>(S::calendarEngine, [this] {
-        return calendarUtilHelper_ ? calendarUtilHelper_->calendarEngine() : nullptr;
+        JMCalendarUtilHelper* calendar = meetingsAssembler_->calendarUtilHelper();
+        return calendar ? calendar->calendarEngine() : nullptr;
       }));
   own(S::sharedMediaHelper,
       forwardToObject<JPPTMediaHelper>(S::sharedMediaHelper, [] { return JPPTMediaHelper::sharedMediaHelper(); }));
@@ -540,7 +554,7 @@ void JMRoomControlHelper::createMainVideoController() {
 
 void JMRoomControlHelper::createIMDataMgr() {
   HUB_LOG("createIMDataMgr");
-  dovaIMDataMgr_ = std::make_unique<JMDovaIMDataMgr>(*messagingHost_, [this] { return imUIHelper_.get(); });
+  messagingHost_->createIMDataMgr();
 }
 
 void JMRoomControlHelper::createAuxVideoControllers() {
@@ -586,22 +600,20 @@ void JMRoomControlHelper::createDisplayHelper() {
 }
 void JMRoomControlHelper::createH323Helper() {
   HUB_LOG("createH323Helper");
-  h323CallHelper_ = std::make_unique<JMPH323CallHelper>(*telephonyHost_);
+  telephonyHost_->createH323CallHelper();
 }
 
 void JMRoomControlHelper::createIncomingCallItems() {
   HUB_LOG("createIncomingCallItems");
-  incomingCallWindow_ = std::make_unique<JRFrontInfoWindowController>();
-  incomingCallController_ = std::make_unique<JMIncomingCallViewController>(*telephonyHost_);
-  callOutWaitingController_ = std::make_unique<JRCallOutWaitingWindowController>();
+  telephonyHost_->createIncomingCallItems();
 }
 
 void JMRoomControlHelper::createMeetingScheduler() {
-  meetingScheduler_ = std::make_unique<JMMeetingSchedule>(JMRoomMeetingsHost::shared());
+  meetingsAssembler_->createMeetingScheduler();
 }
 void JMRoomControlHelper::createPSTNCallOutHelper() {
   HUB_LOG("createPSTNCallOutHelper");
-  pstnCallOutHelper_ = std::make_unique<PSTNCallOutHelper>(*telephonyHost_);
+  telephonyHost_->createPSTNCallOutHelper();
 }
 void JMRoomControlHelper::createAutoUpdateHelper() {
   HUB_LOG("createAutoUpdateHelper");
@@ -642,7 +654,7 @@ void JMRoomControlHelper::createPTDataHelper() {
 
 void JMRoomControlHelper::createCalendarUtilHelper() {
   HUB_LOG("createCalendarUtilHelper");
-  calendarUtilHelper_ = std::make_unique<JMCalendarUtilHelper>(JMRoomMeetingsHost::shared());
+  meetingsAssembler_->createCalendarUtilHelper();
 }
 void JMRoomControlHelper::createAudioSpecialProcess() {
   HUB_LOG("createAudioSpecialProcess");
@@ -651,7 +663,7 @@ void JMRoomControlHelper::createAudioSpecialProcess() {
 }
 void JMRoomControlHelper::createRoomDelegate() {
   HUB_LOG("createRoomDelegate");
-  roomDelegate_ = std::make_unique<JMRoomControlDelegate>(JMRoomConferenceEventsHost::shared());
+  meetingsAssembler_->createRoomDelegate();
 }
 
 void JMRoomControlHelper::createDaemonHelper() {
@@ -661,11 +673,11 @@ void JMRoomControlHelper::createDaemonHelper() {
 
 void JMRoomControlHelper::createSIPCallHelper() {
   HUB_LOG("createSIPCallHelper");
-  sipCallHelper_ = std::make_unique<JRSIPCallHelper>(*telephonyHost_);
+  telephonyHost_->createSIPCallHelper();
 }
 void JMRoomControlHelper::createMeetingStatusHelper() {
   HUB_LOG("createMeetingStatusHelper");
-  meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(JMRoomMeetingsHost::shared());
+  meetingsAssembler_->createMeetingStatusHelper();
 }
 void JMRoomControlHelper::createRemoteManagementHelper() {
   HUB_LOG("createRemoteManagementHelper");
@@ -685,7 +697,7 @@ void JMRoomControlHelper::createMeetingAlertHelper() {
 }
 void JMRoomControlHelper::createMeetingAutoLauncher() {
   HUB_LOG("createMeetingAutoLauncher");
-  meetingAutoLauncher_ = std::make_unique<JRMeetingAutoLauncher>(JMRoomMeetingsHost::shared());
+  meetingsAssembler_->createMeetingAutoLauncher();
 }
 void JMRoomControlHelper::createDigitalSignageManager() {
   HUB_LOG("createDigitalSignageManager");
@@ -706,11 +718,11 @@ void JMRoomControlHelper::createSetupHelper() {
 
 void JMRoomControlHelper::createIMUIHelper() {
   HUB_LOG("createIMUIHelper");
-  imUIHelper_ = std::make_unique<JMIMUIHelper>(*messagingHost_, [this] { return dovaIMDataMgr_.get(); });
+  messagingHost_->createIMUIHelper();
 }
 void JMRoomControlHelper::createCheckInHelper() {
   HUB_LOG("createCheckInHelper");
-  checkInHelper_ = std::make_unique<JRCheckInHelper>(JMRoomMeetingsHost::shared());
+  meetingsAssembler_->createCheckInHelper();
 }
 void JMRoomControlHelper::createJRGDPRHelper() {
   HUB_LOG("createJRGDPRHelper");
@@ -718,7 +730,7 @@ void JMRoomControlHelper::createJRGDPRHelper() {
 }
 void JMRoomControlHelper::createMeetingWaitingHelper() {
   HUB_LOG("createMeetingWaitingHelper");
-  meetingWaitingHelpler_ = std::make_unique<JRMeetingWaitingHelper>(JMRoomConferenceEventsHost::shared());
+  meetingsAssembler_->createMeetingWaitingHelper();
 }
 void JMRoomControlHelper::createUserMutedAlertHelper() {
   HUB_LOG("createUserMutedAlertHelper");
@@ -762,7 +774,8 @@ void JMRoomControlHelper::onInstallAudioDeviceResult(int32_t result) {
 }
 
 bool JMRoomControlHelper::joinMeetingWithNumber(const std::string& meetingNumber) {
-  return meetingStatusHelper_ && meetingStatusHelper_->joinMeetingWithNumber(meetingNumber);
+  JRMeetingStatusHelper* status = meetingStatusHelper();
+  return status && status->joinMeetingWithNumber(meetingNumber);
 }
 
 std::optional<std::string> JMRoomControlHelper::selectedCameraID() const {
@@ -831,9 +844,12 @@ void JMRoomControlHelper::cleanup() {
   }
   release(S::mouseEventHelper, mouseEventHelper_, cleanupOp);
   release(S::displayHelper, displayHelper_, cleanupOp);
-  release(S::incomingCallController, incomingCallController_, cleanupOp);
-  release(S::callOutWaitingController, callOutWaitingController_, cleanupOp);
-  release(S::incomingCallWindow, incomingCallWindow_, cleanupOp);
+  releaseOwned(to(S::incomingCallController), telephonyHost_->incomingCallController(), cleanupOp,
+               [this] { telephonyHost_->releaseIncomingCallController(); });
+  releaseOwned(to(S::callOutWaitingController), telephonyHost_->callOutWaitingController(), cleanupOp,
+               [this] { telephonyHost_->releaseCallOutWaitingController(); });
+  releaseOwned(to(S::incomingCallWindow), telephonyHost_->incomingCallWindow(), cleanupOp,
+               [this] { telephonyHost_->releaseIncomingCallWindow(); });
   release(S::touchController, touchController_, cleanupOp);
   release(S::roomWarningsHelper, roomWarningsHelper_, cleanupOp);
   release(S::mainVideoController, mainVideoController_, cleanupOp);
@@ -842,12 +858,14 @@ void JMRoomControlHelper::cleanup() {
   release(S::idleViewController, idleViewController_, cleanupOp);
   release(S::remoteControlHelper, remoteControlHelper_, cleanupOp);
   release(S::passcodeWarning, passcodeWarning_, cleanupOp);
-  release(S::dovaIMDataMgr, dovaIMDataMgr_, &JMRoomHubReceiver::cleanUp);
-  release(S::h323CallHelper, h323CallHelper_, cleanupOp);
+  releaseOwned(to(S::dovaIMDataMgr), messagingHost_->dovaIMDataMgr(), &JMRoomHubReceiver::cleanUp,
+               [this] { messagingHost_->releaseIMDataMgr(); });
+  releaseOwned(to(S::h323CallHelper), telephonyHost_->h323CallHelper(), cleanupOp,
+               [this] { telephonyHost_->releaseH323CallHelper(); });
   // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
-  if (meetingScheduler_) to(S::meetingScheduler).cleanup();
+  if (meetingsAssembler_->meetingScheduler()) to(S::meetingScheduler).cleanup();
   // The phone dial-out has no clean-up of its own.
-  pstnCallOutHelper_.reset();
+  telephonyHost_->releasePSTNCallOutHelper();
   release(S::autoUpdateHelper, autoUpdateHelper_, cleanupOp);
   release(S::recyclingHelper, recyclingHelper_, cleanupOp);
   release(S::dovaScreensHelper, dovaScreensHelper_, cleanupOp);
@@ -856,25 +874,32 @@ void JMRoomControlHelper::cleanup() {
   hidEnvironmentHost_.reset();
   hidEnvironment_.reset();
   release(S::ptDataHelper, ptDataHelper_, cleanupOp);
-  release(S::calendarUtilHelper, calendarUtilHelper_, cleanupOp);
+  releaseOwned(to(S::calendarUtilHelper), meetingsAssembler_->calendarUtilHelper(), cleanupOp,
+               [this] { meetingsAssembler_->releaseCalendarUtilHelper(); });
   release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);
-  release(S::roomDelegate, roomDelegate_, cleanupOp);
+  releaseOwned(to(S::roomDelegate), meetingsAssembler_->roomDelegate(), cleanupOp,
+               [this] { meetingsAssembler_->releaseRoomDelegate(); });
   release(S::daemonHelper, daemonHelper_, cleanupOp);
-  release(S::sipCallHelper, sipCallHelper_, cleanupOp);
-  release(S::meetingStatusHelper, meetingStatusHelper_, cleanupOp);
+  releaseOwned(to(S::sipCallHelper), telephonyHost_->sipCallHelper(), cleanupOp,
+               [this] { telephonyHost_->releaseSIPCallHelper(); });
+  releaseOwned(to(S::meetingStatusHelper), meetingsAssembler_->meetingStatusHelper(), cleanupOp,
+               [this] { meetingsAssembler_->releaseMeetingStatusHelper(); });
   release(S::remoteManagementHelper, remoteManagementHelper_, cleanupOp);
   release(S::hdmiPluginHelper, hdmiPluginHelper_, cleanupOp);
   release(S::operationTimeHelper, operationTimeHelper_, cleanupOp);
   release(S::meetingAlertHelper, meetingAlertHelper_, cleanupOp);
   release(S::roomIdleStatusHelper, roomIdleStatusHelper_, cleanupOp);
   release(S::systemInfoHelper, systemInfoHelper_, cleanupOp);
-  release(S::meetingAutoLauncher, meetingAutoLauncher_, cleanupOp);
+  releaseOwned(to(S::meetingAutoLauncher), meetingsAssembler_->meetingAutoLauncher(), cleanupOp,
+               [this] { meetingsAssembler_->releaseMeetingAutoLauncher(); });
   release(S::jaapiHelper, jaapiHelper_, cleanupOp);
   release(S::setupHelper, setupHelper_, cleanupOp);
-  release(S::imUIHelper, imUIHelper_, cleanupOp);
-  release(S::checkInHelper, checkInHelper_, cleanupOp);
+  releaseOwned(to(S::imUIHelper), messagingHost_->imUIHelper(), cleanupOp, [this] { messagingHost_->releaseIMUIHelper(); });
+  releaseOwned(to(S::checkInHelper), meetingsAssembler_->checkInHelper(), cleanupOp,
+               [this] { meetingsAssembler_->releaseCheckInHelper(); });
   release(S::gdprHelper, gdprHelper_, cleanupOp);
-  release(S::meetingWaitingHelpler, meetingWaitingHelpler_, cleanupOp);
+  releaseOwned(to(S::meetingWaitingHelpler), meetingsAssembler_->meetingWaitingHelper(), cleanupOp,
+               [this] { meetingsAssembler_->releaseMeetingWaitingHelper(); });
   release(S::userMutedAlertHelper, userMutedAlertHelper_, cleanupOp);
   release(S::meetingTopBannerHelpler, meetingTopBannerHelpler_, cleanupOp);
   release(S::faceCountHelper, faceCountHelper_, &JMRoomHubReceiver::cleanUp);
@@ -1287,19 +1312,23 @@ void JMRoomControlHelper::onNetworkAddrUpdated() { to(S::mainVideoController).on
 // ---- Room state ----
 
 bool JMRoomControlHelper::isMeetingInProgress() const {
-  return meetingStatusHelper_ && meetingStatusHelper_->isMeetingInProgress();
+  JRMeetingStatusHelper* status = meetingStatusHelper();
+  return status && status->isMeetingInProgress();
 }
 
 bool JMRoomControlHelper::isEnteringMeeting() const {
-  return meetingStatusHelper_ && meetingStatusHelper_->isEnteringMeeting();
+  JRMeetingStatusHelper* status = meetingStatusHelper();
+  return status && status->isEnteringMeeting();
 }
 
 bool JMRoomControlHelper::isEnteringOrEnteredMeeting() const {
-  return meetingStatusHelper_ && meetingStatusHelper_->isEnteringOrEnteredMeeting();
+  JRMeetingStatusHelper* status = meetingStatusHelper();
+  return status && status->isEnteringOrEnteredMeeting();
 }
 
 bool JMRoomControlHelper::hasAutoReconnectingMeetingInProgress() const {
-  return roomDelegate_ && roomDelegate_->hasAutoReconnectingMeetingInProgress();
+  JMRoomControlDelegate* delegate = roomDelegate();
+  return delegate && delegate->hasAutoReconnectingMeetingInProgress();
 }
 
 bool JMRoomControlHelper::isRoomLoggedOn() const { return roomFacade() && roomFacade()->canAccessDovaWebservice(); }
@@ -1368,15 +1397,55 @@ room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return d
 
 room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingHost_; }
 
+JMDovaIMDataMgr* JMRoomControlHelper::dovaIMDataMgr() const { return messagingHost_->dovaIMDataMgr(); }
+
+JMIMUIHelper* JMRoomControlHelper::imUIHelper() const { return messagingHost_->imUIHelper(); }
+
+JMPH323CallHelper* JMRoomControlHelper::h323CallHelper() const { return telephonyHost_->h323CallHelper(); }
+
+JRFrontInfoWindowController* JMRoomControlHelper::incomingCallWindow() const {
+  return telephonyHost_->incomingCallWindow();
+}
+
+JMIncomingCallViewController* JMRoomControlHelper::incomingCallController() const {
+  return telephonyHost_->incomingCallController();
+}
+
+JRCallOutWaitingWindowController* JMRoomControlHelper::callOutWaitingController() const {
+  return telephonyHost_->callOutWaitingController();
+}
+
+PSTNCallOutHelper* JMRoomControlHelper::pstnCallOutHelper() const { return telephonyHost_->pstnCallOutHelper(); }
+
+JRSIPCallHelper* JMRoomControlHelper::sipCallHelper() const { return telephonyHost_->sipCallHelper(); }
+
+JMMeetingSchedule* JMRoomControlHelper::meetingScheduler() const { return meetingsAssembler_->meetingScheduler(); }
+
+JMCalendarUtilHelper* JMRoomControlHelper::calendarUtilHelper() const {
+  return meetingsAssembler_->calendarUtilHelper();
+}
+
+JMRoomControlDelegate* JMRoomControlHelper::roomDelegate() const { return meetingsAssembler_->roomDelegate(); }
+
+JRMeetingStatusHelper* JMRoomControlHelper::meetingStatusHelper() const {
+  return meetingsAssembler_->meetingStatusHelper();
+}
+
+JRMeetingAutoLauncher* JMRoomControlHelper::meetingAutoLauncher() const {
+  return meetingsAssembler_->meetingAutoLauncher();
+}
+
+JRCheckInHelper* JMRoomControlHelper::checkInHelper() const { return meetingsAssembler_->checkInHelper(); }
+
+JRMeetingWaitingHelper* JMRoomControlHelper::meetingWaitingHelpler() const {
+  return meetingsAssembler_->meetingWaitingHelper();
+}
+
 // ---- The setters subsystem tests replace an object with ----
 
 #define HUB_SETTER(Type, Setter, member) \
   void JMRoomControlHelper::Setter(std::unique_ptr<Type> object) { member = std::move(object); }
-HUB_SETTER(JMDovaIMDataMgr, setDovaIMDataMgr, dovaIMDataMgr_)
-HUB_SETTER(JMIncomingCallViewController, setIncomingCallController, incomingCallController_)
 HUB_SETTER(JRDaemonHelper, setDaemonHelper, daemonHelper_)
-HUB_SETTER(JRSIPCallHelper, setSipCallHelper, sipCallHelper_)
-HUB_SETTER(JMIMUIHelper, setImUIHelper, imUIHelper_)
 #undef HUB_SETTER
 
 // ---- The in-meeting link: the host's meeting window behind the shared UI bridge, and the

@@ -95,6 +95,7 @@ class JMRoomRemoteManagementHost;
 class JMRoomJAAPIHost;
 class JMRoomTelephonyHost;
 class JMRoomMessagingHost;
+class JMRoomMeetingsAssembler;
 class JMRoomPTConfUtilsHelper;
 namespace room {
 class JRDaemonHelper;
@@ -257,9 +258,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JMRoomHubReceiver* eventTarget(JMRoomSlot slot) const { return targets_[static_cast<size_t>(slot)]; }
 
   // ---- The owned objects, as the hub built them ----
-  // The five setters left serve subsystem tests that drive a copy of their own wired to a fake host
-  // (the IM manager and its UI helper, the room phone and its cards, the daemon helper); a setter
-  // releases the previous object without its clean-up. Production never replaces an object.
+  // The setter left serves subsystem tests that drive a copy of their own wired to a fake host (the
+  // daemon helper); it releases the previous object without its clean-up. Production never replaces
+  // an object.
   JMTouchWindowController* touchController() const { return touchController_.get(); }
   JMRoomMainVideoController* mainVideoController() const { return mainVideoController_.get(); }
   JMRoomIdleHelper* idleViewController() const { return idleViewController_.get(); }
@@ -267,16 +268,14 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JMPPasscodeWarning* passcodeWarning() const { return passcodeWarning_.get(); }
   JRRoomWarningsHelper* roomWarningsHelper() const { return roomWarningsHelper_.get(); }
   JMPMouseMoveEvnentHelper* mouseEventHelper() const { return mouseEventHelper_.get(); }
-  JMDovaIMDataMgr* dovaIMDataMgr() const { return dovaIMDataMgr_.get(); }
-  void setDovaIMDataMgr(std::unique_ptr<JMDovaIMDataMgr> object);
+  JMDovaIMDataMgr* dovaIMDataMgr() const;
   JMPDisplayUtilHelper* displayHelper() const { return displayHelper_.get(); }
-  JMIncomingCallViewController* incomingCallController() const { return incomingCallController_.get(); }
-  void setIncomingCallController(std::unique_ptr<JMIncomingCallViewController> object);
-  JRCallOutWaitingWindowController* callOutWaitingController() const { return callOutWaitingController_.get(); }
-  JRFrontInfoWindowController* incomingCallWindow() const { return incomingCallWindow_.get(); }
-  JMMeetingSchedule* meetingScheduler() const { return meetingScheduler_.get(); }
-  JMPH323CallHelper* h323CallHelper() const { return h323CallHelper_.get(); }
-  PSTNCallOutHelper* pstnCallOutHelper() const { return pstnCallOutHelper_.get(); }
+  JMIncomingCallViewController* incomingCallController() const;
+  JRCallOutWaitingWindowController* callOutWaitingController() const;
+  JRFrontInfoWindowController* incomingCallWindow() const;
+  JMMeetingSchedule* meetingScheduler() const;
+  JMPH323CallHelper* h323CallHelper() const;
+  PSTNCallOutHelper* pstnCallOutHelper() const;
   JRAutoUpdateHelper* autoUpdateHelper() const { return autoUpdateHelper_.get(); }
   JRRecyclingUseHelper* recyclingHelper() const { return recyclingHelper_.get(); }
   // The device inventory gathered afresh, as one log text (the problem report's diagnostic block).
@@ -285,19 +284,18 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JMRHealthReportHelper* healthReportHelper() const { return healthReportHelper_.get(); }
   JRExtentionHelper* extentionHelper() const { return extentionHelper_.get(); }
   JMPTDataHelper* ptDataHelper() const { return ptDataHelper_.get(); }
-  JMCalendarUtilHelper* calendarUtilHelper() const { return calendarUtilHelper_.get(); }
+  JMCalendarUtilHelper* calendarUtilHelper() const;
   JRAudioSpecialProcess* audioSpecialProcess() const { return audioSpecialProcess_.get(); }
-  JMRoomControlDelegate* roomDelegate() const { return roomDelegate_.get(); }
+  JMRoomControlDelegate* roomDelegate() const;
   JRDaemonHelper* daemonHelper() const { return daemonHelper_.get(); }
   void setDaemonHelper(std::unique_ptr<JRDaemonHelper> object);
-  JRSIPCallHelper* sipCallHelper() const { return sipCallHelper_.get(); }
-  void setSipCallHelper(std::unique_ptr<JRSIPCallHelper> object);
-  JRMeetingStatusHelper* meetingStatusHelper() const { return meetingStatusHelper_.get(); }
+  JRSIPCallHelper* sipCallHelper() const;
+  JRMeetingStatusHelper* meetingStatusHelper() const;
   JRRemoteManagementHelper* remoteManagementHelper() const { return remoteManagementHelper_.get(); }
   JRHdmiDevicePluginHelper* hdmiPluginHelper() const { return hdmiPluginHelper_.get(); }
   JROperationTimeHelper* operationTimeHelper() const { return operationTimeHelper_.get(); }
   JRMeetingAlertHelper* meetingAlertHelper() const { return meetingAlertHelper_.get(); }
-  JRMeetingAutoLauncher* meetingAutoLauncher() const { return meetingAutoLauncher_.get(); }
+  JRMeetingAutoLauncher* meetingAutoLauncher() const;
   JRRoomIdleStatusHelper* roomIdleStatusHelper() const { return roomIdleStatusHelper_.get(); }
   JRDigitalSignageManager* digitalSignageManager() const;
   JRSystemInfoHelper* systemInfoHelper() const { return systemInfoHelper_.get(); }
@@ -305,11 +303,10 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JMRoomDaemonLinkHost* daemonLinkHost() const { return daemonLinkHost_.get(); }
   JRJAAPIHelper* jaapiHelper() const { return jaapiHelper_.get(); }
   JRNewSetupHelper* setupHelper() const { return setupHelper_.get(); }
-  JMIMUIHelper* imUIHelper() const { return imUIHelper_.get(); }
-  void setImUIHelper(std::unique_ptr<JMIMUIHelper> object);
-  JRCheckInHelper* checkInHelper() const { return checkInHelper_.get(); }
+  JMIMUIHelper* imUIHelper() const;
+  JRCheckInHelper* checkInHelper() const;
   JRGDPRHelper* gdprHelper() const { return gdprHelper_.get(); }
-  JRMeetingWaitingHelper* meetingWaitingHelpler() const { return meetingWaitingHelpler_.get(); }
+  JRMeetingWaitingHelper* meetingWaitingHelpler() const;
   JRUserMutedAlertHelper* userMutedAlertHelper() const { return userMutedAlertHelper_.get(); }
   JRMeetingTopBannerHelper* meetingTopBannerHelpler() const { return meetingTopBannerHelpler_.get(); }
   JRFaceCountHelper* faceCountHelper() const { return faceCountHelper_.get(); }
@@ -434,8 +431,14 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomControllerLinkHost> controllerLinkHost_;
   std::unique_ptr<JMRoomUsageHost> usageHost_;
   std::unique_ptr<JMRoomScreensHubHost> screensHost_;
+  // The telephony assembler: the room-system and phone dial-outs, the room phone, the incoming-call
+  // cards and window and the call-out waiting window.
   std::unique_ptr<JMRoomTelephonyHost> telephonyHost_;
+  // The messaging assembler: the IM data manager and the IM UI helper.
   std::unique_ptr<JMRoomMessagingHost> messagingHost_;
+  // The meetings assembler: the meeting scheduler, the calendar object, the room delegate, the
+  // meeting status, the automatic meeting starter, the check-in and the waiting-for-the-host objects.
+  std::unique_ptr<JMRoomMeetingsAssembler> meetingsAssembler_;
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
   std::unique_ptr<JMRoomUpdateHost> updateHost_;
   std::unique_ptr<JMRoomOperationsHost> operationsHost_;
@@ -453,14 +456,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMPPasscodeWarning> passcodeWarning_;
   std::unique_ptr<JRRoomWarningsHelper> roomWarningsHelper_;
   std::unique_ptr<JMPMouseMoveEvnentHelper> mouseEventHelper_;
-  std::unique_ptr<JMDovaIMDataMgr> dovaIMDataMgr_;
   std::unique_ptr<JMPDisplayUtilHelper> displayHelper_;
-  std::unique_ptr<JMIncomingCallViewController> incomingCallController_;
-  std::unique_ptr<JRCallOutWaitingWindowController> callOutWaitingController_;
-  std::unique_ptr<JRFrontInfoWindowController> incomingCallWindow_;
-  std::unique_ptr<JMMeetingSchedule> meetingScheduler_;
-  std::unique_ptr<JMPH323CallHelper> h323CallHelper_;
-  std::unique_ptr<PSTNCallOutHelper> pstnCallOutHelper_;
   std::unique_ptr<JRAutoUpdateHelper> autoUpdateHelper_;
   std::unique_ptr<JRRecyclingUseHelper> recyclingHelper_;
   std::unique_ptr<JRDovaScreensHelper> dovaScreensHelper_;
@@ -470,25 +466,17 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JRRoomHidEnvironment> hidEnvironment_;
   std::unique_ptr<JRExtentionHelper> extentionHelper_;
   std::unique_ptr<JMPTDataHelper> ptDataHelper_;
-  std::unique_ptr<JMCalendarUtilHelper> calendarUtilHelper_;
   std::unique_ptr<JRAudioSpecialProcess> audioSpecialProcess_;
-  std::unique_ptr<JMRoomControlDelegate> roomDelegate_;
   std::unique_ptr<JRDaemonHelper> daemonHelper_;
-  std::unique_ptr<JRSIPCallHelper> sipCallHelper_;
-  std::unique_ptr<JRMeetingStatusHelper> meetingStatusHelper_;
   std::unique_ptr<JRRemoteManagementHelper> remoteManagementHelper_;
   std::unique_ptr<JRHdmiDevicePluginHelper> hdmiPluginHelper_;
   std::unique_ptr<JROperationTimeHelper> operationTimeHelper_;
   std::unique_ptr<JRMeetingAlertHelper> meetingAlertHelper_;
-  std::unique_ptr<JRMeetingAutoLauncher> meetingAutoLauncher_;
   std::unique_ptr<JRRoomIdleStatusHelper> roomIdleStatusHelper_;
   std::unique_ptr<JRSystemInfoHelper> systemInfoHelper_;
   std::unique_ptr<JRJAAPIHelper> jaapiHelper_;
   std::unique_ptr<JRNewSetupHelper> setupHelper_;
-  std::unique_ptr<JMIMUIHelper> imUIHelper_;
-  std::unique_ptr<JRCheckInHelper> checkInHelper_;
   std::unique_ptr<JRGDPRHelper> gdprHelper_;
-  std::unique_ptr<JRMeetingWaitingHelper> meetingWaitingHelpler_;
   std::unique_ptr<JRUserMutedAlertHelper> userMutedAlertHelper_;
   std::unique_ptr<JRMeetingTopBannerHelper> meetingTopBannerHelpler_;
   std::unique_ptr<JRFaceCountHelper> faceCountHelper_;

@@ -23,7 +23,8 @@ using S = JMRoomSlot;
 }  // namespace
 
 bool JMRoomControlHelper::startLocalPresentationMeeting(const JPMeetingItemAdapter& item) {
-  return meetingStatusHelper_ && meetingStatusHelper_->startLocalPresentationMeeting(&item);
+  JRMeetingStatusHelper* status = meetingStatusHelper();
+  return status && status->startLocalPresentationMeeting(&item);
 }
 
 void JMRoomControlHelper::transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) {

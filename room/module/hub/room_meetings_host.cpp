@@ -2,6 +2,7 @@
 
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/check.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -14,6 +15,13 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/check_in_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
+#include "room/meetings/meeting_schedule.h"
+#include "room/meetings/meeting_status_helper.h"
+#include "room/meetings/meeting_waiting_helper.h"
+#include "room/meetings/room_control_delegate.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
@@ -333,3 +341,53 @@ bool JMRoomMeetingsHost::isInMeetingByMeetingList() const {
   JPMeetingListHelper* list = loader ? loader->meetingListController() : nullptr;
   return list && list->isInMeeting();
 }
+
+// ---- The meetings assembler ----
+
+JMRoomMeetingsAssembler::JMRoomMeetingsAssembler(room::JRMeetingsHost& host,
+                                                 room::JRConferenceEventsHost& conferenceEvents)
+    : host_(host), conferenceEvents_(conferenceEvents) {}
+
+JMRoomMeetingsAssembler::~JMRoomMeetingsAssembler() = default;
+
+void JMRoomMeetingsAssembler::createMeetingScheduler() {
+  ROOM_CHECK(!meetingScheduler_);
+  meetingScheduler_ = std::make_unique<JMMeetingSchedule>(host_);
+}
+
+void JMRoomMeetingsAssembler::createCalendarUtilHelper() {
+  ROOM_CHECK(!calendarUtilHelper_);
+  calendarUtilHelper_ = std::make_unique<JMCalendarUtilHelper>(host_);
+}
+
+void JMRoomMeetingsAssembler::createRoomDelegate() {
+  ROOM_CHECK(!roomDelegate_);
+  roomDelegate_ = std::make_unique<JMRoomControlDelegate>(conferenceEvents_);
+}
+
+void JMRoomMeetingsAssembler::createMeetingStatusHelper() {
+  ROOM_CHECK(!meetingStatusHelper_);
+  meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(host_);
+}
+
+void JMRoomMeetingsAssembler::createMeetingAutoLauncher() {
+  ROOM_CHECK(!meetingAutoLauncher_);
+  meetingAutoLauncher_ = std::make_unique<JRMeetingAutoLauncher>(host_);
+}
+
+void JMRoomMeetingsAssembler::createCheckInHelper() {
+  ROOM_CHECK(!checkInHelper_);
+  checkInHelper_ = std::make_unique<JRCheckInHelper>(host_);
+}
+
+void JMRoomMeetingsAssembler::createMeetingWaitingHelper() {
+  ROOM_CHECK(!meetingWaitingHelper_);
+  meetingWaitingHelper_ = std::make_unique<JRMeetingWaitingHelper>(conferenceEvents_);
+}
+
+void JMRoomMeetingsAssembler::releaseCalendarUtilHelper() { calendarUtilHelper_.reset(); }
+void JMRoomMeetingsAssembler::releaseRoomDelegate() { roomDelegate_.reset(); }
+void JMRoomMeetingsAssembler::releaseMeetingStatusHelper() { meetingStatusHelper_.reset(); }
+void JMRoomMeetingsAssembler::releaseMeetingAutoLauncher() { meetingAutoLauncher_.reset(); }
+void JMRoomMeetingsAssembler::releaseCheckInHelper() { checkInHelper_.reset(); }
+void JMRoomMeetingsAssembler::releaseMeetingWaitingHelper() { meetingWaitingHelper_.reset(); }

@@ -7,6 +7,11 @@
 class JMRoomControlHelper;
 class JPRoomDataHelper;
 class JMRoomPTConfUtilsHelper;
+class JMRoomControlDelegate;
+class JRMeetingWaitingHelper;
+namespace room {
+class JRConferenceEventsHost;
+}
 
 // What the meeting objects need of the room, answered from the hub's objects at the moment of each
 // call. One instance serves the process: the hub makes itself its room while it exists, and the
@@ -106,4 +111,66 @@ class JMRoomMeetingsHost final : public room::JRMeetingsHost {
   CalendarStartedMeeting startedFromCalendar_;
   // The conference utility the room uses while the touch window provides none.
   mutable std::unique_ptr<JMRoomPTConfUtilsHelper> ownConferenceUtility_;
+};
+
+// The meetings assembler: it makes the hub's meeting objects (the meeting scheduler, the calendar
+// object, the room delegate, the meeting status, the automatic meeting starter, the check-in object
+// and the waiting-for-the-host object) with the process-wide meetings and conference-events hosts
+// passed in its constructor, owns them and hands them out. The hosts answer through the hub that the
+// shared meetings host holds as its room, so the loader's meeting objects, which outlive the hub,
+// keep theirs; the objects themselves live exactly as long as the hub's use of them.
+//
+// Links to other subsystems (through the hosts, at the moment of each call): the controller link
+// (its composer and room data), screens (the television alerts and the touch window), telephony (the
+// room phone and the dial-outs), devices, messaging, operations and the host's meeting window.
+//
+//   meetings_ = std::make_unique<JMRoomMeetingsAssembler>(JMRoomMeetingsHost::shared(),
+//                                                         JMRoomConferenceEventsHost::shared());
+//   meetings_->createMeetingScheduler();   // each at its own step of the hub
+//   ...
+//   meetings_->releaseMeetingStatusHelper();   // each after the hub's clean-up of it
+class JMRoomMeetingsAssembler {
+ public:
+  JMRoomMeetingsAssembler(room::JRMeetingsHost& host, room::JRConferenceEventsHost& conferenceEvents);
+  ~JMRoomMeetingsAssembler();
+  JMRoomMeetingsAssembler(const JMRoomMeetingsAssembler&) = delete;
+  JMRoomMeetingsAssembler& operator=(const JMRoomMeetingsAssembler&) = delete;
+
+  // Each makes its object; once.
+  void createMeetingScheduler();
+  void createCalendarUtilHelper();
+  void createRoomDelegate();
+  void createMeetingStatusHelper();
+  void createMeetingAutoLauncher();
+  void createCheckInHelper();
+  void createMeetingWaitingHelper();
+
+  // Null before their creation and after their release. The meeting scheduler is cleaned up with
+  // the others but answers until the assembler goes.
+  JMMeetingSchedule* meetingScheduler() const { return meetingScheduler_.get(); }
+  JMCalendarUtilHelper* calendarUtilHelper() const { return calendarUtilHelper_.get(); }
+  JMRoomControlDelegate* roomDelegate() const { return roomDelegate_.get(); }
+  JRMeetingStatusHelper* meetingStatusHelper() const { return meetingStatusHelper_.get(); }
+  JRMeetingAutoLauncher* meetingAutoLauncher() const { return meetingAutoLauncher_.get(); }
+  JRCheckInHelper* checkInHelper() const { return checkInHelper_.get(); }
+  JRMeetingWaitingHelper* meetingWaitingHelper() const { return meetingWaitingHelper_.get(); }
+
+  // Each drops an object the hub has cleaned up.
+  void releaseCalendarUtilHelper();
+  void releaseRoomDelegate();
+  void releaseMeetingStatusHelper();
+  void releaseMeetingAutoLauncher();
+  void releaseCheckInHelper();
+  void releaseMeetingWaitingHelper();
+
+ private:
+  room::JRMeetingsHost& host_;
+  room::JRConferenceEventsHost& conferenceEvents_;
+  std::unique_ptr<JMMeetingSchedule> meetingScheduler_;
+  std::unique_ptr<JMCalendarUtilHelper> calendarUtilHelper_;
+  std::unique_ptr<JMRoomControlDelegate> roomDelegate_;
+  std::unique_ptr<JRMeetingStatusHelper> meetingStatusHelper_;
+  std::unique_ptr<JRMeetingAutoLauncher> meetingAutoLauncher_;
+  std::unique_ptr<JRCheckInHelper> checkInHelper_;
+  std::unique_ptr<JRMeetingWaitingHelper> meetingWaitingHelper_;
 };

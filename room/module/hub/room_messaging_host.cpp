@@ -1,12 +1,15 @@
 #include "room/module/hub/room_messaging_host.h"
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/check.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_protocols.h"
 #include "room/meetings/meeting_status_helper.h"
+#include "room/messaging/dova_im_data_mgr.h"
+#include "room/messaging/im_ui_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_objects.h"
@@ -23,6 +26,24 @@ JMPRemoteControlPTNotifyProtocol* composeObject() {
 }  // namespace
 
 #define MSG_HOST_LOG LOG_INFO_LINE << "[JMRoomMessagingHost "
+
+JMRoomMessagingHost::JMRoomMessagingHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomMessagingHost::~JMRoomMessagingHost() = default;
+
+void JMRoomMessagingHost::createIMDataMgr() {
+  ROOM_CHECK(!dovaIMDataMgr_);
+  dovaIMDataMgr_ = std::make_unique<JMDovaIMDataMgr>(*this, [this] { return imUIHelper_.get(); });
+}
+
+void JMRoomMessagingHost::createIMUIHelper() {
+  ROOM_CHECK(!imUIHelper_);
+  imUIHelper_ = std::make_unique<JMIMUIHelper>(*this, [this] { return dovaIMDataMgr_.get(); });
+}
+
+void JMRoomMessagingHost::releaseIMDataMgr() { dovaIMDataMgr_.reset(); }
+
+void JMRoomMessagingHost::releaseIMUIHelper() { imUIHelper_.reset(); }
 
 bool JMRoomMessagingHost::hasCmdComposer() const {
   return hub_.remoteControlHelper() && hub_.remoteControlHelper()->cmdComposer();

@@ -1,16 +1,45 @@
 #pragma once
 
+#include <memory>
+
 #include "room/messaging/messaging_host.h"
 
 class JMRoomControlHelper;
+class JMDovaIMDataMgr;
+class JMIMUIHelper;
 
-// What messaging needs of the room, answered from the hub's objects at the moment of each call: the
-// controller link's composer and feature lists, the compose object of the shared UI bridge, the
-// meeting status, the room phone and the host's meeting window (through the meetings host). An absent
-// object gives the interface's default.
+// The messaging assembler: it makes the IM data manager and the IM UI helper with this host, owns
+// them (each finds the other through this assembler) and answers what messaging needs of the room
+// from the hub's objects at the moment of each call. An absent object gives the interface's default.
+//
+// Links to other subsystems (all read at the moment of the call): the controller link (its composer
+// and feature lists, and the compose object of the shared UI bridge), meetings (the meeting status,
+// and the host's meeting window through the meetings host), telephony (the room phone and the
+// incoming-call cards), operations (the health report) and screens (the main television window).
+//
+//   messaging_ = std::make_unique<JMRoomMessagingHost>(hub);
+//   messaging_->createIMDataMgr();    // at the hub's IM manager step
+//   messaging_->createIMUIHelper();   // at the hub's IM UI helper step
+//   ...
+//   messaging_->releaseIMDataMgr();   // each after the hub's clean-up of it
+//   messaging_->releaseIMUIHelper();
 class JMRoomMessagingHost final : public room::JRMessagingHost {
  public:
-  explicit JMRoomMessagingHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  explicit JMRoomMessagingHost(JMRoomControlHelper& hub);
+  ~JMRoomMessagingHost() override;
+  JMRoomMessagingHost(const JMRoomMessagingHost&) = delete;
+  JMRoomMessagingHost& operator=(const JMRoomMessagingHost&) = delete;
+
+  // Makes the IM data manager; once.
+  void createIMDataMgr();
+  // Makes the IM UI helper; once.
+  void createIMUIHelper();
+  // Null before their creation and after their release.
+  JMDovaIMDataMgr* dovaIMDataMgr() const { return dovaIMDataMgr_.get(); }
+  JMIMUIHelper* imUIHelper() const { return imUIHelper_.get(); }
+  // Drop an object the hub has cleaned up.
+  void releaseIMDataMgr();
+  void releaseIMUIHelper();
 
   bool hasCmdComposer() const override;
   void notifyIMBeginConnect() override;
@@ -39,4 +68,6 @@ class JMRoomMessagingHost final : public room::JRMessagingHost {
 
  private:
   JMRoomControlHelper& hub_;
+  std::unique_ptr<JMDovaIMDataMgr> dovaIMDataMgr_;
+  std::unique_ptr<JMIMUIHelper> imUIHelper_;
 };

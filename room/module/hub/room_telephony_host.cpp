@@ -2,6 +2,7 @@
 
 #include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/check.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -27,10 +28,45 @@
 #include "room/screens/overlays/front_info_window_controller.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/room_util_helper.h"
+#include "room/telephony/h323_call_helper.h"
+#include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_objects.h"
 
-JRSIPCallEvents* JMRoomTelephonyHost::sipCallHelper() const { return hub_.sipCallHelper(); }
+JMRoomTelephonyHost::JMRoomTelephonyHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomTelephonyHost::~JMRoomTelephonyHost() = default;
+
+void JMRoomTelephonyHost::createH323CallHelper() {
+  ROOM_CHECK(!h323CallHelper_);
+  h323CallHelper_ = std::make_unique<JMPH323CallHelper>(*this);
+}
+
+void JMRoomTelephonyHost::createIncomingCallItems() {
+  ROOM_CHECK(!incomingCallWindow_ && !incomingCallController_ && !callOutWaitingController_);
+  incomingCallWindow_ = std::make_unique<JRFrontInfoWindowController>();
+  incomingCallController_ = std::make_unique<JMIncomingCallViewController>(*this);
+  callOutWaitingController_ = std::make_unique<JRCallOutWaitingWindowController>();
+}
+
+void JMRoomTelephonyHost::createPSTNCallOutHelper() {
+  ROOM_CHECK(!pstnCallOutHelper_);
+  pstnCallOutHelper_ = std::make_unique<PSTNCallOutHelper>(*this);
+}
+
+void JMRoomTelephonyHost::createSIPCallHelper() {
+  ROOM_CHECK(!sipCallHelper_);
+  sipCallHelper_ = std::make_unique<JRSIPCallHelper>(*this);
+}
+
+void JMRoomTelephonyHost::releaseH323CallHelper() { h323CallHelper_.reset(); }
+void JMRoomTelephonyHost::releaseIncomingCallWindow() { incomingCallWindow_.reset(); }
+void JMRoomTelephonyHost::releaseIncomingCallController() { incomingCallController_.reset(); }
+void JMRoomTelephonyHost::releaseCallOutWaitingController() { callOutWaitingController_.reset(); }
+void JMRoomTelephonyHost::releasePSTNCallOutHelper() { pstnCallOutHelper_.reset(); }
+void JMRoomTelephonyHost::releaseSIPCallHelper() { sipCallHelper_.reset(); }
+
+JRSIPCallHelper* JMRoomTelephonyHost::sipCallHelper() const { return sipCallHelper_.get(); }
 
 bool JMRoomTelephonyHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
 
@@ -122,7 +158,7 @@ void JMRoomTelephonyHost::enableScreenSaver() {
 }
 
 JMIncomingCallViewController* JMRoomTelephonyHost::incomingCallController() const {
-  return hub_.incomingCallController();
+  return incomingCallController_.get();
 }
 
 bool JMRoomTelephonyHost::isDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
@@ -149,7 +185,7 @@ bool JMRoomTelephonyHost::isTrustedInviter(const std::string& jid) const {
 }
 
 bool JMRoomTelephonyHost::hasPendingPSTNCallOut() const {
-  return hub_.pstnCallOutHelper() && hub_.pstnCallOutHelper()->isCalling();
+  return pstnCallOutHelper_ && pstnCallOutHelper_->isCalling();
 }
 
 bool JMRoomTelephonyHost::acceptVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
@@ -181,7 +217,7 @@ void JMRoomTelephonyHost::stopRinging() {
 }
 
 void JMRoomTelephonyHost::showCallOutWaitingView(const JRSIPCallItem& call) {
-  JRCallOutWaitingWindowController* waiting = hub_.callOutWaitingController();
+  JRCallOutWaitingWindowController* waiting = callOutWaitingController_.get();
   if (!waiting) return;
   JRCallOutWaitingItem item;
   item.phoneNumber = call.getCallPhoneNumber();
@@ -192,7 +228,7 @@ void JMRoomTelephonyHost::showCallOutWaitingView(const JRSIPCallItem& call) {
 }
 
 void JMRoomTelephonyHost::hideCallOutWaitingView() {
-  if (JRCallOutWaitingWindowController* waiting = hub_.callOutWaitingController()) waiting->hideCallOutWaitingView();
+  if (JRCallOutWaitingWindowController* waiting = callOutWaitingController_.get()) waiting->hideCallOutWaitingView();
 }
 
 std::vector<appkit::Rect> JMRoomTelephonyHost::sortedScreenFrames() const {
@@ -332,13 +368,13 @@ appkit::Rect JMRoomTelephonyHost::mainVideoContentBounds() const {
 }
 
 void JMRoomTelephonyHost::showIncomingCallView(appkit::View& view) {
-  if (JRFrontInfoWindowController* window = hub_.incomingCallWindow())
+  if (JRFrontInfoWindowController* window = incomingCallWindow_.get())
     window->showInfoWindowsOnScreen(JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen(), &view);
 }
 
 void JMRoomTelephonyHost::hideIncomingCallView(appkit::View& view) {
   view.removeFromSuperview();
-  if (JRFrontInfoWindowController* window = hub_.incomingCallWindow()) window->hideInfoWindow();
+  if (JRFrontInfoWindowController* window = incomingCallWindow_.get()) window->hideInfoWindow();
 }
 
 void JMRoomTelephonyHost::showMuteAlert(bool show, bool audioType) {

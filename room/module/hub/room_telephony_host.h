@@ -1,18 +1,62 @@
 #pragma once
 
+#include <memory>
+
+#include "room/telephony/sip_call_helper.h"
 #include "room/telephony/telephony_host.h"
 
 class JMRoomControlHelper;
+class JMPH323CallHelper;
+class PSTNCallOutHelper;
+class JRCallOutWaitingWindowController;
+class JRFrontInfoWindowController;
 
-// What telephony needs of the room, answered from the hub's objects at the moment of each call: the
-// room phone, the meeting status, the conference status indicator, the automatic meeting starter and
-// the compose object, and the host's meeting window through the shared bridge. An absent object
-// answers as a room without it.
+// The telephony assembler: it makes the room-system dial-out (H.323), the incoming-call window, the
+// incoming-call cards, the call-out waiting window, the phone dial-out (PSTN) and the room phone
+// (SIP) with this host where they take one, owns them, and answers what telephony needs of the room
+// from the hub's objects at the moment of each call. An absent object answers as a room without it.
+//
+// Links to other subsystems (all read at the moment of the call): meetings (the meeting status, the
+// automatic meeting starter, the engine's call status), the controller link (the composer and the
+// feature lists), screens (the television windows, alerts and screen saver), devices (the selected
+// speaker and microphone, the speakerphone's call state), messaging (trusted inviters), the daemon
+// link (the serial number) and the host's meeting window through the shared bridge.
+//
+//   telephony_ = std::make_unique<JMRoomTelephonyHost>(hub);
+//   telephony_->createH323CallHelper();   // each at its own step of the hub
+//   telephony_->createIncomingCallItems();
+//   telephony_->createPSTNCallOutHelper();
+//   telephony_->createSIPCallHelper();
+//   ...
+//   telephony_->releaseSIPCallHelper();   // each after the hub's clean-up of it
 class JMRoomTelephonyHost final : public room::JRTelephonyHost {
  public:
-  explicit JMRoomTelephonyHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  explicit JMRoomTelephonyHost(JMRoomControlHelper& hub);
+  ~JMRoomTelephonyHost() override;
+  JMRoomTelephonyHost(const JMRoomTelephonyHost&) = delete;
+  JMRoomTelephonyHost& operator=(const JMRoomTelephonyHost&) = delete;
 
-  JRSIPCallEvents* sipCallHelper() const override;
+  // Each makes its objects; once.
+  void createH323CallHelper();
+  // The incoming-call window, the incoming-call cards and the call-out waiting window, in that order.
+  void createIncomingCallItems();
+  void createPSTNCallOutHelper();
+  void createSIPCallHelper();
+  // Null before their creation and after their release.
+  JMPH323CallHelper* h323CallHelper() const { return h323CallHelper_.get(); }
+  JRFrontInfoWindowController* incomingCallWindow() const { return incomingCallWindow_.get(); }
+  JRCallOutWaitingWindowController* callOutWaitingController() const { return callOutWaitingController_.get(); }
+  PSTNCallOutHelper* pstnCallOutHelper() const { return pstnCallOutHelper_.get(); }
+  // Each drops an object the hub has cleaned up (the phone dial-out has no clean-up of its own).
+  void releaseH323CallHelper();
+  void releaseIncomingCallWindow();
+  void releaseIncomingCallController();
+  void releaseCallOutWaitingController();
+  void releasePSTNCallOutHelper();
+  void releaseSIPCallHelper();
+
+  // The room phone.
+  JRSIPCallHelper* sipCallHelper() const override;
   bool isMeetingInProgress() const override;
   int32_t conferenceStatus() const override;
   void notifyStart3rdPartyCallByController() override;
@@ -33,6 +77,7 @@ class JMRoomTelephonyHost final : public room::JRTelephonyHost {
   void dismissScreenSaver() override;
   void disableScreenSaver() override;
   void enableScreenSaver() override;
+  // The incoming-call cards.
   JMIncomingCallViewController* incomingCallController() const override;
   bool isDigitalSignageOnly() const override;
   bool isValidIncomingCall(const JMIncomingCallItem* invitation) const override;
@@ -84,4 +129,10 @@ class JMRoomTelephonyHost final : public room::JRTelephonyHost {
 
  private:
   JMRoomControlHelper& hub_;
+  std::unique_ptr<JMPH323CallHelper> h323CallHelper_;
+  std::unique_ptr<JRFrontInfoWindowController> incomingCallWindow_;
+  std::unique_ptr<JMIncomingCallViewController> incomingCallController_;
+  std::unique_ptr<JRCallOutWaitingWindowController> callOutWaitingController_;
+  std::unique_ptr<PSTNCallOutHelper> pstnCallOutHelper_;
+  std::unique_ptr<JRSIPCallHelper> sipCallHelper_;
 };

@@ -33,8 +33,9 @@ namespace pb = us::dova::virodizazare;
 using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
 
-// The hub's IM manager and IM UI helper, made again with a recording room, over a messenger of
-// `groups` contact groups, `contacts` contacts and `rooms` rooms.
+// An IM manager and an IM UI helper of the test's own, made with a recording room and standing alone
+// beside the room module, over a messenger of `groups` contact groups, `contacts` contacts and
+// `rooms` rooms.
 class MessagingTest : public room::test::AdapterTest {
  protected:
   MessagingTest(int32_t groups = 45, int32_t contacts = 300, int32_t rooms = 5)
@@ -53,11 +54,11 @@ class MessagingTest : public room::test::AdapterTest {
     bind();
     JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper();
     JRSecondBasedTimerHelper::initJRSecondBasedTimerHelper();
-    JMRoomControlHelper& h = hub();
-    h.setImUIHelper(nullptr);
-    h.setDovaIMDataMgr(nullptr);
-    h.setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(host_, [&h] { return h.imUIHelper(); }));
-    h.setImUIHelper(std::make_unique<JMIMUIHelper>(host_, [&h] { return h.dovaIMDataMgr(); }));
+    // The room's own IM manager would register its sink at every login notification too; its own
+    // clean-up puts it to rest, so that the messenger talks to this test's objects alone.
+    hub().dovaIMDataMgr()->cleanUp();
+    remakeManager();
+    logic_ = std::make_unique<JMIMUIHelper>(host_, [this] { return manager_.get(); });
     for (const char* name : {JPSignOutNotification, kNoti_PTForceToLeaveCurConf}) {
       platform::NotificationCenter::defaultCenter().addObserver(
           this, name, [this](const platform::Notification& n) { posted_.push_back(n.name); });
@@ -65,13 +66,21 @@ class MessagingTest : public room::test::AdapterTest {
   }
   void TearDown() override {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (logic_) logic_->cleanup();
+    manager_.reset();
+    logic_.reset();
     AdapterTest::TearDown();
   }
 
   static JMRoomControlHelper& hub() { return *JPLoader::sharedInstance()->roomControlHelper(); }
-  static JMDovaIMDataMgr& manager() { return *hub().dovaIMDataMgr(); }
-  static JMIMUIHelper& logic() { return *hub().imUIHelper(); }
-  static JRIMContactUpdateHelper& contacts() { return *manager().contactUpdateHelper(); }
+  JMDovaIMDataMgr& manager() { return *manager_; }
+  JMIMUIHelper& logic() { return *logic_; }
+  JRIMContactUpdateHelper& contacts() { return *manager().contactUpdateHelper(); }
+  // A new IM manager in place of the test's one, which goes with its clean-up.
+  void remakeManager() {
+    manager_.reset();
+    manager_ = std::make_unique<JMDovaIMDataMgr>(host_, [this] { return logic_.get(); });
+  }
   engine::sim::SimMessenger& sim() { return recording_.messenger(); }
   // Signs the room in and lets the messenger connect.
   void connect() {
@@ -84,6 +93,8 @@ class MessagingTest : public room::test::AdapterTest {
   }
 
   room::test::RecordingMessagingHost host_;
+  std::unique_ptr<JMDovaIMDataMgr> manager_;
+  std::unique_ptr<JMIMUIHelper> logic_;
   std::vector<std::string> posted_;
   const JMDovaIMDataHelper directory_{};
 
@@ -111,7 +122,7 @@ TEST_F(MessagingTest, TheLoginNotificationRegistersTheSinkWhateverItsResultUnles
     EXPECT_EQ(sim().uiSinkRegistrations() - before, c.added) << c.name;
   }
   EXPECT_EQ(sim().uiSink(), static_cast<ns_dova_messager::IDovaMessengerUI*>(manager().imSinkWrapper()->getIMSink()));
-  hub().setDovaIMDataMgr(nullptr);
+  manager_.reset();
   EXPECT_EQ(sim().uiSink(), nullptr) << "the manager's clean-up takes the sink down";
 }
 
@@ -150,8 +161,8 @@ TEST_P(KickOutTest, SignsOutAtOnceOrOnlyAfterTheConferenceIsLeft) {
   EXPECT_EQ(logic().isReceiveKickOutInMeeting(), meeting);
 
   posted_.clear();
-  hub().notifyOnConfLeave();  // the room's conference-left fan-out reaches the IM logic
-  hub().notifyOnConfLeave();
+  logic().notifyOnConfLeave();  // what the room's conference-left fan-out tells the IM logic
+  logic().notifyOnConfLeave();
   EXPECT_EQ(posted_, meeting ? std::vector<std::string>{JPSignOutNotification} : std::vector<std::string>{})
       << "the sign-out waits for the conference to be left, once";
   EXPECT_FALSE(logic().isReceiveKickOutInMeeting());
@@ -299,8 +310,7 @@ TEST_F(MessagingTest, ThreeChangedContactsGoOutAsOneBatchAtTheFiveSecondMarkOrOn
     SCOPED_TRACE(batches ? "batches" : "one by one");
     host_.batches = batches;
     host_.contactUpdates.clear();
-    hub().setDovaIMDataMgr(nullptr);
-    hub().setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(host_, [] { return hub().imUIHelper(); }));
+    remakeManager();
     for (const char* jid : {"contact-1@xmpp.example.com", "contact-2@xmpp.example.com", "unknown@xmpp.example.com",
                             "contact-3@xmpp.example.com"}) {
       advance(1s);
@@ -326,8 +336,7 @@ TEST_F(MessagingTest, RefreshRequestsBetweenTwoMarksGiveOneRefreshOfTheModeTheCo
   for (const bool dynamic : {true, false}) {
     host_.dynamicList = dynamic;
     host_.calls.clear();
-    hub().setDovaIMDataMgr(nullptr);
-    hub().setDovaIMDataMgr(std::make_unique<JMDovaIMDataMgr>(host_, [] { return hub().imUIHelper(); }));
+    remakeManager();
     contacts().notifyRefreshContactList();
     advance(1s);
     contacts().notifyRefreshContactList();

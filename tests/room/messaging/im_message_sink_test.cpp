@@ -48,8 +48,9 @@ class IMMessageSinkTest : public room::test::AdapterTest {
   void SetUp() override {
     AdapterTest::SetUp();
     bind();
-    // The room's own IM manager would register its sink at sign-in; these tests drive the messenger alone.
-    JPLoader::sharedInstance()->roomControlHelper()->setDovaIMDataMgr(nullptr);
+    // The room's own IM manager would register its sink at sign-in; its own clean-up puts it to rest,
+    // so that these tests drive the messenger alone.
+    JPLoader::sharedInstance()->roomControlHelper()->dovaIMDataMgr()->cleanUp();
     wrapper_.init();
     for (const char* name : {kNoti_IMCmd_Invitation, kNoti_IMCmd_CallCancelled}) {
       platform::NotificationCenter::defaultCenter().addObserver(this, name, [this](const platform::Notification& n) {

@@ -17,11 +17,9 @@
 
 namespace room::test {
 
-// The room phone and the incoming-call cards on the simulated engine's SIP line, in the module as
-// the host runs it, with the rest of the room replaced by a recording host. The web settings hold
-// the room's own SIP account; the line between the room and the engine can force a registration
-// state.
-class RoomPhoneTest : public AdapterTest {
+// The simulated engine's SIP line, in the module as the host runs it. The web settings hold the
+// room's own SIP account; the line between the room and the engine can force a registration state.
+class RoomPhoneLineTest : public AdapterTest {
  protected:
   void SetUp() override {
     AdapterTest::SetUp();
@@ -33,25 +31,13 @@ class RoomPhoneTest : public AdapterTest {
     sip.authName = "1001";
     sip.regServer = "sip.example.com";
     bind();
-    // The hub's own phone and cards would hear the same events: this test's take their place.
-    JMRoomControlHelper* hub = JPLoader::sharedInstance()->roomControlHelper();
-    hub->setSipCallHelper(nullptr);
-    hub->setIncomingCallController(nullptr);
     line_ = std::make_unique<ForcingSipLine>(recording_.sip());
     recording_.sipLine = line_.get();
     DovaSIPCallWrapper::resetForTesting();
     DovaSIPCallWrapper::GetSIPCallAPI();  // the listener attaches to this test's line
-    phone_ = std::make_unique<JRSIPCallHelper>(host_);
-    cards_ = std::make_unique<JMIncomingCallViewController>(host_);
-    host_.phone = phone_.get();
-    host_.cards = cards_.get();
-    DovaSIPCallWrapper::setHost(&host_);
   }
 
   void TearDown() override {
-    DovaSIPCallWrapper::setHost(nullptr);
-    cards_.reset();
-    phone_.reset();
     recording_.sipLine = nullptr;
     DovaSIPCallWrapper::resetForTesting();
     AdapterTest::TearDown();
@@ -69,10 +55,43 @@ class RoomPhoneTest : public AdapterTest {
     advance(std::chrono::seconds(1));
   }
 
+  // Someone calls the room; answers the engine's call id once the card shows.
+  std::string ring() {
+    EXPECT_TRUE(recording_.sip().incomingCall("+1 555 0142", "Front desk"));
+    advance(std::chrono::milliseconds(100));
+    return recording_.sip().activeCallId();
+  }
+
+  std::unique_ptr<ForcingSipLine> line_;
+};
+
+// The room phone and the incoming-call cards of the test's own, made with a recording room, on the
+// line: the hub's own phone and cards are put to rest through their clean-up (they hear neither the
+// line nor the service address from then on) and the line's events go to this test's room.
+class RoomPhoneTest : public RoomPhoneLineTest {
+ protected:
+  void SetUp() override {
+    RoomPhoneLineTest::SetUp();
+    JMRoomControlHelper* hub = JPLoader::sharedInstance()->roomControlHelper();
+    hub->sipCallHelper()->cleanup();
+    hub->incomingCallController()->cleanup();
+    phone_ = std::make_unique<JRSIPCallHelper>(host_);
+    cards_ = std::make_unique<JMIncomingCallViewController>(host_);
+    host_.phone = phone_.get();
+    host_.cards = cards_.get();
+    DovaSIPCallWrapper::setHost(&host_);
+  }
+
+  void TearDown() override {
+    DovaSIPCallWrapper::setHost(nullptr);
+    cards_.reset();
+    phone_.reset();
+    RoomPhoneLineTest::TearDown();
+  }
+
   JRSIPRegister* registrar() const { return phone_->sipRegisteHelper()->sipRegister(); }
 
   RecordingTelephonyHost host_;
-  std::unique_ptr<ForcingSipLine> line_;
   std::unique_ptr<JRSIPCallHelper> phone_;
   std::unique_ptr<JMIncomingCallViewController> cards_;
 };

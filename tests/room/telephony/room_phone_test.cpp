@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/api/engine_records.h"
 #include "jovobox_control.pb.h"
 #include "platform/appkit/accessibility.h"
 #include "room/controller/remote_control_helper.h"
@@ -29,6 +30,21 @@ using namespace std::chrono_literals;
 using room::test::LogCapture;
 using Response = std::tuple<std::string, int32_t, int32_t>;
 
+// A card for a meeting invitation from `from`; the invitation the engine would hand over carries the
+// caller and the meeting number, so that the engine knows which one the room answers.
+std::shared_ptr<JMIncomingCallItem> invitationCard(const std::string& from, int64_t meetingNumber = 81234567890) {
+  auto item = std::make_shared<JMIncomingCallItem>();
+  item->callerJID = from;
+  item->callerUserName = "Dana";
+  item->meetingNumber = meetingNumber;
+  item->incomingTime = platform::clock().monotonic();
+  InvitationItem engineItem;
+  engineItem.senderJid = from;
+  engineItem.meetingNumber = meetingNumber;
+  item->meetingInfo = std::make_shared<JPInvitationItemAdapter>(&engineItem);
+  return item;
+}
+
 class RoomPhoneCallTest : public room::test::RoomPhoneTest {
  protected:
   void SetUp() override {
@@ -37,26 +53,11 @@ class RoomPhoneCallTest : public room::test::RoomPhoneTest {
     ASSERT_EQ(recording_.sip().GetRegistrationState(), 6);
   }
 
-  // Someone calls the room; answers the engine's call id once the card shows.
-  std::string ring() {
-    EXPECT_TRUE(recording_.sip().incomingCall("+1 555 0142", "Front desk"));
-    advance(100ms);
-    return recording_.sip().activeCallId();
-  }
-
   bool told(const std::string& line) const {
     return std::find(host_.told.begin(), host_.told.end(), line) != host_.told.end();
   }
 
-  static std::shared_ptr<JMIncomingCallItem> invitation(const std::string& from) {
-    auto item = std::make_shared<JMIncomingCallItem>();
-    item->callerJID = from;
-    item->callerUserName = "Dana";
-    item->meetingNumber = 81234567890;
-    item->incomingTime = platform::clock().monotonic();
-    item->meetingInfo = std::make_shared<JPInvitationItemAdapter>();
-    return item;
-  }
+  static std::shared_ptr<JMIncomingCallItem> invitation(const std::string& from) { return invitationCard(from); }
 };
 
 // The screen reader says who is calling as the card comes up.
@@ -400,35 +401,32 @@ TEST_F(ScriptedRegistrarTest, ALapsedRegistrationReachesTheControllersOnce) {
   EXPECT_EQ(host_.sipServiceStatuses, before + 1);
 }
 
-// The room phone and the cards handed to the room control hub, so that what the hub's controller
-// link and messaging ask of them reaches this test's objects.
-class RoomPhoneInHubTest : public RoomPhoneCallTest {
+// The room phone and the cards the hub built, on the registered line: what the hub's controller link
+// and messaging ask of them reaches them, and their answers reach the engine through the room.
+class RoomPhoneInHubTest : public room::test::RoomPhoneLineTest {
  protected:
   void SetUp() override {
-    RoomPhoneCallTest::SetUp();
+    RoomPhoneLineTest::SetUp();
     hub_ = JPLoader::sharedInstance()->roomControlHelper();
     ASSERT_NE(hub_->remoteControlHelper(), nullptr);
-    hub_->setSipCallHelper(std::unique_ptr<JRSIPCallHelper>(phone_.get()));
-    hub_->setIncomingCallController(std::unique_ptr<JMIncomingCallViewController>(cards_.get()));
-  }
-  void TearDown() override {
-    hub_->setIncomingCallController(nullptr);
-    hub_->setSipCallHelper(nullptr);
-    host_.phone = nullptr;
-    host_.cards = nullptr;
-    (void)cards_.release();
-    (void)phone_.release();
-    RoomPhoneCallTest::TearDown();
+    ASSERT_NE(hub_->sipCallHelper(), nullptr);
+    ASSERT_NE(hub_->incomingCallController(), nullptr);
+    registerLine();
+    ASSERT_EQ(recording_.sip().GetRegistrationState(), 6);
   }
   JRRemoteControlHost& link() const { return hub_->remoteControlHelper()->host(); }
+  JRSIPCallHelper& phone() const { return *hub_->sipCallHelper(); }
+  JMIncomingCallViewController& cards() const { return *hub_->incomingCallController(); }
+  using Answer = room::test::RecordingEngine::CallAnswer;
+  const std::vector<Answer>& answers() const { return recording_.callAnswers; }
 
   JMRoomControlHelper* hub_ = nullptr;
 };
 
 TEST_F(RoomPhoneInHubTest, AControllersAnswerReachesOnlyTheStoredInvitationOfTheCardItNames) {
-  auto card = invitation("dana@example.com");
+  auto card = invitationCard("dana@example.com", 81234567890);
   card->meetingID = "stored-meeting";
-  cards_->incomesACall(card);
+  cards().incomesACall(card);
   namespace pb = us::dova::virodizazare;
   pb::IncomingVideoCallInfo forged;
   forged.set_callerjid("dana@example.com");
@@ -442,24 +440,26 @@ TEST_F(RoomPhoneInHubTest, AControllersAnswerReachesOnlyTheStoredInvitationOfThe
   EXPECT_EQ(link().incomingInvitation(pb::IncomingVideoCallInfo()), nullptr);
 
   link().declineMeetingCall(card->meetingInfo);
-  ASSERT_EQ(host_.declined.size(), 1U);
-  EXPECT_EQ(host_.declined[0], card->meetingInfo);
-  EXPECT_FALSE(cards_->isShowing()) << "the declined card closes";
+  EXPECT_EQ(answers(), (std::vector<Answer>{{"decline", "dana@example.com", 81234567890}}))
+      << "the engine hears the decline of the stored invitation";
+  EXPECT_FALSE(cards().isShowing()) << "the declined card closes";
   EXPECT_EQ(link().incomingInvitation(forged), nullptr) << "and answers no more";
 
-  auto second = invitation("erin@example.com");
-  cards_->incomesACall(second);
-  cards_->incomesACall(invitation("frank@example.com"));
+  auto second = invitationCard("erin@example.com", 82000000001);
+  cards().incomesACall(second);
+  cards().incomesACall(invitationCard("frank@example.com", 83000000002));
   pb::IncomingVideoCallInfo erin;
   erin.set_callerjid("erin@example.com");
   link().acceptMeetingCall(link().incomingInvitation(erin));
-  ASSERT_EQ(host_.accepted.size(), 1U);
-  EXPECT_EQ(host_.accepted[0], second->meetingInfo) << "the meeting of the card named is joined";
-  EXPECT_FALSE(cards_->isShowing()) << "accepting closes every card";
+  advance(100ms);
+  ASSERT_EQ(answers().size(), 2U);
+  EXPECT_EQ(answers()[1], (Answer{"accept", "erin@example.com", 82000000001}))
+      << "the meeting of the card named is joined";
+  EXPECT_FALSE(cards().isShowing()) << "accepting closes every card";
 }
 
 TEST_F(RoomPhoneInHubTest, ControllersHearOfAnInvitationWithoutItsPassword) {
-  auto card = invitation("dana@example.com");
+  auto card = invitationCard("dana@example.com");
   card->calleeJID = "room@example.com";
   card->meetingID = "m-1";
   card->password = "meeting-secret";
@@ -483,25 +483,20 @@ TEST_F(RoomPhoneInHubTest, ControllersHearOfAnInvitationWithoutItsPassword) {
   EXPECT_FALSE(im->getIncomingInfoFrom(nullptr, &info));
 }
 
-TEST_F(RoomPhoneInHubTest, MessagingEndsTheCallAndDeclinesTheCardsWhenTheRoomIsSignedInElsewhere) {
+// Messaging declines every card when the room is signed in elsewhere (the room phone's own call,
+// which rings only while a controller that answers it is connected, is a whole-room test of the hub).
+TEST_F(RoomPhoneInHubTest, MessagingDeclinesTheCardsWhenTheRoomIsSignedInElsewhere) {
   room::JRMessagingHost& messaging = hub_->messagingHost();
-  const std::string id = ring();
-  cards_->incomesACall(invitation("dana@example.com"));
-  ASSERT_EQ(cards_->displayingCalls().size(), 2U);
+  cards().incomesACall(invitationCard("dana@example.com", 81234567890));
+  cards().incomesACall(invitationCard("erin@example.com", 82000000001));
+  ASSERT_EQ(cards().displayingCalls().size(), 2U);
   messaging.declineAllCalls();
   advance(100ms);
-  EXPECT_FALSE(cards_->isShowing());
-  EXPECT_EQ(line_->responses.back(), Response(id, 4, 0)) << "the SIP call is declined";
-  EXPECT_TRUE(told("invitation declined dana@example.com"));
-
-  const std::string next = ring();
-  cards_->acceptsFirstCall();
-  advance(100ms);
-  ASSERT_TRUE(messaging.isInSIPCall());
-  messaging.hangupActiveCall();
-  EXPECT_EQ(line_->responses.back(), Response(next, 7, 0)) << "hung up";
-  advance(100ms);
-  EXPECT_FALSE(phone_->isCallingOrInCall());
+  EXPECT_FALSE(cards().isShowing());
+  EXPECT_EQ(answers(), (std::vector<Answer>{{"decline", "dana@example.com", 81234567890},
+                                            {"decline", "erin@example.com", 82000000001}}))
+      << "each invitation is declined at the engine";
+  EXPECT_FALSE(messaging.isInSIPCall());
   EXPECT_EQ(messaging.mainCompanyNumber(), "") << "an own SIP account has no company number";
 }
 

@@ -93,6 +93,15 @@ class RecordingEngine : public engine::sim::SimEngine {
   std::optional<int32_t> contactCallAnswer;  // answers each contact call in place of the engine
   std::optional<int32_t> loginTypeAnswer;    // the sign-in kind the engine reports
   std::vector<std::pair<int32_t, std::string>> mainWindowCommands;  // UI-command code and text
+  // Video-call invitations the room answered: "accept" or "decline", the caller's JID and the meeting
+  // number.
+  struct CallAnswer {
+    std::string answer;
+    std::string callerJid;
+    int64_t meetingNumber = 0;
+    bool operator==(const CallAnswer&) const = default;
+  };
+  std::vector<CallAnswer> callAnswers;
 
   int32_t LoginWithToken(const Kit::CSensitiveString& token, const Kit::CString& roomEmail, int32_t type) override {
     tokenSignIns.push_back({token.copyText(), roomEmail, type});
@@ -115,6 +124,14 @@ class RecordingEngine : public engine::sim::SimEngine {
                        const MX_webservice::JRTestJoinParams_s& test) override {
     testJoins.emplace_back(params, test);
     return SimEngine::JoinTestMeeting(error, params, test);
+  }
+  int32_t AcceptVideoCall(const InvitationItem& item, const Kit::CString& text, int32_t kind) override {
+    callAnswers.push_back({"accept", item.senderJid, item.meetingNumber});
+    return SimEngine::AcceptVideoCall(item, text, kind);
+  }
+  int32_t DeclineVideoCall(const InvitationItem& item, const Kit::CString& text) override {
+    callAnswers.push_back({"decline", item.senderJid, item.meetingNumber});
+    return SimEngine::DeclineVideoCall(item, text);
   }
   int32_t StartGroupCallByJIDs(const std::vector<Kit::CString>& jids, const std::vector<Kit::CString>& emails,
                                const Kit::CString& text, int32_t reserved, int32_t kind) override {

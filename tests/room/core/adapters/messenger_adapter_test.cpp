@@ -33,8 +33,9 @@ class MessengerAdapterTest : public room::test::AdapterTest {
   void SetUp() override {
     AdapterTest::SetUp();
     bind();
-    // The room's own IM manager would register its sink at sign-in; these tests drive the messenger alone.
-    JPLoader::sharedInstance()->roomControlHelper()->setDovaIMDataMgr(nullptr);
+    // The room's own IM manager would register its sink at sign-in; its own clean-up puts it to rest,
+    // so that these tests drive the messenger alone.
+    JPLoader::sharedInstance()->roomControlHelper()->dovaIMDataMgr()->cleanUp();
   }
   void connect() {
     signIn();

@@ -51,6 +51,7 @@
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/overlays/front_info_window_controller.h"
 #include "room/screens/room_util_helper.h"
+#include "room/messaging/messaging_host.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/sip_call_screens.h"
@@ -556,6 +557,35 @@ TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEn
   EXPECT_TRUE(advanceUntil([&] { return !window_.conferenceAudioOnHold(); }, 5s));
   EXPECT_TRUE(window_.meeting().running());
 }
+
+// When the room's account signs in elsewhere, messaging ends the room phone's call: a ringing call
+// is declined with its card (declineAllCalls), an answered one is hung up (hangupActiveCall); the
+// line stays registered.
+class HubSignedInElsewhereTest : public HubLinksTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HubSignedInElsewhereTest, MessagingEndsTheRoomPhonesCall) {
+  const bool answered = GetParam();
+  auto controller = startWithRoomPhone();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  JRSIPCallHelper* phone = hub().sipCallHelper();
+  ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 2s));
+  room::JRMessagingHost& messaging = hub().messagingHost();
+  if (answered) {
+    cards->acceptsFirstCall();
+    ASSERT_TRUE(advanceUntil([&] { return messaging.isInSIPCall(); }, 5s));
+    messaging.hangupActiveCall();
+  } else {
+    messaging.declineAllCalls();
+  }
+  EXPECT_TRUE(engine_.sip().activeCallId().empty()) << "the line's call ends at once";
+  EXPECT_EQ(engine_.sip().GetRegistrationState(), 6);
+  EXPECT_TRUE(advanceUntil([&] { return !phone->isCallingOrInCall() && !cards->isShowing(); }, 2s));
+  EXPECT_EQ(messaging.mainCompanyNumber(), "") << "an own SIP account has no company number";
+}
+
+INSTANTIATE_TEST_SUITE_P(RingingOrAnswered, HubSignedInElsewhereTest, ::testing::Bool());
 
 // A ringing room-phone call fills the main television with its card: the card window shows it over
 // the room's screens, and the display's picture (what --dump-screens writes) is the card's blue
