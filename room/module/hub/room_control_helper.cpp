@@ -263,7 +263,8 @@ void JMRoomControlHelper::createOwnTargets() {
   auto own = [this](S slot, std::unique_ptr<JMRoomHubReceiver> target) {
     ownTargets_[static_cast<size_t>(slot)] = std::move(target);
   };
-#define HUB_OWN_SLOT(Type, name) own(S::name, forwardToObject<Type>(S::name, [this] { return name##_.get(); }))
+  // A slot forwards to the object its accessor hands out, the hub's own or its assembler's.
+#define HUB_OWN_SLOT(Type, name) own(S::name, forwardToObject<Type>(S::name, [this] { return name(); }))
   HUB_OWN_SLOT(JMTouchWindowController, touchController);
   HUB_OWN_SLOT(JMRoomMainVideoController, mainVideoController);
   HUB_OWN_SLOT(JMRoomIdleHelper, idleViewController);
@@ -271,40 +272,39 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JMPPasscodeWarning, passcodeWarning);
   HUB_OWN_SLOT(JRRoomWarningsHelper, roomWarningsHelper);
   HUB_OWN_SLOT(JMPMouseMoveEvnentHelper, mouseEventHelper);
-  own(S::dovaIMDataMgr,
-      forwardToObject<JMDovaIMDataMgr>(S::dovaIMDataMgr, [this] { return messagingHost_->dovaIMDataMgr(); }));
+  HUB_OWN_SLOT(JMDovaIMDataMgr, dovaIMDataMgr);
   HUB_OWN_SLOT(JMPDisplayUtilHelper, displayHelper);
-  own(S::incomingCallController, forwardToObject<JMIncomingCallViewController>(S::incomingCallController, [this] { return telephonyHost_->incomingCallController(); }));
-  own(S::callOutWaitingController, forwardToObject<JRCallOutWaitingWindowController>(S::callOutWaitingController, [this] { return telephonyHost_->callOutWaitingController(); }));
-  own(S::incomingCallWindow, forwardToObject<JRFrontInfoWindowController>(S::incomingCallWindow, [this] { return telephonyHost_->incomingCallWindow(); }));
-  own(S::meetingScheduler, forwardToObject<JMMeetingSchedule>(S::meetingScheduler, [this] { return meetingsAssembler_->meetingScheduler(); }));
-  own(S::h323CallHelper, forwardToObject<JMPH323CallHelper>(S::h323CallHelper, [this] { return telephonyHost_->h323CallHelper(); }));
-  own(S::pstnCallOutHelper, forwardToObject<PSTNCallOutHelper>(S::pstnCallOutHelper, [this] { return telephonyHost_->pstnCallOutHelper(); }));
+  HUB_OWN_SLOT(JMIncomingCallViewController, incomingCallController);
+  HUB_OWN_SLOT(JRCallOutWaitingWindowController, callOutWaitingController);
+  HUB_OWN_SLOT(JRFrontInfoWindowController, incomingCallWindow);
+  HUB_OWN_SLOT(JMMeetingSchedule, meetingScheduler);
+  HUB_OWN_SLOT(JMPH323CallHelper, h323CallHelper);
+  HUB_OWN_SLOT(PSTNCallOutHelper, pstnCallOutHelper);
   HUB_OWN_SLOT(JRAutoUpdateHelper, autoUpdateHelper);
   HUB_OWN_SLOT(JRRecyclingUseHelper, recyclingHelper);
   HUB_OWN_SLOT(JRDovaScreensHelper, dovaScreensHelper);
   HUB_OWN_SLOT(JMRHealthReportHelper, healthReportHelper);
   HUB_OWN_SLOT(JRExtentionHelper, extentionHelper);
   HUB_OWN_SLOT(JMPTDataHelper, ptDataHelper);
-  own(S::calendarUtilHelper, forwardToObject<JMCalendarUtilHelper>(S::calendarUtilHelper, [this] { return meetingsAssembler_->calendarUtilHelper(); }));
+  HUB_OWN_SLOT(JMCalendarUtilHelper, calendarUtilHelper);
   HUB_OWN_SLOT(JRAudioSpecialProcess, audioSpecialProcess);
-  own(S::roomDelegate, forwardToObject<JMRoomControlDelegate>(S::roomDelegate, [this] { return meetingsAssembler_->roomDelegate(); }));
+  HUB_OWN_SLOT(JMRoomControlDelegate, roomDelegate);
   HUB_OWN_SLOT(JRDaemonHelper, daemonHelper);
-  own(S::sipCallHelper, forwardToObject<JRSIPCallHelper>(S::sipCallHelper, [this] { return telephonyHost_->sipCallHelper(); }));
-  own(S::meetingStatusHelper, forwardToObject<JRMeetingStatusHelper>(S::meetingStatusHelper, [this] { return meetingsAssembler_->meetingStatusHelper(); }));
+  HUB_OWN_SLOT(JRSIPCallHelper, sipCallHelper);
+  HUB_OWN_SLOT(JRMeetingStatusHelper, meetingStatusHelper);
   HUB_OWN_SLOT(JRRemoteManagementHelper, remoteManagementHelper);
   HUB_OWN_SLOT(JRHdmiDevicePluginHelper, hdmiPluginHelper);
   HUB_OWN_SLOT(JROperationTimeHelper, operationTimeHelper);
   HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
-  own(S::meetingAutoLauncher, forwardToObject<JRMeetingAutoLauncher>(S::meetingAutoLauncher, [this] { return meetingsAssembler_->meetingAutoLauncher(); }));
+  HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
   HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
   HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
   HUB_OWN_SLOT(JRJAAPIHelper, jaapiHelper);
   HUB_OWN_SLOT(JRNewSetupHelper, setupHelper);
-  own(S::imUIHelper, forwardToObject<JMIMUIHelper>(S::imUIHelper, [this] { return messagingHost_->imUIHelper(); }));
-  own(S::checkInHelper, forwardToObject<JRCheckInHelper>(S::checkInHelper, [this] { return meetingsAssembler_->checkInHelper(); }));
+  HUB_OWN_SLOT(JMIMUIHelper, imUIHelper);
+  HUB_OWN_SLOT(JRCheckInHelper, checkInHelper);
   HUB_OWN_SLOT(JRGDPRHelper, gdprHelper);
-  own(S::meetingWaitingHelpler, forwardToObject<JRMeetingWaitingHelper>(S::meetingWaitingHelpler, [this] { return meetingsAssembler_->meetingWaitingHelper(); }));
+  HUB_OWN_SLOT(JRMeetingWaitingHelper, meetingWaitingHelpler);
   HUB_OWN_SLOT(JRUserMutedAlertHelper, userMutedAlertHelper);
   HUB_OWN_SLOT(JRMeetingTopBannerHelper, meetingTopBannerHelpler);
   HUB_OWN_SLOT(JRFaceCountHelper, faceCountHelper);
@@ -608,9 +608,7 @@ void JMRoomControlHelper::createIncomingCallItems() {
   telephonyHost_->createIncomingCallItems();
 }
 
-void JMRoomControlHelper::createMeetingScheduler() {
-  meetingsAssembler_->createMeetingScheduler();
-}
+void JMRoomControlHelper::createMeetingScheduler() { meetingsAssembler_->createMeetingScheduler(); }
 void JMRoomControlHelper::createPSTNCallOutHelper() {
   HUB_LOG("createPSTNCallOutHelper");
   telephonyHost_->createPSTNCallOutHelper();
@@ -894,7 +892,8 @@ void JMRoomControlHelper::cleanup() {
                [this] { meetingsAssembler_->releaseMeetingAutoLauncher(); });
   release(S::jaapiHelper, jaapiHelper_, cleanupOp);
   release(S::setupHelper, setupHelper_, cleanupOp);
-  releaseOwned(to(S::imUIHelper), messagingHost_->imUIHelper(), cleanupOp, [this] { messagingHost_->releaseIMUIHelper(); });
+  releaseOwned(to(S::imUIHelper), messagingHost_->imUIHelper(), cleanupOp,
+               [this] { messagingHost_->releaseIMUIHelper(); });
   releaseOwned(to(S::checkInHelper), meetingsAssembler_->checkInHelper(), cleanupOp,
                [this] { meetingsAssembler_->releaseCheckInHelper(); });
   release(S::gdprHelper, gdprHelper_, cleanupOp);
