@@ -9,11 +9,11 @@ class JMRoomControlHelper;
 // serves the process; it answers through the hub that the shared meetings host holds, so the loader's
 // reporter, which outlives the hub at shut-down, then meets a room without objects.
 //
-// Some receivers are not built yet: the device object's conference hooks, the call-control device,
-// the HDMI capture helper's and messaging's conference-left hooks, remote management's own-video
-// option and the touch window's failure view. A call for one of them is written to the log with its
-// values and answers what a missing object answers; each reaches its object once that class has the
-// operation.
+// Each call goes to its object: the controller link (its device object's conference hooks, room
+// data and composer, the screen saver), the speakerphone bridge, the HDMI capture helper, the room
+// phone, remote management, messaging, the automatic meeting starter, the main television's meeting
+// list and the touch window's failure view; while the object is absent it answers what a missing
+// object answers.
 class JMRoomConferenceEventsHost final : public room::JRConferenceEventsHost {
  public:
   static JMRoomConferenceEventsHost& shared();

@@ -18,11 +18,9 @@ class JRConferenceEventsHost;
 // loader's meeting objects (the conference status indicator, the join-conference object), which
 // outlive the hub at shut-down, keep a host that then answers as a room without objects.
 //
-// Results for the controllers go to the controller link's composer through the shared UI bridge.
-// Some receivers are not built yet: the host's meeting window behind the shared UI bridge, remote
-// management and the television windows' invalid-account sheet. Until they are, each call for them
-// is written to the log with its values (so a running room shows what it would tell them) and answers
-// what a missing object answers.
+// Results for the controllers go to the controller link's composer through the shared UI bridge;
+// what the meeting objects ask of the meeting in progress goes to the host's meeting window behind
+// the same bridge. A call whose object is absent answers what a missing object answers.
 class JMRoomMeetingsHost final : public room::JRMeetingsHost {
  public:
   static JMRoomMeetingsHost& shared();

@@ -225,6 +225,24 @@ TEST_F(HubGraphTest, CleanupTearsDownInTheFixedOrderAndKeepsOnlyTheScheduler) {
   EXPECT_EQ(hub().auxVideoControllers(), nullptr);
   EXPECT_EQ(hub().ptDataHelper(), nullptr);
   EXPECT_EQ(hub().roomsProfilesHelper(), nullptr);
+  // The meetings, telephony and messaging assemblers let go of every object they made but the scheduler.
+  JMRoomControlHelper& h = hub();
+  const std::pair<const char*, const void*> released[] = {
+      {"dovaIMDataMgr", h.dovaIMDataMgr()},
+      {"imUIHelper", h.imUIHelper()},
+      {"h323CallHelper", h.h323CallHelper()},
+      {"incomingCallWindow", h.incomingCallWindow()},
+      {"incomingCallController", h.incomingCallController()},
+      {"callOutWaitingController", h.callOutWaitingController()},
+      {"sipCallHelper", h.sipCallHelper()},
+      {"calendarUtilHelper", h.calendarUtilHelper()},
+      {"roomDelegate", h.roomDelegate()},
+      {"meetingStatusHelper", h.meetingStatusHelper()},
+      {"meetingAutoLauncher", h.meetingAutoLauncher()},
+      {"checkInHelper", h.checkInHelper()},
+      {"meetingWaitingHelpler", h.meetingWaitingHelpler()},
+  };
+  for (const auto& [name, object] : released) EXPECT_EQ(object, nullptr) << name;
   // The observers are gone: a user-options notification reaches nothing.
   capture.clear();
   platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated);
