@@ -145,6 +145,7 @@ JMRoomControlHelper::JMRoomControlHelper()
       telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
       messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
+      updateHost_(std::make_unique<JMRoomUpdateHost>(*this)),
       operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
       signageHost_(std::make_unique<JMRoomSignageHost>(*this, std::make_unique<JRDigitalSignageProcessLink>())),
       daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)),
@@ -253,62 +254,64 @@ void JMRoomControlHelper::createOwnTargets() {
     ownTargets_[static_cast<size_t>(slot)] = std::move(target);
   };
 #define HUB_OWN_SLOT(Type, name) own(S::name, forwardToObject<Type>(S::name, [this] { return name##_.get(); }))
+#define HUB_HELD_SLOT(Type, name) own(S::name, forwardToObject<Type>(S::name, [this] { return name(); }))
   HUB_OWN_SLOT(JMTouchWindowController, touchController);
   HUB_OWN_SLOT(JMRoomMainVideoController, mainVideoController);
   HUB_OWN_SLOT(JMRoomIdleHelper, idleViewController);
-  HUB_OWN_SLOT(JMRemoteControlHelper, remoteControlHelper);
-  HUB_OWN_SLOT(JMPPasscodeWarning, passcodeWarning);
-  HUB_OWN_SLOT(JRRoomWarningsHelper, roomWarningsHelper);
+  HUB_HELD_SLOT(JMRemoteControlHelper, remoteControlHelper);
+  HUB_HELD_SLOT(JMPPasscodeWarning, passcodeWarning);
+  HUB_HELD_SLOT(JRRoomWarningsHelper, roomWarningsHelper);
   HUB_OWN_SLOT(JMPMouseMoveEvnentHelper, mouseEventHelper);
   HUB_OWN_SLOT(JMDovaIMDataMgr, dovaIMDataMgr);
-  HUB_OWN_SLOT(JMPDisplayUtilHelper, displayHelper);
+  HUB_HELD_SLOT(JMPDisplayUtilHelper, displayHelper);
   HUB_OWN_SLOT(JMIncomingCallViewController, incomingCallController);
   HUB_OWN_SLOT(JRCallOutWaitingWindowController, callOutWaitingController);
   HUB_OWN_SLOT(JRFrontInfoWindowController, incomingCallWindow);
   HUB_OWN_SLOT(JMMeetingSchedule, meetingScheduler);
   HUB_OWN_SLOT(JMPH323CallHelper, h323CallHelper);
   HUB_OWN_SLOT(PSTNCallOutHelper, pstnCallOutHelper);
-  HUB_OWN_SLOT(JRAutoUpdateHelper, autoUpdateHelper);
-  HUB_OWN_SLOT(JRRecyclingUseHelper, recyclingHelper);
-  HUB_OWN_SLOT(JRDovaScreensHelper, dovaScreensHelper);
-  HUB_OWN_SLOT(JMRHealthReportHelper, healthReportHelper);
+  HUB_HELD_SLOT(JRAutoUpdateHelper, autoUpdateHelper);
+  HUB_HELD_SLOT(JRRecyclingUseHelper, recyclingHelper);
+  HUB_HELD_SLOT(JRDovaScreensHelper, dovaScreensHelper);
+  HUB_HELD_SLOT(JMRHealthReportHelper, healthReportHelper);
   HUB_OWN_SLOT(JRExtentionHelper, extentionHelper);
-  HUB_OWN_SLOT(JMPTDataHelper, ptDataHelper);
+  HUB_HELD_SLOT(JMPTDataHelper, ptDataHelper);
   HUB_OWN_SLOT(JMCalendarUtilHelper, calendarUtilHelper);
   HUB_OWN_SLOT(JRAudioSpecialProcess, audioSpecialProcess);
   HUB_OWN_SLOT(JMRoomControlDelegate, roomDelegate);
-  HUB_OWN_SLOT(JRDaemonHelper, daemonHelper);
+  HUB_HELD_SLOT(JRDaemonHelper, daemonHelper);
   HUB_OWN_SLOT(JRSIPCallHelper, sipCallHelper);
   HUB_OWN_SLOT(JRMeetingStatusHelper, meetingStatusHelper);
-  HUB_OWN_SLOT(JRRemoteManagementHelper, remoteManagementHelper);
+  HUB_HELD_SLOT(JRRemoteManagementHelper, remoteManagementHelper);
   HUB_OWN_SLOT(JRHdmiDevicePluginHelper, hdmiPluginHelper);
-  HUB_OWN_SLOT(JROperationTimeHelper, operationTimeHelper);
+  HUB_HELD_SLOT(JROperationTimeHelper, operationTimeHelper);
   HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
   HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
-  HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
-  HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
-  HUB_OWN_SLOT(JRJAAPIHelper, jaapiHelper);
-  HUB_OWN_SLOT(JRNewSetupHelper, setupHelper);
+  HUB_HELD_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
+  HUB_HELD_SLOT(JRSystemInfoHelper, systemInfoHelper);
+  HUB_HELD_SLOT(JRJAAPIHelper, jaapiHelper);
+  HUB_HELD_SLOT(JRNewSetupHelper, setupHelper);
   HUB_OWN_SLOT(JMIMUIHelper, imUIHelper);
   HUB_OWN_SLOT(JRCheckInHelper, checkInHelper);
-  HUB_OWN_SLOT(JRGDPRHelper, gdprHelper);
+  HUB_HELD_SLOT(JRGDPRHelper, gdprHelper);
   HUB_OWN_SLOT(JRMeetingWaitingHelper, meetingWaitingHelpler);
   HUB_OWN_SLOT(JRUserMutedAlertHelper, userMutedAlertHelper);
   HUB_OWN_SLOT(JRMeetingTopBannerHelper, meetingTopBannerHelpler);
-  HUB_OWN_SLOT(JRFaceCountHelper, faceCountHelper);
-  HUB_OWN_SLOT(jLogAssistantHelper, logAssistHelper);
+  HUB_HELD_SLOT(JRFaceCountHelper, faceCountHelper);
+  HUB_HELD_SLOT(jLogAssistantHelper, logAssistHelper);
   HUB_OWN_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
 #undef HUB_OWN_SLOT
+#undef HUB_HELD_SLOT
   own(S::digitalSignageManager, forwardToObject<JRDigitalSignageManager>(S::digitalSignageManager, [this] {
         return signageHost_->manager();
       }));
   own(S::auxVideoControllers, std::make_unique<JMRoomSlotForwarder<JMRoomAuxVideoController>>(
                                   S::auxVideoControllers, [this](const auto& fn) { forEachAuxWindow(fn); }));
   own(S::roomDataHelpler, forwardToObject<JPRoomDataHelper>(S::roomDataHelpler, [this] {
-        return remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+        return remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
       }));
   own(S::remoteControlUtilHelper, forwardToObject<JPRemoteControlUtilHelper>(S::remoteControlUtilHelper, [this] {
-        return remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+        return remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
       }));
   own(S::contactUpdateHelper, forwardToObject<JRIMContactUpdateHelper>(S::contactUpdateHelper, [this] {
         return dovaIMDataMgr_ ? dovaIMDataMgr_->contactUpdateHelper() : nullptr;
@@ -524,7 +527,7 @@ void JMRoomControlHelper::registerNotifications() {
 
 void JMRoomControlHelper::createRoomIdleStatusHelper() {
   HUB_LOG("createRoomIdleStatusHelper");
-  roomIdleStatusHelper_ = std::make_unique<JRRoomIdleStatusHelper>(*operationsHost_);
+  operationsHost_->createRoomIdleStatusHelper();
 }
 
 void JMRoomControlHelper::createTouchController() {
@@ -560,7 +563,7 @@ void JMRoomControlHelper::createAuxVideoControllers() {
 
 void JMRoomControlHelper::createRemoteController() {
   HUB_LOG("createRemoteController");
-  remoteControlHelper_ = std::make_unique<JMRemoteControlHelper>(*controllerLinkHost_);
+  controllerLinkHost_->createRemoteControlHelper();
 }
 
 void JMRoomControlHelper::createIdleView() {
@@ -569,11 +572,11 @@ void JMRoomControlHelper::createIdleView() {
 }
 void JMRoomControlHelper::createPasscodeWarning() {
   HUB_LOG("createPasscodeWarning");
-  passcodeWarning_ = std::make_unique<JMPPasscodeWarning>(*operationsHost_);
+  operationsHost_->createPasscodeWarning();
 }
 void JMRoomControlHelper::createRoomWarningsHelper() {
   HUB_LOG("createRoomWarningsHelper");
-  roomWarningsHelper_ = std::make_unique<JRRoomWarningsHelper>(*operationsHost_, *screensHost_);
+  operationsHost_->createRoomWarningsHelper(screensHost());
 }
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
@@ -582,7 +585,7 @@ void JMRoomControlHelper::createMouseEventHellper() {
 }
 void JMRoomControlHelper::createDisplayHelper() {
   HUB_LOG("createDisplayHelper");
-  displayHelper_ = std::make_unique<JMPDisplayUtilHelper>(*operationsHost_);
+  operationsHost_->createDisplayHelper();
 }
 void JMRoomControlHelper::createH323Helper() {
   HUB_LOG("createH323Helper");
@@ -605,23 +608,19 @@ void JMRoomControlHelper::createPSTNCallOutHelper() {
 }
 void JMRoomControlHelper::createAutoUpdateHelper() {
   HUB_LOG("createAutoUpdateHelper");
-  updateHost_ = std::make_unique<JMRoomUpdateHost>(*this);
-  autoUpdateHelper_ = std::make_unique<JRAutoUpdateHelper>(*updateHost_);
+  updateHost_->createAutoUpdateHelper();
 }
 void JMRoomControlHelper::createRecyclingHelper() {
   HUB_LOG("createRecyclingHelper");
-  // The display manager's settings are read where the room's paths resolve (a test's own folder).
-  recyclingHelper_ = std::make_unique<JRRecyclingUseHelper>(
-      *daemonLinkHost_, platform::UserDefaults::standard(),
-      room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+  daemonLinkHost_->createRecyclingHelper();
 }
 void JMRoomControlHelper::createDovaScreensHelper() {
   HUB_LOG("createDovaScreensHelper");
-  dovaScreensHelper_ = std::make_unique<JRDovaScreensHelper>(*operationsHost_);
+  operationsHost_->createDovaScreensHelper();
 }
 void JMRoomControlHelper::createHealthReportHelper() {
   HUB_LOG("createHealthReportHelper");
-  healthReportHelper_ = std::make_unique<JMRHealthReportHelper>(*operationsHost_);
+  operationsHost_->createHealthReportHelper();
 }
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
@@ -637,7 +636,7 @@ void JMRoomControlHelper::createExtentionHelper() {
 
 void JMRoomControlHelper::createPTDataHelper() {
   HUB_LOG("createPTDataHelper");
-  ptDataHelper_ = std::make_unique<JMPTDataHelper>(*confDataHost_);
+  confDataHost_->createPTDataHelper();
 }
 
 void JMRoomControlHelper::createCalendarUtilHelper() {
@@ -656,7 +655,7 @@ void JMRoomControlHelper::createRoomDelegate() {
 
 void JMRoomControlHelper::createDaemonHelper() {
   HUB_LOG("createDaemonHelper");
-  daemonHelper_ = std::make_unique<JRDaemonHelper>(*this);
+  daemonLinkHost_->createDaemonHelper(*this);
 }
 
 void JMRoomControlHelper::createSIPCallHelper() {
@@ -669,7 +668,7 @@ void JMRoomControlHelper::createMeetingStatusHelper() {
 }
 void JMRoomControlHelper::createRemoteManagementHelper() {
   HUB_LOG("createRemoteManagementHelper");
-  remoteManagementHelper_ = std::make_unique<JRRemoteManagementHelper>(*remoteManagementHost_);
+  remoteManagementHost_->createRemoteManagementHelper();
 }
 void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
@@ -677,7 +676,7 @@ void JMRoomControlHelper::createHdmiPluginHelper() {
 }
 void JMRoomControlHelper::createOperationTimeHelper() {
   HUB_LOG("createOperationTimeHelper");
-  operationTimeHelper_ = std::make_unique<JROperationTimeHelper>(*operationsHost_);
+  operationsHost_->createOperationTimeHelper();
 }
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
@@ -693,15 +692,15 @@ void JMRoomControlHelper::createDigitalSignageManager() {
 }
 void JMRoomControlHelper::createJRJAAPIHelper() {
   HUB_LOG("createJRJAAPIHelper");
-  jaapiHelper_ = std::make_unique<JRJAAPIHelper>(*jaapiHost_);
+  jaapiHost_->createJAAPIHelper();
 }
 void JMRoomControlHelper::createSystemInfoHelper() {
   HUB_LOG("createSystemInfoHelper");
-  systemInfoHelper_ = std::make_unique<JRSystemInfoHelper>(*daemonLinkHost_);
+  daemonLinkHost_->createSystemInfoHelper();
 }
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
-  setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
+  controllerLinkHost_->createSetupHelper();
 }
 
 void JMRoomControlHelper::createIMUIHelper() {
@@ -714,7 +713,7 @@ void JMRoomControlHelper::createCheckInHelper() {
 }
 void JMRoomControlHelper::createJRGDPRHelper() {
   HUB_LOG("createJRGDPRHelper");
-  gdprHelper_ = std::make_unique<JRGDPRHelper>();
+  operationsHost_->createGDPRHelper();
 }
 void JMRoomControlHelper::createMeetingWaitingHelper() {
   HUB_LOG("createMeetingWaitingHelper");
@@ -731,12 +730,11 @@ void JMRoomControlHelper::createMeetingTopBannerHelper() {
 }
 void JMRoomControlHelper::createFaceCountHelper() {
   HUB_LOG("createFaceCountHelper");
-  faceCountHelper_ = std::make_unique<JRFaceCountHelper>(*operationsHost_);
+  operationsHost_->createFaceCountHelper();
 }
 void JMRoomControlHelper::createLogAssistHelper() {
   HUB_LOG("createLogAssistHelper");
-  logAssistHelper_ = std::make_unique<jLogAssistantHelper>(platform::Workspace::privateFrameworksPath() + "/" +
-                                                           jLogAssistantHelper::kExecutableName);
+  daemonLinkHost_->createLogAssistHelper();
 }
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
@@ -766,25 +764,25 @@ bool JMRoomControlHelper::joinMeetingWithNumber(const std::string& meetingNumber
 }
 
 std::optional<std::string> JMRoomControlHelper::selectedCameraID() const {
-  JPRemoteControlUtilHelper* util = remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
   JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
   return device ? device->getSelectedCameraID() : std::nullopt;
 }
 
 void JMRoomControlHelper::cameraIntelligentDodu(bool& supported, bool& enabled) const {
-  JPRemoteControlUtilHelper* util = remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
   JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
   if (device) device->getCameraIntelligentDovaSupported(&supported, &enabled);
 }
 
 std::optional<std::string> JMRoomControlHelper::controllerDevicePlatform() const {
-  JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
   return data ? data->controllerDevicePlatform() : std::nullopt;
 }
 
 bool JMRoomControlHelper::hasAutomationControllerOnlineConnection() const {
-  if (!remoteControlHelper_ || !jaapiHelper_) return false;
-  return remoteControlHelper_->hasAutomationControllerConnected() && jaapiHelper_->isAutomationControllerOnline();
+  if (!remoteControlHelper() || !jaapiHelper()) return false;
+  return remoteControlHelper()->hasAutomationControllerConnected() && jaapiHelper()->isAutomationControllerOnline();
 }
 
 void JMRoomControlHelper::onInviteCallOutFailed() { to(S::pstnCallOutHelper).removeCallingNumber(); }
@@ -819,6 +817,14 @@ void JMRoomControlHelper::release(JMRoomSlot slot, std::unique_ptr<T>& object,
   object.reset();
 }
 
+template <typename Assembler>
+void JMRoomControlHelper::release(JMRoomSlot slot, const void* object, void (JMRoomHubReceiver::*cleanupOperation)(),
+                                  Assembler& assembler, void (Assembler::*drop)()) {
+  if (!object) return;
+  (to(slot).*cleanupOperation)();
+  (assembler.*drop)();
+}
+
 void JMRoomControlHelper::cleanup() {
   HUB_LOG("cleanup");
   platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -830,55 +836,68 @@ void JMRoomControlHelper::cleanup() {
     signageHost_->releaseManager();
   }
   release(S::mouseEventHelper, mouseEventHelper_, cleanupOp);
-  release(S::displayHelper, displayHelper_, cleanupOp);
+  release(S::displayHelper, displayHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseDisplayHelper);
   release(S::incomingCallController, incomingCallController_, cleanupOp);
   release(S::callOutWaitingController, callOutWaitingController_, cleanupOp);
   release(S::incomingCallWindow, incomingCallWindow_, cleanupOp);
   release(S::touchController, touchController_, cleanupOp);
-  release(S::roomWarningsHelper, roomWarningsHelper_, cleanupOp);
+  release(S::roomWarningsHelper, roomWarningsHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseRoomWarningsHelper);
   release(S::mainVideoController, mainVideoController_, cleanupOp);
   // Every extra television window is cleaned up, then the whole array goes.
   release(S::auxVideoControllers, auxVideoControllers_, cleanupOp);
   release(S::idleViewController, idleViewController_, cleanupOp);
-  release(S::remoteControlHelper, remoteControlHelper_, cleanupOp);
-  release(S::passcodeWarning, passcodeWarning_, cleanupOp);
+  release(S::remoteControlHelper, remoteControlHelper(), cleanupOp, *controllerLinkHost_,
+          &JMRoomControllerLinkHost::releaseRemoteControlHelper);
+  release(S::passcodeWarning, passcodeWarning(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releasePasscodeWarning);
   release(S::dovaIMDataMgr, dovaIMDataMgr_, &JMRoomHubReceiver::cleanUp);
   release(S::h323CallHelper, h323CallHelper_, cleanupOp);
   // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
   if (meetingScheduler_) to(S::meetingScheduler).cleanup();
   // The phone dial-out has no clean-up of its own.
   pstnCallOutHelper_.reset();
-  release(S::autoUpdateHelper, autoUpdateHelper_, cleanupOp);
-  release(S::recyclingHelper, recyclingHelper_, cleanupOp);
-  release(S::dovaScreensHelper, dovaScreensHelper_, cleanupOp);
-  release(S::healthReportHelper, healthReportHelper_, cleanupOp);
+  release(S::autoUpdateHelper, autoUpdateHelper(), cleanupOp, *updateHost_, &JMRoomUpdateHost::releaseAutoUpdateHelper);
+  release(S::recyclingHelper, recyclingHelper(), cleanupOp, *daemonLinkHost_,
+          &JMRoomDaemonLinkHost::releaseRecyclingHelper);
+  release(S::dovaScreensHelper, dovaScreensHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseDovaScreensHelper);
+  release(S::healthReportHelper, healthReportHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseHealthReportHelper);
   release(S::extentionHelper, extentionHelper_, cleanupOp);
   hidEnvironmentHost_.reset();
   hidEnvironment_.reset();
-  release(S::ptDataHelper, ptDataHelper_, cleanupOp);
+  release(S::ptDataHelper, ptDataHelper(), cleanupOp, *confDataHost_, &JMRoomConfDataHost::releasePTDataHelper);
   release(S::calendarUtilHelper, calendarUtilHelper_, cleanupOp);
   release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);
   release(S::roomDelegate, roomDelegate_, cleanupOp);
-  release(S::daemonHelper, daemonHelper_, cleanupOp);
+  release(S::daemonHelper, daemonHelper(), cleanupOp, *daemonLinkHost_, &JMRoomDaemonLinkHost::releaseDaemonHelper);
   release(S::sipCallHelper, sipCallHelper_, cleanupOp);
   release(S::meetingStatusHelper, meetingStatusHelper_, cleanupOp);
-  release(S::remoteManagementHelper, remoteManagementHelper_, cleanupOp);
+  release(S::remoteManagementHelper, remoteManagementHelper(), cleanupOp, *remoteManagementHost_,
+          &JMRoomRemoteManagementHost::releaseRemoteManagementHelper);
   release(S::hdmiPluginHelper, hdmiPluginHelper_, cleanupOp);
-  release(S::operationTimeHelper, operationTimeHelper_, cleanupOp);
+  release(S::operationTimeHelper, operationTimeHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseOperationTimeHelper);
   release(S::meetingAlertHelper, meetingAlertHelper_, cleanupOp);
-  release(S::roomIdleStatusHelper, roomIdleStatusHelper_, cleanupOp);
-  release(S::systemInfoHelper, systemInfoHelper_, cleanupOp);
+  release(S::roomIdleStatusHelper, roomIdleStatusHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseRoomIdleStatusHelper);
+  release(S::systemInfoHelper, systemInfoHelper(), cleanupOp, *daemonLinkHost_,
+          &JMRoomDaemonLinkHost::releaseSystemInfoHelper);
   release(S::meetingAutoLauncher, meetingAutoLauncher_, cleanupOp);
-  release(S::jaapiHelper, jaapiHelper_, cleanupOp);
-  release(S::setupHelper, setupHelper_, cleanupOp);
+  release(S::jaapiHelper, jaapiHelper(), cleanupOp, *jaapiHost_, &JMRoomJAAPIHost::releaseJAAPIHelper);
+  release(S::setupHelper, setupHelper(), cleanupOp, *controllerLinkHost_,
+          &JMRoomControllerLinkHost::releaseSetupHelper);
   release(S::imUIHelper, imUIHelper_, cleanupOp);
   release(S::checkInHelper, checkInHelper_, cleanupOp);
-  release(S::gdprHelper, gdprHelper_, cleanupOp);
+  release(S::gdprHelper, gdprHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseGDPRHelper);
   release(S::meetingWaitingHelpler, meetingWaitingHelpler_, cleanupOp);
   release(S::userMutedAlertHelper, userMutedAlertHelper_, cleanupOp);
   release(S::meetingTopBannerHelpler, meetingTopBannerHelpler_, cleanupOp);
-  release(S::faceCountHelper, faceCountHelper_, &JMRoomHubReceiver::cleanUp);
-  release(S::logAssistHelper, logAssistHelper_, &JMRoomHubReceiver::uninitModule);
+  release(S::faceCountHelper, faceCountHelper(), &JMRoomHubReceiver::cleanUp, *operationsHost_,
+          &JMRoomOperationsHost::releaseFaceCountHelper);
+  release(S::logAssistHelper, logAssistHelper(), &JMRoomHubReceiver::uninitModule, *daemonLinkHost_,
+          &JMRoomDaemonLinkHost::releaseLogAssistHelper);
   release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
   sharedHosts_.reset();
 }
@@ -1304,7 +1323,7 @@ bool JMRoomControlHelper::hasAutoReconnectingMeetingInProgress() const {
 
 bool JMRoomControlHelper::isRoomLoggedOn() const { return roomFacade() && roomFacade()->canAccessDovaWebservice(); }
 
-bool JMRoomControlHelper::isJoinOnlyMode() const { return setupHelper_ && setupHelper_->isJoinOnlyMode(); }
+bool JMRoomControlHelper::isJoinOnlyMode() const { return setupHelper() && setupHelper()->isJoinOnlyMode(); }
 
 bool JMRoomControlHelper::isDigitalSignageEnabled() const {
   JRDigitalSignageManager* signage = digitalSignageManager();
@@ -1335,7 +1354,7 @@ bool JMRoomControlHelper::isLoggedInWithVoduzo() const {
   return mainVideoController_ && mainVideoController_->isLoggedInWithVoduzo();
 }
 
-bool JMRoomControlHelper::didScreensSleep() const { return displayHelper_ && displayHelper_->didScreensSleep(); }
+bool JMRoomControlHelper::didScreensSleep() const { return displayHelper() && displayHelper()->didScreensSleep(); }
 
 JMRoomPTConfUtilsHelper* JMRoomControlHelper::getPTConfUtil() const {
   return touchController_ ? touchController_->getPTConfUtil() : nullptr;
@@ -1348,12 +1367,12 @@ std::string JMRoomControlHelper::getDisplayingSharingCode() const {
 }
 
 bool JMRoomControlHelper::dovaHasGoogleCalendar() const {
-  auto* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  auto* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
   return data && data->voduzoCanAccessGoogleCalendar();
 }
 
 bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
-  auto* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  auto* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
   return data && data->voduzoCanAccessOutlookCalendar();
 }
 
@@ -1362,6 +1381,61 @@ bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
 
 JRDigitalSignageManager* JMRoomControlHelper::digitalSignageManager() const { return signageHost_->manager(); }
+JMRemoteControlHelper* JMRoomControlHelper::remoteControlHelper() const {
+  return controllerLinkHost_ ? controllerLinkHost_->remoteControlHelper() : nullptr;
+}
+JRAutoUpdateHelper* JMRoomControlHelper::autoUpdateHelper() const {
+  return updateHost_ ? updateHost_->autoUpdateHelper() : nullptr;
+}
+JRRecyclingUseHelper* JMRoomControlHelper::recyclingHelper() const {
+  return daemonLinkHost_ ? daemonLinkHost_->recyclingHelper() : nullptr;
+}
+JMPTDataHelper* JMRoomControlHelper::ptDataHelper() const {
+  return confDataHost_ ? confDataHost_->ptDataHelper() : nullptr;
+}
+JRDaemonHelper* JMRoomControlHelper::daemonHelper() const {
+  return daemonLinkHost_ ? daemonLinkHost_->daemonHelper() : nullptr;
+}
+JRRemoteManagementHelper* JMRoomControlHelper::remoteManagementHelper() const {
+  return remoteManagementHost_ ? remoteManagementHost_->remoteManagementHelper() : nullptr;
+}
+JRSystemInfoHelper* JMRoomControlHelper::systemInfoHelper() const {
+  return daemonLinkHost_ ? daemonLinkHost_->systemInfoHelper() : nullptr;
+}
+JRJAAPIHelper* JMRoomControlHelper::jaapiHelper() const { return jaapiHost_ ? jaapiHost_->jaapiHelper() : nullptr; }
+JRNewSetupHelper* JMRoomControlHelper::setupHelper() const {
+  return controllerLinkHost_ ? controllerLinkHost_->setupHelper() : nullptr;
+}
+jLogAssistantHelper* JMRoomControlHelper::logAssistHelper() const {
+  return daemonLinkHost_ ? daemonLinkHost_->logAssistHelper() : nullptr;
+}
+JMPPasscodeWarning* JMRoomControlHelper::passcodeWarning() const {
+  return operationsHost_ ? operationsHost_->passcodeWarning() : nullptr;
+}
+JRRoomWarningsHelper* JMRoomControlHelper::roomWarningsHelper() const {
+  return operationsHost_ ? operationsHost_->roomWarningsHelper() : nullptr;
+}
+JMPDisplayUtilHelper* JMRoomControlHelper::displayHelper() const {
+  return operationsHost_ ? operationsHost_->displayHelper() : nullptr;
+}
+JRDovaScreensHelper* JMRoomControlHelper::dovaScreensHelper() const {
+  return operationsHost_ ? operationsHost_->dovaScreensHelper() : nullptr;
+}
+JMRHealthReportHelper* JMRoomControlHelper::healthReportHelper() const {
+  return operationsHost_ ? operationsHost_->healthReportHelper() : nullptr;
+}
+JROperationTimeHelper* JMRoomControlHelper::operationTimeHelper() const {
+  return operationsHost_ ? operationsHost_->operationTimeHelper() : nullptr;
+}
+JRRoomIdleStatusHelper* JMRoomControlHelper::roomIdleStatusHelper() const {
+  return operationsHost_ ? operationsHost_->roomIdleStatusHelper() : nullptr;
+}
+JRGDPRHelper* JMRoomControlHelper::gdprHelper() const {
+  return operationsHost_ ? operationsHost_->gdprHelper() : nullptr;
+}
+JRFaceCountHelper* JMRoomControlHelper::faceCountHelper() const {
+  return operationsHost_ ? operationsHost_->faceCountHelper() : nullptr;
+}
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
 
 room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }
@@ -1374,7 +1448,6 @@ room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *mess
   void JMRoomControlHelper::Setter(std::unique_ptr<Type> object) { member = std::move(object); }
 HUB_SETTER(JMDovaIMDataMgr, setDovaIMDataMgr, dovaIMDataMgr_)
 HUB_SETTER(JMIncomingCallViewController, setIncomingCallController, incomingCallController_)
-HUB_SETTER(JRDaemonHelper, setDaemonHelper, daemonHelper_)
 HUB_SETTER(JRSIPCallHelper, setSipCallHelper, sipCallHelper_)
 HUB_SETTER(JMIMUIHelper, setImUIHelper, imUIHelper_)
 #undef HUB_SETTER
@@ -1392,7 +1465,7 @@ bool JMRoomControlHelper::isNormalVideoMeeting() const { return room::hub::meeti
 // The room data provider's record of the meeting started from the calendar; none while the record
 // is empty (no meeting was started from the calendar) or there is no controller link.
 std::optional<JPPTUtilHelperCalendarMeeting> JMRoomControlHelper::calendarMeetingToBeStarted() const {
-  const JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  const JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
   if (!data) return std::nullopt;
   const auto& record = data->getMeetingItemStartFromCalendar();
   if (!record.has_meetingnumber() && !record.has_meetingname()) return std::nullopt;

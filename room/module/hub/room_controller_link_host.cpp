@@ -29,6 +29,7 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/initiative_im_handler.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
@@ -53,6 +54,12 @@ JMRoomControllerLinkHost::JMRoomControllerLinkHost(JMRoomControlHelper& hub)
                                                                  "/tools")) {}
 
 JMRoomControllerLinkHost::~JMRoomControllerLinkHost() = default;
+
+void JMRoomControllerLinkHost::createRemoteControlHelper() { room::hub::makeOnce(remoteControlHelper_, *this); }
+void JMRoomControllerLinkHost::createSetupHelper() { room::hub::makeOnce(setupHelper_, *this); }
+
+void JMRoomControllerLinkHost::releaseRemoteControlHelper() { remoteControlHelper_.reset(); }
+void JMRoomControllerLinkHost::releaseSetupHelper() { setupHelper_.reset(); }
 
 uint16_t JMRoomControllerLinkHost::portFromText(const char* text) {
   if (!text || !*text) return kDefaultControllerPort;

@@ -34,6 +34,10 @@
 #include "room/controller/meeting_window_bridge.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/daemonlink/log_assist_helper.h"
+#include "room/daemonlink/system_info_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/operations/health_report_helper.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
@@ -46,6 +50,24 @@ JMRoomDaemonLinkHost::JMRoomDaemonLinkHost(JMRoomControlHelper& hub)
                                                                  "/tools")) {}
 
 JMRoomDaemonLinkHost::~JMRoomDaemonLinkHost() = default;
+
+void JMRoomDaemonLinkHost::createDaemonHelper(room::JRDaemonClientHost& client) {
+  room::hub::makeOnce(daemonHelper_, client);
+}
+void JMRoomDaemonLinkHost::createRecyclingHelper() {
+  room::hub::makeOnce(recyclingHelper_, *this, platform::UserDefaults::standard(),
+                      room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+}
+void JMRoomDaemonLinkHost::createSystemInfoHelper() { room::hub::makeOnce(systemInfoHelper_, *this); }
+void JMRoomDaemonLinkHost::createLogAssistHelper() {
+  room::hub::makeOnce(logAssistHelper_,
+                      platform::Workspace::privateFrameworksPath() + "/" + jLogAssistantHelper::kExecutableName);
+}
+
+void JMRoomDaemonLinkHost::releaseDaemonHelper() { daemonHelper_.reset(); }
+void JMRoomDaemonLinkHost::releaseRecyclingHelper() { recyclingHelper_.reset(); }
+void JMRoomDaemonLinkHost::releaseSystemInfoHelper() { systemInfoHelper_.reset(); }
+void JMRoomDaemonLinkHost::releaseLogAssistHelper() { logAssistHelper_.reset(); }
 
 room::IUsageTrackingAPI* JMRoomDaemonLinkHost::usageTrackingAPI() {
   return room::JRUsageTrackingHelper::sharedInstance()->getUsageTrackingAPI();

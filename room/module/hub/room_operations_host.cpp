@@ -22,6 +22,7 @@
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
@@ -50,6 +51,34 @@ JPRoomDeviceHelper* deviceHelper(const JMRoomControlHelper& hub) {
 }
 
 }  // namespace
+
+using room::hub::makeOnce;
+
+JMRoomOperationsHost::JMRoomOperationsHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomOperationsHost::~JMRoomOperationsHost() = default;
+
+void JMRoomOperationsHost::createRoomIdleStatusHelper() { makeOnce(roomIdleStatusHelper_, *this); }
+void JMRoomOperationsHost::createPasscodeWarning() { makeOnce(passcodeWarning_, *this); }
+void JMRoomOperationsHost::createRoomWarningsHelper(JMRoomScreensHost& screens) {
+  makeOnce(roomWarningsHelper_, *this, screens);
+}
+void JMRoomOperationsHost::createDisplayHelper() { makeOnce(displayHelper_, *this); }
+void JMRoomOperationsHost::createDovaScreensHelper() { makeOnce(dovaScreensHelper_, *this); }
+void JMRoomOperationsHost::createHealthReportHelper() { makeOnce(healthReportHelper_, *this); }
+void JMRoomOperationsHost::createOperationTimeHelper() { makeOnce(operationTimeHelper_, *this); }
+void JMRoomOperationsHost::createGDPRHelper() { makeOnce(gdprHelper_); }
+void JMRoomOperationsHost::createFaceCountHelper() { makeOnce(faceCountHelper_, *this); }
+
+void JMRoomOperationsHost::releaseRoomIdleStatusHelper() { roomIdleStatusHelper_.reset(); }
+void JMRoomOperationsHost::releasePasscodeWarning() { passcodeWarning_.reset(); }
+void JMRoomOperationsHost::releaseRoomWarningsHelper() { roomWarningsHelper_.reset(); }
+void JMRoomOperationsHost::releaseDisplayHelper() { displayHelper_.reset(); }
+void JMRoomOperationsHost::releaseDovaScreensHelper() { dovaScreensHelper_.reset(); }
+void JMRoomOperationsHost::releaseHealthReportHelper() { healthReportHelper_.reset(); }
+void JMRoomOperationsHost::releaseOperationTimeHelper() { operationTimeHelper_.reset(); }
+void JMRoomOperationsHost::releaseGDPRHelper() { gdprHelper_.reset(); }
+void JMRoomOperationsHost::releaseFaceCountHelper() { faceCountHelper_.reset(); }
 
 bool JMRoomOperationsHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
 
