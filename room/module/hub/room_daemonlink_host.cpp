@@ -79,11 +79,11 @@ bool JMRoomDaemonLinkHost::isSystemAutoRestartEnabled() {
 }
 
 bool JMRoomDaemonLinkHost::isOSAutoLoginEnabled() {
-  return hub_.recyclingHelper() && hub_.recyclingHelper()->isOSAutoLoginEnabled();
+  return recyclingHelper() && recyclingHelper()->isOSAutoLoginEnabled();
 }
 
 bool JMRoomDaemonLinkHost::isConnecionVerified() {
-  return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
+  return daemonHelper() && daemonHelper()->isConnecionVerified();
 }
 
 bool JMRoomDaemonLinkHost::isCurrentAdminUser() { return JPPTUtilHelper::sharedHelper()->isCurrentAdminUser(); }
@@ -127,7 +127,7 @@ JPRoomDataHelper* roomData(JMRoomControlHelper& hub) {
 std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkHost::uploadingInfo() {
   std::vector<std::pair<std::string, std::string>> info;
   info.emplace_back("isCurrentAdminUser", yesNo(isCurrentAdminUser()));
-  JRDaemonHelper* daemon = hub_.daemonHelper();
+  JRDaemonHelper* daemon = daemonHelper();
   info.emplace_back("isDaemonRegistered", yesNo(daemon && daemon->isDaemonRegistered()));
   info.emplace_back("isConnecionVerified", yesNo(daemon && daemon->isConnecionVerified()));
   char host[256] = {};
@@ -182,11 +182,11 @@ platform::sys::CommandRunner* JMRoomDaemonLinkHost::commandRunner() { return run
 bool JMRoomDaemonLinkHost::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
 
 bool JMRoomDaemonLinkHost::restartOSByDaemon() {
-  return hub_.daemonHelper() && hub_.daemonHelper()->restartOSByDaemon();
+  return daemonHelper() && daemonHelper()->restartOSByDaemon();
 }
 
 void JMRoomDaemonLinkHost::setNeedRestartOS(bool need) {
-  if (hub_.daemonHelper()) hub_.daemonHelper()->setNeedRestartOS(need);
+  if (daemonHelper()) daemonHelper()->setNeedRestartOS(need);
 }
 
 void JMRoomDaemonLinkHost::postRestartOSNotification() {

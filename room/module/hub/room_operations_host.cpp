@@ -93,7 +93,7 @@ size_t JMRoomOperationsHost::displayingCallCount() const {
 }
 
 double JMRoomOperationsHost::idleInterval() {
-  return hub_.roomIdleStatusHelper() ? hub_.roomIdleStatusHelper()->getJRIdleInterval() : 0;
+  return roomIdleStatusHelper() ? roomIdleStatusHelper()->getJRIdleInterval() : 0;
 }
 
 std::shared_ptr<JROperationTime> JMRoomOperationsHost::webOperationTime() const {
@@ -137,11 +137,11 @@ void JMRoomOperationsHost::dismissBlackScreens() {
 }
 
 void JMRoomOperationsHost::delayToReportDisplayUnplugged() {
-  if (auto* display = hub_.displayHelper()) display->delayToReportDisplayUnplugged();
+  if (auto* display = displayHelper()) display->delayToReportDisplayUnplugged();
 }
 
 void JMRoomOperationsHost::adjustScreensAfterCalibration() {
-  if (auto* display = hub_.displayHelper()) display->adjustScreensAfterCalibartion();
+  if (auto* display = displayHelper()) display->adjustScreensAfterCalibartion();
 }
 
 void JMRoomOperationsHost::notifyScreenInfoUpdate() {
@@ -305,12 +305,12 @@ bool JMRoomOperationsHost::isAudioIssueDetected() const {
 }
 
 bool JMRoomOperationsHost::displayUnpluggedToReport() const {
-  const JMPDisplayUtilHelper* display = hub_.displayHelper();
+  const JMPDisplayUtilHelper* display = displayHelper();
   return display && display->needToReportDisplayUnplug() && display->displayUnplugged();
 }
 
 void JMRoomOperationsHost::setDisplayUnplugReportedValue(bool value) {
-  if (auto* display = hub_.displayHelper()) display->setDisplayUnplugReportedValue(value);
+  if (auto* display = displayHelper()) display->setDisplayUnplugReportedValue(value);
 }
 
 bool JMRoomOperationsHost::hasControllerConnected() const {
@@ -358,11 +358,11 @@ bool JMRoomOperationsHost::shouldMirrorScreens() const {
 }
 
 bool JMRoomOperationsHost::isOutOfScheduledOperationTime() const {
-  return hub_.operationTimeHelper() && hub_.operationTimeHelper()->isOutOfScheduledOperationTime();
+  return operationTimeHelper() && operationTimeHelper()->isOutOfScheduledOperationTime();
 }
 
 void JMRoomOperationsHost::reportDisplayUnplugged(bool unplugged) {
-  if (auto* health = hub_.healthReportHelper()) health->reportDisplayUnplugged(unplugged);
+  if (auto* health = healthReportHelper()) health->reportDisplayUnplugged(unplugged);
 }
 
 bool JMRoomOperationsHost::hasNoBuiltInDisplay() const {
