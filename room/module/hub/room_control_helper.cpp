@@ -18,8 +18,6 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "platform/foundation/workspace.h"
-#include "platform/system/path_resolver.h"
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/daemonlink/log_assist_helper.h"
