@@ -1,6 +1,7 @@
 #include "room/module/hub/room_conf_data_host.h"
 
 #include "room/controller/feature_list_helper.h"
+#include "room/core/conf_data/pt_data_helper.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/room_data_helper.h"
@@ -9,6 +10,7 @@
 #include "room/devices/media_event_hub.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/meetings/meeting_waiting_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_usage_host.h"
@@ -26,6 +28,14 @@ namespace {
 JMRoomUtilHelper* screens() { return JMRoomUtilHelper::sharedUtilHelper(); }
 
 }  // namespace
+
+JMRoomConfDataHost::JMRoomConfDataHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomConfDataHost::~JMRoomConfDataHost() = default;
+
+void JMRoomConfDataHost::createPTDataHelper() { room::hub::makeOnce(ptDataHelper_, *this); }
+
+void JMRoomConfDataHost::releasePTDataHelper() { ptDataHelper_.reset(); }
 
 // ---- Screens ----
 

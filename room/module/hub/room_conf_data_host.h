@@ -1,16 +1,30 @@
 #pragma once
 
+#include <memory>
+
 #include "room/core/conf_data/pt_data_host.h"
 
 class JMRoomControlHelper;
+class JMPTDataHelper;
 
-// What the conference data provider needs of the room, answered from the hub's objects at the
-// moment of each call: the screen utility, the controller link's room data and capabilities, the
-// meeting, phone, operation-hours, peripheral, HDMI and room-profile objects, the shared media
-// object and the usage event centre. An absent object gives the interface's default.
+// The conference-data assembler: it makes the conference data provider with this host, owns it and
+// hands it out; the hub makes it at its step and cleans it up before it is dropped. It answers what
+// the provider needs of the room from the hub's objects at the moment of each call: the screen
+// utility, the controller link's room data and capabilities, the meeting, phone, operation-hours,
+// peripheral, HDMI and room-profile objects, the shared media object and the usage event centre. An
+// absent object gives the interface's default.
 class JMRoomConfDataHost final : public JMPTDataHost {
  public:
-  explicit JMRoomConfDataHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  explicit JMRoomConfDataHost(JMRoomControlHelper& hub);
+  ~JMRoomConfDataHost() override;
+  JMRoomConfDataHost(const JMRoomConfDataHost&) = delete;
+  JMRoomConfDataHost& operator=(const JMRoomConfDataHost&) = delete;
+
+  // Makes the conference data provider; once. Null before and after releasePTDataHelper.
+  void createPTDataHelper();
+  JMPTDataHelper* ptDataHelper() const { return ptDataHelper_.get(); }
+  // Drops the provider, which the hub has cleaned up.
+  void releasePTDataHelper();
 
   int32_t screenCount() const override;
   std::vector<appkit::Screen> supportedScreens() const override;
@@ -68,4 +82,5 @@ class JMRoomConfDataHost final : public JMPTDataHost {
 
  private:
   JMRoomControlHelper& hub_;
+  std::unique_ptr<JMPTDataHelper> ptDataHelper_;
 };

@@ -18,8 +18,6 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
-#include "platform/foundation/workspace.h"
-#include "platform/system/path_resolver.h"
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/daemonlink/log_assist_helper.h"
@@ -123,15 +121,6 @@ JMLoginMainViewController* loginMainControllerOf(JMRoomMainVideoController* wind
   return window ? window->loginMainController() : nullptr;
 }
 
-// Calls the clean-up operation of an object an assembler owns, then lets the assembler drop it.
-template <typename T, typename Drop>
-void releaseOwned(JMRoomHubReceiver& target, const T* object, void (JMRoomHubReceiver::*cleanupOperation)(),
-                  Drop drop) {
-  if (!object) return;
-  (target.*cleanupOperation)();
-  drop();
-}
-
 // Passes one event to every receiver of a room-wide event, in order.
 template <typename Event>
 void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
@@ -156,6 +145,7 @@ JMRoomControlHelper::JMRoomControlHelper()
       meetingsAssembler_(std::make_unique<JMRoomMeetingsAssembler>(JMRoomMeetingsHost::shared(),
                                                                    JMRoomConferenceEventsHost::shared())),
       touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
+      updateHost_(std::make_unique<JMRoomUpdateHost>(*this)),
       operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
       signageHost_(std::make_unique<JMRoomSignageHost>(*this, std::make_unique<JRDigitalSignageProcessLink>())),
       daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)),
@@ -317,10 +307,10 @@ void JMRoomControlHelper::createOwnTargets() {
   own(S::auxVideoControllers, std::make_unique<JMRoomSlotForwarder<JMRoomAuxVideoController>>(
                                   S::auxVideoControllers, [this](const auto& fn) { forEachAuxWindow(fn); }));
   own(S::roomDataHelpler, forwardToObject<JPRoomDataHelper>(S::roomDataHelpler, [this] {
-        return remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+        return remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
       }));
   own(S::remoteControlUtilHelper, forwardToObject<JPRemoteControlUtilHelper>(S::remoteControlUtilHelper, [this] {
-        return remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+        return remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
       }));
   own(S::contactUpdateHelper, forwardToObject<JRIMContactUpdateHelper>(S::contactUpdateHelper, [this] {
         JMDovaIMDataMgr* manager = messagingHost_->dovaIMDataMgr();
@@ -538,7 +528,7 @@ void JMRoomControlHelper::registerNotifications() {
 
 void JMRoomControlHelper::createRoomIdleStatusHelper() {
   HUB_LOG("createRoomIdleStatusHelper");
-  roomIdleStatusHelper_ = std::make_unique<JRRoomIdleStatusHelper>(*operationsHost_);
+  operationsHost_->createRoomIdleStatusHelper();
 }
 
 void JMRoomControlHelper::createTouchController() {
@@ -574,7 +564,7 @@ void JMRoomControlHelper::createAuxVideoControllers() {
 
 void JMRoomControlHelper::createRemoteController() {
   HUB_LOG("createRemoteController");
-  remoteControlHelper_ = std::make_unique<JMRemoteControlHelper>(*controllerLinkHost_);
+  controllerLinkHost_->createRemoteControlHelper();
 }
 
 void JMRoomControlHelper::createIdleView() {
@@ -583,11 +573,11 @@ void JMRoomControlHelper::createIdleView() {
 }
 void JMRoomControlHelper::createPasscodeWarning() {
   HUB_LOG("createPasscodeWarning");
-  passcodeWarning_ = std::make_unique<JMPPasscodeWarning>(*operationsHost_);
+  operationsHost_->createPasscodeWarning();
 }
 void JMRoomControlHelper::createRoomWarningsHelper() {
   HUB_LOG("createRoomWarningsHelper");
-  roomWarningsHelper_ = std::make_unique<JRRoomWarningsHelper>(*operationsHost_, *screensHost_);
+  operationsHost_->createRoomWarningsHelper(screensHost());
 }
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
@@ -596,7 +586,7 @@ void JMRoomControlHelper::createMouseEventHellper() {
 }
 void JMRoomControlHelper::createDisplayHelper() {
   HUB_LOG("createDisplayHelper");
-  displayHelper_ = std::make_unique<JMPDisplayUtilHelper>(*operationsHost_);
+  operationsHost_->createDisplayHelper();
 }
 void JMRoomControlHelper::createH323Helper() {
   HUB_LOG("createH323Helper");
@@ -615,23 +605,19 @@ void JMRoomControlHelper::createPSTNCallOutHelper() {
 }
 void JMRoomControlHelper::createAutoUpdateHelper() {
   HUB_LOG("createAutoUpdateHelper");
-  updateHost_ = std::make_unique<JMRoomUpdateHost>(*this);
-  autoUpdateHelper_ = std::make_unique<JRAutoUpdateHelper>(*updateHost_);
+  updateHost_->createAutoUpdateHelper();
 }
 void JMRoomControlHelper::createRecyclingHelper() {
   HUB_LOG("createRecyclingHelper");
-  // The display manager's settings are read where the room's paths resolve (a test's own folder).
-  recyclingHelper_ = std::make_unique<JRRecyclingUseHelper>(
-      *daemonLinkHost_, platform::UserDefaults::standard(),
-      room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+  daemonLinkHost_->createRecyclingHelper();
 }
 void JMRoomControlHelper::createDovaScreensHelper() {
   HUB_LOG("createDovaScreensHelper");
-  dovaScreensHelper_ = std::make_unique<JRDovaScreensHelper>(*operationsHost_);
+  operationsHost_->createDovaScreensHelper();
 }
 void JMRoomControlHelper::createHealthReportHelper() {
   HUB_LOG("createHealthReportHelper");
-  healthReportHelper_ = std::make_unique<JMRHealthReportHelper>(*operationsHost_);
+  operationsHost_->createHealthReportHelper();
 }
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
@@ -647,7 +633,7 @@ void JMRoomControlHelper::createExtentionHelper() {
 
 void JMRoomControlHelper::createPTDataHelper() {
   HUB_LOG("createPTDataHelper");
-  ptDataHelper_ = std::make_unique<JMPTDataHelper>(*confDataHost_);
+  confDataHost_->createPTDataHelper();
 }
 
 void JMRoomControlHelper::createCalendarUtilHelper() {
@@ -666,7 +652,7 @@ void JMRoomControlHelper::createRoomDelegate() {
 
 void JMRoomControlHelper::createDaemonHelper() {
   HUB_LOG("createDaemonHelper");
-  daemonHelper_ = std::make_unique<JRDaemonHelper>(*this);
+  daemonLinkHost_->createDaemonHelper(*this);
 }
 
 void JMRoomControlHelper::createSIPCallHelper() {
@@ -679,7 +665,7 @@ void JMRoomControlHelper::createMeetingStatusHelper() {
 }
 void JMRoomControlHelper::createRemoteManagementHelper() {
   HUB_LOG("createRemoteManagementHelper");
-  remoteManagementHelper_ = std::make_unique<JRRemoteManagementHelper>(*remoteManagementHost_);
+  remoteManagementHost_->createRemoteManagementHelper();
 }
 void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
@@ -687,7 +673,7 @@ void JMRoomControlHelper::createHdmiPluginHelper() {
 }
 void JMRoomControlHelper::createOperationTimeHelper() {
   HUB_LOG("createOperationTimeHelper");
-  operationTimeHelper_ = std::make_unique<JROperationTimeHelper>(*operationsHost_);
+  operationsHost_->createOperationTimeHelper();
 }
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
@@ -703,15 +689,15 @@ void JMRoomControlHelper::createDigitalSignageManager() {
 }
 void JMRoomControlHelper::createJRJAAPIHelper() {
   HUB_LOG("createJRJAAPIHelper");
-  jaapiHelper_ = std::make_unique<JRJAAPIHelper>(*jaapiHost_);
+  jaapiHost_->createJAAPIHelper();
 }
 void JMRoomControlHelper::createSystemInfoHelper() {
   HUB_LOG("createSystemInfoHelper");
-  systemInfoHelper_ = std::make_unique<JRSystemInfoHelper>(*daemonLinkHost_);
+  daemonLinkHost_->createSystemInfoHelper();
 }
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
-  setupHelper_ = std::make_unique<JRNewSetupHelper>(*controllerLinkHost_);
+  controllerLinkHost_->createSetupHelper();
 }
 
 void JMRoomControlHelper::createIMUIHelper() {
@@ -724,7 +710,7 @@ void JMRoomControlHelper::createCheckInHelper() {
 }
 void JMRoomControlHelper::createJRGDPRHelper() {
   HUB_LOG("createJRGDPRHelper");
-  gdprHelper_ = std::make_unique<JRGDPRHelper>();
+  operationsHost_->createGDPRHelper();
 }
 void JMRoomControlHelper::createMeetingWaitingHelper() {
   HUB_LOG("createMeetingWaitingHelper");
@@ -741,12 +727,11 @@ void JMRoomControlHelper::createMeetingTopBannerHelper() {
 }
 void JMRoomControlHelper::createFaceCountHelper() {
   HUB_LOG("createFaceCountHelper");
-  faceCountHelper_ = std::make_unique<JRFaceCountHelper>(*operationsHost_);
+  operationsHost_->createFaceCountHelper();
 }
 void JMRoomControlHelper::createLogAssistHelper() {
   HUB_LOG("createLogAssistHelper");
-  logAssistHelper_ = std::make_unique<jLogAssistantHelper>(platform::Workspace::privateFrameworksPath() + "/" +
-                                                           jLogAssistantHelper::kExecutableName);
+  daemonLinkHost_->createLogAssistHelper();
 }
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
@@ -777,25 +762,25 @@ bool JMRoomControlHelper::joinMeetingWithNumber(const std::string& meetingNumber
 }
 
 std::optional<std::string> JMRoomControlHelper::selectedCameraID() const {
-  JPRemoteControlUtilHelper* util = remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
   JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
   return device ? device->getSelectedCameraID() : std::nullopt;
 }
 
 void JMRoomControlHelper::cameraIntelligentDodu(bool& supported, bool& enabled) const {
-  JPRemoteControlUtilHelper* util = remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
   JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
   if (device) device->getCameraIntelligentDovaSupported(&supported, &enabled);
 }
 
 std::optional<std::string> JMRoomControlHelper::controllerDevicePlatform() const {
-  JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
   return data ? data->controllerDevicePlatform() : std::nullopt;
 }
 
 bool JMRoomControlHelper::hasAutomationControllerOnlineConnection() const {
-  if (!remoteControlHelper_ || !jaapiHelper_) return false;
-  return remoteControlHelper_->hasAutomationControllerConnected() && jaapiHelper_->isAutomationControllerOnline();
+  if (!remoteControlHelper() || !jaapiHelper()) return false;
+  return remoteControlHelper()->hasAutomationControllerConnected() && jaapiHelper()->isAutomationControllerOnline();
 }
 
 void JMRoomControlHelper::onInviteCallOutFailed() { to(S::pstnCallOutHelper).removeCallingNumber(); }
@@ -830,6 +815,14 @@ void JMRoomControlHelper::release(JMRoomSlot slot, std::unique_ptr<T>& object,
   object.reset();
 }
 
+template <typename Assembler>
+void JMRoomControlHelper::release(JMRoomSlot slot, const void* object, void (JMRoomHubReceiver::*cleanupOperation)(),
+                                  Assembler& assembler, void (Assembler::*drop)()) {
+  if (!object) return;
+  (to(slot).*cleanupOperation)();
+  (assembler.*drop)();
+}
+
 void JMRoomControlHelper::cleanup() {
   HUB_LOG("cleanup");
   platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -841,68 +834,68 @@ void JMRoomControlHelper::cleanup() {
     signageHost_->releaseManager();
   }
   release(S::mouseEventHelper, mouseEventHelper_, cleanupOp);
-  release(S::displayHelper, displayHelper_, cleanupOp);
-  releaseOwned(to(S::incomingCallController), telephonyHost_->incomingCallController(), cleanupOp,
-               [this] { telephonyHost_->releaseIncomingCallController(); });
-  releaseOwned(to(S::callOutWaitingController), telephonyHost_->callOutWaitingController(), cleanupOp,
-               [this] { telephonyHost_->releaseCallOutWaitingController(); });
-  releaseOwned(to(S::incomingCallWindow), telephonyHost_->incomingCallWindow(), cleanupOp,
-               [this] { telephonyHost_->releaseIncomingCallWindow(); });
+  release(S::displayHelper, displayHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseDisplayHelper);
+  release(S::incomingCallController, incomingCallController(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseIncomingCallController);
+  release(S::callOutWaitingController, callOutWaitingController(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseCallOutWaitingController);
+  release(S::incomingCallWindow, incomingCallWindow(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseIncomingCallWindow);
   release(S::touchController, touchController_, cleanupOp);
-  release(S::roomWarningsHelper, roomWarningsHelper_, cleanupOp);
+  release(S::roomWarningsHelper, roomWarningsHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseRoomWarningsHelper);
   release(S::mainVideoController, mainVideoController_, cleanupOp);
   // Every extra television window is cleaned up, then the whole array goes.
   release(S::auxVideoControllers, auxVideoControllers_, cleanupOp);
   release(S::idleViewController, idleViewController_, cleanupOp);
-  release(S::remoteControlHelper, remoteControlHelper_, cleanupOp);
-  release(S::passcodeWarning, passcodeWarning_, cleanupOp);
-  releaseOwned(to(S::dovaIMDataMgr), messagingHost_->dovaIMDataMgr(), &JMRoomHubReceiver::cleanUp,
-               [this] { messagingHost_->releaseIMDataMgr(); });
-  releaseOwned(to(S::h323CallHelper), telephonyHost_->h323CallHelper(), cleanupOp,
-               [this] { telephonyHost_->releaseH323CallHelper(); });
+  release(S::remoteControlHelper, remoteControlHelper(), cleanupOp, *controllerLinkHost_,
+          &JMRoomControllerLinkHost::releaseRemoteControlHelper);
+  release(S::passcodeWarning, passcodeWarning(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releasePasscodeWarning);
+  release(S::dovaIMDataMgr, dovaIMDataMgr(), &JMRoomHubReceiver::cleanUp, *messagingHost_, &JMRoomMessagingHost::releaseIMDataMgr);
+  release(S::h323CallHelper, h323CallHelper(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseH323CallHelper);
   // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
   if (meetingsAssembler_->meetingScheduler()) to(S::meetingScheduler).cleanup();
   // The phone dial-out has no clean-up of its own.
   telephonyHost_->releasePSTNCallOutHelper();
-  release(S::autoUpdateHelper, autoUpdateHelper_, cleanupOp);
-  release(S::recyclingHelper, recyclingHelper_, cleanupOp);
-  release(S::dovaScreensHelper, dovaScreensHelper_, cleanupOp);
-  release(S::healthReportHelper, healthReportHelper_, cleanupOp);
+  release(S::autoUpdateHelper, autoUpdateHelper(), cleanupOp, *updateHost_, &JMRoomUpdateHost::releaseAutoUpdateHelper);
+  release(S::recyclingHelper, recyclingHelper(), cleanupOp, *daemonLinkHost_,
+          &JMRoomDaemonLinkHost::releaseRecyclingHelper);
+  release(S::dovaScreensHelper, dovaScreensHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseDovaScreensHelper);
+  release(S::healthReportHelper, healthReportHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseHealthReportHelper);
   release(S::extentionHelper, extentionHelper_, cleanupOp);
   hidEnvironmentHost_.reset();
   hidEnvironment_.reset();
-  release(S::ptDataHelper, ptDataHelper_, cleanupOp);
-  releaseOwned(to(S::calendarUtilHelper), meetingsAssembler_->calendarUtilHelper(), cleanupOp,
-               [this] { meetingsAssembler_->releaseCalendarUtilHelper(); });
+  release(S::ptDataHelper, ptDataHelper(), cleanupOp, *confDataHost_, &JMRoomConfDataHost::releasePTDataHelper);
+  release(S::calendarUtilHelper, calendarUtilHelper(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseCalendarUtilHelper);
   release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);
-  releaseOwned(to(S::roomDelegate), meetingsAssembler_->roomDelegate(), cleanupOp,
-               [this] { meetingsAssembler_->releaseRoomDelegate(); });
-  release(S::daemonHelper, daemonHelper_, cleanupOp);
-  releaseOwned(to(S::sipCallHelper), telephonyHost_->sipCallHelper(), cleanupOp,
-               [this] { telephonyHost_->releaseSIPCallHelper(); });
-  releaseOwned(to(S::meetingStatusHelper), meetingsAssembler_->meetingStatusHelper(), cleanupOp,
-               [this] { meetingsAssembler_->releaseMeetingStatusHelper(); });
-  release(S::remoteManagementHelper, remoteManagementHelper_, cleanupOp);
+  release(S::roomDelegate, roomDelegate(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseRoomDelegate);
+  release(S::daemonHelper, daemonHelper(), cleanupOp, *daemonLinkHost_, &JMRoomDaemonLinkHost::releaseDaemonHelper);
+  release(S::sipCallHelper, sipCallHelper(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseSIPCallHelper);
+  release(S::meetingStatusHelper, meetingStatusHelper(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseMeetingStatusHelper);
+  release(S::remoteManagementHelper, remoteManagementHelper(), cleanupOp, *remoteManagementHost_,
+          &JMRoomRemoteManagementHost::releaseRemoteManagementHelper);
   release(S::hdmiPluginHelper, hdmiPluginHelper_, cleanupOp);
-  release(S::operationTimeHelper, operationTimeHelper_, cleanupOp);
+  release(S::operationTimeHelper, operationTimeHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseOperationTimeHelper);
   release(S::meetingAlertHelper, meetingAlertHelper_, cleanupOp);
-  release(S::roomIdleStatusHelper, roomIdleStatusHelper_, cleanupOp);
-  release(S::systemInfoHelper, systemInfoHelper_, cleanupOp);
-  releaseOwned(to(S::meetingAutoLauncher), meetingsAssembler_->meetingAutoLauncher(), cleanupOp,
-               [this] { meetingsAssembler_->releaseMeetingAutoLauncher(); });
-  release(S::jaapiHelper, jaapiHelper_, cleanupOp);
-  release(S::setupHelper, setupHelper_, cleanupOp);
-  releaseOwned(to(S::imUIHelper), messagingHost_->imUIHelper(), cleanupOp,
-               [this] { messagingHost_->releaseIMUIHelper(); });
-  releaseOwned(to(S::checkInHelper), meetingsAssembler_->checkInHelper(), cleanupOp,
-               [this] { meetingsAssembler_->releaseCheckInHelper(); });
-  release(S::gdprHelper, gdprHelper_, cleanupOp);
-  releaseOwned(to(S::meetingWaitingHelpler), meetingsAssembler_->meetingWaitingHelper(), cleanupOp,
-               [this] { meetingsAssembler_->releaseMeetingWaitingHelper(); });
+  release(S::roomIdleStatusHelper, roomIdleStatusHelper(), cleanupOp, *operationsHost_,
+          &JMRoomOperationsHost::releaseRoomIdleStatusHelper);
+  release(S::systemInfoHelper, systemInfoHelper(), cleanupOp, *daemonLinkHost_,
+          &JMRoomDaemonLinkHost::releaseSystemInfoHelper);
+  release(S::meetingAutoLauncher, meetingAutoLauncher(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseMeetingAutoLauncher);
+  release(S::jaapiHelper, jaapiHelper(), cleanupOp, *jaapiHost_, &JMRoomJAAPIHost::releaseJAAPIHelper);
+  release(S::setupHelper, setupHelper(), cleanupOp, *controllerLinkHost_,
+          &JMRoomControllerLinkHost::releaseSetupHelper);
+  release(S::imUIHelper, imUIHelper(), cleanupOp, *messagingHost_, &JMRoomMessagingHost::releaseIMUIHelper);
+  release(S::checkInHelper, checkInHelper(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseCheckInHelper);
+  release(S::gdprHelper, gdprHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseGDPRHelper);
+  release(S::meetingWaitingHelpler, meetingWaitingHelpler(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseMeetingWaitingHelper);
   release(S::userMutedAlertHelper, userMutedAlertHelper_, cleanupOp);
   release(S::meetingTopBannerHelpler, meetingTopBannerHelpler_, cleanupOp);
-  release(S::faceCountHelper, faceCountHelper_, &JMRoomHubReceiver::cleanUp);
-  release(S::logAssistHelper, logAssistHelper_, &JMRoomHubReceiver::uninitModule);
+  release(S::faceCountHelper, faceCountHelper(), &JMRoomHubReceiver::cleanUp, *operationsHost_,
+          &JMRoomOperationsHost::releaseFaceCountHelper);
+  release(S::logAssistHelper, logAssistHelper(), &JMRoomHubReceiver::uninitModule, *daemonLinkHost_,
+          &JMRoomDaemonLinkHost::releaseLogAssistHelper);
   release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
   sharedHosts_.reset();
 }
@@ -1332,7 +1325,7 @@ bool JMRoomControlHelper::hasAutoReconnectingMeetingInProgress() const {
 
 bool JMRoomControlHelper::isRoomLoggedOn() const { return roomFacade() && roomFacade()->canAccessDovaWebservice(); }
 
-bool JMRoomControlHelper::isJoinOnlyMode() const { return setupHelper_ && setupHelper_->isJoinOnlyMode(); }
+bool JMRoomControlHelper::isJoinOnlyMode() const { return setupHelper() && setupHelper()->isJoinOnlyMode(); }
 
 bool JMRoomControlHelper::isDigitalSignageEnabled() const {
   JRDigitalSignageManager* signage = digitalSignageManager();
@@ -1363,7 +1356,7 @@ bool JMRoomControlHelper::isLoggedInWithVoduzo() const {
   return mainVideoController_ && mainVideoController_->isLoggedInWithVoduzo();
 }
 
-bool JMRoomControlHelper::didScreensSleep() const { return displayHelper_ && displayHelper_->didScreensSleep(); }
+bool JMRoomControlHelper::didScreensSleep() const { return displayHelper() && displayHelper()->didScreensSleep(); }
 
 JMRoomPTConfUtilsHelper* JMRoomControlHelper::getPTConfUtil() const {
   return touchController_ ? touchController_->getPTConfUtil() : nullptr;
@@ -1376,12 +1369,12 @@ std::string JMRoomControlHelper::getDisplayingSharingCode() const {
 }
 
 bool JMRoomControlHelper::dovaHasGoogleCalendar() const {
-  auto* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  auto* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
   return data && data->voduzoCanAccessGoogleCalendar();
 }
 
 bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
-  auto* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  auto* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
   return data && data->voduzoCanAccessOutlookCalendar();
 }
 
@@ -1390,6 +1383,61 @@ bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
 
 JRDigitalSignageManager* JMRoomControlHelper::digitalSignageManager() const { return signageHost_->manager(); }
+JMRemoteControlHelper* JMRoomControlHelper::remoteControlHelper() const {
+  return controllerLinkHost_ ? controllerLinkHost_->remoteControlHelper() : nullptr;
+}
+JRAutoUpdateHelper* JMRoomControlHelper::autoUpdateHelper() const {
+  return updateHost_ ? updateHost_->autoUpdateHelper() : nullptr;
+}
+JRRecyclingUseHelper* JMRoomControlHelper::recyclingHelper() const {
+  return daemonLinkHost_ ? daemonLinkHost_->recyclingHelper() : nullptr;
+}
+JMPTDataHelper* JMRoomControlHelper::ptDataHelper() const {
+  return confDataHost_ ? confDataHost_->ptDataHelper() : nullptr;
+}
+JRDaemonHelper* JMRoomControlHelper::daemonHelper() const {
+  return daemonLinkHost_ ? daemonLinkHost_->daemonHelper() : nullptr;
+}
+JRRemoteManagementHelper* JMRoomControlHelper::remoteManagementHelper() const {
+  return remoteManagementHost_ ? remoteManagementHost_->remoteManagementHelper() : nullptr;
+}
+JRSystemInfoHelper* JMRoomControlHelper::systemInfoHelper() const {
+  return daemonLinkHost_ ? daemonLinkHost_->systemInfoHelper() : nullptr;
+}
+JRJAAPIHelper* JMRoomControlHelper::jaapiHelper() const { return jaapiHost_ ? jaapiHost_->jaapiHelper() : nullptr; }
+JRNewSetupHelper* JMRoomControlHelper::setupHelper() const {
+  return controllerLinkHost_ ? controllerLinkHost_->setupHelper() : nullptr;
+}
+jLogAssistantHelper* JMRoomControlHelper::logAssistHelper() const {
+  return daemonLinkHost_ ? daemonLinkHost_->logAssistHelper() : nullptr;
+}
+JMPPasscodeWarning* JMRoomControlHelper::passcodeWarning() const {
+  return operationsHost_ ? operationsHost_->passcodeWarning() : nullptr;
+}
+JRRoomWarningsHelper* JMRoomControlHelper::roomWarningsHelper() const {
+  return operationsHost_ ? operationsHost_->roomWarningsHelper() : nullptr;
+}
+JMPDisplayUtilHelper* JMRoomControlHelper::displayHelper() const {
+  return operationsHost_ ? operationsHost_->displayHelper() : nullptr;
+}
+JRDovaScreensHelper* JMRoomControlHelper::dovaScreensHelper() const {
+  return operationsHost_ ? operationsHost_->dovaScreensHelper() : nullptr;
+}
+JMRHealthReportHelper* JMRoomControlHelper::healthReportHelper() const {
+  return operationsHost_ ? operationsHost_->healthReportHelper() : nullptr;
+}
+JROperationTimeHelper* JMRoomControlHelper::operationTimeHelper() const {
+  return operationsHost_ ? operationsHost_->operationTimeHelper() : nullptr;
+}
+JRRoomIdleStatusHelper* JMRoomControlHelper::roomIdleStatusHelper() const {
+  return operationsHost_ ? operationsHost_->roomIdleStatusHelper() : nullptr;
+}
+JRGDPRHelper* JMRoomControlHelper::gdprHelper() const {
+  return operationsHost_ ? operationsHost_->gdprHelper() : nullptr;
+}
+JRFaceCountHelper* JMRoomControlHelper::faceCountHelper() const {
+  return operationsHost_ ? operationsHost_->faceCountHelper() : nullptr;
+}
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
 
 room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }
@@ -1442,10 +1490,6 @@ JRMeetingWaitingHelper* JMRoomControlHelper::meetingWaitingHelpler() const {
 
 // ---- The setters subsystem tests replace an object with ----
 
-#define HUB_SETTER(Type, Setter, member) \
-  void JMRoomControlHelper::Setter(std::unique_ptr<Type> object) { member = std::move(object); }
-HUB_SETTER(JRDaemonHelper, setDaemonHelper, daemonHelper_)
-#undef HUB_SETTER
 
 // ---- The in-meeting link: the host's meeting window behind the shared UI bridge, and the
 // controllers through the room's notify object on it ----
@@ -1460,7 +1504,7 @@ bool JMRoomControlHelper::isNormalVideoMeeting() const { return room::hub::meeti
 // The room data provider's record of the meeting started from the calendar; none while the record
 // is empty (no meeting was started from the calendar) or there is no controller link.
 std::optional<JPPTUtilHelperCalendarMeeting> JMRoomControlHelper::calendarMeetingToBeStarted() const {
-  const JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  const JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
   if (!data) return std::nullopt;
   const auto& record = data->getMeetingItemStartFromCalendar();
   if (!record.has_meetingnumber() && !record.has_meetingname()) return std::nullopt;

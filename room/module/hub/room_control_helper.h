@@ -258,59 +258,56 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JMRoomHubReceiver* eventTarget(JMRoomSlot slot) const { return targets_[static_cast<size_t>(slot)]; }
 
   // ---- The owned objects, as the hub built them ----
-  // The setter left serves subsystem tests that drive a copy of their own wired to a fake host (the
-  // daemon helper); it releases the previous object without its clean-up. Production never replaces
-  // an object.
+  // Each accessor hands out the object the hub or its assembler made; nothing replaces an object.
   JMTouchWindowController* touchController() const { return touchController_.get(); }
   JMRoomMainVideoController* mainVideoController() const { return mainVideoController_.get(); }
   JMRoomIdleHelper* idleViewController() const { return idleViewController_.get(); }
-  JMRemoteControlHelper* remoteControlHelper() const { return remoteControlHelper_.get(); }
-  JMPPasscodeWarning* passcodeWarning() const { return passcodeWarning_.get(); }
-  JRRoomWarningsHelper* roomWarningsHelper() const { return roomWarningsHelper_.get(); }
+  JMRemoteControlHelper* remoteControlHelper() const;
+  JMPPasscodeWarning* passcodeWarning() const;
+  JRRoomWarningsHelper* roomWarningsHelper() const;
   JMPMouseMoveEvnentHelper* mouseEventHelper() const { return mouseEventHelper_.get(); }
   JMDovaIMDataMgr* dovaIMDataMgr() const;
-  JMPDisplayUtilHelper* displayHelper() const { return displayHelper_.get(); }
+  JMPDisplayUtilHelper* displayHelper() const;
   JMIncomingCallViewController* incomingCallController() const;
   JRCallOutWaitingWindowController* callOutWaitingController() const;
   JRFrontInfoWindowController* incomingCallWindow() const;
   JMMeetingSchedule* meetingScheduler() const;
   JMPH323CallHelper* h323CallHelper() const;
   PSTNCallOutHelper* pstnCallOutHelper() const;
-  JRAutoUpdateHelper* autoUpdateHelper() const { return autoUpdateHelper_.get(); }
-  JRRecyclingUseHelper* recyclingHelper() const { return recyclingHelper_.get(); }
+  JRAutoUpdateHelper* autoUpdateHelper() const;
+  JRRecyclingUseHelper* recyclingHelper() const;
   // The device inventory gathered afresh, as one log text (the problem report's diagnostic block).
   std::string deviceInventoryDescription() const;
-  JRDovaScreensHelper* dovaScreensHelper() const { return dovaScreensHelper_.get(); }
-  JMRHealthReportHelper* healthReportHelper() const { return healthReportHelper_.get(); }
+  JRDovaScreensHelper* dovaScreensHelper() const;
+  JMRHealthReportHelper* healthReportHelper() const;
   JRExtentionHelper* extentionHelper() const { return extentionHelper_.get(); }
-  JMPTDataHelper* ptDataHelper() const { return ptDataHelper_.get(); }
+  JMPTDataHelper* ptDataHelper() const;
   JMCalendarUtilHelper* calendarUtilHelper() const;
   JRAudioSpecialProcess* audioSpecialProcess() const { return audioSpecialProcess_.get(); }
   JMRoomControlDelegate* roomDelegate() const;
-  JRDaemonHelper* daemonHelper() const { return daemonHelper_.get(); }
-  void setDaemonHelper(std::unique_ptr<JRDaemonHelper> object);
+  JRDaemonHelper* daemonHelper() const;
   JRSIPCallHelper* sipCallHelper() const;
   JRMeetingStatusHelper* meetingStatusHelper() const;
-  JRRemoteManagementHelper* remoteManagementHelper() const { return remoteManagementHelper_.get(); }
+  JRRemoteManagementHelper* remoteManagementHelper() const;
   JRHdmiDevicePluginHelper* hdmiPluginHelper() const { return hdmiPluginHelper_.get(); }
-  JROperationTimeHelper* operationTimeHelper() const { return operationTimeHelper_.get(); }
+  JROperationTimeHelper* operationTimeHelper() const;
   JRMeetingAlertHelper* meetingAlertHelper() const { return meetingAlertHelper_.get(); }
   JRMeetingAutoLauncher* meetingAutoLauncher() const;
-  JRRoomIdleStatusHelper* roomIdleStatusHelper() const { return roomIdleStatusHelper_.get(); }
+  JRRoomIdleStatusHelper* roomIdleStatusHelper() const;
   JRDigitalSignageManager* digitalSignageManager() const;
-  JRSystemInfoHelper* systemInfoHelper() const { return systemInfoHelper_.get(); }
+  JRSystemInfoHelper* systemInfoHelper() const;
   // What the daemon link's companion objects need of the room.
   JMRoomDaemonLinkHost* daemonLinkHost() const { return daemonLinkHost_.get(); }
-  JRJAAPIHelper* jaapiHelper() const { return jaapiHelper_.get(); }
-  JRNewSetupHelper* setupHelper() const { return setupHelper_.get(); }
+  JRJAAPIHelper* jaapiHelper() const;
+  JRNewSetupHelper* setupHelper() const;
   JMIMUIHelper* imUIHelper() const;
   JRCheckInHelper* checkInHelper() const;
-  JRGDPRHelper* gdprHelper() const { return gdprHelper_.get(); }
+  JRGDPRHelper* gdprHelper() const;
   JRMeetingWaitingHelper* meetingWaitingHelpler() const;
   JRUserMutedAlertHelper* userMutedAlertHelper() const { return userMutedAlertHelper_.get(); }
   JRMeetingTopBannerHelper* meetingTopBannerHelpler() const { return meetingTopBannerHelpler_.get(); }
-  JRFaceCountHelper* faceCountHelper() const { return faceCountHelper_.get(); }
-  jLogAssistantHelper* logAssistHelper() const { return logAssistHelper_.get(); }
+  JRFaceCountHelper* faceCountHelper() const;
+  jLogAssistantHelper* logAssistHelper() const;
   JRRoomsProfilesHelper* roomsProfilesHelper() const { return roomsProfilesHelper_.get(); }
 
  private:
@@ -419,11 +416,18 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // Calls the slot's clean-up operation, then releases its object.
   template <typename T>
   void release(JMRoomSlot slot, std::unique_ptr<T>& object, void (JMRoomHubReceiver::*cleanupOperation)());
+  // The same for an object an assembler holds: the slot's clean-up operation, then the assembler's
+  // drop.
+  template <typename Assembler>
+  void release(JMRoomSlot slot, const void* object, void (JMRoomHubReceiver::*cleanupOperation)(),
+               Assembler& assembler, void (Assembler::*drop)());
   void rebuildTelevisionWindows();
   void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
 
   // Declared first, so that they outlive the objects that use them (the conference data provider,
-  // the controller link, usage tracking, the screens and telephony).
+  // the controller link, usage tracking, the screens and telephony). The conference-data assembler
+  // holds the conference data provider; the controller-link assembler the controller link and the
+  // new-room setup object.
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
   // What the devices objects need of the room (the room profiles and the media event hub); it
   // outlives them.
@@ -441,9 +445,14 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomMeetingsAssembler> meetingsAssembler_;
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
   std::unique_ptr<JMRoomUpdateHost> updateHost_;
+  // The operations assembler: the idle status, passcode warning, room warnings, display object,
+  // screens report, health report, operation hours, privacy notice and face count, and their host.
   std::unique_ptr<JMRoomOperationsHost> operationsHost_;
   // The signage assembler: the signage manager, its player link and its host.
   std::unique_ptr<JMRoomSignageHost> signageHost_;
+  // The updater's assembler holds the updater; the daemon-link assembler the daemon client,
+  // nightly maintenance, the system report and the log assistant; the remote-management and
+  // automation-API assemblers their one object each.
   std::unique_ptr<JMRoomDaemonLinkHost> daemonLinkHost_;
   std::unique_ptr<JMRoomRemoteManagementHost> remoteManagementHost_;
   std::unique_ptr<JMRoomJAAPIHost> jaapiHost_;
@@ -452,35 +461,16 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMTouchWindowController> touchController_;
   std::unique_ptr<JMRoomMainVideoController> mainVideoController_;
   std::unique_ptr<JMRoomIdleHelper> idleViewController_;
-  std::unique_ptr<JMRemoteControlHelper> remoteControlHelper_;
-  std::unique_ptr<JMPPasscodeWarning> passcodeWarning_;
-  std::unique_ptr<JRRoomWarningsHelper> roomWarningsHelper_;
   std::unique_ptr<JMPMouseMoveEvnentHelper> mouseEventHelper_;
-  std::unique_ptr<JMPDisplayUtilHelper> displayHelper_;
-  std::unique_ptr<JRAutoUpdateHelper> autoUpdateHelper_;
-  std::unique_ptr<JRRecyclingUseHelper> recyclingHelper_;
-  std::unique_ptr<JRDovaScreensHelper> dovaScreensHelper_;
-  std::unique_ptr<JMRHealthReportHelper> healthReportHelper_;
   // What the HID library works on while the peripheral bridge lives: the HID backend and the
   // engine's microphones.
   std::unique_ptr<JRRoomHidEnvironment> hidEnvironment_;
   std::unique_ptr<JRExtentionHelper> extentionHelper_;
-  std::unique_ptr<JMPTDataHelper> ptDataHelper_;
   std::unique_ptr<JRAudioSpecialProcess> audioSpecialProcess_;
-  std::unique_ptr<JRDaemonHelper> daemonHelper_;
-  std::unique_ptr<JRRemoteManagementHelper> remoteManagementHelper_;
   std::unique_ptr<JRHdmiDevicePluginHelper> hdmiPluginHelper_;
-  std::unique_ptr<JROperationTimeHelper> operationTimeHelper_;
   std::unique_ptr<JRMeetingAlertHelper> meetingAlertHelper_;
-  std::unique_ptr<JRRoomIdleStatusHelper> roomIdleStatusHelper_;
-  std::unique_ptr<JRSystemInfoHelper> systemInfoHelper_;
-  std::unique_ptr<JRJAAPIHelper> jaapiHelper_;
-  std::unique_ptr<JRNewSetupHelper> setupHelper_;
-  std::unique_ptr<JRGDPRHelper> gdprHelper_;
   std::unique_ptr<JRUserMutedAlertHelper> userMutedAlertHelper_;
   std::unique_ptr<JRMeetingTopBannerHelper> meetingTopBannerHelpler_;
-  std::unique_ptr<JRFaceCountHelper> faceCountHelper_;
-  std::unique_ptr<jLogAssistantHelper> logAssistHelper_;
   std::unique_ptr<JRRoomsProfilesHelper> roomsProfilesHelper_;
 
   // Each slot's own target, and the target in force (its own, or a probe).

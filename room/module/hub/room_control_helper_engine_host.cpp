@@ -36,7 +36,7 @@ void JMRoomControlHelper::transpondLoginDovaRooms(bool isGoogle) {
 }
 
 std::optional<std::string> JMRoomControlHelper::roomAbbreviatedName() const {
-  JPRoomDataHelper* data = remoteControlHelper_ ? remoteControlHelper_->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
   return data ? data->getRoomAbbreviatedName() : std::nullopt;
 }
 
@@ -67,16 +67,16 @@ JRInventoryIdentity inventoryIdentity(JMRemoteControlHelper* link) {
 }  // namespace
 
 bool JMRoomControlHelper::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const {
-  const JRMyDeviceInfo inventory(JRSystemInventory(), inventoryIdentity(remoteControlHelper_.get()));
+  const JRMyDeviceInfo inventory(JRSystemInventory(), inventoryIdentity(remoteControlHelper()));
   return inventory.getJRDeviceInfo(&info);
 }
 
 std::string JMRoomControlHelper::deviceInventoryDescription() const {
-  return JRMyDeviceInfo(JRSystemInventory(), inventoryIdentity(remoteControlHelper_.get())).description();
+  return JRMyDeviceInfo(JRSystemInventory(), inventoryIdentity(remoteControlHelper())).description();
 }
 
 bool JMRoomControlHelper::fillWebDeviceInfos(MX_webservice::JRInfos& infos) const {
-  JPRemoteControlUtilHelper* util = remoteControlHelper_ ? remoteControlHelper_->utilHelper() : nullptr;
+  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
   JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
   return devices && devices->updateWebDeviceInfos(&infos);
 }

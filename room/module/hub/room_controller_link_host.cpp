@@ -29,6 +29,7 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/initiative_im_handler.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
@@ -53,6 +54,12 @@ JMRoomControllerLinkHost::JMRoomControllerLinkHost(JMRoomControlHelper& hub)
                                                                  "/tools")) {}
 
 JMRoomControllerLinkHost::~JMRoomControllerLinkHost() = default;
+
+void JMRoomControllerLinkHost::createRemoteControlHelper() { room::hub::makeOnce(remoteControlHelper_, *this); }
+void JMRoomControllerLinkHost::createSetupHelper() { room::hub::makeOnce(setupHelper_, *this); }
+
+void JMRoomControllerLinkHost::releaseRemoteControlHelper() { remoteControlHelper_.reset(); }
+void JMRoomControllerLinkHost::releaseSetupHelper() { setupHelper_.reset(); }
 
 uint16_t JMRoomControllerLinkHost::portFromText(const char* text) {
   if (!text || !*text) return kDefaultControllerPort;
@@ -113,27 +120,27 @@ void JMRoomControllerLinkHost::showInvalidRoomAccountWarning() {
 bool JMRoomControllerLinkHost::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
 
 bool JMRoomControllerLinkHost::isLogginginInJoinOnlyMode() const {
-  return hub_.setupHelper() && hub_.setupHelper()->isLogginginInJoinOnlyMode();
+  return setupHelper() && setupHelper()->isLogginginInJoinOnlyMode();
 }
 
 std::optional<Kit::CSensitiveString> JMRoomControllerLinkHost::pairingToken() const {
-  return hub_.setupHelper() ? hub_.setupHelper()->pairingToken() : std::nullopt;
+  return setupHelper() ? setupHelper()->pairingToken() : std::nullopt;
 }
 
 std::optional<std::string> JMRoomControllerLinkHost::joinOnlyModeRoomName() const {
-  return hub_.setupHelper() ? hub_.setupHelper()->defaultRoomName() : std::nullopt;
+  return setupHelper() ? setupHelper()->defaultRoomName() : std::nullopt;
 }
 
 void JMRoomControllerLinkHost::onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type) {
-  if (auto* setup = hub_.setupHelper()) setup->onVerifyTokenSucc(token, type);
+  if (auto* setup = setupHelper()) setup->onVerifyTokenSucc(token, type);
 }
 
 void JMRoomControllerLinkHost::startListenBeforeLogin() {
-  if (auto* link = hub_.remoteControlHelper()) link->startListenBeforeLogin();
+  if (auto* link = remoteControlHelper()) link->startListenBeforeLogin();
 }
 
 void JMRoomControllerLinkHost::setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) {
-  auto* link = hub_.remoteControlHelper();
+  auto* link = remoteControlHelper();
   if (link && link->roomDataHelpler()) link->roomDataHelpler()->setEncryptKeyForJoinOnlyMode(key);
 }
 
@@ -159,7 +166,7 @@ void JMRoomControllerLinkHost::onGetPairingCodeSuccess() {
 }
 
 std::string JMRoomControllerLinkHost::roomEmail() const {
-  auto* link = hub_.remoteControlHelper();
+  auto* link = remoteControlHelper();
   return link && link->roomDataHelpler() ? link->roomDataHelpler()->getRoomEmail().value_or("") : "";
 }
 
@@ -168,7 +175,7 @@ void JMRoomControllerLinkHost::notifyPassLoginCredential(int32_t result, const K
                                                          const Kit::CSensitiveString& roomToken) {
   const IJPControlDataSink* requester = passLoginRequester_;
   passLoginRequester_ = nullptr;
-  auto* link = hub_.remoteControlHelper();
+  auto* link = remoteControlHelper();
   if (!link || !link->cmdComposer()) return;
   link->cmdComposer()->notifyPassLoginCredential(result, dovaToken, roomEmail, Kit::CSensitiveString(), "",
                                                  Kit::CSensitiveString(), roomToken, requester);
@@ -179,11 +186,11 @@ bool JMRoomControllerLinkHost::joinTestMeeting(const Kit::CSensitiveString& pair
   return status && status->joinTestMeeting(std::string(pairingToken.view()));
 }
 
-bool JMRoomControllerLinkHost::joinTestMeeting() { return hub_.setupHelper() && hub_.setupHelper()->joinTestMeeting(); }
+bool JMRoomControllerLinkHost::joinTestMeeting() { return setupHelper() && setupHelper()->joinTestMeeting(); }
 
 bool JMRoomControllerLinkHost::loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
                                                   bool isGoogleType, const IJPControlDataSink* requester) {
-  auto* setup = hub_.setupHelper();
+  auto* setup = setupHelper();
   if (!setup || !setup->LoginDovaWithToken(token, roomEmail, isGoogleType)) return false;
   passLoginRequester_ = requester;
   return true;
@@ -192,14 +199,14 @@ bool JMRoomControllerLinkHost::loginDovaWithToken(const Kit::CSensitiveString& t
 // ---- The sign-in view ----
 
 void JMRoomControllerLinkHost::getPairingCodeWithoutLogin() {
-  if (auto* setup = hub_.setupHelper()) setup->getPairingCodeWithoutLogin();
+  if (auto* setup = setupHelper()) setup->getPairingCodeWithoutLogin();
 }
 void JMRoomControllerLinkHost::setupOnDovaBoxLogInFailed(int32_t reason) {
-  if (auto* setup = hub_.setupHelper()) setup->onDovaBoxLogInFailed(reason);
+  if (auto* setup = setupHelper()) setup->onDovaBoxLogInFailed(reason);
 }
 void JMRoomControllerLinkHost::wantsToShowPTInfo(bool show) { hub_.wantsToShowPTInfo(show); }
 void JMRoomControllerLinkHost::notifyLogout() {
-  auto* link = hub_.remoteControlHelper();
+  auto* link = remoteControlHelper();
   if (link && link->cmdComposer()) link->cmdComposer()->notifyLogout();
 }
 // The screen-share receiver lives in the host's meeting window.
@@ -217,7 +224,7 @@ void JMRoomControllerLinkHost::commonActionOnDovaLogoutFinished() {
 }
 
 bool JMRoomControllerLinkHost::existsAvailableInternetConnection() const {
-  auto* link = hub_.remoteControlHelper();
+  auto* link = remoteControlHelper();
   return link && link->existsAvailableInternetConnection();
 }
 
@@ -467,7 +474,7 @@ bool JMRoomControllerLinkHost::loginWithToken(const Kit::CSensitiveString& token
 bool JMRoomControllerLinkHost::loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail,
                                                const std::string& appId, const Kit::CSensitiveString& appSecret,
                                                const IJPControlDataSink* requester) {
-  auto* setup = hub_.setupHelper();
+  auto* setup = setupHelper();
   if (!setup || !setup->LoginDovaWithGoogle(token, roomEmail, appId, appSecret)) return false;
   passLoginRequester_ = requester;
   return true;

@@ -9,9 +9,14 @@
 #include "room/signin/signin_host.h"
 
 class JMRoomControlHelper;
+class JMRemoteControlHelper;
+class JRNewSetupHelper;
 
-// What the controller link, the new-room setup object and the sign-in view need of the room, answered from the hub
-// and its objects at the moment of each call. An absent object gives the interface's default.
+// The controller-link assembler: it makes the controller link and the new-room setup object with
+// this host, owns them and hands them out; the hub makes each at its own step and cleans each up in
+// its own order before it is dropped. It answers what the controller link, the new-room setup
+// object and the sign-in view need of the room, from the hub and its objects at the moment of each
+// call. An absent object gives the interface's default.
 //
 // The listener's port is 9091 unless $ROOM_CONTROLLER_PORT names another (the host's
 // --controller-port sets it; tests give 0, a port the system chooses).
@@ -19,6 +24,17 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
  public:
   explicit JMRoomControllerLinkHost(JMRoomControlHelper& hub);
   ~JMRoomControllerLinkHost() override;
+  JMRoomControllerLinkHost(const JMRoomControllerLinkHost&) = delete;
+  JMRoomControllerLinkHost& operator=(const JMRoomControllerLinkHost&) = delete;
+
+  // Each object is made once; null before its create and after its release.
+  void createRemoteControlHelper();
+  void createSetupHelper();
+  JMRemoteControlHelper* remoteControlHelper() const { return remoteControlHelper_.get(); }
+  JRNewSetupHelper* setupHelper() const { return setupHelper_.get(); }
+  // Drop an object the hub has cleaned up.
+  void releaseRemoteControlHelper();
+  void releaseSetupHelper();
 
   // The port from the environment text: a decimal number from 0 to 65535, else 9091.
   static uint16_t portFromText(const char* text);
@@ -195,6 +211,8 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   std::unique_ptr<platform::sys::TaskCommandRunner> runner_;
   // The controller whose sign-in request is under way; compared only, never called through.
   const IJPControlDataSink* passLoginRequester_ = nullptr;
+  std::unique_ptr<JMRemoteControlHelper> remoteControlHelper_;
+  std::unique_ptr<JRNewSetupHelper> setupHelper_;
 
  public:
   bool isMessengerStreamConflict() const override;

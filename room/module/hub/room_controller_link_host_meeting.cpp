@@ -56,7 +56,7 @@ void JMRoomControllerLinkHost::extensionMuteAudio(bool mute) {
 
 // The room device object of the controller link's utility.
 std::optional<std::string> JMRoomControllerLinkHost::defaultCameraID() const {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = remoteControlHelper();
   JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
   JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
   return devices ? devices->getDefaultCameraID() : std::nullopt;
@@ -134,7 +134,7 @@ void JMRoomControllerLinkHost::reportHighCPUUsage() {
 // ---- The camera ----
 
 void JMRoomControllerLinkHost::enableCameraIntelligentDodu(bool enable) {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = remoteControlHelper();
   JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
   if (JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr) devices->enableCameraIntelligentDova(enable);
 }
@@ -188,7 +188,7 @@ void JMRoomControllerLinkHost::setRingInPSTNCall(bool ring) {
 }
 
 bool JMRoomControllerLinkHost::startPlayDTMF() {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = remoteControlHelper();
   JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
   JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
   return devices && devices->startPlayDTMF();

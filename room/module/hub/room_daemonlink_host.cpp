@@ -34,6 +34,10 @@
 #include "room/controller/meeting_window_bridge.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/daemonlink/log_assist_helper.h"
+#include "room/daemonlink/system_info_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/operations/health_report_helper.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
@@ -47,6 +51,24 @@ JMRoomDaemonLinkHost::JMRoomDaemonLinkHost(JMRoomControlHelper& hub)
 
 JMRoomDaemonLinkHost::~JMRoomDaemonLinkHost() = default;
 
+void JMRoomDaemonLinkHost::createDaemonHelper(room::JRDaemonClientHost& client) {
+  room::hub::makeOnce(daemonHelper_, client);
+}
+void JMRoomDaemonLinkHost::createRecyclingHelper() {
+  room::hub::makeOnce(recyclingHelper_, *this, platform::UserDefaults::standard(),
+                      room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+}
+void JMRoomDaemonLinkHost::createSystemInfoHelper() { room::hub::makeOnce(systemInfoHelper_, *this); }
+void JMRoomDaemonLinkHost::createLogAssistHelper() {
+  room::hub::makeOnce(logAssistHelper_,
+                      platform::Workspace::privateFrameworksPath() + "/" + jLogAssistantHelper::kExecutableName);
+}
+
+void JMRoomDaemonLinkHost::releaseDaemonHelper() { daemonHelper_.reset(); }
+void JMRoomDaemonLinkHost::releaseRecyclingHelper() { recyclingHelper_.reset(); }
+void JMRoomDaemonLinkHost::releaseSystemInfoHelper() { systemInfoHelper_.reset(); }
+void JMRoomDaemonLinkHost::releaseLogAssistHelper() { logAssistHelper_.reset(); }
+
 room::IUsageTrackingAPI* JMRoomDaemonLinkHost::usageTrackingAPI() {
   return room::JRUsageTrackingHelper::sharedInstance()->getUsageTrackingAPI();
 }
@@ -57,11 +79,11 @@ bool JMRoomDaemonLinkHost::isSystemAutoRestartEnabled() {
 }
 
 bool JMRoomDaemonLinkHost::isOSAutoLoginEnabled() {
-  return hub_.recyclingHelper() && hub_.recyclingHelper()->isOSAutoLoginEnabled();
+  return recyclingHelper() && recyclingHelper()->isOSAutoLoginEnabled();
 }
 
 bool JMRoomDaemonLinkHost::isConnecionVerified() {
-  return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
+  return daemonHelper() && daemonHelper()->isConnecionVerified();
 }
 
 bool JMRoomDaemonLinkHost::isCurrentAdminUser() { return JPPTUtilHelper::sharedHelper()->isCurrentAdminUser(); }
@@ -105,7 +127,7 @@ JPRoomDataHelper* roomData(JMRoomControlHelper& hub) {
 std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkHost::uploadingInfo() {
   std::vector<std::pair<std::string, std::string>> info;
   info.emplace_back("isCurrentAdminUser", yesNo(isCurrentAdminUser()));
-  JRDaemonHelper* daemon = hub_.daemonHelper();
+  JRDaemonHelper* daemon = daemonHelper();
   info.emplace_back("isDaemonRegistered", yesNo(daemon && daemon->isDaemonRegistered()));
   info.emplace_back("isConnecionVerified", yesNo(daemon && daemon->isConnecionVerified()));
   char host[256] = {};
@@ -160,11 +182,11 @@ platform::sys::CommandRunner* JMRoomDaemonLinkHost::commandRunner() { return run
 bool JMRoomDaemonLinkHost::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
 
 bool JMRoomDaemonLinkHost::restartOSByDaemon() {
-  return hub_.daemonHelper() && hub_.daemonHelper()->restartOSByDaemon();
+  return daemonHelper() && daemonHelper()->restartOSByDaemon();
 }
 
 void JMRoomDaemonLinkHost::setNeedRestartOS(bool need) {
-  if (hub_.daemonHelper()) hub_.daemonHelper()->setNeedRestartOS(need);
+  if (daemonHelper()) daemonHelper()->setNeedRestartOS(need);
 }
 
 void JMRoomDaemonLinkHost::postRestartOSNotification() {

@@ -7,17 +7,56 @@
 #include "room/daemonlink/system_info_host.h"
 
 class JMRoomControlHelper;
+class JRRecyclingUseHelper;
+class JRSystemInfoHelper;
+class jLogAssistantHelper;
 namespace platform::sys {
 class TaskCommandRunner;
 }
+namespace room {
+class JRDaemonClientHost;
+class JRDaemonHelper;
+}  // namespace room
 
-// What the daemon link's companion objects need of the room, answered by the hub's objects at the
-// moment of each call: usage tracking, the web options, nightly maintenance, the daemon client, the
-// engine's devices and the screens, the engine's report operation and the room's log collection.
+// The daemon-link assembler: it makes the daemon client, nightly maintenance, the system report and
+// the log assistant, owns them and hands them out; the hub makes each at its own step and cleans
+// each up in its own order before it is dropped. It answers what the companion objects need of the
+// room from the hub's objects at the moment of each call: usage tracking, the web options, nightly
+// maintenance, the daemon client, the engine's devices and the screens, the engine's report
+// operation and the room's log collection.
+//
+// Links to other subsystems: the daemon client reports its connection and the daemon's answers to
+// the client host it is made with (the hub, which passes them to the health report, remote
+// management and the meeting window); maintenance reads meetings, telephony, devices and the
+// screens; the report reads the engine's devices and the screens.
+//
+//   daemonLink_ = std::make_unique<JMRoomDaemonLinkHost>(hub);
+//   daemonLink_->createDaemonHelper(hub);   // at the hub's step, and so on for each object
+//   daemonLink_->releaseDaemonHelper();     // after the hub's clean-up of that object
 class JMRoomDaemonLinkHost final : public JRSystemInfoHost, public JRSendReportHost, public JRRecyclingHost {
  public:
   explicit JMRoomDaemonLinkHost(JMRoomControlHelper& hub);
   ~JMRoomDaemonLinkHost() override;
+  JMRoomDaemonLinkHost(const JMRoomDaemonLinkHost&) = delete;
+  JMRoomDaemonLinkHost& operator=(const JMRoomDaemonLinkHost&) = delete;
+
+  // Each object is made once; null before its create and after its release.
+  void createDaemonHelper(room::JRDaemonClientHost& client);
+  // Maintenance reads its settings and the machine's facts where the room's paths resolve (a test's
+  // own folder).
+  void createRecyclingHelper();
+  void createSystemInfoHelper();
+  // The log assistant's program lies in the application's private frameworks.
+  void createLogAssistHelper();
+  room::JRDaemonHelper* daemonHelper() const { return daemonHelper_.get(); }
+  JRRecyclingUseHelper* recyclingHelper() const { return recyclingHelper_.get(); }
+  JRSystemInfoHelper* systemInfoHelper() const { return systemInfoHelper_.get(); }
+  jLogAssistantHelper* logAssistHelper() const { return logAssistHelper_.get(); }
+  // Drop an object the hub has cleaned up.
+  void releaseDaemonHelper();
+  void releaseRecyclingHelper();
+  void releaseSystemInfoHelper();
+  void releaseLogAssistHelper();
 
   // JRSystemInfoHost
   room::IUsageTrackingAPI* usageTrackingAPI() override;
@@ -68,4 +107,8 @@ class JMRoomDaemonLinkHost final : public JRSystemInfoHost, public JRSendReportH
  private:
   JMRoomControlHelper& hub_;
   std::unique_ptr<platform::sys::TaskCommandRunner> runner_;
+  std::unique_ptr<room::JRDaemonHelper> daemonHelper_;
+  std::unique_ptr<JRRecyclingUseHelper> recyclingHelper_;
+  std::unique_ptr<JRSystemInfoHelper> systemInfoHelper_;
+  std::unique_ptr<jLogAssistantHelper> logAssistHelper_;
 };

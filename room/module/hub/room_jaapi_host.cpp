@@ -7,9 +7,18 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/daemonlink/jaapi_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/room_control_helper.h"
 
 namespace pb = us::dova::virodizazare;
+
+JMRoomJAAPIHost::JMRoomJAAPIHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomJAAPIHost::~JMRoomJAAPIHost() = default;
+
+void JMRoomJAAPIHost::createJAAPIHelper() { room::hub::makeOnce(jaapiHelper_, *this); }
+
+void JMRoomJAAPIHost::releaseJAAPIHelper() { jaapiHelper_.reset(); }
 
 std::string JMRoomJAAPIHost::automationProcessExecutable() const {
   return platform::Workspace::bundleExecutable(platform::Workspace::privateFrameworksPath() + "/" +

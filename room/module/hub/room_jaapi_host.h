@@ -1,15 +1,29 @@
 #pragma once
 
+#include <memory>
+
 #include "room/daemonlink/jaapi_host.h"
 
 class JMRoomControlHelper;
+class JRJAAPIHelper;
 
-// What the automation-API objects need of the room, answered by the hub's objects at the moment of
-// each call: the controller link's room data, connections and notifications, and the hub's
-// automation-controller events. The program lies beside the host's executable.
+// The automation-API assembler: it makes the automation-API object with this host, owns it and
+// hands it out; the hub makes it at its step and cleans it up before it is dropped. It answers what
+// the object needs of the room from the hub's objects at the moment of each call: the controller
+// link's room data, connections and notifications, and the hub's automation-controller events. The
+// program lies beside the host's executable.
 class JMRoomJAAPIHost final : public JRJAAPIHost {
  public:
-  explicit JMRoomJAAPIHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  explicit JMRoomJAAPIHost(JMRoomControlHelper& hub);
+  ~JMRoomJAAPIHost() override;
+  JMRoomJAAPIHost(const JMRoomJAAPIHost&) = delete;
+  JMRoomJAAPIHost& operator=(const JMRoomJAAPIHost&) = delete;
+
+  // Makes the automation-API object; once. Null before and after releaseJAAPIHelper.
+  void createJAAPIHelper();
+  JRJAAPIHelper* jaapiHelper() const { return jaapiHelper_.get(); }
+  // Drops the object, which the hub has cleaned up.
+  void releaseJAAPIHelper();
 
   std::string automationProcessExecutable() const override;
   bool getJaapiOption(JRJAAPIOption& option) override;
@@ -27,4 +41,5 @@ class JMRoomJAAPIHost final : public JRJAAPIHost {
 
  private:
   JMRoomControlHelper& hub_;
+  std::unique_ptr<JRJAAPIHelper> jaapiHelper_;
 };

@@ -22,6 +22,7 @@
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
@@ -51,6 +52,34 @@ JPRoomDeviceHelper* deviceHelper(const JMRoomControlHelper& hub) {
 
 }  // namespace
 
+using room::hub::makeOnce;
+
+JMRoomOperationsHost::JMRoomOperationsHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomOperationsHost::~JMRoomOperationsHost() = default;
+
+void JMRoomOperationsHost::createRoomIdleStatusHelper() { makeOnce(roomIdleStatusHelper_, *this); }
+void JMRoomOperationsHost::createPasscodeWarning() { makeOnce(passcodeWarning_, *this); }
+void JMRoomOperationsHost::createRoomWarningsHelper(JMRoomScreensHost& screens) {
+  makeOnce(roomWarningsHelper_, *this, screens);
+}
+void JMRoomOperationsHost::createDisplayHelper() { makeOnce(displayHelper_, *this); }
+void JMRoomOperationsHost::createDovaScreensHelper() { makeOnce(dovaScreensHelper_, *this); }
+void JMRoomOperationsHost::createHealthReportHelper() { makeOnce(healthReportHelper_, *this); }
+void JMRoomOperationsHost::createOperationTimeHelper() { makeOnce(operationTimeHelper_, *this); }
+void JMRoomOperationsHost::createGDPRHelper() { makeOnce(gdprHelper_); }
+void JMRoomOperationsHost::createFaceCountHelper() { makeOnce(faceCountHelper_, *this); }
+
+void JMRoomOperationsHost::releaseRoomIdleStatusHelper() { roomIdleStatusHelper_.reset(); }
+void JMRoomOperationsHost::releasePasscodeWarning() { passcodeWarning_.reset(); }
+void JMRoomOperationsHost::releaseRoomWarningsHelper() { roomWarningsHelper_.reset(); }
+void JMRoomOperationsHost::releaseDisplayHelper() { displayHelper_.reset(); }
+void JMRoomOperationsHost::releaseDovaScreensHelper() { dovaScreensHelper_.reset(); }
+void JMRoomOperationsHost::releaseHealthReportHelper() { healthReportHelper_.reset(); }
+void JMRoomOperationsHost::releaseOperationTimeHelper() { operationTimeHelper_.reset(); }
+void JMRoomOperationsHost::releaseGDPRHelper() { gdprHelper_.reset(); }
+void JMRoomOperationsHost::releaseFaceCountHelper() { faceCountHelper_.reset(); }
+
 bool JMRoomOperationsHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
 
 bool JMRoomOperationsHost::isSIPCallingOrInCall() const {
@@ -64,7 +93,7 @@ size_t JMRoomOperationsHost::displayingCallCount() const {
 }
 
 double JMRoomOperationsHost::idleInterval() {
-  return hub_.roomIdleStatusHelper() ? hub_.roomIdleStatusHelper()->getJRIdleInterval() : 0;
+  return roomIdleStatusHelper() ? roomIdleStatusHelper()->getJRIdleInterval() : 0;
 }
 
 std::shared_ptr<JROperationTime> JMRoomOperationsHost::webOperationTime() const {
@@ -108,11 +137,11 @@ void JMRoomOperationsHost::dismissBlackScreens() {
 }
 
 void JMRoomOperationsHost::delayToReportDisplayUnplugged() {
-  if (auto* display = hub_.displayHelper()) display->delayToReportDisplayUnplugged();
+  if (auto* display = displayHelper()) display->delayToReportDisplayUnplugged();
 }
 
 void JMRoomOperationsHost::adjustScreensAfterCalibration() {
-  if (auto* display = hub_.displayHelper()) display->adjustScreensAfterCalibartion();
+  if (auto* display = displayHelper()) display->adjustScreensAfterCalibartion();
 }
 
 void JMRoomOperationsHost::notifyScreenInfoUpdate() {
@@ -276,12 +305,12 @@ bool JMRoomOperationsHost::isAudioIssueDetected() const {
 }
 
 bool JMRoomOperationsHost::displayUnpluggedToReport() const {
-  const JMPDisplayUtilHelper* display = hub_.displayHelper();
+  const JMPDisplayUtilHelper* display = displayHelper();
   return display && display->needToReportDisplayUnplug() && display->displayUnplugged();
 }
 
 void JMRoomOperationsHost::setDisplayUnplugReportedValue(bool value) {
-  if (auto* display = hub_.displayHelper()) display->setDisplayUnplugReportedValue(value);
+  if (auto* display = displayHelper()) display->setDisplayUnplugReportedValue(value);
 }
 
 bool JMRoomOperationsHost::hasControllerConnected() const {
@@ -329,11 +358,11 @@ bool JMRoomOperationsHost::shouldMirrorScreens() const {
 }
 
 bool JMRoomOperationsHost::isOutOfScheduledOperationTime() const {
-  return hub_.operationTimeHelper() && hub_.operationTimeHelper()->isOutOfScheduledOperationTime();
+  return operationTimeHelper() && operationTimeHelper()->isOutOfScheduledOperationTime();
 }
 
 void JMRoomOperationsHost::reportDisplayUnplugged(bool unplugged) {
-  if (auto* health = hub_.healthReportHelper()) health->reportDisplayUnplugged(unplugged);
+  if (auto* health = healthReportHelper()) health->reportDisplayUnplugged(unplugged);
 }
 
 bool JMRoomOperationsHost::hasNoBuiltInDisplay() const {

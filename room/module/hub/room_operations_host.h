@@ -1,21 +1,77 @@
 #pragma once
 
+#include <memory>
+
 #include "room/operations/operations_host.h"
 #include "room/operations/display_util_helper.h"
 #include "room/operations/health_report_helper.h"
 #include "room/operations/room_warnings_helper.h"
 
 class JMRoomControlHelper;
+class JMPPasscodeWarning;
+class JRDovaScreensHelper;
+class JROperationTimeHelper;
+class JRRoomIdleStatusHelper;
+class JRGDPRHelper;
+class JRFaceCountHelper;
 
-// What the room-operations objects need of the room, answered from the hub's objects and the host's
-// meeting window (through the shared UI bridge) at the moment of each call. An absent object answers
-// as a message to nil would.
+// The room-operations assembler: it makes the operations objects (the idle status, the passcode
+// warning, the room warnings, the display object, the screens report, the health report, the
+// operation hours, the privacy notice and the face count) with this host, owns them and hands them
+// out; the hub makes each at its own step and cleans each up in its own order before it is dropped.
+// It answers what those objects need of the room from the hub's objects and the host's meeting
+// window (through the shared UI bridge) at the moment of each call. An absent object answers as a
+// message to nil would.
+//
+// Links to other subsystems (all read at the moment of the call): screens (the room warnings draw on
+// the television windows; the display object lays the windows out), meetings and telephony (the
+// meeting and call states), the controller link (controllers, the room data), the daemon link
+// (verification, kill and restart), devices (the selected devices) and the engine.
+//
+//   operations_ = std::make_unique<JMRoomOperationsHost>(hub);
+//   operations_->createPasscodeWarning();     // at the hub's step, and so on for each object
+//   ...                                       // the hub passes room-wide events to the objects
+//   operations_->releasePasscodeWarning();    // after the hub's clean-up of that object
 class JMRoomOperationsHost final : public room::operations::JROperationsHost,
                                    public JRRoomWarningsHost,
                                    public JRHealthReportHost,
                                    public JRDisplayUtilHost {
  public:
-  explicit JMRoomOperationsHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  explicit JMRoomOperationsHost(JMRoomControlHelper& hub);
+  ~JMRoomOperationsHost() override;
+  JMRoomOperationsHost(const JMRoomOperationsHost&) = delete;
+  JMRoomOperationsHost& operator=(const JMRoomOperationsHost&) = delete;
+
+  // Each object is made once; null before its create and after its release.
+  void createRoomIdleStatusHelper();
+  void createPasscodeWarning();
+  // The room warnings draw on the room's television windows.
+  void createRoomWarningsHelper(JMRoomScreensHost& screens);
+  void createDisplayHelper();
+  void createDovaScreensHelper();
+  void createHealthReportHelper();
+  void createOperationTimeHelper();
+  void createGDPRHelper();
+  void createFaceCountHelper();
+  JRRoomIdleStatusHelper* roomIdleStatusHelper() const { return roomIdleStatusHelper_.get(); }
+  JMPPasscodeWarning* passcodeWarning() const { return passcodeWarning_.get(); }
+  JRRoomWarningsHelper* roomWarningsHelper() const { return roomWarningsHelper_.get(); }
+  JMPDisplayUtilHelper* displayHelper() const { return displayHelper_.get(); }
+  JRDovaScreensHelper* dovaScreensHelper() const { return dovaScreensHelper_.get(); }
+  JMRHealthReportHelper* healthReportHelper() const { return healthReportHelper_.get(); }
+  JROperationTimeHelper* operationTimeHelper() const { return operationTimeHelper_.get(); }
+  JRGDPRHelper* gdprHelper() const { return gdprHelper_.get(); }
+  JRFaceCountHelper* faceCountHelper() const { return faceCountHelper_.get(); }
+  // Drop an object the hub has cleaned up.
+  void releaseRoomIdleStatusHelper();
+  void releasePasscodeWarning();
+  void releaseRoomWarningsHelper();
+  void releaseDisplayHelper();
+  void releaseDovaScreensHelper();
+  void releaseHealthReportHelper();
+  void releaseOperationTimeHelper();
+  void releaseGDPRHelper();
+  void releaseFaceCountHelper();
 
   bool isEnteringOrEnteredMeeting() const override;
   bool isSIPCallingOrInCall() const override;
@@ -101,4 +157,13 @@ class JMRoomOperationsHost final : public room::operations::JROperationsHost,
 
  private:
   JMRoomControlHelper& hub_;
+  std::unique_ptr<JRRoomIdleStatusHelper> roomIdleStatusHelper_;
+  std::unique_ptr<JMPPasscodeWarning> passcodeWarning_;
+  std::unique_ptr<JRRoomWarningsHelper> roomWarningsHelper_;
+  std::unique_ptr<JMPDisplayUtilHelper> displayHelper_;
+  std::unique_ptr<JRDovaScreensHelper> dovaScreensHelper_;
+  std::unique_ptr<JMRHealthReportHelper> healthReportHelper_;
+  std::unique_ptr<JROperationTimeHelper> operationTimeHelper_;
+  std::unique_ptr<JRGDPRHelper> gdprHelper_;
+  std::unique_ptr<JRFaceCountHelper> faceCountHelper_;
 };

@@ -26,11 +26,13 @@
 #include "room/meetings/meeting_schedule.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/messaging/dova_im_data_mgr.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/operations/operations_objects.h"
+#include "room/operations/remote_management.h"
 #include "room/telephony/telephony_objects.h"
 
 namespace {
@@ -43,6 +45,16 @@ platform::Value optionValue(const std::optional<std::string>& value) {
 }
 
 }  // namespace
+
+JMRoomRemoteManagementHost::JMRoomRemoteManagementHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomRemoteManagementHost::~JMRoomRemoteManagementHost() = default;
+
+void JMRoomRemoteManagementHost::createRemoteManagementHelper() {
+  room::hub::makeOnce(remoteManagementHelper_, *this);
+}
+
+void JMRoomRemoteManagementHost::releaseRemoteManagementHelper() { remoteManagementHelper_.reset(); }
 
 bool JMRoomRemoteManagementHost::isEnteringOrEnteredMeeting() const {
   return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->isEnteringOrEnteredMeeting();

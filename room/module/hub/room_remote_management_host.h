@@ -1,15 +1,33 @@
 #pragma once
 
+#include <memory>
+
 #include "room/operations/remote_management_host.h"
 
 class JMRoomControlHelper;
+class JRRemoteManagementHelper;
 
-// What the web portal's intake and remote-management object need of the room, answered from the
-// hub's objects, the loader, the shared utility object and the host's meeting window (through the
-// shared UI bridge) at the moment of each call. An absent object answers as a message to nil would.
+// The remote-management assembler: it makes the remote-management object with this host, owns it
+// and hands it out; the hub makes it at its step and cleans it up before it is dropped. It answers
+// what the web portal's intake and the remote-management object need of the room from the hub's
+// objects, the loader, the shared utility object and the host's meeting window (through the shared
+// UI bridge) at the moment of each call. An absent object answers as a message to nil would.
+//
+// Links to other subsystems: meetings (join, start, leave, calendars), the daemon link (auto-login,
+// restarts), operations (operation hours, signage options), devices (web device settings, room
+// profiles), telephony (the phone system's settings) and the controller link (security key).
 class JMRoomRemoteManagementHost final : public room::operations::JRRemoteManagementHost {
  public:
-  explicit JMRoomRemoteManagementHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  explicit JMRoomRemoteManagementHost(JMRoomControlHelper& hub);
+  ~JMRoomRemoteManagementHost() override;
+  JMRoomRemoteManagementHost(const JMRoomRemoteManagementHost&) = delete;
+  JMRoomRemoteManagementHost& operator=(const JMRoomRemoteManagementHost&) = delete;
+
+  // Makes the remote-management object; once. Null before and after releaseRemoteManagementHelper.
+  void createRemoteManagementHelper();
+  JRRemoteManagementHelper* remoteManagementHelper() const { return remoteManagementHelper_.get(); }
+  // Drops the object, which the hub has cleaned up.
+  void releaseRemoteManagementHelper();
 
   bool isEnteringOrEnteredMeeting() const override;
   bool isAirPlayClientConnected() const override;
@@ -77,4 +95,5 @@ class JMRoomRemoteManagementHost final : public room::operations::JRRemoteManage
 
  private:
   JMRoomControlHelper& hub_;
+  std::unique_ptr<JRRemoteManagementHelper> remoteManagementHelper_;
 };

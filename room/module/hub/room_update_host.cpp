@@ -9,10 +9,20 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
+
+JMRoomUpdateHost::JMRoomUpdateHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomUpdateHost::~JMRoomUpdateHost() = default;
+
+void JMRoomUpdateHost::createAutoUpdateHelper() { room::hub::makeOnce(autoUpdateHelper_, *this); }
+
+void JMRoomUpdateHost::releaseAutoUpdateHelper() { autoUpdateHelper_.reset(); }
 
 bool JMRoomUpdateHost::isConnecionVerified() {
   return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();

@@ -1,15 +1,29 @@
 #pragma once
 
+#include <memory>
+
 #include "room/daemonlink/auto_update_host.h"
 
 class JMRoomControlHelper;
+class JRAutoUpdateHelper;
 
-// What the room's updater needs of the room, answered by the hub's objects at the moment of each
-// call: the daemon client, health reporting, the loader's meeting state, the engine's proxy
+// The updater's assembler: it makes the room's updater with this host, owns it and hands it out;
+// the hub makes it at its step and cleans it up before it is dropped. It answers what the updater
+// needs of the room from the hub's objects at the moment of each call: the daemon client (the
+// daemon link), health reporting (operations), the loader's meeting state, the engine's proxy
 // credentials and service address, and the application's own folders.
 class JMRoomUpdateHost final : public JRAutoUpdateHost {
  public:
-  explicit JMRoomUpdateHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  explicit JMRoomUpdateHost(JMRoomControlHelper& hub);
+  ~JMRoomUpdateHost() override;
+  JMRoomUpdateHost(const JMRoomUpdateHost&) = delete;
+  JMRoomUpdateHost& operator=(const JMRoomUpdateHost&) = delete;
+
+  // Makes the updater; once. Null before and after releaseAutoUpdateHelper.
+  void createAutoUpdateHelper();
+  JRAutoUpdateHelper* autoUpdateHelper() const { return autoUpdateHelper_.get(); }
+  // Drops the updater, which the hub has cleaned up.
+  void releaseAutoUpdateHelper();
 
   bool isConnecionVerified() override;
   bool updateJrByDaemon(const std::string& packagePath) override;
@@ -26,4 +40,5 @@ class JMRoomUpdateHost final : public JRAutoUpdateHost {
 
  private:
   JMRoomControlHelper& hub_;
+  std::unique_ptr<JRAutoUpdateHelper> autoUpdateHelper_;
 };

@@ -3,12 +3,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/menu.h"
 #include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/system/daemon_paths.h"
+#include "jovoroom_daemon.pb.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/app_objects/pt_main_menu_mgr.h"
@@ -19,6 +23,7 @@
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "support/private_session_bus.h"
+#include "tests/room/daemonlink/scripted_daemon_peer.h"
 
 namespace {
 
@@ -34,8 +39,11 @@ class AppObjectsTest : public room::test::RoomFixture {
     });
     previousMenu_ = std::make_shared<appkit::Menu>("host menu");
     appkit::Application::shared().setMainMenu(previousMenu_);
+    beforeStart();
     startModule();
   }
+  // What a test's room needs before it starts.
+  virtual void beforeStart() {}
   void TearDown() override {
     RoomFixture::TearDown();
     appkit::Application::shared().setTerminateHandler(nullptr);
@@ -52,20 +60,46 @@ class AppObjectsTest : public room::test::RoomFixture {
   std::shared_ptr<appkit::Menu> previousMenu_;
 };
 
-TEST_F(AppObjectsTest, PowerOffOutsideAMeetingHasTheDaemonEndTheRoomAndQuits) {
+// The room's daemon link is verified by a daemon on a socket of the test's own.
+class AppObjectsWithDaemonTest : public AppObjectsTest {
+ protected:
+  void beforeStart() override {
+    daemon_.emplace();
+    ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon_->port()).c_str(), 1);
+  }
+  void TearDown() override {
+    AppObjectsTest::TearDown();
+    daemon_.reset();
+  }
+  std::optional<room::test::ScriptedDaemonPeer> daemon_;
+};
+
+TEST_F(AppObjectsWithDaemonTest, PowerOffOutsideAMeetingHasTheDaemonEndTheRoomAndQuits) {
+  using us::dova::jovoroom::daemon::JRRequestProto;
+  using room::test::ScriptedDaemonPeer;
+  // The room's start dials the daemon.
+  ASSERT_EQ(afterInit(), 0);
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon_->count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
+  daemon_->answer(JRRequestProto::JR_INIT_CONNECT, 0);
+  JRDaemonHelper* link = loader().roomControlHelper()->daemonHelper();
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return link->isConnecionVerified(); }));
   struct Case {
     const char* version;
     int suddenTerminationEnables;
     bool againLine;
   } cases[] = {{"10.14.6", 1, false}, {"10.9", 2, true}};
+  int kills = 0;
   for (const auto& c : cases) {
     ::setenv("ROOM_SYSTEM_VERSION", c.version, 1);
-    loader().roomControlHelper()->setDaemonHelper(std::make_unique<JRDaemonHelper>(*loader().roomControlHelper()));
     const int before = appkit::Application::shared().suddenTerminationCount();
     terminations_ = 0;
     LogCapture capture;
     post(kWorkspaceWillPowerOffNotification);
     EXPECT_TRUE(capture.inOrder({"[JPPTSystemHelper onSystemWillShutDown]", "[JRDaemonHelper killJRByDaemon]"}));
+    // The daemon hears the request to end the room.
+    ++kills;
+    EXPECT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon_->count(JRRequestProto::JR_KILL_JR) == kills; }))
+        << c.version;
     EXPECT_EQ(capture.contains("enableSuddenTermination again"), c.againLine);
     EXPECT_EQ(appkit::Application::shared().suddenTerminationCount() - before, c.suddenTerminationEnables);
     EXPECT_TRUE(loader().systemHelper()->isSystemShuttingDown());
