@@ -19,11 +19,9 @@
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/jaapi_helper.h"
-#include "room/daemonlink/recycling_use_helper.h"
 #include "room/daemonlink/log_assist_helper.h"
+#include "room/daemonlink/recycling_use_helper.h"
 #include "room/daemonlink/system_info_helper.h"
-#include "room/module/hub/room_daemonlink_host.h"
-#include "room/module/hub/room_jaapi_host.h"
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
@@ -47,14 +45,15 @@
 #include "room/module/hub/room_conf_data_host.h"
 #include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_controller_link_host.h"
+#include "room/module/hub/room_daemonlink_host.h"
 #include "room/module/hub/room_devices_host.h"
+#include "room/module/hub/room_jaapi_host.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/module/hub/room_messaging_host.h"
 #include "room/module/hub/room_operations_host.h"
-#include "room/module/hub/room_signage_host.h"
-#include "room/operations/digital_signage_player_link.h"
 #include "room/module/hub/room_remote_management_host.h"
 #include "room/module/hub/room_screens_host.h"
+#include "room/module/hub/room_signage_host.h"
 #include "room/module/hub/room_slot_operations.h"
 #include "room/module/hub/room_telephony_host.h"
 #include "room/module/hub/room_touch_host.h"
@@ -64,6 +63,7 @@
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/operations/digital_signage_player_link.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/alerts/meeting_top_banner.h"
@@ -301,9 +301,8 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(jLogAssistantHelper, logAssistHelper);
   HUB_OWN_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
 #undef HUB_OWN_SLOT
-  own(S::digitalSignageManager, forwardToObject<JRDigitalSignageManager>(S::digitalSignageManager, [this] {
-        return signageHost_->manager();
-      }));
+  own(S::digitalSignageManager,
+      forwardToObject<JRDigitalSignageManager>(S::digitalSignageManager, [this] { return signageHost_->manager(); }));
   own(S::auxVideoControllers, std::make_unique<JMRoomSlotForwarder<JMRoomAuxVideoController>>(
                                   S::auxVideoControllers, [this](const auto& fn) { forEachAuxWindow(fn); }));
   own(S::roomDataHelpler, forwardToObject<JPRoomDataHelper>(S::roomDataHelpler, [this] {
@@ -835,9 +834,12 @@ void JMRoomControlHelper::cleanup() {
   }
   release(S::mouseEventHelper, mouseEventHelper_, cleanupOp);
   release(S::displayHelper, displayHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseDisplayHelper);
-  release(S::incomingCallController, incomingCallController(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseIncomingCallController);
-  release(S::callOutWaitingController, callOutWaitingController(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseCallOutWaitingController);
-  release(S::incomingCallWindow, incomingCallWindow(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseIncomingCallWindow);
+  release(S::incomingCallController, incomingCallController(), cleanupOp, *telephonyHost_,
+          &JMRoomTelephonyHost::releaseIncomingCallController);
+  release(S::callOutWaitingController, callOutWaitingController(), cleanupOp, *telephonyHost_,
+          &JMRoomTelephonyHost::releaseCallOutWaitingController);
+  release(S::incomingCallWindow, incomingCallWindow(), cleanupOp, *telephonyHost_,
+          &JMRoomTelephonyHost::releaseIncomingCallWindow);
   release(S::touchController, touchController_, cleanupOp);
   release(S::roomWarningsHelper, roomWarningsHelper(), cleanupOp, *operationsHost_,
           &JMRoomOperationsHost::releaseRoomWarningsHelper);
@@ -849,7 +851,8 @@ void JMRoomControlHelper::cleanup() {
           &JMRoomControllerLinkHost::releaseRemoteControlHelper);
   release(S::passcodeWarning, passcodeWarning(), cleanupOp, *operationsHost_,
           &JMRoomOperationsHost::releasePasscodeWarning);
-  release(S::dovaIMDataMgr, dovaIMDataMgr(), &JMRoomHubReceiver::cleanUp, *messagingHost_, &JMRoomMessagingHost::releaseIMDataMgr);
+  release(S::dovaIMDataMgr, dovaIMDataMgr(), &JMRoomHubReceiver::cleanUp, *messagingHost_,
+          &JMRoomMessagingHost::releaseIMDataMgr);
   release(S::h323CallHelper, h323CallHelper(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseH323CallHelper);
   // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
   if (meetingsAssembler_->meetingScheduler()) to(S::meetingScheduler).cleanup();
@@ -866,12 +869,15 @@ void JMRoomControlHelper::cleanup() {
   hidEnvironmentHost_.reset();
   hidEnvironment_.reset();
   release(S::ptDataHelper, ptDataHelper(), cleanupOp, *confDataHost_, &JMRoomConfDataHost::releasePTDataHelper);
-  release(S::calendarUtilHelper, calendarUtilHelper(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseCalendarUtilHelper);
+  release(S::calendarUtilHelper, calendarUtilHelper(), cleanupOp, *meetingsAssembler_,
+          &JMRoomMeetingsAssembler::releaseCalendarUtilHelper);
   release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);
-  release(S::roomDelegate, roomDelegate(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseRoomDelegate);
+  release(S::roomDelegate, roomDelegate(), cleanupOp, *meetingsAssembler_,
+          &JMRoomMeetingsAssembler::releaseRoomDelegate);
   release(S::daemonHelper, daemonHelper(), cleanupOp, *daemonLinkHost_, &JMRoomDaemonLinkHost::releaseDaemonHelper);
   release(S::sipCallHelper, sipCallHelper(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseSIPCallHelper);
-  release(S::meetingStatusHelper, meetingStatusHelper(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseMeetingStatusHelper);
+  release(S::meetingStatusHelper, meetingStatusHelper(), cleanupOp, *meetingsAssembler_,
+          &JMRoomMeetingsAssembler::releaseMeetingStatusHelper);
   release(S::remoteManagementHelper, remoteManagementHelper(), cleanupOp, *remoteManagementHost_,
           &JMRoomRemoteManagementHost::releaseRemoteManagementHelper);
   release(S::hdmiPluginHelper, hdmiPluginHelper_, cleanupOp);
@@ -882,14 +888,17 @@ void JMRoomControlHelper::cleanup() {
           &JMRoomOperationsHost::releaseRoomIdleStatusHelper);
   release(S::systemInfoHelper, systemInfoHelper(), cleanupOp, *daemonLinkHost_,
           &JMRoomDaemonLinkHost::releaseSystemInfoHelper);
-  release(S::meetingAutoLauncher, meetingAutoLauncher(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseMeetingAutoLauncher);
+  release(S::meetingAutoLauncher, meetingAutoLauncher(), cleanupOp, *meetingsAssembler_,
+          &JMRoomMeetingsAssembler::releaseMeetingAutoLauncher);
   release(S::jaapiHelper, jaapiHelper(), cleanupOp, *jaapiHost_, &JMRoomJAAPIHost::releaseJAAPIHelper);
   release(S::setupHelper, setupHelper(), cleanupOp, *controllerLinkHost_,
           &JMRoomControllerLinkHost::releaseSetupHelper);
   release(S::imUIHelper, imUIHelper(), cleanupOp, *messagingHost_, &JMRoomMessagingHost::releaseIMUIHelper);
-  release(S::checkInHelper, checkInHelper(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseCheckInHelper);
+  release(S::checkInHelper, checkInHelper(), cleanupOp, *meetingsAssembler_,
+          &JMRoomMeetingsAssembler::releaseCheckInHelper);
   release(S::gdprHelper, gdprHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseGDPRHelper);
-  release(S::meetingWaitingHelpler, meetingWaitingHelpler(), cleanupOp, *meetingsAssembler_, &JMRoomMeetingsAssembler::releaseMeetingWaitingHelper);
+  release(S::meetingWaitingHelpler, meetingWaitingHelpler(), cleanupOp, *meetingsAssembler_,
+          &JMRoomMeetingsAssembler::releaseMeetingWaitingHelper);
   release(S::userMutedAlertHelper, userMutedAlertHelper_, cleanupOp);
   release(S::meetingTopBannerHelpler, meetingTopBannerHelpler_, cleanupOp);
   release(S::faceCountHelper, faceCountHelper(), &JMRoomHubReceiver::cleanUp, *operationsHost_,
@@ -1489,7 +1498,6 @@ JRMeetingWaitingHelper* JMRoomControlHelper::meetingWaitingHelpler() const {
 }
 
 // ---- The setters subsystem tests replace an object with ----
-
 
 // ---- The in-meeting link: the host's meeting window behind the shared UI bridge, and the
 // controllers through the room's notify object on it ----

@@ -419,8 +419,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // The same for an object an assembler holds: the slot's clean-up operation, then the assembler's
   // drop.
   template <typename Assembler>
-  void release(JMRoomSlot slot, const void* object, void (JMRoomHubReceiver::*cleanupOperation)(),
-               Assembler& assembler, void (Assembler::*drop)());
+  void release(JMRoomSlot slot, const void* object, void (JMRoomHubReceiver::*cleanupOperation)(), Assembler& assembler,
+               void (Assembler::*drop)());
   void rebuildTelevisionWindows();
   void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
 
@@ -496,7 +496,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // The hub's hosts in the process-wide shared objects. Declared last, so that a hub dropped without
   // its clean-up takes them back before any of its objects goes.
-  std::optional<JMRoomSharedHostRegistration> meetingsHub_;          // construction to destruction
-  std::optional<JMRoomSharedHostRegistration> hidEnvironmentHost_;   // while the peripheral bridge lives
-  std::optional<JMRoomSharedHostRegistration> sharedHosts_;          // end of construction to clean-up
+  std::optional<JMRoomSharedHostRegistration> meetingsHub_;         // construction to destruction
+  std::optional<JMRoomSharedHostRegistration> hidEnvironmentHost_;  // while the peripheral bridge lives
+  std::optional<JMRoomSharedHostRegistration> sharedHosts_;         // end of construction to clean-up
 };

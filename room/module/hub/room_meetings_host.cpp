@@ -2,7 +2,6 @@
 
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
-#include "platform/foundation/check.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -22,6 +21,7 @@
 #include "room/meetings/meeting_status_helper.h"
 #include "room/meetings/meeting_waiting_helper.h"
 #include "room/meetings/room_control_delegate.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
@@ -350,39 +350,20 @@ JMRoomMeetingsAssembler::JMRoomMeetingsAssembler(room::JRMeetingsHost& host,
 
 JMRoomMeetingsAssembler::~JMRoomMeetingsAssembler() = default;
 
-void JMRoomMeetingsAssembler::createMeetingScheduler() {
-  ROOM_CHECK(!meetingScheduler_);
-  meetingScheduler_ = std::make_unique<JMMeetingSchedule>(host_);
-}
+void JMRoomMeetingsAssembler::createMeetingScheduler() { room::hub::makeOnce(meetingScheduler_, host_); }
 
-void JMRoomMeetingsAssembler::createCalendarUtilHelper() {
-  ROOM_CHECK(!calendarUtilHelper_);
-  calendarUtilHelper_ = std::make_unique<JMCalendarUtilHelper>(host_);
-}
+void JMRoomMeetingsAssembler::createCalendarUtilHelper() { room::hub::makeOnce(calendarUtilHelper_, host_); }
 
-void JMRoomMeetingsAssembler::createRoomDelegate() {
-  ROOM_CHECK(!roomDelegate_);
-  roomDelegate_ = std::make_unique<JMRoomControlDelegate>(conferenceEvents_);
-}
+void JMRoomMeetingsAssembler::createRoomDelegate() { room::hub::makeOnce(roomDelegate_, conferenceEvents_); }
 
-void JMRoomMeetingsAssembler::createMeetingStatusHelper() {
-  ROOM_CHECK(!meetingStatusHelper_);
-  meetingStatusHelper_ = std::make_unique<JRMeetingStatusHelper>(host_);
-}
+void JMRoomMeetingsAssembler::createMeetingStatusHelper() { room::hub::makeOnce(meetingStatusHelper_, host_); }
 
-void JMRoomMeetingsAssembler::createMeetingAutoLauncher() {
-  ROOM_CHECK(!meetingAutoLauncher_);
-  meetingAutoLauncher_ = std::make_unique<JRMeetingAutoLauncher>(host_);
-}
+void JMRoomMeetingsAssembler::createMeetingAutoLauncher() { room::hub::makeOnce(meetingAutoLauncher_, host_); }
 
-void JMRoomMeetingsAssembler::createCheckInHelper() {
-  ROOM_CHECK(!checkInHelper_);
-  checkInHelper_ = std::make_unique<JRCheckInHelper>(host_);
-}
+void JMRoomMeetingsAssembler::createCheckInHelper() { room::hub::makeOnce(checkInHelper_, host_); }
 
 void JMRoomMeetingsAssembler::createMeetingWaitingHelper() {
-  ROOM_CHECK(!meetingWaitingHelper_);
-  meetingWaitingHelper_ = std::make_unique<JRMeetingWaitingHelper>(conferenceEvents_);
+  room::hub::makeOnce(meetingWaitingHelper_, conferenceEvents_);
 }
 
 void JMRoomMeetingsAssembler::releaseCalendarUtilHelper() { calendarUtilHelper_.reset(); }

@@ -1,7 +1,6 @@
 #include "room/module/hub/room_messaging_host.h"
 
 #include "platform/commonkit/logging.h"
-#include "platform/foundation/check.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/feature_list_helper.h"
@@ -10,6 +9,7 @@
 #include "room/meetings/meeting_status_helper.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_ui_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_objects.h"
@@ -32,13 +32,11 @@ JMRoomMessagingHost::JMRoomMessagingHost(JMRoomControlHelper& hub) : hub_(hub) {
 JMRoomMessagingHost::~JMRoomMessagingHost() = default;
 
 void JMRoomMessagingHost::createIMDataMgr() {
-  ROOM_CHECK(!dovaIMDataMgr_);
-  dovaIMDataMgr_ = std::make_unique<JMDovaIMDataMgr>(*this, [this] { return imUIHelper_.get(); });
+  room::hub::makeOnce(dovaIMDataMgr_, *this, [this] { return imUIHelper_.get(); });
 }
 
 void JMRoomMessagingHost::createIMUIHelper() {
-  ROOM_CHECK(!imUIHelper_);
-  imUIHelper_ = std::make_unique<JMIMUIHelper>(*this, [this] { return dovaIMDataMgr_.get(); });
+  room::hub::makeOnce(imUIHelper_, *this, [this] { return dovaIMDataMgr_.get(); });
 }
 
 void JMRoomMessagingHost::releaseIMDataMgr() { dovaIMDataMgr_.reset(); }

@@ -2,7 +2,6 @@
 
 #include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
-#include "platform/foundation/check.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -20,14 +19,15 @@
 #include "room/meetings/conference_status.h"
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/messaging/dova_im_data_mgr.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
-#include "room/screens/overlays/call_out_waiting_window_controller.h"
 #include "room/screens/alerts/user_muted_alert.h"
+#include "room/screens/overlays/call_out_waiting_window_controller.h"
 #include "room/screens/overlays/front_info_window_controller.h"
-#include "room/screens/television/main_video_controller.h"
 #include "room/screens/room_util_helper.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/pstn_call_out_helper.h"
@@ -37,27 +37,17 @@ JMRoomTelephonyHost::JMRoomTelephonyHost(JMRoomControlHelper& hub) : hub_(hub) {
 
 JMRoomTelephonyHost::~JMRoomTelephonyHost() = default;
 
-void JMRoomTelephonyHost::createH323CallHelper() {
-  ROOM_CHECK(!h323CallHelper_);
-  h323CallHelper_ = std::make_unique<JMPH323CallHelper>(*this);
-}
+void JMRoomTelephonyHost::createH323CallHelper() { room::hub::makeOnce(h323CallHelper_, *this); }
 
 void JMRoomTelephonyHost::createIncomingCallItems() {
-  ROOM_CHECK(!incomingCallWindow_ && !incomingCallController_ && !callOutWaitingController_);
-  incomingCallWindow_ = std::make_unique<JRFrontInfoWindowController>();
-  incomingCallController_ = std::make_unique<JMIncomingCallViewController>(*this);
-  callOutWaitingController_ = std::make_unique<JRCallOutWaitingWindowController>();
+  room::hub::makeOnce(incomingCallWindow_);
+  room::hub::makeOnce(incomingCallController_, *this);
+  room::hub::makeOnce(callOutWaitingController_);
 }
 
-void JMRoomTelephonyHost::createPSTNCallOutHelper() {
-  ROOM_CHECK(!pstnCallOutHelper_);
-  pstnCallOutHelper_ = std::make_unique<PSTNCallOutHelper>(*this);
-}
+void JMRoomTelephonyHost::createPSTNCallOutHelper() { room::hub::makeOnce(pstnCallOutHelper_, *this); }
 
-void JMRoomTelephonyHost::createSIPCallHelper() {
-  ROOM_CHECK(!sipCallHelper_);
-  sipCallHelper_ = std::make_unique<JRSIPCallHelper>(*this);
-}
+void JMRoomTelephonyHost::createSIPCallHelper() { room::hub::makeOnce(sipCallHelper_, *this); }
 
 void JMRoomTelephonyHost::releaseH323CallHelper() { h323CallHelper_.reset(); }
 void JMRoomTelephonyHost::releaseIncomingCallWindow() { incomingCallWindow_.reset(); }
@@ -291,9 +281,7 @@ void JMRoomTelephonyHost::notifyOnSipCallTerminated() { hub_.notifyOnSipCallTerm
 
 void JMRoomTelephonyHost::onRoomUIAvailabilityUpdated() { hub_.onRoomUIAvailabilityUpdated(); }
 
-std::string JMRoomTelephonyHost::soundResourceFolder() const {
-  return Kit::CFileName::GetDovaResourcePath();
-}
+std::string JMRoomTelephonyHost::soundResourceFolder() const { return Kit::CFileName::GetDovaResourcePath(); }
 
 // ---- The meeting, through the host's meeting window ----
 
