@@ -29,10 +29,8 @@
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
-#include "room/devices/hid/jj_host_environment.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
-#include "room/devices/room_hid_environment.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
@@ -158,13 +156,12 @@ JMRoomControlHelper::JMRoomControlHelper()
   defineFanOuts();
   wireFanOuts();
   HUB_LOG("init");
-  auxVideoControllers_ = std::make_unique<std::vector<std::unique_ptr<JMRoomAuxVideoController>>>();
   createRoomIdleStatusHelper();
   registerNotifications();
   createTouchController();
-  touchController_->showTouchWindow();
+  touchController()->showTouchWindow();
   createMainVideoController();
-  mainVideoController_->showVideoWindow();
+  mainVideoController()->showVideoWindow();
   createIMDataMgr();
   createAuxVideoControllers();
   createRemoteController();
@@ -176,7 +173,7 @@ JMRoomControlHelper::JMRoomControlHelper()
   to(S::displayHelper).initDisplaySetting();
   createH323Helper();
   createIncomingCallItems();
-  if (mainVideoController_) mainVideoController_->window()->makeKeyAndOrderFront();
+  if (mainVideoController()) mainVideoController()->window()->makeKeyAndOrderFront();
   createMeetingScheduler();
   createPSTNCallOutHelper();
   createAutoUpdateHelper();
@@ -240,12 +237,15 @@ void JMRoomControlHelper::registerSharedHosts() {
 }
 
 // The loader cleans the hub up before it drops it; a hub dropped without that still leaves no
-// observer and no host registration behind. Its objects go with it.
+// observer and no host registration behind. Its objects go with it: the assemblers' first, while
+// everything their hosts ask is still there.
 JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   meetingsHub_.reset();
-  hidEnvironmentHost_.reset();
   sharedHosts_.reset();
+  touchHost_->releaseAll();
+  screensHost_->releaseAll();
+  devicesHost_->releaseAll();
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -253,13 +253,9 @@ void JMRoomControlHelper::createOwnTargets() {
     ownTargets_[static_cast<size_t>(slot)] = std::move(target);
   };
 #define HUB_OWN_SLOT(Type, name) own(S::name, forwardToObject<Type>(S::name, [this] { return name##_.get(); }))
-  HUB_OWN_SLOT(JMTouchWindowController, touchController);
-  HUB_OWN_SLOT(JMRoomMainVideoController, mainVideoController);
-  HUB_OWN_SLOT(JMRoomIdleHelper, idleViewController);
   HUB_OWN_SLOT(JMRemoteControlHelper, remoteControlHelper);
   HUB_OWN_SLOT(JMPPasscodeWarning, passcodeWarning);
   HUB_OWN_SLOT(JRRoomWarningsHelper, roomWarningsHelper);
-  HUB_OWN_SLOT(JMPMouseMoveEvnentHelper, mouseEventHelper);
   HUB_OWN_SLOT(JMDovaIMDataMgr, dovaIMDataMgr);
   HUB_OWN_SLOT(JMPDisplayUtilHelper, displayHelper);
   HUB_OWN_SLOT(JMIncomingCallViewController, incomingCallController);
@@ -272,18 +268,14 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JRRecyclingUseHelper, recyclingHelper);
   HUB_OWN_SLOT(JRDovaScreensHelper, dovaScreensHelper);
   HUB_OWN_SLOT(JMRHealthReportHelper, healthReportHelper);
-  HUB_OWN_SLOT(JRExtentionHelper, extentionHelper);
   HUB_OWN_SLOT(JMPTDataHelper, ptDataHelper);
   HUB_OWN_SLOT(JMCalendarUtilHelper, calendarUtilHelper);
-  HUB_OWN_SLOT(JRAudioSpecialProcess, audioSpecialProcess);
   HUB_OWN_SLOT(JMRoomControlDelegate, roomDelegate);
   HUB_OWN_SLOT(JRDaemonHelper, daemonHelper);
   HUB_OWN_SLOT(JRSIPCallHelper, sipCallHelper);
   HUB_OWN_SLOT(JRMeetingStatusHelper, meetingStatusHelper);
   HUB_OWN_SLOT(JRRemoteManagementHelper, remoteManagementHelper);
-  HUB_OWN_SLOT(JRHdmiDevicePluginHelper, hdmiPluginHelper);
   HUB_OWN_SLOT(JROperationTimeHelper, operationTimeHelper);
-  HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
   HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
   HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
   HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
@@ -293,12 +285,23 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JRCheckInHelper, checkInHelper);
   HUB_OWN_SLOT(JRGDPRHelper, gdprHelper);
   HUB_OWN_SLOT(JRMeetingWaitingHelper, meetingWaitingHelpler);
-  HUB_OWN_SLOT(JRUserMutedAlertHelper, userMutedAlertHelper);
-  HUB_OWN_SLOT(JRMeetingTopBannerHelper, meetingTopBannerHelpler);
   HUB_OWN_SLOT(JRFaceCountHelper, faceCountHelper);
   HUB_OWN_SLOT(jLogAssistantHelper, logAssistHelper);
-  HUB_OWN_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
 #undef HUB_OWN_SLOT
+  // The objects the assemblers make.
+#define HUB_ASSEMBLED_SLOT(Type, name) own(S::name, forwardToObject<Type>(S::name, [this] { return name(); }))
+  HUB_ASSEMBLED_SLOT(JMTouchWindowController, touchController);
+  HUB_ASSEMBLED_SLOT(JMRoomMainVideoController, mainVideoController);
+  HUB_ASSEMBLED_SLOT(JMRoomIdleHelper, idleViewController);
+  HUB_ASSEMBLED_SLOT(JMPMouseMoveEvnentHelper, mouseEventHelper);
+  HUB_ASSEMBLED_SLOT(JRExtentionHelper, extentionHelper);
+  HUB_ASSEMBLED_SLOT(JRAudioSpecialProcess, audioSpecialProcess);
+  HUB_ASSEMBLED_SLOT(JRHdmiDevicePluginHelper, hdmiPluginHelper);
+  HUB_ASSEMBLED_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
+  HUB_ASSEMBLED_SLOT(JRUserMutedAlertHelper, userMutedAlertHelper);
+  HUB_ASSEMBLED_SLOT(JRMeetingTopBannerHelper, meetingTopBannerHelpler);
+  HUB_ASSEMBLED_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
+#undef HUB_ASSEMBLED_SLOT
   own(S::digitalSignageManager, forwardToObject<JRDigitalSignageManager>(S::digitalSignageManager, [this] {
         return signageHost_->manager();
       }));
@@ -321,7 +324,7 @@ void JMRoomControlHelper::createOwnTargets() {
   own(S::usageEventCenter,
       forwardToObject<room::JRUsageEventCenter>(S::usageEventCenter, [] { return boundUsageEventCenter(); }));
   own(S::loginMainController, forwardToObject<JMLoginMainViewController>(S::loginMainController, [this] {
-        return loginMainControllerOf(mainVideoController_.get());
+        return loginMainControllerOf(mainVideoController());
       }));
   own(S::signageContentDownloader, forwardToObject<JRDigitalSignageContentDownloader>(S::signageContentDownloader, [] {
         return JRDigitalSignageContentDownloader::sharedDownloader();
@@ -529,12 +532,12 @@ void JMRoomControlHelper::createRoomIdleStatusHelper() {
 
 void JMRoomControlHelper::createTouchController() {
   HUB_LOG("createTouchController");
-  touchController_ = std::make_unique<JMTouchWindowController>(*touchHost_);
+  touchHost_->createTouchController();
 }
 
 void JMRoomControlHelper::createMainVideoController() {
   HUB_LOG("createMainVideoController");
-  mainVideoController_ = std::make_unique<JMRoomMainVideoController>(*screensHost_);
+  screensHost_->createMainVideoController();
   rebuildTelevisionWindows();
 }
 
@@ -545,16 +548,7 @@ void JMRoomControlHelper::createIMDataMgr() {
 
 void JMRoomControlHelper::createAuxVideoControllers() {
   HUB_LOG("createAuxVideoControllers");
-  const int32_t n = JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
-  LOG_INFO_LINE << "[JMRoomControlHelper createAuxVideoControllers], screen count = " << n;
-  if (n < 2) return;
-  // Position 2 belongs to the main television window.
-  for (int32_t position = 1; position <= n; ++position) {
-    if (position == 2) continue;
-    auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, position);
-    aux->showVideoWindow();
-    auxVideoControllers_->push_back(std::move(aux));
-  }
+  screensHost_->createAuxVideoControllers();
   rebuildTelevisionWindows();
 }
 
@@ -565,7 +559,7 @@ void JMRoomControlHelper::createRemoteController() {
 
 void JMRoomControlHelper::createIdleView() {
   HUB_LOG("createIdleView");
-  idleViewController_ = std::make_unique<JMRoomIdleHelper>(touchHost_.get());
+  touchHost_->createIdleView();
 }
 void JMRoomControlHelper::createPasscodeWarning() {
   HUB_LOG("createPasscodeWarning");
@@ -578,7 +572,7 @@ void JMRoomControlHelper::createRoomWarningsHelper() {
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
   HUB_LOG("createMouseEventHellper");
-  mouseEventHelper_ = std::make_unique<JMPMouseMoveEvnentHelper>(this);
+  screensHost_->createMouseEventHelper();
 }
 void JMRoomControlHelper::createDisplayHelper() {
   HUB_LOG("createDisplayHelper");
@@ -625,14 +619,7 @@ void JMRoomControlHelper::createHealthReportHelper() {
 }
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
-  hidEnvironment_ = std::make_unique<JRRoomHidEnvironment>([this]() -> IKitAudioAPI* {
-    IKitConfMgrAPI* conf = devicesHost_ ? devicesHost_->confApi() : nullptr;
-    return conf ? conf->GetAudioAPI() : nullptr;
-  });
-  ROOM_CHECK(!hidEnvironmentHost_);
-  hidEnvironmentHost_.emplace([this] { JJ::SetSharedHostEnvironment(hidEnvironment_.get()); },
-                              [] { JJ::SetSharedHostEnvironment(nullptr); });
-  extentionHelper_ = std::make_unique<JRExtentionHelper>(*devicesHost_, platform::UserDefaults::standard());
+  devicesHost_->createExtentionHelper();
 }
 
 void JMRoomControlHelper::createPTDataHelper() {
@@ -646,8 +633,7 @@ void JMRoomControlHelper::createCalendarUtilHelper() {
 }
 void JMRoomControlHelper::createAudioSpecialProcess() {
   HUB_LOG("createAudioSpecialProcess");
-  audioSpecialProcess_ = std::make_unique<JRAudioSpecialProcess>(*devicesHost_, platform::UserDefaults::standard(),
-                                                                 ROOM_AGC_CUSTOMER_DOMAIN);
+  devicesHost_->createAudioSpecialProcess();
 }
 void JMRoomControlHelper::createRoomDelegate() {
   HUB_LOG("createRoomDelegate");
@@ -673,7 +659,7 @@ void JMRoomControlHelper::createRemoteManagementHelper() {
 }
 void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
-  hdmiPluginHelper_ = std::make_unique<JRHdmiDevicePluginHelper>(*devicesHost_);
+  devicesHost_->createHdmiPluginHelper();
 }
 void JMRoomControlHelper::createOperationTimeHelper() {
   HUB_LOG("createOperationTimeHelper");
@@ -681,7 +667,7 @@ void JMRoomControlHelper::createOperationTimeHelper() {
 }
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
-  meetingAlertHelper_ = std::make_unique<JRMeetingAlertHelper>(*screensHost_);
+  screensHost_->createMeetingAlertHelper();
 }
 void JMRoomControlHelper::createMeetingAutoLauncher() {
   HUB_LOG("createMeetingAutoLauncher");
@@ -722,12 +708,12 @@ void JMRoomControlHelper::createMeetingWaitingHelper() {
 }
 void JMRoomControlHelper::createUserMutedAlertHelper() {
   HUB_LOG("createUserMutedAlertHelper");
-  userMutedAlertHelper_ = std::make_unique<JRUserMutedAlertHelper>(*screensHost_);
+  screensHost_->createUserMutedAlertHelper();
 }
 
 void JMRoomControlHelper::createMeetingTopBannerHelper() {
   HUB_LOG("createMeetingTopBannerHelper");
-  meetingTopBannerHelpler_ = std::make_unique<JRMeetingTopBannerHelper>(*screensHost_);
+  screensHost_->createMeetingTopBannerHelper();
 }
 void JMRoomControlHelper::createFaceCountHelper() {
   HUB_LOG("createFaceCountHelper");
@@ -740,7 +726,7 @@ void JMRoomControlHelper::createLogAssistHelper() {
 }
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
-  roomsProfilesHelper_ = std::make_unique<JRRoomsProfilesHelper>(*devicesHost_);
+  devicesHost_->createRoomsProfilesHelper();
 }
 
 // ---- What the hub's objects need of the room ----
@@ -819,6 +805,14 @@ void JMRoomControlHelper::release(JMRoomSlot slot, std::unique_ptr<T>& object,
   object.reset();
 }
 
+template <typename T, typename Drop>
+void JMRoomControlHelper::release(JMRoomSlot slot, T* object, void (JMRoomHubReceiver::*cleanupOperation)(),
+                                  Drop drop) {
+  if (!object) return;
+  (to(slot).*cleanupOperation)();
+  drop();
+}
+
 void JMRoomControlHelper::cleanup() {
   HUB_LOG("cleanup");
   platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -829,17 +823,19 @@ void JMRoomControlHelper::cleanup() {
     to(S::digitalSignageManager).cleanup();
     signageHost_->releaseManager();
   }
-  release(S::mouseEventHelper, mouseEventHelper_, cleanupOp);
+  release(S::mouseEventHelper, mouseEventHelper(), cleanupOp, [this] { screensHost_->releaseMouseEventHelper(); });
   release(S::displayHelper, displayHelper_, cleanupOp);
   release(S::incomingCallController, incomingCallController_, cleanupOp);
   release(S::callOutWaitingController, callOutWaitingController_, cleanupOp);
   release(S::incomingCallWindow, incomingCallWindow_, cleanupOp);
-  release(S::touchController, touchController_, cleanupOp);
+  release(S::touchController, touchController(), cleanupOp, [this] { touchHost_->releaseTouchController(); });
   release(S::roomWarningsHelper, roomWarningsHelper_, cleanupOp);
-  release(S::mainVideoController, mainVideoController_, cleanupOp);
+  release(S::mainVideoController, mainVideoController(), cleanupOp,
+          [this] { screensHost_->releaseMainVideoController(); });
   // Every extra television window is cleaned up, then the whole array goes.
-  release(S::auxVideoControllers, auxVideoControllers_, cleanupOp);
-  release(S::idleViewController, idleViewController_, cleanupOp);
+  release(S::auxVideoControllers, auxVideoControllers(), cleanupOp,
+          [this] { screensHost_->releaseAuxVideoControllers(); });
+  release(S::idleViewController, idleViewController(), cleanupOp, [this] { touchHost_->releaseIdleView(); });
   release(S::remoteControlHelper, remoteControlHelper_, cleanupOp);
   release(S::passcodeWarning, passcodeWarning_, cleanupOp);
   release(S::dovaIMDataMgr, dovaIMDataMgr_, &JMRoomHubReceiver::cleanUp);
@@ -852,20 +848,21 @@ void JMRoomControlHelper::cleanup() {
   release(S::recyclingHelper, recyclingHelper_, cleanupOp);
   release(S::dovaScreensHelper, dovaScreensHelper_, cleanupOp);
   release(S::healthReportHelper, healthReportHelper_, cleanupOp);
-  release(S::extentionHelper, extentionHelper_, cleanupOp);
-  hidEnvironmentHost_.reset();
-  hidEnvironment_.reset();
+  // The HID library gets its own environment back once the bridge is gone.
+  release(S::extentionHelper, extentionHelper(), cleanupOp, [this] { devicesHost_->releaseExtentionHelper(); });
   release(S::ptDataHelper, ptDataHelper_, cleanupOp);
   release(S::calendarUtilHelper, calendarUtilHelper_, cleanupOp);
-  release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);
+  release(S::audioSpecialProcess, audioSpecialProcess(), cleanupOp,
+          [this] { devicesHost_->releaseAudioSpecialProcess(); });
   release(S::roomDelegate, roomDelegate_, cleanupOp);
   release(S::daemonHelper, daemonHelper_, cleanupOp);
   release(S::sipCallHelper, sipCallHelper_, cleanupOp);
   release(S::meetingStatusHelper, meetingStatusHelper_, cleanupOp);
   release(S::remoteManagementHelper, remoteManagementHelper_, cleanupOp);
-  release(S::hdmiPluginHelper, hdmiPluginHelper_, cleanupOp);
+  release(S::hdmiPluginHelper, hdmiPluginHelper(), cleanupOp, [this] { devicesHost_->releaseHdmiPluginHelper(); });
   release(S::operationTimeHelper, operationTimeHelper_, cleanupOp);
-  release(S::meetingAlertHelper, meetingAlertHelper_, cleanupOp);
+  release(S::meetingAlertHelper, meetingAlertHelper(), cleanupOp,
+          [this] { screensHost_->releaseMeetingAlertHelper(); });
   release(S::roomIdleStatusHelper, roomIdleStatusHelper_, cleanupOp);
   release(S::systemInfoHelper, systemInfoHelper_, cleanupOp);
   release(S::meetingAutoLauncher, meetingAutoLauncher_, cleanupOp);
@@ -875,58 +872,40 @@ void JMRoomControlHelper::cleanup() {
   release(S::checkInHelper, checkInHelper_, cleanupOp);
   release(S::gdprHelper, gdprHelper_, cleanupOp);
   release(S::meetingWaitingHelpler, meetingWaitingHelpler_, cleanupOp);
-  release(S::userMutedAlertHelper, userMutedAlertHelper_, cleanupOp);
-  release(S::meetingTopBannerHelpler, meetingTopBannerHelpler_, cleanupOp);
+  release(S::userMutedAlertHelper, userMutedAlertHelper(), cleanupOp,
+          [this] { screensHost_->releaseUserMutedAlertHelper(); });
+  release(S::meetingTopBannerHelpler, meetingTopBannerHelpler(), cleanupOp,
+          [this] { screensHost_->releaseMeetingTopBannerHelper(); });
   release(S::faceCountHelper, faceCountHelper_, &JMRoomHubReceiver::cleanUp);
   release(S::logAssistHelper, logAssistHelper_, &JMRoomHubReceiver::uninitModule);
-  release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
+  release(S::roomsProfilesHelper, roomsProfilesHelper(), cleanupOp,
+          [this] { devicesHost_->releaseRoomsProfilesHelper(); });
   sharedHosts_.reset();
 }
 
 // ---- Extra television windows ----
 
 void JMRoomControlHelper::forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const {
-  if (!auxVideoControllers_) return;
-  for (const auto& aux : *auxVideoControllers_) fn(*aux);
+  if (const auto* list = auxVideoControllers()) {
+    for (const auto& aux : *list) fn(*aux);
+  }
 }
 
 void JMRoomControlHelper::rebuildTelevisionWindows() {
   televisionWindows_.clear();
-  televisionWindows_.add(mainVideoController_.get());
+  televisionWindows_.add(mainVideoController());
   forEachAuxWindow([this](JMRoomAuxVideoController& aux) { televisionWindows_.add(&aux); });
 }
 
 void JMRoomControlHelper::addAuxVideoController() {
   HUB_LOG("addAuxVideoController");
-  auto* screens = JMRoomUtilHelper::sharedUtilHelper();
-  const int32_t n = screens->getCountOfCurrentScreens();
-  if (!auxVideoControllers_ || static_cast<int32_t>(auxVideoControllers_->size()) >= n - 1) {
-    LOG_INFO_LINE << "[JMRoomControlHelper addAuxVideoController] Aux Window is enough";
-    return;
-  }
-  std::vector<int32_t> positions;
-  for (int32_t p = 1; p <= n; ++p) {
-    if (p != screens->getMainVideoScreenGeographicalPos()) positions.push_back(p);
-  }
-  const size_t next = auxVideoControllers_->size();
-  if (next >= positions.size()) return;
-  auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, positions[next]);
-  aux->showVideoWindow();
-  if (mainVideoController_ && mainVideoController_->isShowingDefaultBackgroundForJoinMeetingOnlyMode()) {
-    aux->showPTViewInJoinMeetingOnlyMode();
-  }
-  auxVideoControllers_->push_back(std::move(aux));
+  screensHost_->addAuxVideoController();
   rebuildTelevisionWindows();
 }
 
 void JMRoomControlHelper::deleteAuxVideoController() {
   HUB_LOG("deleteAuxVideoController");
-  if (!auxVideoControllers_ || auxVideoControllers_->empty()) {
-    LOG_INFO_LINE << "[JMRoomControlHelper deleteAuxVideoController] Aux Window had been deleted";
-    return;
-  }
-  auxVideoControllers_->back()->cleanup();
-  auxVideoControllers_->pop_back();
+  screensHost_->deleteAuxVideoController();
   rebuildTelevisionWindows();
 }
 
@@ -1064,17 +1043,19 @@ void JMRoomControlHelper::adjust1stScreenWindow() {
   if (auto main = screens->getMainVideoScreen()) {
     LOG_INFO_LINE << "[JMRoomControlHelper adjust1stScreenWindow], mainFrame = " << appkit::toString(main->frame());
   }
-  if (!mainVideoController_) return;
-  mainVideoController_->adjustVideoWindow();
-  mainVideoController_->window()->makeKeyAndOrderFront();
+  JMRoomMainVideoController* tv = mainVideoController();
+  if (!tv) return;
+  tv->adjustVideoWindow();
+  tv->window()->makeKeyAndOrderFront();
 }
 
 void JMRoomControlHelper::adjustAuxScreenWindows() {
   const int32_t n = JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
   LOG_INFO_LINE << "[JMRoomControlHelper adjustAuxScreenWindows], screen count = " << n;
-  if (n < 2 || !auxVideoControllers_) return;
-  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(auxVideoControllers_->size()); ++i) {
-    (*auxVideoControllers_)[static_cast<size_t>(i)]->adjustVideoWindow();
+  const auto* list = auxVideoControllers();
+  if (n < 2 || !list) return;
+  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(list->size()); ++i) {
+    (*list)[static_cast<size_t>(i)]->adjustVideoWindow();
   }
 }
 
@@ -1082,9 +1063,10 @@ void JMRoomControlHelper::reveal2ndScreenWindow() {
   HUB_LOG("reveal2ndScreenWindow");
   auto* screens = JMRoomUtilHelper::sharedUtilHelper();
   const int32_t n = screens->getCountOfCurrentScreens();
-  if (!screens->exists2ndScreen() || n < 2 || !auxVideoControllers_) return;
-  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(auxVideoControllers_->size()); ++i) {
-    auto& aux = (*auxVideoControllers_)[static_cast<size_t>(i)];
+  const auto* list = auxVideoControllers();
+  if (!screens->exists2ndScreen() || n < 2 || !list) return;
+  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(list->size()); ++i) {
+    auto& aux = (*list)[static_cast<size_t>(i)];
     aux->showVideoWindow();
     aux->window()->makeKeyAndOrderFront();
   }
@@ -1159,12 +1141,12 @@ void JMRoomControlHelper::wantsToShowPTInfo(bool show) {
 
 void JMRoomControlHelper::showCheckInAlert() {
   HUB_LOG("showCheckInAlert");
-  if (mainVideoController_) mainVideoController_->showCheckInAlert();
+  if (mainVideoController()) mainVideoController()->showCheckInAlert();
 }
 
 void JMRoomControlHelper::hideCheckInAlert() {
   HUB_LOG("hideCheckInAlert");
-  if (mainVideoController_) mainVideoController_->hideCheckInAlert();
+  if (mainVideoController()) mainVideoController()->hideCheckInAlert();
 }
 
 // ---- Meeting views and the idle view ----
@@ -1192,11 +1174,12 @@ void JMRoomControlHelper::addMeetingTouchView(const std::vector<appkit::View*>& 
   LOG_INFO_LINE << "[JMRoomControlHelper addMeetingTouchView], count = " << m;
   if (m == 0) return;
   const int32_t mainPosition = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreenGeographicalPos();
-  if (m >= mainPosition && mainVideoController_) {
-    mainVideoController_->attachVideoView(views[static_cast<size_t>(mainPosition - 1)]);
+  if (JMRoomMainVideoController* tv = mainVideoController(); tv && m >= mainPosition) {
+    tv->attachVideoView(views[static_cast<size_t>(mainPosition - 1)]);
   }
-  if (!auxVideoControllers_) return;
-  for (auto& aux : *auxVideoControllers_) {
+  const auto* list = auxVideoControllers();
+  if (!list) return;
+  for (const auto& aux : *list) {
     const int32_t position = aux->getScreenGeographicalPostion();
     if (position > m) break;
     if (position >= 1) aux->attachVideoView(views[static_cast<size_t>(position - 1)]);
@@ -1205,18 +1188,18 @@ void JMRoomControlHelper::addMeetingTouchView(const std::vector<appkit::View*>& 
 
 void JMRoomControlHelper::removeMeetingTouchAndVideoView() {
   HUB_LOG("removeMeetingTouchAndVideoView");
-  if (touchController_) touchController_->detachMeetingView();
-  if (mainVideoController_) mainVideoController_->detachVideoView();
+  if (touchController()) touchController()->detachMeetingView();
+  if (mainVideoController()) mainVideoController()->detachVideoView();
   forEachAuxWindow([](JMRoomAuxVideoController& aux) { aux.detachVideoView(); });
 }
 
 void JMRoomControlHelper::attachIdleView() {
-  if (touchController_)
-    touchController_->attachIdleView(idleViewController_ ? idleViewController_->getIdleView() : nullptr);
+  JMRoomIdleHelper* idle = idleViewController();
+  if (touchController()) touchController()->attachIdleView(idle ? idle->getIdleView() : nullptr);
 }
 
 void JMRoomControlHelper::detachIdleView() {
-  if (touchController_) touchController_->detachIdleView();
+  if (touchController()) touchController()->detachIdleView();
 }
 
 // ---- Web options, calendars and signage ----
@@ -1316,29 +1299,29 @@ bool JMRoomControlHelper::isJRDigitalSignageOnly() const {
 }
 
 bool JMRoomControlHelper::isShowingNetworkDiagnostic() const {
-  return mainVideoController_ && mainVideoController_->isShowingNetworkDiagnostic();
+  return mainVideoController() && mainVideoController()->isShowingNetworkDiagnostic();
 }
 
 std::string JMRoomControlHelper::getDisplayingRoomName() const {
-  return mainVideoController_ ? mainVideoController_->getDisplayingRoomName() : "";
+  return mainVideoController() ? mainVideoController()->getDisplayingRoomName() : "";
 }
 
 bool JMRoomControlHelper::isLoggedInWithGoogle() const {
-  return mainVideoController_ && mainVideoController_->isLoggedInWithGoogle();
+  return mainVideoController() && mainVideoController()->isLoggedInWithGoogle();
 }
 
 bool JMRoomControlHelper::isLoggedInWithOutlook() const {
-  return mainVideoController_ && mainVideoController_->isLoggedInWithOutlook();
+  return mainVideoController() && mainVideoController()->isLoggedInWithOutlook();
 }
 
 bool JMRoomControlHelper::isLoggedInWithVoduzo() const {
-  return mainVideoController_ && mainVideoController_->isLoggedInWithVoduzo();
+  return mainVideoController() && mainVideoController()->isLoggedInWithVoduzo();
 }
 
 bool JMRoomControlHelper::didScreensSleep() const { return displayHelper_ && displayHelper_->didScreensSleep(); }
 
 JMRoomPTConfUtilsHelper* JMRoomControlHelper::getPTConfUtil() const {
-  return touchController_ ? touchController_->getPTConfUtil() : nullptr;
+  return touchController() ? touchController()->getPTConfUtil() : nullptr;
 }
 
 std::string JMRoomControlHelper::getDisplayingSharingCode() const {
@@ -1362,6 +1345,29 @@ bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
 
 JRDigitalSignageManager* JMRoomControlHelper::digitalSignageManager() const { return signageHost_->manager(); }
+
+// ---- The objects the assemblers made ----
+
+const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* JMRoomControlHelper::auxVideoControllers() const {
+  return screensHost_->auxVideoControllerList();
+}
+JMTouchWindowController* JMRoomControlHelper::touchController() const { return touchHost_->touchController(); }
+JMRoomMainVideoController* JMRoomControlHelper::mainVideoController() const {
+  return screensHost_->mainVideoController();
+}
+JMRoomIdleHelper* JMRoomControlHelper::idleViewController() const { return touchHost_->idleView(); }
+JMPMouseMoveEvnentHelper* JMRoomControlHelper::mouseEventHelper() const { return screensHost_->mouseEventHelper(); }
+JRMeetingAlertHelper* JMRoomControlHelper::meetingAlertHelper() const { return screensHost_->meetingAlertHelper(); }
+JRUserMutedAlertHelper* JMRoomControlHelper::userMutedAlertHelper() const {
+  return screensHost_->userMutedAlertHelper();
+}
+JRMeetingTopBannerHelper* JMRoomControlHelper::meetingTopBannerHelpler() const {
+  return screensHost_->meetingTopBannerHelper();
+}
+JRExtentionHelper* JMRoomControlHelper::extentionHelper() const { return devicesHost_->extentionHelper(); }
+JRAudioSpecialProcess* JMRoomControlHelper::audioSpecialProcess() const { return devicesHost_->audioSpecialProcess(); }
+JRHdmiDevicePluginHelper* JMRoomControlHelper::hdmiPluginHelper() const { return devicesHost_->hdmiPluginHelper(); }
+JRRoomsProfilesHelper* JMRoomControlHelper::roomsProfilesHelper() const { return devicesHost_->roomsProfilesHelper(); }
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
 
 room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }

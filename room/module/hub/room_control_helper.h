@@ -67,7 +67,6 @@ class JRSystemInfoHelper;
 class JRJAAPIHelper;
 class jLogAssistantHelper;
 class JRExtentionHelper;
-class JRRoomHidEnvironment;
 namespace room {
 class JRAudioSpecialProcess;
 }
@@ -136,9 +135,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // ---- Extra television windows ----
   // One window per extra display, in creation order; null after cleanup.
-  const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllers() const {
-    return auxVideoControllers_.get();
-  }
+  const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllers() const;
   void addAuxVideoController();
   void deleteAuxVideoController();
 
@@ -260,13 +257,13 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // The five setters left serve subsystem tests that drive a copy of their own wired to a fake host
   // (the IM manager and its UI helper, the room phone and its cards, the daemon helper); a setter
   // releases the previous object without its clean-up. Production never replaces an object.
-  JMTouchWindowController* touchController() const { return touchController_.get(); }
-  JMRoomMainVideoController* mainVideoController() const { return mainVideoController_.get(); }
-  JMRoomIdleHelper* idleViewController() const { return idleViewController_.get(); }
+  JMTouchWindowController* touchController() const;
+  JMRoomMainVideoController* mainVideoController() const;
+  JMRoomIdleHelper* idleViewController() const;
   JMRemoteControlHelper* remoteControlHelper() const { return remoteControlHelper_.get(); }
   JMPPasscodeWarning* passcodeWarning() const { return passcodeWarning_.get(); }
   JRRoomWarningsHelper* roomWarningsHelper() const { return roomWarningsHelper_.get(); }
-  JMPMouseMoveEvnentHelper* mouseEventHelper() const { return mouseEventHelper_.get(); }
+  JMPMouseMoveEvnentHelper* mouseEventHelper() const;
   JMDovaIMDataMgr* dovaIMDataMgr() const { return dovaIMDataMgr_.get(); }
   void setDovaIMDataMgr(std::unique_ptr<JMDovaIMDataMgr> object);
   JMPDisplayUtilHelper* displayHelper() const { return displayHelper_.get(); }
@@ -283,10 +280,10 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::string deviceInventoryDescription() const;
   JRDovaScreensHelper* dovaScreensHelper() const { return dovaScreensHelper_.get(); }
   JMRHealthReportHelper* healthReportHelper() const { return healthReportHelper_.get(); }
-  JRExtentionHelper* extentionHelper() const { return extentionHelper_.get(); }
+  JRExtentionHelper* extentionHelper() const;
   JMPTDataHelper* ptDataHelper() const { return ptDataHelper_.get(); }
   JMCalendarUtilHelper* calendarUtilHelper() const { return calendarUtilHelper_.get(); }
-  JRAudioSpecialProcess* audioSpecialProcess() const { return audioSpecialProcess_.get(); }
+  JRAudioSpecialProcess* audioSpecialProcess() const;
   JMRoomControlDelegate* roomDelegate() const { return roomDelegate_.get(); }
   JRDaemonHelper* daemonHelper() const { return daemonHelper_.get(); }
   void setDaemonHelper(std::unique_ptr<JRDaemonHelper> object);
@@ -294,9 +291,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void setSipCallHelper(std::unique_ptr<JRSIPCallHelper> object);
   JRMeetingStatusHelper* meetingStatusHelper() const { return meetingStatusHelper_.get(); }
   JRRemoteManagementHelper* remoteManagementHelper() const { return remoteManagementHelper_.get(); }
-  JRHdmiDevicePluginHelper* hdmiPluginHelper() const { return hdmiPluginHelper_.get(); }
+  JRHdmiDevicePluginHelper* hdmiPluginHelper() const;
   JROperationTimeHelper* operationTimeHelper() const { return operationTimeHelper_.get(); }
-  JRMeetingAlertHelper* meetingAlertHelper() const { return meetingAlertHelper_.get(); }
+  JRMeetingAlertHelper* meetingAlertHelper() const;
   JRMeetingAutoLauncher* meetingAutoLauncher() const { return meetingAutoLauncher_.get(); }
   JRRoomIdleStatusHelper* roomIdleStatusHelper() const { return roomIdleStatusHelper_.get(); }
   JRDigitalSignageManager* digitalSignageManager() const;
@@ -310,11 +307,11 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JRCheckInHelper* checkInHelper() const { return checkInHelper_.get(); }
   JRGDPRHelper* gdprHelper() const { return gdprHelper_.get(); }
   JRMeetingWaitingHelper* meetingWaitingHelpler() const { return meetingWaitingHelpler_.get(); }
-  JRUserMutedAlertHelper* userMutedAlertHelper() const { return userMutedAlertHelper_.get(); }
-  JRMeetingTopBannerHelper* meetingTopBannerHelpler() const { return meetingTopBannerHelpler_.get(); }
+  JRUserMutedAlertHelper* userMutedAlertHelper() const;
+  JRMeetingTopBannerHelper* meetingTopBannerHelpler() const;
   JRFaceCountHelper* faceCountHelper() const { return faceCountHelper_.get(); }
   jLogAssistantHelper* logAssistHelper() const { return logAssistHelper_.get(); }
-  JRRoomsProfilesHelper* roomsProfilesHelper() const { return roomsProfilesHelper_.get(); }
+  JRRoomsProfilesHelper* roomsProfilesHelper() const;
 
  private:
   void createRoomIdleStatusHelper();
@@ -422,20 +419,26 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // Calls the slot's clean-up operation, then releases its object.
   template <typename T>
   void release(JMRoomSlot slot, std::unique_ptr<T>& object, void (JMRoomHubReceiver::*cleanupOperation)());
+  // Calls the slot's clean-up operation, then has the assembler that made the object drop it.
+  template <typename T, typename Drop>
+  void release(JMRoomSlot slot, T* object, void (JMRoomHubReceiver::*cleanupOperation)(), Drop drop);
   void rebuildTelevisionWindows();
   void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
 
   // Declared first, so that they outlive the objects that use them (the conference data provider,
   // the controller link, usage tracking, the screens and telephony).
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
-  // What the devices objects need of the room (the room profiles and the media event hub); it
-  // outlives them.
+  // The devices assembler: the peripheral bridge with the HID library's environment, the microphone
+  // gain rules, the HDMI capture monitor, the room profiles, and their host.
   std::unique_ptr<JMRoomDevicesHost> devicesHost_;
   std::unique_ptr<JMRoomControllerLinkHost> controllerLinkHost_;
   std::unique_ptr<JMRoomUsageHost> usageHost_;
+  // The television assembler: the main and extra television windows, the mouse monitor, the
+  // meeting alert, the muted alert, the top banner, and their host.
   std::unique_ptr<JMRoomScreensHubHost> screensHost_;
   std::unique_ptr<JMRoomTelephonyHost> telephonyHost_;
   std::unique_ptr<JMRoomMessagingHost> messagingHost_;
+  // The touch-panel assembler: the touch window, the idle page, and their host.
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
   std::unique_ptr<JMRoomUpdateHost> updateHost_;
   std::unique_ptr<JMRoomOperationsHost> operationsHost_;
@@ -445,14 +448,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomRemoteManagementHost> remoteManagementHost_;
   std::unique_ptr<JMRoomJAAPIHost> jaapiHost_;
 
-  std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
-  std::unique_ptr<JMTouchWindowController> touchController_;
-  std::unique_ptr<JMRoomMainVideoController> mainVideoController_;
-  std::unique_ptr<JMRoomIdleHelper> idleViewController_;
   std::unique_ptr<JMRemoteControlHelper> remoteControlHelper_;
   std::unique_ptr<JMPPasscodeWarning> passcodeWarning_;
   std::unique_ptr<JRRoomWarningsHelper> roomWarningsHelper_;
-  std::unique_ptr<JMPMouseMoveEvnentHelper> mouseEventHelper_;
   std::unique_ptr<JMDovaIMDataMgr> dovaIMDataMgr_;
   std::unique_ptr<JMPDisplayUtilHelper> displayHelper_;
   std::unique_ptr<JMIncomingCallViewController> incomingCallController_;
@@ -465,21 +463,14 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JRRecyclingUseHelper> recyclingHelper_;
   std::unique_ptr<JRDovaScreensHelper> dovaScreensHelper_;
   std::unique_ptr<JMRHealthReportHelper> healthReportHelper_;
-  // What the HID library works on while the peripheral bridge lives: the HID backend and the
-  // engine's microphones.
-  std::unique_ptr<JRRoomHidEnvironment> hidEnvironment_;
-  std::unique_ptr<JRExtentionHelper> extentionHelper_;
   std::unique_ptr<JMPTDataHelper> ptDataHelper_;
   std::unique_ptr<JMCalendarUtilHelper> calendarUtilHelper_;
-  std::unique_ptr<JRAudioSpecialProcess> audioSpecialProcess_;
   std::unique_ptr<JMRoomControlDelegate> roomDelegate_;
   std::unique_ptr<JRDaemonHelper> daemonHelper_;
   std::unique_ptr<JRSIPCallHelper> sipCallHelper_;
   std::unique_ptr<JRMeetingStatusHelper> meetingStatusHelper_;
   std::unique_ptr<JRRemoteManagementHelper> remoteManagementHelper_;
-  std::unique_ptr<JRHdmiDevicePluginHelper> hdmiPluginHelper_;
   std::unique_ptr<JROperationTimeHelper> operationTimeHelper_;
-  std::unique_ptr<JRMeetingAlertHelper> meetingAlertHelper_;
   std::unique_ptr<JRMeetingAutoLauncher> meetingAutoLauncher_;
   std::unique_ptr<JRRoomIdleStatusHelper> roomIdleStatusHelper_;
   std::unique_ptr<JRSystemInfoHelper> systemInfoHelper_;
@@ -489,11 +480,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JRCheckInHelper> checkInHelper_;
   std::unique_ptr<JRGDPRHelper> gdprHelper_;
   std::unique_ptr<JRMeetingWaitingHelper> meetingWaitingHelpler_;
-  std::unique_ptr<JRUserMutedAlertHelper> userMutedAlertHelper_;
-  std::unique_ptr<JRMeetingTopBannerHelper> meetingTopBannerHelpler_;
   std::unique_ptr<JRFaceCountHelper> faceCountHelper_;
   std::unique_ptr<jLogAssistantHelper> logAssistHelper_;
-  std::unique_ptr<JRRoomsProfilesHelper> roomsProfilesHelper_;
 
   // Each slot's own target, and the target in force (its own, or a probe).
   std::array<std::unique_ptr<JMRoomHubReceiver>, kRoomSlotCount> ownTargets_;
@@ -519,6 +507,5 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // The hub's hosts in the process-wide shared objects. Declared last, so that a hub dropped without
   // its clean-up takes them back before any of its objects goes.
   std::optional<JMRoomSharedHostRegistration> meetingsHub_;          // construction to destruction
-  std::optional<JMRoomSharedHostRegistration> hidEnvironmentHost_;   // while the peripheral bridge lives
   std::optional<JMRoomSharedHostRegistration> sharedHosts_;          // end of construction to clean-up
 };
