@@ -54,7 +54,7 @@ size_t CNotificationCenter::handlerCount(uint32_t id) const {
   return it == handlers_.end() ? 0 : it->second.size();
 }
 
-CMXPTUI::CMXPTUI(JPPTAppSinkWrapperHost* room) {
+CMXPTUI::CMXPTUI() {
   LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI]";
   if (g_pPTUI) {
     KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: !g_pPTUI. ";
@@ -62,9 +62,6 @@ CMXPTUI::CMXPTUI(JPPTAppSinkWrapperHost* room) {
   }
   g_pPTUI = this;
   RegisterNotifications();
-  auto* router = JPPTAppSinkWrapper::getInstance();
-  router->setHost(room);
-  router->initPTLoader();
 }
 
 CMXPTUI::~CMXPTUI() {

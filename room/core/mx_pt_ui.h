@@ -13,7 +13,6 @@ class IMXPTAppAPI;
 class IKitConfMgrAPI;
 class IKitAudioAPI;
 class IDovaCalendarSink;
-class JPPTAppSinkWrapperHost;
 namespace ns_dova_messager {
 class IDovaMessengerUI;
 }
@@ -57,15 +56,14 @@ class IDovaCalendarSink {
   virtual void DispatchCalendarEvent(PT_MEETING_EVENT event, int32_t result, void* data) = 0;
 };
 
-// The room module's one engine sink and its access point to the engine. Constructing it starts the
-// room (the event wrappers, and the loader with every room object through `room`, the host it
-// installs in the event router); InitModule() binds the engine's room-application and conference
-// APIs when the host's after-init message arrives. Every engine callback on these two sinks passes
-// through here to JPPTAppSinkWrapper.
+// The room module's one engine sink and its access point to the engine. InitModule() binds the
+// engine's room-application and conference APIs when the host's after-init message arrives. Every
+// engine callback on these two sinks passes through here to JPPTAppSinkWrapper, the event router;
+// the room above the core (the router's host) is registered in the router by the module client that
+// this sink is part of, which then has the router start the room.
 class CMXPTUI : public IMXPTAppSink, public IKitDeviceUIAPI, public Kit::CTimerProc, public INotifcationHandler {
  public:
-  // `room` (not owned; null in tests of the core alone) is the room above the core.
-  explicit CMXPTUI(JPPTAppSinkWrapperHost* room = nullptr);
+  CMXPTUI();
   ~CMXPTUI() override;
   CMXPTUI(const CMXPTUI&) = delete;
   CMXPTUI& operator=(const CMXPTUI&) = delete;

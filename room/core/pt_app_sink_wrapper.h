@@ -24,14 +24,14 @@ class JPPTAppSinkWrapperHost;
 // engine's idle processing); nothing is handed to another thread.
 //
 // The loader and the room objects live above the core: the router reaches them only through the
-// host the module client installs (JPPTAppSinkWrapperHost), which passes each room object's callback
+// host the module client registers while it lives (JPPTAppSinkWrapperHost), which passes each room object's callback
 // to that object's slot in the room control hub (or to its shared instance). Without a host the
 // callbacks are only logged.
 class JPPTAppSinkWrapper {
  public:
   static JPPTAppSinkWrapper* getInstance();
 
-  // The room above the core; not owned, null until installed (and in tests of the core alone).
+  // The room above the core; not owned, null until registered (and in tests of the core alone).
   void setHost(JPPTAppSinkWrapperHost* host) { host_ = host; }
   JPPTAppSinkWrapperHost* host() const { return host_; }
 

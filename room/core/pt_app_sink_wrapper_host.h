@@ -15,10 +15,12 @@
 // wrapper closes when the room is back to idle, and the room objects that receive the engine's
 // callbacks the router does not turn into app notifications.
 //
-// The module client hands the router one (the loader's) when it constructs the engine sink, before
-// the router asks for the loader to start:
+// The module client registers one (the loader's) in the router for as long as it lives, before it
+// has the router start the loader:
 //
-//   CMXPTUIModuleClient::CMXPTUIModuleClient() : CMXPTUI(&JPLoader::routerHost()) {}
+//   CMXPTUIModuleClient::CMXPTUIModuleClient() : routerHost_(registerRouterHost()) {
+//     JPPTAppSinkWrapper::getInstance()->initPTLoader();
+//   }
 //
 // Until a host is installed every call is only logged by the router. The loader passes each room
 // object's callback to that object through the room control hub (or to its shared instance), where a

@@ -55,7 +55,8 @@ int32_t JRAudioDiagTestHelper::resultOfLevel(int32_t level) {
 }
 
 JRAudioDiagTestHelper::JRAudioDiagTestHelper(JPPTMediaHelper& hub) : hub_(hub) {
-  windowController_ = std::make_unique<JRAudioDiagTestWindowController>(nullptr);
+  // The window reaches the screens through the media event hub's host of the moment.
+  windowController_ = std::make_unique<JRAudioDiagTestWindowController>([this] { return testsHost(); });
   testSink_ = std::make_unique<JRAudioDiagTestSink>(*this);
   loadLastResult();
 }
@@ -70,10 +71,7 @@ JRAudioDiagTestHelper::~JRAudioDiagTestHelper() {
 JRDevicesHost* JRAudioDiagTestHelper::host() const { return hub_.host(); }
 
 JRAudioTestsHost* JRAudioDiagTestHelper::testsHost() const {
-  JRAudioTestsHost* h = host() ? host()->audioTestsHost() : nullptr;
-  // The window reaches the screens through the same host, which may come after the test object.
-  if (windowController_) windowController_->setHost(h);
-  return h;
+  return host() ? host()->audioTestsHost() : nullptr;
 }
 
 IKitAudioAPI* JRAudioDiagTestHelper::audio() const {
@@ -124,7 +122,6 @@ bool JRAudioDiagTestHelper::automaticallyStartAudioDiagTest() {
   stopCaseTimer();
   uiStatus_ = kScheduling;
   countdown_ = kAnnouncementSeconds;
-  testsHost();
   windowController_->goToSchedule();
   notifyControllers();
   startCountdownTimer();
@@ -299,7 +296,6 @@ void JRAudioDiagTestHelper::goToProgress() {
   LOG_INFO_LINE << "[JRAudioDiagTestHelper goToProgress] done = " << doneCaseCount_ << ", total = " << totalCaseCount_
                 << ", percentage = " << percentage;
   uiStatus_ = kRunning;
-  testsHost();
   windowController_->goToProgress(percentage);
   notifyControllers();
 }
@@ -379,7 +375,6 @@ void JRAudioDiagTestHelper::goToResult(int32_t result) {
           [this] { restartSystemOnAudioDiagTestFailed(); });
   }
   countdown_ = kResultSeconds;
-  testsHost();
   windowController_->goToResult(result != kUndetermined, lastAECLevel_, restart);
   notifyControllers();
   later("hideAllUI", std::chrono::milliseconds(15100), [this] { hideAllUI(); });
@@ -410,7 +405,6 @@ bool JRAudioDiagTestHelper::cancelAudioDiagTest() {
 }
 
 void JRAudioDiagTestHelper::hideAllUI() {
-  testsHost();
   windowController_->hideAllUI();
   cancelDelayedCalls();
   stopCountdownTimer();

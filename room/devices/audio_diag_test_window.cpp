@@ -118,19 +118,22 @@ void JRAudioDiagTestProgressBar::draw(appkit::Canvas& canvas) {
 
 // ---- Overlay ----
 
-JRAudioDiagTestWindowView::JRAudioDiagTestWindowView(JRAudioTestsHost* host) : View("audioDiagTestView"), host_(host) {}
+JRAudioDiagTestWindowView::JRAudioDiagTestWindowView(JRAudioTestsHostSource host)
+    : View("audioDiagTestView"), host_(std::move(host)) {}
 
 void JRAudioDiagTestWindowView::draw(appkit::Canvas& canvas) {
   canvas.fillRect(bounds(), appkit::Color::black().withAlpha(static_cast<double>(0.9f)));
-  if (!host_) return;
-  host_->updateLoginButton(true);
-  if (const auto exit = host_->visibleExitButtonFrame()) canvas.clearRect(*exit);
-  if (const auto signOut = host_->visibleSignOutButtonFrame()) canvas.clearRect(*signOut);
+  JRAudioTestsHost* host = host_ ? host_() : nullptr;
+  if (!host) return;
+  host->updateLoginButton(true);
+  if (const auto exit = host->visibleExitButtonFrame()) canvas.clearRect(*exit);
+  if (const auto signOut = host->visibleSignOutButtonFrame()) canvas.clearRect(*signOut);
 }
 
 // ---- Window controller ----
 
-JRAudioDiagTestWindowController::JRAudioDiagTestWindowController(JRAudioTestsHost* host) : host_(host), content_(host) {
+JRAudioDiagTestWindowController::JRAudioDiagTestWindowController(JRAudioTestsHostSource host)
+    : host_(host), content_(std::move(host)) {
   for (appkit::View* group : {&schedulingView_, &startingView_, &runningView_, &resultView_}) {
     content_.addSubview(group);
   }
@@ -228,7 +231,8 @@ bool JRAudioDiagTestWindowController::isShowing() const {
 }
 
 void JRAudioDiagTestWindowController::refreshUI() {
-  const auto frame = host_ ? host_->mainVideoScreenFrame() : std::nullopt;
+  JRAudioTestsHost* screens = host();
+  const auto frame = screens ? screens->mainVideoScreenFrame() : std::nullopt;
   if (!frame) {
     LOG_INFO_LINE << "[JRAudioDiagTestWindowController refreshUI] no main video screen";
     close();
@@ -247,7 +251,7 @@ void JRAudioDiagTestWindowController::speak(const std::string& words) {
 }
 
 void JRAudioDiagTestWindowController::goToSchedule() {
-  if (host_) host_->dismissScreenSaver();
+  if (JRAudioTestsHost* screens = host()) screens->dismissScreenSaver();
   refreshUI();
   resetAllUI();
   schedulingView_.setHidden(false);
@@ -261,7 +265,7 @@ void JRAudioDiagTestWindowController::goToUpdateScheduleCountdown(int32_t second
 }
 
 void JRAudioDiagTestWindowController::goToStart() {
-  if (host_) host_->dismissScreenSaver();
+  if (JRAudioTestsHost* screens = host()) screens->dismissScreenSaver();
   refreshUI();
   resetAllUI();
   startingView_.setHidden(false);
@@ -271,7 +275,7 @@ void JRAudioDiagTestWindowController::goToStart() {
 }
 
 void JRAudioDiagTestWindowController::goToProgress(int32_t percentage) {
-  if (host_) host_->dismissScreenSaver();
+  if (JRAudioTestsHost* screens = host()) screens->dismissScreenSaver();
   const int32_t p = std::clamp(percentage, 0, 100);
   // Only the first step resets the window, so the bar moves without flicker.
   if (p == 0) resetAllUI();
@@ -282,7 +286,7 @@ void JRAudioDiagTestWindowController::goToProgress(int32_t percentage) {
 }
 
 void JRAudioDiagTestWindowController::goToResult(bool determined, int32_t aecLevel, bool restart) {
-  if (host_) host_->dismissScreenSaver();
+  if (JRAudioTestsHost* screens = host()) screens->dismissScreenSaver();
   resetAllUI();
   resultView_.setHidden(false);
   resultHeader_.setText(text("AUDIO_DIAG_TEST_RESULT", "Audio Test Result"));
@@ -327,7 +331,7 @@ void JRAudioDiagTestWindowController::goToUpdateResultCountdown(int32_t seconds)
 }
 
 void JRAudioDiagTestWindowController::cleanLoginButtonStateInAlert() {
-  if (host_) host_->updateLoginButton(false);
+  if (JRAudioTestsHost* screens = host()) screens->updateLoginButton(false);
 }
 
 }  // namespace room

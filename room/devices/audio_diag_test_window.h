@@ -5,7 +5,7 @@
 // with the echo rating and, after a failure that restarts the computer, the restart countdown). The
 // main screen's exit and sign-out buttons stay visible through it. The test object drives it.
 //
-//   JRAudioDiagTestWindowController window(host);
+//   JRAudioDiagTestWindowController window([&] { return &host; });
 //   window.goToStart();         // shows the window on the main television screen
 //   window.goToProgress(40);
 //   window.goToResult(true, 4, false);
@@ -14,6 +14,7 @@
 // Everything runs on the main thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@
 namespace room {
 
 class JRAudioTestsHost;
+
+// Where the window finds the room's screens at the moment of each call: the host may come after the
+// window's owner and go before it. An empty source, or one that answers null, means no screens.
+using JRAudioTestsHostSource = std::function<JRAudioTestsHost*()>;
 
 // The busy indicator: twelve fins around a circle that light up one after the other, one turn a
 // second. The fins exist only while it runs.
@@ -90,12 +95,11 @@ class JRAudioDiagTestProgressBar : public appkit::View {
 // The overlay: 90 % black with holes where the main screen's visible buttons are.
 class JRAudioDiagTestWindowView : public appkit::View {
  public:
-  explicit JRAudioDiagTestWindowView(JRAudioTestsHost* host);
-  void setHost(JRAudioTestsHost* host) { host_ = host; }
+  explicit JRAudioDiagTestWindowView(JRAudioTestsHostSource host);
   void draw(appkit::Canvas& canvas) override;
 
  private:
-  JRAudioTestsHost* host_;
+  JRAudioTestsHostSource host_;
 };
 
 class JRAudioDiagTestWindowController : public appkit::WindowController {
@@ -105,13 +109,8 @@ class JRAudioDiagTestWindowController : public appkit::WindowController {
   static appkit::Color orangeTitleColor() { return appkit::Color::rgb(1.0, 0.45, 0.18, 1.0); }
   static appkit::Color redTitleColor() { return appkit::Color::rgb(1.0, 0.4, 0.4, 1.0); }
 
-  explicit JRAudioDiagTestWindowController(JRAudioTestsHost* host);
+  explicit JRAudioDiagTestWindowController(JRAudioTestsHostSource host);
   ~JRAudioDiagTestWindowController() override;
-  // The room's screens, which may come after the window's owner.
-  void setHost(JRAudioTestsHost* host) {
-    host_ = host;
-    content_.setHost(host);
-  }
 
   void resetAllUI();
   void hideAllUI();
@@ -154,8 +153,9 @@ class JRAudioDiagTestWindowController : public appkit::WindowController {
  private:
   void layout(const appkit::Size& size);
   void speak(const std::string& text);
+  JRAudioTestsHost* host() const { return host_ ? host_() : nullptr; }
 
-  JRAudioTestsHost* host_;
+  JRAudioTestsHostSource host_;
   JRAudioDiagTestWindowView content_;
   appkit::View schedulingView_{"schedulingView"};
   appkit::TextField schedulingHeader_{"schedulingHeader"};

@@ -18,8 +18,27 @@ int32_t CPTUIController::ShowUI(Kit::KitShowWndFlag flag, Kit::KitUIType type, v
   return 1;
 }
 
-// The engine sink's router reaches the loader through the loader's own host.
-CMXPTUIModuleClient::CMXPTUIModuleClient() : CMXPTUI(&JPLoader::routerHost()) {
+namespace {
+
+// The loader's host in the event router. A host the router had before (a second module client's
+// predecessor) is put back when this one is taken back, so the first client's room keeps its
+// engine callbacks.
+JMRoomSharedHostRegistration registerRouterHost() {
+  JPPTAppSinkWrapper* router = JPPTAppSinkWrapper::getInstance();
+  JPPTAppSinkWrapperHost* host = &JPLoader::routerHost();
+  JPPTAppSinkWrapperHost* previous = router->host();
+  return JMRoomSharedHostRegistration([router, host] { router->setHost(host); },
+                                      [router, host, previous] {
+                                        if (router->host() == host) router->setHost(previous);
+                                      });
+}
+
+}  // namespace
+
+// The engine sink's router reaches the loader through the loader's own host, registered before the
+// router starts the loader.
+CMXPTUIModuleClient::CMXPTUIModuleClient() : routerHost_(registerRouterHost()) {
+  JPPTAppSinkWrapper::getInstance()->initPTLoader();
   LOG_INFO_LINE << "[CMXPTUIModuleClient::CMXPTUIModuleClient]";
 }
 

@@ -6,6 +6,7 @@
 #include "platform/commonkit/message_queue.h"
 #include "platform/commonkit/ui_provider.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/module/hub/shared_host_registration.h"
 
 // The module's UI provider. Only DestroyUI does real work: it tears the room down.
 class CPTUIController : public Kit::IMXUIProvider {
@@ -62,7 +63,9 @@ using CMXMBMessage_NotifyAfterInit = CMXMBMessage<NotifyAfterInitTag>;
 using CMXMBMessage_NotifyBeforeTerm = CMXMBMessage<NotifyBeforeTermTag>;
 
 // The module handle: at once the module's client on the host's message bus, its UI provider and the
-// engine sink singleton. Constructing it builds the whole room.
+// engine sink singleton. Constructing it builds the whole room: the loader becomes the event
+// router's host, then the router starts the loader. The router keeps that host while this client
+// lives.
 class CMXPTUIModuleClient : public Kit::IKitMessageQueueClient, public CPTUIController, public CMXPTUI {
  public:
   CMXPTUIModuleClient();
@@ -72,4 +75,8 @@ class CMXPTUIModuleClient : public Kit::IKitMessageQueueClient, public CPTUICont
   int32_t SyncMessageReceived(const char* id, Kit::IKitMessageQueueClient* sender, Kit::KitMQ_Msg* in,
                               Kit::KitMQ_Msg* out) override;
   const char* GetClientID() override { return "com.Dovuvi.module.PTUI"; }
+
+ private:
+  // The loader's host in the process-wide event router, from construction to destruction.
+  JMRoomSharedHostRegistration routerHost_;
 };

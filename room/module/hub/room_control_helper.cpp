@@ -25,10 +25,8 @@
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
-#include "room/devices/hid/jj_host_environment.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
-#include "room/devices/room_hid_environment.h"
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
@@ -159,13 +157,12 @@ JMRoomControlHelper::JMRoomControlHelper()
   defineFanOuts();
   wireFanOuts();
   HUB_LOG("init");
-  auxVideoControllers_ = std::make_unique<std::vector<std::unique_ptr<JMRoomAuxVideoController>>>();
   createRoomIdleStatusHelper();
   registerNotifications();
   createTouchController();
-  touchController_->showTouchWindow();
+  touchController()->showTouchWindow();
   createMainVideoController();
-  mainVideoController_->showVideoWindow();
+  mainVideoController()->showVideoWindow();
   createIMDataMgr();
   createAuxVideoControllers();
   createRemoteController();
@@ -177,7 +174,7 @@ JMRoomControlHelper::JMRoomControlHelper()
   to(S::displayHelper).initDisplaySetting();
   createH323Helper();
   createIncomingCallItems();
-  if (mainVideoController_) mainVideoController_->window()->makeKeyAndOrderFront();
+  if (mainVideoController()) mainVideoController()->window()->makeKeyAndOrderFront();
   createMeetingScheduler();
   createPSTNCallOutHelper();
   createAutoUpdateHelper();
@@ -241,12 +238,15 @@ void JMRoomControlHelper::registerSharedHosts() {
 }
 
 // The loader cleans the hub up before it drops it; a hub dropped without that still leaves no
-// observer and no host registration behind. Its objects go with it.
+// observer and no host registration behind. Its objects go with it: the assemblers' first, while
+// everything their hosts ask is still there.
 JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   meetingsHub_.reset();
-  hidEnvironmentHost_.reset();
   sharedHosts_.reset();
+  touchHost_->releaseAll();
+  screensHost_->releaseAll();
+  devicesHost_->releaseAll();
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -261,7 +261,6 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JMRemoteControlHelper, remoteControlHelper);
   HUB_OWN_SLOT(JMPPasscodeWarning, passcodeWarning);
   HUB_OWN_SLOT(JRRoomWarningsHelper, roomWarningsHelper);
-  HUB_OWN_SLOT(JMPMouseMoveEvnentHelper, mouseEventHelper);
   HUB_OWN_SLOT(JMDovaIMDataMgr, dovaIMDataMgr);
   HUB_OWN_SLOT(JMPDisplayUtilHelper, displayHelper);
   HUB_OWN_SLOT(JMIncomingCallViewController, incomingCallController);
@@ -274,18 +273,14 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JRRecyclingUseHelper, recyclingHelper);
   HUB_OWN_SLOT(JRDovaScreensHelper, dovaScreensHelper);
   HUB_OWN_SLOT(JMRHealthReportHelper, healthReportHelper);
-  HUB_OWN_SLOT(JRExtentionHelper, extentionHelper);
   HUB_OWN_SLOT(JMPTDataHelper, ptDataHelper);
   HUB_OWN_SLOT(JMCalendarUtilHelper, calendarUtilHelper);
-  HUB_OWN_SLOT(JRAudioSpecialProcess, audioSpecialProcess);
   HUB_OWN_SLOT(JMRoomControlDelegate, roomDelegate);
   HUB_OWN_SLOT(JRDaemonHelper, daemonHelper);
   HUB_OWN_SLOT(JRSIPCallHelper, sipCallHelper);
   HUB_OWN_SLOT(JRMeetingStatusHelper, meetingStatusHelper);
   HUB_OWN_SLOT(JRRemoteManagementHelper, remoteManagementHelper);
-  HUB_OWN_SLOT(JRHdmiDevicePluginHelper, hdmiPluginHelper);
   HUB_OWN_SLOT(JROperationTimeHelper, operationTimeHelper);
-  HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
   HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
   HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
   HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
@@ -295,10 +290,15 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JRCheckInHelper, checkInHelper);
   HUB_OWN_SLOT(JRGDPRHelper, gdprHelper);
   HUB_OWN_SLOT(JRMeetingWaitingHelper, meetingWaitingHelpler);
-  HUB_OWN_SLOT(JRUserMutedAlertHelper, userMutedAlertHelper);
-  HUB_OWN_SLOT(JRMeetingTopBannerHelper, meetingTopBannerHelpler);
   HUB_OWN_SLOT(JRFaceCountHelper, faceCountHelper);
   HUB_OWN_SLOT(jLogAssistantHelper, logAssistHelper);
+  HUB_OWN_SLOT(JMPMouseMoveEvnentHelper, mouseEventHelper);
+  HUB_OWN_SLOT(JRExtentionHelper, extentionHelper);
+  HUB_OWN_SLOT(JRAudioSpecialProcess, audioSpecialProcess);
+  HUB_OWN_SLOT(JRHdmiDevicePluginHelper, hdmiPluginHelper);
+  HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
+  HUB_OWN_SLOT(JRUserMutedAlertHelper, userMutedAlertHelper);
+  HUB_OWN_SLOT(JRMeetingTopBannerHelper, meetingTopBannerHelpler);
   HUB_OWN_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
 #undef HUB_OWN_SLOT
   own(S::digitalSignageManager,
@@ -324,7 +324,7 @@ void JMRoomControlHelper::createOwnTargets() {
   own(S::usageEventCenter,
       forwardToObject<room::JRUsageEventCenter>(S::usageEventCenter, [] { return boundUsageEventCenter(); }));
   own(S::loginMainController, forwardToObject<JMLoginMainViewController>(S::loginMainController, [this] {
-        return loginMainControllerOf(mainVideoController_.get());
+        return loginMainControllerOf(mainVideoController());
       }));
   own(S::signageContentDownloader, forwardToObject<JRDigitalSignageContentDownloader>(S::signageContentDownloader, [] {
         return JRDigitalSignageContentDownloader::sharedDownloader();
@@ -532,12 +532,12 @@ void JMRoomControlHelper::createRoomIdleStatusHelper() {
 
 void JMRoomControlHelper::createTouchController() {
   HUB_LOG("createTouchController");
-  touchController_ = std::make_unique<JMTouchWindowController>(*touchHost_);
+  touchHost_->createTouchController();
 }
 
 void JMRoomControlHelper::createMainVideoController() {
   HUB_LOG("createMainVideoController");
-  mainVideoController_ = std::make_unique<JMRoomMainVideoController>(*screensHost_);
+  screensHost_->createMainVideoController();
   rebuildTelevisionWindows();
 }
 
@@ -548,16 +548,7 @@ void JMRoomControlHelper::createIMDataMgr() {
 
 void JMRoomControlHelper::createAuxVideoControllers() {
   HUB_LOG("createAuxVideoControllers");
-  const int32_t n = JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
-  LOG_INFO_LINE << "[JMRoomControlHelper createAuxVideoControllers], screen count = " << n;
-  if (n < 2) return;
-  // Position 2 belongs to the main television window.
-  for (int32_t position = 1; position <= n; ++position) {
-    if (position == 2) continue;
-    auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, position);
-    aux->showVideoWindow();
-    auxVideoControllers_->push_back(std::move(aux));
-  }
+  screensHost_->createAuxVideoControllers();
   rebuildTelevisionWindows();
 }
 
@@ -568,7 +559,7 @@ void JMRoomControlHelper::createRemoteController() {
 
 void JMRoomControlHelper::createIdleView() {
   HUB_LOG("createIdleView");
-  idleViewController_ = std::make_unique<JMRoomIdleHelper>(touchHost_.get());
+  touchHost_->createIdleView();
 }
 void JMRoomControlHelper::createPasscodeWarning() {
   HUB_LOG("createPasscodeWarning");
@@ -581,7 +572,7 @@ void JMRoomControlHelper::createRoomWarningsHelper() {
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
   HUB_LOG("createMouseEventHellper");
-  mouseEventHelper_ = std::make_unique<JMPMouseMoveEvnentHelper>(this);
+  screensHost_->createMouseEventHelper();
 }
 void JMRoomControlHelper::createDisplayHelper() {
   HUB_LOG("createDisplayHelper");
@@ -620,14 +611,7 @@ void JMRoomControlHelper::createHealthReportHelper() {
 }
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
-  hidEnvironment_ = std::make_unique<JRRoomHidEnvironment>([this]() -> IKitAudioAPI* {
-    IKitConfMgrAPI* conf = devicesHost_ ? devicesHost_->confApi() : nullptr;
-    return conf ? conf->GetAudioAPI() : nullptr;
-  });
-  ROOM_CHECK(!hidEnvironmentHost_);
-  hidEnvironmentHost_.emplace([this] { JJ::SetSharedHostEnvironment(hidEnvironment_.get()); },
-                              [] { JJ::SetSharedHostEnvironment(nullptr); });
-  extentionHelper_ = std::make_unique<JRExtentionHelper>(*devicesHost_, platform::UserDefaults::standard());
+  devicesHost_->createExtentionHelper();
 }
 
 void JMRoomControlHelper::createPTDataHelper() {
@@ -641,8 +625,7 @@ void JMRoomControlHelper::createCalendarUtilHelper() {
 }
 void JMRoomControlHelper::createAudioSpecialProcess() {
   HUB_LOG("createAudioSpecialProcess");
-  audioSpecialProcess_ = std::make_unique<JRAudioSpecialProcess>(*devicesHost_, platform::UserDefaults::standard(),
-                                                                 ROOM_AGC_CUSTOMER_DOMAIN);
+  devicesHost_->createAudioSpecialProcess();
 }
 void JMRoomControlHelper::createRoomDelegate() {
   HUB_LOG("createRoomDelegate");
@@ -668,7 +651,7 @@ void JMRoomControlHelper::createRemoteManagementHelper() {
 }
 void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
-  hdmiPluginHelper_ = std::make_unique<JRHdmiDevicePluginHelper>(*devicesHost_);
+  devicesHost_->createHdmiPluginHelper();
 }
 void JMRoomControlHelper::createOperationTimeHelper() {
   HUB_LOG("createOperationTimeHelper");
@@ -676,7 +659,7 @@ void JMRoomControlHelper::createOperationTimeHelper() {
 }
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
-  meetingAlertHelper_ = std::make_unique<JRMeetingAlertHelper>(*screensHost_);
+  screensHost_->createMeetingAlertHelper();
 }
 void JMRoomControlHelper::createMeetingAutoLauncher() {
   HUB_LOG("createMeetingAutoLauncher");
@@ -717,12 +700,12 @@ void JMRoomControlHelper::createMeetingWaitingHelper() {
 }
 void JMRoomControlHelper::createUserMutedAlertHelper() {
   HUB_LOG("createUserMutedAlertHelper");
-  userMutedAlertHelper_ = std::make_unique<JRUserMutedAlertHelper>(*screensHost_);
+  screensHost_->createUserMutedAlertHelper();
 }
 
 void JMRoomControlHelper::createMeetingTopBannerHelper() {
   HUB_LOG("createMeetingTopBannerHelper");
-  meetingTopBannerHelpler_ = std::make_unique<JRMeetingTopBannerHelper>(*screensHost_);
+  screensHost_->createMeetingTopBannerHelper();
 }
 void JMRoomControlHelper::createFaceCountHelper() {
   HUB_LOG("createFaceCountHelper");
@@ -734,7 +717,7 @@ void JMRoomControlHelper::createLogAssistHelper() {
 }
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
-  roomsProfilesHelper_ = std::make_unique<JRRoomsProfilesHelper>(*devicesHost_);
+  devicesHost_->createRoomsProfilesHelper();
 }
 
 // ---- What the hub's objects need of the room ----
@@ -832,7 +815,8 @@ void JMRoomControlHelper::cleanup() {
     to(S::digitalSignageManager).cleanup();
     signageHost_->releaseManager();
   }
-  release(S::mouseEventHelper, mouseEventHelper_, cleanupOp);
+  release(S::mouseEventHelper, mouseEventHelper(), cleanupOp, *screensHost_,
+          &JMRoomScreensHubHost::releaseMouseEventHelper);
   release(S::displayHelper, displayHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseDisplayHelper);
   release(S::incomingCallController, incomingCallController(), cleanupOp, *telephonyHost_,
           &JMRoomTelephonyHost::releaseIncomingCallController);
@@ -840,13 +824,15 @@ void JMRoomControlHelper::cleanup() {
           &JMRoomTelephonyHost::releaseCallOutWaitingController);
   release(S::incomingCallWindow, incomingCallWindow(), cleanupOp, *telephonyHost_,
           &JMRoomTelephonyHost::releaseIncomingCallWindow);
-  release(S::touchController, touchController_, cleanupOp);
+  release(S::touchController, touchController(), cleanupOp, *touchHost_, &JMRoomTouchHubHost::releaseTouchController);
   release(S::roomWarningsHelper, roomWarningsHelper(), cleanupOp, *operationsHost_,
           &JMRoomOperationsHost::releaseRoomWarningsHelper);
-  release(S::mainVideoController, mainVideoController_, cleanupOp);
+  release(S::mainVideoController, mainVideoController(), cleanupOp, *screensHost_,
+          &JMRoomScreensHubHost::releaseMainVideoController);
   // Every extra television window is cleaned up, then the whole array goes.
-  release(S::auxVideoControllers, auxVideoControllers_, cleanupOp);
-  release(S::idleViewController, idleViewController_, cleanupOp);
+  release(S::auxVideoControllers, auxVideoControllers(), cleanupOp, *screensHost_,
+          &JMRoomScreensHubHost::releaseAuxVideoControllers);
+  release(S::idleViewController, idleViewController(), cleanupOp, *touchHost_, &JMRoomTouchHubHost::releaseIdleView);
   release(S::remoteControlHelper, remoteControlHelper(), cleanupOp, *controllerLinkHost_,
           &JMRoomControllerLinkHost::releaseRemoteControlHelper);
   release(S::passcodeWarning, passcodeWarning(), cleanupOp, *operationsHost_,
@@ -865,13 +851,13 @@ void JMRoomControlHelper::cleanup() {
           &JMRoomOperationsHost::releaseDovaScreensHelper);
   release(S::healthReportHelper, healthReportHelper(), cleanupOp, *operationsHost_,
           &JMRoomOperationsHost::releaseHealthReportHelper);
-  release(S::extentionHelper, extentionHelper_, cleanupOp);
-  hidEnvironmentHost_.reset();
-  hidEnvironment_.reset();
+  // The HID library gets its own environment back once the bridge is gone.
+  release(S::extentionHelper, extentionHelper(), cleanupOp, *devicesHost_, &JMRoomDevicesHost::releaseExtentionHelper);
   release(S::ptDataHelper, ptDataHelper(), cleanupOp, *confDataHost_, &JMRoomConfDataHost::releasePTDataHelper);
   release(S::calendarUtilHelper, calendarUtilHelper(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseCalendarUtilHelper);
-  release(S::audioSpecialProcess, audioSpecialProcess_, cleanupOp);
+  release(S::audioSpecialProcess, audioSpecialProcess(), cleanupOp, *devicesHost_,
+          &JMRoomDevicesHost::releaseAudioSpecialProcess);
   release(S::roomDelegate, roomDelegate(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseRoomDelegate);
   release(S::daemonHelper, daemonHelper(), cleanupOp, *daemonLinkHost_, &JMRoomDaemonLinkHost::releaseDaemonHelper);
@@ -880,10 +866,12 @@ void JMRoomControlHelper::cleanup() {
           &JMRoomMeetingsAssembler::releaseMeetingStatusHelper);
   release(S::remoteManagementHelper, remoteManagementHelper(), cleanupOp, *remoteManagementHost_,
           &JMRoomRemoteManagementHost::releaseRemoteManagementHelper);
-  release(S::hdmiPluginHelper, hdmiPluginHelper_, cleanupOp);
+  release(S::hdmiPluginHelper, hdmiPluginHelper(), cleanupOp, *devicesHost_,
+          &JMRoomDevicesHost::releaseHdmiPluginHelper);
   release(S::operationTimeHelper, operationTimeHelper(), cleanupOp, *operationsHost_,
           &JMRoomOperationsHost::releaseOperationTimeHelper);
-  release(S::meetingAlertHelper, meetingAlertHelper_, cleanupOp);
+  release(S::meetingAlertHelper, meetingAlertHelper(), cleanupOp, *screensHost_,
+          &JMRoomScreensHubHost::releaseMeetingAlertHelper);
   release(S::roomIdleStatusHelper, roomIdleStatusHelper(), cleanupOp, *operationsHost_,
           &JMRoomOperationsHost::releaseRoomIdleStatusHelper);
   release(S::systemInfoHelper, systemInfoHelper(), cleanupOp, *daemonLinkHost_,
@@ -899,60 +887,42 @@ void JMRoomControlHelper::cleanup() {
   release(S::gdprHelper, gdprHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseGDPRHelper);
   release(S::meetingWaitingHelpler, meetingWaitingHelpler(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingWaitingHelper);
-  release(S::userMutedAlertHelper, userMutedAlertHelper_, cleanupOp);
-  release(S::meetingTopBannerHelpler, meetingTopBannerHelpler_, cleanupOp);
+  release(S::userMutedAlertHelper, userMutedAlertHelper(), cleanupOp, *screensHost_,
+          &JMRoomScreensHubHost::releaseUserMutedAlertHelper);
+  release(S::meetingTopBannerHelpler, meetingTopBannerHelpler(), cleanupOp, *screensHost_,
+          &JMRoomScreensHubHost::releaseMeetingTopBannerHelper);
   release(S::faceCountHelper, faceCountHelper(), &JMRoomHubReceiver::cleanUp, *operationsHost_,
           &JMRoomOperationsHost::releaseFaceCountHelper);
   release(S::logAssistHelper, logAssistHelper(), &JMRoomHubReceiver::uninitModule, *daemonLinkHost_,
           &JMRoomDaemonLinkHost::releaseLogAssistHelper);
-  release(S::roomsProfilesHelper, roomsProfilesHelper_, cleanupOp);
+  release(S::roomsProfilesHelper, roomsProfilesHelper(), cleanupOp, *devicesHost_,
+          &JMRoomDevicesHost::releaseRoomsProfilesHelper);
   sharedHosts_.reset();
 }
 
 // ---- Extra television windows ----
 
 void JMRoomControlHelper::forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const {
-  if (!auxVideoControllers_) return;
-  for (const auto& aux : *auxVideoControllers_) fn(*aux);
+  if (const auto* list = auxVideoControllers()) {
+    for (const auto& aux : *list) fn(*aux);
+  }
 }
 
 void JMRoomControlHelper::rebuildTelevisionWindows() {
   televisionWindows_.clear();
-  televisionWindows_.add(mainVideoController_.get());
+  televisionWindows_.add(mainVideoController());
   forEachAuxWindow([this](JMRoomAuxVideoController& aux) { televisionWindows_.add(&aux); });
 }
 
 void JMRoomControlHelper::addAuxVideoController() {
   HUB_LOG("addAuxVideoController");
-  auto* screens = JMRoomUtilHelper::sharedUtilHelper();
-  const int32_t n = screens->getCountOfCurrentScreens();
-  if (!auxVideoControllers_ || static_cast<int32_t>(auxVideoControllers_->size()) >= n - 1) {
-    LOG_INFO_LINE << "[JMRoomControlHelper addAuxVideoController] Aux Window is enough";
-    return;
-  }
-  std::vector<int32_t> positions;
-  for (int32_t p = 1; p <= n; ++p) {
-    if (p != screens->getMainVideoScreenGeographicalPos()) positions.push_back(p);
-  }
-  const size_t next = auxVideoControllers_->size();
-  if (next >= positions.size()) return;
-  auto aux = std::make_unique<JMRoomAuxVideoController>(*screensHost_, positions[next]);
-  aux->showVideoWindow();
-  if (mainVideoController_ && mainVideoController_->isShowingDefaultBackgroundForJoinMeetingOnlyMode()) {
-    aux->showPTViewInJoinMeetingOnlyMode();
-  }
-  auxVideoControllers_->push_back(std::move(aux));
+  screensHost_->addAuxVideoController();
   rebuildTelevisionWindows();
 }
 
 void JMRoomControlHelper::deleteAuxVideoController() {
   HUB_LOG("deleteAuxVideoController");
-  if (!auxVideoControllers_ || auxVideoControllers_->empty()) {
-    LOG_INFO_LINE << "[JMRoomControlHelper deleteAuxVideoController] Aux Window had been deleted";
-    return;
-  }
-  auxVideoControllers_->back()->cleanup();
-  auxVideoControllers_->pop_back();
+  screensHost_->deleteAuxVideoController();
   rebuildTelevisionWindows();
 }
 
@@ -1090,17 +1060,19 @@ void JMRoomControlHelper::adjust1stScreenWindow() {
   if (auto main = screens->getMainVideoScreen()) {
     LOG_INFO_LINE << "[JMRoomControlHelper adjust1stScreenWindow], mainFrame = " << appkit::toString(main->frame());
   }
-  if (!mainVideoController_) return;
-  mainVideoController_->adjustVideoWindow();
-  mainVideoController_->window()->makeKeyAndOrderFront();
+  JMRoomMainVideoController* tv = mainVideoController();
+  if (!tv) return;
+  tv->adjustVideoWindow();
+  tv->window()->makeKeyAndOrderFront();
 }
 
 void JMRoomControlHelper::adjustAuxScreenWindows() {
   const int32_t n = JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
   LOG_INFO_LINE << "[JMRoomControlHelper adjustAuxScreenWindows], screen count = " << n;
-  if (n < 2 || !auxVideoControllers_) return;
-  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(auxVideoControllers_->size()); ++i) {
-    (*auxVideoControllers_)[static_cast<size_t>(i)]->adjustVideoWindow();
+  const auto* list = auxVideoControllers();
+  if (n < 2 || !list) return;
+  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(list->size()); ++i) {
+    (*list)[static_cast<size_t>(i)]->adjustVideoWindow();
   }
 }
 
@@ -1108,9 +1080,10 @@ void JMRoomControlHelper::reveal2ndScreenWindow() {
   HUB_LOG("reveal2ndScreenWindow");
   auto* screens = JMRoomUtilHelper::sharedUtilHelper();
   const int32_t n = screens->getCountOfCurrentScreens();
-  if (!screens->exists2ndScreen() || n < 2 || !auxVideoControllers_) return;
-  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(auxVideoControllers_->size()); ++i) {
-    auto& aux = (*auxVideoControllers_)[static_cast<size_t>(i)];
+  const auto* list = auxVideoControllers();
+  if (!screens->exists2ndScreen() || n < 2 || !list) return;
+  for (int32_t i = 0; i <= n - 2 && i < static_cast<int32_t>(list->size()); ++i) {
+    auto& aux = (*list)[static_cast<size_t>(i)];
     aux->showVideoWindow();
     aux->window()->makeKeyAndOrderFront();
   }
@@ -1185,12 +1158,12 @@ void JMRoomControlHelper::wantsToShowPTInfo(bool show) {
 
 void JMRoomControlHelper::showCheckInAlert() {
   HUB_LOG("showCheckInAlert");
-  if (mainVideoController_) mainVideoController_->showCheckInAlert();
+  if (mainVideoController()) mainVideoController()->showCheckInAlert();
 }
 
 void JMRoomControlHelper::hideCheckInAlert() {
   HUB_LOG("hideCheckInAlert");
-  if (mainVideoController_) mainVideoController_->hideCheckInAlert();
+  if (mainVideoController()) mainVideoController()->hideCheckInAlert();
 }
 
 // ---- Meeting views and the idle view ----
@@ -1218,11 +1191,12 @@ void JMRoomControlHelper::addMeetingTouchView(const std::vector<appkit::View*>& 
   LOG_INFO_LINE << "[JMRoomControlHelper addMeetingTouchView], count = " << m;
   if (m == 0) return;
   const int32_t mainPosition = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreenGeographicalPos();
-  if (m >= mainPosition && mainVideoController_) {
-    mainVideoController_->attachVideoView(views[static_cast<size_t>(mainPosition - 1)]);
+  if (JMRoomMainVideoController* tv = mainVideoController(); tv && m >= mainPosition) {
+    tv->attachVideoView(views[static_cast<size_t>(mainPosition - 1)]);
   }
-  if (!auxVideoControllers_) return;
-  for (auto& aux : *auxVideoControllers_) {
+  const auto* list = auxVideoControllers();
+  if (!list) return;
+  for (const auto& aux : *list) {
     const int32_t position = aux->getScreenGeographicalPostion();
     if (position > m) break;
     if (position >= 1) aux->attachVideoView(views[static_cast<size_t>(position - 1)]);
@@ -1231,18 +1205,18 @@ void JMRoomControlHelper::addMeetingTouchView(const std::vector<appkit::View*>& 
 
 void JMRoomControlHelper::removeMeetingTouchAndVideoView() {
   HUB_LOG("removeMeetingTouchAndVideoView");
-  if (touchController_) touchController_->detachMeetingView();
-  if (mainVideoController_) mainVideoController_->detachVideoView();
+  if (touchController()) touchController()->detachMeetingView();
+  if (mainVideoController()) mainVideoController()->detachVideoView();
   forEachAuxWindow([](JMRoomAuxVideoController& aux) { aux.detachVideoView(); });
 }
 
 void JMRoomControlHelper::attachIdleView() {
-  if (touchController_)
-    touchController_->attachIdleView(idleViewController_ ? idleViewController_->getIdleView() : nullptr);
+  JMRoomIdleHelper* idle = idleViewController();
+  if (touchController()) touchController()->attachIdleView(idle ? idle->getIdleView() : nullptr);
 }
 
 void JMRoomControlHelper::detachIdleView() {
-  if (touchController_) touchController_->detachIdleView();
+  if (touchController()) touchController()->detachIdleView();
 }
 
 // ---- Web options, calendars and signage ----
@@ -1346,29 +1320,29 @@ bool JMRoomControlHelper::isJRDigitalSignageOnly() const {
 }
 
 bool JMRoomControlHelper::isShowingNetworkDiagnostic() const {
-  return mainVideoController_ && mainVideoController_->isShowingNetworkDiagnostic();
+  return mainVideoController() && mainVideoController()->isShowingNetworkDiagnostic();
 }
 
 std::string JMRoomControlHelper::getDisplayingRoomName() const {
-  return mainVideoController_ ? mainVideoController_->getDisplayingRoomName() : "";
+  return mainVideoController() ? mainVideoController()->getDisplayingRoomName() : "";
 }
 
 bool JMRoomControlHelper::isLoggedInWithGoogle() const {
-  return mainVideoController_ && mainVideoController_->isLoggedInWithGoogle();
+  return mainVideoController() && mainVideoController()->isLoggedInWithGoogle();
 }
 
 bool JMRoomControlHelper::isLoggedInWithOutlook() const {
-  return mainVideoController_ && mainVideoController_->isLoggedInWithOutlook();
+  return mainVideoController() && mainVideoController()->isLoggedInWithOutlook();
 }
 
 bool JMRoomControlHelper::isLoggedInWithVoduzo() const {
-  return mainVideoController_ && mainVideoController_->isLoggedInWithVoduzo();
+  return mainVideoController() && mainVideoController()->isLoggedInWithVoduzo();
 }
 
 bool JMRoomControlHelper::didScreensSleep() const { return displayHelper() && displayHelper()->didScreensSleep(); }
 
 JMRoomPTConfUtilsHelper* JMRoomControlHelper::getPTConfUtil() const {
-  return touchController_ ? touchController_->getPTConfUtil() : nullptr;
+  return touchController() ? touchController()->getPTConfUtil() : nullptr;
 }
 
 std::string JMRoomControlHelper::getDisplayingSharingCode() const {
@@ -1447,6 +1421,29 @@ JRGDPRHelper* JMRoomControlHelper::gdprHelper() const {
 JRFaceCountHelper* JMRoomControlHelper::faceCountHelper() const {
   return operationsHost_ ? operationsHost_->faceCountHelper() : nullptr;
 }
+
+// ---- The objects the assemblers made ----
+
+const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* JMRoomControlHelper::auxVideoControllers() const {
+  return screensHost_->auxVideoControllerList();
+}
+JMTouchWindowController* JMRoomControlHelper::touchController() const { return touchHost_->touchController(); }
+JMRoomMainVideoController* JMRoomControlHelper::mainVideoController() const {
+  return screensHost_->mainVideoController();
+}
+JMRoomIdleHelper* JMRoomControlHelper::idleViewController() const { return touchHost_->idleView(); }
+JMPMouseMoveEvnentHelper* JMRoomControlHelper::mouseEventHelper() const { return screensHost_->mouseEventHelper(); }
+JRMeetingAlertHelper* JMRoomControlHelper::meetingAlertHelper() const { return screensHost_->meetingAlertHelper(); }
+JRUserMutedAlertHelper* JMRoomControlHelper::userMutedAlertHelper() const {
+  return screensHost_->userMutedAlertHelper();
+}
+JRMeetingTopBannerHelper* JMRoomControlHelper::meetingTopBannerHelpler() const {
+  return screensHost_->meetingTopBannerHelper();
+}
+JRExtentionHelper* JMRoomControlHelper::extentionHelper() const { return devicesHost_->extentionHelper(); }
+JRAudioSpecialProcess* JMRoomControlHelper::audioSpecialProcess() const { return devicesHost_->audioSpecialProcess(); }
+JRHdmiDevicePluginHelper* JMRoomControlHelper::hdmiPluginHelper() const { return devicesHost_->hdmiPluginHelper(); }
+JRRoomsProfilesHelper* JMRoomControlHelper::roomsProfilesHelper() const { return devicesHost_->roomsProfilesHelper(); }
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
 
 room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }

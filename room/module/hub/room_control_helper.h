@@ -67,7 +67,6 @@ class JRSystemInfoHelper;
 class JRJAAPIHelper;
 class jLogAssistantHelper;
 class JRExtentionHelper;
-class JRRoomHidEnvironment;
 namespace room {
 class JRAudioSpecialProcess;
 }
@@ -137,9 +136,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // ---- Extra television windows ----
   // One window per extra display, in creation order; null after cleanup.
-  const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllers() const {
-    return auxVideoControllers_.get();
-  }
+  const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllers() const;
   void addAuxVideoController();
   void deleteAuxVideoController();
 
@@ -259,13 +256,13 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // ---- The owned objects, as the hub built them ----
   // Each accessor hands out the object the hub or its assembler made; nothing replaces an object.
-  JMTouchWindowController* touchController() const { return touchController_.get(); }
-  JMRoomMainVideoController* mainVideoController() const { return mainVideoController_.get(); }
-  JMRoomIdleHelper* idleViewController() const { return idleViewController_.get(); }
+  JMTouchWindowController* touchController() const;
+  JMRoomMainVideoController* mainVideoController() const;
+  JMRoomIdleHelper* idleViewController() const;
   JMRemoteControlHelper* remoteControlHelper() const;
   JMPPasscodeWarning* passcodeWarning() const;
   JRRoomWarningsHelper* roomWarningsHelper() const;
-  JMPMouseMoveEvnentHelper* mouseEventHelper() const { return mouseEventHelper_.get(); }
+  JMPMouseMoveEvnentHelper* mouseEventHelper() const;
   JMDovaIMDataMgr* dovaIMDataMgr() const;
   JMPDisplayUtilHelper* displayHelper() const;
   JMIncomingCallViewController* incomingCallController() const;
@@ -280,18 +277,18 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::string deviceInventoryDescription() const;
   JRDovaScreensHelper* dovaScreensHelper() const;
   JMRHealthReportHelper* healthReportHelper() const;
-  JRExtentionHelper* extentionHelper() const { return extentionHelper_.get(); }
+  JRExtentionHelper* extentionHelper() const;
   JMPTDataHelper* ptDataHelper() const;
   JMCalendarUtilHelper* calendarUtilHelper() const;
-  JRAudioSpecialProcess* audioSpecialProcess() const { return audioSpecialProcess_.get(); }
+  JRAudioSpecialProcess* audioSpecialProcess() const;
   JMRoomControlDelegate* roomDelegate() const;
   JRDaemonHelper* daemonHelper() const;
   JRSIPCallHelper* sipCallHelper() const;
   JRMeetingStatusHelper* meetingStatusHelper() const;
   JRRemoteManagementHelper* remoteManagementHelper() const;
-  JRHdmiDevicePluginHelper* hdmiPluginHelper() const { return hdmiPluginHelper_.get(); }
+  JRHdmiDevicePluginHelper* hdmiPluginHelper() const;
   JROperationTimeHelper* operationTimeHelper() const;
-  JRMeetingAlertHelper* meetingAlertHelper() const { return meetingAlertHelper_.get(); }
+  JRMeetingAlertHelper* meetingAlertHelper() const;
   JRMeetingAutoLauncher* meetingAutoLauncher() const;
   JRRoomIdleStatusHelper* roomIdleStatusHelper() const;
   JRDigitalSignageManager* digitalSignageManager() const;
@@ -304,11 +301,11 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JRCheckInHelper* checkInHelper() const;
   JRGDPRHelper* gdprHelper() const;
   JRMeetingWaitingHelper* meetingWaitingHelpler() const;
-  JRUserMutedAlertHelper* userMutedAlertHelper() const { return userMutedAlertHelper_.get(); }
-  JRMeetingTopBannerHelper* meetingTopBannerHelpler() const { return meetingTopBannerHelpler_.get(); }
+  JRUserMutedAlertHelper* userMutedAlertHelper() const;
+  JRMeetingTopBannerHelper* meetingTopBannerHelpler() const;
   JRFaceCountHelper* faceCountHelper() const;
   jLogAssistantHelper* logAssistHelper() const;
-  JRRoomsProfilesHelper* roomsProfilesHelper() const { return roomsProfilesHelper_.get(); }
+  JRRoomsProfilesHelper* roomsProfilesHelper() const;
 
  private:
   void createRoomIdleStatusHelper();
@@ -429,11 +426,13 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // holds the conference data provider; the controller-link assembler the controller link and the
   // new-room setup object.
   std::unique_ptr<JMRoomConfDataHost> confDataHost_;
-  // What the devices objects need of the room (the room profiles and the media event hub); it
-  // outlives them.
+  // The devices assembler: the peripheral bridge with the HID library's environment, the microphone
+  // gain rules, the HDMI capture monitor, the room profiles, and their host.
   std::unique_ptr<JMRoomDevicesHost> devicesHost_;
   std::unique_ptr<JMRoomControllerLinkHost> controllerLinkHost_;
   std::unique_ptr<JMRoomUsageHost> usageHost_;
+  // The television assembler: the main and extra television windows, the mouse monitor, the
+  // meeting alert, the muted alert, the top banner, and their host.
   std::unique_ptr<JMRoomScreensHubHost> screensHost_;
   // The telephony assembler: the room-system and phone dial-outs, the room phone, the incoming-call
   // cards and window and the call-out waiting window.
@@ -443,6 +442,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // The meetings assembler: the meeting scheduler, the calendar object, the room delegate, the
   // meeting status, the automatic meeting starter, the check-in and the waiting-for-the-host objects.
   std::unique_ptr<JMRoomMeetingsAssembler> meetingsAssembler_;
+  // The touch-panel assembler: the touch window, the idle page, and their host.
   std::unique_ptr<JMRoomTouchHubHost> touchHost_;
   std::unique_ptr<JMRoomUpdateHost> updateHost_;
   // The operations assembler: the idle status, passcode warning, room warnings, display object,
@@ -456,22 +456,6 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomDaemonLinkHost> daemonLinkHost_;
   std::unique_ptr<JMRoomRemoteManagementHost> remoteManagementHost_;
   std::unique_ptr<JMRoomJAAPIHost> jaapiHost_;
-
-  std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
-  std::unique_ptr<JMTouchWindowController> touchController_;
-  std::unique_ptr<JMRoomMainVideoController> mainVideoController_;
-  std::unique_ptr<JMRoomIdleHelper> idleViewController_;
-  std::unique_ptr<JMPMouseMoveEvnentHelper> mouseEventHelper_;
-  // What the HID library works on while the peripheral bridge lives: the HID backend and the
-  // engine's microphones.
-  std::unique_ptr<JRRoomHidEnvironment> hidEnvironment_;
-  std::unique_ptr<JRExtentionHelper> extentionHelper_;
-  std::unique_ptr<JRAudioSpecialProcess> audioSpecialProcess_;
-  std::unique_ptr<JRHdmiDevicePluginHelper> hdmiPluginHelper_;
-  std::unique_ptr<JRMeetingAlertHelper> meetingAlertHelper_;
-  std::unique_ptr<JRUserMutedAlertHelper> userMutedAlertHelper_;
-  std::unique_ptr<JRMeetingTopBannerHelper> meetingTopBannerHelpler_;
-  std::unique_ptr<JRRoomsProfilesHelper> roomsProfilesHelper_;
 
   // Each slot's own target, and the target in force (its own, or a probe).
   std::array<std::unique_ptr<JMRoomHubReceiver>, kRoomSlotCount> ownTargets_;
@@ -496,7 +480,6 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // The hub's hosts in the process-wide shared objects. Declared last, so that a hub dropped without
   // its clean-up takes them back before any of its objects goes.
-  std::optional<JMRoomSharedHostRegistration> meetingsHub_;         // construction to destruction
-  std::optional<JMRoomSharedHostRegistration> hidEnvironmentHost_;  // while the peripheral bridge lives
-  std::optional<JMRoomSharedHostRegistration> sharedHosts_;         // end of construction to clean-up
+  std::optional<JMRoomSharedHostRegistration> meetingsHub_;  // construction to destruction
+  std::optional<JMRoomSharedHostRegistration> sharedHosts_;  // end of construction to clean-up
 };

@@ -1,5 +1,8 @@
 #include "room/module/hub/room_devices_host.h"
 
+#include "engine/api/conf_api.h"
+#include "platform/foundation/check.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -16,6 +19,9 @@
 #include "room/devices/audio_gain_rules.h"
 #include "room/devices/device_access_authorization_helper.h"
 #include "room/devices/extention_helper.h"
+#include "room/devices/hdmi_device_plugin_helper.h"
+#include "room/devices/hid/jj_host_environment.h"
+#include "room/devices/room_hid_environment.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
 #include "room/devices/rooms_profiles_helper.h"
@@ -37,6 +43,59 @@ void tellSipRegistration(JRSIPCallHelper* phone) {
 }
 
 }  // namespace
+
+JMRoomDevicesHost::JMRoomDevicesHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomDevicesHost::~JMRoomDevicesHost() { releaseAll(); }
+
+void JMRoomDevicesHost::releaseAll() {
+  releaseRoomsProfilesHelper();
+  releaseHdmiPluginHelper();
+  releaseAudioSpecialProcess();
+  releaseExtentionHelper();
+}
+
+// ---- The objects this assembler makes ----
+
+void JMRoomDevicesHost::createExtentionHelper() {
+  ROOM_CHECK(!extentionHelper_ && !hidEnvironment_);
+  hidEnvironment_ = std::make_unique<JRRoomHidEnvironment>([this]() -> IKitAudioAPI* {
+    IKitConfMgrAPI* conf = confApi();
+    return conf ? conf->GetAudioAPI() : nullptr;
+  });
+  JRRoomHidEnvironment* environment = hidEnvironment_.get();
+  hidEnvironmentHost_.emplace([environment] { JJ::SetSharedHostEnvironment(environment); },
+                              [] { JJ::SetSharedHostEnvironment(nullptr); });
+  extentionHelper_ = std::make_unique<JRExtentionHelper>(*this, platform::UserDefaults::standard());
+}
+
+void JMRoomDevicesHost::releaseExtentionHelper() {
+  extentionHelper_.reset();
+  hidEnvironmentHost_.reset();
+  hidEnvironment_.reset();
+}
+
+void JMRoomDevicesHost::createAudioSpecialProcess() {
+  ROOM_CHECK(!audioSpecialProcess_);
+  audioSpecialProcess_ = std::make_unique<room::JRAudioSpecialProcess>(*this, platform::UserDefaults::standard(),
+                                                                       ROOM_AGC_CUSTOMER_DOMAIN);
+}
+
+void JMRoomDevicesHost::releaseAudioSpecialProcess() { audioSpecialProcess_.reset(); }
+
+void JMRoomDevicesHost::createHdmiPluginHelper() {
+  ROOM_CHECK(!hdmiPluginHelper_);
+  hdmiPluginHelper_ = std::make_unique<JRHdmiDevicePluginHelper>(*this);
+}
+
+void JMRoomDevicesHost::releaseHdmiPluginHelper() { hdmiPluginHelper_.reset(); }
+
+void JMRoomDevicesHost::createRoomsProfilesHelper() {
+  ROOM_CHECK(!roomsProfilesHelper_);
+  roomsProfilesHelper_ = std::make_unique<room::JRRoomsProfilesHelper>(*this);
+}
+
+void JMRoomDevicesHost::releaseRoomsProfilesHelper() { roomsProfilesHelper_.reset(); }
 
 JMRemoteControlHelper* JMRoomDevicesHost::link() const { return hub_.remoteControlHelper(); }
 
@@ -128,28 +187,28 @@ void JMRoomDevicesHost::onSpeakerLevelChanged(int32_t level) {
 }
 
 void JMRoomDevicesHost::onDeviceListUpdate(int32_t type) {
-  if (auto* profiles = hub_.roomsProfilesHelper()) profiles->onDeviceListUpdate(type);
+  if (auto* profiles = roomsProfilesHelper()) profiles->onDeviceListUpdate(type);
 }
 
 void JMRoomDevicesHost::onSpeakerVolumeChanged(float volume, bool persistent) {
-  if (auto* profiles = hub_.roomsProfilesHelper()) profiles->onSpeakerVolumeChanged(volume, persistent);
+  if (auto* profiles = roomsProfilesHelper()) profiles->onSpeakerVolumeChanged(volume, persistent);
 }
 
 void JMRoomDevicesHost::onMicVolumeChanged(float volume, bool persistent) {
-  if (auto* profiles = hub_.roomsProfilesHelper()) profiles->onMicVolumeChanged(volume, persistent);
+  if (auto* profiles = roomsProfilesHelper()) profiles->onMicVolumeChanged(volume, persistent);
 }
 
 void JMRoomDevicesHost::onSelectedDeviceChanged(const std::string& id, const std::string& name,
                                                 const std::string& alias, int32_t type) {
-  if (auto* profiles = hub_.roomsProfilesHelper()) profiles->onSelectedDeviceChanged(id, name, alias, type);
+  if (auto* profiles = roomsProfilesHelper()) profiles->onSelectedDeviceChanged(id, name, alias, type);
 }
 
 void JMRoomDevicesHost::onAECChanged(bool aecDisabled) {
-  if (auto* profiles = hub_.roomsProfilesHelper()) profiles->onAECChanged(aecDisabled);
+  if (auto* profiles = roomsProfilesHelper()) profiles->onAECChanged(aecDisabled);
 }
 
 void JMRoomDevicesHost::onHRRChanged(bool on) {
-  if (auto* profiles = hub_.roomsProfilesHelper()) profiles->onHRRChanged(on);
+  if (auto* profiles = roomsProfilesHelper()) profiles->onHRRChanged(on);
 }
 
 bool JMRoomDevicesHost::updateDovaRoomsProfileInfos(const std::string& profileID) {
@@ -158,16 +217,16 @@ bool JMRoomDevicesHost::updateDovaRoomsProfileInfos(const std::string& profileID
 }
 
 bool JMRoomDevicesHost::needsSpecialMicrophoneProcess() {
-  auto* special = hub_.audioSpecialProcess();
+  auto* special = audioSpecialProcess();
   return special && special->needsSpecialMicrophoneProcess();
 }
 
 void JMRoomDevicesHost::onControllerSetMicrophoneVolume(float volume) {
-  if (auto* special = hub_.audioSpecialProcess()) special->onControllerSetMicrophoneVolume(volume);
+  if (auto* special = audioSpecialProcess()) special->onControllerSetMicrophoneVolume(volume);
 }
 
 void JMRoomDevicesHost::onControllerEnableMicrophoneAGC(bool enabled) {
-  if (auto* special = hub_.audioSpecialProcess()) special->onControllerEnableMicrophoneAGC(enabled);
+  if (auto* special = audioSpecialProcess()) special->onControllerEnableMicrophoneAGC(enabled);
 }
 
 // ---- The echo-cancellation choice ----
@@ -179,11 +238,11 @@ void JMRoomDevicesHost::notifyJRCAECStatusUpdate() {
 // ---- The peripheral bridge, the HDMI capture monitor and the access object ----
 
 void JMRoomDevicesHost::updateDefaultMicName(const std::string& name) {
-  if (auto* bridge = hub_.extentionHelper()) bridge->updateDefaultMicName(name);
+  if (auto* bridge = extentionHelper()) bridge->updateDefaultMicName(name);
 }
 
 void JMRoomDevicesHost::onRestartDevice() {
-  if (auto* bridge = hub_.extentionHelper()) bridge->onRestartDevice();
+  if (auto* bridge = extentionHelper()) bridge->onRestartDevice();
 }
 
 int32_t JMRoomDevicesHost::micAuthorizationStatus() {

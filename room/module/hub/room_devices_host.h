@@ -1,22 +1,70 @@
 #pragma once
 
-// The room's side of the media devices: what the device manager, the media event hub and the room
-// profiles need of the rest of the room, answered from the room control hub's objects. The hub owns
-// one and hands it to the devices objects it creates and to the process-wide media event hub.
+// The devices assembler: it makes the peripheral bridge (with the HID library's environment,
+// registered for the library while the bridge lives), the microphone gain rules, the HDMI capture
+// monitor and the room profiles, owns them, and answers what they, the device manager and the
+// media event hub need of the rest of the room from the room control hub's objects at the moment of
+// each call. The hub also hands this host to the process-wide media event hub and to the device
+// objects the controller link makes.
+//
+// Links to other subsystems (all read at the moment of the call): the controller link (its device
+// manager, composer and connection state), operations (warnings, the health report, idle state),
+// telephony (the SIP call and its registration), meetings and the host's meeting window (meeting
+// state, audio mute, local sharing), the screens (the main television, the sign-in button) and the
+// engine (the conference's audio API).
+//
+//   devices_ = std::make_unique<JMRoomDevicesHost>(hub);
+//   devices_->createExtentionHelper();   // and each other object at the hub's step for it
+//   ...                                  // the hub passes room-wide events to the objects
+//   devices_->releaseExtentionHelper();  // after the hub's clean-up of each object
+
+#include <memory>
+#include <optional>
 
 #include "room/devices/audio_tests_host.h"
 #include "room/devices/devices_host.h"
 #include "room/devices/peripherals_host.h"
+#include "room/module/hub/shared_host_registration.h"
 
 class JMRoomControlHelper;
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
+class JRRoomHidEnvironment;
+class JRExtentionHelper;
+class JRHdmiDevicePluginHelper;
+namespace room {
+class JRAudioSpecialProcess;
+class JRRoomsProfilesHelper;
+}  // namespace room
 
 class JMRoomDevicesHost final : public room::JRDevicesHost,
                                 public room::JRAudioTestsHost,
                                 public room::JRPeripheralsHost {
  public:
-  explicit JMRoomDevicesHost(JMRoomControlHelper& hub) : hub_(hub) {}
+  explicit JMRoomDevicesHost(JMRoomControlHelper& hub);
+  ~JMRoomDevicesHost() override;
+  JMRoomDevicesHost(const JMRoomDevicesHost&) = delete;
+  JMRoomDevicesHost& operator=(const JMRoomDevicesHost&) = delete;
+
+  // ---- The objects this assembler makes ----
+  // Each is made once; null before its create* call and after its release* call, which drops an
+  // object the hub has cleaned up.
+  // The HID library works on the room's environment from here until the release.
+  void createExtentionHelper();
+  JRExtentionHelper* extentionHelper() const { return extentionHelper_.get(); }
+  // Drops the bridge, then takes the environment back from the HID library and drops it.
+  void releaseExtentionHelper();
+  void createAudioSpecialProcess();
+  room::JRAudioSpecialProcess* audioSpecialProcess() const { return audioSpecialProcess_.get(); }
+  void releaseAudioSpecialProcess();
+  void createHdmiPluginHelper();
+  JRHdmiDevicePluginHelper* hdmiPluginHelper() const { return hdmiPluginHelper_.get(); }
+  void releaseHdmiPluginHelper();
+  void createRoomsProfilesHelper();
+  room::JRRoomsProfilesHelper* roomsProfilesHelper() const { return roomsProfilesHelper_.get(); }
+  void releaseRoomsProfilesHelper();
+  // Drops whatever is left, in the reverse order of making.
+  void releaseAll();
 
   room::JPRoomDeviceHelper* deviceHelper() override;
   IKitConfMgrAPI* confApi() override;
@@ -133,6 +181,14 @@ class JMRoomDevicesHost final : public room::JRDevicesHost,
   JPComposeCmdHelper* composer() const;
 
   JMRoomControlHelper& hub_;
+  // Declared in the order they are made; they go in the reverse order (the environment last, after
+  // the HID library has been given its own back).
+  std::unique_ptr<JRRoomHidEnvironment> hidEnvironment_;
+  std::optional<JMRoomSharedHostRegistration> hidEnvironmentHost_;
+  std::unique_ptr<JRExtentionHelper> extentionHelper_;
+  std::unique_ptr<room::JRAudioSpecialProcess> audioSpecialProcess_;
+  std::unique_ptr<JRHdmiDevicePluginHelper> hdmiPluginHelper_;
+  std::unique_ptr<room::JRRoomsProfilesHelper> roomsProfilesHelper_;
 
  public:
   bool isAirPlayClientConnected() override;

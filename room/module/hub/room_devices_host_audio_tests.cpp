@@ -91,7 +91,7 @@ std::optional<appkit::Rect> JMRoomDevicesHost::visibleSignOutButtonFrame() {
   return main->frameOfSignOutButton();
 }
 
-bool JMRoomDevicesHost::isDeviceMicMuted() { return micMuted(hub_.extentionHelper()); }
+bool JMRoomDevicesHost::isDeviceMicMuted() { return micMuted(extentionHelper()); }
 
 // ---- The nightly maintenance ----
 
@@ -107,5 +107,5 @@ void JMRoomDevicesHost::onAudioDiagTestFailed() {
 // ---- The USB speakerphone ----
 
 void JMRoomDevicesHost::unmuteDeviceMic() {
-  if (JRExtentionHelper* peripheral = hub_.extentionHelper()) peripheral->onMuteAudio(false);
+  if (JRExtentionHelper* peripheral = extentionHelper()) peripheral->onMuteAudio(false);
 }

@@ -1,6 +1,7 @@
 #include "room/module/hub/room_screens_host.h"
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/check.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/core/adapters/meeting_helper_adapter.h"
@@ -18,8 +19,14 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
+#include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
+#include "room/screens/controls/mouse_move_event_helper.h"
+#include "room/screens/room_util_helper.h"
 #include "room/screens/screen_time.h"
 #include "room/screens/television/aux_video_controller.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch/idle_view.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/rooms_login_button.h"
@@ -30,6 +37,105 @@ namespace {
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
 
 }  // namespace
+
+// ---- The objects this assembler makes ----
+
+JMRoomScreensHubHost::JMRoomScreensHubHost(JMRoomControlHelper& hub, JMSignInHost& signIn)
+    : hub_(hub),
+      signIn_(signIn),
+      auxVideoControllers_(std::make_unique<std::vector<std::unique_ptr<JMRoomAuxVideoController>>>()) {}
+
+JMRoomScreensHubHost::~JMRoomScreensHubHost() { releaseAll(); }
+
+void JMRoomScreensHubHost::releaseAll() {
+  releaseMeetingTopBannerHelper();
+  releaseUserMutedAlertHelper();
+  releaseMeetingAlertHelper();
+  releaseMouseEventHelper();
+  releaseMainVideoController();
+  releaseAuxVideoControllers();
+}
+
+void JMRoomScreensHubHost::createMainVideoController() {
+  ROOM_CHECK(!mainVideoController_);
+  mainVideoController_ = std::make_unique<JMRoomMainVideoController>(*this);
+}
+
+void JMRoomScreensHubHost::releaseMainVideoController() { mainVideoController_.reset(); }
+
+void JMRoomScreensHubHost::createAuxVideoControllers() {
+  ROOM_CHECK(auxVideoControllers_ && auxVideoControllers_->empty());
+  const int32_t n = JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
+  LOG_INFO_LINE << "[JMRoomControlHelper createAuxVideoControllers], screen count = " << n;
+  if (n < 2) return;
+  // Position 2 belongs to the main television window.
+  for (int32_t position = 1; position <= n; ++position) {
+    if (position == 2) continue;
+    auto aux = std::make_unique<JMRoomAuxVideoController>(*this, position);
+    aux->showVideoWindow();
+    auxVideoControllers_->push_back(std::move(aux));
+  }
+}
+
+void JMRoomScreensHubHost::addAuxVideoController() {
+  auto* screens = JMRoomUtilHelper::sharedUtilHelper();
+  const int32_t n = screens->getCountOfCurrentScreens();
+  if (!auxVideoControllers_ || static_cast<int32_t>(auxVideoControllers_->size()) >= n - 1) {
+    LOG_INFO_LINE << "[JMRoomControlHelper addAuxVideoController] Aux Window is enough";
+    return;
+  }
+  std::vector<int32_t> positions;
+  for (int32_t p = 1; p <= n; ++p) {
+    if (p != screens->getMainVideoScreenGeographicalPos()) positions.push_back(p);
+  }
+  const size_t next = auxVideoControllers_->size();
+  if (next >= positions.size()) return;
+  auto aux = std::make_unique<JMRoomAuxVideoController>(*this, positions[next]);
+  aux->showVideoWindow();
+  if (mainVideoController_ && mainVideoController_->isShowingDefaultBackgroundForJoinMeetingOnlyMode()) {
+    aux->showPTViewInJoinMeetingOnlyMode();
+  }
+  auxVideoControllers_->push_back(std::move(aux));
+}
+
+void JMRoomScreensHubHost::deleteAuxVideoController() {
+  if (!auxVideoControllers_ || auxVideoControllers_->empty()) {
+    LOG_INFO_LINE << "[JMRoomControlHelper deleteAuxVideoController] Aux Window had been deleted";
+    return;
+  }
+  auxVideoControllers_->back()->cleanup();
+  auxVideoControllers_->pop_back();
+}
+
+void JMRoomScreensHubHost::releaseAuxVideoControllers() { auxVideoControllers_.reset(); }
+
+void JMRoomScreensHubHost::createMouseEventHelper() {
+  ROOM_CHECK(!mouseEventHelper_);
+  mouseEventHelper_ = std::make_unique<JMPMouseMoveEvnentHelper>(&hub_);
+}
+
+void JMRoomScreensHubHost::releaseMouseEventHelper() { mouseEventHelper_.reset(); }
+
+void JMRoomScreensHubHost::createMeetingAlertHelper() {
+  ROOM_CHECK(!meetingAlertHelper_);
+  meetingAlertHelper_ = std::make_unique<JRMeetingAlertHelper>(*this);
+}
+
+void JMRoomScreensHubHost::releaseMeetingAlertHelper() { meetingAlertHelper_.reset(); }
+
+void JMRoomScreensHubHost::createUserMutedAlertHelper() {
+  ROOM_CHECK(!userMutedAlertHelper_);
+  userMutedAlertHelper_ = std::make_unique<JRUserMutedAlertHelper>(*this);
+}
+
+void JMRoomScreensHubHost::releaseUserMutedAlertHelper() { userMutedAlertHelper_.reset(); }
+
+void JMRoomScreensHubHost::createMeetingTopBannerHelper() {
+  ROOM_CHECK(!meetingTopBannerHelper_);
+  meetingTopBannerHelper_ = std::make_unique<JRMeetingTopBannerHelper>(*this);
+}
+
+void JMRoomScreensHubHost::releaseMeetingTopBannerHelper() { meetingTopBannerHelper_.reset(); }
 
 // ---- Room state ----
 
@@ -229,14 +335,14 @@ void JMRoomScreensHubHost::deviceAccessOnDovaBoxLoginFinshed() {
   if (auto* access = loader ? loader->deviceAccessAuthorizationHelper() : nullptr) access->onDovaBoxLoginFinshed();
 }
 
-JMRoomMainVideoController* JMRoomScreensHubHost::mainVideoController() const { return hub_.mainVideoController(); }
+JMRoomMainVideoController* JMRoomScreensHubHost::mainVideoController() const { return mainVideoController_.get(); }
 
 std::vector<JMRoomAuxVideoController*> JMRoomScreensHubHost::auxVideoControllers() const {
   std::vector<JMRoomAuxVideoController*> out;
-  if (const auto* list = hub_.auxVideoControllers()) {
-    for (const auto& aux : *list) out.push_back(aux.get());
+  if (auxVideoControllers_) {
+    for (const auto& aux : *auxVideoControllers_) out.push_back(aux.get());
   }
   return out;
 }
 
-JRMeetingAlertHelper* JMRoomScreensHubHost::meetingAlertHelper() const { return hub_.meetingAlertHelper(); }
+JRMeetingAlertHelper* JMRoomScreensHubHost::meetingAlertHelper() const { return meetingAlertHelper_.get(); }

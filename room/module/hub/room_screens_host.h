@@ -1,19 +1,76 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "room/screens/screens_host.h"
 
 class JMRoomControlHelper;
 class JMSignInHost;
+class JMPMouseMoveEvnentHelper;
+class JRUserMutedAlertHelper;
+class JRMeetingTopBannerHelper;
 
-// What the room screens need of the room, answered from the hub's objects at the moment of each call.
-// Where an object's subsystem is not built yet (or the object does not answer the question yet), the
-// answer is that of a room without it: no warnings, no passcode prompt, no phone call, no host meeting
-// window; an operation on it does nothing. Each such call names in its comment the operation that
-// answers it once the object has it; the calls whose object already has that operation pass through.
+// The television assembler: it makes the main television window, one window per extra display, the
+// mouse-movement monitor and the alerts drawn over the televisions (the meeting alert, the muted
+// alert, the top banner), owns them, and answers what they need of the room from the hub's objects
+// at the moment of each call. Where an object's subsystem is not built yet (or the object does not
+// answer the question yet), the answer is that of a room without it: no warnings, no passcode
+// prompt, no phone call, no host meeting window; an operation on it does nothing. Each such call
+// names in its comment the operation that answers it once the object has it; the calls whose object
+// already has that operation pass through.
+//
+// Links to other subsystems (all read at the moment of the call): sign-in (the sign-in host the main
+// television starts sign-in with, passed in), meetings (meeting state, today's list, check-in and
+// automatic start), operations (warnings, the passcode prompt, idle state), telephony (the SIP call),
+// the daemon link (quitting through the daemon), the host's meeting window (meeting kind and sharing)
+// and the engine (web options, the account). The mouse monitor reports to the hub, which passes
+// mouse movement on to the idle status and the main television.
+//
+//   screens_ = std::make_unique<JMRoomScreensHubHost>(hub, signInHost);
+//   screens_->createMainVideoController();   // and each other object at the hub's step for it
+//   ...                                      // the hub passes room-wide events to the objects
+//   screens_->releaseMainVideoController();  // after the hub's clean-up of each object
 class JMRoomScreensHubHost final : public JMRoomScreensHost {
  public:
   // `signIn` is what the sign-in view on the main television starts sign-in with.
-  JMRoomScreensHubHost(JMRoomControlHelper& hub, JMSignInHost& signIn) : hub_(hub), signIn_(signIn) {}
+  JMRoomScreensHubHost(JMRoomControlHelper& hub, JMSignInHost& signIn);
+  ~JMRoomScreensHubHost() override;
+  JMRoomScreensHubHost(const JMRoomScreensHubHost&) = delete;
+  JMRoomScreensHubHost& operator=(const JMRoomScreensHubHost&) = delete;
+
+  // ---- The objects this assembler makes ----
+  // Each is made once; null before its create* call and after its release* call, which drops an
+  // object the hub has cleaned up.
+  void createMainVideoController();
+  void releaseMainVideoController();
+  // One window for each display but the main television's, shown at once.
+  void createAuxVideoControllers();
+  // One more window, for the next display without one; none once every extra display has one.
+  void addAuxVideoController();
+  // Cleans the last extra window up and drops it.
+  void deleteAuxVideoController();
+  // The extra windows in creation order; null after releaseAuxVideoControllers.
+  const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllerList() const {
+    return auxVideoControllers_.get();
+  }
+  // Drops the extra windows, which the hub has cleaned up.
+  void releaseAuxVideoControllers();
+  // The monitor reports mouse movement to the hub.
+  void createMouseEventHelper();
+  JMPMouseMoveEvnentHelper* mouseEventHelper() const { return mouseEventHelper_.get(); }
+  void releaseMouseEventHelper();
+  void createMeetingAlertHelper();
+  void releaseMeetingAlertHelper();
+  void createUserMutedAlertHelper();
+  JRUserMutedAlertHelper* userMutedAlertHelper() const { return userMutedAlertHelper_.get(); }
+  void releaseUserMutedAlertHelper();
+  void createMeetingTopBannerHelper();
+  JRMeetingTopBannerHelper* meetingTopBannerHelper() const { return meetingTopBannerHelper_.get(); }
+  void releaseMeetingTopBannerHelper();
+  // Drops whatever is left, in the reverse order of making: the alerts, the mouse monitor, then the
+  // television windows.
+  void releaseAll();
 
   JMSignInHost* signInHost() override { return &signIn_; }
 
@@ -80,4 +137,10 @@ class JMRoomScreensHubHost final : public JMRoomScreensHost {
  private:
   JMRoomControlHelper& hub_;
   JMSignInHost& signIn_;
+  std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
+  std::unique_ptr<JMRoomMainVideoController> mainVideoController_;
+  std::unique_ptr<JMPMouseMoveEvnentHelper> mouseEventHelper_;
+  std::unique_ptr<JRMeetingAlertHelper> meetingAlertHelper_;
+  std::unique_ptr<JRUserMutedAlertHelper> userMutedAlertHelper_;
+  std::unique_ptr<JRMeetingTopBannerHelper> meetingTopBannerHelper_;
 };

@@ -1,8 +1,34 @@
 #include "room/module/hub/room_touch_host.h"
 
+#include "platform/foundation/check.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/screens/touch/idle_view.h"
+#include "room/screens/touch/touch_window_controller.h"
+
+JMRoomTouchHubHost::JMRoomTouchHubHost(JMRoomControlHelper& hub) : hub_(hub) {}
+
+JMRoomTouchHubHost::~JMRoomTouchHubHost() { releaseAll(); }
+
+void JMRoomTouchHubHost::releaseAll() {
+  releaseIdleView();
+  releaseTouchController();
+}
+
+void JMRoomTouchHubHost::createTouchController() {
+  ROOM_CHECK(!touchController_);
+  touchController_ = std::make_unique<JMTouchWindowController>(*this);
+}
+
+void JMRoomTouchHubHost::releaseTouchController() { touchController_.reset(); }
+
+void JMRoomTouchHubHost::createIdleView() {
+  ROOM_CHECK(!idleView_);
+  idleView_ = std::make_unique<JMRoomIdleHelper>(this);
+}
+
+void JMRoomTouchHubHost::releaseIdleView() { idleView_.reset(); }
 
 bool JMRoomTouchHubHost::isInMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
 

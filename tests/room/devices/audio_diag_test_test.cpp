@@ -313,6 +313,19 @@ TEST_F(AudioDiagTest, TheWindowCoversTheMainScreenAndKeepsItsButtonsVisible) {
   EXPECT_FALSE(test().isShowingUI());
 }
 
+// The window asks the media event hub's host of the moment: once the room's host is gone, nothing
+// reaches it, and a host registered later is reached at once.
+TEST_F(AudioDiagTest, TheWindowReachesOnlyTheHostTheMediaHubHasNow) {
+  ASSERT_TRUE(test().manuallyStartAudioDiagTest());
+  host_.loginButtonStates.clear();
+  hub_->setHost(nullptr);
+  window().cleanLoginButtonStateInAlert();
+  EXPECT_TRUE(host_.loginButtonStates.empty());
+  hub_->setHost(&host_);
+  window().cleanLoginButtonStateInAlert();
+  EXPECT_EQ(host_.loginButtonStates, std::vector<bool>{false});
+}
+
 TEST(AudioDiagTestWindowParts, ProgressClampsAndOnlyZeroResets) {
   room::JRAudioDiagTestWindowController window(nullptr);
   window.goToResult(true, 4, false);

@@ -34,6 +34,8 @@ class FakeAudioTestsHost : public FakeDevicesHost, public room::JRAudioTestsHost
   std::vector<int32_t> echoLevels;
   std::vector<bool> warnings;
   std::vector<int32_t> micStatuses;
+  // The sign-in button's states the audio test window asked for, in order.
+  std::vector<bool> loginButtonStates;
 
   room::JRAudioTestsHost* audioTestsHost() override { return this; }
   bool isRunningAudioDiagTest() override;
@@ -48,6 +50,7 @@ class FakeAudioTestsHost : public FakeDevicesHost, public room::JRAudioTestsHost
   std::optional<appkit::Rect> mainVideoScreenFrame() override { return screen; }
   std::optional<appkit::Rect> visibleExitButtonFrame() override { return exitButton; }
   bool isDeviceMicMuted() override { return deviceMicMuted; }
+  void updateLoginButton(bool inAlert) override { loginButtonStates.push_back(inAlert); }
   void unmuteDeviceMic() override {
     deviceMicMuted = false;
     calls.push_back("unmuteDeviceMic");
@@ -66,7 +69,6 @@ class FakeAudioTestsHost : public FakeDevicesHost, public room::JRAudioTestsHost
   void logAudioSingleTestResult(int32_t /*caseId*/, const std::string& /*name*/, int32_t /*result*/,
                                 const std::string& /*reason*/, const std::string& /*logFolder*/) override {}
   void dismissScreenSaver() override {}
-  void updateLoginButton(bool /*inAlert*/) override {}
   std::optional<appkit::Rect> visibleSignOutButtonFrame() override { return std::nullopt; }
 };
 

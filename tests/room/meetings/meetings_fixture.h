@@ -236,7 +236,7 @@ class MeetingsFixture : public ManualTimeTest {
     KitMQ_SetService(&service_);
     engine().publish(service_);
     engine().loadScenario({});
-    ui_ = std::make_unique<CMXPTUI>(nullptr);
+    ui_ = std::make_unique<CMXPTUI>();
     ui_->InitModule();
     if (auto* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()) facade->setHost(&adapterHost_);
     usageHost_.inMeeting = false;

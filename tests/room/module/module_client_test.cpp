@@ -4,6 +4,8 @@
 
 #include "engine/api/pt_app_api.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/core/pt_app_sink_wrapper.h"
+#include "room/module/loader.h"
 #include "room/module/pt_ui_module_client.h"
 #include "room_fixture.h"
 
@@ -175,6 +177,24 @@ TEST_F(ModuleClientTest, MessageClassRegistersItsPackageDefinitionOnce) {
   CMXMBMessage_NotifyClientUnRegistry second;
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(archive->packageCount("com.Dova.app.mainboard.notifyClientUnregistry"), 1u);
+}
+
+// The event router reaches the loader exactly while a module client lives; a second client going
+// leaves the first one's room its engine callbacks.
+TEST_F(ModuleClientTest, TheRouterReachesTheLoaderWhileTheModuleClientLives) {
+  JPPTAppSinkWrapper* router = JPPTAppSinkWrapper::getInstance();
+  ASSERT_EQ(router->host(), nullptr);
+  startModule();
+  EXPECT_EQ(router->host(), &JPLoader::routerHost());
+  EXPECT_NE(JPLoader::sharedInstance(), nullptr);  // started through the registered host
+  {
+    CMXPTUIModuleClient second;
+    EXPECT_EQ(router->host(), &JPLoader::routerHost());
+  }
+  EXPECT_EQ(router->host(), &JPLoader::routerHost());
+  client_->DestroyUI(Kit::KitUIType{});
+  client_.reset();
+  EXPECT_EQ(router->host(), nullptr);
 }
 
 TEST_F(ModuleClientTest, SingletonLifecycleAndSecondConstruction) {

@@ -43,7 +43,7 @@ class OperationsFixture : public ManualTimeTest {
     KitMQ_SetService(&service_);
     engine().publish(service_);
     engine().loadScenario(scenario());
-    ui_ = std::make_unique<CMXPTUI>(nullptr);
+    ui_ = std::make_unique<CMXPTUI>();
     ui_->InitModule();
     pump_ = platform::mainQueue().scheduleRepeating(std::chrono::milliseconds(100), std::chrono::milliseconds(100),
                                                     std::chrono::milliseconds(1), [] { engine().IdleProcess(); });

@@ -309,6 +309,27 @@ TEST_F(HubGraphTest, TheSharedObjectsReachTheRoomUntilItsCleanUp) {
   EXPECT_EQ(JPPTUtilHelper::sharedHelper()->host(), nullptr);
 }
 
+// A hub dropped without its clean-up (no loader ran it) still takes its windows and its hosts in
+// the shared objects with it.
+TEST_F(HubGraphTest, AHubDroppedWithoutItsCleanUpLeavesNoWindowOrHostBehind) {
+  useScreens(sideBySide(2));
+  const void* fallbackHid = &JJ::SharedHostEnvironment();
+  {
+    JMRoomControlHelper dropped;
+    ASSERT_NE(dropped.mainVideoController(), nullptr);
+    ASSERT_NE(dropped.extentionHelper(), nullptr);
+    EXPECT_NE(windowTitled("Main television"), nullptr);
+    EXPECT_NE(windowTitled("Television 1"), nullptr);
+    EXPECT_NE(&JJ::SharedHostEnvironment(), fallbackHid);
+    EXPECT_EQ(JPPTMediaHelper::sharedMediaHelper()->host(), dropped.devicesHost());
+  }
+  EXPECT_EQ(windowTitled("Main television"), nullptr);
+  EXPECT_EQ(windowTitled("Television 1"), nullptr);
+  EXPECT_EQ(&JJ::SharedHostEnvironment(), fallbackHid);
+  EXPECT_EQ(JPPTMediaHelper::sharedMediaHelper()->host(), nullptr);
+  EXPECT_EQ(JMRoomMeetingsHost::shared().hub(), nullptr);
+}
+
 TEST_F(HubGraphTest, EveryEventReachesOnlyObjectsThatHandleIt) {
   startOnScreens(2);
   LogCapture capture;

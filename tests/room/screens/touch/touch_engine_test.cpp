@@ -55,7 +55,7 @@ class TouchEngineTest : public TouchWindowTest {
     scenario.roomName = "Aurora";
     scenario.roomMeetingId = 1234567890;
     engine().loadScenario(scenario);
-    ui_ = std::make_unique<CMXPTUI>(nullptr);
+    ui_ = std::make_unique<CMXPTUI>();
     ui_->InitModule();
     if (auto* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()) facade->setHost(&adapterHost_);
     JRUsageTrackingHelper::setSharedHost(&usageHost_);
