@@ -21,10 +21,11 @@
 #include "room/devices/extention_helper.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
 #include "room/devices/hid/jj_host_environment.h"
-#include "room/devices/room_hid_environment.h"
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
+#include "room/devices/room_hid_environment.h"
 #include "room/devices/rooms_profiles_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
@@ -76,24 +77,16 @@ void JMRoomDevicesHost::releaseExtentionHelper() {
 }
 
 void JMRoomDevicesHost::createAudioSpecialProcess() {
-  ROOM_CHECK(!audioSpecialProcess_);
-  audioSpecialProcess_ = std::make_unique<room::JRAudioSpecialProcess>(*this, platform::UserDefaults::standard(),
-                                                                       ROOM_AGC_CUSTOMER_DOMAIN);
+  room::hub::makeOnce(audioSpecialProcess_, *this, platform::UserDefaults::standard(), ROOM_AGC_CUSTOMER_DOMAIN);
 }
 
 void JMRoomDevicesHost::releaseAudioSpecialProcess() { audioSpecialProcess_.reset(); }
 
-void JMRoomDevicesHost::createHdmiPluginHelper() {
-  ROOM_CHECK(!hdmiPluginHelper_);
-  hdmiPluginHelper_ = std::make_unique<JRHdmiDevicePluginHelper>(*this);
-}
+void JMRoomDevicesHost::createHdmiPluginHelper() { room::hub::makeOnce(hdmiPluginHelper_, *this); }
 
 void JMRoomDevicesHost::releaseHdmiPluginHelper() { hdmiPluginHelper_.reset(); }
 
-void JMRoomDevicesHost::createRoomsProfilesHelper() {
-  ROOM_CHECK(!roomsProfilesHelper_);
-  roomsProfilesHelper_ = std::make_unique<room::JRRoomsProfilesHelper>(*this);
-}
+void JMRoomDevicesHost::createRoomsProfilesHelper() { room::hub::makeOnce(roomsProfilesHelper_, *this); }
 
 void JMRoomDevicesHost::releaseRoomsProfilesHelper() { roomsProfilesHelper_.reset(); }
 
@@ -317,9 +310,7 @@ bool JMRoomDevicesHost::isPSTNCalloutMeeting() { return room::hub::meetingIsPSTN
 
 // ---- The room warnings ----
 
-
 // ---- The health report ----
-
 
 // ---- Others the media event hub tells ----
 

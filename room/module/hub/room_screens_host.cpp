@@ -15,6 +15,7 @@
 #include "room/devices/device_access_authorization_helper.h"
 #include "room/meetings/check_in_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
@@ -56,10 +57,7 @@ void JMRoomScreensHubHost::releaseAll() {
   releaseAuxVideoControllers();
 }
 
-void JMRoomScreensHubHost::createMainVideoController() {
-  ROOM_CHECK(!mainVideoController_);
-  mainVideoController_ = std::make_unique<JMRoomMainVideoController>(*this);
-}
+void JMRoomScreensHubHost::createMainVideoController() { room::hub::makeOnce(mainVideoController_, *this); }
 
 void JMRoomScreensHubHost::releaseMainVideoController() { mainVideoController_.reset(); }
 
@@ -109,31 +107,19 @@ void JMRoomScreensHubHost::deleteAuxVideoController() {
 
 void JMRoomScreensHubHost::releaseAuxVideoControllers() { auxVideoControllers_.reset(); }
 
-void JMRoomScreensHubHost::createMouseEventHelper() {
-  ROOM_CHECK(!mouseEventHelper_);
-  mouseEventHelper_ = std::make_unique<JMPMouseMoveEvnentHelper>(&hub_);
-}
+void JMRoomScreensHubHost::createMouseEventHelper() { room::hub::makeOnce(mouseEventHelper_, &hub_); }
 
 void JMRoomScreensHubHost::releaseMouseEventHelper() { mouseEventHelper_.reset(); }
 
-void JMRoomScreensHubHost::createMeetingAlertHelper() {
-  ROOM_CHECK(!meetingAlertHelper_);
-  meetingAlertHelper_ = std::make_unique<JRMeetingAlertHelper>(*this);
-}
+void JMRoomScreensHubHost::createMeetingAlertHelper() { room::hub::makeOnce(meetingAlertHelper_, *this); }
 
 void JMRoomScreensHubHost::releaseMeetingAlertHelper() { meetingAlertHelper_.reset(); }
 
-void JMRoomScreensHubHost::createUserMutedAlertHelper() {
-  ROOM_CHECK(!userMutedAlertHelper_);
-  userMutedAlertHelper_ = std::make_unique<JRUserMutedAlertHelper>(*this);
-}
+void JMRoomScreensHubHost::createUserMutedAlertHelper() { room::hub::makeOnce(userMutedAlertHelper_, *this); }
 
 void JMRoomScreensHubHost::releaseUserMutedAlertHelper() { userMutedAlertHelper_.reset(); }
 
-void JMRoomScreensHubHost::createMeetingTopBannerHelper() {
-  ROOM_CHECK(!meetingTopBannerHelper_);
-  meetingTopBannerHelper_ = std::make_unique<JRMeetingTopBannerHelper>(*this);
-}
+void JMRoomScreensHubHost::createMeetingTopBannerHelper() { room::hub::makeOnce(meetingTopBannerHelper_, *this); }
 
 void JMRoomScreensHubHost::releaseMeetingTopBannerHelper() { meetingTopBannerHelper_.reset(); }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/foundation/check.h"
 #include "platform/foundation/workspace.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
@@ -14,7 +15,7 @@
 #include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_time.h"
 #include "room/meetings/calendar_util_helper.h"
-#include "platform/foundation/check.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/operations/digital_signage_player_link.h"
 #include "room/operations/operations_objects.h"
@@ -37,10 +38,7 @@ JMRoomSignageHost::JMRoomSignageHost(JMRoomControlHelper& hub, std::unique_ptr<J
 
 JMRoomSignageHost::~JMRoomSignageHost() = default;
 
-void JMRoomSignageHost::createManager() {
-  ROOM_CHECK(!manager_);
-  manager_ = std::make_unique<JRDigitalSignageManager>(*this, *player_);
-}
+void JMRoomSignageHost::createManager() { room::hub::makeOnce(manager_, *this, *player_); }
 
 void JMRoomSignageHost::releaseManager() { manager_.reset(); }
 

@@ -1,7 +1,7 @@
 #include "room/module/hub/room_touch_host.h"
 
-#include "platform/foundation/check.h"
 #include "room/meetings/calendar_util_helper.h"
+#include "room/module/hub/assembled_object.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch/idle_view.h"
@@ -16,17 +16,11 @@ void JMRoomTouchHubHost::releaseAll() {
   releaseTouchController();
 }
 
-void JMRoomTouchHubHost::createTouchController() {
-  ROOM_CHECK(!touchController_);
-  touchController_ = std::make_unique<JMTouchWindowController>(*this);
-}
+void JMRoomTouchHubHost::createTouchController() { room::hub::makeOnce(touchController_, *this); }
 
 void JMRoomTouchHubHost::releaseTouchController() { touchController_.reset(); }
 
-void JMRoomTouchHubHost::createIdleView() {
-  ROOM_CHECK(!idleView_);
-  idleView_ = std::make_unique<JMRoomIdleHelper>(this);
-}
+void JMRoomTouchHubHost::createIdleView() { room::hub::makeOnce(idleView_, this); }
 
 void JMRoomTouchHubHost::releaseIdleView() { idleView_.reset(); }
 
