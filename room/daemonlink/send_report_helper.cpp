@@ -200,7 +200,7 @@ std::vector<std::string> JRSendReportHelper::getUploadingZipFiles(const std::opt
   volumes.push_back(*zipPath);
   const std::string stem = (fs::path(*zipPath).parent_path() / fs::path(*zipPath).stem()).string();
   for (int i = 1; i <= 99; ++i) {
-    char suffix[8];
+    char suffix[16];  // room for any int, so the compiler can see no cut
     std::snprintf(suffix, sizeof suffix, ".z%02d", i);
     const std::string volume = stem + suffix;
     if (!fs::is_regular_file(volume, ec)) break;
