@@ -43,3 +43,19 @@ function(room_fuzz_keep_covered_files_apart)
     set_source_files_properties(${absolute} DIRECTORY ${folder} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()
+
+# The generated protobuf code: compiled at the fuzz build's optimisation (the other builds compile it
+# at -O0 to save compile time, which under the sanitizers makes every message built, copied and
+# written several times slower), and with coverage on decoding only (fuzz/coverage_ignorelist_protobuf.txt).
+function(room_fuzz_tune_generated_code)
+  set(list ${PROJECT_SOURCE_DIR}/fuzz/coverage_ignorelist_protobuf.txt)
+  file(RELATIVE_PATH list_path ${CMAKE_BINARY_DIR} ${list})
+  file(SHA1 ${list} digest)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  foreach(target controller_proto daemon_proto)
+    if(TARGET ${target})
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O1> -fsanitize-coverage-ignorelist=${list_path}
+                                               -DROOM_FUZZ_PROTOBUF_IGNORELIST_DIGEST=${digest})
+    endif()
+  endforeach()
+endfunction()
