@@ -46,6 +46,9 @@ std::optional<Json::Value> parseJson(const std::string& text, std::string* reaso
 
 uint64_t contentTypeOfWebType(const Json::Value& type) {
   if (!type.isNumeric()) return Item::kTypeImage;  // a missing type counts as 0, an image
+  // A number no 64-bit integer holds names no type (and reading it as one would throw).
+  const bool fits = type.type() == Json::realValue ? std::fabs(type.asDouble()) < 9.2e18 : type.isInt64();
+  if (!fits) return Item::kTypeInvalid;
   switch (type.asLargestInt()) {
     case 0:
       return Item::kTypeImage;
@@ -130,7 +133,7 @@ bool parseSettings(const std::string& text, JRDigitalSignageManager::OptionSet& 
   options.delayToStart = number("ai");
   options.stopBeforeMeeting = number("bmst");
   options.playMute = r["mute"].isBool() ? r["mute"].asBool() : r["mute"].isNumeric() && r["mute"].asDouble() != 0;
-  const int64_t bits = r["do"].isIntegral() ? r["do"].asInt64() : 0;
+  const int64_t bits = r["do"].isInt64() ? r["do"].asInt64() : 0;
   options.screenSets = screenSetsFromBits(bits);
   return true;
 }
@@ -155,9 +158,9 @@ std::optional<std::vector<JRDigitalSignageManager::ScheduleEntry>> parseSchedule
     if (!schedule.isObject()) continue;
     JRDigitalSignageManager::ScheduleEntry entry;
     const Json::Value& type = schedule["type"];
-    if (type.isIntegral() && type.asInt64() >= 0 && type.asInt64() <= 5) entry.type = static_cast<int32_t>(type.asInt64());
+    if (type.isInt64() && type.asInt64() >= 0 && type.asInt64() <= 5) entry.type = static_cast<int32_t>(type.asInt64());
     const Json::Value& priority = schedule["priority"];
-    if (priority.isIntegral() && priority.asInt64() >= INT32_MIN && priority.asInt64() <= INT32_MAX)
+    if (priority.isInt64() && priority.asInt64() >= INT32_MIN && priority.asInt64() <= INT32_MAX)
       entry.priority = static_cast<int32_t>(priority.asInt64());
     auto text = [&](const char* key) { return schedule[key].isString() ? schedule[key].asString() : std::string(); };
     entry.startDate = text("startDate");

@@ -351,7 +351,7 @@ void JPMainWindowController::initUI() {
   avatarView_.setImage(JPAvatarLoader::defaultAvatarImage());
   userNameText_.setText("");
   profileTitleText_.setText("");
-  auto item = [this](appkit::Menu& menu, const char* action) -> appkit::MenuItem& {
+  auto item = [](appkit::Menu& menu, const char* action) -> appkit::MenuItem& {
     return *menu.itemWithAction(action);
   };
   item(avatarMenu_, "myProfile:").hidden = false;

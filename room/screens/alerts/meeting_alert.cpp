@@ -134,7 +134,7 @@ void JRMeetingAlertView::draw(appkit::Canvas& canvas) {
 // ---- The window ----
 
 JRMeetingAlertViewController::JRMeetingAlertViewController(JMRoomScreensHost& host)
-    : host_(host), alertView_(std::make_unique<JRMeetingAlertView>(host)) {}
+    : alertView_(std::make_unique<JRMeetingAlertView>(host)) {}
 
 JRMeetingAlertViewController::~JRMeetingAlertViewController() { hideMeetingAlert(); }
 

@@ -76,7 +76,6 @@ class JRMeetingAlertViewController : public appkit::WindowController {
  private:
   void placeOnMainScreen();
 
-  JMRoomScreensHost& host_;
   std::unique_ptr<JRMeetingAlertView> alertView_;
 };
 
