@@ -32,7 +32,8 @@ struct tcp_io_state {
   // find nobody to call.
   tcp_async_socket* owner = nullptr;
   pkg_decoder decoder;
-  std::array<uint8_t, 64 * 1024> buffer{};
+  // Only the bytes a read reports are used, so it is not cleared: a connection costs no 64 KiB memset.
+  std::array<uint8_t, 64 * 1024> buffer;
   // Frames waiting to be written, packed into blocks of up to kOutBlockSize bytes so that many small
   // answers cost no more memory than their bytes; the first block is in flight while `writing`.
   std::deque<std::vector<uint8_t>> out;
