@@ -380,6 +380,16 @@ int main(int argc, char** argv) {
 
     roundTrips(panel, frame, answerSize, rounds / 10);  // warm-up
     roundTrips(echo, frame, frame.size() - mvx::kPkgHeaderSize, rounds / 10);
+    // For a profiler: only one kind of round trip, ROUNDS times, then stop.
+    if (const char* only = std::getenv("BENCH_ONLY")) {
+      const std::string_view kind(only);
+      if (kind == "warning") logging::SetMinLogLevel(logging::LOG_WARNING);
+      const double us = kind == "echo" ? roundTrips(echo, frame, frame.size() - mvx::kPkgHeaderSize, rounds)
+                                       : roundTrips(panel, frame, answerSize, rounds);
+      std::printf("%s: %.1f us a round trip\n", only, us);
+      logging::CloseProcessLog();
+      return 0;
+    }
     const uintmax_t logBefore = logBytes();
     const RoundTrip logged = measure(panel, answerSize, echo, frame, rounds);
     const uintmax_t logAfter = logBytes();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,16 +117,28 @@ std::string_view shortFileOf(std::string_view f) {
   return slash == std::string_view::npos ? f : f.substr(slash + 1);
 }
 
-// A file's lines usually come in runs: the last answer is kept (file names are literals, so the
-// pointer names the file).
-std::string_view shortFile(const char* file) {
-  thread_local const char* lastFile = nullptr;
-  thread_local std::string_view lastShort;
-  if (file != lastFile) {
-    lastShort = shortFileOf(file ? file : "");
-    lastFile = file;
+// The names a line's prefix and the sinks give its source file, worked out once per file and
+// thread: file names are literals, so the pointer names the file. A request runs through a dozen
+// files in turn, so one remembered file would be missed at nearly every line.
+struct FileNames {
+  const char* file = nullptr;
+  std::string_view project;  // relative to the project ("room/controller/x.cpp"), for the sinks
+  std::string_view base;     // without its folder, at most 64 characters, for the line's prefix
+};
+
+const FileNames& fileNames(const char* file) {
+  constexpr size_t kSlots = 64;
+  thread_local FileNames slots[kSlots];
+  const auto address = reinterpret_cast<uintptr_t>(file);
+  FileNames& slot = slots[(address ^ (address >> 6) ^ (address >> 12)) % kSlots];
+  if (slot.file != file || file == nullptr) {
+    slot.file = file;
+    slot.project = shortFileOf(file ? file : "");
+    std::string_view base = slot.project;
+    if (const auto slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
+    slot.base = base.substr(0, 64);
   }
-  return lastShort;
+  return slot;
 }
 
 // write() until all is written; safe in a signal handler.
@@ -182,6 +195,7 @@ char* put(char* out, std::string_view piece) {
 // short (a letter for the severity, the file's name without its folder) because a busy room writes
 // tens of lines a request and the prefix would otherwise be most of the log.
 void appendLineLocked(LogState& s, int severity, std::string_view file, int line, std::string_view text) {
+  // `file` is the name as the prefix shows it (no folder, at most 64 characters).
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t second = system_clock::to_time_t(now);
@@ -192,8 +206,6 @@ void appendLineLocked(LogState& s, int severity, std::string_view file, int line
     s.stampSecond = second;
   }
   const auto ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  if (const auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  file = file.substr(0, 64);
   char number[16];
   const auto lineEnd = std::to_chars(number, number + sizeof number, line).ptr;
   const std::string_view stamp(s.stamp), pid(s.pidText);
@@ -260,7 +272,7 @@ void rotateLocked(LogState& s) {
   }
   closeFileLocked(s);
   if (!openFileLocked(s)) return;
-  for (const auto& text : lines) appendLineLocked(s, LOG_INFO, "platform/commonkit/logging.cpp", __LINE__, text);
+  for (const auto& text : lines) appendLineLocked(s, LOG_INFO, "logging.cpp", __LINE__, text);
   flushLocked(s);
 }
 
@@ -490,11 +502,11 @@ LogMessage::~LogMessage() {
   {
     std::lock_guard lock(s.mutex);
     const bool toFile = s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed);
-    // The short name is only worked out for a line that goes somewhere.
-    const std::string_view file = toFile || !s.sinks.empty() ? shortFile(file_) : std::string_view();
+    // The file's names are only worked out for a line that goes somewhere.
+    const FileNames* names = toFile || !s.sinks.empty() ? &fileNames(file_) : nullptr;
     if (toFile) {
       const bool wasEmpty = s.used.load(std::memory_order_relaxed) == 0;
-      appendLineLocked(s, severity_, file, line_, text);
+      appendLineLocked(s, severity_, names->base, line_, text);
       // Outside a turn of the main queue nobody would write the buffer soon: write it now.
       if (severity_ >= LOG_WARNING || !platform::insideQueueTurn() ||
           s.used.load(std::memory_order_relaxed) >= kFlushBytes ||
@@ -503,7 +515,7 @@ LogMessage::~LogMessage() {
       }
     }
     if (!s.sinks.empty()) {
-      const LogRecord record{severity_, std::string(file), line_, std::string(text)};
+      const LogRecord record{severity_, std::string(names->project), line_, std::string(text)};
       for (LogSink* sink : s.sinks) sink->write(record);
     }
   }

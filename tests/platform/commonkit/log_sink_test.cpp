@@ -23,6 +23,7 @@
 #include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/temp_folder.h"
 
@@ -138,6 +139,44 @@ TEST_F(LogSinkTest, LinesKeepTheirFormat) {
   const std::regex expected(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )" + std::to_string(::getpid()) +
                             R"( W log_sink_test\.cpp:)" + std::to_string(line) + " the text, as given\n");
   EXPECT_TRUE(std::regex_match(text(), expected)) << text();
+}
+
+// A request runs through many files in turn: each line carries its own file's name, in the prefix
+// (no folder) and to the sinks (from the project's root), however the files alternate, and more
+// files than the log remembers at once.
+TEST_F(LogSinkTest, EachLineNamesItsOwnFileWhenManyFilesAlternate) {
+  // The log may keep a file name's address, as it does for __FILE__: these live to the process's end.
+  static const std::vector<std::string>* const files = [] {
+    auto* made = new std::vector<std::string>();
+    for (int i = 0; i < 150; ++i) {
+      made->push_back("/build/checkout/room/area" + std::to_string(i % 7) + "/file_" + std::to_string(i) + ".cpp");
+    }
+    return made;
+  }();
+  open();
+  room::test::LogCapture capture;
+  std::string expected;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (size_t i = 0; i < files->size(); ++i) {
+      // Every third file again at once, then a far one: near and far repeats both come back right.
+      for (size_t at : {i, i, (i * 37) % files->size()}) {
+        logging::LogMessage((*files)[at].c_str(), static_cast<int>(at), logging::LOG_INFO).stream() << "from " << at;
+        expected += " I file_" + std::to_string(at) + ".cpp:" + std::to_string(at) + " from " + std::to_string(at) + "\n";
+      }
+    }
+  }
+  // The prefix's date, time and process id are left out of the comparison.
+  std::string written;
+  std::istringstream lines(text());
+  for (std::string line; std::getline(lines, line);) written += line.substr(line.find(" I ")) + "\n";
+  EXPECT_EQ(written, expected);
+  const auto records = capture.records();
+  ASSERT_EQ(records.size(), 3 * 3 * files->size());
+  for (const auto& record : records) {
+    const auto at = static_cast<size_t>(record.line);
+    ASSERT_EQ(record.file, (*files)[at].substr((*files)[at].find("room/"))) << record.text;
+    ASSERT_EQ(record.text, "from " + std::to_string(at));
+  }
 }
 
 // The prefix names the severity by one letter; debug lines are written only when the level asks
