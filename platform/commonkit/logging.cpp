@@ -60,6 +60,15 @@ struct LogState {
   char pidText[16] = "";
   std::time_t stampSecond = -1;
   char stamp[24] = "";
+  // The end of a turn writes the buffer unless the last write is younger than kFlushAge; what waits
+  // is written by the next turn that ends after that, or by an alarm on the steady clock (never a
+  // test's manual clock) set only while lines wait. Both are touched only on the main queue's turns.
+  platform::Duration lastWrite{};  // monotonic time of the last write of the buffer
+  bool wroteSinceOpen = false;
+  // Off in a forked child (its copy of the alarm is not its own) until it opens its log anew.
+  bool coalesceTurns = true;
+  std::unique_ptr<platform::Alarm> writeAlarm;
+  bool writeAlarmSet = false;
   bool hooksInstalled = false;
   struct sigaction previous[NSIG] = {};
 };
@@ -168,6 +177,8 @@ void flushLocked(LogState& s) {
   if (used == 0) return;
   writeOut(s, s.buffer, used);
   s.used.store(0, std::memory_order_relaxed);
+  s.lastWrite = platform::clock().monotonic();
+  s.wroteSinceOpen = true;
   if (s.rotation.limit > 0 && s.fileSize >= s.rotation.limit) rotateLocked(s);
 }
 
@@ -276,14 +287,34 @@ void rotateLocked(LogState& s) {
   flushLocked(s);
 }
 
+void writeWaitingLines() {
+  LogState* s = stateInstance;
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  s->writeAlarmSet = false;
+  flushLocked(*s);
+}
+
+// The end of a turn of the main queue: a busy loop writes its lines at most once per kFlushAge, an
+// idle one at once (its first turn after a quiet spell writes, and then sets nothing).
 void flushPending() {
   LogState* s = stateInstance;
   if (!s || s->used.load(std::memory_order_relaxed) == 0) return;
   std::lock_guard lock(s->mutex);
-  flushLocked(*s);
+  if (s->used.load(std::memory_order_relaxed) == 0) return;
+  const platform::Duration sinceWrite = platform::clock().monotonic() - s->lastWrite;
+  if (!s->coalesceTurns || !s->wroteSinceOpen || sinceWrite >= kFlushAge || sinceWrite < platform::Duration::zero()) {
+    flushLocked(*s);
+    return;
+  }
+  if (s->writeAlarmSet) return;
+  platform::SystemClock steady;
+  if (!s->writeAlarm) s->writeAlarm = steady.createAlarm(platform::mainQueue().io(), &writeWaitingLines);
+  s->writeAlarm->set(steady.monotonic() + (kFlushAge - sinceWrite));
+  s->writeAlarmSet = true;
 }
 
-void flushAtExit() { flushPending(); }
+void flushAtExit() { FlushProcessLog(); }
 
 void onFatalSignal(int signal, siginfo_t*, void*) {
   LogState* s = stateInstance;
@@ -308,6 +339,10 @@ void forkChild() {
   LogState& s = state();
   // The child must not write its parent's lines a second time.
   s.used.store(0, std::memory_order_relaxed);
+  // Nor lean on the parent's alarm: its turns write their lines as they end.
+  s.coalesceTurns = false;
+  static_cast<void>(s.writeAlarm.release());
+  s.writeAlarmSet = false;
   std::snprintf(s.pidText, sizeof s.pidText, "%d", static_cast<int>(::getpid()));
   s.mutex.unlock();
 }
@@ -354,6 +389,8 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
   std::filesystem::create_directories(folder, ec);
   ::chmod(folder.c_str(), 0700);
   s.filePath = folder + "/" + name + ".log";
+  s.wroteSinceOpen = false;  // the first turn's lines are written as it ends
+  s.coalesceTurns = true;
   s.rotation = std::move(rotation);
   if (!openFileLocked(s)) {
     s.filePath.clear();

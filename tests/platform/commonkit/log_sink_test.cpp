@@ -132,6 +132,30 @@ TEST_F(LogSinkTest, ABufferedLineWaitsAtMost100ms) {
   });
 }
 
+// While the loop stays busy its turns write at most once per 100 ms: a turn's lines that follow a
+// write closer than that wait, and a steady-clock alarm writes them (the loop's own clock, manual
+// here, stands still meanwhile), FlushProcessLog() at once, or the first turn's end 100 ms after the
+// last write.
+TEST_F(LogSinkTest, ABusyLoopWritesAtMostEvery100ms) {
+  open();
+  inTurn([] { LOG_INFO_LINE << "first turn"; });
+  EXPECT_NE(text().find("first turn"), std::string::npos) << "the first turn after opening waited";
+  const auto written = size();
+  inTurn([] { LOG_INFO_LINE << "second turn"; });
+  EXPECT_EQ(size(), written) << "written again right after a write";
+  EXPECT_TRUE(platform::mainQueue().runUntil([&] { return text().find("second turn") != std::string::npos; }, 20s))
+      << "the waiting line was never written";
+
+  inTurn([] { LOG_INFO_LINE << "third turn"; });
+  EXPECT_EQ(text().find("third turn"), std::string::npos);
+  logging::FlushProcessLog();
+  EXPECT_NE(text().find("third turn"), std::string::npos);
+
+  advance(100ms);
+  inTurn([] { LOG_INFO_LINE << "fourth turn"; });
+  EXPECT_NE(text().find("fourth turn"), std::string::npos) << "a turn 100 ms after the last write waited";
+}
+
 TEST_F(LogSinkTest, LinesKeepTheirFormat) {
   open();
   const int line = __LINE__ + 1;
@@ -286,6 +310,36 @@ TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
       EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     EXPECT_NE(text().find(std::string("last words before ") + c.name), std::string::npos);
+  }
+}
+
+// Lines that wait after their turn (the loop wrote less than 100 ms before) reach the file when the
+// process exits or dies of a fatal signal before anything else writes them.
+TEST_F(LogSinkTest, LinesWaitingBetweenTurnsSurviveExitAndFatalSignals) {
+  struct Case {
+    const char* name;
+    void (*end)();
+  } cases[] = {
+      {"exit", [] { std::exit(0); }},
+      {"abort", [] { std::abort(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (!logging::InitProcessLog(temp_.root(), "sink", false)) ::_exit(3);
+      inTurn([] { LOG_INFO_LINE << "a turn that is written"; });
+      const auto written = size();
+      inTurn([&] { LOG_INFO_LINE << "a waiting line before " << c.name; });
+      if (size() != written) ::_exit(4);  // the line must still wait here
+      c.end();
+      ::_exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) >= 3) << status;
+    EXPECT_NE(text().find(std::string("a waiting line before ") + c.name), std::string::npos);
   }
 }
 
