@@ -40,6 +40,7 @@
 #include "jovobox_control.pb.h"
 #include "platform/baseutil/msg_db.h"
 #include "platform/baseutil/ref_count.h"
+#include "platform/commonkit/log_pacing.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/netio/async_socket.h"
@@ -364,6 +365,7 @@ int main(int argc, char** argv) {
   room::test::InProcessRoom room(std::move(scenario));
   // As deployed: the room logs at INFO to its file.
   logging::InitProcessLog(room.folder() + "/logs", "controller_link_bench", false);
+  logging::PaceTurnWrites(true);
   logging::SetMinLogLevel(logging::LOG_INFO);
 
   auto echoServer = mvx::ref_ptr<EchoServer>::adopt(new EchoServer());

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/commonkit/debug_logging.h"
+#include "platform/commonkit/log_pacing.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/problem_report.h"
@@ -60,13 +61,13 @@ struct LogState {
   char pidText[16] = "";
   std::time_t stampSecond = -1;
   char stamp[24] = "";
-  // The end of a turn writes the buffer unless the last write is younger than kFlushAge; what waits
-  // is written by the next turn that ends after that, or by an alarm on the steady clock (never a
-  // test's manual clock) set only while lines wait. Both are touched only on the main queue's turns.
+  // Paced turns (PaceTurnWrites): the end of a turn writes the buffer unless the last write is
+  // younger than kFlushAge; what waits is written by the next turn that ends after that, or by an
+  // alarm on the steady clock (never a test's manual clock) set only while lines wait. Both are
+  // touched only on the main queue's turns.
   platform::Duration lastWrite{};  // monotonic time of the last write of the buffer
   bool wroteSinceOpen = false;
-  // Off in a forked child (its copy of the alarm is not its own) until it opens its log anew.
-  bool coalesceTurns = true;
+  bool coalesceTurns = false;
   std::unique_ptr<platform::Alarm> writeAlarm;
   bool writeAlarmSet = false;
   bool hooksInstalled = false;
@@ -339,7 +340,7 @@ void forkChild() {
   LogState& s = state();
   // The child must not write its parent's lines a second time.
   s.used.store(0, std::memory_order_relaxed);
-  // Nor lean on the parent's alarm: its turns write their lines as they end.
+  // Nor lean on the parent's alarm: its turns write their lines as they end until it paces them.
   s.coalesceTurns = false;
   static_cast<void>(s.writeAlarm.release());
   s.writeAlarmSet = false;
@@ -390,13 +391,18 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
   ::chmod(folder.c_str(), 0700);
   s.filePath = folder + "/" + name + ".log";
   s.wroteSinceOpen = false;  // the first turn's lines are written as it ends
-  s.coalesceTurns = true;
   s.rotation = std::move(rotation);
   if (!openFileLocked(s)) {
     s.filePath.clear();
     return false;
   }
   return true;
+}
+
+void PaceTurnWrites(bool paced) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.coalesceTurns = paced;
 }
 
 std::string ProcessLogPath() {

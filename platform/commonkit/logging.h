@@ -56,11 +56,9 @@ struct LogRotation {
 //
 // Lines are cheap: each is formatted with the process id read once and a date and time prefix
 // remade once a second, and appended to a buffer in memory. The buffer is written in one call at
-// the end of a turn of the main queue (while the loop stays busy, at most once per 100 ms: the lines
-// of the turns in between wait for the next turn's end after that, or for a steady-clock alarm set
-// only while lines wait), once it passes 64 KiB, when its oldest line is 100 ms old, and at once for
-// a WARNING or worse. A line written outside a turn of the main queue (start-up, helper threads,
-// tests) is written at once; FlushProcessLog() writes what waits. The buffer is written on a normal exit and, as far as is
+// the end of the main queue's turn, once it passes 64 KiB, when its oldest line is 100 ms old, and at
+// once for a WARNING or worse. A line written outside a turn of the main queue (start-up, helper
+// threads, tests) is written at once. The buffer is written on a normal exit and, as far as is
 // async-signal-safe, when the process dies of a fatal signal.
 bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground,
                     LogRotation rotation = {});

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/commonkit/debug_logging.h"
+#include "platform/commonkit/log_pacing.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "tests/support/log_capture.h"
@@ -40,6 +41,7 @@ class LogSinkTest : public room::test::ManualTimeTest {
     logging::SetMinLogLevel(logging::LOG_INFO);
   }
   void TearDown() override {
+    logging::PaceTurnWrites(false);
     logging::CloseProcessLog();
     logging::SetMinLogLevel(previousLevel_);
     ManualTimeTest::TearDown();
@@ -132,12 +134,13 @@ TEST_F(LogSinkTest, ABufferedLineWaitsAtMost100ms) {
   });
 }
 
-// While the loop stays busy its turns write at most once per 100 ms: a turn's lines that follow a
-// write closer than that wait, and a steady-clock alarm writes them (the loop's own clock, manual
-// here, stands still meanwhile), FlushProcessLog() at once, or the first turn's end 100 ms after the
-// last write.
-TEST_F(LogSinkTest, ABusyLoopWritesAtMostEvery100ms) {
+// Paced, a busy loop's turns write at most once per 100 ms: a turn's lines that follow a write closer
+// than that wait, and a steady-clock alarm writes them (the loop's own clock, manual here, stands
+// still meanwhile), FlushProcessLog() at once, or the first turn's end 100 ms after the last write.
+// Unpaced, every turn writes as it ends.
+TEST_F(LogSinkTest, APacedBusyLoopWritesAtMostEvery100ms) {
   open();
+  logging::PaceTurnWrites(true);
   inTurn([] { LOG_INFO_LINE << "first turn"; });
   EXPECT_NE(text().find("first turn"), std::string::npos) << "the first turn after opening waited";
   const auto written = size();
@@ -154,6 +157,10 @@ TEST_F(LogSinkTest, ABusyLoopWritesAtMostEvery100ms) {
   advance(100ms);
   inTurn([] { LOG_INFO_LINE << "fourth turn"; });
   EXPECT_NE(text().find("fourth turn"), std::string::npos) << "a turn 100 ms after the last write waited";
+
+  logging::PaceTurnWrites(false);
+  inTurn([] { LOG_INFO_LINE << "unpaced turn"; });
+  EXPECT_NE(text().find("unpaced turn"), std::string::npos);
 }
 
 TEST_F(LogSinkTest, LinesKeepTheirFormat) {
@@ -313,7 +320,7 @@ TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
   }
 }
 
-// Lines that wait after their turn (the loop wrote less than 100 ms before) reach the file when the
+// Lines that wait after their turn (paced, the loop wrote less than 100 ms before) reach the file when the
 // process exits or dies of a fatal signal before anything else writes them.
 TEST_F(LogSinkTest, LinesWaitingBetweenTurnsSurviveExitAndFatalSignals) {
   struct Case {
@@ -329,6 +336,7 @@ TEST_F(LogSinkTest, LinesWaitingBetweenTurnsSurviveExitAndFatalSignals) {
     const pid_t child = ::fork();
     if (child == 0) {
       if (!logging::InitProcessLog(temp_.root(), "sink", false)) ::_exit(3);
+      logging::PaceTurnWrites(true);
       inTurn([] { LOG_INFO_LINE << "a turn that is written"; });
       const auto written = size();
       inTurn([&] { LOG_INFO_LINE << "a waiting line before " << c.name; });
