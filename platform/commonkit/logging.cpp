@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/commonkit/debug_logging.h"
@@ -137,17 +138,24 @@ struct FileNames {
 };
 
 const FileNames& fileNames(const char* file) {
-  constexpr size_t kSlots = 64;
-  thread_local FileNames slots[kSlots];
-  const auto address = reinterpret_cast<uintptr_t>(file);
-  FileNames& slot = slots[(address ^ (address >> 6) ^ (address >> 12)) % kSlots];
-  if (slot.file != file || file == nullptr) {
-    slot.file = file;
-    slot.project = shortFileOf(file ? file : "");
-    std::string_view base = slot.project;
-    if (const auto slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
-    slot.base = base.substr(0, 64);
+  // Two places a set, the one used last first; a file whose set is full pushes out the older one.
+  constexpr size_t kSets = 128;
+  thread_local FileNames slots[kSets][2];
+  const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(file));
+  FileNames* set = slots[(address * 0x9E3779B97F4A7C15ull) >> 57];
+  static_assert(kSets == 1u << (64 - 57));
+  if (set[0].file == file && file != nullptr) return set[0];
+  if (set[1].file == file && file != nullptr) {
+    std::swap(set[0], set[1]);
+    return set[0];
   }
+  set[1] = set[0];
+  FileNames& slot = set[0];
+  slot.file = file;
+  slot.project = shortFileOf(file ? file : "");
+  std::string_view base = slot.project;
+  if (const auto slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
+  slot.base = base.substr(0, 64);
   return slot;
 }
 
