@@ -40,6 +40,8 @@ constexpr size_t kFlushBytes = 64 * 1024;
 constexpr size_t kBufferCapacity = 256 * 1024;
 // A buffered line waits at most this long, even while one turn runs long.
 constexpr platform::Duration kFlushAge = std::chrono::milliseconds(100);
+// Paced turns wait only after this many quick writes in a row (see LogState::quickWrites).
+constexpr int kBusyWrites = 2;
 
 // The signals that end the process at once; the handler writes the buffer, then lets the signal do
 // what it did before.
@@ -68,6 +70,10 @@ struct LogState {
   // touched only on the main queue's turns.
   platform::Duration lastWrite{};  // monotonic time of the last write of the buffer
   bool wroteSinceOpen = false;
+  // Writes in a row that each came less than kFlushAge after the one before: the loop is busy once
+  // there are kBusyWrites of them, and only then do its turns wait (a few lines now and then, as an
+  // idle room writes them, never set an alarm).
+  int quickWrites = 0;
   bool coalesceTurns = false;
   std::unique_ptr<platform::Alarm> writeAlarm;
   bool writeAlarmSet = false;
@@ -186,7 +192,12 @@ void flushLocked(LogState& s) {
   if (used == 0) return;
   writeOut(s, s.buffer, used);
   s.used.store(0, std::memory_order_relaxed);
-  s.lastWrite = platform::clock().monotonic();
+  const platform::Duration now = platform::clock().monotonic();
+  const platform::Duration sinceWrite = now - s.lastWrite;
+  s.quickWrites = s.wroteSinceOpen && sinceWrite >= platform::Duration::zero() && sinceWrite < kFlushAge
+                      ? std::min(s.quickWrites + 1, kBusyWrites)
+                      : 0;
+  s.lastWrite = now;
   s.wroteSinceOpen = true;
   if (s.rotation.limit > 0 && s.fileSize >= s.rotation.limit) rotateLocked(s);
 }
@@ -312,14 +323,24 @@ void flushPending() {
   std::lock_guard lock(s->mutex);
   if (s->used.load(std::memory_order_relaxed) == 0) return;
   const platform::Duration sinceWrite = platform::clock().monotonic() - s->lastWrite;
-  if (!s->coalesceTurns || !s->wroteSinceOpen || sinceWrite >= kFlushAge || sinceWrite < platform::Duration::zero()) {
+  if (!s->coalesceTurns || !s->wroteSinceOpen || s->quickWrites < kBusyWrites || sinceWrite >= kFlushAge ||
+      sinceWrite < platform::Duration::zero()) {
     flushLocked(*s);
+    // The alarm is only a backstop: a turn that wrote takes it back, so it never wakes the loop
+    // for nothing.
+    if (s->writeAlarmSet) {
+      s->writeAlarmSet = false;
+      s->writeAlarm->clear();
+    }
     return;
   }
   if (s->writeAlarmSet) return;
+  // The waiting lines go with the first turn that ends kFlushAge after the last write; a loop that
+  // turns now and then (a room's own 100 ms pump) brings one within another kFlushAge, so the alarm
+  // rings only for a loop that has fallen silent meanwhile.
   platform::SystemClock steady;
   if (!s->writeAlarm) s->writeAlarm = steady.createAlarm(platform::mainQueue().io(), &writeWaitingLines);
-  s->writeAlarm->set(steady.monotonic() + (kFlushAge - sinceWrite));
+  s->writeAlarm->set(steady.monotonic() + (kFlushAge - sinceWrite) + kFlushAge);
   s->writeAlarmSet = true;
 }
 
@@ -399,6 +420,7 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
   ::chmod(folder.c_str(), 0700);
   s.filePath = folder + "/" + name + ".log";
   s.wroteSinceOpen = false;  // the first turn's lines are written as it ends
+  s.quickWrites = 0;
   s.rotation = std::move(rotation);
   if (!openFileLocked(s)) {
     s.filePath.clear();

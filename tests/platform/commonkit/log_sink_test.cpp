@@ -134,15 +134,18 @@ TEST_F(LogSinkTest, ABufferedLineWaitsAtMost100ms) {
   });
 }
 
-// Paced, a busy loop's turns write at most once per 100 ms: a turn's lines that follow a write closer
-// than that wait, and a steady-clock alarm writes them (the loop's own clock, manual here, stands
+// Paced, a busy loop's turns write at most once per 100 ms: once two writes in a row came within
+// 100 ms of the one before, a turn's lines that follow a write closer than that wait, and a steady-clock alarm writes them (the loop's own clock, manual here, stands
 // still meanwhile), FlushProcessLog() at once, or the first turn's end 100 ms after the last write.
 // Unpaced, every turn writes as it ends.
 TEST_F(LogSinkTest, APacedBusyLoopWritesAtMostEvery100ms) {
   open();
   logging::PaceTurnWrites(true);
-  inTurn([] { LOG_INFO_LINE << "first turn"; });
-  EXPECT_NE(text().find("first turn"), std::string::npos) << "the first turn after opening waited";
+  // Not busy yet: the first turns write as they end.
+  for (const char* line : {"first turn", "quick turn 1", "quick turn 2"}) {
+    inTurn([&] { LOG_INFO_LINE << line; });
+    EXPECT_NE(text().find(line), std::string::npos) << line << " waited";
+  }
   const auto written = size();
   inTurn([] { LOG_INFO_LINE << "second turn"; });
   EXPECT_EQ(size(), written) << "written again right after a write";
@@ -337,7 +340,7 @@ TEST_F(LogSinkTest, LinesWaitingBetweenTurnsSurviveExitAndFatalSignals) {
     if (child == 0) {
       if (!logging::InitProcessLog(temp_.root(), "sink", false)) ::_exit(3);
       logging::PaceTurnWrites(true);
-      inTurn([] { LOG_INFO_LINE << "a turn that is written"; });
+      for (int i = 0; i < 3; ++i) inTurn([] { LOG_INFO_LINE << "a turn that is written"; });  // busy now
       const auto written = size();
       inTurn([&] { LOG_INFO_LINE << "a waiting line before " << c.name; });
       if (size() != written) ::_exit(4);  // the line must still wait here
