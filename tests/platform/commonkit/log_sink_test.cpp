@@ -285,7 +285,8 @@ TEST_F(LogSinkTest, ALogIsRotatedWhileTheProcessRuns) {
 }
 
 // What a turn buffered reaches the file when the process exits normally, and when it dies of a fatal
-// signal during the turn.
+// signal during the turn; and so do lines that wait after their turn (paced, the loop busy and its
+// last write less than 100 ms old) when the process ends before anything else writes them.
 TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
   struct Case {
     const char* name;
@@ -297,60 +298,39 @@ TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
       {"segmentation fault", [] { std::raise(SIGSEGV); }, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove(path());
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (!logging::InitProcessLog(temp_.root(), "sink", false)) ::_exit(3);
-      inTurn([&] {
-        LOG_INFO_LINE << "last words before " << c.name;
-        if (size() != 0) ::_exit(4);  // the line must still be in the buffer here
+    for (const bool waiting : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (waiting ? ", waiting between turns" : ", during the turn"));
+      fs::remove(path());
+      const std::string words = std::string(waiting ? "waiting words before " : "last words before ") + c.name;
+      const pid_t child = ::fork();
+      if (child == 0) {
+        if (!logging::InitProcessLog(temp_.root(), "sink", false)) ::_exit(3);
+        if (waiting) {
+          logging::PaceTurnWrites(true);
+          for (int i = 0; i < 3; ++i) inTurn([] { LOG_INFO_LINE << "a turn that is written"; });  // busy now
+        }
+        const auto written = size();
+        inTurn([&] {
+          LOG_INFO_LINE << words;
+          if (size() != written) ::_exit(4);  // the line must still be in the buffer here
+          if (!waiting) c.end();
+        });
+        if (size() != written) ::_exit(4);  // and still wait after its turn
         c.end();
-      });
-      ::_exit(5);
+        ::_exit(5);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      if (c.signalled) {
+        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
+                                            WEXITSTATUS(status) < 3))
+            << status;
+      } else {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+      }
+      EXPECT_NE(text().find(words), std::string::npos);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (c.signalled) {
-      EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
-                                          WEXITSTATUS(status) < 3))
-          << status;
-    } else {
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
-    EXPECT_NE(text().find(std::string("last words before ") + c.name), std::string::npos);
-  }
-}
-
-// Lines that wait after their turn (paced, the loop wrote less than 100 ms before) reach the file when the
-// process exits or dies of a fatal signal before anything else writes them.
-TEST_F(LogSinkTest, LinesWaitingBetweenTurnsSurviveExitAndFatalSignals) {
-  struct Case {
-    const char* name;
-    void (*end)();
-  } cases[] = {
-      {"exit", [] { std::exit(0); }},
-      {"abort", [] { std::abort(); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove(path());
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (!logging::InitProcessLog(temp_.root(), "sink", false)) ::_exit(3);
-      logging::PaceTurnWrites(true);
-      for (int i = 0; i < 3; ++i) inTurn([] { LOG_INFO_LINE << "a turn that is written"; });  // busy now
-      const auto written = size();
-      inTurn([&] { LOG_INFO_LINE << "a waiting line before " << c.name; });
-      if (size() != written) ::_exit(4);  // the line must still wait here
-      c.end();
-      ::_exit(5);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) >= 3) << status;
-    EXPECT_NE(text().find(std::string("a waiting line before ") + c.name), std::string::npos);
   }
 }
 
