@@ -40,6 +40,7 @@
 #include "jovobox_control.pb.h"
 #include "platform/baseutil/msg_db.h"
 #include "platform/baseutil/ref_count.h"
+#include "platform/commonkit/log_pacing.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/netio/async_socket.h"
@@ -364,6 +365,7 @@ int main(int argc, char** argv) {
   room::test::InProcessRoom room(std::move(scenario));
   // As deployed: the room logs at INFO to its file.
   logging::InitProcessLog(room.folder() + "/logs", "controller_link_bench", false);
+  logging::PaceTurnWrites(true);
   logging::SetMinLogLevel(logging::LOG_INFO);
 
   auto echoServer = mvx::ref_ptr<EchoServer>::adopt(new EchoServer());
@@ -380,6 +382,16 @@ int main(int argc, char** argv) {
 
     roundTrips(panel, frame, answerSize, rounds / 10);  // warm-up
     roundTrips(echo, frame, frame.size() - mvx::kPkgHeaderSize, rounds / 10);
+    // For a profiler: only one kind of round trip, ROUNDS times, then stop.
+    if (const char* only = std::getenv("BENCH_ONLY")) {
+      const std::string_view kind(only);
+      if (kind == "warning") logging::SetMinLogLevel(logging::LOG_WARNING);
+      const double us = kind == "echo" ? roundTrips(echo, frame, frame.size() - mvx::kPkgHeaderSize, rounds)
+                                       : roundTrips(panel, frame, answerSize, rounds);
+      std::printf("%s: %.1f us a round trip\n", only, us);
+      logging::CloseProcessLog();
+      return 0;
+    }
     const uintmax_t logBefore = logBytes();
     const RoundTrip logged = measure(panel, answerSize, echo, frame, rounds);
     const uintmax_t logAfter = logBytes();

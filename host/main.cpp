@@ -34,6 +34,7 @@
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/archive.h"
+#include "platform/commonkit/log_pacing.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/commonkit/property_store.h"
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ViroDizazare: cannot open a log file in %s; logging to standard error\n", logFolder.c_str());
     logging::InitProcessLog(logFolder, "ViroDizazare", true);
   }
+  // The room's loop runs a turn per controller message: its log is written at most every 100 ms.
+  logging::PaceTurnWrites(true);
   LOG_INFO_LINE << "[ViroDizazare] starting, log " << logging::ProcessLogPath();
   // The companions the room and the host start (the guard, the log assistant, the assistant) log
   // into the host's log folder.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,11 @@
 #include <filesystem>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/commonkit/debug_logging.h"
+#include "platform/commonkit/log_pacing.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/problem_report.h"
@@ -37,6 +40,8 @@ constexpr size_t kFlushBytes = 64 * 1024;
 constexpr size_t kBufferCapacity = 256 * 1024;
 // A buffered line waits at most this long, even while one turn runs long.
 constexpr platform::Duration kFlushAge = std::chrono::milliseconds(100);
+// Paced turns wait only after this many quick writes in a row (see LogState::quickWrites).
+constexpr int kBusyWrites = 2;
 
 // The signals that end the process at once; the handler writes the buffer, then lets the signal do
 // what it did before.
@@ -59,6 +64,19 @@ struct LogState {
   char pidText[16] = "";
   std::time_t stampSecond = -1;
   char stamp[24] = "";
+  // Paced turns (PaceTurnWrites): the end of a turn writes the buffer unless the last write is
+  // younger than kFlushAge; what waits is written by the next turn that ends after that, or by an
+  // alarm on the steady clock (never a test's manual clock) set only while lines wait. Both are
+  // touched only on the main queue's turns.
+  platform::Duration lastWrite{};  // monotonic time of the last write of the buffer
+  bool wroteSinceOpen = false;
+  // Writes in a row that each came less than kFlushAge after the one before: the loop is busy once
+  // there are kBusyWrites of them, and only then do its turns wait (a few lines now and then, as an
+  // idle room writes them, never set an alarm).
+  int quickWrites = 0;
+  bool coalesceTurns = false;
+  std::unique_ptr<platform::Alarm> writeAlarm;
+  bool writeAlarmSet = false;
   bool hooksInstalled = false;
   struct sigaction previous[NSIG] = {};
 };
@@ -116,16 +134,35 @@ std::string_view shortFileOf(std::string_view f) {
   return slash == std::string_view::npos ? f : f.substr(slash + 1);
 }
 
-// A file's lines usually come in runs: the last answer is kept (file names are literals, so the
-// pointer names the file).
-std::string_view shortFile(const char* file) {
-  thread_local const char* lastFile = nullptr;
-  thread_local std::string_view lastShort;
-  if (file != lastFile) {
-    lastShort = shortFileOf(file ? file : "");
-    lastFile = file;
+// The names a line's prefix and the sinks give its source file, worked out once per file and
+// thread: file names are literals, so the pointer names the file. A request runs through a dozen
+// files in turn, so one remembered file would be missed at nearly every line.
+struct FileNames {
+  const char* file = nullptr;
+  std::string_view project;  // relative to the project ("room/controller/x.cpp"), for the sinks
+  std::string_view base;     // without its folder, at most 64 characters, for the line's prefix
+};
+
+const FileNames& fileNames(const char* file) {
+  // Two places a set, the one used last first; a file whose set is full pushes out the older one.
+  constexpr size_t kSets = 128;
+  thread_local FileNames slots[kSets][2];
+  const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(file));
+  FileNames* set = slots[(address * 0x9E3779B97F4A7C15ull) >> 57];
+  static_assert(kSets == 1u << (64 - 57));
+  if (set[0].file == file && file != nullptr) return set[0];
+  if (set[1].file == file && file != nullptr) {
+    std::swap(set[0], set[1]);
+    return set[0];
   }
-  return lastShort;
+  set[1] = set[0];
+  FileNames& slot = set[0];
+  slot.file = file;
+  slot.project = shortFileOf(file ? file : "");
+  std::string_view base = slot.project;
+  if (const auto slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
+  slot.base = base.substr(0, 64);
+  return slot;
 }
 
 // write() until all is written; safe in a signal handler.
@@ -155,6 +192,13 @@ void flushLocked(LogState& s) {
   if (used == 0) return;
   writeOut(s, s.buffer, used);
   s.used.store(0, std::memory_order_relaxed);
+  const platform::Duration now = platform::clock().monotonic();
+  const platform::Duration sinceWrite = now - s.lastWrite;
+  s.quickWrites = s.wroteSinceOpen && sinceWrite >= platform::Duration::zero() && sinceWrite < kFlushAge
+                      ? std::min(s.quickWrites + 1, kBusyWrites)
+                      : 0;
+  s.lastWrite = now;
+  s.wroteSinceOpen = true;
   if (s.rotation.limit > 0 && s.fileSize >= s.rotation.limit) rotateLocked(s);
 }
 
@@ -182,6 +226,7 @@ char* put(char* out, std::string_view piece) {
 // short (a letter for the severity, the file's name without its folder) because a busy room writes
 // tens of lines a request and the prefix would otherwise be most of the log.
 void appendLineLocked(LogState& s, int severity, std::string_view file, int line, std::string_view text) {
+  // `file` is the name as the prefix shows it (no folder, at most 64 characters).
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t second = system_clock::to_time_t(now);
@@ -192,8 +237,6 @@ void appendLineLocked(LogState& s, int severity, std::string_view file, int line
     s.stampSecond = second;
   }
   const auto ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  if (const auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  file = file.substr(0, 64);
   char number[16];
   const auto lineEnd = std::to_chars(number, number + sizeof number, line).ptr;
   const std::string_view stamp(s.stamp), pid(s.pidText);
@@ -260,18 +303,48 @@ void rotateLocked(LogState& s) {
   }
   closeFileLocked(s);
   if (!openFileLocked(s)) return;
-  for (const auto& text : lines) appendLineLocked(s, LOG_INFO, "platform/commonkit/logging.cpp", __LINE__, text);
+  for (const auto& text : lines) appendLineLocked(s, LOG_INFO, "logging.cpp", __LINE__, text);
   flushLocked(s);
 }
 
+void writeWaitingLines() {
+  LogState* s = stateInstance;
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  s->writeAlarmSet = false;
+  flushLocked(*s);
+}
+
+// The end of a turn of the main queue: a busy loop writes its lines at most once per kFlushAge, an
+// idle one at once (its first turn after a quiet spell writes, and then sets nothing).
 void flushPending() {
   LogState* s = stateInstance;
   if (!s || s->used.load(std::memory_order_relaxed) == 0) return;
   std::lock_guard lock(s->mutex);
-  flushLocked(*s);
+  if (s->used.load(std::memory_order_relaxed) == 0) return;
+  const platform::Duration sinceWrite = platform::clock().monotonic() - s->lastWrite;
+  if (!s->coalesceTurns || !s->wroteSinceOpen || s->quickWrites < kBusyWrites || sinceWrite >= kFlushAge ||
+      sinceWrite < platform::Duration::zero()) {
+    flushLocked(*s);
+    // The alarm is only a backstop: a turn that wrote takes it back, so it never wakes the loop
+    // for nothing.
+    if (s->writeAlarmSet) {
+      s->writeAlarmSet = false;
+      s->writeAlarm->clear();
+    }
+    return;
+  }
+  if (s->writeAlarmSet) return;
+  // The waiting lines go with the first turn that ends kFlushAge after the last write; a loop that
+  // turns now and then (a room's own 100 ms pump) brings one within another kFlushAge, so the alarm
+  // rings only for a loop that has fallen silent meanwhile.
+  platform::SystemClock steady;
+  if (!s->writeAlarm) s->writeAlarm = steady.createAlarm(platform::mainQueue().io(), &writeWaitingLines);
+  s->writeAlarm->set(steady.monotonic() + (kFlushAge - sinceWrite) + kFlushAge);
+  s->writeAlarmSet = true;
 }
 
-void flushAtExit() { flushPending(); }
+void flushAtExit() { FlushProcessLog(); }
 
 void onFatalSignal(int signal, siginfo_t*, void*) {
   LogState* s = stateInstance;
@@ -296,6 +369,10 @@ void forkChild() {
   LogState& s = state();
   // The child must not write its parent's lines a second time.
   s.used.store(0, std::memory_order_relaxed);
+  // Nor lean on the parent's alarm: its turns write their lines as they end until it paces them.
+  s.coalesceTurns = false;
+  static_cast<void>(s.writeAlarm.release());
+  s.writeAlarmSet = false;
   std::snprintf(s.pidText, sizeof s.pidText, "%d", static_cast<int>(::getpid()));
   s.mutex.unlock();
 }
@@ -342,12 +419,20 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
   std::filesystem::create_directories(folder, ec);
   ::chmod(folder.c_str(), 0700);
   s.filePath = folder + "/" + name + ".log";
+  s.wroteSinceOpen = false;  // the first turn's lines are written as it ends
+  s.quickWrites = 0;
   s.rotation = std::move(rotation);
   if (!openFileLocked(s)) {
     s.filePath.clear();
     return false;
   }
   return true;
+}
+
+void PaceTurnWrites(bool paced) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.coalesceTurns = paced;
 }
 
 std::string ProcessLogPath() {
@@ -490,11 +575,11 @@ LogMessage::~LogMessage() {
   {
     std::lock_guard lock(s.mutex);
     const bool toFile = s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed);
-    // The short name is only worked out for a line that goes somewhere.
-    const std::string_view file = toFile || !s.sinks.empty() ? shortFile(file_) : std::string_view();
+    // The file's names are only worked out for a line that goes somewhere.
+    const FileNames* names = toFile || !s.sinks.empty() ? &fileNames(file_) : nullptr;
     if (toFile) {
       const bool wasEmpty = s.used.load(std::memory_order_relaxed) == 0;
-      appendLineLocked(s, severity_, file, line_, text);
+      appendLineLocked(s, severity_, names->base, line_, text);
       // Outside a turn of the main queue nobody would write the buffer soon: write it now.
       if (severity_ >= LOG_WARNING || !platform::insideQueueTurn() ||
           s.used.load(std::memory_order_relaxed) >= kFlushBytes ||
@@ -503,7 +588,7 @@ LogMessage::~LogMessage() {
       }
     }
     if (!s.sinks.empty()) {
-      const LogRecord record{severity_, std::string(file), line_, std::string(text)};
+      const LogRecord record{severity_, std::string(names->project), line_, std::string(text)};
       for (LogSink* sink : s.sinks) sink->write(record);
     }
   }

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "platform/commonkit/debug_logging.h"
+#include "platform/commonkit/log_pacing.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/temp_folder.h"
 
@@ -39,6 +41,7 @@ class LogSinkTest : public room::test::ManualTimeTest {
     logging::SetMinLogLevel(logging::LOG_INFO);
   }
   void TearDown() override {
+    logging::PaceTurnWrites(false);
     logging::CloseProcessLog();
     logging::SetMinLogLevel(previousLevel_);
     ManualTimeTest::TearDown();
@@ -131,6 +134,38 @@ TEST_F(LogSinkTest, ABufferedLineWaitsAtMost100ms) {
   });
 }
 
+// Paced, a busy loop's turns write at most once per 100 ms: once two writes in a row came within
+// 100 ms of the one before, a turn's lines that follow a write closer than that wait, and a steady-clock alarm writes them (the loop's own clock, manual here, stands
+// still meanwhile), FlushProcessLog() at once, or the first turn's end 100 ms after the last write.
+// Unpaced, every turn writes as it ends.
+TEST_F(LogSinkTest, APacedBusyLoopWritesAtMostEvery100ms) {
+  open();
+  logging::PaceTurnWrites(true);
+  // Not busy yet: the first turns write as they end.
+  for (const char* line : {"first turn", "quick turn 1", "quick turn 2"}) {
+    inTurn([&] { LOG_INFO_LINE << line; });
+    EXPECT_NE(text().find(line), std::string::npos) << line << " waited";
+  }
+  const auto written = size();
+  inTurn([] { LOG_INFO_LINE << "second turn"; });
+  EXPECT_EQ(size(), written) << "written again right after a write";
+  EXPECT_TRUE(platform::mainQueue().runUntil([&] { return text().find("second turn") != std::string::npos; }, 20s))
+      << "the waiting line was never written";
+
+  inTurn([] { LOG_INFO_LINE << "third turn"; });
+  EXPECT_EQ(text().find("third turn"), std::string::npos);
+  logging::FlushProcessLog();
+  EXPECT_NE(text().find("third turn"), std::string::npos);
+
+  advance(100ms);
+  inTurn([] { LOG_INFO_LINE << "fourth turn"; });
+  EXPECT_NE(text().find("fourth turn"), std::string::npos) << "a turn 100 ms after the last write waited";
+
+  logging::PaceTurnWrites(false);
+  inTurn([] { LOG_INFO_LINE << "unpaced turn"; });
+  EXPECT_NE(text().find("unpaced turn"), std::string::npos);
+}
+
 TEST_F(LogSinkTest, LinesKeepTheirFormat) {
   open();
   const int line = __LINE__ + 1;
@@ -138,6 +173,44 @@ TEST_F(LogSinkTest, LinesKeepTheirFormat) {
   const std::regex expected(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )" + std::to_string(::getpid()) +
                             R"( W log_sink_test\.cpp:)" + std::to_string(line) + " the text, as given\n");
   EXPECT_TRUE(std::regex_match(text(), expected)) << text();
+}
+
+// A request runs through many files in turn: each line carries its own file's name, in the prefix
+// (no folder) and to the sinks (from the project's root), however the files alternate, and more
+// files than the log remembers at once.
+TEST_F(LogSinkTest, EachLineNamesItsOwnFileWhenManyFilesAlternate) {
+  // The log may keep a file name's address, as it does for __FILE__: these live to the process's end.
+  static const std::vector<std::string>* const files = [] {
+    auto* made = new std::vector<std::string>();
+    for (int i = 0; i < 150; ++i) {
+      made->push_back("/build/checkout/room/area" + std::to_string(i % 7) + "/file_" + std::to_string(i) + ".cpp");
+    }
+    return made;
+  }();
+  open();
+  room::test::LogCapture capture;
+  std::string expected;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (size_t i = 0; i < files->size(); ++i) {
+      // Every third file again at once, then a far one: near and far repeats both come back right.
+      for (size_t at : {i, i, (i * 37) % files->size()}) {
+        logging::LogMessage((*files)[at].c_str(), static_cast<int>(at), logging::LOG_INFO).stream() << "from " << at;
+        expected += " I file_" + std::to_string(at) + ".cpp:" + std::to_string(at) + " from " + std::to_string(at) + "\n";
+      }
+    }
+  }
+  // The prefix's date, time and process id are left out of the comparison.
+  std::string written;
+  std::istringstream lines(text());
+  for (std::string line; std::getline(lines, line);) written += line.substr(line.find(" I ")) + "\n";
+  EXPECT_EQ(written, expected);
+  const auto records = capture.records();
+  ASSERT_EQ(records.size(), 3 * 3 * files->size());
+  for (const auto& record : records) {
+    const auto at = static_cast<size_t>(record.line);
+    ASSERT_EQ(record.file, (*files)[at].substr((*files)[at].find("room/"))) << record.text;
+    ASSERT_EQ(record.text, "from " + std::to_string(at));
+  }
 }
 
 // The prefix names the severity by one letter; debug lines are written only when the level asks
@@ -212,7 +285,8 @@ TEST_F(LogSinkTest, ALogIsRotatedWhileTheProcessRuns) {
 }
 
 // What a turn buffered reaches the file when the process exits normally, and when it dies of a fatal
-// signal during the turn.
+// signal during the turn; and so do lines that wait after their turn (paced, the loop busy and its
+// last write less than 100 ms old) when the process ends before anything else writes them.
 TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
   struct Case {
     const char* name;
@@ -224,29 +298,39 @@ TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
       {"segmentation fault", [] { std::raise(SIGSEGV); }, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove(path());
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (!logging::InitProcessLog(temp_.root(), "sink", false)) ::_exit(3);
-      inTurn([&] {
-        LOG_INFO_LINE << "last words before " << c.name;
-        if (size() != 0) ::_exit(4);  // the line must still be in the buffer here
+    for (const bool waiting : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (waiting ? ", waiting between turns" : ", during the turn"));
+      fs::remove(path());
+      const std::string words = std::string(waiting ? "waiting words before " : "last words before ") + c.name;
+      const pid_t child = ::fork();
+      if (child == 0) {
+        if (!logging::InitProcessLog(temp_.root(), "sink", false)) ::_exit(3);
+        if (waiting) {
+          logging::PaceTurnWrites(true);
+          for (int i = 0; i < 3; ++i) inTurn([] { LOG_INFO_LINE << "a turn that is written"; });  // busy now
+        }
+        const auto written = size();
+        inTurn([&] {
+          LOG_INFO_LINE << words;
+          if (size() != written) ::_exit(4);  // the line must still be in the buffer here
+          if (!waiting) c.end();
+        });
+        if (size() != written) ::_exit(4);  // and still wait after its turn
         c.end();
-      });
-      ::_exit(5);
+        ::_exit(5);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      if (c.signalled) {
+        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
+                                            WEXITSTATUS(status) < 3))
+            << status;
+      } else {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+      }
+      EXPECT_NE(text().find(words), std::string::npos);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (c.signalled) {
-      EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
-                                          WEXITSTATUS(status) < 3))
-          << status;
-    } else {
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
-    EXPECT_NE(text().find(std::string("last words before ") + c.name), std::string::npos);
   }
 }
 
