@@ -1365,136 +1365,68 @@ bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar
 
 JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
 
-JRDigitalSignageManager* JMRoomControlHelper::digitalSignageManager() const { return signageHost_->manager(); }
-JMRemoteControlHelper* JMRoomControlHelper::remoteControlHelper() const {
-  return controllerLinkHost_ ? controllerLinkHost_->remoteControlHelper() : nullptr;
-}
-JRAutoUpdateHelper* JMRoomControlHelper::autoUpdateHelper() const {
-  return updateHost_ ? updateHost_->autoUpdateHelper() : nullptr;
-}
-JRRecyclingUseHelper* JMRoomControlHelper::recyclingHelper() const {
-  return daemonLinkHost_ ? daemonLinkHost_->recyclingHelper() : nullptr;
-}
-JMPTDataHelper* JMRoomControlHelper::ptDataHelper() const {
-  return confDataHost_ ? confDataHost_->ptDataHelper() : nullptr;
-}
-JRDaemonHelper* JMRoomControlHelper::daemonHelper() const {
-  return daemonLinkHost_ ? daemonLinkHost_->daemonHelper() : nullptr;
-}
-JRRemoteManagementHelper* JMRoomControlHelper::remoteManagementHelper() const {
-  return remoteManagementHost_ ? remoteManagementHost_->remoteManagementHelper() : nullptr;
-}
-JRSystemInfoHelper* JMRoomControlHelper::systemInfoHelper() const {
-  return daemonLinkHost_ ? daemonLinkHost_->systemInfoHelper() : nullptr;
-}
-JRJAAPIHelper* JMRoomControlHelper::jaapiHelper() const { return jaapiHost_ ? jaapiHost_->jaapiHelper() : nullptr; }
-JRNewSetupHelper* JMRoomControlHelper::setupHelper() const {
-  return controllerLinkHost_ ? controllerLinkHost_->setupHelper() : nullptr;
-}
-jLogAssistantHelper* JMRoomControlHelper::logAssistHelper() const {
-  return daemonLinkHost_ ? daemonLinkHost_->logAssistHelper() : nullptr;
-}
-JMPPasscodeWarning* JMRoomControlHelper::passcodeWarning() const {
-  return operationsHost_ ? operationsHost_->passcodeWarning() : nullptr;
-}
-JRRoomWarningsHelper* JMRoomControlHelper::roomWarningsHelper() const {
-  return operationsHost_ ? operationsHost_->roomWarningsHelper() : nullptr;
-}
-JMPDisplayUtilHelper* JMRoomControlHelper::displayHelper() const {
-  return operationsHost_ ? operationsHost_->displayHelper() : nullptr;
-}
-JRDovaScreensHelper* JMRoomControlHelper::dovaScreensHelper() const {
-  return operationsHost_ ? operationsHost_->dovaScreensHelper() : nullptr;
-}
-JMRHealthReportHelper* JMRoomControlHelper::healthReportHelper() const {
-  return operationsHost_ ? operationsHost_->healthReportHelper() : nullptr;
-}
-JROperationTimeHelper* JMRoomControlHelper::operationTimeHelper() const {
-  return operationsHost_ ? operationsHost_->operationTimeHelper() : nullptr;
-}
-JRRoomIdleStatusHelper* JMRoomControlHelper::roomIdleStatusHelper() const {
-  return operationsHost_ ? operationsHost_->roomIdleStatusHelper() : nullptr;
-}
-JRGDPRHelper* JMRoomControlHelper::gdprHelper() const {
-  return operationsHost_ ? operationsHost_->gdprHelper() : nullptr;
-}
-JRFaceCountHelper* JMRoomControlHelper::faceCountHelper() const {
-  return operationsHost_ ? operationsHost_->faceCountHelper() : nullptr;
-}
-
 // ---- The objects the assemblers made ----
+//
+// Each accessor hands out its assembler's object, or null once the assembler is gone (a hub dropped
+// without its clean-up destroys its assemblers one by one, and an object going may still ask).
 
-const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* JMRoomControlHelper::auxVideoControllers() const {
-  return screensHost_->auxVideoControllerList();
-}
-JMTouchWindowController* JMRoomControlHelper::touchController() const { return touchHost_->touchController(); }
-JMRoomMainVideoController* JMRoomControlHelper::mainVideoController() const {
-  return screensHost_->mainVideoController();
-}
-JMRoomIdleHelper* JMRoomControlHelper::idleViewController() const { return touchHost_->idleView(); }
-JMPMouseMoveEvnentHelper* JMRoomControlHelper::mouseEventHelper() const { return screensHost_->mouseEventHelper(); }
-JRMeetingAlertHelper* JMRoomControlHelper::meetingAlertHelper() const { return screensHost_->meetingAlertHelper(); }
-JRUserMutedAlertHelper* JMRoomControlHelper::userMutedAlertHelper() const {
-  return screensHost_->userMutedAlertHelper();
-}
-JRMeetingTopBannerHelper* JMRoomControlHelper::meetingTopBannerHelpler() const {
-  return screensHost_->meetingTopBannerHelper();
-}
-JRExtentionHelper* JMRoomControlHelper::extentionHelper() const { return devicesHost_->extentionHelper(); }
-JRAudioSpecialProcess* JMRoomControlHelper::audioSpecialProcess() const { return devicesHost_->audioSpecialProcess(); }
-JRHdmiDevicePluginHelper* JMRoomControlHelper::hdmiPluginHelper() const { return devicesHost_->hdmiPluginHelper(); }
-JRRoomsProfilesHelper* JMRoomControlHelper::roomsProfilesHelper() const { return devicesHost_->roomsProfilesHelper(); }
+#define HUB_ASSEMBLED(Type, accessor, assembler, getter) \
+  Type JMRoomControlHelper::accessor() const { return assembler ? assembler->getter() : nullptr; }
+HUB_ASSEMBLED(JRDigitalSignageManager*, digitalSignageManager, signageHost_, manager)
+HUB_ASSEMBLED(JMRemoteControlHelper*, remoteControlHelper, controllerLinkHost_, remoteControlHelper)
+HUB_ASSEMBLED(JRAutoUpdateHelper*, autoUpdateHelper, updateHost_, autoUpdateHelper)
+HUB_ASSEMBLED(JRRecyclingUseHelper*, recyclingHelper, daemonLinkHost_, recyclingHelper)
+HUB_ASSEMBLED(JMPTDataHelper*, ptDataHelper, confDataHost_, ptDataHelper)
+HUB_ASSEMBLED(JRDaemonHelper*, daemonHelper, daemonLinkHost_, daemonHelper)
+HUB_ASSEMBLED(JRRemoteManagementHelper*, remoteManagementHelper, remoteManagementHost_, remoteManagementHelper)
+HUB_ASSEMBLED(JRSystemInfoHelper*, systemInfoHelper, daemonLinkHost_, systemInfoHelper)
+HUB_ASSEMBLED(JRJAAPIHelper*, jaapiHelper, jaapiHost_, jaapiHelper)
+HUB_ASSEMBLED(JRNewSetupHelper*, setupHelper, controllerLinkHost_, setupHelper)
+HUB_ASSEMBLED(jLogAssistantHelper*, logAssistHelper, daemonLinkHost_, logAssistHelper)
+HUB_ASSEMBLED(JMPPasscodeWarning*, passcodeWarning, operationsHost_, passcodeWarning)
+HUB_ASSEMBLED(JRRoomWarningsHelper*, roomWarningsHelper, operationsHost_, roomWarningsHelper)
+HUB_ASSEMBLED(JMPDisplayUtilHelper*, displayHelper, operationsHost_, displayHelper)
+HUB_ASSEMBLED(JRDovaScreensHelper*, dovaScreensHelper, operationsHost_, dovaScreensHelper)
+HUB_ASSEMBLED(JMRHealthReportHelper*, healthReportHelper, operationsHost_, healthReportHelper)
+HUB_ASSEMBLED(JROperationTimeHelper*, operationTimeHelper, operationsHost_, operationTimeHelper)
+HUB_ASSEMBLED(JRRoomIdleStatusHelper*, roomIdleStatusHelper, operationsHost_, roomIdleStatusHelper)
+HUB_ASSEMBLED(JRGDPRHelper*, gdprHelper, operationsHost_, gdprHelper)
+HUB_ASSEMBLED(JRFaceCountHelper*, faceCountHelper, operationsHost_, faceCountHelper)
+HUB_ASSEMBLED(const std::vector<std::unique_ptr<JMRoomAuxVideoController>>*, auxVideoControllers, screensHost_,
+              auxVideoControllerList)
+HUB_ASSEMBLED(JMTouchWindowController*, touchController, touchHost_, touchController)
+HUB_ASSEMBLED(JMRoomMainVideoController*, mainVideoController, screensHost_, mainVideoController)
+HUB_ASSEMBLED(JMRoomIdleHelper*, idleViewController, touchHost_, idleView)
+HUB_ASSEMBLED(JMPMouseMoveEvnentHelper*, mouseEventHelper, screensHost_, mouseEventHelper)
+HUB_ASSEMBLED(JRMeetingAlertHelper*, meetingAlertHelper, screensHost_, meetingAlertHelper)
+HUB_ASSEMBLED(JRUserMutedAlertHelper*, userMutedAlertHelper, screensHost_, userMutedAlertHelper)
+HUB_ASSEMBLED(JRMeetingTopBannerHelper*, meetingTopBannerHelpler, screensHost_, meetingTopBannerHelper)
+HUB_ASSEMBLED(JRExtentionHelper*, extentionHelper, devicesHost_, extentionHelper)
+HUB_ASSEMBLED(JRAudioSpecialProcess*, audioSpecialProcess, devicesHost_, audioSpecialProcess)
+HUB_ASSEMBLED(JRHdmiDevicePluginHelper*, hdmiPluginHelper, devicesHost_, hdmiPluginHelper)
+HUB_ASSEMBLED(JRRoomsProfilesHelper*, roomsProfilesHelper, devicesHost_, roomsProfilesHelper)
+HUB_ASSEMBLED(JMDovaIMDataMgr*, dovaIMDataMgr, messagingHost_, dovaIMDataMgr)
+HUB_ASSEMBLED(JMIMUIHelper*, imUIHelper, messagingHost_, imUIHelper)
+HUB_ASSEMBLED(JMPH323CallHelper*, h323CallHelper, telephonyHost_, h323CallHelper)
+HUB_ASSEMBLED(JRFrontInfoWindowController*, incomingCallWindow, telephonyHost_, incomingCallWindow)
+HUB_ASSEMBLED(JMIncomingCallViewController*, incomingCallController, telephonyHost_, incomingCallController)
+HUB_ASSEMBLED(JRCallOutWaitingWindowController*, callOutWaitingController, telephonyHost_, callOutWaitingController)
+HUB_ASSEMBLED(PSTNCallOutHelper*, pstnCallOutHelper, telephonyHost_, pstnCallOutHelper)
+HUB_ASSEMBLED(JRSIPCallHelper*, sipCallHelper, telephonyHost_, sipCallHelper)
+HUB_ASSEMBLED(JMMeetingSchedule*, meetingScheduler, meetingsAssembler_, meetingScheduler)
+HUB_ASSEMBLED(JMCalendarUtilHelper*, calendarUtilHelper, meetingsAssembler_, calendarUtilHelper)
+HUB_ASSEMBLED(JMRoomControlDelegate*, roomDelegate, meetingsAssembler_, roomDelegate)
+HUB_ASSEMBLED(JRMeetingStatusHelper*, meetingStatusHelper, meetingsAssembler_, meetingStatusHelper)
+HUB_ASSEMBLED(JRMeetingAutoLauncher*, meetingAutoLauncher, meetingsAssembler_, meetingAutoLauncher)
+HUB_ASSEMBLED(JRCheckInHelper*, checkInHelper, meetingsAssembler_, checkInHelper)
+HUB_ASSEMBLED(JRMeetingWaitingHelper*, meetingWaitingHelpler, meetingsAssembler_, meetingWaitingHelper)
+#undef HUB_ASSEMBLED
+
 room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
 
 room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }
 
 room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingHost_; }
-
-JMDovaIMDataMgr* JMRoomControlHelper::dovaIMDataMgr() const { return messagingHost_->dovaIMDataMgr(); }
-
-JMIMUIHelper* JMRoomControlHelper::imUIHelper() const { return messagingHost_->imUIHelper(); }
-
-JMPH323CallHelper* JMRoomControlHelper::h323CallHelper() const { return telephonyHost_->h323CallHelper(); }
-
-JRFrontInfoWindowController* JMRoomControlHelper::incomingCallWindow() const {
-  return telephonyHost_->incomingCallWindow();
-}
-
-JMIncomingCallViewController* JMRoomControlHelper::incomingCallController() const {
-  return telephonyHost_->incomingCallController();
-}
-
-JRCallOutWaitingWindowController* JMRoomControlHelper::callOutWaitingController() const {
-  return telephonyHost_->callOutWaitingController();
-}
-
-PSTNCallOutHelper* JMRoomControlHelper::pstnCallOutHelper() const { return telephonyHost_->pstnCallOutHelper(); }
-
-JRSIPCallHelper* JMRoomControlHelper::sipCallHelper() const { return telephonyHost_->sipCallHelper(); }
-
-JMMeetingSchedule* JMRoomControlHelper::meetingScheduler() const { return meetingsAssembler_->meetingScheduler(); }
-
-JMCalendarUtilHelper* JMRoomControlHelper::calendarUtilHelper() const {
-  return meetingsAssembler_->calendarUtilHelper();
-}
-
-JMRoomControlDelegate* JMRoomControlHelper::roomDelegate() const { return meetingsAssembler_->roomDelegate(); }
-
-JRMeetingStatusHelper* JMRoomControlHelper::meetingStatusHelper() const {
-  return meetingsAssembler_->meetingStatusHelper();
-}
-
-JRMeetingAutoLauncher* JMRoomControlHelper::meetingAutoLauncher() const {
-  return meetingsAssembler_->meetingAutoLauncher();
-}
-
-JRCheckInHelper* JMRoomControlHelper::checkInHelper() const { return meetingsAssembler_->checkInHelper(); }
-
-JRMeetingWaitingHelper* JMRoomControlHelper::meetingWaitingHelpler() const {
-  return meetingsAssembler_->meetingWaitingHelper();
-}
-
-// ---- The setters subsystem tests replace an object with ----
 
 // ---- The in-meeting link: the host's meeting window behind the shared UI bridge, and the
 // controllers through the room's notify object on it ----
