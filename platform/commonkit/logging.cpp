@@ -61,6 +61,10 @@ struct LogState {
   LogRotation rotation;
   int64_t fileSize = 0;
   platform::Duration oldestLine{};  // monotonic time of the oldest buffered line
+  // Whether the process clock is the system clock, as of clock generation clockGeneration (see
+  // lineAgeNow).
+  uint64_t clockGeneration = ~uint64_t{0};
+  bool systemClock = false;
   char pidText[16] = "";
   std::time_t stampSecond = -1;
   char stamp[24] = "";
@@ -104,6 +108,21 @@ LogState& state() {
   platform::setProblemReporter([](const std::string& text) { LOG_WARNING_LINE << text; });
   return true;
 }();
+
+// The monotonic time the age of the oldest buffered line is measured against, read at every line.
+// On the system clock it is the kernel's coarse reading (behind by at most a tick, far inside the
+// 100 ms bound), which costs a fraction of a precise one; a test's clock is read as it is.
+platform::Duration lineAgeNowLocked(LogState& s) {
+  if (const uint64_t generation = platform::clockGeneration(); generation != s.clockGeneration) {
+    s.systemClock = dynamic_cast<platform::SystemClock*>(&platform::clock()) != nullptr;
+    s.clockGeneration = generation;
+  }
+  if (!s.systemClock) return platform::clock().monotonic();
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::duration_cast<platform::Duration>(std::chrono::seconds(now.tv_sec) +
+                                                        std::chrono::nanoseconds(now.tv_nsec));
+}
 
 // One letter a severity, in the line's prefix.
 char severityLetter(int severity) {
@@ -583,7 +602,7 @@ LogMessage::~LogMessage() {
       // Outside a turn of the main queue nobody would write the buffer soon: write it now.
       if (severity_ >= LOG_WARNING || !platform::insideQueueTurn() ||
           s.used.load(std::memory_order_relaxed) >= kFlushBytes ||
-          (!wasEmpty && platform::clock().monotonic() - s.oldestLine >= kFlushAge)) {
+          (!wasEmpty && lineAgeNowLocked(s) - s.oldestLine >= kFlushAge)) {
         flushLocked(s);
       }
     }
