@@ -162,13 +162,41 @@ struct FileNames {
   std::string_view base;     // without its folder, at most 64 characters, for the line's prefix
 };
 
-const FileNames& fileNames(const char* file) {
-  // Two places a set, the one used last first; a file whose set is full pushes out the older one.
-  constexpr size_t kSets = 128;
-  thread_local FileNames slots[kSets][2];
+// What a thread keeps between its lines, in one trivially made and destroyed block so that a line
+// reaches all of it with one look-up of the thread's storage and no guard:
+// - the streams its lines are written into (a line written while another is being formed, by a
+//   value whose << logs, takes a second one);
+// - the names of the files it logged from, two places a set, the one used last first (a file whose
+//   set is full pushes out the older one).
+constexpr size_t kFileSets = 128;
+constexpr int kKeptStreams = 4;
+struct ThreadLines {
+  LogStream* streams[kKeptStreams];
+  int keptStreams;
+  // Set once the thread's kept streams are gone: lines written later on the thread (from static
+  // destructors) make a stream of their own.
+  bool gone;
+  bool ownerMade;
+  FileNames files[kFileSets][2];
+};
+thread_local ThreadLines threadLines{};
+
+// Deletes the thread's kept streams as the thread ends; made by the first stream the thread keeps.
+struct KeptStreamsOwner {
+  ~KeptStreamsOwner() {
+    ThreadLines& t = threadLines;
+    for (int i = 0; i < t.keptStreams; ++i) delete t.streams[i];
+    t.keptStreams = 0;
+    t.gone = true;
+  }
+  void made() {}
+};
+thread_local KeptStreamsOwner keptStreamsOwner;
+
+const FileNames& fileNames(ThreadLines& t, const char* file) {
   const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(file));
-  FileNames* set = slots[(address * 0x9E3779B97F4A7C15ull) >> 57];
-  static_assert(kSets == 1u << (64 - 57));
+  FileNames* set = t.files[(address * 0x9E3779B97F4A7C15ull) >> 57];
+  static_assert(kFileSets == 1u << (64 - 57));
   if (set[0].file == file && file != nullptr) return set[0];
   if (set[1].file == file && file != nullptr) {
     std::swap(set[0], set[1]);
@@ -541,40 +569,25 @@ void LogStream::reset() {
 
 namespace {
 
-// The streams a thread's lines are written into, kept between lines. A line written while another
-// is being formed (a value whose << logs) takes a second one.
-struct StreamPool {
-  std::vector<LogStream*> free;
-  ~StreamPool();
-};
-
-// Set once the thread's pool is gone: lines written later on the thread (from static destructors)
-// make a stream of their own.
-thread_local bool poolGone = false;
-thread_local StreamPool pool;
 // Whether the thread is inside a quiet QuietScope.
 thread_local bool quietThread = false;
 
-StreamPool::~StreamPool() {
-  for (auto* stream : free) delete stream;
-  free.clear();
-  poolGone = true;
+LogStream* borrowStream(ThreadLines& t) {
+  if (t.keptStreams == 0) return new LogStream();
+  return t.streams[--t.keptStreams];
 }
 
-LogStream* borrowStream() {
-  if (poolGone || pool.free.empty()) return new LogStream();
-  LogStream* stream = pool.free.back();
-  pool.free.pop_back();
-  return stream;
-}
-
-void giveBack(LogStream* stream) {
-  if (poolGone || pool.free.size() >= 4) {
+void giveBack(ThreadLines& t, LogStream* stream) {
+  if (t.gone || t.keptStreams >= kKeptStreams) {
     delete stream;
     return;
   }
+  if (!t.ownerMade) {
+    t.ownerMade = true;
+    keptStreamsOwner.made();
+  }
   stream->reset();
-  pool.free.push_back(stream);
+  t.streams[t.keptStreams++] = stream;
 }
 
 }  // namespace
@@ -586,16 +599,17 @@ QuietScope::~QuietScope() { quietThread = previous_; }
 bool QuietThread() { return quietThread; }
 
 LogMessage::LogMessage(const char* file, int line, int severity)
-    : file_(file), line_(line), severity_(severity), stream_(borrowStream()) {}
+    : file_(file), line_(line), severity_(severity), stream_(borrowStream(threadLines)) {}
 
 LogMessage::~LogMessage() {
+  ThreadLines& thread = threadLines;
   const std::string_view text = stream_->text();
   auto& s = state();
   {
     std::lock_guard lock(s.mutex);
     const bool toFile = s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed);
     // The file's names are only worked out for a line that goes somewhere.
-    const FileNames* names = toFile || !s.sinks.empty() ? &fileNames(file_) : nullptr;
+    const FileNames* names = toFile || !s.sinks.empty() ? &fileNames(thread, file_) : nullptr;
     if (toFile) {
       const bool wasEmpty = s.used.load(std::memory_order_relaxed) == 0;
       appendLineLocked(s, severity_, names->base, line_, text);
@@ -611,7 +625,7 @@ LogMessage::~LogMessage() {
       for (LogSink* sink : s.sinks) sink->write(record);
     }
   }
-  giveBack(stream_);
+  giveBack(thread, stream_);
 }
 
 
