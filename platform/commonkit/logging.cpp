@@ -62,7 +62,7 @@ struct LogState {
   int64_t fileSize = 0;
   platform::Duration oldestLine{};  // monotonic time of the oldest buffered line
   // Whether the process clock is the system clock, as of clock generation clockGeneration (see
-  // lineAgeNow).
+  // lineAgeNowLocked).
   uint64_t clockGeneration = ~uint64_t{0};
   bool systemClock = false;
   char pidText[16] = "";
