@@ -61,6 +61,10 @@ struct LogState {
   LogRotation rotation;
   int64_t fileSize = 0;
   platform::Duration oldestLine{};  // monotonic time of the oldest buffered line
+  // Whether the process clock is the system clock, as of clock generation clockGeneration (see
+  // lineAgeNowLocked).
+  uint64_t clockGeneration = ~uint64_t{0};
+  bool systemClock = false;
   char pidText[16] = "";
   std::time_t stampSecond = -1;
   char stamp[24] = "";
@@ -105,6 +109,21 @@ LogState& state() {
   return true;
 }();
 
+// The monotonic time the age of the oldest buffered line is measured against, read at every line.
+// On the system clock it is the kernel's coarse reading (behind by at most a tick, far inside the
+// 100 ms bound), which costs a fraction of a precise one; a test's clock is read as it is.
+platform::Duration lineAgeNowLocked(LogState& s) {
+  if (const uint64_t generation = platform::clockGeneration(); generation != s.clockGeneration) {
+    s.systemClock = dynamic_cast<platform::SystemClock*>(&platform::clock()) != nullptr;
+    s.clockGeneration = generation;
+  }
+  if (!s.systemClock) return platform::clock().monotonic();
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::duration_cast<platform::Duration>(std::chrono::seconds(now.tv_sec) +
+                                                        std::chrono::nanoseconds(now.tv_nsec));
+}
+
 // One letter a severity, in the line's prefix.
 char severityLetter(int severity) {
   switch (severity) {
@@ -143,13 +162,41 @@ struct FileNames {
   std::string_view base;     // without its folder, at most 64 characters, for the line's prefix
 };
 
-const FileNames& fileNames(const char* file) {
-  // Two places a set, the one used last first; a file whose set is full pushes out the older one.
-  constexpr size_t kSets = 128;
-  thread_local FileNames slots[kSets][2];
+// What a thread keeps between its lines, in one trivially made and destroyed block so that a line
+// reaches all of it with one look-up of the thread's storage and no guard:
+// - the streams its lines are written into (a line written while another is being formed, by a
+//   value whose << logs, takes a second one);
+// - the names of the files it logged from, two places a set, the one used last first (a file whose
+//   set is full pushes out the older one).
+constexpr size_t kFileSets = 128;
+constexpr int kKeptStreams = 4;
+struct ThreadLines {
+  LogStream* streams[kKeptStreams];
+  int keptStreams;
+  // Set once the thread's kept streams are gone: lines written later on the thread (from static
+  // destructors) make a stream of their own.
+  bool gone;
+  bool ownerMade;
+  FileNames files[kFileSets][2];
+};
+thread_local ThreadLines threadLines{};
+
+// Deletes the thread's kept streams as the thread ends; made by the first stream the thread keeps.
+struct KeptStreamsOwner {
+  ~KeptStreamsOwner() {
+    ThreadLines& t = threadLines;
+    for (int i = 0; i < t.keptStreams; ++i) delete t.streams[i];
+    t.keptStreams = 0;
+    t.gone = true;
+  }
+  void made() {}
+};
+thread_local KeptStreamsOwner keptStreamsOwner;
+
+const FileNames& fileNames(ThreadLines& t, const char* file) {
   const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(file));
-  FileNames* set = slots[(address * 0x9E3779B97F4A7C15ull) >> 57];
-  static_assert(kSets == 1u << (64 - 57));
+  FileNames* set = t.files[(address * 0x9E3779B97F4A7C15ull) >> 57];
+  static_assert(kFileSets == 1u << (64 - 57));
   if (set[0].file == file && file != nullptr) return set[0];
   if (set[1].file == file && file != nullptr) {
     std::swap(set[0], set[1]);
@@ -522,40 +569,25 @@ void LogStream::reset() {
 
 namespace {
 
-// The streams a thread's lines are written into, kept between lines. A line written while another
-// is being formed (a value whose << logs) takes a second one.
-struct StreamPool {
-  std::vector<LogStream*> free;
-  ~StreamPool();
-};
-
-// Set once the thread's pool is gone: lines written later on the thread (from static destructors)
-// make a stream of their own.
-thread_local bool poolGone = false;
-thread_local StreamPool pool;
 // Whether the thread is inside a quiet QuietScope.
 thread_local bool quietThread = false;
 
-StreamPool::~StreamPool() {
-  for (auto* stream : free) delete stream;
-  free.clear();
-  poolGone = true;
+LogStream* borrowStream(ThreadLines& t) {
+  if (t.keptStreams == 0) return new LogStream();
+  return t.streams[--t.keptStreams];
 }
 
-LogStream* borrowStream() {
-  if (poolGone || pool.free.empty()) return new LogStream();
-  LogStream* stream = pool.free.back();
-  pool.free.pop_back();
-  return stream;
-}
-
-void giveBack(LogStream* stream) {
-  if (poolGone || pool.free.size() >= 4) {
+void giveBack(ThreadLines& t, LogStream* stream) {
+  if (t.gone || t.keptStreams >= kKeptStreams) {
     delete stream;
     return;
   }
+  if (!t.ownerMade) {
+    t.ownerMade = true;
+    keptStreamsOwner.made();
+  }
   stream->reset();
-  pool.free.push_back(stream);
+  t.streams[t.keptStreams++] = stream;
 }
 
 }  // namespace
@@ -567,23 +599,24 @@ QuietScope::~QuietScope() { quietThread = previous_; }
 bool QuietThread() { return quietThread; }
 
 LogMessage::LogMessage(const char* file, int line, int severity)
-    : file_(file), line_(line), severity_(severity), stream_(borrowStream()) {}
+    : file_(file), line_(line), severity_(severity), stream_(borrowStream(threadLines)) {}
 
 LogMessage::~LogMessage() {
+  ThreadLines& thread = threadLines;
   const std::string_view text = stream_->text();
   auto& s = state();
   {
     std::lock_guard lock(s.mutex);
     const bool toFile = s.fd.load(std::memory_order_relaxed) >= 0 || s.foreground.load(std::memory_order_relaxed);
     // The file's names are only worked out for a line that goes somewhere.
-    const FileNames* names = toFile || !s.sinks.empty() ? &fileNames(file_) : nullptr;
+    const FileNames* names = toFile || !s.sinks.empty() ? &fileNames(thread, file_) : nullptr;
     if (toFile) {
       const bool wasEmpty = s.used.load(std::memory_order_relaxed) == 0;
       appendLineLocked(s, severity_, names->base, line_, text);
       // Outside a turn of the main queue nobody would write the buffer soon: write it now.
       if (severity_ >= LOG_WARNING || !platform::insideQueueTurn() ||
           s.used.load(std::memory_order_relaxed) >= kFlushBytes ||
-          (!wasEmpty && platform::clock().monotonic() - s.oldestLine >= kFlushAge)) {
+          (!wasEmpty && lineAgeNowLocked(s) - s.oldestLine >= kFlushAge)) {
         flushLocked(s);
       }
     }
@@ -592,7 +625,7 @@ LogMessage::~LogMessage() {
       for (LogSink* sink : s.sinks) sink->write(record);
     }
   }
-  giveBack(stream_);
+  giveBack(thread, stream_);
 }
 
 

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <iomanip>
 #include <sstream>
+#include <thread>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/commonkit/application_context.h"
 #include "platform/foundation/process_activity.h"
@@ -158,6 +162,40 @@ TEST(LoggingTest, ALineWrittenWhileAnotherIsFormedKeepsBothWhole) {
   room::test::LogCapture capture;
   LOG_INFO_LINE << "outer " << 1 << ' ' << LogsWhileWritten{} << ' ' << 3;
   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"inner 2", "outer 1 value 3"}));
+}
+
+// Lines a thread writes as it ends, after the streams it kept for its lines are gone, and lines
+// from many threads at once, each come out whole.
+struct LogsAtThreadEnd {
+  ~LogsAtThreadEnd() { LOG_INFO_LINE << "thread " << id << " ends"; }
+  int id = 0;
+};
+
+TEST(LoggingTest, LinesOfThreadsThatEndComeOutWhole) {
+  room::test::LogCapture capture;
+  constexpr int kThreads = 4;
+  std::vector<std::thread> threads;
+  for (int id = 0; id < kThreads; ++id) {
+    threads.emplace_back([id] {
+      // Made before the thread keeps a stream, so destroyed after the kept streams are.
+      thread_local LogsAtThreadEnd atEnd;
+      atEnd.id = id;
+      for (int i = 0; i < 3; ++i) LOG_INFO_LINE << "thread " << id << " line " << i << ' ' << LogsWhileWritten{};
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  auto texts = capture.texts();
+  std::sort(texts.begin(), texts.end());
+  std::vector<std::string> expected;
+  for (int id = 0; id < kThreads; ++id) {
+    for (int i = 0; i < 3; ++i) {
+      expected.push_back("inner 2");
+      expected.push_back("thread " + std::to_string(id) + " line " + std::to_string(i) + " value");
+    }
+    expected.push_back("thread " + std::to_string(id) + " ends");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(texts, expected);
 }
 
 // Inside a quiet scope the thread's lines below WARNING are neither formatted nor written; warnings
