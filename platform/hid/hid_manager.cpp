@@ -64,7 +64,11 @@ void HidManager::setHotplugSink(HidManagerSink* sink, Duration interval) {
 void HidManager::startWatch() {
   if (!open_ || !hotplugSink_) return;
   first_ = mainQueue().scheduleAfter(Duration::zero(), [this] { poll(); });
-  timer_ = mainQueue().scheduleRepeating(interval_, interval_, Duration::zero(), [this] { poll(); });
+  // A tenth of the interval as leeway lets each look share a wake-up with the loop's other timers
+  // (an idle room's pump), and the period is shortened by as much, so that no two looks are ever
+  // more than the interval apart.
+  const Duration leeway = interval_ / 10;
+  timer_ = mainQueue().scheduleRepeating(interval_ - leeway, interval_ - leeway, leeway, [this] { poll(); });
 }
 
 void HidManager::poll() {

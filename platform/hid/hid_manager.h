@@ -20,7 +20,8 @@
 // each arrival and removal, on the main queue. It finds them by enumerating again on a main-queue
 // timer (every second unless told otherwise) and comparing with what it saw before: hidapi has no
 // arrival events of its own, and a poll needs no second event source and cannot miss a change that
-// a lost event would hide. The poll runs only while a sink is set.
+// a lost event would hide. The poll runs only while a sink is set; two looks are never more than the
+// interval apart, and each may come a tenth of it early to share a wake-up with other timers.
 //
 // Backends: the hidapi backend (defaultBackend(), real devices) unless another is given; tests give
 // the scripted fake of fake_hid_backend.h. A manager lives and is called on the main thread.

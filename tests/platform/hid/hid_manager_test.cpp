@@ -113,9 +113,10 @@ TEST_F(HidManagerTest, HotplugReportsPresentDevicesThenArrivalsAndRemovals) {
   sink.events.clear();
   auto speaker = backend_.plug(device(0x0B0E, 0x0412, {{0x0B, 0x01}}, "late"));
   backend_.plug(device(0x047F, 0xC035, {{0x0B, 0x05}}, "other-vendor"));
-  advance(999ms);
+  // The next look comes within the interval, at most a tenth of it early (so it can share a wake-up).
+  advance(899ms);
   EXPECT_TRUE(sink.events.empty()) << "found only by the next poll";
-  advance(1ms);
+  advance(101ms);
   EXPECT_EQ(sink.events, std::vector<std::string>{"+late"});
 
   sink.events.clear();
