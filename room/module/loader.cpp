@@ -64,7 +64,7 @@ JPLoader::JPLoader() {
   // Creation order: login window controller, room control hub, module interaction object, main-menu
   // manager, conference status indicator, system object, UI support object, join-conference object,
   // conference window follower, engine events object, meeting list, favourites, navigator, launch at
-  // login. The slots of subsystems that are not built yet stay empty.
+  // login.
   loginController_ = std::make_unique<JPLoginWindowController>(JPRoomShellHost::shared());
   roomControlHelper_ = std::make_unique<JMRoomControlHelper>();
   moduleInteraction_ = std::make_unique<JPModuleInteractionPT>();

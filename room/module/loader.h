@@ -119,7 +119,7 @@ class JPLoader {
  private:
   JPLoader();
 
-  // Application-level objects, in creation order. Objects of subsystems not built yet stay null.
+  // Application-level objects, in creation order; null before start-up and after clean-up.
   std::unique_ptr<JPLoginWindowController> loginController_;
   std::unique_ptr<JMRoomControlHelper> roomControlHelper_;
   std::unique_ptr<JPModuleInteractionPT> moduleInteraction_;

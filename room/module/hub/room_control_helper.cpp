@@ -129,8 +129,7 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 
 // ---- Building the graph ----
 //
-// Creation steps of objects whose subsystems are not built yet log their name and leave the slot
-// empty; the subsystem that builds one fills its step.
+// Each creation step logs its name and has the object's assembler (or the hub) make it.
 
 JMRoomControlHelper::JMRoomControlHelper()
     : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),

@@ -114,8 +114,8 @@ using JRDaemonHelper = room::JRDaemonHelper;
 // ObserverList; the hub passes events to a slot through the slot's target (room_hub_receiver.h),
 // which normally forwards to the slot's object and in tests can be a recording probe.
 //
-// Slots of subsystems that are not built yet stay empty: their creation step only logs, and every
-// event passed to them does nothing. Everything runs on the main thread.
+// A slot is empty before its creation step and after clean-up; an event passed to an empty slot
+// does nothing. Everything runs on the main thread.
 class JMRoomControlHelper : public JMRoomMgrProtocol,
                             public JMPMouseMoveEvnentProtocol,
                             public JMRSinkLoginProtocol,

@@ -14,11 +14,9 @@ class JRMeetingTopBannerHelper;
 // The television assembler: it makes the main television window, one window per extra display, the
 // mouse-movement monitor and the alerts drawn over the televisions (the meeting alert, the muted
 // alert, the top banner), owns them, and answers what they need of the room from the hub's objects
-// at the moment of each call. Where an object's subsystem is not built yet (or the object does not
-// answer the question yet), the answer is that of a room without it: no warnings, no passcode
-// prompt, no phone call, no host meeting window; an operation on it does nothing. Each such call
-// names in its comment the operation that answers it once the object has it; the calls whose object
-// already has that operation pass through.
+// at the moment of each call. An object that is absent (before its creation step or after clean-up)
+// answers as a room without it would: no warnings, no passcode prompt, no phone call, no host
+// meeting window; an operation on it does nothing.
 //
 // Links to other subsystems (all read at the moment of the call): sign-in (the sign-in host the main
 // television starts sign-in with, passed in), meetings (meeting state, today's list, check-in and
