@@ -301,7 +301,7 @@ void JMRoomControlHelper::createOwnTargets() {
   HUB_OWN_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
 #undef HUB_OWN_SLOT
   own(S::digitalSignageManager,
-      forwardToObject<JRDigitalSignageManager>(S::digitalSignageManager, [this] { return signageHost_->manager(); }));
+      forwardToObject<JRDigitalSignageManager>(S::digitalSignageManager, [this] { return digitalSignageManager(); }));
   own(S::auxVideoControllers, std::make_unique<JMRoomSlotForwarder<JMRoomAuxVideoController>>(
                                   S::auxVideoControllers, [this](const auto& fn) { forEachAuxWindow(fn); }));
   own(S::roomDataHelpler, forwardToObject<JPRoomDataHelper>(S::roomDataHelpler, [this] {
@@ -311,12 +311,10 @@ void JMRoomControlHelper::createOwnTargets() {
         return remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
       }));
   own(S::contactUpdateHelper, forwardToObject<JRIMContactUpdateHelper>(S::contactUpdateHelper, [this] {
-        JMDovaIMDataMgr* manager = messagingHost_->dovaIMDataMgr();
-        return manager ? manager->contactUpdateHelper() : nullptr;
+        return dovaIMDataMgr() ? dovaIMDataMgr()->contactUpdateHelper() : nullptr;
       }));
   own(S::calendarEngine, forwardToObject<JMCalendarEngine>(S::calendarEngine, [this] {
-        JMCalendarUtilHelper* calendar = meetingsAssembler_->calendarUtilHelper();
-        return calendar ? calendar->calendarEngine() : nullptr;
+        return calendarUtilHelper() ? calendarUtilHelper()->calendarEngine() : nullptr;
       }));
   own(S::sharedMediaHelper,
       forwardToObject<JPPTMediaHelper>(S::sharedMediaHelper, [] { return JPPTMediaHelper::sharedMediaHelper(); }));
@@ -840,7 +838,7 @@ void JMRoomControlHelper::cleanup() {
           &JMRoomMessagingHost::releaseIMDataMgr);
   release(S::h323CallHelper, h323CallHelper(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseH323CallHelper);
   // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
-  if (meetingsAssembler_->meetingScheduler()) to(S::meetingScheduler).cleanup();
+  if (meetingScheduler()) to(S::meetingScheduler).cleanup();
   // The phone dial-out has no clean-up of its own.
   telephonyHost_->releasePSTNCallOutHelper();
   release(S::autoUpdateHelper, autoUpdateHelper(), cleanupOp, *updateHost_, &JMRoomUpdateHost::releaseAutoUpdateHelper);
