@@ -32,7 +32,9 @@ TEST_F(HostSignageTest, TheIdleRoomPlaysSignageOnEveryDisplayUntilAMeetingStarts
   auto playerLog = [&] { return platform::readSmallFile(playerLogPath, 16 << 20).value_or(""); };
   ASSERT_TRUE(waitUntil([&] { return playerLog().find("play index = 0,") != std::string::npos; }, 30s))
       << log() << playerLog();
-  EXPECT_NE(log().find("[JRDigitalSignageProcessLink] player connected"), std::string::npos);
+  // The room's own lines reach its log within a moment of the player's (a busy room writes its log in
+  // batches), so they are waited for rather than looked up once.
+  EXPECT_TRUE(waitForLog("[JRDigitalSignageProcessLink] player connected", 5s)) << log();
   // The token page is on the room's own service: the token goes with it, shown only in part.
   ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(pictures + "/signage-display-2.png"); }, 30s))
       << playerLog();
@@ -50,7 +52,7 @@ TEST_F(HostSignageTest, TheIdleRoomPlaysSignageOnEveryDisplayUntilAMeetingStarts
   ASSERT_TRUE(paired->send(startPMI));
   ASSERT_TRUE(waitUntil([&] { return playerLog().find("[JRDigitalSignageHelper stop]") != std::string::npos; }, 30s))
       << log() << playerLog();
-  EXPECT_NE(log().find("-[JRDigitalSignageManager stop]"), std::string::npos);
+  EXPECT_TRUE(waitForLog("-[JRDigitalSignageManager stop]", 5s)) << log();
 
   // The room's clean-up ends the player.
   ::kill(pid, SIGTERM);
