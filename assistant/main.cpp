@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "assistant/assistant_loader.h"
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/files.h"
@@ -25,7 +26,7 @@ int main() {
   platform::Task::endWithLauncher();
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM, SIGPIPE);
-  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsAssistant", false);
+  logging::InitProcessLog(Kit::CFileName::GetLogParentPath(), Kit::CFileName::AssistantLogSet(), false);
   LOG_INFO_LINE << "Enter DovaRoomsAssistant! ...";
 
   std::function<void()> waitForSignal = [&] {

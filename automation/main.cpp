@@ -4,8 +4,8 @@
 // when the portal enables SSH; it stops it with SIGTERM, and starts it again with new options when
 // they change.
 //
-// It logs what it was given (the token as its first fifth, the passcode hidden) into
-// ZeduzadRoomsAutomation.log beside the room's log and runs until SIGTERM, which ends it with status
+// It logs what it was given (the token as its first fifth, the passcode hidden) into jaapi.log (the
+// automation-API log set, rotated over jaapi.1.log .. jaapi.10.log) beside the room's log and runs until SIGTERM, which ends it with status
 // 0; it receives SIGTERM too when the room's process that started it ends. Bad arguments or input
 // end it at once with status 2.
 
@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
@@ -42,7 +43,7 @@ void printUsage(FILE* out) {
                "{\"token\": \"...\", \"passcode\": \"...\"} (at most %zu bytes); they are never taken\n"
                "from the command line. Logs go to %s.log in $ROOM_LOG_DIR (the room's log folder).\n"
                "SIGTERM ends it with status 0.\n",
-               kProgramName, room::automation::kMaxInputBytes, kProgramName);
+               kProgramName, room::automation::kMaxInputBytes, Kit::CFileName::GetAutomationLogPrefixName().c_str());
 }
 
 // Reads standard input to its end; false when it is longer than the limit or cannot be read.
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
   platform::Task::endWithLauncher();
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);
-  logging::InitProcessLog(platform::processLogFolder(), kProgramName, false);
+  logging::InitProcessLog(Kit::CFileName::GetLogParentPath(), Kit::CFileName::AutomationLogSet(), false);
 
   Kit::CSensitiveString input;
   std::string error = "standard input cannot be read or is too long";

@@ -34,6 +34,7 @@
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/archive.h"
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/log_pacing.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
@@ -106,15 +107,6 @@ bool drawScreensInto(const std::string& folder) {
   return true;
 }
 
-// The room's log is kept within the room log folder's budget while the room runs: eleven files
-// (the log and ten old copies) of at most 24 MiB, under the 270 MiB the folder's cleaning allows.
-logging::LogRotation roomLogRotation(const std::string& folder) {
-  logging::LogRotation rotation;
-  rotation.limit = int64_t{24} << 20;
-  for (int i = 1; i <= 10; ++i) rotation.oldPaths.push_back(folder + "/ViroDizazare." + std::to_string(i) + ".log");
-  return rotation;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,9 +134,11 @@ int main(int argc, char** argv) {
   host::applyServiceOptions(*options);
 
   const std::string logFolder = options->logFolder.empty() ? platform::processLogFolder() : options->logFolder;
-  if (!logging::InitProcessLog(logFolder, "ViroDizazare", options->foreground, roomLogRotation(logFolder))) {
+  // The room's log keeps within the room log folder's budget while the room runs (its set names the
+  // files and their bounds for the writer, the problem report and the nightly cleaning alike).
+  if (!logging::InitProcessLog(logFolder, Kit::CFileName::RoomLogSet(), options->foreground)) {
     std::fprintf(stderr, "ViroDizazare: cannot open a log file in %s; logging to standard error\n", logFolder.c_str());
-    logging::InitProcessLog(logFolder, "ViroDizazare", true);
+    logging::InitProcessLog(logFolder, Kit::CFileName::GetDovaRoomsLogPrefixName(), true);
   }
   // The room's loop runs a turn per controller message: its log is written at most every 100 ms.
   logging::PaceTurnWrites(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -23,6 +24,8 @@
 #include "engine/sim/sim_web_service.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
+#include "platform/foundation/files.h"
+#include "platform/system/path_resolver.h"
 
 namespace engine::sim {
 
@@ -692,11 +695,37 @@ bool SimEngine::SendEmail(const Kit::CString& to, const Kit::CString& toName, co
   return true;
 }
 
+std::string SimEngine::reportArchiveFolder() {
+  const std::string& root = platform::sys::PathResolver::shared().root();
+  if (!root.empty()) return root + "/sim-service/reports";
+  return platform::homeFolder() + "/.local/state/zeduzad-rooms/sim-service/reports";
+}
+
 bool SimEngine::SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetails_s& details, Kit::CString& requestId) {
+  namespace fs = std::filesystem;
   if (!record_.signedIn) return false;
-  requestId = "report-" + std::to_string(++counter_);
+  const std::string id = "report-" + std::to_string(++counter_);
+  // The service takes the attachments as they are now: the room may remove them once sent.
+  const fs::path folder = fs::path(reportArchiveFolder()) / id;
+  std::vector<std::string> kept;
+  for (const std::string& attachment : details.attachments) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path to = folder / fs::path(attachment).filename();
+    if (ec || !fs::is_regular_file(fs::status(attachment, ec)) ||
+        !fs::copy_file(attachment, to, fs::copy_options::overwrite_existing, ec)) {
+      LOG_WARNING_LINE << "[SimEngine] report " << id << " refused, its attachment " << attachment
+                       << " cannot be kept: " << (ec ? ec.message() : std::string("not a file"));
+      fs::remove_all(folder, ec);
+      return false;
+    }
+    kept.push_back(to.string());
+  }
+  requestId = id;
   record_.reports.push_back(details.caseId);
-  const std::string id = requestId;
+  record_.reportFiles.insert(record_.reportFiles.end(), kept.begin(), kept.end());
+  LOG_INFO_LINE << "[SimEngine] report " << id << ", case " << details.caseId << ", volumes = " << kept.size()
+                << ", kept in " << folder.string();
   schedule(0, [id](IMXPTAppSink& sink) { sink.OnSendReport(id, 0); });
   return true;
 }

@@ -89,6 +89,8 @@ struct SimRecord {
   std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem> alerts;
   std::vector<MX_webservice::RemoteControlResponse_s> remoteResponses;
   std::vector<std::string> reports;    // case ids
+  // The report volumes as the service keeps them (see SimEngine::reportArchiveFolder), in order.
+  std::vector<std::string> reportFiles;
   std::vector<std::string> downloads;  // request ids in flight
   std::vector<std::string> uiCommands;
   // The settings dialog's commands with their texts, in order.
@@ -302,7 +304,13 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setPrivacyNoticeResult(int32_t result) { privacyNoticeResult_ = result; }
   bool SendEmail(const Kit::CString& to, const Kit::CString&, const Kit::CString&, const Kit::CString&,
                  const std::vector<Kit::CString>&, Kit::CString& out) override;
+  // Keeps every attachment (a problem report's archive volume) as the service receives it, in
+  // <reportArchiveFolder()>/<request id>/ under its own name; a report whose attachment cannot be
+  // read is refused.
   bool SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetails_s& details, Kit::CString& requestId) override;
+  // Where the received reports are kept: "<root>/sim-service/reports" below the room's root (the
+  // process's path resolver), else ~/.local/state/zeduzad-rooms/sim-service/reports.
+  static std::string reportArchiveFolder();
   void SendRemoteControlResponse(const MX_webservice::RemoteControlResponse_s& response) override;
   bool DownloadFromFileServer(Kit::CString& requestId,
                               const MX_webservice::FS_DownloadFromFileServerParams_s& params) override;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/commonkit/debug_logging.h"
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/log_pacing.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
@@ -223,6 +224,14 @@ void writeAll(int fd, const char* data, size_t size) {
   }
 }
 
+void rotateLocked(LogState& s, bool beforeWrite = false);
+
+// Whether writing `incoming` bytes would take a file that already holds something past its limit.
+bool wouldPassLimitLocked(const LogState& s, size_t incoming) {
+  return s.rotation.limit > 0 && s.fd.load(std::memory_order_relaxed) >= 0 && s.fileSize > 0 &&
+         s.fileSize + static_cast<int64_t>(incoming) > s.rotation.limit;
+}
+
 void writeOut(LogState& s, const char* data, size_t size) {
   const int fd = s.fd.load(std::memory_order_relaxed);
   if (fd >= 0) {
@@ -232,13 +241,20 @@ void writeOut(LogState& s, const char* data, size_t size) {
   if (s.foreground.load(std::memory_order_relaxed)) writeAll(STDERR_FILENO, data, size);
 }
 
-void rotateLocked(LogState& s);
-
 void flushLocked(LogState& s) {
   const size_t used = s.used.load(std::memory_order_relaxed);
   if (used == 0) return;
-  writeOut(s, s.buffer, used);
-  s.used.store(0, std::memory_order_relaxed);
+  if (wouldPassLimitLocked(s, used)) {
+    // The rotation writes its own lines into the new file: the waiting ones step aside meanwhile and
+    // follow them there.
+    std::string waiting(s.buffer, used);
+    s.used.store(0, std::memory_order_relaxed);
+    rotateLocked(s, true);
+    writeOut(s, waiting.data(), waiting.size());
+  } else {
+    writeOut(s, s.buffer, used);
+    s.used.store(0, std::memory_order_relaxed);
+  }
   const platform::Duration now = platform::clock().monotonic();
   const platform::Duration sinceWrite = now - s.lastWrite;
   s.quickWrites = s.wroteSinceOpen && sinceWrite >= platform::Duration::zero() && sinceWrite < kFlushAge
@@ -252,6 +268,7 @@ void flushLocked(LogState& s) {
 void appendLocked(LogState& s, std::string_view bytes) {
   if (s.used.load(std::memory_order_relaxed) + bytes.size() > kBufferCapacity) flushLocked(s);
   if (bytes.size() > kBufferCapacity) {
+    if (wouldPassLimitLocked(s, bytes.size())) rotateLocked(s, true);
     writeOut(s, bytes.data(), bytes.size());
     return;
   }
@@ -338,14 +355,17 @@ void closeFileLocked(LogState& s) {
   if (fd >= 0) ::close(fd);
 }
 
-void rotateLocked(LogState& s) {
+// Moves the file over its old copies and opens a new one. Before a write the file is moved whatever
+// its size (the write would take it past the limit); after one only once it has reached the limit.
+void rotateLocked(LogState& s, bool beforeWrite) {
   std::vector<std::string> lines;
-  if (!RotateLogFile(s.filePath, s.rotation.limit, s.rotation.oldPaths, &lines)) {
+  if (!RotateLogFile(s.filePath, beforeWrite ? 0 : s.rotation.limit, s.rotation.oldPaths, &lines)) {
     // The file on disk is not what was counted (replaced or cut by someone else): count it again.
     struct stat st {};
     const int fd = s.fd.load(std::memory_order_relaxed);
     if (fd >= 0 && ::fstat(fd, &st) == 0) s.fileSize = static_cast<int64_t>(st.st_size);
-    if (s.fileSize >= s.rotation.limit) s.fileSize = 0;  // cannot be moved; try again after another limit
+    // Cannot be moved: try again after another limit.
+    if (beforeWrite || s.fileSize >= s.rotation.limit) s.fileSize = 0;
     return;
   }
   closeFileLocked(s);
@@ -474,6 +494,10 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
     return false;
   }
   return true;
+}
+
+bool InitProcessLog(const std::string& folder, const Kit::LogFileSet& set, bool foreground) {
+  return InitProcessLog(folder, set.prefix, foreground, LogRotation{set.fileLimit, set.oldFiles(folder)});
 }
 
 void PaceTurnWrites(bool paced) {

@@ -12,6 +12,10 @@
 #include <type_traits>
 #include <vector>
 
+namespace Kit {
+struct LogFileSet;
+}
+
 namespace logging {
 
 // Severities of the logging stream. A line of severity s is written only when the minimum level is
@@ -43,9 +47,10 @@ class LogSink {
 void AddLogSink(LogSink* sink);
 void RemoveLogSink(LogSink* sink);
 
-// How the process log is kept within its size while the process runs: once the file has reached
-// `limit` bytes it becomes oldPaths[0], the older copies move one place down the list (the last one
-// is dropped), and a new file is opened. A limit of 0 keeps the file growing.
+// How the process log is kept within its size while the process runs: before a write that would take
+// the file past `limit` bytes (and once it has reached them) it becomes oldPaths[0], the older copies
+// move one place down the list (the last one is dropped), and a new file is opened, so a file passes
+// its limit only by a single write larger than the limit. A limit of 0 keeps the file growing.
 struct LogRotation {
   int64_t limit = 0;
   std::vector<std::string> oldPaths;  // newest first
@@ -62,6 +67,9 @@ struct LogRotation {
 // async-signal-safe, when the process dies of a fatal signal.
 bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground,
                     LogRotation rotation = {});
+// A program's log as its set names it (Kit::CFileName): <folder>/<prefix>.log, rotated over the
+// set's old copies before it would pass the set's file limit.
+bool InitProcessLog(const std::string& folder, const Kit::LogFileSet& set, bool foreground);
 // The file the process logs to ("" when none).
 std::string ProcessLogPath();
 // Writes what the buffer holds now.

@@ -144,14 +144,19 @@ bool JPRemoteControlUtilHelper::uploadDovaLogs2Address(const std::string& addres
 
 bool JPRemoteControlUtilHelper::uploadDovaLogsForController(const std::string& address, const std::string& subject,
                                                             const std::string& content, const std::string& caseID,
-                                                            int32_t type) {
+                                                            int32_t type, std::function<void(bool)> done) {
   if (link_ && link_->host().isLogAssistEnabled()) {
-    link_->host().flushLog([this, alive = alive_, address, subject, content, caseID, type] {
-      if (*alive) uploadDovaLogs2Address(address, subject, content, caseID, type);
+    link_->host().flushLog([this, alive = alive_, address, subject, content, caseID, type, done = std::move(done)] {
+      if (!*alive) return;
+      const bool result = uploadDovaLogs2Address(address, subject, content, caseID, type);
+      LOG_INFO_LINE << "[JPRemoteControlUtilHelper uploadDovaLogsForController], after the flush, result = " << result;
+      if (done) done(result);
     });
     return true;
   }
-  return uploadDovaLogs2Address(address, subject, content, caseID, type);
+  const bool result = uploadDovaLogs2Address(address, subject, content, caseID, type);
+  if (done) done(result);
+  return result;
 }
 
 std::vector<std::string> JPRemoteControlUtilHelper::getLastReportRequestIDGroup() const {

@@ -6,6 +6,7 @@
 // controller-related state when the touch controller changes, and tells the web service about
 // network changes (3 s after the last one).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,10 +63,14 @@ class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol,
   bool existsAvailableInternetConnection() const;
   bool uploadDovaLogs2Address(const std::string& address, const std::string& subject, const std::string& content,
                               const std::string& caseID, int32_t type);
-  // A controller's problem report: with the log assistant, the logs are flushed first and YES is
-  // answered at once; without it, the report is sent now and its result answered.
+  // A problem report from a controller or the web portal: with the log assistant, the logs are
+  // flushed first (its answer, or 3 s) and the report follows; without it, the report is sent now.
+  // `done` gets the report's own result once it has run (also false when packing or sending
+  // failed), so that nobody is told of a success that did not happen. Answers whether the report
+  // was sent or is waiting for the flush.
   bool uploadDovaLogsForController(const std::string& address, const std::string& subject, const std::string& content,
-                                   const std::string& caseID, int32_t type);
+                                   const std::string& caseID, int32_t type,
+                                   std::function<void(bool)> done = nullptr);
   std::vector<std::string> getLastReportRequestIDGroup() const;
   void cleanupSelectedSpeaker();
   void updateDirectPresentationCode();

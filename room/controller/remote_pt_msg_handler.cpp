@@ -273,9 +273,17 @@ void JPRemotePTMsgHandler::uploadDovaLogs(const std::string& email, const std::s
   LOG_INFO_LINE << "[JPRemotePTMsgHandler uploadDovaLogs]";
   if (!link_) return;
   auto* util = link_->utilHelper();
-  const bool result = util && util->uploadDovaLogsForController(email, subject, body, caseId, 65535);
   if (auto* u = usage()) u->LogSendProblemReport(email, subject, trigger(connectionType_));
-  if (auto* c = composer()) c->responsePTUploadDovaLogs(result);
+  // The answer waits for the upload itself (after the log flush), so a report that could not be
+  // packed or sent is answered as the failure it is.
+  if (!util) {
+    if (auto* c = composer()) c->responsePTUploadDovaLogs(false);
+    return;
+  }
+  JRCLinkContext* link = link_;
+  util->uploadDovaLogsForController(email, subject, body, caseId, 65535, [link](bool result) {
+    if (auto* c = link->cmdComposer()) c->responsePTUploadDovaLogs(result);
+  });
 }
 
 void JPRemotePTMsgHandler::switchControllerTab(int32_t tab, bool isSwitchedManually) {

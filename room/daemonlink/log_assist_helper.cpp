@@ -155,7 +155,7 @@ void jLogAssistantHelper::cleanup() {
   if (assistProcess_) assistProcess_->setEventListener(nullptr);
   assistProcess_.reset();
   server_.reset();
-  onFlushLogResponse_ = nullptr;
+  onFlushLogResponse_.clear();
   self_.reset();
 }
 
@@ -167,28 +167,39 @@ void jLogAssistantHelper::createServer() {
 
 void jLogAssistantHelper::flushLog(std::function<void()> done) {
   if (!done) return;
-  if (onFlushLogResponse_) {
-    LOG_INFO_LINE << "[jLogAssistantHelper flushLog], a flush is pending, the request is ignored";
+  if (!onFlushLogResponse_.empty()) {
+    onFlushLogResponse_.push_back(std::move(done));
+    LOG_INFO_LINE << "[jLogAssistantHelper flushLog], a flush is pending, the request waits for it, waiting = "
+                  << onFlushLogResponse_.size();
     return;
   }
-  onFlushLogResponse_ = std::move(done);
+  onFlushLogResponse_.push_back(std::move(done));
   const int sent = server_ ? server_->SendFlushLogMessage() : 0;
   LOG_INFO_LINE << "[jLogAssistantHelper flushLog], sent = " << sent;
   flushTimeout_ = platform::mainQueue().scheduleAfter(kFlushTimeout, [this] { dealOnFlushLOgResponse(); });
 }
 
+void jLogAssistantHelper::runFlushCompletions() {
+  // Taken first: a completion may ask for the next flush, which then starts afresh.
+  auto waiting = std::exchange(onFlushLogResponse_, {});
+  auto alive = std::weak_ptr<jLogAssistantHelper*>(self_);
+  for (auto& done : waiting) {
+    done();
+    // A completion may have torn the helper down; the rest are dropped with it.
+    if (alive.expired()) return;
+  }
+}
+
 void jLogAssistantHelper::flushLogResp() {
   LOG_INFO_LINE << "[jLogAssistantHelper flushLogResp]";
   flushTimeout_.cancel();
-  auto done = std::exchange(onFlushLogResponse_, nullptr);
-  if (done) done();
+  runFlushCompletions();
 }
 
 void jLogAssistantHelper::dealOnFlushLOgResponse() {
-  auto done = std::exchange(onFlushLogResponse_, nullptr);
-  if (!done) return;
+  if (onFlushLogResponse_.empty()) return;
   LOG_INFO_LINE << "[jLogAssistantHelper dealOnFlushLOgResponse], no answer in time";
-  done();
+  runFlushCompletions();
 }
 
 void jLogAssistantHelper::onAssistantProcessTerminate() {

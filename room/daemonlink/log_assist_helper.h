@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/commonkit/ipc_channel.h"
 #include "platform/foundation/main_queue.h"
@@ -117,8 +118,9 @@ class jLogAssistantHelper : public jLogAssistProcessListener {
   // Drops the process object's watch, the channel and a pending flush without running it.
   void cleanup();
 
-  // Asks the assistant to flush; `done` runs once, at its answer or 3 s later. While a flush is
-  // pending a new request is ignored and its completion never runs.
+  // Asks the assistant to flush; `done` runs once, at its answer or 3 s later. A request made while
+  // a flush is pending joins it: its completion runs after the earlier ones, at the same answer or
+  // time-out (a second log upload is held back until the first has run, never dropped).
   void flushLog(std::function<void()> done);
   bool isLogAssistEnabled() const { return true; }
 
@@ -126,18 +128,20 @@ class jLogAssistantHelper : public jLogAssistProcessListener {
 
   jLogAssistProcess* assistProcess() const { return assistProcess_.get(); }
   jLogAssistServer* server() const { return server_.get(); }
-  bool flushPending() const { return static_cast<bool>(onFlushLogResponse_); }
+  bool flushPending() const { return !onFlushLogResponse_.empty(); }
 
  private:
   class MessageWrapper;
   void createServer();
   void flushLogResp();
   void dealOnFlushLOgResponse();
+  void runFlushCompletions();
 
   std::unique_ptr<jLogAssistProcess> assistProcess_;
   std::unique_ptr<jLogAssistServer> server_;
   std::unique_ptr<MessageWrapper> messageHandler_;
-  std::function<void()> onFlushLogResponse_;
+  // The completions of the pending flush, in request order; empty when none is pending.
+  std::vector<std::function<void()>> onFlushLogResponse_;
   platform::TimerHandle flushTimeout_;
   // Answers posted from the channel's thread act only while the helper lives.
   std::shared_ptr<jLogAssistantHelper*> self_;

@@ -159,12 +159,17 @@ bool JRRecyclingUseHelper::isInDailyCheckingTimeRange() const {
 }
 
 std::vector<JRRecyclingUseHelper::LogCleaning> JRRecyclingUseHelper::logCleanings(const room::util::LogLocations& at) {
-  const logging::LogFilterItem_s room{at.roomLogPrefix, ".log", 283115520, 11};
-  const logging::LogFilterItem_s assistant{at.assistantLogPrefix, ".log", 31457280, 11};
-  const logging::LogFilterItem_s automation{"jaapi", "", 31457280, 11};
+  // Each record takes its name and bounds from the set its program writes: the room's .log files,
+  // the assistant's, and every file of the automation-API set.
+  const auto record = [](const Kit::LogFileSet& set, const char* suffix) {
+    return logging::LogFilterItem_s{set.prefix, suffix, set.folderBudget, set.fileCount()};
+  };
+  const logging::LogFilterItem_s room = record(at.roomLogs, ".log");
+  const logging::LogFilterItem_s assistant = record(at.assistantLogs, ".log");
+  const logging::LogFilterItem_s automation = record(at.automationLogs, "");
   return {{at.logFolder + "/", {room, assistant, automation}},
           {at.logFolder + "/" + at.assistantSubFolder + "/", {assistant}},
-          {at.utilLogFolder + "/jaapi/", {automation}}};
+          {at.utilLogFolder + "/" + at.automationLogs.prefix + "/", {automation}}};
 }
 
 void JRRecyclingUseHelper::doCleanLog() {

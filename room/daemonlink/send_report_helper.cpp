@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/system/command_runner.h"
 #include "platform/system/tool_table.h"
@@ -132,6 +133,10 @@ void JRSendReportHelper::appendUploadingInfo() {
 }
 
 std::string JRSendReportHelper::getUploadLogFileFoldPath(const std::string& file, const std::string& stagingFolder) {
+  // The room's and the assistant's log sets by the names their writers give them.
+  const std::string name = fs::path(file).filename().string();
+  if (Kit::CFileName::RoomLogSet().holds(name)) return stagingFolder + "/" + kAppLogsSubFolder;
+  if (Kit::CFileName::AssistantLogSet().holds(name)) return stagingFolder + "/" + kAssistantLogsSubFolder;
   for (const char* mark : kAppLogMarks) {
     if (file.find(mark) != std::string::npos) return stagingFolder + "/" + kAppLogsSubFolder;
   }
@@ -142,6 +147,9 @@ std::string JRSendReportHelper::getUploadLogFileFoldPath(const std::string& file
 }
 
 std::optional<std::string> JRSendReportHelper::zipDovaLogFilesWithType(int32_t type) {
+  // The room's own lines still waiting in memory (the diagnostic block among them) go to its log
+  // before the log is copied.
+  logging::FlushProcessLog();
   const std::vector<std::string> items = host_->existingLogItems(type);
   LOG_INFO_LINE << "[JRSendReportHelper zipDovaLogFilesWithType], type = " << type << ", count = " << items.size();
   // The previous archive and staging folder go first.

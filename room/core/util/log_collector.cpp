@@ -8,6 +8,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
+#include "platform/system/path_resolver.h"
 
 namespace room::util {
 
@@ -50,21 +51,22 @@ constexpr MacPlace kSystemPlaces[] = {
 std::string defaultLogFolder() {
   std::string processLog = logging::ProcessLogPath();
   if (!processLog.empty()) return fs::path(processLog).parent_path().string();
-  if (const char* dir = std::getenv("ROOM_LOG_DIR"); dir && *dir) return dir;
-  return platform::homeFolder() + "/.local/state/zeduzad-rooms/logs";
+  return Kit::CFileName::GetLogParentPath();
 }
 
 }  // namespace
 
 LogLocations LogLocations::current() {
   LogLocations at;
+  // A room started below a root reads the machine's own logs (the daemon's, the system's) no more
+  // than it writes them.
+  at.root = platform::sys::PathResolver::shared().root();
   at.homeFolder = platform::homeFolder();
   at.logFolder = defaultLogFolder();
-  at.roomLogPrefix = "ViroDizazare";
-  at.roomLogCount = 5;
-  at.assistantLogPrefix = "ZeduzadRoomsAssistant";
-  at.assistantLogCount = 5;
-  at.assistantSubFolder = "assistant";
+  at.roomLogs = Kit::CFileName::RoomLogSet();
+  at.assistantLogs = Kit::CFileName::AssistantLogSet();
+  at.automationLogs = Kit::CFileName::AutomationLogSet();
+  at.assistantSubFolder = Kit::CFileName::GetDovaRoomsAssistantLogSubFolderName();
   at.utilLogFolder = at.logFolder + "/util";
   at.expectedOwner = ::geteuid();
   return at;
@@ -88,15 +90,10 @@ std::string LogLocations::inHome(const std::string& homePath) const {
   return homeFolder + homePath;
 }
 
-void LogCollector::addLogSet(std::vector<std::string>& out, const std::string& folder, const std::string& prefix,
-                             int32_t count) const {
-  std::string index = folder + "/" + prefix + "_last_log_file_id.txt";
-  if (exists(index)) {
-    LOG_INFO_LINE << "[JPPTUtilHelper addLogSet], found " << index;
-    out.push_back(index);
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    std::string file = folder + "/" + prefix + "_" + std::to_string(i) + ".log";
+void LogCollector::addLogSet(std::vector<std::string>& out, const std::string& folder,
+                             const Kit::LogFileSet& set) const {
+  if (folder.empty() || set.prefix.empty()) return;
+  for (const std::string& file : set.files(folder)) {
     if (exists(file)) {
       LOG_INFO_LINE << "[JPPTUtilHelper addLogSet], found " << file;
       out.push_back(file);
@@ -106,8 +103,7 @@ void LogCollector::addLogSet(std::vector<std::string>& out, const std::string& f
 
 std::vector<std::string> LogCollector::roomLogs() const {
   std::vector<std::string> out;
-  if (at_.logFolder.empty() || at_.roomLogPrefix.empty()) return out;
-  addLogSet(out, at_.logFolder, at_.roomLogPrefix, at_.roomLogCount);
+  addLogSet(out, at_.logFolder, at_.roomLogs);
   return out;
 }
 
@@ -143,11 +139,11 @@ std::vector<std::string> LogCollector::daemonLogs() const {
 
 std::vector<std::string> LogCollector::sipCallLogs() const {
   std::vector<std::string> out;
-  if (at_.logFolder.empty() || at_.assistantLogPrefix.empty()) return out;
+  if (at_.logFolder.empty()) return out;
   std::string phoneLog = at_.logFolder + "/zeduzadphonesip.log";
   if (exists(phoneLog)) out.push_back(phoneLog);
   std::string folder = at_.logAssistEnabled ? at_.logFolder : at_.logFolder + "/" + at_.assistantSubFolder;
-  addLogSet(out, folder, at_.assistantLogPrefix, at_.assistantLogCount);
+  addLogSet(out, folder, at_.assistantLogs);
   return out;
 }
 
@@ -185,8 +181,7 @@ std::vector<std::string> LogCollector::automationLogs() const {
     if (auto folder = automationLogFolder()) out.push_back(*folder);
     return out;
   }
-  if (at_.logFolder.empty()) return out;
-  addLogSet(out, at_.logFolder, "jaapi", kAutomationLogFiles);
+  addLogSet(out, at_.logFolder, at_.automationLogs);
   return out;
 }
 

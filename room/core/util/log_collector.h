@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/commonkit/file_name.h"
+
 namespace room::util {
 
 // Where the logs that a problem report packs are, and whom files taken from shared folders must
@@ -14,16 +16,16 @@ namespace room::util {
 // here: without a root to the Linux places the daemon uses as well (/Library/Logs ->
 // /var/log/zeduzad-rooms, /Library -> /var/lib/zeduzad-rooms, ~/Library ->
 // <home>/.local/share/zeduzad-rooms, /var/log/system.log -> /var/log/syslog, /tmp stays); with a
-// root (tests) every path keeps its macOS form below the root.
+// root (the host's --root, tests) every path keeps its macOS form below the root, and nothing outside
+// it is read.
 struct LogLocations {
   std::string root;
   std::string homeFolder;
-  // The common log folder and the room application's and assistant's numbered log sets in it.
+  // The common log folder and the log sets its programs write there (the writers' own sets).
   std::string logFolder;
-  std::string roomLogPrefix;
-  int32_t roomLogCount = 0;
-  std::string assistantLogPrefix;
-  int32_t assistantLogCount = 0;
+  Kit::LogFileSet roomLogs;
+  Kit::LogFileSet assistantLogs;
+  Kit::LogFileSet automationLogs;
   std::string assistantSubFolder;
   // The companion utilities' log folder.
   std::string utilLogFolder;
@@ -32,7 +34,8 @@ struct LogLocations {
   // Files taken from /tmp must be regular files owned by this user or by root.
   uid_t expectedOwner = 0;
 
-  // The places of the running room.
+  // The places of the running room: its log folder, the log sets of Kit::CFileName and the root of
+  // the process's path resolver.
   static LogLocations current();
 
   std::string resolve(const std::string& macPath) const;
@@ -48,7 +51,6 @@ class LogCollector {
   static constexpr int64_t kMaxDaemonLogBytes = 20LL * 1024 * 1024;
   static constexpr size_t kMaxReceiverCrashReports = 20;
   static constexpr size_t kMaxFreezeSamples = 5;
-  static constexpr int32_t kAutomationLogFiles = 10;
 
   explicit LogCollector(LogLocations locations) : at_(std::move(locations)) {}
 
@@ -71,10 +73,8 @@ class LogCollector {
   std::string userDiagnosticReportsFolder() const;
 
  private:
-  // The index file and the numbered files 0 .. count-1 of the set prefix in folder, each when it
-  // exists.
-  void addLogSet(std::vector<std::string>& out, const std::string& folder, const std::string& prefix,
-                 int32_t count) const;
+  // The files of the set in folder that exist, the current one first.
+  void addLogSet(std::vector<std::string>& out, const std::string& folder, const Kit::LogFileSet& set) const;
 
   LogLocations at_;
 };

@@ -203,7 +203,11 @@ bool JMRoomRemoteManagementHost::uploadDovaLogs(const std::string& email, const 
                                                 const std::string& body, const std::string& caseID, int32_t type) {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   JPRemoteControlUtilHelper* utility = link ? link->utilHelper() : nullptr;
-  return utility && utility->uploadDovaLogs2Address(email, title, body, caseID, type);
+  // The portal's report flushes the logs first, as a controller's does, so the report holds what the
+  // log assistant still held; the report's own result is logged once it has run.
+  return utility && utility->uploadDovaLogsForController(email, title, body, caseID, type, [](bool result) {
+    LOG_INFO_LINE << "[JMRoomRemoteManagementHost uploadDovaLogs], the portal's problem report, result = " << result;
+  });
 }
 
 bool JMRoomRemoteManagementHost::isDaemonConnectionVerified() const {

@@ -284,6 +284,35 @@ TEST_F(LogSinkTest, ALogIsRotatedWhileTheProcessRuns) {
   EXPECT_EQ(text().find("line 0 "), std::string::npos);
 }
 
+// The limit is checked before each write: a turn's burst that would take the file past its limit
+// goes to a new file, so no file passes the limit except by one write larger than the limit itself,
+// and lines too long for the buffer are no exception.
+TEST_F(LogSinkTest, ABurstStartsANewFileInsteadOfPassingTheLimit) {
+  constexpr int64_t kLimit = 100 * 1024;
+  open({kLimit, {path("sink.1.log"), path("sink.2.log"), path("sink.3.log")}});
+  const std::string kib(1000, 'k');
+  for (int i = 0; i < 50; ++i) LOG_INFO_LINE << "before " << i << " " << kib;
+  ASSERT_GT(size(), 40u * 1024);
+  // One turn's burst, written as the buffer fills.
+  inTurn([&] {
+    for (int i = 0; i < 70; ++i) LOG_INFO_LINE << "burst " << i << " " << kib;
+  });
+  for (const char* name : {"sink.log", "sink.1.log"}) {
+    SCOPED_TRACE(name);
+    EXPECT_GT(size(name), 0u);
+    EXPECT_LE(size(name), static_cast<uintmax_t>(kLimit));
+  }
+  // Lines longer than the buffer (written on their own) start a new file each time too.
+  const std::string huge(300 * 1024, 'h');
+  for (int i = 0; i < 4; ++i) LOG_INFO_LINE << "huge " << i << " " << huge;
+  for (const char* name : {"sink.log", "sink.1.log", "sink.2.log", "sink.3.log"}) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(size(name), huge.size() + 1024);
+  }
+  EXPECT_NE(text().find("huge 3 "), std::string::npos);
+  EXPECT_EQ(text().find("huge 2 "), std::string::npos);
+}
+
 // What a turn buffered reaches the file when the process exits normally, and when it dies of a fatal
 // signal during the turn; and so do lines that wait after their turn (paced, the loop busy and its
 // last write less than 100 ms old) when the process ends before anything else writes them.

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/task.h"
 #include "room/daemonlink/jaapi_helper.h"
@@ -91,7 +92,7 @@ class JAAPITest : public ManualTimeTest {
     return {readTextFile(folder_.path("args." + id)), readTextFile(folder_.path("input." + id))};
   }
 
-  std::string programLog() const { return readTextFile(folder_.path("logs/ZeduzadRoomsAutomation.log")); }
+  std::string programLog() const { return readTextFile(Kit::CFileName::AutomationLogSet().currentFile(folder_.path("logs"))); }
 
   TempFolder folder_{"jaapi"};
   std::string recorder_;

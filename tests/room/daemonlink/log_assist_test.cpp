@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/commonkit/log_service_message.h"
 #include "room/daemonlink/log_assist_helper.h"
@@ -85,21 +86,23 @@ class LogAssistTimeoutTest : public LogAssistTest, public ::testing::WithParamIn
 TEST_P(LogAssistTimeoutTest, WithoutAnAnswerTheCompletionRunsOnceAtThreeSeconds) {
   start(GetParam().silent ? silent_ : folder_.path("missing/ZeduzadRoomsLogAssistant"));
   EXPECT_EQ(helper_->assistProcess()->processIdentifier() > 0, GetParam().silent);
-  int first = 0, second = 0;
-  helper_->flushLog([&] { ++first; });
-  // A second request while the first waits is ignored for good.
-  helper_->flushLog([&] { ++second; });
-  advance(2999ms);
-  EXPECT_EQ(first, 0);
+  std::vector<int> order;
+  helper_->flushLog([&] { order.push_back(1); });
+  // A second request while the first waits joins it and runs right after it, never dropped (a
+  // second log upload within 3 s is held back, not answered and forgotten).
+  advance(1s);
+  helper_->flushLog([&] { order.push_back(2); });
+  advance(1999ms);
+  EXPECT_TRUE(order.empty());
   advance(1ms);
-  EXPECT_EQ(first, 1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
   advance(10s);
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 0);
-  // Once the first is done, a new request is taken again.
-  helper_->flushLog([&] { ++second; });
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(helper_->flushPending());
+  // Once they are done, a new request starts a flush of its own.
+  helper_->flushLog([&] { order.push_back(3); });
   advance(3s);
-  EXPECT_EQ(second, 1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LogAssistTimeoutTest,

@@ -13,6 +13,8 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/commonkit/file_name.h"
+#include "platform/commonkit/logging.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "tests/support/fake_recycling_host.h"
@@ -342,9 +344,10 @@ class RecyclingNightlyJobsTest : public RecyclingTest {
   void SetUp() override {
     RecyclingTest::SetUp();
     host_.locations.logFolder = root_.path("logs");
-    host_.locations.roomLogPrefix = "ViroDizazare";
-    host_.locations.assistantLogPrefix = "ZeduzadRoomsAssistant";
-    host_.locations.assistantSubFolder = "assistant";
+    host_.locations.roomLogs = Kit::CFileName::RoomLogSet();
+    host_.locations.assistantLogs = Kit::CFileName::AssistantLogSet();
+    host_.locations.automationLogs = Kit::CFileName::AutomationLogSet();
+    host_.locations.assistantSubFolder = Kit::CFileName::GetDovaRoomsAssistantLogSubFolderName();
     host_.locations.utilLogFolder = root_.path("logs/util");
   }
   // `count` log files named prefix.N.log in the folder, N = 0 the newest.
@@ -446,6 +449,39 @@ TEST_F(RecyclingNightlyJobsTest, LogCleaningKeepsEachFolderWithinItsRecordsAndTo
   setNow(utc(2026, 12, 15, 5, 0));
   helper().processIdleMessages();
   EXPECT_EQ(filesIn("logs"), 11u * 3 + 1 + 2);
+}
+
+// The cleaning's records take in the files each program's own writer makes: the real process log
+// writes and rotates the room's, the assistant's and the automation program's sets (each file kept
+// small here), one old copy is then grown past the set's budget, and the night's cleaning removes
+// exactly that copy. A record that named the files otherwise would leave them to the fallback's
+// 4 GiB and remove nothing.
+TEST_F(RecyclingNightlyJobsTest, LogCleaningTakesInTheFilesTheWritersMake) {
+  for (const Kit::LogFileSet& set :
+       {Kit::CFileName::RoomLogSet(), Kit::CFileName::AssistantLogSet(), Kit::CFileName::AutomationLogSet()}) {
+    SCOPED_TRACE(set.prefix);
+    const std::string folder = root_.path("logs");
+    std::filesystem::remove_all(folder);
+    Kit::LogFileSet small = set;
+    small.fileLimit = 2048;
+    ASSERT_TRUE(logging::InitProcessLog(folder, small, false));
+    const std::string filler(200, 'x');
+    for (int i = 0; i < 200; ++i) LOG_INFO_LINE << "line " << i << " " << filler;
+    logging::CloseProcessLog();
+    const std::vector<std::string> files = set.files(folder);
+    ASSERT_EQ(filesIn("logs"), files.size());
+    std::filesystem::resize_file(files[3], set.folderBudget);
+    // Oldest last, as the rotation made them.
+    for (size_t i = 0; i < files.size(); ++i) {
+      ASSERT_TRUE(std::filesystem::exists(files[i])) << files[i];
+      std::filesystem::last_write_time(files[i],
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::minutes(i));
+    }
+    helper_.reset();
+    setNow(utc(2026, 12, 15, 2, 0));
+    helper().processIdleMessages();
+    for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(std::filesystem::exists(files[i]), i != 3) << files[i];
+  }
 }
 
 TEST_F(RecyclingNightlyJobsTest, CleanupCancelsTheWaitingJobsAndCleansUpTheDetector) {

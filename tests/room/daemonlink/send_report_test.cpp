@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "platform/commonkit/file_name.h"
 #include "platform/foundation/task.h"
 #include "room/daemonlink/problem_report_helper.h"
 #include "room/daemonlink/send_report_helper.h"
@@ -102,6 +103,12 @@ class SendReportTest : public ::testing::Test {
 
 TEST_F(SendReportTest, TheLogsAreStagedByKindPackedAndSentAsOneReport) {
   writeTextFile(logs("ZeduzadRooms/ZeduzadRooms_app_0001.log"), "room");
+  // The room's and the assistant's sets as their writers name them.
+  const Kit::LogFileSet roomSet = Kit::CFileName::RoomLogSet();
+  const Kit::LogFileSet assistantSet = Kit::CFileName::AssistantLogSet();
+  writeTextFile(roomSet.currentFile(logs("sets")), "room now");
+  writeTextFile(roomSet.oldFile(logs("sets"), 1), "room before");
+  writeTextFile(assistantSet.currentFile(logs("sets")), "assistant now");
   writeTextFile(logs("ZeduzadRooms/last_log_file_id.txt"), "1");
   writeTextFile(logs("assistant/ZeduzadRooms_assistant_0001.log"), "assistant");
   writeTextFile(logs("phone/zeduzadphonesip.log"), "sip");
@@ -110,6 +117,9 @@ TEST_F(SendReportTest, TheLogsAreStagedByKindPackedAndSentAsOneReport) {
   writeTextFile(logs("crash/dump.txt"), "crash");
   writeTextFile(logs("elsewhere/crash/dump.txt"), "a second folder of the same name");
   host_.items = {logs("ZeduzadRooms/ZeduzadRooms_app_0001.log"),
+                 roomSet.currentFile(logs("sets")),
+                 roomSet.oldFile(logs("sets"), 1),
+                 assistantSet.currentFile(logs("sets")),
                  logs("ZeduzadRooms/last_log_file_id.txt"),
                  logs("assistant/ZeduzadRooms_assistant_0001.log"),
                  logs("phone/zeduzadphonesip.log"),
@@ -132,8 +142,10 @@ TEST_F(SendReportTest, TheLogsAreStagedByKindPackedAndSentAsOneReport) {
   ASSERT_EQ(report.attachments.size(), 1u);
   EXPECT_EQ(fs::path(report.attachments[0]).filename(), "ZeduzadRoomsLog.zip");
   EXPECT_EQ(archiveNames(report.attachments[0]),
-            (std::vector<std::string>{"ZeduzadRoomsApp/", "ZeduzadRoomsApp/ZeduzadRooms_app_0001.log",
+            (std::vector<std::string>{"ZeduzadRoomsApp/", "ZeduzadRoomsApp/ViroDizazare.1.log",
+                                      "ZeduzadRoomsApp/ViroDizazare.log", "ZeduzadRoomsApp/ZeduzadRooms_app_0001.log",
                                       "ZeduzadRoomsApp/last_log_file_id.txt", "ZeduzadRoomsAssistant/",
+                                      "ZeduzadRoomsAssistant/ZeduzadRoomsAssistant.log",
                                       "ZeduzadRoomsAssistant/ZeduzadRooms_assistant_0001.log",
                                       "ZeduzadRoomsAssistant/zeduzadphonesip.log", "crash/", "crash/dump.txt",
                                       "crash1/", "crash1/dump.txt", "system.log"}));

@@ -17,11 +17,15 @@
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_sip_call.h"
 #include "jovoroom_daemon.pb.h"
+#include "platform/commonkit/file_name.h"
+#include "platform/commonkit/logging.h"
+#include "platform/system/path_resolver.h"
 #include "platform/system/daemon_paths.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "room/core/util/system_checks.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/jaapi_helper.h"
+#include "room/daemonlink/send_report_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/operation_time_helper.h"
 #include "room/operations/remote_management.h"
@@ -72,6 +76,41 @@ TEST_F(WebPortalWholeRoomTest, ScriptedJoinStartsTheMeetingAndIsAnsweredWithItsN
   EXPECT_EQ(a->message, "success");
   EXPECT_EQ(a->meetingNumber, std::to_string(kMeeting));
   EXPECT_TRUE(window_.meeting().running());
+}
+
+// The portal's problem report, scripted as the portal sends it, reaches the service with the room's
+// own log inside: the report flushes the logs, packs the room's log set as its writer named it
+// (the room's log opened as the host opens it) and sends it through the engine, which keeps the
+// volume below the room's root.
+TEST_F(WebPortalWholeRoomTest, ThePortalsProblemReportCarriesTheRoomsOwnLog) {
+  const Kit::LogFileSet roomLogs = Kit::CFileName::RoomLogSet();
+  ASSERT_TRUE(logging::InitProcessLog(folder_ + "/logs", roomLogs, false));
+  struct CloseLog {
+    ~CloseLog() { logging::CloseProcessLog(); }
+  } closeLog;
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-report", "problemReport":
+                      {"email": "it@example.com", "subject": "No sound", "body": "details", "type": 1}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.record().reportFiles.empty(); }, 30s));
+  const std::string volume = engine_.record().reportFiles.front();
+  EXPECT_EQ(volume.rfind(platform::sys::PathResolver::shared().root() + "/sim-service/reports/", 0), 0u) << volume;
+  // The room's log, as the archive holds it.
+  const std::string entry = std::string(JRSendReportHelper::kAppLogsSubFolder) + "/" + roomLogs.prefix + ".log";
+  const std::string unpacked = folder_ + "/unpacked.log";
+  const std::string command = "unzip -p '" + volume + "' '" + entry + "' > '" + unpacked + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string log = readTextFile(unpacked);
+  EXPECT_FALSE(log.empty());
+  // Its latest lines too: the portal's request, the log assistant asked to flush, and the diagnostic
+  // block written just before the logs were packed, in that order.
+  const size_t request = log.find("[JRRemoteManagementHelper requestSendProblemReport]");
+  const size_t flush = log.find("[jLogAssistantHelper flushLog]", request);
+  const size_t block = log.find("[JRSendReportHelper appendUploadingInfo]", flush);
+  EXPECT_NE(request, std::string::npos);
+  EXPECT_NE(flush, std::string::npos);
+  EXPECT_NE(block, std::string::npos);
 }
 
 TEST_F(WebPortalWholeRoomTest, ScriptedScheduleIsAnsweredWithTheSchedulersResult) {
@@ -166,7 +205,7 @@ TEST_F(WebPortalWholeRoomTest, ThePortalSwitchingTheAutomationAPIOnStartsTheAuto
   advance(20s);
   ASSERT_EQ(jaapi->processHelper()->processIdentifier(), 0);
   ASSERT_TRUE(advanceUntil([&] { return jaapi->processHelper()->isJAAPIProcessAlive(); }, 20s));
-  const std::string log = folder_ + "/logs/ZeduzadRoomsAutomation.log";
+  const std::string log = Kit::CFileName::AutomationLogSet().currentFile(folder_ + "/logs");
   EXPECT_TRUE(waitInRealTime([&] { return readTextFile(log).find("started, ssh = 0") != std::string::npos; }, 10s));
   EXPECT_EQ(readTextFile(log).find("4711-portal"), std::string::npos);
   EXPECT_EQ(readTextFile(log).find("passcode = (none)"), std::string::npos);

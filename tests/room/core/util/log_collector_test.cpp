@@ -9,7 +9,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "platform/commonkit/file_name.h"
+#include "platform/commonkit/logging.h"
+#include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -25,11 +30,10 @@ class LogCollectorTest : public room::test::TempFolderTest {
     at_.root = root_;
     at_.homeFolder = "/home/room";
     at_.logFolder = root_ + "/logs";
-    at_.roomLogPrefix = "ViroDizazare";
-    at_.roomLogCount = 3;
-    at_.assistantLogPrefix = "ZeduzadRoomsAssistant";
-    at_.assistantLogCount = 2;
-    at_.assistantSubFolder = "assistant";
+    at_.roomLogs = Kit::CFileName::RoomLogSet();
+    at_.assistantLogs = Kit::CFileName::AssistantLogSet();
+    at_.automationLogs = Kit::CFileName::AutomationLogSet();
+    at_.assistantSubFolder = Kit::CFileName::GetDovaRoomsAssistantLogSubFolderName();
     at_.utilLogFolder = root_ + "/logs/util";
     at_.expectedOwner = ::geteuid();
     fs::create_directories(root_ + "/tmp");
@@ -44,19 +48,57 @@ class LogCollectorTest : public room::test::TempFolderTest {
     return path;
   }
   LogCollector collector() const { return LogCollector(at_); }
+  // Writes a program's log set into folder with the real process log, as the program does, with
+  // files kept small so that `rotations` rotations happen; answers the files in the folder.
+  std::vector<std::string> writeWithTheSink(const std::string& folder, const Kit::LogFileSet& set, int rotations) {
+    Kit::LogFileSet small = set;
+    small.fileLimit = 2048;
+    EXPECT_TRUE(logging::InitProcessLog(folder, small, false));
+    const std::string filler(200, 'x');
+    for (int i = 0; i < rotations * 10; ++i) LOG_INFO_LINE << set.prefix << " line " << i << " " << filler;
+    logging::CloseProcessLog();
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  static std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
 
   std::string root_;
   LogLocations at_;
 };
 
-TEST_F(LogCollectorTest, RoomLogSetHasTheIndexAndTheNumberedFilesThatExist) {
-  file(at_.logFolder + "/ViroDizazare_last_log_file_id.txt");
-  file(at_.logFolder + "/ViroDizazare_0.log");
-  file(at_.logFolder + "/ViroDizazare_2.log");
-  file(at_.logFolder + "/ViroDizazare_3.log");  // beyond the count
-  EXPECT_EQ(collector().roomLogs(),
-            (std::vector<std::string>{at_.logFolder + "/ViroDizazare_last_log_file_id.txt",
-                                      at_.logFolder + "/ViroDizazare_0.log", at_.logFolder + "/ViroDizazare_2.log"}));
+// Each program's set as its writer leaves it: the current file and the old copies the rotation
+// made, every one of them non-empty, and nothing more (a set with its copies still to come, and a
+// full one whose oldest copies fell off).
+TEST_F(LogCollectorTest, EachLogSetIsWhatItsWriterWrote) {
+  struct Case {
+    const char* name;
+    Kit::LogFileSet set;
+    std::function<std::vector<std::string>(const LogCollector&)> collect;
+  };
+  const Case cases[] = {
+      {"room", Kit::CFileName::RoomLogSet(), [](const LogCollector& c) { return c.roomLogs(); }},
+      {"assistant", Kit::CFileName::AssistantLogSet(), [](const LogCollector& c) { return c.sipCallLogs(); }},
+      {"automation", Kit::CFileName::AutomationLogSet(), [](const LogCollector& c) { return c.automationLogs(); }},
+  };
+  for (const Case& c : cases) {
+    for (int rotations : {3, 15}) {
+      SCOPED_TRACE(std::string(c.name) + ", rotations " + std::to_string(rotations));
+      fs::remove_all(at_.logFolder);
+      const std::vector<std::string> written = writeWithTheSink(at_.logFolder, c.set, rotations);
+      ASSERT_GE(written.size(), 3u);
+      ASSERT_LE(written.size(), static_cast<size_t>(c.set.fileCount()));
+      const std::vector<std::string> collected = c.collect(collector());
+      EXPECT_EQ(sorted(collected), written);
+      // The current file first, then the copies newest first.
+      EXPECT_EQ(collected.front(), c.set.currentFile(at_.logFolder));
+      for (const auto& file : collected) EXPECT_GT(fs::file_size(file), 0u) << file;
+    }
+  }
 }
 
 TEST_F(LogCollectorTest, DaemonLogsBelowTwentyMebibytesAndListedTwiceWhenTwoKindsAskForThem) {
@@ -80,26 +122,21 @@ TEST_F(LogCollectorTest, SelectionByMask) {
                                            at_.utilLogFolder + "/audio_test"}));
 }
 
-TEST_F(LogCollectorTest, AutomationLogsAreTheIndexAndTenNumberedFiles) {
-  file(at_.logFolder + "/jaapi_last_log_file_id.txt");
-  for (int i = 0; i < 12; ++i) file(at_.logFolder + "/jaapi_" + std::to_string(i) + ".log");
-  auto logs = collector().automationLogs();
-  ASSERT_EQ(logs.size(), 11u);
-  EXPECT_EQ(logs.back(), at_.logFolder + "/jaapi_9.log");
+TEST_F(LogCollectorTest, AutomationLogsComeFromTheirFolderWithoutTheLogAssistant) {
   at_.logAssistEnabled = false;
   EXPECT_EQ(collector().automationLogs(), std::vector<std::string>{at_.utilLogFolder + "/jaapi"});
 }
 
 TEST_F(LogCollectorTest, AssistantLogsMoveToTheirSubFolderOnlyWithoutTheLogAssistant) {
+  const Kit::LogFileSet set = Kit::CFileName::AssistantLogSet();
   file(at_.logFolder + "/zeduzadphonesip.log");
-  file(at_.logFolder + "/ZeduzadRoomsAssistant_0.log");
-  file(at_.logFolder + "/assistant/ZeduzadRoomsAssistant_1.log");
-  EXPECT_EQ(collector().sipCallLogs(), (std::vector<std::string>{at_.logFolder + "/zeduzadphonesip.log",
-                                                                 at_.logFolder + "/ZeduzadRoomsAssistant_0.log"}));
-  at_.logAssistEnabled = false;
+  file(set.currentFile(at_.logFolder));
+  file(set.oldFile(at_.logFolder + "/assistant", 1));
   EXPECT_EQ(collector().sipCallLogs(),
-            (std::vector<std::string>{at_.logFolder + "/zeduzadphonesip.log",
-                                      at_.logFolder + "/assistant/ZeduzadRoomsAssistant_1.log"}));
+            (std::vector<std::string>{at_.logFolder + "/zeduzadphonesip.log", set.currentFile(at_.logFolder)}));
+  at_.logAssistEnabled = false;
+  EXPECT_EQ(collector().sipCallLogs(), (std::vector<std::string>{at_.logFolder + "/zeduzadphonesip.log",
+                                                                 set.oldFile(at_.logFolder + "/assistant", 1)}));
 }
 
 TEST_F(LogCollectorTest, ReceiverCrashReportsAreCappedAtTwenty) {
@@ -134,6 +171,22 @@ TEST_F(LogCollectorTest, FreezeSamplesFromTmpAreRegularFilesOfTheUserOrRootAndAt
 
   fs::remove_all(root_ + "/tmp");
   EXPECT_EQ(collector().missedFreezeDumpFiles(), std::nullopt);
+}
+
+// A room started below a root (the host's --root) reads the daemon's log below that root, never the
+// machine's own.
+TEST(LogLocationsTest, TheRunningRoomsPlacesFollowThePathResolversRoot) {
+  room::test::TempFolder temp{"log_locations"};
+  platform::sys::PathResolver::shared().setRoot(temp.root());
+  const LogLocations at = LogLocations::current();
+  platform::sys::PathResolver::shared().setRoot("");
+  EXPECT_EQ(at.root, temp.root());
+  const std::string daemonLog = temp.root() + platform::sys::kDaemonLogFile;
+  EXPECT_EQ(at.resolve(platform::sys::kDaemonLogFile), daemonLog);
+  fs::create_directories(fs::path(daemonLog).parent_path());
+  std::ofstream(daemonLog) << "daemon line\n";
+  EXPECT_EQ(LogCollector(at).daemonLogs(), std::vector<std::string>{daemonLog});
+  EXPECT_EQ(at.roomLogs.prefix, Kit::CFileName::GetDovaRoomsLogPrefixName());
 }
 
 TEST(LogLocationsTest, MacPathsMapToTheLinuxPlaces) {

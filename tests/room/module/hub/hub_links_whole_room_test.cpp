@@ -28,6 +28,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/hid/fake_hid_backend.h"
 #include "platform/hid/hid_backend.h"
+#include "platform/system/path_resolver.h"
 #include "platform/system/user_accounts.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -295,6 +296,77 @@ TEST_F(HubLinksTest, AControllersLogUploadReachesTheEnginesReportOperation) {
   // The flush is answered by the assistant or ends after 3 s; the upload follows it.
   EXPECT_TRUE(advanceUntil(reported, 5s));
   EXPECT_FALSE(util->getLastReportRequestIDGroup().empty());
+}
+
+// A controller's log upload (the request as a controller sends it) is answered once the report has
+// run, with its outcome: Result 0 only once the engine has the report; a failure when the logs
+// cannot even be staged (the room's temporary folder unusable, as on a full disk), and nothing
+// reaches the engine then.
+class ControllerLogUploadTest : public HubLinksTest {
+ protected:
+  struct Outcome {
+    std::optional<int32_t> result;
+    bool reportedBeforeTheAnswer = false;
+  };
+  Outcome upload(const std::string& caseId) {
+    namespace pb = us::dova::virodizazare;
+    Outcome outcome;
+    auto controller = verifiedController();
+    if (!controller) {
+      ADD_FAILURE() << "no verified controller";
+      return outcome;
+    }
+    pb::ViroDizazareMessage envelope;
+    envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS);
+    auto* request = envelope.mutable_ptrequest()->mutable_uploadlogs();
+    request->set_email("it@example.com");
+    request->set_subject("No sound");
+    request->set_body("details");
+    request->set_caseid(caseId);
+    EXPECT_TRUE(controller->send(envelope));
+    const auto reported = [&] {
+      const auto& reports = engine_.record().reports;
+      return std::find(reports.begin(), reports.end(), caseId) != reports.end();
+    };
+    // The log flush is answered by the room's log assistant or ends after 3 s; the report follows.
+    advanceUntil(
+        [&] {
+          controller->poll();
+          while (auto answer = controller->tryReceive()) {
+            if (answer->has_ptresponse() &&
+                answer->ptresponse().eventtype() == pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS) {
+              outcome.result = answer->ptresponse().commonres().result();
+              outcome.reportedBeforeTheAnswer = reported();
+            }
+          }
+          return outcome.result.has_value();
+        },
+        10s);
+    return outcome;
+  }
+};
+
+TEST_F(ControllerLogUploadTest, ASentReportIsAnsweredAfterTheEngineHasIt) {
+  startSignedIn();
+  const Outcome outcome = upload("case-sent");
+  ASSERT_TRUE(outcome.result.has_value());
+  EXPECT_EQ(*outcome.result, 0);
+  EXPECT_TRUE(outcome.reportedBeforeTheAnswer);
+}
+
+TEST_F(ControllerLogUploadTest, AReportThatCannotBeStagedIsAnsweredAsAFailure) {
+  startSignedIn();
+  // Where the room stages its reports, a file stands in the way of the folder.
+  const std::string tmp = platform::sys::PathResolver::shared().resolve("/tmp");
+  std::filesystem::remove_all(tmp);
+  std::filesystem::create_directories(std::filesystem::path(tmp).parent_path());
+  std::ofstream(tmp) << "not a folder";
+  const Outcome outcome = upload("case-failed");
+  ASSERT_TRUE(outcome.result.has_value());
+  EXPECT_NE(*outcome.result, 0);
+  EXPECT_FALSE(outcome.reportedBeforeTheAnswer);
+  std::filesystem::remove(tmp);
 }
 
 // A controller's battery report reaches the portal through the health report: its level (8), low
