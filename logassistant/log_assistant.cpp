@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "assistant/messages/assistant_messages.h"
 #include "platform/commonkit/logging.h"
+#include "platform/commonkit/module_loader.h"
 
 void jProcessLogServer::flushLog() {
+  logging::FlushProcessLog();
   const std::string path = logging::ProcessLogPath();
   if (path.empty()) return;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -32,13 +35,57 @@ void jLogAssistant::initModule() {
   wrapper_ = std::make_unique<jLogAssistWrapper>(server_);
   client_->AddMessageHandler(wrapper_.get());
   startTimer();
+  initWebService();
+  notifyWebServiceAfterInit();
 }
 
 void jLogAssistant::uninitModule() {
-  if (!client_ && !timer_.active()) return;
+  if (!client_ && !timer_.active() && !webServiceAsked_) return;
   LOG_INFO_LINE << "jLogAssistant::uninitModule";
   cleanup();
   stopTimer();
+  notifyWebServiceBeforeTerm();
+  termWebService();
+}
+
+void jLogAssistant::initWebService() {
+  LOG_INFO_LINE << "jLogAssistant::initWebService";
+  auto* loader = Kit::GetModuleLoader();
+  auto* service = KitMQ_GetService();
+  if (!loader || !service) return;
+  webServiceAsked_ = true;
+  if (loader->Load(kWebServiceBundle) != 0) {
+    pQueueWebService_ = service->GetClient(kWebServiceQueue);
+  } else {
+    LOG_WARNING_LINE << "jLogAssistant::initWebService, cannot load " << kWebServiceBundle;
+  }
+}
+
+void jLogAssistant::notifyWebServiceAfterInit() {
+  LOG_INFO_LINE << "jLogAssistant::notifyWebServiceAfterInit";
+  CMXMBMessage_NotifyAfterInit message;
+  message.AppName() = kAppName;
+  auto made = message.MakeMsg();
+  if (made && pQueueWebService_) {
+    pQueueWebService_->SyncMessageReceived(CMXMBMessage_NotifyAfterInit::kPackage, nullptr, made.get(), nullptr);
+  }
+}
+
+void jLogAssistant::notifyWebServiceBeforeTerm() {
+  LOG_INFO_LINE << "jLogAssistant::notifyWebServiceBeforeTerm";
+  CMXMBMessage_NotifyBeforeTerm message;
+  auto made = message.MakeMsg();
+  if (made && pQueueWebService_) {
+    pQueueWebService_->SyncMessageReceived(CMXMBMessage_NotifyBeforeTerm::kPackage, nullptr, made.get(), nullptr);
+  }
+}
+
+void jLogAssistant::termWebService() {
+  LOG_INFO_LINE << "jLogAssistant::termWebService";
+  pQueueWebService_ = nullptr;
+  if (!webServiceAsked_) return;
+  webServiceAsked_ = false;
+  if (auto* loader = Kit::GetModuleLoader()) loader->Unload(kWebServiceBundle);
 }
 
 void jLogAssistant::cleanup() {

@@ -1,7 +1,9 @@
 #pragma once
 
 // The log assistant's one object: it owns the log-service client and the handler that flushes,
-// and pumps both from a main-queue timer (first after 10 ms, then every 50 ms).
+// and pumps both from a main-queue timer (first after 10 ms, then every 50 ms). It loads the
+// web-service module (jWebService.bundle) through the module loader at start-up and tells it that
+// the program started; at its end it tells it that the program ends and unloads it.
 //
 //   jLogAssistant& assistant = jLogAssistant::instance();
 //   assistant.initModule();
@@ -14,6 +16,7 @@
 #include <memory>
 
 #include "logassistant/log_assist_client.h"
+#include "platform/commonkit/message_queue.h"
 #include "platform/foundation/main_queue.h"
 
 // What the log assistant flushes: the log it writes for the room's processes.
@@ -26,7 +29,8 @@ class jLogServer {
   virtual void flushLog() = 0;
 };
 
-// The process log file of the log assistant: a flush forces it to disk.
+// The process log of the log assistant: a flush writes the lines it still holds in memory and forces
+// the file to disk.
 class jProcessLogServer final : public jLogServer {
  public:
   void threadProc() override {}
@@ -46,6 +50,9 @@ class jLogAssistant {
  public:
   static constexpr std::chrono::milliseconds kFirstTick{10};
   static constexpr std::chrono::milliseconds kTickInterval{50};
+  static constexpr const char* kWebServiceBundle = "jWebService.bundle";
+  static constexpr const char* kWebServiceQueue = "com.Dovuvi.module.WebService";
+  static constexpr const char* kAppName = "ZeduzadRoomsLogAssistant";
 
   static jLogAssistant& instance();
   // An assistant flushing server (which must outlive it); instance() uses a jProcessLogServer.
@@ -58,14 +65,23 @@ class jLogAssistant {
 
   jLogAssistClient* client() { return client_.get(); }
   bool timerRunning() const { return timer_.active(); }
+  // The web-service module's queue client; null until the module has loaded.
+  Kit::IKitMessageQueueClient* webService() const { return pQueueWebService_; }
 
  private:
   void cleanup();
   void startTimer();
   void stopTimer();
+  void initWebService();
+  void notifyWebServiceAfterInit();
+  void notifyWebServiceBeforeTerm();
+  void termWebService();
 
   jLogServer& server_;
   std::unique_ptr<jLogAssistClient> client_;
   std::unique_ptr<jLogAssistWrapper> wrapper_;
   platform::TimerHandle timer_;
+  Kit::IKitMessageQueueClient* pQueueWebService_ = nullptr;
+  // Whether the module was asked for (its unload is asked for once, also after a failed load).
+  bool webServiceAsked_ = false;
 };

@@ -14,6 +14,7 @@
 
 #include "logassistant/log_assistant.h"
 #include "platform/commonkit/logging.h"
+#include "platform/commonkit/message_queue.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
@@ -41,9 +42,13 @@ int main() {
   };
   waitForSignal();
 
+  // The message-queue service the web-service module registers its client with.
+  Kit::CKitMessageQueueService service;
+  KitMQ_SetService(&service);
   assistant.initModule();
   queue.run();
   assistant.uninitModule();
+  KitMQ_SetService(nullptr);
   logging::CloseProcessLog();
   return 0;
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/main_queue.h"
 #include "tests/support/built_paths.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/real_time_wait.h"
@@ -172,6 +174,33 @@ TEST(LogAssistantProcess, AnswersAFlushAndExitsZeroOnSigterm) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string log = readTextFile(logs + "/ZeduzadRoomsLogAssistant.log");
   EXPECT_NE(log.find("jLogAssistant did uninitModule"), std::string::npos) << log;
+  // The web-service module beside it was loaded, told of the start with the program's name, told of
+  // the end, and unloaded, in that order.
+  size_t at = 0;
+  for (const char* line : {"[jWebService] loaded",
+                           "[jWebService] com.Dova.app.mainboard.notifyAfterInit, AppName = ZeduzadRoomsLogAssistant",
+                           "jLogAssistant will uninitModule", "[jWebService] com.Dova.app.mainboard.notifyBeforeTerm, AppName = \n",
+                           "[jWebService] unloaded"}) {
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+    at = found;
+  }
+}
+
+// A flush writes the lines the log assistant still holds in memory (a turn's lines wait for its
+// end) before it forces the file to disk.
+TEST(LogAssistantFlush, WritesTheLinesStillInMemory) {
+  room::test::TempFolder folder("logassistant-flush");
+  ASSERT_TRUE(logging::InitProcessLog(folder.root(), "flush", false));
+  std::string during;
+  platform::mainQueue().post([&] {
+    LOG_INFO_LINE << "a line of this turn";
+    jProcessLogServer().flushLog();
+    during = readTextFile(folder.path("flush.log"));
+  });
+  platform::mainQueue().poll();
+  logging::CloseProcessLog();
+  EXPECT_NE(during.find("a line of this turn"), std::string::npos) << during;
 }
 
 // A log assistant whose launcher was gone before it could ask to end with it (its parent is not
