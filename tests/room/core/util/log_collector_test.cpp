@@ -93,7 +93,7 @@ TEST_F(LogCollectorTest, EachLogSetIsWhatItsWriterWrote) {
       ASSERT_GE(written.size(), 3u);
       ASSERT_LE(written.size(), static_cast<size_t>(c.set.fileCount()));
       const std::vector<std::string> collected = c.collect(collector());
-      EXPECT_EQ(sorted(collected), written);
+      ASSERT_EQ(sorted(collected), written);
       // The current file first, then the copies newest first.
       EXPECT_EQ(collected.front(), c.set.currentFile(at_.logFolder));
       for (const auto& file : collected) EXPECT_GT(fs::file_size(file), 0u) << file;
