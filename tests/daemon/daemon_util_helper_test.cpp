@@ -457,7 +457,7 @@ TEST(DaemonLogRotation, KeepsALogBelowTheLimitAndMovesALargerOneOverTheOldCopy) 
 }
 
 // The log is kept within its size while the daemon runs, not only when it starts: the process
-// log's sink moves it over the old copy as soon as it reaches the limit.
+// log's sink moves it over the old copy before a line would take it past the limit.
 TEST(DaemonLogRotation, ALogThatGrowsWhileTheDaemonRunsIsRotated) {
   room::test::TempFolder temp("daemon_log");
   const std::string log = temp.path("ZeduzadRoomsDaemon.log");
@@ -467,14 +467,15 @@ TEST(DaemonLogRotation, ALogThatGrowsWhileTheDaemonRunsIsRotated) {
   ASSERT_TRUE(logging::InitProcessLog(temp.root(), "ZeduzadRoomsDaemon", false, roomd::daemonLogRotation(old)));
   LOG_INFO_LINE << "the last line of the full log";
   EXPECT_FALSE(fs::exists(old)) << "the limit was not reached before this line";
-  LOG_INFO_LINE << "the line that reaches the limit";
+  LOG_INFO_LINE << "the line that would pass the limit";
   ASSERT_TRUE(fs::exists(old));
-  EXPECT_GE(fs::file_size(old), static_cast<uintmax_t>(roomd::kDaemonLogLimit));
-  EXPECT_NE(readAll(old).find("the line that reaches the limit"), std::string::npos);
+  EXPECT_LE(fs::file_size(old), static_cast<uintmax_t>(roomd::kDaemonLogLimit));
+  EXPECT_NE(readAll(old).find("the last line of the full log"), std::string::npos);
   LOG_INFO_LINE << "after the rotation";
   EXPECT_LT(fs::file_size(log), 4096u);
   const std::string text = readAll(log);
   EXPECT_NE(text.find("backup log file"), std::string::npos);
+  EXPECT_NE(text.find("the line that would pass the limit"), std::string::npos);
   EXPECT_NE(text.find("after the rotation"), std::string::npos);
   logging::CloseProcessLog();
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "adapter_fixture.h"
 #include "support/reserved_port.h"
@@ -10,6 +12,7 @@
 #include "engine/sim/aes_cipher.h"
 #include "engine/sim/sim_conference.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/path_resolver.h"
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/adapters/objects/remote_meeting_request.h"
 #include "room/core/adapters/objects/sip_configuration.h"
@@ -412,15 +415,30 @@ TEST_F(FacadeTest, RemoteControlResponsesNeedARequestId) {
   EXPECT_TRUE(responses[2].has_options);
 }
 
+// A report's request id comes back when asked for, and the engine keeps the attachment as the
+// service received it, below the room's root; an attachment it cannot read makes it refuse.
 TEST_F(FacadeTest, ReportsStoreTheirRequestIdWhenAskedTo) {
+  room::test::TempFolder temp("facade-report");
+  platform::sys::PathResolver::shared().setRoot(temp.root());
+  struct ResetRoot {
+    ~ResetRoot() { platform::sys::PathResolver::shared().setRoot(""); }
+  } resetRoot;
+  const std::string attachment = temp.path("a.log");
+  std::ofstream(attachment) << "the room's log";
   JPPTAppHelperAdapter* app = facade();
   signIn();
   std::optional<std::string> requestId;
-  EXPECT_TRUE(app->sendReport("it@example.com", "IT", "Logs", "text", "case-9", {"/tmp/a.log"}, &requestId));
+  EXPECT_TRUE(app->sendReport("it@example.com", "IT", "Logs", "text", "case-9", {attachment}, &requestId));
   ASSERT_TRUE(requestId);
   EXPECT_EQ(requestId->rfind("report-", 0), 0u);
   EXPECT_TRUE(app->sendReport("it@example.com", "IT", "Logs", "text", "case-10", {}, nullptr));
+  EXPECT_FALSE(app->sendReport("it@example.com", "IT", "Logs", "text", "case-11", {temp.path("missing.log")}, nullptr));
   EXPECT_EQ(recording_.record().reports, (std::vector<std::string>{"case-9", "case-10"}));
+  const std::string kept = temp.root() + "/sim-service/reports/" + *requestId + "/a.log";
+  EXPECT_EQ(recording_.record().reportFiles, std::vector<std::string>{kept});
+  std::ifstream in(kept);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "the room's log");
 }
 
 TEST_F(FacadeTest, SignageDownloadsAnswerATextAndCanBeCancelled) {
