@@ -164,7 +164,7 @@ TEST_F(HostInMeetingScreensTest, TheTelevisionsShowTheTopBannerTheMutedAlertAndA
     // The tip in the bottom right corner of the main television, above the muted panel.
     EXPECT_TRUE(inOrder(
         windowIn(meeting, "In-meeting notifications"),
-        {"level 111 frame {2608, 152, 600, 536} visible", "confNotificationBarView {0, 0, 544, 144}", "\"Lee Okafor\""}))
+        {"level 111 frame {2592, 152, 600, 536} visible", "confNotificationBarView {0, 0, 544, 144}", "\"Lee Okafor\""}))
         << meeting;
     // The meeting's video covers the main television's content, and the idle content under it is
     // hidden: the meeting list with its clock and the sharing-key corner.
