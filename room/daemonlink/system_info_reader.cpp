@@ -81,7 +81,9 @@ std::string SystemInfoReader::macAddress() const {
 }
 
 std::string SystemInfoReader::hardwareModel() const {
-  const std::string model = readLine("/sys/class/dmi/id/product_name");
+  const std::string vendor = readLine("/sys/class/dmi/id/sys_vendor");
+  const std::string product = readLine("/sys/class/dmi/id/product_name");
+  const std::string model = vendor.empty() ? product : product.empty() ? vendor : vendor + " " + product;
   return model.empty() ? "Unknown" : model;
 }
 

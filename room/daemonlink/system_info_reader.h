@@ -26,7 +26,9 @@ class SystemInfoReader {
   // The hardware address of the first network interface, by name, that is not the loopback and has
   // an address other than all zeros ("52:54:00:12:34:56"); "" when none.
   std::string macAddress() const;
-  // The maker's product name ("ThinkCentre M90q"); "Unknown" when absent or empty.
+  // The maker and its product name ("LENOVO ThinkCentre M90q", the product alone when the maker is
+  // not given); "Unknown" when neither is. The inventory and the system-information report give this
+  // one text.
   std::string hardwareModel() const;
   // The serial number of the machine; "" when absent or unreadable.
   std::string serialNumber() const;

@@ -59,12 +59,7 @@ std::string JRSystemInventory::osReleaseValue(const std::string& key) const {
   return {};
 }
 
-std::string JRSystemInventory::hardwareModel() const {
-  const std::string vendor = reader_.readLine("/sys/class/dmi/id/sys_vendor");
-  const std::string product = reader_.readLine("/sys/class/dmi/id/product_name");
-  std::string model = vendor.empty() ? product : product.empty() ? vendor : vendor + " " + product;
-  return model.empty() ? "Unknown" : model;
-}
+std::string JRSystemInventory::hardwareModel() const { return reader_.hardwareModel(); }
 
 std::string JRSystemInventory::cpuBrand() const { return reader_.cpuOverview(); }
 

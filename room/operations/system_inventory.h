@@ -22,7 +22,8 @@ class JRSystemInventory {
 
   explicit JRSystemInventory(std::string root = "/");
 
-  // The machine's vendor and product from the firmware tables; "Unknown" when absent.
+  // The machine's vendor and product from the firmware tables (the machine-fact reader's text, the
+  // one the system-information report gives too); "Unknown" when absent.
   std::string hardwareModel() const;
   // The processor's brand text ("Unknown" when absent), the part of it before an at sign, its
   // frequency in GHz (the part after the last at sign, else the highest frequency the kernel

@@ -165,6 +165,24 @@ TEST_F(DeviceInventoryTest, TheInventoryAndTheSystemReportCountTheSameMemoryModu
   EXPECT_EQ(room::SystemInfoReader(root_.root()).memoryBankCount(), 2);
 }
 
+// The maker's model, likewise: one text for the portal and the system-information report.
+TEST_F(DeviceInventoryTest, TheInventoryAndTheSystemReportNameTheSameModel) {
+  struct Case {
+    const char* vendor;  // nullptr: no file
+    const char* product;
+    const char* model;
+  };
+  for (const Case& c : {Case{"Intel Corporation\n", "NUC8i5BEH\n", "Intel Corporation NUC8i5BEH"},
+                        Case{nullptr, "NUC8i5BEH\n", "NUC8i5BEH"}, Case{"LENOVO\n", nullptr, "LENOVO"},
+                        Case{nullptr, nullptr, "Unknown"}}) {
+    std::filesystem::remove_all(root_.root() + "/sys/class/dmi");
+    if (c.vendor) put("/sys/class/dmi/id/sys_vendor", c.vendor);
+    if (c.product) put("/sys/class/dmi/id/product_name", c.product);
+    EXPECT_EQ(JRSystemInventory(root_.root()).hardwareModel(), c.model);
+    EXPECT_EQ(room::SystemInfoReader(root_.root()).hardwareModel(), c.model);
+  }
+}
+
 TEST_F(DeviceInventoryTest, TheGraphicsDeviceIsNamedFromThePciIdListWhereOneIsInstalled) {
   typicalMachine();
   put("/sys/bus/pci/devices/0000:01:00.0/class", "0x030200\n");
