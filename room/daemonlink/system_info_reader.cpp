@@ -81,7 +81,9 @@ std::string SystemInfoReader::macAddress() const {
 }
 
 std::string SystemInfoReader::hardwareModel() const {
-  const std::string model = readLine("/sys/class/dmi/id/product_name");
+  const std::string vendor = readLine("/sys/class/dmi/id/sys_vendor");
+  const std::string product = readLine("/sys/class/dmi/id/product_name");
+  const std::string model = vendor.empty() ? product : product.empty() ? vendor : vendor + " " + product;
   return model.empty() ? "Unknown" : model;
 }
 
@@ -119,6 +121,18 @@ uint64_t SystemInfoReader::physicalMemoryBytes() const {
 }
 
 int32_t SystemInfoReader::memoryBankCount() const {
+  // The firmware's records first: every machine has them, error-correcting memory or not.
+  int32_t records = 0;
+  bool readable = false;
+  for (const std::string& entry : sortedEntries(path("/sys/firmware/dmi/entries"), "17-")) {
+    std::ifstream raw(path("/sys/firmware/dmi/entries/" + entry + "/raw"), std::ios::binary);
+    char header[0x0E] = {};
+    if (!raw.read(header, sizeof header)) continue;
+    readable = true;
+    // The size word at offset 0x0C: 0 means an empty slot.
+    if (header[0] == 17 && (header[0x0C] != 0 || header[0x0D] != 0)) ++records;
+  }
+  if (readable) return records;
   int32_t count = 0;
   const std::string controllers = path("/sys/devices/system/edac/mc");
   for (const std::string& mc : sortedEntries(controllers, "mc")) {

@@ -2,8 +2,8 @@
 
 // The machine facts the room reports about itself, read from Linux's own sources: /proc for the
 // processors and memory, /sys/class/dmi/id for the maker's model and serial number, /sys/class/net
-// for the network hardware addresses, /sys/devices/system/edac for the memory modules and
-// os-release for the system's name. Every path is taken below a root folder, "/" on a room and a
+// for the network hardware addresses, the firmware's memory-device records (else
+// /sys/devices/system/edac) for the memory modules and os-release for the system's name. Every path is taken below a root folder, "/" on a room and a
 // private folder in tests, so a test can lay out a machine of its own.
 //
 //   room::SystemInfoReader reader;            // this machine
@@ -26,7 +26,9 @@ class SystemInfoReader {
   // The hardware address of the first network interface, by name, that is not the loopback and has
   // an address other than all zeros ("52:54:00:12:34:56"); "" when none.
   std::string macAddress() const;
-  // The maker's product name ("ThinkCentre M90q"); "Unknown" when absent or empty.
+  // The maker and its product name ("LENOVO ThinkCentre M90q", the product alone when the maker is
+  // not given); "Unknown" when neither is. The inventory and the system-information report give this
+  // one text.
   std::string hardwareModel() const;
   // The serial number of the machine; "" when absent or unreadable.
   std::string serialNumber() const;
@@ -36,7 +38,11 @@ class SystemInfoReader {
   uint32_t processorCount() const;
   // The physical memory in bytes; 0 when unreadable.
   uint64_t physicalMemoryBytes() const;
-  // The number of memory modules the memory controllers list; 0 when none is listed.
+  // The number of installed memory modules: the firmware's memory-device records
+  // (/sys/firmware/dmi/entries/17-*) whose size is not 0, else, where those are unreadable (they are
+  // for root only on most machines), the modules the memory controllers list (EDAC, on machines
+  // with error-correcting memory); 0 when neither lists any. The inventory and the
+  // system-information report both take this one count.
   int32_t memoryBankCount() const;
   // The system's name and kernel ("Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64"); the
   // name alone or the kernel alone when only one is known; "" when neither is.

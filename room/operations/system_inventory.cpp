@@ -59,12 +59,7 @@ std::string JRSystemInventory::osReleaseValue(const std::string& key) const {
   return {};
 }
 
-std::string JRSystemInventory::hardwareModel() const {
-  const std::string vendor = reader_.readLine("/sys/class/dmi/id/sys_vendor");
-  const std::string product = reader_.readLine("/sys/class/dmi/id/product_name");
-  std::string model = vendor.empty() ? product : product.empty() ? vendor : vendor + " " + product;
-  return model.empty() ? "Unknown" : model;
-}
+std::string JRSystemInventory::hardwareModel() const { return reader_.hardwareModel(); }
 
 std::string JRSystemInventory::cpuBrand() const { return reader_.cpuOverview(); }
 
@@ -128,28 +123,57 @@ std::string JRSystemInventory::gpuModels() const {
       hex = trim(hex);
       return hex.rfind("0x", 0) == 0 ? hex.substr(2) : hex;
     };
+    const std::string name = pciName(bare(vendor), bare(id));
     if (!out.empty()) out += ", ";
-    out += bare(vendor) + ":" + bare(id);
+    out += name.empty() ? bare(vendor) + ":" + bare(id) : name;
   }
   return out;
 }
 
+// The PCI id list: a vendor line is four hexadecimal digits, two blanks and the name; its devices
+// follow, each a tab, four digits, two blanks and the name; subsystem lines have two tabs. Ids are
+// compared without regard to case.
+std::string JRSystemInventory::pciName(const std::string& vendor, const std::string& device) const {
+  if (vendor.size() != 4 || device.size() != 4) return "";
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string wantedVendor = lower(vendor);
+  const std::string wantedDevice = lower(device);
+  for (const char* list : {"/usr/share/misc/pci.ids", "/usr/share/hwdata/pci.ids"}) {
+    std::ifstream in(reader_.path(list));
+    if (!in) continue;
+    std::string line;
+    std::string vendorName;
+    bool inVendor = false;
+    while (std::getline(in, line)) {
+      // The list is a few megabytes of short lines; a longer one is not part of it.
+      if (line.size() > 512 || line.empty() || line[0] == '#') continue;
+      if (line[0] != '\t') {
+        // The device classes at the end of the list ("C 03  Display controller") are not vendors.
+        if (line.size() < 6 || line.compare(0, 2, "C ") == 0) {
+          if (inVendor) break;
+          continue;
+        }
+        if (inVendor) break;  // the vendor's devices are over: the device is not listed
+        inVendor = lower(line.substr(0, 4)) == wantedVendor && line.compare(4, 2, "  ") == 0;
+        if (inVendor) vendorName = trim(line.substr(6));
+        continue;
+      }
+      if (!inVendor || line.size() < 8 || line[1] == '\t') continue;
+      if (lower(line.substr(1, 4)) == wantedDevice && line.compare(5, 2, "  ") == 0) {
+        return vendorName + " " + trim(line.substr(7));
+      }
+    }
+    if (inVendor) return "";
+  }
+  return "";
+}
+
 int32_t JRSystemInventory::memoryGiB() const { return static_cast<int32_t>(reader_.physicalMemoryBytes() >> 30); }
 
-// The firmware's memory-device records (type 17) that describe an installed module. (The
-// system-information report counts the memory controllers' modules instead, which the kernel lists
-// only on machines with error-correcting memory.)
-int32_t JRSystemInventory::memoryBankCount() const {
-  int32_t count = 0;
-  for (const auto& entry : entries(reader_.path("/sys/firmware/dmi/entries"))) {
-    if (entry.filename().string().rfind("17-", 0) != 0) continue;
-    std::ifstream raw(entry / "raw", std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
-    // The size word at offset 0x0C: 0 means an empty slot.
-    if (bytes.size() >= 0x0E && (bytes[0x0C] != 0 || bytes[0x0D] != 0)) ++count;
-  }
-  return count;
-}
+int32_t JRSystemInventory::memoryBankCount() const { return reader_.memoryBankCount(); }
 
 double JRSystemInventory::diskCapacityGB(const std::string& folder) const {
   struct statvfs fs {};
@@ -173,8 +197,17 @@ int32_t JRSystemInventory::networkType() const {
     std::getline(state, operstate);
     if (trim(operstate) != "up") continue;
     std::error_code ec;
-    const bool isWireless = std::filesystem::exists(interface / "wireless", ec) ||
-                            std::filesystem::exists(interface / "phy80211", ec);
+    bool isWireless = std::filesystem::exists(interface / "wireless", ec) ||
+                      std::filesystem::exists(interface / "phy80211", ec);
+    // "DEVTYPE=wlan", "DEVTYPE=bluetooth" (a Bluetooth network) or "DEVTYPE=wwan" (mobile
+    // broadband) in the uevent; a wired link names no type or a virtual one.
+    std::ifstream uevent(interface / "uevent");
+    std::string line;
+    while (!isWireless && std::getline(uevent, line)) {
+      if (line.size() > 256 || line.rfind("DEVTYPE=", 0) != 0) continue;
+      const std::string type = trim(line.substr(8));
+      isWireless = type == "wlan" || type == "bluetooth" || type == "wwan";
+    }
     (isWireless ? wireless : wired) = true;
   }
   if (wired && wireless) return kWiredAndWireless;

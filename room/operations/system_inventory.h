@@ -22,7 +22,8 @@ class JRSystemInventory {
 
   explicit JRSystemInventory(std::string root = "/");
 
-  // The machine's vendor and product from the firmware tables; "Unknown" when absent.
+  // The machine's vendor and product from the firmware tables (the machine-fact reader's text, the
+  // one the system-information report gives too); "Unknown" when absent.
   std::string hardwareModel() const;
   // The processor's brand text ("Unknown" when absent), the part of it before an at sign, its
   // frequency in GHz (the part after the last at sign, else the highest frequency the kernel
@@ -31,15 +32,20 @@ class JRSystemInventory {
   std::string cpuModel() const;
   float cpuFrequencyGHz() const;
   int32_t cpuCores() const;
-  // The display controllers on the PCI bus as "vendor:device" ids, separated by ", ".
+  // The display controllers on the PCI bus, separated by ", ": each by its vendor's and device's
+  // names from the PCI id list (pci.ids of the system's hardware data, where installed), else by
+  // its "vendor:device" ids.
   std::string gpuModels() const;
-  // Whole GiB of memory, and the number of memory modules the firmware lists (0 when unreadable).
+  // Whole GiB of memory, and the number of memory modules (the machine-fact reader's count, the one
+  // the system-information report gives too).
   int32_t memoryGiB() const;
   int32_t memoryBankCount() const;
   // Total and free size, in GB of 10^9 bytes, of the file system holding `folder`; 0 when unknown.
   double diskCapacityGB(const std::string& folder) const;
   double diskFreeGB(const std::string& folder) const;
-  // Whether an interface whose link is up is wired or wireless, as the portal's network kind.
+  // Whether an interface whose link is up is wired or wireless, as the portal's network kind. Wi-Fi,
+  // Bluetooth and mobile-broadband links are wireless (the kernel names their device type in the
+  // interface's uevent); the loopback does not count.
   int32_t networkType() const;
   // The system's version and build from os-release (the build falls back to the kernel release).
   std::string osVersion() const;
@@ -53,6 +59,8 @@ class JRSystemInventory {
 
  private:
   std::string osReleaseValue(const std::string& key) const;
+  // "Vendor Device" from the PCI id list for the two hexadecimal ids; "" when no list names them.
+  std::string pciName(const std::string& vendor, const std::string& device) const;
 
   room::SystemInfoReader reader_;
 };

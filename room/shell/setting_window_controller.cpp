@@ -885,7 +885,13 @@ void JPSettingWindowController::refreshRecordTab() {
 
 void JPSettingWindowController::refreshFeedbackTab() {
   const std::string domain = JPPTUtilHelper::sharedHelper()->getProductDomain().value_or("");
-  supportURL_ = domain.empty() ? std::string() : "https://" + domain + "/support";
+  // The stored domain carries its scheme (the built-in one and the administrator's alike); one
+  // written without it is taken as https rather than doubled.
+  if (domain.empty()) {
+    supportURL_.clear();
+  } else {
+    supportURL_ = (domain.find("://") == std::string::npos ? "https://" + domain : domain) + "/support";
+  }
   if (auto link = JPPTUtilHelper::hyperlinkFromString(localized("FEEDBACK_SUPPORT_LINK", "Visit the support center"),
                                                       supportURL_)) {
     supportLink_.setAttributedText(link->text);

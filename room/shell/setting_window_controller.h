@@ -175,6 +175,7 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   appkit::View& previewView();
   appkit::TextField& feedbackText() { return feedbackText_; }
   appkit::Button& sendButton() { return sendButton_; }
+  appkit::Button& supportButton() { return supportButton_; }
   appkit::TextField& feedbackResult() { return feedbackResult_; }
   appkit::View& feedbackBox() { return feedbackBox_; }
   appkit::TextField& supportLinkField() { return supportLink_; }

@@ -32,8 +32,12 @@ bool isFinalReason(int32_t reason) {
   return reason == 300 || reason == 1000 || reason == 1001 || reason == 1002 || reason == 1006;
 }
 
+// The screen reader reads the text behind the key; a key without a text says nothing rather than
+// spelling the key out.
 void speak(const char* key) {
-  if (JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper()) util->accessibilityReadString(key);
+  if (JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper()) {
+    util->accessibilityReadString(JPBundleHelper::sharedInstance()->localizedString(key, ""));
+  }
 }
 
 }  // namespace

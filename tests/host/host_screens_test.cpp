@@ -157,6 +157,42 @@ TEST_F(HostScreensTest, Sigusr1LogsTheWindowsAndSigtermTearsThemDownInOrder) {
                       }))
       << log();
 }
+// A room without a stored sign-in: its main television shows the sign-in view's first page, the
+// Google button, white in the middle of the picture.
+TEST_F(HostScreensTest, ASignedOutRoomShowsTheGoogleButtonOfItsSignInPage) {
+  auto demo = platform::readSmallFile(room::test::besideThisProgram(HOST_DEMO_SCENARIO_NAME), 1 << 20);
+  ASSERT_TRUE(demo);
+  const std::string signedIn = "\"autoLogin\": true";
+  const size_t at = demo->find(signedIn);
+  ASSERT_NE(at, std::string::npos);
+  demo->replace(at, signedIn.size(), "\"autoLogin\": false");
+  ASSERT_TRUE(platform::writeFileAtomically(folder_ + "/signed-out.json", *demo));
+
+  int out = -1;
+  pid_t pid = HostProcessFixture::start(
+      {"--scenario", folder_ + "/signed-out.json", "--dump-screens", folder_ + "/shots"}, &out,
+      {{"ROOM_SCREENS", "1280x800"}});
+  ASSERT_GT(pid, 0);
+  const std::string text = readAll(out);
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_TRUE(inOrder(text, {"Window \"Main television\"", "loginMainView {190, 0, 900, 800}",
+                             "JMRoomLoginPTViewController {0, 0, 900, 800}",
+                             "loginButton {290, 372, 320, 56} \"Sign in with Google\""}))
+      << text;
+
+  appkit::Image picture = appkit::Image::fromFile(folder_ + "/shots/display-1.png");
+  ASSERT_TRUE(picture.isValid());
+  const appkit::Bitmap bitmap = picture.bitmap();
+  int white = 0;
+  // The button's area, from the top left: x 480 to 800, y 372 to 428.
+  for (int y = 380; y < 420; ++y) {
+    for (int x = 560; x < 790; ++x) {
+      const size_t i = (static_cast<size_t>(y) * bitmap.width + x) * 4;
+      white += bitmap.rgba[i] > 230 && bitmap.rgba[i + 1] > 230 && bitmap.rgba[i + 2] > 230;
+    }
+  }
+  EXPECT_GT(white, 230 * 40 / 2) << "the white button";
+}
 
 // The demo room as its television shows it once the web portal has paired it: the room's name, the
 // clock and today's meetings, drawn into a picture a person can look at.

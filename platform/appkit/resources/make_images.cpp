@@ -415,6 +415,22 @@ std::vector<ImageRecipe> allImages() {
                      c.restore();
                    }
                  }});
+  // The sign-in view's Google button: a white panel (grey when pressed) with the Google mark in the
+  // 38 points left of its title.
+  for (const bool pressed : {false, true}) {
+    out.push_back({pressed ? "login_google_2" : "login_google_1", {320, 56}, [pressed](Canvas& c, const Rect& r) {
+                     c.fillPath(Path::roundedRect(r.insetBy(1, 1), 8), pressed ? Color::white(0.84) : kWhite);
+                     const Color quarters[] = {Color::rgb255(66, 133, 244), Color::rgb255(52, 168, 83),
+                                               Color::rgb255(251, 188, 5), Color::rgb255(234, 67, 53)};
+                     const double y = (r.height() - 20) / 2;
+                     for (int i = 0; i < 4; ++i) {
+                       c.save();
+                       c.clipToRect(Rect::make(i % 2 ? 19 : 7, i < 2 ? y + 10 : y - 2, 12, 12));
+                       c.strokePath(Path::oval(Rect::make(9, y, 20, 20)), quarters[i], 4);
+                       c.restore();
+                     }
+                   }});
+  }
   out.push_back({"SSO", {28, 28}, [partnerBlue](Canvas& c, const Rect&) {
                    // A key.
                    c.strokePath(Path::oval(Rect::make(3, 9, 10, 10)), partnerBlue, 2);

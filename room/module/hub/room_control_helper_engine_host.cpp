@@ -5,6 +5,7 @@
 
 #include "engine/api/engine_records.h"
 #include "platform/appkit/screen.h"
+#include "platform/system/path_resolver.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
@@ -64,15 +65,18 @@ JRInventoryIdentity inventoryIdentity(JMRemoteControlHelper* link) {
   return identity;
 }
 
+// The inventory reads the machine below the same root as the system-information report.
+JRSystemInventory machineInventory() { return JRSystemInventory(platform::sys::PathResolver::shared().resolve("/")); }
+
 }  // namespace
 
 bool JMRoomControlHelper::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const {
-  const JRMyDeviceInfo inventory(JRSystemInventory(), inventoryIdentity(remoteControlHelper()));
+  const JRMyDeviceInfo inventory(machineInventory(), inventoryIdentity(remoteControlHelper()));
   return inventory.getJRDeviceInfo(&info);
 }
 
 std::string JMRoomControlHelper::deviceInventoryDescription() const {
-  return JRMyDeviceInfo(JRSystemInventory(), inventoryIdentity(remoteControlHelper())).description();
+  return JRMyDeviceInfo(machineInventory(), inventoryIdentity(remoteControlHelper())).description();
 }
 
 bool JMRoomControlHelper::fillWebDeviceInfos(MX_webservice::JRInfos& infos) const {

@@ -58,7 +58,12 @@ void JMRoomDaemonLinkHost::createRecyclingHelper() {
   room::hub::makeOnce(recyclingHelper_, *this, platform::UserDefaults::standard(),
                       room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
 }
-void JMRoomDaemonLinkHost::createSystemInfoHelper() { room::hub::makeOnce(systemInfoHelper_, *this); }
+// The system-information report reads the machine below the same root as the inventory
+// (JMRoomControlHelper::fillDeviceInfo) and the recycling helper.
+void JMRoomDaemonLinkHost::createSystemInfoHelper() {
+  room::hub::makeOnce(systemInfoHelper_, *this,
+                      room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+}
 void JMRoomDaemonLinkHost::createLogAssistHelper() {
   room::hub::makeOnce(logAssistHelper_,
                       platform::Workspace::privateFrameworksPath() + "/" + jLogAssistantHelper::kExecutableName);

@@ -266,7 +266,9 @@ void JRConfNotificationBarWindowController::windowDidLoad() {
   w->orderOut();
   w->setFrame(appkit::Rect{calculateWindowOrigin(), w->frame().size});
   stripe_ = std::make_unique<JRParallelStripeView>("stripe", w->contentView().bounds());
-  stripe_->setAlignment(0);
+  // The tips hug the window's right edge, and with it the display's, as the muted panel below does:
+  // they reach no further into the picture than they must.
+  stripe_->setAlignment(2);
   stripe_->setLayout(0);
   stripe_->setViewGap(4.0);
   w->contentView().addSubview(stripe_.get());
@@ -276,10 +278,13 @@ appkit::Point JRConfNotificationBarWindowController::calculateWindowOrigin() {
   if (!displayScreen_) displayScreen_ = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
   if (!displayScreen_) return {0, 0};
   const auto& s = displayScreen_->frame();
+  const appkit::Size size = window()->frame().size;
   // The you-are-muted panel holds the same corner of the main television for as long as the room
-  // is muted; the tips start above it, so that neither covers the other.
-  return {s.x() + s.width() - window()->frame().width() + 8,
-          s.y() + JRUserMutedAlert::kBottomMargin + JRUserMutedAlert::kHeight + 8};
+  // is muted; the tips start above it, so that neither covers the other. The window stands
+  // kScreenMargin inside the display's right edge, and never leaves the display, however small.
+  const double x = s.maxX() - size.width - kScreenMargin;
+  const double y = s.y() + JRUserMutedAlert::kBottomMargin + JRUserMutedAlert::kHeight + kScreenMargin;
+  return {std::max(s.x(), std::min(x, s.maxX() - size.width)), std::max(s.y(), std::min(y, s.maxY() - size.height))};
 }
 
 bool JRConfNotificationBarWindowController::isInvalidModel(const JRConfNotificationBarModel& model) {

@@ -99,7 +99,7 @@ class JRConfNotificationBarViewController : public JRCommonTimerSinkProtocol {
 };
 
 // The in-meeting notification bar: a borderless window in the bottom right corner of the main
-// television in which up to three tips stack upward, each for six seconds; a newer tip of the same
+// television, inside it, in which up to three tips stack upward, each for six seconds; a newer tip of the same
 // type replaces the older one at the next tick. Tips arrive as "Noti_ConfPoppingUpTipRequest" from
 // the host's meeting window. The main television window owns it. Main thread only.
 class JRConfNotificationBarWindowController : public appkit::WindowController {
@@ -107,6 +107,8 @@ class JRConfNotificationBarWindowController : public appkit::WindowController {
   static constexpr size_t kMaxSlots = 3;
   static constexpr double kWindowWidth = 600;
   static constexpr double kWindowHeight = 3 * JRConfNotificationBarView::kTallHeight + 2 * 4;
+  // Between the window and the display's right edge, and above the muted panel.
+  static constexpr double kScreenMargin = 8;
 
   JRConfNotificationBarWindowController();
   ~JRConfNotificationBarWindowController() override;

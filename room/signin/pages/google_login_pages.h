@@ -7,8 +7,10 @@
 //   messaging kick-out through it brings the partner page back.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+#include "platform/appkit/controls.h"
 #include "platform/appkit/view.h"
 
 class JMRoomPTLoginActionsProtocol;
@@ -21,18 +23,46 @@ class JMRoomPTLoginUtilsProtocol {
   virtual bool loginRoomWithGoogle() = 0;
 };
 
+// A button drawn from two pictures (normal and pressed) stretched over its bounds, its title from a
+// left padding onwards, cut at the tail when it does not fit.
+class JMGoogleSignInButton : public appkit::Button {
+ public:
+  explicit JMGoogleSignInButton(std::string name, appkit::Rect frame = {});
+  void setNormalImage(appkit::Image image) { normalImage_ = std::move(image); }
+  void setHighlightImage(appkit::Image image) { highlightImage_ = std::move(image); }
+  const appkit::Image& normalImage() const { return normalImage_; }
+  const appkit::Image& highlightImage() const { return highlightImage_; }
+  void setPaddingLeft(double padding) { paddingLeft_ = padding; }
+  double paddingLeft() const { return paddingLeft_; }
+  void draw(appkit::Canvas& canvas) override;
+
+ private:
+  appkit::Image normalImage_;
+  appkit::Image highlightImage_;
+  double paddingLeft_ = 0;
+};
+
 class JMRoomLoginPTViewController {
  public:
-  explicit JMRoomLoginPTViewController(JMRoomPTLoginUtilsProtocol* actionMgr)
-      : actionMgr_(actionMgr), view_("JMRoomLoginPTViewController") {}
-  appkit::View* view() { return &view_; }
+  static constexpr const char* kTitleKey = "LOGIN_WITH_GOOGLE";
+  static constexpr double kButtonWidth = 320;
+  static constexpr double kButtonHeight = 56;
+  static constexpr double kPaddingLeft = 38;  // the title starts right of the Google mark
+
+  explicit JMRoomLoginPTViewController(JMRoomPTLoginUtilsProtocol* actionMgr);
+  appkit::View* view() { return view_.get(); }
+  JMGoogleSignInButton& loginButton() { return loginButton_; }
   // The button: the sign-in view decides, signed in or not.
   void loginWithGoogle();
   void cleanup() { actionMgr_ = nullptr; }
 
  private:
+  // The button centred in the page.
+  void adjustItemsLayout();
+
   JMRoomPTLoginUtilsProtocol* actionMgr_;
-  appkit::View view_;
+  std::unique_ptr<appkit::LayoutView> view_;
+  JMGoogleSignInButton loginButton_;
 };
 
 class JMVoduzoLoginViewController {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/api/engine_records.h"
+#include "room/daemonlink/system_info_reader.h"
 #include "room/operations/my_device_info.h"
 #include "room/operations/system_inventory.h"
 #include "support/temp_folder.h"
@@ -114,6 +115,100 @@ TEST_F(DeviceInventoryTest, TheNetworkKindFollowsTheInterfacesWhoseLinkIsUp) {
     interface("eth0", c.wiredUp ? "up" : "down", false);
     interface("wlan0", c.wirelessUp ? "up" : "dormant", true);
     EXPECT_EQ(JRSystemInventory(root_.root()).networkType(), c.kind) << c.wiredUp << c.wirelessUp;
+  }
+}
+
+// The kernel gives a Bluetooth network's and a mobile-broadband modem's link type only in the uevent;
+// neither has the Wi-Fi folders.
+TEST_F(DeviceInventoryTest, BluetoothAndMobileBroadbandLinksAreWireless) {
+  struct Case {
+    const char* name;
+    const char* uevent;
+    int32_t kind;
+  };
+  for (const Case& c : {Case{"bnep0", "DEVTYPE=bluetooth\nINTERFACE=bnep0\nIFINDEX=5\n", JRSystemInventory::kWirelessOnly},
+                        Case{"wwan0", "INTERFACE=wwan0\nIFINDEX=6\nDEVTYPE=wwan\n", JRSystemInventory::kWirelessOnly},
+                        Case{"wlp2s0", "DEVTYPE=wlan\nINTERFACE=wlp2s0\n", JRSystemInventory::kWirelessOnly},
+                        Case{"br0", "DEVTYPE=bridge\nINTERFACE=br0\n", JRSystemInventory::kWiredOnly},
+                        Case{"enp3s0", "INTERFACE=enp3s0\nIFINDEX=2\n", JRSystemInventory::kWiredOnly}}) {
+    std::filesystem::remove_all(root_.root() + "/sys/class/net");
+    interface("lo", "unknown", false);
+    interface(c.name, "up", false);
+    put(std::string("/sys/class/net/") + c.name + "/uevent", c.uevent);
+    EXPECT_EQ(JRSystemInventory(root_.root()).networkType(), c.kind) << c.name;
+    // With a wired link up as well, both kinds.
+    interface("eth0", "up", false);
+    EXPECT_EQ(JRSystemInventory(root_.root()).networkType(),
+              c.kind == JRSystemInventory::kWirelessOnly ? JRSystemInventory::kWiredAndWireless
+                                                         : JRSystemInventory::kWiredOnly)
+        << c.name;
+  }
+}
+
+// The portal's figure and the system-information report's come from one count: the firmware's
+// records where they can be read, else the memory controllers' list.
+TEST_F(DeviceInventoryTest, TheInventoryAndTheSystemReportCountTheSameMemoryModules) {
+  const auto edacModule = [&](int index, const char* size) {
+    put("/sys/devices/system/edac/mc/mc0/dimm" + std::to_string(index) + "/size", size);
+  };
+  // Four modules in the firmware's records; the memory controller lists only one of them.
+  for (int i = 0; i < 4; ++i) memoryModule(i, 0x20);
+  memoryModule(4, 0x00);
+  edacModule(0, "8192\n");
+  EXPECT_EQ(JRSystemInventory(root_.root()).memoryBankCount(), 4);
+  EXPECT_EQ(room::SystemInfoReader(root_.root()).memoryBankCount(), 4);
+  // Records that cannot be read (for root only): the controller's list, for both.
+  std::filesystem::remove_all(root_.root() + "/sys/firmware");
+  edacModule(1, "8192\n");
+  edacModule(2, "0\n");
+  EXPECT_EQ(JRSystemInventory(root_.root()).memoryBankCount(), 2);
+  EXPECT_EQ(room::SystemInfoReader(root_.root()).memoryBankCount(), 2);
+}
+
+// The maker's model, likewise: one text for the portal and the system-information report.
+TEST_F(DeviceInventoryTest, TheInventoryAndTheSystemReportNameTheSameModel) {
+  struct Case {
+    const char* vendor;  // nullptr: no file
+    const char* product;
+    const char* model;
+  };
+  for (const Case& c : {Case{"Intel Corporation\n", "NUC8i5BEH\n", "Intel Corporation NUC8i5BEH"},
+                        Case{nullptr, "NUC8i5BEH\n", "NUC8i5BEH"}, Case{"LENOVO\n", nullptr, "LENOVO"},
+                        Case{nullptr, nullptr, "Unknown"}}) {
+    std::filesystem::remove_all(root_.root() + "/sys/class/dmi");
+    if (c.vendor) put("/sys/class/dmi/id/sys_vendor", c.vendor);
+    if (c.product) put("/sys/class/dmi/id/product_name", c.product);
+    EXPECT_EQ(JRSystemInventory(root_.root()).hardwareModel(), c.model);
+    EXPECT_EQ(room::SystemInfoReader(root_.root()).hardwareModel(), c.model);
+  }
+}
+
+TEST_F(DeviceInventoryTest, TheGraphicsDeviceIsNamedFromThePciIdListWhereOneIsInstalled) {
+  typicalMachine();
+  put("/sys/bus/pci/devices/0000:01:00.0/class", "0x030200\n");
+  put("/sys/bus/pci/devices/0000:01:00.0/vendor", "0x10DE\n");
+  put("/sys/bus/pci/devices/0000:01:00.0/device", "0x1eb8\n");
+  EXPECT_EQ(JRSystemInventory(root_.root()).gpuModels(), "8086:3ea5, 10DE:1eb8") << "no list installed";
+  const std::string list =
+      "# List of PCI ID's\n"
+      "#\n"
+      "0e11  Compaq Computer Corporation\n"
+      "\t3ea5  Not the graphics device\n"
+      "8086  Intel Corporation\n"
+      "\t3e92  CoffeeLake-S GT2 [UHD Graphics 630]\n"
+      "\t3ea5  CoffeeLake-U GT3e [Iris Plus Graphics 655]\n"
+      "\t\t8086 2074  Iris Plus Graphics 655 of a NUC\n"
+      "10de  NVIDIA Corporation\n"
+      "\t1eb0  TU104GL [Quadro RTX 5000]\n"
+      "C 03  Display controller\n"
+      "\t00  VGA compatible controller\n";
+  for (const char* place : {"/usr/share/misc/pci.ids", "/usr/share/hwdata/pci.ids"}) {
+    std::filesystem::remove_all(root_.root() + "/usr");
+    put(place, list);
+    // A device the list does not know keeps its ids.
+    EXPECT_EQ(JRSystemInventory(root_.root()).gpuModels(),
+              "Intel Corporation CoffeeLake-U GT3e [Iris Plus Graphics 655], 10DE:1eb8")
+        << place;
   }
 }
 

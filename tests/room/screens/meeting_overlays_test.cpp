@@ -56,7 +56,7 @@ TEST_F(MeetingOverlaysTest, ATipStaysForSixTicksInTheBottomRightCorner) {
   appkit::Window* w = bar.window();
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->level(), 111);
-  EXPECT_EQ(w->frame().maxX(), 1920 + 8);
+  EXPECT_EQ(w->frame().maxX(), 1920 - 8);
   // Above the corner where the you-are-muted panel stands (42 points up, 102 high).
   EXPECT_EQ(w->frame().y(), 42 + 102 + 8);
   auto canvas = drawn(*w);
@@ -72,6 +72,40 @@ TEST_F(MeetingOverlaysTest, ATipStaysForSixTicksInTheBottomRightCorner) {
   tip("", 1);
   EXPECT_FALSE(w->isVisible());
   bar.cleanup();
+}
+
+// The bar and every tip on it stay on the main television, whatever its size.
+TEST_F(MeetingOverlaysTest, TheTipsStayInsideTheirDisplay) {
+  struct Case {
+    double width, height;
+    Rect frame;
+  };
+  for (const Case& c : {Case{1920, 1080, Rect::make(1920 - 600 - 8, 152, 600, 536)},
+                        Case{1280, 800, Rect::make(1280 - 600 - 8, 152, 600, 536)},
+                        Case{3840, 2160, Rect::make(3840 - 600 - 8, 152, 600, 536)},
+                        Case{800, 600, Rect::make(800 - 600 - 8, 600 - 536, 600, 536)}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    displays(1, c.width, c.height);
+    JRConfNotificationBarWindowController bar;
+    tip("Dana joined", 11);
+    tip("Lee Okafor", 14, "joined the meeting from the lobby", "Admit");
+    tip("Recording", 3, "The host started recording");
+    appkit::Window* w = bar.window();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->frame(), c.frame);
+    const Rect display = Rect::make(0, 0, c.width, c.height);
+    for (const auto& slot : bar.notiViewControllers()) {
+      ASSERT_NE(slot->showingView(), nullptr);
+      const Rect f = slot->showingView()->frame();
+      const Rect panel = Rect::make(w->frame().x() + f.x(), w->frame().y() + f.y(), f.width(), f.height());
+      EXPECT_TRUE(panel.x() >= display.x() && panel.maxX() <= display.maxX() && panel.y() >= display.y() &&
+                  panel.maxY() <= display.maxY())
+          << slot->showingView()->model().name.value_or("");
+      // Every tip against the right edge, 8 points in, as far from the middle of the picture as it goes.
+      EXPECT_EQ(panel.maxX(), c.width - 8);
+    }
+    bar.cleanup();
+  }
 }
 
 TEST_F(MeetingOverlaysTest, ANewerTipOfTheSameTypeReplacesTheOlderAtTheNextTick) {

@@ -533,6 +533,27 @@ TEST_F(SettingWindowTest, FeedbackIsSentThroughTheEngineAndItsAnswerShowsForTenS
   EXPECT_EQ(window.supportLinkField().attributedText().paragraphStyle().underline, true);
 }
 
+TEST_F(SettingWindowTest, TheSupportLinkOpensTheSupportPageOfTheProductDomainWithOneScheme) {
+  signIn();
+  struct Case {
+    const char* stored;
+    const char* opened;
+  };
+  for (const Case& c : {Case{"", "browser:https://meet.zeduzad.us/support"},
+                        Case{"https://meet.example.test", "browser:https://meet.example.test/support"},
+                        Case{"http://intranet.example.test", "browser:http://intranet.example.test/support"},
+                        Case{"meet.example.test", "browser:https://meet.example.test/support"}}) {
+    SCOPED_TRACE(c.stored);
+    context_.WriteString("conf.webserver", c.stored, "ZeduzadChat");
+    JPSettingWindowController& window = settings();
+    window.openToolbarItemIndex(0);
+    window.openToolbarItemIndex(3);
+    ASSERT_TRUE(window.supportButton().performClick());
+    ASSERT_FALSE(recording_.record().uiCommands.empty());
+    EXPECT_EQ(recording_.record().uiCommands.back(), c.opened);
+  }
+}
+
 TEST_F(SettingWindowTest, TheFeedbackAnswerEmptiesTheTextOnlyOnSuccess) {
   struct Case {
     int64_t param;

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/appkit/accessibility.h"
 #include "platform/appkit/application.h"
+#include "platform/jcommonui/bundle_helper.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -559,6 +562,39 @@ TEST_F(LoginMainViewTest, TheCountryMenuWaitsForTheEngineAndDefaultsToTheStoredC
   page().initCountryArea();
   EXPECT_EQ(page().selectCountryCode(), "GB");
   EXPECT_EQ(page().flagImageName(), "GB_Zeduzad");
+}
+
+// The screen reader is handed the texts of the strings table, never their keys.
+TEST_F(LoginMainViewTest, TheScreenReaderReadsTheTextsOfTheErrorThePickerAndTheNetworkCheck) {
+  const auto textOf = [](const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key, ""); };
+  auto& spoken = appkit::AccessibilityAnnouncements::shared();
+  struct Case {
+    const char* key;
+    std::function<void(JMLoginMainViewController&)> show;
+  };
+  const Case cases[] = {
+      {"CHECK_NETWORK_RECONNECT_LATER_MSG", [](JMLoginMainViewController& v) { v.showLoginErrorView(); }},
+      {"SELECT_ROOM_DIALOG_TITLE",
+       [](JMLoginMainViewController& v) {
+         platform::List list;
+         list.push_back(platform::Value::object(std::make_shared<JMPRoomItemInfo>(JMPRoomItemInfo{"Room A", "a@x", "A"})));
+         v.onRoomListReady4Login(platform::Value(std::move(list)));
+       }},
+      {"CHECK_NETWORK_MSG",
+       [](JMLoginMainViewController& v) {
+         v.showNetworkDiagnosticView();
+         v.networkDiagnostic()->startChecking();
+       }},
+  };
+  create();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_FALSE(textOf(c.key).empty()) << "the strings table has the text";
+    spoken.clear();
+    c.show(*view_);
+    ASSERT_FALSE(spoken.all().empty());
+    EXPECT_EQ(spoken.last().text, textOf(c.key));
+  }
 }
 
 TEST_F(LoginMainViewTest, TheErrorPageRetriesWithTheStoredToken) {

@@ -14,10 +14,15 @@
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/layout_check.h"
 #include "platform/foundation/files.h"
+#include "platform/jcommonui/bundle_helper.h"
+#include "room/signin/pages/google_login_pages.h"
+#include "room/signin/pages/network_diagnostic_controller.h"
 #include "room/signin/pages/pairing_code_view_controller.h"
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_card.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
+
+extern const char* const kRoomEnglishStrings;  // the built-in strings table
 
 namespace {
 
@@ -244,6 +249,147 @@ TEST(PairingCodeFaceTest, LaysOutTitleInfoAndBoxesFromTheMiddleOfThePage) {
   EXPECT_EQ(digits.y(), 540 - digits.height() + 20);
 }
 
+// ---- The Google page and the network check ----
+
+// The page drawn on the sign-in view's dark background, kept as a picture for a person to look at.
+appkit::Canvas drawPage(appkit::View& page, double width, double height, const std::string& name) {
+  page.setFrame(Rect::make(0, 0, width, height));
+  appkit::Canvas canvas({width, height});
+  canvas.fillRect(Rect::make(0, 0, width, height), appkit::Color::rgb255(14, 27, 52));
+  page.drawHierarchy(canvas);
+  const auto folder = std::filesystem::current_path() / "screen-pictures" / "signin";
+  std::filesystem::create_directories(folder);
+  platform::writeFileAtomically((folder / (name + ".png")).string(), canvas.render().pngData(), 0644);
+  return canvas;
+}
+
+bool inside(const Rect& outer, const Rect& inner) {
+  return inner.x() >= outer.x() && inner.y() >= outer.y() && inner.maxX() <= outer.maxX() &&
+         inner.maxY() <= outer.maxY();
+}
+
+// How many pixels of the rectangle (from the bottom left, as the views place things) are light.
+int lightPixels(const appkit::Bitmap& bitmap, const Rect& r) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y) {
+    const int row = bitmap.height - 1 - y;
+    if (row < 0 || row >= bitmap.height) continue;
+    for (int x = std::max(0, static_cast<int>(r.x())); x < std::min(bitmap.width, static_cast<int>(r.maxX())); ++x) {
+      const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4;
+      n += bitmap.rgba[i] + bitmap.rgba[i + 1] + bitmap.rgba[i + 2] > 3 * 180;
+    }
+  }
+  return n;
+}
+
+TEST(GoogleLoginPageTest, TheTabASignedOutRoomSelectsFirstShowsTheGoogleButtonWhichSignsIn) {
+  struct Recorder : JMRoomPTLoginUtilsProtocol {
+    bool isRoomLoggedOn() const override { return false; }
+    bool loginRoomWithGoogle() override {
+      ++asked;
+      return true;
+    }
+    int asked = 0;
+  } recorder;
+  JMRoomLoginPTViewController page(&recorder);
+  JMGoogleSignInButton& button = page.loginButton();
+  EXPECT_EQ(button.superview(), page.view());
+  EXPECT_EQ(button.normalImage().name(), "login_google_1");
+  EXPECT_EQ(button.highlightImage().name(), "login_google_2");
+  EXPECT_EQ(button.paddingLeft(), 38);
+  EXPECT_EQ(button.title(), JPBundleHelper::sharedInstance()->localizedString("LOGIN_WITH_GOOGLE", ""));
+  EXPECT_FALSE(button.title().empty());
+  for (const auto& [width, height] : {std::pair{900.0, 700.0}, std::pair{900.0, 1080.0}, std::pair{900.0, 400.0}}) {
+    const appkit::Canvas canvas =
+        drawPage(*page.view(), width, height, "google-page-" + std::to_string(static_cast<int>(height)));
+    EXPECT_EQ(appkit::checkDrawing(canvas), std::vector<std::string>{}) << height;
+    // The button in the middle of the page, white, with its title after the Google mark.
+    const Rect frame = button.frame();
+    EXPECT_EQ(frame.x() + frame.width() / 2, width / 2);
+    EXPECT_EQ(frame.y() + frame.height() / 2, height / 2);
+    const appkit::Bitmap bitmap = canvas.render().bitmap();
+    EXPECT_GT(lightPixels(bitmap, frame.insetBy(10, 10)), frame.width() * frame.height() / 2) << "the white button";
+    ASSERT_EQ(canvas.texts().size(), 1u);
+    EXPECT_EQ(canvas.texts()[0], button.title());
+  }
+  // The button's action is the page's loginWithGoogle:.
+  EXPECT_TRUE(button.performClick());
+  EXPECT_EQ(recorder.asked, 1);
+  page.cleanup();
+  EXPECT_TRUE(button.performClick());
+  EXPECT_EQ(recorder.asked, 1) << "after clean-up the button asks nothing";
+}
+
+TEST(NetworkCheckPageTest, ShowsTheMessageUnderATurningSpinnerOnEveryPageSize) {
+  JMRoomNetworkDiagnosticController page([] {}, nullptr);
+  const std::string message = JPBundleHelper::sharedInstance()->localizedString("CHECK_NETWORK_MSG", "");
+  ASSERT_FALSE(message.empty()) << "the strings table has the message";
+  EXPECT_EQ(page.message().text(), message);
+  EXPECT_EQ(page.message().superview(), page.view());
+  EXPECT_EQ(page.spinner().superview(), page.view());
+  page.startChecking();
+  EXPECT_TRUE(page.isSpinning());
+  for (const auto& [width, height] : {std::pair{900.0, 700.0}, std::pair{1920.0, 1080.0}, std::pair{1280.0, 800.0},
+                                      std::pair{900.0, 300.0}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)));
+    const appkit::Canvas canvas = drawPage(*page.view(), width, height,
+                                           "network-check-" + std::to_string(static_cast<int>(width)) + "x" +
+                                               std::to_string(static_cast<int>(height)));
+    EXPECT_EQ(appkit::checkDrawing(canvas), std::vector<std::string>{});
+    EXPECT_EQ(canvas.texts(), std::vector<std::string>{message});
+    // The spinner centred above the message, both inside the page.
+    const Rect spinner = page.spinner().frame();
+    const Rect text = page.message().frame();
+    EXPECT_EQ(spinner.x() + spinner.width() / 2, width / 2);
+    EXPECT_GE(spinner.y(), text.maxY() + 20);
+    EXPECT_TRUE(inside(page.view()->bounds(), spinner));
+    EXPECT_TRUE(inside(page.view()->bounds(), text));
+    const appkit::Bitmap bitmap = canvas.render().bitmap();
+    EXPECT_GT(lightPixels(bitmap, spinner), 50) << "the spinner's spokes";
+    EXPECT_GT(lightPixels(bitmap, text), 200) << "the message's letters";
+  }
+  page.stopChecking();
+  EXPECT_FALSE(page.isSpinning());
+  const appkit::Canvas stopped = drawPage(*page.view(), 900, 700, "network-check-stopped");
+  EXPECT_EQ(lightPixels(stopped.render().bitmap(), page.spinner().frame()), 0) << "a stopped spinner draws nothing";
+  page.cleanup();
+}
+
+// Long texts in place of the English ones: the message wraps within the page, the button's title
+// ends in an ellipsis; neither leaves its place.
+TEST(NetworkCheckPageTest, LongTextsWrapOrEndInAnEllipsis) {
+  const auto folder = std::filesystem::current_path() / "screen-pictures" / "signin";
+  std::filesystem::create_directories(folder);
+  const std::string strings = (folder / "long.strings").string();
+  std::string longTable = kRoomEnglishStrings;
+  longTable += "\n\"CHECK_NETWORK_MSG\" = \"Dieser Konferenzraum hat im Moment keine Netzwerkverbindung. Bitte "
+               "pruefen Sie das Netzwerkkabel, den Switch, die WLAN-Verbindung und die Einstellungen des Proxys; "
+               "der Raum meldet sich von selbst wieder an, sobald das Netzwerk wieder erreichbar ist, und zeigt "
+               "dann seine Besprechungen.\";\n"
+               "\"LOGIN_WITH_GOOGLE\" = \"Mit dem Google-Konto der Organisation anmelden und fortfahren\";\n";
+  ASSERT_TRUE(platform::writeFileAtomically(strings, longTable, 0644));
+  ASSERT_TRUE(JPBundleHelper::sharedInstance()->loadStringsFile(strings));
+  {
+    JMRoomNetworkDiagnosticController check([] {}, nullptr);
+    check.startChecking();
+    JMRoomLoginPTViewController google(nullptr);
+    for (const auto& [width, height] : {std::pair{900.0, 700.0}, std::pair{1280.0, 800.0}, std::pair{900.0, 300.0}}) {
+      const std::string size = std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height));
+      SCOPED_TRACE(size);
+      const appkit::Canvas network = drawPage(*check.view(), width, height, "network-check-long-" + size);
+      EXPECT_EQ(appkit::checkDrawing(network), std::vector<std::string>{});
+      EXPECT_TRUE(inside(check.view()->bounds(), check.message().frame()));
+      EXPECT_GE(check.message().frame().height(), 3 * 26.0) << "the long message wraps";
+      const appkit::Canvas button = drawPage(*google.view(), width, height, "google-page-long-" + size);
+      EXPECT_EQ(appkit::checkDrawing(button), std::vector<std::string>{});
+    }
+    check.cleanup();
+  }
+  // The English table again, for whatever runs next.
+  ASSERT_TRUE(platform::writeFileAtomically(strings, kRoomEnglishStrings, 0644));
+  ASSERT_TRUE(JPBundleHelper::sharedInstance()->loadStringsFile(strings));
+}
+
 // ---- Every page drawn, checked and kept ----
 
 struct Face {
@@ -338,6 +484,17 @@ INSTANTIATE_TEST_SUITE_P(
                            picker->onRoomListReady(list);
                            picker->selectRow(1);
                            return picker->view();
+                         }},
+                    Face{"google-page",
+                         [](auto& keep) {
+                           return kept(keep, std::make_shared<JMRoomLoginPTViewController>(nullptr))->view();
+                         }},
+                    Face{"network-check",
+                         [](auto& keep) {
+                           auto* page = kept(keep, std::make_shared<JMRoomNetworkDiagnosticController>(
+                                                       [] {}, nullptr));
+                           page->startChecking();
+                           return page->view();
                          }},
                     Face{"pairing-code",
                          [](auto& keep) {

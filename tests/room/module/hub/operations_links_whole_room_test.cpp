@@ -16,7 +16,9 @@
 #include "platform/appkit/window.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
 #include "room/daemonlink/daemon_helper.h"
+#include "room/daemonlink/system_info_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/overlays/room_unavailable_warning.h"
@@ -119,8 +121,21 @@ TEST_F(OperationsLinksTest, AMeetingTakesTheWarningsDownAndLeavingBringsThemBack
   EXPECT_TRUE(advanceUntil([&] { return visibleUnavailableScreens() == 1u; }, 5s));
 }
 
-// Sign-in sends the health batch (its running status, key 22) and then the room's inventory.
+// Sign-in sends the health batch (its running status, key 22) and then the room's inventory, read from
+// the same machine (the room's root folder) as the system-information report.
 TEST_F(OperationsLinksTest, SignInSendsTheHealthBatchAndTheInventory) {
+  const auto put = [](const std::string& absolute, const std::string& text) {
+    const std::filesystem::path file = platform::sys::PathResolver::shared().resolve(absolute);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  put("/proc/cpuinfo",
+      "processor\t: 0\nmodel name\t: Example CPU @ 2.30GHz\nphysical id\t: 0\ncore id\t: 0\n\n"
+      "processor\t: 1\nmodel name\t: Example CPU @ 2.30GHz\nphysical id\t: 0\ncore id\t: 1\n");
+  put("/sys/class/dmi/id/sys_vendor", "Example Maker\n");
+  put("/sys/class/dmi/id/product_name", "Room PC 3\n");
+  put("/sys/devices/system/edac/mc/mc0/dimm0/size", "8192\n");
+  put("/sys/devices/system/edac/mc/mc0/dimm1/size", "8192\n");
   engine::sim::Scenario s;
   s.autoLogin = true;
   const size_t inventories = engine_.record().deviceInfos.size();
@@ -138,7 +153,14 @@ TEST_F(OperationsLinksTest, SignInSendsTheHealthBatchAndTheInventory) {
   EXPECT_EQ(inventory.deviceName, "Mac Room");
   EXPECT_EQ(inventory.displays_info.rfind("{{0, 0}, {", 0), 0u) << inventory.displays_info;
   EXPECT_TRUE(inventory.has_cpu_cores);
-  EXPECT_GT(inventory.cpu_cores, 0);
+  EXPECT_EQ(inventory.cpu_cores, 2);
+  EXPECT_EQ(inventory.cpu_info, "Example CPU");
+  // The portal and the system-information report get one model and one module count.
+  ASSERT_NE(hub().systemInfoHelper(), nullptr);
+  EXPECT_EQ(inventory.device_model, "Example Maker Room PC 3");
+  EXPECT_EQ(hub().systemInfoHelper()->getJRHardwareModal(), inventory.device_model);
+  EXPECT_EQ(inventory.memory_bank, 2);
+  EXPECT_EQ(hub().systemInfoHelper()->getMemoryBankCount(), inventory.memory_bank);
 }
 
 // Sign-in reports the accepted privacy notice, and the portal's confirmation is kept.
