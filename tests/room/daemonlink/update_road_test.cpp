@@ -56,6 +56,7 @@ class UpdateRoadTest : public room::test::RoomFixture {
     room::test::RoomFixture::TearDown();
     server_.reset();
     ::unsetenv("ROOM_UPDATE_CA_FILE");
+    ::unsetenv("ROOM_PATH_ROOT");
     appkit::Application::shared().setTerminateHandler(nullptr);
   }
 
@@ -279,7 +280,6 @@ TEST_F(UpdateRoadTest, WithoutTheDaemonTheUpdaterCopyRefusesABadlySignedPackageA
   startRoom(scenario(server_->url("/forged.deb")), false);
   ASSERT_TRUE(runUntil([&] { return capture.contains("[JRUpdateInstallHelper onUpdaterCheckEnded], status = "); }))
       << updateLines(capture);
-  ::unsetenv("ROOM_PATH_ROOT");
   EXPECT_TRUE(capture.contains("isDemonAlive = 0"));
   EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper prepareUpdater], result = 1"));
   EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper startInstallAction], launchPath = "));
