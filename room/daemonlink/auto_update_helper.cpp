@@ -348,7 +348,7 @@ bool JRUpdateInstallHelper::startInstallAction(const std::string& packagePath) {
   if (host_.isConnecionVerified()) {
     host_.onUpdateStartedWithDaemon(true);
     if (!host_.updateJrByDaemon(packagePath)) return false;
-    waiting_ = Waiting::kDaemon;
+    awaitAnswer(Waiting::kDaemon);
     LOG_INFO_LINE << "[JRUpdateInstallHelper startInstallAction], waiting for the daemon's answer";
     return true;
   }
@@ -368,14 +368,24 @@ bool JRUpdateInstallHelper::startInstallAction(const std::string& packagePath) {
                                }
                              });
   if (!launched) return false;
-  waiting_ = Waiting::kUpdaterCheck;
+  awaitAnswer(Waiting::kUpdaterCheck);
   return true;
+}
+
+void JRUpdateInstallHelper::awaitAnswer(Waiting what) {
+  waiting_ = what;
+  platform::DelayedCalls::shared().perform(this, "answerTimeLimit", kAnswerTimeLimit, [this] {
+    if (waiting_ == Waiting::kNothing) return;
+    LOG_ERROR_LINE << "[JRUpdateInstallHelper startInstallAction], no answer to the hand-off; the room keeps running";
+    waiting_ = Waiting::kNothing;
+  });
 }
 
 void JRUpdateInstallHelper::onDaemonUpdateAnswer(int64_t result) {
   LOG_INFO_LINE << "[JRUpdateInstallHelper onDaemonUpdateAnswer], result = " << result;
   if (waiting_ != Waiting::kDaemon) return;
   waiting_ = Waiting::kNothing;
+  platform::DelayedCalls::shared().cancelPrevious(this, "answerTimeLimit");
   if (result != 0) {
     LOG_ERROR_LINE << "[JRUpdateInstallHelper onDaemonUpdateAnswer], the daemon refused the package; the room keeps "
                       "running";
@@ -389,6 +399,7 @@ void JRUpdateInstallHelper::onUpdaterCheckEnded(const std::string& updater, cons
   LOG_INFO_LINE << "[JRUpdateInstallHelper onUpdaterCheckEnded], status = " << status;
   if (waiting_ != Waiting::kUpdaterCheck) return;
   waiting_ = Waiting::kNothing;
+  platform::DelayedCalls::shared().cancelPrevious(this, "answerTimeLimit");
   if (status != 0) {
     LOG_ERROR_LINE << "[JRUpdateInstallHelper onUpdaterCheckEnded], the updater refused the package; the room keeps "
                       "running";

@@ -76,6 +76,9 @@ class JRUpdateInstallHelper {
   static constexpr int kStayAwakeSeconds = 600;
   // How long after the package was taken the room quits.
   static constexpr std::chrono::milliseconds kQuitDelay{200};
+  // How long a hand-off may stay unanswered (the daemon's link went, the updater hangs) before the
+  // room stops waiting and takes the next announcement again.
+  static constexpr std::chrono::minutes kAnswerTimeLimit{10};
 
   explicit JRUpdateInstallHelper(JRAutoUpdateHost& host);
   ~JRUpdateInstallHelper();
@@ -103,6 +106,7 @@ class JRUpdateInstallHelper {
   // The package was taken: keep the computer awake and quit soon.
   void onPackageTaken();
   void stayAwake();
+  void awaitAnswer(Waiting what);
 
   JRAutoUpdateHost& host_;
   Waiting waiting_ = Waiting::kNothing;

@@ -232,6 +232,26 @@ TEST_F(AutoUpdateTest, APackageTheDaemonRefusesKeepsTheRoomRunning) {
   EXPECT_TRUE(log.contains("the daemon refused the package; the room keeps running"));
 }
 
+// A hand-off the daemon never answers (its link went) keeps the room running; after the time limit
+// the room stops waiting, so a later answer changes nothing and the next announcement is handed on.
+TEST_F(AutoUpdateTest, AnUnansweredHandOffKeepsTheRoomRunningAndTheNextOneGoesOn) {
+  test::LogCapture log;
+  announce(server_->url("/pkg.deb"));
+  ASSERT_TRUE(waitFor([&] { return host_.handedToDaemon.size() == 1; }));
+  advance(JRUpdateInstallHelper::kAnswerTimeLimit - 1s);
+  EXPECT_FALSE(log.contains("no answer to the hand-off"));
+  advance(1s);
+  EXPECT_TRUE(log.contains("no answer to the hand-off; the room keeps running"));
+  daemonAnswers(0);
+  advance(1s);
+  EXPECT_EQ(host_.terminateCalls, 0);
+  announce(server_->url("/pkg.deb"), "5.19.0");
+  ASSERT_TRUE(waitFor([&] { return host_.handedToDaemon.size() == 2; }));
+  daemonAnswers(0);
+  advance(JRUpdateInstallHelper::kQuitDelay);
+  EXPECT_EQ(host_.terminateCalls, 1);
+}
+
 TEST_F(AutoUpdateTest, RefusedAddressesAndVersionsFetchNothing) {
   struct Case {
     std::string url;
