@@ -305,7 +305,10 @@ class Updater {
 
   int runViroDizazare() {
     LOG_INFO_LINE << kLog << "runViroDizazare]";
-    return exitStatusOf(env_.runner.run(platform::sys::toolCommand("open", {installed_})));
+    // The host application's own executable, named: the application folder alone would leave the
+    // choice among the folder's programs to the tool.
+    const std::string host = installed_ + "/" + kApplicationExecutableFolder + "/" + kHostProcessName;
+    return exitStatusOf(env_.runner.run(platform::sys::toolCommand("open", {"-a", host})));
   }
 
   UpdaterEnvironment& env_;

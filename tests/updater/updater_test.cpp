@@ -180,7 +180,7 @@ TEST_F(UpdaterTest, InstallsThePackageSwapsItInAndStartsTheRoomApplication) {
   EXPECT_EQ(recorded(), (std::vector<Argv>{{"kill", "-9", "10"},
                                            {"kill", "-9", "11"},
                                            {"kill", "-9", "12"},
-                                           {"zeduzad-open", installed_}}));
+                                           {"zeduzad-open", "-a", installed_ + "/Contents/MacOS/ViroDizazare"}}));
   // The package's signature and name are checked before anything is ended, and it is unpacked after.
   EXPECT_EQ(runner_.order(),
             (std::vector<std::string>{"gpgv", "dpkg-deb", "kill", "kill", "kill", "dpkg-deb", "zeduzad-open"}));
@@ -282,7 +282,7 @@ TEST_F(UpdaterTest, APackageWithoutTheApplicationKeepsTheOldOneAndRestartsIt) {
   EXPECT_EQ(run({buildPackage("zeduzad-rooms", false)}), 255);
   EXPECT_EQ(installedContent(), "old");
   EXPECT_EQ(applicationsFolder(), std::vector<std::string>{"Zeduzad Rooms.app"});
-  EXPECT_EQ(recorded().back(), (Argv{"zeduzad-open", installed_}));
+  EXPECT_EQ(recorded().back(), (Argv{"zeduzad-open", "-a", installed_ + "/Contents/MacOS/ViroDizazare"}));
 }
 
 // The real executable refuses a bad command line without touching anything, and explains itself.
