@@ -25,6 +25,7 @@
 #include "platform/system/process_lookup.h"
 #include "platform/system/dry_run_command_runner.h"
 #include "platform/system/task_command_runner.h"
+#include "platform/system/update_package.h"
 #include "platform/system/user_accounts.h"
 
 namespace {
@@ -51,7 +52,8 @@ constexpr const char* kUsage =
     "  --room-user NAME  the room's account, the only one besides root that may verify\n"
     "                    (default: the user of the active session on seat0)\n"
     "  --app-path PATH   the room application; only its executable may verify for the room's account\n"
-    "  --keyring FILE    the keyring that update packages must be signed with (no keyring: no updates)\n"
+    "  --keyring FILE    the keyring that update packages must be signed with\n"
+    "                    (default /etc/zeduzad-rooms/update-keyring.gpg; no keyring: no updates)\n"
     "  --dry-run         log the commands that act instead of running them (checks still run,\n"
     "                    and packages are installed with dpkg --dry-run)\n"
     "  --watchdog-scale F  multiply the watchdog's 30, 60 and 120 s by 0 < F <= 1 (for tests)\n";
@@ -165,7 +167,8 @@ int main(int argc, char** argv) {
   env.settings.appName = options->appName;
   env.settings.roomUser = options->roomUser;
   env.settings.toolsFolder = tools;
-  env.settings.packageKeyring = options->keyring;
+  // The pinned keyring has one place, shared with the updater; --keyring only moves it (tests).
+  env.settings.packageKeyring = options->keyring.empty() ? paths.resolve(sys::kUpdateKeyringFile) : options->keyring;
   env.settings.audioServiceName = options->audioService;
   env.settings.watchdogScale = options->watchdogScale;
   LOG_INFO_LINE << "ZeduzadRoomsDaemon, port = " << options->port << ", root = " << options->root

@@ -16,7 +16,8 @@
 //                     only its executable may verify for the room's account
 //   --app-name NAME   its process name (default ViroDizazare)
 //   --tools DIR       folder of the shipped scripts (default: "tools" beside the executable)
-//   --keyring FILE    gpgv keyring with the key that signs update packages (no default: updates refused)
+//   --keyring FILE    gpgv keyring with the key that signs update packages (default: the pinned keyring's one place,
+//                     /etc/zeduzad-rooms/update-keyring.gpg; missing: updates refused)
 //   --audio-service NAME  process restarted by the kill-core-audio request (default pipewire)
 //   --dry-run         log every command instead of running it (nothing is killed, started or rebooted)
 //   --watchdog-scale F  the watchdog's 30, 60 and 120 s times 0 < F <= 1 (tests of the real daemon)

@@ -21,6 +21,7 @@
 #include "platform/system/process_lookup.h"
 #include "platform/system/recording_command_runner.h"
 #include "platform/system/tool_table.h"
+#include "platform/system/update_package.h"
 #include "platform/system/user_accounts.h"
 
 namespace roomd {
@@ -491,7 +492,7 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: keyring " << keyring << ", " << key.reason;
     return false;
   }
-  const std::string signature = packagePath + ".sig";
+  const std::string signature = packagePath + sys::kUpdateSignatureSuffix;
   auto package = sys::checkPath(packagePath, sys::FileKind::kRegularFile, std::nullopt, kMaxPackageSize);
   auto sig = sys::checkPath(signature, sys::FileKind::kRegularFile, std::nullopt, kMaxSignatureSize);
   if (!package || !sig) {
@@ -517,7 +518,7 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
   auto argv = sys::toolCommand("pkgutil", {"--keyring", keyring, stagedSig, staged});
   auto result = env_.runner->run(argv);
   LOG_INFO_LINE << "validateJRPkgCodeSign outStr = " << sys::describeCommand(argv) << ", result = " << result.status;
-  if (!result.ok() || isOlderThanInstalled(staged)) {
+  if (!result.ok() || refusesPackage(staged)) {
     removeExistFile(staged);
     removeExistFile(stagedSig);
     return false;
@@ -526,9 +527,9 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
   return true;
 }
 
-bool JRDaemonUtilHelper::isOlderThanInstalled(const std::string& stagedPackage) {
-  // The package's own name and version, then the installed version of that name. These are Linux
-  // steps of the package check with no macOS tool behind them, so they are run by name.
+bool JRDaemonUtilHelper::refusesPackage(const std::string& stagedPackage) {
+  // The package's own name and version, then the installed version of the room's package. These are
+  // Linux steps of the package check with no macOS tool behind them, so they are run by name.
   sys::CommandOptions capture;
   capture.captureOutput = true;
   capture.maxOutput = 4096;
@@ -543,6 +544,13 @@ bool JRDaemonUtilHelper::isOlderThanInstalled(const std::string& stagedPackage) 
   if (!fields.ok() || name.empty() || version.empty()) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: the package's name and version cannot "
                       "be read";
+    return true;
+  }
+  // A key that signs the room's packages may sign others too; only the room's own is installed here,
+  // and its version is compared with the installed room's, not with whatever carries the other name.
+  if (name != sys::kRoomPackageName) {
+    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: the package "
+                   << platform::printableText(name) << " is not the room's " << sys::kRoomPackageName;
     return true;
   }
   auto installed = env_.runner->run({"dpkg-query", "--show", "--showformat=${Version}", "--", name}, capture);

@@ -105,13 +105,15 @@ class JRDaemonUtilHelper {
   // Integrity checks of what the daemon starts or installs. An application passes when it is the
   // configured room application, owned by root and writable by no one else. A package passes when
   // it and its detached signature ("<package>.sig") are plain files that verify against the pinned
-  // keyring after both were copied into the root-owned staging folder, and it is not older than the
-  // version installed; *stagedPackage then names the copy, which is what gets installed.
+  // keyring after both were copied into the root-owned staging folder, it is the room's package
+  // and it is not older than the version installed; *stagedPackage then names the copy, which is
+  // what gets installed.
   bool validateJRAppCodeSign(const std::string& appPath);
   bool validateJRPkgCodeSign(const std::string& packagePath, std::string* stagedPackage);
-  // True when the (staged, checked) package holds an older version of a package that is installed,
-  // or its version cannot be read. A downgrade needs root at the command line.
-  bool isOlderThanInstalled(const std::string& stagedPackage);
+  // True when the (staged, checked) package is not the room's own package, holds an older version than
+  // the installed room, or its name and version cannot be read. A downgrade needs root at the command
+  // line.
+  bool refusesPackage(const std::string& stagedPackage);
 
   // The virtual audio device and automatic login; results as answered to the room.
   int installAudioDevice();

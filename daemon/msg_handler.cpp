@@ -213,6 +213,9 @@ void JRMsgHandler::updateJR(const std::string& pkgPath) {
     refuse("Package doesn't pass verification");
     return;
   }
+  // The room waits for this answer before it quits: a refused package leaves it running, a taken
+  // one is answered before the room is stopped.
+  if (msgComposer_) msgComposer_->sendUpdateJrResponse(0);
   const std::string user = loginUser_;
   JRDaemonUtilHelper* util = services_.util;
   util->clearRestartOSRecord();

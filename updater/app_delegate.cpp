@@ -1,18 +1,25 @@
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/task.h"
 #include "platform/system/command_runner.h"
+#include "platform/system/file_checks.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
 #include "platform/system/recording_command_runner.h"
 #include "platform/system/tool_table.h"
+#include "platform/system/update_package.h"
 #include "updater/updater_environment.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +30,12 @@ namespace {
 constexpr const char* kLog = "[DovaRoomsUpdater AppDelegate ";
 constexpr int kWaitRounds = 5;
 constexpr platform::Duration kWaitStep = std::chrono::seconds(2);
+constexpr uint64_t kMaxPackageSize = 2ull * 1024 * 1024 * 1024;
+constexpr uint64_t kMaxSignatureSize = 64 * 1024;
+constexpr const char* kCheckOnly = "--check";
+
+// The relaunch tool as the command runner starts it.
+std::string relaunchTool() { return std::string(platform::sys::findTool("open")->linuxProgram); }
 
 // A command's outcome as an exit status: its own exit code, 1 for a failure that has none (killed
 // by a signal), 255 when it could not run. A wait status is never handed on as it is: its low
@@ -45,9 +58,18 @@ class Updater {
   int run() {
     LOG_INFO_LINE << kLog << "applicationDidFinishLaunching], starts now...";
     if (!isValidUpdateRequest()) return 255;
-    // Nothing is ended or changed until the package is known to be ours and readable.
+    // Nothing is ended or changed until every check has passed: the package is signed with the
+    // pinned key, it is the room's, the application can be replaced by this user and the room can be
+    // started again afterwards. A refusal leaves the running room alone.
     const std::string package = getUpgradeFile();
-    if (package.empty() || !checkPackage(package)) return 255;
+    if (package.empty() || !checkSignature(package) || !checkPackage(package) || !checkWritableTarget() ||
+        !checkRelaunchTool()) {
+      return 255;
+    }
+    if (checkOnly_) {
+      LOG_INFO_LINE << kLog << "applicationDidFinishLaunching], check only: the package would be installed";
+      return 0;
+    }
     stopPreviousApp();
     const int r = installUpgradeFile(package);
     if (r != 0) {
@@ -62,15 +84,19 @@ class Updater {
 
  private:
   bool isValidUpdateRequest() {
-    if (env_.args.size() == 1) return true;
+    if (env_.args.size() == 2 && env_.args.front() == kCheckOnly) {
+      checkOnly_ = true;
+      return true;
+    }
+    if (env_.args.size() == 1 && env_.args.front() != kCheckOnly) return true;
     LOG_INFO_LINE << kLog << "isValidUpdateRequest], [args count] = " << env_.args.size() + 1;
     return false;
   }
 
   std::string getUpgradeFile() {
-    const std::string& path = env_.args.front();
+    const std::string& path = env_.args.back();
     if (path.empty()) return {};
-    LOG_INFO_LINE << kLog << "getUpgradeFile], filePath = " << path;
+    LOG_INFO_LINE << kLog << "getUpgradeFile], filePath = " << platform::printableText(path);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
       LOG_INFO_LINE << kLog << "getUpgradeFile], upgrade file does not exist";
@@ -79,14 +105,68 @@ class Updater {
     return path;
   }
 
+  // The detached signature beside the package must verify against the pinned keyring, the daemon's
+  // own: without the daemon nothing else stands between a changed download and the application.
+  bool checkSignature(const std::string& package) {
+    namespace sys = platform::sys;
+    const std::string keyring = env_.paths.resolve(sys::kUpdateKeyringFile);
+    auto key = sys::checkPath(keyring, sys::FileKind::kRegularFile, uid_t{0});
+    struct stat st {};
+    if (key && (::lstat(keyring.c_str(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)))) {
+      key = {false, "writable by others"};
+    }
+    if (!key) {
+      LOG_ERROR_LINE << kLog << "checkSignature], refused: no trusted keyring " << keyring << ", " << key.reason;
+      return false;
+    }
+    const std::string signature = package + sys::kUpdateSignatureSuffix;
+    std::error_code ec;
+    if (!fs::is_regular_file(signature, ec) || fs::file_size(signature, ec) > kMaxSignatureSize ||
+        fs::file_size(package, ec) > kMaxPackageSize || ec) {
+      LOG_ERROR_LINE << kLog << "checkSignature], refused: the package has no signature beside it";
+      return false;
+    }
+    const auto r = env_.runner.run(sys::toolCommand("pkgutil", {"--keyring", keyring, signature, package}));
+    if (!r.ok()) {
+      LOG_ERROR_LINE << kLog << "checkSignature], refused: the signature does not verify with the pinned key, "
+                     << "result = " << r.status;
+      return false;
+    }
+    LOG_INFO_LINE << kLog << "checkSignature], the package is signed with the pinned key";
+    return true;
+  }
+
   bool checkPackage(const std::string& package) {
     platform::sys::CommandOptions options;
     options.captureOutput = true;
+    options.maxOutput = 4096;
     const auto r = env_.runner.run({"dpkg-deb", "--field", package, "Package"}, options);
     std::string name = r.output;
     while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
-    if (r.ok() && name == kPackageName) return true;
+    if (r.ok() && name == platform::sys::kRoomPackageName) return true;
     LOG_WARNING_LINE << kLog << "checkPackage], not a package of the room, result = " << r.status;
+    return false;
+  }
+
+  // The swap renames inside the folder that holds the application, so this user must be able to
+  // write there (a root-owned application is replaced only by the daemon).
+  bool checkWritableTarget() {
+    // A folder still to be made is made in the nearest one that exists.
+    fs::path folder = fs::path(installed_).parent_path();
+    std::error_code ec;
+    while (!fs::exists(folder, ec) && folder.has_relative_path()) folder = folder.parent_path();
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return true;
+    LOG_ERROR_LINE << kLog << "checkWritableTarget], refused: " << folder.string() << " is not writable by "
+                   << (env_.userName.empty() ? std::to_string(env_.uid) : env_.userName) << ", "
+                   << std::strerror(errno);
+    return false;
+  }
+
+  bool checkRelaunchTool() {
+    const std::string tool = env_.toolsFolder + "/" + relaunchTool();
+    if (!env_.toolsFolder.empty() && platform::Task::isExecutableFile(tool)) return true;
+    LOG_ERROR_LINE << kLog << "checkRelaunchTool], refused: no " << relaunchTool() << " to start the room again in "
+                   << (env_.toolsFolder.empty() ? std::string("(no tools folder)") : env_.toolsFolder);
     return false;
   }
 
@@ -225,10 +305,14 @@ class Updater {
 
   int runViroDizazare() {
     LOG_INFO_LINE << kLog << "runViroDizazare]";
-    return exitStatusOf(env_.runner.run(platform::sys::toolCommand("open", {installed_})));
+    // The host application's own executable, named: the application folder alone would leave the
+    // choice among the folder's programs to the tool.
+    const std::string host = installed_ + "/" + kApplicationExecutableFolder + "/" + kHostProcessName;
+    return exitStatusOf(env_.runner.run(platform::sys::toolCommand("open", {"-a", host})));
   }
 
   UpdaterEnvironment& env_;
+  bool checkOnly_ = false;
   std::string installed_;
   std::string staging_;
   std::string previous_;
@@ -237,5 +321,30 @@ class Updater {
 }  // namespace
 
 int runUpdate(UpdaterEnvironment& env) { return Updater(env).run(); }
+
+std::string findToolsFolder(const std::string& programFolder, const platform::sys::PathResolver& paths) {
+  const std::string beside = programFolder + "/tools";
+  if (platform::Task::isExecutableFile(beside + "/" + relaunchTool())) return beside;
+  // The copy the room starts from its data folder has no tools beside it.
+  return paths.resolve(platform::sys::kPackagedToolsFolder);
+}
+
+const char* const kUsage =
+    "usage: ZeduzadRoomsUpdater PACKAGE.deb\n"
+    "       ZeduzadRoomsUpdater --check PACKAGE.deb\n"
+    "       ZeduzadRoomsUpdater --help\n"
+    "\n"
+    "Installs an update package of the room when no daemon can. Before it ends anything it checks that\n"
+    "PACKAGE.deb.sig verifies the package against the pinned keyring (/etc/zeduzad-rooms/update-keyring.gpg),\n"
+    "that the package is zeduzad-rooms, that this user can replace the installed application and that\n"
+    "the tool that starts the room again is there. Then it ends the guard, the screen-share receiver and\n"
+    "the room application, unpacks the package beside the installed application, swaps it in by rename\n"
+    "(the old one stays on any failure) and starts the room application again.\n"
+    "\n"
+    "  --check   run the checks only; change and end nothing\n"
+    "\n"
+    "Exit status: 0 installed and started (or, with --check, the package would be installed); 255 refused,\n"
+    "nothing ended or changed; another status when the installation or the start failed.\n"
+    "$ROOM_PATH_ROOT places every folder below a root (tests).\n";
 
 }  // namespace updater

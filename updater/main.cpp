@@ -1,17 +1,22 @@
 // ZeduzadRoomsUpdater: installs an upgrade package of the room when no privileged daemon can.
 //
 //   ZeduzadRoomsUpdater PACKAGE.deb
+//   ZeduzadRoomsUpdater --check PACKAGE.deb     (the checks only)
 //
-// It checks the package, ends the guard, the screen-share receiver and the room application,
-// unpacks the package beside the installed application, swaps it in by rename (the old one stays on
-// any failure), starts the room application again and exits with the outcome: 0 when installed and
-// started, 255 when the request or the package is refused (nothing changed), another status when
-// the installation or the start failed. $ROOM_PATH_ROOT places every folder below a root (tests).
+// It checks the package (its signature against the pinned keyring, its name), that the installed
+// application can be replaced and that the room can be started again; only then it ends the guard,
+// the screen-share receiver and the room application, unpacks the package beside the installed
+// application, swaps it in by rename (the old one stays on any failure), starts the room application
+// again and exits with the outcome: 0 when installed and started, 255 when the request or the
+// package is refused (nothing ended or changed), another status when the installation or the start
+// failed. $ROOM_PATH_ROOT places every folder below a root (tests).
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <thread>
 
 #include "platform/commonkit/logging.h"
@@ -34,13 +39,20 @@ std::string userName() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << updater::kUsage;
+    return 0;
+  }
   logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsUpdater", false);
   auto& paths = platform::sys::PathResolver::shared();
   if (const char* root = std::getenv("ROOM_PATH_ROOT"); root && *root == '/') paths.setRoot(root);
 
-  platform::sys::TaskCommandRunner runner(platform::Workspace::privateFrameworksPath() + "/tools");
+  // The room runs a copy of this program from its data folder, where no tools lie beside it.
+  const std::string tools = updater::findToolsFolder(platform::Workspace::privateFrameworksPath(), paths);
+  platform::sys::TaskCommandRunner runner(tools);
   platform::sys::ProcProcessLookup processes;
   updater::UpdaterEnvironment env(runner, processes, paths);
+  env.toolsFolder = tools;
   env.args.assign(argv + std::min(argc, 1), argv + argc);
   env.home = platform::homeFolder();
   env.userName = userName();

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the updater needs of the machine, given in one piece so that the program and its tests run
-// the same pass: the command runner (kills, package tools, the relaunch), the process table, the
-// path resolver that places "/Applications" and the home folder's "Library", and the way it waits.
+// the same pass: the command runner (kills, package tools, the signature check, the relaunch), the
+// process table, the path resolver that places "/Applications", the pinned keyring and the home
+// folder's "Library", and the way it waits.
 
 #include <sys/types.h>
 
@@ -26,8 +27,6 @@ inline constexpr const char* kApplicationFileName = "Zeduzad Rooms.app";
 inline constexpr const char* kApplicationExecutableFolder = "Contents/MacOS";
 // Where the package carries the application folder (the Linux place of "/Applications").
 inline constexpr const char* kPackagedApplication = "opt/zeduzad-rooms/Applications/Zeduzad Rooms.app";
-// The only package the updater installs.
-inline constexpr const char* kPackageName = "zeduzad-rooms";
 
 // The programs ended before the installation, in this order: the guard, the screen-share receiver
 // and the host application.
@@ -47,13 +46,23 @@ struct UpdaterEnvironment {
   std::vector<std::string> args;
   std::string home;
   std::string userName;
+  // The folder of the shipped scripts the command runner starts (the relaunch tool among them).
+  std::string toolsFolder;
   // Only this user's programs are ended.
   uid_t uid = 0;
   // Waits while the host application goes away.
   std::function<void(platform::Duration)> sleep;
 };
 
-// The whole run; answers the process's exit status (0 to 255).
+// The whole run; answers the process's exit status (0 to 255). With "--check PACKAGE" it only runs
+// the checks made before anything is ended: 0 when the package would be installed, 255 when not.
 int runUpdate(UpdaterEnvironment& env);
+
+// The folder of the shipped scripts for a copy of the updater run from `programFolder`: "tools"
+// beside it when that holds the relaunch tool, else the package's tools folder (through `paths`).
+std::string findToolsFolder(const std::string& programFolder, const platform::sys::PathResolver& paths);
+
+// The updater's command line, for --help.
+extern const char* const kUsage;
 
 }  // namespace updater

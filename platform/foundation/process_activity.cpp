@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/foundation/task.h"
+
 namespace platform {
 
 namespace {
@@ -34,6 +36,26 @@ bool ProcessActivity::active(uint64_t token) { return state().active.count(token
 uint64_t ProcessActivity::lastOptions() { return state().lastOptions; }
 
 std::string ProcessActivity::lastReason() { return state().lastReason; }
+
+std::optional<pid_t> ProcessActivity::holdBeyondProcess(const std::string& program,
+                                                        const std::vector<std::string>& args) {
+  if (program.empty() || program.front() != '/') return std::nullopt;
+  // setsid(1) makes the holder the leader of a new session (a child of this process never leads its
+  // own group, so setsid does not fork and the id answered is the holder's).
+  const std::string setsid = Task::findExecutable("setsid", "/usr/bin:/bin");
+  std::string path = program;
+  std::vector<std::string> argv;
+  if (!setsid.empty()) {
+    path = setsid;
+    argv = {"--", program};
+  }
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Task::launch(path, argv, [program](pid_t pid, ExitStatus status) {
+    if (status.ok()) return;
+    systemLog("ProcessActivity holdBeyondProcess, " + program + " (pid " + std::to_string(pid) +
+              ") ended early, status = " + std::to_string(status.code) + ", signal = " + std::to_string(status.signal));
+  });
+}
 
 namespace {
 std::atomic<ProcessActivity::LineWriter> g_lineWriter{nullptr};

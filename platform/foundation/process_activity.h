@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -9,6 +13,9 @@ namespace platform {
 // system. On Linux nothing throttles a foreground process, so an activity is only recorded; the
 // options and reason are kept for tests. The lines the process writes to the system log about it go
 // to the process log like every other line.
+//
+// Keeping the computer itself awake past the life of this process (while it is replaced) takes a
+// process of its own that holds the system's inhibitor: holdBeyondProcess starts one.
 class ProcessActivity {
  public:
   static constexpr uint64_t kIdleSystemSleepDisabled = 0x100000;
@@ -21,6 +28,12 @@ class ProcessActivity {
   static bool active(uint64_t token);
   static uint64_t lastOptions();
   static std::string lastReason();
+
+  // Starts `program` (an absolute path) with args in a session of its own and does not wait for it:
+  // it outlives this process (no hang-up, no end with its launcher) and holds what it holds until it
+  // ends by itself. An early failure of it is logged while this process still runs. Its process id,
+  // or nullopt when it could not be started.
+  static std::optional<pid_t> holdBeyondProcess(const std::string& program, const std::vector<std::string>& args);
   // Writes a line to the system log, which on this system is the process log: an information line
   // under the caller's file and line.
   static void systemLog(const std::string& line, const char* file = __builtin_FILE(),

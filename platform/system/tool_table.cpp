@@ -9,6 +9,8 @@ const std::vector<ToolMapping>& toolTable() {
       {"pkgutil", "gpgv", ToolKind::kLinuxTool,
        "--check-signature becomes a detached-signature check against the room's pinned keyring"},
       {"shutdown", "shutdown", ToolKind::kSameTool, "shutdown -r now restarts the computer"},
+      {"caffeinate", "systemd-inhibit", ToolKind::kLinuxTool,
+       "-i -t N becomes a logind idle and sleep inhibitor held by `sleep N`, started in a session of its own"},
       {"killall", "killall", ToolKind::kSameTool,
        "psmisc killall; -e makes names longer than 15 characters match exactly"},
       {"kill", "kill", ToolKind::kSameTool, "sends a signal to a process id"},

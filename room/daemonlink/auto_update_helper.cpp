@@ -15,6 +15,8 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/process_activity.h"
 #include "platform/foundation/task.h"
+#include "platform/system/tool_table.h"
+#include "room/daemonlink/daemon_msg_handler.h"
 #include "room/notifications/room_app_notifications.h"
 
 namespace fs = std::filesystem;
@@ -239,11 +241,17 @@ void JRUpdateDownloadHelper::cleanup() {
 
 JRUpdateInstallHelper::JRUpdateInstallHelper(JRAutoUpdateHost& host) : host_(host) {
   LOG_INFO_LINE << "[JRUpdateInstallHelper init]";
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, room::kNoti_DaemonUpdateJrAnswer, [this](const platform::Notification& n) {
+        const platform::Value& result = platform::valueFor(n.userInfo, room::kParam_DaemonUpdateJrResult);
+        onDaemonUpdateAnswer(result.isNumber() ? result.asInt() : -1);
+      });
 }
 
 JRUpdateInstallHelper::~JRUpdateInstallHelper() {
+  *alive_ = false;
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::DelayedCalls::shared().cancelPrevious(this);
-  if (awakeToken_) platform::ProcessActivity::end(awakeToken_);
 }
 
 std::string JRUpdateInstallHelper::getDovaRoomsUpdaterDirectory() {
@@ -265,9 +273,9 @@ void JRUpdateInstallHelper::startInstallation(const std::string& packagePath) {
       return;
     }
   }
-  if (startInstallAction(packagePath)) {
-    platform::DelayedCalls::shared().perform(this, "existDovaRoomsApp", 200ms, [this] { existDovaRoomsApp(); });
-  } else {
+  // The room quits only once the daemon or the updater has taken the package: quitting on the
+  // hand-off alone left the room down for good whenever the package was then refused.
+  if (!startInstallAction(packagePath)) {
     LOG_ERROR_LINE << "[JRUpdateInstallHelper startInstallation], startInstallAction failed!";
   }
 }
@@ -307,25 +315,42 @@ bool JRUpdateInstallHelper::prepareUpdater() {
   return result && !ec;
 }
 
+std::vector<std::string> JRUpdateInstallHelper::stayAwakeCommand() {
+  return platform::sys::toolCommand("caffeinate", {"--what=idle:sleep", "--who=Zeduzad Rooms",
+                                                   "--why=installing an update", "--mode=block", "sleep",
+                                                   std::to_string(kStayAwakeSeconds)});
+}
+
 void JRUpdateInstallHelper::stayAwake() {
-  // The computer must not idle to sleep while the package is installed and the room comes back.
-  if (awakeToken_) platform::ProcessActivity::end(awakeToken_);
-  awakeToken_ = platform::ProcessActivity::begin(platform::ProcessActivity::kIdleSystemSleepDisabled,
-                                                 "installing an update");
-  platform::DelayedCalls::shared().perform(this, "endStayAwake", std::chrono::seconds(kStayAwakeSeconds), [this] {
-    platform::ProcessActivity::end(awakeToken_);
-    awakeToken_ = 0;
-  });
+  // The computer must not idle to sleep while the package is installed and the room comes back. The
+  // room quits in a moment, so the hold is a process of its own that outlives it and ends by itself.
+  if (awakeHolder_) return;
+  const auto argv = stayAwakeCommand();
+  platform::ProcessActivity::begin(platform::ProcessActivity::kIdleSystemSleepDisabled, "installing an update");
+  awakeHolder_ = host_.launchDetached(argv);
+  if (awakeHolder_) {
+    LOG_INFO_LINE << "[JRUpdateInstallHelper stayAwake], kept awake for " << kStayAwakeSeconds
+                  << " s by pid = " << *awakeHolder_ << ": " << argv.front();
+  } else {
+    LOG_WARNING_LINE << "[JRUpdateInstallHelper stayAwake], the computer cannot be kept awake: " << argv.front()
+                     << " could not be started; the update goes on";
+  }
 }
 
 bool JRUpdateInstallHelper::startInstallAction(const std::string& packagePath) {
   LOG_INFO_LINE << "[JRUpdateInstallHelper startInstallAction], packagePath = " << shown(packagePath);
   std::error_code ec;
   if (packagePath.empty() || !fs::is_regular_file(fs::symlink_status(packagePath, ec))) return false;
-  stayAwake();
+  if (waiting_ != Waiting::kNothing) {
+    LOG_WARNING_LINE << "[JRUpdateInstallHelper startInstallAction], an earlier hand-off is still unanswered";
+    return false;
+  }
   if (host_.isConnecionVerified()) {
     host_.onUpdateStartedWithDaemon(true);
-    return host_.updateJrByDaemon(packagePath);
+    if (!host_.updateJrByDaemon(packagePath)) return false;
+    awaitAnswer(Waiting::kDaemon);
+    LOG_INFO_LINE << "[JRUpdateInstallHelper startInstallAction], waiting for the daemon's answer";
+    return true;
   }
   const std::string folder = getDovaRoomsUpdaterDirectory();
   const std::string strApp = folder.empty() ? std::string() : folder + "/" + kUpdaterName;
@@ -333,7 +358,65 @@ bool JRUpdateInstallHelper::startInstallAction(const std::string& packagePath) {
   if (strApp.empty() || !platform::Task::isExecutableFile(strApp)) return false;
   host_.onUpdateStartedWithDaemon(false);
   LOG_INFO_LINE << "[JRUpdateInstallHelper startInstallAction], launchPath = " << strApp;
-  return platform::Task::launch(strApp, {packagePath}).has_value();
+  // The updater first runs its checks alone; it is started to install only when they pass.
+  std::weak_ptr<bool> alive = alive_;
+  const auto launched =
+      platform::Task::launch(strApp, {"--check", packagePath},
+                             [this, alive, strApp, packagePath](pid_t, platform::ExitStatus status) {
+                               if (auto still = alive.lock(); still && *still) {
+                                 onUpdaterCheckEnded(strApp, packagePath, status.code);
+                               }
+                             });
+  if (!launched) return false;
+  awaitAnswer(Waiting::kUpdaterCheck);
+  return true;
+}
+
+void JRUpdateInstallHelper::awaitAnswer(Waiting what) {
+  waiting_ = what;
+  platform::DelayedCalls::shared().perform(this, "answerTimeLimit", kAnswerTimeLimit, [this] {
+    if (waiting_ == Waiting::kNothing) return;
+    LOG_ERROR_LINE << "[JRUpdateInstallHelper startInstallAction], no answer to the hand-off; the room keeps running";
+    waiting_ = Waiting::kNothing;
+  });
+}
+
+void JRUpdateInstallHelper::onDaemonUpdateAnswer(int64_t result) {
+  LOG_INFO_LINE << "[JRUpdateInstallHelper onDaemonUpdateAnswer], result = " << result;
+  if (waiting_ != Waiting::kDaemon) return;
+  waiting_ = Waiting::kNothing;
+  platform::DelayedCalls::shared().cancelPrevious(this, "answerTimeLimit");
+  if (result != 0) {
+    LOG_ERROR_LINE << "[JRUpdateInstallHelper onDaemonUpdateAnswer], the daemon refused the package; the room keeps "
+                      "running";
+    return;
+  }
+  onPackageTaken();
+}
+
+void JRUpdateInstallHelper::onUpdaterCheckEnded(const std::string& updater, const std::string& packagePath,
+                                               int status) {
+  LOG_INFO_LINE << "[JRUpdateInstallHelper onUpdaterCheckEnded], status = " << status;
+  if (waiting_ != Waiting::kUpdaterCheck) return;
+  waiting_ = Waiting::kNothing;
+  platform::DelayedCalls::shared().cancelPrevious(this, "answerTimeLimit");
+  if (status != 0) {
+    LOG_ERROR_LINE << "[JRUpdateInstallHelper onUpdaterCheckEnded], the updater refused the package; the room keeps "
+                      "running";
+    return;
+  }
+  if (!platform::Task::launch(updater, {packagePath})) {
+    LOG_ERROR_LINE << "[JRUpdateInstallHelper onUpdaterCheckEnded], the updater could not be started; the room "
+                      "keeps running";
+    return;
+  }
+  onPackageTaken();
+}
+
+void JRUpdateInstallHelper::onPackageTaken() {
+  LOG_INFO_LINE << "[JRUpdateInstallHelper onPackageTaken], the package was taken; the room quits";
+  stayAwake();
+  platform::DelayedCalls::shared().perform(this, "existDovaRoomsApp", kQuitDelay, [this] { existDovaRoomsApp(); });
 }
 
 void JRUpdateInstallHelper::existDovaRoomsApp() {
@@ -343,7 +426,8 @@ void JRUpdateInstallHelper::existDovaRoomsApp() {
 
 void JRUpdateInstallHelper::cleanup() {
   LOG_INFO_LINE << "[JRUpdateInstallHelper cleanup]";
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::DelayedCalls::shared().cancelPrevious(this);
-  if (awakeToken_) platform::ProcessActivity::end(awakeToken_);
-  awakeToken_ = 0;
+  // The hold that keeps the computer awake is left to end by itself: the room quits while it holds.
+  waiting_ = Waiting::kNothing;
 }

@@ -2,9 +2,11 @@
 
 // The room's updates: when the meeting engine announces a newer version, JRAutoUpdateHelper has its
 // download object fetch the package (and its detached signature) over HTTPS and its install object
-// hand it on: to the privileged daemon, which checks the signature and the version and installs it,
-// when the daemon link is verified; else to a copy of the updater program. Either way the room
-// application quits 0.2 s after the hand-off.
+// hand it on: to the privileged daemon, which checks the signature, the name and the version and
+// installs it, when the daemon link is verified; else to a copy of the updater program, which makes
+// the same checks ("--check") before it is started to install. The room application quits 0.2 s after
+// the daemon or the updater has taken the package, with the computer kept awake by a hold that
+// outlives it; a refused package leaves the room running.
 //
 //   autoUpdateHelper_ = std::make_unique<JRAutoUpdateHelper>(host);  // the hub at start-up
 //   ...                                                               // "Noti_ReleaseNoteForLatestVersion"
@@ -12,9 +14,14 @@
 //
 // Everything runs on the main thread; only the transfer's bytes move on a worker thread.
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/dictionary.h"
 #include "room/daemonlink/auto_update_host.h"
@@ -67,6 +74,11 @@ class JRUpdateInstallHelper {
  public:
   // How long the computer is kept from idle sleep once an installation starts.
   static constexpr int kStayAwakeSeconds = 600;
+  // How long after the package was taken the room quits.
+  static constexpr std::chrono::milliseconds kQuitDelay{200};
+  // How long a hand-off may stay unanswered (the daemon's link went, the updater hangs) before the
+  // room stops waiting and takes the next announcement again.
+  static constexpr std::chrono::minutes kAnswerTimeLimit{10};
 
   explicit JRUpdateInstallHelper(JRAutoUpdateHost& host);
   ~JRUpdateInstallHelper();
@@ -74,17 +86,33 @@ class JRUpdateInstallHelper {
   void startInstallation(const std::string& packagePath);
   bool checkIfUpdaterReady();
   bool prepareUpdater();
+  // Hands the package on: to the daemon, or to the updater copy's checks. True when it went; the
+  // answer comes later (onDaemonUpdateAnswer, onUpdaterCheckEnded).
   bool startInstallAction(const std::string& packagePath);
+  // The daemon's answer to the hand-off: 0 took the package, anything else refused it.
+  void onDaemonUpdateAnswer(int64_t result);
+  // How the updater copy's "--check" ended: 0 when it would install the package.
+  void onUpdaterCheckEnded(const std::string& updater, const std::string& packagePath, int status);
   void existDovaRoomsApp();
   // "<application support>/Zeduzad Rooms.app/upgrade/bin", or "" without an application-support folder.
   std::string getDovaRoomsUpdaterDirectory();
   void cleanup();
 
+  // The command that holds the computer awake for kStayAwakeSeconds, as the tool table names it.
+  static std::vector<std::string> stayAwakeCommand();
+
  private:
+  enum class Waiting { kNothing, kDaemon, kUpdaterCheck };
+  // The package was taken: keep the computer awake and quit soon.
+  void onPackageTaken();
   void stayAwake();
+  void awaitAnswer(Waiting what);
 
   JRAutoUpdateHost& host_;
-  uint64_t awakeToken_ = 0;
+  Waiting waiting_ = Waiting::kNothing;
+  std::optional<pid_t> awakeHolder_;
+  // Tells the updater check's end, which may come after this object is gone, that it is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class JRAutoUpdateHelper final : public JRAutoUpdateDownloadSinkProtocol {

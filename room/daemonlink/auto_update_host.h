@@ -4,9 +4,12 @@
 // of the room module. The room control hub implements it; tests give a fake. Every call arrives on the
 // main thread.
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/commonkit/sensitive_string.h"
 
@@ -37,4 +40,9 @@ class JRAutoUpdateHost {
   virtual std::string applicationSupportFolder() = 0;
   // Where private temporary folders are made.
   virtual std::string temporaryFolder() = 0;
+  // Starts a command (argv[0] a program of the system, looked up on its fixed search path) in a
+  // session of its own that outlives the room application, and does not wait for it: the hold that
+  // keeps the computer awake while the room is replaced. Its process id, or nullopt when it could
+  // not be started (the program is missing).
+  virtual std::optional<pid_t> launchDetached(const std::vector<std::string>& argv) = 0;
 };

@@ -1,6 +1,7 @@
 #include "room/daemonlink/daemon_msg_handler.h"
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/notification_center.h"
 #include "room/daemonlink/daemon_client_host.h"
 #include "room/daemonlink/daemon_link_delegate.h"
 
@@ -30,6 +31,9 @@ void JRDaemonMsgHandler::onRestartOSResponse(int32_t result) {
 
 void JRDaemonMsgHandler::onUpdateJrResponse(int32_t result) {
   logResult("[JRDaemonMsgHandler onUpdateJrResponse]", result);
+  platform::Dictionary info;
+  info[kParam_DaemonUpdateJrResult] = platform::Value(static_cast<int64_t>(result));
+  platform::NotificationCenter::defaultCenter().post(kNoti_DaemonUpdateJrAnswer, nullptr, std::move(info));
 }
 
 void JRDaemonMsgHandler::onKillCoreAudioResponse(int32_t result) {

@@ -2,11 +2,17 @@
 
 // Carries out what the daemon answers: the init-connect answer goes to the daemon client's state
 // machine; the automatic-login and audio-device answers go to the room objects behind the host
-// interface; the rest is logged. One is made for each received message.
+// interface; the update answer is posted for the room's updater; the rest is logged. One is made
+// for each received message.
 
 #include "room/daemonlink/daemon_msg_handler_protocol.h"
 
 namespace room {
+
+// Posted on the default notification centre when the daemon answers an update request: 0 when it
+// took the package (it then stops the room and installs), anything else when it refused it.
+inline constexpr const char* kNoti_DaemonUpdateJrAnswer = "Noti_DaemonUpdateJrAnswer";
+inline constexpr const char* kParam_DaemonUpdateJrResult = "Param_DaemonUpdateJrResult";
 
 class JRDaemonClientHost;
 class JRDaemonLinkDelegate;

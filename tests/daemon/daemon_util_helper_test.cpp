@@ -14,6 +14,7 @@
 #include "platform/foundation/task.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/task_command_runner.h"
+#include "platform/system/update_package.h"
 #include "tests/daemon/daemon_test_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
@@ -151,9 +152,10 @@ TEST_F(DaemonUtilHelperTest, ADataFolderSwappedForALinkLeadsToNoDeletionOutside)
 }
 
 // A package older than the installed version is refused: a signed package cannot take the room
-// back to a version with faults that were mended since. A package of the same or a newer version,
-// or of something not installed, passes.
-TEST_F(DaemonUtilHelperTest, APackageOlderThanTheInstalledVersionIsRefused) {
+// back to a version with faults that were mended since. So is a package of another name, whatever
+// its version: the signing key may sign other packages, and only the room's is installed. The room's
+// package of the same or a newer version, or when none is installed, passes.
+TEST_F(DaemonUtilHelperTest, APackageOlderThanTheInstalledVersionOrOfAnotherNameIsRefused) {
   const std::string staged = root_ + "/staged.deb";
   struct Case {
     const char* name;
@@ -168,6 +170,7 @@ TEST_F(DaemonUtilHelperTest, APackageOlderThanTheInstalledVersionIsRefused) {
       {"newer or the same", "Package: zeduzad-rooms\nVersion: 2.0\n", 0, "2.0", 256, false},
       {"not installed", "Package: zeduzad-rooms\nVersion: 1.0\n", 256, "", 0, false},
       {"no version to read", "", 0, "2.0", 0, true},
+      {"another package's name", "Package: zeduzad-rooms-tools\nVersion: 9.0\n", 256, "", 256, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,11 +178,13 @@ TEST_F(DaemonUtilHelperTest, APackageOlderThanTheInstalledVersionIsRefused) {
     runner_.setResult("dpkg-deb", 0, c.fields);
     runner_.setResult("dpkg-query", c.installedStatus, c.installed);
     runner_.setResult("dpkg", c.olderStatus);
-    EXPECT_EQ(util_->isOlderThanInstalled(staged), c.refused);
+    EXPECT_EQ(util_->refusesPackage(staged), c.refused);
     ASSERT_FALSE(runner_.commandsOf("dpkg-deb").empty());
     EXPECT_EQ(runner_.commandsOf("dpkg-deb")[0],
               (std::vector<std::string>{"dpkg-deb", "--field", staged, "Package", "Version"}));
-    if (!c.fields.empty() && c.installedStatus == 0) {
+    if (c.fields.find("Package: zeduzad-rooms\n") != 0) {
+      EXPECT_TRUE(runner_.commandsOf("dpkg-query").empty()) << "no other package's version is looked up";
+    } else if (c.installedStatus == 0) {
       EXPECT_EQ(
           runner_.commandsOf("dpkg"),
           (std::vector<std::vector<std::string>>{
@@ -378,8 +383,9 @@ TEST_F(DaemonUtilHelperTest, RecordsAreTrustedOnlyInTheDaemonsOwnFolder) {
   EXPECT_FALSE(util_->isUpdateRecordExist());
 }
 
-// The package check with the real gpg tools: a package signed by the pinned key passes and the copy
-// that was checked is what gets installed.
+// The package check with the real gpg tools: the room's package signed by the pinned key passes and
+// the copy that was checked is what gets installed; a changed package, a missing signature and a
+// package of another name signed by the same key are refused.
 TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCopy) {
   if (platform::Task::findExecutable("gpg").empty() || platform::Task::findExecutable("gpgv").empty() ||
       platform::Task::findExecutable("dpkg-deb").empty()) {
@@ -394,15 +400,20 @@ TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCo
     return platform::Task::runSync("/usr/bin/gpg", args).ok();
   };
   ASSERT_TRUE(gpg({"--quick-gen-key", "Room Updates <updates@example.com>", "ed25519", "sign", "never"}));
-  // A real Debian package, of a name nothing installs, so that its version check finds nothing older.
-  const std::string tree = root_ + "/tree";
-  fs::create_directories(tree + "/DEBIAN");
-  std::ofstream(tree + "/DEBIAN/control") << "Package: zeduzad-rooms-test-update\nVersion: 1.0\nArchitecture: all\n"
-                                             "Maintainer: Room Updates <updates@example.com>\nDescription: test\n";
-  const std::string package = root_ + "/incoming/room-update.deb";
   fs::create_directories(root_ + "/incoming");
-  ASSERT_TRUE(platform::Task::runSync("/usr/bin/dpkg-deb", {"--build", tree, package}).ok());
-  ASSERT_TRUE(gpg({"--output", package + ".sig", "--detach-sign", package}));
+  // Real Debian packages, signed with the key; the room's of a version newer than any installed one.
+  auto signedPackage = [&](const std::string& name, const std::string& file) {
+    const std::string tree = root_ + "/tree-" + name;
+    fs::create_directories(tree + "/DEBIAN");
+    std::ofstream(tree + "/DEBIAN/control") << "Package: " << name << "\nVersion: 99999.0\nArchitecture: all\n"
+                                               "Maintainer: Room Updates <updates@example.com>\nDescription: test\n";
+    const std::string package = root_ + "/incoming/" + file;
+    EXPECT_TRUE(platform::Task::runSync("/usr/bin/dpkg-deb", {"--build", tree, package}).ok());
+    EXPECT_TRUE(gpg({"--output", package + ".sig", "--detach-sign", package}));
+    return package;
+  };
+  const std::string package = signedPackage(sys::kRoomPackageName, "room-update.deb");
+  const std::string other = signedPackage("zeduzad-rooms-tools", "other-update.deb");
   const std::string keyring = root_ + "/update-keyring.gpg";
   ASSERT_TRUE(gpg({"--output", keyring, "--export"}));
 
@@ -415,6 +426,11 @@ TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCo
   EXPECT_EQ(staged, root_ + sys::kPackageStagingFolder + "/room-update.deb");
   EXPECT_EQ(readAll(staged), readAll(package));
   EXPECT_EQ(modeOf(root_ + sys::kPackageStagingFolder), 0700u);
+
+  staged.clear();
+  EXPECT_FALSE(util.validateJRPkgCodeSign(other, &staged));
+  EXPECT_TRUE(staged.empty());
+  EXPECT_FALSE(fs::exists(root_ + sys::kPackageStagingFolder + "/other-update.deb"));
 
   std::ofstream(package, std::ios::app) << " changed";
   EXPECT_FALSE(util.validateJRPkgCodeSign(package, &staged));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -381,6 +382,35 @@ TEST_F(MsgHandlerTest, EveryRefusedUpdateIsAnsweredTheSame) {
   EXPECT_TRUE(capture.contains("refused: no package signing key configured"));
   advance(1h);
   EXPECT_TRUE(runner_.commands().empty());
+}
+
+// A package that passes every check is answered 0 before anything is stopped: the room waits for
+// that answer and quits only then, and keeps running on -1.
+TEST_F(MsgHandlerTest, ATakenUpdateIsAnsweredBeforeTheRoomIsStopped) {
+  fs::create_directories(root_ + "/pkgs");
+  std::ofstream(root_ + "/pkgs/room.deb") << "package";
+  std::ofstream(root_ + "/pkgs/room.deb.sig") << "signature";
+  std::ofstream(root_ + "/update-keyring.gpg") << "key";
+  env_.settings.packageKeyring = root_ + "/update-keyring.gpg";
+  makeServices();
+  makeHandler();
+  verify();
+  runner_.setResult("dpkg-deb", 0, "Package: zeduzad-rooms\nVersion: 9.0\n");
+  runner_.setResult("dpkg-query", 256);  // not installed: anything is newer
+  std::vector<std::string> order;
+  action_.onSend = [&] { order.push_back("answer"); };
+  runner_.setObserver([&](const std::vector<std::string>& argv) { order.push_back(argv[0]); });
+  handler_->updateJR(root_ + "/pkgs/room.deb");
+  ASSERT_EQ(action_.sent.size(), 1u);
+  EXPECT_EQ(answer(0).jrresponse().eventtype(), pb::JRRequestProto::JR_UPDATE_JR);
+  EXPECT_EQ(answer(0).jrresponse().commonres().result(), 0);
+  const auto answered = std::find(order.begin(), order.end(), "answer");
+  const auto killed = std::find(order.begin(), order.end(), "killall");
+  ASSERT_NE(answered, order.end());
+  ASSERT_NE(killed, order.end()) << "the room was not stopped";
+  EXPECT_LT(answered, killed);
+  EXPECT_LT(std::find(order.begin(), order.end(), "gpgv"), answered);
+  EXPECT_EQ(handler_->killJRType(), roomd::JRMsgHandler::kUpdating);
 }
 
 TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePeerIsRoot) {

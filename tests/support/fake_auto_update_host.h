@@ -24,6 +24,7 @@ class FakeAutoUpdateHost : public JRAutoUpdateHost {
   std::optional<std::pair<std::string, Kit::CSensitiveString>> proxy;
 
   std::vector<std::string> handedToDaemon;
+  std::vector<std::vector<std::string>> detached;
   std::vector<bool> updateStarts;
   int terminateCalls = 0;
 
@@ -44,6 +45,10 @@ class FakeAutoUpdateHost : public JRAutoUpdateHost {
   std::string privateFrameworksPath() override { return frameworks; }
   std::string applicationSupportFolder() override { return support; }
   std::string temporaryFolder() override { return temporary; }
+  std::optional<pid_t> launchDetached(const std::vector<std::string>& argv) override {
+    detached.push_back(argv);
+    return 4242;
+  }
 };
 
 }  // namespace room::test

@@ -1,4 +1,7 @@
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,8 +13,10 @@
 #include "platform/system/path_resolver.h"
 #include "platform/system/recording_command_runner.h"
 #include "platform/system/task_command_runner.h"
+#include "platform/system/update_package.h"
 #include "tests/support/built_paths.h"
 #include "tests/support/fake_process_lookup.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_file.h"
 #include "updater/updater_environment.h"
@@ -31,12 +36,51 @@ void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
-// The package tool really runs; every other command (kills, the relaunch) is only recorded.
+// Signing keys made once for the whole test program: the room's (its public half is the pinned
+// keyring) and someone else's.
+class Signer {
+ public:
+  static Signer& shared() {
+    static Signer signer;
+    return signer;
+  }
+  bool usable() const { return usable_; }
+  // Writes PACKAGE.sig made with the room's key, or with the other one.
+  bool sign(const std::string& package, bool roomKey = true) {
+    fs::remove(package + platform::sys::kUpdateSignatureSuffix);
+    return gpg({"--local-user", roomKey ? "updates@example.com" : "else@example.com", "--output",
+                package + platform::sys::kUpdateSignatureSuffix, "--detach-sign", package});
+  }
+  // The room key's public half as a keyring.
+  bool exportKeyring(const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    fs::remove(path);
+    return gpg({"--output", path, "--export", "updates@example.com"});
+  }
+
+ private:
+  Signer() {
+    if (platform::Task::findExecutable("gpg").empty() || platform::Task::findExecutable("gpgv").empty()) return;
+    fs::permissions(folder_.root(), fs::perms::owner_all);
+    usable_ = gpg({"--quick-gen-key", "Room Updates <updates@example.com>", "ed25519", "sign", "never"}) &&
+              gpg({"--quick-gen-key", "Someone Else <else@example.com>", "ed25519", "sign", "never"});
+  }
+  bool gpg(std::vector<std::string> args) {
+    args.insert(args.begin(),
+                {"--homedir", folder_.root(), "--batch", "--quiet", "--pinentry-mode", "loopback", "--passphrase", ""});
+    return platform::Task::runSync("/usr/bin/gpg", args).ok();
+  }
+  room::test::TempFolder folder_{"updater-gnupg"};
+  bool usable_ = false;
+};
+
+// The package and signature tools really run; every other command (kills, the relaunch) is only
+// recorded.
 class PackageToolRunner final : public platform::sys::CommandRunner {
  public:
   platform::sys::CommandResult run(const Argv& argv, const platform::sys::CommandOptions& options) override {
     order_.push_back(argv.front());
-    if (argv.front() == "dpkg-deb") return real_.run(argv, options);
+    if (argv.front() == "dpkg-deb" || argv.front() == "gpgv") return real_.run(argv, options);
     return recorder_.run(argv, options);
   }
   platform::sys::RecordingCommandRunner& recorder() { return recorder_; }
@@ -52,7 +96,9 @@ class UpdaterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (platform::Task::findExecutable("dpkg-deb").empty()) GTEST_SKIP() << "no dpkg-deb";
+    if (!Signer::shared().usable()) GTEST_SKIP() << "no gpg";
     paths_.setRoot(folder_.path("root"));
+    ASSERT_TRUE(Signer::shared().exportKeyring(paths_.resolve(platform::sys::kUpdateKeyringFile)));
     installed_ = paths_.resolve("/Applications/Zeduzad Rooms.app");
     writeFile(installed_ + "/Contents/MacOS/ViroDizazare", "old");
     const std::string programs = installed_ + "/Contents/MacOS/";
@@ -69,8 +115,12 @@ class UpdaterTest : public ::testing::Test {
     });
   }
 
-  // A package as the room's build makes it: the application folder below the Linux applications place.
-  std::string buildPackage(const std::string& name = "zeduzad-rooms", bool withApplication = true) {
+  enum class Signature { kRoomKey, kOtherKey, kNone };
+
+  // A package as the room's build makes it: the application folder below the Linux applications
+  // place, signed as the release process signs it.
+  std::string buildPackage(const std::string& name = "zeduzad-rooms", bool withApplication = true,
+                           Signature signature = Signature::kRoomKey) {
     const std::string tree = folder_.path("pkg-" + name + std::to_string(withApplication));
     writeFile(tree + "/DEBIAN/control", "Package: " + name +
                                             "\nVersion: 2.0\nArchitecture: all\nMaintainer: Room <room@example.org>\n"
@@ -84,6 +134,9 @@ class UpdaterTest : public ::testing::Test {
     const auto status = platform::Task::runSync(platform::Task::findExecutable("dpkg-deb"),
                                                 {"--root-owner-group", "--build", tree, deb});
     EXPECT_TRUE(status.ok()) << "dpkg-deb --build failed";
+    if (signature != Signature::kNone) {
+      EXPECT_TRUE(Signer::shared().sign(deb, signature == Signature::kRoomKey));
+    }
     return deb;
   }
 
@@ -93,6 +146,7 @@ class UpdaterTest : public ::testing::Test {
     env.home = "/home/ann";
     env.userName = "ann";
     env.uid = kUser;
+    env.toolsFolder = toolsFolder_;
     env.sleep = [this](platform::Duration d) { sleeps_.push_back(d); };
     return updater::runUpdate(env);
   }
@@ -114,6 +168,7 @@ class UpdaterTest : public ::testing::Test {
   PackageToolRunner runner_;
   room::test::FakeProcessLookup processes_;
   std::string installed_;
+  std::string toolsFolder_ = ROOM_TOOLS_DIR;
   std::vector<platform::Duration> sleeps_;
 };
 
@@ -125,9 +180,11 @@ TEST_F(UpdaterTest, InstallsThePackageSwapsItInAndStartsTheRoomApplication) {
   EXPECT_EQ(recorded(), (std::vector<Argv>{{"kill", "-9", "10"},
                                            {"kill", "-9", "11"},
                                            {"kill", "-9", "12"},
-                                           {"zeduzad-open", installed_}}));
-  // The package is checked before anything is ended, and unpacked after.
-  EXPECT_EQ(runner_.order(), (std::vector<std::string>{"dpkg-deb", "kill", "kill", "kill", "dpkg-deb", "zeduzad-open"}));
+                                           {"zeduzad-open", "-a", installed_ + "/Contents/MacOS/ViroDizazare"}}));
+  // The package's signature and name are checked before anything is ended, and it is unpacked after.
+  EXPECT_EQ(runner_.order(),
+            (std::vector<std::string>{"gpgv", "dpkg-deb", "kill", "kill", "kill", "dpkg-deb", "zeduzad-open"}));
+  EXPECT_EQ(runner_.recorder().commands().size(), 4u);
   EXPECT_EQ(sleeps_, std::vector<platform::Duration>{2s});
   const std::string log = updateLog();
   EXPECT_NE(log.find("Zeduzad Rooms.app\n"), std::string::npos) << log;
@@ -153,22 +210,59 @@ TEST_F(UpdaterTest, WaitsAtMostFiveRoundsForTheRoomApplicationToGo) {
   EXPECT_EQ(installedContent(), "new");
 }
 
+TEST_F(UpdaterTest, CheckOnlyAnswersWhetherThePackageWouldBeInstalledAndChangesNothing) {
+  EXPECT_EQ(run({"--check", buildPackage()}), 0);
+  EXPECT_EQ(run({"--check", buildPackage("zeduzad-rooms", true, Signature::kOtherKey)}), 255);
+  EXPECT_TRUE(recorded().empty());
+  EXPECT_EQ(runner_.order(), (std::vector<std::string>{"gpgv", "dpkg-deb", "gpgv"}));
+  EXPECT_EQ(installedContent(), "old");
+  EXPECT_EQ(applicationsFolder(), std::vector<std::string>{"Zeduzad Rooms.app"});
+}
+
 class UpdaterRefusalTest : public UpdaterTest, public ::testing::WithParamInterface<const char*> {
  public:
   std::vector<std::string> argsFor(const std::string& c) {
     if (c == "NoArgument") return {};
     if (c == "TwoArguments") return {buildPackage(), "extra"};
+    if (c == "CheckWithoutPackage") return {"--check"};
     if (c == "EmptyPath") return {""};
     if (c == "MissingFile") return {folder_.path("gone.deb")};
     if (c == "NotAPackage") {
       writeFile(folder_.path("junk.deb"), "not a package");
+      Signer::shared().sign(folder_.path("junk.deb"));
       return {folder_.path("junk.deb")};
     }
-    if (c == "OtherPackage") return {buildPackage("someone-else")};
+    if (c == "Unsigned") return {buildPackage("zeduzad-rooms", true, Signature::kNone)};
+    if (c == "SignedByAnotherKey") return {buildPackage("zeduzad-rooms", true, Signature::kOtherKey)};
+    if (c == "ChangedAfterSigning") {
+      const std::string deb = buildPackage();
+      std::ofstream(deb, std::ios::app) << "tail";
+      return {deb};
+    }
+    if (c == "SignatureOfAnotherPackage") {
+      const std::string deb = buildPackage();
+      fs::copy_file(buildPackage("zeduzad-rooms", false) + ".sig", deb + ".sig", fs::copy_options::overwrite_existing);
+      return {deb};
+    }
+    if (c == "SignedButAnotherName") return {buildPackage("someone-else")};
+    if (c == "NoPinnedKeyring") {
+      fs::remove(paths_.resolve(platform::sys::kUpdateKeyringFile));
+      return {buildPackage()};
+    }
+    if (c == "KeyringWritableByOthers") {
+      fs::permissions(paths_.resolve(platform::sys::kUpdateKeyringFile), fs::perms::others_write, fs::perm_options::add);
+      return {buildPackage()};
+    }
+    if (c == "NoRelaunchTool") {
+      toolsFolder_ = folder_.path("no-tools");
+      fs::create_directories(toolsFolder_);
+      return {buildPackage()};
+    }
     return {};
   }
 };
 
+// Every refusal comes before anything is ended: the room keeps running and its application stays.
 TEST_P(UpdaterRefusalTest, RefusedWithStatus255AndNothingEndedOrChanged) {
   auto args = argsFor(GetParam());
   EXPECT_EQ(run(args), 255);
@@ -178,19 +272,21 @@ TEST_P(UpdaterRefusalTest, RefusedWithStatus255AndNothingEndedOrChanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdaterRefusalTest,
-                         ::testing::Values("NoArgument", "TwoArguments", "EmptyPath", "MissingFile", "NotAPackage",
-                                           "OtherPackage"),
+                         ::testing::Values("NoArgument", "TwoArguments", "CheckWithoutPackage", "EmptyPath",
+                                           "MissingFile", "NotAPackage", "Unsigned", "SignedByAnotherKey",
+                                           "ChangedAfterSigning", "SignatureOfAnotherPackage", "SignedButAnotherName",
+                                           "NoPinnedKeyring", "KeyringWritableByOthers", "NoRelaunchTool"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_F(UpdaterTest, APackageWithoutTheApplicationKeepsTheOldOneAndRestartsIt) {
   EXPECT_EQ(run({buildPackage("zeduzad-rooms", false)}), 255);
   EXPECT_EQ(installedContent(), "old");
   EXPECT_EQ(applicationsFolder(), std::vector<std::string>{"Zeduzad Rooms.app"});
-  EXPECT_EQ(recorded().back(), (Argv{"zeduzad-open", installed_}));
+  EXPECT_EQ(recorded().back(), (Argv{"zeduzad-open", "-a", installed_ + "/Contents/MacOS/ViroDizazare"}));
 }
 
-// The real executable refuses a bad command line without touching anything.
-TEST(UpdaterProcess, NoArgumentExits255) {
+// The real executable refuses a bad command line without touching anything, and explains itself.
+TEST(UpdaterProcess, NoArgumentExits255AndHelpPrintsTheUsage) {
   room::test::TempFolder folder("updater-process");
   ::setenv("ROOM_LOG_DIR", folder.path("logs").c_str(), 1);
   ::setenv("ROOM_PATH_ROOT", folder.path("root").c_str(), 1);
@@ -199,6 +295,80 @@ TEST(UpdaterProcess, NoArgumentExits255) {
   status = platform::Task::runSync(UPDATER_EXECUTABLE, {folder.path("missing.deb")});
   EXPECT_EQ(status.code, 255);
   EXPECT_FALSE(fs::exists(folder.path("root")));
+  std::string usage;
+  status = platform::Task::runSync(UPDATER_EXECUTABLE, {"--help"}, &usage);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(usage.rfind("usage: ZeduzadRoomsUpdater PACKAGE.deb\n", 0), 0u) << usage;
+  EXPECT_NE(usage.find("--check"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder.path("root")));
+}
+
+// The installed layout as the room uses it without a daemon: the room's user (here nobody) runs the
+// copy of the updater that the room made in its data folder, away from the application and its
+// tools. With the application folder root's, the copy refuses before it ends anything; once the
+// user may replace it, the copy finds the package's tools, installs and starts the new room.
+TEST(UpdaterProcess, TheCopyInTheDataFolderRefusesARootOwnedApplicationAndInstallsAWritableOne) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the updater as another user";
+  if (platform::Task::findExecutable("dpkg-deb").empty() || !Signer::shared().usable()) GTEST_SKIP() << "no tools";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  room::test::TempFolder folder("updater-installed");
+  ::chmod(folder.root().c_str(), 0755);
+  const std::string root = folder.path("root");
+  platform::sys::PathResolver paths(root);
+  const std::string applications = paths.resolve("/Applications");
+  const std::string installed = applications + "/Zeduzad Rooms.app";
+  writeFile(installed + "/Contents/MacOS/ViroDizazare", "old");
+  ASSERT_TRUE(Signer::shared().exportKeyring(paths.resolve(platform::sys::kUpdateKeyringFile)));
+  const std::string tools = paths.resolve(platform::sys::kPackagedToolsFolder);
+  fs::create_directories(tools);
+  fs::copy_file(std::string(ROOM_TOOLS_DIR) + "/zeduzad-open", tools + "/zeduzad-open");
+  // The copy as the room makes it, in the user's application-support folder.
+  const std::string copy = paths.resolveInHome("/home/nobody", "~/Library/Application Support") +
+                           "/Zeduzad Rooms.app/upgrade/bin/ZeduzadRoomsUpdater";
+  fs::create_directories(fs::path(copy).parent_path());
+  fs::copy_file(UPDATER_EXECUTABLE, copy);
+  // The new room application only tells that it was started.
+  const std::string tree = folder.path("tree");
+  writeFile(tree + "/DEBIAN/control",
+            "Package: zeduzad-rooms\nVersion: 2.0\nArchitecture: all\nMaintainer: Room <room@example.org>\n"
+            "Description: room test package\n");
+  const std::string program = tree + "/" + updater::kPackagedApplication + "/Contents/MacOS/ViroDizazare";
+  writeFile(program, "#!/bin/sh\necho started > \"$0.started\"\n");
+  ::chmod(program.c_str(), 0755);
+  const std::string deb = folder.path("zeduzad-rooms.deb");
+  ASSERT_TRUE(platform::Task::runSync(platform::Task::findExecutable("dpkg-deb"),
+                                      {"--root-owner-group", "--build", tree, deb})
+                  .ok());
+  ASSERT_TRUE(Signer::shared().sign(deb));
+  fs::create_directories(folder.path("logs"));
+  ::chmod(folder.path("logs").c_str(), 01777);
+  ::setenv("ROOM_LOG_DIR", folder.path("logs").c_str(), 1);
+  ::setenv("ROOM_PATH_ROOT", root.c_str(), 1);
+  auto asNobody = [&] {
+    return platform::Task::runSync("/usr/bin/setpriv", {"--reuid=" + std::to_string(nobody->pw_uid),
+                                                        "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+                                                        "--", copy, deb})
+        .code;
+  };
+  const std::string updaterLog = folder.path("logs/ZeduzadRoomsUpdater.log");
+
+  EXPECT_EQ(asNobody(), 255);
+  EXPECT_EQ(readTextFile(installed + "/Contents/MacOS/ViroDizazare"), "old");
+  EXPECT_NE(readTextFile(updaterLog).find("is not writable by nobody"), std::string::npos) << readTextFile(updaterLog);
+  EXPECT_EQ(readTextFile(updaterLog).find("removePreviousJPApp"), std::string::npos) << "nothing was ended";
+
+  // The room's own application folder, as a room installed by its user has it.
+  for (const auto& path : {applications, installed, installed + "/Contents", installed + "/Contents/MacOS",
+                           installed + "/Contents/MacOS/ViroDizazare"}) {
+    ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << path;
+  }
+  EXPECT_EQ(asNobody(), 0) << readTextFile(updaterLog);
+  EXPECT_TRUE(room::test::waitInRealTime(
+      [&] { return fs::exists(installed + "/Contents/MacOS/ViroDizazare.started"); }, std::chrono::seconds(10)))
+      << "the new room application was not started";
+  EXPECT_NE(readTextFile(installed + "/Contents/MacOS/ViroDizazare").find("started"), std::string::npos);
+  ::unsetenv("ROOM_PATH_ROOT");
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include "platform/appkit/application.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/process_activity.h"
+#include "platform/foundation/task.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/path_resolver.h"
+#include "platform/system/task_command_runner.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
@@ -72,3 +75,12 @@ std::string JMRoomUpdateHost::applicationSupportFolder() {
 }
 
 std::string JMRoomUpdateHost::temporaryFolder() { return platform::sys::PathResolver::shared().resolve("/tmp"); }
+
+std::optional<pid_t> JMRoomUpdateHost::launchDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return std::nullopt;
+  // Looked up where the system's command runner looks, never on the caller's PATH.
+  const std::string program =
+      platform::Task::findExecutable(argv.front(), platform::sys::TaskCommandRunner::kSearchPath);
+  if (program.empty()) return std::nullopt;
+  return platform::ProcessActivity::holdBeyondProcess(program, {argv.begin() + 1, argv.end()});
+}

@@ -37,6 +37,7 @@ class JMRoomUpdateHost final : public JRAutoUpdateHost {
   std::string privateFrameworksPath() override;
   std::string applicationSupportFolder() override;
   std::string temporaryFolder() override;
+  std::optional<pid_t> launchDetached(const std::vector<std::string>& argv) override;
 
  private:
   JMRoomControlHelper& hub_;

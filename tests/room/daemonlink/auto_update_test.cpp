@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/process_activity.h"
 #include "room/daemonlink/auto_update_helper.h"
+#include "room/daemonlink/daemon_msg_handler.h"
 #include "room/daemonlink/update_transfer.h"
 #include "room/notifications/room_app_notifications.h"
 #include "support/fake_auto_update_host.h"
@@ -150,6 +152,24 @@ class AutoUpdateTest : public test::ManualTimeTest {
         20s);
   }
 
+  // The daemon's answer to the hand-off, as the daemon client posts it.
+  void daemonAnswers(int result) {
+    platform::Dictionary info;
+    info[kParam_DaemonUpdateJrResult] = platform::Value(static_cast<int64_t>(result));
+    platform::NotificationCenter::defaultCenter().post(kNoti_DaemonUpdateJrAnswer, nullptr, info);
+  }
+
+  // An updater program in the application's folder that writes each command line it gets to a
+  // record, and answers its checks ("--check") with `checkStatus`.
+  std::string installUpdater(int checkStatus) {
+    const std::string record = folder_->root() + "/updater-ran";
+    test::writeTextFile(host_.frameworks + "/ZeduzadRoomsUpdater",
+                        "#!/bin/sh\necho \"$#:$*\" >> '" + record + "'\n[ \"$1\" = --check ] && exit " +
+                            std::to_string(checkStatus) + "\nexit 0\n");
+    fs::permissions(host_.frameworks + "/ZeduzadRoomsUpdater", fs::perms::owner_all);
+    return record;
+  }
+
   bool downloadEnded(const test::LogCapture& log) {
     return log.contains("[JRUpdateDownloadHelper downloadDidFinish]") ||
            log.contains("[JRUpdateDownloadHelper didFailWithError]");
@@ -179,13 +199,57 @@ TEST_F(AutoUpdateTest, ANewerVersionIsFetchedWithItsSignatureAndHandedToTheDaemo
   EXPECT_EQ(host_.updateStarts, std::vector<bool>{true});
   EXPECT_TRUE(log.contains("[JRUpdateDownloadHelper didReceiveResponse], statusCode = 200"));
   EXPECT_TRUE(log.contains("isDemonAlive = 1"));
-  // The computer is kept awake for the installation, and the room quits 0.2 s after the hand-off.
+  // The room waits for the daemon's answer; once the daemon has taken the package the computer is
+  // kept awake by a hold that outlives the room, and the room quits 0.2 s later.
+  advance(1s);
+  EXPECT_EQ(host_.terminateCalls, 0);
+  EXPECT_TRUE(host_.detached.empty());
+  daemonAnswers(0);
   EXPECT_EQ(platform::ProcessActivity::lastOptions(), platform::ProcessActivity::kIdleSystemSleepDisabled);
+  ASSERT_EQ(host_.detached.size(), 1u);
+  EXPECT_EQ(host_.detached[0], JRUpdateInstallHelper::stayAwakeCommand());
+  EXPECT_EQ(host_.detached[0].front(), "systemd-inhibit");
+  EXPECT_EQ(std::vector<std::string>(host_.detached[0].end() - 2, host_.detached[0].end()),
+            (std::vector<std::string>{"sleep", "600"}));
   advance(199ms);
   EXPECT_EQ(host_.terminateCalls, 0);
   advance(1ms);
   EXPECT_EQ(host_.terminateCalls, 1);
   EXPECT_EQ(server_->requests(), (std::vector<std::string>{"GET /pkg.deb", "GET /pkg.deb.sig"}));
+}
+
+// A package the daemon refuses leaves the room running, not kept awake; a late or repeated answer
+// changes nothing.
+TEST_F(AutoUpdateTest, APackageTheDaemonRefusesKeepsTheRoomRunning) {
+  test::LogCapture log;
+  announce(server_->url("/pkg.deb"));
+  ASSERT_TRUE(waitFor([&] { return !host_.handedToDaemon.empty(); }));
+  daemonAnswers(-1);
+  daemonAnswers(0);
+  advance(1s);
+  EXPECT_EQ(host_.terminateCalls, 0);
+  EXPECT_TRUE(host_.detached.empty());
+  EXPECT_TRUE(log.contains("the daemon refused the package; the room keeps running"));
+}
+
+// A hand-off the daemon never answers (its link went) keeps the room running; after the time limit
+// the room stops waiting, so a later answer changes nothing and the next announcement is handed on.
+TEST_F(AutoUpdateTest, AnUnansweredHandOffKeepsTheRoomRunningAndTheNextOneGoesOn) {
+  test::LogCapture log;
+  announce(server_->url("/pkg.deb"));
+  ASSERT_TRUE(waitFor([&] { return host_.handedToDaemon.size() == 1; }));
+  advance(JRUpdateInstallHelper::kAnswerTimeLimit - 1s);
+  EXPECT_FALSE(log.contains("no answer to the hand-off"));
+  advance(1s);
+  EXPECT_TRUE(log.contains("no answer to the hand-off; the room keeps running"));
+  daemonAnswers(0);
+  advance(1s);
+  EXPECT_EQ(host_.terminateCalls, 0);
+  announce(server_->url("/pkg.deb"), "5.19.0");
+  ASSERT_TRUE(waitFor([&] { return host_.handedToDaemon.size() == 2; }));
+  daemonAnswers(0);
+  advance(JRUpdateInstallHelper::kQuitDelay);
+  EXPECT_EQ(host_.terminateCalls, 1);
 }
 
 TEST_F(AutoUpdateTest, RefusedAddressesAndVersionsFetchNothing) {
@@ -303,25 +367,44 @@ TEST_F(AutoUpdateTest, ARefusedHandOffKeepsTheRoomRunning) {
   EXPECT_EQ(host_.terminateCalls, 0);
 }
 
-// Without a verified daemon link the updater is copied out of the application into a fresh folder and
-// started with the package path as its only argument.
-TEST_F(AutoUpdateTest, WithoutTheDaemonTheUpdaterCopyIsStartedWithThePackage) {
+// Without a verified daemon link the updater is copied out of the application into a fresh folder;
+// the copy first checks the package ("--check"), and only when it would install it is it started with
+// the package path as its only argument, and the room quits.
+TEST_F(AutoUpdateTest, WithoutTheDaemonTheUpdaterCopyChecksThenInstallsThePackage) {
   host_.daemonVerified = false;
-  const std::string record = folder_->root() + "/updater-ran";
-  test::writeTextFile(host_.frameworks + "/ZeduzadRoomsUpdater", "#!/bin/sh\necho \"$#:$1\" > '" + record + "'\n");
-  fs::permissions(host_.frameworks + "/ZeduzadRoomsUpdater", fs::perms::owner_all);
+  const std::string record = installUpdater(0);
   const std::string updaterFolder = host_.support + "/Zeduzad Rooms.app/upgrade/bin";
   test::writeTextFile(updaterFolder + "/stale-file", "left from before");
   test::LogCapture log;
   announce(server_->url("/pkg.deb"));
-  ASSERT_TRUE(waitFor([&] { return fs::exists(record) && readFile(record).find('\n') != std::string::npos; }));
+  ASSERT_TRUE(waitFor([&] {
+    const std::string ran = readFile(record);
+    return std::count(ran.begin(), ran.end(), '\n') == 2;
+  }));
   ASSERT_TRUE(log.contains("launchPath = " + updaterFolder + "/ZeduzadRoomsUpdater"));
-  EXPECT_EQ(readFile(record), "1:" + helper().downloadHelper()->savePath() + "\n");
+  const std::string package = helper().downloadHelper()->savePath();
+  EXPECT_EQ(readFile(record), "2:--check " + package + "\n1:" + package + "\n");
   EXPECT_FALSE(fs::exists(updaterFolder + "/stale-file")) << "the updater folder is made afresh";
   EXPECT_EQ(host_.updateStarts, std::vector<bool>{false});
   EXPECT_TRUE(host_.handedToDaemon.empty());
+  EXPECT_EQ(host_.detached.size(), 1u);
   advance(200ms);
   EXPECT_EQ(host_.terminateCalls, 1);
+}
+
+// The updater refuses a package (unsigned, of another name, no way to install or restart) before it
+// ends anything: the room keeps running and is not started to install.
+TEST_F(AutoUpdateTest, APackageTheUpdaterRefusesKeepsTheRoomRunning) {
+  host_.daemonVerified = false;
+  const std::string record = installUpdater(255);
+  test::LogCapture log;
+  announce(server_->url("/pkg.deb"));
+  ASSERT_TRUE(waitFor([&] { return log.contains("[JRUpdateInstallHelper onUpdaterCheckEnded], status = 255"); }));
+  EXPECT_EQ(readFile(record), "2:--check " + helper().downloadHelper()->savePath() + "\n");
+  advance(1s);
+  EXPECT_EQ(host_.terminateCalls, 0);
+  EXPECT_TRUE(host_.detached.empty());
+  EXPECT_TRUE(log.contains("the updater refused the package; the room keeps running"));
 }
 
 TEST_F(AutoUpdateTest, WithoutTheDaemonOrAnUpdaterTheRoomKeepsRunning) {

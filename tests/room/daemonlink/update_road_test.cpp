@@ -19,6 +19,7 @@
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
 #include "platform/system/daemon_paths.h"
+#include "platform/system/update_package.h"
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/module/hub/room_control_helper.h"
@@ -55,6 +56,7 @@ class UpdateRoadTest : public room::test::RoomFixture {
     room::test::RoomFixture::TearDown();
     server_.reset();
     ::unsetenv("ROOM_UPDATE_CA_FILE");
+    ::unsetenv("ROOM_PATH_ROOT");
     appkit::Application::shared().setTerminateHandler(nullptr);
   }
 
@@ -198,7 +200,12 @@ TEST_F(UpdateRoadTest, TheAnnouncedSignedPackageIsDownloadedVerifiedAndInstalled
   EXPECT_TRUE(capture.contains("[JRAutoUpdateHelper onNotificationNewVersionAvailable], packageURL = " +
                                server_->url("/zeduzad-rooms.deb")));
   EXPECT_TRUE(capture.contains("isDemonAlive = 1"));
-  EXPECT_EQ(terminated_, 1) << "the room quits 0.2 s after the hand-off";
+  // The daemon answered that it took the package, and only then did the room quit, with the
+  // computer kept awake by a hold of its own (or a logged reason why it cannot be).
+  ASSERT_TRUE(runUntil([&] { return terminated_ == 1; })) << updateLines(capture);
+  EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper onDaemonUpdateAnswer], result = 0"));
+  EXPECT_TRUE(capture.contains("kept awake for 600 s by pid") || capture.contains("the computer cannot be kept awake"))
+      << updateLines(capture);
   EXPECT_EQ(server_->requests(),
             (std::vector<std::string>{"GET /zeduzad-rooms.deb", "GET /zeduzad-rooms.deb.sig"}));
 }
@@ -213,6 +220,13 @@ TEST_F(UpdateRoadTest, APackageSignedByAnotherKeyIsRefusedByTheDaemonAndNothingI
   EXPECT_NE(log.find("[JRMsgHandler updateJR], Package doesn't pass verification"), std::string::npos) << log;
   EXPECT_EQ(log.find("local instal finished"), std::string::npos);
   EXPECT_EQ(log.find("installer without changes"), std::string::npos);
+  // The refusal reached the room, which keeps running (and is not kept awake).
+  ASSERT_TRUE(runUntil([&] { return capture.contains("the daemon refused the package; the room keeps running"); }))
+      << updateLines(capture);
+  advance(1s);
+  EXPECT_EQ(terminated_, 0);
+  EXPECT_FALSE(capture.contains("onPackageTaken"));
+  EXPECT_TRUE(hub().daemonHelper()->isConnecionVerified());
 }
 
 TEST_F(UpdateRoadTest, AnnouncementsTheRoomRefusesReachNeitherTheServerNorTheDaemon) {
@@ -252,21 +266,30 @@ TEST_F(UpdateRoadTest, AnnouncementsTheRoomRefusesReachNeitherTheServerNorTheDae
   EXPECT_EQ(terminated_, 0);
 }
 
-// Without the daemon the room copies the updater out of its own folder and hands it the package. The
-// file served here is no package of the room, so the real updater refuses it before it ends or changes
-// anything (the updater's own tests cover an install), and the room quits as after any hand-off.
-TEST_F(UpdateRoadTest, WithoutTheDaemonTheUpdaterIsCopiedOutAndStartedWithThePackage) {
-  const std::string notAPackage = server_->files() + "/not-a-package.deb";
-  std::ofstream(notAPackage) << "not a package";
-  std::ofstream(notAPackage + ".sig") << "no signature";
+// Without the daemon the room copies the updater out of its own folder and has the copy check the
+// package. The package served here is the room's, signed by another key than the pinned one: the
+// real updater refuses it before it ends or changes anything (the updater's own tests cover an
+// install), and the room keeps running.
+TEST_F(UpdateRoadTest, WithoutTheDaemonTheUpdaterCopyRefusesABadlySignedPackageAndTheRoomKeepsRunning) {
+  const std::string root = folder_ + "/root";
+  fs::create_directories(fs::path(root + platform::sys::kUpdateKeyringFile).parent_path());
+  fs::copy_file(keyring_, root + platform::sys::kUpdateKeyringFile);
+  // The updater copy places its folders below the room's root, as the room does.
+  ::setenv("ROOM_PATH_ROOT", root.c_str(), 1);
   LogCapture capture;
-  startRoom(scenario(server_->url("/not-a-package.deb")), false);
-  ASSERT_TRUE(runUntil([&] { return capture.contains("[JRUpdateInstallHelper startInstallAction], launchPath = "); }));
+  startRoom(scenario(server_->url("/forged.deb")), false);
+  ASSERT_TRUE(runUntil([&] { return capture.contains("[JRUpdateInstallHelper onUpdaterCheckEnded], status = "); }))
+      << updateLines(capture);
   EXPECT_TRUE(capture.contains("isDemonAlive = 0"));
   EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper prepareUpdater], result = 1"));
-  EXPECT_FALSE(capture.contains("prepareUpdater failed!"));
+  EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper startInstallAction], launchPath = "));
+  EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper onUpdaterCheckEnded], status = 255"));
+  EXPECT_TRUE(capture.contains("the updater refused the package; the room keeps running"));
+  const std::string updaterLog =
+      platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsUpdater.log", 1 << 20).value_or("");
+  EXPECT_NE(updaterLog.find("the signature does not verify with the pinned key"), std::string::npos) << updaterLog;
   advance(1s);
-  EXPECT_EQ(terminated_, 1) << "the room quits 0.2 s after the hand-off";
+  EXPECT_EQ(terminated_, 0);
 }
 
 TEST(ProjectPackage, HoldsTheRoomTheDaemonItsUnitTheRuleAndTheTools) {
