@@ -10,6 +10,7 @@
 // ("1920x1080,1920x1080"; one 1920 x 1080 display by default).
 // --root DIR and --daemon-port N keep a test's room away from the machine's own files and daemon.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <asio.hpp>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <memory>
 
 #include "engine/sim/sim_cec.h"
+#include "guard/guard_environment.h"
 #include "engine/sim/sim_engine.h"
 #include "host/assistant_server.h"
 #include "host/display_plug.h"
@@ -45,6 +47,7 @@
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
+#include "platform/system/process_lookup.h"
 #include "room/notifications/conference_notifications.h"
 
 extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
@@ -68,6 +71,9 @@ int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* na
   Kit::KitMQ_Msg out;
   return module->SyncMessageReceived(name, nullptr, message.get(), &out);
 }
+
+// How long the host waits before it starts an assistant that ended by itself again.
+constexpr auto kAssistantRestartDelay = std::chrono::seconds(5);
 
 // How long --dump-screens lets the room run before it describes the screens: long enough for the
 // start-up's deferred work and first timer rounds.
@@ -104,6 +110,18 @@ bool drawScreensInto(const std::string& folder) {
   }
   LOG_INFO_LINE << "[ViroDizazare] screens written to " << folder;
   return true;
+}
+
+// Tells this user's guard beside the host (the room module started it) that the room application is
+// ending by itself for good.
+void tellGuardTheRoomQuits() {
+  platform::sys::ProcessQuery query;
+  query.executable = platform::Workspace::privateFrameworksPath() + "/" + guard::kGuardExecutableName;
+  query.uid = ::getuid();
+  for (pid_t pid : platform::sys::ProcProcessLookup().find(query)) {
+    LOG_INFO_LINE << "[ViroDizazare] telling the guard (pid " << pid << ") that the room quits";
+    ::kill(pid, guard::kRoomQuittingSignal);
+  }
 }
 
 // The room's log is kept within the room log folder's budget while the room runs: eleven files
@@ -210,9 +228,11 @@ int main(int argc, char** argv) {
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientRegistry", 20003, "ClientID", module->GetClientID());
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyAfterInit", 20005, "AppName", "ViroDizazare");
 
-  // The room assistant: its channel, its television control and its SIP configuration.
+  // The room assistant: its channel, its television control and its SIP configuration. An assistant
+  // that crashed or was killed is started again: without it the televisions and SIP calls are gone.
   host::AssistantServer assistant(
-      {.executable = std::filesystem::path(platform::Workspace::privateFrameworksPath()) / "ZeduzadRoomsAssistant"});
+      {.executable = std::filesystem::path(platform::Workspace::privateFrameworksPath()) / "ZeduzadRoomsAssistant",
+       .restartAfter = kAssistantRestartDelay});
   if (options->startAssistant) assistant.start();
   // A scenario may have the engine's television control carried out by the assistant on the real
   // adapters, as the host application does it.
@@ -233,6 +253,9 @@ int main(int argc, char** argv) {
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
     platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit);
+    // The guard hears that notice only on a session bus; told directly as well, it does not start
+    // the room again once it has ended (a text console, ssh, --dump-screens).
+    tellGuardTheRoomQuits();
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
     service->UnregisterClient(module);
