@@ -73,14 +73,15 @@ class InstalledRoomTest : public HostProcessFixture {
 TEST_F(InstalledRoomTest, TheLayoutHoldsWhatTheProgramsLoadAndNoTestDouble) {
   const fs::path built = fs::path(ROOM_BUILT_LIBRARY_DIR) / "resources";
   size_t images = 0;
+  std::vector<std::string> missing;
   for (const auto& entry : fs::recursive_directory_iterator(built)) {
     if (!entry.is_regular_file()) continue;
     const auto relative = fs::relative(entry.path(), built);
     if (relative.begin()->string() == "images") ++images;
-    const fs::path installed = fs::path(appFolder()) / "resources" / relative;
-    EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
+    if (!fs::is_regular_file(fs::path(appFolder()) / "resources" / relative)) missing.push_back(relative.string());
   }
   EXPECT_GT(images, 10u) << "the build drew no images into " << built;
+  EXPECT_TRUE(missing.empty()) << missing.size() << " resources not installed, among them " << missing.front();
   // The assistant loads its SIP call module from its own folder.
   EXPECT_TRUE(fs::is_regular_file(appFolder() + "/jSipCallApp.bundle"));
   for (const auto& entry : fs::recursive_directory_iterator(prefix_->root())) {
