@@ -117,8 +117,8 @@ TEST_F(InstalledRoomTest, TheInstalledRoomDrawsItsImagesAndLeavesNoCompanionBehi
   EXPECT_EQ(log().find("ViroDizazare] starting", hostLog.find("ViroDizazare] exit")), std::string::npos) << log();
 }
 
-// The host tells how each companion it or its room started ended; the assistant, which the host
-// starts, comes back after it was killed. (The guard is not started again: it is the daemon's to end.)
+// The host tells how each companion it or its room started ended; the log assistant and the assistant
+// come back after they were killed. (The guard is not started again: it is the daemon's to end.)
 TEST_F(InstalledRoomTest, ACompanionsEndIsLoggedAndAKilledAssistantIsStartedAgain) {
   const pid_t host = start({});
   ASSERT_GT(host, 0);
@@ -136,6 +136,20 @@ TEST_F(InstalledRoomTest, ACompanionsEndIsLoggedAndAKilledAssistantIsStartedAgai
   EXPECT_TRUE(waitForLog("ZeduzadRoomsHelper (pid " + std::to_string(guard) + ") ended, code -1, signal 9",
                          std::chrono::seconds(10)))
       << log();
+
+  // The log assistant: its end told, and the room starts it again a second later.
+  ASSERT_TRUE(waitUntil([&] { return companion("ZeduzadRoomsLogAssistant") != 0; }, std::chrono::seconds(10)));
+  const pid_t logAssistant = companion("ZeduzadRoomsLogAssistant");
+  ::kill(logAssistant, SIGKILL);
+  EXPECT_TRUE(waitForLog("the log assistant (pid " + std::to_string(logAssistant) + ") ended, code -1, signal 9",
+                         std::chrono::seconds(10)))
+      << log();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const pid_t now = companion("ZeduzadRoomsLogAssistant");
+        return now != 0 && now != logAssistant;
+      },
+      std::chrono::seconds(10)));
 
   const pid_t assistant = companion("ZeduzadRoomsAssistant");
   ASSERT_NE(assistant, 0);
