@@ -9,7 +9,7 @@
 // arguments the copy that ended ran with. The screen-share receiver is found by name unless
 // --screen-share names its executable. --relaunch-delay replaces the 8 s wait before a relaunch
 // (tests of the real program). SIGTERM only wakes the main queue, which runs the clean-up and exits
-// with status 0. SIGUSR1 from the room application says it is ending by itself for good: once it has
+// with status 0. SIGUSR1 from the room application says it is ending by itself for good (its own time is up): once it has
 // ended the guard quits instead of starting it again (also without a session bus).
 
 #include <unistd.h>

@@ -246,16 +246,18 @@ int main(int argc, char** argv) {
   if (options->startAssistant) engine.cec().setTelevisions(&assistantTelevisions);
 
   bool shuttingDown = false;
-  auto shutDown = [&] {
+  // endsByItself: the host's own time is up (--dump-screens, --run-seconds), so the room is not to be
+  // started again; a quit on a signal (from a person, or the room's own restart) stays the guard's call.
+  auto shutDown = [&](bool endsByItself) {
     if (shuttingDown) return;
     shuttingDown = true;
     LOG_INFO_LINE << "[ViroDizazare] shutting down";
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
     platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit);
-    // The guard hears that notice only on a session bus; told directly as well, it does not start
-    // the room again once it has ended (a text console, ssh, --dump-screens).
-    tellGuardTheRoomQuits();
+    // The guard hears that notice only on a session bus; a room that ends by itself tells it directly
+    // as well, so it does not start the room again once it has ended (a text console, ssh).
+    if (endsByItself) tellGuardTheRoomQuits();
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
     service->UnregisterClient(module);
@@ -267,7 +269,7 @@ int main(int argc, char** argv) {
   };
 
   signals.async_wait([&](const asio::error_code& ec, int) {
-    if (!ec) shutDown();
+    if (!ec) shutDown(false);
   });
   std::function<void()> waitForDump = [&] {
     dumpSignal.async_wait([&](const asio::error_code& ec, int) {
@@ -289,11 +291,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ViroDizazare: cannot write the screens into %s\n", options->dumpScreensFolder.c_str());
         exitCode = 1;
       }
-      shutDown();
+      shutDown(true);
     });
   } else if (options->runSeconds > 0) {
     stopTimer = queue.scheduleAfter(
-        std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(options->runSeconds)), shutDown);
+        std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(options->runSeconds)),
+        [&] { shutDown(true); });
   }
 
   queue.run();
