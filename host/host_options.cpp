@@ -42,7 +42,7 @@ std::string hostUsage() {
          "  --root DIR            keep the room's system files (its /Library, /tmp, run and settings folders)\n"
          "                        below the absolute folder DIR, so a trial room leaves the machine's alone\n"
          "  --daemon-port N       reach the daemon on port N (default: the port its port file names, or 9096)\n"
-         "  --controller-port P   listen for controllers on port P instead of 9091 (0: the system chooses)\n"
+         "  --controller-port PORT  listen for controllers on PORT instead of 9091 (0: the system chooses)\n"
          "  --no-assistant        do not start ZeduzadRoomsAssistant (no television control, no SIP calls)\n"
          "  --help                print this text and exit\n"
          "Environment: ROOM_SCREENS=1920x1080,1280x800 sets the displays; ROOM_DEFAULTS_DIR the settings folder.\n";
