@@ -87,6 +87,9 @@ TEST_F(InstalledRoomTest, TheLayoutHoldsWhatTheProgramsLoadAndNoTestDouble) {
   for (const auto& entry : fs::recursive_directory_iterator(prefix_->root())) {
     EXPECT_EQ(entry.path().filename().string().find("fake"), std::string::npos) << entry.path();
   }
+  // The daemon's folder holds the libraries it loads (the room's programs run from theirs below).
+  const std::string daemon = prefix_->root() + "/usr/lib/zeduzad-rooms/bin/ZeduzadRoomsDaemon";
+  EXPECT_EQ(std::system(("'" + daemon + "' --help >/dev/null 2>&1").c_str()), 0);
 }
 
 // The installed host draws every display with the installed images (no placeholder), its assistant
