@@ -50,14 +50,14 @@ constexpr const char* kUsage =
     "  --root DIR        keep every file the daemon reads or writes below DIR\n"
     "  --room-user NAME  the room's account, the only one besides root that may verify\n"
     "                    (default: the user of the active session on seat0)\n"
-    "  --app-path PATH   the room application; only its executable may verify for the room's account\n"
     "  --app-name NAME   the room application's process name (default ViroDizazare)\n"
     "  --tools DIR       the folder of the daemon's helper scripts (default: tools beside the executable)\n"
-    "  --keyring FILE    the keyring that update packages must be signed with (no keyring: no updates)\n"
     "  --audio-service NAME  the sound system's process, restarted on the room's request (default pipewire)\n"
+    "  --foreground      also write the log to standard error\n"
+    "  --app-path PATH   the room application; only its executable may verify for the room's account\n"
+    "  --keyring FILE    the keyring that update packages must be signed with (no keyring: no updates)\n"
     "  --dry-run         log the commands that act instead of running them (checks still run,\n"
     "                    and packages are installed with dpkg --dry-run)\n"
-    "  --foreground      also write the log to standard error\n"
     "  --watchdog-scale F  multiply the watchdog's 30, 60 and 120 s by 0 < F <= 1 (for tests)\n";
 
 namespace {

@@ -87,6 +87,18 @@ std::string describeScreens() {
   return out + appkit::Window::describeAll();
 }
 
+// Tells this user's guard beside the host (the room module started it) that the room application is
+// ending by itself for good.
+void tellGuardTheRoomQuits() {
+  platform::sys::ProcessQuery query;
+  query.executable = platform::Workspace::privateFrameworksPath() + "/" + guard::kGuardExecutableName;
+  query.uid = ::getuid();
+  for (pid_t pid : platform::sys::ProcProcessLookup().find(query)) {
+    LOG_INFO_LINE << "[ViroDizazare] telling the guard (pid " << pid << ") that the room quits";
+    ::kill(pid, guard::kRoomQuittingSignal);
+  }
+}
+
 // Draws every display into folder/display-N.png; false (logged) when a file could not be written.
 bool drawScreensInto(const std::string& folder) {
   std::string error;
@@ -110,18 +122,6 @@ bool drawScreensInto(const std::string& folder) {
   }
   LOG_INFO_LINE << "[ViroDizazare] screens written to " << folder;
   return true;
-}
-
-// Tells this user's guard beside the host (the room module started it) that the room application is
-// ending by itself for good.
-void tellGuardTheRoomQuits() {
-  platform::sys::ProcessQuery query;
-  query.executable = platform::Workspace::privateFrameworksPath() + "/" + guard::kGuardExecutableName;
-  query.uid = ::getuid();
-  for (pid_t pid : platform::sys::ProcProcessLookup().find(query)) {
-    LOG_INFO_LINE << "[ViroDizazare] telling the guard (pid " << pid << ") that the room quits";
-    ::kill(pid, guard::kRoomQuittingSignal);
-  }
 }
 
 // The room's log is kept within the room log folder's budget while the room runs: eleven files
