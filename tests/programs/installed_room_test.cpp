@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -82,8 +83,18 @@ TEST_F(InstalledRoomTest, TheLayoutHoldsWhatTheProgramsLoadAndNoTestDouble) {
   }
   EXPECT_GT(images, 10u) << "the build drew no images into " << built;
   EXPECT_TRUE(missing.empty()) << missing.size() << " resources not installed, among them " << missing.front();
-  // The assistant loads its SIP call module from its own folder.
-  EXPECT_TRUE(fs::is_regular_file(appFolder() + "/jSipCallApp.bundle"));
+  // The programs load their modules (the assistant's jSipCallApp.bundle...) from their own folder:
+  // every module the build makes lies beside them.
+  const std::string modules = ROOM_LOADABLE_MODULE_NAMES;
+  EXPECT_NE(modules.find("jSipCallApp.bundle"), std::string::npos) << modules;
+  for (size_t from = 0; from < modules.size();) {
+    const size_t colon = std::min(modules.find(':', from), modules.size());
+    const std::string name = modules.substr(from, colon - from);
+    if (!name.empty()) {
+      EXPECT_TRUE(fs::is_regular_file(appFolder() + "/" + name)) << name;
+    }
+    from = colon + 1;
+  }
   for (const auto& entry : fs::recursive_directory_iterator(prefix_->root())) {
     EXPECT_EQ(entry.path().filename().string().find("fake"), std::string::npos) << entry.path();
   }
