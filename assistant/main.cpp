@@ -1,6 +1,7 @@
 // ZeduzadRoomsAssistant: the room's helper process without windows. The host starts it; it connects
 // to the host's IPC channel named after its own process id and carries the host's HDMI-CEC and SIP
-// requests to the CEC adapters and the SIP call module. No arguments are read.
+// requests to the CEC adapters and the SIP call module. It takes no options: --help prints its
+// usage, any other non-empty argument is refused (the host starts it without arguments).
 //
 // SIGTERM ends it at once with status 0 (no clean-up, no before-term messages); SIGPIPE is logged
 // and ignored. Both only wake the main queue; the work happens there. When the host that started it
@@ -10,7 +11,9 @@
 
 #include <asio.hpp>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "assistant/assistant_loader.h"
@@ -22,7 +25,28 @@
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
 
-int main() {
+namespace {
+
+const char* const kUsage =
+    "usage: ZeduzadRoomsAssistant [--help]\n"
+    "The room assistant: carries the host's HDMI-CEC television control and SIP call requests to the\n"
+    "CEC adapters and the SIP call module (jSipCallApp.bundle beside it). The host ViroDizazare starts it\n"
+    "and serves its channel; it is not started by hand. It logs to ZeduzadRoomsAssistant.log in\n"
+    "$ROOM_LOG_DIR (the host's log folder) and exits 0 on SIGTERM or when the host ends.\n"
+    "  --help  print this text and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '\0') continue;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "ZeduzadRoomsAssistant: unknown argument: %s\n%s", argv[i], kUsage);
+    return 2;
+  }
   platform::Task::endWithLauncher();
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM, SIGPIPE);

@@ -2,37 +2,45 @@
 # the platform libraries and companion programs in the application folder, the daemon with its
 # systemd unit, scripts and configuration example, and the udev rule for the room's USB devices.
 #
-#   /opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/   host, room module, libraries
+#   /opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/   host, room module, libraries,
+#                                                                       loadable modules (*.bundle)
+#   .../Contents/MacOS/resources/                                       images and touch-tone sounds
 #   /usr/lib/zeduzad-rooms/bin/                                         daemon and the libraries it loads
 #   /usr/lib/zeduzad-rooms/tools/                                       the daemon's scripts
-#   /lib/systemd/system/zeduzad-rooms-daemon.service, /etc/udev/rules.d/70-zeduzad-rooms-hid.rules
+#   /lib/systemd/system/zeduzad-rooms-daemon.service
+#   /etc/udev/rules.d/70-zeduzad-rooms-hid.rules, 71-zeduzad-rooms-cec.rules
 #   /usr/share/doc/zeduzad-rooms/daemon.conf.example
 #
 # Every program finds its libraries beside itself ($ORIGIN), so the two program folders each hold the
-# libraries their programs load. Tests and benchmarks are not packaged.
+# libraries their programs load. Tests, benchmarks and test doubles are not packaged. What the
+# build tree's programs read from beside their libraries (the resources folder the build draws and
+# writes) is installed whole, so the installed room draws and loads exactly what the built one does.
 
 set(ROOM_APP_INSTALL_DIR "opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS")
 set(ROOM_DAEMON_INSTALL_DIR "usr/lib/zeduzad-rooms/bin")
 
-# Every shared library of the platform layer, found by walking its folders.
-function(room_collect_shared_libraries dir out)
+# Every library of one type (SHARED_LIBRARY, MODULE_LIBRARY) below a folder, found by walking its
+# folders. Test doubles (named *_fake, linked only by tests) are left out.
+function(room_collect_libraries dir type out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   set(found)
   foreach(t IN LISTS targets)
-    get_target_property(type ${t} TYPE)
-    if(type STREQUAL "SHARED_LIBRARY")
+    get_target_property(t_type ${t} TYPE)
+    if(t_type STREQUAL type AND NOT t MATCHES "_fake$")
       list(APPEND found ${t})
     endif()
   endforeach()
   foreach(sub IN LISTS subdirs)
-    room_collect_shared_libraries(${sub} sub_found)
+    room_collect_libraries(${sub} ${type} sub_found)
     list(APPEND found ${sub_found})
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-room_collect_shared_libraries(${PROJECT_SOURCE_DIR}/platform ROOM_PLATFORM_SHARED_LIBRARIES)
+room_collect_libraries(${PROJECT_SOURCE_DIR}/platform SHARED_LIBRARY ROOM_PLATFORM_SHARED_LIBRARIES)
+# The modules the programs load from their own folder by name (the assistant's jSipCallApp.bundle...).
+room_collect_libraries(${PROJECT_SOURCE_DIR} MODULE_LIBRARY ROOM_LOADABLE_MODULES)
 
 set(room_app_programs)
 foreach(program ViroDizazare ZeduzadRoomsHelper ZeduzadRoomsLogAssistant ZeduzadRoomsDigitalSignage
@@ -42,8 +50,17 @@ foreach(program ViroDizazare ZeduzadRoomsHelper ZeduzadRoomsLogAssistant Zeduzad
   endif()
 endforeach()
 
-install(TARGETS ${room_app_programs} RoomPanelUI ${ROOM_PLATFORM_SHARED_LIBRARIES}
+# The programs the package installs, for the tests that check each of them (--help).
+set(ROOM_INSTALLED_PROGRAMS ${room_app_programs})
+if(TARGET ZeduzadRoomsDaemon)
+  list(APPEND ROOM_INSTALLED_PROGRAMS ZeduzadRoomsDaemon)
+endif()
+
+install(TARGETS ${room_app_programs} RoomPanelUI ${ROOM_PLATFORM_SHARED_LIBRARIES} ${ROOM_LOADABLE_MODULES}
         RUNTIME DESTINATION "${ROOM_APP_INSTALL_DIR}" LIBRARY DESTINATION "${ROOM_APP_INSTALL_DIR}")
+# The resource images and touch-tone sounds: written by the build into resources beside the
+# platform libraries (where Kit::CFileName::GetDovaResourcePath() looks), so installed beside them.
+install(DIRECTORY "${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/resources" DESTINATION "${ROOM_APP_INSTALL_DIR}")
 if(TARGET ZeduzadRoomsDaemon)
   install(TARGETS ZeduzadRoomsDaemon ${ROOM_PLATFORM_SHARED_LIBRARIES}
           RUNTIME DESTINATION ${ROOM_DAEMON_INSTALL_DIR} LIBRARY DESTINATION ${ROOM_DAEMON_INSTALL_DIR})
@@ -51,7 +68,8 @@ endif()
 file(GLOB room_tool_scripts ${PROJECT_SOURCE_DIR}/tools/zeduzad-*)
 install(PROGRAMS ${room_tool_scripts} DESTINATION usr/lib/zeduzad-rooms/tools)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/zeduzad-rooms-daemon.service DESTINATION lib/systemd/system)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-zeduzad-rooms-hid.rules DESTINATION etc/udev/rules.d)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-zeduzad-rooms-hid.rules ${PROJECT_SOURCE_DIR}/packaging/71-zeduzad-rooms-cec.rules
+        DESTINATION etc/udev/rules.d)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/daemon.conf DESTINATION usr/share/doc/zeduzad-rooms
         RENAME daemon.conf.example)
 

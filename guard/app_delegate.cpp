@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "guard/guard_environment.h"
 #include "guard/process_helper.h"
 #include "platform/commonkit/logging.h"
 
@@ -28,6 +29,10 @@ void AppDelegate::applicationWillTerminate() {
 
 bool AppDelegate::processSignal(int signal) {
   LOG_INFO_LINE << "[ViroDizazareHelper processSignal], signal = " << signal;
+  if (signal == guard::kRoomQuittingSignal) {
+    if (helper_) helper_->onRoomQuitting();
+    return false;
+  }
   if (signal != SIGTERM) return false;
   cleanupHelper();
   return true;

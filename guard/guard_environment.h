@@ -13,6 +13,7 @@
 //   env.argumentsOf = [](pid_t pid) { return platform::sys::processArguments(pid); };
 //   env.terminate = [] { platform::mainQueue().stop(); };
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -33,6 +34,12 @@ namespace guard {
 // The process names that stand for the applications the guard knows.
 inline constexpr const char* kHostProcessName = "ViroDizazare";
 inline constexpr const char* kScreenShareProcessName = "Dirazar";
+
+// The guard's executable, which the room module starts from beside the host.
+inline constexpr const char* kGuardExecutableName = "ZeduzadRoomsHelper";
+// The signal by which the room application tells its guard that it is ending by itself for good (the
+// quit notice's twin, which needs no session bus): the guard then does not start it again.
+inline constexpr int kRoomQuittingSignal = SIGUSR1;
 
 // The notifications the guard obeys.
 inline constexpr const char* kNotiStopGuarding = "Noti_JMPStopGuardingViroDizazare";

@@ -2,14 +2,15 @@
 // privileged daemon watches it. The room module starts it; the daemon ends it with SIGKILL once its
 // own link is verified.
 //
-//   ZeduzadRoomsHelper [--host EXECUTABLE] [--screen-share EXECUTABLE] [--relaunch-delay SECONDS]
+//   ZeduzadRoomsHelper [--help] [--host EXECUTABLE] [--screen-share EXECUTABLE] [--relaunch-delay SECONDS]
 //
 // The room application is the ViroDizazare beside the guard unless --host names another; only
 // processes of that executable count as the room application. It is started again with the
 // arguments the copy that ended ran with. The screen-share receiver is found by name unless
 // --screen-share names its executable. --relaunch-delay replaces the 8 s wait before a relaunch
 // (tests of the real program). SIGTERM only wakes the main queue, which runs the clean-up and exits
-// with status 0.
+// with status 0. SIGUSR1 from the room application says it is ending by itself for good (its own time is up): once it has
+// ended the guard quits instead of starting it again (also without a session bus).
 
 #include <unistd.h>
 
@@ -34,6 +35,22 @@
 #include "platform/system/process_lookup.h"
 #include "platform/system/task_command_runner.h"
 
+namespace {
+
+const char* const kUsage =
+    "usage: ZeduzadRoomsHelper [--help] [--host EXECUTABLE] [--screen-share EXECUTABLE] [--relaunch-delay SECONDS]\n"
+    "The guard: starts the room application again, with the arguments it ran with, 8 s after it ends\n"
+    "(1 s after a fast-recovery notice) while no daemon watches it. The room module starts it from beside\n"
+    "the host; the daemon ends it once its link to the room is verified. It quits with the room when the\n"
+    "room asks its companions to quit, on its stop-guarding notice, or on SIGTERM (which also ends the\n"
+    "room application). It logs to ZeduzadRoomsHelper.log in $ROOM_LOG_DIR.\n"
+    "  --host EXECUTABLE           the room application to guard (default: ViroDizazare beside the guard)\n"
+    "  --screen-share EXECUTABLE   the screen-share receiver's executable (default: found by name)\n"
+    "  --relaunch-delay SECONDS    the wait before a relaunch, 0 to 3600 (default 8)\n"
+    "  --help                      print this text and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string host = platform::Workspace::privateFrameworksPath() + "/ViroDizazare";
   std::string screenShare;
@@ -53,14 +70,17 @@ int main(int argc, char** argv) {
         return 2;
       }
       relaunchSeconds = seconds;
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << kUsage;
+      return 0;
     } else {
-      std::cerr << "usage: ZeduzadRoomsHelper [--host EXECUTABLE] [--screen-share EXECUTABLE] [--relaunch-delay SECONDS]\n";
+      std::cerr << "ZeduzadRoomsHelper: unknown argument: " << argv[i] << "\n" << kUsage;
       return 2;
     }
   }
 
   auto& queue = platform::mainQueue();
-  asio::signal_set signals(queue.io(), SIGTERM);
+  asio::signal_set signals(queue.io(), SIGTERM, guard::kRoomQuittingSignal);
   logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsHelper", false);
 
   platform::sys::TaskCommandRunner runner(platform::Workspace::privateFrameworksPath() + "/tools");

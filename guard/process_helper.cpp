@@ -108,6 +108,15 @@ void JMProcessHelper::appTerminated(const std::string& name, pid_t pid) {
   LOG_INFO_LINE << "ViroDizazareHelper, terminated " << name;
   LOG_INFO_LINE << "ViroDizazareHelper, appTerminated " << name << " (pid " << pid << ")";
   if (name.empty() || name != guard::kHostProcessName) return;
+  if (roomQuitting_ && !isFastRecoveryRequired_ && !quitting() && getRunningViroDizazareInstanceCount() == 0) {
+    // The room application ended by itself (it said so before it ended): nothing to start again.
+    LOG_INFO_LINE << "[JMProcessHelper appTerminated], the room application quit by itself; the guard quits";
+    cleanup();
+    cleanDovaRoomsSavedState();
+    if (env_.terminate) env_.terminate();
+    return;
+  }
+  roomQuitting_ = false;
   platform::Duration delay = env_.relaunchDelay;
   if (isFastRecoveryRequired_) {
     isFastRecoveryRequired_ = false;
@@ -256,6 +265,11 @@ void JMProcessHelper::onNotificationRestartOS() {
   LOG_INFO_LINE << "[JMProcessHelper onNotificationRestartOS]";
   cleanup();
   performRestartingAction();
+}
+
+void JMProcessHelper::onRoomQuitting() {
+  LOG_INFO_LINE << "[JMProcessHelper onRoomQuitting], _isFastRecoveryRequired = " << isFastRecoveryRequired_;
+  roomQuitting_ = true;
 }
 
 void JMProcessHelper::onNotificationJRRequestQuit() {

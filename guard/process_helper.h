@@ -65,6 +65,10 @@ class JMProcessHelper {
   void onNotificationFastRecovery();
   void onNotificationRestartOS();
   void onNotificationJRRequestQuit();
+  // The room application told the guard directly (kRoomQuittingSignal) that it is ending by itself
+  // for good: when it has ended, the guard quits instead of starting it again, unless a fast recovery
+  // was announced. This reaches the guard also without a session bus, where the quit notice cannot.
+  void onRoomQuitting();
 
   bool isFastRecoveryRequired() const { return isFastRecoveryRequired_; }
   // True while a quit request waits for the room application to end by itself.
@@ -82,6 +86,7 @@ class JMProcessHelper {
   platform::DistributedNotificationCenter* center_;
   guard::RunningApplications apps_;
   bool isFastRecoveryRequired_ = false;
+  bool roomQuitting_ = false;
   std::vector<platform::TimerHandle> relaunches_;
   platform::TimerHandle restart_;
   platform::TimerHandle quitWait_;

@@ -31,6 +31,7 @@ AssistantServer::~AssistantServer() {
 
 bool AssistantServer::start() {
   if (launched_ || channel_) return false;
+  stopped_ = false;
   std::string error;
   if (!mvx_ipc::PrepareChannelFolder(mvx_ipc::ChannelFolder(), &error)) {
     LOG_ERROR_LINE << "[AssistantServer] no channel folder: " << error;
@@ -43,6 +44,17 @@ bool AssistantServer::start() {
         launched_ = false;
         pid_ = 0;
         lost("the assistant ended");
+        if (stopped_ || !options_.restartAfter) return;
+        LOG_INFO_LINE << "[AssistantServer] starting the assistant again in "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(*options_.restartAfter).count() << " ms";
+        restart_ = platform::mainQueue().scheduleAfter(*options_.restartAfter, [this] {
+          // The ended assistant's channel goes; the new one gets a channel named after its own pid.
+          if (channel_) {
+            channel_->Stop();
+            channel_.reset();
+          }
+          start();
+        });
       });
   if (!pid) {
     LOG_ERROR_LINE << "[AssistantServer] cannot start " << options_.executable;
@@ -74,6 +86,8 @@ bool AssistantServer::serve(pid_t pid) {
 }
 
 void AssistantServer::stop() {
+  stopped_ = true;
+  restart_.cancel();
   if (launched_ && pid_ > 0) {
     ::kill(pid_, SIGTERM);
     launched_ = false;

@@ -4,7 +4,8 @@
 // (named after the assistant's process id, accepting that process only), and offers the rest of the
 // host the assistant's television control and SIP configuration.
 //
-//   host::AssistantServer assistant({.executable = besideHost("ZeduzadRoomsAssistant")});
+//   host::AssistantServer assistant({.executable = besideHost("ZeduzadRoomsAssistant"),
+//                                    .restartAfter = std::chrono::seconds(5)});
 //   assistant.start();
 //   host::AssistantCecControl& cec = assistant;
 //   cec.powerOnAll([](bool done) { ... });         // on the main queue, once
@@ -18,9 +19,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/commonkit/ipc_channel.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
 
 namespace Kit::Archive {
 class KitMessageTemplate_0;
@@ -58,6 +62,9 @@ class AssistantServer : public AssistantCecControl, private mvx_ipc::Channel::Li
  public:
   struct Options {
     std::string executable;  // the assistant program
+    // When set, an assistant that ends by itself (crashed, killed) is started again after this wait;
+    // one ended by stop() is not.
+    std::optional<platform::Duration> restartAfter;
   };
   using KeyValueCallback = std::function<void(int32_t result, const std::string& value)>;
   using MessageObserver = std::function<void(uint32_t type, const Kit::KitMQ_Msg& message)>;
@@ -107,6 +114,8 @@ class AssistantServer : public AssistantCecControl, private mvx_ipc::Channel::Li
   std::string channelName_;
   pid_t pid_ = 0;
   bool launched_ = false;
+  bool stopped_ = false;
+  platform::TimerHandle restart_;
   bool connected_ = false;
   pid_t helloPid_ = 0;
   std::string helloName_;

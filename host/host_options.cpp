@@ -27,7 +27,25 @@ int portNumber(std::string_view text) {
 std::string hostUsage() {
   return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
-         "                   [--controller-port PORT] [--no-assistant]\n";
+         "                   [--controller-port PORT] [--no-assistant]\n"
+         "The host stand-in: runs the simulated meeting engine and loads the room module, which starts the\n"
+         "room's companions. SIGINT or SIGTERM tears the room down and exits 0.\n"
+         "  --foreground          log to standard error as well as to the log file\n"
+         "  --scenario FILE       the simulated engine's scenario (default: the embedded demo room)\n"
+         "  --module FILE         the room module to load (default: libRoomPanelUI.so beside the host)\n"
+         "  --log-dir DIR         the log folder of the host and its companions\n"
+         "                        (default: $ROOM_LOG_DIR or ~/.local/state/zeduzad-rooms/logs)\n"
+         "  --run-seconds N       stop by itself after N seconds\n"
+         "  --dump-screens [DIR]  start the room, print every display and window, exit; with DIR also draw\n"
+         "                        each display into DIR/display-N.png\n"
+         "  --screens DIR         draw every display into DIR on SIGUSR1 (which also logs the windows)\n"
+         "  --root DIR            keep the room's system files (its /Library, /tmp, run and settings folders)\n"
+         "                        below the absolute folder DIR, so a trial room leaves the machine's alone\n"
+         "  --daemon-port N       reach the daemon on port N (default: the port its port file names, or 9096)\n"
+         "  --controller-port PORT  listen for controllers on PORT instead of 9091 (0: the system chooses)\n"
+         "  --no-assistant        do not start ZeduzadRoomsAssistant (no television control, no SIP calls)\n"
+         "  --help                print this text and exit\n"
+         "Environment: ROOM_SCREENS=1920x1080,1280x800 sets the displays; ROOM_DEFAULTS_DIR the settings folder.\n";
 }
 
 std::string settingsFolderBelowRoot(const std::string& root) {

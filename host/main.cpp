@@ -10,6 +10,7 @@
 // ("1920x1080,1920x1080"; one 1920 x 1080 display by default).
 // --root DIR and --daemon-port N keep a test's room away from the machine's own files and daemon.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <asio.hpp>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <memory>
 
 #include "engine/sim/sim_cec.h"
+#include "guard/guard_environment.h"
 #include "engine/sim/sim_engine.h"
 #include "host/assistant_server.h"
 #include "host/display_plug.h"
@@ -46,6 +48,7 @@
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
+#include "platform/system/process_lookup.h"
 #include "room/notifications/conference_notifications.h"
 
 extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
@@ -70,6 +73,9 @@ int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* na
   return module->SyncMessageReceived(name, nullptr, message.get(), &out);
 }
 
+// How long the host waits before it starts an assistant that ended by itself again.
+constexpr auto kAssistantRestartDelay = std::chrono::seconds(5);
+
 // How long --dump-screens lets the room run before it describes the screens: long enough for the
 // start-up's deferred work and first timer rounds.
 constexpr auto kDumpSettleTime = std::chrono::seconds(3);
@@ -80,6 +86,18 @@ std::string describeScreens() {
     out += "Screen " + std::to_string(screen.number()) + " " + appkit::toString(screen.frame()) + "\n";
   }
   return out + appkit::Window::describeAll();
+}
+
+// Tells this user's guard beside the host (the room module started it) that the room application is
+// ending by itself for good.
+void tellGuardTheRoomQuits() {
+  platform::sys::ProcessQuery query;
+  query.executable = platform::Workspace::privateFrameworksPath() + "/" + guard::kGuardExecutableName;
+  query.uid = ::getuid();
+  for (pid_t pid : platform::sys::ProcProcessLookup().find(query)) {
+    LOG_INFO_LINE << "[ViroDizazare] telling the guard (pid " << pid << ") that the room quits";
+    ::kill(pid, guard::kRoomQuittingSignal);
+  }
 }
 
 // Draws every display into folder/display-N.png; false (logged) when a file could not be written.
@@ -204,9 +222,11 @@ int main(int argc, char** argv) {
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientRegistry", 20003, "ClientID", module->GetClientID());
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyAfterInit", 20005, "AppName", "ViroDizazare");
 
-  // The room assistant: its channel, its television control and its SIP configuration.
+  // The room assistant: its channel, its television control and its SIP configuration. An assistant
+  // that crashed or was killed is started again: without it the televisions and SIP calls are gone.
   host::AssistantServer assistant(
-      {.executable = std::filesystem::path(platform::Workspace::privateFrameworksPath()) / "ZeduzadRoomsAssistant"});
+      {.executable = std::filesystem::path(platform::Workspace::privateFrameworksPath()) / "ZeduzadRoomsAssistant",
+       .restartAfter = kAssistantRestartDelay});
   if (options->startAssistant) assistant.start();
   // A scenario may have the engine's television control carried out by the assistant on the real
   // adapters, as the host application does it.
@@ -220,13 +240,18 @@ int main(int argc, char** argv) {
   if (options->startAssistant) engine.cec().setTelevisions(&assistantTelevisions);
 
   bool shuttingDown = false;
-  auto shutDown = [&] {
+  // endsByItself: the host's own time is up (--dump-screens, --run-seconds), so the room is not to be
+  // started again; a quit on a signal (from a person, or the room's own restart) stays the guard's call.
+  auto shutDown = [&](bool endsByItself) {
     if (shuttingDown) return;
     shuttingDown = true;
     LOG_INFO_LINE << "[ViroDizazare] shutting down";
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
     platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit);
+    // The guard hears that notice only on a session bus; a room that ends by itself tells it directly
+    // as well, so it does not start the room again once it has ended (a text console, ssh).
+    if (endsByItself) tellGuardTheRoomQuits();
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
     service->UnregisterClient(module);
@@ -238,7 +263,7 @@ int main(int argc, char** argv) {
   };
 
   signals.async_wait([&](const asio::error_code& ec, int) {
-    if (!ec) shutDown();
+    if (!ec) shutDown(false);
   });
   std::function<void()> waitForDump = [&] {
     dumpSignal.async_wait([&](const asio::error_code& ec, int) {
@@ -260,11 +285,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ViroDizazare: cannot write the screens into %s\n", options->dumpScreensFolder.c_str());
         exitCode = 1;
       }
-      shutDown();
+      shutDown(true);
     });
   } else if (options->runSeconds > 0) {
     stopTimer = queue.scheduleAfter(
-        std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(options->runSeconds)), shutDown);
+        std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(options->runSeconds)),
+        [&] { shutDown(true); });
   }
 
   queue.run();

@@ -1,5 +1,6 @@
 // ZeduzadRoomsLogAssistant: flushes the room's logs when the room asks, before they are collected.
-// The room starts it and serves a channel named after its process id; no arguments are read.
+// The room starts it and serves a channel named after its process id. It takes no options: --help
+// prints its usage, any other non-empty argument is refused.
 //
 // SIGTERM only wakes the main queue, which stops the channel and the timer and exits with status 0.
 // When the room's process that started it goes away, it receives SIGTERM too: the room starts a new
@@ -9,7 +10,9 @@
 
 #include <asio.hpp>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "logassistant/log_assistant.h"
@@ -20,7 +23,28 @@
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
 
-int main() {
+namespace {
+
+const char* const kUsage =
+    "usage: ZeduzadRoomsLogAssistant [--help]\n"
+    "The log assistant: flushes the room's logs when the room asks, before they are collected. The room\n"
+    "module starts it (again 1 s after every exit) and serves its channel; it is not started by hand.\n"
+    "It logs to ZeduzadRoomsLogAssistant.log in $ROOM_LOG_DIR (the host's log folder) and exits 0 on\n"
+    "SIGTERM or when the room's process that started it ends.\n"
+    "  --help  print this text and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '\0') continue;  // the room starts it with one empty argument
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "ZeduzadRoomsLogAssistant: unknown argument: %s\n%s", argv[i], kUsage);
+    return 2;
+  }
   platform::Task::endWithLauncher();
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);

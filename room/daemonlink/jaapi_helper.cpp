@@ -57,8 +57,12 @@ bool JRJAAPIProcessHelper::startJAAPIProcess() {
                 << ", passcode = " << logging::kMaskedSecret;
   auto watch = std::make_shared<int>(0);
   const auto pid = platform::Task::launchWithInput(
-      executable, args, input.view(), [this, weak = std::weak_ptr<int>(watch)](pid_t ended, platform::ExitStatus) {
-        if (weak.lock()) taskTerminated(ended);
+      executable, args, input.view(),
+      [this, weak = std::weak_ptr<int>(watch)](pid_t ended, platform::ExitStatus status) {
+        if (!weak.lock()) return;
+        LOG_INFO_LINE << "[JRJAAPIProcessHelper] the automation program (pid " << ended << ") ended, code "
+                      << status.code << ", signal " << status.signal;
+        taskTerminated(ended);
       });
   if (!pid || *pid <= 0) {
     // The object stays idle: nothing to watch, nothing counted.

@@ -33,8 +33,11 @@ bool jLogAssistProcess::startAssistantProcess() {
   }
   auto watch = std::make_shared<int>(0);
   const auto pid = platform::Task::launch(executablePath_, {""}, [this, weak = std::weak_ptr<int>(watch)](
-                                                                    pid_t ended, platform::ExitStatus) {
-    if (weak.lock()) taskTerminated(ended);
+                                                                    pid_t ended, platform::ExitStatus status) {
+    if (!weak.lock()) return;
+    LOG_INFO_LINE << "[jLogAssistProcess] the log assistant (pid " << ended << ") ended, code " << status.code
+                  << ", signal " << status.signal;
+    taskTerminated(ended);
   });
   if (!pid || *pid <= 0) {
     LOG_WARNING_LINE << "[jLogAssistProcess startAssistantProcess], launch failed: " << std::strerror(errno);

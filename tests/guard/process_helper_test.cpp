@@ -136,6 +136,43 @@ TEST_F(GuardTest, FastRecoveryRelaunchesAfterOneSecondOnceThenEightAgain) {
   EXPECT_EQ(launches_.size(), 2u);
 }
 
+// The room application's own word that it ends for good (the signal that needs no session bus):
+// once it has ended the guard quits instead of starting it again; after a fast-recovery notice it is
+// started again as usual, and the word holds for one ending only.
+TEST_F(GuardTest, ARoomThatSaidItQuitsIsNotStartedAgainAndTheGuardQuits) {
+  addHost(kHostPid);
+  writeSavedState();
+  startHelper();
+  helper_->onRoomQuitting();
+  advance(5s);  // the room is still tearing down: nothing happens yet
+  EXPECT_EQ(terminations_, 0);
+  hostEnds();
+  EXPECT_EQ(terminations_, 1);
+  EXPECT_FALSE(std::filesystem::exists(savedState_));
+  EXPECT_TRUE(runner_.commands().empty());  // nothing left to kill
+  advance(20s);
+  EXPECT_TRUE(launches_.empty());
+}
+
+TEST_F(GuardTest, ARoomThatSaidItQuitsForAFastRecoveryComesBack) {
+  addHost(kHostPid);
+  startHelper();
+  helper_->onNotificationFastRecovery();
+  helper_->onRoomQuitting();
+  hostEnds();
+  advance(1s);
+  EXPECT_EQ(launches_.size(), 1u);
+  EXPECT_EQ(terminations_, 0);
+
+  // The next ending without a word of its own is a crash: started again after 8 s.
+  addHost(kHostPid + 1);
+  advance(1s);
+  hostEnds(kHostPid + 1);
+  advance(8s);
+  EXPECT_EQ(launches_.size(), 2u);
+  EXPECT_EQ(terminations_, 0);
+}
+
 TEST_F(GuardTest, NothingIsStartedWhenTheHostIsBackBeforeTheDelayRunsOut) {
   addHost(kHostPid);
   startHelper();

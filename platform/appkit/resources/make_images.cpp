@@ -525,6 +525,71 @@ std::vector<ImageRecipe> allImages() {
   out.push_back({"Status_offline", {12, 12}, [](Canvas& c, const Rect& r) {
                    c.fillPath(Path::oval(r.insetBy(1, 1)), Color::white(0.7));
                  }});
+  // The desktop navigator's tabs (home, meetings, contacts, favourites) and the settings button: a
+  // white sign, dimmed while not selected (_01) and on a teal disc while selected (_02).
+  const struct {
+    const char* base;
+    int sign;
+  } navigator[] = {{"ptNavigator_leftTabBtn_Meeting", 0},
+                   {"ptNavigator_leftTabBtn_MyMeeting", 1},
+                   {"ptNavigator_leftTabBtn_contacts", 2},
+                   {"ptNavigator_leftTabBtn_Favorite", 3},
+                   {"ptNavigator_btn_setting", 4}};
+  for (const auto& item : navigator) {
+    for (const bool selected : {false, true}) {
+      const std::string name = std::string(item.base) + (selected ? "_02" : "_01");
+      out.push_back({name, {64, 64}, [selected, sign = item.sign](Canvas& c, const Rect& r) {
+                       if (selected) c.fillPath(Path::oval(r.insetBy(2, 2)), Color::rgb255(38, 150, 160));
+                       const Color ink = selected ? kWhite : Color::white(0.78);
+                       switch (sign) {
+                         case 0: {  // a house
+                           Path roof;
+                           roof.moveTo({16, 32});
+                           roof.lineTo({32, 17});
+                           roof.lineTo({48, 32});
+                           roof.close();
+                           c.fillPath(roof, ink);
+                           c.fillRect(Rect::make(21, 31, 22, 16), ink);
+                           break;
+                         }
+                         case 1:  // a list of meetings
+                           for (double y : {20.0, 30.0, 40.0}) {
+                             c.fillPath(Path::oval(Rect::make(16, y, 6, 6)), ink);
+                             c.fillRect(Rect::make(26, y + 1.5, 22, 3), ink);
+                           }
+                           break;
+                         case 2:  // a person
+                           c.fillPath(Path::oval(Rect::make(24, 14, 16, 16)), ink);
+                           c.fillPath(Path::roundedRect(Rect::make(17, 33, 30, 16), 8), ink);
+                           break;
+                         case 3: {  // a star
+                           Path star;
+                           for (int i = 0; i < 10; ++i) {
+                             const double angle = -M_PI / 2 + i * M_PI / 5;
+                             const double radius = i % 2 == 0 ? 17 : 7;
+                             const Point p{32 + radius * std::cos(angle), 33 + radius * std::sin(angle)};
+                             if (i == 0) {
+                               star.moveTo(p);
+                             } else {
+                               star.lineTo(p);
+                             }
+                           }
+                           star.close();
+                           c.fillPath(star, ink);
+                           break;
+                         }
+                         default:  // a gear: a ring with teeth
+                           for (int i = 0; i < 8; ++i) {
+                             const double angle = i * M_PI / 4;
+                             c.strokeLine({32 + 10 * std::cos(angle), 32 + 10 * std::sin(angle)},
+                                          {32 + 17 * std::cos(angle), 32 + 17 * std::sin(angle)}, ink, 5);
+                           }
+                           c.strokePath(Path::oval(Rect::make(21, 21, 22, 22)), ink, 5);
+                           break;
+                       }
+                     }});
+    }
+  }
   return out;
 }
 

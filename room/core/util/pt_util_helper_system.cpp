@@ -41,7 +41,16 @@ class SystemProcessEnvironment final : public room::util::ProcessEnvironment {
   }
   std::string privateFrameworksPath() override { return platform::Workspace::privateFrameworksPath(); }
   bool launch(const std::string& executable, const std::vector<std::string>& args) override {
-    return platform::Task::launch(executable, args).has_value();
+    // A companion's end is told with how it ended (the daemon ends the guard with SIGKILL once its
+    // link verifies; any other end leaves the room unguarded until the room starts again).
+    const std::string name = std::filesystem::path(executable).filename().string();
+    return platform::Task::launch(executable, args,
+                                  [name](pid_t pid, platform::ExitStatus status) {
+                                    LOG_INFO_LINE << "[JPPTUtilHelper] " << name << " (pid " << pid
+                                                  << ") ended, code " << status.code << ", signal "
+                                                  << status.signal;
+                                  })
+        .has_value();
   }
 };
 
