@@ -25,6 +25,7 @@
 #include "host/assistant_server.h"
 #include "host/display_plug.h"
 #include "host/host_clock.h"
+#include "host/quit_handshake.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
 #include "platform/appkit/display.h"
@@ -225,11 +226,18 @@ int main(int argc, char** argv) {
   } assistantTelevisions(assistant);
   if (options->startAssistant) engine.cec().setTelevisions(&assistantTelevisions);
 
+  // The host quits through the room's quit handshake (host/quit_handshake.h): the conference leaves
+  // with the quit reason and the room's shell runs its quit flow before the room is torn down.
+  host::QuitHandshake quitHandshake;
   bool shuttingDown = false;
+  std::function<void()> tearDown;
   auto shutDown = [&] {
     if (shuttingDown) return;
     shuttingDown = true;
     LOG_INFO_LINE << "[ViroDizazare] shutting down";
+    quitHandshake.start([&](bool) { tearDown(); });
+  };
+  tearDown = [&] {
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
     platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit);
