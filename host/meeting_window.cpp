@@ -278,15 +278,17 @@ void MeetingWindow::conferenceClosed() {
   // fresh one has no window of its own either).
   center.post(kNoti_ConfWindowHandleChanged);
   preload_.cancel();
-  if (preloading_) preload_ = platform::mainQueue().scheduleAfter(kPreloadDelay, [this] { preloadConference(); });
+  if (!preloading_) return;
+  // The host makes the next conference's object at once, so the room can join again right away, and
+  // its window a moment later.
+  center.post(kNoti_ConferenceObjectDidCreate);
+  preload_ = platform::mainQueue().scheduleAfter(kPreloadDelay, [this] { preloadConference(); });
 }
 
 void MeetingWindow::preloadConference() {
   if (!preloading_) return;
   WINDOW_LOG << "a fresh conference is ready for the next meeting";
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.post(kNoti_ConferenceObjectDidCreate);
-  center.post(kNoti_ConferenceUIDidCreate);
+  platform::NotificationCenter::defaultCenter().post(kNoti_ConferenceUIDidCreate);
 }
 
 // Nobody sits at the stand-in's meeting window to confirm: the host quits because its operator

@@ -60,9 +60,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // --- The conference's life, as the host application tells the room of it ---
   // A conference that closes (left, ended, or a join that failed) tells the shell why it left
   // ("Noti_ConfLeavingReasonForPT") and that its object goes ("Noti_ConferenceObjectWillDestroy");
-  // kPreloadDelay later the host has a fresh conference ready for the next meeting: its object
-  // ("Noti_ConferenceObjectDidCreate") and then its window ("Noti_ConferenceUIDidCreate"), which is
-  // what the room waits for before a deferred join or the next automatic start. Asked to leave
+  // the host makes the next conference's object at once ("Noti_ConferenceObjectDidCreate") and,
+  // kPreloadDelay later, its window ("Noti_ConferenceUIDidCreate"), which is what the room waits for
+  // before a deferred join or the next automatic start. Asked to leave
   // before the host quits ("Noti_PTAskConfToLeaveBeforeTerm"), the conference leaves with the quit
   // reason; once the room stops preloading ("Noti_StopPreLoadingConference") no fresh conference
   // follows. While waiting for the host or for the meeting password, the window tells the touch

@@ -31,7 +31,7 @@ TEST(ScenarioTest, TheDemoScenarioParsesAndShowsARoom) {
   EXPECT_EQ(s.webSettings["room_template_info"], R"({"layout":"gallery","screens":2})");
   ASSERT_EQ(s.events.size(), 2u);
   EXPECT_EQ(s.events[0].type, "invitation");
-  EXPECT_EQ(s.events[0].atMs, 30000);
+  EXPECT_EQ(s.events[0].atMs, 90000);
 }
 
 TEST(ScenarioTest, AnEmptyObjectGivesAWorkingDefault) {

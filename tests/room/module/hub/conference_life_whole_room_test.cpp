@@ -108,7 +108,8 @@ TEST_F(ConferenceLifeTest, TheCalendarIsReadAgainWhenTheConferenceGoes) {
   ASSERT_TRUE(window_.onRemoteRequestLeaveMeeting(false));
   advance(100ms);
   EXPECT_EQ(heard.count(kNoti_ConferenceObjectWillDestroy), 1);
-  EXPECT_EQ(heard.count(kNoti_ConferenceUIDidCreate), 0) << "the fresh conference comes a moment later";
+  EXPECT_EQ(heard.count(kNoti_ConferenceObjectDidCreate), 1) << "the next conference's object is made at once";
+  EXPECT_EQ(heard.count(kNoti_ConferenceUIDidCreate), 0) << "its window comes a moment later";
   EXPECT_TRUE(advanceUntil(
       [&] { return engine_.calendar().requests(engine::sim::SimCalendar::Operation::List) > listed; }, 3s));
   advance(host::MeetingWindow::kPreloadDelay);
