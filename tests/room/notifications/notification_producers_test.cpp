@@ -8,7 +8,8 @@
 // with a named constant or a literal; any other use of the name in program code (a post, a table
 // of names to post, a helper's argument) counts as its producer, except the name's own definitions
 // and declarations and observer removals. The host's scenario notices do not count as producers: a
-// name posted only there must be in the documented list.
+// name posted only there must be in the documented list. A name observed through a variable (a loop
+// over a table of names) is not seen as observed; a name only compared with is taken as produced.
 
 #include <gtest/gtest.h>
 
