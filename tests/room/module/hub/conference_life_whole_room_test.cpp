@@ -24,6 +24,7 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/shell/login_window_controller.h"
 #include "room/shell/setting_window_controller.h"
+#include "room/telephony/incoming_call_controller.h"
 #include "support/log_capture.h"
 
 namespace room::test {
@@ -127,6 +128,23 @@ TEST_F(ConferenceLifeTest, AJoinDuringAMeetingLeavesItAndJoinsWhenAFreshConferen
   ASSERT_TRUE(advanceUntil([&] { return inMeeting(kFirst); }, 10s));
   ASSERT_TRUE(join->joinMeetingWithNumber(kSecond, ""));
   EXPECT_TRUE(advanceUntil([&] { return inMeeting(kSecond); }, 10s)) << "the deferred join never ran";
+}
+
+// A contact's invitation accepted during a meeting: the room leaves its meeting and joins the
+// invitation's once the host's fresh conference is ready, instead of sitting idle.
+TEST_F(ConferenceLifeTest, AnInvitationAcceptedDuringAMeetingJoinsItsMeetingAfterLeaving) {
+  engine_.loadScenario(scenario(R"(,
+      "events": [ { "at": "00:15", "type": "invitation", "from": "dana@xmpp.example.com", "fromName": "Dana",
+                    "meetingNumber": 81234567802 } ])"));
+  startRoom();
+  advance(5s);
+  ASSERT_TRUE(JPLoader::sharedInstance()->joinConfHelper()->joinMeetingWithNumber(kFirst, ""));
+  ASSERT_TRUE(advanceUntil([&] { return inMeeting(kFirst); }, 8s));
+  advance(12s);
+  JMIncomingCallViewController* calls = hub().incomingCallController();
+  ASSERT_NE(calls, nullptr);
+  calls->acceptsFirstCall();
+  EXPECT_TRUE(advanceUntil([&] { return inMeeting(kSecond); }, 10s)) << "the accepted invitation was never joined";
 }
 
 // The host ending the meeting for everyone reaches the shell as the ended-by-host leave reason, which
