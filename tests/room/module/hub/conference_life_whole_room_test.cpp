@@ -233,9 +233,15 @@ TEST_F(ConferenceLifeTest, EveryHostNoticeOfAScenarioReachesTheRoom) {
                       kNoti_PTDockClick2ReopenWindows, kNoti_ActiveConferenceDueToPTActivated,
                       kNoti_DovaApplicationWillResignActive, kActivateMainVideoWindow, kNoti_MBRequestPTConfStatus,
                       kWorkspaceWillPowerOffNotification, kFriendRequestRemoveNotification, kNoti_PTReplyMBConfStatus});
+  LogCapture log;
   startRoom();
   advance(std::chrono::seconds(second + 1));
   appkit::Application::shared().setTerminateHandler(nullptr);
+  // What the room's shell did with the meeting window's requests.
+  for (const char* line : {"[JPLoginWindowController confSendFeedbackNotification:]",
+                           "[JPLoginWindowController onConfStartLoginWindow:]", "[JPLoader showUpdateWindow]"}) {
+    EXPECT_TRUE(log.contains(line)) << line;
+  }
   for (const host::HostNotice& n : host::hostNotices()) EXPECT_EQ(heard.count(n.notification), 1) << n.scenarioName;
   EXPECT_EQ(platform::valueFor(heard.last(kNoti_ConfNotifyPTOpenSetting), kParam_ConfNotifyPTOpenSetting).asInt(), 3);
   EXPECT_EQ(platform::valueFor(heard.last(kNoti_ConfNotifyPTSendFeedback), kParam_ConfNotifyPTSendFeedback).asString(),
