@@ -27,6 +27,7 @@
 #include "host/assistant_server.h"
 #include "host/display_plug.h"
 #include "host/host_clock.h"
+#include "host/quit_handshake.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
 #include "platform/appkit/display.h"
@@ -239,13 +240,20 @@ int main(int argc, char** argv) {
   } assistantTelevisions(assistant);
   if (options->startAssistant) engine.cec().setTelevisions(&assistantTelevisions);
 
+  // The host quits through the room's quit handshake (host/quit_handshake.h): the conference leaves
+  // with the quit reason and the room's shell runs its quit flow before the room is torn down.
+  host::QuitHandshake quitHandshake;
   bool shuttingDown = false;
   // endsByItself: the host's own time is up (--dump-screens, --run-seconds), so the room is not to be
   // started again; a quit on a signal (from a person, or the room's own restart) stays the guard's call.
+  std::function<void(bool endsByItself)> tearDown;
   auto shutDown = [&](bool endsByItself) {
     if (shuttingDown) return;
     shuttingDown = true;
     LOG_INFO_LINE << "[ViroDizazare] shutting down";
+    quitHandshake.start([&, endsByItself](bool) { tearDown(endsByItself); });
+  };
+  tearDown = [&](bool endsByItself) {
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
     platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit);

@@ -4,10 +4,12 @@
 
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_video.h"
+#include "host/host_notices.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/core/conf_data/pt_data_protocol.h"
+#include "room/notifications/conference_leave_reasons.h"
 #include "room/notifications/conference_notifications.h"
 
 namespace host {
@@ -97,7 +99,11 @@ void raiseTip(const std::string& name, const std::string& message, int32_t type)
 
 }  // namespace
 
-MeetingWindow::MeetingWindow() : model_([this](const MeetingEvent& e) { report(e); }) {
+MeetingWindow::MeetingWindow()
+    : model_([this](const MeetingEvent& e) {
+        noteLifeOfMeeting(e);
+        report(e);
+      }) {
   model_.setLeaveHook([this] { leaveThroughEngine(); });
 }
 
@@ -105,6 +111,7 @@ MeetingWindow::~MeetingWindow() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (engine_) engine_->setConferenceFollower(nullptr);
   if (engine_) engine_->video().setCaptureCardFollower(nullptr);
+  if (engine_) engine_->setHostNoticeFollower(nullptr);
 }
 
 void MeetingWindow::registerWithBridge() {
@@ -126,7 +133,10 @@ void MeetingWindow::unregisterFromBridge() {
 void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   engine_ = &engine;
   engine.setConferenceFollower([this](int64_t number) {
-    if (number == 0) return conferenceLeft();
+    if (number == 0) {
+      conferenceLeft();
+      return conferenceClosed();
+    }
     const auto& meetings = engine_->scenario().meetings;
     auto it = std::find_if(meetings.begin(), meetings.end(), [&](const auto& m) { return m.number == number; });
     dialIn_ = engine_->scenario().telephony.callInNumber;
@@ -140,7 +150,8 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   center.addObserver(this, kNoti_PTForceToLeaveCurConf, [this](const platform::Notification&) {
     WINDOW_LOG << "asked to leave the conference at once";
     onRemoteRequestLeaveMeeting(false);
-  });
+  });  observeConferenceLife();
+  engine.setHostNoticeFollower([](const engine::sim::ScenarioEvent& e) { postHostNotice(e); });
 }
 
 // --- The screen-share receiver ---
@@ -220,6 +231,81 @@ void MeetingWindow::conferenceLeft() {
 
 void MeetingWindow::leaveThroughEngine() {
   if (engine_) engine_->leaveMeeting();
+}
+
+// --- The conference's life ---
+
+void MeetingWindow::observeConferenceLife() {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(this, kNoti_PTAskConfToLeaveBeforeTerm);
+  center.removeObserver(this, kNoti_StopPreLoadingConference);
+  center.addObserver(this, kNoti_PTAskConfToLeaveBeforeTerm, [this](const platform::Notification& n) {
+    leaveBeforeHostQuits(platform::valueFor(n.userInfo, kParam_PTAskConfForLeaveNeedConfirm).asBool());
+  });
+  center.addObserver(this, kNoti_StopPreLoadingConference, [this](const platform::Notification&) {
+    WINDOW_LOG << "no fresh conference after this one: the room quits";
+    preloading_ = false;
+    preload_.cancel();
+  });
+}
+
+// Why the conference will have left, and what the touch screen shows while the room waits.
+void MeetingWindow::noteLifeOfMeeting(const MeetingEvent& e) {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  switch (e.change) {
+    case MeetingChange::kExit:
+      leaveReason_ = e.value == 2 ? room::kConfLeaveEndedByHost : e.value == 1 ? room::kConfLeaveExpelled : 0;
+      return;
+    case MeetingChange::kWaitingForHost:
+      center.post(e.flag ? kNoti_Host_Not_Join : kNoti_Host_Join);
+      return;
+    case MeetingChange::kNeedPassword:
+      if (e.flag) center.post(kNoti_Meeting_Request_Password);
+      return;
+    default:
+      return;
+  }
+}
+
+void MeetingWindow::conferenceClosed() {
+  const int64_t reason = quitting_ ? room::kConfLeaveQuit : leaveReason_ ? leaveReason_ : room::kConfLeaveUpdateStatus;
+  leaveReason_ = 0;
+  WINDOW_LOG << "the conference closed, leave reason " << reason;
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.post(kNoti_ConfLeavingReasonForPT, nullptr, {{room::kConfLeaveReasonKey, platform::Value(reason)}});
+  center.post(kNoti_ConferenceObjectWillDestroy);
+  // The conference window goes with it (the stand-in's is drawn into the room's own windows, so the
+  // fresh one has no window of its own either).
+  center.post(kNoti_ConfWindowHandleChanged);
+  preload_.cancel();
+  if (!preloading_) return;
+  // The host makes the next conference's object at once, so the room can join again right away, and
+  // its window a moment later.
+  center.post(kNoti_ConferenceObjectDidCreate);
+  preload_ = platform::mainQueue().scheduleAfter(kPreloadDelay, [this] { preloadConference(); });
+}
+
+void MeetingWindow::preloadConference() {
+  if (!preloading_) return;
+  WINDOW_LOG << "a fresh conference is ready for the next meeting";
+  platform::NotificationCenter::defaultCenter().post(kNoti_ConferenceUIDidCreate);
+}
+
+// Nobody sits at the stand-in's meeting window to confirm: the host quits because its operator
+// asked it to, so the conference leaves at once.
+void MeetingWindow::leaveBeforeHostQuits(bool needConfirm) {
+  WINDOW_LOG << "asked to leave before the host quits, needConfirm = " << needConfirm;
+  if (quitting_) return;
+  quitting_ = true;
+  if (model_.running()) {
+    model_.leaveMeeting(false);
+    if (!engine_) conferenceClosed();
+  } else if (engine_ && engine_->record().callStatus != 0) {
+    engine_->leaveMeeting();
+  } else {
+    // No meeting: the conference waiting for the next one goes with the host.
+    conferenceClosed();
+  }
 }
 
 // What the room's own screens show of a change: the you-are-muted alert while the room's audio is

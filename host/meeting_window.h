@@ -17,6 +17,7 @@
 //
 // The meeting password and host keys are compared, never logged.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "engine/sim/scenario.h"
 #include "host/meeting_model.h"
 #include "host/meeting_video_view.h"
+#include "platform/foundation/main_queue.h"
 #include "room/controller/meeting_window_bridge.h"
 
 namespace engine::sim {
@@ -54,6 +56,21 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // The conference became ready (meeting: the scenario's entry, or null) or was left.
   void conferenceReady(const engine::sim::ScenarioMeeting* meeting, int64_t number, const std::string& roomName);
   void conferenceLeft();
+
+  // --- The conference's life, as the host application tells the room of it ---
+  // A conference that closes (left, ended, or a join that failed) tells the shell why it left
+  // ("Noti_ConfLeavingReasonForPT") and that its object goes ("Noti_ConferenceObjectWillDestroy");
+  // the host makes the next conference's object at once ("Noti_ConferenceObjectDidCreate") and,
+  // kPreloadDelay later, its window ("Noti_ConferenceUIDidCreate"), which is what the room waits for
+  // before a deferred join or the next automatic start. Asked to leave
+  // before the host quits ("Noti_PTAskConfToLeaveBeforeTerm"), the conference leaves with the quit
+  // reason; once the room stops preloading ("Noti_StopPreLoadingConference") no fresh conference
+  // follows. While waiting for the host or for the meeting password, the window tells the touch
+  // screen ("Noti_Host_Not_Join", "Noti_Host_Join", "Noti_Meeting_Request_Password").
+  static constexpr platform::Duration kPreloadDelay = std::chrono::seconds(1);
+  // Called when the followed conference closes; tests driving the window by hand call it too.
+  void conferenceClosed();
+  bool preloadsConferences() const { return preloading_; }
 
   MeetingModel& meeting() { return model_; }
   const MeetingModel& meeting() const { return model_; }
@@ -281,6 +298,12 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   static constexpr int32_t kParticipantId = 1001;
   static constexpr int32_t kCalloutInternational = 2;
 
+  // The conference's life (see conferenceClosed()).
+  void observeConferenceLife();
+  void noteLifeOfMeeting(const MeetingEvent& event);
+  void preloadConference();
+  void leaveBeforeHostQuits(bool needConfirm);
+
   // Reports one change of the meeting to the room.
   void report(const MeetingEvent& event);
   void showOnRoomScreens(const MeetingEvent& event);
@@ -307,6 +330,11 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool watchingCaptureCard_ = true;
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";
+  // The conference's life.
+  int64_t leaveReason_ = 0;  // the bits of the next "Noti_ConfLeavingReasonForPT"; 0: the usual end
+  bool quitting_ = false;
+  bool preloading_ = true;
+  platform::TimerHandle preload_;
 };
 
 }  // namespace host

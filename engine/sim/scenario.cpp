@@ -4,6 +4,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -740,7 +741,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "messengerKickOut",   "messengerReconnect",  "presenceExpiry",
                                                "calendarSwitch",     "newVersion",          "systemSleep",
                                                "portalCommand",      "portalSettings",      "displayAdded",
-                                               "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings"};
+                                               "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
+                                               "hostNotice"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -817,6 +819,13 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     }
     if (r.ok() && event.type == "displayRemoved" && event.displayNumber < 1) {
       r.fail("\"" + path + "displayNumber\" must be a display's number, from 1");
+    }
+    r.text(e, "notice", path, event.notice);
+    r.integer(e, "value", path, event.value);
+    r.text(e, "text", path, event.text);
+    if (r.ok() && event.type == "hostNotice" &&
+        std::find(std::begin(kHostNotices), std::end(kHostNotices), event.notice) == std::end(kHostNotices)) {
+      r.fail("\"" + path + "notice\" \"" + event.notice + "\" is not a notice of the host");
     }
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);

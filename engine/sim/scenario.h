@@ -378,7 +378,7 @@ struct ScenarioEvent {
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
-                     // audioTimestampIssue
+                     // audioTimestampIssue, hostNotice
   // invitation
   std::string from;
   std::string fromName;
@@ -429,6 +429,20 @@ struct ScenarioEvent {
   std::shared_ptr<const MX_webservice::SipPhoneIntegration_s> portalIntegration{};
   std::shared_ptr<const MX_webservice::CloudPBX> portalPbx{};
   std::string portalText{};
+  // hostNotice: what the outside host application or a person at its windows does (one of
+  // kHostNotices); value (the settings tab) and text (the feedback) go with it where it needs them
+  std::string notice{};
+  int64_t value = 0;
+};
+
+// The notices of the outside host application and its conference window that only a person or the
+// system causes, as a scenario's "hostNotice" event names them. The host stand-in posts each as the
+// host would (host/host_notices.h).
+inline constexpr const char* kHostNotices[] = {
+    "openSettings",   "openRecordSettings", "sendFeedback",         "startLogin",
+    "showUpdate",     "forceQuit",          "dockClick",            "applicationActivated",
+    "applicationResignsActive", "activateMainWindow", "askConferenceStatus", "systemPowerOff",
+    "friendRequestRemoved",
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a

@@ -39,6 +39,8 @@ void SimEngine::failJoin(const JoinFailure& failure) {
   record_.activeMeetingNumber = 0;
   if (deviceSink_) deviceSink_->OnConfFail(failure.code, failure.errorNumber, failure.maxParticipantCount);
   if (sink_) sink_->SinkAppEvent(kEventCallStatusChange, 0);
+  // The conference that was joining closes.
+  if (conferenceFollower_) conferenceFollower_(0);
 }
 
 bool SimEngine::endMeetingForRoom(int32_t reason) {

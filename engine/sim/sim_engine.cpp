@@ -279,6 +279,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (displayPlugFollower_) {
       displayPlugFollower_({event.type == "displayAdded", event.displaySize, event.displayNumber});
     }
+  } else if (event.type == "hostNotice") {
+    // The host application's own notices: the host stand-in posts them.
+    LOG_INFO_LINE << "[SimEngine] host notice " << event.notice;
+    if (hostNoticeFollower_) hostNoticeFollower_(event);
   } else if (event.type == "calendarSwitch") {
     // The account now reaches another calendar (or none): the engine reports application event 62
     // with 1, and what it lists from now on is the new calendar's.

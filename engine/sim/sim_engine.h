@@ -156,7 +156,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // The meeting window leaves the meeting (or stops joining).
   void leaveMeeting();
   // The host's meeting window follows the conference: told the number of the meeting that became
-  // ready, and 0 when the room left it. One follower; an empty function removes it.
+  // ready, and 0 when the room left it or joining it failed (the conference is gone either way). One follower; an empty function removes it.
   void setConferenceFollower(std::function<void(int64_t meetingNumber)> follower) {
     conferenceFollower_ = std::move(follower);
   }
@@ -219,6 +219,11 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   };
   void setDisplayPlugFollower(std::function<void(const DisplayPlug&)> follower) {
     displayPlugFollower_ = std::move(follower);
+  }
+  // Whoever plays the outside host application hears a scenario's "hostNotice" events (null:
+  // nobody): what a person at the host's windows or the system did, with its value and text.
+  void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
+    hostNoticeFollower_ = std::move(follower);
   }
 
   // --- IMXPTAppAPI ---
@@ -485,6 +490,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::function<void(int64_t)> conferenceFollower_;
   std::function<void(platform::Duration)> systemSleepFollower_;
   std::function<void(const DisplayPlug&)> displayPlugFollower_;
+  std::function<void(const ScenarioEvent&)> hostNoticeFollower_;
   uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;

@@ -130,6 +130,9 @@ const char* const kNoti_Webinar_Role_Changed = "Noti_Webinar_Role_Changed";
 const char* const kNoti_Zeduzad_APIServer_Failure = "Noti_Zeduzad_APIServer_Failure";
 const char* const kNoti_hvLogoutFinishedNotification = "Noti_hvLogoutFinishedNotification";
 const char* const kNoti_Zeduzad_CountryInfo_Ready = "Noti_Zeduzad_CountryInfo_Ready";
+const char* const kWorkspaceWillPowerOffNotification = "NSWorkspaceWillPowerOffNotification";
+const char* const kActivateMainVideoWindow = "kActivateMainVideoWindow";
+const char* const kFriendRequestRemoveNotification = "FriendRequestRemoveNotification";
 
 // Shared with the signage player and the guard application.
 const char* const kNoti_PTDockMenuItemJoinByID = "Noti_PTDockMenuItemJoinByID";
@@ -480,6 +483,9 @@ std::span<const NotificationConstant> roomAppNotificationConstants() {
       ROOM_NOTIFICATION_CONSTANT(kNoti_Zeduzad_APIServer_Failure),
       ROOM_NOTIFICATION_CONSTANT(kNoti_hvLogoutFinishedNotification),
       ROOM_NOTIFICATION_CONSTANT(kNoti_Zeduzad_CountryInfo_Ready),
+      ROOM_NOTIFICATION_CONSTANT(kWorkspaceWillPowerOffNotification),
+      ROOM_NOTIFICATION_CONSTANT(kActivateMainVideoWindow),
+      ROOM_NOTIFICATION_CONSTANT(kFriendRequestRemoveNotification),
   };
   return constants;
 }

@@ -147,3 +147,8 @@ extern const char* const kNoti_Webinar_Role_Changed;
 extern const char* const kNoti_Zeduzad_APIServer_Failure;
 extern const char* const kNoti_hvLogoutFinishedNotification;
 extern const char* const kNoti_Zeduzad_CountryInfo_Ready;
+// The system and the host application's windows: the computer is about to power off, the main
+// television's window is to come to the front, a contact's friend request went away.
+extern const char* const kWorkspaceWillPowerOffNotification;
+extern const char* const kActivateMainVideoWindow;
+extern const char* const kFriendRequestRemoveNotification;

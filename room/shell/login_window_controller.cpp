@@ -84,9 +84,12 @@ struct LeaveWarning {
   const char* key;
 };
 constexpr LeaveWarning kLeaveWarnings[] = {
-    {0x04, "DIALOG_MEETING_END_BY_HOST"},   {0x08, "DIALOG_EXPELLED_FROM_MEETING"},
-    {0x10, "DIALOG_MEETING_END_NO_HOST"},   {0x20, "DIALOG_FREE_MEETINT_END"},
-    {0x40, "CONF_END_START_ANOTHER_MEETING"}, {0x80, "CONF_END_CAUSE_NO_ATTENDEE"},
+    {room::kConfLeaveEndedByHost, "DIALOG_MEETING_END_BY_HOST"},
+    {room::kConfLeaveExpelled, "DIALOG_EXPELLED_FROM_MEETING"},
+    {room::kConfLeaveNoHost, "DIALOG_MEETING_END_NO_HOST"},
+    {room::kConfLeaveFreeMeetingEnd, "DIALOG_FREE_MEETINT_END"},
+    {room::kConfLeaveAnotherMeeting, "CONF_END_START_ANOTHER_MEETING"},
+    {room::kConfLeaveNoAttendee, "CONF_END_CAUSE_NO_ATTENDEE"},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/appkit/controls.h"
 #include "platform/appkit/window_controller.h"
 #include "platform/http/https_fetch.h"
+#include "room/notifications/conference_leave_reasons.h"
 #include "room/screens/controls/text_fields.h"
 #include "room/shell/desktop_workspace.h"
 #include "room/shell/dova_us_login_helper.h"
@@ -41,9 +42,9 @@ class JPWebJoinConfirmWindowController;
 class JPLoginWindowController final : public appkit::WindowController {
  public:
   // The bits of a leave reason, in the order they are tested.
-  static constexpr int64_t kLeaveQuit = 0x01;
-  static constexpr int64_t kLeaveUpdateStatus = 0x02;
-  static constexpr const char* kLeaveReasonKey = "keyVoduzoMeetingLeaveReason";
+  static constexpr int64_t kLeaveQuit = room::kConfLeaveQuit;
+  static constexpr int64_t kLeaveUpdateStatus = room::kConfLeaveUpdateStatus;
+  static constexpr const char* kLeaveReasonKey = room::kConfLeaveReasonKey;
   static constexpr const char* kMaskedPassword = "******";
   // The user default that holds the kind of the last sign-in: "facebook", "google" or "voduzo".
   static constexpr const char* kLastLoginTypeKey = "LastLoginType";

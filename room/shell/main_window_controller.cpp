@@ -26,6 +26,7 @@
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/shell/login_window_controller.h"
+#include "room/shell/meeting_list_helper.h"
 #include "room/shell/schedule_window_controller.h"
 #include "room/shell/setting_window_controller.h"
 #include "room/shell/shell_engine_access.h"
@@ -143,7 +144,7 @@ JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JR
   }
   observe(kNoti_My_Account_Updated, &JPMainWindowController::onMyAccountUpdated);
   observe(kNoti_IM_SubscriptionRequst, &JPMainWindowController::onLogOnly);
-  observe("FriendRequestRemoveNotification", &JPMainWindowController::onLogOnly);
+  observe(kFriendRequestRemoveNotification, &JPMainWindowController::onLogOnly);
   observe(kNoti_IM_SubscriptionUpdate, &JPMainWindowController::onLogOnly);
   observing_ = true;
   currentUser_.photoUrl = JPAvatarLoader::defaultAvatarPath();
@@ -193,6 +194,7 @@ void JPMainWindowController::cleanUp() {
   friendsForList_.clear();
   chats_.clear();
   contactRows_.clear();
+  dropMeetingListPage();
   close();
 }
 
@@ -273,6 +275,7 @@ std::unique_ptr<appkit::Window> JPMainWindowController::loadWindow() {
   meetingListRefreshButton_.setFrame(Rect::make(width - kMargin - 24, columnTop - 28, 24, 24));
   content.addSubview(&meetingListTypeControl_);
   content.addSubview(&meetingListRefreshButton_);
+  makeMeetingListPage(content, Rect::make(pageX, kMargin, pageWidth, std::max(0.0, columnTop - 36 - kMargin)));
   return window;
 }
 
@@ -398,6 +401,7 @@ std::array<JPPTImageButton*, 4> JPMainWindowController::meetingPageButtons() {
 void JPMainWindowController::selectTab(int32_t index) {
   selectedTab_ = index;
   for (JPPTImageButton* button : meetingPageButtons()) button->setHidden(index != 0);
+  if (meetingListPage_) meetingListPage_->view().setHidden(index != kMeetingListTab);
 }
 
 void JPMainWindowController::navigateToMeeting() {
@@ -413,8 +417,34 @@ void JPMainWindowController::navigateToMeetingList() {
   avatarView_.setHidden(true);
   meetingListTypeControl_.setHidden(false);
   meetingListRefreshButton_.setHidden(false);
-  selectTab(2);
+  selectTab(kMeetingListTab);
   host_.meetingListTabSelected();
+}
+
+// The layout makes the meeting-list page and hands it to the meeting-list helper, which fills it and
+// carries out its rows' actions; it shows while the meeting list is the selected tab.
+void JPMainWindowController::makeMeetingListPage(appkit::View& content, const Rect& frame) {
+  JPMeetingListHelper* helper = host_.meetingListHelper();
+  if (!helper || meetingListPage_) return;
+  LOG_INFO_LINE << "[JPMainWindowController makeMeetingListPage]";
+  meetingListPage_ = std::make_unique<JPMeetingListMainController>(*helper);
+  meetingListPage_->view().setFrame(frame);
+  meetingListPage_->view().setHidden(selectedTab_ != kMeetingListTab);
+  content.addSubview(&meetingListPage_->view());
+  helper->setMeetingListController(meetingListPage_.get());
+  helper->setOnGoing([this] { dropMeetingListPage(); });
+  meetingListRefreshButton_.setAction([this](appkit::Button&) {
+    if (meetingListPage_) meetingListPage_->onRefreshMeetList();
+  });
+}
+
+void JPMainWindowController::dropMeetingListPage() {
+  if (!meetingListPage_) return;
+  JPMeetingListHelper* helper = host_.meetingListHelper();
+  if (helper) helper->setOnGoing(nullptr);
+  if (helper && helper->meetingListController() == meetingListPage_.get()) helper->setMeetingListController(nullptr);
+  meetingListPage_->view().removeFromSuperview();
+  meetingListPage_.reset();
 }
 
 void JPMainWindowController::navigateToBuddies() { LOG_INFO_LINE << "[JPMainWindowController navigateToBuddies]"; }

@@ -20,6 +20,7 @@
 #include "room/screens/controls/text_fields.h"
 #include "room/screens/touch/invitation_intake.h"
 #include "room/shell/desktop_navigator.h"
+#include "room/shell/meeting_list_window.h"
 
 namespace room {
 class JRShellHost;
@@ -60,6 +61,7 @@ class JPMainWindowController final : public appkit::WindowController,
   static constexpr double kContactColumnWidth = 280;
   // The pages, by the toolbar item identifier that selects them: 0 meeting, 1 contacts, 2 meeting list.
   static constexpr const char* kToolbarIdentifiers[] = {"meeting", "contacts", "meetinglist"};
+  static constexpr int32_t kMeetingListTab = 2;
 
   JPMainWindowController(room::JRShellHost& host, room::JRDesktopWorkspace& desktop,
                          JMPTNavigatorHelper* navigatorHelper);
@@ -160,6 +162,9 @@ class JPMainWindowController final : public appkit::WindowController,
   bool refreshTimerRunning() const { return timer_.active(); }
   int32_t selectedTabIndex() const { return selectedTab_; }
   bool isMeetingListHeadVisible() const { return !meetingListTypeControl_.isHidden(); }
+  // The meeting-list page the layout makes when a meeting-list helper is there; null before the
+  // window is loaded.
+  JPMeetingListMainController* meetingListPage() const { return meetingListPage_.get(); }
   JPCMDWindowManager* invitationCallMgr() const { return invitationCallMgr_.get(); }
   JPScheduleWindowController* scheduleWindowController() const { return scheduleWindowController_.get(); }
   JMPTNavigatorController* navigatorController() const { return navigatorController_.get(); }
@@ -213,6 +218,8 @@ class JPMainWindowController final : public appkit::WindowController,
   // The contact column's search row: the field, and the add-contact button at its right when shown.
   void layoutSearchRow(bool withAddContact);
   void selectTab(int32_t index);
+  void makeMeetingListPage(appkit::View& content, const appkit::Rect& frame);
+  void dropMeetingListPage();
   std::array<JPPTImageButton*, 4> meetingPageButtons();
   void layoutContactRows();
 
@@ -255,6 +262,7 @@ class JPMainWindowController final : public appkit::WindowController,
   appkit::Button sendFeedbackButton_;
   appkit::TextField contactStatusText_;
   appkit::Button meetingListTypeControl_;
+  std::unique_ptr<JPMeetingListMainController> meetingListPage_;
   appkit::Button meetingListRefreshButton_;
   std::vector<std::unique_ptr<appkit::TextField>> contactRows_;
 };

@@ -1,5 +1,7 @@
 #include "room/shell/meeting_list_helper.h"
 
+#include <utility>
+
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "room/core/adapters/history_item_adapter.h"
@@ -41,6 +43,7 @@ JPMeetingListHelper::JPMeetingListHelper(room::JRShellHost& host, room::JRDeskto
 JPMeetingListHelper::~JPMeetingListHelper() { cleanup(); }
 
 void JPMeetingListHelper::cleanup() {
+  if (std::function<void()> going = std::exchange(onGoing_, nullptr)) going();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (actions_) {
     actions_->cleanup();

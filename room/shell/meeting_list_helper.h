@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class JPMeetingListHelper final : public JPMeetingListUserActionProtocol {
   // The list window, while the legacy main window is loaded; otherwise null.
   JMMeetingListControlProtocol* meetingListController() const;
   void setMeetingListController(JMMeetingListControlProtocol* controller) { listController_ = controller; }
+  // Runs once as the helper goes (at its cleanup, or its end), while it still works: the owner of the
+  // list window drops the window, which refers to the helper.
+  void setOnGoing(std::function<void()> onGoing) { onGoing_ = std::move(onGoing); }
 
   std::vector<std::shared_ptr<JPMeetingItemAdapter>> getMeetingListArray() const;
   std::vector<std::shared_ptr<JMHistoryItemAdapter>> getMeetingHistoryArray() const;
@@ -91,6 +95,7 @@ class JPMeetingListHelper final : public JPMeetingListUserActionProtocol {
 
   room::JRShellHost& host_;
   JMMeetingListControlProtocol* listController_ = nullptr;
+  std::function<void()> onGoing_;
   std::unique_ptr<JPMeetingListActionImp> actions_;
   std::unique_ptr<JMMeetingItemDeletingConfirm> deleteConfirm_;
 };

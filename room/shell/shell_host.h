@@ -12,6 +12,7 @@ namespace appkit {
 class Window;
 }
 class JPMeetingItemAdapter;
+class JPMeetingListHelper;
 class JPFriend;
 
 namespace room {
@@ -52,6 +53,8 @@ class JRShellHost : public JRInvitationCallHost {
   // The meeting-list helper learns the engine's call status, or that its page was selected.
   virtual void meetingListCallStatusChanged(int32_t callStatus) = 0;
   virtual void meetingListTabSelected() = 0;
+  // The meeting-list helper the main window's meeting-list page works with (none: no page).
+  virtual JPMeetingListHelper* meetingListHelper() const { return nullptr; }
   // The touch window shows its upgrade view (the engine wants a newer version for that call).
   virtual void showUpdateWindow() = 0;
   // A join by meeting number is possible now (the room is in no call).

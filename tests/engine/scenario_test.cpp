@@ -31,7 +31,7 @@ TEST(ScenarioTest, TheDemoScenarioParsesAndShowsARoom) {
   EXPECT_EQ(s.webSettings["room_template_info"], R"({"layout":"gallery","screens":2})");
   ASSERT_EQ(s.events.size(), 2u);
   EXPECT_EQ(s.events[0].type, "invitation");
-  EXPECT_EQ(s.events[0].atMs, 30000);
+  EXPECT_EQ(s.events[0].atMs, 90000);
 }
 
 TEST(ScenarioTest, AnEmptyObjectGivesAWorkingDefault) {
@@ -98,6 +98,21 @@ TEST(ScenarioTest, ReadsDisplaysPluggedInAndOut) {
   EXPECT_EQ(s.events[1].displayNumber, 2);
 }
 
+TEST(ScenarioTest, ReadsTheHostsNotices) {
+  engine::sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(
+      R"({"events": [{"at": "00:10", "type": "hostNotice", "notice": "openSettings", "value": 4},
+                     {"at": "00:20", "type": "hostNotice", "notice": "sendFeedback", "text": "Echo on the line"}]})",
+      s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[0].notice, "openSettings");
+  EXPECT_EQ(s.events[0].value, 4);
+  EXPECT_EQ(s.events[1].notice, "sendFeedback");
+  EXPECT_EQ(s.events[1].text, "Echo on the line");
+}
+
 TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlone) {
   struct Case {
     const char* json;
@@ -117,6 +132,11 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"events": [{"at": 1, "type": "displayAdded", "size": "wide"}]})", "\"events[0].size\" must read like"},
       {R"({"events": [{"at": 1, "type": "displayAdded", "size": "0x1080"}]})", "\"events[0].size\" must read like"},
       {R"({"events": [{"at": 1, "type": "displayRemoved"}]})", "\"events[0].displayNumber\" must be a display's number"},
+      {R"({"events": [{"at": 1, "type": "hostNotice", "notice": "reboot"}]})",
+       "\"events[0].notice\" \"reboot\" is not a notice of the host"},
+      {R"({"events": [{"at": 1, "type": "hostNotice"}]})", "\"events[0].notice\" \"\" is not a notice of the host"},
+      {R"({"events": [{"at": 1, "type": "hostNotice", "notice": "openSettings", "value": "audio"}]})",
+       "\"events[0].value\" must be a whole number"},
       {R"({"timing": {"joinMs": -5}})", "milliseconds from 0 to"},
       {R"({"timing": {"signInMs": 9223372036854775807}})", "milliseconds from 0 to"},
       {R"({"pairing": {"pairAfterSeconds": 9223372036854775807}})", "seconds from 0 to 1000000000"},

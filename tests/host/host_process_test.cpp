@@ -28,7 +28,12 @@ const std::vector<std::string> kStartUp = {
     "[JPLoader startIdleMessageProcessing], create source timer success",
 };
 
+// The host quits through the room's quit handshake before it tears the room down.
 const std::vector<std::string> kTearDown = {
+    "[ViroDizazare] asking the room to quit",
+    "[JPLoginWindowController startQuittingPT]",
+    "[JPLoginWindowController processQuitingAction]",
+    "[ViroDizazare] the room confirmed the quit",
     "JPPTAppSinkWrapper::destroyUI()",
     "JPLoader cleanUp",
     "[JPLoader stopIdleMessageProcessing], destroy timer source",

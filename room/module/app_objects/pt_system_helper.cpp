@@ -7,8 +7,7 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
-
-const char* const kWorkspaceWillPowerOffNotification = "NSWorkspaceWillPowerOffNotification";
+#include "room/notifications/room_app_notifications.h"
 
 JPPTSystemHelper::JPPTSystemHelper() {
   LOG_INFO_LINE << "[JPPTSystemHelper init]";

@@ -115,6 +115,8 @@ void JPRoomShellHost::meetingListTabSelected() {
   if (JPMeetingListHelper* list = meetingList()) list->onSelectMeetingListTabView();
 }
 
+JPMeetingListHelper* JPRoomShellHost::meetingListHelper() const { return meetingList(); }
+
 void JPRoomShellHost::showUpdateWindow() {
   if (JPLoader* loader = JPLoader::sharedInstance()) loader->showUpdateWindow();
 }

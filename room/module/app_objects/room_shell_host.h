@@ -22,6 +22,7 @@ class JPRoomShellHost final : public room::JRShellHost {
   void onAddFavorite() override;
   void meetingListCallStatusChanged(int32_t callStatus) override;
   void meetingListTabSelected() override;
+  JPMeetingListHelper* meetingListHelper() const override;
   void showUpdateWindow() override;
   bool canJoinByIDNow() const override;
   std::string serviceCAFile() const override;

@@ -42,7 +42,6 @@ using room::screens::localized;
 constexpr const char* kHideCursor = "hideCursorBeforeMoving";
 constexpr const char* kAfterSignIn = "onDovaBoxLoginFinshedWillDealy";
 constexpr const char* kHideCheckInAlert = "hideCheckInAlert";
-constexpr const char* kActivateMainVideoWindow = "kActivateMainVideoWindow";
 
 // The layout of the window's items (points, on its content).
 constexpr double kNameMargin = 56;

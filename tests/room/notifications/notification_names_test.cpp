@@ -65,6 +65,8 @@ const Exception kExceptions[] = {
     {"kIMGroupFileItemEntered", kIMGroupFileItemEntered, "kIMGroupFileItemEntered"},
     {"kNoti_DovaReady", kNoti_DovaReady, "Noti_ZeduzadReady"},
     {"kNoti_DovaAM_Will_Terminate", kNoti_DovaAM_Will_Terminate, "kNoti_DovaAM_Will_Terminate"},
+    {"kWorkspaceWillPowerOffNotification", kWorkspaceWillPowerOffNotification, "NSWorkspaceWillPowerOffNotification"},
+    {"kActivateMainVideoWindow", kActivateMainVideoWindow, "kActivateMainVideoWindow"},
 };
 
 std::vector<NotificationConstant> allConstants() {
@@ -83,7 +85,7 @@ const NotificationConstant* findConstant(const std::string& constantName) {
 }
 
 TEST(NotificationNamesTest, BlocksHoldAllTheirConstants) {
-  EXPECT_EQ(roomAppNotificationConstants().size(), 126u);
+  EXPECT_EQ(roomAppNotificationConstants().size(), 129u);
   EXPECT_EQ(conferenceNotificationConstants().size(), 212u);
 }
 
@@ -195,7 +197,8 @@ TEST(NotificationNamesTest, ValuesBeginningWithKAreExactlyTheListedOnes) {
   EXPECT_THAT(withK, testing::UnorderedElementsAre(
                          "kNoti_PT_Need_Force_Update_JR", "kNoti_Conf_Param3", "kNoti_DovaApplicationDidBecomeActive",
                          "kNoti_DovaAM_Will_Terminate", "kIMUnreadMessageNumberChanged", "kIMItemEntered",
-                         "kIMTabItemEntered", "kIMTabItemSelected", "kIMGroupFileItemEntered"));
+                         "kIMTabItemEntered", "kIMTabItemSelected", "kIMGroupFileItemEntered",
+                         "kActivateMainVideoWindow"));
 }
 
 // The guard application and the signage player listen for these names on the distributed

@@ -1,0 +1,68 @@
+#include "host/host_notices.h"
+
+#include <algorithm>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/notification_center.h"
+#include "room/notifications/conference_notifications.h"
+#include "room/notifications/room_app_notifications.h"
+
+namespace host {
+
+namespace {
+
+// The settings window has six tabs (0 general to 5 account).
+constexpr int64_t kLastSettingsTab = 5;
+// A feedback text is cut to this many bytes, as the conference window's text box allows.
+constexpr size_t kFeedbackMaxBytes = 2000;
+
+// The text cut to at most max bytes, never inside a UTF-8 character.
+std::string cutText(const std::string& text, size_t max) {
+  if (text.size() <= max) return text;
+  size_t end = max;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+std::span<const HostNotice> hostNotices() {
+  static const HostNotice notices[] = {
+      {"openSettings", kNoti_ConfNotifyPTOpenSetting, "the settings button of the meeting window (value: the tab)"},
+      {"openRecordSettings", kNoti_OpenRecord_Setting, "the recording settings link of the meeting window"},
+      {"sendFeedback", kNoti_ConfNotifyPTSendFeedback, "the feedback sent from the meeting window (text)"},
+      {"startLogin", kNoti_ConfStartLoginWindow, "the sign-in link of the meeting window"},
+      {"showUpdate", kNoti_ConfNotifyUpdateWindow, "the meeting window's offer to update the room"},
+      {"forceQuit", kNoti_ConfRequestPTForceQuitting, "the meeting window's quit, which quits the host"},
+      {"dockClick", kNoti_PTDockClick2ReopenWindows, "a click on the host's icon in the dock"},
+      {"applicationActivated", kNoti_ActiveConferenceDueToPTActivated, "the host application came to the front"},
+      {"applicationResignsActive", kNoti_DovaApplicationWillResignActive, "another application came to the front"},
+      {"activateMainWindow", kActivateMainVideoWindow, "the host brings the main television's window to the front"},
+      {"askConferenceStatus", kNoti_MBRequestPTConfStatus, "the host asks whether the room can join a meeting now"},
+      {"systemPowerOff", kWorkspaceWillPowerOffNotification, "the computer is about to power off"},
+      {"friendRequestRemoved", kFriendRequestRemoveNotification, "a contact's friend request went away"},
+  };
+  return notices;
+}
+
+bool postHostNotice(const engine::sim::ScenarioEvent& event) {
+  const auto all = hostNotices();
+  const auto it = std::find_if(all.begin(), all.end(),
+                               [&](const HostNotice& n) { return event.notice == n.scenarioName; });
+  if (it == all.end()) {
+    LOG_WARNING_LINE << "[ViroDizazare] unknown host notice refused, length = " << event.notice.size();
+    return false;
+  }
+  platform::Dictionary info;
+  const std::string name = it->scenarioName;
+  if (name == "openSettings") {
+    info[kParam_ConfNotifyPTOpenSetting] = platform::Value(std::clamp<int64_t>(event.value, 0, kLastSettingsTab));
+  } else if (name == "sendFeedback") {
+    info[kParam_ConfNotifyPTSendFeedback] = platform::Value(cutText(event.text, kFeedbackMaxBytes));
+  }
+  LOG_INFO_LINE << "[ViroDizazare] host notice " << name << ": " << it->notification;
+  platform::NotificationCenter::defaultCenter().post(it->notification, nullptr, std::move(info));
+  return true;
+}
+
+}  // namespace host

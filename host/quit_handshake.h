@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "platform/foundation/main_queue.h"
+
+namespace host {
+
+// The host's quit, through the room's handshake: the host tells the room it should terminate
+// ("Noti_PTProcessShouldTerminate"); the room's shell asks the conference to leave, the conference
+// leaves with the quit reason, the shell runs its quit flow and confirms
+// ("Noti_ConfirmPTProcessShouldTerminate"). Only then does the host tear the room down. A room that
+// does not confirm within kConfirmTimeout is torn down all the same (logged), so a quit never hangs.
+class QuitHandshake {
+ public:
+  static constexpr platform::Duration kConfirmTimeout = std::chrono::seconds(5);
+
+  QuitHandshake() = default;
+  ~QuitHandshake();
+  QuitHandshake(const QuitHandshake&) = delete;
+  QuitHandshake& operator=(const QuitHandshake&) = delete;
+
+  // Starts the handshake; done runs once, on the main queue, with whether the room confirmed. A
+  // second start while one runs is ignored.
+  void start(std::function<void(bool confirmed)> done);
+  bool running() const { return static_cast<bool>(done_); }
+
+ private:
+  void finish(bool confirmed);
+
+  std::function<void(bool)> done_;
+  platform::TimerHandle timeout_;
+};
+
+}  // namespace host
