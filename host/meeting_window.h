@@ -25,6 +25,7 @@
 #include "engine/sim/scenario.h"
 #include "host/meeting_model.h"
 #include "host/meeting_video_view.h"
+#include "platform/foundation/main_queue.h"
 #include "room/controller/meeting_window_bridge.h"
 
 namespace engine::sim {
@@ -103,6 +104,15 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void leaveAudioSession() override;
   void joinAudioSession() override;
   void refreshAvatarView() override {}
+  // A controller confirmed a new order of the room's screens: the meeting's views go to the displays
+  // of their positions in it (host/meeting_window_room_screens.cpp).
+  void handleAdjustScreenConfirm() override;
+  // How many confirmed screen orders the window heard.
+  int screenOrderConfirmations() const { return screenOrderConfirmations_; }
+  // A phone the room called out to joined the meeting: its tile comes up and a notice says so for
+  // kNoticeSeconds (host/meeting_window_room_screens.cpp).
+  static constexpr int kNoticeSeconds = 5;
+  void phoneJoined(const std::string& number);
   // The meeting's audio is on hold while the room phone has a call.
   bool conferenceAudioOnHold() const { return audioOnHold_; }
   // The screen-share receiver: running, and announced on the network.
@@ -285,6 +295,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void report(const MeetingEvent& event);
   void showOnRoomScreens(const MeetingEvent& event);
   void leaveThroughEngine();
+  // The main television shows the share instructions the window holds now.
+  void showShareInstructionsOnScreens();
+  void showNotice(const std::string& text);
 
   MeetingModel model_;
   MeetingVideoViews videoViews_{model_};
@@ -307,6 +320,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool watchingCaptureCard_ = true;
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";
+  int screenOrderConfirmations_ = 0;
+  platform::TimerHandle noticeTimer_;
 };
 
 }  // namespace host

@@ -61,8 +61,13 @@ class FakeOperationsHost : public room::operations::JROperationsHost {
   void delayToReportDisplayUnplugged() override { ++unplugReports; }
 
   void adjustScreensAfterCalibration() override { calls.push_back("adjustScreensAfterCalibration"); }
+  void handleAdjustScreenConfirm() override { calls.push_back("handleAdjustScreenConfirm"); }
 
   void notifyScreenInfoUpdate() override { ++screenInfoUpdates; }
+  bool wakeDisplays() override {
+    calls.push_back("wakeDisplays");
+    return true;
+  }
 
   bool isFaceCountEnabled() const override { return faceCountEnabled; }
   bool isNormalVideoMeeting() const override { return normalVideoMeeting; }

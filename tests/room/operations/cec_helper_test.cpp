@@ -47,7 +47,10 @@ TEST_F(CecHelperTest, APowerRequestBeforeTheLoadIsCarriedOutOnceTheTelevisionsAr
   EXPECT_EQ(helper_->cachedRequest(), 0);
   // The controllers heard the new count.
   EXPECT_EQ(host_.screenInfoUpdates, 1);
+  // Standby leaves the displays alone; a power-on wakes them before the televisions come on.
+  EXPECT_TRUE(host_.calls.empty());
   EXPECT_TRUE(helper_->powerOnAllDevices());
+  EXPECT_EQ(host_.calls, std::vector<std::string>{"wakeDisplays"});
   advanceSeconds(1);
   EXPECT_EQ(cec().televisionsOn(), 2);
 }
