@@ -150,9 +150,8 @@ void MeetingVideoView::draw(appkit::Canvas& canvas) {
   } else {
     drawGallery(canvas, area);
   }
-  if (overlay_ && position_ == mainPosition_) {
-    if (overlay_->shareInstructions != MeetingOverlay::kNoInstructions) drawShareInstructions(canvas, area);
-    if (!overlay_->notice.empty()) drawNotice(canvas, area);
+  if (overlay_ && position_ == mainPosition_ && overlay_->shareInstructions != MeetingOverlay::kNoInstructions) {
+    drawShareInstructions(canvas, area);
   }
 }
 
@@ -202,20 +201,6 @@ void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect&
   top -= howH + unit;
   canvas.drawText(key, Rect::make(card.x() + pad, top - keyH, textW, keyH));
   canvas.restore();
-}
-
-// The notice in a dark rounded box centred above the bottom of the meeting, one line, cut with an
-// ellipsis when too long.
-void MeetingVideoView::drawNotice(appkit::Canvas& canvas, const Rect& area) const {
-  appkit::TextStyle style = overlayStyle(std::clamp(area.height() / 30, 12.0, 34.0), Color::whiteColor());
-  style.lineBreak = appkit::LineBreak::TruncateTail;
-  const appkit::AttributedText text(overlay_->notice, style);
-  const double boxH = style.font.size * 2;
-  const double boxW = std::min(appkit::measureText(text).width + 2 * boxH, area.width() * 0.8);
-  const Rect box = Rect::make(area.x() + (area.width() - boxW) / 2, area.y() + area.height() * 0.22, boxW, boxH);
-  canvas.fillPath(Path::roundedRect(box, boxH / 2), Color::white(0.08, 0.85));
-  const double textH = style.font.size * 1.25;
-  canvas.drawText(text, Rect::make(box.x() + boxH, box.y() + (boxH - textH) / 2, boxW - 2 * boxH, textH));
 }
 
 void MeetingVideoView::drawGallery(appkit::Canvas& canvas, const Rect& area) const {

@@ -27,8 +27,7 @@
 namespace host {
 
 // What the meeting window shows over the meeting on the main television, apart from the meeting's
-// video: the share instructions a controller asked for (a card in the middle) and a short notice of
-// something that just happened (a toast above the bottom edge).
+// video: the share instructions a controller asked for, a card in the middle.
 struct MeetingOverlay {
   static constexpr int32_t kNoInstructions = 0;
   static constexpr int32_t kLaptopInstructions = 1;
@@ -37,7 +36,6 @@ struct MeetingOverlay {
   int32_t shareInstructions = kNoInstructions;
   std::string shareKey;  // the sharing key the laptop instructions give, as shown
   std::string roomName;  // the name the phone instructions tell people to pick
-  std::string notice;    // "" when none
 };
 
 class MeetingVideoView final : public appkit::View {
@@ -63,7 +61,6 @@ class MeetingVideoView final : public appkit::View {
   void drawShare(appkit::Canvas& canvas, const appkit::Rect& area, const MeetingParticipant& sharer) const;
   void drawTile(appkit::Canvas& canvas, const appkit::Rect& tile, const MeetingParticipant& p, bool speaking) const;
   void drawShareInstructions(appkit::Canvas& canvas, const appkit::Rect& area) const;
-  void drawNotice(appkit::Canvas& canvas, const appkit::Rect& area) const;
 
   const MeetingModel& model_;
   int position_;

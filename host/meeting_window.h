@@ -25,7 +25,6 @@
 #include "engine/sim/scenario.h"
 #include "host/meeting_model.h"
 #include "host/meeting_video_view.h"
-#include "platform/foundation/main_queue.h"
 #include "room/controller/meeting_window_bridge.h"
 
 namespace engine::sim {
@@ -109,9 +108,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void handleAdjustScreenConfirm() override;
   // How many confirmed screen orders the window heard.
   int screenOrderConfirmations() const { return screenOrderConfirmations_; }
-  // A phone the room called out to joined the meeting: its tile comes up and a notice says so for
-  // kNoticeSeconds (host/meeting_window_room_screens.cpp).
-  static constexpr int kNoticeSeconds = 5;
+  // A phone the room called out to joined the meeting: it comes in as a telephone-only participant
+  // named by the number (host/meeting_window_room_screens.cpp).
   void phoneJoined(const std::string& number);
   // The meeting's audio is on hold while the room phone has a call.
   bool conferenceAudioOnHold() const { return audioOnHold_; }
@@ -297,7 +295,6 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void leaveThroughEngine();
   // The main television shows the share instructions the window holds now.
   void showShareInstructionsOnScreens();
-  void showNotice(const std::string& text);
 
   MeetingModel model_;
   MeetingVideoViews videoViews_{model_};
@@ -321,7 +318,6 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";
   int screenOrderConfirmations_ = 0;
-  platform::TimerHandle noticeTimer_;
 };
 
 }  // namespace host

@@ -1,8 +1,6 @@
 // What the host's meeting window does with the room's screens beyond the meeting's video: a new
-// screen order confirmed from a controller, the share instructions on the main television, and the
-// notice of a phone that joined.
-
-#include <chrono>
+// screen order confirmed from a controller, the share instructions on the main television, and a
+// phone that joined by call-out.
 
 #include "host/meeting_window.h"
 #include "platform/commonkit/logging.h"
@@ -34,19 +32,8 @@ void MeetingWindow::showShareInstructionsOnScreens() {
 void MeetingWindow::phoneJoined(const std::string& number) {
   const int32_t userId = model_.joinByPhone(number);
   if (userId == 0) return;
+  // The room hears of the new participant like of any other and shows its own notice of it.
   LOG_INFO_LINE << "[ViroDizazare meeting window] a phone joined by call-out, user " << userId;
-  showNotice(model_.participant(userId)->userName + " joined by phone");
-}
-
-void MeetingWindow::showNotice(const std::string& text) {
-  MeetingOverlay overlay = videoViews_.overlay();
-  overlay.notice = text;
-  videoViews_.setOverlay(std::move(overlay));
-  noticeTimer_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(kNoticeSeconds), [this] {
-    MeetingOverlay cleared = videoViews_.overlay();
-    cleared.notice.clear();
-    videoViews_.setOverlay(std::move(cleared));
-  });
 }
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // The real host on the demo scenario, in a meeting, on one television: what a controller's
 // in-meeting requests change in the picture. Share instructions put a card with the sharing key on
-// the television; a phone the room calls out to comes into the meeting as a tile of its own, with a
-// notice that it joined, and the controller hears of the new participant.
+// the television; a phone the room calls out to comes into the meeting as a tile of its own, and
+// the controller hears of the new participant.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -90,7 +90,7 @@ TEST_F(HostMeetingWindowOverlaysTest, ShareInstructionsAndAPhoneCallOutShowOnThe
   EXPECT_EQ(answerTo(Request::MT_TOGGLE_SHARE_INSTRUCTION), 0);
   const std::string instructions = television(pid);
   ASSERT_FALSE(instructions.empty()) << log();
-  EXPECT_NE(instructions, before);
+  EXPECT_TRUE(instructions != before) << "the television's picture did not change";
   EXPECT_GT(pixelShareWhere(folder_ + "/live/display-1.png", nearWhite), 0.05);
 
   // Hidden again: the card goes.
@@ -103,7 +103,7 @@ TEST_F(HostMeetingWindowOverlaysTest, ShareInstructionsAndAPhoneCallOutShowOnThe
   const std::string hidden = television(pid);
 
   // A phone call-out: once the phone joined, the controller hears of a telephone-only participant
-  // and the television shows its tile and the notice.
+  // and the television shows its tile (and the room's own notice of it).
   ASSERT_TRUE(send(inMeetingRequest(Request::MT_PSTN_CALL_OUT, [](Request& r) {
     r.mutable_pstncallout()->set_phonenumber(kCalledPhone);
     r.mutable_pstncallout()->set_username("Front desk");
@@ -128,7 +128,7 @@ TEST_F(HostMeetingWindowOverlaysTest, ShareInstructionsAndAPhoneCallOutShowOnThe
   ASSERT_TRUE(joined) << log();
   const std::string withPhone = television(pid);
   ASSERT_FALSE(withPhone.empty()) << log();
-  EXPECT_NE(withPhone, hidden);
+  EXPECT_TRUE(withPhone != hidden) << "the television's picture did not change";
   EXPECT_NE(log().find("[ViroDizazare meeting window] a phone joined by call-out"), std::string::npos) << log();
 
   ::kill(pid, SIGTERM);
