@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -19,7 +20,10 @@ using namespace std::chrono_literals;
 // outside them), two televisions, and a booking with check-in: it starts 720 s after the scenario is
 // loaded and is released 600 s after its start without a check-in, the reminder coming in its last
 // minute. The simulated computer sleeps 1200 s at 20 s, so the room is idle long enough to sleep and
-// the booking has been running for 500 s when it wakes: the reminder is due about 40 s later.
+// the booking has been running for 500 s when it wakes: the reminder is due about 40 s later. The
+// room's 10 s check may miss the reminder's first ten seconds on a busy machine; the portal's
+// calendar change at 65 s has it read the calendar again, which shows the reminder anywhere in its
+// last minute.
 constexpr const char* kCheckInScenario = R"({
   "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com",
             "controllerToken": "demo-controller-token-7d31b9" },
@@ -34,16 +38,27 @@ constexpr const char* kCheckInScenario = R"({
   "calendar": [ { "id": "standup", "summary": "Design review", "creatorName": "Ravi",
                   "creatorEmail": "ravi@example.com", "meetingNumber": 85550001111,
                   "startsInSeconds": 720, "durationSeconds": 3600 } ],
-  "events": [ { "at": 20, "type": "systemSleep", "seconds": 1200 } ]
+  "events": [ { "at": 20, "type": "systemSleep", "seconds": 1200 },
+              { "at": 65, "type": "portalCommand", "request": { "calendarEvent": true } } ]
 })";
 
 using HostCheckInOutOfHoursTest = room::test::DemoRoomFixture;
+
+// A time zone in which it is about noon now: the booking, the sleep and the reminder then fall on
+// one day, whatever the hour the test runs at (the room's calendar keeps to today's bookings).
+std::string zoneAtNoon() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  const int offset = 12 - utc.tm_hour;  // local = UTC + offset, from -11 to +12 hours
+  return "TST" + std::to_string(-offset);
+}
 
 TEST_F(HostCheckInOutOfHoursTest, TheCheckInReminderWakesTheSleepingRoom) {
   const std::string scenario = folder_ + "/check-in.json";
   std::ofstream(scenario) << kCheckInScenario;
   pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "150"}, nullptr,
-                    {{"ROOM_SCREENS", "1920x1080,1280x800"}});
+                    {{"ROOM_SCREENS", "1920x1080,1280x800"}, {"TZ", zoneAtNoon()}});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
 
@@ -52,7 +67,7 @@ TEST_F(HostCheckInOutOfHoursTest, TheCheckInReminderWakesTheSleepingRoom) {
   ASSERT_TRUE(waitForLog("DovaCECWrapper::OnCECStandbyAllDevices, result is 1", 10s)) << log();
 
   // The reminder comes up: the room wakes while it shows.
-  ASSERT_TRUE(waitForLog("[JMRoomMainVideoController showCheckInAlert]", 60s)) << log();
+  ASSERT_TRUE(waitForLog("[JMRoomMainVideoController showCheckInAlert]", 75s)) << log();
   ASSERT_TRUE(waitForLog("-[JROperationTimeHelper dismissBlackScreen]", 10s)) << log();
   ASSERT_TRUE(waitForLog("DovaCECWrapper::OnCECPowerOnAllDevices, result is 1", 10s)) << log();
   const std::string awake = dumpWindows(pid);

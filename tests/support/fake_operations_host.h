@@ -36,6 +36,7 @@ class FakeOperationsHost : public room::operations::JROperationsHost {
   int blackScreensDismissed = 0;
   std::vector<bool> dimNotifications;
   int screenInfoUpdates = 0;
+  int displayWakes = 0;
   int unplugReports = 0;
   std::vector<std::pair<std::string, int32_t>> faceCountResults;
   std::vector<std::string> announcements;
@@ -65,7 +66,7 @@ class FakeOperationsHost : public room::operations::JROperationsHost {
 
   void notifyScreenInfoUpdate() override { ++screenInfoUpdates; }
   bool wakeDisplays() override {
-    calls.push_back("wakeDisplays");
+    ++displayWakes;
     return true;
   }
 
