@@ -25,6 +25,7 @@
 #include "guard/guard_environment.h"
 #include "engine/sim/sim_engine.h"
 #include "host/assistant_server.h"
+#include "host/assistant_sip_line.h"
 #include "host/display_plug.h"
 #include "host/host_clock.h"
 #include "host/quit_handshake.h"
@@ -239,6 +240,19 @@ int main(int argc, char** argv) {
     host::AssistantCecControl& cec_;
   } assistantTelevisions(assistant);
   if (options->startAssistant) engine.cec().setTelevisions(&assistantTelevisions);
+  // A scenario may have the host's own SIP line driven through the assistant's SIP bridge.
+  std::unique_ptr<host::AssistantSipLine> sipLine;
+  if (options->startAssistant && engine.scenario().hostPhone.throughAssistant) {
+    host::AssistantSipConfiguration line;
+    line.deviceId = engine.scenario().deviceId;
+    line.localIp = engine.scenario().localAddress.empty() ? "127.0.0.1" : engine.scenario().localAddress;
+    sipLine = std::make_unique<host::AssistantSipLine>(
+        assistant, host::AssistantSipLine::Settings{
+                       .configuration = line,
+                       .speakerVolume = static_cast<uint32_t>(engine.scenario().hostPhone.speakerVolume)});
+    assistant.setMessageObserver(
+        [line = sipLine.get()](uint32_t type, const Kit::KitMQ_Msg&) { line->onAssistantMessage(type); });
+  }
 
   // The host quits through the room's quit handshake (host/quit_handshake.h): the conference leaves
   // with the quit reason and the room's shell runs its quit flow before the room is torn down.
@@ -266,6 +280,8 @@ int main(int argc, char** argv) {
     termModule(module);
     module = nullptr;
     engine.cec().setTelevisions(nullptr);
+    assistant.setMessageObserver(nullptr);
+    sipLine.reset();
     assistant.stop();
     queue.stop();
   };

@@ -702,6 +702,16 @@ bool MeetingModel::setTroubleshooting(bool start) {
 
 // --- Participants coming and going, and the script ---
 
+int32_t MeetingModel::joinByPhone(const std::string& number) {
+  if (!running_) return 0;
+  engine::sim::ScenarioParticipant phone;
+  phone.name = number.empty() ? "Phone" : number;
+  phone.callIn = true;
+  phone.video = false;
+  addParticipant(phone, true);
+  return participants_.back().userId;
+}
+
 void MeetingModel::addParticipant(const engine::sim::ScenarioParticipant& s, bool announce) {
   MeetingParticipant p;
   p.userId = s.userId > 0 ? s.userId : nextUserId_;

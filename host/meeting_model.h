@@ -138,6 +138,9 @@ class MeetingModel {
   // The conference is ready: the meeting starts with the scenario's participants (meeting may be
   // null: the room alone, as host). Its script counts from now.
   void begin(const engine::sim::ScenarioMeeting* meeting, int64_t number, const std::string& roomName);
+  // A phone the room called out to joined: a telephone-only participant named by the number, with
+  // its joining reported. Its user id; 0 (nothing changes) when no meeting runs.
+  int32_t joinByPhone(const std::string& number);
   // The conference was left (reason as kExit).
   void end(int32_t reason);
   bool running() const { return running_; }

@@ -106,11 +106,13 @@ void drawMutedMicrophone(appkit::Canvas& canvas, const Rect& box) {
 
 }  // namespace
 
-MeetingVideoView::MeetingVideoView(const MeetingModel& model, int position, int mainPosition)
+MeetingVideoView::MeetingVideoView(const MeetingModel& model, int position, int mainPosition,
+                                   const MeetingOverlay* overlay)
     : appkit::View("meetingVideoView" + std::to_string(position)),
       model_(model),
       position_(position),
-      mainPosition_(mainPosition) {
+      mainPosition_(mainPosition),
+      overlay_(overlay) {
   setBackgroundColor(kStage);
 }
 
@@ -148,6 +150,57 @@ void MeetingVideoView::draw(appkit::Canvas& canvas) {
   } else {
     drawGallery(canvas, area);
   }
+  if (overlay_ && position_ == mainPosition_ && overlay_->shareInstructions != MeetingOverlay::kNoInstructions) {
+    drawShareInstructions(canvas, area);
+  }
+}
+
+namespace {
+
+appkit::TextStyle overlayStyle(double size, const Color& color, double weight = 0) {
+  appkit::TextStyle style;
+  style.font = appkit::Font::system(size, weight);
+  style.color = color;
+  style.alignment = appkit::TextAlignment::Center;
+  style.lineBreak = appkit::LineBreak::WordWrap;
+  return style;
+}
+
+}  // namespace
+
+// A white card in the middle of the meeting: a title, what to do, and the sharing key (laptop) or the
+// room's name (phone) in large type. Texts wrap inside the card; the card grows with them up to the
+// meeting area's height.
+void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect& area) const {
+  const bool laptop = overlay_->shareInstructions == MeetingOverlay::kLaptopInstructions;
+  const double cardW = std::min(area.width() * 0.6, 1100.0);
+  const double pad = std::round(cardW * 0.05);
+  const double textW = cardW - 2 * pad;
+  const double unit = cardW / 36;
+  const appkit::AttributedText title(laptop ? "Share your laptop screen" : "Share from your phone or tablet",
+                                     overlayStyle(unit * 1.6, Color::rgb255(30, 34, 42), 0.3));
+  const appkit::AttributedText how(
+      laptop ? "Open the sharing page in your browser and enter this sharing key:"
+             : "Open screen mirroring on your device and choose this room:",
+      overlayStyle(unit, Color::rgb255(80, 86, 98)));
+  const std::string keyText = laptop ? overlay_->shareKey : overlay_->roomName;
+  const appkit::AttributedText key(keyText, overlayStyle(unit * 2.4, Color::rgb255(45, 108, 223), 0.3));
+  const double titleH = appkit::measureText(title, textW).height;
+  const double howH = appkit::measureText(how, textW).height;
+  const double keyH = appkit::measureText(key, textW).height;
+  const double cardH = std::min(area.height(), titleH + howH + keyH + 2 * pad + 2 * unit);
+  const Rect card = Rect::make(area.x() + (area.width() - cardW) / 2, area.y() + (area.height() - cardH) / 2, cardW,
+                               cardH);
+  canvas.fillPath(Path::roundedRect(card, unit * 0.6), Color::rgb255(250, 250, 252));
+  canvas.save();
+  canvas.clipToRect(card);
+  double top = card.maxY() - pad;
+  canvas.drawText(title, Rect::make(card.x() + pad, top - titleH, textW, titleH));
+  top -= titleH + unit;
+  canvas.drawText(how, Rect::make(card.x() + pad, top - howH, textW, howH));
+  top -= howH + unit;
+  canvas.drawText(key, Rect::make(card.x() + pad, top - keyH, textW, keyH));
+  canvas.restore();
 }
 
 void MeetingVideoView::drawGallery(appkit::Canvas& canvas, const Rect& area) const {
@@ -262,10 +315,13 @@ int mainPositionFor(int count) { return count < 2 ? 1 : 2; }
 }  // namespace
 
 void MeetingVideoViews::post() {
+  // Views posted again (a new screen order) keep what is shown over them.
+  MeetingOverlay kept = overlay_;
   remove();
+  overlay_ = std::move(kept);
   const int count = std::max(1, roomDisplayCount());
   for (int position = 1; position <= count; ++position) {
-    views_.push_back(std::make_unique<MeetingVideoView>(model_, position, mainPositionFor(count)));
+    views_.push_back(std::make_unique<MeetingVideoView>(model_, position, mainPositionFor(count), &overlay_));
   }
   platform::List list;
   for (auto& v : views_) list.push_back(platform::Value::object(static_cast<appkit::View*>(v.get())));
@@ -282,6 +338,12 @@ void MeetingVideoViews::remove() {
                                                      {{kParam_RoomMeetingViewsOperationAdd, platform::Value(false)}});
   // Views still in a window leave it as they go.
   views_.clear();
+  overlay_ = {};
+}
+
+void MeetingVideoViews::setOverlay(MeetingOverlay overlay) {
+  overlay_ = std::move(overlay);
+  for (auto& v : views_) v->setNeedsDisplay();
 }
 
 }  // namespace host

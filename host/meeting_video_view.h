@@ -26,11 +26,24 @@
 
 namespace host {
 
+// What the meeting window shows over the meeting on the main television, apart from the meeting's
+// video: the share instructions a controller asked for, a card in the middle.
+struct MeetingOverlay {
+  static constexpr int32_t kNoInstructions = 0;
+  static constexpr int32_t kLaptopInstructions = 1;
+  static constexpr int32_t kPhoneInstructions = 2;
+
+  int32_t shareInstructions = kNoInstructions;
+  std::string shareKey;  // the sharing key the laptop instructions give, as shown
+  std::string roomName;  // the name the phone instructions tell people to pick
+};
+
 class MeetingVideoView final : public appkit::View {
  public:
   // position: the geographic display position the view is for (1 to 3); mainPosition: the position
-  // of the room's main television.
-  MeetingVideoView(const MeetingModel& model, int position, int mainPosition);
+  // of the room's main television; overlay: what is shown over the main television's meeting (none
+  // when null).
+  MeetingVideoView(const MeetingModel& model, int position, int mainPosition, const MeetingOverlay* overlay = nullptr);
 
   void draw(appkit::Canvas& canvas) override;
 
@@ -47,10 +60,12 @@ class MeetingVideoView final : public appkit::View {
   void drawGallery(appkit::Canvas& canvas, const appkit::Rect& area) const;
   void drawShare(appkit::Canvas& canvas, const appkit::Rect& area, const MeetingParticipant& sharer) const;
   void drawTile(appkit::Canvas& canvas, const appkit::Rect& tile, const MeetingParticipant& p, bool speaking) const;
+  void drawShareInstructions(appkit::Canvas& canvas, const appkit::Rect& area) const;
 
   const MeetingModel& model_;
   int position_;
   int mainPosition_;
+  const MeetingOverlay* overlay_;
 };
 
 class MeetingVideoViews {
@@ -66,11 +81,16 @@ class MeetingVideoViews {
   // Tells the room to take the views out, then lets them go. Nothing happens when none is posted.
   void remove();
   bool posted() const { return !views_.empty(); }
+  // What the main television shows over the meeting; the views are redrawn. Taking the views out
+  // clears it.
+  void setOverlay(MeetingOverlay overlay);
+  const MeetingOverlay& overlay() const { return overlay_; }
   const std::vector<std::unique_ptr<MeetingVideoView>>& views() const { return views_; }
 
  private:
   const MeetingModel& model_;
   std::vector<std::unique_ptr<MeetingVideoView>> views_;
+  MeetingOverlay overlay_;
 };
 
 }  // namespace host

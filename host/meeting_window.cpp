@@ -112,6 +112,7 @@ MeetingWindow::~MeetingWindow() {
   if (engine_) engine_->setConferenceFollower(nullptr);
   if (engine_) engine_->video().setCaptureCardFollower(nullptr);
   if (engine_) engine_->setHostNoticeFollower(nullptr);
+  if (engine_) engine_->setCallOutFollower(nullptr);
 }
 
 void MeetingWindow::registerWithBridge() {
@@ -144,6 +145,7 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     conferenceReady(it == meetings.end() ? nullptr : &*it, number, engine_->scenario().shortName());
   });
   engine.video().setCaptureCardFollower([this](bool ready) { captureCardDataChanged(ready); });
+  engine.setCallOutFollower([this](const std::string& number) { phoneJoined(number); });
   // The room asks the conference to leave at once (a kick-out, an instant meeting replacing this one).
   auto& center = platform::NotificationCenter::defaultCenter();
   center.removeObserver(this, kNoti_PTForceToLeaveCurConf);
@@ -471,6 +473,7 @@ void MeetingWindow::exitMeetingBeforeMeetingReady() {
 bool MeetingWindow::onRemoteRequestShowShareDesc(bool show, bool isLaptopInstruction) {
   if (!model_.running() || model_.isViewOnly()) return false;
   shareInstruction_ = !show ? 0 : isLaptopInstruction ? 1 : 2;
+  showShareInstructionsOnScreens();
   return true;
 }
 

@@ -120,6 +120,14 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void leaveAudioSession() override;
   void joinAudioSession() override;
   void refreshAvatarView() override {}
+  // A controller confirmed a new order of the room's screens: the meeting's views go to the displays
+  // of their positions in it (host/meeting_window_room_screens.cpp).
+  void handleAdjustScreenConfirm() override;
+  // How many confirmed screen orders the window heard.
+  int screenOrderConfirmations() const { return screenOrderConfirmations_; }
+  // A phone the room called out to joined the meeting: it comes in as a telephone-only participant
+  // named by the number (host/meeting_window_room_screens.cpp).
+  void phoneJoined(const std::string& number);
   // The meeting's audio is on hold while the room phone has a call.
   bool conferenceAudioOnHold() const { return audioOnHold_; }
   // The screen-share receiver: running, and announced on the network.
@@ -308,6 +316,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void report(const MeetingEvent& event);
   void showOnRoomScreens(const MeetingEvent& event);
   void leaveThroughEngine();
+  // The main television shows the share instructions the window holds now.
+  void showShareInstructionsOnScreens();
 
   MeetingModel model_;
   MeetingVideoViews videoViews_{model_};
@@ -335,6 +345,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool quitting_ = false;
   bool preloading_ = true;
   platform::TimerHandle preload_;
+  int screenOrderConfirmations_ = 0;
 };
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assistant/sip_call_app.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/main_queue.h"
@@ -33,7 +34,9 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     if (listener_ == listener) listener_ = nullptr;
   }
   void SetConfiguration(const dova_sipcall_app::SipConfiguration& configuration) override {
-    LOG_INFO_LINE << "[jSipCallApp] configured for " << configuration.platform;
+    LOG_INFO_LINE << "[jSipCallApp] configured for " << platform::printableText(configuration.platform) << ", device "
+                  << platform::printableText(configuration.deviceId) << ", address "
+                  << platform::printableText(configuration.localIp);
   }
   int32_t RegisterLine(const dova_sipcall_app::SipRegistration& r) override {
     const bool complete = !r.serverAddress.empty() && !r.userName.empty();
@@ -128,6 +131,7 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
   }
   int32_t SetSpeakerVolume(float volume) override {
     volume_ = volume;
+    LOG_INFO_LINE << "[jSipCallApp] speaker volume set to " << static_cast<uint32_t>(volume);
     later([this] {
       if (sink_) sink_->OnSpeakerVolumeChanged(static_cast<uint32_t>(volume_));
     });

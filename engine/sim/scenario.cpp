@@ -634,6 +634,13 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(*cec, "frozen", "cec.", s.cec.frozen);
     r.flag(*cec, "throughAssistant", "cec.", s.cec.throughAssistant);
   }
+  if (const Json::Value* phone = r.object(root, "hostPhone", "")) {
+    r.flag(*phone, "throughAssistant", "hostPhone.", s.hostPhone.throughAssistant);
+    r.integer(*phone, "speakerVolume", "hostPhone.", s.hostPhone.speakerVolume);
+    if (r.ok() && (s.hostPhone.speakerVolume < 0 || s.hostPhone.speakerVolume > 100)) {
+      r.fail("\"hostPhone.speakerVolume\" must be from 0 to 100");
+    }
+  }
   if (const Json::Value* hours = r.object(root, "operationTime", "")) {
     ScenarioOperationTime time;
     r.integer(*hours, "start", "operationTime.", time.start);

@@ -291,6 +291,14 @@ struct ScenarioFaceCount {
 };
 
 // The televisions attached over HDMI-CEC and the engine's CEC service that reaches them.
+// The host application's own SIP line, which it drives through the room assistant's SIP bridge (the
+// room's phone talks to the engine instead): with throughAssistant, once the assistant has started
+// the host configures the line and sets and reads back its speaker volume.
+struct ScenarioHostPhone {
+  bool throughAssistant = false;
+  int32_t speakerVolume = 40;  // 0 to 100
+};
+
 struct ScenarioCec {
   // Televisions that answer CEC; 0 when no adapter is attached or none answers.
   int32_t televisions = 0;
@@ -550,6 +558,7 @@ struct Scenario {
   ScenarioAudioDiagTest audioDiagTest;
   ScenarioFaceCount faceCount;
   ScenarioCec cec;
+  ScenarioHostPhone hostPhone;
   std::optional<ScenarioOperationTime> operationTime;
   std::vector<ScenarioRecording> recordings;
   // The folder the engine stores recordings in ("" for none).

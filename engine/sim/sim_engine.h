@@ -225,6 +225,11 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
     hostNoticeFollower_ = std::move(follower);
   }
+  // The conference's window hears that a phone the room called out to joined the meeting, with the
+  // number called, at the moment the room hears it (null: nobody).
+  void setCallOutFollower(std::function<void(const std::string& number)> follower) {
+    callOutFollower_ = std::move(follower);
+  }
 
   // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }
@@ -491,6 +496,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::function<void(platform::Duration)> systemSleepFollower_;
   std::function<void(const DisplayPlug&)> displayPlugFollower_;
   std::function<void(const ScenarioEvent&)> hostNoticeFollower_;
+  std::function<void(const std::string&)> callOutFollower_;
   uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;

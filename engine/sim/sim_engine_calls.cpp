@@ -214,10 +214,12 @@ bool SimEngine::InviteCallOutUser(const Kit::CString& phoneNumber, const Kit::CS
   const uint64_t id = ++nextCallOut_;
   activeCallOuts_.insert(id);
   LOG_INFO_LINE << "[SimEngine] calling out to " << phoneNumber << ", it will end " << call.outcome;
-  auto status = [this, id](int32_t value, bool ends) {
-    return [this, id, value, ends](IMXPTAppSink& sink) {
+  auto status = [this, id, number = std::string(phoneNumber)](int32_t value, bool ends) {
+    return [this, id, value, ends, number](IMXPTAppSink& sink) {
       if (!activeCallOuts_.count(id)) return;  // cancelled, or the meeting ended
       if (ends) activeCallOuts_.erase(id);
+      // The phone is in the meeting: the conference's window shows it as it tells the room.
+      if (value == kCallOutJoined && callOutFollower_) callOutFollower_(number);
       sink.SinkIPCEvent(kIPCCalloutStatus, value, nullptr);
     };
   };

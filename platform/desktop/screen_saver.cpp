@@ -2,10 +2,13 @@
 
 #include <systemd/sd-bus.h>
 
+#include <asio/posix/stream_descriptor.hpp>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/main_queue.h"
 
 namespace platform {
 
@@ -18,7 +21,11 @@ constexpr const char* kInterface = "org.freedesktop.ScreenSaver";
 class BusScreenSaver final : public ScreenSaver {
  public:
   explicit BusScreenSaver(std::string address) : address_(std::move(address)) {}
-  ~BusScreenSaver() override { sd_bus_flush_close_unref(bus_); }
+  ~BusScreenSaver() override {
+    *alive_ = false;
+    unwatch();
+    sd_bus_flush_close_unref(bus_);
+  }
 
   std::optional<uint32_t> inhibit(const std::string& application, const std::string& reason) override {
     sd_bus_message* reply = call("Inhibit", "ss", application.c_str(), reason.c_str());
@@ -52,9 +59,93 @@ class BusScreenSaver final : public ScreenSaver {
     return reply != nullptr;
   }
 
+  bool watchActiveChanged(std::function<void(bool active)> changed) override {
+    changed_ = std::move(changed);
+    if (!changed_) {
+      unwatch();
+      return true;
+    }
+    if (!open()) return false;
+    return watch();
+  }
+
  private:
+  static int onActiveChanged(sd_bus_message* m, void* data, sd_bus_error*) {
+    auto* self = static_cast<BusScreenSaver*>(data);
+    int active = 0;
+    if (sd_bus_message_read(m, "b", &active) < 0) {
+      LOG_INFO_LINE << "[ScreenSaver] ActiveChanged without a state, ignored";
+      return 0;
+    }
+    LOG_INFO_LINE << "[ScreenSaver] ActiveChanged, active = " << (active != 0);
+    // A copy: the function may replace itself.
+    if (auto changed = self->changed_) changed(active != 0);
+    return 0;
+  }
+
+  // Subscribes to the signal and reads the bus on the main queue.
+  bool watch() {
+    if (slot_) return true;
+    const int r = sd_bus_match_signal(bus_, &slot_, nullptr, kPath, kInterface, "ActiveChanged", onActiveChanged, this);
+    if (r < 0) {
+      LOG_WARNING_LINE << "[ScreenSaver] cannot watch ActiveChanged: " << -r;
+      slot_ = nullptr;
+      return false;
+    }
+    const int fd = sd_bus_get_fd(bus_);
+    if (fd < 0) return false;
+    stream_ = std::make_unique<asio::posix::stream_descriptor>(mainQueue().io(), fd);
+    arm();
+    // Signals that came with the subscription's answer wait in the connection's queue already.
+    drainSoon();
+    return true;
+  }
+
+  void unwatch() {
+    if (stream_) {
+      asio::error_code ignored;
+      stream_->cancel(ignored);
+      stream_->release();  // the connection owns the descriptor
+      stream_.reset();
+    }
+    slot_ = sd_bus_slot_unref(slot_);
+  }
+
+  void arm() {
+    std::weak_ptr<bool> alive = alive_;
+    stream_->async_wait(asio::posix::stream_descriptor::wait_read, [this, alive](const asio::error_code& error) {
+      auto live = alive.lock();
+      if (!live || !*live || error || !stream_) return;
+      drain();
+      if (stream_) arm();
+    });
+  }
+
+  // Handles every message waiting, including the signals a method call read while it waited for its
+  // answer. A connection that broke stops the watch until a later call opens the bus again.
+  void drain() {
+    if (!bus_) return;
+    int r = 0;
+    while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+    }
+    if (r < 0) {
+      LOG_INFO_LINE << "[ScreenSaver] the bus went: " << -r;
+      unwatch();
+    }
+  }
+
+  void drainSoon() {
+    if (!slot_) return;
+    std::weak_ptr<bool> alive = alive_;
+    mainQueue().post([this, alive] {
+      auto live = alive.lock();
+      if (live && *live) drain();
+    });
+  }
+
   bool open() {
     if (bus_ && sd_bus_is_open(bus_) > 0) return true;
+    unwatch();
     sd_bus_flush_close_unref(bus_);
     bus_ = nullptr;
     int r = 0;
@@ -76,6 +167,7 @@ class BusScreenSaver final : public ScreenSaver {
       bus_ = nullptr;
       return false;
     }
+    if (changed_) watch();
     return true;
   }
 
@@ -93,14 +185,20 @@ class BusScreenSaver final : public ScreenSaver {
                       << ")";
       }
       sd_bus_error_free(&error);
+      drainSoon();
       return nullptr;
     }
     sd_bus_error_free(&error);
+    drainSoon();
     return reply;
   }
 
   std::string address_;
   sd_bus* bus_ = nullptr;
+  sd_bus_slot* slot_ = nullptr;
+  std::unique_ptr<asio::posix::stream_descriptor> stream_;
+  std::function<void(bool)> changed_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool loggedOpen_ = false;
   std::set<std::string> loggedMethods_;
 };

@@ -14,9 +14,14 @@
 // thread; a desktop without the service, or one that does not answer in time, gives nullopt or
 // false (logged once per kind of failure), never an exception. Nothing is kept between calls except
 // the bus connection, which is made again after it was lost.
+//
+// The service announces every start and stop of the screen saver (its ActiveChanged signal):
+//   saver->watchActiveChanged([this](bool active) { ... });   // on the main queue
+// The watch reads the bus on the main queue (no thread of its own) and ends with the object.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +43,12 @@ class ScreenSaver {
   virtual bool uninhibit(uint32_t cookie) = 0;
   // Whether the screen saver shows now.
   virtual std::optional<bool> isActive() = 0;
-  // Ends a showing screen saver as a person's activity would.
+  // Ends a showing screen saver as a person's activity would, and wakes sleeping displays.
   virtual bool simulateUserActivity() = 0;
+  // Calls changed with the new state each time the service announces that the screen saver started
+  // (true) or stopped (false); a second call replaces the function. False (logged) when the bus
+  // cannot be watched; the watch is set up again when a later call finds the bus back.
+  virtual bool watchActiveChanged(std::function<void(bool active)> changed) = 0;
 };
 
 }  // namespace platform

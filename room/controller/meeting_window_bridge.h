@@ -122,6 +122,8 @@ class JMRCCommonActionProtocol {
   virtual void adjustUIOnGoingToBeMeeting() {}
   virtual void relayoutOtherWindows() {}
   virtual void displayScreenChangedOnPT() {}
+  // A controller confirmed a new order of the room's screens (after the room re-laid its windows).
+  virtual void handleAdjustScreenConfirm() {}
   virtual void onInstallAudioDeviceResult(int32_t /*result*/) {}
   virtual void notifyEnteringIdleStatusOutofOperationTime() {}
   virtual void notifyLeavingIdleStatusOutofOperationTime() {}

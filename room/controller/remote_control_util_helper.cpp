@@ -2,8 +2,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/system/command_runner.h"
-#include "platform/system/tool_table.h"
+#include "room/controller/compose_cmd_helper.h"
 #include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_host.h"
@@ -54,23 +53,22 @@ bool JPRemoteControlUtilHelper::isAirPlayClientConnected() const {
   return link_ && link_->host().isAirPlayClientConnected();
 }
 
+void JPRemoteControlUtilHelper::notifyScreenSaverAction(bool started) {
+  LOG_INFO_LINE << "[JPRemoteControlUtilHelper notifyScreenSaverAction], started = " << started;
+  if (JPComposeCmdHelper* composer = link_ ? link_->cmdComposer() : nullptr) composer->notifyScreenSaverAction(started);
+}
+
 void JPRemoteControlUtilHelper::onCommandReceived() {
   LOG_INFO_LINE << "JPRemoteControlUtilHelper::onCommandReceived";
   wakeupScreensFromSleep();
   dismissScreenSaver();
 }
 
+// The desktop wakes its displays when told of a person's activity, the same service that blanks them.
 void JPRemoteControlUtilHelper::wakeupScreensFromSleep() {
   if (!link_ || !link_->host().didScreensSleep()) return;
   LOG_INFO_LINE << "JPRemoteControlUtilHelper::wakeupScreensFromSleep";
-  platform::sys::CommandRunner* runner = link_->host().commandRunner();
-  const auto command = platform::sys::toolCommand("caffeinate", {"-t", "1", "-u"});
-  if (command.empty()) {
-    LOG_WARNING_LINE << "JPRemoteControlUtilHelper::wakeupScreensFromSleep, the displays cannot be woken: the tool "
-                        "has no form on this system";
-    return;
-  }
-  if (runner) runner->run(command);
+  if (screenSaverHelper_) screenSaverHelper_->wakeDisplays();
 }
 
 void JPRemoteControlUtilHelper::onControllerReset() {

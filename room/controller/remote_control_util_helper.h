@@ -55,6 +55,7 @@ class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol,
   bool isMeetingInProgress() const override;
   bool isInSIPCall() const override;
   bool isAirPlayClientConnected() const override;
+  void notifyScreenSaverAction(bool started) override;
 
   void dismissScreenSaver();
   void enableScreenSaver();

@@ -235,6 +235,10 @@ void JRCECHelper::onCECServiceStoped() {
   if (cecDeviceCounts_ != 0) setCecDeviceCounts(0);
 }
 
-// The display wakes by itself when a television powers on over HDMI; there is no idle request of the
-// display to clear on this platform, so the power-on goes ahead without it.
-void JRCECHelper::wakeupIOConnection() {}
+// A display that slept would not show the television's picture once it is on: the desktop is told
+// of activity first. A desktop that does not take it lets the power-on go ahead without.
+void JRCECHelper::wakeupIOConnection() {
+  if (host_.wakeDisplays()) {
+    LOG_INFO_LINE << "-[JRCECHelper wakeupIOConnection] wakeupIOConnection success!";
+  }
+}

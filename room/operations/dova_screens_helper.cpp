@@ -84,6 +84,7 @@ uint32_t JRDovaScreensHelper::confirm() {
   saveScreenOrder();
   cleanupAdjusting();
   host_.adjustScreensAfterCalibration();
+  host_.handleAdjustScreenConfirm();
   return 0;
 }
 

@@ -63,10 +63,16 @@ class JROperationsHost {
   // ---- Screen-order calibration ----
   // The saved order changed: the display object re-lays the windows out on it.
   virtual void adjustScreensAfterCalibration() = 0;
+  // A calibration was confirmed: the host's meeting window hears it (it lays its own windows out on
+  // the new order).
+  virtual void handleAdjustScreenConfirm() = 0;
 
   // ---- Televisions over HDMI-CEC ----
   // Tells the controllers the room's screen count and its CEC-attached screen count.
   virtual void notifyScreenInfoUpdate() = 0;
+  // Wakes the displays as a person's activity would, before the televisions are powered on; true
+  // when the desktop took it.
+  virtual bool wakeDisplays() = 0;
 
   // ---- Face counting ----
   virtual bool isFaceCountEnabled() const = 0;

@@ -16,7 +16,29 @@ constexpr const char* kReason = "Describe Activity Type";
 }  // namespace
 
 JRScreenSaverHelper::JRScreenSaverHelper(JRScreenSaverHost& host, std::unique_ptr<platform::ScreenSaver> saver)
-    : host_(host), saver_(std::move(saver)) {}
+    : host_(host), saver_(std::move(saver)) {
+  if (saver_) saver_->watchActiveChanged([this](bool active) { onActiveChanged(active); });
+}
+
+// The service's own announcement; a start or stop also ends the guard of an earlier dismissal, so
+// the next use of the room dismisses a screen saver that came back within the guard's seconds.
+void JRScreenSaverHelper::onActiveChanged(bool active) {
+  if (active) {
+    SAVER_LOG("onScreenSaverStarted:");
+  } else {
+    SAVER_LOG("onScreenSaverStopped:");
+  }
+  isInScreenSaver_ = active;
+  isDismissing_ = false;
+  platform::DelayedCalls::shared().cancelPrevious(this, "delayResetDismissing");
+  host_.notifyScreenSaverAction(active);
+}
+
+bool JRScreenSaverHelper::wakeDisplays() {
+  const bool done = saver_ && saver_->simulateUserActivity();
+  SAVER_LOG("wakeDisplays") << " result = " << done;
+  return done;
+}
 
 std::unique_ptr<JRScreenSaverHelper> JRScreenSaverHelper::onSessionBus(JRScreenSaverHost& host) {
   return std::make_unique<JRScreenSaverHelper>(host, platform::ScreenSaver::connect());
@@ -28,14 +50,16 @@ void JRScreenSaverHelper::cleanup() {
   enableScreenSaver();
   assertionId_ = 0;
   isDismissing_ = false;
+  isInScreenSaver_ = false;
+  if (saver_) saver_->watchActiveChanged({});
   platform::DelayedCalls::shared().cancelPrevious(this);
 }
 
 // The screen saver is asked whether it shows; one that does not needs no dismissal. A dismissal
 // blocks the next ones for a few seconds, so a burst of controller requests asks the desktop once.
 void JRScreenSaverHelper::dismissScreenSaver() {
-  bool active = false;
-  if (saver_) {
+  bool active = isInScreenSaver_;
+  if (!active && saver_) {
     if (const std::optional<bool> answer = saver_->isActive(); answer && *answer) active = true;
   }
   SAVER_LOG("dismissScreenSaver") << " isInScreenSaver = " << (active ? 1 : 0);

@@ -75,6 +75,38 @@ TEST_F(HostAssistantTest, TheRoomsTelevisionControlReachesTheAssistantAndItsAnsw
   EXPECT_EQ(wait(host), 0);
 }
 
+// The host's own SIP line through the assistant's SIP bridge: once the assistant has started, the
+// host configures the line and sets its speaker volume; the stand-in SIP module the assistant loaded
+// records both, and the volume the host reads back is the one it set.
+TEST_F(HostAssistantTest, TheHostsSipLineIsConfiguredThroughTheAssistant) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["hostPhone"]["throughAssistant"] = true;
+    root["hostPhone"]["speakerVolume"] = 35;
+    root["room"]["deviceId"] = "ROOM-DEVICE-7";
+  });
+  const pid_t host = start({"--scenario", scenario});
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare SIP line] speaker volume read back: ", std::chrono::seconds(60))) << log();
+  EXPECT_NE(log().find("[ViroDizazare SIP line] speaker volume read back: 35, result 0"), std::string::npos) << log();
+  const std::string assistantLog =
+      platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
+  EXPECT_NE(assistantLog.find("[jSipCallApp] configured for linux, device ROOM-DEVICE-7, address "), std::string::npos)
+      << assistantLog;
+  EXPECT_NE(assistantLog.find("[jSipCallApp] speaker volume set to 35"), std::string::npos) << assistantLog;
+  ::kill(host, SIGTERM);
+  EXPECT_EQ(wait(host), 0);
+}
+
+// Without the switch the host leaves the assistant's SIP bridge alone.
+TEST_F(HostAssistantTest, WithoutTheSwitchTheHostsSipLineIsLeftAlone) {
+  const pid_t host = start({});
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(waitForLog("name ZeduzadRoomsAssistant", std::chrono::seconds(30))) << log();
+  ::kill(host, SIGTERM);
+  EXPECT_EQ(wait(host), 0);
+  EXPECT_EQ(log().find("[ViroDizazare SIP line]"), std::string::npos) << log();
+}
+
 TEST_F(HostAssistantTest, WithoutTheAssistantTheHostRunsAlone) {
   const pid_t host = start({"--no-assistant", "--run-seconds", "1"});
   ASSERT_GT(host, 0);

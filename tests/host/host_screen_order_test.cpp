@@ -1,6 +1,6 @@
 // The real host on two displays: a paired controller calibrates the screen order. Each display
 // shows the number it is asked about, then the positions the person gave, and the confirmed order is
-// stored where the room reads it.
+// stored where the room reads it; the host's meeting window hears of it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -54,6 +54,26 @@ class HostScreenOrderTest : public room::test::DemoRoomFixture {
     return answer->ptresponse().adjustscreens().data();
   }
 
+  // How many rows of the PNG hold a bright pixel between the first such row and the last; -1 when
+  // it cannot be read.
+  static int brightRowSpan(const std::string& path) {
+    appkit::Image image = appkit::Image::fromFile(path);
+    if (!image.isValid()) return -1;
+    const appkit::Bitmap bitmap = image.bitmap();
+    int first = -1, last = -1;
+    for (int y = 0; y < bitmap.height; ++y) {
+      for (int x = 0; x < bitmap.width; ++x) {
+        const uint8_t* p = &bitmap.rgba[(static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + x) * 4];
+        if (bright(p[0]) && bright(p[1]) && bright(p[2])) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    }
+    return first < 0 ? 0 : last - first + 1;
+  }
+
   room::test::HeardFromRoom heard_;
 };
 
@@ -75,6 +95,9 @@ TEST_F(HostScreenOrderTest, TheControllerCalibratesTwoDisplaysAndTheOrderIsStore
   EXPECT_EQ(occurrences(first, "\"1\""), 1u) << first;
   EXPECT_GT(pixelShare(folder_ + "/live/display-1.png", bright), 0.02);
   EXPECT_LT(pixelShare(folder_ + "/live/display-2.png", bright), 0.001);
+  // The number is set at 700 points, so it reads from across the room: its figure stands about half
+  // the 1080-point display high (at 480 points it would be about a third).
+  EXPECT_GT(brightRowSpan(folder_ + "/live/display-1.png"), 450);
 
   // The person says the screen showing 1 stands at position 2; the other one is deduced.
   auto identified = step(*touch, pb::AdjustScreensREQ::ADJUST_SCREENS_IDENTIFY, 1, 2, 2);
@@ -91,6 +114,8 @@ TEST_F(HostScreenOrderTest, TheControllerCalibratesTwoDisplaysAndTheOrderIsStore
   ASSERT_TRUE(confirmed) << log();
   EXPECT_EQ(confirmed->currentscreen(), 0);
   ASSERT_TRUE(waitForLog("-[JRDovaScreensHelper saveScreenOrder:] order = 2,1", 10s)) << log();
+  // The host's meeting window hears of the confirmed order.
+  ASSERT_TRUE(waitForLog("[ViroDizazare meeting window] handleAdjustScreenConfirm", 10s)) << log();
 
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid, 30s), 0);

@@ -171,5 +171,33 @@ TEST_F(MeetingVideoViewTest, ALongNameFitsItsTileOnEveryDisplaySize) {
   }
 }
 
+// Share instructions a controller asks for: a card over the meeting on the main television only,
+// with its texts whole on every display size, and gone once hidden.
+TEST_F(MeetingVideoViewTest, TheShareInstructionsFitTheMainTelevisionAndGoWhenHidden) {
+  displays({{1920, 1080}, {1920, 1080}});
+  ViewsHeard heard;
+  ready(host::test::weeklyMeeting());
+  ASSERT_EQ(heard.views.size(), 2u);
+  const appkit::Size sizes[] = {{1920, 1080}, {1280, 800}, {3840, 2160}};
+  struct Case {
+    bool laptop;
+    const char* title;
+    const char* key;
+  } cases[] = {{true, "Share your laptop screen", "834 216"}, {false, "Share from your phone or tablet", "Room 1"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(window_.onRemoteRequestShowShareDesc(true, c.laptop));
+    for (const auto& size : sizes) {
+      // The main television is the second of two displays.
+      const auto main = drawn(*heard.views[1], size);
+      EXPECT_TRUE(drewText(main, c.title)) << size.width;
+      EXPECT_TRUE(drewText(main, c.key)) << size.width;
+      EXPECT_EQ(appkit::checkDrawing(main), std::vector<std::string>{}) << c.title << " " << size.width;
+      EXPECT_FALSE(drewText(drawn(*heard.views[0], size), c.title)) << size.width;
+    }
+  }
+  ASSERT_TRUE(window_.onRemoteRequestShowShareDesc(false, false));
+  EXPECT_FALSE(drewText(drawn(*heard.views[1], {1920, 1080}), "Share from your phone or tablet"));
+}
+
 }  // namespace
 }  // namespace host

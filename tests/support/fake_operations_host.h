@@ -36,6 +36,7 @@ class FakeOperationsHost : public room::operations::JROperationsHost {
   int blackScreensDismissed = 0;
   std::vector<bool> dimNotifications;
   int screenInfoUpdates = 0;
+  int displayWakes = 0;
   int unplugReports = 0;
   std::vector<std::pair<std::string, int32_t>> faceCountResults;
   std::vector<std::string> announcements;
@@ -61,8 +62,13 @@ class FakeOperationsHost : public room::operations::JROperationsHost {
   void delayToReportDisplayUnplugged() override { ++unplugReports; }
 
   void adjustScreensAfterCalibration() override { calls.push_back("adjustScreensAfterCalibration"); }
+  void handleAdjustScreenConfirm() override { calls.push_back("handleAdjustScreenConfirm"); }
 
   void notifyScreenInfoUpdate() override { ++screenInfoUpdates; }
+  bool wakeDisplays() override {
+    ++displayWakes;
+    return true;
+  }
 
   bool isFaceCountEnabled() const override { return faceCountEnabled; }
   bool isNormalVideoMeeting() const override { return normalVideoMeeting; }

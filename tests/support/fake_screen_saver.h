@@ -3,6 +3,7 @@
 // A desktop screen saver (platform/desktop/screen_saver.h) whose state is plain fields: the test
 // says whether it shows and whether the desktop answers, and reads what was asked of it.
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,13 @@ class FakeScreenSaver : public platform::ScreenSaver {
     uint32_t nextCookie = 41;
     int inhibits = 0;
     int dismissals = 0;
+    // What the room watches the service's start and stop announcements with (empty: nobody).
+    std::function<void(bool)> activeChanged;
+    // The service announces the screen saver started or stopped.
+    void announce(bool nowActive) {
+      active = nowActive;
+      if (activeChanged) activeChanged(nowActive);
+    }
   };
   // The state lives with the test, so it outlives the object the room owns.
   explicit FakeScreenSaver(State& state) : s_(state) {}
@@ -34,6 +42,10 @@ class FakeScreenSaver : public platform::ScreenSaver {
   std::optional<bool> isActive() override {
     if (!s_.serviceUp) return std::nullopt;
     return s_.active;
+  }
+  bool watchActiveChanged(std::function<void(bool)> changed) override {
+    s_.activeChanged = std::move(changed);
+    return s_.serviceUp;
   }
   bool simulateUserActivity() override {
     if (!s_.serviceUp) return false;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "platform/appkit/application.h"
+#include "platform/desktop/screen_saver.h"
+#include "platform/foundation/notification_center.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
@@ -28,6 +30,7 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_objects.h"
 #include "platform/system/path_resolver.h"
+#include "room/screens/alerts/check_in_reminder.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/screens/television/main_video_controller.h"
@@ -63,7 +66,15 @@ void JMRoomOperationsHost::createPasscodeWarning() { makeOnce(passcodeWarning_, 
 void JMRoomOperationsHost::createRoomWarningsHelper(JMRoomScreensHost& screens) {
   makeOnce(roomWarningsHelper_, *this, screens);
 }
-void JMRoomOperationsHost::createDisplayHelper() { makeOnce(displayHelper_, *this); }
+void JMRoomOperationsHost::createDisplayHelper() {
+  makeOnce(displayHelper_, *this);
+  if (screensSleepWatch_) return;
+  screensSleepWatch_ = platform::ScreenSaver::connect();
+  screensSleepWatch_->watchActiveChanged([](bool active) {
+    platform::NotificationCenter::defaultCenter().post(active ? JMPDisplayUtilHelper::kScreensDidSleepNotification
+                                                              : JMPDisplayUtilHelper::kScreensDidWakeNotification);
+  });
+}
 void JMRoomOperationsHost::createDovaScreensHelper() { makeOnce(dovaScreensHelper_, *this); }
 void JMRoomOperationsHost::createHealthReportHelper() { makeOnce(healthReportHelper_, *this); }
 void JMRoomOperationsHost::createOperationTimeHelper() { makeOnce(operationTimeHelper_, *this); }
@@ -73,7 +84,10 @@ void JMRoomOperationsHost::createFaceCountHelper() { makeOnce(faceCountHelper_, 
 void JMRoomOperationsHost::releaseRoomIdleStatusHelper() { roomIdleStatusHelper_.reset(); }
 void JMRoomOperationsHost::releasePasscodeWarning() { passcodeWarning_.reset(); }
 void JMRoomOperationsHost::releaseRoomWarningsHelper() { roomWarningsHelper_.reset(); }
-void JMRoomOperationsHost::releaseDisplayHelper() { displayHelper_.reset(); }
+void JMRoomOperationsHost::releaseDisplayHelper() {
+  screensSleepWatch_.reset();
+  displayHelper_.reset();
+}
 void JMRoomOperationsHost::releaseDovaScreensHelper() { dovaScreensHelper_.reset(); }
 void JMRoomOperationsHost::releaseHealthReportHelper() { healthReportHelper_.reset(); }
 void JMRoomOperationsHost::releaseOperationTimeHelper() { operationTimeHelper_.reset(); }
@@ -104,8 +118,13 @@ bool JMRoomOperationsHost::isMeetingAlertShowing() const {
   return hub_.meetingAlertHelper() && hub_.meetingAlertHelper()->isAlertShowing();
 }
 
-// The main television window shows no notification window of its own on this platform.
-bool JMRoomOperationsHost::isPTNotificationShowing() const { return false; }
+// The main television window's notification centre (the check-in reminder): while it shows, the room
+// keeps its televisions on and its displays uncovered so the people in the room can check in.
+bool JMRoomOperationsHost::isPTNotificationShowing() const {
+  const JMRoomMainVideoController* main = hub_.mainVideoController();
+  const JRPTNotificationCenterWindowController* center = main ? main->ptNotificationCenterWindowController() : nullptr;
+  return center && center->isPTNotificationShowing();
+}
 
 void JMRoomOperationsHost::onOperationTimeStartTime() { hub_.onOperationTimeStartTime(); }
 void JMRoomOperationsHost::onOperationTimeEndTime() { hub_.onOperationTimeEndTime(); }
@@ -142,6 +161,16 @@ void JMRoomOperationsHost::delayToReportDisplayUnplugged() {
 
 void JMRoomOperationsHost::adjustScreensAfterCalibration() {
   if (auto* display = displayHelper()) display->adjustScreensAfterCalibartion();
+}
+
+void JMRoomOperationsHost::handleAdjustScreenConfirm() {
+  if (auto* common = JRMeetingWindowBridge::commonAction()) common->handleAdjustScreenConfirm();
+}
+
+bool JMRoomOperationsHost::wakeDisplays() {
+  JPRemoteControlUtilHelper* util = controllerUtil(hub_);
+  JRScreenSaverHelper* saver = util ? util->screenSaverHelper() : nullptr;
+  return saver && saver->wakeDisplays();
 }
 
 void JMRoomOperationsHost::notifyScreenInfoUpdate() {

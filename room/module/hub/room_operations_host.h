@@ -7,6 +7,10 @@
 #include "room/operations/health_report_helper.h"
 #include "room/operations/room_warnings_helper.h"
 
+namespace platform {
+class ScreenSaver;
+}
+
 class JMRoomControlHelper;
 class JMPPasscodeWarning;
 class JRDovaScreensHelper;
@@ -47,6 +51,8 @@ class JMRoomOperationsHost final : public room::operations::JROperationsHost,
   void createPasscodeWarning();
   // The room warnings draw on the room's television windows.
   void createRoomWarningsHelper(JMRoomScreensHost& screens);
+  // The display object, and the workspace notifications it follows: the desktop blanks its displays
+  // when its screen saver starts and lights them when it stops.
   void createDisplayHelper();
   void createDovaScreensHelper();
   void createHealthReportHelper();
@@ -92,8 +98,10 @@ class JMRoomOperationsHost final : public room::operations::JROperationsHost,
   void delayToReportDisplayUnplugged() override;
 
   void adjustScreensAfterCalibration() override;
+  void handleAdjustScreenConfirm() override;
 
   void notifyScreenInfoUpdate() override;
+  bool wakeDisplays() override;
 
   bool isFaceCountEnabled() const override;
   bool isNormalVideoMeeting() const override;
@@ -161,6 +169,9 @@ class JMRoomOperationsHost final : public room::operations::JROperationsHost,
   std::unique_ptr<JMPPasscodeWarning> passcodeWarning_;
   std::unique_ptr<JRRoomWarningsHelper> roomWarningsHelper_;
   std::unique_ptr<JMPDisplayUtilHelper> displayHelper_;
+  // The desktop's screen saver, watched for the workspace's screens-did-sleep and screens-did-wake
+  // notifications while the display object lives.
+  std::unique_ptr<platform::ScreenSaver> screensSleepWatch_;
   std::unique_ptr<JRDovaScreensHelper> dovaScreensHelper_;
   std::unique_ptr<JMRHealthReportHelper> healthReportHelper_;
   std::unique_ptr<JROperationTimeHelper> operationTimeHelper_;

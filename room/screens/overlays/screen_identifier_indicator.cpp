@@ -17,16 +17,25 @@ void JRScreenIdIndicatorView::showIndicatorNumber(int32_t number) {
   setNeedsDisplay();
 }
 
+// The number fills most of the display so it reads from across the room: 700 points, light grey with
+// a soft shadow, centred. A display too low for that (below about 840 points) gets the largest size
+// whose line still fits, so the number is never cut.
 void JRScreenIdIndicatorView::draw(appkit::Canvas& canvas) {
   const auto b = bounds();
   canvas.fillGradient(appkit::Path::rect(b),
                       appkit::Gradient{appkit::Color::rgb255(14, 27, 52), appkit::Color::rgb255(18, 78, 104), 90});
   if (number_ <= 0) return;
-  const appkit::AttributedText text(
-      std::to_string(number_),
-      room::screens::textStyle(appkit::Font::system(std::min(b.height() * 0.5, 480.0), 0.3),
-                               appkit::Color::whiteColor(), appkit::TextAlignment::Center, appkit::LineBreak::Clip));
-  const appkit::Size size = appkit::measureText(text);
+  appkit::TextStyle style =
+      room::screens::textStyle(appkit::Font::system(kNumberPointSize), appkit::Color::white(0.9),
+                               appkit::TextAlignment::Center, appkit::LineBreak::TruncateMiddle);
+  style.shadow = appkit::Shadow{appkit::Color::white(0.5), {0, -2}, 2.0};
+  appkit::AttributedText text(std::to_string(number_), style);
+  appkit::Size size = appkit::measureText(text);
+  if (size.height > b.height() && size.height > 0) {
+    style.font.size = kNumberPointSize * b.height() / size.height;
+    text = appkit::AttributedText(std::to_string(number_), style);
+    size = appkit::measureText(text);
+  }
   canvas.drawText(text, appkit::Rect::make(0, (b.height() - size.height) / 2, b.width(), size.height));
 }
 

@@ -10,6 +10,8 @@
 // or the background alone.
 class JRScreenIdIndicatorView : public appkit::View {
  public:
+  static constexpr double kNumberPointSize = 700;
+
   JRScreenIdIndicatorView();
   void showIndicatorNumber(int32_t number);
   void justShowBackground() { showIndicatorNumber(-1); }

@@ -39,13 +39,6 @@ const char* const kProgramFolders[] = {"room",   "host",    "engine",       "pla
 // Where the host posts the notices a scenario scripts: not a producer of its own.
 const char* const kScenarioNoticeFile = "host/host_notices.cpp";
 
-// Produced by the operations work in progress: the screens going to sleep and waking, from the
-// session's screen-saver service or the display power state. To be emptied when it lands.
-const std::set<std::string> kProducedByOperationsWorkInProgress = {
-    "NSWorkspaceScreensDidSleepNotification",
-    "NSWorkspaceScreensDidWakeNotification",
-};
-
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -291,7 +284,7 @@ TEST_F(NotificationProducersTest, TheScanFindsTheNameTablesTheObserversAndTheirP
 TEST_F(NotificationProducersTest, EveryObservedNameHasAProducer) {
   const auto outside = documentedOutsideNotices();
   for (const auto& [name, files] : scan_->observedBy) {
-    if (scan_->produced.count(name) || outside.count(name) || kProducedByOperationsWorkInProgress.count(name)) {
+    if (scan_->produced.count(name) || outside.count(name)) {
       continue;
     }
     std::string observers;

@@ -47,7 +47,10 @@ TEST_F(CecHelperTest, APowerRequestBeforeTheLoadIsCarriedOutOnceTheTelevisionsAr
   EXPECT_EQ(helper_->cachedRequest(), 0);
   // The controllers heard the new count.
   EXPECT_EQ(host_.screenInfoUpdates, 1);
+  // Standby leaves the displays alone; a power-on wakes them before the televisions come on.
+  EXPECT_EQ(host_.displayWakes, 0);
   EXPECT_TRUE(helper_->powerOnAllDevices());
+  EXPECT_EQ(host_.displayWakes, 1);
   advanceSeconds(1);
   EXPECT_EQ(cec().televisionsOn(), 2);
 }

@@ -46,7 +46,8 @@ TEST_F(DovaScreensTest, TwoScreensYieldTheOrderThePersonConfirmed) {
   EXPECT_EQ(helper_->handleRoomScreens(2, 0, 0, 2), 0u);
   EXPECT_EQ(savedOrder(), "2,1");
   EXPECT_EQ(helper_->shownNumbers(), (std::vector<int32_t>{-1, -1}));
-  EXPECT_EQ(host_.calls, std::vector<std::string>{"adjustScreensAfterCalibration"});
+  // The windows are laid out on the new order first; then the host's meeting window hears of it.
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"adjustScreensAfterCalibration", "handleAdjustScreenConfirm"}));
   EXPECT_FALSE(helper_->isAdjustingScreens());
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "room/operations/screen_saver_helper.h"
 #include "support/fake_screen_saver.h"
 #include "tests/room/operations/operations_fixture.h"
@@ -24,9 +26,11 @@ class ScreenSaverHelperTest : public OperationsFixture, public JRScreenSaverHost
   bool isMeetingInProgress() const override { return meeting_; }
   bool isInSIPCall() const override { return sip_; }
   bool isAirPlayClientConnected() const override { return share_; }
+  void notifyScreenSaverAction(bool started) override { told_.push_back(started); }
 
   FakeScreenSaver::State saver_;
   bool signage_ = false, meeting_ = false, sip_ = false, share_ = false;
+  std::vector<bool> told_;
   std::unique_ptr<JRScreenSaverHelper> helper_;
 };
 
@@ -86,6 +90,26 @@ TEST_F(ScreenSaverHelperTest, DismissesAShowingScreenSaverAtMostOnceEveryFiveSec
   advanceSeconds(4);
   helper_->dismissScreenSaver();
   EXPECT_EQ(saver_.dismissals, 2);
+}
+
+TEST_F(ScreenSaverHelperTest, EachStartAndStopReachesTheControllersAndLiftsTheDismissalGuard) {
+  saver_.announce(true);
+  EXPECT_EQ(told_, std::vector<bool>{true});
+  EXPECT_TRUE(helper_->isInScreenSaver());
+  helper_->dismissScreenSaver();
+  EXPECT_EQ(saver_.dismissals, 1);
+  saver_.announce(false);
+  // The screen saver comes back a second later: the guard of the first dismissal no longer holds.
+  advanceSeconds(1);
+  saver_.announce(true);
+  helper_->dismissScreenSaver();
+  EXPECT_EQ(saver_.dismissals, 2);
+  EXPECT_EQ(told_, (std::vector<bool>{true, false, true}));
+
+  // The object that went hears nothing more.
+  helper_->cleanup();
+  saver_.announce(false);
+  EXPECT_EQ(told_.size(), 3u);
 }
 
 TEST_F(ScreenSaverHelperTest, WithoutTheDesktopServiceNothingIsHeldOrDismissed) {
