@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "engine/sim/sim_cec.h"
 #include "engine/sim/sim_engine.h"
@@ -249,7 +251,10 @@ int main(int argc, char** argv) {
   std::function<void()> waitForDump = [&] {
     dumpSignal.async_wait([&](const asio::error_code& ec, int) {
       if (ec) return;
-      LOG_INFO_LINE << "[ViroDizazare] screens:\n" << describeScreens();
+      // One log line per line of the description: the log escapes line ends inside a line.
+      LOG_INFO_LINE << "[ViroDizazare] screens:";
+      std::istringstream description(describeScreens());
+      for (std::string line; std::getline(description, line);) LOG_INFO_LINE << line;
       if (!options->screensFolder.empty()) drawScreensInto(options->screensFolder);
       waitForDump();
     });
