@@ -497,4 +497,43 @@ TEST_F(TcpSocketTest, AQuietSocketsEventsWriteNoLineBelowWarning) {
   EXPECT_TRUE(capture.contains("tcp_async_socket::on_read(), close notice"));
 }
 
+// A patient peer (a frame begun, then nothing) on a socket set quiet: the stall ends the connection
+// as on any socket, but without the failure's line; its peer's logging budget counts it instead.
+TEST_F(TcpSocketTest, AQuietSocketFailsWithoutALine) {
+  room::test::LogCapture capture;
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  const uint32_t on = 1;
+  ASSERT_EQ(serverSocket()->set_opt(mvx::kOptQuietLog, &on, sizeof on), mvx::kOk);
+  // A whole message shows the bytes read; the byte after it starts a frame that never ends.
+  ASSERT_TRUE(peer.sendRaw({0, 0, 0, 0, 1, 'x', 0xff}));
+  ASSERT_TRUE(waitFor([&] { return serverSide().messages.size() == 1; }));
+  advance(11s);
+  ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
+  EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonAbnormal});
+  EXPECT_FALSE(capture.contains("tcp_async_socket::fail()"));
+}
+
+// A whole frame that has arrived is reported as waiting until the sink has been given it; half a
+// frame is not.
+TEST_F(TcpSocketTest, AWholeFrameIsReportedAsWaitingUntilTheSinkHasIt) {
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  const auto waiting = [&] {
+    uint32_t value = 7;
+    EXPECT_EQ(serverSocket()->get_opt(mvx::kOptFrameWaiting, &value, sizeof value), mvx::kOk);
+    return value;
+  };
+  EXPECT_EQ(waiting(), 0u);
+  // Loopback delivers a write before it returns; the room's loop has not run since.
+  ASSERT_TRUE(peer.sendRaw({0, 0, 0, 0, 2, 'o'}));
+  EXPECT_EQ(waiting(), 0u) << "half a frame";
+  ASSERT_TRUE(peer.sendRaw({'k', 0, 0}));
+  EXPECT_EQ(waiting(), 1u) << "a whole frame and the start of the next";
+  ASSERT_TRUE(waitFor([&] { return serverSide().messages.size() == 1; }));
+  EXPECT_EQ(waiting(), 0u) << "handed to the sink";
+}
+
 }  // namespace
