@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "platform/foundation/user_defaults.h"
@@ -22,6 +23,8 @@ struct DamagedFile {
   const char* name;
   bool folder;  // a folder in its place, else a file past the cap
 };
+
+void PrintTo(const DamagedFile& f, std::ostream* os) { *os << f.name << (f.folder ? " (a folder)" : " (too large)"); }
 
 class DamagedSettingsTest : public room::test::HostProcessFixture,
                             public ::testing::WithParamInterface<DamagedFile> {};
