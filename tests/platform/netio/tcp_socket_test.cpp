@@ -15,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/baseutil/msg_db.h"
@@ -301,6 +303,36 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
   // The queue held at least 8 MiB; the process keeps no more than a little of it.
   EXPECT_GT(atPeak - before, 6L << 20) << "before " << before << ", at the peak " << atPeak << ", after " << after;
   EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
+}
+
+// Large frames (garbage or not) leave no megabytes behind once the sink has had them: their copies'
+// memory goes back to the system.
+TEST_F(TcpSocketTest, LargeFramesLeaveNoMemoryBehindOnceDelivered) {
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  // The peer's frame is made once, before the count starts: only the room's copies count.
+  const uint32_t size = mvx::kPkgMaxMessage;
+  std::vector<uint8_t> frame = {0, static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                                static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)};
+  frame.resize(frame.size() + size, 0xA5);
+  ::malloc_trim(0);  // what earlier tests freed does not count
+  const long before = room::test::residentBytes();
+  constexpr int kFrames = 15;
+  for (int i = 0; i < kFrames; ++i) {
+    // Sent from a thread of its own: the kernel takes megabytes only as the room reads them.
+    std::atomic<bool> sent{false};
+    std::thread sender([&] { sent = peer.sendRaw(frame); });
+    const bool delivered = waitFor([&] { return serverSide().messages.size() == static_cast<size_t>(i + 1); });
+    sender.join();
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(delivered);
+    serverSide().messages.clear();
+    serverSide().messages.resize(static_cast<size_t>(i + 1));  // keep the count, not the bytes
+  }
+  const long after = room::test::residentBytes();
+  if (!room::test::kFreedMemoryCanReturn) return;
+  EXPECT_LT(after - before, 1L << 20) << "before " << before << ", after " << after;
 }
 
 // A connection made elsewhere (one end of a socket pair) handed to the listener is taken as one of
