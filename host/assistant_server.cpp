@@ -2,9 +2,13 @@
 
 #include <signal.h>
 
+#include <string>
+#include <utility>
+
 #include "assistant/messages/assistant_messages.h"
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
 
@@ -197,7 +201,18 @@ void AssistantServer::handle(uint32_t type, const Kit::KitMQ_Msg& message) {
     default:
       return;  // the rest is for the observer
   }
-  LOG_WARNING_LINE << "[AssistantServer] unexpected or unreadable message " << type;
+  // At most a line a second, with the count of those not logged: the partner may send such messages
+  // without end.
+  static platform::Duration lastLine = platform::Duration::min();
+  static uint64_t notLogged = 0;
+  const platform::Duration now = platform::clock().monotonic();
+  if (lastLine != platform::Duration::min() && now - lastLine < std::chrono::seconds(1)) {
+    ++notLogged;
+    return;
+  }
+  lastLine = now;
+  LOG_WARNING_LINE << "[AssistantServer] unexpected or unreadable message " << type
+                   << (notLogged ? ", " + std::to_string(std::exchange(notLogged, 0)) + " more not logged" : "");
 }
 
 bool AssistantServer::send(Kit::Archive::KitMessageTemplate_0& message, int32_t number) {

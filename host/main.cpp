@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "engine/sim/sim_cec.h"
 #include "guard/guard_environment.h"
@@ -292,7 +294,10 @@ int main(int argc, char** argv) {
   std::function<void()> waitForDump = [&] {
     dumpSignal.async_wait([&](const asio::error_code& ec, int) {
       if (ec) return;
-      LOG_INFO_LINE << "[ViroDizazare] screens:\n" << describeScreens();
+      // One log line per line of the description: the log escapes line ends inside a line.
+      LOG_INFO_LINE << "[ViroDizazare] screens:";
+      std::istringstream description(describeScreens());
+      for (std::string line; std::getline(description, line);) LOG_INFO_LINE << line;
       if (!options->screensFolder.empty()) drawScreensInto(options->screensFolder);
       waitForDump();
     });

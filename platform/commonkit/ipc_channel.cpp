@@ -1,6 +1,7 @@
 #include "platform/commonkit/ipc_channel.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "platform/commonkit/logging.h"
 
@@ -23,6 +26,8 @@ namespace {
 constexpr size_t kHeaderBytes = 8;  // length, type
 // A peer that stops reading holds up a sender at most this long before the connection is dropped.
 constexpr int kSendTimeoutSeconds = 5;
+// The read buffer is given back once it has grown past this for a large frame.
+constexpr size_t kKeptBufferBytes = 256 * 1024;
 
 void storeU32(uint8_t* out, uint32_t v) {
   out[0] = static_cast<uint8_t>(v >> 24);
@@ -55,6 +60,10 @@ bool refusalMayBeLogged() {
     inWindow = 0;
   }
   return ++inWindow <= 3;
+}
+
+std::string heldBackText(uint64_t heldBack) {
+  return heldBack ? ", " + std::to_string(heldBack) + " more refused" : std::string();
 }
 
 bool sendAll(int fd, const uint8_t* data, size_t length) {
@@ -235,13 +244,33 @@ bool CIPCChannelThread::acceptPeer() {
   return false;
 }
 
+std::optional<uint64_t> CIPCChannelThread::frameFaultLine() {
+  const auto now = std::chrono::steady_clock::now();
+  if (lastFaultLine_ && now - *lastFaultLine_ < std::chrono::seconds(1)) {
+    ++faultsNotLogged_;
+    return std::nullopt;
+  }
+  lastFaultLine_ = now;
+  return std::exchange(faultsNotLogged_, 0);
+}
+
 void CIPCChannelThread::readPeer() {
   std::string buffer;
   uint8_t chunk[64 * 1024];
   while (!stopping_) {
     pollfd fds[2] = {{peerFd_.load(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+    // While part of a frame is here, the rest must keep coming: a peer that stops in the middle of
+    // a frame would otherwise hold this thread and the connection for good.
+    const int ready = ::poll(fds, 2, buffer.empty() ? -1 : frameStallMs_);
+    if (ready < 0) {
       if (errno == EINTR) continue;
+      break;
+    }
+    if (ready == 0) {
+      if (auto heldBack = frameFaultLine()) {
+        LOG_WARNING_LINE << "[CIPCChannelThread] frame stalled after " << buffer.size() << " bytes on " << name_
+                         << heldBackText(*heldBack);
+      }
       break;
     }
     if (fds[1].revents) return;  // stopping: the listener hears nothing more
@@ -257,7 +286,10 @@ void CIPCChannelThread::readPeer() {
       const auto* head = reinterpret_cast<const uint8_t*>(buffer.data() + at);
       const uint32_t length = loadU32(head);
       if (length < 4 || length - 4 > kMaxMessageBytes) {
-        LOG_WARNING_LINE << "[CIPCChannelThread] frame of " << length << " bytes refused on " << name_;
+        if (auto heldBack = frameFaultLine()) {
+          LOG_WARNING_LINE << "[CIPCChannelThread] frame of " << length << " bytes refused on " << name_
+                           << heldBackText(*heldBack);
+        }
         bad = true;
         break;
       }
@@ -270,6 +302,11 @@ void CIPCChannelThread::readPeer() {
     }
     buffer.erase(0, at);
     if (bad) break;
+    // After a large frame the buffer would keep its megabytes for the rest of the connection.
+    if (buffer.capacity() > kKeptBufferBytes && buffer.size() <= kKeptBufferBytes) {
+      std::string(buffer).swap(buffer);
+      ::malloc_trim(0);
+    }
   }
   if (stopping_) return;
   dropPeer();

@@ -24,15 +24,19 @@
 // (hand the work to the main queue from there). SendMessage may be called from any thread.
 //
 // Framing on the socket: u32 big-endian length of what follows, i32 big-endian type number, then the
-// message bytes; a frame carries at most kMaxMessageBytes of message. A frame out of bounds, or a
-// peer that closes or fails, ends the connection with OnChannelError; nothing is half-delivered.
+// message bytes; a frame carries at most kMaxMessageBytes of message. A frame out of bounds, a frame
+// that stays half-received for kDefaultFrameStallMs, or a peer that closes or fails, ends the
+// connection with OnChannelError; nothing is half-delivered. Refused frames are logged a line a second
+// at most, with the count of those not logged.
 
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -80,8 +84,13 @@ class CIPCChannelThread {
   CIPCChannelThread(const CIPCChannelThread&) = delete;
   CIPCChannelThread& operator=(const CIPCChannelThread&) = delete;
 
+  // How long a frame may stay half-received before the peer is dropped.
+  static constexpr int kDefaultFrameStallMs = 10'000;
+
   // Server end: accept only this process (0, the default: any process of the same user).
   void SetExpectedPeerPid(pid_t pid) { expectedPeerPid_ = pid; }
+  // Before Start(): how long a frame may stay half-received (tests shorten it).
+  void SetFrameStallTimeout(int milliseconds) { frameStallMs_ = milliseconds; }
 
   // Nonzero when the server end listens, or the client end is connected to a checked server.
   int IsServerGood() const;
@@ -103,6 +112,10 @@ class CIPCChannelThread {
   void readPeer();
   bool checkPeer(int fd, pid_t* pid);
   void dropPeer();
+  // A partner's broken frames are logged a line a second at most (it may reconnect and send another
+  // at once, forever): answers the number held back since the last line when this one may be
+  // written, nullopt when it is held back too. Used by the channel's thread only.
+  std::optional<uint64_t> frameFaultLine();
 
   std::string name_;
   std::string path_;
@@ -116,6 +129,9 @@ class CIPCChannelThread {
   std::thread thread_;
   std::mutex sendMutex_;
   std::atomic<bool> stopping_{false};
+  int frameStallMs_ = kDefaultFrameStallMs;
+  std::optional<std::chrono::steady_clock::time_point> lastFaultLine_;
+  uint64_t faultsNotLogged_ = 0;
 };
 
 }  // namespace mvx_ipc

@@ -627,7 +627,8 @@ LogMessage::LogMessage(const char* file, int line, int severity)
 
 LogMessage::~LogMessage() {
   ThreadLines& thread = threadLines;
-  const std::string_view text = stream_->text();
+  std::string escaped;
+  const std::string_view text = SafeLineText(stream_->text(), escaped);
   auto& s = state();
   {
     std::lock_guard lock(s.mutex);
@@ -668,6 +669,89 @@ void writeSystemLogLine(const char* file, int line, const std::string& text) {
 }();
 
 }  // namespace
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// The length of the well-formed UTF-8 character at text[i] and its code point; 0 when the bytes there
+// are not one.
+size_t utf8Character(std::string_view text, size_t i, uint32_t* codePoint) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  size_t length = 0;
+  uint32_t min = 0;
+  uint32_t cp = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, min = 0x80, cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, min = 0x800, cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, min = 0x10000, cp = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  *codePoint = cp;
+  return length;
+}
+
+}  // namespace
+
+std::string_view SafeLineText(std::string_view text, std::string& scratch) {
+  // Nearly every line is printable ASCII within the limit: one scan and no copy.
+  bool plain = text.size() <= kMaxLineTextBytes;
+  for (size_t i = 0; plain && i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    plain = c >= 0x20 && c < 0x7F;
+  }
+  if (plain) return text;
+
+  scratch.clear();
+  scratch.reserve(std::min(text.size(), kMaxLineTextBytes) + 32);
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // Longest a piece can be: "\u2028" or a four-byte character, six bytes.
+    if (scratch.size() + 6 > kMaxLineTextBytes) break;
+    uint32_t cp = 0;
+    if (c >= 0x20 && c < 0x7F) {
+      scratch += static_cast<char>(c);
+      ++i;
+    } else if (c == '\n' || c == '\r' || c == '\t') {
+      scratch += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+      ++i;
+    } else if (c < 0x80) {  // the other C0 controls and DEL
+      scratch += "\\x";
+      scratch += kHexDigits[c >> 4];
+      scratch += kHexDigits[c & 0x0F];
+      ++i;
+    } else if (const size_t length = utf8Character(text, i, &cp); length == 0) {
+      scratch += "\\x";
+      scratch += kHexDigits[c >> 4];
+      scratch += kHexDigits[c & 0x0F];
+      ++i;
+    } else if (cp <= 0x9F || cp == 0x2028 || cp == 0x2029) {  // C1 controls, line and paragraph separators
+      scratch += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) scratch += kHexDigits[(cp >> shift) & 0x0F];
+      i += length;
+    } else {
+      scratch.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  if (i < text.size()) {
+    scratch += "... (";
+    scratch += std::to_string(text.size() - i);
+    scratch += " more bytes)";
+  }
+  return scratch;
+}
 
 std::string MaskToken(std::string_view secret) { return std::string(secret.substr(0, secret.size() / 5)) + "..."; }
 

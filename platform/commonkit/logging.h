@@ -210,6 +210,18 @@ class QuietScope {
 // Whether the thread is inside a quiet QuietScope.
 bool QuietThread();
 
+// What a line's text becomes in the log, for every line of every site: a peer's text reaches lines
+// in many places (a name, an address, a search filter), and a line end, an escape sequence or a
+// megabyte in any of them would forge lines, drive the terminal that shows the log or push out its
+// history. So the line itself is made safe where it is written, and no site can forget it: every
+// control character (bytes below 0x20, DEL, the C1 controls, the Unicode line and paragraph
+// separators) becomes a C-style escape ("\n", "\x1b", "\u0085") and every byte that is not part of
+// well-formed UTF-8 a "\xNN"; a text longer than kMaxLineTextBytes is cut between characters and
+// ends in "... (N more bytes)". A line that needs neither comes back as it was, without a copy;
+// otherwise the result is formed in `scratch`.
+inline constexpr size_t kMaxLineTextBytes = 4096;
+std::string_view SafeLineText(std::string_view text, std::string& scratch);
+
 // A token, key or initialisation vector as it may be logged: its first length/5 characters
 // followed by "...".
 std::string MaskToken(std::string_view secret);

@@ -1,11 +1,10 @@
 #include "platform/foundation/user_defaults.h"
 
 #include <json/json.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/foundation/files.h"
@@ -104,26 +103,41 @@ UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { load(); 
 void UserDefaults::load() {
   // Settings in a folder someone else can write are not this user's settings.
   if (!isTrustedFolder(std::filesystem::path(path_).parent_path().string())) return;
-  std::ifstream in(path_);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Json::Value root;
-  std::string errors;
-  const bool parsed = parseJsonText(text, root, errors, 1000);
-  if (parsed && root.isObject()) {
-    values_ = fromJson(root).asDictionary();
-    return;
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) != 0) return;  // no file yet: no settings
+  // Read only as a bounded regular file: a folder, a link, a device or a file past the cap is damage
+  // like any other, not something to open, follow or wait for.
+  std::string why;
+  std::optional<std::string> text;
+  if (S_ISDIR(st.st_mode)) {
+    why = "is a folder";
+  } else if (S_ISLNK(st.st_mode)) {
+    why = "is a symbolic link";
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "is not a regular file";
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+    why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  } else if (!(text = readSmallFile(path_, kMaxFileBytes))) {
+    why = "cannot be read";
   }
-  // A damaged file (cut short, not JSON, not a dictionary) is read as no settings at all, so every
-  // setting takes its default. The file is moved aside, not overwritten by the next write, so
-  // whatever it still holds can be recovered by hand.
-  in.close();
+  if (text) {
+    Json::Value root;
+    std::string errors;
+    const bool parsed = parseJsonText(*text, root, errors, 1000);
+    if (parsed && root.isObject()) {
+      values_ = fromJson(root).asDictionary();
+      return;
+    }
+    why = parsed ? "does not hold a dictionary" : "is not valid JSON";
+  }
+  // A damaged file (cut short, not JSON, not a dictionary, not a readable regular file) is read as no
+  // settings at all, so every setting takes its default. It is moved aside, not overwritten by the
+  // next write, so whatever it still holds can be recovered by hand.
   const std::string kept = damagedCopyPath(path_);
   std::error_code ec;
   std::filesystem::rename(path_, kept, ec);
-  reportProblem("settings file " + path_ + " " + (parsed ? "does not hold a dictionary" : "is not valid JSON") +
-                "; its settings take their defaults" + (ec ? ", and it could not be moved aside: " + ec.message()
-                                                               : ", the file is kept as " + kept));
+  reportProblem("settings file " + path_ + " " + why + "; its settings take their defaults" +
+                (ec ? ", and it could not be moved aside: " + ec.message() : ", the file is kept as " + kept));
 }
 
 Value UserDefaults::get(const std::string& key) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,12 @@ class UserDefaults {
   // Points the standard store at another domain file (tests and the host's --defaults option).
   static void setStandardPath(const std::string& path);
 
+  // The largest settings file read. A larger one is damaged: it is moved aside and read as no settings.
+  static constexpr uint64_t kMaxFileBytes = 4u * 1024 * 1024;
+
+  // Reads the file. A file that is not a regular file of at most kMaxFileBytes holding a JSON
+  // dictionary is damaged: it is moved aside as <file>.damaged (then .damaged.1 to .9), reported
+  // through reportProblem, and the store starts with no settings.
   explicit UserDefaults(std::string path);
 
   const std::string& path() const { return path_; }

@@ -80,6 +80,9 @@ inline constexpr uint32_t kOptQuietLog = 8;
 // the transport builds anything for it; false closes the descriptor at once, so a refused peer costs
 // an accept and a close.
 inline constexpr uint32_t kOptAcceptFilter = 9;
+// get: uint32_t 0 or 1. 1 while a whole frame from the peer has arrived that the sink has not been
+// given yet (it waits in the socket's receive buffer, or its first part in the decoder).
+inline constexpr uint32_t kOptFrameWaiting = 10;
 using accept_filter = std::function<bool(int fd)>;
 
 // The most bytes that may wait to be written on one socket: a peer that leaves more unread is

@@ -87,6 +87,23 @@ pkg_decoder::status pkg_decoder::feed(const uint8_t* data, size_t size,
   return status::ok;
 }
 
+bool pkg_decoder::completes_frame(const uint8_t* next, size_t next_size, size_t available) const {
+  if (failed_ || closed_) return false;
+  if (header_done_) return available >= length_ - have_;
+  const size_t headerLeft = kPkgHeaderSize - have_;
+  if (next_size < headerLeft || available < headerLeft || !next) return false;
+  uint8_t header[kPkgHeaderSize];
+  std::memcpy(header, header_, have_);
+  std::memcpy(header + have_, next, headerLeft);
+  const uint32_t length = getBigEndian32(header + 1);
+  if (header[0] == kPkgKindMessage) {
+    if (length == 0 || length > max_message_) return false;
+  } else if (header[0] != kPkgKindCloseNotice || length != kPkgNoticeSize) {
+    return false;
+  }
+  return available - headerLeft >= length;
+}
+
 std::vector<uint8_t> pkg_encode_message(const uint8_t* data, size_t size) {
   if (!data || size == 0 || size > kPkgMaxMessage) return {};
   std::vector<uint8_t> frame(kPkgHeaderSize + size);

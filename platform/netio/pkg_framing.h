@@ -52,6 +52,10 @@ class pkg_decoder {
 
   // True while part of a frame has arrived and the rest has not (the socket's stall timer runs then).
   bool mid_frame() const { return header_done_ || have_ > 0; }
+  // Whether the bytes that have arrived after those fed so far complete a frame: `next` holds the
+  // first of them (at least the rest of the frame's header when there are that many) and `available`
+  // counts them all. A frame with a broken header is no frame.
+  bool completes_frame(const uint8_t* next, size_t next_size, size_t available) const;
   bool failed() const { return failed_; }
   bool closed() const { return closed_; }
   // Why the decoder failed, for the log line ("unknown frame kind 7", ...).

@@ -34,6 +34,8 @@ struct tcp_io_state {
   pkg_decoder decoder;
   // Only the bytes a read reports are used, so it is not cleared: a connection costs no 64 KiB memset.
   std::array<uint8_t, 64 * 1024> buffer;
+  // Where the wait for bytes peeks (see start_reading).
+  std::array<uint8_t, 1> peek;
   // Frames waiting to be written, packed into blocks of up to kOutBlockSize bytes so that many small
   // answers cost no more memory than their bytes; the first block is in flight while `writing`.
   std::deque<std::vector<uint8_t>> out;
@@ -105,6 +107,9 @@ struct tcp_io_state {
 namespace {
 
 using detail::tcp_io_state;
+
+// A delivered frame at least this large gives the memory its copies took back to the system.
+constexpr size_t kTrimAfterFrame = 1024 * 1024;
 
 struct TransportState {
   uint32_t protocols = kCtxFlagTcp | kCtxFlagPkg | kCtxFlagReliable;
@@ -421,10 +426,17 @@ int tcp_async_socket::set_sink(async_socket_sink_it* sink) {
 void tcp_async_socket::start_reading() {
   auto st = io_;
   st->reading = true;
-  st->socket.async_read_some(asio::buffer(st->buffer), [st](const asio::error_code& error, size_t n) {
+  // The wait only peeks: the bytes stay in the socket's receive buffer until the completion reads
+  // and decodes them, so kOptFrameWaiting sees a frame that has arrived and is not handled yet (a
+  // plain read would take it into our buffer at once and hold it unseen until its completion ran).
+  st->socket.async_receive(asio::buffer(st->peek), asio::socket_base::message_peek,
+                           [st](const asio::error_code& peeked, size_t) {
     if (!st->owner || st->owner->phase_ != phase::connected) return;
     const logging::QuietScope quiet(st->quietLog);
     ref_ptr<tcp_async_socket> keep(st->owner);
+    asio::error_code error = peeked;
+    size_t n = 0;
+    if (!error) n = st->socket.read_some(asio::buffer(st->buffer), error);
     if (error) {
       if (error == asio::error::eof) {
         keep->fail(kReasonAbnormal, "the peer closed without a close notice", false);
@@ -436,6 +448,17 @@ void tcp_async_socket::start_reading() {
     keep->on_read(st->buffer.data(), n);
     if (keep->phase_ == phase::connected) keep->start_reading();
   });
+}
+
+bool tcp_async_socket::frame_waiting() const {
+  if (phase_ != phase::connected || !io_->socket.is_open()) return false;
+  uint8_t next[kPkgHeaderSize];
+  const ssize_t peeked = ::recv(io_->socket.native_handle(), next, sizeof next, MSG_PEEK | MSG_DONTWAIT);
+  if (peeked <= 0) return io_->decoder.completes_frame(next, 0, 0);
+  asio::error_code ec;
+  const size_t available = io_->socket.available(ec);
+  if (ec) return false;
+  return io_->decoder.completes_frame(next, static_cast<size_t>(peeked), available);
 }
 
 void tcp_async_socket::on_read(const uint8_t* data, size_t size) {
@@ -462,6 +485,13 @@ void tcp_async_socket::on_read(const uint8_t* data, size_t size) {
     ref_ptr<async_socket_sink_it> sink = sink_;
     int answer = sink ? sink->on_data_indicate(msg, this, remote_.get()) : kOk;
     msg->release();
+    // A large frame's copies are gone: give their memory back to the system now. Past the first
+    // one the allocator would keep such blocks for this process, so a peer that sends a few large
+    // frames (garbage or not) would leave their megabytes resident for good.
+    if (event.payload.size() >= kTrimAfterFrame) {
+      event.payload = {};
+      ::malloc_trim(0);
+    }
     if (answer != kOk) {
       LOG_INFO_LINE << "tcp_async_socket::on_read(), sink did not take the message, socket = " << socketId(this)
                     << ", answer = " << answer;
@@ -492,7 +522,13 @@ void tcp_async_socket::arm_stall_timer() {
 
 void tcp_async_socket::fail(int reason, const std::string& why, bool send_notice) {
   if (phase_ != phase::connected) return;
-  LOG_WARNING_LINE << "tcp_async_socket::fail(), socket = " << socketId(this) << ", reason = " << reason << ", " << why;
+  // A connection past its peer's logging budget (kOptQuietLog) fails without a line: it is counted
+  // in the budget's summary line with the rest of that peer's connections, so a peer that fails its
+  // connections in a loop writes a line a second, not one a connection.
+  if (!io_->quietLog) {
+    LOG_WARNING_LINE << "tcp_async_socket::fail(), socket = " << socketId(this) << ", reason = " << reason << ", "
+                     << why;
+  }
   phase_ = phase::closed;
   io_->stallTimer.cancel();
   if (send_notice) {
@@ -652,6 +688,12 @@ int tcp_async_socket::get_opt(uint32_t option, void* value, uint32_t size) {
       if (size < sizeof(uint32_t)) return kErrFailed;
       std::memcpy(value, &queue_limit_, sizeof(uint32_t));
       return kOk;
+    case kOptFrameWaiting: {
+      if (size < sizeof(uint32_t)) return kErrFailed;
+      const uint32_t waiting = frame_waiting() ? 1 : 0;
+      std::memcpy(value, &waiting, sizeof waiting);
+      return kOk;
+    }
     case kOptQuietLog: {
       if (size < sizeof(uint32_t)) return kErrFailed;
       const uint32_t quiet = io_->quietLog ? 1 : 0;

@@ -64,6 +64,8 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
   bool hand_over(int fd, const std::string& here_host, uint16_t here_port, const std::string& there_host,
                  uint16_t there_port);
   void start_reading();
+  // Whether a whole frame has arrived that the sink has not been given yet (kOptFrameWaiting).
+  bool frame_waiting() const;
   void on_read(const uint8_t* data, size_t size);
   void on_connected(int error, bool timed_out);
   void accept_next();

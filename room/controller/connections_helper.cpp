@@ -27,6 +27,13 @@ bool JRCConnectionDataSink::send_data(const uint8_t* data, uint32_t length, cons
   return sink_->send_data(data, length);
 }
 
+bool JRCConnectionDataSink::frameWaiting() const {
+  if (!sink_) return false;
+  const mvx::ref_ptr<mvx::async_socket_it> socket = sink_->getSocketID();
+  uint32_t waiting = 0;
+  return socket && socket->get_opt(mvx::kOptFrameWaiting, &waiting, sizeof waiting) == mvx::kOk && waiting != 0;
+}
+
 bool JRCConnectionDataSink::isConnection(const IJPControlDataSink* connection) const {
   return connection && sink_ && sink_->dataSink() == connection;
 }
@@ -158,8 +165,16 @@ void JRCConnectionsHelper::cleanup() {
 }
 
 bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDataSink> record) {
-  clearPendingConnection();
   ++acceptedCount_;
+  // A peer that connects in a loop must not keep controllers from pairing: a pending connection whose
+  // request has arrived keeps the slot until that request is handled, and the newcomer is closed.
+  if (connectingSink_ && connectingSink_->frameWaiting()) {
+    LOG_INFO_LINE << "JRCConnectionsHelper::incomesANewConnection(), the pending connection's request is not "
+                     "handled yet, close the new connection";
+    record.reset();
+    return false;
+  }
+  clearPendingConnection();
   connectingSink_ = std::move(record);
   pendingDeadline_ = platform::clock().monotonic() + kPendingVerifyTimeout;
   // One timer serves the pending slot: it is armed when none is, and a new pending connection does

@@ -7,8 +7,10 @@
 // most one verified connection. A newly accepted connection replaces the pending one; a newly
 // verified connection replaces the verified connection of its type, after that type's delegate has
 // told the old peer that another device logged in. A pending connection that has not verified within
-// kPendingVerifyTimeout is closed. Verification results and closes always concern the connection
-// they came from. One registry exists per opened listener; deleting it closes every connection
+// kPendingVerifyTimeout is closed. A pending connection whose request has arrived and is not handled
+// yet is not replaced: the newly accepted connection is closed instead, so a peer connecting in a
+// loop cannot keep a controller from verifying. Verification results and closes always concern the
+// connection they came from. One registry exists per opened listener; deleting it closes every connection
 // without running a hook.
 //
 //   registry.incomesANewConnection(std::make_unique<JRCConnectionDataSink>(sink));  // pending
@@ -40,6 +42,8 @@ class JRCConnectionDataSink {
   // Sends through the connection sink; with `connection`, only when this is that connection.
   bool send_data(const uint8_t* data, uint32_t length, const IJPControlDataSink* connection);
   bool isConnection(const IJPControlDataSink* connection) const;
+  // Whether a whole request from the peer has arrived that the room has not handled yet.
+  bool frameWaiting() const;
   bool isSameConnection(const JRCConnectionDataSink& other) const;
   JPControlConnectionSink* connectionSink() const { return sink_.get(); }
 
@@ -90,7 +94,8 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   JRCConnectionsHelper& operator=(const JRCConnectionsHelper&) = delete;
 
   void cleanup();
-  // The new connection becomes the pending one; the previous pending one is closed.
+  // The new connection becomes the pending one; the previous pending one is closed. While the pending
+  // one has a whole request waiting to be handled, the new one is closed instead (answers false).
   bool incomesANewConnection(std::unique_ptr<JRCConnectionDataSink> record);
   void clearPendingConnection();
 
@@ -107,7 +112,7 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   void clearConnectedConnections(JRC_CONNECTION_TYPE type);
   JRCConnectionTypeGroup* getConnectionTypeGroup(JRC_CONNECTION_TYPE type) const;
   const JRCConnectionDataSink* pendingConnection() const { return connectingSink_.get(); }
-  // How many connections the registry has taken in since it was made.
+  // How many connections have come to the registry since it was made (those it closed at once too).
   uint64_t acceptedCount() const { return acceptedCount_; }
   // The group holding that connection, or null.
   JRCConnectionTypeGroup* groupOf(const IJPControlDataSink* connection) const;

@@ -687,7 +687,8 @@ bool JPMessageParser::parsePTRequestInitiativeIM(const pb::DynamicIMContactListR
   LOG_INFO_LINE << "JPMessageParser::parsePTRequestInitiativeIM()";
   if (!request.has_startindex() || !request.has_contactcount()) return false;
   JRInitiativeIMRequestData data;
-  data.searchFilter = request.searchfilter();
+  // A search needs no more than a title's length of filter.
+  data.searchFilter = room::limits::cutText(request.searchfilter(), room::limits::kMaxTitleBytes);
   data.startIndex = request.startindex();
   data.contactCount = static_cast<int32_t>(std::min<uint32_t>(request.contactcount(), kMaxDynamicContactCount));
   data.subscribeOnly = request.subscribeonly();

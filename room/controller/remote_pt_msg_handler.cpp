@@ -2,7 +2,9 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
@@ -17,6 +19,7 @@
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/devices/peripherial_cached_data_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "room/usage/usage_tracking_api.h"
 #include "room/usage/usage_tracking_helper.h"
@@ -241,10 +244,26 @@ void JPRemotePTMsgHandler::inviteH323Rooms(const std::vector<std::string>& roomN
 
 void JPRemotePTMsgHandler::mirrorSelfVideo(bool mirrored, const std::string& deviceId) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler mirrorSelfVideo], mirrored = " << mirrored;
+  // A camera's mirroring is stored under its id: only a camera the room has may become a key, or a
+  // controller could grow the settings file without end with ids of its own making.
+  if (!deviceId.empty() && !isKnownCamera(deviceId)) {
+    LOG_WARNING_LINE << "[JPRemotePTMsgHandler mirrorSelfVideo], refuse a camera the room does not have, deviceId = "
+                     << platform::printableText(deviceId, 64);
+    if (auto* c = composer()) c->responseMirrorSelfVideo(false);
+    return;
+  }
   const std::optional<std::string> device = deviceId.empty() ? std::nullopt : std::optional<std::string>(deviceId);
   const bool result = JPPTUtilHelper::sharedHelper()->mirrorSelfVideo(mirrored, device);
   if (auto* u = usage()) u->LogMirrorSelfVideo(mirrored, !deviceId.empty(), trigger(connectionType_));
   if (auto* c = composer()) c->responseMirrorSelfVideo(result);
+}
+
+bool JPRemotePTMsgHandler::isKnownCamera(const std::string& deviceId) const {
+  room::JRDevicesHost* devices = link_ ? link_->host().devicesHost() : nullptr;
+  std::vector<MediaDevice> cameras;
+  if (!devices || !room::JRPeripherialCachedDataHelper::readEngineList(*devices, 2, cameras)) return false;
+  return std::any_of(cameras.begin(), cameras.end(),
+                     [&](const MediaDevice& camera) { return camera.deviceId == deviceId; });
 }
 
 void JPRemotePTMsgHandler::hideSelfVideoInMeeting(bool hidden) {

@@ -89,6 +89,7 @@ class JPRemotePTMsgHandler {
   void inviteH323Rooms(const std::vector<std::string>& roomNames);
   // The room phone carries the command out; every verified controller gets the answer.
   void sipCallRequest(const JRSIPCallRequest& request);
+  // A non-empty deviceId must name one of the room's cameras; any other is refused (Result 1).
   void mirrorSelfVideo(bool mirrored, const std::string& deviceId);
   void hideSelfVideoInMeeting(bool hidden);
   void muteConfSelfVideo(bool muted);
@@ -134,6 +135,8 @@ class JPRemotePTMsgHandler {
 
  private:
   JPComposeCmdHelper* composer() const;
+  // Whether the engine lists a camera with that id now.
+  bool isKnownCamera(const std::string& deviceId) const;
 
   JRC_CONNECTION_TYPE connectionType_;
   const IJPControlDataSink* connection_;

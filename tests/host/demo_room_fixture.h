@@ -64,7 +64,10 @@ class DemoRoomFixture : public HostProcessFixture {
     const std::string text = log();
     const size_t end = text.rfind(written);
     const size_t at = text.rfind("[ViroDizazare] screens:", end);
-    return at == std::string::npos ? std::string() : text.substr(at, end - at);
+    if (at == std::string::npos) return {};
+    // The description is logged a line per line: without each line's log prefix it reads as written.
+    static const std::regex prefix(R"((^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \d+ [A-Z] [^ \n]+:\d+ )");
+    return std::regex_replace(text.substr(at, end - at), prefix, "$1");
   }
   static size_t occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;

@@ -206,6 +206,49 @@ TEST_F(IpcChannelTest, FramesOutOfBoundsEndTheConnection) {
   }
 }
 
+
+// A partner that stops in the middle of a frame does not hold the channel: the connection ends once
+// the frame has stalled for the time allowed.
+TEST_F(IpcChannelTest, AHalfFrameEndsTheConnectionOnceItStalls) {
+  RecordingListener listener;
+  mvx_ipc::CIPCChannelThread server("room.stall", mvx_ipc::ChannelMode::kServer, &listener,
+                                    mvx_ipc::IPCType::kUnixSocket);
+  server.SetFrameStallTimeout(200);
+  ASSERT_TRUE(server.Start());
+  int fd = rawConnect(server.path());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(eventually([&] { return listener.peerPid != 0; }));
+  const std::string half("\x00\x00\x00\x10\x00\x00", 6);  // 6 of a 20-byte frame
+  ::send(fd, half.data(), half.size(), MSG_NOSIGNAL);
+  EXPECT_TRUE(eventually([&] { return listener.errors == 1; }));
+  EXPECT_TRUE(listener.received().empty());
+  ::close(fd);
+}
+
+// A partner that reconnects and sends a broken frame again and again costs the log a line a second,
+// which counts the frames not logged.
+TEST_F(IpcChannelTest, BrokenFramesInALoopAreLoggedALineASecond) {
+  RecordingListener listener;
+  mvx_ipc::CIPCChannelThread server("room.loop", mvx_ipc::ChannelMode::kServer, &listener,
+                                    mvx_ipc::IPCType::kUnixSocket);
+  ASSERT_TRUE(server.Start());
+  LogCapture capture;
+  const auto started = std::chrono::steady_clock::now();
+  constexpr int kLoops = 30;
+  for (int i = 1; i <= kLoops; ++i) {
+    int fd = rawConnect(server.path());
+    ASSERT_GE(fd, 0);
+    ::send(fd, "\xff\xff\xff\xff", 4, MSG_NOSIGNAL);
+    ASSERT_TRUE(eventually([&] { return listener.errors == i; }));
+    ::close(fd);
+  }
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  int lines = 0;
+  for (const auto& text : capture.texts()) lines += text.find("bytes refused on room.loop") != std::string::npos;
+  EXPECT_GE(lines, 1);
+  EXPECT_LE(lines, 2 + static_cast<int>(seconds.count())) << "of " << kLoops << " broken frames";
+}
+
 TEST(IpcChannelNameTest, TheNameIsThePrefixAndTheProcessId) {
   EXPECT_EQ(mvx_ipc::CIPCChannelThread::GenChannelName("com.dova.ipc.assistantapp_", 4321),
             "com.dova.ipc.assistantapp_4321");

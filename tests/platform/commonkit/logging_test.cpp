@@ -131,7 +131,8 @@ TEST(LoggingTest, ALineReadsAsTheSameValuesWrittenToAnOstream) {
   both([&](auto&& o) { o << "fixed " << std::fixed << std::setprecision(2) << 3.14159 << ' ' << std::setw(5) << 7; });
   both([&](auto&& o) { o << "alpha " << std::boolalpha << true; });
   both([&](auto&& o) { o << "point " << Point{3, -4} << " after " << 5; });
-  both([&](auto&& o) { o << std::string(5000, 'x') << "|" << std::string(300, 'y') << 12345; });
+  // Long enough to grow the line's buffer many times, short of the longest line the log keeps.
+  both([&](auto&& o) { o << std::string(3500, 'x') << "|" << std::string(300, 'y') << 12345; });
   for (const auto& c : cases) EXPECT_EQ(c.logged, c.expected);
   // A missing text writes nothing, and the rest of the line is still written.
   room::test::LogCapture capture;
@@ -221,6 +222,42 @@ TEST(LoggingTest, AQuietScopeLeavesOutTheThreadsLinesBelowWarning) {
   LOG_INFO_LINE << "after " << count();
   EXPECT_EQ(evaluated, 3);
   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"quiet warning 1", "quiet error", "loud info 2", "after 3"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever a line's text holds, the log gets one line of printable text of bounded length: control
+// characters and broken UTF-8 are escaped and a long text is cut, for every line of every site.
+TEST(LoggingTest, ALinesTextIsEscapedAndCutWhereTheLineIsMade) {
+  struct Case {
+    std::string text;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"plain text, kept as it is", "plain text, kept as it is"},
+      {"a\nb\rc\td", "a\\nb\\rc\\td"},
+      {"bell\a escape\x1b[2K del\x7f", "bell\\x07 escape\\x1b[2K del\\x7f"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // well-formed UTF-8 stays
+      {"next line \xc2\x85 csi \xc2\x9b", "next line \\u0085 csi \\u009b"},
+      {"separator \xe2\x80\xa8", "separator \\u2028"},
+      {"broken \xff\xc3", "broken \\xff\\xc3"},
+      {"a backslash \\n stays", "a backslash \\n stays"},
+  };
+  room::test::LogCapture capture;
+  for (const auto& c : cases) LOG_INFO_LINE << c.text;
+  const auto texts = capture.texts();
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(texts[i], cases[i].logged) << cases[i].text;
+
+  // Four megabytes of line ends make a line of a few kilobytes.
+  std::string text;
+  LOG_WARNING_LINE << "filter = " << std::string(4 << 20, '\n');
+  text = capture.texts().back();
+  EXPECT_LE(text.size(), logging::kMaxLineTextBytes + 32);
+  EXPECT_EQ(text.rfind("filter = \\n\\n", 0), 0u);
+  EXPECT_NE(text.find(" more bytes)"), std::string::npos) << text.substr(text.size() - 40);
 }
 
 }  // namespace

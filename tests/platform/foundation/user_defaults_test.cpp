@@ -65,11 +65,51 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilAValueIsWrittenAndAreNever
   EXPECT_EQ(file.find("calendar"), std::string::npos) << file;
 }
 
+// How a damaged case puts its damage in the settings file's place.
+enum class Damage { kContent, kFolder, kTooLarge };
+
 struct DamageCase {
   const char* name;
   const char* content;
   const char* reported;
+  Damage damage = Damage::kContent;
 };
+
+// What kTooLarge writes: valid settings, padded past the cap.
+std::string tooLargeSettings() {
+  return R"({"volume": 5})" + std::string(platform::UserDefaults::kMaxFileBytes, ' ');
+}
+
+void makeDamage(const DamageCase& c, const std::string& path) {
+  switch (c.damage) {
+    case Damage::kContent:
+      std::ofstream(path) << c.content;
+      break;
+    case Damage::kFolder:
+      std::filesystem::create_directory(path);
+      std::ofstream(path + "/inside") << c.content;
+      break;
+    case Damage::kTooLarge:
+      std::ofstream(path) << tooLargeSettings();
+      break;
+  }
+}
+
+// The copy kept aside holds what the damaged file held.
+std::string keptContent(const DamageCase& c, const std::string& kept) {
+  switch (c.damage) {
+    case Damage::kContent:
+      break;
+    case Damage::kFolder:
+      return std::filesystem::is_directory(kept) ? platform::readSmallFile(kept + "/inside").value_or("(missing)")
+                                                 : "(not a folder)";
+    case Damage::kTooLarge:
+      return platform::readSmallFile(kept, 2 * platform::UserDefaults::kMaxFileBytes) == tooLargeSettings()
+                 ? c.content
+                 : "(not the large file)";
+  }
+  return platform::readSmallFile(kept).value_or("(missing)");
+}
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
@@ -87,7 +127,7 @@ class UserDefaultsDamageTest : public UserDefaultsTest, public ::testing::WithPa
 // other settings files beside it are not touched.
 TEST_P(UserDefaultsDamageTest, ReadsAsDefaultsIsReportedAndKeptAside) {
   const auto& c = GetParam();
-  std::ofstream(path_) << c.content;
+  makeDamage(c, path_);
   std::ofstream(dir_ + "/app_context.json") << R"({"kept": true})";
   platform::UserDefaults d(path_);
   EXPECT_FALSE(d.has("volume"));
@@ -96,17 +136,17 @@ TEST_P(UserDefaultsDamageTest, ReadsAsDefaultsIsReportedAndKeptAside) {
   EXPECT_NE(reports_[0].find(path_), std::string::npos) << reports_[0];
   EXPECT_NE(reports_[0].find(c.reported), std::string::npos) << reports_[0];
   EXPECT_NE(reports_[0].find("kept as " + path_ + ".damaged"), std::string::npos) << reports_[0];
-  EXPECT_EQ(platform::readSmallFile(path_ + ".damaged").value_or("(missing)"), c.content);
+  EXPECT_EQ(keptContent(c, path_ + ".damaged"), c.content);
 
   d.set("volume", 7);
   EXPECT_EQ(platform::UserDefaults(path_).intFor("volume"), 7);
-  EXPECT_EQ(platform::readSmallFile(path_ + ".damaged").value_or("(missing)"), c.content);
+  EXPECT_EQ(keptContent(c, path_ + ".damaged"), c.content);
   EXPECT_TRUE(platform::UserDefaults(dir_ + "/app_context.json").boolFor("kept"));
 
   // Damaged again: the first copy stays, the second goes beside it.
   std::ofstream(path_) << "{";
   platform::UserDefaults again(path_);
-  EXPECT_EQ(platform::readSmallFile(path_ + ".damaged").value_or("(missing)"), c.content);
+  EXPECT_EQ(keptContent(c, path_ + ".damaged"), c.content);
   EXPECT_EQ(platform::readSmallFile(path_ + ".damaged.1").value_or("(missing)"), "{");
   EXPECT_EQ(reports_.size(), 2u);
 }
@@ -120,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserDefaultsDamageTest,
                                            DamageCase{"Empty", "", "not valid JSON"},
                                            DamageCase{"ListAtTheTop", "[5, 6]", "does not hold a dictionary"},
                                            DamageCase{"TextAtTheTop", R"("volume")", "does not hold a dictionary"},
-                                           DamageCase{"NestedTooDeep", kNestedTooDeep.c_str(), "not valid JSON"}),
+                                           DamageCase{"NestedTooDeep", kNestedTooDeep.c_str(), "not valid JSON"},
+                                           DamageCase{"AFolder", R"({"volume": 5})", "is a folder", Damage::kFolder},
+                                           DamageCase{"TooLarge", "(the large file)", "is larger than 4194304 bytes",
+                                                      Damage::kTooLarge}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserDefaultsTest, AMissingFileIsNoDamage) {

@@ -110,4 +110,25 @@ TEST(PkgFraming, EncoderRefusesEmptyAndOversizedMessagesAndWritesNoticesBigEndia
   EXPECT_EQ(mvx::pkg_encode_close_notice(999), (Bytes{1, 0, 0, 0, 4, 0, 0, 0x03, 0xE7}));
 }
 
+// Whether the bytes still to be read complete a frame, from any point of the decoder's progress: the
+// transport asks it to know that a peer's request has arrived before the request is handled.
+TEST(PkgFraming, TellsWhetherTheBytesWaitingCompleteAFrame) {
+  const std::vector<uint8_t> frame = mvx::pkg_encode_message(reinterpret_cast<const uint8_t*>("hello"), 5);
+  for (size_t fed = 0; fed < frame.size(); ++fed) {
+    mvx::pkg_decoder decoder;
+    ASSERT_EQ(decoder.feed(frame.data(), fed, [](mvx::pkg_event&) {}), mvx::pkg_decoder::status::ok);
+    const uint8_t* next = frame.data() + fed;
+    const size_t rest = frame.size() - fed;
+    EXPECT_TRUE(decoder.completes_frame(next, rest, rest)) << "fed " << fed;
+    EXPECT_FALSE(decoder.completes_frame(next, rest - 1, rest - 1)) << "fed " << fed << ", one byte short";
+  }
+  mvx::pkg_decoder fresh;
+  const std::vector<uint8_t> unknownKind = {7, 0, 0, 0, 1, 0};
+  EXPECT_FALSE(fresh.completes_frame(unknownKind.data(), unknownKind.size(), unknownKind.size()));
+  const std::vector<uint8_t> tooLong = {0, 0xff, 0xff, 0xff, 0xff};
+  EXPECT_FALSE(fresh.completes_frame(tooLong.data(), tooLong.size(), 1u << 30));
+  const std::vector<uint8_t> notice = mvx::pkg_encode_close_notice(0);
+  EXPECT_TRUE(fresh.completes_frame(notice.data(), notice.size(), notice.size()));
+}
+
 }  // namespace

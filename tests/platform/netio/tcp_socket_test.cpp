@@ -15,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/baseutil/msg_db.h"
@@ -303,6 +305,36 @@ TEST_F(TcpSocketTest, APeerThatDoesNotReadIsClosedAtTheBoundAndTheMemoryReturns)
   EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
 }
 
+// Large frames (garbage or not) leave no megabytes behind once the sink has had them: their copies'
+// memory goes back to the system.
+TEST_F(TcpSocketTest, LargeFramesLeaveNoMemoryBehindOnceDelivered) {
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  // The peer's frame is made once, before the count starts: only the room's copies count.
+  const uint32_t size = mvx::kPkgMaxMessage;
+  std::vector<uint8_t> frame = {0, static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                                static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)};
+  frame.resize(frame.size() + size, 0xA5);
+  ::malloc_trim(0);  // what earlier tests freed does not count
+  const long before = room::test::residentBytes();
+  constexpr int kFrames = 15;
+  for (int i = 0; i < kFrames; ++i) {
+    // Sent from a thread of its own: the kernel takes megabytes only as the room reads them.
+    std::atomic<bool> sent{false};
+    std::thread sender([&] { sent = peer.sendRaw(frame); });
+    const bool delivered = waitFor([&] { return serverSide().messages.size() == static_cast<size_t>(i + 1); });
+    sender.join();
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(delivered);
+    serverSide().messages.clear();
+    serverSide().messages.resize(static_cast<size_t>(i + 1));  // keep the count, not the bytes
+  }
+  const long after = room::test::residentBytes();
+  if (!room::test::kFreedMemoryCanReturn) return;
+  EXPECT_LT(after - before, 1L << 20) << "before " << before << ", after " << after;
+}
+
 // A connection made elsewhere (one end of a socket pair) handed to the listener is taken as one of
 // its own: the sink hears it before the call returns, with the peer the caller named, and the
 // connection frames both ways like an accepted one.
@@ -495,6 +527,45 @@ TEST_F(TcpSocketTest, AQuietSocketsEventsWriteNoLineBelowWarning) {
   client_.reset();
   ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
   EXPECT_TRUE(capture.contains("tcp_async_socket::on_read(), close notice"));
+}
+
+// A patient peer (a frame begun, then nothing) on a socket set quiet: the stall ends the connection
+// as on any socket, but without the failure's line; its peer's logging budget counts it instead.
+TEST_F(TcpSocketTest, AQuietSocketFailsWithoutALine) {
+  room::test::LogCapture capture;
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  const uint32_t on = 1;
+  ASSERT_EQ(serverSocket()->set_opt(mvx::kOptQuietLog, &on, sizeof on), mvx::kOk);
+  // A whole message shows the bytes read; the byte after it starts a frame that never ends.
+  ASSERT_TRUE(peer.sendRaw({0, 0, 0, 0, 1, 'x', 0xff}));
+  ASSERT_TRUE(waitFor([&] { return serverSide().messages.size() == 1; }));
+  advance(11s);
+  ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
+  EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonAbnormal});
+  EXPECT_FALSE(capture.contains("tcp_async_socket::fail()"));
+}
+
+// A whole frame that has arrived is reported as waiting until the sink has been given it; half a
+// frame is not.
+TEST_F(TcpSocketTest, AWholeFrameIsReportedAsWaitingUntilTheSinkHasIt) {
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  const auto waiting = [&] {
+    uint32_t value = 7;
+    EXPECT_EQ(serverSocket()->get_opt(mvx::kOptFrameWaiting, &value, sizeof value), mvx::kOk);
+    return value;
+  };
+  EXPECT_EQ(waiting(), 0u);
+  // Loopback delivers a write before it returns; the room's loop has not run since.
+  ASSERT_TRUE(peer.sendRaw({0, 0, 0, 0, 2, 'o'}));
+  EXPECT_EQ(waiting(), 0u) << "half a frame";
+  ASSERT_TRUE(peer.sendRaw({'k', 0, 0}));
+  EXPECT_EQ(waiting(), 1u) << "a whole frame and the start of the next";
+  ASSERT_TRUE(waitFor([&] { return serverSide().messages.size() == 1; }));
+  EXPECT_EQ(waiting(), 0u) << "handed to the sink";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/sim/sim_audio.h"
 #include "platform/commonkit/property_store.h"
+#include "platform/foundation/files.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
@@ -176,6 +177,28 @@ TEST_F(DeviceRequestsTest, TheSpeakerTestIsAnsweredWithItsOwnRecord) {
   EXPECT_EQ(res.type(), Setting::SPEAKER);
   EXPECT_EQ(res.result(), 0);
   EXPECT_TRUE(devices().isTestingSpeaker());
+}
+
+// A camera's mirroring is kept under the camera's id in the settings: only a camera the room has
+// becomes a key, so a controller's made-up ids neither grow the file nor are stored.
+TEST_F(DeviceRequestsTest, OnlyACameraTheRoomHasHasItsMirroringStored) {
+  const auto mirror = [](const std::string& id) {
+    return deviceRequest(Request::PT_MIRROR_SELF_VIDEO, [&](Request& r) {
+      r.mutable_mirrormyvideo()->set_ismirrored(false);
+      r.mutable_mirrormyvideo()->set_deviceid(id);
+    });
+  };
+  const auto stored = [&] { return platform::readSmallFile(folder_.path("properties.json"), 1 << 24).value_or(""); };
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(touch_->send(mirror(std::to_string(i) + std::string(100 * 1024, 'x'))));
+    EXPECT_EQ(answerTo(Request::PT_MIRROR_SELF_VIDEO), 1);
+  }
+  EXPECT_EQ(stored().find("xxxx"), std::string::npos);
+  EXPECT_LT(stored().size(), 16u * 1024);
+
+  ASSERT_TRUE(touch_->send(mirror("cam-hdmi")));
+  EXPECT_NE(answerTo(Request::PT_MIRROR_SELF_VIDEO), -1);
+  EXPECT_NE(stored().find("cam-hdmi"), std::string::npos);
 }
 
 TEST_F(DeviceRequestsTest, CameraPresetsAreNamedAndARequestWithoutAnIndexIsNotAnswered) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "room/controller/refusal_limiter.h"
 #include "tests/room/controller/controller_link_fixture.h"
@@ -78,6 +80,53 @@ TEST_F(UnverifiedPeerTest, AVerifiedInitIsAnsweredOnlyToTheControllerThatAsked) 
   settle(*touch);
   EXPECT_FALSE(heardInitAnswer(*touch));
   EXPECT_TRUE(touch->poll());
+}
+
+// A stranger that connects in a loop and breaks the framing on each connection: past the first
+// connections of its address in a minute, their failures write no line each; one line a second
+// counts them.
+TEST_F(UnverifiedPeerTest, AConnectionLoopWithBrokenFramesIsCountedNotLogged) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  constexpr int kLogged = 10;  // a peer address's connections logged in full in a minute
+  constexpr int kLoops = kLogged + 5;
+  const std::vector<uint8_t> unknownKind = {7, 0, 0, 0, 1};
+  for (int i = 0; i < kLoops; ++i) {
+    auto stranger = connectController("127.0.0.2");
+    ASSERT_TRUE(stranger->sendRaw(unknownKind));
+    ASSERT_TRUE(closedByRoom(*stranger));
+  }
+  EXPECT_EQ(countLines(capture, "tcp_async_socket::fail()"), kLogged);
+  EXPECT_EQ(countLines(capture, "pkg framing error"), kLogged);
+  advance(1s);
+  EXPECT_EQ(countLines(capture, "5 more connections from 127.0.0.2 not logged"), 1);
+}
+
+// A controller verifies while a stranger connects again and again: the stranger's new connections
+// do not take the pending place from the controller once its verify request has arrived.
+TEST_F(UnverifiedPeerTest, AControllerVerifiesWhileAStrangerConnectsInALoop) {
+  startRoom(signedInScenario());
+  constexpr int kRounds = 10;
+  constexpr int kStrangerConnections = 3;
+  int verified = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    auto touch = connectController();
+    // The stranger's connections reach the room's backlog before the controller's request arrives,
+    // so the room takes them in first.
+    std::vector<std::unique_ptr<ControllerTestClient>> strangers;
+    for (int i = 0; i < kStrangerConnections; ++i) {
+      strangers.push_back(std::make_unique<ControllerTestClient>());
+      ASSERT_TRUE(strangers.back()->connect(port(), 5s, "127.0.0.2"));
+    }
+    ASSERT_TRUE(touch->sendVerify(kRoomToken, 1));
+    for (auto& stranger : strangers) stranger->sendRaw({0xFF});
+    const auto answer = next(*touch);
+    verified += answer && isVerifyAnswer(*answer) && answer->ptresponse().commonres().result() == 0 ? 1 : 0;
+    strangers.clear();
+    touch.reset();
+    ASSERT_TRUE(runUntil([&] { return !registry()->hasControllerConnected() && !registry()->pendingConnection(); }));
+  }
+  EXPECT_EQ(verified, kRounds);
 }
 
 // A flood from a connection that has not verified writes nothing per message, with encrypted
