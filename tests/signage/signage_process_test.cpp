@@ -10,11 +10,14 @@
 #include <filesystem>
 
 #include "platform/commonkit/ipc_channel.h"
+#include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
+#include "room/notifications/conference_notifications.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_player_link.h"
 #include "support/built_paths.h"
+#include "support/private_session_bus.h"
 #include "support/temp_folder.h"
 
 namespace room::test {
@@ -37,12 +40,18 @@ class SignageProcessTest : public ::testing::Test {
     ::setenv("ZEDUZAD_ROOMS_PATH_ROOT", (temp_->root() + "/root").c_str(), 1);
     ::setenv("ROOM_SIGNAGE_SCREENS_DIR", (temp_->root() + "/screens").c_str(), 1);
     ::setenv("ROOM_SCREENS", "1280x800", 1);
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) sessionBus_ = bus;
   }
   void TearDown() override {
     link_.kill(SIGKILL);
     for (const char* name : {"ZEDUZAD_ROOMS_IPC_DIR", "ROOM_LOG_DIR", "ZEDUZAD_ROOMS_PATH_ROOT",
                              "ROOM_SIGNAGE_SCREENS_DIR", "ROOM_SCREENS"})
       ::unsetenv(name);
+    if (sessionBus_) {
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus_->c_str(), 1);
+    } else {
+      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
     platform::mainQueue().reset();
     temp_.reset();
   }
@@ -54,6 +63,7 @@ class SignageProcessTest : public ::testing::Test {
   }
 
   std::optional<TempFolder> temp_;
+  std::optional<std::string> sessionBus_;
   JRDigitalSignageProcessLink link_;
   int launched_ = 0;
   int exited_ = 0;
@@ -126,6 +136,29 @@ TEST_F(SignageProcessTest, APlayerThatQuitsByItselfIsReported) {
   ASSERT_TRUE(link_.send({{"cmd", "q"}}));
   ASSERT_TRUE(runUntil([&] { return exited_ == 1; })) << playerLog();
   EXPECT_EQ(link_.pid(), 0);
+}
+
+// The player follows the room application: the host's request to its companions to quit and the
+// room's stop-guarding notice, on the session's notification bus, each end it (cleaned up, status 0).
+TEST_F(SignageProcessTest, ThePlayerQuitsOnTheHostsQuitNoticeAndOnTheStopGuardingNotice) {
+  // A bus of this test's own: no other test's notices reach this player, nor this test's theirs.
+  PrivateSessionBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  auto center = platform::DistributedNotificationCenter::connect(bus.address());
+  ASSERT_NE(center, nullptr);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  for (const char* notice : {kNoti_ViroDizazare_Request_Quit, kNoti_JMPStopGuardingViroDizazare}) {
+    SCOPED_TRACE(notice);
+    launched_ = exited_ = 0;
+    ASSERT_TRUE(link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [&] { ++exited_; }}));
+    ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+    // The player observes the bus from its start; its ready report comes after that.
+    ASSERT_TRUE(center->post(notice, {}, true));
+    ASSERT_TRUE(runUntil([&] { return exited_ == 1; })) << playerLog();
+    const std::string text = playerLog();
+    EXPECT_NE(text.find(std::string("[JRDigitalSignageHelper onJRRequestQuit:] ") + notice), std::string::npos) << text;
+    EXPECT_NE(text.rfind("[AppDelegate] exit"), std::string::npos);
+  }
 }
 
 }  // namespace
