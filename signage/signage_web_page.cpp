@@ -191,6 +191,14 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
   url_ = load.url;
   width_ = std::clamp(load.width, 16, 7680);
   height_ = std::clamp(load.height, 16, 4320);
+  // Only web addresses reach the engine: never a file of this computer or a script address.
+  std::string scheme = load.url.substr(0, load.url.find(':'));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "https" && scheme != "http") {
+    fail("only web addresses (http, https) are shown");
+    if (reason) *reason = failure_;
+    return false;
+  }
   if (const std::string why = engineUnavailableReason(); !why.empty()) {
     fail(why);
     if (reason) *reason = why;

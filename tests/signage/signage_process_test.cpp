@@ -138,6 +138,26 @@ TEST_F(SignageProcessTest, APlayerThatQuitsByItselfIsReported) {
   EXPECT_EQ(link_.pid(), 0);
 }
 
+// Where the web engine cannot draw (here: no EGL display, the EGL loader pointed at no driver), a web
+// page's window says why and the log too; the player goes on.
+TEST_F(SignageProcessTest, AWebPageWithoutAnEngineShowsWhyAndTheLogSaysSo) {
+  ::setenv("__EGL_VENDOR_LIBRARY_FILENAMES", (temp_->root() + "/no-such-driver.json").c_str(), 1);
+  const auto pid = link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [&] { ++exited_; }});
+  ::unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+  ASSERT_TRUE(pid);
+  ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+  const JRDigitalSignageContentItem page("web-1", JRDigitalSignageContentItem::kTypeWebPage,
+                                         "https://rooms.example.com/board", 30);
+  ASSERT_TRUE(link_.send({{"cmd", "p"},
+                          {"pl", platform::List{page.toCommandDictionary()}},
+                          {"ui", platform::Dictionary{{"showRoomName", false}, {"mute", false}}}}));
+  ASSERT_TRUE(runUntil([&] { return playerLog().find("the page cannot be shown: no EGL display") != std::string::npos; }))
+      << playerLog();
+  EXPECT_NE(playerLog().find("[AppDelegate] web pages cannot be shown: no EGL display"), std::string::npos);
+  EXPECT_TRUE(runUntil([&] { return std::filesystem::exists(temp_->root() + "/screens/signage-display-1.png"); }));
+  EXPECT_EQ(exited_, 0);
+}
+
 // The player follows the room application: the host's request to its companions to quit and the
 // room's stop-guarding notice, on the session's notification bus, each end it (cleaned up, status 0).
 TEST_F(SignageProcessTest, ThePlayerQuitsOnTheHostsQuitNoticeAndOnTheStopGuardingNotice) {
