@@ -41,6 +41,12 @@ class SignageProcessTest : public ::testing::Test {
     ::setenv("ROOM_SIGNAGE_SCREENS_DIR", (temp_->root() + "/screens").c_str(), 1);
     ::setenv("ROOM_SCREENS", "1280x800", 1);
     if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) sessionBus_ = bus;
+    // The players of this test hear a bus of its own: the quit notices that other tests' rooms post
+    // when they end do not reach them (without a daemon, a bus that is not there).
+    bus_.emplace();
+    const std::string address =
+        bus_->address().empty() ? "unix:path=" + temp_->root() + "/no-bus" : bus_->address();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
   }
   void TearDown() override {
     link_.kill(SIGKILL);
@@ -64,6 +70,7 @@ class SignageProcessTest : public ::testing::Test {
 
   std::optional<TempFolder> temp_;
   std::optional<std::string> sessionBus_;
+  std::optional<PrivateSessionBus> bus_;
   JRDigitalSignageProcessLink link_;
   int launched_ = 0;
   int exited_ = 0;
@@ -161,12 +168,10 @@ TEST_F(SignageProcessTest, AWebPageWithoutAnEngineShowsWhyAndTheLogSaysSo) {
 // The player follows the room application: the host's request to its companions to quit and the
 // room's stop-guarding notice, on the session's notification bus, each end it (cleaned up, status 0).
 TEST_F(SignageProcessTest, ThePlayerQuitsOnTheHostsQuitNoticeAndOnTheStopGuardingNotice) {
-  // A bus of this test's own: no other test's notices reach this player, nor this test's theirs.
-  PrivateSessionBus bus;
-  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
-  auto center = platform::DistributedNotificationCenter::connect(bus.address());
+  // The test's own bus: no other test's notices reach this player, nor this test's theirs.
+  if (bus_->address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  auto center = platform::DistributedNotificationCenter::connect(bus_->address());
   ASSERT_NE(center, nullptr);
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
   for (const char* notice : {kNoti_ViroDizazare_Request_Quit, kNoti_JMPStopGuardingViroDizazare}) {
     SCOPED_TRACE(notice);
     launched_ = exited_ = 0;
