@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
@@ -292,18 +293,29 @@ void JRSignageWebPage::startEngine(const std::string& document) {
            << (document.empty() ? "" : " (fetched by the player)");
 }
 
+namespace {
+
+// Ending a page's engine waits for its web processes to go, which can take long on a busy machine: it
+// is ended on a thread of its own, so the windows go on being drawn meanwhile.
+void endInBackground(std::shared_ptr<JRSignageWebPage::Running> running) {
+  if (!running) return;
+  std::thread([running = std::move(running)]() mutable { running.reset(); }).detach();
+}
+
+}  // namespace
+
 void JRSignageWebPage::fail(const std::string& reason) {
   if (failure_.empty()) {
     LOG_WARNING_LINE << "[JRSignageWebPage] " << url_ << ": " << reason;
   }
   failure_ = reason;
-  running_.reset();
+  endInBackground(std::move(running_));
   frame_ = appkit::Image();
   frames_ = 0;
 }
 
 void JRSignageWebPage::stop() {
-  running_.reset();
+  endInBackground(std::move(running_));
   frame_ = appkit::Image();
   frames_ = 0;
 }

@@ -71,8 +71,10 @@ class JRSignageWebPage {
   // Why the page is not shown ("" while it loads or shows).
   const std::string& failure() const { return failure_; }
 
- private:
+ public:
   struct Running;
+
+ private:
   void startEngine(const std::string& document);
   void fail(const std::string& reason);
 
