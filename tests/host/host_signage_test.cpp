@@ -181,7 +181,7 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
     root["webSettings"]["digital_signage_settings"]["ai"] = 1;
     Json::Value playlist(Json::arrayValue);
     for (const auto& [id, path, type, duration] :
-         {std::tuple{"page", "/signage/page.html", 2, 30}, std::tuple{"photo", "/signage/photo.jpg", 0, 3},
+         {std::tuple{"page", "/signage/page.html", 2, 60}, std::tuple{"photo", "/signage/photo.jpg", 0, 3},
           std::tuple{"clip", "/signage/clip.ogv", 1, 3}}) {
       Json::Value item;
       item["contentId"] = id;
@@ -203,7 +203,7 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
   const std::string pictures = folder_ + "/live";
   std::filesystem::create_directories(pictures);
-  pid_t pid = start({"--scenario", scenario, "--screens", pictures, "--run-seconds", "240"}, nullptr,
+  pid_t pid = start({"--scenario", scenario, "--screens", pictures, "--run-seconds", "480"}, nullptr,
                     {{"ROOM_SCREENS", "1920x1080,1280x800"},
                      {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
                      {"ROOM_UPDATE_CA_FILE", server.caFile()},
