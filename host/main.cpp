@@ -33,7 +33,9 @@
 #include "host/quit_handshake.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
+#include "platform/appkit/canvas.h"
 #include "platform/appkit/display.h"
+#include "platform/appkit/image.h"
 #include "platform/appkit/layout_check.h"
 #include "platform/appkit/leak_check.h"
 #include "platform/appkit/screen.h"
@@ -54,6 +56,7 @@
 #include "platform/foundation/workspace.h"
 #include "platform/system/process_lookup.h"
 #include "room/notifications/conference_notifications.h"
+#include "room/operations/digital_signage_content_item.h"
 
 extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
 
@@ -104,6 +107,28 @@ void tellGuardTheRoomQuits() {
   }
 }
 
+// The signage player is a process of its own, whose windows lie above the room's: what it shows on
+// display N (its picture signage-display-N.png in the same folder, kept current by the player and
+// removed when it shows nothing there) is laid over the room's picture of that display.
+void layOverSignage(const std::string& folder) {
+  for (const auto& screen : appkit::Screen::screens()) {
+    const std::string signage = JRDigitalSignageChannel::screenPicturePath(folder, screen.number());
+    if (!std::filesystem::exists(signage)) continue;
+    const std::string path = folder + "/display-" + std::to_string(screen.number()) + ".png";
+    const appkit::Image room = appkit::Image::fromFile(path);
+    const appkit::Image over = appkit::Image::fromFile(signage);
+    if (!room.isValid() || !over.isValid()) continue;
+    const appkit::Rect all{{0, 0}, room.size()};
+    const appkit::Image both = appkit::Image::drawn(room.size(), [&](appkit::Canvas& canvas) {
+      canvas.drawImage(room, all);
+      canvas.drawImage(over, all);
+    });
+    if (platform::writeFileAtomically(path, both.pngData(), 0644)) {
+      LOG_INFO_LINE << "[ViroDizazare] display " << screen.number() << " shows signage";
+    }
+  }
+}
+
 // Draws every display into folder/display-N.png; false (logged) when a file could not be written.
 bool drawScreensInto(const std::string& folder) {
   std::string error;
@@ -111,6 +136,7 @@ bool drawScreensInto(const std::string& folder) {
     LOG_ERROR_LINE << "[ViroDizazare] screens not written: " << error;
     return false;
   }
+  layOverSignage(folder);
   // What a person would notice first on the pictures just drawn: texts over each other or cut off,
   // and missing pictures.
   size_t checked = 0;

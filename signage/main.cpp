@@ -7,10 +7,14 @@
 // It has no settings of its own. From its environment it takes what the room's process hands down:
 // the displays ($ROOM_SCREENS), the log folder ($ROOM_LOG_DIR), the channel folder
 // ($ZEDUZAD_ROOMS_IPC_DIR), the root below which the room keeps its files ($ZEDUZAD_ROOMS_PATH_ROOT)
-// and a folder to draw the displays into after each item ($ROOM_SIGNAGE_SCREENS_DIR).
+// and a folder to draw the displays into after each item ($ROOM_SIGNAGE_SCREENS_DIR). The sound of
+// videos and pages goes to the default audio output unless $ROOM_SIGNAGE_AUDIO_OUTPUT names another
+// GStreamer output (an element or a bin description, e.g. a file sink for a test).
 //
-// SIGTERM only wakes the main queue, which cleans up and exits with status 0; so does a quit command
-// and the room closing the channel. When the process that started it ends, it receives SIGTERM.
+// SIGTERM only wakes the main queue, which cleans up and exits with status 0; so does a quit command,
+// the room closing the channel, and the two notices of the session that the room application is going
+// away: the host's request to quit and the room stopping its guard. When the process that started it
+// ends, it receives SIGTERM.
 
 #include <unistd.h>
 
@@ -22,13 +26,18 @@
 #include <iostream>
 
 #include "platform/commonkit/logging.h"
+#include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/system_clock_watch.h"
 #include "platform/foundation/task.h"
 #include "platform/system/path_resolver.h"
+#include "room/notifications/conference_notifications.h"
+#include "room/operations/digital_signage_content_item.h"
 #include "signage/signage_channel_client.h"
 #include "signage/signage_helper.h"
+#include "signage/signage_video.h"
+#include "signage/signage_web_page.h"
 
 namespace {
 
@@ -59,7 +68,15 @@ int main(int argc, char** argv) {
   if (const std::string root = environment("ZEDUZAD_ROOMS_PATH_ROOT"); !root.empty())
     platform::sys::PathResolver::shared().setRoot(root);
 
-  JRDigitalSignageHelper helper({.screensFolder = environment("ROOM_SIGNAGE_SCREENS_DIR")});
+  JRSignageVideo::setAudioOutput(environment("ROOM_SIGNAGE_AUDIO_OUTPUT"));
+  // The room trusts one certificate authority for its service ($ROOM_UPDATE_CA_FILE); the player
+  // fetches the service's pages with it.
+  JRDigitalSignageHelper helper({.screensFolder = environment(JRDigitalSignageChannel::kScreensFolderVariable),
+                                 .renderWebPages = true,
+                                 .serviceCAFile = environment("ROOM_UPDATE_CA_FILE")});
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) {
+    LOG_WARNING_LINE << "[AppDelegate] web pages cannot be shown: " << why;
+  }
   bool quitting = false;
   auto quit = [&] {
     if (quitting) return;
@@ -75,6 +92,15 @@ int main(int argc, char** argv) {
     LOG_INFO_LINE << "[AppDelegate] terminate signal";
     quit();
   });
+  // The player follows the room application: it quits when the host asks its companions to quit and
+  // when the room stops guarding. Held notices are coalesced while delivery is suspended.
+  auto& center = platform::DistributedNotificationCenter::defaultCenter();
+  for (const char* name : {kNoti_ViroDizazare_Request_Quit, kNoti_JMPStopGuardingViroDizazare}) {
+    center.addObserver(&helper, name, [&quit, name = std::string(name)](const platform::DistributedNotification&) {
+      LOG_INFO_LINE << "[JRDigitalSignageHelper onJRRequestQuit:] " << name;
+      quit();
+    });
+  }
 
   LOG_INFO_LINE << "[AppDelegate applicationDidFinishLaunching:] pid = " << ::getpid();
   platform::SystemClockWatch clockWatch;
@@ -84,6 +110,7 @@ int main(int argc, char** argv) {
   helper.setup();
   channel.start();
   queue.run();
+  center.removeObserver(&helper);
   channel.stop();
   helper.cleanup();
   LOG_INFO_LINE << "[AppDelegate] exit";

@@ -1,9 +1,14 @@
 #include "signage/signage_helper.h"
 
 #include <time.h>
+#include <unicode/locid.h>
+
+#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "platform/appkit/display.h"
 #include "platform/appkit/screen.h"
@@ -13,6 +18,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_clock_watch.h"
+#include "room/core/util/time_texts.h"
 #include "signage/signage_video.h"
 #include "signage/signage_window_controller.h"
 
@@ -48,18 +54,28 @@ JRDigitalSignageHelper::JRDigitalSignageHelper(Options options) : options_(std::
 JRDigitalSignageHelper::~JRDigitalSignageHelper() { cleanup(); }
 
 void JRDigitalSignageHelper::setup() {
+  makeWindows();
+  reStartTimer();
+  // Video frames and page pictures are taken at 10 per second; while they move, the pictures of the
+  // displays are drawn every 2 s.
+  frameTimer_ = platform::mainQueue().scheduleRepeating(
+      std::chrono::milliseconds(100), std::chrono::milliseconds(100), std::chrono::milliseconds(20), [this] {
+        bool changed = false;
+        for (auto& w : windowControllerList_) changed = w->pumpVideo() || changed;
+        const platform::Duration now = platform::clock().monotonic();
+        if (changed && !options_.screensFolder.empty() && now - lastDrawn_ >= std::chrono::seconds(2)) drawScreens();
+      });
+}
+
+void JRDigitalSignageHelper::makeWindows() {
+  for (auto& w : windowControllerList_) w->cleanup();
   windowControllerList_.clear();
+  currentUnmuteWindowPosition_ = 0;
   const int count = static_cast<int>(appkit::Screen::screens().size());
   HELPER_LOG("setup") << "screenCount: " << count;
   for (int position = 1; position <= count; ++position) {
     windowControllerList_.push_back(std::make_unique<JRDigitalSignageWindowController>(*this, position));
   }
-  reStartTimer();
-  // Video frames are taken at 10 per second: the pictures of the displays follow the clip.
-  frameTimer_ = platform::mainQueue().scheduleRepeating(std::chrono::milliseconds(100), std::chrono::milliseconds(100),
-                                                        std::chrono::milliseconds(20), [this] {
-                                                          for (auto& w : windowControllerList_) w->pumpVideo();
-                                                        });
 }
 
 void JRDigitalSignageHelper::cleanup() {
@@ -68,6 +84,54 @@ void JRDigitalSignageHelper::cleanup() {
   frameTimer_.cancel();
   for (auto& w : windowControllerList_) w->cleanup();
   windowControllerList_.clear();
+  removeScreenPictures();
+}
+
+bool JRDigitalSignageHelper::applyDisplays(const platform::Value& displays) {
+  constexpr size_t kMaxDisplays = 16;
+  constexpr int64_t kMaxNumber = 64;
+  std::vector<std::pair<int, appkit::Rect>> wanted;
+  auto refuse = [](const std::string& why) {
+    LOG_WARNING_LINE << "[JRDigitalSignageHelper applyDisplays] refused: " << why;
+    return false;
+  };
+  if (!displays.isList() || displays.asList().empty() || displays.asList().size() > kMaxDisplays)
+    return refuse("not a list of 1 to 16 displays");
+  int64_t last = 0;
+  for (const auto& entry : displays.asList()) {
+    if (!entry.isDictionary()) return refuse("a display is not a dictionary");
+    const auto& d = entry.asDictionary();
+    const int64_t number = platform::valueFor(d, "n").asInt();
+    const double x = platform::valueFor(d, "x").asDouble(), y = platform::valueFor(d, "y").asDouble();
+    const double w = platform::valueFor(d, "w").asDouble(), h = platform::valueFor(d, "h").asDouble();
+    if (number <= last || number > kMaxNumber) return refuse("display numbers must rise from 1 to 64");
+    if (!(w >= 1 && w <= 16384 && h >= 1 && h <= 16384 && std::abs(x) <= 1e6 && std::abs(y) <= 1e6))
+      return refuse("a display's frame is out of bounds");
+    last = number;
+    wanted.emplace_back(static_cast<int>(number), appkit::Rect::make(x, y, w, h));
+  }
+  std::vector<appkit::Rect> frames;
+  std::vector<int> numbers;
+  for (const auto& [number, frame] : wanted) {
+    numbers.push_back(number);
+    frames.push_back(frame);
+  }
+  std::vector<appkit::Rect> now;
+  for (const auto& screen : appkit::Screen::screens()) now.push_back(screen.frame());
+  if (now == frames && numbers == roomNumbers_) return true;
+  // The pictures are named by the room's numbers for the displays.
+  roomNumbers_ = numbers;
+  appkit::Screen::setScreenFrames(frames);
+  HELPER_LOG("applyDisplays") << "the room's displays: " << wanted.size();
+  makeWindows();
+  if (uiConfig_) {
+    for (auto& w : windowControllerList_) w->showUiConfig(*uiConfig_);
+  }
+  if (shownItem_) {
+    for (auto& w : windowControllerList_) w->playWithItem(*shownItem_);
+  }
+  if (!options_.screensFolder.empty()) drawScreens();
+  return true;
 }
 
 void JRDigitalSignageHelper::reStartTimer() {
@@ -115,6 +179,8 @@ void JRDigitalSignageHelper::onJRSentCommand(const platform::Dictionary& command
     displayingSharingCode_ = text("sc");
     dsJak_ = text("jak");
     serviceAddress_ = text("sh");
+    if (const platform::Value& displays = platform::valueFor(command, "ds"); !displays.isNull())
+      applyDisplays(displays);
     onRoomInfoUpdated();
   }
 }
@@ -129,6 +195,7 @@ void JRDigitalSignageHelper::playWithList(const platform::Value& list, const pla
                                          : JRDigitalSignageContentItem());
   }
   for (auto& w : windowControllerList_) w->showUiConfig(uiConfig.asDictionary());
+  uiConfig_ = uiConfig.asDictionary();
   playingList_ = std::move(items);
   playItemIndex_ = 0;
   platform::DelayedCalls::shared().cancelPrevious(this);
@@ -151,6 +218,7 @@ void JRDigitalSignageHelper::playItem() {
   if (found) playItemIndex_ = *found;
   HELPER_LOG("playItem:") << "play index = " << playItemIndex_ << ",";
   const JRDigitalSignageContentItem item = playingList_[static_cast<size_t>(playItemIndex_)];
+  shownItem_ = item;
   for (auto& w : windowControllerList_) w->playWithItem(item);
   playNextItem(found ? item.showDuration() : 1.0);
 }
@@ -191,6 +259,10 @@ void JRDigitalSignageHelper::stop() {
   HELPER_LOG("stop");
   platform::DelayedCalls::shared().cancelPrevious(this);
   for (auto& w : windowControllerList_) w->stopPlaying();
+  uiConfig_.reset();
+  shownItem_.reset();
+  // Nothing of signage is on the displays any more: no picture of it stays.
+  removeScreenPictures();
 }
 
 void JRDigitalSignageHelper::onRoomInfoUpdated() {
@@ -198,12 +270,14 @@ void JRDigitalSignageHelper::onRoomInfoUpdated() {
 }
 
 std::string JRDigitalSignageHelper::formattedCurrentTime() const {
-  const time_t now = std::chrono::system_clock::to_time_t(platform::clock().wallNow());
-  struct tm local {};
-  ::localtime_r(&now, &local);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
-  return text;
+  // The same clock as the room's television: the locale's 12/24-hour rule, and in 12-hour mode the
+  // localised template around the time and the AM/PM mark.
+  const std::string locale = icu::Locale::getDefault().getName();
+  return room::util::clockTimeText(platform::clock().wallNow(),
+                                   {.twelveHour = room::util::localeUses12HourClock(locale),
+                                    .partnerEdition = false,
+                                    .currentLocale = locale,
+                                    .timeZone = platform::clock().timeZone()});
 }
 
 std::optional<std::string> JRDigitalSignageHelper::cachedPathOf(const JRDigitalSignageContentItem& item) const {
@@ -226,14 +300,34 @@ void JRDigitalSignageHelper::windowDidShow(JRDigitalSignageWindowController&) {
 
 bool JRDigitalSignageHelper::drawScreens() {
   if (options_.screensFolder.empty()) return false;
-  for (const auto& screen : appkit::Screen::screens()) {
-    const std::string path =
-        options_.screensFolder + "/signage-display-" + std::to_string(screen.number()) + ".png";
+  lastDrawn_ = platform::clock().monotonic();
+  const auto screens = appkit::Screen::screens();
+  std::set<int> drawn;
+  bool ok = true;
+  for (const auto& w : windowControllerList_) {
+    const int32_t position = w->screenGeographicalPos();
+    if (w->showing().empty() || position < 1 || position > static_cast<int32_t>(screens.size())) continue;
+    const appkit::Screen& screen = screens[static_cast<size_t>(position - 1)];
+    const int number =
+        roomNumbers_.size() == screens.size() ? roomNumbers_[static_cast<size_t>(position - 1)] : screen.number();
+    const std::string path = JRDigitalSignageChannel::screenPicturePath(options_.screensFolder, number);
     if (!platform::writeFileAtomically(path, appkit::renderScreen(screen).pngData(), 0644)) {
       LOG_WARNING_LINE << "[JRDigitalSignageHelper] cannot write " << path;
-      return false;
+      ok = false;
+      continue;
     }
+    drawn.insert(number);
   }
-  HELPER_LOG("drawScreens") << "screens written to " << options_.screensFolder;
-  return true;
+  // A display without a signage window (closed, gone) keeps no picture of it.
+  for (int number = 1; number <= JRDigitalSignageChannel::kMaxScreenNumber; ++number) {
+    if (!drawn.contains(number))
+      ::unlink(JRDigitalSignageChannel::screenPicturePath(options_.screensFolder, number).c_str());
+  }
+  HELPER_LOG("drawScreens") << "screens written to " << options_.screensFolder << ": " << drawn.size();
+  return ok;
+}
+
+void JRDigitalSignageHelper::removeScreenPictures() {
+  platform::DelayedCalls::shared().cancelPrevious(this, "drawScreens");
+  if (!options_.screensFolder.empty()) JRDigitalSignageChannel::removeScreenPictures(options_.screensFolder);
 }

@@ -29,8 +29,14 @@
 class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
  public:
   struct Options {
-    // Where the displays are drawn as "signage-display-N.png" after each item ("" draws nothing).
+    // Where the displays are drawn as "signage-display-N.png" ("" draws nothing): after each item and
+    // each page's first picture, every 2 s while a video or page moves; a display without a signage
+    // window has no such file.
     std::string screensFolder;
+    // Web pages are rendered by the web engine; off, they are only recorded (tests in process).
+    bool renderWebPages = false;
+    // The room service's certificate authority ("" for the system's only).
+    std::string serviceCAFile;
   };
 
   explicit JRDigitalSignageHelper(Options options);
@@ -63,6 +69,11 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   bool mayCarryToken(const std::string& url) const override;
   // A window showed an item: the displays are drawn a moment later (when a folder was given).
   void windowDidShow(JRDigitalSignageWindowController& window) override;
+  bool rendersWebPages() const override { return options_.renderWebPages; }
+  std::string serviceCAFile() const override { return options_.serviceCAFile; }
+  // The room's displays of now ("ds" of the room-information command: number and frame of each):
+  // the windows follow them. False (logged) when the list is not one of displays.
+  bool applyDisplays(const platform::Value& displays);
 
   // State a test reads.
   const std::vector<std::unique_ptr<JRDigitalSignageWindowController>>& windows() const { return windowControllerList_; }
@@ -70,12 +81,15 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   const std::vector<JRDigitalSignageContentItem>& playingList() const { return playingList_; }
   // Draws the displays now; false (logged) when a file could not be written.
   bool drawScreens();
+  // Removes every display picture of the player (nothing is shown any more).
+  void removeScreenPictures();
 
  private:
   void playItem();
   void playNextItem(double delay);
   void reStartTimer();
   void stopTimer();
+  void makeWindows();
 
   Options options_;
   int32_t currentUnmuteWindowPosition_ = 0;
@@ -88,5 +102,11 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   int32_t playItemIndex_ = 0;
   platform::TimerHandle timer_;
   platform::TimerHandle frameTimer_;
+  platform::Duration lastDrawn_{};
+  // What the windows were last given, for windows made anew when the displays change.
+  std::optional<platform::Dictionary> uiConfig_;
+  std::optional<JRDigitalSignageContentItem> shownItem_;
+  // The room's number of each display, in the order of the displays (empty: the player's own).
+  std::vector<int> roomNumbers_;
   std::function<void()> quit_;
 };

@@ -24,12 +24,34 @@ std::string fileUri(const std::string& path) {
   return out;
 }
 
-// A playbin whose video goes to an application sink as RGBA and whose sound goes to the default
-// output (a fake sink when none can be made, or while muted).
-GstElement* makePlaybin(const std::string& path, GstElement** videoSink) {
+std::string& audioOutputSetting() {
+  static std::string description = "autoaudiosink";
+  return description;
+}
+
+// The sound's way out: the configured output (a GStreamer element or a bin description, by default
+// the system's default audio output). An output that cannot be made is logged once per video and the
+// clip plays without sound rather than not at all.
+GstElement* makeAudioOutput() {
+  const std::string& description = audioOutputSetting();
+  GError* error = nullptr;
+  GstElement* output = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
+  if (error || !output) {
+    LOG_WARNING_LINE << "[JRSignageVideo] no audio output \"" << description
+                     << "\": " << (error ? error->message : "unknown") << "; the video plays without sound";
+    if (error) g_error_free(error);
+    if (output) gst_object_unref(output);
+    return gst_element_factory_make("fakesink", nullptr);
+  }
+  return output;
+}
+
+// A playbin whose video goes to an application sink as RGBA and whose sound goes to the audio output
+// (withSound) or nowhere (the playability check, which must not open the sound device).
+GstElement* makePlaybin(const std::string& path, GstElement** videoSink, bool withSound) {
   GstElement* playbin = gst_element_factory_make("playbin", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  GstElement* audio = gst_element_factory_make("fakesink", nullptr);
+  GstElement* audio = withSound ? makeAudioOutput() : gst_element_factory_make("fakesink", nullptr);
   if (!playbin || !sink || !audio) {
     if (playbin) gst_object_unref(playbin);
     if (sink) gst_object_unref(sink);
@@ -39,7 +61,7 @@ GstElement* makePlaybin(const std::string& path, GstElement** videoSink) {
   GstCaps* caps = gst_caps_from_string("video/x-raw,format=RGBA");
   g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, "sync", TRUE, nullptr);
   gst_caps_unref(caps);
-  g_object_set(audio, "sync", TRUE, nullptr);
+  if (!withSound) g_object_set(audio, "sync", TRUE, nullptr);
   const std::string uri = fileUri(path);
   g_object_set(playbin, "uri", uri.c_str(), "video-sink", sink, "audio-sink", audio, nullptr);
   *videoSink = sink;
@@ -62,7 +84,7 @@ struct JRSignageVideo::Pipeline {
 bool JRSignageVideo::isPlayable(const std::string& path, std::string* reason) {
   initOnce();
   GstElement* sink = nullptr;
-  GstElement* playbin = makePlaybin(path, &sink);
+  GstElement* playbin = makePlaybin(path, &sink, false);
   if (!playbin) {
     if (reason) *reason = "the GStreamer playback elements are missing (gstreamer1.0-plugins-base)";
     return false;
@@ -99,7 +121,7 @@ bool JRSignageVideo::start(const std::string& path, std::string* reason) {
   stop();
   initOnce();
   auto pipeline = std::make_unique<Pipeline>();
-  pipeline->playbin = makePlaybin(path, &pipeline->sink);
+  pipeline->playbin = makePlaybin(path, &pipeline->sink, true);
   if (!pipeline->playbin) {
     if (reason) *reason = "the GStreamer playback elements are missing (gstreamer1.0-plugins-base)";
     return false;
@@ -178,7 +200,16 @@ void JRSignageVideo::pump() {
   gst_sample_unref(newest);
 }
 
+void JRSignageVideo::setAudioOutput(const std::string& description) {
+  audioOutputSetting() = description.empty() ? "autoaudiosink" : description;
+}
+
+std::string JRSignageVideo::audioOutput() { return audioOutputSetting(); }
+
 #else  // no GStreamer in this build
+
+void JRSignageVideo::setAudioOutput(const std::string&) {}
+std::string JRSignageVideo::audioOutput() { return "autoaudiosink"; }
 
 struct JRSignageVideo::Pipeline {};
 

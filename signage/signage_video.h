@@ -1,9 +1,10 @@
 #pragma once
 
 // One video of the signage player, played through GStreamer without a display: playbin decodes the
-// file into an application sink (RGBA frames, at the clip's pace) and its sound into the default audio
-// output, or nowhere when muted. The latest frame is what the player window draws. At the end of the
-// clip it starts again from the beginning.
+// file into an application sink (RGBA frames, at the clip's pace) and its sound into the default
+// audio output (silence while muted); the player's setting $ROOM_SIGNAGE_AUDIO_OUTPUT may name
+// another output (setAudioOutput). The latest frame is what the player window draws. At the end of
+// the clip it starts again from the beginning.
 //
 //   std::string reason;
 //   if (!JRSignageVideo::isPlayable(path, &reason)) { ...placeholder, log reason... }
@@ -26,6 +27,12 @@ class JRSignageVideo {
   ~JRSignageVideo();
   JRSignageVideo(const JRSignageVideo&) = delete;
   JRSignageVideo& operator=(const JRSignageVideo&) = delete;
+
+  // Where the sound of every video started from now on goes: a GStreamer element or bin description
+  // ("autoaudiosink", the default output; "audioconvert ! wavenc ! filesink location=/tmp/a.wav");
+  // "" restores the default. An output that cannot be made is logged and the clip plays silently.
+  static void setAudioOutput(const std::string& description);
+  static std::string audioOutput();
 
   // The file opens as a media file with at least one video stream that decodes; the reason when not.
   static bool isPlayable(const std::string& path, std::string* reason);

@@ -8,14 +8,21 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/delayed_calls.h"
+#include "platform/jcommonui/bundle_helper.h"
 #include "signage/signage_video.h"
+#include "signage/signage_web_page.h"
 
 namespace {
 
 #define WINDOW_LOG(op) LOG_INFO_LINE << "[JRDigitalSignageWindowController " op "] "
 
-constexpr const char* kLoadingText = "Loading content...";
-constexpr const char* kSharingTipText = "Sharing code";
+// The room's own texts, from its strings table: the hint reads as on the television.
+std::string loadingText() {
+  return JPBundleHelper::sharedInstance()->localizedString("DIGITAL_SIGNAGE_CONTENT_LOADING", "Loading content...");
+}
+std::string sharingTipText() {
+  return JPBundleHelper::sharedInstance()->localizedString("share_laptop_direct_presentation_passcode");
+}
 
 double nowSeconds() {
   return std::chrono::duration<double>(platform::clock().monotonic()).count();
@@ -54,13 +61,16 @@ void JRDigitalSignageWindowController::windowDidLoad() {
   playerView_->setImageScaling(appkit::ImageScaling::ProportionallyUpOrDown);
   webContainer_ = std::make_unique<appkit::Box>("webContainer");
   webContainer_->setFillColor(appkit::Color::white(0.12));
+  webPicture_ = std::make_unique<appkit::ImageView>("webPicture");
+  webPicture_->setImageScaling(appkit::ImageScaling::ProportionallyUpOrDown);
+  webPicture_->setHidden(true);
   webAddress_ = std::make_unique<appkit::TextField>("webAddress");
   webAddress_->setStyle(overlayStyle(28, false));
   webAddress_->setAlignment(appkit::TextAlignment::Center);
   loadingContent_ = std::make_unique<appkit::TextField>("loadingContent");
   loadingContent_->setStyle(overlayStyle(36, false));
   loadingContent_->setAlignment(appkit::TextAlignment::Center);
-  loadingContent_->setText(kLoadingText);
+  loadingContent_->setText(loadingText());
   infoView_ = std::make_unique<appkit::Box>("infoView");
   infoView_->setFillColor(appkit::Color::rgb(0, 0, 0, 0.55));
   infoView_->setCornerRadius(12);
@@ -70,13 +80,14 @@ void JRDigitalSignageWindowController::windowDidLoad() {
   currentTime_->setStyle(overlayStyle(34, false));
   sharingTip_ = std::make_unique<appkit::TextField>("sharingTip");
   sharingTip_->setStyle(overlayStyle(22, false));
-  sharingTip_->setText(kSharingTipText);
+  sharingTip_->setText(sharingTipText());
   sharingCode_ = std::make_unique<appkit::TextField>("sharingCode");
   sharingCode_->setStyle(overlayStyle(34, true));
 
   content.addSubview(imageView_.get());
   content.addSubview(playerView_.get());
   content.addSubview(webContainer_.get());
+  webContainer_->addSubview(webPicture_.get());
   webContainer_->addSubview(webAddress_.get());
   content.addSubview(loadingContent_.get());
   content.addSubview(infoView_.get());
@@ -97,6 +108,7 @@ void JRDigitalSignageWindowController::layoutViews() {
   playerView_->setFrame(bounds);
   webContainer_->setFrame(bounds);
   if (wkWebView_) wkWebView_->setFrame(webContainer_->bounds());
+  webPicture_->setFrame(webContainer_->bounds());
   webAddress_->setFrame({{40, bounds.size.height / 2 - 24}, {bounds.size.width - 80, 48}});
   loadingContent_->setFrame({{40, bounds.size.height / 2 - 30}, {bounds.size.width - 80, 60}});
   // The overlay panel sits in the lower left corner and holds one row per shown field, from the top:
@@ -210,11 +222,73 @@ void JRDigitalSignageWindowController::showVideo(const std::string& path, const 
   unloadWebViewContent();
 }
 
-void JRDigitalSignageWindowController::pumpVideo() {
-  if (!video_) return;
-  video_->pump();
-  if (video_->currentFrame().isValid()) playerView_->setImage(video_->currentFrame());
+bool JRDigitalSignageWindowController::pumpVideo() {
+  bool changed = false;
+  if (video_) {
+    const uint64_t before = video_->framesShown();
+    video_->pump();
+    if (video_ && video_->currentFrame().isValid()) playerView_->setImage(video_->currentFrame());
+    changed = video_ && video_->framesShown() != before;
+  }
+  if (webPage_ && (webPage_->isLoaded() || !webPage_->failure().empty())) {
+    const uint64_t before = webPage_->framesShown();
+    webPage_->pump();
+    if (!webPage_->failure().empty() && webFailureShown_ != webPage_->failure()) {
+      // The page cannot be shown: the window says why (the log has it too).
+      webFailureShown_ = webPage_->failure();
+      webPicture_->setHidden(true);
+      webAddress_->setHidden(false);
+      webAddress_->setText("This page cannot be shown: " + webFailureShown_);
+      helper_.windowDidShow(*this);
+      return true;
+    }
+    if (webPage_->hasPicture() && webPage_->framesShown() != before) {
+      webPicture_->setImage(webPage_->currentFrame());
+      webPicture_->setHidden(false);
+      webAddress_->setHidden(true);
+      changed = true;
+      if (before == 0) {
+        // The first picture: the page has loaded (the sound rule runs), and the displays are drawn.
+        if (wkWebView_ && wkWebView_->isLoading()) wkWebView_->finishLoad();
+        helper_.windowDidShow(*this);
+      }
+    }
+  }
+  return changed;
 }
+
+void JRDigitalSignageWindowController::startRendering(const std::string& url, uint64_t contentType) {
+  if (!helper_.rendersWebPages()) return;
+  if (!webPage_) webPage_ = std::make_unique<JRSignageWebPage>();
+  webFailureShown_.clear();
+  webPicture_->setHidden(true);
+  webPicture_->setImage(appkit::Image());
+  webAddress_->setHidden(false);
+  const appkit::Size size = window()->frame().size;
+  JRSignageWebPage::Load load;
+  load.url = url;
+  load.width = static_cast<int>(size.width);
+  load.height = static_cast<int>(size.height);
+  // Pages of the room's own service come over the room's https road: its certificate authority, and
+  // the token header for token pages.
+  if (helper_.mayCarryToken(url)) {
+    load.fetchFirst = true;
+    load.caFile = helper_.serviceCAFile();
+    if (contentType == JRDigitalSignageContentItem::kTypeWebPageWithToken && !digitalSignageJak_.empty())
+      load.headers.emplace_back("dsJak", Kit::CSensitiveString(digitalSignageJak_));
+  }
+  // Silent until the page has loaded and the sound rule has decided.
+  webPage_->setMuted(true);
+  std::string reason;
+  if (!webPage_->load(load, &reason)) {
+    WINDOW_LOG("showWebURL:contentID:contentType:")
+        << "position " << screenGeographicalPos_ << " the page cannot be shown: " << reason;
+    webFailureShown_ = reason;
+    webAddress_->setText("This page cannot be shown: " + reason);
+  }
+}
+
+std::string JRDigitalSignageWindowController::webNote() const { return webAddress_ ? webAddress_->text() : ""; }
 
 bool JRDigitalSignageWindowController::videoMuted() const { return video_ && video_->isMuted(); }
 
@@ -239,7 +313,9 @@ void JRDigitalSignageWindowController::showWebURL(const std::string& url, uint64
     webContainer_->addSubview(wkWebView_.get());
     webViewLifeTime_ = nowSeconds();
   }
-  if (wkWebView_->currentURL().value_or("") != url) {
+  // A page the engine could not show is tried again when it comes round.
+  const bool failedBefore = webPage_ && !webPage_->failure().empty();
+  if (wkWebView_->currentURL().value_or("") != url || failedBefore) {
     lastTokenHeaderSent_.clear();
     if (contentType == JRDigitalSignageContentItem::kTypeWebPageWithToken) {
       // The token goes only to https pages of the room's own service; any other page loads without it.
@@ -254,8 +330,9 @@ void JRDigitalSignageWindowController::showWebURL(const std::string& url, uint64
     request.url = url;
     wkWebView_->loadRequest(request);
     webPageMuted_ = false;
+    webAddress_->setText(url);
+    startRendering(url, contentType);
   }
-  webAddress_->setText(url);
   wkWebView_->setHidden(false);
 }
 
@@ -274,7 +351,7 @@ void JRDigitalSignageWindowController::showPlaceholderIfNeeded(const std::string
   WINDOW_LOG("showContentItem:") << "position " << screenGeographicalPos_ << " placeholder: " << reason;
   if (imageView_->isHidden() && webContainer_->isHidden() && playerView_->isHidden()) {
     const std::string name = currentPlayingItem_ ? currentPlayingItem_->contentID() + ": " : std::string();
-    loadingContent_->setText(std::string(kLoadingText) + (reason.empty() ? "" : "\n(" + name + reason + ")"));
+    loadingContent_->setText(loadingText() + (reason.empty() ? "" : "\n(" + name + reason + ")"));
     loadingContent_->setHidden(false);
   }
 }
@@ -301,6 +378,11 @@ void JRDigitalSignageWindowController::unloadWebViewContent() {
   }
   wkWebView_->setHidden(true);
   wkWebView_->loadRequest({.url = "about:blank"});
+  // The engine's page ends with it; the next page starts afresh.
+  if (webPage_) webPage_->stop();
+  webPicture_->setHidden(true);
+  webPicture_->setImage(appkit::Image());
+  webAddress_->setHidden(false);
   if (nowSeconds() - webViewLifeTime_ > kWebViewLifeSeconds) {
     wkWebView_->removeFromSuperview();
     wkWebView_.reset();
@@ -322,9 +404,21 @@ void JRDigitalSignageWindowController::muteWebViewIfNeeded() {
   if (helper_.currentUnmuteWindowPosition() == 0 && !isMuted_) {
     helper_.setCurrentUnmuteWindowPosition(screenGeographicalPos_);
     webPageMuted_ = false;
+    if (webPage_) webPage_->setMuted(false);
   } else {
     WINDOW_LOG("muteWebViewIfNeeded") << "mute: " << screenGeographicalPos_;
     webPageMuted_ = true;
+    if (webPage_) {
+      // The page's sound is cut at its output, and its media elements are muted as well (also those
+      // the page adds later).
+      webPage_->setMuted(true);
+      webPage_->runScript(
+          "(function(){function m(){document.querySelectorAll('video,audio').forEach(function(e){e.muted=true;});}"
+          "m();if(window.__jrMuteTimer)clearInterval(window.__jrMuteTimer);window.__jrMuteTimer=setInterval(m,1000);"
+          "if(window.__jrMuteObserver)window.__jrMuteObserver.disconnect();"
+          "if(document.body){window.__jrMuteObserver=new MutationObserver(m);"
+          "window.__jrMuteObserver.observe(document.body,{childList:true,subtree:true});}})();");
+    }
   }
 }
 
@@ -375,6 +469,7 @@ void JRDigitalSignageWindowController::stopPlaying() {
 
 void JRDigitalSignageWindowController::cleanup() {
   stopPlaying();
+  webPage_.reset();
   if (wkWebView_) {
     wkWebView_->setDelegate(nullptr);
     wkWebView_->removeFromSuperview();

@@ -8,9 +8,11 @@
 //
 // The window lies above the room's windows (level 104) and covers its screen; a window whose screen
 // is gone closes itself at the next item. Texts from the portal and the room (names, addresses) are
-// drawn as plain text. Web pages are the web-view stand-in, which records each load (with the
-// signage token header for token pages, only over https to the configured service host). Main
-// thread only.
+// drawn as plain text. Web pages are rendered by the web engine (JRSignageWebPage) into the web
+// container, with the address shown until the first picture, and the reason when the page cannot be
+// shown; the web-view stand-in keeps the load bookkeeping (the current address, the load finishing
+// with the first picture). The signage token goes only to https pages of the room's service host,
+// which the player fetches itself (the engine cannot send a header). Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "room/operations/digital_signage_content_item.h"
 
 class JRSignageVideo;
+class JRSignageWebPage;
 class JRDigitalSignageWindowController;
 
 // What a player window reads of the player that owns it (the player's helper answers).
@@ -41,8 +44,13 @@ class JRDigitalSignageWindowOwner {
   virtual std::optional<std::string> cachedPathOf(const JRDigitalSignageContentItem& item) const = 0;
   // The signage token may go with this page: https, and the host of the room's service.
   virtual bool mayCarryToken(const std::string& url) const = 0;
-  // A window showed an item.
+  // A window showed an item, or a page's first picture or failure.
   virtual void windowDidShow(JRDigitalSignageWindowController& window) = 0;
+  // Web pages are rendered by the web engine (the player), or only recorded (tests in process).
+  virtual bool rendersWebPages() const = 0;
+  // The certificate authority of the room's service ("" for the system's only): the player fetches the
+  // service's own pages itself, trusting it.
+  virtual std::string serviceCAFile() const = 0;
 };
 
 class JRDigitalSignageWindowController : public appkit::WindowController, public appkit::WebViewDelegate {
@@ -58,8 +66,9 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   void stopPlaying();
   void onRoomInfoUpdated();
   void cleanup();
-  // Takes the newest video frame (called on the player's frame timer).
-  void pumpVideo();
+  // Takes the newest video frame and web page picture (called on the player's frame timer); true
+  // when the window's picture changed.
+  bool pumpVideo();
 
   int32_t screenGeographicalPos() const { return screenGeographicalPos_; }
   bool showRoomName() const { return showRoomName_; }
@@ -70,6 +79,9 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   // What the window shows now, for tests and the log: "image", "video", "web", "placeholder" or "".
   std::string showing() const;
   appkit::WebView* webView() const { return wkWebView_.get(); }
+  const JRSignageWebPage* webPage() const { return webPage_.get(); }
+  // The text the web container shows (the address while loading, the reason a page is not shown).
+  std::string webNote() const;
   const JRSignageVideo* video() const { return video_.get(); }
   bool videoMuted() const;
   // The page's sound was switched off (another window holds the sound, or "mute").
@@ -99,6 +111,7 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   void mutePlayerViewIfNeeded();
   void muteWebViewIfNeeded();
   void layoutViews();
+  void startRendering(const std::string& url, uint64_t contentType);
 
   JRDigitalSignageWindowOwner& helper_;
   int32_t screenGeographicalPos_;
@@ -116,6 +129,9 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   std::unique_ptr<appkit::Box> webContainer_;
   std::unique_ptr<appkit::TextField> webAddress_;
   std::unique_ptr<appkit::WebView> wkWebView_;
+  std::unique_ptr<appkit::ImageView> webPicture_;
+  std::unique_ptr<JRSignageWebPage> webPage_;
+  std::string webFailureShown_;
   double webViewLifeTime_ = 0;
   std::unique_ptr<appkit::ImageView> playerView_;
   std::unique_ptr<JRSignageVideo> video_;

@@ -11,6 +11,8 @@
 // lower-case hex digits), optionally followed by an extension; a file still being written carries
 // the extension "jmdownload" and is never found.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -79,6 +81,18 @@ inline constexpr int32_t kCommandMessage = 46101;
 inline constexpr int32_t kLaunchedMessage = 46102;
 // A command's body is refused beyond this size.
 inline constexpr size_t kMaxCommandBytes = 1 << 20;
+
+// The player draws what it shows on display N into folder/"signage-display-N.png" (the folder the
+// host names in $ROOM_SIGNAGE_SCREENS_DIR); the host lays it over its own picture of the display.
+inline constexpr const char* kScreensFolderVariable = "ROOM_SIGNAGE_SCREENS_DIR";
+inline constexpr int kMaxScreenNumber = 64;
+inline std::string screenPicturePath(const std::string& folder, int number) {
+  return folder + "/signage-display-" + std::to_string(number) + ".png";
+}
+// Removes every such picture (the player shows nothing any more, or was ended).
+inline void removeScreenPictures(const std::string& folder) {
+  for (int number = 1; number <= kMaxScreenNumber; ++number) ::unlink(screenPicturePath(folder, number).c_str());
+}
 
 // The command as JSON text; numbers, booleans, texts, lists and dictionaries only.
 std::string encodeCommand(const platform::Dictionary& command);

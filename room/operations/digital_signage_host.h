@@ -61,6 +61,13 @@ class JRDigitalSignageHost {
   // The number of screens in use, 1 to 3.
   virtual int32_t getCountOfCurrentScreens() const = 0;
   virtual int32_t getMainVideoScreenGeographicalPos() const = 0;
+  // The displays that show a desktop now, in system order: each with its stable number and frame.
+  // The player is handed them, since the displays it inherited at start may be gone or more.
+  struct Display {
+    int32_t number = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+  };
+  virtual std::vector<Display> currentDisplays() const = 0;
 
   // ---- The controllers and the system screen saver ----
   virtual void dismissScreenSaver() = 0;

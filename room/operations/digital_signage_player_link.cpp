@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/commonkit/ipc_channel.h"
 #include "platform/commonkit/logging.h"
@@ -31,6 +32,17 @@ struct JRDigitalSignageProcessLink::Running : mvx_ipc::Channel::Listener {
   void OnChannelError() override {}
 };
 
+namespace {
+
+// A player that is ended shows nothing any more; one ended by SIGKILL could not remove the pictures
+// of its displays itself.
+void removePlayerPictures() {
+  if (const char* folder = std::getenv(JRDigitalSignageChannel::kScreensFolderVariable); folder && *folder)
+    JRDigitalSignageChannel::removeScreenPictures(folder);
+}
+
+}  // namespace
+
 JRDigitalSignageProcessLink::JRDigitalSignageProcessLink() = default;
 
 JRDigitalSignageProcessLink::~JRDigitalSignageProcessLink() { kill(SIGKILL); }
@@ -43,6 +55,9 @@ std::optional<pid_t> JRDigitalSignageProcessLink::launch(const std::string& exec
   std::weak_ptr<Running> weak = running;
   const auto pid = platform::Task::launch(executable, {""}, [this, weak](pid_t, platform::ExitStatus status) {
     auto ended = weak.lock();
+    // Whatever ended it, its pictures go (a killed player could not remove them, and one that was
+    // still drawing when the room signalled it may have left one).
+    removePlayerPictures();
     if (!ended || ended != running_) return;  // ended by the room, or already replaced
     LOG_INFO_LINE << "[JRDigitalSignageProcessLink] player " << ended->pid << " ended, code = " << status.code
                   << ", signal = " << status.signal;
@@ -72,6 +87,7 @@ void JRDigitalSignageProcessLink::kill(int signal) {
   // The player is this process's own child, known by its process id: nothing else is signalled.
   ::kill(running->pid, signal);
   if (running->channel) running->channel->Stop();
+  removePlayerPictures();
 }
 
 bool JRDigitalSignageProcessLink::send(const platform::Dictionary& command) {

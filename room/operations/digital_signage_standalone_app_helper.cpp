@@ -20,6 +20,16 @@ using room::operations::seconds;
 
 using room::operations::wallSeconds;
 
+// The displays as the player reads them: one dictionary per display, "n" its number, "x", "y", "w",
+// "h" its frame.
+platform::List displayList(const std::vector<room::operations::JRDigitalSignageHost::Display>& displays) {
+  platform::List out;
+  for (const auto& d : displays) {
+    out.push_back(platform::Dictionary{{"n", d.number}, {"x", d.x}, {"y", d.y}, {"w", d.width}, {"h", d.height}});
+  }
+  return out;
+}
+
 }  // namespace
 
 JRDigitalSignageStandaloneAppHelper::JRDigitalSignageStandaloneAppHelper(room::operations::JRDigitalSignageHost& host,
@@ -165,7 +175,8 @@ void JRDigitalSignageStandaloneAppHelper::updateInfo() {
         {"rn", host_.getDisplayingRoomName()},
         {"sc", host_.getDisplayingSharingCode()},
         {"jak", host_.getDigitalSignageJak()},
-        {"sh", host_.serviceAddress()}});
+        {"sh", host_.serviceAddress()},
+        {"ds", displayList(host_.currentDisplays())}});
 }
 
 void JRDigitalSignageStandaloneAppHelper::onStandaloneAppLaunched() {

@@ -10,7 +10,12 @@
 #include "platform/appkit/canvas.h"
 #include "support/jpeg_file.h"
 #include "support/local_https_server.h"
+#include "support/private_session_bus.h"
 #include "tests/host/demo_room_fixture.h"
+
+#ifdef SIGNAGE_HAVE_GSTREAMER
+#include <gst/gst.h>
+#endif
 
 namespace {
 
@@ -21,10 +26,13 @@ using HostSignageTest = room::test::DemoRoomFixture;
 TEST_F(HostSignageTest, TheIdleRoomPlaysSignageOnEveryDisplayUntilAMeetingStarts) {
   // The demo calendar's first meeting would stop signage 5 s before it starts: it is left out here.
   const std::string scenario = demoWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
+  // A bus of the test's own: the quit notices of other tests' rooms do not reach this room's player.
+  room::test::PrivateSessionBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
   const std::string pictures = folder_ + "/live";
   std::filesystem::create_directories(pictures);
   pid_t pid = start({"--scenario", scenario, "--screens", pictures, "--run-seconds", "90"}, nullptr,
-                    {{"ROOM_SCREENS", "1920x1080,1280x800"}});
+                    {{"ROOM_SCREENS", "1920x1080,1280x800"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
 
@@ -86,10 +94,13 @@ TEST_F(HostSignageTest, PicturesAreDownloadedFromTheServiceAndShownOnEveryDispla
     }
     root["webSettings"]["digital_signage_playlist"] = playlist;
   });
+  // A bus of the test's own: the quit notices of other tests' rooms do not reach this room's player.
+  room::test::PrivateSessionBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
   const std::string pictures = folder_ + "/live";
   std::filesystem::create_directories(pictures);
   pid_t pid = start({"--scenario", scenario, "--screens", pictures, "--run-seconds", "90"}, nullptr,
-                    {{"ROOM_SCREENS", "1920x1080,1280x800"}});
+                    {{"ROOM_SCREENS", "1920x1080,1280x800"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_GT(pid, 0);
 
   const std::string playerLogPath = folder_ + "/logs/ZeduzadRoomsDigitalSignage.log";
@@ -115,5 +126,161 @@ TEST_F(HostSignageTest, PicturesAreDownloadedFromTheServiceAndShownOnEveryDispla
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
 }
+
+#ifdef SIGNAGE_HAVE_GSTREAMER
+// One second of a test pattern with a tone, Theora and Vorbis in Ogg.
+bool makeClip(const std::string& path) {
+  gst_init(nullptr, nullptr);
+  GError* error = nullptr;
+  const std::string description =
+      "videotestsrc num-buffers=20 ! video/x-raw,width=160,height=120,framerate=20/1 ! theoraenc ! oggmux name=mux ! "
+      "filesink location=\"" +
+      path +
+      "\" audiotestsrc num-buffers=44 samplesperbuffer=1024 ! audioconvert ! "
+      "vorbisenc ! mux.";
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+  if (error) {
+    g_error_free(error);
+    if (pipeline) gst_object_unref(pipeline);
+    return false;
+  }
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* message = gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND,
+                                                   static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+  if (message) gst_message_unref(message);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return ok;
+}
+
+// The portal's playlist holds a web page, a picture and a video of the room's own service (https, the
+// test's own certificate authority, which the room trusts for its service). The real player renders
+// the page with the web engine on both displays; a third display is plugged in while it plays, the
+// room restarts the player, which takes the room's displays of now and shows the page on all three.
+// At SIGUSR1 the room's own pictures of the displays show the signage that covers them; once signage
+// stops, none of it stays in the pictures.
+TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItPlays) {
+  room::test::LocalHttpsServer server(folder_ + "/service");
+  if (!server.running()) GTEST_SKIP() << "no openssl or python3 for the local HTTPS server";
+  // The page: a magenta ground with a cyan band.
+  ASSERT_TRUE(platform::writeFileAtomically(
+      server.files() + "/page.html",
+      "<!DOCTYPE html><html><head><style>body{margin:0;background:rgb(220,40,160);height:100vh}"
+      "div{position:absolute;left:0;right:0;top:40%;height:20%;background:rgb(30,200,220)}</style></head>"
+      "<body><div></div></body></html>"));
+  ASSERT_TRUE(
+      platform::writeFileAtomically(server.files() + "/photo.jpg", room::test::jpegPicture(480, 270, {200, 160, 40})));
+  ASSERT_TRUE(makeClip(server.files() + "/clip.ogv"));
+  const std::string scenario = demoWith([&](Json::Value& root) {
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["account"]["domain"] = server.origin();
+    root["account"]["serviceCAFile"] = server.caFile();
+    root["webSettings"]["digital_signage_settings"]["ai"] = 1;
+    Json::Value playlist(Json::arrayValue);
+    for (const auto& [id, path, type, duration] :
+         {std::tuple{"page", "/signage/page.html", 2, 60}, std::tuple{"photo", "/signage/photo.jpg", 0, 3},
+          std::tuple{"clip", "/signage/clip.ogv", 1, 3}}) {
+      Json::Value item;
+      item["contentId"] = id;
+      item["contentUrl"] = server.url(path);
+      item["type"] = type;
+      item["duration"] = duration;
+      playlist.append(item);
+    }
+    root["webSettings"]["digital_signage_playlist"] = playlist;
+    Json::Value plug;
+    plug["at"] = 25;
+    plug["type"] = "displayAdded";
+    plug["size"] = "1280x720";
+    root["events"] = Json::Value(Json::arrayValue);
+    root["events"].append(plug);
+  });
+  // A bus of the test's own: the quit notices of other tests' rooms do not reach this room's player.
+  room::test::PrivateSessionBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  const std::string pictures = folder_ + "/live";
+  std::filesystem::create_directories(pictures);
+  pid_t pid = start({"--scenario", scenario, "--screens", pictures, "--run-seconds", "480"}, nullptr,
+                    {{"ROOM_SCREENS", "1920x1080,1280x800"},
+                     {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                     {"ROOM_UPDATE_CA_FILE", server.caFile()},
+                     {"ROOM_SIGNAGE_AUDIO_OUTPUT", "fakesink sync=true"}});
+  ASSERT_GT(pid, 0);
+  const std::string playerLogPath = folder_ + "/logs/ZeduzadRoomsDigitalSignage.log";
+  auto playerLog = [&] { return platform::readSmallFile(playerLogPath, 16 << 20).value_or(""); };
+  auto pagePicture = [](const std::string& path) {
+    const double ground = pixelShareWhere(path, [](const uint8_t* p) {
+      return std::abs(p[0] - 220) <= 20 && std::abs(p[1] - 40) <= 20 && std::abs(p[2] - 160) <= 20;
+    });
+    const double band = pixelShareWhere(path, [](const uint8_t* p) {
+      return std::abs(p[0] - 30) <= 20 && std::abs(p[1] - 200) <= 20 && std::abs(p[2] - 220) <= 20;
+    });
+    return ground > 0.4 && band > 0.1;
+  };
+  // The room's pictures of the displays, drawn at SIGUSR1, until every one of the displays shows the
+  // page (the playlist moves on, so the room is asked again until it does).
+  auto roomPicturesShowThePage = [&](int displays) {
+    const std::string written = "[ViroDizazare] screens written to " + pictures;
+    return waitUntil(
+        [&] {
+          const size_t before = occurrences(log(), written);
+          ::kill(pid, SIGUSR1);
+          if (!waitUntil([&] { return occurrences(log(), written) > before; }, 30s)) return false;
+          for (int n = 1; n <= displays; ++n) {
+            if (!pagePicture(pictures + "/display-" + std::to_string(n) + ".png")) return false;
+          }
+          return true;
+        },
+        120s);
+  };
+
+  // The page, rendered by the engine, on both displays: the player's own pictures and the room's.
+  for (int n : {1, 2}) {
+    EXPECT_TRUE(
+        waitUntil([&] { return pagePicture(pictures + "/signage-display-" + std::to_string(n) + ".png"); }, 120s))
+        << "display " << n << " never showed the page\n"
+        << playerLog();
+  }
+  EXPECT_TRUE(roomPicturesShowThePage(2)) << playerLog() << log();
+
+  // The third display: the room relaunches the player, which takes the three displays of now.
+  ASSERT_TRUE(waitForLog("[host plugDisplay] display 3 plugged in", 60s)) << log();
+  EXPECT_TRUE(waitUntil([&] { return pagePicture(pictures + "/signage-display-3.png"); }, 120s))
+      << "the plugged-in display never showed the page\n"
+      << playerLog();
+  EXPECT_NE(playerLog().find("the room's displays: 3"), std::string::npos) << playerLog();
+  EXPECT_TRUE(roomPicturesShowThePage(3)) << playerLog() << log();
+  // The picture and the video came too, and played.
+  EXPECT_TRUE(
+      waitUntil([&] { return playerLog().find("id = clip, type = 3, Available = YES") != std::string::npos; }, 60s))
+      << playerLog();
+
+  // A meeting stops signage: neither the player's pictures nor the room's show any of it.
+  auto paired = pairTouchController();
+  ASSERT_NE(paired, nullptr);
+  room::test::ControllerTestClient::Envelope startPMI;
+  startPMI.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  startPMI.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_START_PMI);
+  startPMI.mutable_ptrequest()->mutable_startpmi()->set_duration(30);
+  ASSERT_TRUE(paired->send(startPMI));
+  ASSERT_TRUE(waitUntil([&] { return playerLog().find("[JRDigitalSignageHelper stop]") != std::string::npos; }, 30s));
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (int n : {1, 2, 3}) {
+          if (std::filesystem::exists(pictures + "/signage-display-" + std::to_string(n) + ".png")) return false;
+        }
+        return true;
+      },
+      10s));
+  ASSERT_FALSE(dumpWindows(pid).empty());
+  for (int n : {1, 2, 3}) EXPECT_FALSE(pagePicture(pictures + "/display-" + std::to_string(n) + ".png")) << n;
+
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+#endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 // over the available items on every screen, missing content shows the loading placeholder, one window
 // keeps the sound, the token goes only to the room's service, and the displays are drawn.
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include <chrono>
 #include <filesystem>
@@ -34,7 +35,8 @@ class SignagePlayerTest : public ManualTimeTest {
     appkit::Screen::setScreenFrames({{{0, 0}, {1920, 1080}}, {{1920, 0}, {1280, 800}}});
     cache_ = JRDigitalSignageContentCache::getDigitalSignageDirPath();
     ASSERT_FALSE(cache_.empty());
-    helper_ = std::make_unique<JRDigitalSignageHelper>(JRDigitalSignageHelper::Options{temp_->root() + "/screens"});
+    helper_ = std::make_unique<JRDigitalSignageHelper>(JRDigitalSignageHelper::Options{
+        .screensFolder = temp_->root() + "/screens", .renderWebPages = false, .serviceCAFile = ""});
     std::filesystem::create_directories(temp_->root() + "/screens");
     helper_->setup();
   }
@@ -210,6 +212,74 @@ TEST_F(SignagePlayerTest, TheClockOnTheDisplaysFollowsASetClockAtOnce) {
     EXPECT_NE(tree.find(after), std::string::npos) << tree;
     EXPECT_EQ(tree.find(before), std::string::npos) << tree;
   }
+}
+
+// The player takes the room's displays of now from the room-information command: a window per
+// display, each display's picture named by the room's number for it; a display that is gone, or a
+// stop, leaves no picture behind. A list that is not one of displays changes nothing.
+TEST_F(SignagePlayerTest, TheWindowsFollowTheRoomsDisplaysAndNoPictureStaysOfWhatIsNotShown) {
+  auto display = [](int n, double x, double w, double h) {
+    return platform::Value(platform::Dictionary{{"n", n}, {"x", x}, {"y", 0.0}, {"w", w}, {"h", h}});
+  };
+  auto picture = [&](int n) { return temp_->root() + "/screens/signage-display-" + std::to_string(n) + ".png"; };
+  play({Item("c", Item::kTypeWebPage, "https://rooms.example.com/board", 20)});
+  seconds(0.1);
+  ASSERT_EQ(showing(), (std::vector<std::string>{"web", "web"}));
+  helper_->onJRSentCommand(
+      {{"cmd", "i"},
+       {"rn", "Aurora"},
+       {"ds", platform::List{display(1, 0, 1920, 1080), display(2, 1920, 1280, 800), display(3, 3200, 1280, 720)}}});
+  ASSERT_EQ(showing(), (std::vector<std::string>{"web", "web", "web"}));
+  EXPECT_EQ(helper_->windows()[2]->window()->frame(), (appkit::Rect{{3200, 0}, {1280, 720}}));
+  for (int n : {1, 2, 3}) EXPECT_TRUE(std::filesystem::exists(picture(n))) << n;
+
+  // Display 2 is unplugged: the third display keeps its number and its picture.
+  helper_->onJRSentCommand(
+      {{"cmd", "i"}, {"ds", platform::List{display(1, 0, 1920, 1080), display(3, 3200, 1280, 720)}}});
+  ASSERT_EQ(showing(), (std::vector<std::string>{"web", "web"}));
+  EXPECT_TRUE(std::filesystem::exists(picture(1)));
+  EXPECT_FALSE(std::filesystem::exists(picture(2)));
+  EXPECT_TRUE(std::filesystem::exists(picture(3)));
+
+  // Lists that are not of displays are refused.
+  for (const platform::Value& bad :
+       {platform::Value("1920x1080"), platform::Value(platform::List{}),
+        platform::Value(platform::List{display(2, 0, 1920, 1080), display(1, 1920, 1920, 1080)}),
+        platform::Value(platform::List{display(1, 0, 0, 1080)}),
+        platform::Value(platform::List{display(1, 0, 1e9, 1)})}) {
+    EXPECT_FALSE(helper_->applyDisplays(bad));
+  }
+  EXPECT_EQ(helper_->windows().size(), 2u);
+
+  helper_->onJRSentCommand({{"cmd", "s"}});
+  for (int n : {1, 2, 3}) EXPECT_FALSE(std::filesystem::exists(picture(n))) << n;
+}
+
+// The clock reads as on the room's television: the locale's 12/24-hour rule, the 12-hour text from
+// the room's template; the sharing hint is the room's own text.
+TEST_F(SignagePlayerTest, TheClockFollowsTheLocaleAndTheHintIsTheRoomsText) {
+  const icu::Locale before = icu::Locale::getDefault();
+  clock().setWallNow(platform::wallTimeFromSeconds(1797379200 + 15 * 3600 + 7 * 60));  // 15:07 UTC
+  struct Case {
+    const char* locale;
+    const char* clock;
+  };
+  for (const Case& c : {Case{"en_US", "3:07 PM"}, Case{"de_DE", "15:07"}, Case{"en_GB", "15:07"}}) {
+    SCOPED_TRACE(c.locale);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(c.locale), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    EXPECT_EQ(helper_->formattedCurrentTime(), c.clock);
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(before, status);
+  helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", "123456"}});
+  platform::List list{Item("c", Item::kTypeWebPage, "https://rooms.example.com/board", 10).toCommandDictionary()};
+  helper_->onJRSentCommand(
+      {{"cmd", "p"}, {"pl", std::move(list)}, {"ui", platform::Dictionary{{"showSharingCode", true}}}});
+  seconds(0.1);
+  const std::string tree = helper_->windows()[0]->window()->describe();
+  EXPECT_NE(tree.find("Sharing Key"), std::string::npos) << tree;
 }
 
 }  // namespace

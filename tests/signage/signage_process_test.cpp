@@ -10,11 +10,14 @@
 #include <filesystem>
 
 #include "platform/commonkit/ipc_channel.h"
+#include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
+#include "room/notifications/conference_notifications.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_player_link.h"
 #include "support/built_paths.h"
+#include "support/private_session_bus.h"
 #include "support/temp_folder.h"
 
 namespace room::test {
@@ -37,12 +40,24 @@ class SignageProcessTest : public ::testing::Test {
     ::setenv("ZEDUZAD_ROOMS_PATH_ROOT", (temp_->root() + "/root").c_str(), 1);
     ::setenv("ROOM_SIGNAGE_SCREENS_DIR", (temp_->root() + "/screens").c_str(), 1);
     ::setenv("ROOM_SCREENS", "1280x800", 1);
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) sessionBus_ = bus;
+    // The players of this test hear a bus of its own: the quit notices that other tests' rooms post
+    // when they end do not reach them (without a daemon, a bus that is not there).
+    bus_.emplace();
+    const std::string address =
+        bus_->address().empty() ? "unix:path=" + temp_->root() + "/no-bus" : bus_->address();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
   }
   void TearDown() override {
     link_.kill(SIGKILL);
     for (const char* name : {"ZEDUZAD_ROOMS_IPC_DIR", "ROOM_LOG_DIR", "ZEDUZAD_ROOMS_PATH_ROOT",
                              "ROOM_SIGNAGE_SCREENS_DIR", "ROOM_SCREENS"})
       ::unsetenv(name);
+    if (sessionBus_) {
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus_->c_str(), 1);
+    } else {
+      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
     platform::mainQueue().reset();
     temp_.reset();
   }
@@ -54,6 +69,8 @@ class SignageProcessTest : public ::testing::Test {
   }
 
   std::optional<TempFolder> temp_;
+  std::optional<std::string> sessionBus_;
+  std::optional<PrivateSessionBus> bus_;
   JRDigitalSignageProcessLink link_;
   int launched_ = 0;
   int exited_ = 0;
@@ -126,6 +143,47 @@ TEST_F(SignageProcessTest, APlayerThatQuitsByItselfIsReported) {
   ASSERT_TRUE(link_.send({{"cmd", "q"}}));
   ASSERT_TRUE(runUntil([&] { return exited_ == 1; })) << playerLog();
   EXPECT_EQ(link_.pid(), 0);
+}
+
+// Where the web engine cannot draw (here: no EGL display, the EGL loader pointed at no driver), a web
+// page's window says why and the log too; the player goes on.
+TEST_F(SignageProcessTest, AWebPageWithoutAnEngineShowsWhyAndTheLogSaysSo) {
+  ::setenv("__EGL_VENDOR_LIBRARY_FILENAMES", (temp_->root() + "/no-such-driver.json").c_str(), 1);
+  const auto pid = link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [&] { ++exited_; }});
+  ::unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+  ASSERT_TRUE(pid);
+  ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+  const JRDigitalSignageContentItem page("web-1", JRDigitalSignageContentItem::kTypeWebPage,
+                                         "https://rooms.example.com/board", 30);
+  ASSERT_TRUE(link_.send({{"cmd", "p"},
+                          {"pl", platform::List{page.toCommandDictionary()}},
+                          {"ui", platform::Dictionary{{"showRoomName", false}, {"mute", false}}}}));
+  ASSERT_TRUE(runUntil([&] { return playerLog().find("the page cannot be shown: no EGL display") != std::string::npos; }))
+      << playerLog();
+  EXPECT_NE(playerLog().find("[AppDelegate] web pages cannot be shown: no EGL display"), std::string::npos);
+  EXPECT_TRUE(runUntil([&] { return std::filesystem::exists(temp_->root() + "/screens/signage-display-1.png"); }));
+  EXPECT_EQ(exited_, 0);
+}
+
+// The player follows the room application: the host's request to its companions to quit and the
+// room's stop-guarding notice, on the session's notification bus, each end it (cleaned up, status 0).
+TEST_F(SignageProcessTest, ThePlayerQuitsOnTheHostsQuitNoticeAndOnTheStopGuardingNotice) {
+  // The test's own bus: no other test's notices reach this player, nor this test's theirs.
+  if (bus_->address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  auto center = platform::DistributedNotificationCenter::connect(bus_->address());
+  ASSERT_NE(center, nullptr);
+  for (const char* notice : {kNoti_ViroDizazare_Request_Quit, kNoti_JMPStopGuardingViroDizazare}) {
+    SCOPED_TRACE(notice);
+    launched_ = exited_ = 0;
+    ASSERT_TRUE(link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [&] { ++exited_; }}));
+    ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+    // The player observes the bus from its start; its ready report comes after that.
+    ASSERT_TRUE(center->post(notice, {}, true));
+    ASSERT_TRUE(runUntil([&] { return exited_ == 1; })) << playerLog();
+    const std::string text = playerLog();
+    EXPECT_NE(text.find(std::string("[JRDigitalSignageHelper onJRRequestQuit:] ") + notice), std::string::npos) << text;
+    EXPECT_NE(text.rfind("[AppDelegate] exit"), std::string::npos);
+  }
 }
 
 }  // namespace

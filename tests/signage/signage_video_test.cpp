@@ -2,8 +2,13 @@
 // frames; a file that is not a video is refused with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "signage/signage_video.h"
 #include "support/real_time_wait.h"
@@ -17,13 +22,19 @@ namespace room::test {
 namespace {
 
 #ifdef SIGNAGE_HAVE_GSTREAMER
-// One second of a test pattern at 20 frames a second, 160 x 120, Theora in Ogg.
-bool makeClip(const std::string& path) {
+// One second of a test pattern at 20 frames a second, 160 x 120, Theora in Ogg; with sound, a second
+// of a loud tone in Vorbis beside it.
+bool makeClip(const std::string& path, bool withSound = false) {
   gst_init(nullptr, nullptr);
   GError* error = nullptr;
   const std::string description =
-      "videotestsrc num-buffers=20 ! video/x-raw,width=160,height=120,framerate=20/1 ! theoraenc ! oggmux ! "
-      "filesink location=\"" + path + "\"";
+      "videotestsrc num-buffers=20 ! video/x-raw,width=160,height=120,framerate=20/1 ! theoraenc ! oggmux name=mux ! "
+      "filesink location=\"" +
+      path + "\"" +
+      (withSound
+           ? " audiotestsrc num-buffers=44 samplesperbuffer=1024 volume=0.8 ! audio/x-raw,rate=44100,channels=1 ! "
+             "audioconvert ! vorbisenc ! mux."
+           : "");
   GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
   if (error) {
     ADD_FAILURE() << error->message;
@@ -76,6 +87,56 @@ TEST(SignageVideo, AClipPlaysLoopsAndGivesFrames) {
   EXPECT_TRUE(video.isPlaying());
   video.stop();
   EXPECT_FALSE(video.isPlaying());
+}
+
+// The largest sample (16-bit, native order) of a raw sound file; -1 when the file holds none.
+int loudestSample(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 2) return -1;
+  int loudest = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    int16_t sample = 0;
+    std::memcpy(&sample, bytes.data() + i, 2);
+    loudest = std::max(loudest, std::abs(int{sample}));
+  }
+  return loudest;
+}
+
+// The sound of a clip reaches the audio output the setting names (here a file); a muted clip's sound
+// does not: its output hears only silence.
+TEST(SignageVideo, TheSoundOfAnUnmutedClipReachesTheOutputAndAMutedOnesDoesNot) {
+  TempFolder temp("signage-video");
+  const std::string clip = temp.root() + "/tone.ogv";
+  ASSERT_TRUE(makeClip(clip, true));
+  for (bool muted : {false, true}) {
+    SCOPED_TRACE(muted ? "muted" : "with sound");
+    const std::string out = temp.root() + (muted ? "/muted.raw" : "/sound.raw");
+    JRSignageVideo::setAudioOutput("audioconvert ! audio/x-raw,format=S16LE,channels=1 ! filesink location=\"" + out +
+                                   "\"");
+    {
+      JRSignageVideo video;
+      video.setMuted(muted);
+      std::string reason;
+      ASSERT_TRUE(video.start(clip, &reason)) << reason;
+      // Half a second of sound (mono, 16 bits at 44.1 kHz) reaches the output before the clip ends;
+      // the file is read before the clip starts again (a new run empties the file).
+      ASSERT_TRUE(waitInRealTime(
+          [&] {
+            video.pump();
+            std::error_code ec;
+            return std::filesystem::file_size(out, ec) >= 44100 && !ec;
+          },
+          std::chrono::seconds(20)));
+    }
+    const int loudest = loudestSample(out);
+    if (muted) {
+      EXPECT_LE(loudest, 0) << "a muted clip's sound reached the output";
+    } else {
+      EXPECT_GT(loudest, 8000) << "the clip's sound never reached the output";
+    }
+  }
+  JRSignageVideo::setAudioOutput("");
 }
 #endif
 

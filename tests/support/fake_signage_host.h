@@ -75,6 +75,11 @@ class FakeSignageHost : public room::operations::JRDigitalSignageHost {
     return LocalClock{t.tm_wday + 1, t.tm_hour, t.tm_min, t.tm_sec};
   }
   int32_t getCountOfCurrentScreens() const override { return screens; }
+  std::vector<Display> currentDisplays() const override {
+    std::vector<Display> out;
+    for (int32_t n = 1; n <= screens; ++n) out.push_back({n, 1920.0 * (n - 1), 0, 1920, 1080});
+    return out;
+  }
   int32_t getMainVideoScreenGeographicalPos() const override { return screens < 2 ? 1 : 2; }
   void dismissScreenSaver() override { calls.push_back("dismissScreenSaver"); }
   void disableScreenSaver() override { calls.push_back("disableScreenSaver"); }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/appkit/screen.h"
 #include "platform/foundation/check.h"
 #include "platform/foundation/workspace.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -130,6 +131,15 @@ JMRoomSignageHost::LocalClock JMRoomSignageHost::roomLocalClock(int64_t seconds)
 
 int32_t JMRoomSignageHost::getCountOfCurrentScreens() const {
   return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
+}
+
+std::vector<room::operations::JRDigitalSignageHost::Display> JMRoomSignageHost::currentDisplays() const {
+  std::vector<Display> out;
+  for (const auto& screen : appkit::Screen::screens()) {
+    const appkit::Rect& f = screen.frame();
+    out.push_back({screen.number(), f.origin.x, f.origin.y, f.size.width, f.size.height});
+  }
+  return out;
 }
 
 int32_t JMRoomSignageHost::getMainVideoScreenGeographicalPos() const {

@@ -53,6 +53,7 @@ class JMRoomSignageHost final : public room::operations::JRDigitalSignageHost {
   LocalClock roomLocalClock(int64_t seconds) const override;
 
   int32_t getCountOfCurrentScreens() const override;
+  std::vector<Display> currentDisplays() const override;
   int32_t getMainVideoScreenGeographicalPos() const override;
 
   void dismissScreenSaver() override;

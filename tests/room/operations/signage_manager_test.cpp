@@ -345,6 +345,44 @@ TEST_F(SignageManagerTest, MissingContentIsDownloadedIntoTheCacheUnderTheNameOfI
   EXPECT_TRUE(host_.downloads.empty());
 }
 
+// Once a week, in the hour from Sunday 02:00 on the room's clock, the cache keeps only what a list
+// (the default list or a schedule's) refers to: a picture the list names and the unfinished download
+// of a schedule's video stay, a picture no list names any more goes. At any other hour nothing goes.
+TEST_F(SignageManagerTest, TheWeeklyCleanUpDeletesOnlyContentNoListRefersTo) {
+  host_.schedules =
+      R"([{"digital_signage_settings":{"schedule":{"type":1,"priority":1,"startDate":"2026-12-27 12:00:00",)"
+      R"("endDate":"2026-12-27 13:00:00","createTime":"2026-01-01 00:00:00"}},)"
+      R"("digital_signage_playlist":[{"contentId":"v","contentUrl":"https://cdn.example.com/v.mp4","type":1,"duration":20}]}])";
+  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  ASSERT_FALSE(folder.empty());
+  auto cached = [&](const std::string& url, const std::string& extension) {
+    return folder + "/" + JRDigitalSignageContentCache::getMD5OfString(url) + extension;
+  };
+  const std::string referenced = cached("https://cdn.example.com/a.png", ".png");
+  const std::string unreferenced = cached("https://cdn.example.com/old.png", ".png");
+  const std::string downloading = cached("https://cdn.example.com/v.mp4", ".jmdownload");
+  for (const auto& path : {referenced, unreferenced, downloading}) std::ofstream(path) << "content";
+  auto present = [&] {
+    std::vector<bool> out;
+    for (const auto& path : {referenced, unreferenced, downloading}) out.push_back(std::filesystem::exists(path));
+    return out;
+  };
+  // Saturday 19 December 2026 02:10 and Sunday 20 December 01:59:50 (UTC, the fake room's clock).
+  constexpr int64_t kSaturdayTwo = 1797379200 + 3 * 86400 + 2 * 3600 + 10 * 60;
+  constexpr int64_t kSundayBeforeTwo = 1797379200 + 4 * 86400 + 2 * 3600 - 10;
+  clock().setWallNow(platform::wallTimeFromSeconds(kSaturdayTwo));
+  signIn();
+  platform::NotificationCenter::defaultCenter().post(platform::kSystemClockDidChangeNotification);
+  EXPECT_EQ(present(), (std::vector<bool>{true, true, true})) << "not on a Saturday";
+  clock().setWallNow(platform::wallTimeFromSeconds(kSundayBeforeTwo));
+  platform::NotificationCenter::defaultCenter().post(platform::kSystemClockDidChangeNotification);
+  seconds(9);
+  EXPECT_EQ(present(), (std::vector<bool>{true, true, true})) << "not before 02:00";
+  // The hourly evaluation at 02:00 cleans up.
+  seconds(2);
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(SignageManagerTest, AnExitedPlayerIsStartedAgainFiveSecondsLaterUpToTheLimit) {
   signIn();
   player_.reportLaunched();

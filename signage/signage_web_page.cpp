@@ -1,0 +1,410 @@
+#include "signage/signage_web_page.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/commonkit/logging.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/main_queue.h"
+#include "platform/http/https_fetch.h"
+#include "signage/signage_video.h"
+
+#ifdef SIGNAGE_HAVE_GSTREAMER
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#endif
+
+namespace {
+
+#define PAGE_LOG LOG_INFO_LINE << "[JRSignageWebPage] "
+
+// A fetched document larger than this is refused: signage pages are small.
+constexpr uint64_t kMaxDocumentBytes = 8ull << 20;
+// Frames a second asked of the engine: enough for a page's changes, light on a machine without GPU.
+constexpr int kFramesPerSecond = 5;
+
+// The document with a base element naming its address, so its relative links resolve as when the
+// engine loads the address itself. The element goes after a leading doctype (before it, the page
+// would be laid out in quirks mode).
+std::string withBase(const std::string& document, const std::string& url) {
+  std::string escaped;
+  for (char c : url) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  const std::string base = "<base href=\"" + escaped + "\">";
+  size_t at = 0;
+  while (at < document.size() && std::isspace(static_cast<unsigned char>(document[at]))) ++at;
+  if (document.compare(at, 9, "<!doctype") == 0 || document.compare(at, 9, "<!DOCTYPE") == 0) {
+    const size_t end = document.find('>', at);
+    if (end != std::string::npos) return document.substr(0, end + 1) + base + document.substr(end + 1);
+  }
+  return base + document;
+}
+
+}  // namespace
+
+#ifdef SIGNAGE_HAVE_GSTREAMER
+
+namespace {
+
+void initWebEngineOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+// The engine draws through EGL without a display (Mesa's surfaceless platform, or the default
+// display): without one it starts and never gives a picture, so this is looked at first.
+std::string eglProblem() {
+  void* egl = ::dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!egl) return "no EGL library (libEGL.so.1): the web engine cannot draw";
+  using GetPlatformDisplay = void* (*)(unsigned, void*, const intptr_t*);
+  using GetDisplay = void* (*)(void*);
+  using Initialize = unsigned (*)(void*, int*, int*);
+  using Terminate = unsigned (*)(void*);
+  using GetError = int (*)();
+  auto getPlatformDisplay = reinterpret_cast<GetPlatformDisplay>(::dlsym(egl, "eglGetPlatformDisplay"));
+  auto getDisplay = reinterpret_cast<GetDisplay>(::dlsym(egl, "eglGetDisplay"));
+  auto initialize = reinterpret_cast<Initialize>(::dlsym(egl, "eglInitialize"));
+  auto terminate = reinterpret_cast<Terminate>(::dlsym(egl, "eglTerminate"));
+  auto getError = reinterpret_cast<GetError>(::dlsym(egl, "eglGetError"));
+  std::string problem;
+  if (!getDisplay || !initialize || !terminate || !getError) {
+    problem = "the EGL library lacks its entry points";
+  } else {
+    constexpr unsigned kPlatformSurfacelessMesa = 0x31DD;
+    bool ok = false;
+    int error = 0;
+    for (void* display : {getPlatformDisplay ? getPlatformDisplay(kPlatformSurfacelessMesa, nullptr, nullptr) : nullptr,
+                          getDisplay(nullptr)}) {
+      int major = 0, minor = 0;
+      if (display && initialize(display, &major, &minor)) {
+        terminate(display);
+        ok = true;
+        break;
+      }
+      error = getError();
+    }
+    if (!ok) {
+      char text[96];
+      std::snprintf(text, sizeof text, "no EGL display (EGL error 0x%x): the web engine cannot draw", error);
+      problem = text;
+    }
+  }
+  ::dlclose(egl);
+  return problem;
+}
+
+}  // namespace
+
+struct JRSignageWebPage::Running {
+  GstElement* pipeline = nullptr;
+  GstElement* source = nullptr;  // owned by pipeline
+  GstElement* sink = nullptr;    // owned by pipeline
+  GstBus* bus = nullptr;
+  std::mutex lock;  // the page's sound outputs, added on the engine's thread
+  std::vector<GstElement*> volumes;
+  bool muted = false;
+  // The fetch of a service page, when the player fetches it.
+  platform::http::BackgroundJob fetch;
+  std::string fetchedFile;
+
+  ~Running() {
+    fetch.cancel();
+    if (!fetchedFile.empty()) ::unlink(fetchedFile.c_str());
+    if (pipeline) gst_element_set_state(pipeline, GST_STATE_NULL);
+    for (GstElement* v : volumes) gst_object_unref(v);
+    if (bus) gst_object_unref(bus);
+    if (pipeline) gst_object_unref(pipeline);
+  }
+
+  // A sound stream of the page appeared: it goes through a volume to the player's audio output.
+  static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
+    auto* self = static_cast<Running*>(data);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps) caps = gst_pad_query_caps(pad, nullptr);
+    const bool audio = caps && gst_caps_get_size(caps) > 0 &&
+                       g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
+    if (caps) gst_caps_unref(caps);
+    if (!audio) return;
+    GError* error = nullptr;
+    const std::string description =
+        "audioconvert ! audioresample ! volume name=pagevolume ! " + JRSignageVideo::audioOutput();
+    GstElement* out = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
+    if (error || !out) {
+      if (error) g_error_free(error);
+      if (out) gst_object_unref(out);
+      out = gst_parse_bin_from_description("fakesink", TRUE, nullptr);
+      if (!out) return;
+    }
+    gst_bin_add(GST_BIN(self->pipeline), out);
+    gst_element_sync_state_with_parent(out);
+    GstPad* sinkPad = gst_element_get_static_pad(out, "sink");
+    if (sinkPad) {
+      gst_pad_link(pad, sinkPad);
+      gst_object_unref(sinkPad);
+    }
+    if (GstElement* volume = gst_bin_get_by_name(GST_BIN(out), "pagevolume")) {
+      std::lock_guard<std::mutex> hold(self->lock);
+      g_object_set(volume, "mute", self->muted ? TRUE : FALSE, nullptr);
+      self->volumes.push_back(volume);
+    }
+  }
+};
+
+std::string JRSignageWebPage::engineUnavailableReason() {
+  static const std::string reason = [] {
+    initWebEngineOnce();
+    GstElementFactory* factory = gst_element_factory_find("wpesrc");
+    if (!factory)
+      return std::string("the web engine is not installed (GStreamer element wpesrc, package gstreamer1.0-wpe)");
+    gst_object_unref(factory);
+    return eglProblem();
+  }();
+  return reason;
+}
+
+bool JRSignageWebPage::load(const Load& load, std::string* reason) {
+  stop();
+  failure_.clear();
+  url_ = load.url;
+  width_ = std::clamp(load.width, 16, 7680);
+  height_ = std::clamp(load.height, 16, 4320);
+  // Only web addresses reach the engine: never a file of this computer or a script address.
+  std::string scheme = load.url.substr(0, load.url.find(':'));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "https" && scheme != "http") {
+    fail("only web addresses (http, https) are shown");
+    if (reason) *reason = failure_;
+    return false;
+  }
+  if (const std::string why = engineUnavailableReason(); !why.empty()) {
+    fail(why);
+    if (reason) *reason = why;
+    return false;
+  }
+  loadedAt_ = platform::clock().monotonic();
+  running_ = std::make_shared<Running>();
+  running_->muted = muted_;
+  if (!load.fetchFirst) {
+    startEngine("");
+    if (!failure_.empty() && reason) *reason = failure_;
+    return failure_.empty();
+  }
+  // The document comes over the room's own https road; the engine gets it when it is here.
+  char name[64];
+  std::snprintf(name, sizeof name, "/signage-page-%d-%p.html", static_cast<int>(::getpid()),
+                static_cast<void*>(running_.get()));
+  running_->fetchedFile = std::filesystem::temp_directory_path().string() + name;
+  platform::http::FetchRules rules;
+  rules.caFile = load.caFile;
+  rules.maxBytes = kMaxDocumentBytes;
+  rules.timeoutSeconds = 30;
+  rules.headers = load.headers;
+  std::weak_ptr<Running> weak = running_;
+  const std::string url = load.url;
+  const std::string file = running_->fetchedFile;
+  running_->fetch.start(
+      [this, weak, url, file, rules](std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
+        const auto result = platform::http::fetchToFile(url, file, rules, stop, nullptr);
+        post([this, weak, result, file] {
+          auto running = weak.lock();
+          if (!running || running != running_) return;
+          if (!result.ok) {
+            fail("the page could not be fetched (" + result.errorDomain + ": " + result.errorReason + ")");
+            return;
+          }
+          const auto document = platform::readSmallFile(file, kMaxDocumentBytes);
+          ::unlink(file.c_str());
+          running->fetchedFile.clear();
+          if (!document) {
+            fail("the fetched page could not be read");
+            return;
+          }
+          startEngine(withBase(*document, url_));
+        });
+      });
+  return true;
+}
+
+void JRSignageWebPage::startEngine(const std::string& document) {
+  initWebEngineOnce();
+  Running& r = *running_;
+  r.pipeline = gst_pipeline_new(nullptr);
+  r.source = gst_element_factory_make("wpesrc", nullptr);
+  GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+  r.sink = gst_element_factory_make("appsink", nullptr);
+  if (!r.pipeline || !r.source || !filter || !r.sink) {
+    for (GstElement* e : {r.source, filter, r.sink}) {
+      if (e) gst_object_unref(e);
+    }
+    r.source = r.sink = nullptr;
+    fail("the web engine's elements cannot be made");
+    return;
+  }
+  gst_bin_add_many(GST_BIN(r.pipeline), r.source, filter, r.sink, nullptr);
+  char caps[160];
+  std::snprintf(caps, sizeof caps, "video/x-raw,format=BGRA,width=%d,height=%d,framerate=%d/1", width_, height_,
+                kFramesPerSecond);
+  GstCaps* filterCaps = gst_caps_from_string(caps);
+  g_object_set(filter, "caps", filterCaps, nullptr);
+  gst_caps_unref(filterCaps);
+  g_object_set(r.sink, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
+  if (!gst_element_link(filter, r.sink) || !gst_element_link_pads(r.source, "video", filter, "sink")) {
+    fail("the web engine's picture cannot be taken");
+    return;
+  }
+  g_signal_connect(r.source, "pad-added", G_CALLBACK(&Running::onPadAdded), &r);
+  if (document.empty()) {
+    g_object_set(r.source, "location", url_.c_str(), nullptr);
+  } else {
+    GBytes* bytes = g_bytes_new(document.data(), document.size());
+    g_signal_emit_by_name(r.source, "load-bytes", bytes);
+    g_bytes_unref(bytes);
+  }
+  r.bus = gst_element_get_bus(r.pipeline);
+  if (gst_element_set_state(r.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    fail("the web engine does not start");
+    return;
+  }
+  PAGE_LOG << "rendering " << url_ << " at " << width_ << "x" << height_
+           << (document.empty() ? "" : " (fetched by the player)");
+}
+
+namespace {
+
+// Ending a page's engine waits for its web processes to go, which can take long on a busy machine: it
+// is ended on a thread of its own, so the windows go on being drawn meanwhile.
+void endInBackground(std::shared_ptr<JRSignageWebPage::Running> running) {
+  if (!running) return;
+  std::thread([running = std::move(running)]() mutable { running.reset(); }).detach();
+}
+
+}  // namespace
+
+void JRSignageWebPage::fail(const std::string& reason) {
+  if (failure_.empty()) {
+    LOG_WARNING_LINE << "[JRSignageWebPage] " << url_ << ": " << reason;
+  }
+  failure_ = reason;
+  endInBackground(std::move(running_));
+  frame_ = appkit::Image();
+  frames_ = 0;
+}
+
+void JRSignageWebPage::stop() {
+  endInBackground(std::move(running_));
+  frame_ = appkit::Image();
+  frames_ = 0;
+}
+
+void JRSignageWebPage::setMuted(bool muted) {
+  muted_ = muted;
+  if (!running_) return;
+  std::lock_guard<std::mutex> hold(running_->lock);
+  running_->muted = muted;
+  for (GstElement* v : running_->volumes) g_object_set(v, "mute", muted ? TRUE : FALSE, nullptr);
+}
+
+void JRSignageWebPage::runScript(const std::string& script) {
+  if (!running_ || !running_->source) return;
+  g_signal_emit_by_name(running_->source, "run-javascript", script.c_str());
+}
+
+void JRSignageWebPage::pump() {
+  if (!running_ || !running_->pipeline) return;
+  Running& r = *running_;
+  while (GstMessage* m = gst_bus_pop_filtered(r.bus, GST_MESSAGE_ERROR)) {
+    GError* error = nullptr;
+    gst_message_parse_error(m, &error, nullptr);
+    const std::string why = std::string("the web engine failed: ") + (error ? error->message : "unknown");
+    if (error) g_error_free(error);
+    gst_message_unref(m);
+    fail(why);
+    return;
+  }
+  GstSample* newest = nullptr;
+  while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(r.sink), 0)) {
+    if (newest) gst_sample_unref(newest);
+    newest = sample;
+  }
+  if (!newest) {
+    if (frames_ == 0 && platform::clock().monotonic() - loadedAt_ > kFirstPictureLimit) {
+      fail("the web engine gave no picture within " + std::to_string(kFirstPictureLimit.count()) + " s");
+    }
+    return;
+  }
+  GstBuffer* buffer = gst_sample_get_buffer(newest);
+  GstMapInfo map;
+  const size_t stride = static_cast<size_t>(width_) * 4;
+  if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    if (map.size >= stride * static_cast<size_t>(height_)) {
+      appkit::Bitmap bitmap;
+      bitmap.width = width_;
+      bitmap.height = height_;
+      bitmap.rgba.resize(stride * static_cast<size_t>(height_));
+      // BGRA from the engine, RGBA for the window.
+      for (size_t i = 0; i < bitmap.rgba.size(); i += 4) {
+        bitmap.rgba[i] = map.data[i + 2];
+        bitmap.rgba[i + 1] = map.data[i + 1];
+        bitmap.rgba[i + 2] = map.data[i];
+        bitmap.rgba[i + 3] = map.data[i + 3];
+      }
+      frame_ = appkit::Image::fromBitmap(bitmap);
+      ++frames_;
+    }
+    gst_buffer_unmap(buffer, &map);
+  }
+  gst_sample_unref(newest);
+}
+
+#else  // no GStreamer in this build
+
+struct JRSignageWebPage::Running {};
+
+std::string JRSignageWebPage::engineUnavailableReason() { return "this player was built without GStreamer"; }
+
+bool JRSignageWebPage::load(const Load& load, std::string* reason) {
+  url_ = load.url;
+  fail(engineUnavailableReason());
+  if (reason) *reason = failure_;
+  return false;
+}
+void JRSignageWebPage::startEngine(const std::string&) {}
+void JRSignageWebPage::fail(const std::string& reason) {
+  if (failure_.empty()) {
+    LOG_WARNING_LINE << "[JRSignageWebPage] " << url_ << ": " << reason;
+  }
+  failure_ = reason;
+}
+void JRSignageWebPage::stop() {}
+void JRSignageWebPage::setMuted(bool muted) { muted_ = muted; }
+void JRSignageWebPage::runScript(const std::string&) {}
+void JRSignageWebPage::pump() {}
+
+#endif
+
+JRSignageWebPage::JRSignageWebPage() = default;
+JRSignageWebPage::~JRSignageWebPage() { stop(); }

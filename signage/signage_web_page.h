@@ -1,0 +1,89 @@
+#pragma once
+
+// One web page of the signage player, rendered headless by the system's web engine through GStreamer
+// (the WPE source, package gstreamer1.0-wpe): the page is laid out at the window's size and its
+// pictures arrive as frames (a few a second, as they change), which the window draws. The page's
+// sound goes to the player's audio output (see JRSignageVideo::setAudioOutput), silenced while muted.
+//
+// Pages of the room's own service are fetched by the player itself (https, the service's own
+// certificate authority, the signage token header for token pages) and handed to the engine with the
+// page's address as the base of its links: the engine can send no header of its own and trusts only
+// the system's certificate authorities. Every other page is loaded by the engine from its address.
+//
+//   JRSignageWebPage page;
+//   page.load({.url = url, .width = 1920, .height = 1080});
+//   page.pump();                          // on the main queue: fetch results, engine messages, frames
+//   if (page.hasPicture()) draw(page.currentFrame());
+//   if (!page.failure().empty()) show(page.failure());
+//
+// Where the engine cannot start (no EGL display, the plugin missing) load() fails at once with the
+// reason. Main thread only.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/appkit/image.h"
+#include "platform/commonkit/sensitive_string.h"
+#include "platform/foundation/clock.h"
+
+class JRSignageWebPage {
+ public:
+  // A page that gives no picture this long after its load is reported as failed.
+  static constexpr std::chrono::seconds kFirstPictureLimit{60};
+
+  struct Load {
+    std::string url;
+    int width = 1920;
+    int height = 1080;
+    // Fetch the document here first: https only, trusting caFile besides the system, with the
+    // headers given (the signage token); the engine then gets the document with url as its base.
+    bool fetchFirst = false;
+    std::string caFile;
+    std::vector<std::pair<std::string, Kit::CSensitiveString>> headers;
+  };
+
+  JRSignageWebPage();
+  ~JRSignageWebPage();
+  JRSignageWebPage(const JRSignageWebPage&) = delete;
+  JRSignageWebPage& operator=(const JRSignageWebPage&) = delete;
+
+  // Why no page can be rendered in this process, "" when the engine can start. Looked at once.
+  static std::string engineUnavailableReason();
+
+  // Starts loading; false with the reason when the engine cannot start.
+  bool load(const Load& load, std::string* reason);
+  void stop();
+  void setMuted(bool muted);
+  bool isMuted() const { return muted_; }
+  // Runs a script in the page (the engine's own; nothing when no page runs).
+  void runScript(const std::string& script);
+  void pump();
+
+  const std::string& url() const { return url_; }
+  bool isLoaded() const { return running_ != nullptr; }
+  bool hasPicture() const { return frames_ > 0; }
+  const appkit::Image& currentFrame() const { return frame_; }
+  uint64_t framesShown() const { return frames_; }
+  // Why the page is not shown ("" while it loads or shows).
+  const std::string& failure() const { return failure_; }
+
+ public:
+  struct Running;
+
+ private:
+  void startEngine(const std::string& document);
+  void fail(const std::string& reason);
+
+  std::shared_ptr<Running> running_;
+  std::string url_;
+  int width_ = 0, height_ = 0;
+  appkit::Image frame_;
+  uint64_t frames_ = 0;
+  bool muted_ = false;
+  std::string failure_;
+  platform::Duration loadedAt_{};
+};
