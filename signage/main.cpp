@@ -16,6 +16,7 @@
 // away: the host's request to quit and the room stopping its guard. When the process that started it
 // ends, it receives SIGTERM.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -61,6 +62,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::Task::endWithLauncher();
+  // The player speaks only through its log and its channel. The web engine starts helper processes
+  // of its own (its page and network processes, and through them the desktop's accessibility bus
+  // and registry, which outlive the player); handed the player's standard output and error, they
+  // would hold the room's (or a test runner's) pipe open long after the player has ended. Nothing
+  // reads a screen reader's tree of the signage windows, so the engine's accessibility bridge stays
+  // off as well.
+  ::setenv("NO_AT_BRIDGE", "1", 1);
+  if (const int quiet = ::open("/dev/null", O_RDWR | O_CLOEXEC); quiet >= 0) {
+    ::dup2(quiet, STDOUT_FILENO);
+    ::dup2(quiet, STDERR_FILENO);
+    ::close(quiet);
+  }
 
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);

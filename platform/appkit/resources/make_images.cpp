@@ -431,6 +431,24 @@ std::vector<ImageRecipe> allImages() {
                      }
                    }});
   }
+  // The desktop meeting list's empty pages: a calendar with no entries, and a recorder at rest.
+  out.push_back({"nomeetingItems", {96, 96}, [](Canvas& c, const Rect&) {
+                   const Color grey = Color::white(0.62);
+                   c.strokePath(Path::roundedRect(Rect::make(12, 18, 72, 66), 8), grey, 4);
+                   c.fillPath(Path::rect(Rect::make(14, 20, 68, 14)), grey);
+                   c.strokeLine({32, 10}, {32, 26}, grey, 5);
+                   c.strokeLine({64, 10}, {64, 26}, grey, 5);
+                   for (int row = 0; row < 2; ++row) {
+                     for (int col = 0; col < 3; ++col) {
+                       c.fillPath(Path::roundedRect(Rect::make(24 + col * 18, 44 + row * 16, 12, 9), 2), Color::white(0.8));
+                     }
+                   }
+                 }});
+  out.push_back({"norecordingItems", {96, 96}, [](Canvas& c, const Rect&) {
+                   const Color grey = Color::white(0.62);
+                   c.strokePath(Path::oval(Rect::make(14, 14, 68, 68)), grey, 4);
+                   c.fillPath(Path::oval(Rect::make(34, 34, 28, 28)), grey);
+                 }});
   out.push_back({"SSO", {28, 28}, [partnerBlue](Canvas& c, const Rect&) {
                    // A key.
                    c.strokePath(Path::oval(Rect::make(3, 9, 10, 10)), partnerBlue, 2);

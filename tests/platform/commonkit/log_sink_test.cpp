@@ -302,15 +302,14 @@ TEST_F(LogSinkTest, ABurstStartsANewFileInsteadOfPassingTheLimit) {
     EXPECT_GT(size(name), 0u);
     EXPECT_LE(size(name), static_cast<uintmax_t>(kLimit));
   }
-  // Lines longer than the buffer (written on their own) start a new file each time too.
-  const std::string huge(300 * 1024, 'h');
-  for (int i = 0; i < 4; ++i) LOG_INFO_LINE << "huge " << i << " " << huge;
-  for (const char* name : {"sink.log", "sink.1.log", "sink.2.log", "sink.3.log"}) {
-    SCOPED_TRACE(name);
-    EXPECT_LE(size(name), huge.size() + 1024);
-  }
-  EXPECT_NE(text().find("huge 3 "), std::string::npos);
-  EXPECT_EQ(text().find("huge 2 "), std::string::npos);
+  // A line's text is cut to a few kilobytes where the line is made, so even a huge one stays far
+  // below the buffer and the limit.
+  LOG_INFO_LINE << "huge " << std::string(300 * 1024, 'h');
+  const std::string all = text();
+  const size_t start = all.find("huge ");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_LT(all.find('\n', start) - start, 8u * 1024);
+  EXPECT_LE(size(), static_cast<uintmax_t>(kLimit));
 }
 
 // What a turn buffered reaches the file when the process exits normally, and when it dies of a fatal
