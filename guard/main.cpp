@@ -3,14 +3,17 @@
 // own link is verified.
 //
 //   ZeduzadRoomsHelper [--help] [--host EXECUTABLE] [--screen-share EXECUTABLE] [--relaunch-delay SECONDS]
+//                      [--quit-grace SECONDS]
 //
 // The room application is the ViroDizazare beside the guard unless --host names another; only
 // processes of that executable count as the room application. It is started again with the
 // arguments the copy that ended ran with. The screen-share receiver is found by name unless
 // --screen-share names its executable. --relaunch-delay replaces the 8 s wait before a relaunch
-// (tests of the real program). SIGTERM only wakes the main queue, which runs the clean-up and exits
-// with status 0. SIGUSR1 from the room application says it is ending by itself for good (its own time is up): once it has
-// ended the guard quits instead of starting it again (also without a session bus).
+// (tests of the real program); --quit-grace replaces the 10 s a room application that asked its
+// companions to quit has to end by itself (tests of the real program on a slowed build). SIGTERM
+// only wakes the main queue, which runs the clean-up and exits with status 0. SIGUSR1 from the room
+// application says it is ending by itself for good (its own time is up): once it has ended the guard
+// quits instead of starting it again (also without a session bus).
 
 #include <unistd.h>
 
@@ -39,6 +42,7 @@ namespace {
 
 const char* const kUsage =
     "usage: ZeduzadRoomsHelper [--help] [--host EXECUTABLE] [--screen-share EXECUTABLE] [--relaunch-delay SECONDS]\n"
+    "                          [--quit-grace SECONDS]\n"
     "The guard: starts the room application again, with the arguments it ran with, 8 s after it ends\n"
     "(1 s after a fast-recovery notice) while no daemon watches it. The room module starts it from beside\n"
     "the host; the daemon ends it once its link to the room is verified. It quits with the room when the\n"
@@ -47,6 +51,7 @@ const char* const kUsage =
     "  --host EXECUTABLE           the room application to guard (default: ViroDizazare beside the guard)\n"
     "  --screen-share EXECUTABLE   the screen-share receiver's executable (default: found by name)\n"
     "  --relaunch-delay SECONDS    the wait before a relaunch, 0 to 3600 (default 8)\n"
+    "  --quit-grace SECONDS        how long a quitting room application has to end, 0 to 3600 (default 10)\n"
     "  --help                      print this text and exit\n";
 
 }  // namespace
@@ -55,6 +60,7 @@ int main(int argc, char** argv) {
   std::string host = platform::Workspace::privateFrameworksPath() + "/ViroDizazare";
   std::string screenShare;
   std::optional<double> relaunchSeconds;
+  std::optional<double> quitGraceSeconds;
   for (int i = 1; i < argc; ++i) {
     // The room module starts the guard with one empty argument.
     if (argv[i][0] == '\0') continue;
@@ -62,14 +68,16 @@ int main(int argc, char** argv) {
       host = argv[++i];
     } else if (std::strcmp(argv[i], "--screen-share") == 0 && i + 1 < argc) {
       screenShare = argv[++i];
-    } else if (std::strcmp(argv[i], "--relaunch-delay") == 0 && i + 1 < argc) {
+    } else if ((std::strcmp(argv[i], "--relaunch-delay") == 0 || std::strcmp(argv[i], "--quit-grace") == 0) &&
+               i + 1 < argc) {
+      const char* option = argv[i];
       char* end = nullptr;
       const double seconds = std::strtod(argv[++i], &end);
       if (!end || *end || !(seconds >= 0 && seconds <= 3600)) {
-        std::cerr << "ZeduzadRoomsHelper: --relaunch-delay takes 0 to 3600 seconds\n";
+        std::cerr << "ZeduzadRoomsHelper: " << option << " takes 0 to 3600 seconds\n";
         return 2;
       }
-      relaunchSeconds = seconds;
+      (std::strcmp(option, "--quit-grace") == 0 ? quitGraceSeconds : relaunchSeconds) = seconds;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::cout << kUsage;
       return 0;
@@ -93,6 +101,9 @@ int main(int argc, char** argv) {
   env.savedStateFolder = guard::savedStateFolder(platform::sys::PathResolver::shared(), platform::homeFolder());
   if (relaunchSeconds) {
     env.relaunchDelay = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(*relaunchSeconds));
+  }
+  if (quitGraceSeconds) {
+    env.quitGrace = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(*quitGraceSeconds));
   }
   // The room application comes back as it ran: its options name its scenario, folders and ports.
   env.argumentsOf = [](pid_t pid) { return platform::sys::processArguments(pid); };

@@ -438,7 +438,13 @@ void forkChild() {
   s.used.store(0, std::memory_order_relaxed);
   // Nor lean on the parent's alarm: its turns write their lines as they end until it paces them.
   s.coalesceTurns = false;
-  static_cast<void>(s.writeAlarm.release());
+  // The alarm belongs to the parent's main queue, so the child neither uses nor destroys it; it is
+  // kept, reachable, among the alarms let go of (one per generation of forks, never freed), so a
+  // leak check does not take it for a leak.
+  if (s.writeAlarm) {
+    static auto* const released = new std::vector<std::unique_ptr<platform::Alarm>>();
+    released->push_back(std::move(s.writeAlarm));
+  }
   s.writeAlarmSet = false;
   std::snprintf(s.pidText, sizeof s.pidText, "%d", static_cast<int>(::getpid()));
   s.mutex.unlock();

@@ -18,8 +18,8 @@
 #include "platform/commonkit/sensitive_string.h"
 #include "room/controller/connection_types.h"
 #include "room/controller/meeting_window_records.h"
+#include "room/messaging/messenger_notices.h"
 
-class JMBuddyAdapter;
 class JMGoogleCalendarItemAdapter;
 class JMIncomingCallItem;
 class JRSIPCallItem;
@@ -73,11 +73,10 @@ class JMPRemoteControlPTResponseProtocol {
   virtual void responseSIPCallReq(int32_t reqType, bool success) = 0;
 };
 
-class JMPRemoteControlPTNotifyProtocol {
+// The room-level notifications; the messenger's (its connection, the room's presence and the contact
+// list) are messaging's JRMessengerNotices.
+class JMPRemoteControlPTNotifyProtocol : public room::JRMessengerNotices {
  public:
-  using Contacts = std::vector<std::shared_ptr<JMBuddyAdapter>>;
-  virtual ~JMPRemoteControlPTNotifyProtocol() = default;
-
   virtual void notifyStartPMI(bool success, int32_t minutes) = 0;
   virtual void notifyStartMeeting() = 0;
   virtual void notifyJoinMeeting() = 0;
@@ -93,15 +92,6 @@ class JMPRemoteControlPTNotifyProtocol {
   virtual void notifyAllExceptSipMediaDeviceUpdate() = 0;
   virtual void notifyJRCAECStatusUpdate() = 0;
   virtual void notifyAvailableRoomTime(int32_t minutes) = 0;
-  virtual void notifyIMBeginConnect() = 0;
-  virtual void notifyIMConnectResult(int32_t result) = 0;
-  virtual void notifyIMMyPresenceUpdate(int32_t presence, const std::optional<std::string>& message) = 0;
-  virtual void notifyIMContactUpdate(const Contacts& contacts) = 0;
-  virtual void notifyInitiativeIMContactList(const std::optional<std::string>& filter, int32_t total, bool onWeb,
-                                             bool sipContactsOnly, int32_t index, int32_t count,
-                                             const Contacts& contacts) = 0;
-  virtual void notifyRefreshContactList() = 0;
-  virtual void notifyContactListUpdated(int32_t groups, int32_t contacts, int32_t rooms) = 0;
   virtual void notifyIncomingCall(const JMIncomingCallItem* call) = 0;
   virtual void notifyTreatedCall(const JMIncomingCallItem* call, bool accepted) = 0;
   virtual void notifyTestSpeakerEnded(bool ended, int32_t volume) = 0;

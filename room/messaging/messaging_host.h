@@ -16,36 +16,20 @@
 // a message to nil would (null, NO, 0, "") and does nothing.
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-class JMBuddyAdapter;
+#include "room/messaging/messenger_notices.h"
 
 namespace room {
 
-class JRMessagingHost {
+class JRMessagingHost : public JRMessengerNotices {
  public:
-  using Contacts = std::vector<std::shared_ptr<JMBuddyAdapter>>;
-  virtual ~JRMessagingHost() = default;
-
-  // ---- The controller link's command composer (cmdComposer) ----
+  // ---- The messenger notices (JRMessengerNotices) ----
+  // The connection and presence notices go to the controller link's command composer (cmdComposer),
+  // the contact-list notices to the compose object (the shared UI bridge's jmpRCPTNotify).
   // Whether the controller link has its composer; without one the IM UI helper sends nothing.
   virtual bool hasCmdComposer() const = 0;
-  virtual void notifyIMBeginConnect() = 0;
-  virtual void notifyIMConnectResult(int32_t error) = 0;
-  virtual void notifyIMMyPresenceUpdate(int32_t presence, const std::optional<std::string>& message) = 0;
-
-  // ---- The compose object (the shared UI bridge's jmpRCPTNotify) ----
-  virtual void notifyIMContactUpdate(const Contacts& contacts) = 0;
-  virtual void notifyInitiativeIMContactList(const std::optional<std::string>& filter, int32_t total, bool onWeb,
-                                             bool sipContactsOnly, int32_t index, int32_t count,
-                                             const Contacts& contacts) = 0;
-  // Push mode: the group list, the contact list and the end of the lists.
-  virtual void notifyRefreshContactList() = 0;
-  // Dynamic mode: the sizes of the contact list.
-  virtual void notifyContactListUpdated(int32_t groups, int32_t contacts, int32_t rooms) = 0;
 
   // ---- The controllers' capabilities (the controller link's feature lists) ----
   // The controllers pull pages of the contact list (initiativeIMContactMode).

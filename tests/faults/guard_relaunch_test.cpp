@@ -2,7 +2,8 @@
 // (same options, so the same room), and a SIGTERM to the guard ends both. Ended in order, the room
 // application takes its guard with it. The real host with the
 // real room module and the real guard; the guard's wait is shortened (--relaunch-delay), its 8 s
-// are shown on the manual clock in tests/guard.
+// are shown on the manual clock in tests/guard, and its grace after a quit request is lengthened
+// (--quit-grace), its 10 s shown there too.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,6 +28,8 @@ using namespace std::chrono_literals;
 
 // What the room application posts when it quits.
 constexpr const char* kRequestQuit = "Noti_ViroDizazare_Request_Quit";
+// How long the guard leaves a room application that asked to quit before it kills it.
+constexpr const char* kQuitGraceSeconds = "600";
 
 class GuardRelaunchTest : public room::test::HostProcessFixture {
  protected:
@@ -74,7 +77,10 @@ class GuardRelaunchTest : public room::test::HostProcessFixture {
       ::setenv("XDG_STATE_HOME", (folder_ + "/home/.local/state").c_str(), 1);
       ::setenv("ROOM_DEFAULTS_DIR", (folder_ + "/defaults").c_str(), 1);
       ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
-      std::vector<std::string> args = {GUARD_EXECUTABLE, "--host", hostExecutable_, "--relaunch-delay", "0.2"};
+      // The room application's tear-down after a quit request gets far more than its usual 10 s: a
+      // sanitizer's build or a loaded machine takes longer, and the guard must not kill it meanwhile.
+      std::vector<std::string> args = {GUARD_EXECUTABLE, "--host",         hostExecutable_, "--relaunch-delay", "0.2",
+                                       "--quit-grace",   kQuitGraceSeconds};
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);

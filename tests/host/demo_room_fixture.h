@@ -116,7 +116,7 @@ class DemoRoomFixture : public HostProcessFixture {
   // minutes). Null (with the test's failure recorded) when any step fails.
   std::unique_ptr<ControllerTestClient> pairTouchController() {
     using namespace std::chrono_literals;
-    if (!waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 10s)) {
+    if (!waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 60s)) {
       ADD_FAILURE() << "the room does not listen: " << log();
       return nullptr;
     }

@@ -42,6 +42,7 @@ class JMRoomMessagingHost final : public room::JRMessagingHost {
   void releaseIMUIHelper();
 
   bool hasCmdComposer() const override;
+  // The messenger notices, handed on to the controller link's composer and compose object.
   void notifyIMBeginConnect() override;
   void notifyIMConnectResult(int32_t error) override;
   void notifyIMMyPresenceUpdate(int32_t presence, const std::optional<std::string>& message) override;

@@ -9,6 +9,7 @@
 
 #include "engine/sim/sim_messenger.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
 
 namespace room::test {
 namespace {
@@ -30,11 +31,8 @@ class ContactDirectoryTest : public ControllerLinkFixture {
   }
 
   bool sendPage(const std::function<void(pb::DynamicIMContactListREQ&)>& fill) {
-    pb::ViroDizazareMessage e;
-    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    e.mutable_ptrequest()->set_eventtype(Request::PT_JM_IM_DYNAMIC_CONTACT_LIST);
-    fill(*e.mutable_ptrequest()->mutable_dynamicimlist());
-    return touch_->send(e);
+    return touch_->send(
+        ptRequest(Request::PT_JM_IM_DYNAMIC_CONTACT_LIST, [&](Request& r) { fill(*r.mutable_dynamicimlist()); }));
   }
   // The next dynamic-list notification, skipping other messages; its acknowledgement's result in ack.
   std::optional<pb::DynamicIMContactListNOT> nextPage(int* ack = nullptr) {
@@ -115,12 +113,10 @@ TEST_F(ContactDirectoryTest, MeetingNobodyIsAnsweredAsAFailure) {
       {{}, 1}, {{"", ""}, 1},  // empty ids are skipped
   };
   for (const auto& c : cases) {
-    pb::ViroDizazareMessage e;
-    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    e.mutable_ptrequest()->set_eventtype(Request::PT_JM_IM_START_MEETING);
-    auto* body = e.mutable_ptrequest()->mutable_meetimuser();
-    for (const auto& jid : c.jids) body->add_userjid(jid);
-    ASSERT_TRUE(touch_->send(e));
+    ASSERT_TRUE(touch_->send(ptRequest(Request::PT_JM_IM_START_MEETING, [&](Request& r) {
+      auto* body = r.mutable_meetimuser();
+      for (const auto& jid : c.jids) body->add_userjid(jid);
+    })));
     int result = -1;
     for (int i = 0; i < 50 && result < 0; ++i) {
       auto answer = next(*touch_);

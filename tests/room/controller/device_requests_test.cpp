@@ -15,6 +15,7 @@
 #include "room/controller/remote_control_util_helper.h"
 #include "room/devices/room_device_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/device_scenario.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,16 +25,8 @@ namespace {
 using Request = pb::PTRequestProto;
 using Setting = pb::MediaDeviceSetting;
 
-pb::ViroDizazareMessage deviceRequest(Request::PtEvent code, const std::function<void(Request&)>& fill) {
-  pb::ViroDizazareMessage e;
-  e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  e.mutable_ptrequest()->set_eventtype(code);
-  fill(*e.mutable_ptrequest());
-  return e;
-}
-
 pb::ViroDizazareMessage setDevice(const std::function<void(Setting&)>& fill) {
-  return deviceRequest(Request::PT_SET_DEVICE, [&](Request& r) { fill(*r.mutable_setmedia()->mutable_setting()); });
+  return ptRequest(Request::PT_SET_DEVICE, [&](Request& r) { fill(*r.mutable_setmedia()->mutable_setting()); });
 }
 
 class DeviceRequestsTest : public ControllerLinkFixture {
@@ -86,7 +79,7 @@ class DeviceRequestsTest : public ControllerLinkFixture {
   // The common answer's Result to `code`, or -1 when the barrier (a list request sent right after)
   // is answered first.
   int answerTo(int32_t code) {
-    EXPECT_TRUE(touch_->send(deviceRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
+    EXPECT_TRUE(touch_->send(ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
     const auto answerOrBarrier = [code](const pb::ViroDizazareMessage& e) {
       return isResponse(code)(e) || isResponse(Request::PT_LIST_MEETING)(e);
     };
@@ -202,7 +195,7 @@ TEST_F(DeviceRequestsTest, OnlyACameraTheRoomHasHasItsMirroringStored) {
 }
 
 TEST_F(DeviceRequestsTest, CameraPresetsAreNamedAndARequestWithoutAnIndexIsNotAnswered) {
-  ASSERT_TRUE(touch_->send(deviceRequest(Request::PT_CAMERA_PRESET, [](Request& r) {
+  ASSERT_TRUE(touch_->send(ptRequest(Request::PT_CAMERA_PRESET, [](Request& r) {
     auto* b = r.mutable_camerapreset();
     b->set_actiontype(pb::CameraPresetREQ::CAMERA_PRESET_NAME_POSITION);
     b->mutable_camerainfo()->set_deviceid("cam-front");
@@ -212,7 +205,7 @@ TEST_F(DeviceRequestsTest, CameraPresetsAreNamedAndARequestWithoutAnIndexIsNotAn
   EXPECT_EQ(answerTo(Request::PT_CAMERA_PRESET), 0);
   EXPECT_EQ(devices().getSelectedCameraPresetNames().count("2"), 1u);
 
-  ASSERT_TRUE(touch_->send(deviceRequest(Request::PT_CAMERA_PRESET, [](Request& r) {
+  ASSERT_TRUE(touch_->send(ptRequest(Request::PT_CAMERA_PRESET, [](Request& r) {
     r.mutable_camerapreset()->set_actiontype(pb::CameraPresetREQ::CAMERA_PRESET_SAVE_POSITION);
     r.mutable_camerapreset()->mutable_item();
   })));
@@ -224,15 +217,16 @@ TEST_F(DeviceRequestsTest, FramingIsAnsweredFirstThenSwitchedAndReportedWhenAske
     return e.messagetype() == pb::ViroDizazareMessage::MEETING_NOTIFICATION &&
            e.meetingnotification().meetingevent() == pb::MeetingRequestProto::MT_CAMERA_INTELLIGENT_DODU;
   };
-  ASSERT_TRUE(touch_->send(deviceRequest(Request::PT_CAMERA_INTELLIGENT_DODU,
-                                   [](Request& r) { r.mutable_intelligentdodu()->set_enableintelligentdodu(true); })));
+  ASSERT_TRUE(touch_->send(ptRequest(Request::PT_CAMERA_INTELLIGENT_DODU, [](Request& r) {
+    r.mutable_intelligentdodu()->set_enableintelligentdodu(true);
+  })));
   EXPECT_EQ(answerTo(Request::PT_CAMERA_INTELLIGENT_DODU), 0);
   auto switched = waitFor(isFramingState);
   ASSERT_TRUE(switched);
   EXPECT_TRUE(switched->meetingnotification().intelligentdodustatus().cameraintelligentdoduon());
 
-  ASSERT_TRUE(touch_->send(deviceRequest(Request::PT_CAMERA_INTELLIGENT_DODU,
-                                   [](Request& r) { r.mutable_intelligentdodu()->set_getcurrentizstatus(true); })));
+  ASSERT_TRUE(touch_->send(ptRequest(Request::PT_CAMERA_INTELLIGENT_DODU,
+                                     [](Request& r) { r.mutable_intelligentdodu()->set_getcurrentizstatus(true); })));
   EXPECT_EQ(answerTo(Request::PT_CAMERA_INTELLIGENT_DODU), 0);
   auto asked = waitFor(isFramingState);
   ASSERT_TRUE(asked);

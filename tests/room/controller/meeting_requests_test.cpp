@@ -15,6 +15,7 @@
 #include "room/controller/meeting_window_bridge.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
 
 namespace room::test {
 namespace {
@@ -31,14 +32,6 @@ using host::test::kCy;   // on the telephone
 using host::test::weeklyMeeting;
 constexpr int kNoAnswer = -1;
 constexpr int kDataAnswer = 100;  // answered with a data body, no common result
-
-pb::ViroDizazareMessage meetingRequest(Request::MeetingEventEnum code, const std::function<void(Request&)>& fill) {
-  pb::ViroDizazareMessage e;
-  e.set_messagetype(pb::ViroDizazareMessage::MEETING_REQUEST);
-  e.mutable_meetingrequest()->set_meetingevent(code);
-  fill(*e.mutable_meetingrequest());
-  return e;
-}
 
 // What a controller saw for one request: the Result of the answer to the request's code (kNoAnswer
 // when none came before the barrier) and the in-meeting notifications, in order.

@@ -17,6 +17,7 @@
 #include "room/controller/meeting_window_bridge.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/temp_folder.h"
 
 namespace room::test {
@@ -58,13 +59,6 @@ class PeerTextLogTest : public ControllerLinkFixture {
   engine::sim::ScenarioMeeting meeting_;
 
   static std::string withForgery(const std::string& text) { return text + kForged; }
-
-  static pb::ViroDizazareMessage ptRequest(pb::PTRequestProto::PtEvent event) {
-    pb::ViroDizazareMessage e;
-    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    e.mutable_ptrequest()->set_eventtype(event);
-    return e;
-  }
 
   // Every request of the walk, each carrying the forgery in a text the room logs.
   static std::vector<pb::ViroDizazareMessage> walk() {

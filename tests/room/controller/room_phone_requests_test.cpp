@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
 
 namespace room::test {
 namespace {
@@ -15,11 +16,7 @@ using Request = pb::PTRequestProto;
 constexpr int kNoPhoneAnswer = -1;
 
 pb::ViroDizazareMessage sipCall(const std::function<void(pb::SIPCallReq&)>& fill) {
-  pb::ViroDizazareMessage e;
-  e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  e.mutable_ptrequest()->set_eventtype(Request::PT_SIP_CALL);
-  fill(*e.mutable_ptrequest()->mutable_sipcall());
-  return e;
+  return ptRequest(Request::PT_SIP_CALL, [&](Request& r) { fill(*r.mutable_sipcall()); });
 }
 
 class RoomPhoneRequestsTest : public ControllerLinkFixture {
@@ -27,11 +24,7 @@ class RoomPhoneRequestsTest : public ControllerLinkFixture {
   // The answer's Result and request type; kNoPhoneAnswer when the barrier (a list request sent right
   // after) is answered first.
   std::pair<int, int> answer(ControllerTestClient& client) {
-    pb::ViroDizazareMessage barrier;
-    barrier.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    barrier.mutable_ptrequest()->set_eventtype(Request::PT_LIST_MEETING);
-    barrier.mutable_ptrequest()->mutable_listmeeting();
-    EXPECT_TRUE(client.send(barrier));
+    EXPECT_TRUE(client.send(ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
     std::pair<int, int> result{kNoPhoneAnswer, kNoPhoneAnswer};
     for (int i = 0; i < 50; ++i) {
       auto e = next(client);

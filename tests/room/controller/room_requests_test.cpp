@@ -13,19 +13,12 @@
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
 
 namespace room::test {
 namespace {
 
 using Request = pb::PTRequestProto;
-
-pb::ViroDizazareMessage request(Request::PtEvent code, const std::function<void(Request&)>& fill) {
-  pb::ViroDizazareMessage e;
-  e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  e.mutable_ptrequest()->set_eventtype(code);
-  fill(*e.mutable_ptrequest());
-  return e;
-}
 
 constexpr int kNoAnswer = -1;
 
@@ -63,7 +56,7 @@ class RoomRequestsTest : public ControllerLinkFixture {
   // The Result of the answer to `code`, skipping notifications; kNoAnswer when the barrier (a list
   // request sent right after) is answered first.
   int answerTo(ControllerTestClient& client, Request::PtEvent code) {
-    EXPECT_TRUE(client.send(request(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
+    EXPECT_TRUE(client.send(ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
     for (int i = 0; i < 50; ++i) {
       auto e = next(client);
       if (!e) return -2;
@@ -143,7 +136,7 @@ TEST_F(RoomRequestsTest, EveryServedCodeIsAnsweredAsTheRoomCarriedItOut) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(touch->send(request(c.code, c.fill)));
+    ASSERT_TRUE(touch->send(ptRequest(c.code, c.fill)));
     EXPECT_EQ(answerTo(*touch, c.code), c.result);
   }
 }
@@ -153,8 +146,8 @@ TEST_F(RoomRequestsTest, ADurationOutsideADayIsRefusedAndNothingStarts) {
   auto touch = verifiedController();
   for (int32_t minutes : {-5, room::limits::kMaxMeetingMinutes + 1}) {
     SCOPED_TRACE(minutes);
-    ASSERT_TRUE(
-        touch->send(request(Request::PT_START_PMI, [&](Request& r) { r.mutable_startpmi()->set_duration(minutes); })));
+    ASSERT_TRUE(touch->send(
+        ptRequest(Request::PT_START_PMI, [&](Request& r) { r.mutable_startpmi()->set_duration(minutes); })));
     EXPECT_EQ(answerTo(*touch, Request::PT_START_PMI), 1);
     EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
   }
@@ -163,8 +156,8 @@ TEST_F(RoomRequestsTest, ADurationOutsideADayIsRefusedAndNothingStarts) {
 TEST_F(RoomRequestsTest, AJoinReachesTheEngineAndASecondWhileEnteringIsRefused) {
   startRoom(signedInScenario());
   auto touch = verifiedController();
-  auto join =
-      request(Request::PT_JOIN_MEETING, [](Request& r) { r.mutable_joinmeeting()->set_meetingnumber("81234567890"); });
+  auto join = ptRequest(Request::PT_JOIN_MEETING,
+                        [](Request& r) { r.mutable_joinmeeting()->set_meetingnumber("81234567890"); });
   ASSERT_TRUE(touch->send(join));
   EXPECT_EQ(answerTo(*touch, Request::PT_JOIN_MEETING), 0);
   EXPECT_TRUE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
@@ -177,8 +170,8 @@ TEST_F(RoomRequestsTest, AnUnverifiedControllersRequestDoesNothing) {
   startRoom(signedInScenario());
   auto touch = verifiedController();
   auto stranger = connectController();
-  ASSERT_TRUE(stranger->send(request(Request::PT_JOIN_MEETING,
-                                     [](Request& r) { r.mutable_joinmeeting()->set_meetingnumber("81234567890"); })));
+  ASSERT_TRUE(stranger->send(ptRequest(Request::PT_JOIN_MEETING,
+                                       [](Request& r) { r.mutable_joinmeeting()->set_meetingnumber("81234567890"); })));
   // The verified controller's barrier is answered with no join answer before it; nothing joined.
   EXPECT_EQ(answerTo(*touch, Request::PT_JOIN_MEETING), kNoAnswer);
   EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
@@ -208,7 +201,7 @@ TEST_F(RoomRequestsTest, ASignageOnlyRoomRefusesAnInstantMeetingWithItsText) {
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(touch->send(request(c.code, c.fill)));
+    ASSERT_TRUE(touch->send(ptRequest(c.code, c.fill)));
     std::optional<std::string> error;
     runUntil([&] {
       touch->poll();
@@ -225,7 +218,7 @@ TEST_F(RoomRequestsTest, ASignageOnlyRoomRefusesAnInstantMeetingWithItsText) {
     EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
   }
   // A laptop's presentation is what a signage-only room is for.
-  ASSERT_TRUE(touch->send(request(Request::PT_START_LOCAL_PRESENT_MEETING, [](Request& r) {
+  ASSERT_TRUE(touch->send(ptRequest(Request::PT_START_LOCAL_PRESENT_MEETING, [](Request& r) {
     r.mutable_sharenow()->set_duration(30);
     r.mutable_sharenow()->set_forsharelaptop(true);
   })));
@@ -359,7 +352,7 @@ TEST_F(RoomRequestsTest, EachBookingAndUsageRowActsAndAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(touch->send(request(c.code, c.fill)));
+    ASSERT_TRUE(touch->send(ptRequest(c.code, c.fill)));
     EXPECT_EQ(answerTo(*touch, c.code), c.result);
     EXPECT_TRUE(c.acted());
   }
@@ -382,7 +375,7 @@ TEST_F(RoomRequestsTest, TheAutomationControllersStatusTakesOverFromTheTouchCont
       s->set_devicesystem("Linux");
     };
   };
-  ASSERT_TRUE(automation->send(request(Request::PT_JAAPI_STATUS, status(true))));
+  ASSERT_TRUE(automation->send(ptRequest(Request::PT_JAAPI_STATUS, status(true))));
   EXPECT_EQ(answerTo(*automation, Request::PT_JAAPI_STATUS), 0);
   EXPECT_TRUE(hub().jaapiHelper()->isAutomationControllerOnline());
   const auto& infos = engine_.record().deviceInfos;
@@ -398,11 +391,11 @@ TEST_F(RoomRequestsTest, TheAutomationControllersStatusTakesOverFromTheTouchCont
   EXPECT_TRUE(toldOfAutomation);
   EXPECT_FALSE(link().hasControllerConnected());
 
-  ASSERT_TRUE(automation->send(request(Request::PT_JAAPI_STATUS, status(std::nullopt))));
+  ASSERT_TRUE(automation->send(ptRequest(Request::PT_JAAPI_STATUS, status(std::nullopt))));
   EXPECT_EQ(answerTo(*automation, Request::PT_JAAPI_STATUS), kNoAnswer);
   EXPECT_TRUE(hub().jaapiHelper()->isAutomationControllerOnline());
 
-  ASSERT_TRUE(automation->send(request(Request::PT_JAAPI_STATUS, status(false))));
+  ASSERT_TRUE(automation->send(ptRequest(Request::PT_JAAPI_STATUS, status(false))));
   EXPECT_EQ(answerTo(*automation, Request::PT_JAAPI_STATUS), 0);
   EXPECT_FALSE(hub().jaapiHelper()->isAutomationControllerOnline());
 }
@@ -417,7 +410,7 @@ TEST_F(RoomRequestsTest, APairedRoomSignsInWithTheCredentialsAControllerPasses) 
   ASSERT_TRUE(verify(*touch, kPairingToken, 1));
   ASSERT_TRUE(hub().setupHelper()->isJoinOnlyMode());
 
-  ASSERT_TRUE(touch->send(request(Request::PT_JOIN_TEST_MEETNG, [](Request& r) { r.mutable_jointestmeeting(); })));
+  ASSERT_TRUE(touch->send(ptRequest(Request::PT_JOIN_TEST_MEETNG, [](Request& r) { r.mutable_jointestmeeting(); })));
   EXPECT_EQ(answerTo(*touch, Request::PT_JOIN_TEST_MEETNG), 0);
   EXPECT_TRUE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
 
@@ -433,7 +426,7 @@ TEST_F(RoomRequestsTest, APairedRoomSignsInWithTheCredentialsAControllerPasses) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(touch->send(request(Request::PT_PASS_LOGIN_CREDENTIAL, [&](Request& r) {
+    ASSERT_TRUE(touch->send(ptRequest(Request::PT_PASS_LOGIN_CREDENTIAL, [&](Request& r) {
       auto* credential = r.mutable_passlogincredential()->mutable_logincredential();
       credential->set_logintype(c.type);
       credential->set_roomemail("room@example.com");

@@ -33,6 +33,7 @@
 #include "room/usage/usage_tracking_helper.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/recording_adapter_host.h"
 
 namespace room::test {
 
@@ -195,30 +196,6 @@ class FakeMeetingsHost : public JRMeetingsHost {
   void add(std::string line) { journal.push_back(std::move(line)); }
 };
 
-// The room as the engine adapters see it: the calendar the account reaches is the scenario's; the
-// rest answers as a room without those objects.
-class ScenarioAdapterHost : public JPPTAppHelperAdapterHost {
- public:
-  explicit ScenarioAdapterHost(std::function<const engine::sim::Scenario&()> scenario)
-      : scenario_(std::move(scenario)) {}
-  void transpondLoginDovaRoomsWithToken(bool, bool) override {}
-  void transpondLoginDovaRooms(bool) override {}
-  std::optional<std::string> roomAbbreviatedName() const override { return std::nullopt; }
-  bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s&) const override { return false; }
-  bool fillWebDeviceInfos(MX_webservice::JRInfos&) const override { return false; }
-  bool dovaHasGoogleCalendar() const override { return scenario_().googleCalendar; }
-  bool dovaHasOutlookCalendar() const override { return scenario_().outlookCalendar; }
-  void onInviteCallOutStarted() override {}
-  void onInviteCallOutFailed() override {}
-
- private:
-  std::function<const engine::sim::Scenario&()> scenario_;
-
- public:
-  // The rest answers as a room without the objects behind them.
-  bool isNormalVideoMeeting() const override { return false; }
-};
-
 // The meeting objects of the subsystem on a fake host and the simulated engine, bound through the
 // engine sink as the room binds it, on the manual clock (2026-01-05 09:00:00 UTC, a Monday). The
 // engine's idle processing is pumped every 100 ms, as the loader does. One engine serves the whole
@@ -363,7 +340,8 @@ class MeetingsFixture : public ManualTimeTest {
   Kit::CKitMessageQueueService service_;
   std::unique_ptr<CMXPTUI> ui_;
   FakeUsageHost usageHost_;
-  ScenarioAdapterHost adapterHost_{[]() -> const engine::sim::Scenario& { return engine().scenario(); }};
+  // The room as the engine adapters see it: the calendars the account reaches are the scenario's.
+  RecordingAdapterHost adapterHost_{[]() -> const engine::sim::Scenario& { return engine().scenario(); }};
   platform::TimerHandle pump_;
   FakeMeetingsHost host_;
   platform::WallTime loadedAt_;

@@ -14,10 +14,10 @@
 
 #include "platform/appkit/accessibility.h"
 #include "platform/appkit/application.h"
-#include "platform/jcommonui/bundle_helper.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/jcommonui/bundle_helper.h"
 #include "room/core/engine_bound_fixture.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/conference_notifications.h"
@@ -30,7 +30,7 @@
 #include "room/signin/pages/zeduzad_code_helper.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
-#include "room/signin/signin_host.h"
+#include "support/recording_sign_in_host.h"
 #include "support/temp_folder.h"
 
 namespace room::test {
@@ -61,22 +61,6 @@ class RecordingWindow : public JMRSinkLoginPSOProtocol,
   std::vector<std::string> calls;
   bool enabled = true;
   bool overlay = false;
-};
-
-class RecordingSignInHost : public JMSignInHost {
- public:
-  void getPairingCodeWithoutLogin() override { calls.push_back("pairing"); }
-  void setupOnDovaBoxLogInFailed(int32_t reason) override { calls.push_back("setup failed " + std::to_string(reason)); }
-  bool isJoinOnlyMode() const override { return joinOnly; }
-  bool existsAvailableInternetConnection() const override { return internet; }
-  bool isMeetingInProgress() const override { return false; }
-  void wantsToShowPTInfo(bool) override {}
-  void notifyLogout() override {}
-  void enableDiraZar(bool, bool) override {}
-  void commonActionOnDovaLogoutFinished() override {}
-  bool joinOnly = false;
-  bool internet = true;
-  std::vector<std::string> calls;
 };
 
 class LoginMainViewTest : public EngineBoundTest {

@@ -13,7 +13,7 @@
 #include "room/core/engine_bound_fixture.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/signin/signin_host.h"
+#include "support/recording_sign_in_host.h"
 #include "support/temp_folder.h"
 
 namespace room::test {
@@ -30,24 +30,6 @@ class RecordingManager : public JMRSinkLoginUtilsProtocol {
   void onRoomListReady4Login(const platform::Value& list) override {
     calls.push_back("rooms " + std::to_string(list.isList() ? list.asList().size() : 99));
   }
-  std::vector<std::string> calls;
-};
-
-class RecordingUtilsSignInHost : public JMSignInHost {
- public:
-  void getPairingCodeWithoutLogin() override { calls.push_back("pairing"); }
-  void setupOnDovaBoxLogInFailed(int32_t reason) override { calls.push_back("setup failed " + std::to_string(reason)); }
-  bool isJoinOnlyMode() const override { return joinOnly; }
-  bool existsAvailableInternetConnection() const override { return internet; }
-  bool isMeetingInProgress() const override { return false; }
-  void wantsToShowPTInfo(bool show) override { calls.push_back(show ? "info" : "no info"); }
-  void notifyLogout() override { calls.push_back("controllers told"); }
-  void enableDiraZar(bool enable, bool publish) override {
-    calls.push_back(std::string("receiver ") + (enable ? "on" : "off") + (publish ? " published" : ""));
-  }
-  void commonActionOnDovaLogoutFinished() override { calls.push_back("host logout"); }
-  bool joinOnly = false;
-  bool internet = true;
   std::vector<std::string> calls;
 };
 
@@ -71,7 +53,7 @@ class LoginUtilsTest : public EngineBoundTest {
 
   std::optional<TempFolder> folder_;
   RecordingManager manager_;
-  RecordingUtilsSignInHost host_;
+  RecordingSignInHost host_;
   std::optional<JMRoomPTLoginUtilsHelper> utils_;
 };
 

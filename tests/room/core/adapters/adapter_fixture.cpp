@@ -13,21 +13,11 @@
 
 namespace room::test {
 
-bool RecordingAdapterHost::fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const {
-  info.deviceName = inventoryName;
-  info.has_deviceName = true;
-  return true;
+AdapterTest::AdapterTest() {
+  room_.shortName = "Aurora";
+  room_.inventoryName = "Aurora Mac";
+  room_.deviceObject = true;
 }
-
-bool RecordingAdapterHost::fillWebDeviceInfos(MX_webservice::JRInfos& infos) const {
-  if (!deviceObject) return false;
-  infos.has_devices = true;
-  infos.has_micVolume = true;
-  infos.micVolume = 0.75f;
-  return true;
-}
-
-AdapterTest::AdapterTest() = default;
 AdapterTest::~AdapterTest() = default;
 
 void AdapterTest::SetUp() {
@@ -35,6 +25,9 @@ void AdapterTest::SetUp() {
   platform::UserDefaults::setStandardPath(folder_.path("defaults.json"));
   platform::sys::PathResolver::shared().setRoot(folder_.path("root"));
   ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemonPort_.port()).c_str(), 1);
+  // The module builds the whole room, whose controller listener opens once it signs in: on a port the
+  // system chooses, never the machine's 9091.
+  ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
   KitMQ_SetService(&service_);
   recording_.loadScenario(scenario());
   recording_.publish(service_);

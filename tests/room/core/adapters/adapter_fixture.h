@@ -13,6 +13,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/recording_adapter_host.h"
 #include "support/reserved_port.h"
 #include "support/temp_folder.h"
 
@@ -197,36 +198,6 @@ class RecordingEngine : public engine::sim::SimEngine {
   bool insideContactCall_ = false;
 };
 
-// The room as the engine adapters see it (JPPTAppHelperAdapterHost), with answers a test sets; it
-// records the usage events and call-out outcomes the facade reports, as short texts.
-class RecordingAdapterHost : public JPPTAppHelperAdapterHost {
- public:
-  std::vector<std::string> events;
-  std::optional<std::string> shortName = "Aurora";
-  std::string inventoryName = "Aurora Mac";
-  bool deviceObject = true;
-  bool googleCalendar = false;
-  bool outlookCalendar = false;
-
-  void transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) override {
-    events.push_back(std::string("token ") + (isGoogleToken ? "YES" : "NO") + " " + (isAuto ? "YES" : "NO"));
-  }
-  void transpondLoginDovaRooms(bool isGoogle) override {
-    events.push_back(std::string("credentials ") + (isGoogle ? "YES" : "NO"));
-  }
-  std::optional<std::string> roomAbbreviatedName() const override { return shortName; }
-  bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const override;
-  bool fillWebDeviceInfos(MX_webservice::JRInfos& infos) const override;
-  bool dovaHasGoogleCalendar() const override { return googleCalendar; }
-  bool dovaHasOutlookCalendar() const override { return outlookCalendar; }
-  void onInviteCallOutStarted() override { events.push_back("call-out started"); }
-  void onInviteCallOutFailed() override { events.push_back("call-out failed"); }
-
- public:
-  // The rest answers as a room without the objects behind them.
-  bool isNormalVideoMeeting() const override { return false; }
-};
-
 // The room module in process, as the host runs it, with a recording engine: the engine published on
 // a message-queue service, the module client constructed as InitModule does, on the manual clock,
 // with settings and the room's system files in a temporary folder and a daemon port that refuses at
@@ -249,7 +220,8 @@ class AdapterTest : public ManualTimeTest {
 
   Kit::CKitMessageQueueService service_;
   RecordingEngine recording_;
-  // Installed on the facade in place of the room control hub while the module runs.
+  // Installed on the facade in place of the room control hub while the module runs: a room with a
+  // short name and a device record.
   RecordingAdapterHost room_;
 
  private:

@@ -13,29 +13,13 @@
 #include "room/core/mx_pt_ui.h"
 #include "room/usage/fake_usage_host.h"
 #include "room/usage/usage_tracking_helper.h"
+#include "support/recording_adapter_host.h"
 #include "touch_test_support.h"
 
 namespace room::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-class QuietAdapterHost : public JPPTAppHelperAdapterHost {
- public:
-  void transpondLoginDovaRoomsWithToken(bool, bool) override {}
-  void transpondLoginDovaRooms(bool) override {}
-  std::optional<std::string> roomAbbreviatedName() const override { return std::nullopt; }
-  bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s&) const override { return false; }
-  bool fillWebDeviceInfos(MX_webservice::JRInfos&) const override { return false; }
-  bool dovaHasGoogleCalendar() const override { return false; }
-  bool dovaHasOutlookCalendar() const override { return false; }
-  void onInviteCallOutStarted() override {}
-  void onInviteCallOutFailed() override {}
-
- public:
-  // The rest answers as a room without the objects behind them.
-  bool isNormalVideoMeeting() const override { return false; }
-};
 
 class TouchEngineTest : public TouchWindowTest {
  protected:
@@ -83,7 +67,7 @@ class TouchEngineTest : public TouchWindowTest {
   Kit::CKitMessageQueueService service_;
   std::unique_ptr<CMXPTUI> ui_;
   FakeUsageHost usageHost_;
-  QuietAdapterHost adapterHost_;
+  RecordingAdapterHost adapterHost_;
   platform::TimerHandle pump_;
 };
 

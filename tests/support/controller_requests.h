@@ -1,0 +1,34 @@
+#pragma once
+
+// The envelopes a test controller sends: a room request or a meeting request of one kind, its body
+// filled by the test.
+//
+//   client.send(ptRequest(pb::PTRequestProto::PT_SET_DEVICE, [](auto& r) { r.mutable_setmedia(); }));
+
+#include <functional>
+
+#include "jovobox_control.pb.h"
+
+namespace room::test {
+
+inline us::dova::virodizazare::ViroDizazareMessage ptRequest(
+    us::dova::virodizazare::PTRequestProto::PtEvent event,
+    const std::function<void(us::dova::virodizazare::PTRequestProto&)>& fill = {}) {
+  us::dova::virodizazare::ViroDizazareMessage e;
+  e.set_messagetype(us::dova::virodizazare::ViroDizazareMessage::PT_REQUEST);
+  e.mutable_ptrequest()->set_eventtype(event);
+  if (fill) fill(*e.mutable_ptrequest());
+  return e;
+}
+
+inline us::dova::virodizazare::ViroDizazareMessage meetingRequest(
+    us::dova::virodizazare::MeetingRequestProto::MeetingEventEnum event,
+    const std::function<void(us::dova::virodizazare::MeetingRequestProto&)>& fill = {}) {
+  us::dova::virodizazare::ViroDizazareMessage e;
+  e.set_messagetype(us::dova::virodizazare::ViroDizazareMessage::MEETING_REQUEST);
+  e.mutable_meetingrequest()->set_meetingevent(event);
+  if (fill) fill(*e.mutable_meetingrequest());
+  return e;
+}
+
+}  // namespace room::test
