@@ -65,22 +65,20 @@ constexpr const char* kUsage =
 namespace {
 
 // The settings of the configuration file, which must be root's and closed to everyone else; a
-// missing file gives the defaults. nullopt (with *error) for a file that is there but not usable.
-std::optional<roomd::DaemonOptions> readConfig(const std::string& path, std::string* error) {
+// missing file gives the defaults. Refused, with the reason, for a file that is there but not usable.
+platform::Result<roomd::DaemonOptions> readConfig(const std::string& path) {
+  using Read = platform::Result<roomd::DaemonOptions>;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return roomd::DaemonOptions{};
   auto check = sys::checkPath(path, sys::FileKind::kRegularFile, 0, 64 * 1024);
   if (!check || (st.st_mode & (S_IWGRP | S_IWOTH))) {
-    *error = "configuration file " + path + " refused: " + (check ? "others may write it" : check.reason);
-    return std::nullopt;
+    return Read::failure("configuration file " + path + " refused: " + (check ? "others may write it" : check.reason));
   }
   std::string reason;
   auto text = sys::readCheckedFile(path, 0, 64 * 1024, &reason);
-  roomd::DaemonOptions options;
-  if (!text || !roomd::parseDaemonConfig(*text, &options, &reason)) {
-    *error = "configuration file " + path + ": " + reason;
-    return std::nullopt;
-  }
+  if (!text) return Read::failure("configuration file " + path + ": " + reason);
+  auto options = roomd::parseDaemonConfig(*text);
+  if (!options) return Read::failure("configuration file " + path + ": " + options.reason());
   return options;
 }
 
@@ -92,16 +90,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   // The command line once for where the configuration is, then again over the configuration.
-  std::string error;
-  auto given = roomd::parseDaemonOptions(argc, argv, &error);
-  std::optional<roomd::DaemonOptions> options;
-  if (given) {
-    sys::PathResolver configPaths(given->root);
-    const std::string config = given->config.empty() ? configPaths.resolve(sys::kDaemonConfigFile) : given->config;
-    if (auto base = readConfig(config, &error)) options = roomd::parseDaemonOptions(argc, argv, &error, *base);
+  auto options = roomd::parseDaemonOptions(argc, argv);
+  if (options) {
+    sys::PathResolver configPaths(options->root);
+    const std::string config =
+        options->config.empty() ? configPaths.resolve(sys::kDaemonConfigFile) : options->config;
+    auto base = readConfig(config);
+    options = base ? roomd::parseDaemonOptions(argc, argv, std::move(base).value()) : std::move(base);
   }
   if (!options) {
-    std::fprintf(stderr, "ZeduzadRoomsDaemon: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "ZeduzadRoomsDaemon: %s\n%s", options.reason().c_str(), kUsage);
     return 2;
   }
   // Programs run as root are found on a fixed path only.

@@ -43,7 +43,8 @@ std::string configOption(int argc, const char* const* argv) {
   return {};
 }
 
-bool parseDaemonConfig(const std::string& text, DaemonOptions* options, std::string* error) {
+platform::Result<DaemonOptions> parseDaemonConfig(const std::string& text, DaemonOptions base) {
+  DaemonOptions options = std::move(base);
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -53,23 +54,19 @@ bool parseDaemonConfig(const std::string& text, DaemonOptions* options, std::str
     if (content.empty()) continue;
     const auto equals = content.find('=');
     std::string* target =
-        equals == std::string_view::npos ? nullptr : setting(*options, trimmed(content.substr(0, equals)));
+        equals == std::string_view::npos ? nullptr : setting(options, trimmed(content.substr(0, equals)));
     if (!target) {
-      if (error) *error = "line " + std::to_string(number) + " is not \"key = value\" with a known key";
-      return false;
+      return platform::Result<DaemonOptions>::failure("line " + std::to_string(number) +
+                                                      " is not \"key = value\" with a known key");
     }
     *target = std::string(trimmed(content.substr(equals + 1)));
   }
-  return true;
+  return options;
 }
 
-std::optional<DaemonOptions> parseDaemonOptions(int argc, const char* const* argv, std::string* error,
-                                                DaemonOptions base) {
+platform::Result<DaemonOptions> parseDaemonOptions(int argc, const char* const* argv, DaemonOptions base) {
   DaemonOptions options = std::move(base);
-  auto fail = [&](std::string why) -> std::optional<DaemonOptions> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
+  auto fail = [](std::string why) { return platform::Result<DaemonOptions>::failure(std::move(why)); };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
     if (arg == "--dry-run") {

@@ -27,8 +27,9 @@
 // "app-path", "app-name", "tools", "keyring", "audio-service"); "#" starts a comment. The command
 // line wins over the file. The file must be a root-owned regular file that no one else may write.
 
-#include <optional>
 #include <string>
+
+#include "platform/foundation/result.h"
 
 namespace roomd {
 
@@ -47,14 +48,13 @@ struct DaemonOptions {
   bool foreground = false;
 };
 
-// Parses argv over `base` (the settings of the configuration file); nullopt (with *error set) for
+// Parses argv over `base` (the settings of the configuration file); refused, with the reason, for
 // an unknown option, a missing value, a bad port, a relative path or a bad name.
-std::optional<DaemonOptions> parseDaemonOptions(int argc, const char* const* argv, std::string* error,
-                                                DaemonOptions base = {});
+platform::Result<DaemonOptions> parseDaemonOptions(int argc, const char* const* argv, DaemonOptions base = {});
 
-// Reads the settings of a configuration file's text into *options; false (with *error naming the
-// line) for a line that is not "key = value" with a known key.
-bool parseDaemonConfig(const std::string& text, DaemonOptions* options, std::string* error);
+// Reads the settings of a configuration file's text over `base`; refused, with the reason naming the
+// line, for a line that is not "key = value" with a known key.
+platform::Result<DaemonOptions> parseDaemonConfig(const std::string& text, DaemonOptions base = {});
 
 // The value of --config in argv, or "" when it is not given.
 std::string configOption(int argc, const char* const* argv);

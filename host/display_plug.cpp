@@ -11,8 +11,7 @@ void plugDisplay(const engine::sim::SimEngine::DisplayPlug& plug) {
     LOG_INFO_LINE << "[host plugDisplay] display " << plug.number << (detached ? " unplugged" : " is not attached");
     return;
   }
-  std::string error;
-  const auto frames = appkit::Screen::parseScreenList(plug.size, &error);
+  const auto frames = appkit::Screen::parseScreenList(plug.size);
   if (!frames || frames->size() != 1) {
     LOG_WARNING_LINE << "[host plugDisplay] not one display size: " << plug.size;
     return;

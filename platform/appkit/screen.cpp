@@ -235,7 +235,7 @@ void Screen::removeReconfigurationCallback(const void* owner) {
              list.end());
 }
 
-std::optional<std::vector<Rect>> Screen::parseScreenList(const std::string& text, std::string* error) {
+platform::Result<std::vector<Rect>> Screen::parseScreenList(const std::string& text) {
   std::vector<Rect> frames;
   if (text.empty() || text == "none") return frames;
   double x = 0;
@@ -248,8 +248,8 @@ std::optional<std::vector<Rect>> Screen::parseScreenList(const std::string& text
     double height = 0;
     if (cross == std::string::npos || !parseSide(item.substr(0, cross), &width) ||
         !parseSide(item.substr(cross + 1), &height) || frames.size() >= 16) {
-      if (error) *error = "a display list reads like 1920x1080,1280x800 (at most 16 displays): " + text;
-      return std::nullopt;
+      return platform::Result<std::vector<Rect>>::failure(
+          "a display list reads like 1920x1080,1280x800 (at most 16 displays): " + text);
     }
     frames.push_back(Rect::make(x, 0, width, height));
     x += width;
@@ -262,11 +262,10 @@ std::optional<std::vector<Rect>> Screen::parseScreenList(const std::string& text
 void Screen::resetToDefault() {
   std::vector<Rect> frames = {Rect::make(0, 0, 1920, 1080)};
   if (const char* text = std::getenv("ROOM_SCREENS")) {
-    std::string error;
-    if (auto parsed = parseScreenList(text, &error)) {
+    if (auto parsed = parseScreenList(text)) {
       frames = *parsed;
     } else {
-      std::fprintf(stderr, "appkit: ignoring ROOM_SCREENS: %s\n", error.c_str());
+      std::fprintf(stderr, "appkit: ignoring ROOM_SCREENS: %s\n", parsed.reason().c_str());
     }
   }
   assign(frames);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/appkit/geometry.h"
+#include "platform/foundation/result.h"
 
 namespace appkit {
 
@@ -60,8 +61,8 @@ class Screen {
   // kApplicationDidChangeScreenParametersNotification.
   static void setScreenFrames(const std::vector<Rect>& frames);
   // Displays of the given sizes ("1920x1080,1280x800"), side by side from x = 0 in that order; "" or
-  // "none" gives no display. nullopt with a message for text that is not such a list.
-  static std::optional<std::vector<Rect>> parseScreenList(const std::string& text, std::string* error = nullptr);
+  // "none" gives no display. Refused, with the reason, for text that is not such a list.
+  static platform::Result<std::vector<Rect>> parseScreenList(const std::string& text);
   // The displays the process starts with: $ROOM_SCREENS when it parses, otherwise one 1920 x 1080
   // display. Posts no notification.
   static void resetToDefault();

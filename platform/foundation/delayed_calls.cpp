@@ -1,5 +1,7 @@
 #include "platform/foundation/delayed_calls.h"
 
+#include "platform/foundation/check.h"
+
 namespace platform {
 
 DelayedCalls& DelayedCalls::shared() {
@@ -12,13 +14,14 @@ void DelayedCalls::perform(const void* target, const std::string& selector, Dura
   auto handle = MainQueue::main().scheduleAfter(delay, [this, target, id, fn = std::move(fn)] {
     // Forget the entry first: the call may schedule or cancel calls of the same target.
     auto range = calls_.equal_range(target);
-    for (auto it = range.first; it != range.second; ++it) {
-      if (it->second.id == id) {
-        it->second.handle.detach();
-        calls_.erase(it);
-        break;
-      }
-    }
+    auto it = range.first;
+    while (it != range.second && it->second.id != id) ++it;
+    // A call its target cancelled (in its cleanup(), say) went with its handle; one that still fires
+    // would reach an object that has cleaned up or is gone.
+    ROOM_DCHECK(it != range.second);
+    if (it == range.second) return;
+    it->second.handle.detach();
+    calls_.erase(it);
     fn();
   });
   calls_.emplace(target, Call{selector, std::move(handle), id});

@@ -6,8 +6,11 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/foundation/check.h"
 
 namespace platform {
 
@@ -76,6 +79,17 @@ struct MainQueue::Impl {
   std::unique_ptr<Alarm> alarm;
   uint64_t alarmGeneration = 0;
   std::optional<Duration> aimedAt;  // where the alarm points, if anywhere
+  // The thread that runs the queue; no thread until the first turn or timer operation binds one.
+  std::atomic<std::thread::id> owner{};
+
+  // The sequence check: the timer list and everything the posted work touches belong to one thread,
+  // so a second thread running a turn or a timer operation would race with it unseen.
+  bool onOwnerThread() {
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id expected{};
+    if (owner.compare_exchange_strong(expected, self)) return true;
+    return expected == self;
+  }
 
   void insert(const std::shared_ptr<TimerEntry>& entry) {
     entry->position = timers.emplace(TimerKey{entry->deadline, nextSequence++}, entry);
@@ -139,6 +153,9 @@ struct MainQueue::Impl {
     }
     for (auto& entry : due) {
       if (entry->finished) continue;  // cancelled by an earlier call of this round
+      // A due timer still holds its call: cancel(), its handle's end and reset() take the call only
+      // from timers they mark finished, so a timer is never fired after its owner cleaned it up.
+      ROOM_DCHECK(entry->fn);
       if (entry->interval > Duration::zero()) {
         entry->deadline = saturatingAdd(entry->deadline, entry->interval);
         if (entry->deadline <= now) entry->deadline = saturatingAdd(now, entry->interval);  // skip missed runs
@@ -191,6 +208,8 @@ void TimerHandle::cancel() {
   if (!entry_) return;
   const std::shared_ptr<TimerEntry> entry = std::move(entry_);
   if (entry->queue) {
+    // Only the queue's thread edits its timer list; an owner ended on another thread is a mistake.
+    ROOM_DCHECK(entry->queue->impl_->onOwnerThread());
     entry->queue->impl_->cancel(*entry);
   } else {
     // Not waiting in a list: already run, dropped by reset(), or taken out to run this round.
@@ -214,6 +233,8 @@ asio::io_context& MainQueue::io() { return impl_->io; }
 
 void MainQueue::post(std::function<void()> fn) { asio::post(impl_->io, std::move(fn)); }
 
+bool MainQueue::calledOnQueueThread() { return impl_->onOwnerThread(); }
+
 namespace {
 
 std::shared_ptr<TimerEntry> makeEntry(Duration first, Duration interval, Duration leeway, std::function<void()> fn) {
@@ -228,6 +249,7 @@ std::shared_ptr<TimerEntry> makeEntry(Duration first, Duration interval, Duratio
 }  // namespace
 
 TimerHandle MainQueue::scheduleAfter(Duration delay, std::function<void()> fn) {
+  ROOM_DCHECK(impl_->onOwnerThread());
   auto entry = makeEntry(delay, Duration::zero(), Duration::zero(), std::move(fn));
   impl_->insert(entry);
   impl_->aimAlarm();
@@ -235,6 +257,7 @@ TimerHandle MainQueue::scheduleAfter(Duration delay, std::function<void()> fn) {
 }
 
 TimerHandle MainQueue::scheduleRepeating(Duration first, Duration interval, Duration leeway, std::function<void()> fn) {
+  ROOM_DCHECK(impl_->onOwnerThread());
   if (interval <= Duration::zero()) interval = std::chrono::milliseconds(1);
   auto entry = makeEntry(first, interval, leeway, std::move(fn));
   impl_->insert(entry);
@@ -243,6 +266,8 @@ TimerHandle MainQueue::scheduleRepeating(Duration first, Duration interval, Dura
 }
 
 void MainQueue::run() {
+  // Posted work, socket completions and timers run only on the queue's own thread.
+  ROOM_DCHECK(impl_->onOwnerThread());
   impl_->stopRequested = false;
   if (impl_->io.stopped()) impl_->io.restart();
   impl_->aimAlarm();
@@ -261,6 +286,7 @@ void MainQueue::stop() {
 bool MainQueue::stopped() const { return impl_->stopRequested; }
 
 size_t MainQueue::poll() {
+  ROOM_DCHECK(impl_->onOwnerThread());
   TurnScope turn;
   if (impl_->io.stopped()) impl_->io.restart();
   impl_->fireDue();
@@ -268,6 +294,7 @@ size_t MainQueue::poll() {
 }
 
 bool MainQueue::runUntil(const std::function<bool()>& done, Duration limit) {
+  ROOM_DCHECK(impl_->onOwnerThread());
   if (impl_->io.stopped()) impl_->io.restart();
   impl_->aimAlarm();
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -286,11 +313,14 @@ bool insideQueueTurn() { return turnDepth > 0; }
 size_t MainQueue::pendingTimers() const { return impl_->timers.size(); }
 
 void MainQueue::reset() {
+  // Not checked: a fixture's reset is what hands the queue to the next case's thread.
   impl_->dropAll();
   impl_->aimAlarm();
   impl_->io.poll();
   impl_->io.restart();
   impl_->stopRequested = false;
+  // The next case may run the queue from a thread of its own.
+  impl_->owner.store(std::thread::id{});
 }
 
 }  // namespace platform

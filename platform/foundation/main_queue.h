@@ -59,8 +59,16 @@ class MainQueue {
 
   asio::io_context& io();
 
-  // Runs fn on the main queue soon. Safe from any thread.
+  // Runs fn on the main queue soon. Safe from any thread: this is how the IPC, device and worker
+  // threads hand their results to the main thread.
   void post(std::function<void()> fn);
+
+  // True on the thread that runs this queue. The queue belongs to the first thread that runs a turn
+  // of it or touches its timers (after reset(), to the next such thread); every other thread may only
+  // post(). Running a turn or a timer operation on another thread is a mistake of this code base and
+  // fails a debug check; main-thread-only code checks the same:
+  //   ROOM_DCHECK(platform::mainQueue().calledOnQueueThread());
+  bool calledOnQueueThread();
 
   // Runs fn once after delay.
   [[nodiscard]] TimerHandle scheduleAfter(Duration delay, std::function<void()> fn);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/check.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/hid/report_descriptor.h"
@@ -53,6 +54,8 @@ HidDevice::HidDevice(DeviceInfo info, std::unique_ptr<HidConnection> connection,
 HidDevice::~HidDevice() { close(); }
 
 void HidDevice::close() {
+  // The reports posted from the reader read `device` on the main thread; clearing it elsewhere races.
+  ROOM_DCHECK(mainQueue().calledOnQueueThread());
   delivery_->device = nullptr;
   delivery_->stop = true;
   if (reader_.joinable()) {
@@ -76,6 +79,7 @@ void HidDevice::readLoop() {
     const int n = connection_->read(buffer.data(), buffer.size(), kReadSlice);
     if (n < 0) {
       mainQueue().post([delivery] {
+        ROOM_DCHECK(mainQueue().calledOnQueueThread());
         HidDevice* device = delivery->device;
         if (device && device->sink_) device->sink_->onDeviceRemoved(*device);
       });
@@ -84,6 +88,7 @@ void HidDevice::readLoop() {
     if (n == 0) continue;
     std::vector<uint8_t> report(buffer.begin(), buffer.begin() + n);
     mainQueue().post([delivery, report = std::move(report)] {
+      ROOM_DCHECK(mainQueue().calledOnQueueThread());
       HidDevice* device = delivery->device;
       if (!device || !device->sink_) return;
       const uint8_t reportId = device->numbered_ ? report[0] : 0;

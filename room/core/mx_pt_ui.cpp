@@ -54,10 +54,15 @@ size_t CNotificationCenter::handlerCount(uint32_t id) const {
   return it == handlers_.end() ? 0 : it->second.size();
 }
 
+// The assertions below are the host's doing, not mistakes of this code base: the host may load the
+// module twice, ask for it before it is made or after it is gone, or lack the service, a client or an
+// interface the module binds. So they are logged assertions (KIT_ASSERT: "Assert failed: ..." at
+// LOG_FATAL_ASSERT, which never stops) and the module goes on as far as it can; a second instance
+// takes the first one's place. ROOM_CHECK is kept for the room's own invariants.
 CMXPTUI::CMXPTUI() {
   LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI]";
+  KIT_ASSERT(!g_pPTUI);
   if (g_pPTUI) {
-    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: !g_pPTUI. ";
     LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! Cannot init the module twice!";
   }
   g_pPTUI = this;
@@ -81,8 +86,8 @@ CMXPTUI::~CMXPTUI() {
 }
 
 CMXPTUI* CMXPTUI::GetInstance() {
+  KIT_ASSERT(g_pPTUI);
   if (!g_pPTUI) {
-    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: g_pPTUI. ";
     LOG_ERROR_LINE << "[CMXPTUI::GetInstance] Error! Need init PTUI module first!";
   }
   return g_pPTUI;
@@ -100,7 +105,7 @@ void CMXPTUI::InitModule() {
   LOG_INFO_LINE << "CMXPTUI::InitModule(), starts";
   service_ = KitMQ_GetService();
   if (!service_) {
-    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    KIT_ASSERT(0);
     LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! fail to get MessageQueueService";
     return;
   }
@@ -115,13 +120,13 @@ void CMXPTUI::InitPTAppApi() {
   LOG_INFO_LINE << "CMXPTUI::InitPTAppApi()";
   Kit::IKitMessageQueueClient* client = service_->GetClient(kPTAppModuleName);
   if (!client) {
-    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    KIT_ASSERT(0);
     LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! fail to get IKitMessageQueueClient for __CLIENT_ID_PT_APP_MODULE__";
     return;
   }
   ptAppApi_ = static_cast<IMXPTAppAPI*>(client->QueryInterface(kPTAppClassName));
   if (!ptAppApi_) {
-    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    KIT_ASSERT(0);
     LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! fail to get IMXPTAppAPI";
     return;
   }
@@ -134,14 +139,14 @@ void CMXPTUI::InitConfAppApi() {
   if (!service_) return;
   Kit::IKitMessageQueueClient* client = service_->GetClient(kConfAppModuleName);
   if (!client) {
-    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    KIT_ASSERT(0);
     LOG_ERROR_LINE
         << "[CMXPTUI::CMXPTUI] Error! fail to get IKitMessageQueueClient for __CLIENT_ID_KIT_CONFMGR_MODULE__";
     return;
   }
   confAppApi_ = static_cast<IKitConfMgrAPI*>(client->QueryInterface(kConfAppClassName));
   if (!confAppApi_) {
-    KIT_LOG(logging::LOG_FATAL_ASSERT) << "Assert failed: 0. ";
+    KIT_ASSERT(0);
     LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! fail to get IKitConfMgrAPI";
     return;
   }

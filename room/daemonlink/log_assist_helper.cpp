@@ -9,6 +9,7 @@
 
 #include "platform/commonkit/log_service_message.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/check.h"
 #include "platform/foundation/task.h"
 
 // ---- jLogAssistProcess ----
@@ -125,6 +126,7 @@ class jLogAssistantHelper::MessageWrapper : public jLogAssistServerMessageHandle
   explicit MessageWrapper(std::weak_ptr<jLogAssistantHelper*> owner) : owner_(std::move(owner)) {}
   void HandleFlushLogResponse() override {
     platform::mainQueue().post([owner = owner_] {
+      ROOM_DCHECK(platform::mainQueue().calledOnQueueThread());
       if (auto self = owner.lock()) (*self)->flushLogResp();
     });
   }

@@ -7,6 +7,7 @@
 
 #include "platform/commonkit/ipc_channel.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/check.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
 #include "room/operations/digital_signage_content_item.h"
@@ -22,6 +23,7 @@ struct JRDigitalSignageProcessLink::Running : mvx_ipc::Channel::Listener {
   void OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg>, uint32_t type) override {
     if (type != static_cast<uint32_t>(JRDigitalSignageChannel::kLaunchedMessage)) return;
     platform::mainQueue().post([weak = self] {
+      ROOM_DCHECK(platform::mainQueue().calledOnQueueThread());
       auto running = weak.lock();
       if (running && running->events.launched) running->events.launched();
     });

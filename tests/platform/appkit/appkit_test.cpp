@@ -18,7 +18,7 @@ using appkit::Window;
 
 TEST(ScreenListTest, ParsesDisplaysSideBySideAndRefusesOtherText) {
   struct Case {
-    const char* text;
+    std::string text;
     bool ok;
     std::vector<Rect> frames;
   } cases[] = {
@@ -32,15 +32,17 @@ TEST(ScreenListTest, ParsesDisplaysSideBySideAndRefusesOtherText) {
       {"0x10", false, {}},
       {"1920x1080,", false, {}},
       {"9999999x10", false, {}},
+      {"1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1", false, {}},
   };
   for (const auto& c : cases) {
-    std::string error;
-    auto parsed = Screen::parseScreenList(c.text, &error);
-    EXPECT_EQ(parsed.has_value(), c.ok) << c.text;
+    SCOPED_TRACE(c.text);
+    auto parsed = Screen::parseScreenList(c.text);
+    EXPECT_EQ(parsed.ok(), c.ok);
     if (parsed) {
-      EXPECT_EQ(*parsed, c.frames) << c.text;
+      EXPECT_EQ(*parsed, c.frames);
+      EXPECT_EQ(parsed.reason(), "");
     } else {
-      EXPECT_FALSE(error.empty());
+      EXPECT_EQ(parsed.reason(), "a display list reads like 1920x1080,1280x800 (at most 16 displays): " + c.text);
     }
   }
 }

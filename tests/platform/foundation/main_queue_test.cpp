@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/delayed_calls.h"
@@ -169,6 +171,74 @@ TEST_F(MainQueueTest, DelayedCallsCancelByTargetAndBySelector) {
   advance(2s);
   EXPECT_EQ(ran, std::vector<std::string>{"A.close"});
   EXPECT_EQ(calls.pending(&objectA), 0u);
+}
+
+// ---- The queue's thread (the sequence check) ----
+
+// Threads hand work to the queue with post(); it runs on the thread that runs the queue, and only that
+// thread counts as the queue's. reset() frees the queue for the next thread.
+TEST_F(MainQueueTest, PostedWorkFromOtherThreadsRunsOnTheQueuesThread) {
+  auto& queue = platform::mainQueue();
+  EXPECT_TRUE(queue.calledOnQueueThread());
+  std::vector<bool> onQueueThread;
+  std::thread poster([&] {
+    EXPECT_FALSE(queue.calledOnQueueThread());
+    queue.post([&] { onQueueThread.push_back(queue.calledOnQueueThread()); });
+  });
+  poster.join();
+  EXPECT_TRUE(onQueueThread.empty());
+  advance(0ms);
+  EXPECT_EQ(onQueueThread, std::vector<bool>{true});
+
+  queue.reset();
+  bool taken = false;
+  std::thread([&] { taken = queue.calledOnQueueThread(); }).join();
+  EXPECT_TRUE(taken);
+  EXPECT_FALSE(queue.calledOnQueueThread());
+  queue.reset();
+}
+
+class MainQueueSequenceDeathTest : public ManualTimeTest {};
+
+TEST_F(MainQueueSequenceDeathTest, RunningOrChangingTimersOffTheQueuesThreadFails) {
+  struct Case {
+    const char* what;
+    std::function<void(platform::MainQueue&)> fromOtherThread;
+  } cases[] = {
+      {"a turn", [](platform::MainQueue& queue) { queue.poll(); }},
+      {"a wait for work", [](platform::MainQueue& queue) { queue.runUntil([] { return true; }, 0ms); }},
+      {"a new timer", [](platform::MainQueue& queue) { auto handle = queue.scheduleAfter(1s, [] {}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEBUG_DEATH(
+        {
+          platform::MainQueue queue;
+          queue.poll();  // the test's thread runs it
+          std::thread([&] { c.fromOtherThread(queue); }).join();
+        },
+        "Check failed: impl_->onOwnerThread\\(\\)");
+  }
+}
+
+TEST_F(MainQueueSequenceDeathTest, ATimerCancelledOffTheQueuesThreadFails) {
+  EXPECT_DEBUG_DEATH(
+      {
+        platform::MainQueue queue;
+        auto handle = queue.scheduleAfter(1s, [] {});
+        std::thread([&] { handle.cancel(); }).join();
+      },
+      "Check failed: .*onOwnerThread");
+}
+
+TEST_F(MainQueueSequenceDeathTest, ATimerThatFiresWithoutItsCallFails) {
+  // A timer whose call was taken (cancelled, ended with its owner) must never reach its deadline.
+  EXPECT_DEBUG_DEATH(
+      {
+        auto handle = platform::mainQueue().scheduleAfter(1s, std::function<void()>());
+        advance(1s);
+      },
+      "Check failed: entry->fn");
 }
 
 TEST(WallTimeTest, TimesFromOtherComponentsAreClampedNotOverflowed) {

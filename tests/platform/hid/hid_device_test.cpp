@@ -76,6 +76,21 @@ TEST_F(HidDeviceTest, ScriptedAndSentReportsReachTheSinkOnTheMainThreadInOrder) 
   EXPECT_TRUE(sink_.onMainThread);
 }
 
+class HidDeviceDeathTest : public HidDeviceTest {};
+
+// The reports the reader posts ask on the main thread whether their device is still open; closing it
+// on another thread would race with them.
+TEST_F(HidDeviceDeathTest, ClosingADeviceOffTheMainThreadFails) {
+  auto fake = plug(kNumbered);
+  EXPECT_DEBUG_DEATH(
+      {
+        auto device = HidDevice::open(backend_, fake->info(), &sink_);
+        platform::mainQueue().poll();  // the test's thread runs the main queue
+        std::thread([&] { device->close(); }).join();
+      },
+      "Check failed: mainQueue\\(\\).calledOnQueueThread\\(\\)");
+}
+
 TEST_F(HidDeviceTest, ADeviceWithoutReportIdsReportsId0) {
   auto fake = plug(kUnnumbered);
   auto device = HidDevice::open(backend_, fake->info(), &sink_);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/api/pt_app_api.h"
 #include "room/core/mx_pt_ui.h"
@@ -14,6 +16,18 @@ namespace {
 using room::test::LogCapture;
 
 class ModuleClientTest : public room::test::RoomFixture {};
+
+// What the host fails to give is a logged assertion (severity 5, processing goes on), followed by the
+// error line that names it; never a stop.
+void expectLoggedAssertionThen(const LogCapture& capture, const std::string& assertion, const std::string& error) {
+  const auto records = capture.records();
+  const auto at = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.text == assertion; });
+  ASSERT_NE(at, records.end()) << assertion;
+  EXPECT_EQ(at->severity, logging::LOG_FATAL_ASSERT);
+  ASSERT_NE(std::next(at), records.end());
+  EXPECT_EQ(std::next(at)->text, error);
+  EXPECT_EQ(std::next(at)->severity, logging::LOG_ERROR);
+}
 
 TEST_F(ModuleClientTest, AnswersTheHostsBusMessages) {
   auto& client = startModule();
@@ -87,7 +101,7 @@ TEST_F(ModuleClientTest, WithoutTheServiceNothingIsBoundAndTheRoomIsNotInitialis
   LogCapture capture;
   EXPECT_EQ(afterInit(), 0);
   EXPECT_EQ(client.GetPTAppApi(), nullptr);
-  EXPECT_TRUE(capture.contains("[CMXPTUI::CMXPTUI] Error! fail to get MessageQueueService"));
+  expectLoggedAssertionThen(capture, "Assert failed: 0. ", "[CMXPTUI::CMXPTUI] Error! fail to get MessageQueueService");
   EXPECT_FALSE(capture.contains("JPLoader initModule"));
   EXPECT_FALSE(JPLoader::sharedInstance()->idlePumpRunning());
 }
@@ -208,14 +222,15 @@ TEST_F(ModuleClientTest, SingletonLifecycleAndSecondConstruction) {
 
   {
     CMXPTUIModuleClient second;
-    EXPECT_TRUE(capture.contains("Assert failed: !g_pPTUI. "));
-    EXPECT_TRUE(capture.contains("[CMXPTUI::CMXPTUI] Error! Cannot init the module twice!"));
+    expectLoggedAssertionThen(capture, "Assert failed: !g_pPTUI. ",
+                              "[CMXPTUI::CMXPTUI] Error! Cannot init the module twice!");
     EXPECT_EQ(CMXPTUI::GetInstance(), static_cast<CMXPTUI*>(&second));
   }
   // Destroying either instance clears the singleton.
   capture.clear();
   EXPECT_EQ(CMXPTUI::GetInstance(), nullptr);
-  EXPECT_TRUE(capture.contains("[CMXPTUI::GetInstance] Error! Need init PTUI module first!"));
+  expectLoggedAssertionThen(capture, "Assert failed: g_pPTUI. ",
+                            "[CMXPTUI::GetInstance] Error! Need init PTUI module first!");
 }
 
 TEST_F(ModuleClientTest, UiProviderAnswers) {
