@@ -1,16 +1,20 @@
 # Fails when a file of a room layer includes a room header that its layer may not see.
 #
 #   cmake -DLAYER=room_core -DFOLDER=<folder> -DALLOW=room/core/,room/notifications/ [-DROOT=<tree>]
-#         [-DSTAMP=<file>] -P check_layering.cmake
+#         [-DSUBSYSTEMS=room/screens/,...] [-DSTAMP=<file>] -P check_layering.cmake
 #
 # Every .h and .cpp below FOLDER is read; each quoted or angled include that starts with "room/" must
-# start with one of the ALLOW prefixes, and no include may climb folders with "..". On success STAMP
-# (when given) is touched, so the build runs the check again only when a file of the layer changes.
-# Files are named relative to ROOT (the folder itself unless given).
+# be admitted by an ALLOW entry (one ending in "/" admits everything below it, any other exactly that
+# header), and no include may climb folders with "..". An include refused in one of the SUBSYSTEMS
+# folders is named as that subsystem's non-public header. On success STAMP (when given) is touched, so
+# the build runs the check again only when a file of the layer or an allowed list changes. Files are
+# named relative to ROOT (the folder itself unless given).
 if(NOT ROOT)
   set(ROOT ${FOLDER})
 endif()
 string(REPLACE "," ";" allowed "${ALLOW}")
+list(REMOVE_ITEM allowed "")
+string(REPLACE "," ";" subsystems "${SUBSYSTEMS}")
 file(GLOB_RECURSE files ${FOLDER}/*.h ${FOLDER}/*.cpp)
 list(SORT files)
 set(violations "")
@@ -30,19 +34,47 @@ foreach(file IN LISTS files)
       continue()
     endif()
     set(permitted FALSE)
-    foreach(prefix IN LISTS allowed)
-      string(FIND "${included}" "${prefix}" at)
-      if(at EQUAL 0)
+    foreach(entry IN LISTS allowed)
+      if(entry MATCHES "/$")
+        string(FIND "${included}" "${entry}" at)
+        if(at EQUAL 0)
+          set(permitted TRUE)
+        endif()
+      elseif(included STREQUAL entry)
         set(permitted TRUE)
       endif()
     endforeach()
-    if(NOT permitted)
+    if(permitted)
+      continue()
+    endif()
+    set(owner "")
+    foreach(folder IN LISTS subsystems)
+      string(FIND "${included}" "${folder}" at)
+      if(at EQUAL 0)
+        set(owner ${folder})
+      endif()
+    endforeach()
+    if(owner)
+      string(REGEX REPLACE "^room/([a-z]+)/$" "room_\\1" other ${owner})
+      string(APPEND violations "\n  ${shown} includes ${included}, which is not a public header of ${other}: "
+             "reach it through ${other}'s host interface, or add it to room_public_headers(${other} ...) "
+             "in ${owner}CMakeLists.txt")
+    else()
       string(APPEND violations "\n  ${shown} includes ${included}, which lies outside what ${LAYER} may see")
     endif()
   endforeach()
 endforeach()
 if(violations)
-  string(REPLACE ";" ", " seen "${allowed}")
+  set(seen "")
+  foreach(entry IN LISTS allowed)
+    if(entry MATCHES "/$")
+      list(APPEND seen ${entry})
+    endif()
+  endforeach()
+  string(REPLACE ";" ", " seen "${seen}")
+  if(subsystems)
+    string(APPEND seen " and the public headers of the other subsystems")
+  endif()
   message(FATAL_ERROR "${LAYER} may include only ${seen} of the room:${violations}")
 endif()
 if(STAMP)

@@ -11,6 +11,7 @@
 #include "room/controller/control_data_protocol.h"
 #include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
+#include "room/controller/incoming_call_info.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/message_composer.h"
 #include "room/controller/os_res_usage_log.h"
@@ -385,16 +386,14 @@ void JPComposeCmdHelper::notifyIMContactBaseInfo(int32_t groups, int32_t contact
 }
 
 void JPComposeCmdHelper::notifyIncomingCall(const JMIncomingCallItem* call) {
-  JMDovaIMDataHelper* im = link_ ? link_->imDataHelper() : nullptr;
   pb::IncomingVideoCallInfo info;
-  if (im) im->getIncomingInfoFrom(call, &info);
+  room::incomingCallInfo(call, &info);
   JMP_NOTIFY(composeIncomingCall(body, info));
 }
 
 void JPComposeCmdHelper::notifyTreatedCall(const JMIncomingCallItem* call, bool accepted) {
-  JMDovaIMDataHelper* im = link_ ? link_->imDataHelper() : nullptr;
   pb::IncomingVideoCallInfo info;
-  if (im) im->getIncomingInfoFrom(call, &info);
+  room::incomingCallInfo(call, &info);
   JMP_NOTIFY(composeTreatedDovaIncomingCall(body, info, accepted));
 }
 

@@ -12,7 +12,6 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/meetings/calendar_list_data_helper.h"
 #include "room/messaging/engine_access.h"
-#include "room/telephony/call_items.h"
 
 namespace pb = us::dova::virodizazare;
 
@@ -182,24 +181,5 @@ bool JMDovaIMDataHelper::getBuddiesPartOfGroupID(const std::string& groupId, int
     pb::PTIMContactItem item;
     if (getBuddyItemFromAdapter(members[static_cast<size_t>(i)].get(), &item)) out->push_back(std::move(item));
   }
-  return true;
-}
-
-// The invitation as the controllers see it, from the card the room shows. The meeting password is
-// left out: a controller's answer uses the invitation the room stored, so the password has no use
-// there, and this record also goes in plain to the automation controller.
-bool JMDovaIMDataHelper::getIncomingInfoFrom(const JMIncomingCallItem* call, pb::IncomingVideoCallInfo* out) const {
-  if (!call || !out) return false;
-  auto text = [](const std::string& value, auto set) {
-    if (!value.empty()) set(value);
-  };
-  text(call->callerJID, [&](const std::string& v) { out->set_callerjid(v); });
-  text(call->calleeJID, [&](const std::string& v) { out->set_calleejid(v); });
-  text(call->meetingID, [&](const std::string& v) { out->set_meetingid(v); });
-  text(call->callerUserName, [&](const std::string& v) { out->set_callername(v); });
-  text(call->callerAvatarURL, [&](const std::string& v) { out->set_avatarurl(v); });
-  out->set_meetingoption(call->meetingOption);
-  out->set_meetingnumber(call->meetingNumber);
-  out->set_lifetime(call->getCurrentLifeTime());
   return true;
 }

@@ -8,9 +8,7 @@
 
 class JMBuddyAdapter;
 class JMBuddyGroupAdapter;
-class JMIncomingCallItem;
 namespace us::dova::virodizazare {
-class IncomingVideoCallInfo;
 class PTIMContactItem;
 class PTIMGroupItem;
 }  // namespace us::dova::virodizazare
@@ -53,7 +51,4 @@ class JMDovaIMDataHelper {
   // One part of a group's contacts, at most maxCount (and at most 20) of them.
   bool getBuddiesPartOfGroupID(const std::string& groupId, int32_t part, int32_t maxCount,
                                std::vector<us::dova::virodizazare::PTIMContactItem>* out) const;
-  // Fills the controllers' record of a shown invitation card (its meeting password left out); NO
-  // without a card.
-  bool getIncomingInfoFrom(const JMIncomingCallItem* call, us::dova::virodizazare::IncomingVideoCallInfo* out) const;
 };

@@ -19,9 +19,9 @@
 #include "platform/appkit/view.h"
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/main_queue.h"
-#include "room/screens/television/television_protocols.h"
 #include "room/signin/login_actions.h"
 #include "room/signin/login_utils_helper.h"
+#include "room/signin/login_window_protocols.h"
 #include "room/signin/pages/google_login_pages.h"
 
 class JMSignInHost;

@@ -29,10 +29,10 @@
 #include "room/screens/television/room_alert_sheet.h"
 #include "room/screens/television/video_content_view.h"
 #include "room/screens/television/video_window.h"
-#include "room/screens/television/zeduzad_background_view.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/rooms_login_button.h"
+#include "room/signin/zeduzad_background_view.h"
 #include "room/usage/usage_event_center.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/appkit/window_controller.h"
 #include "platform/foundation/main_queue.h"
 #include "room/core/room_protocols.h"
-#include "room/screens/television/television_protocols.h"
 #include "room/screens/television_alerts.h"
+#include "room/signin/login_window_protocols.h"
 
 class JMRoomScreensHost;
 class JMRoomMainVideoContentView;

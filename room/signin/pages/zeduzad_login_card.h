@@ -24,8 +24,8 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/progress_indicator.h"
-#include "room/screens/television/zeduzad_background_view.h"
 #include "room/signin/rooms_login_button.h"
+#include "room/signin/zeduzad_background_view.h"
 
 // The underline of a credential field: grey, partner blue and thicker while its field is edited,
 // a thin separator grey in label mode.

@@ -15,7 +15,7 @@
 #include "platform/appkit/controls.h"
 #include "platform/appkit/progress_indicator.h"
 #include "platform/appkit/web_view.h"
-#include "room/screens/television/zeduzad_background_view.h"
+#include "room/signin/zeduzad_background_view.h"
 
 class JMRoomPTLoginActionsProtocol;
 

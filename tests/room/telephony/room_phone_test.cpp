@@ -14,10 +14,10 @@
 #include "engine/api/engine_records.h"
 #include "jovobox_control.pb.h"
 #include "platform/appkit/accessibility.h"
+#include "room/controller/incoming_call_info.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_host.h"
 #include "room/core/adapters/invitation_item_adapter.h"
-#include "room/messaging/dova_im_data_helper.h"
 #include "room/messaging/messaging_host.h"
 #include "room/telephony/sip_call_screens.h"
 #include "room_phone_fixture.h"
@@ -468,9 +468,7 @@ TEST_F(RoomPhoneInHubTest, ControllersHearOfAnInvitationWithoutItsPassword) {
   advance(15700ms);
   namespace pb = us::dova::virodizazare;
   pb::IncomingVideoCallInfo info;
-  JMDovaIMDataHelper* im = hub_->remoteControlHelper()->imDataHelper();
-  ASSERT_NE(im, nullptr);
-  ASSERT_TRUE(im->getIncomingInfoFrom(card.get(), &info));
+  ASSERT_TRUE(room::incomingCallInfo(card.get(), &info));
   EXPECT_EQ(info.callerjid(), "dana@example.com");
   EXPECT_EQ(info.calleejid(), "room@example.com");
   EXPECT_EQ(info.meetingid(), "m-1");
@@ -480,7 +478,7 @@ TEST_F(RoomPhoneInHubTest, ControllersHearOfAnInvitationWithoutItsPassword) {
   EXPECT_EQ(info.meetingnumber(), 81234567890);
   EXPECT_EQ(info.lifetime(), 45) << "60 less the whole seconds since it arrived";
   EXPECT_FALSE(info.has_password());
-  EXPECT_FALSE(im->getIncomingInfoFrom(nullptr, &info));
+  EXPECT_FALSE(room::incomingCallInfo(nullptr, &info));
 }
 
 // Messaging declines every card when the room is signed in elsewhere (the room phone's own call,

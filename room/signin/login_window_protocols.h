@@ -5,7 +5,8 @@
 #include "room/core/room_protocols.h"
 
 // What the sign-in view asks of the main television window, in the three protocols the window
-// answers. The sign-in view (room/signin) is created by the window with the window as its manager.
+// answers. The window creates the sign-in view with itself as its manager; the protocols live with
+// the sign-in view, below the screens, so that sign-in never includes the window.
 
 // Sign-in completion and the partner edition's window states.
 class JMRSinkLoginPSOProtocol : public JMRSinkLoginProtocol {
