@@ -282,7 +282,7 @@ function(room_write_units target)
     endwhile()
     set(unit ${binary_dir}/${target}_units/unit_${index}.cxx)
     # Written only when its text changes, so a new configure does not rebuild the unit.
-    file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
+    file(CONFIGURE OUTPUT ${unit} CONTENT "${text}" @ONLY)
     list(APPEND units ${unit})
     math(EXPR index "${index} + 1")
   endwhile()
