@@ -176,7 +176,7 @@ TEST_F(DeviceRequestsTest, TheSpeakerTestIsAnsweredWithItsOwnRecord) {
 // becomes a key, so a controller's made-up ids neither grow the file nor are stored.
 TEST_F(DeviceRequestsTest, OnlyACameraTheRoomHasHasItsMirroringStored) {
   const auto mirror = [](const std::string& id) {
-    return deviceRequest(Request::PT_MIRROR_SELF_VIDEO, [&](Request& r) {
+    return ptRequest(Request::PT_MIRROR_SELF_VIDEO, [&](Request& r) {
       r.mutable_mirrormyvideo()->set_ismirrored(false);
       r.mutable_mirrormyvideo()->set_deviceid(id);
     });
