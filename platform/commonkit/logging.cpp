@@ -29,6 +29,7 @@
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/problem_report.h"
 #include "platform/foundation/process_activity.h"
+#include "platform/foundation/utf8.h"
 
 namespace logging {
 
@@ -680,32 +681,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// The length of the well-formed UTF-8 character at text[i] and its code point; 0 when the bytes there
-// are not one.
-size_t utf8Character(std::string_view text, size_t i, uint32_t* codePoint) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  size_t length = 0;
-  uint32_t min = 0;
-  uint32_t cp = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0x80, cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800, cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000, cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    const auto c = static_cast<unsigned char>(text[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  *codePoint = cp;
-  return length;
-}
 
 }  // namespace
 
@@ -737,7 +712,7 @@ std::string_view SafeLineText(std::string_view text, std::string& scratch) {
       scratch += kHexDigits[c >> 4];
       scratch += kHexDigits[c & 0x0F];
       ++i;
-    } else if (const size_t length = utf8Character(text, i, &cp); length == 0) {
+    } else if (const size_t length = platform::utf8CharacterAt(text, i, &cp); length == 0) {
       scratch += "\\x";
       scratch += kHexDigits[c >> 4];
       scratch += kHexDigits[c & 0x0F];

@@ -253,9 +253,10 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
       << playerLog();
   EXPECT_NE(playerLog().find("the room's displays: 3"), std::string::npos) << playerLog();
   EXPECT_TRUE(roomPicturesShowThePage(3)) << playerLog() << log();
-  // The picture and the video came too, and played.
+  // The picture and the video came too, and played: after the page's full minute, which starts only
+  // once the relaunched player's engine has drawn it (several seconds on a loaded machine).
   EXPECT_TRUE(
-      waitUntil([&] { return playerLog().find("id = clip, type = 3, Available = YES") != std::string::npos; }, 60s))
+      waitUntil([&] { return playerLog().find("id = clip, type = 3, Available = YES") != std::string::npos; }, 180s))
       << playerLog();
 
   // A meeting stops signage: neither the player's pictures nor the room's show any of it.
