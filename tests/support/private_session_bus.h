@@ -24,8 +24,14 @@ class PrivateSessionBus {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(fds[1], 3);  // the copy is inherited by the daemon
+      // The services the bus starts on demand (the desktop's accessibility bus, which the web engine
+      // asks for) inherit its output and may outlive it: handed the test's output, they would keep
+      // the test runner waiting for its end.
       const int quiet = ::open("/dev/null", O_WRONLY);
-      if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+      if (quiet >= 0) {
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+      }
       const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3", nullptr};
       ::execvp(argv[0], const_cast<char* const*>(argv));
       ::_exit(127);
