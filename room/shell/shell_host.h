@@ -54,7 +54,7 @@ class JRShellHost : public JRInvitationCallHost {
   virtual void meetingListCallStatusChanged(int32_t callStatus) = 0;
   virtual void meetingListTabSelected() = 0;
   // The meeting-list helper the main window's meeting-list page works with (none: no page).
-  virtual JPMeetingListHelper* meetingListHelper() const { return nullptr; }
+  virtual JPMeetingListHelper* meetingListHelper() const = 0;
   // The touch window shows its upgrade view (the engine wants a newer version for that call).
   virtual void showUpdateWindow() = 0;
   // A join by meeting number is possible now (the room is in no call).

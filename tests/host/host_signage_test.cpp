@@ -14,7 +14,7 @@
 #include "tests/host/demo_room_fixture.h"
 
 #ifdef SIGNAGE_HAVE_GSTREAMER
-#include <gst/gst.h>
+#include "support/test_clip.h"
 #endif
 
 namespace {
@@ -128,33 +128,6 @@ TEST_F(HostSignageTest, PicturesAreDownloadedFromTheServiceAndShownOnEveryDispla
 }
 
 #ifdef SIGNAGE_HAVE_GSTREAMER
-// One second of a test pattern with a tone, Theora and Vorbis in Ogg.
-bool makeClip(const std::string& path) {
-  gst_init(nullptr, nullptr);
-  GError* error = nullptr;
-  const std::string description =
-      "videotestsrc num-buffers=20 ! video/x-raw,width=160,height=120,framerate=20/1 ! theoraenc ! oggmux name=mux ! "
-      "filesink location=\"" +
-      path +
-      "\" audiotestsrc num-buffers=44 samplesperbuffer=1024 ! audioconvert ! "
-      "vorbisenc ! mux.";
-  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-  if (error) {
-    g_error_free(error);
-    if (pipeline) gst_object_unref(pipeline);
-    return false;
-  }
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* message = gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND,
-                                                   static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-  if (message) gst_message_unref(message);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return ok;
-}
 
 // The portal's playlist holds a web page, a picture and a video of the room's own service (https, the
 // test's own certificate authority, which the room trusts for its service). The real player renders
@@ -173,7 +146,7 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
       "<body><div></div></body></html>"));
   ASSERT_TRUE(
       platform::writeFileAtomically(server.files() + "/photo.jpg", room::test::jpegPicture(480, 270, {200, 160, 40})));
-  ASSERT_TRUE(makeClip(server.files() + "/clip.ogv"));
+  ASSERT_TRUE(room::test::makeTestClip(server.files() + "/clip.ogv", true));
   const std::string scenario = demoWith([&](Json::Value& root) {
     root["calendar"] = Json::Value(Json::arrayValue);
     root["account"]["domain"] = server.origin();

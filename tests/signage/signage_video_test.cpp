@@ -15,48 +15,18 @@
 #include "support/temp_folder.h"
 
 #ifdef SIGNAGE_HAVE_GSTREAMER
-#include <gst/gst.h>
+#include "support/test_clip.h"
 #endif
 
 namespace room::test {
 namespace {
 
 #ifdef SIGNAGE_HAVE_GSTREAMER
-// One second of a test pattern at 20 frames a second, 160 x 120, Theora in Ogg; with sound, a second
-// of a loud tone in Vorbis beside it.
-bool makeClip(const std::string& path, bool withSound = false) {
-  gst_init(nullptr, nullptr);
-  GError* error = nullptr;
-  const std::string description =
-      "videotestsrc num-buffers=20 ! video/x-raw,width=160,height=120,framerate=20/1 ! theoraenc ! oggmux name=mux ! "
-      "filesink location=\"" +
-      path + "\"" +
-      (withSound
-           ? " audiotestsrc num-buffers=44 samplesperbuffer=1024 volume=0.8 ! audio/x-raw,rate=44100,channels=1 ! "
-             "audioconvert ! vorbisenc ! mux."
-           : "");
-  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-  if (error) {
-    ADD_FAILURE() << error->message;
-    g_error_free(error);
-    return false;
-  }
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* message = gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND,
-                                                   static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-  if (message) gst_message_unref(message);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return ok;
-}
 
 TEST(SignageVideo, AClipPlaysLoopsAndGivesFrames) {
   TempFolder temp("signage-video");
   const std::string clip = temp.root() + "/clip.ogv";
-  ASSERT_TRUE(makeClip(clip));
+  ASSERT_TRUE(room::test::makeTestClip(clip));
   std::string reason;
   ASSERT_TRUE(JRSignageVideo::isPlayable(clip, &reason)) << reason;
 
@@ -108,7 +78,7 @@ int loudestSample(const std::string& path) {
 TEST(SignageVideo, TheSoundOfAnUnmutedClipReachesTheOutputAndAMutedOnesDoesNot) {
   TempFolder temp("signage-video");
   const std::string clip = temp.root() + "/tone.ogv";
-  ASSERT_TRUE(makeClip(clip, true));
+  ASSERT_TRUE(room::test::makeTestClip(clip, true));
   for (bool muted : {false, true}) {
     SCOPED_TRACE(muted ? "muted" : "with sound");
     const std::string out = temp.root() + (muted ? "/muted.raw" : "/sound.raw");

@@ -35,6 +35,7 @@ class FakeShellHost final : public room::JRShellHost {
     calls.push_back("meetingList callStatus " + std::to_string(callStatus));
   }
   void meetingListTabSelected() override { calls.push_back("meetingList selected"); }
+  JPMeetingListHelper* meetingListHelper() const override { return meetingListHelperToGive; }
   void showUpdateWindow() override { calls.push_back("showUpdateWindow"); }
   bool canJoinByIDNow() const override { return canJoin; }
   std::string serviceCAFile() const override { return caFile; }
@@ -54,6 +55,7 @@ class FakeShellHost final : public room::JRShellHost {
   appkit::Rect mainWindow{};
   appkit::Rect initialRect{};
   std::vector<std::string> calls;
+  JPMeetingListHelper* meetingListHelperToGive = nullptr;  // none: the main window makes no page
   std::vector<std::shared_ptr<JPFriend>> favorites;
   std::vector<std::shared_ptr<const JPInvitationItemAdapter>> invitations;
   std::vector<std::shared_ptr<const JPInvitationItemAdapter>> cancellations;
