@@ -38,7 +38,9 @@ std::optional<std::vector<std::string>> heardMeetingList(room::test::ControllerT
 // sanitizer's slowed build (where they took more than 20 s), and less than a minute ahead so the
 // countdown shows on the first look.
 constexpr int kStartsInSeconds = 50;
-constexpr int kLastsSeconds = 4;
+// The automatic starter looks every 10 s: the meeting lasts longer than that, so one look always falls
+// while it runs (a shorter one was missed whenever both looks fell outside it).
+constexpr int kLastsSeconds = 15;
 // The limits of the waits only end a test whose host has gone wrong; each step is awaited as it
 // comes, so they are far above the steps' time on any build.
 constexpr std::chrono::seconds kStepLimit{kStartsInSeconds + 60};
