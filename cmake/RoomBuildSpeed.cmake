@@ -198,8 +198,8 @@ set(ROOM_UNITY_APART
     room/controller/remote_pt_msg_handler.cpp           # usage()
     room/controller/room_data_records.cpp               # setWhenNotEmpty() (another overload)
     room/module/hub/room_meetings_host.cpp              # userProfile()
-    room/module/hub/room_operations_host.cpp            # userProfile()
-    room/module/hub/room_signage_host.cpp               # userProfile()
+    room/module/hub/room_operations_assembler.cpp       # userProfile()
+    room/module/hub/room_signage_assembler.cpp          # userProfile()
     room/shell/edit_pmi_window_controller.cpp           # kWidth
     room/shell/main_window_controller.cpp               # kMargin
     room/shell/meeting_item_deleting_confirm.cpp        # kWidth, kHeight

@@ -10,7 +10,7 @@
 // system information). The room control hub implements this interface and hands it to the owner it
 // creates:
 //
-//   class JMRoomControllerLinkHost : public JRRemoteControlHost { ... };
+//   class JMRoomControllerLinkAssembler : public JRRemoteControlHost { ... };
 //   remoteControlHelper_ = std::make_unique<JMRemoteControlHelper>(*controllerLinkHost_);
 //
 // Every operation has the answer of a room without that object (NO, 0, nothing), so a test fake

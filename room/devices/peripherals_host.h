@@ -10,7 +10,7 @@
 // report when the room may not use its camera or microphone. The assembly implements this interface
 // over the objects it owns:
 //
-//   class JMRoomDevicesHost : public room::JRDevicesHost, public room::JRPeripheralsHost {
+//   class JMRoomDevicesAssembler : public room::JRDevicesHost, public room::JRPeripheralsHost {
 //     bool isInSIPCall() override { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
 //     ...
 //   };

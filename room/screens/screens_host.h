@@ -44,7 +44,7 @@ struct JMRoomWebOptions {
 // meeting and phone state, the calendar, the room warnings, the host's meeting window) and pass a
 // few events back (sign-in completion to the room control hub, the passcode prompt, the daemon's
 // kill request when the room quits). The room control hub implements this interface
-// (room/module/hub/room_screens_host.h) and hands it to the screen objects it creates:
+// (room/module/hub/room_screens_assembler.h) and hands it to the screen objects it creates:
 //
 //   mainVideoController_ = std::make_unique<JMRoomMainVideoController>(*screensHost_);
 //

@@ -40,22 +40,22 @@
 #include "room/messaging/im_contact_update_helper.h"
 #include "room/messaging/im_ui_helper.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_conf_data_host.h"
+#include "room/module/hub/room_conf_data_assembler.h"
 #include "room/module/hub/room_conference_events_host.h"
-#include "room/module/hub/room_controller_link_host.h"
-#include "room/module/hub/room_daemonlink_host.h"
-#include "room/module/hub/room_devices_host.h"
-#include "room/module/hub/room_jaapi_host.h"
+#include "room/module/hub/room_controller_link_assembler.h"
+#include "room/module/hub/room_daemonlink_assembler.h"
+#include "room/module/hub/room_devices_assembler.h"
+#include "room/module/hub/room_jaapi_assembler.h"
 #include "room/module/hub/room_meetings_host.h"
-#include "room/module/hub/room_messaging_host.h"
-#include "room/module/hub/room_operations_host.h"
-#include "room/module/hub/room_remote_management_host.h"
-#include "room/module/hub/room_screens_host.h"
-#include "room/module/hub/room_signage_host.h"
+#include "room/module/hub/room_messaging_assembler.h"
+#include "room/module/hub/room_operations_assembler.h"
+#include "room/module/hub/room_remote_management_assembler.h"
+#include "room/module/hub/room_screens_assembler.h"
+#include "room/module/hub/room_signage_assembler.h"
 #include "room/module/hub/room_slot_operations.h"
-#include "room/module/hub/room_telephony_host.h"
-#include "room/module/hub/room_touch_host.h"
-#include "room/module/hub/room_update_host.h"
+#include "room/module/hub/room_telephony_assembler.h"
+#include "room/module/hub/room_touch_assembler.h"
+#include "room/module/hub/room_update_assembler.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/module/hub/shared_host_registration.h"
 #include "room/module/loader.h"
@@ -132,22 +132,22 @@ void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
 // Each creation step logs its name and has the object's assembler (or the hub) make it.
 
 JMRoomControlHelper::JMRoomControlHelper()
-    : confDataHost_(std::make_unique<JMRoomConfDataHost>(*this)),
-      devicesHost_(std::make_unique<JMRoomDevicesHost>(*this)),
-      controllerLinkHost_(std::make_unique<JMRoomControllerLinkHost>(*this)),
+    : confDataAssembler_(std::make_unique<JMRoomConfDataAssembler>(*this)),
+      devicesAssembler_(std::make_unique<JMRoomDevicesAssembler>(*this)),
+      controllerLinkAssembler_(std::make_unique<JMRoomControllerLinkAssembler>(*this)),
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
-      screensHost_(std::make_unique<JMRoomScreensHubHost>(*this, *controllerLinkHost_)),
-      telephonyHost_(std::make_unique<JMRoomTelephonyHost>(*this)),
-      messagingHost_(std::make_unique<JMRoomMessagingHost>(*this)),
+      screensAssembler_(std::make_unique<JMRoomScreensAssembler>(*this, *controllerLinkAssembler_)),
+      telephonyAssembler_(std::make_unique<JMRoomTelephonyAssembler>(*this)),
+      messagingAssembler_(std::make_unique<JMRoomMessagingAssembler>(*this)),
       meetingsAssembler_(std::make_unique<JMRoomMeetingsAssembler>(JMRoomMeetingsHost::shared(),
                                                                    JMRoomConferenceEventsHost::shared())),
-      touchHost_(std::make_unique<JMRoomTouchHubHost>(*this)),
-      updateHost_(std::make_unique<JMRoomUpdateHost>(*this)),
-      operationsHost_(std::make_unique<JMRoomOperationsHost>(*this)),
-      signageHost_(std::make_unique<JMRoomSignageHost>(*this, std::make_unique<JRDigitalSignageProcessLink>())),
-      daemonLinkHost_(std::make_unique<JMRoomDaemonLinkHost>(*this)),
-      remoteManagementHost_(std::make_unique<JMRoomRemoteManagementHost>(*this)),
-      jaapiHost_(std::make_unique<JMRoomJAAPIHost>(*this)) {
+      touchAssembler_(std::make_unique<JMRoomTouchAssembler>(*this)),
+      updateAssembler_(std::make_unique<JMRoomUpdateAssembler>(*this)),
+      operationsAssembler_(std::make_unique<JMRoomOperationsAssembler>(*this)),
+      signageAssembler_(std::make_unique<JMRoomSignageAssembler>(*this, std::make_unique<JRDigitalSignageProcessLink>())),
+      daemonLinkAssembler_(std::make_unique<JMRoomDaemonLinkAssembler>(*this)),
+      remoteManagementAssembler_(std::make_unique<JMRoomRemoteManagementAssembler>(*this)),
+      jaapiAssembler_(std::make_unique<JMRoomJAAPIAssembler>(*this)) {
   // The meeting objects reach the room through the shared meetings host, whose room this hub is.
   meetingsHub_.emplace(JMRoomSharedHostRegistration::of<JMRoomControlHelper>(
       this, [] { return JMRoomMeetingsHost::shared().hub(); },
@@ -216,9 +216,9 @@ void JMRoomControlHelper::registerSharedHosts() {
   ROOM_CHECK(!sharedHosts_);
   JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
   ROOM_CHECK(media != nullptr);
-  JMRoomDevicesHost* devices = devicesHost_.get();
+  JMRoomDevicesAssembler* devices = devicesAssembler_.get();
   room::JRUsageTrackingHost* usage = usageHost_.get();
-  room::JRTelephonyHost* telephony = telephonyHost_.get();
+  room::JRTelephonyHost* telephony = telephonyAssembler_.get();
   sharedHosts_.emplace(
       [this, media, devices, usage, telephony] {
         media->setHost(devices);
@@ -243,9 +243,9 @@ JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   meetingsHub_.reset();
   sharedHosts_.reset();
-  touchHost_->releaseAll();
-  screensHost_->releaseAll();
-  devicesHost_->releaseAll();
+  touchAssembler_->releaseAll();
+  screensAssembler_->releaseAll();
+  devicesAssembler_->releaseAll();
 }
 
 void JMRoomControlHelper::createOwnTargets() {
@@ -524,96 +524,96 @@ void JMRoomControlHelper::registerNotifications() {
 
 void JMRoomControlHelper::createRoomIdleStatusHelper() {
   HUB_LOG("createRoomIdleStatusHelper");
-  operationsHost_->createRoomIdleStatusHelper();
+  operationsAssembler_->createRoomIdleStatusHelper();
 }
 
 void JMRoomControlHelper::createTouchController() {
   HUB_LOG("createTouchController");
-  touchHost_->createTouchController();
+  touchAssembler_->createTouchController();
 }
 
 void JMRoomControlHelper::createMainVideoController() {
   HUB_LOG("createMainVideoController");
-  screensHost_->createMainVideoController();
+  screensAssembler_->createMainVideoController();
   rebuildTelevisionWindows();
 }
 
 void JMRoomControlHelper::createIMDataMgr() {
   HUB_LOG("createIMDataMgr");
-  messagingHost_->createIMDataMgr();
+  messagingAssembler_->createIMDataMgr();
 }
 
 void JMRoomControlHelper::createAuxVideoControllers() {
   HUB_LOG("createAuxVideoControllers");
-  screensHost_->createAuxVideoControllers();
+  screensAssembler_->createAuxVideoControllers();
   rebuildTelevisionWindows();
 }
 
 void JMRoomControlHelper::createRemoteController() {
   HUB_LOG("createRemoteController");
-  controllerLinkHost_->createRemoteControlHelper();
+  controllerLinkAssembler_->createRemoteControlHelper();
 }
 
 void JMRoomControlHelper::createIdleView() {
   HUB_LOG("createIdleView");
-  touchHost_->createIdleView();
+  touchAssembler_->createIdleView();
 }
 void JMRoomControlHelper::createPasscodeWarning() {
   HUB_LOG("createPasscodeWarning");
-  operationsHost_->createPasscodeWarning();
+  operationsAssembler_->createPasscodeWarning();
 }
 void JMRoomControlHelper::createRoomWarningsHelper() {
   HUB_LOG("createRoomWarningsHelper");
-  operationsHost_->createRoomWarningsHelper(screensHost());
+  operationsAssembler_->createRoomWarningsHelper(screensHost());
 }
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
   HUB_LOG("createMouseEventHellper");
-  screensHost_->createMouseEventHelper();
+  screensAssembler_->createMouseEventHelper();
 }
 void JMRoomControlHelper::createDisplayHelper() {
   HUB_LOG("createDisplayHelper");
-  operationsHost_->createDisplayHelper();
+  operationsAssembler_->createDisplayHelper();
 }
 void JMRoomControlHelper::createH323Helper() {
   HUB_LOG("createH323Helper");
-  telephonyHost_->createH323CallHelper();
+  telephonyAssembler_->createH323CallHelper();
 }
 
 void JMRoomControlHelper::createIncomingCallItems() {
   HUB_LOG("createIncomingCallItems");
-  telephonyHost_->createIncomingCallItems();
+  telephonyAssembler_->createIncomingCallItems();
 }
 
 void JMRoomControlHelper::createMeetingScheduler() { meetingsAssembler_->createMeetingScheduler(); }
 void JMRoomControlHelper::createPSTNCallOutHelper() {
   HUB_LOG("createPSTNCallOutHelper");
-  telephonyHost_->createPSTNCallOutHelper();
+  telephonyAssembler_->createPSTNCallOutHelper();
 }
 void JMRoomControlHelper::createAutoUpdateHelper() {
   HUB_LOG("createAutoUpdateHelper");
-  updateHost_->createAutoUpdateHelper();
+  updateAssembler_->createAutoUpdateHelper();
 }
 void JMRoomControlHelper::createRecyclingHelper() {
   HUB_LOG("createRecyclingHelper");
-  daemonLinkHost_->createRecyclingHelper();
+  daemonLinkAssembler_->createRecyclingHelper();
 }
 void JMRoomControlHelper::createDovaScreensHelper() {
   HUB_LOG("createDovaScreensHelper");
-  operationsHost_->createDovaScreensHelper();
+  operationsAssembler_->createDovaScreensHelper();
 }
 void JMRoomControlHelper::createHealthReportHelper() {
   HUB_LOG("createHealthReportHelper");
-  operationsHost_->createHealthReportHelper();
+  operationsAssembler_->createHealthReportHelper();
 }
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
-  devicesHost_->createExtentionHelper();
+  devicesAssembler_->createExtentionHelper();
 }
 
 void JMRoomControlHelper::createPTDataHelper() {
   HUB_LOG("createPTDataHelper");
-  confDataHost_->createPTDataHelper();
+  confDataAssembler_->createPTDataHelper();
 }
 
 void JMRoomControlHelper::createCalendarUtilHelper() {
@@ -622,7 +622,7 @@ void JMRoomControlHelper::createCalendarUtilHelper() {
 }
 void JMRoomControlHelper::createAudioSpecialProcess() {
   HUB_LOG("createAudioSpecialProcess");
-  devicesHost_->createAudioSpecialProcess();
+  devicesAssembler_->createAudioSpecialProcess();
 }
 void JMRoomControlHelper::createRoomDelegate() {
   HUB_LOG("createRoomDelegate");
@@ -631,12 +631,12 @@ void JMRoomControlHelper::createRoomDelegate() {
 
 void JMRoomControlHelper::createDaemonHelper() {
   HUB_LOG("createDaemonHelper");
-  daemonLinkHost_->createDaemonHelper(*this);
+  daemonLinkAssembler_->createDaemonHelper(*this);
 }
 
 void JMRoomControlHelper::createSIPCallHelper() {
   HUB_LOG("createSIPCallHelper");
-  telephonyHost_->createSIPCallHelper();
+  telephonyAssembler_->createSIPCallHelper();
 }
 void JMRoomControlHelper::createMeetingStatusHelper() {
   HUB_LOG("createMeetingStatusHelper");
@@ -644,19 +644,19 @@ void JMRoomControlHelper::createMeetingStatusHelper() {
 }
 void JMRoomControlHelper::createRemoteManagementHelper() {
   HUB_LOG("createRemoteManagementHelper");
-  remoteManagementHost_->createRemoteManagementHelper();
+  remoteManagementAssembler_->createRemoteManagementHelper();
 }
 void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
-  devicesHost_->createHdmiPluginHelper();
+  devicesAssembler_->createHdmiPluginHelper();
 }
 void JMRoomControlHelper::createOperationTimeHelper() {
   HUB_LOG("createOperationTimeHelper");
-  operationsHost_->createOperationTimeHelper();
+  operationsAssembler_->createOperationTimeHelper();
 }
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
-  screensHost_->createMeetingAlertHelper();
+  screensAssembler_->createMeetingAlertHelper();
 }
 void JMRoomControlHelper::createMeetingAutoLauncher() {
   HUB_LOG("createMeetingAutoLauncher");
@@ -664,24 +664,24 @@ void JMRoomControlHelper::createMeetingAutoLauncher() {
 }
 void JMRoomControlHelper::createDigitalSignageManager() {
   HUB_LOG("createDigitalSignageManager");
-  signageHost_->createManager();
+  signageAssembler_->createManager();
 }
 void JMRoomControlHelper::createJRJAAPIHelper() {
   HUB_LOG("createJRJAAPIHelper");
-  jaapiHost_->createJAAPIHelper();
+  jaapiAssembler_->createJAAPIHelper();
 }
 void JMRoomControlHelper::createSystemInfoHelper() {
   HUB_LOG("createSystemInfoHelper");
-  daemonLinkHost_->createSystemInfoHelper();
+  daemonLinkAssembler_->createSystemInfoHelper();
 }
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
-  controllerLinkHost_->createSetupHelper();
+  controllerLinkAssembler_->createSetupHelper();
 }
 
 void JMRoomControlHelper::createIMUIHelper() {
   HUB_LOG("createIMUIHelper");
-  messagingHost_->createIMUIHelper();
+  messagingAssembler_->createIMUIHelper();
 }
 void JMRoomControlHelper::createCheckInHelper() {
   HUB_LOG("createCheckInHelper");
@@ -689,7 +689,7 @@ void JMRoomControlHelper::createCheckInHelper() {
 }
 void JMRoomControlHelper::createJRGDPRHelper() {
   HUB_LOG("createJRGDPRHelper");
-  operationsHost_->createGDPRHelper();
+  operationsAssembler_->createGDPRHelper();
 }
 void JMRoomControlHelper::createMeetingWaitingHelper() {
   HUB_LOG("createMeetingWaitingHelper");
@@ -697,24 +697,24 @@ void JMRoomControlHelper::createMeetingWaitingHelper() {
 }
 void JMRoomControlHelper::createUserMutedAlertHelper() {
   HUB_LOG("createUserMutedAlertHelper");
-  screensHost_->createUserMutedAlertHelper();
+  screensAssembler_->createUserMutedAlertHelper();
 }
 
 void JMRoomControlHelper::createMeetingTopBannerHelper() {
   HUB_LOG("createMeetingTopBannerHelper");
-  screensHost_->createMeetingTopBannerHelper();
+  screensAssembler_->createMeetingTopBannerHelper();
 }
 void JMRoomControlHelper::createFaceCountHelper() {
   HUB_LOG("createFaceCountHelper");
-  operationsHost_->createFaceCountHelper();
+  operationsAssembler_->createFaceCountHelper();
 }
 void JMRoomControlHelper::createLogAssistHelper() {
   HUB_LOG("createLogAssistHelper");
-  daemonLinkHost_->createLogAssistHelper();
+  daemonLinkAssembler_->createLogAssistHelper();
 }
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
-  devicesHost_->createRoomsProfilesHelper();
+  devicesAssembler_->createRoomsProfilesHelper();
 }
 
 // ---- What the hub's objects need of the room ----
@@ -808,92 +808,92 @@ void JMRoomControlHelper::cleanup() {
   // The television windows go below; no alert reaches them from now on.
   televisionWindows_.clear();
   const auto cleanupOp = &JMRoomHubReceiver::cleanup;
-  if (signageHost_->manager()) {
+  if (signageAssembler_->manager()) {
     to(S::digitalSignageManager).cleanup();
-    signageHost_->releaseManager();
+    signageAssembler_->releaseManager();
   }
-  release(S::mouseEventHelper, mouseEventHelper(), cleanupOp, *screensHost_,
-          &JMRoomScreensHubHost::releaseMouseEventHelper);
-  release(S::displayHelper, displayHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseDisplayHelper);
-  release(S::incomingCallController, incomingCallController(), cleanupOp, *telephonyHost_,
-          &JMRoomTelephonyHost::releaseIncomingCallController);
-  release(S::callOutWaitingController, callOutWaitingController(), cleanupOp, *telephonyHost_,
-          &JMRoomTelephonyHost::releaseCallOutWaitingController);
-  release(S::incomingCallWindow, incomingCallWindow(), cleanupOp, *telephonyHost_,
-          &JMRoomTelephonyHost::releaseIncomingCallWindow);
-  release(S::touchController, touchController(), cleanupOp, *touchHost_, &JMRoomTouchHubHost::releaseTouchController);
-  release(S::roomWarningsHelper, roomWarningsHelper(), cleanupOp, *operationsHost_,
-          &JMRoomOperationsHost::releaseRoomWarningsHelper);
-  release(S::mainVideoController, mainVideoController(), cleanupOp, *screensHost_,
-          &JMRoomScreensHubHost::releaseMainVideoController);
+  release(S::mouseEventHelper, mouseEventHelper(), cleanupOp, *screensAssembler_,
+          &JMRoomScreensAssembler::releaseMouseEventHelper);
+  release(S::displayHelper, displayHelper(), cleanupOp, *operationsAssembler_, &JMRoomOperationsAssembler::releaseDisplayHelper);
+  release(S::incomingCallController, incomingCallController(), cleanupOp, *telephonyAssembler_,
+          &JMRoomTelephonyAssembler::releaseIncomingCallController);
+  release(S::callOutWaitingController, callOutWaitingController(), cleanupOp, *telephonyAssembler_,
+          &JMRoomTelephonyAssembler::releaseCallOutWaitingController);
+  release(S::incomingCallWindow, incomingCallWindow(), cleanupOp, *telephonyAssembler_,
+          &JMRoomTelephonyAssembler::releaseIncomingCallWindow);
+  release(S::touchController, touchController(), cleanupOp, *touchAssembler_, &JMRoomTouchAssembler::releaseTouchController);
+  release(S::roomWarningsHelper, roomWarningsHelper(), cleanupOp, *operationsAssembler_,
+          &JMRoomOperationsAssembler::releaseRoomWarningsHelper);
+  release(S::mainVideoController, mainVideoController(), cleanupOp, *screensAssembler_,
+          &JMRoomScreensAssembler::releaseMainVideoController);
   // Every extra television window is cleaned up, then the whole array goes.
-  release(S::auxVideoControllers, auxVideoControllers(), cleanupOp, *screensHost_,
-          &JMRoomScreensHubHost::releaseAuxVideoControllers);
-  release(S::idleViewController, idleViewController(), cleanupOp, *touchHost_, &JMRoomTouchHubHost::releaseIdleView);
-  release(S::remoteControlHelper, remoteControlHelper(), cleanupOp, *controllerLinkHost_,
-          &JMRoomControllerLinkHost::releaseRemoteControlHelper);
-  release(S::passcodeWarning, passcodeWarning(), cleanupOp, *operationsHost_,
-          &JMRoomOperationsHost::releasePasscodeWarning);
-  release(S::dovaIMDataMgr, dovaIMDataMgr(), &JMRoomHubReceiver::cleanUp, *messagingHost_,
-          &JMRoomMessagingHost::releaseIMDataMgr);
-  release(S::h323CallHelper, h323CallHelper(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseH323CallHelper);
+  release(S::auxVideoControllers, auxVideoControllers(), cleanupOp, *screensAssembler_,
+          &JMRoomScreensAssembler::releaseAuxVideoControllers);
+  release(S::idleViewController, idleViewController(), cleanupOp, *touchAssembler_, &JMRoomTouchAssembler::releaseIdleView);
+  release(S::remoteControlHelper, remoteControlHelper(), cleanupOp, *controllerLinkAssembler_,
+          &JMRoomControllerLinkAssembler::releaseRemoteControlHelper);
+  release(S::passcodeWarning, passcodeWarning(), cleanupOp, *operationsAssembler_,
+          &JMRoomOperationsAssembler::releasePasscodeWarning);
+  release(S::dovaIMDataMgr, dovaIMDataMgr(), &JMRoomHubReceiver::cleanUp, *messagingAssembler_,
+          &JMRoomMessagingAssembler::releaseIMDataMgr);
+  release(S::h323CallHelper, h323CallHelper(), cleanupOp, *telephonyAssembler_, &JMRoomTelephonyAssembler::releaseH323CallHelper);
   // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
   if (meetingScheduler()) to(S::meetingScheduler).cleanup();
   // The phone dial-out has no clean-up of its own.
-  telephonyHost_->releasePSTNCallOutHelper();
-  release(S::autoUpdateHelper, autoUpdateHelper(), cleanupOp, *updateHost_, &JMRoomUpdateHost::releaseAutoUpdateHelper);
-  release(S::recyclingHelper, recyclingHelper(), cleanupOp, *daemonLinkHost_,
-          &JMRoomDaemonLinkHost::releaseRecyclingHelper);
-  release(S::dovaScreensHelper, dovaScreensHelper(), cleanupOp, *operationsHost_,
-          &JMRoomOperationsHost::releaseDovaScreensHelper);
-  release(S::healthReportHelper, healthReportHelper(), cleanupOp, *operationsHost_,
-          &JMRoomOperationsHost::releaseHealthReportHelper);
+  telephonyAssembler_->releasePSTNCallOutHelper();
+  release(S::autoUpdateHelper, autoUpdateHelper(), cleanupOp, *updateAssembler_, &JMRoomUpdateAssembler::releaseAutoUpdateHelper);
+  release(S::recyclingHelper, recyclingHelper(), cleanupOp, *daemonLinkAssembler_,
+          &JMRoomDaemonLinkAssembler::releaseRecyclingHelper);
+  release(S::dovaScreensHelper, dovaScreensHelper(), cleanupOp, *operationsAssembler_,
+          &JMRoomOperationsAssembler::releaseDovaScreensHelper);
+  release(S::healthReportHelper, healthReportHelper(), cleanupOp, *operationsAssembler_,
+          &JMRoomOperationsAssembler::releaseHealthReportHelper);
   // The HID library gets its own environment back once the bridge is gone.
-  release(S::extentionHelper, extentionHelper(), cleanupOp, *devicesHost_, &JMRoomDevicesHost::releaseExtentionHelper);
-  release(S::ptDataHelper, ptDataHelper(), cleanupOp, *confDataHost_, &JMRoomConfDataHost::releasePTDataHelper);
+  release(S::extentionHelper, extentionHelper(), cleanupOp, *devicesAssembler_, &JMRoomDevicesAssembler::releaseExtentionHelper);
+  release(S::ptDataHelper, ptDataHelper(), cleanupOp, *confDataAssembler_, &JMRoomConfDataAssembler::releasePTDataHelper);
   release(S::calendarUtilHelper, calendarUtilHelper(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseCalendarUtilHelper);
-  release(S::audioSpecialProcess, audioSpecialProcess(), cleanupOp, *devicesHost_,
-          &JMRoomDevicesHost::releaseAudioSpecialProcess);
+  release(S::audioSpecialProcess, audioSpecialProcess(), cleanupOp, *devicesAssembler_,
+          &JMRoomDevicesAssembler::releaseAudioSpecialProcess);
   release(S::roomDelegate, roomDelegate(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseRoomDelegate);
-  release(S::daemonHelper, daemonHelper(), cleanupOp, *daemonLinkHost_, &JMRoomDaemonLinkHost::releaseDaemonHelper);
-  release(S::sipCallHelper, sipCallHelper(), cleanupOp, *telephonyHost_, &JMRoomTelephonyHost::releaseSIPCallHelper);
+  release(S::daemonHelper, daemonHelper(), cleanupOp, *daemonLinkAssembler_, &JMRoomDaemonLinkAssembler::releaseDaemonHelper);
+  release(S::sipCallHelper, sipCallHelper(), cleanupOp, *telephonyAssembler_, &JMRoomTelephonyAssembler::releaseSIPCallHelper);
   release(S::meetingStatusHelper, meetingStatusHelper(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingStatusHelper);
-  release(S::remoteManagementHelper, remoteManagementHelper(), cleanupOp, *remoteManagementHost_,
-          &JMRoomRemoteManagementHost::releaseRemoteManagementHelper);
-  release(S::hdmiPluginHelper, hdmiPluginHelper(), cleanupOp, *devicesHost_,
-          &JMRoomDevicesHost::releaseHdmiPluginHelper);
-  release(S::operationTimeHelper, operationTimeHelper(), cleanupOp, *operationsHost_,
-          &JMRoomOperationsHost::releaseOperationTimeHelper);
-  release(S::meetingAlertHelper, meetingAlertHelper(), cleanupOp, *screensHost_,
-          &JMRoomScreensHubHost::releaseMeetingAlertHelper);
-  release(S::roomIdleStatusHelper, roomIdleStatusHelper(), cleanupOp, *operationsHost_,
-          &JMRoomOperationsHost::releaseRoomIdleStatusHelper);
-  release(S::systemInfoHelper, systemInfoHelper(), cleanupOp, *daemonLinkHost_,
-          &JMRoomDaemonLinkHost::releaseSystemInfoHelper);
+  release(S::remoteManagementHelper, remoteManagementHelper(), cleanupOp, *remoteManagementAssembler_,
+          &JMRoomRemoteManagementAssembler::releaseRemoteManagementHelper);
+  release(S::hdmiPluginHelper, hdmiPluginHelper(), cleanupOp, *devicesAssembler_,
+          &JMRoomDevicesAssembler::releaseHdmiPluginHelper);
+  release(S::operationTimeHelper, operationTimeHelper(), cleanupOp, *operationsAssembler_,
+          &JMRoomOperationsAssembler::releaseOperationTimeHelper);
+  release(S::meetingAlertHelper, meetingAlertHelper(), cleanupOp, *screensAssembler_,
+          &JMRoomScreensAssembler::releaseMeetingAlertHelper);
+  release(S::roomIdleStatusHelper, roomIdleStatusHelper(), cleanupOp, *operationsAssembler_,
+          &JMRoomOperationsAssembler::releaseRoomIdleStatusHelper);
+  release(S::systemInfoHelper, systemInfoHelper(), cleanupOp, *daemonLinkAssembler_,
+          &JMRoomDaemonLinkAssembler::releaseSystemInfoHelper);
   release(S::meetingAutoLauncher, meetingAutoLauncher(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingAutoLauncher);
-  release(S::jaapiHelper, jaapiHelper(), cleanupOp, *jaapiHost_, &JMRoomJAAPIHost::releaseJAAPIHelper);
-  release(S::setupHelper, setupHelper(), cleanupOp, *controllerLinkHost_,
-          &JMRoomControllerLinkHost::releaseSetupHelper);
-  release(S::imUIHelper, imUIHelper(), cleanupOp, *messagingHost_, &JMRoomMessagingHost::releaseIMUIHelper);
+  release(S::jaapiHelper, jaapiHelper(), cleanupOp, *jaapiAssembler_, &JMRoomJAAPIAssembler::releaseJAAPIHelper);
+  release(S::setupHelper, setupHelper(), cleanupOp, *controllerLinkAssembler_,
+          &JMRoomControllerLinkAssembler::releaseSetupHelper);
+  release(S::imUIHelper, imUIHelper(), cleanupOp, *messagingAssembler_, &JMRoomMessagingAssembler::releaseIMUIHelper);
   release(S::checkInHelper, checkInHelper(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseCheckInHelper);
-  release(S::gdprHelper, gdprHelper(), cleanupOp, *operationsHost_, &JMRoomOperationsHost::releaseGDPRHelper);
+  release(S::gdprHelper, gdprHelper(), cleanupOp, *operationsAssembler_, &JMRoomOperationsAssembler::releaseGDPRHelper);
   release(S::meetingWaitingHelpler, meetingWaitingHelpler(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingWaitingHelper);
-  release(S::userMutedAlertHelper, userMutedAlertHelper(), cleanupOp, *screensHost_,
-          &JMRoomScreensHubHost::releaseUserMutedAlertHelper);
-  release(S::meetingTopBannerHelpler, meetingTopBannerHelpler(), cleanupOp, *screensHost_,
-          &JMRoomScreensHubHost::releaseMeetingTopBannerHelper);
-  release(S::faceCountHelper, faceCountHelper(), &JMRoomHubReceiver::cleanUp, *operationsHost_,
-          &JMRoomOperationsHost::releaseFaceCountHelper);
-  release(S::logAssistHelper, logAssistHelper(), &JMRoomHubReceiver::uninitModule, *daemonLinkHost_,
-          &JMRoomDaemonLinkHost::releaseLogAssistHelper);
-  release(S::roomsProfilesHelper, roomsProfilesHelper(), cleanupOp, *devicesHost_,
-          &JMRoomDevicesHost::releaseRoomsProfilesHelper);
+  release(S::userMutedAlertHelper, userMutedAlertHelper(), cleanupOp, *screensAssembler_,
+          &JMRoomScreensAssembler::releaseUserMutedAlertHelper);
+  release(S::meetingTopBannerHelpler, meetingTopBannerHelpler(), cleanupOp, *screensAssembler_,
+          &JMRoomScreensAssembler::releaseMeetingTopBannerHelper);
+  release(S::faceCountHelper, faceCountHelper(), &JMRoomHubReceiver::cleanUp, *operationsAssembler_,
+          &JMRoomOperationsAssembler::releaseFaceCountHelper);
+  release(S::logAssistHelper, logAssistHelper(), &JMRoomHubReceiver::uninitModule, *daemonLinkAssembler_,
+          &JMRoomDaemonLinkAssembler::releaseLogAssistHelper);
+  release(S::roomsProfilesHelper, roomsProfilesHelper(), cleanupOp, *devicesAssembler_,
+          &JMRoomDevicesAssembler::releaseRoomsProfilesHelper);
   sharedHosts_.reset();
 }
 
@@ -913,13 +913,13 @@ void JMRoomControlHelper::rebuildTelevisionWindows() {
 
 void JMRoomControlHelper::addAuxVideoController() {
   HUB_LOG("addAuxVideoController");
-  screensHost_->addAuxVideoController();
+  screensAssembler_->addAuxVideoController();
   rebuildTelevisionWindows();
 }
 
 void JMRoomControlHelper::deleteAuxVideoController() {
   HUB_LOG("deleteAuxVideoController");
-  screensHost_->deleteAuxVideoController();
+  screensAssembler_->deleteAuxVideoController();
   rebuildTelevisionWindows();
 }
 
@@ -1360,7 +1360,7 @@ bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
 
 bool JMRoomControlHelper::hasDovaCalendar() const { return dovaHasGoogleCalendar() || dovaHasOutlookCalendar(); }
 
-JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHost_; }
+JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensAssembler_; }
 
 // ---- The objects the assemblers made ----
 //
@@ -1369,47 +1369,47 @@ JMRoomScreensHost& JMRoomControlHelper::screensHost() const { return *screensHos
 
 #define HUB_ASSEMBLED(Type, accessor, assembler, getter) \
   Type JMRoomControlHelper::accessor() const { return assembler ? assembler->getter() : nullptr; }
-HUB_ASSEMBLED(JRDigitalSignageManager*, digitalSignageManager, signageHost_, manager)
-HUB_ASSEMBLED(JMRemoteControlHelper*, remoteControlHelper, controllerLinkHost_, remoteControlHelper)
-HUB_ASSEMBLED(JRAutoUpdateHelper*, autoUpdateHelper, updateHost_, autoUpdateHelper)
-HUB_ASSEMBLED(JRRecyclingUseHelper*, recyclingHelper, daemonLinkHost_, recyclingHelper)
-HUB_ASSEMBLED(JMPTDataHelper*, ptDataHelper, confDataHost_, ptDataHelper)
-HUB_ASSEMBLED(JRDaemonHelper*, daemonHelper, daemonLinkHost_, daemonHelper)
-HUB_ASSEMBLED(JRRemoteManagementHelper*, remoteManagementHelper, remoteManagementHost_, remoteManagementHelper)
-HUB_ASSEMBLED(JRSystemInfoHelper*, systemInfoHelper, daemonLinkHost_, systemInfoHelper)
-HUB_ASSEMBLED(JRJAAPIHelper*, jaapiHelper, jaapiHost_, jaapiHelper)
-HUB_ASSEMBLED(JRNewSetupHelper*, setupHelper, controllerLinkHost_, setupHelper)
-HUB_ASSEMBLED(jLogAssistantHelper*, logAssistHelper, daemonLinkHost_, logAssistHelper)
-HUB_ASSEMBLED(JMPPasscodeWarning*, passcodeWarning, operationsHost_, passcodeWarning)
-HUB_ASSEMBLED(JRRoomWarningsHelper*, roomWarningsHelper, operationsHost_, roomWarningsHelper)
-HUB_ASSEMBLED(JMPDisplayUtilHelper*, displayHelper, operationsHost_, displayHelper)
-HUB_ASSEMBLED(JRDovaScreensHelper*, dovaScreensHelper, operationsHost_, dovaScreensHelper)
-HUB_ASSEMBLED(JMRHealthReportHelper*, healthReportHelper, operationsHost_, healthReportHelper)
-HUB_ASSEMBLED(JROperationTimeHelper*, operationTimeHelper, operationsHost_, operationTimeHelper)
-HUB_ASSEMBLED(JRRoomIdleStatusHelper*, roomIdleStatusHelper, operationsHost_, roomIdleStatusHelper)
-HUB_ASSEMBLED(JRGDPRHelper*, gdprHelper, operationsHost_, gdprHelper)
-HUB_ASSEMBLED(JRFaceCountHelper*, faceCountHelper, operationsHost_, faceCountHelper)
-HUB_ASSEMBLED(const std::vector<std::unique_ptr<JMRoomAuxVideoController>>*, auxVideoControllers, screensHost_,
+HUB_ASSEMBLED(JRDigitalSignageManager*, digitalSignageManager, signageAssembler_, manager)
+HUB_ASSEMBLED(JMRemoteControlHelper*, remoteControlHelper, controllerLinkAssembler_, remoteControlHelper)
+HUB_ASSEMBLED(JRAutoUpdateHelper*, autoUpdateHelper, updateAssembler_, autoUpdateHelper)
+HUB_ASSEMBLED(JRRecyclingUseHelper*, recyclingHelper, daemonLinkAssembler_, recyclingHelper)
+HUB_ASSEMBLED(JMPTDataHelper*, ptDataHelper, confDataAssembler_, ptDataHelper)
+HUB_ASSEMBLED(JRDaemonHelper*, daemonHelper, daemonLinkAssembler_, daemonHelper)
+HUB_ASSEMBLED(JRRemoteManagementHelper*, remoteManagementHelper, remoteManagementAssembler_, remoteManagementHelper)
+HUB_ASSEMBLED(JRSystemInfoHelper*, systemInfoHelper, daemonLinkAssembler_, systemInfoHelper)
+HUB_ASSEMBLED(JRJAAPIHelper*, jaapiHelper, jaapiAssembler_, jaapiHelper)
+HUB_ASSEMBLED(JRNewSetupHelper*, setupHelper, controllerLinkAssembler_, setupHelper)
+HUB_ASSEMBLED(jLogAssistantHelper*, logAssistHelper, daemonLinkAssembler_, logAssistHelper)
+HUB_ASSEMBLED(JMPPasscodeWarning*, passcodeWarning, operationsAssembler_, passcodeWarning)
+HUB_ASSEMBLED(JRRoomWarningsHelper*, roomWarningsHelper, operationsAssembler_, roomWarningsHelper)
+HUB_ASSEMBLED(JMPDisplayUtilHelper*, displayHelper, operationsAssembler_, displayHelper)
+HUB_ASSEMBLED(JRDovaScreensHelper*, dovaScreensHelper, operationsAssembler_, dovaScreensHelper)
+HUB_ASSEMBLED(JMRHealthReportHelper*, healthReportHelper, operationsAssembler_, healthReportHelper)
+HUB_ASSEMBLED(JROperationTimeHelper*, operationTimeHelper, operationsAssembler_, operationTimeHelper)
+HUB_ASSEMBLED(JRRoomIdleStatusHelper*, roomIdleStatusHelper, operationsAssembler_, roomIdleStatusHelper)
+HUB_ASSEMBLED(JRGDPRHelper*, gdprHelper, operationsAssembler_, gdprHelper)
+HUB_ASSEMBLED(JRFaceCountHelper*, faceCountHelper, operationsAssembler_, faceCountHelper)
+HUB_ASSEMBLED(const std::vector<std::unique_ptr<JMRoomAuxVideoController>>*, auxVideoControllers, screensAssembler_,
               auxVideoControllerList)
-HUB_ASSEMBLED(JMTouchWindowController*, touchController, touchHost_, touchController)
-HUB_ASSEMBLED(JMRoomMainVideoController*, mainVideoController, screensHost_, mainVideoController)
-HUB_ASSEMBLED(JMRoomIdleHelper*, idleViewController, touchHost_, idleView)
-HUB_ASSEMBLED(JMPMouseMoveEvnentHelper*, mouseEventHelper, screensHost_, mouseEventHelper)
-HUB_ASSEMBLED(JRMeetingAlertHelper*, meetingAlertHelper, screensHost_, meetingAlertHelper)
-HUB_ASSEMBLED(JRUserMutedAlertHelper*, userMutedAlertHelper, screensHost_, userMutedAlertHelper)
-HUB_ASSEMBLED(JRMeetingTopBannerHelper*, meetingTopBannerHelpler, screensHost_, meetingTopBannerHelper)
-HUB_ASSEMBLED(JRExtentionHelper*, extentionHelper, devicesHost_, extentionHelper)
-HUB_ASSEMBLED(JRAudioSpecialProcess*, audioSpecialProcess, devicesHost_, audioSpecialProcess)
-HUB_ASSEMBLED(JRHdmiDevicePluginHelper*, hdmiPluginHelper, devicesHost_, hdmiPluginHelper)
-HUB_ASSEMBLED(JRRoomsProfilesHelper*, roomsProfilesHelper, devicesHost_, roomsProfilesHelper)
-HUB_ASSEMBLED(JMDovaIMDataMgr*, dovaIMDataMgr, messagingHost_, dovaIMDataMgr)
-HUB_ASSEMBLED(JMIMUIHelper*, imUIHelper, messagingHost_, imUIHelper)
-HUB_ASSEMBLED(JMPH323CallHelper*, h323CallHelper, telephonyHost_, h323CallHelper)
-HUB_ASSEMBLED(JRFrontInfoWindowController*, incomingCallWindow, telephonyHost_, incomingCallWindow)
-HUB_ASSEMBLED(JMIncomingCallViewController*, incomingCallController, telephonyHost_, incomingCallController)
-HUB_ASSEMBLED(JRCallOutWaitingWindowController*, callOutWaitingController, telephonyHost_, callOutWaitingController)
-HUB_ASSEMBLED(PSTNCallOutHelper*, pstnCallOutHelper, telephonyHost_, pstnCallOutHelper)
-HUB_ASSEMBLED(JRSIPCallHelper*, sipCallHelper, telephonyHost_, sipCallHelper)
+HUB_ASSEMBLED(JMTouchWindowController*, touchController, touchAssembler_, touchController)
+HUB_ASSEMBLED(JMRoomMainVideoController*, mainVideoController, screensAssembler_, mainVideoController)
+HUB_ASSEMBLED(JMRoomIdleHelper*, idleViewController, touchAssembler_, idleView)
+HUB_ASSEMBLED(JMPMouseMoveEvnentHelper*, mouseEventHelper, screensAssembler_, mouseEventHelper)
+HUB_ASSEMBLED(JRMeetingAlertHelper*, meetingAlertHelper, screensAssembler_, meetingAlertHelper)
+HUB_ASSEMBLED(JRUserMutedAlertHelper*, userMutedAlertHelper, screensAssembler_, userMutedAlertHelper)
+HUB_ASSEMBLED(JRMeetingTopBannerHelper*, meetingTopBannerHelpler, screensAssembler_, meetingTopBannerHelper)
+HUB_ASSEMBLED(JRExtentionHelper*, extentionHelper, devicesAssembler_, extentionHelper)
+HUB_ASSEMBLED(JRAudioSpecialProcess*, audioSpecialProcess, devicesAssembler_, audioSpecialProcess)
+HUB_ASSEMBLED(JRHdmiDevicePluginHelper*, hdmiPluginHelper, devicesAssembler_, hdmiPluginHelper)
+HUB_ASSEMBLED(JRRoomsProfilesHelper*, roomsProfilesHelper, devicesAssembler_, roomsProfilesHelper)
+HUB_ASSEMBLED(JMDovaIMDataMgr*, dovaIMDataMgr, messagingAssembler_, dovaIMDataMgr)
+HUB_ASSEMBLED(JMIMUIHelper*, imUIHelper, messagingAssembler_, imUIHelper)
+HUB_ASSEMBLED(JMPH323CallHelper*, h323CallHelper, telephonyAssembler_, h323CallHelper)
+HUB_ASSEMBLED(JRFrontInfoWindowController*, incomingCallWindow, telephonyAssembler_, incomingCallWindow)
+HUB_ASSEMBLED(JMIncomingCallViewController*, incomingCallController, telephonyAssembler_, incomingCallController)
+HUB_ASSEMBLED(JRCallOutWaitingWindowController*, callOutWaitingController, telephonyAssembler_, callOutWaitingController)
+HUB_ASSEMBLED(PSTNCallOutHelper*, pstnCallOutHelper, telephonyAssembler_, pstnCallOutHelper)
+HUB_ASSEMBLED(JRSIPCallHelper*, sipCallHelper, telephonyAssembler_, sipCallHelper)
 HUB_ASSEMBLED(JMMeetingSchedule*, meetingScheduler, meetingsAssembler_, meetingScheduler)
 HUB_ASSEMBLED(JMCalendarUtilHelper*, calendarUtilHelper, meetingsAssembler_, calendarUtilHelper)
 HUB_ASSEMBLED(JMRoomControlDelegate*, roomDelegate, meetingsAssembler_, roomDelegate)
@@ -1419,11 +1419,11 @@ HUB_ASSEMBLED(JRCheckInHelper*, checkInHelper, meetingsAssembler_, checkInHelper
 HUB_ASSEMBLED(JRMeetingWaitingHelper*, meetingWaitingHelpler, meetingsAssembler_, meetingWaitingHelper)
 #undef HUB_ASSEMBLED
 
-room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesHost_.get(); }
+room::JRDevicesHost* JMRoomControlHelper::devicesHost() const { return devicesAssembler_.get(); }
 
-room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesHost_.get(); }
+room::JRPeripheralsHost* JMRoomControlHelper::peripheralsHost() const { return devicesAssembler_.get(); }
 
-room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingHost_; }
+room::JRMessagingHost& JMRoomControlHelper::messagingHost() const { return *messagingAssembler_; }
 
 // ---- The in-meeting link: the host's meeting window behind the shared UI bridge, and the
 // controllers through the room's notify object on it ----

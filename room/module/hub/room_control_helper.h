@@ -60,8 +60,8 @@ class JRMeetingAutoLauncher;
 class JRCheckInHelper;
 class JRMeetingWaitingHelper;
 class JRAutoUpdateHelper;
-class JMRoomUpdateHost;
-class JMRoomDaemonLinkHost;
+class JMRoomUpdateAssembler;
+class JMRoomDaemonLinkAssembler;
 class JRRecyclingUseHelper;
 class JRSystemInfoHelper;
 class JRJAAPIHelper;
@@ -78,22 +78,22 @@ class JRDevicesHost;
 class JRPeripheralsHost;
 }  // namespace room
 using room::JRRoomsProfilesHelper;
-class JMRoomDevicesHost;
+class JMRoomDevicesAssembler;
 class JRNewSetupHelper;
 class JMPTDataHelper;
-class JMRoomConfDataHost;
-class JMRoomControllerLinkHost;
+class JMRoomConfDataAssembler;
+class JMRoomControllerLinkAssembler;
 class JMRoomUsageHost;
 class JMRoomScreensHost;
-class JMRoomScreensHubHost;
-class JMRoomTouchHubHost;
-class JMRoomOperationsHost;
-class JMRoomSignageHost;
+class JMRoomScreensAssembler;
+class JMRoomTouchAssembler;
+class JMRoomOperationsAssembler;
+class JMRoomSignageAssembler;
 class JRDigitalSignagePlayerLink;
-class JMRoomRemoteManagementHost;
-class JMRoomJAAPIHost;
-class JMRoomTelephonyHost;
-class JMRoomMessagingHost;
+class JMRoomRemoteManagementAssembler;
+class JMRoomJAAPIAssembler;
+class JMRoomTelephonyAssembler;
+class JMRoomMessagingAssembler;
 class JMRoomMeetingsAssembler;
 class JMRoomPTConfUtilsHelper;
 namespace room {
@@ -236,7 +236,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   bool dovaHasOutlookCalendar() const override;
   bool hasDovaCalendar() const;
 
-  // What the room screens need of the room (room_screens_host.h), for the screen objects the hub
+  // What the room screens need of the room (room_screens_assembler.h), for the screen objects the hub
   // creates.
   JMRoomScreensHost& screensHost() const;
   // What the media devices need of the room (room/devices/devices_host.h), for the device objects
@@ -293,8 +293,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JRRoomIdleStatusHelper* roomIdleStatusHelper() const;
   JRDigitalSignageManager* digitalSignageManager() const;
   JRSystemInfoHelper* systemInfoHelper() const;
-  // What the daemon link's companion objects need of the room.
-  JMRoomDaemonLinkHost* daemonLinkHost() const { return daemonLinkHost_.get(); }
+  // The daemon-link assembler: what the daemon link's companion objects need of the room.
+  JMRoomDaemonLinkAssembler* daemonLinkAssembler() const { return daemonLinkAssembler_.get(); }
   JRJAAPIHelper* jaapiHelper() const;
   JRNewSetupHelper* setupHelper() const;
   JMIMUIHelper* imUIHelper() const;
@@ -425,37 +425,37 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // the controller link, usage tracking, the screens and telephony). The conference-data assembler
   // holds the conference data provider; the controller-link assembler the controller link and the
   // new-room setup object.
-  std::unique_ptr<JMRoomConfDataHost> confDataHost_;
+  std::unique_ptr<JMRoomConfDataAssembler> confDataAssembler_;
   // The devices assembler: the peripheral bridge with the HID library's environment, the microphone
   // gain rules, the HDMI capture monitor, the room profiles, and their host.
-  std::unique_ptr<JMRoomDevicesHost> devicesHost_;
-  std::unique_ptr<JMRoomControllerLinkHost> controllerLinkHost_;
+  std::unique_ptr<JMRoomDevicesAssembler> devicesAssembler_;
+  std::unique_ptr<JMRoomControllerLinkAssembler> controllerLinkAssembler_;
   std::unique_ptr<JMRoomUsageHost> usageHost_;
   // The television assembler: the main and extra television windows, the mouse monitor, the
   // meeting alert, the muted alert, the top banner, and their host.
-  std::unique_ptr<JMRoomScreensHubHost> screensHost_;
+  std::unique_ptr<JMRoomScreensAssembler> screensAssembler_;
   // The telephony assembler: the room-system and phone dial-outs, the room phone, the incoming-call
   // cards and window and the call-out waiting window.
-  std::unique_ptr<JMRoomTelephonyHost> telephonyHost_;
+  std::unique_ptr<JMRoomTelephonyAssembler> telephonyAssembler_;
   // The messaging assembler: the IM data manager and the IM UI helper.
-  std::unique_ptr<JMRoomMessagingHost> messagingHost_;
+  std::unique_ptr<JMRoomMessagingAssembler> messagingAssembler_;
   // The meetings assembler: the meeting scheduler, the calendar object, the room delegate, the
   // meeting status, the automatic meeting starter, the check-in and the waiting-for-the-host objects.
   std::unique_ptr<JMRoomMeetingsAssembler> meetingsAssembler_;
   // The touch-panel assembler: the touch window, the idle page, and their host.
-  std::unique_ptr<JMRoomTouchHubHost> touchHost_;
-  std::unique_ptr<JMRoomUpdateHost> updateHost_;
+  std::unique_ptr<JMRoomTouchAssembler> touchAssembler_;
+  std::unique_ptr<JMRoomUpdateAssembler> updateAssembler_;
   // The operations assembler: the idle status, passcode warning, room warnings, display object,
   // screens report, health report, operation hours, privacy notice and face count, and their host.
-  std::unique_ptr<JMRoomOperationsHost> operationsHost_;
+  std::unique_ptr<JMRoomOperationsAssembler> operationsAssembler_;
   // The signage assembler: the signage manager, its player link and its host.
-  std::unique_ptr<JMRoomSignageHost> signageHost_;
+  std::unique_ptr<JMRoomSignageAssembler> signageAssembler_;
   // The updater's assembler holds the updater; the daemon-link assembler the daemon client,
   // nightly maintenance, the system report and the log assistant; the remote-management and
   // automation-API assemblers their one object each.
-  std::unique_ptr<JMRoomDaemonLinkHost> daemonLinkHost_;
-  std::unique_ptr<JMRoomRemoteManagementHost> remoteManagementHost_;
-  std::unique_ptr<JMRoomJAAPIHost> jaapiHost_;
+  std::unique_ptr<JMRoomDaemonLinkAssembler> daemonLinkAssembler_;
+  std::unique_ptr<JMRoomRemoteManagementAssembler> remoteManagementAssembler_;
+  std::unique_ptr<JMRoomJAAPIAssembler> jaapiAssembler_;
 
   // Each slot's own target, and the target in force (its own, or a probe).
   std::array<std::unique_ptr<JMRoomHubReceiver>, kRoomSlotCount> ownTargets_;

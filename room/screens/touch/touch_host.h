@@ -6,7 +6,7 @@
 #include <string>
 
 // What the touch window and its pages need of the rest of the room. The room control hub implements
-// it (room/module/hub/room_touch_host.h) and hands it to the touch window and the idle page it
+// it (room/module/hub/room_touch_assembler.h) and hands it to the touch window and the idle page it
 // creates:
 //
 //   touchController_ = std::make_unique<JMTouchWindowController>(*touchHost_);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "room/module/hub/room_controller_link_host.h"
+#include "room/module/hub/room_controller_link_assembler.h"
 #include "room/signin/new_setup_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
 
@@ -106,13 +106,13 @@ namespace room::test {
 namespace {
 
 TEST(ControllerPortTest, TheEnvironmentNamesThePortElse9091) {
-  EXPECT_EQ(JMRoomControllerLinkHost::portFromText(nullptr), 9091);
-  EXPECT_EQ(JMRoomControllerLinkHost::portFromText(""), 9091);
-  EXPECT_EQ(JMRoomControllerLinkHost::portFromText("0"), 0);
-  EXPECT_EQ(JMRoomControllerLinkHost::portFromText("9100"), 9100);
-  EXPECT_EQ(JMRoomControllerLinkHost::portFromText("65535"), 65535);
+  EXPECT_EQ(JMRoomControllerLinkAssembler::portFromText(nullptr), 9091);
+  EXPECT_EQ(JMRoomControllerLinkAssembler::portFromText(""), 9091);
+  EXPECT_EQ(JMRoomControllerLinkAssembler::portFromText("0"), 0);
+  EXPECT_EQ(JMRoomControllerLinkAssembler::portFromText("9100"), 9100);
+  EXPECT_EQ(JMRoomControllerLinkAssembler::portFromText("65535"), 65535);
   for (const char* bad : {"65536", "-1", "91a", " 9100", "x"}) {
-    EXPECT_EQ(JMRoomControllerLinkHost::portFromText(bad), 9091) << bad;
+    EXPECT_EQ(JMRoomControllerLinkAssembler::portFromText(bad), 9091) << bad;
   }
 }
 

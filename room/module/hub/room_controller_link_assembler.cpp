@@ -1,4 +1,4 @@
-#include "room/module/hub/room_controller_link_host.h"
+#include "room/module/hub/room_controller_link_assembler.h"
 
 #include <cstdlib>
 
@@ -18,7 +18,7 @@
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/log_assist_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
-#include "room/module/hub/room_daemonlink_host.h"
+#include "room/module/hub/room_daemonlink_assembler.h"
 #include "room/daemonlink/system_info_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/calendar_util_helper.h"
@@ -47,33 +47,33 @@ namespace {
 constexpr uint16_t kDefaultControllerPort = 9091;
 }  // namespace
 
-JMRoomControllerLinkHost::JMRoomControllerLinkHost(JMRoomControlHelper& hub)
+JMRoomControllerLinkAssembler::JMRoomControllerLinkAssembler(JMRoomControlHelper& hub)
     : hub_(hub),
       port_(portFromText(std::getenv("ROOM_CONTROLLER_PORT"))),
       runner_(std::make_unique<platform::sys::TaskCommandRunner>(platform::Workspace::privateFrameworksPath() +
                                                                  "/tools")) {}
 
-JMRoomControllerLinkHost::~JMRoomControllerLinkHost() = default;
+JMRoomControllerLinkAssembler::~JMRoomControllerLinkAssembler() = default;
 
-void JMRoomControllerLinkHost::createRemoteControlHelper() { room::hub::makeOnce(remoteControlHelper_, *this); }
-void JMRoomControllerLinkHost::createSetupHelper() { room::hub::makeOnce(setupHelper_, *this); }
+void JMRoomControllerLinkAssembler::createRemoteControlHelper() { room::hub::makeOnce(remoteControlHelper_, *this); }
+void JMRoomControllerLinkAssembler::createSetupHelper() { room::hub::makeOnce(setupHelper_, *this); }
 
-void JMRoomControllerLinkHost::releaseRemoteControlHelper() { remoteControlHelper_.reset(); }
-void JMRoomControllerLinkHost::releaseSetupHelper() { setupHelper_.reset(); }
+void JMRoomControllerLinkAssembler::releaseRemoteControlHelper() { remoteControlHelper_.reset(); }
+void JMRoomControllerLinkAssembler::releaseSetupHelper() { setupHelper_.reset(); }
 
-uint16_t JMRoomControllerLinkHost::portFromText(const char* text) {
+uint16_t JMRoomControllerLinkAssembler::portFromText(const char* text) {
   if (!text || !*text) return kDefaultControllerPort;
   uint32_t value = 0;
   for (const char* c = text; *c; ++c) {
     if (*c < '0' || *c > '9' || value > 65535) {
-      LOG_WARNING_LINE << "[JMRoomControllerLinkHost] ROOM_CONTROLLER_PORT is not a port, the listener uses "
+      LOG_WARNING_LINE << "[JMRoomControllerLinkAssembler] ROOM_CONTROLLER_PORT is not a port, the listener uses "
                        << kDefaultControllerPort;
       return kDefaultControllerPort;
     }
     value = value * 10 + static_cast<uint32_t>(*c - '0');
   }
   if (value > 65535) {
-    LOG_WARNING_LINE << "[JMRoomControllerLinkHost] ROOM_CONTROLLER_PORT is not a port, the listener uses "
+    LOG_WARNING_LINE << "[JMRoomControllerLinkAssembler] ROOM_CONTROLLER_PORT is not a port, the listener uses "
                      << kDefaultControllerPort;
     return kDefaultControllerPort;
   }
@@ -82,15 +82,15 @@ uint16_t JMRoomControllerLinkHost::portFromText(const char* text) {
 
 // ---- Room state ----
 
-bool JMRoomControllerLinkHost::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
-bool JMRoomControllerLinkHost::isLoggedInWithVoduzo() const { return hub_.isLoggedInWithVoduzo(); }
-bool JMRoomControllerLinkHost::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
-bool JMRoomControllerLinkHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
-bool JMRoomControllerLinkHost::didScreensSleep() const { return hub_.didScreensSleep(); }
-bool JMRoomControllerLinkHost::dovaHasGoogleCalendar() const { return hub_.dovaHasGoogleCalendar(); }
-bool JMRoomControllerLinkHost::dovaHasOutlookCalendar() const { return hub_.dovaHasOutlookCalendar(); }
+bool JMRoomControllerLinkAssembler::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
+bool JMRoomControllerLinkAssembler::isLoggedInWithVoduzo() const { return hub_.isLoggedInWithVoduzo(); }
+bool JMRoomControllerLinkAssembler::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+bool JMRoomControllerLinkAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomControllerLinkAssembler::didScreensSleep() const { return hub_.didScreensSleep(); }
+bool JMRoomControllerLinkAssembler::dovaHasGoogleCalendar() const { return hub_.dovaHasGoogleCalendar(); }
+bool JMRoomControllerLinkAssembler::dovaHasOutlookCalendar() const { return hub_.dovaHasOutlookCalendar(); }
 
-int32_t JMRoomControllerLinkHost::conferenceStatus() const {
+int32_t JMRoomControllerLinkAssembler::conferenceStatus() const {
   // Until the conference status indicator exists, its status is the engine's call status it follows.
   JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   const uint32_t status = app ? app->getCallStatus() : 0;
@@ -99,78 +99,78 @@ int32_t JMRoomControllerLinkHost::conferenceStatus() const {
 
 // ---- The hub ----
 
-void JMRoomControllerLinkHost::onControllerConnected() { hub_.onControllerConnected(); }
-void JMRoomControllerLinkHost::onControllerDisconnected() { hub_.onControllerDisconnected(); }
-void JMRoomControllerLinkHost::onEventBoardConnected() { hub_.onEventBoardConnected(); }
-void JMRoomControllerLinkHost::onEventBoardDisconnected() { hub_.onEventBoardDisconnected(); }
-void JMRoomControllerLinkHost::onJRCCommandReceived() { hub_.onJRCCommandReceived(); }
-void JMRoomControllerLinkHost::onNetworkAddrUpdated() { hub_.onNetworkAddrUpdated(); }
-void JMRoomControllerLinkHost::notifyOnControllerDeviceUpdated() { hub_.notifyOnControllerDeviceUpdated(); }
-void JMRoomControllerLinkHost::updateDirectPresentationPasscode() { hub_.updateDirectPresentationPasscode(); }
-void JMRoomControllerLinkHost::onDovaBoxLoginFinshed() { hub_.onDovaBoxLoginFinshed(); }
-void JMRoomControllerLinkHost::onDovaBoxLogoutFinshed() { hub_.onDovaBoxLogoutFinshed(); }
+void JMRoomControllerLinkAssembler::onControllerConnected() { hub_.onControllerConnected(); }
+void JMRoomControllerLinkAssembler::onControllerDisconnected() { hub_.onControllerDisconnected(); }
+void JMRoomControllerLinkAssembler::onEventBoardConnected() { hub_.onEventBoardConnected(); }
+void JMRoomControllerLinkAssembler::onEventBoardDisconnected() { hub_.onEventBoardDisconnected(); }
+void JMRoomControllerLinkAssembler::onJRCCommandReceived() { hub_.onJRCCommandReceived(); }
+void JMRoomControllerLinkAssembler::onNetworkAddrUpdated() { hub_.onNetworkAddrUpdated(); }
+void JMRoomControllerLinkAssembler::notifyOnControllerDeviceUpdated() { hub_.notifyOnControllerDeviceUpdated(); }
+void JMRoomControllerLinkAssembler::updateDirectPresentationPasscode() { hub_.updateDirectPresentationPasscode(); }
+void JMRoomControllerLinkAssembler::onDovaBoxLoginFinshed() { hub_.onDovaBoxLoginFinshed(); }
+void JMRoomControllerLinkAssembler::onDovaBoxLogoutFinshed() { hub_.onDovaBoxLogoutFinshed(); }
 
-void JMRoomControllerLinkHost::showInvalidRoomAccountWarning() {
-  LOG_WARNING_LINE << "[JMRoomControllerLinkHost showInvalidRoomAccountWarning], the room account is invalid";
+void JMRoomControllerLinkAssembler::showInvalidRoomAccountWarning() {
+  LOG_WARNING_LINE << "[JMRoomControllerLinkAssembler showInvalidRoomAccountWarning], the room account is invalid";
   if (auto* window = hub_.mainVideoController()) window->showInvalidRoomAccountWarning();
 }
 
 // ---- New-room setup ----
 
-bool JMRoomControllerLinkHost::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
+bool JMRoomControllerLinkAssembler::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
 
-bool JMRoomControllerLinkHost::isLogginginInJoinOnlyMode() const {
+bool JMRoomControllerLinkAssembler::isLogginginInJoinOnlyMode() const {
   return setupHelper() && setupHelper()->isLogginginInJoinOnlyMode();
 }
 
-std::optional<Kit::CSensitiveString> JMRoomControllerLinkHost::pairingToken() const {
+std::optional<Kit::CSensitiveString> JMRoomControllerLinkAssembler::pairingToken() const {
   return setupHelper() ? setupHelper()->pairingToken() : std::nullopt;
 }
 
-std::optional<std::string> JMRoomControllerLinkHost::joinOnlyModeRoomName() const {
+std::optional<std::string> JMRoomControllerLinkAssembler::joinOnlyModeRoomName() const {
   return setupHelper() ? setupHelper()->defaultRoomName() : std::nullopt;
 }
 
-void JMRoomControllerLinkHost::onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type) {
+void JMRoomControllerLinkAssembler::onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type) {
   if (auto* setup = setupHelper()) setup->onVerifyTokenSucc(token, type);
 }
 
-void JMRoomControllerLinkHost::startListenBeforeLogin() {
+void JMRoomControllerLinkAssembler::startListenBeforeLogin() {
   if (auto* link = remoteControlHelper()) link->startListenBeforeLogin();
 }
 
-void JMRoomControllerLinkHost::setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) {
+void JMRoomControllerLinkAssembler::setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) {
   auto* link = remoteControlHelper();
   if (link && link->roomDataHelpler()) link->roomDataHelpler()->setEncryptKeyForJoinOnlyMode(key);
 }
 
-void JMRoomControllerLinkHost::onPairingCodeUpdated(const std::string& code) {
+void JMRoomControllerLinkAssembler::onPairingCodeUpdated(const std::string& code) {
   if (auto* window = hub_.mainVideoController()) window->onPairingCodeUpdated(code);
 }
-void JMRoomControllerLinkHost::notifyJRCPairedWithoutLogin() {
+void JMRoomControllerLinkAssembler::notifyJRCPairedWithoutLogin() {
   if (auto* window = hub_.mainVideoController()) window->notifyJRCPairedWithoutLogin();
 }
-void JMRoomControllerLinkHost::notifyJRCUnpairedWithoutLogin() {
+void JMRoomControllerLinkAssembler::notifyJRCUnpairedWithoutLogin() {
   if (auto* window = hub_.mainVideoController()) window->notifyJRCUnpairedWithoutLogin();
 }
-void JMRoomControllerLinkHost::notifyJRCUnpairedByUnavailableNetwork() {
+void JMRoomControllerLinkAssembler::notifyJRCUnpairedByUnavailableNetwork() {
   if (auto* window = hub_.mainVideoController()) window->notifyJRCUnpairedByUnavailableNetwork();
 }
-void JMRoomControllerLinkHost::startAutoLoginFromController(bool isGoogle) {
+void JMRoomControllerLinkAssembler::startAutoLoginFromController(bool isGoogle) {
   if (auto* window = hub_.mainVideoController()) window->startAutoLoginFromController(isGoogle ? 1 : 0);
 }
 
-void JMRoomControllerLinkHost::onGetPairingCodeSuccess() {
-  LOG_INFO_LINE << "[JMRoomControllerLinkHost onGetPairingCodeSuccess]";
+void JMRoomControllerLinkAssembler::onGetPairingCodeSuccess() {
+  LOG_INFO_LINE << "[JMRoomControllerLinkAssembler onGetPairingCodeSuccess]";
   if (auto* privacy = hub_.gdprHelper()) privacy->onGetPairingCodeSuccess();
 }
 
-std::string JMRoomControllerLinkHost::roomEmail() const {
+std::string JMRoomControllerLinkAssembler::roomEmail() const {
   auto* link = remoteControlHelper();
   return link && link->roomDataHelpler() ? link->roomDataHelpler()->getRoomEmail().value_or("") : "";
 }
 
-void JMRoomControllerLinkHost::notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken,
+void JMRoomControllerLinkAssembler::notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken,
                                                          const std::string& roomEmail,
                                                          const Kit::CSensitiveString& roomToken) {
   const IJPControlDataSink* requester = passLoginRequester_;
@@ -181,14 +181,14 @@ void JMRoomControllerLinkHost::notifyPassLoginCredential(int32_t result, const K
                                                  Kit::CSensitiveString(), roomToken, requester);
 }
 
-bool JMRoomControllerLinkHost::joinTestMeeting(const Kit::CSensitiveString& pairingToken) {
+bool JMRoomControllerLinkAssembler::joinTestMeeting(const Kit::CSensitiveString& pairingToken) {
   auto* status = hub_.meetingStatusHelper();
   return status && status->joinTestMeeting(std::string(pairingToken.view()));
 }
 
-bool JMRoomControllerLinkHost::joinTestMeeting() { return setupHelper() && setupHelper()->joinTestMeeting(); }
+bool JMRoomControllerLinkAssembler::joinTestMeeting() { return setupHelper() && setupHelper()->joinTestMeeting(); }
 
-bool JMRoomControllerLinkHost::loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
+bool JMRoomControllerLinkAssembler::loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
                                                   bool isGoogleType, const IJPControlDataSink* requester) {
   auto* setup = setupHelper();
   if (!setup || !setup->LoginDovaWithToken(token, roomEmail, isGoogleType)) return false;
@@ -198,97 +198,97 @@ bool JMRoomControllerLinkHost::loginDovaWithToken(const Kit::CSensitiveString& t
 
 // ---- The sign-in view ----
 
-void JMRoomControllerLinkHost::getPairingCodeWithoutLogin() {
+void JMRoomControllerLinkAssembler::getPairingCodeWithoutLogin() {
   if (auto* setup = setupHelper()) setup->getPairingCodeWithoutLogin();
 }
-void JMRoomControllerLinkHost::setupOnDovaBoxLogInFailed(int32_t reason) {
+void JMRoomControllerLinkAssembler::setupOnDovaBoxLogInFailed(int32_t reason) {
   if (auto* setup = setupHelper()) setup->onDovaBoxLogInFailed(reason);
 }
-void JMRoomControllerLinkHost::wantsToShowPTInfo(bool show) { hub_.wantsToShowPTInfo(show); }
-void JMRoomControllerLinkHost::notifyLogout() {
+void JMRoomControllerLinkAssembler::wantsToShowPTInfo(bool show) { hub_.wantsToShowPTInfo(show); }
+void JMRoomControllerLinkAssembler::notifyLogout() {
   auto* link = remoteControlHelper();
   if (link && link->cmdComposer()) link->cmdComposer()->notifyLogout();
 }
 // The screen-share receiver lives in the host's meeting window.
-void JMRoomControllerLinkHost::enableDiraZar(bool enable, bool publishAirPlay) {
-  LOG_INFO_LINE << "[JMRoomControllerLinkHost enableDiraZar], enable = " << enable
+void JMRoomControllerLinkAssembler::enableDiraZar(bool enable, bool publishAirPlay) {
+  LOG_INFO_LINE << "[JMRoomControllerLinkAssembler enableDiraZar], enable = " << enable
                 << ", publishAirPlay = " << publishAirPlay;
   JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
   if (!common) return;
   common->enableDiraZar(enable);
   common->publishAirPlay(publishAirPlay);
 }
-void JMRoomControllerLinkHost::commonActionOnDovaLogoutFinished() {
-  LOG_INFO_LINE << "[JMRoomControllerLinkHost commonActionOnDovaLogoutFinished]";
+void JMRoomControllerLinkAssembler::commonActionOnDovaLogoutFinished() {
+  LOG_INFO_LINE << "[JMRoomControllerLinkAssembler commonActionOnDovaLogoutFinished]";
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->onDovaLogoutFinished();
 }
 
-bool JMRoomControllerLinkHost::existsAvailableInternetConnection() const {
+bool JMRoomControllerLinkAssembler::existsAvailableInternetConnection() const {
   auto* link = remoteControlHelper();
   return link && link->existsAvailableInternetConnection();
 }
 
 // ---- The automation API and system information ----
 
-bool JMRoomControllerLinkHost::isAutomationControllerOnline() const {
+bool JMRoomControllerLinkAssembler::isAutomationControllerOnline() const {
   return hub_.jaapiHelper() && hub_.jaapiHelper()->isAutomationControllerOnline();
 }
 
-void JMRoomControllerLinkHost::onAutomationControllerConnected() {
+void JMRoomControllerLinkAssembler::onAutomationControllerConnected() {
   // The automation object clears its online mark and tells the hub.
   if (auto* jaapi = hub_.jaapiHelper()) jaapi->onAutomationControllerConnected();
 }
 
-void JMRoomControllerLinkHost::onAutomationControllerDisconnected() {
+void JMRoomControllerLinkAssembler::onAutomationControllerDisconnected() {
   if (auto* jaapi = hub_.jaapiHelper()) jaapi->onAutomationControllerDisconnected();
 }
 
-void JMRoomControllerLinkHost::onJRTokenReady() {
+void JMRoomControllerLinkAssembler::onJRTokenReady() {
   if (auto* jaapi = hub_.jaapiHelper()) jaapi->onJRTokenReady();
 }
 
-void JMRoomControllerLinkHost::onJRTokenChange() {
+void JMRoomControllerLinkAssembler::onJRTokenChange() {
   if (auto* jaapi = hub_.jaapiHelper()) jaapi->onJRTokenChange();
 }
 
-void JMRoomControllerLinkHost::notifyOnRemoteControllerVerifyWithDeviceID(const std::string& deviceId, int32_t type) {
+void JMRoomControllerLinkAssembler::notifyOnRemoteControllerVerifyWithDeviceID(const std::string& deviceId, int32_t type) {
   if (auto* info = hub_.systemInfoHelper()) info->notifyOnRemoteControllerVerifyWithDeviceID(deviceId, type);
 }
 
-void JMRoomControllerLinkHost::sendRemoteControllerWithType(int32_t type, const std::optional<std::string>& ipAddress,
+void JMRoomControllerLinkAssembler::sendRemoteControllerWithType(int32_t type, const std::optional<std::string>& ipAddress,
                                                             const std::string& model, const std::string& osInfo) {
   if (auto* info = hub_.systemInfoHelper()) info->sendRemoteControllerWithType(type, ipAddress, model, osInfo);
 }
 
 // ---- What init-connection brings up to date ----
 
-void JMRoomControllerLinkHost::refreshCalendarList() {
+void JMRoomControllerLinkAssembler::refreshCalendarList() {
   if (auto* calendar = hub_.calendarUtilHelper()) calendar->refreshCalendarList();
 }
 
-void JMRoomControllerLinkHost::incomingCallsOnControllerReconnected() {
+void JMRoomControllerLinkAssembler::incomingCallsOnControllerReconnected() {
   if (auto* calls = hub_.incomingCallController()) calls->onControllerReconnected();
 }
 
-void JMRoomControllerLinkHost::operationTimeOnControllerReconnected() {
+void JMRoomControllerLinkAssembler::operationTimeOnControllerReconnected() {
   if (auto* hours = hub_.operationTimeHelper()) hours->onControllerReconnected();
 }
 
-void JMRoomControllerLinkHost::notifySipStatus() {
+void JMRoomControllerLinkAssembler::notifySipStatus() {
   if (auto* phone = hub_.sipCallHelper()) phone->notifySipStatus();
 }
 
-void JMRoomControllerLinkHost::notifyRefreshContactList() {
+void JMRoomControllerLinkAssembler::notifyRefreshContactList() {
   JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
   if (JRIMContactUpdateHelper* contacts = im ? im->contactUpdateHelper() : nullptr)
     contacts->notifyRefreshContactList();
 }
 
-std::shared_ptr<JMBuddyAdapter> JMRoomControllerLinkHost::userByJid(const std::string& jid) const {
+std::shared_ptr<JMBuddyAdapter> JMRoomControllerLinkAssembler::userByJid(const std::string& jid) const {
   return hub_.dovaIMDataMgr() ? hub_.dovaIMDataMgr()->getUserByJid(jid) : nullptr;
 }
 
-void JMRoomControllerLinkHost::requestInitiativeImData(const JRInitiativeIMRequestData& request) {
+void JMRoomControllerLinkAssembler::requestInitiativeImData(const JRInitiativeIMRequestData& request) {
   JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
   if (JRInitiativeIMHandler* handler = im ? im->initiativeImHandler() : nullptr)
     handler->requestInitiativeImData(request);
@@ -296,36 +296,36 @@ void JMRoomControllerLinkHost::requestInitiativeImData(const JRInitiativeIMReque
 
 // The IM manager starts the meeting through the meeting status object; the controller hears whether
 // it started.
-bool JMRoomControllerLinkHost::meetWithContacts(const std::vector<std::string>& contactIds, bool isSharing) {
+bool JMRoomControllerLinkAssembler::meetWithContacts(const std::vector<std::string>& contactIds, bool isSharing) {
   JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
   return im && im->startMeetingWithJIDArray(contactIds, !isSharing);
 }
 
-std::shared_ptr<const JRSIPConfiguration> JMRoomControllerLinkHost::sipConfiguration() const {
+std::shared_ptr<const JRSIPConfiguration> JMRoomControllerLinkAssembler::sipConfiguration() const {
   return hub_.sipCallHelper() ? hub_.sipCallHelper()->sipConfiguration() : nullptr;
 }
 
-int32_t JMRoomControllerLinkHost::cecDeviceCounts() const {
+int32_t JMRoomControllerLinkAssembler::cecDeviceCounts() const {
   JROperationTimeHelper* hours = hub_.operationTimeHelper();
   JRCECHelper* cec = hours ? hours->cecHelper() : nullptr;
   return cec ? static_cast<int32_t>(cec->cecDeviceCounts()) : 0;
 }
 
-int32_t JMRoomControllerLinkHost::handleRoomScreens(int32_t action, int32_t screen, int32_t position,
+int32_t JMRoomControllerLinkAssembler::handleRoomScreens(int32_t action, int32_t screen, int32_t position,
                                                     int32_t quantity) {
   JRDovaScreensHelper* screens = hub_.dovaScreensHelper();
   return screens ? static_cast<int32_t>(screens->handleRoomScreens(action, screen, position, quantity)) : -1;
 }
 
-int32_t JMRoomControllerLinkHost::countOfCurrentScreens() const {
+int32_t JMRoomControllerLinkAssembler::countOfCurrentScreens() const {
   return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
 }
 
-bool JMRoomControllerLinkHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
+bool JMRoomControllerLinkAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 
-bool JMRoomControllerLinkHost::isDigitalSignageEnabled() const { return hub_.isDigitalSignageEnabled(); }
+bool JMRoomControllerLinkAssembler::isDigitalSignageEnabled() const { return hub_.isDigitalSignageEnabled(); }
 
-void JMRoomControllerLinkHost::televisionPower(bool on) {
+void JMRoomControllerLinkAssembler::televisionPower(bool on) {
   JROperationTimeHelper* hours = hub_.operationTimeHelper();
   JRCECHelper* cec = hours ? hours->cecHelper() : nullptr;
   if (!cec) return;
@@ -336,36 +336,36 @@ void JMRoomControllerLinkHost::televisionPower(bool on) {
   }
 }
 
-std::vector<std::string> JMRoomControllerLinkHost::numbersInCalling() const {
+std::vector<std::string> JMRoomControllerLinkAssembler::numbersInCalling() const {
   return hub_.pstnCallOutHelper() ? hub_.pstnCallOutHelper()->numbersInCalling() : std::vector<std::string>{};
 }
 
-JRRoomsProfilesList JMRoomControllerLinkHost::roomsProfilesList() const {
+JRRoomsProfilesList JMRoomControllerLinkAssembler::roomsProfilesList() const {
   const JRRoomsProfilesHelper* profiles = hub_.roomsProfilesHelper();
   return profiles && profiles->roomsProfilesList() ? *profiles->roomsProfilesList() : JRRoomsProfilesList{};
 }
 
-room::JRDevicesHost* JMRoomControllerLinkHost::devicesHost() { return hub_.devicesHost(); }
+room::JRDevicesHost* JMRoomControllerLinkAssembler::devicesHost() { return hub_.devicesHost(); }
 
-bool JMRoomControllerLinkHost::updateRoomProfile(const std::string& profileId, const std::string& profileName) {
+bool JMRoomControllerLinkAssembler::updateRoomProfile(const std::string& profileId, const std::string& profileName) {
   JRRoomsProfilesHelper* profiles = hub_.roomsProfilesHelper();
   if (!profiles) return false;
   profiles->updateSelectedRoomsProfileByJRC(profileId, profileName);
   return true;
 }
 
-bool JMRoomControllerLinkHost::ringInPSTNCall() const {
+bool JMRoomControllerLinkAssembler::ringInPSTNCall() const {
   JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
   return media && media->ringInPSTNCall();
 }
 
-JRSendReportHost* JMRoomControllerLinkHost::sendReportHost() { return hub_.daemonLinkHost(); }
+JRSendReportHost* JMRoomControllerLinkAssembler::sendReportHost() { return hub_.daemonLinkAssembler(); }
 
-bool JMRoomControllerLinkHost::isLogAssistEnabled() const {
+bool JMRoomControllerLinkAssembler::isLogAssistEnabled() const {
   return hub_.logAssistHelper() && hub_.logAssistHelper()->isLogAssistEnabled();
 }
 
-void JMRoomControllerLinkHost::flushLog(std::function<void()> done) {
+void JMRoomControllerLinkAssembler::flushLog(std::function<void()> done) {
   if (auto* logs = hub_.logAssistHelper()) {
     logs->flushLog(done);
   } else if (done) {
@@ -375,40 +375,40 @@ void JMRoomControllerLinkHost::flushLog(std::function<void()> done) {
 
 // ---- Room-level requests of a controller ----
 
-bool JMRoomControllerLinkHost::startInstantMeeting(int32_t minutes) {
+bool JMRoomControllerLinkAssembler::startInstantMeeting(int32_t minutes) {
   auto* calendar = hub_.calendarUtilHelper();
   return calendar && calendar->startInstanceMeetingWithDuraton(minutes);
 }
 
-bool JMRoomControllerLinkHost::startPSTNMeeting(int32_t minutes) {
+bool JMRoomControllerLinkAssembler::startPSTNMeeting(int32_t minutes) {
   auto* calendar = hub_.calendarUtilHelper();
   return calendar && calendar->startPSTNMeetingWithDuraton(minutes);
 }
 
 // The meeting alert on the televisions (the screens' alert object, which the hub owns).
-bool JMRoomControllerLinkHost::handleUpcomingMeetingAlert(int32_t phase, const std::string& title,
+bool JMRoomControllerLinkAssembler::handleUpcomingMeetingAlert(int32_t phase, const std::string& title,
                                                           const std::string& startTime, const std::string& prompt) {
   JRMeetingAlertHelper* alert = hub_.meetingAlertHelper();
   return alert && alert->handleUpcomingMeetingAlert(phase, title, startTime, prompt);
 }
 
-void JMRoomControllerLinkHost::checkInCalendar(const std::string& meetingNumber, const std::string& startTime,
+void JMRoomControllerLinkAssembler::checkInCalendar(const std::string& meetingNumber, const std::string& startTime,
                                                const std::string& endTime) {
   if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, true);
 }
 
-bool JMRoomControllerLinkHost::isDisableBypassPasswordEnabled() const {
+bool JMRoomControllerLinkAssembler::isDisableBypassPasswordEnabled() const {
   JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
   return profile && profile->isDisableBypassDovaPwdOptionEnabled();
 }
 
-bool JMRoomControllerLinkHost::startMeetingWithNumber(const std::string& meetingNumber,
+bool JMRoomControllerLinkAssembler::startMeetingWithNumber(const std::string& meetingNumber,
                                                       const std::optional<std::string>& meetingPassword) {
   auto* status = hub_.meetingStatusHelper();
   return status && status->startMeetingWithNumber(meetingNumber, meetingPassword);
 }
 
-void JMRoomControllerLinkHost::notifyStartMeetingByController(const std::string& meetingNumber,
+void JMRoomControllerLinkAssembler::notifyStartMeetingByController(const std::string& meetingNumber,
                                                               const std::string& startTime,
                                                               const std::string& endTime) {
   if (auto* launcher = hub_.meetingAutoLauncher()) {
@@ -416,22 +416,22 @@ void JMRoomControllerLinkHost::notifyStartMeetingByController(const std::string&
   }
 }
 
-bool JMRoomControllerLinkHost::isCheckInEnabled() const {
+bool JMRoomControllerLinkAssembler::isCheckInEnabled() const {
   auto* checkIn = hub_.checkInHelper();
   return checkIn && checkIn->isUserEnableCheckIn();
 }
 
-bool JMRoomControllerLinkHost::joinMeetingWithNumber(const std::string& meetingNumber) {
+bool JMRoomControllerLinkAssembler::joinMeetingWithNumber(const std::string& meetingNumber) {
   auto* status = hub_.meetingStatusHelper();
   return status && status->joinMeetingWithNumber(meetingNumber);
 }
 
-void JMRoomControllerLinkHost::checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
+void JMRoomControllerLinkAssembler::checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
                                                    const std::string& endTime) {
   if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, false);
 }
 
-void JMRoomControllerLinkHost::signOut() {
+void JMRoomControllerLinkAssembler::signOut() {
   JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
 }
 
@@ -439,39 +439,39 @@ void JMRoomControllerLinkHost::signOut() {
 
 // Nightly maintenance carries the controller's restart out (through the daemon or the guard), and
 // rejoins the meeting after the next sign-in when asked.
-bool JMRoomControllerLinkHost::restartOperatingSystem(bool restart, bool rejoin) {
+bool JMRoomControllerLinkAssembler::restartOperatingSystem(bool restart, bool rejoin) {
   JRRecyclingUseHelper* recycling = hub_.recyclingHelper();
   return recycling && recycling->onJRCRestartOS(restart, rejoin);
 }
 
-void JMRoomControllerLinkHost::checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item) {
+void JMRoomControllerLinkAssembler::checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item) {
   if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(item, true);
 }
 
-bool JMRoomControllerLinkHost::scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item,
+bool JMRoomControllerLinkAssembler::scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item,
                                                      bool canJoinBeforeHost) {
   JMMeetingSchedule* scheduler = hub_.meetingScheduler();
   return scheduler && scheduler->startScheduleDovaMeetingFromJRPWithEvent(item, canJoinBeforeHost);
 }
 
-bool JMRoomControllerLinkHost::deleteCalendarEvent(const CalendarDeletion& d) {
+bool JMRoomControllerLinkAssembler::deleteCalendarEvent(const CalendarDeletion& d) {
   JMMeetingSchedule* scheduler = hub_.meetingScheduler();
   return scheduler && scheduler->startDeleteDovaMeetingCalendarItemFromJRP(
                           d.meetingName, d.meetingNumber, d.startTime, d.endTime, d.creatorEmail, d.creatorName,
                           d.isPrivate, d.scheduleFrom, d.eventId, d.changeKey);
 }
 
-void JMRoomControllerLinkHost::updateAutomationConnectStatus(bool connected, const std::string& appVersion,
+void JMRoomControllerLinkAssembler::updateAutomationConnectStatus(bool connected, const std::string& appVersion,
                                                              const std::string& deviceOS) {
   if (auto* jaapi = hub_.jaapiHelper()) jaapi->requestUpdateJAAPIConnectStatus(connected, appVersion, deviceOS);
 }
 
-bool JMRoomControllerLinkHost::loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
+bool JMRoomControllerLinkAssembler::loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
                                               bool isGoogleType, const IJPControlDataSink* requester) {
   return loginDovaWithToken(token, roomEmail, isGoogleType, requester);
 }
 
-bool JMRoomControllerLinkHost::loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail,
+bool JMRoomControllerLinkAssembler::loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail,
                                                const std::string& appId, const Kit::CSensitiveString& appSecret,
                                                const IJPControlDataSink* requester) {
   auto* setup = setupHelper();
@@ -482,7 +482,7 @@ bool JMRoomControllerLinkHost::loginWithGoogle(const Kit::CSensitiveString& toke
 
 // ---- Telephony: the room phone and room systems ----
 
-bool JMRoomControllerLinkHost::sipCallRequest(const JRSIPCallRequest& request) {
+bool JMRoomControllerLinkAssembler::sipCallRequest(const JRSIPCallRequest& request) {
   JRSIPCallHelper* phone = hub_.sipCallHelper();
   if (!phone) return false;
   switch (request.type) {
@@ -495,12 +495,12 @@ bool JMRoomControllerLinkHost::sipCallRequest(const JRSIPCallRequest& request) {
     case 4:
       return phone->callPeer(request.peerUri, request.callerName, request.callerNumber);
     default:
-      LOG_INFO_LINE << "[JMRoomControllerLinkHost sipCallRequest] unknown request type " << request.type;
+      LOG_INFO_LINE << "[JMRoomControllerLinkAssembler sipCallRequest] unknown request type " << request.type;
       return false;
   }
 }
 
-bool JMRoomControllerLinkHost::inviteH323Rooms(const std::vector<std::string>& roomNames) {
+bool JMRoomControllerLinkAssembler::inviteH323Rooms(const std::vector<std::string>& roomNames) {
   JMPH323CallHelper* rooms = hub_.h323CallHelper();
   if (!rooms) return false;
   rooms->onH323RoomInvited(roomNames);
@@ -509,7 +509,7 @@ bool JMRoomControllerLinkHost::inviteH323Rooms(const std::vector<std::string>& r
 
 // A controller's audio checkup. Only verified connections get this far; a restart acts only while a
 // failed result shows and the restart is allowed, and the requester is logged either way.
-void JMRoomControllerLinkHost::audioCheckup(int32_t command, const std::string& requester) {
+void JMRoomControllerLinkAssembler::audioCheckup(int32_t command, const std::string& requester) {
   JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
   switch (command) {
     case 0:
@@ -531,26 +531,26 @@ void JMRoomControllerLinkHost::audioCheckup(int32_t command, const std::string& 
 // and what the room joins or declines is the invitation that card stored when it arrived. A meeting
 // id or password in the controller's record is never used.
 
-std::shared_ptr<const JPInvitationItemAdapter> JMRoomControllerLinkHost::incomingInvitation(
+std::shared_ptr<const JPInvitationItemAdapter> JMRoomControllerLinkAssembler::incomingInvitation(
     const us::dova::virodizazare::IncomingVideoCallInfo& call) const {
   const JMIncomingCallViewController* cards = hub_.incomingCallController();
   if (!cards || !call.has_callerjid()) return nullptr;
   return cards->invitaionItem(call.callerjid());
 }
 
-void JMRoomControllerLinkHost::acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+void JMRoomControllerLinkAssembler::acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
   if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->acceptInvitation(invitation);
 }
 
-void JMRoomControllerLinkHost::declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+void JMRoomControllerLinkAssembler::declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
   if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->declineInvitation(invitation);
 }
 
-void JMRoomControllerLinkHost::setMeetingType(int32_t meetingType) {
+void JMRoomControllerLinkAssembler::setMeetingType(int32_t meetingType) {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->setMeetingType(meetingType);
 }
 
-void JMRoomControllerLinkHost::reportControllerPowerLevel(int32_t level, bool isCharging, int32_t type,
+void JMRoomControllerLinkAssembler::reportControllerPowerLevel(int32_t level, bool isCharging, int32_t type,
                                                           const std::string& deviceId) {
   if (JMRHealthReportHelper* health = hub_.healthReportHelper()) {
     health->reportControllerPowerLevel(level, isCharging, type, deviceId);

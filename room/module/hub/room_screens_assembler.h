@@ -25,17 +25,17 @@ class JRMeetingTopBannerHelper;
 // and the engine (web options, the account). The mouse monitor reports to the hub, which passes
 // mouse movement on to the idle status and the main television.
 //
-//   screens_ = std::make_unique<JMRoomScreensHubHost>(hub, signInHost);
+//   screens_ = std::make_unique<JMRoomScreensAssembler>(hub, signInHost);
 //   screens_->createMainVideoController();   // and each other object at the hub's step for it
 //   ...                                      // the hub passes room-wide events to the objects
 //   screens_->releaseMainVideoController();  // after the hub's clean-up of each object
-class JMRoomScreensHubHost final : public JMRoomScreensHost {
+class JMRoomScreensAssembler final : public JMRoomScreensHost {
  public:
   // `signIn` is what the sign-in view on the main television starts sign-in with.
-  JMRoomScreensHubHost(JMRoomControlHelper& hub, JMSignInHost& signIn);
-  ~JMRoomScreensHubHost() override;
-  JMRoomScreensHubHost(const JMRoomScreensHubHost&) = delete;
-  JMRoomScreensHubHost& operator=(const JMRoomScreensHubHost&) = delete;
+  JMRoomScreensAssembler(JMRoomControlHelper& hub, JMSignInHost& signIn);
+  ~JMRoomScreensAssembler() override;
+  JMRoomScreensAssembler(const JMRoomScreensAssembler&) = delete;
+  JMRoomScreensAssembler& operator=(const JMRoomScreensAssembler&) = delete;
 
   // ---- The objects this assembler makes ----
   // Each is made once; null before its create* call and after its release* call, which drops an

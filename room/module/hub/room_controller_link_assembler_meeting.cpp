@@ -15,7 +15,7 @@
 #include "room/meetings/calendar_util_helper.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/room_control_helper.h"
-#include "room/module/hub/room_controller_link_host.h"
+#include "room/module/hub/room_controller_link_assembler.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_top_banner.h"
@@ -26,36 +26,36 @@
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/telephony_objects.h"
 
-void JMRoomControllerLinkHost::calendarNotifyOnConfReady() {
+void JMRoomControllerLinkAssembler::calendarNotifyOnConfReady() {
   if (auto* calendar = hub_.calendarUtilHelper()) calendar->notifyOnConfReady();
 }
 
-void JMRoomControllerLinkHost::calendarNotifyOnConfLeave() {
+void JMRoomControllerLinkAssembler::calendarNotifyOnConfLeave() {
   if (auto* calendar = hub_.calendarUtilHelper()) calendar->notifyOnConfLeave();
 }
 
-void JMRoomControllerLinkHost::hubNotifyOnConfReady() { hub_.notifyOnConfReady(); }
+void JMRoomControllerLinkAssembler::hubNotifyOnConfReady() { hub_.notifyOnConfReady(); }
 
-void JMRoomControllerLinkHost::hubNotifyOnConfLeave() { hub_.notifyOnConfLeave(); }
+void JMRoomControllerLinkAssembler::hubNotifyOnConfLeave() { hub_.notifyOnConfLeave(); }
 
-void JMRoomControllerLinkHost::hubNotifyOnConfPreReconnecting() { hub_.notifyOnConfPreReconnecting(); }
+void JMRoomControllerLinkAssembler::hubNotifyOnConfPreReconnecting() { hub_.notifyOnConfPreReconnecting(); }
 
-void JMRoomControllerLinkHost::hubNotifyHasAutoReconnectingMeeting(bool reconnecting) {
+void JMRoomControllerLinkAssembler::hubNotifyHasAutoReconnectingMeeting(bool reconnecting) {
   hub_.notifyHasAutoReconnectingMeeting(reconnecting);
 }
 
-bool JMRoomControllerLinkHost::isInSIPCall() const {
+bool JMRoomControllerLinkAssembler::isInSIPCall() const {
   return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall();
 }
 
 // ---- The speakerphone and the camera ----
 
-void JMRoomControllerLinkHost::extensionMuteAudio(bool mute) {
+void JMRoomControllerLinkAssembler::extensionMuteAudio(bool mute) {
   if (auto* peripheral = hub_.extentionHelper()) peripheral->onMuteAudio(mute);
 }
 
 // The room device object of the controller link's utility.
-std::optional<std::string> JMRoomControllerLinkHost::defaultCameraID() const {
+std::optional<std::string> JMRoomControllerLinkAssembler::defaultCameraID() const {
   JMRemoteControlHelper* link = remoteControlHelper();
   JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
   JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
@@ -64,43 +64,43 @@ std::optional<std::string> JMRoomControllerLinkHost::defaultCameraID() const {
 
 // ---- The in-meeting top banner ----
 
-bool JMRoomControllerLinkHost::isDisplayTopBannerOption() const {
+bool JMRoomControllerLinkAssembler::isDisplayTopBannerOption() const {
   return hub_.meetingTopBannerHelpler() && hub_.meetingTopBannerHelpler()->isDisplayTopBannerOption();
 }
 
-bool JMRoomControllerLinkHost::isShowTopBanner() const {
+bool JMRoomControllerLinkAssembler::isShowTopBanner() const {
   return hub_.meetingTopBannerHelpler() && hub_.meetingTopBannerHelpler()->isShowTopBanner();
 }
 
-void JMRoomControllerLinkHost::onTopBannerVisibleChanged(bool show) {
+void JMRoomControllerLinkAssembler::onTopBannerVisibleChanged(bool show) {
   if (auto* banner = hub_.meetingTopBannerHelpler()) banner->onTopBannerVisibleChanged(show);
 }
 
 // A share or phone call-out meeting became a normal video meeting: the room phone shows the
 // audio-on-hold alert while it has a call, then the top banner and the face counter follow.
-void JMRoomControllerLinkHost::onMeetingUpgradedToNormal(bool) {
+void JMRoomControllerLinkAssembler::onMeetingUpgradedToNormal(bool) {
   if (auto* phone = hub_.sipCallHelper()) phone->onShareMeetingUpgradedToVideoMeeting();
   if (auto* banner = hub_.meetingTopBannerHelpler()) banner->onTransferToNormalMeeting();
   if (auto* faces = hub_.faceCountHelper()) faces->onTransferToNormalMeeting();
 }
 
-bool JMRoomControllerLinkHost::isMessengerStreamConflict() const {
+bool JMRoomControllerLinkAssembler::isMessengerStreamConflict() const {
   const JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
   return messenger && messenger->isStreamConflict();
 }
 
-void JMRoomControllerLinkHost::reSubCachedBuddiesPresence() {
+void JMRoomControllerLinkAssembler::reSubCachedBuddiesPresence() {
   if (JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter()) {
     messenger->reSubCachedBuddiesPresence();
   }
 }
 
-bool JMRoomControllerLinkHost::isMessengerConnectionGood() const {
+bool JMRoomControllerLinkAssembler::isMessengerConnectionGood() const {
   const JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
   return messenger && messenger->isConnectionGood();
 }
 
-void JMRoomControllerLinkHost::inviteContactToMeeting(const std::string& contactId) {
+void JMRoomControllerLinkAssembler::inviteContactToMeeting(const std::string& contactId) {
   if (JMDovaIMDataMgr* im = hub_.dovaIMDataMgr()) im->startVideoWithUserById(contactId);
 }
 
@@ -108,39 +108,39 @@ void JMRoomControllerLinkHost::inviteContactToMeeting(const std::string& contact
 
 // The incoming-call cards, the speakerphone and the room phone, in this order: a phone call in
 // progress takes the room's audio out of the meeting again.
-void JMRoomControllerLinkHost::onConfAudioReady() {
+void JMRoomControllerLinkAssembler::onConfAudioReady() {
   if (auto* cards = hub_.incomingCallController()) cards->onConfAudioReady();
   if (auto* peripheral = hub_.extentionHelper()) peripheral->onAudioReady();
   if (auto* phone = hub_.sipCallHelper()) phone->onConfAudioReady();
 }
 
-void JMRoomControllerLinkHost::onConfH323DeviceReady() {
+void JMRoomControllerLinkAssembler::onConfH323DeviceReady() {
   if (auto* rooms = hub_.h323CallHelper()) rooms->onConfReady();
 }
 
-bool JMRoomControllerLinkHost::installAudioDeviceByDaemon() {
+bool JMRoomControllerLinkAssembler::installAudioDeviceByDaemon() {
   JRDaemonHelper* daemon = hub_.daemonHelper();
   return daemon && daemon->installAudioDeviceByDaemon();
 }
 
-void JMRoomControllerLinkHost::reportNetworkStatus(int32_t result) {
+void JMRoomControllerLinkAssembler::reportNetworkStatus(int32_t result) {
   if (auto* health = hub_.healthReportHelper()) health->reportNetworkStatus(result);
 }
 
-void JMRoomControllerLinkHost::reportHighCPUUsage() {
+void JMRoomControllerLinkAssembler::reportHighCPUUsage() {
   if (auto* health = hub_.healthReportHelper()) health->ReportHighCPUUsage();
 }
 
 // ---- The camera ----
 
-void JMRoomControllerLinkHost::enableCameraIntelligentDodu(bool enable) {
+void JMRoomControllerLinkAssembler::enableCameraIntelligentDodu(bool enable) {
   JMRemoteControlHelper* link = remoteControlHelper();
   JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
   if (JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr) devices->enableCameraIntelligentDova(enable);
 }
 
 // Without the access checker nothing has refused the camera.
-bool JMRoomControllerLinkHost::isCameraAccessAuthorized() const {
+bool JMRoomControllerLinkAssembler::isCameraAccessAuthorized() const {
   JPLoader* loader = JPLoader::sharedInstance();
   const JRDeviceAccessAuthorizationHelper* access = loader ? loader->deviceAccessAuthorizationHelper() : nullptr;
   return !access || access->videoAuthorizeStatus();
@@ -148,46 +148,46 @@ bool JMRoomControllerLinkHost::isCameraAccessAuthorized() const {
 
 // ---- Phone call-out: the queue, the engine's call-out and the ring tone ----
 
-void JMRoomControllerLinkHost::removeCallingNumber() {
+void JMRoomControllerLinkAssembler::removeCallingNumber() {
   if (auto* callOut = hub_.pstnCallOutHelper()) callOut->removeCallingNumber();
 }
 
-void JMRoomControllerLinkHost::startPSTNRinging() {
+void JMRoomControllerLinkAssembler::startPSTNRinging() {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->startPSTNRinging();
 }
 
-void JMRoomControllerLinkHost::stopRinging() {
+void JMRoomControllerLinkAssembler::stopRinging() {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->stopRinging();
 }
 
-bool JMRoomControllerLinkHost::cancelCallOut() {
+bool JMRoomControllerLinkAssembler::cancelCallOut() {
   JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return facade && facade->cancelCallOut();
 }
 
-void JMRoomControllerLinkHost::removeCallOutNumber(const std::string& number, const std::string& userName) {
+void JMRoomControllerLinkAssembler::removeCallOutNumber(const std::string& number, const std::string& userName) {
   if (auto* callOut = hub_.pstnCallOutHelper()) callOut->removeCallOutNumber(number, userName);
 }
 
-bool JMRoomControllerLinkHost::inviteCallOutUser(const std::string& userName, const std::string& number,
+bool JMRoomControllerLinkAssembler::inviteCallOutUser(const std::string& userName, const std::string& number,
                                                  bool withoutDialTone) {
   JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return facade && facade->inviteCallOutUserWithName(userName, number, withoutDialTone);
 }
 
-void JMRoomControllerLinkHost::addCallingNumber(const std::string& number) {
+void JMRoomControllerLinkAssembler::addCallingNumber(const std::string& number) {
   if (auto* callOut = hub_.pstnCallOutHelper()) callOut->addCallingNumber(number);
 }
 
-void JMRoomControllerLinkHost::addToCallOutNumber(const std::string& number, const std::string& userName) {
+void JMRoomControllerLinkAssembler::addToCallOutNumber(const std::string& number, const std::string& userName) {
   if (auto* callOut = hub_.pstnCallOutHelper()) callOut->addToCallOutNumber(number, userName);
 }
 
-void JMRoomControllerLinkHost::setRingInPSTNCall(bool ring) {
+void JMRoomControllerLinkAssembler::setRingInPSTNCall(bool ring) {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->setRingInPSTNCall(ring);
 }
 
-bool JMRoomControllerLinkHost::startPlayDTMF() {
+bool JMRoomControllerLinkAssembler::startPlayDTMF() {
   JMRemoteControlHelper* link = remoteControlHelper();
   JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
   JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
@@ -195,7 +195,7 @@ bool JMRoomControllerLinkHost::startPlayDTMF() {
 }
 
 // A negative user id is no participant's: refused, as the engine's ids are unsigned.
-bool JMRoomControllerLinkHost::sendDTMFCallRequest(const std::string& key, int32_t userId) {
+bool JMRoomControllerLinkAssembler::sendDTMFCallRequest(const std::string& key, int32_t userId) {
   JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   if (!facade || userId < 0) return false;
   return facade->sendDTMFCallRequest(key, static_cast<uint32_t>(userId));
@@ -203,7 +203,7 @@ bool JMRoomControllerLinkHost::sendDTMFCallRequest(const std::string& key, int32
 
 // ---- Room systems typed in on a controller ----
 
-bool JMRoomControllerLinkHost::inviteManualH323Rooms(const std::vector<JRManualRoomSystem>& rooms, bool isCancel) {
+bool JMRoomControllerLinkAssembler::inviteManualH323Rooms(const std::vector<JRManualRoomSystem>& rooms, bool isCancel) {
   JMPH323CallHelper* h323 = hub_.h323CallHelper();
   if (!h323) return false;
   std::vector<JMRH323ManualCalloutItem> items;

@@ -16,18 +16,18 @@ class JMRoomIdleHelper;
 // entered, the calendar type chosen after sign-in), the controller link (which calendars the room's
 // account reaches) and the screens (the main television's reconnect, the hub's idle-view switch).
 //
-//   touch_ = std::make_unique<JMRoomTouchHubHost>(hub);
+//   touch_ = std::make_unique<JMRoomTouchAssembler>(hub);
 //   touch_->createTouchController();   // at the hub's touch-window step
 //   touch_->createIdleView();          // at the hub's idle-page step
 //   ...                                // the hub passes room-wide events to the objects
 //   touch_->releaseIdleView();         // after the hub's clean-up of each object
 //   touch_->releaseTouchController();
-class JMRoomTouchHubHost final : public JMTouchWindowHost {
+class JMRoomTouchAssembler final : public JMTouchWindowHost {
  public:
-  explicit JMRoomTouchHubHost(JMRoomControlHelper& hub);
-  ~JMRoomTouchHubHost() override;
-  JMRoomTouchHubHost(const JMRoomTouchHubHost&) = delete;
-  JMRoomTouchHubHost& operator=(const JMRoomTouchHubHost&) = delete;
+  explicit JMRoomTouchAssembler(JMRoomControlHelper& hub);
+  ~JMRoomTouchAssembler() override;
+  JMRoomTouchAssembler(const JMRoomTouchAssembler&) = delete;
+  JMRoomTouchAssembler& operator=(const JMRoomTouchAssembler&) = delete;
 
   // Each object is made once; null before its create* call and after its release* call, which
   // drops an object the hub has cleaned up.

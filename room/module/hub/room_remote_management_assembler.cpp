@@ -1,4 +1,4 @@
-#include "room/module/hub/room_remote_management_host.h"
+#include "room/module/hub/room_remote_management_assembler.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -46,123 +46,123 @@ platform::Value optionValue(const std::optional<std::string>& value) {
 
 }  // namespace
 
-JMRoomRemoteManagementHost::JMRoomRemoteManagementHost(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomRemoteManagementAssembler::JMRoomRemoteManagementAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
 
-JMRoomRemoteManagementHost::~JMRoomRemoteManagementHost() = default;
+JMRoomRemoteManagementAssembler::~JMRoomRemoteManagementAssembler() = default;
 
-void JMRoomRemoteManagementHost::createRemoteManagementHelper() {
+void JMRoomRemoteManagementAssembler::createRemoteManagementHelper() {
   room::hub::makeOnce(remoteManagementHelper_, *this);
 }
 
-void JMRoomRemoteManagementHost::releaseRemoteManagementHelper() { remoteManagementHelper_.reset(); }
+void JMRoomRemoteManagementAssembler::releaseRemoteManagementHelper() { remoteManagementHelper_.reset(); }
 
-bool JMRoomRemoteManagementHost::isEnteringOrEnteredMeeting() const {
+bool JMRoomRemoteManagementAssembler::isEnteringOrEnteredMeeting() const {
   return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->isEnteringOrEnteredMeeting();
 }
 
-bool JMRoomRemoteManagementHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
+bool JMRoomRemoteManagementAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 
-bool JMRoomRemoteManagementHost::isSIPCallingOrInCall() const {
+bool JMRoomRemoteManagementAssembler::isSIPCallingOrInCall() const {
   return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
 }
 
-bool JMRoomRemoteManagementHost::isInMeeting() const {
+bool JMRoomRemoteManagementAssembler::isInMeeting() const {
   JPLoader* loader = JPLoader::sharedInstance();
   return loader && loader->isInMeeting();
 }
 
-std::string JMRoomRemoteManagementHost::meetingWindowMeetingNumber() const {
+std::string JMRoomRemoteManagementAssembler::meetingWindowMeetingNumber() const {
   JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
   return data ? data->getMeetingNumber().value_or("") : std::string();
 }
 
-bool JMRoomRemoteManagementHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
-bool JMRoomRemoteManagementHost::isEnteringMeeting() const { return hub_.isEnteringMeeting(); }
+bool JMRoomRemoteManagementAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomRemoteManagementAssembler::isEnteringMeeting() const { return hub_.isEnteringMeeting(); }
 
-bool JMRoomRemoteManagementHost::isCalendarBusy() const {
+bool JMRoomRemoteManagementAssembler::isCalendarBusy() const {
   return hub_.calendarUtilHelper() && hub_.calendarUtilHelper()->isCalendarBusy();
 }
 
-bool JMRoomRemoteManagementHost::joinMeetingWithNumber(uint64_t meetingNumber, const Kit::CSensitiveString& password) {
+bool JMRoomRemoteManagementAssembler::joinMeetingWithNumber(uint64_t meetingNumber, const Kit::CSensitiveString& password) {
   return hub_.meetingStatusHelper() &&
          hub_.meetingStatusHelper()->joinMeetingWithNumber(meetingNumber, password.copyText());
 }
 
-bool JMRoomRemoteManagementHost::startInstantMeeting() {
+bool JMRoomRemoteManagementAssembler::startInstantMeeting() {
   return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->startInstantMeeting();
 }
 
-void JMRoomRemoteManagementHost::goingToBeNormalMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) {
+void JMRoomRemoteManagementAssembler::goingToBeNormalMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) {
   util()->goingToBeNormalMeetingAndSwitchUI(switchUI, notifyJRC, isStarting);
 }
 
-void JMRoomRemoteManagementHost::forceLeavingCurrentConference() { util()->forceLeavingCurrentConference(); }
+void JMRoomRemoteManagementAssembler::forceLeavingCurrentConference() { util()->forceLeavingCurrentConference(); }
 
-void JMRoomRemoteManagementHost::startInstantMeetingForInvitation() {
+void JMRoomRemoteManagementAssembler::startInstantMeetingForInvitation() {
   JPLoader* loader = JPLoader::sharedInstance();
   if (JPJoinConfHelper* join = loader ? loader->joinConfHelper() : nullptr) join->startInstantMeeting();
 }
 
-void JMRoomRemoteManagementHost::startVideoWithUserById(const std::string& userID) {
+void JMRoomRemoteManagementAssembler::startVideoWithUserById(const std::string& userID) {
   if (JMDovaIMDataMgr* im = hub_.dovaIMDataMgr()) im->startVideoWithUserById(userID);
 }
 
-bool JMRoomRemoteManagementHost::startScheduleDovaMeetingFromWeb(const std::string& title, uint64_t startTime,
+bool JMRoomRemoteManagementAssembler::startScheduleDovaMeetingFromWeb(const std::string& title, uint64_t startTime,
                                                                  int32_t duration, const std::string& meetingPassword,
                                                                  int64_t meetingOption) {
   return hub_.meetingScheduler() && hub_.meetingScheduler()->startScheduleDovaMeetingFromWebWithTitle(
                                         title, startTime, duration, meetingPassword, meetingOption);
 }
 
-bool JMRoomRemoteManagementHost::startCancelDovaMeetingFromWeb(const std::string& title,
+bool JMRoomRemoteManagementAssembler::startCancelDovaMeetingFromWeb(const std::string& title,
                                                                const std::string& meetingNumber, uint64_t startTime,
                                                                int32_t duration) {
   return hub_.meetingScheduler() &&
          hub_.meetingScheduler()->startCancelDovaMeetingFromWebWithTitle(title, meetingNumber, startTime, duration);
 }
 
-void JMRoomRemoteManagementHost::onRemoteRequestLeaveMeeting(bool endMeeting) {
+void JMRoomRemoteManagementAssembler::onRemoteRequestLeaveMeeting(bool endMeeting) {
   if (JMPRCConfActionProtocol* conf = JRMeetingWindowBridge::confAction())
     conf->onRemoteRequestLeaveMeeting(endMeeting);
 }
 
-void JMRoomRemoteManagementHost::onRemoteRequestHideConfSelfVideo(bool hide) {
+void JMRoomRemoteManagementAssembler::onRemoteRequestHideConfSelfVideo(bool hide) {
   if (JMPRCConfActionProtocol* conf = JRMeetingWindowBridge::confAction()) conf->onRemoteRequestHideConfSelfVideo(hide);
 }
 
-void JMRoomRemoteManagementHost::setHideSelfVideoDuringSendingOut(bool hide) {
+void JMRoomRemoteManagementAssembler::setHideSelfVideoDuringSendingOut(bool hide) {
   util()->setHideSelfVideoDuringSendingOut(hide);
 }
 
-bool JMRoomRemoteManagementHost::joinDirectPresentationMeeting(const std::string& meetingNumber) {
+bool JMRoomRemoteManagementAssembler::joinDirectPresentationMeeting(const std::string& meetingNumber) {
   return util()->joinDirectPresentationMeeting(meetingNumber);
 }
 
-void JMRoomRemoteManagementHost::directPresentationStartedByWebNotification() {
+void JMRoomRemoteManagementAssembler::directPresentationStartedByWebNotification() {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) {
     common->directPresentationStartedByWebNotification();
   }
 }
 
-void JMRoomRemoteManagementHost::refreshCalendarListFromPageEvent(double now) {
+void JMRoomRemoteManagementAssembler::refreshCalendarListFromPageEvent(double now) {
   if (JMCalendarUtilHelper* calendar = hub_.calendarUtilHelper()) {
     calendar->refreshCalendarList();
     calendar->setLastTimePageEventRefreshCalendarList(now);
   }
 }
 
-void JMRoomRemoteManagementHost::notifyWebSettingsUpdated(const std::string& data, int32_t type) {
+void JMRoomRemoteManagementAssembler::notifyWebSettingsUpdated(const std::string& data, int32_t type) {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr)
     composer->notifyWebSettingsUpdated(data, type);
 }
 
-void JMRoomRemoteManagementHost::notifyPTGenericSettings() {
+void JMRoomRemoteManagementAssembler::notifyPTGenericSettings() {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr) composer->notifyPTGenericSettings();
 }
 
-void JMRoomRemoteManagementHost::notifyUploadingJRLogs(const std::optional<std::string>& email,
+void JMRoomRemoteManagementAssembler::notifyUploadingJRLogs(const std::optional<std::string>& email,
                                                        const std::string& title, const std::string& body,
                                                        const std::string& caseID, int32_t type) {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
@@ -171,7 +171,7 @@ void JMRoomRemoteManagementHost::notifyUploadingJRLogs(const std::optional<std::
   }
 }
 
-void JMRoomRemoteManagementHost::adjustMediaDevice(const room::operations::JRWebDeviceSetting& s) {
+void JMRoomRemoteManagementAssembler::adjustMediaDevice(const room::operations::JRWebDeviceSetting& s) {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   JPRemoteControlUtilHelper* utility = link ? link->utilHelper() : nullptr;
   if (room::JPRoomDeviceHelper* devices = utility ? utility->deviceHelper() : nullptr) {
@@ -181,7 +181,7 @@ void JMRoomRemoteManagementHost::adjustMediaDevice(const room::operations::JRWeb
   }
 }
 
-room::operations::JRProblemReportTexts JMRoomRemoteManagementHost::problemReportTexts(
+room::operations::JRProblemReportTexts JMRoomRemoteManagementAssembler::problemReportTexts(
     const std::optional<std::string>& problemDetail) {
   // The room's version, the controller's, the room's e-mail and short name come from the controller
   // link's room data; the portal's subject is not used.
@@ -199,29 +199,29 @@ room::operations::JRProblemReportTexts JMRoomRemoteManagementHost::problemReport
           JPProblemReportHelperWrapper::generateCaseIDWithRoomName(shortName)};
 }
 
-bool JMRoomRemoteManagementHost::uploadDovaLogs(const std::string& email, const std::string& title,
+bool JMRoomRemoteManagementAssembler::uploadDovaLogs(const std::string& email, const std::string& title,
                                                 const std::string& body, const std::string& caseID, int32_t type) {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   JPRemoteControlUtilHelper* utility = link ? link->utilHelper() : nullptr;
   // The portal's report flushes the logs first, as a controller's does, so the report holds what the
   // log assistant still held; the report's own result is logged once it has run.
   return utility && utility->uploadDovaLogsForController(email, title, body, caseID, type, [](bool result) {
-    LOG_INFO_LINE << "[JMRoomRemoteManagementHost uploadDovaLogs], the portal's problem report, result = " << result;
+    LOG_INFO_LINE << "[JMRoomRemoteManagementAssembler uploadDovaLogs], the portal's problem report, result = " << result;
   });
 }
 
-bool JMRoomRemoteManagementHost::isDaemonConnectionVerified() const {
+bool JMRoomRemoteManagementAssembler::isDaemonConnectionVerified() const {
   return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
 }
 
-bool JMRoomRemoteManagementHost::isDiskEncrypted() { return util()->isDiskEncrypted(); }
+bool JMRoomRemoteManagementAssembler::isDiskEncrypted() { return util()->isDiskEncrypted(); }
 
-bool JMRoomRemoteManagementHost::verifyMachineUserName(const std::string& userName,
+bool JMRoomRemoteManagementAssembler::verifyMachineUserName(const std::string& userName,
                                                        const Kit::CSensitiveString& password) {
   return util()->verifyMachineUserName(userName, password.copyText());
 }
 
-std::string JMRoomRemoteManagementHost::machineUserName() const {
+std::string JMRoomRemoteManagementAssembler::machineUserName() const {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
@@ -231,98 +231,98 @@ std::string JMRoomRemoteManagementHost::machineUserName() const {
   return found->pw_name;
 }
 
-std::optional<std::string> JMRoomRemoteManagementHost::applicationSupportFolder() {
+std::optional<std::string> JMRoomRemoteManagementAssembler::applicationSupportFolder() {
   return util()->getJRApplicationSupportFolder();
 }
 
-bool JMRoomRemoteManagementHost::enableAutoLoginByDaemon(const std::string& userName,
+bool JMRoomRemoteManagementAssembler::enableAutoLoginByDaemon(const std::string& userName,
                                                          const Kit::CSensitiveString& password,
                                                          const std::optional<std::string>& passwordFilePath) {
   return hub_.daemonHelper() &&
          hub_.daemonHelper()->enableAutoLoginByDaemon(userName, password.copyText(), passwordFilePath.value_or(""));
 }
 
-bool JMRoomRemoteManagementHost::disableAutoLoginByDaemon() {
+bool JMRoomRemoteManagementAssembler::disableAutoLoginByDaemon() {
   return hub_.daemonHelper() && hub_.daemonHelper()->disableAutoLoginByDeamon();
 }
 
-void JMRoomRemoteManagementHost::restartJrByDaemon() {
+void JMRoomRemoteManagementAssembler::restartJrByDaemon() {
   if (auto* daemon = hub_.daemonHelper()) daemon->restartJrByDaemon();
 }
 
-void JMRoomRemoteManagementHost::setNeedRestartJR(bool need) {
+void JMRoomRemoteManagementAssembler::setNeedRestartJR(bool need) {
   if (auto* daemon = hub_.daemonHelper()) daemon->setNeedRestartJR(need);
 }
 
-void JMRoomRemoteManagementHost::postFastRecovery() {
+void JMRoomRemoteManagementAssembler::postFastRecovery() {
   platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Fast_Recovery);
 }
 
-void JMRoomRemoteManagementHost::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
+void JMRoomRemoteManagementAssembler::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
 
-void JMRoomRemoteManagementHost::restartOSFromWeb() {
+void JMRoomRemoteManagementAssembler::restartOSFromWeb() {
   // Nightly maintenance keeps the meeting for rejoining and restarts when the room can come back.
   if (JRRecyclingUseHelper* maintenance = hub_.recyclingHelper()) {
-    LOG_INFO_LINE << "[JMRoomRemoteManagementHost restartOSFromWeb], restart = " << maintenance->onWebRestartOS(true);
+    LOG_INFO_LINE << "[JMRoomRemoteManagementAssembler restartOSFromWeb], restart = " << maintenance->onWebRestartOS(true);
   }
 }
 
-void JMRoomRemoteManagementHost::onOperationTimeUpdated(std::shared_ptr<JROperationTime> time) {
+void JMRoomRemoteManagementAssembler::onOperationTimeUpdated(std::shared_ptr<JROperationTime> time) {
   if (JROperationTimeHelper* hours = hub_.operationTimeHelper()) hours->onOperationTimeUpdated(std::move(time));
 }
 
-void JMRoomRemoteManagementHost::onWebOptionEnableJaapiChange(bool enable) {
+void JMRoomRemoteManagementAssembler::onWebOptionEnableJaapiChange(bool enable) {
   if (JRJAAPIHelper* jaapi = hub_.jaapiHelper()) jaapi->onWebOptionEnableJaapiChange(enable);
 }
 
-void JMRoomRemoteManagementHost::onWebOptionEnableSSHChange() {
+void JMRoomRemoteManagementAssembler::onWebOptionEnableSSHChange() {
   if (JRJAAPIHelper* jaapi = hub_.jaapiHelper()) jaapi->onWebOptionEnableSSHChange();
 }
 
-void JMRoomRemoteManagementHost::onWebOptionJaapiPasscodeChange() {
+void JMRoomRemoteManagementAssembler::onWebOptionJaapiPasscodeChange() {
   if (JRJAAPIHelper* jaapi = hub_.jaapiHelper()) jaapi->onWebOptionJaapiPasscodeChange();
 }
 
-void JMRoomRemoteManagementHost::onDigitalSignageOptionUpdatedWithSettings(const std::optional<std::string>& value) {
+void JMRoomRemoteManagementAssembler::onDigitalSignageOptionUpdatedWithSettings(const std::optional<std::string>& value) {
   hub_.onDigitalSignageOptionUpdatedWithSettings(optionValue(value));
 }
 
-void JMRoomRemoteManagementHost::onDigitalSignageOptionUpdatedWithPlaylist(const std::optional<std::string>& value) {
+void JMRoomRemoteManagementAssembler::onDigitalSignageOptionUpdatedWithPlaylist(const std::optional<std::string>& value) {
   hub_.onDigitalSignageOptionUpdatedWithPlaylist(optionValue(value));
 }
 
-void JMRoomRemoteManagementHost::onDigitalSignageOptionUpdatedWithSchedulelist(
+void JMRoomRemoteManagementAssembler::onDigitalSignageOptionUpdatedWithSchedulelist(
     const std::optional<std::string>& value) {
   hub_.onDigitalSignageOptionUpdatedWithSchedulelist(optionValue(value));
 }
 
-void JMRoomRemoteManagementHost::updateSecurityKey(const Kit::CSensitiveString& code,
+void JMRoomRemoteManagementAssembler::updateSecurityKey(const Kit::CSensitiveString& code,
                                                    const Kit::CSensitiveString& characters) {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) {
     common->updateSecurityKey(code, characters);
   }
 }
 
-void JMRoomRemoteManagementHost::updateCustomHdmi() {
+void JMRoomRemoteManagementAssembler::updateCustomHdmi() {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->updateCustomHdmi();
 }
 
-void JMRoomRemoteManagementHost::onDirectShareEncryptWebOptionChanged(bool encrypt) {
+void JMRoomRemoteManagementAssembler::onDirectShareEncryptWebOptionChanged(bool encrypt) {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) {
     common->onDirectShareEncryptWebOptionChanged(encrypt);
   }
 }
 
-void JMRoomRemoteManagementHost::onUpdateRoomProfile(const platform::Value& profiles) {
+void JMRoomRemoteManagementAssembler::onUpdateRoomProfile(const platform::Value& profiles) {
   hub_.onUpdateRoomProfile(profiles);
 }
 
-void JMRoomRemoteManagementHost::onPbxWebConfigurationUpdated(
+void JMRoomRemoteManagementAssembler::onPbxWebConfigurationUpdated(
     const std::shared_ptr<JRSIPConfiguration>& configuration) {
   if (JRSIPCallHelper* phone = hub_.sipCallHelper()) phone->onPbxWebConfigurationUpdated(configuration);
 }
 
-std::string JMRoomRemoteManagementHost::roomAbbreviatedName() const {
+std::string JMRoomRemoteManagementAssembler::roomAbbreviatedName() const {
   JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
   return profile ? profile->getRoomAbbreviatedName().value_or("") : std::string();
 }

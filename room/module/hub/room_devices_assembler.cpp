@@ -1,4 +1,4 @@
-#include "room/module/hub/room_devices_host.h"
+#include "room/module/hub/room_devices_assembler.h"
 
 #include "engine/api/conf_api.h"
 #include "platform/foundation/check.h"
@@ -45,11 +45,11 @@ void tellSipRegistration(JRSIPCallHelper* phone) {
 
 }  // namespace
 
-JMRoomDevicesHost::JMRoomDevicesHost(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomDevicesAssembler::JMRoomDevicesAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
 
-JMRoomDevicesHost::~JMRoomDevicesHost() { releaseAll(); }
+JMRoomDevicesAssembler::~JMRoomDevicesAssembler() { releaseAll(); }
 
-void JMRoomDevicesHost::releaseAll() {
+void JMRoomDevicesAssembler::releaseAll() {
   releaseRoomsProfilesHelper();
   releaseHdmiPluginHelper();
   releaseAudioSpecialProcess();
@@ -58,7 +58,7 @@ void JMRoomDevicesHost::releaseAll() {
 
 // ---- The objects this assembler makes ----
 
-void JMRoomDevicesHost::createExtentionHelper() {
+void JMRoomDevicesAssembler::createExtentionHelper() {
   ROOM_CHECK(!extentionHelper_ && !hidEnvironment_);
   hidEnvironment_ = std::make_unique<JRRoomHidEnvironment>([this]() -> IKitAudioAPI* {
     IKitConfMgrAPI* conf = confApi();
@@ -70,243 +70,243 @@ void JMRoomDevicesHost::createExtentionHelper() {
   extentionHelper_ = std::make_unique<JRExtentionHelper>(*this, platform::UserDefaults::standard());
 }
 
-void JMRoomDevicesHost::releaseExtentionHelper() {
+void JMRoomDevicesAssembler::releaseExtentionHelper() {
   extentionHelper_.reset();
   hidEnvironmentHost_.reset();
   hidEnvironment_.reset();
 }
 
-void JMRoomDevicesHost::createAudioSpecialProcess() {
+void JMRoomDevicesAssembler::createAudioSpecialProcess() {
   room::hub::makeOnce(audioSpecialProcess_, *this, platform::UserDefaults::standard(), ROOM_AGC_CUSTOMER_DOMAIN);
 }
 
-void JMRoomDevicesHost::releaseAudioSpecialProcess() { audioSpecialProcess_.reset(); }
+void JMRoomDevicesAssembler::releaseAudioSpecialProcess() { audioSpecialProcess_.reset(); }
 
-void JMRoomDevicesHost::createHdmiPluginHelper() { room::hub::makeOnce(hdmiPluginHelper_, *this); }
+void JMRoomDevicesAssembler::createHdmiPluginHelper() { room::hub::makeOnce(hdmiPluginHelper_, *this); }
 
-void JMRoomDevicesHost::releaseHdmiPluginHelper() { hdmiPluginHelper_.reset(); }
+void JMRoomDevicesAssembler::releaseHdmiPluginHelper() { hdmiPluginHelper_.reset(); }
 
-void JMRoomDevicesHost::createRoomsProfilesHelper() { room::hub::makeOnce(roomsProfilesHelper_, *this); }
+void JMRoomDevicesAssembler::createRoomsProfilesHelper() { room::hub::makeOnce(roomsProfilesHelper_, *this); }
 
-void JMRoomDevicesHost::releaseRoomsProfilesHelper() { roomsProfilesHelper_.reset(); }
+void JMRoomDevicesAssembler::releaseRoomsProfilesHelper() { roomsProfilesHelper_.reset(); }
 
-JMRemoteControlHelper* JMRoomDevicesHost::link() const { return hub_.remoteControlHelper(); }
+JMRemoteControlHelper* JMRoomDevicesAssembler::link() const { return hub_.remoteControlHelper(); }
 
-JPComposeCmdHelper* JMRoomDevicesHost::composer() const { return link() ? link()->cmdComposer() : nullptr; }
+JPComposeCmdHelper* JMRoomDevicesAssembler::composer() const { return link() ? link()->cmdComposer() : nullptr; }
 
-room::JPRoomDeviceHelper* JMRoomDevicesHost::deviceHelper() {
+room::JPRoomDeviceHelper* JMRoomDevicesAssembler::deviceHelper() {
   return link() && link()->utilHelper() ? link()->utilHelper()->deviceHelper() : nullptr;
 }
 
-void JMRoomDevicesHost::notifyMediaDeviceUpdate() {
+void JMRoomDevicesAssembler::notifyMediaDeviceUpdate() {
   if (auto* c = composer()) c->notifyMediaDeviceUpdate();
 }
-void JMRoomDevicesHost::notifyAllExceptJRCMediaDeviceUpdate() {
+void JMRoomDevicesAssembler::notifyAllExceptJRCMediaDeviceUpdate() {
   if (auto* c = composer()) c->notifyAllExceptJRCMediaDeviceUpdate();
 }
-void JMRoomDevicesHost::notifyAllExceptSipMediaDeviceUpdate() {
+void JMRoomDevicesAssembler::notifyAllExceptSipMediaDeviceUpdate() {
   if (auto* c = composer()) c->notifyAllExceptSipMediaDeviceUpdate();
 }
-void JMRoomDevicesHost::notifyPeripheralAudioStatus() {
+void JMRoomDevicesAssembler::notifyPeripheralAudioStatus() {
   if (auto* c = composer()) c->notifyPeripheralAudioStatus();
 }
-void JMRoomDevicesHost::responseAdjustMediaDevice(bool success) {
+void JMRoomDevicesAssembler::responseAdjustMediaDevice(bool success) {
   if (auto* c = composer()) c->responseAdjustMediaDevice(success);
 }
-void JMRoomDevicesHost::responseTestDevice(bool success, int32_t deviceType, bool isStop) {
+void JMRoomDevicesAssembler::responseTestDevice(bool success, int32_t deviceType, bool isStop) {
   if (auto* c = composer()) c->responseTestDevice(success, deviceType, isStop);
 }
-void JMRoomDevicesHost::notifyTestSpeakerEnded(bool ended, int32_t volume) {
+void JMRoomDevicesAssembler::notifyTestSpeakerEnded(bool ended, int32_t volume) {
   if (auto* c = composer()) c->notifyTestSpeakerEnded(ended, volume);
 }
-void JMRoomDevicesHost::notifyTestMicVolume(int32_t level) {
+void JMRoomDevicesAssembler::notifyTestMicVolume(int32_t level) {
   if (auto* c = composer()) c->notifyTestMicVolume(level);
 }
-void JMRoomDevicesHost::notifyCameraIntelligentDova(bool enabled) {
+void JMRoomDevicesAssembler::notifyCameraIntelligentDova(bool enabled) {
   if (auto* c = composer()) c->notifyCameraIntelligentDodu(enabled);
 }
-void JMRoomDevicesHost::notifyRoomProfileList() {
+void JMRoomDevicesAssembler::notifyRoomProfileList() {
   if (auto* c = composer()) c->notifyRoomProfileList();
 }
-void JMRoomDevicesHost::notifyTestMicRecordingStatus() {
+void JMRoomDevicesAssembler::notifyTestMicRecordingStatus() {
   if (auto* c = composer()) c->notifyTestMicRecordingStatus();
 }
 
-bool JMRoomDevicesHost::hasControllerConnected() { return link() && link()->hasControllerConnected(); }
-bool JMRoomDevicesHost::isControllerInSettings() { return link() && link()->isControllerInSettings(); }
-bool JMRoomDevicesHost::isAECSettingOnJR() {
+bool JMRoomDevicesAssembler::hasControllerConnected() { return link() && link()->hasControllerConnected(); }
+bool JMRoomDevicesAssembler::isControllerInSettings() { return link() && link()->isControllerInSettings(); }
+bool JMRoomDevicesAssembler::isAECSettingOnJR() {
   return link() && link()->jrcFeatureListHelper() && link()->jrcFeatureListHelper()->isAECSettingOnJR();
 }
-bool JMRoomDevicesHost::supportsMicrophoneSAP() {
+bool JMRoomDevicesAssembler::supportsMicrophoneSAP() {
   return link() && link()->jrcFeatureListHelper() && link()->jrcFeatureListHelper()->supportsMicrophoneSAP();
 }
 
-bool JMRoomDevicesHost::isSelfVideoMirrored() { return JPPTUtilHelper::sharedHelper()->getSyncedMirrorEffectValue(); }
-int32_t JMRoomDevicesHost::screenCount() { return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens(); }
-void JMRoomDevicesHost::onAudioDeviceUpdated() { tellSipRegistration(hub_.sipCallHelper()); }
-bool JMRoomDevicesHost::updateDovaRoomsDeviceInfos() {
+bool JMRoomDevicesAssembler::isSelfVideoMirrored() { return JPPTUtilHelper::sharedHelper()->getSyncedMirrorEffectValue(); }
+int32_t JMRoomDevicesAssembler::screenCount() { return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens(); }
+void JMRoomDevicesAssembler::onAudioDeviceUpdated() { tellSipRegistration(hub_.sipCallHelper()); }
+bool JMRoomDevicesAssembler::updateDovaRoomsDeviceInfos() {
   auto* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return adapter && adapter->updateDovaRoomsDeviceInfos();
 }
 
-IKitConfMgrAPI* JMRoomDevicesHost::confApi() {
+IKitConfMgrAPI* JMRoomDevicesAssembler::confApi() {
   CMXPTUI* sink = CMXPTUI::GetInstance();
   return sink ? sink->GetConfAppApi() : nullptr;
 }
 
-bool JMRoomDevicesHost::isMeetingInProgress() { return hub_.isMeetingInProgress(); }
-bool JMRoomDevicesHost::isRoomLoggedOn() { return hub_.isRoomLoggedOn(); }
-bool JMRoomDevicesHost::isRunningAudioDiagTest() { return media().isRunningAudioDiagTest(); }
-bool JMRoomDevicesHost::isRinging() { return media().isRinging(); }
-bool JMRoomDevicesHost::isTestingMicrophone() { return media().isTestingMicrophone(); }
-bool JMRoomDevicesHost::isTestingSpeaker() { return media().isTestingSpeaker(); }
-void JMRoomDevicesHost::updateMicrophoneWarnings() { media().updateMicrophoneWarnings(); }
-void JMRoomDevicesHost::updateSpeakerWarnings() { media().updateSpeakerWarnings(); }
-void JMRoomDevicesHost::updateCameraWarnings() { media().updateCameraWarnings(); }
-void JMRoomDevicesHost::checkAndShowWarningForAllDefaultDevices() { media().checkAndShowWarningForAllDefaultDevices(); }
+bool JMRoomDevicesAssembler::isMeetingInProgress() { return hub_.isMeetingInProgress(); }
+bool JMRoomDevicesAssembler::isRoomLoggedOn() { return hub_.isRoomLoggedOn(); }
+bool JMRoomDevicesAssembler::isRunningAudioDiagTest() { return media().isRunningAudioDiagTest(); }
+bool JMRoomDevicesAssembler::isRinging() { return media().isRinging(); }
+bool JMRoomDevicesAssembler::isTestingMicrophone() { return media().isTestingMicrophone(); }
+bool JMRoomDevicesAssembler::isTestingSpeaker() { return media().isTestingSpeaker(); }
+void JMRoomDevicesAssembler::updateMicrophoneWarnings() { media().updateMicrophoneWarnings(); }
+void JMRoomDevicesAssembler::updateSpeakerWarnings() { media().updateSpeakerWarnings(); }
+void JMRoomDevicesAssembler::updateCameraWarnings() { media().updateCameraWarnings(); }
+void JMRoomDevicesAssembler::checkAndShowWarningForAllDefaultDevices() { media().checkAndShowWarningForAllDefaultDevices(); }
 
-void JMRoomDevicesHost::onMicLevelChanged(int32_t level) {
+void JMRoomDevicesAssembler::onMicLevelChanged(int32_t level) {
   JPLoader* loader = JPLoader::sharedInstance();
   if (room::JPAudioSettingSinkProtocol* sink = loader ? loader->getAudioSettingSink() : nullptr) {
     sink->onMicLevelChanged(level);
   }
 }
 
-void JMRoomDevicesHost::onSpeakerLevelChanged(int32_t level) {
+void JMRoomDevicesAssembler::onSpeakerLevelChanged(int32_t level) {
   JPLoader* loader = JPLoader::sharedInstance();
   if (room::JPAudioSettingSinkProtocol* sink = loader ? loader->getAudioSettingSink() : nullptr) {
     sink->onSpeakerLevelChanged(level);
   }
 }
 
-void JMRoomDevicesHost::onDeviceListUpdate(int32_t type) {
+void JMRoomDevicesAssembler::onDeviceListUpdate(int32_t type) {
   if (auto* profiles = roomsProfilesHelper()) profiles->onDeviceListUpdate(type);
 }
 
-void JMRoomDevicesHost::onSpeakerVolumeChanged(float volume, bool persistent) {
+void JMRoomDevicesAssembler::onSpeakerVolumeChanged(float volume, bool persistent) {
   if (auto* profiles = roomsProfilesHelper()) profiles->onSpeakerVolumeChanged(volume, persistent);
 }
 
-void JMRoomDevicesHost::onMicVolumeChanged(float volume, bool persistent) {
+void JMRoomDevicesAssembler::onMicVolumeChanged(float volume, bool persistent) {
   if (auto* profiles = roomsProfilesHelper()) profiles->onMicVolumeChanged(volume, persistent);
 }
 
-void JMRoomDevicesHost::onSelectedDeviceChanged(const std::string& id, const std::string& name,
+void JMRoomDevicesAssembler::onSelectedDeviceChanged(const std::string& id, const std::string& name,
                                                 const std::string& alias, int32_t type) {
   if (auto* profiles = roomsProfilesHelper()) profiles->onSelectedDeviceChanged(id, name, alias, type);
 }
 
-void JMRoomDevicesHost::onAECChanged(bool aecDisabled) {
+void JMRoomDevicesAssembler::onAECChanged(bool aecDisabled) {
   if (auto* profiles = roomsProfilesHelper()) profiles->onAECChanged(aecDisabled);
 }
 
-void JMRoomDevicesHost::onHRRChanged(bool on) {
+void JMRoomDevicesAssembler::onHRRChanged(bool on) {
   if (auto* profiles = roomsProfilesHelper()) profiles->onHRRChanged(on);
 }
 
-bool JMRoomDevicesHost::updateDovaRoomsProfileInfos(const std::string& profileID) {
+bool JMRoomDevicesAssembler::updateDovaRoomsProfileInfos(const std::string& profileID) {
   auto* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return adapter && adapter->updateDovaRoomsProfileInfos(profileID);
 }
 
-bool JMRoomDevicesHost::needsSpecialMicrophoneProcess() {
+bool JMRoomDevicesAssembler::needsSpecialMicrophoneProcess() {
   auto* special = audioSpecialProcess();
   return special && special->needsSpecialMicrophoneProcess();
 }
 
-void JMRoomDevicesHost::onControllerSetMicrophoneVolume(float volume) {
+void JMRoomDevicesAssembler::onControllerSetMicrophoneVolume(float volume) {
   if (auto* special = audioSpecialProcess()) special->onControllerSetMicrophoneVolume(volume);
 }
 
-void JMRoomDevicesHost::onControllerEnableMicrophoneAGC(bool enabled) {
+void JMRoomDevicesAssembler::onControllerEnableMicrophoneAGC(bool enabled) {
   if (auto* special = audioSpecialProcess()) special->onControllerEnableMicrophoneAGC(enabled);
 }
 
 // ---- The echo-cancellation choice ----
 
-void JMRoomDevicesHost::notifyJRCAECStatusUpdate() {
+void JMRoomDevicesAssembler::notifyJRCAECStatusUpdate() {
   if (auto* c = composer()) c->notifyJRCAECStatusUpdate();
 }
 
 // ---- The peripheral bridge, the HDMI capture monitor and the access object ----
 
-void JMRoomDevicesHost::updateDefaultMicName(const std::string& name) {
+void JMRoomDevicesAssembler::updateDefaultMicName(const std::string& name) {
   if (auto* bridge = extentionHelper()) bridge->updateDefaultMicName(name);
 }
 
-void JMRoomDevicesHost::onRestartDevice() {
+void JMRoomDevicesAssembler::onRestartDevice() {
   if (auto* bridge = extentionHelper()) bridge->onRestartDevice();
 }
 
-int32_t JMRoomDevicesHost::micAuthorizationStatus() {
+int32_t JMRoomDevicesAssembler::micAuthorizationStatus() {
   JPLoader* loader = JPLoader::sharedInstance();
   JRDeviceAccessAuthorizationHelper* access = loader ? loader->deviceAccessAuthorizationHelper() : nullptr;
   return access ? access->audioAuthorizeStatus() : 0;
 }
 
-bool JMRoomDevicesHost::isInSIPCall() { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomDevicesAssembler::isInSIPCall() { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
 
-bool JMRoomDevicesHost::isSIPCallMuted() { return hub_.sipCallHelper() && hub_.sipCallHelper()->isMuted(); }
+bool JMRoomDevicesAssembler::isSIPCallMuted() { return hub_.sipCallHelper() && hub_.sipCallHelper()->isMuted(); }
 
-void JMRoomDevicesHost::muteSIPCall(bool mute) {
+void JMRoomDevicesAssembler::muteSIPCall(bool mute) {
   if (auto* phone = hub_.sipCallHelper()) phone->muteCall("", mute);
 }
 
-bool JMRoomDevicesHost::isNormalVideoMeeting() {
+bool JMRoomDevicesAssembler::isNormalVideoMeeting() {
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
   return meeting && meeting->isNormalVideoMeeting();
 }
 
-bool JMRoomDevicesHost::isMeetingAudioMuted() {
+bool JMRoomDevicesAssembler::isMeetingAudioMuted() {
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
   const std::optional<JMPMeetingUser> me = meeting ? meeting->getMyUserInfo() : std::nullopt;
   return me && me->audioStatus.isMuted;
 }
 
-bool JMRoomDevicesHost::requestUpdateMyAudioFromPeripheral(int32_t status) {
+bool JMRoomDevicesAssembler::requestUpdateMyAudioFromPeripheral(int32_t status) {
   // User 0 (the room itself) and source 2, the peripheral.
   JMPRCConfActionProtocol* action = JRMeetingWindowBridge::confAction();
   return action && action->onRemoteRequestUpdateMyAudio(0, status, 2);
 }
 
-void JMRoomDevicesHost::acceptsFirstCall() {
+void JMRoomDevicesAssembler::acceptsFirstCall() {
   if (auto* incoming = hub_.incomingCallController()) incoming->acceptsFirstCall();
 }
 
-void JMRoomDevicesHost::declinesFirstCall() {
+void JMRoomDevicesAssembler::declinesFirstCall() {
   if (auto* incoming = hub_.incomingCallController()) incoming->declinesFirstCall();
 }
 
-int32_t JMRoomDevicesHost::remoteShareInstructionType() {
+int32_t JMRoomDevicesAssembler::remoteShareInstructionType() {
   JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
   return common ? common->getRemoteShareInstructionType() : 0;
 }
 
-bool JMRoomDevicesHost::startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
+bool JMRoomDevicesAssembler::startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
                                                  bool supportPresetShareInstructionType, int32_t shareInstructionType) {
   return JPPTUtilHelper::sharedHelper()->startLocalPresentMeeting(
       minutes, password, forShareLaptop, supportPresetShareInstructionType, shareInstructionType);
 }
 
-void JMRoomDevicesHost::goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) {
+void JMRoomDevicesAssembler::goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) {
   JPPTUtilHelper::sharedHelper()->goingToBeLocalShareMeetingAndSwitchUI(switchUI, notifyJRC, isStarting);
 }
 
 // ---- The room ----
 
-bool JMRoomDevicesHost::isAirPlayClientConnected() { return room::hub::windowHasScreenShareClient(); }
+bool JMRoomDevicesAssembler::isAirPlayClientConnected() { return room::hub::windowHasScreenShareClient(); }
 
-bool JMRoomDevicesHost::isAutoIntelligentDovaEnabled() {
+bool JMRoomDevicesAssembler::isAutoIntelligentDovaEnabled() {
   JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
   return profile && profile->isAutoIntelligentDoduEnabled();
 }
 
-std::string JMRoomDevicesHost::accountEmail() {
+std::string JMRoomDevicesAssembler::accountEmail() {
   JPRoomDataHelper* data = link() ? link()->roomDataHelpler() : nullptr;
   return data ? data->getAccountEmail().value_or("") : std::string();
 }
 
-bool JMRoomDevicesHost::isPSTNCalloutMeeting() { return room::hub::meetingIsPSTNCallout(); }
+bool JMRoomDevicesAssembler::isPSTNCalloutMeeting() { return room::hub::meetingIsPSTNCallout(); }
 
 // ---- The room warnings ----
 
@@ -314,23 +314,23 @@ bool JMRoomDevicesHost::isPSTNCalloutMeeting() { return room::hub::meetingIsPSTN
 
 // ---- Others the media event hub tells ----
 
-void JMRoomDevicesHost::onAudioTimestampIssue(int32_t type) {
+void JMRoomDevicesAssembler::onAudioTimestampIssue(int32_t type) {
   if (JRRecyclingUseHelper* maintenance = hub_.recyclingHelper()) maintenance->onAudioTimestampIssue(type);
 }
 
-void JMRoomDevicesHost::onCameraChangedWithResult(int32_t status) {
+void JMRoomDevicesAssembler::onCameraChangedWithResult(int32_t status) {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction())
     common->onCameraChangedWithResult(status);
 }
 
 // ---- What the device reports read ----
 
-bool JMRoomDevicesHost::canControlMyCamera() {
+bool JMRoomDevicesAssembler::canControlMyCamera() {
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
   return meeting && meeting->canControlMyCamera(std::nullopt);
 }
 
-std::optional<int32_t> JMRoomDevicesHost::cameraMovingSpeedPercentage() {
+std::optional<int32_t> JMRoomDevicesAssembler::cameraMovingSpeedPercentage() {
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
   if (!meeting || !meeting->isCamraSupportSetMovingSpeed(std::nullopt)) return std::nullopt;
   return meeting->getStoredCamMovingSpeedPercentage(std::nullopt);
@@ -338,14 +338,14 @@ std::optional<int32_t> JMRoomDevicesHost::cameraMovingSpeedPercentage() {
 
 // ---- What the room profiles tell others ----
 
-void JMRoomDevicesHost::notifyUpdateScreenPolicy() {
+void JMRoomDevicesAssembler::notifyUpdateScreenPolicy() {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->notifyUpdateScreenPolicy();
 }
 
-void JMRoomDevicesHost::updateScreensMirrorState() {
+void JMRoomDevicesAssembler::updateScreensMirrorState() {
   if (JMPDisplayUtilHelper* display = hub_.displayHelper()) display->updateScreensMirrorState();
 }
 
-void JMRoomDevicesHost::logRoomProfile(int32_t trigger, bool switchedToDisconnected, bool inMeeting) {
+void JMRoomDevicesAssembler::logRoomProfile(int32_t trigger, bool switchedToDisconnected, bool inMeeting) {
   room::JRUsageTrackingHelper::sharedInstance()->LogRoomProfile(trigger, switchedToDisconnected, inMeeting);
 }

@@ -13,7 +13,7 @@
 // state, audio mute, local sharing), the screens (the main television, the sign-in button) and the
 // engine (the conference's audio API).
 //
-//   devices_ = std::make_unique<JMRoomDevicesHost>(hub);
+//   devices_ = std::make_unique<JMRoomDevicesAssembler>(hub);
 //   devices_->createExtentionHelper();   // and each other object at the hub's step for it
 //   ...                                  // the hub passes room-wide events to the objects
 //   devices_->releaseExtentionHelper();  // after the hub's clean-up of each object
@@ -37,14 +37,14 @@ class JRAudioSpecialProcess;
 class JRRoomsProfilesHelper;
 }  // namespace room
 
-class JMRoomDevicesHost final : public room::JRDevicesHost,
+class JMRoomDevicesAssembler final : public room::JRDevicesHost,
                                 public room::JRAudioTestsHost,
                                 public room::JRPeripheralsHost {
  public:
-  explicit JMRoomDevicesHost(JMRoomControlHelper& hub);
-  ~JMRoomDevicesHost() override;
-  JMRoomDevicesHost(const JMRoomDevicesHost&) = delete;
-  JMRoomDevicesHost& operator=(const JMRoomDevicesHost&) = delete;
+  explicit JMRoomDevicesAssembler(JMRoomControlHelper& hub);
+  ~JMRoomDevicesAssembler() override;
+  JMRoomDevicesAssembler(const JMRoomDevicesAssembler&) = delete;
+  JMRoomDevicesAssembler& operator=(const JMRoomDevicesAssembler&) = delete;
 
   // ---- The objects this assembler makes ----
   // Each is made once; null before its create* call and after its release* call, which drops an
@@ -133,7 +133,7 @@ class JMRoomDevicesHost final : public room::JRDevicesHost,
                                 bool supportPresetShareInstructionType, int32_t shareInstructionType) override;
   void goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) override;
 
-  // The room warnings and the health report (room_devices_host_reports.cpp).
+  // The room warnings and the health report (room_devices_assembler_reports.cpp).
   void reportDeviceNotFound(int32_t type, bool notFound) override;
   void reportDeviceSelectedRemoved(int32_t type, const std::string& defaultName) override;
   void reportErrorOfDevice(int32_t type, int32_t event) override;
@@ -155,7 +155,7 @@ class JMRoomDevicesHost final : public room::JRDevicesHost,
   void reportCameraAuthorization(bool unauthorized) override;
   void reportMicrophoneAuthorization(bool unauthorized) override;
 
-  // The audio tests (room_devices_host_audio_tests.cpp).
+  // The audio tests (room_devices_assembler_audio_tests.cpp).
   room::JRAudioTestsHost* audioTestsHost() override { return this; }
   bool isJRIdleNow() override;
   bool isDisableAutomaticallyAudioDiagTest() override;

@@ -13,12 +13,12 @@ class JMPTDataHelper;
 // utility, the controller link's room data and capabilities, the meeting, phone, operation-hours,
 // peripheral, HDMI and room-profile objects, the shared media object and the usage event centre. An
 // absent object gives the interface's default.
-class JMRoomConfDataHost final : public JMPTDataHost {
+class JMRoomConfDataAssembler final : public JMPTDataHost {
  public:
-  explicit JMRoomConfDataHost(JMRoomControlHelper& hub);
-  ~JMRoomConfDataHost() override;
-  JMRoomConfDataHost(const JMRoomConfDataHost&) = delete;
-  JMRoomConfDataHost& operator=(const JMRoomConfDataHost&) = delete;
+  explicit JMRoomConfDataAssembler(JMRoomControlHelper& hub);
+  ~JMRoomConfDataAssembler() override;
+  JMRoomConfDataAssembler(const JMRoomConfDataAssembler&) = delete;
+  JMRoomConfDataAssembler& operator=(const JMRoomConfDataAssembler&) = delete;
 
   // Makes the conference data provider; once. Null before and after releasePTDataHelper.
   void createPTDataHelper();

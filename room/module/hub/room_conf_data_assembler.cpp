@@ -1,4 +1,4 @@
-#include "room/module/hub/room_conf_data_host.h"
+#include "room/module/hub/room_conf_data_assembler.h"
 
 #include "room/controller/feature_list_helper.h"
 #include "room/core/conf_data/pt_data_helper.h"
@@ -29,29 +29,29 @@ JMRoomUtilHelper* screens() { return JMRoomUtilHelper::sharedUtilHelper(); }
 
 }  // namespace
 
-JMRoomConfDataHost::JMRoomConfDataHost(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomConfDataAssembler::JMRoomConfDataAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
 
-JMRoomConfDataHost::~JMRoomConfDataHost() = default;
+JMRoomConfDataAssembler::~JMRoomConfDataAssembler() = default;
 
-void JMRoomConfDataHost::createPTDataHelper() { room::hub::makeOnce(ptDataHelper_, *this); }
+void JMRoomConfDataAssembler::createPTDataHelper() { room::hub::makeOnce(ptDataHelper_, *this); }
 
-void JMRoomConfDataHost::releasePTDataHelper() { ptDataHelper_.reset(); }
+void JMRoomConfDataAssembler::releasePTDataHelper() { ptDataHelper_.reset(); }
 
 // ---- Screens ----
 
-int32_t JMRoomConfDataHost::screenCount() const { return screens()->getCountOfCurrentScreens(); }
-std::vector<appkit::Screen> JMRoomConfDataHost::supportedScreens() const {
+int32_t JMRoomConfDataAssembler::screenCount() const { return screens()->getCountOfCurrentScreens(); }
+std::vector<appkit::Screen> JMRoomConfDataAssembler::supportedScreens() const {
   return screens()->getCurrentSupportedScreens();
 }
-std::vector<appkit::Screen> JMRoomConfDataHost::sortedScreens() const { return screens()->getSortedScreens(); }
-int32_t JMRoomConfDataHost::screenIndexForPosition(int32_t position) const {
+std::vector<appkit::Screen> JMRoomConfDataAssembler::sortedScreens() const { return screens()->getSortedScreens(); }
+int32_t JMRoomConfDataAssembler::screenIndexForPosition(int32_t position) const {
   return screens()->getNSScreenIndexByGeographicalScreenPos(position);
 }
-std::optional<appkit::Screen> JMRoomConfDataHost::videoScreenForPosition(int32_t position) const {
+std::optional<appkit::Screen> JMRoomConfDataAssembler::videoScreenForPosition(int32_t position) const {
   return screens()->getVideoScreenForGeographicalPostion(position);
 }
-std::optional<appkit::Screen> JMRoomConfDataHost::mainVideoScreen() const { return screens()->getMainVideoScreen(); }
-int32_t JMRoomConfDataHost::mainVideoScreenPosition() const { return screens()->getMainVideoScreenGeographicalPos(); }
+std::optional<appkit::Screen> JMRoomConfDataAssembler::mainVideoScreen() const { return screens()->getMainVideoScreen(); }
+int32_t JMRoomConfDataAssembler::mainVideoScreenPosition() const { return screens()->getMainVideoScreenGeographicalPos(); }
 
 // ---- Room identity and state ----
 
@@ -63,48 +63,48 @@ JPRoomDataHelper* roomData(const JMRoomControlHelper& hub) {
 
 }  // namespace
 
-std::optional<std::string> JMRoomConfDataHost::roomAbbreviatedName() const {
+std::optional<std::string> JMRoomConfDataAssembler::roomAbbreviatedName() const {
   JPRoomDataHelper* data = roomData(hub_);
   return data ? data->getRoomAbbreviatedName() : std::nullopt;
 }
 
-std::optional<std::string> JMRoomConfDataHost::roomName() const {
+std::optional<std::string> JMRoomConfDataAssembler::roomName() const {
   JPRoomDataHelper* data = roomData(hub_);
   return data ? data->getRoomName() : std::nullopt;
 }
 
-std::optional<std::string> JMRoomConfDataHost::dovaShareURL() const {
+std::optional<std::string> JMRoomConfDataAssembler::dovaShareURL() const {
   JPRoomDataHelper* data = roomData(hub_);
   if (!data) return std::nullopt;
   return data->getDovaShareURL();
 }
 
-bool JMRoomConfDataHost::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
-bool JMRoomConfDataHost::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
-bool JMRoomConfDataHost::isEnteringMeeting() const { return hub_.isEnteringMeeting(); }
+bool JMRoomConfDataAssembler::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
+bool JMRoomConfDataAssembler::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
+bool JMRoomConfDataAssembler::isEnteringMeeting() const { return hub_.isEnteringMeeting(); }
 
-bool JMRoomConfDataHost::isPSTNCalling() const {
+bool JMRoomConfDataAssembler::isPSTNCalling() const {
   return hub_.pstnCallOutHelper() && hub_.pstnCallOutHelper()->isCalling();
 }
 
-bool JMRoomConfDataHost::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomConfDataAssembler::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
 
-bool JMRoomConfDataHost::isJRIdleOutOfOperationTime() const {
+bool JMRoomConfDataAssembler::isJRIdleOutOfOperationTime() const {
   return hub_.operationTimeHelper() && hub_.operationTimeHelper()->isJRIdleOutOfOperationTime();
 }
 
-bool JMRoomConfDataHost::isDeviceMicMuted() const {
+bool JMRoomConfDataAssembler::isDeviceMicMuted() const {
   return hub_.extentionHelper() && hub_.extentionHelper()->isDeviceMicMuted();
 }
 
-std::optional<JMPTDataHost::RoomProfile> JMRoomConfDataHost::currentRoomProfile() const {
+std::optional<JMPTDataHost::RoomProfile> JMRoomConfDataAssembler::currentRoomProfile() const {
   const JRRoomsProfilesItem* profile =
       hub_.roomsProfilesHelper() ? hub_.roomsProfilesHelper()->currentRoomsProfile() : nullptr;
   if (!profile) return std::nullopt;
   return RoomProfile{profile->profileName(), profile->renderOption()};
 }
 
-std::optional<JMPTDataHost::ControllerFeatures> JMRoomConfDataHost::controllerFeatures() const {
+std::optional<JMPTDataHost::ControllerFeatures> JMRoomConfDataAssembler::controllerFeatures() const {
   const JRCFeatureListHelper* list =
       hub_.remoteControlHelper() ? hub_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
   if (!list) return std::nullopt;
@@ -122,54 +122,54 @@ std::optional<JMPTDataHost::ControllerFeatures> JMRoomConfDataHost::controllerFe
 
 // ---- HDMI capture ----
 
-bool JMRoomConfDataHost::isHdmiDataReady() const {
+bool JMRoomConfDataAssembler::isHdmiDataReady() const {
   return hub_.hdmiPluginHelper() && hub_.hdmiPluginHelper()->isHdmiDataReady();
 }
 
-void JMRoomConfDataHost::onBlackMagicDataReady(bool ready) {
+void JMRoomConfDataAssembler::onBlackMagicDataReady(bool ready) {
   if (auto* hdmi = hub_.hdmiPluginHelper()) hdmi->onBlackMagicDataReady(ready);
 }
 
-void JMRoomConfDataHost::startLocalPresentation4AutoHdmi() {
+void JMRoomConfDataAssembler::startLocalPresentation4AutoHdmi() {
   if (auto* hdmi = hub_.hdmiPluginHelper()) hdmi->startLocalPresentation4AutoHdmi();
 }
 
-void JMRoomConfDataHost::setIsAutoHdmiLocalSharingMeeting(bool value) {
+void JMRoomConfDataAssembler::setIsAutoHdmiLocalSharingMeeting(bool value) {
   if (auto* hdmi = hub_.hdmiPluginHelper()) hdmi->setIsAutoHdmiLocalSharingMeeting(value);
 }
 
-bool JMRoomConfDataHost::isAutoHdmiLocalSharingMeeting() const {
+bool JMRoomConfDataAssembler::isAutoHdmiLocalSharingMeeting() const {
   return hub_.hdmiPluginHelper() && hub_.hdmiPluginHelper()->isAutoHdmiLocalSharingMeeting();
 }
 
-bool JMRoomConfDataHost::shouldStopMonitoringCaptureCard() const {
+bool JMRoomConfDataAssembler::shouldStopMonitoringCaptureCard() const {
   return hub_.hdmiPluginHelper() && hub_.hdmiPluginHelper()->shouldStopMonitoringCaptureCard();
 }
 
 // ---- The shared media object and the usage event centre ----
 
-std::optional<std::string> JMRoomConfDataHost::exclusiveCameraName4Video() const {
+std::optional<std::string> JMRoomConfDataAssembler::exclusiveCameraName4Video() const {
   JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
   return media ? media->getExclusiveCameraName4Video() : std::nullopt;
 }
 
-void JMRoomConfDataHost::cancelAudioDiagTest() {
+void JMRoomConfDataAssembler::cancelAudioDiagTest() {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->cancelAudioDiagTest();
 }
 
-void JMRoomConfDataHost::checkAndShowWarningForAllDefaultDevices() {
+void JMRoomConfDataAssembler::checkAndShowWarningForAllDefaultDevices() {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->checkAndShowWarningForAllDefaultDevices();
 }
 
-void JMRoomConfDataHost::transpondSharingStartEvent(int32_t kind) {
+void JMRoomConfDataAssembler::transpondSharingStartEvent(int32_t kind) {
   if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondSharingStartEvent(kind);
 }
 
-void JMRoomConfDataHost::transpondSharingEndEvent(int32_t kind) {
+void JMRoomConfDataAssembler::transpondSharingEndEvent(int32_t kind) {
   if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondSharingEndEvent(kind);
 }
 
-void JMRoomConfDataHost::transpondWallViewSytleUpdatedEvent(int32_t style) {
+void JMRoomConfDataAssembler::transpondWallViewSytleUpdatedEvent(int32_t style) {
   if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) {
     usage->transpondWallViewSytleUpdatedEvent(style);
   }
@@ -177,52 +177,52 @@ void JMRoomConfDataHost::transpondWallViewSytleUpdatedEvent(int32_t style) {
 
 // ---- The hub's windows and the controller link ----
 
-void JMRoomConfDataHost::updateDirectPresentationPasscode() { hub_.updateDirectPresentationPasscode(); }
-void JMRoomConfDataHost::onRoomUIAvailabilityUpdated() { hub_.onRoomUIAvailabilityUpdated(); }
-void JMRoomConfDataHost::wantsToShowPTInfo(bool show) { hub_.wantsToShowPTInfo(show); }
+void JMRoomConfDataAssembler::updateDirectPresentationPasscode() { hub_.updateDirectPresentationPasscode(); }
+void JMRoomConfDataAssembler::onRoomUIAvailabilityUpdated() { hub_.onRoomUIAvailabilityUpdated(); }
+void JMRoomConfDataAssembler::wantsToShowPTInfo(bool show) { hub_.wantsToShowPTInfo(show); }
 
-void JMRoomConfDataHost::dismissScreenSaver() {
+void JMRoomConfDataAssembler::dismissScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
 }
 
-void JMRoomConfDataHost::disableScreenSaver() {
+void JMRoomConfDataAssembler::disableScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->disableScreenSaver();
 }
 
-void JMRoomConfDataHost::enableScreenSaver() {
+void JMRoomConfDataAssembler::enableScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->enableScreenSaver();
 }
 
-void JMRoomConfDataHost::onConfObjectsWillDestroy() {
+void JMRoomConfDataAssembler::onConfObjectsWillDestroy() {
   if (auto* link = hub_.remoteControlHelper()) link->onConfObjectsWillDestroy();
 }
 
 // ---- Alerts ----
 
-float JMRoomConfDataHost::offsetBelowTopBannerLeft() const {
+float JMRoomConfDataAssembler::offsetBelowTopBannerLeft() const {
   return hub_.meetingTopBannerHelpler() ? hub_.meetingTopBannerHelpler()->getOffsetBlowTopBannerLeft() : 0.0f;
 }
 
-void JMRoomConfDataHost::showWaitingForHostStart(bool show) {
+void JMRoomConfDataAssembler::showWaitingForHostStart(bool show) {
   if (auto* waiting = hub_.meetingWaitingHelpler()) waiting->showWaitingForHostStart(show);
 }
 
-void JMRoomConfDataHost::showWaitingForHostAdmit(bool show) {
+void JMRoomConfDataAssembler::showWaitingForHostAdmit(bool show) {
   if (auto* waiting = hub_.meetingWaitingHelpler()) waiting->showWaitingForHostAdmit(show);
 }
 
-void JMRoomConfDataHost::showMuteAlert(bool show, bool isVoip) {
+void JMRoomConfDataAssembler::showMuteAlert(bool show, bool isVoip) {
   if (auto* muted = hub_.userMutedAlertHelper()) muted->showMuteAlert(show, isVoip);
 }
 
-bool JMRoomConfDataHost::isShowingSelfMutedAlert() const {
+bool JMRoomConfDataAssembler::isShowingSelfMutedAlert() const {
   return hub_.userMutedAlertHelper() && hub_.userMutedAlertHelper()->isShowingSelfMutedAlert();
 }
 
 // ---- The host's meeting window ----
 
-int32_t JMRoomConfDataHost::remoteShareInstructionType() const { return room::hub::windowShareInstructionType(); }
+int32_t JMRoomConfDataAssembler::remoteShareInstructionType() const { return room::hub::windowShareInstructionType(); }
 
-void JMRoomConfDataHost::meetingStartedByDirectPresentation() {
+void JMRoomConfDataAssembler::meetingStartedByDirectPresentation() {
   if (auto* common = JRMeetingWindowBridge::commonAction()) common->meetingStartedByDirectPresentation();
 }

@@ -1,4 +1,4 @@
-#include "room/module/hub/room_telephony_host.h"
+#include "room/module/hub/room_telephony_assembler.h"
 
 #include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
@@ -33,43 +33,43 @@
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_objects.h"
 
-JMRoomTelephonyHost::JMRoomTelephonyHost(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomTelephonyAssembler::JMRoomTelephonyAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
 
-JMRoomTelephonyHost::~JMRoomTelephonyHost() = default;
+JMRoomTelephonyAssembler::~JMRoomTelephonyAssembler() = default;
 
-void JMRoomTelephonyHost::createH323CallHelper() { room::hub::makeOnce(h323CallHelper_, *this); }
+void JMRoomTelephonyAssembler::createH323CallHelper() { room::hub::makeOnce(h323CallHelper_, *this); }
 
-void JMRoomTelephonyHost::createIncomingCallItems() {
+void JMRoomTelephonyAssembler::createIncomingCallItems() {
   room::hub::makeOnce(incomingCallWindow_);
   room::hub::makeOnce(incomingCallController_, *this);
   room::hub::makeOnce(callOutWaitingController_);
 }
 
-void JMRoomTelephonyHost::createPSTNCallOutHelper() { room::hub::makeOnce(pstnCallOutHelper_, *this); }
+void JMRoomTelephonyAssembler::createPSTNCallOutHelper() { room::hub::makeOnce(pstnCallOutHelper_, *this); }
 
-void JMRoomTelephonyHost::createSIPCallHelper() { room::hub::makeOnce(sipCallHelper_, *this); }
+void JMRoomTelephonyAssembler::createSIPCallHelper() { room::hub::makeOnce(sipCallHelper_, *this); }
 
-void JMRoomTelephonyHost::releaseH323CallHelper() { h323CallHelper_.reset(); }
-void JMRoomTelephonyHost::releaseIncomingCallWindow() { incomingCallWindow_.reset(); }
-void JMRoomTelephonyHost::releaseIncomingCallController() { incomingCallController_.reset(); }
-void JMRoomTelephonyHost::releaseCallOutWaitingController() { callOutWaitingController_.reset(); }
-void JMRoomTelephonyHost::releasePSTNCallOutHelper() { pstnCallOutHelper_.reset(); }
-void JMRoomTelephonyHost::releaseSIPCallHelper() { sipCallHelper_.reset(); }
+void JMRoomTelephonyAssembler::releaseH323CallHelper() { h323CallHelper_.reset(); }
+void JMRoomTelephonyAssembler::releaseIncomingCallWindow() { incomingCallWindow_.reset(); }
+void JMRoomTelephonyAssembler::releaseIncomingCallController() { incomingCallController_.reset(); }
+void JMRoomTelephonyAssembler::releaseCallOutWaitingController() { callOutWaitingController_.reset(); }
+void JMRoomTelephonyAssembler::releasePSTNCallOutHelper() { pstnCallOutHelper_.reset(); }
+void JMRoomTelephonyAssembler::releaseSIPCallHelper() { sipCallHelper_.reset(); }
 
-JRSIPCallHelper* JMRoomTelephonyHost::sipCallHelper() const { return sipCallHelper_.get(); }
+JRSIPCallHelper* JMRoomTelephonyAssembler::sipCallHelper() const { return sipCallHelper_.get(); }
 
-bool JMRoomTelephonyHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomTelephonyAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
 
 // The loader's conference status indicator does not publish its status yet; it mirrors the
 // engine's call status (0 not in a meeting, 1 connecting, 2 in a meeting), which answers meanwhile.
-int32_t JMRoomTelephonyHost::conferenceStatus() const {
+int32_t JMRoomTelephonyAssembler::conferenceStatus() const {
   JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return facade ? static_cast<int32_t>(facade->getCallStatus()) : 0;
 }
 
 // ---- The room-system call-out ----
 
-void JMRoomTelephonyHost::notifyStart3rdPartyCallByController() {
+void JMRoomTelephonyAssembler::notifyStart3rdPartyCallByController() {
   if (JRMeetingAutoLauncher* launcher = hub_.meetingAutoLauncher()) launcher->notifyStart3rdPartyCallByController();
 }
 
@@ -81,109 +81,109 @@ JPComposeCmdHelper* composer(JMRoomControlHelper& hub) {
 
 }  // namespace
 
-void JMRoomTelephonyHost::notifyH323CalloutStatus(int32_t status) {
+void JMRoomTelephonyAssembler::notifyH323CalloutStatus(int32_t status) {
   if (auto* c = composer(hub_)) c->notifyH323CalloutStatus(status);
 }
 
 // User ids are the engine's 32-bit conference ids; the controllers' field is signed.
-void JMRoomTelephonyHost::notifyH323CalloutUserInfo(uint32_t userId, const std::string& userName) {
+void JMRoomTelephonyAssembler::notifyH323CalloutUserInfo(uint32_t userId, const std::string& userName) {
   if (auto* c = composer(hub_)) c->notifyH323CalloutUserInfo(static_cast<int32_t>(userId), userName);
 }
 
 // ---- The room phone and the incoming-call cards ----
 
-void JMRoomTelephonyHost::notifySIPServiceStatus() {
+void JMRoomTelephonyAssembler::notifySIPServiceStatus() {
   if (auto* c = composer(hub_)) c->notifySIPServiceStatus();
 }
 
-void JMRoomTelephonyHost::notifySIPCallStatus(const JRSIPCallItem& call) {
+void JMRoomTelephonyAssembler::notifySIPCallStatus(const JRSIPCallItem& call) {
   if (auto* c = composer(hub_)) c->notifySIPCallStatus(&call);
 }
 
-void JMRoomTelephonyHost::notifySIPCallIncoming(const JRSIPCallItem& call) {
+void JMRoomTelephonyAssembler::notifySIPCallIncoming(const JRSIPCallItem& call) {
   if (auto* c = composer(hub_)) c->notifySIPCallIncoming(&call);
 }
 
-void JMRoomTelephonyHost::notifySIPCallTerminated(const JRSIPCallItem& call, int32_t reason) {
+void JMRoomTelephonyAssembler::notifySIPCallTerminated(const JRSIPCallItem& call, int32_t reason) {
   if (auto* c = composer(hub_)) c->notifySIPCallTerminated(&call, reason);
 }
 
-void JMRoomTelephonyHost::notifySIPMuteStatus(bool muted) {
+void JMRoomTelephonyAssembler::notifySIPMuteStatus(bool muted) {
   if (auto* c = composer(hub_)) c->notifySIPMuteStatus(muted);
 }
 
-void JMRoomTelephonyHost::notifyTreatedSIPCall(const JRSIPCallItem& call, bool accepted) {
+void JMRoomTelephonyAssembler::notifyTreatedSIPCall(const JRSIPCallItem& call, bool accepted) {
   if (auto* c = composer(hub_)) c->notifyTreatedSIPCall(&call, accepted);
 }
 
-void JMRoomTelephonyHost::notifyIncomingCall(const JMIncomingCallItem& call) {
+void JMRoomTelephonyAssembler::notifyIncomingCall(const JMIncomingCallItem& call) {
   if (auto* c = composer(hub_)) c->notifyIncomingCall(&call);
 }
 
-void JMRoomTelephonyHost::notifyTreatedCall(const JMIncomingCallItem& call, bool accepted) {
+void JMRoomTelephonyAssembler::notifyTreatedCall(const JMIncomingCallItem& call, bool accepted) {
   if (auto* c = composer(hub_)) c->notifyTreatedCall(&call, accepted);
 }
 
-bool JMRoomTelephonyHost::canAnswerSipCalls() const {
+bool JMRoomTelephonyAssembler::canAnswerSipCalls() const {
   auto* link = hub_.remoteControlHelper();
   const JRCFeatureListHelper* features = link ? link->jrcFeatureListHelper() : nullptr;
   const bool supports = link && link->hasControllerConnected() && features && features->supportAnswerSipCall();
   return supports || JPPTUtilHelper::sharedHelper()->hasAutomationControllerOnlineConnection();
 }
 
-bool JMRoomTelephonyHost::hasControllerConnected() const {
+bool JMRoomTelephonyAssembler::hasControllerConnected() const {
   return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasControllerConnected();
 }
 
-void JMRoomTelephonyHost::dismissScreenSaver() {
+void JMRoomTelephonyAssembler::dismissScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
 }
 
-void JMRoomTelephonyHost::disableScreenSaver() {
+void JMRoomTelephonyAssembler::disableScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->disableScreenSaver();
 }
 
-void JMRoomTelephonyHost::enableScreenSaver() {
+void JMRoomTelephonyAssembler::enableScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->enableScreenSaver();
 }
 
-JMIncomingCallViewController* JMRoomTelephonyHost::incomingCallController() const {
+JMIncomingCallViewController* JMRoomTelephonyAssembler::incomingCallController() const {
   return incomingCallController_.get();
 }
 
-bool JMRoomTelephonyHost::isDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+bool JMRoomTelephonyAssembler::isDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
 
-bool JMRoomTelephonyHost::isValidIncomingCall(const JMIncomingCallItem* invitation) const {
+bool JMRoomTelephonyAssembler::isValidIncomingCall(const JMIncomingCallItem* invitation) const {
   auto* link = hub_.remoteControlHelper();
   JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
   return data ? data->isValidIncomingCall(invitation) : invitation != nullptr;
 }
 
-bool JMRoomTelephonyHost::isAutoAnswerOn() const {
+bool JMRoomTelephonyAssembler::isAutoAnswerOn() const {
   JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
   return profile && profile->isJPAutoAnswerOn();
 }
 
-bool JMRoomTelephonyHost::isAutoUnmuteOn() const {
+bool JMRoomTelephonyAssembler::isAutoUnmuteOn() const {
   JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
   return profile && profile->isJPAutoUnmute();
 }
 
-bool JMRoomTelephonyHost::isTrustedInviter(const std::string& jid) const {
+bool JMRoomTelephonyAssembler::isTrustedInviter(const std::string& jid) const {
   const JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
   return im && im->isTrustedInviter(jid);
 }
 
-bool JMRoomTelephonyHost::hasPendingPSTNCallOut() const {
+bool JMRoomTelephonyAssembler::hasPendingPSTNCallOut() const {
   return pstnCallOutHelper_ && pstnCallOutHelper_->isCalling();
 }
 
-bool JMRoomTelephonyHost::acceptVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+bool JMRoomTelephonyAssembler::acceptVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
   JPJoinConfHelper* join = JPLoader::sharedInstance() ? JPLoader::sharedInstance()->joinConfHelper() : nullptr;
   return join && join->acceptVideoCall(invitation);
 }
 
-void JMRoomTelephonyHost::declineVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+void JMRoomTelephonyAssembler::declineVideoCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
   if (JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()) {
     facade->declineVideoCall(invitation.get(), "");
   }
@@ -191,22 +191,22 @@ void JMRoomTelephonyHost::declineVideoCall(const std::shared_ptr<const JPInvitat
 
 // Ringing is the media hub's ring-tone player; before the hub exists (early start-up, late
 // tear-down) a ring request is logged and goes no further.
-void JMRoomTelephonyHost::startRinging() {
+void JMRoomTelephonyAssembler::startRinging() {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) return media->startRinging();
-  LOG_INFO_LINE << "[JMRoomTelephonyHost startRinging] no media hub";
+  LOG_INFO_LINE << "[JMRoomTelephonyAssembler startRinging] no media hub";
 }
 
-void JMRoomTelephonyHost::startPSTNRinging() {
+void JMRoomTelephonyAssembler::startPSTNRinging() {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) return media->startPSTNRinging();
-  LOG_INFO_LINE << "[JMRoomTelephonyHost startPSTNRinging] no media hub";
+  LOG_INFO_LINE << "[JMRoomTelephonyAssembler startPSTNRinging] no media hub";
 }
 
-void JMRoomTelephonyHost::stopRinging() {
+void JMRoomTelephonyAssembler::stopRinging() {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) return media->stopRinging();
-  LOG_INFO_LINE << "[JMRoomTelephonyHost stopRinging] no media hub";
+  LOG_INFO_LINE << "[JMRoomTelephonyAssembler stopRinging] no media hub";
 }
 
-void JMRoomTelephonyHost::showCallOutWaitingView(const JRSIPCallItem& call) {
+void JMRoomTelephonyAssembler::showCallOutWaitingView(const JRSIPCallItem& call) {
   JRCallOutWaitingWindowController* waiting = callOutWaitingController_.get();
   if (!waiting) return;
   JRCallOutWaitingItem item;
@@ -217,11 +217,11 @@ void JMRoomTelephonyHost::showCallOutWaitingView(const JRSIPCallItem& call) {
   waiting->showCallOutWaitingView(&item);
 }
 
-void JMRoomTelephonyHost::hideCallOutWaitingView() {
+void JMRoomTelephonyAssembler::hideCallOutWaitingView() {
   if (JRCallOutWaitingWindowController* waiting = callOutWaitingController_.get()) waiting->hideCallOutWaitingView();
 }
 
-std::vector<appkit::Rect> JMRoomTelephonyHost::sortedScreenFrames() const {
+std::vector<appkit::Rect> JMRoomTelephonyAssembler::sortedScreenFrames() const {
   std::vector<appkit::Rect> frames;
   for (const auto& screen : JMRoomUtilHelper::sharedUtilHelper()->getSortedScreens()) frames.push_back(screen.frame());
   return frames;
@@ -229,17 +229,17 @@ std::vector<appkit::Rect> JMRoomTelephonyHost::sortedScreenFrames() const {
 
 // ---- The peripheral bridge ----
 
-void JMRoomTelephonyHost::setDeviceCallState(int32_t state) {
+void JMRoomTelephonyAssembler::setDeviceCallState(int32_t state) {
   if (auto* bridge = hub_.extentionHelper()) bridge->setDeviceCallState(state);
 }
 
-void JMRoomTelephonyHost::onMuteAudio(bool muted) {
+void JMRoomTelephonyAssembler::onMuteAudio(bool muted) {
   if (auto* bridge = hub_.extentionHelper()) bridge->onMuteAudio(muted);
 }
 
 // ---- The room ----
 
-std::string JMRoomTelephonyHost::serialNumber() const {
+std::string JMRoomTelephonyAssembler::serialNumber() const {
   return hub_.systemInfoHelper() ? hub_.systemInfoHelper()->getSerialNumber() : "";
 }
 
@@ -255,7 +255,7 @@ JPRoomDeviceHelper* deviceHelper(JMRoomControlHelper& hub) {
 
 // The room's selected speaker and microphone with the microphone's processing, for the phone line;
 // nothing until the device manager exists or while either device is unknown.
-std::optional<JRSIPAudioDevices> JMRoomTelephonyHost::selectedAudioDevices() const {
+std::optional<JRSIPAudioDevices> JMRoomTelephonyAssembler::selectedAudioDevices() const {
   JPRoomDeviceHelper* devices = deviceHelper(hub_);
   if (!devices) return std::nullopt;
   const auto speaker = devices->getSelectedSpeakerIDAndName();
@@ -271,49 +271,49 @@ std::optional<JRSIPAudioDevices> JMRoomTelephonyHost::selectedAudioDevices() con
   return selected;
 }
 
-void JMRoomTelephonyHost::updateSpeakerVolumeSetting() {
+void JMRoomTelephonyAssembler::updateSpeakerVolumeSetting() {
   if (JPRoomDeviceHelper* devices = deviceHelper(hub_)) devices->updateSpeakerVolumeSetting();
 }
 
-void JMRoomTelephonyHost::notifyOnSipCallEstablished() { hub_.notifyOnSipCallEstablished(); }
+void JMRoomTelephonyAssembler::notifyOnSipCallEstablished() { hub_.notifyOnSipCallEstablished(); }
 
-void JMRoomTelephonyHost::notifyOnSipCallTerminated() { hub_.notifyOnSipCallTerminated(); }
+void JMRoomTelephonyAssembler::notifyOnSipCallTerminated() { hub_.notifyOnSipCallTerminated(); }
 
-void JMRoomTelephonyHost::onRoomUIAvailabilityUpdated() { hub_.onRoomUIAvailabilityUpdated(); }
+void JMRoomTelephonyAssembler::onRoomUIAvailabilityUpdated() { hub_.onRoomUIAvailabilityUpdated(); }
 
-std::string JMRoomTelephonyHost::soundResourceFolder() const { return Kit::CFileName::GetDovaResourcePath(); }
+std::string JMRoomTelephonyAssembler::soundResourceFolder() const { return Kit::CFileName::GetDovaResourcePath(); }
 
 // ---- The meeting, through the host's meeting window ----
 
-bool JMRoomTelephonyHost::hasPendingPSTNCallOutWhileEntering() const {
+bool JMRoomTelephonyAssembler::hasPendingPSTNCallOutWhileEntering() const {
   return hub_.isEnteringMeeting() && hasPendingPSTNCallOut();
 }
 
-bool JMRoomTelephonyHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
+bool JMRoomTelephonyAssembler::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
 
-bool JMRoomTelephonyHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
+bool JMRoomTelephonyAssembler::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
 
-bool JMRoomTelephonyHost::existsPureCallInUsers() const {
+bool JMRoomTelephonyAssembler::existsPureCallInUsers() const {
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
   return meeting && meeting->existsPureCallInUsers();
 }
 
-bool JMRoomTelephonyHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
+bool JMRoomTelephonyAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 
-bool JMRoomTelephonyHost::isSharingBlackMagic() const {
+bool JMRoomTelephonyAssembler::isSharingBlackMagic() const {
   JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
   return common && common->isSharingBlackMagic();
 }
 
-void JMRoomTelephonyHost::leaveConfAudio() {
+void JMRoomTelephonyAssembler::leaveConfAudio() {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->leaveAudioSession();
 }
 
-void JMRoomTelephonyHost::rejoinConfAudio() {
+void JMRoomTelephonyAssembler::rejoinConfAudio() {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->joinAudioSession();
 }
 
-void JMRoomTelephonyHost::showConfAudioOnHoldAlert(bool show) {
+void JMRoomTelephonyAssembler::showConfAudioOnHoldAlert(bool show) {
   if (show) {
     hub_.showConfAudioOnHoldAlert();
   } else {
@@ -321,50 +321,50 @@ void JMRoomTelephonyHost::showConfAudioOnHoldAlert(bool show) {
   }
 }
 
-void JMRoomTelephonyHost::refreshAvatarView() {
+void JMRoomTelephonyAssembler::refreshAvatarView() {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->refreshAvatarView();
 }
 
-bool JMRoomTelephonyHost::isInMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+bool JMRoomTelephonyAssembler::isInMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
 
-void JMRoomTelephonyHost::goingToBeNormalMeeting() {
+void JMRoomTelephonyAssembler::goingToBeNormalMeeting() {
   JPPTUtilHelper::sharedHelper()->goingToBeNormalMeetingAndSwitchUI(false, true, false);
 }
 
-void JMRoomTelephonyHost::cancelAudioDiagTest() {
+void JMRoomTelephonyAssembler::cancelAudioDiagTest() {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->cancelAudioDiagTest();
 }
 
-bool JMRoomTelephonyHost::isMuteOnEntryOn() const {
+bool JMRoomTelephonyAssembler::isMuteOnEntryOn() const {
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
   return meeting && meeting->isMuteOnEntryOn();
 }
 
 // The room's own VoIP audio, set by the room itself (source 0).
-void JMRoomTelephonyHost::updateMyAudio(int32_t status) {
+void JMRoomTelephonyAssembler::updateMyAudio(int32_t status) {
   if (JMPRCConfActionProtocol* window = JRMeetingWindowBridge::confAction()) {
     window->onRemoteRequestUpdateMyAudio(0, status, 0);
   }
 }
 
 // The main television window's content; before that window exists, the main video screen's size.
-appkit::Rect JMRoomTelephonyHost::mainVideoContentBounds() const {
+appkit::Rect JMRoomTelephonyAssembler::mainVideoContentBounds() const {
   if (JMRoomMainVideoController* main = hub_.mainVideoController(); main && main->window())
     return main->window()->contentView().bounds();
   const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
   return screen ? appkit::Rect{{0, 0}, screen->frame().size} : appkit::Rect{};
 }
 
-void JMRoomTelephonyHost::showIncomingCallView(appkit::View& view) {
+void JMRoomTelephonyAssembler::showIncomingCallView(appkit::View& view) {
   if (JRFrontInfoWindowController* window = incomingCallWindow_.get())
     window->showInfoWindowsOnScreen(JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen(), &view);
 }
 
-void JMRoomTelephonyHost::hideIncomingCallView(appkit::View& view) {
+void JMRoomTelephonyAssembler::hideIncomingCallView(appkit::View& view) {
   view.removeFromSuperview();
   if (JRFrontInfoWindowController* window = incomingCallWindow_.get()) window->hideInfoWindow();
 }
 
-void JMRoomTelephonyHost::showMuteAlert(bool show, bool audioType) {
+void JMRoomTelephonyAssembler::showMuteAlert(bool show, bool audioType) {
   if (JRUserMutedAlertHelper* alert = hub_.userMutedAlertHelper()) alert->showMuteAlert(show, audioType);
 }

@@ -20,12 +20,12 @@ class JRNewSetupHelper;
 //
 // The listener's port is 9091 unless $ROOM_CONTROLLER_PORT names another (the host's
 // --controller-port sets it; tests give 0, a port the system chooses).
-class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewSetupHost, public JMSignInHost {
+class JMRoomControllerLinkAssembler final : public JRRemoteControlHost, public JRNewSetupHost, public JMSignInHost {
  public:
-  explicit JMRoomControllerLinkHost(JMRoomControlHelper& hub);
-  ~JMRoomControllerLinkHost() override;
-  JMRoomControllerLinkHost(const JMRoomControllerLinkHost&) = delete;
-  JMRoomControllerLinkHost& operator=(const JMRoomControllerLinkHost&) = delete;
+  explicit JMRoomControllerLinkAssembler(JMRoomControlHelper& hub);
+  ~JMRoomControllerLinkAssembler() override;
+  JMRoomControllerLinkAssembler(const JMRoomControllerLinkAssembler&) = delete;
+  JMRoomControllerLinkAssembler& operator=(const JMRoomControllerLinkAssembler&) = delete;
 
   // Each object is made once; null before its create and after its release.
   void createRemoteControlHelper();
@@ -135,7 +135,7 @@ class JMRoomControllerLinkHost final : public JRRemoteControlHost, public JRNewS
   void acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
   void declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
 
-  // ---- JRMeetingLinkHost: the room's reactions to the meeting window (room_controller_link_host_meeting.cpp) ----
+  // ---- JRMeetingLinkHost: the room's reactions to the meeting window (room_controller_link_assembler_meeting.cpp) ----
   void calendarNotifyOnConfReady() override;
   void calendarNotifyOnConfLeave() override;
   void hubNotifyOnConfReady() override;

@@ -17,16 +17,16 @@ class JRDigitalSignagePlayerLink;
 // main television's position, the room name and sharing code), devices (the audio test in progress),
 // the host's meeting window (the sharing instruction) and the engine (web settings, downloads).
 //
-//   signage_ = std::make_unique<JMRoomSignageHost>(hub, std::make_unique<JRDigitalSignageProcessLink>());
+//   signage_ = std::make_unique<JMRoomSignageAssembler>(hub, std::make_unique<JRDigitalSignageProcessLink>());
 //   signage_->createManager();   // at the hub's signage step
 //   ...                          // the hub passes room-wide events to manager()
 //   signage_->releaseManager();  // after the hub's clean-up of the manager
-class JMRoomSignageHost final : public room::operations::JRDigitalSignageHost {
+class JMRoomSignageAssembler final : public room::operations::JRDigitalSignageHost {
  public:
-  JMRoomSignageHost(JMRoomControlHelper& hub, std::unique_ptr<JRDigitalSignagePlayerLink> player);
-  ~JMRoomSignageHost() override;
-  JMRoomSignageHost(const JMRoomSignageHost&) = delete;
-  JMRoomSignageHost& operator=(const JMRoomSignageHost&) = delete;
+  JMRoomSignageAssembler(JMRoomControlHelper& hub, std::unique_ptr<JRDigitalSignagePlayerLink> player);
+  ~JMRoomSignageAssembler() override;
+  JMRoomSignageAssembler(const JMRoomSignageAssembler&) = delete;
+  JMRoomSignageAssembler& operator=(const JMRoomSignageAssembler&) = delete;
 
   // Makes the signage manager; once.
   void createManager();

@@ -17,18 +17,18 @@ class JMIMUIHelper;
 // and the host's meeting window through the meetings host), telephony (the room phone and the
 // incoming-call cards), operations (the health report) and screens (the main television window).
 //
-//   messaging_ = std::make_unique<JMRoomMessagingHost>(hub);
+//   messaging_ = std::make_unique<JMRoomMessagingAssembler>(hub);
 //   messaging_->createIMDataMgr();    // at the hub's IM manager step
 //   messaging_->createIMUIHelper();   // at the hub's IM UI helper step
 //   ...
 //   messaging_->releaseIMDataMgr();   // each after the hub's clean-up of it
 //   messaging_->releaseIMUIHelper();
-class JMRoomMessagingHost final : public room::JRMessagingHost {
+class JMRoomMessagingAssembler final : public room::JRMessagingHost {
  public:
-  explicit JMRoomMessagingHost(JMRoomControlHelper& hub);
-  ~JMRoomMessagingHost() override;
-  JMRoomMessagingHost(const JMRoomMessagingHost&) = delete;
-  JMRoomMessagingHost& operator=(const JMRoomMessagingHost&) = delete;
+  explicit JMRoomMessagingAssembler(JMRoomControlHelper& hub);
+  ~JMRoomMessagingAssembler() override;
+  JMRoomMessagingAssembler(const JMRoomMessagingAssembler&) = delete;
+  JMRoomMessagingAssembler& operator=(const JMRoomMessagingAssembler&) = delete;
 
   // Makes the IM data manager; once.
   void createIMDataMgr();

@@ -22,19 +22,19 @@ class JRFrontInfoWindowController;
 // speaker and microphone, the speakerphone's call state), messaging (trusted inviters), the daemon
 // link (the serial number) and the host's meeting window through the shared bridge.
 //
-//   telephony_ = std::make_unique<JMRoomTelephonyHost>(hub);
+//   telephony_ = std::make_unique<JMRoomTelephonyAssembler>(hub);
 //   telephony_->createH323CallHelper();   // each at its own step of the hub
 //   telephony_->createIncomingCallItems();
 //   telephony_->createPSTNCallOutHelper();
 //   telephony_->createSIPCallHelper();
 //   ...
 //   telephony_->releaseSIPCallHelper();   // each after the hub's clean-up of it
-class JMRoomTelephonyHost final : public room::JRTelephonyHost {
+class JMRoomTelephonyAssembler final : public room::JRTelephonyHost {
  public:
-  explicit JMRoomTelephonyHost(JMRoomControlHelper& hub);
-  ~JMRoomTelephonyHost() override;
-  JMRoomTelephonyHost(const JMRoomTelephonyHost&) = delete;
-  JMRoomTelephonyHost& operator=(const JMRoomTelephonyHost&) = delete;
+  explicit JMRoomTelephonyAssembler(JMRoomControlHelper& hub);
+  ~JMRoomTelephonyAssembler() override;
+  JMRoomTelephonyAssembler(const JMRoomTelephonyAssembler&) = delete;
+  JMRoomTelephonyAssembler& operator=(const JMRoomTelephonyAssembler&) = delete;
 
   // Each makes its objects; once.
   void createH323CallHelper();

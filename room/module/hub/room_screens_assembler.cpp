@@ -1,4 +1,4 @@
-#include "room/module/hub/room_screens_host.h"
+#include "room/module/hub/room_screens_assembler.h"
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/check.h"
@@ -41,14 +41,14 @@ JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUser
 
 // ---- The objects this assembler makes ----
 
-JMRoomScreensHubHost::JMRoomScreensHubHost(JMRoomControlHelper& hub, JMSignInHost& signIn)
+JMRoomScreensAssembler::JMRoomScreensAssembler(JMRoomControlHelper& hub, JMSignInHost& signIn)
     : hub_(hub),
       signIn_(signIn),
       auxVideoControllers_(std::make_unique<std::vector<std::unique_ptr<JMRoomAuxVideoController>>>()) {}
 
-JMRoomScreensHubHost::~JMRoomScreensHubHost() { releaseAll(); }
+JMRoomScreensAssembler::~JMRoomScreensAssembler() { releaseAll(); }
 
-void JMRoomScreensHubHost::releaseAll() {
+void JMRoomScreensAssembler::releaseAll() {
   releaseMeetingTopBannerHelper();
   releaseUserMutedAlertHelper();
   releaseMeetingAlertHelper();
@@ -57,11 +57,11 @@ void JMRoomScreensHubHost::releaseAll() {
   releaseAuxVideoControllers();
 }
 
-void JMRoomScreensHubHost::createMainVideoController() { room::hub::makeOnce(mainVideoController_, *this); }
+void JMRoomScreensAssembler::createMainVideoController() { room::hub::makeOnce(mainVideoController_, *this); }
 
-void JMRoomScreensHubHost::releaseMainVideoController() { mainVideoController_.reset(); }
+void JMRoomScreensAssembler::releaseMainVideoController() { mainVideoController_.reset(); }
 
-void JMRoomScreensHubHost::createAuxVideoControllers() {
+void JMRoomScreensAssembler::createAuxVideoControllers() {
   ROOM_CHECK(auxVideoControllers_ && auxVideoControllers_->empty());
   const int32_t n = JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
   LOG_INFO_LINE << "[JMRoomControlHelper createAuxVideoControllers], screen count = " << n;
@@ -75,7 +75,7 @@ void JMRoomScreensHubHost::createAuxVideoControllers() {
   }
 }
 
-void JMRoomScreensHubHost::addAuxVideoController() {
+void JMRoomScreensAssembler::addAuxVideoController() {
   auto* screens = JMRoomUtilHelper::sharedUtilHelper();
   const int32_t n = screens->getCountOfCurrentScreens();
   if (!auxVideoControllers_ || static_cast<int32_t>(auxVideoControllers_->size()) >= n - 1) {
@@ -96,7 +96,7 @@ void JMRoomScreensHubHost::addAuxVideoController() {
   auxVideoControllers_->push_back(std::move(aux));
 }
 
-void JMRoomScreensHubHost::deleteAuxVideoController() {
+void JMRoomScreensAssembler::deleteAuxVideoController() {
   if (!auxVideoControllers_ || auxVideoControllers_->empty()) {
     LOG_INFO_LINE << "[JMRoomControlHelper deleteAuxVideoController] Aux Window had been deleted";
     return;
@@ -105,38 +105,38 @@ void JMRoomScreensHubHost::deleteAuxVideoController() {
   auxVideoControllers_->pop_back();
 }
 
-void JMRoomScreensHubHost::releaseAuxVideoControllers() { auxVideoControllers_.reset(); }
+void JMRoomScreensAssembler::releaseAuxVideoControllers() { auxVideoControllers_.reset(); }
 
-void JMRoomScreensHubHost::createMouseEventHelper() { room::hub::makeOnce(mouseEventHelper_, &hub_); }
+void JMRoomScreensAssembler::createMouseEventHelper() { room::hub::makeOnce(mouseEventHelper_, &hub_); }
 
-void JMRoomScreensHubHost::releaseMouseEventHelper() { mouseEventHelper_.reset(); }
+void JMRoomScreensAssembler::releaseMouseEventHelper() { mouseEventHelper_.reset(); }
 
-void JMRoomScreensHubHost::createMeetingAlertHelper() { room::hub::makeOnce(meetingAlertHelper_, *this); }
+void JMRoomScreensAssembler::createMeetingAlertHelper() { room::hub::makeOnce(meetingAlertHelper_, *this); }
 
-void JMRoomScreensHubHost::releaseMeetingAlertHelper() { meetingAlertHelper_.reset(); }
+void JMRoomScreensAssembler::releaseMeetingAlertHelper() { meetingAlertHelper_.reset(); }
 
-void JMRoomScreensHubHost::createUserMutedAlertHelper() { room::hub::makeOnce(userMutedAlertHelper_, *this); }
+void JMRoomScreensAssembler::createUserMutedAlertHelper() { room::hub::makeOnce(userMutedAlertHelper_, *this); }
 
-void JMRoomScreensHubHost::releaseUserMutedAlertHelper() { userMutedAlertHelper_.reset(); }
+void JMRoomScreensAssembler::releaseUserMutedAlertHelper() { userMutedAlertHelper_.reset(); }
 
-void JMRoomScreensHubHost::createMeetingTopBannerHelper() { room::hub::makeOnce(meetingTopBannerHelper_, *this); }
+void JMRoomScreensAssembler::createMeetingTopBannerHelper() { room::hub::makeOnce(meetingTopBannerHelper_, *this); }
 
-void JMRoomScreensHubHost::releaseMeetingTopBannerHelper() { meetingTopBannerHelper_.reset(); }
+void JMRoomScreensAssembler::releaseMeetingTopBannerHelper() { meetingTopBannerHelper_.reset(); }
 
 // ---- Room state ----
 
-bool JMRoomScreensHubHost::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
-bool JMRoomScreensHubHost::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
+bool JMRoomScreensAssembler::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
+bool JMRoomScreensAssembler::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
 // JRNewSetupHelper pairingCode.
-std::string JMRoomScreensHubHost::pairingCode() const {
+std::string JMRoomScreensAssembler::pairingCode() const {
   const JRNewSetupHelper* setup = hub_.setupHelper();
   return setup ? setup->pairingCode().value_or(std::string()) : std::string();
 }
-bool JMRoomScreensHubHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
-bool JMRoomScreensHubHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
-bool JMRoomScreensHubHost::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+bool JMRoomScreensAssembler::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+bool JMRoomScreensAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomScreensAssembler::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
 
-JMRoomWebOptions JMRoomScreensHubHost::webOptions() const {
+JMRoomWebOptions JMRoomScreensAssembler::webOptions() const {
   JMRoomWebOptions options;
   const JPUserProfileAdapter* p = userProfile();
   if (!p) return options;
@@ -154,27 +154,27 @@ JMRoomWebOptions JMRoomScreensHubHost::webOptions() const {
   return options;
 }
 
-std::optional<std::string> JMRoomScreensHubHost::controllerDevicePlatform() const {
+std::optional<std::string> JMRoomScreensAssembler::controllerDevicePlatform() const {
   return JPPTUtilHelper::sharedHelper()->getControllerDevicePlatform();
 }
 
-std::string JMRoomScreensHubHost::getDisplayingSharingCode() const { return hub_.getDisplayingSharingCode(); }
+std::string JMRoomScreensAssembler::getDisplayingSharingCode() const { return hub_.getDisplayingSharingCode(); }
 
 // JPRoomDataHelper getRoomAbbreviatedName: the name the profile gives the room.
-std::optional<std::string> JMRoomScreensHubHost::roomAbbreviatedName() const {
+std::optional<std::string> JMRoomScreensAssembler::roomAbbreviatedName() const {
   if (const JPUserProfileAdapter* p = userProfile()) return p->getRoomAbbreviatedName();
   return std::nullopt;
 }
 
 // JPRoomDataHelper getJRAccountURL: the web domain and "/account/virodizazare".
-std::optional<std::string> JMRoomScreensHubHost::roomAccountURL() const {
+std::optional<std::string> JMRoomScreensAssembler::roomAccountURL() const {
   const auto domain = JPPTUtilHelper::sharedHelper()->getProductDomain();
   if (!domain || domain->empty()) return std::nullopt;
   return *domain + "/account/virodizazare";
 }
 
 // JMRemoteControlHelper hasPasscode: the profile's room passcode is not empty.
-bool JMRoomScreensHubHost::hasPasscode() const {
+bool JMRoomScreensAssembler::hasPasscode() const {
   const JPUserProfileAdapter* p = userProfile();
   if (!p) return false;
   const auto passcode = p->getRoomPasscode();
@@ -182,49 +182,49 @@ bool JMRoomScreensHubHost::hasPasscode() const {
 }
 
 // The idle-status object's answer; a room without it counts as idle.
-bool JMRoomScreensHubHost::isJRIdleNow() const {
+bool JMRoomScreensAssembler::isJRIdleNow() const {
   return !hub_.roomIdleStatusHelper() || hub_.roomIdleStatusHelper()->isJRIdleNow();
 }
 
 // ---- The room phone (JRSIPCallHelper) ----
 
-bool JMRoomScreensHubHost::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
-bool JMRoomScreensHubHost::isSIPCallingOrInCall() const {
+bool JMRoomScreensAssembler::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomScreensAssembler::isSIPCallingOrInCall() const {
   return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
 }
-bool JMRoomScreensHubHost::isSIPMuted() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isMuted(); }
+bool JMRoomScreensAssembler::isSIPMuted() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isMuted(); }
 
 // ---- The host's meeting window: jmpMTData and jmRCCommonAction of the shared UI bridge ----
 // An empty slot answers as a room without the window: no screen-share client, no special meeting,
 // no meeting content on the main television. What the window's objects do not offer (the room's
 // important windows) is answered as a window without it.
 
-bool JMRoomScreensHubHost::hasContentToShowInMainVideo() const {
+bool JMRoomScreensAssembler::hasContentToShowInMainVideo() const {
   JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
   return data && data->hasContentToShowInMainVideo();
 }
-bool JMRoomScreensHubHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
-bool JMRoomScreensHubHost::isShowingImportantRoomUI() const { return false; }  // jmRCCommonAction
-bool JMRoomScreensHubHost::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
-bool JMRoomScreensHubHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
-int32_t JMRoomScreensHubHost::remoteShareInstructionType() const { return room::hub::windowShareInstructionType(); }
-bool JMRoomScreensHubHost::isNormalVideoMeeting() const { return room::hub::meetingIsNormalVideo(); }
-bool JMRoomScreensHubHost::isWebinarMeeting() const {
+bool JMRoomScreensAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
+bool JMRoomScreensAssembler::isShowingImportantRoomUI() const { return false; }  // jmRCCommonAction
+bool JMRoomScreensAssembler::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
+bool JMRoomScreensAssembler::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
+int32_t JMRoomScreensAssembler::remoteShareInstructionType() const { return room::hub::windowShareInstructionType(); }
+bool JMRoomScreensAssembler::isNormalVideoMeeting() const { return room::hub::meetingIsNormalVideo(); }
+bool JMRoomScreensAssembler::isWebinarMeeting() const {
   JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
   return data && data->isWebinarMeeting();
 }
-bool JMRoomScreensHubHost::isViewOnlyMeeting() const {
+bool JMRoomScreensAssembler::isViewOnlyMeeting() const {
   JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
   return data && data->isViewOnlyMeeting();
 }
 // The room's own conference data object always allows it.
-bool JMRoomScreensHubHost::isDirectPresentationCodeAllowedToShow() const { return true; }
-void JMRoomScreensHubHost::onRoomNameChanged() {  // jmRCCommonAction
-  LOG_INFO_LINE << "[JMRoomScreensHubHost onRoomNameChanged]";
+bool JMRoomScreensAssembler::isDirectPresentationCodeAllowedToShow() const { return true; }
+void JMRoomScreensAssembler::onRoomNameChanged() {  // jmRCCommonAction
+  LOG_INFO_LINE << "[JMRoomScreensAssembler onRoomNameChanged]";
 }
-bool JMRoomScreensHubHost::isInSilentMode() const { return JPPTUtilHelper::sharedHelper()->isInSilentMode(); }
+bool JMRoomScreensAssembler::isInSilentMode() const { return JPPTUtilHelper::sharedHelper()->isInSilentMode(); }
 // The room's notify object on the bridge (the compose object) tells every controller.
-void JMRoomScreensHubHost::notifyShowTopBanner(bool shown) {
+void JMRoomScreensAssembler::notifyShowTopBanner(bool shown) {
   if (JMPRemoteControlPTNotifyProtocol* notify = JRMeetingWindowBridge::roomNotify())
     notify->notifyShowTopBanner(shown);
 }
@@ -233,7 +233,7 @@ void JMRoomScreensHubHost::notifyShowTopBanner(bool shown) {
 
 // JMCalendarEngine getTodayMeetingsNotFinishedYet. Until the calendar engine has it, the room reads
 // the engine's calendar events itself: today's events whose end lies after now, in the engine's order.
-std::vector<JMRoomMeetingListItem> JMRoomScreensHubHost::todayMeetingsNotFinishedYet() const {
+std::vector<JMRoomMeetingListItem> JMRoomScreensAssembler::todayMeetingsNotFinishedYet() const {
   std::vector<JMRoomMeetingListItem> out;
   JPMeetingHelperAdapter* meetings = JPPTAppInterfaceAdapter::sharedMeetingHelperInstance();
   if (!meetings) return out;
@@ -258,72 +258,72 @@ std::vector<JMRoomMeetingListItem> JMRoomScreensHubHost::todayMeetingsNotFinishe
 }
 
 // JRCheckInHelper isShouldShowCheckInAlertForCurrentMeeting.
-bool JMRoomScreensHubHost::isShouldShowCheckInAlertForCurrentMeeting() const {
+bool JMRoomScreensAssembler::isShouldShowCheckInAlertForCurrentMeeting() const {
   return hub_.checkInHelper() && hub_.checkInHelper()->isShouldShowCheckInAlertForCurrentMeeting();
 }
 
 // JRMeetingAutoLauncher willThisMeetingBeAutoStarted:.
-bool JMRoomScreensHubHost::willThisMeetingBeAutoStarted(const std::string& title) const {
+bool JMRoomScreensAssembler::willThisMeetingBeAutoStarted(const std::string& title) const {
   return hub_.meetingAutoLauncher() && hub_.meetingAutoLauncher()->willThisMeetingBeAutoStarted(title);
 }
 
 // ---- Room warnings (JRRoomWarningsHelper) and the passcode prompt (JMPPasscodeWarning) ----
 
-bool JMRoomScreensHubHost::isShowingUnavailableWarnings() const {
+bool JMRoomScreensAssembler::isShowingUnavailableWarnings() const {
   return hub_.roomWarningsHelper() && hub_.roomWarningsHelper()->isShowingUnavailableWarnings();
 }
-void JMRoomScreensHubHost::clearAllWarningsNow(bool now) {
+void JMRoomScreensAssembler::clearAllWarningsNow(bool now) {
   if (auto* warnings = hub_.roomWarningsHelper()) warnings->clearAllWarningsNow(now);
 }
-void JMRoomScreensHubHost::reshowUnhandledWarnings() {
+void JMRoomScreensAssembler::reshowUnhandledWarnings() {
   if (auto* warnings = hub_.roomWarningsHelper()) warnings->reshowUnhandledWarnings();
 }
-void JMRoomScreensHubHost::refreshWarningsUiOnPageOptionUpdated() {
+void JMRoomScreensAssembler::refreshWarningsUiOnPageOptionUpdated() {
   if (auto* warnings = hub_.roomWarningsHelper()) warnings->refreshWarningsUiOnPageOptionUpdated();
 }
-void JMRoomScreensHubHost::showTerminateAppWarning() {
+void JMRoomScreensAssembler::showTerminateAppWarning() {
   if (auto* prompt = hub_.passcodeWarning()) prompt->showTerminateAppWarning();
 }
-void JMRoomScreensHubHost::showSignOutWarning() {
+void JMRoomScreensAssembler::showSignOutWarning() {
   if (auto* prompt = hub_.passcodeWarning()) prompt->showSignOutWarning();
 }
-void JMRoomScreensHubHost::closePasscodeWarningWindow() {
+void JMRoomScreensAssembler::closePasscodeWarningWindow() {
   if (auto* prompt = hub_.passcodeWarning()) prompt->closeWarningWindow();
 }
-bool JMRoomScreensHubHost::isPasscodeWarningWindowOpen() const {
+bool JMRoomScreensAssembler::isPasscodeWarningWindowOpen() const {
   return hub_.passcodeWarning() && hub_.passcodeWarning()->isWarningWindowOpen();
 }
 
 // ---- Leaving the room application ----
 
-bool JMRoomScreensHubHost::killJRByDaemon() { return hub_.daemonHelper() && hub_.daemonHelper()->killJRByDaemon(); }
+bool JMRoomScreensAssembler::killJRByDaemon() { return hub_.daemonHelper() && hub_.daemonHelper()->killJRByDaemon(); }
 
-void JMRoomScreensHubHost::cleanupJAAPIHelper() {
+void JMRoomScreensAssembler::cleanupJAAPIHelper() {
   if (hub_.jaapiHelper()) hub_.jaapiHelper()->cleanup();
 }
 
 // ---- The hub and its objects ----
 
-void JMRoomScreensHubHost::onDovaBoxLoginFinshed() { hub_.onDovaBoxLoginFinshed(); }
-void JMRoomScreensHubHost::onDovaBoxLogoutFinshed() { hub_.onDovaBoxLogoutFinshed(); }
-void JMRoomScreensHubHost::onDovaBoxLoginFinshedAfterDealy() { hub_.onDovaBoxLoginFinshedAfterDealy(); }
-void JMRoomScreensHubHost::onMainScreenButtonsVisibilityChanged() { hub_.onMainScreenButtonsVisibilityChanged(); }
-void JMRoomScreensHubHost::updateDigitalSignageRoomInfo() { hub_.updateDigitalSignageRoomInfo(); }
-void JMRoomScreensHubHost::updateTopBannerInfo() { hub_.updateTopBannerInfo(); }
+void JMRoomScreensAssembler::onDovaBoxLoginFinshed() { hub_.onDovaBoxLoginFinshed(); }
+void JMRoomScreensAssembler::onDovaBoxLogoutFinshed() { hub_.onDovaBoxLogoutFinshed(); }
+void JMRoomScreensAssembler::onDovaBoxLoginFinshedAfterDealy() { hub_.onDovaBoxLoginFinshedAfterDealy(); }
+void JMRoomScreensAssembler::onMainScreenButtonsVisibilityChanged() { hub_.onMainScreenButtonsVisibilityChanged(); }
+void JMRoomScreensAssembler::updateDigitalSignageRoomInfo() { hub_.updateDigitalSignageRoomInfo(); }
+void JMRoomScreensAssembler::updateTopBannerInfo() { hub_.updateTopBannerInfo(); }
 // JRNewSetupHelper onDovaBoxLoginFinshed.
-void JMRoomScreensHubHost::setupHelperOnDovaBoxLoginFinshed() {
+void JMRoomScreensAssembler::setupHelperOnDovaBoxLoginFinshed() {
   if (auto* setup = hub_.setupHelper()) setup->onDovaBoxLoginFinshed();
 }
 
 // The loader's JRDeviceAccessAuthorizationHelper onDovaBoxLoginFinshed.
-void JMRoomScreensHubHost::deviceAccessOnDovaBoxLoginFinshed() {
+void JMRoomScreensAssembler::deviceAccessOnDovaBoxLoginFinshed() {
   JPLoader* loader = JPLoader::sharedInstance();
   if (auto* access = loader ? loader->deviceAccessAuthorizationHelper() : nullptr) access->onDovaBoxLoginFinshed();
 }
 
-JMRoomMainVideoController* JMRoomScreensHubHost::mainVideoController() const { return mainVideoController_.get(); }
+JMRoomMainVideoController* JMRoomScreensAssembler::mainVideoController() const { return mainVideoController_.get(); }
 
-std::vector<JMRoomAuxVideoController*> JMRoomScreensHubHost::auxVideoControllers() const {
+std::vector<JMRoomAuxVideoController*> JMRoomScreensAssembler::auxVideoControllers() const {
   std::vector<JMRoomAuxVideoController*> out;
   if (auxVideoControllers_) {
     for (const auto& aux : *auxVideoControllers_) out.push_back(aux.get());
@@ -331,4 +331,4 @@ std::vector<JMRoomAuxVideoController*> JMRoomScreensHubHost::auxVideoControllers
   return out;
 }
 
-JRMeetingAlertHelper* JMRoomScreensHubHost::meetingAlertHelper() const { return meetingAlertHelper_.get(); }
+JRMeetingAlertHelper* JMRoomScreensAssembler::meetingAlertHelper() const { return meetingAlertHelper_.get(); }

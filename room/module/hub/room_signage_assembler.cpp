@@ -1,4 +1,4 @@
-#include "room/module/hub/room_signage_host.h"
+#include "room/module/hub/room_signage_assembler.h"
 
 #include <chrono>
 #include <cstdio>
@@ -32,64 +32,64 @@ int64_t epochSeconds(platform::WallTime t) {
 
 }  // namespace
 
-JMRoomSignageHost::JMRoomSignageHost(JMRoomControlHelper& hub, std::unique_ptr<JRDigitalSignagePlayerLink> player)
+JMRoomSignageAssembler::JMRoomSignageAssembler(JMRoomControlHelper& hub, std::unique_ptr<JRDigitalSignagePlayerLink> player)
     : hub_(hub), player_(std::move(player)) {
   ROOM_CHECK(player_ != nullptr);
 }
 
-JMRoomSignageHost::~JMRoomSignageHost() = default;
+JMRoomSignageAssembler::~JMRoomSignageAssembler() = default;
 
-void JMRoomSignageHost::createManager() { room::hub::makeOnce(manager_, *this, *player_); }
+void JMRoomSignageAssembler::createManager() { room::hub::makeOnce(manager_, *this, *player_); }
 
-void JMRoomSignageHost::releaseManager() { manager_.reset(); }
+void JMRoomSignageAssembler::releaseManager() { manager_.reset(); }
 
-std::optional<std::string> JMRoomSignageHost::digitalSignageOptionSettings() const {
+std::optional<std::string> JMRoomSignageAssembler::digitalSignageOptionSettings() const {
   return userProfile() ? userProfile()->getDigitalSignageOptionSettings() : std::nullopt;
 }
 
-std::optional<std::string> JMRoomSignageHost::digitalSignageOptionPlaylist() const {
+std::optional<std::string> JMRoomSignageAssembler::digitalSignageOptionPlaylist() const {
   return userProfile() ? userProfile()->getDigitalSignageOptionPlaylist() : std::nullopt;
 }
 
-std::optional<std::string> JMRoomSignageHost::digitalSignageOptionSchedulelist() const {
+std::optional<std::string> JMRoomSignageAssembler::digitalSignageOptionSchedulelist() const {
   return userProfile() ? userProfile()->getDigitalSignageOptionSchedulelist() : std::nullopt;
 }
 
-bool JMRoomSignageHost::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+bool JMRoomSignageAssembler::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
 
-bool JMRoomSignageHost::isJRIdleNow() const {
+bool JMRoomSignageAssembler::isJRIdleNow() const {
   return hub_.roomIdleStatusHelper() && hub_.roomIdleStatusHelper()->isJRIdleNow();
 }
 
-double JMRoomSignageHost::idleInterval() {
+double JMRoomSignageAssembler::idleInterval() {
   return hub_.roomIdleStatusHelper() ? hub_.roomIdleStatusHelper()->getJRIdleInterval() : 0;
 }
 
-bool JMRoomSignageHost::isOutOfScheduledOperationTime() const {
+bool JMRoomSignageAssembler::isOutOfScheduledOperationTime() const {
   return hub_.operationTimeHelper() && hub_.operationTimeHelper()->isOutOfScheduledOperationTime();
 }
 
-bool JMRoomSignageHost::isShowingSharingInstructionOnJR() const {
+bool JMRoomSignageAssembler::isShowingSharingInstructionOnJR() const {
   JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
   return common && common->isShowingSharingInstructionOnJR();
 }
 
-bool JMRoomSignageHost::isShowingAudioDiagTestUI() const {
+bool JMRoomSignageAssembler::isShowingAudioDiagTestUI() const {
   JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
   return media && media->isShowingAudioDiagTestUI();
 }
 
-bool JMRoomSignageHost::isManualTestMicrophone() const {
+bool JMRoomSignageAssembler::isManualTestMicrophone() const {
   JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper();
   return media && media->isManualTestMicrophone();
 }
 
-bool JMRoomSignageHost::isShowingNetworkDiagnostic() const { return hub_.isShowingNetworkDiagnostic(); }
+bool JMRoomSignageAssembler::isShowingNetworkDiagnostic() const { return hub_.isShowingNetworkDiagnostic(); }
 
 // The room application has no hidden state here: its windows are the displays' only content.
-bool JMRoomSignageHost::isApplicationHidden() const { return false; }
+bool JMRoomSignageAssembler::isApplicationHidden() const { return false; }
 
-std::vector<std::pair<int64_t, int64_t>> JMRoomSignageHost::calendarMeetingTimes() const {
+std::vector<std::pair<int64_t, int64_t>> JMRoomSignageAssembler::calendarMeetingTimes() const {
   std::vector<std::pair<int64_t, int64_t>> times;
   JMCalendarUtilHelper* calendars = hub_.calendarUtilHelper();
   JMCalendarEngine* engine = calendars ? calendars->calendarEngine() : nullptr;
@@ -103,7 +103,7 @@ std::vector<std::pair<int64_t, int64_t>> JMRoomSignageHost::calendarMeetingTimes
   return times;
 }
 
-std::optional<int64_t> JMRoomSignageHost::roomTimeFromLocalText(const std::string& text) const {
+std::optional<int64_t> JMRoomSignageAssembler::roomTimeFromLocalText(const std::string& text) const {
   room::meetings::LocalTime local;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &local.year, &local.month, &local.day, &local.hour,
@@ -117,7 +117,7 @@ std::optional<int64_t> JMRoomSignageHost::roomTimeFromLocalText(const std::strin
   return room::meetings::fromRoomLocalTime(local);
 }
 
-JMRoomSignageHost::LocalClock JMRoomSignageHost::roomLocalClock(int64_t seconds) const {
+JMRoomSignageAssembler::LocalClock JMRoomSignageAssembler::roomLocalClock(int64_t seconds) const {
   const room::meetings::LocalTime local = room::meetings::roomLocalTime(seconds);
   LocalClock out;
   // 1970-01-01 was a Thursday (weekday 5 when Sunday is 1).
@@ -129,11 +129,11 @@ JMRoomSignageHost::LocalClock JMRoomSignageHost::roomLocalClock(int64_t seconds)
   return out;
 }
 
-int32_t JMRoomSignageHost::getCountOfCurrentScreens() const {
+int32_t JMRoomSignageAssembler::getCountOfCurrentScreens() const {
   return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens();
 }
 
-std::vector<room::operations::JRDigitalSignageHost::Display> JMRoomSignageHost::currentDisplays() const {
+std::vector<room::operations::JRDigitalSignageHost::Display> JMRoomSignageAssembler::currentDisplays() const {
   std::vector<Display> out;
   for (const auto& screen : appkit::Screen::screens()) {
     const appkit::Rect& f = screen.frame();
@@ -142,53 +142,53 @@ std::vector<room::operations::JRDigitalSignageHost::Display> JMRoomSignageHost::
   return out;
 }
 
-int32_t JMRoomSignageHost::getMainVideoScreenGeographicalPos() const {
+int32_t JMRoomSignageAssembler::getMainVideoScreenGeographicalPos() const {
   return JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreenGeographicalPos();
 }
 
-void JMRoomSignageHost::dismissScreenSaver() {
+void JMRoomSignageAssembler::dismissScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
 }
 
-void JMRoomSignageHost::disableScreenSaver() {
+void JMRoomSignageAssembler::disableScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->disableScreenSaver();
 }
 
-void JMRoomSignageHost::enableScreenSaver() {
+void JMRoomSignageAssembler::enableScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->enableScreenSaver();
 }
 
-void JMRoomSignageHost::notifyScreenSaverAction(bool started) {
+void JMRoomSignageAssembler::notifyScreenSaverAction(bool started) {
   if (auto* link = hub_.remoteControlHelper()) link->notifyScreenSaverAction(started);
 }
 
-std::string JMRoomSignageHost::getDisplayingRoomName() const { return hub_.getDisplayingRoomName(); }
+std::string JMRoomSignageAssembler::getDisplayingRoomName() const { return hub_.getDisplayingRoomName(); }
 
-std::string JMRoomSignageHost::getDisplayingSharingCode() const { return hub_.getDisplayingSharingCode(); }
+std::string JMRoomSignageAssembler::getDisplayingSharingCode() const { return hub_.getDisplayingSharingCode(); }
 
-std::string JMRoomSignageHost::getDigitalSignageJak() const {
+std::string JMRoomSignageAssembler::getDigitalSignageJak() const {
   JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   if (!adapter) return "";
   const auto jak = adapter->getDigitalSignageJak();
   return jak ? std::string(jak->c_str()) : std::string();
 }
 
-std::string JMRoomSignageHost::serviceAddress() const {
+std::string JMRoomSignageAssembler::serviceAddress() const {
   JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return adapter ? adapter->getDovaDomain().value_or("") : "";
 }
 
-std::string JMRoomSignageHost::downloadDigitalSignage(const std::string& url, const std::string& localPath) {
+std::string JMRoomSignageAssembler::downloadDigitalSignage(const std::string& url, const std::string& localPath) {
   JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return adapter ? adapter->downloadDigitalSignage(url, localPath, true, true) : std::string();
 }
 
-void JMRoomSignageHost::cancelDownloadDigitalSignage(const std::string& requestID) {
+void JMRoomSignageAssembler::cancelDownloadDigitalSignage(const std::string& requestID) {
   if (JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance())
     adapter->cancelDownloadDigitalSignage(requestID);
 }
 
-std::string JMRoomSignageHost::signagePlayerExecutable() const {
+std::string JMRoomSignageAssembler::signagePlayerExecutable() const {
   return platform::Workspace::bundleExecutable(platform::Workspace::privateFrameworksPath() +
                                                "/ZeduzadRoomsDigitalSignage.app");
 }

@@ -12,12 +12,12 @@ class JRJAAPIHelper;
 // the object needs of the room from the hub's objects at the moment of each call: the controller
 // link's room data, connections and notifications, and the hub's automation-controller events. The
 // program lies beside the host's executable.
-class JMRoomJAAPIHost final : public JRJAAPIHost {
+class JMRoomJAAPIAssembler final : public JRJAAPIHost {
  public:
-  explicit JMRoomJAAPIHost(JMRoomControlHelper& hub);
-  ~JMRoomJAAPIHost() override;
-  JMRoomJAAPIHost(const JMRoomJAAPIHost&) = delete;
-  JMRoomJAAPIHost& operator=(const JMRoomJAAPIHost&) = delete;
+  explicit JMRoomJAAPIAssembler(JMRoomControlHelper& hub);
+  ~JMRoomJAAPIAssembler() override;
+  JMRoomJAAPIAssembler(const JMRoomJAAPIAssembler&) = delete;
+  JMRoomJAAPIAssembler& operator=(const JMRoomJAAPIAssembler&) = delete;
 
   // Makes the automation-API object; once. Null before and after releaseJAAPIHelper.
   void createJAAPIHelper();

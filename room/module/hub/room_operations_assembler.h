@@ -32,19 +32,19 @@ class JRFaceCountHelper;
 // meeting and call states), the controller link (controllers, the room data), the daemon link
 // (verification, kill and restart), devices (the selected devices) and the engine.
 //
-//   operations_ = std::make_unique<JMRoomOperationsHost>(hub);
+//   operations_ = std::make_unique<JMRoomOperationsAssembler>(hub);
 //   operations_->createPasscodeWarning();     // at the hub's step, and so on for each object
 //   ...                                       // the hub passes room-wide events to the objects
 //   operations_->releasePasscodeWarning();    // after the hub's clean-up of that object
-class JMRoomOperationsHost final : public room::operations::JROperationsHost,
+class JMRoomOperationsAssembler final : public room::operations::JROperationsHost,
                                    public JRRoomWarningsHost,
                                    public JRHealthReportHost,
                                    public JRDisplayUtilHost {
  public:
-  explicit JMRoomOperationsHost(JMRoomControlHelper& hub);
-  ~JMRoomOperationsHost() override;
-  JMRoomOperationsHost(const JMRoomOperationsHost&) = delete;
-  JMRoomOperationsHost& operator=(const JMRoomOperationsHost&) = delete;
+  explicit JMRoomOperationsAssembler(JMRoomControlHelper& hub);
+  ~JMRoomOperationsAssembler() override;
+  JMRoomOperationsAssembler(const JMRoomOperationsAssembler&) = delete;
+  JMRoomOperationsAssembler& operator=(const JMRoomOperationsAssembler&) = delete;
 
   // Each object is made once; null before its create and after its release.
   void createRoomIdleStatusHelper();

@@ -30,15 +30,15 @@ class JRDaemonHelper;
 // management and the meeting window); maintenance reads meetings, telephony, devices and the
 // screens; the report reads the engine's devices and the screens.
 //
-//   daemonLink_ = std::make_unique<JMRoomDaemonLinkHost>(hub);
+//   daemonLink_ = std::make_unique<JMRoomDaemonLinkAssembler>(hub);
 //   daemonLink_->createDaemonHelper(hub);   // at the hub's step, and so on for each object
 //   daemonLink_->releaseDaemonHelper();     // after the hub's clean-up of that object
-class JMRoomDaemonLinkHost final : public JRSystemInfoHost, public JRSendReportHost, public JRRecyclingHost {
+class JMRoomDaemonLinkAssembler final : public JRSystemInfoHost, public JRSendReportHost, public JRRecyclingHost {
  public:
-  explicit JMRoomDaemonLinkHost(JMRoomControlHelper& hub);
-  ~JMRoomDaemonLinkHost() override;
-  JMRoomDaemonLinkHost(const JMRoomDaemonLinkHost&) = delete;
-  JMRoomDaemonLinkHost& operator=(const JMRoomDaemonLinkHost&) = delete;
+  explicit JMRoomDaemonLinkAssembler(JMRoomControlHelper& hub);
+  ~JMRoomDaemonLinkAssembler() override;
+  JMRoomDaemonLinkAssembler(const JMRoomDaemonLinkAssembler&) = delete;
+  JMRoomDaemonLinkAssembler& operator=(const JMRoomDaemonLinkAssembler&) = delete;
 
   // Each object is made once; null before its create and after its release.
   void createDaemonHelper(room::JRDaemonClientHost& client);

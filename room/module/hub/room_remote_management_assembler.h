@@ -16,12 +16,12 @@ class JRRemoteManagementHelper;
 // Links to other subsystems: meetings (join, start, leave, calendars), the daemon link (auto-login,
 // restarts), operations (operation hours, signage options), devices (web device settings, room
 // profiles), telephony (the phone system's settings) and the controller link (security key).
-class JMRoomRemoteManagementHost final : public room::operations::JRRemoteManagementHost {
+class JMRoomRemoteManagementAssembler final : public room::operations::JRRemoteManagementHost {
  public:
-  explicit JMRoomRemoteManagementHost(JMRoomControlHelper& hub);
-  ~JMRoomRemoteManagementHost() override;
-  JMRoomRemoteManagementHost(const JMRoomRemoteManagementHost&) = delete;
-  JMRoomRemoteManagementHost& operator=(const JMRoomRemoteManagementHost&) = delete;
+  explicit JMRoomRemoteManagementAssembler(JMRoomControlHelper& hub);
+  ~JMRoomRemoteManagementAssembler() override;
+  JMRoomRemoteManagementAssembler(const JMRoomRemoteManagementAssembler&) = delete;
+  JMRoomRemoteManagementAssembler& operator=(const JMRoomRemoteManagementAssembler&) = delete;
 
   // Makes the remote-management object; once. Null before and after releaseRemoteManagementHelper.
   void createRemoteManagementHelper();

@@ -1,4 +1,4 @@
-#include "room/module/hub/room_messaging_host.h"
+#include "room/module/hub/room_messaging_assembler.h"
 
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
@@ -25,45 +25,45 @@ JMPRemoteControlPTNotifyProtocol* composeObject() {
 
 }  // namespace
 
-#define MSG_HOST_LOG LOG_INFO_LINE << "[JMRoomMessagingHost "
+#define MSG_HOST_LOG LOG_INFO_LINE << "[JMRoomMessagingAssembler "
 
-JMRoomMessagingHost::JMRoomMessagingHost(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomMessagingAssembler::JMRoomMessagingAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
 
-JMRoomMessagingHost::~JMRoomMessagingHost() = default;
+JMRoomMessagingAssembler::~JMRoomMessagingAssembler() = default;
 
-void JMRoomMessagingHost::createIMDataMgr() {
+void JMRoomMessagingAssembler::createIMDataMgr() {
   room::hub::makeOnce(dovaIMDataMgr_, *this, [this] { return imUIHelper_.get(); });
 }
 
-void JMRoomMessagingHost::createIMUIHelper() {
+void JMRoomMessagingAssembler::createIMUIHelper() {
   room::hub::makeOnce(imUIHelper_, *this, [this] { return dovaIMDataMgr_.get(); });
 }
 
-void JMRoomMessagingHost::releaseIMDataMgr() { dovaIMDataMgr_.reset(); }
+void JMRoomMessagingAssembler::releaseIMDataMgr() { dovaIMDataMgr_.reset(); }
 
-void JMRoomMessagingHost::releaseIMUIHelper() { imUIHelper_.reset(); }
+void JMRoomMessagingAssembler::releaseIMUIHelper() { imUIHelper_.reset(); }
 
-bool JMRoomMessagingHost::hasCmdComposer() const {
+bool JMRoomMessagingAssembler::hasCmdComposer() const {
   return hub_.remoteControlHelper() && hub_.remoteControlHelper()->cmdComposer();
 }
 
-void JMRoomMessagingHost::notifyIMBeginConnect() {
+void JMRoomMessagingAssembler::notifyIMBeginConnect() {
   if (hasCmdComposer()) hub_.remoteControlHelper()->cmdComposer()->notifyIMBeginConnect();
 }
 
-void JMRoomMessagingHost::notifyIMConnectResult(int32_t error) {
+void JMRoomMessagingAssembler::notifyIMConnectResult(int32_t error) {
   if (hasCmdComposer()) hub_.remoteControlHelper()->cmdComposer()->notifyIMConnectResult(error);
 }
 
-void JMRoomMessagingHost::notifyIMMyPresenceUpdate(int32_t presence, const std::optional<std::string>& message) {
+void JMRoomMessagingAssembler::notifyIMMyPresenceUpdate(int32_t presence, const std::optional<std::string>& message) {
   if (hasCmdComposer()) hub_.remoteControlHelper()->cmdComposer()->notifyIMMyPresenceUpdate(presence, message);
 }
 
-void JMRoomMessagingHost::notifyIMContactUpdate(const Contacts& contacts) {
+void JMRoomMessagingAssembler::notifyIMContactUpdate(const Contacts& contacts) {
   if (auto* notify = composeObject()) notify->notifyIMContactUpdate(contacts);
 }
 
-void JMRoomMessagingHost::notifyInitiativeIMContactList(const std::optional<std::string>& filter, int32_t total,
+void JMRoomMessagingAssembler::notifyInitiativeIMContactList(const std::optional<std::string>& filter, int32_t total,
                                                         bool onWeb, bool sipContactsOnly, int32_t index, int32_t count,
                                                         const Contacts& contacts) {
   if (auto* notify = composeObject()) {
@@ -71,76 +71,76 @@ void JMRoomMessagingHost::notifyInitiativeIMContactList(const std::optional<std:
   }
 }
 
-void JMRoomMessagingHost::notifyRefreshContactList() {
+void JMRoomMessagingAssembler::notifyRefreshContactList() {
   if (auto* notify = composeObject()) notify->notifyRefreshContactList();
 }
 
-void JMRoomMessagingHost::notifyContactListUpdated(int32_t groups, int32_t contacts, int32_t rooms) {
+void JMRoomMessagingAssembler::notifyContactListUpdated(int32_t groups, int32_t contacts, int32_t rooms) {
   if (auto* notify = composeObject()) notify->notifyContactListUpdated(groups, contacts, rooms);
 }
 
 // Before any controller has announced its features the room serves the dynamic contact list.
-bool JMRoomMessagingHost::controllersUseDynamicContactList() const {
+bool JMRoomMessagingAssembler::controllersUseDynamicContactList() const {
   const JRCFeatureListHelper* list =
       hub_.remoteControlHelper() ? hub_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
   return !list || list->initiativeIMContactMode();
 }
 
-bool JMRoomMessagingHost::controllersSupportBatchContactUpdate() const {
+bool JMRoomMessagingAssembler::controllersSupportBatchContactUpdate() const {
   const JRCFeatureListHelper* list =
       hub_.remoteControlHelper() ? hub_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
   return list && list->supportsBatchIMContactUpdate();
 }
 
-bool JMRoomMessagingHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomMessagingAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
 
 // The health report comes with room operations.
-void JMRoomMessagingHost::onXmppConnectionStatus(int32_t error) {
+void JMRoomMessagingAssembler::onXmppConnectionStatus(int32_t error) {
   if (auto* health = hub_.healthReportHelper()) health->onXmppConnectionStatus(error);
 }
 
 // The main television window hands both events to its sign-in screen; a kick-out is also written
 // to the usage log as a sign-out.
-void JMRoomMessagingHost::onIMDisconnected() {
+void JMRoomMessagingAssembler::onIMDisconnected() {
   MSG_HOST_LOG << "onIMDisconnected]";
   if (JMRoomMainVideoController* tv = hub_.mainVideoController()) tv->onIMDisconnected();
 }
 
-void JMRoomMessagingHost::onIMKickOutByOtherLogin() {
+void JMRoomMessagingAssembler::onIMKickOutByOtherLogin() {
   MSG_HOST_LOG << "onIMKickOutByOtherLogin]";
   if (JMRoomMainVideoController* tv = hub_.mainVideoController()) tv->onIMKickOutByOtherLogin();
 }
 
-bool JMRoomMessagingHost::isInSIPCall() const { return JMRoomMeetingsHost::shared().isInSIPCall(); }
+bool JMRoomMessagingAssembler::isInSIPCall() const { return JMRoomMeetingsHost::shared().isInSIPCall(); }
 
 // ---- The room phone and the incoming-call cards ----
 
-void JMRoomMessagingHost::declineAllCalls() {
+void JMRoomMessagingAssembler::declineAllCalls() {
   MSG_HOST_LOG << "declineAllCalls]";
   if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->declineAllCalls();
 }
 
-void JMRoomMessagingHost::hangupActiveCall() {
+void JMRoomMessagingAssembler::hangupActiveCall() {
   MSG_HOST_LOG << "hangupActiveCall]";
   if (JRSIPCallHelper* phone = hub_.sipCallHelper()) phone->hangupActiveCall();
 }
 
-std::string JMRoomMessagingHost::mainCompanyNumber() const {
+std::string JMRoomMessagingAssembler::mainCompanyNumber() const {
   const JRSIPCallHelper* phone = hub_.sipCallHelper();
   const auto config = phone ? phone->sipConfiguration() : nullptr;
   const auto& pbx = config ? config->cloudPbxInfo : nullptr;
   return pbx ? pbx->mainCompanyNumber.value_or("") : std::string();
 }
 
-bool JMRoomMessagingHost::isAirPlayClientConnected() const {
+bool JMRoomMessagingAssembler::isAirPlayClientConnected() const {
   return JMRoomMeetingsHost::shared().isAirPlayClientConnected();
 }
 
-void JMRoomMessagingHost::stopAirPlay() { JMRoomMeetingsHost::shared().stopAirPlay(); }
+void JMRoomMessagingAssembler::stopAirPlay() { JMRoomMeetingsHost::shared().stopAirPlay(); }
 
-void JMRoomMessagingHost::hideShareInstructions() { JMRoomMeetingsHost::shared().showShareDescription(false, false); }
+void JMRoomMessagingAssembler::hideShareInstructions() { JMRoomMeetingsHost::shared().showShareDescription(false, false); }
 
-bool JMRoomMessagingHost::startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) {
+bool JMRoomMessagingAssembler::startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) {
   JRMeetingStatusHelper* status = hub_.meetingStatusHelper();
   if (!status) return false;
   return hasVideo ? status->startVideoMeetingWithIMUsers(jids) : status->startSharingMeetingWithIMUsers(jids);

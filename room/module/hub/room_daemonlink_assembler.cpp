@@ -1,4 +1,4 @@
-#include "room/module/hub/room_daemonlink_host.h"
+#include "room/module/hub/room_daemonlink_assembler.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -44,61 +44,61 @@
 #include "room/screens/room_util_helper.h"
 #include "room/usage/usage_tracking_helper.h"
 
-JMRoomDaemonLinkHost::JMRoomDaemonLinkHost(JMRoomControlHelper& hub)
+JMRoomDaemonLinkAssembler::JMRoomDaemonLinkAssembler(JMRoomControlHelper& hub)
     : hub_(hub),
       runner_(std::make_unique<platform::sys::TaskCommandRunner>(platform::Workspace::privateFrameworksPath() +
                                                                  "/tools")) {}
 
-JMRoomDaemonLinkHost::~JMRoomDaemonLinkHost() = default;
+JMRoomDaemonLinkAssembler::~JMRoomDaemonLinkAssembler() = default;
 
-void JMRoomDaemonLinkHost::createDaemonHelper(room::JRDaemonClientHost& client) {
+void JMRoomDaemonLinkAssembler::createDaemonHelper(room::JRDaemonClientHost& client) {
   room::hub::makeOnce(daemonHelper_, client);
 }
-void JMRoomDaemonLinkHost::createRecyclingHelper() {
+void JMRoomDaemonLinkAssembler::createRecyclingHelper() {
   room::hub::makeOnce(recyclingHelper_, *this, platform::UserDefaults::standard(),
                       room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
 }
 // The system-information report reads the machine below the same root as the inventory
 // (JMRoomControlHelper::fillDeviceInfo) and the recycling helper.
-void JMRoomDaemonLinkHost::createSystemInfoHelper() {
+void JMRoomDaemonLinkAssembler::createSystemInfoHelper() {
   room::hub::makeOnce(systemInfoHelper_, *this,
                       room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
 }
-void JMRoomDaemonLinkHost::createLogAssistHelper() {
+void JMRoomDaemonLinkAssembler::createLogAssistHelper() {
   room::hub::makeOnce(logAssistHelper_,
                       platform::Workspace::privateFrameworksPath() + "/" + jLogAssistantHelper::kExecutableName);
 }
 
-void JMRoomDaemonLinkHost::releaseDaemonHelper() { daemonHelper_.reset(); }
-void JMRoomDaemonLinkHost::releaseRecyclingHelper() { recyclingHelper_.reset(); }
-void JMRoomDaemonLinkHost::releaseSystemInfoHelper() { systemInfoHelper_.reset(); }
-void JMRoomDaemonLinkHost::releaseLogAssistHelper() { logAssistHelper_.reset(); }
+void JMRoomDaemonLinkAssembler::releaseDaemonHelper() { daemonHelper_.reset(); }
+void JMRoomDaemonLinkAssembler::releaseRecyclingHelper() { recyclingHelper_.reset(); }
+void JMRoomDaemonLinkAssembler::releaseSystemInfoHelper() { systemInfoHelper_.reset(); }
+void JMRoomDaemonLinkAssembler::releaseLogAssistHelper() { logAssistHelper_.reset(); }
 
-room::IUsageTrackingAPI* JMRoomDaemonLinkHost::usageTrackingAPI() {
+room::IUsageTrackingAPI* JMRoomDaemonLinkAssembler::usageTrackingAPI() {
   return room::JRUsageTrackingHelper::sharedInstance()->getUsageTrackingAPI();
 }
 
-bool JMRoomDaemonLinkHost::isSystemAutoRestartEnabled() {
+bool JMRoomDaemonLinkAssembler::isSystemAutoRestartEnabled() {
   const JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
   return profile && profile->isSystemAutoRestartEnabled();
 }
 
-bool JMRoomDaemonLinkHost::isOSAutoLoginEnabled() {
+bool JMRoomDaemonLinkAssembler::isOSAutoLoginEnabled() {
   return recyclingHelper() && recyclingHelper()->isOSAutoLoginEnabled();
 }
 
-bool JMRoomDaemonLinkHost::isConnecionVerified() {
+bool JMRoomDaemonLinkAssembler::isConnecionVerified() {
   return daemonHelper() && daemonHelper()->isConnecionVerified();
 }
 
-bool JMRoomDaemonLinkHost::isCurrentAdminUser() { return JPPTUtilHelper::sharedHelper()->isCurrentAdminUser(); }
+bool JMRoomDaemonLinkAssembler::isCurrentAdminUser() { return JPPTUtilHelper::sharedHelper()->isCurrentAdminUser(); }
 
-std::string JMRoomDaemonLinkHost::loginUserName() {
+std::string JMRoomDaemonLinkAssembler::loginUserName() {
   const auto account = platform::sys::lookupUser(::geteuid());
   return account ? account->name : "";
 }
 
-bool JMRoomDaemonLinkHost::mediaDevices(JRMediaDeviceKind kind, std::vector<MediaDevice>& out) {
+bool JMRoomDaemonLinkAssembler::mediaDevices(JRMediaDeviceKind kind, std::vector<MediaDevice>& out) {
   CMXPTUI* sink = CMXPTUI::GetInstance();
   IKitConfMgrAPI* conf = sink ? sink->GetConfAppApi() : nullptr;
   if (!conf) return false;
@@ -111,7 +111,7 @@ bool JMRoomDaemonLinkHost::mediaDevices(JRMediaDeviceKind kind, std::vector<Medi
   return kind == JRMediaDeviceKind::kSpeaker ? audio->GetSpeakerList(out) : audio->GetMicrophoneList(out);
 }
 
-std::vector<JRScreenDescription> JMRoomDaemonLinkHost::screens() {
+std::vector<JRScreenDescription> JMRoomDaemonLinkAssembler::screens() {
   std::vector<JRScreenDescription> list;
   for (const appkit::Screen& screen : appkit::Screen::screens()) {
     list.push_back({screen.frame().size.width, screen.frame().size.height, screen.number()});
@@ -129,7 +129,7 @@ JPRoomDataHelper* roomData(JMRoomControlHelper& hub) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkHost::uploadingInfo() {
+std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkAssembler::uploadingInfo() {
   std::vector<std::pair<std::string, std::string>> info;
   info.emplace_back("isCurrentAdminUser", yesNo(isCurrentAdminUser()));
   JRDaemonHelper* daemon = daemonHelper();
@@ -165,82 +165,82 @@ std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkHost::uploading
   return info;
 }
 
-std::vector<std::string> JMRoomDaemonLinkHost::existingLogItems(int32_t mask) {
+std::vector<std::string> JMRoomDaemonLinkAssembler::existingLogItems(int32_t mask) {
   return JPPTUtilHelper::sharedHelper()->getExistingDovaRoomsLogsWithType(mask);
 }
 
-std::optional<std::string> JMRoomDaemonLinkHost::roomAbbreviatedName() {
+std::optional<std::string> JMRoomDaemonLinkAssembler::roomAbbreviatedName() {
   JPRoomDataHelper* data = roomData(hub_);
   return data ? data->getRoomAbbreviatedName() : std::nullopt;
 }
 
-bool JMRoomDaemonLinkHost::sendReport(const JRProblemReport& report, std::optional<std::string>& requestId) {
+bool JMRoomDaemonLinkAssembler::sendReport(const JRProblemReport& report, std::optional<std::string>& requestId) {
   JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return facade && facade->sendReport(report.email, report.toName, report.subject, report.content, report.caseID,
                                       report.attachments, &requestId);
 }
 
-std::string JMRoomDaemonLinkHost::temporaryFolder() { return platform::sys::PathResolver::shared().resolve("/tmp"); }
+std::string JMRoomDaemonLinkAssembler::temporaryFolder() { return platform::sys::PathResolver::shared().resolve("/tmp"); }
 
-platform::sys::CommandRunner* JMRoomDaemonLinkHost::commandRunner() { return runner_.get(); }
+platform::sys::CommandRunner* JMRoomDaemonLinkAssembler::commandRunner() { return runner_.get(); }
 
-bool JMRoomDaemonLinkHost::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
+bool JMRoomDaemonLinkAssembler::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
 
-bool JMRoomDaemonLinkHost::restartOSByDaemon() {
+bool JMRoomDaemonLinkAssembler::restartOSByDaemon() {
   return daemonHelper() && daemonHelper()->restartOSByDaemon();
 }
 
-void JMRoomDaemonLinkHost::setNeedRestartOS(bool need) {
+void JMRoomDaemonLinkAssembler::setNeedRestartOS(bool need) {
   if (daemonHelper()) daemonHelper()->setNeedRestartOS(need);
 }
 
-void JMRoomDaemonLinkHost::postRestartOSNotification() {
+void JMRoomDaemonLinkAssembler::postRestartOSNotification() {
   platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Restart_OS);
 }
 
-void JMRoomDaemonLinkHost::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
+void JMRoomDaemonLinkAssembler::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
 
-int64_t JMRoomDaemonLinkHost::activeMeetingId() { return JPPTUtilHelper::sharedHelper()->getActiveMeetingId(); }
+int64_t JMRoomDaemonLinkAssembler::activeMeetingId() { return JPPTUtilHelper::sharedHelper()->getActiveMeetingId(); }
 
-bool JMRoomDaemonLinkHost::joinMeetingWithNumber(const std::string& number) {
+bool JMRoomDaemonLinkAssembler::joinMeetingWithNumber(const std::string& number) {
   return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->joinMeetingWithNumber(number);
 }
 
-void JMRoomDaemonLinkHost::leaveMeeting() {
+void JMRoomDaemonLinkAssembler::leaveMeeting() {
   if (auto* conf = JRMeetingWindowBridge::confAction()) conf->onRemoteRequestLeaveMeeting(false);
 }
 
-bool JMRoomDaemonLinkHost::userExists(const std::string& name) { return platform::sys::lookupUser(name).has_value(); }
+bool JMRoomDaemonLinkAssembler::userExists(const std::string& name) { return platform::sys::lookupUser(name).has_value(); }
 
-bool JMRoomDaemonLinkHost::isDiskEncrypted() { return JPPTUtilHelper::sharedHelper()->isDiskEncrypted(); }
+bool JMRoomDaemonLinkAssembler::isDiskEncrypted() { return JPPTUtilHelper::sharedHelper()->isDiskEncrypted(); }
 
-void JMRoomDaemonLinkHost::reportOSUpTime(int64_t seconds) {
+void JMRoomDaemonLinkAssembler::reportOSUpTime(int64_t seconds) {
   if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSUpTime(seconds);
 }
 
-void JMRoomDaemonLinkHost::reportOSAutoLoginEnable(bool enabled) {
+void JMRoomDaemonLinkAssembler::reportOSAutoLoginEnable(bool enabled) {
   if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginEnable(enabled);
 }
 
-void JMRoomDaemonLinkHost::reportOSAutoLoginUserName(const std::string& name) {
+void JMRoomDaemonLinkAssembler::reportOSAutoLoginUserName(const std::string& name) {
   if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginUserName(name);
 }
 
-void JMRoomDaemonLinkHost::reportOSAutoLoginSupportSet(int32_t support) {
+void JMRoomDaemonLinkAssembler::reportOSAutoLoginSupportSet(int32_t support) {
   if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginSupportSet(support);
 }
 
-void JMRoomDaemonLinkHost::reportOSAudioInErrorStatus(bool error) {
+void JMRoomDaemonLinkAssembler::reportOSAudioInErrorStatus(bool error) {
   if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAudioInErrorStatus(error);
 }
 
-void JMRoomDaemonLinkHost::onSysteAudioFailedReportNeedsSetAutoRestart(bool needsAutoRestart, bool needsAutoLogin,
+void JMRoomDaemonLinkAssembler::onSysteAudioFailedReportNeedsSetAutoRestart(bool needsAutoRestart, bool needsAutoLogin,
                                                                        bool needsManualRestart) {
   if (JMRHealthReportHelper* health = hub_.healthReportHelper())
     health->onSysteAudioFailedReportNeedsSetAutoRestart(needsAutoRestart, needsAutoLogin, needsManualRestart);
 }
 
-void JMRoomDaemonLinkHost::reportSelectedDeviceNames() {
+void JMRoomDaemonLinkAssembler::reportSelectedDeviceNames() {
   JMRHealthReportHelper* health = hub_.healthReportHelper();
   JPRemoteControlUtilHelper* util = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->utilHelper() : nullptr;
   JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
@@ -250,7 +250,7 @@ void JMRoomDaemonLinkHost::reportSelectedDeviceNames() {
   health->reportSelectedSpeakerName(devices->getSelectedSpeakerName().value_or(""));
 }
 
-std::unique_ptr<room::JRSystemAudioIssueDetection> JMRoomDaemonLinkHost::makeAudioIssueDetector() {
+std::unique_ptr<room::JRSystemAudioIssueDetection> JMRoomDaemonLinkAssembler::makeAudioIssueDetector() {
   // The web portal's option that turns the automatic audio test off also turns the nightly check off.
   return std::make_unique<room::JRSystemAudioIssueDetector>(*room::JPPTMediaHelper::sharedMediaHelper(), [] {
     const JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
@@ -258,32 +258,32 @@ std::unique_ptr<room::JRSystemAudioIssueDetection> JMRoomDaemonLinkHost::makeAud
   });
 }
 
-void JMRoomDaemonLinkHost::notifyAudioTimestampIssue(int32_t type) {
+void JMRoomDaemonLinkAssembler::notifyAudioTimestampIssue(int32_t type) {
   JPComposeCmdHelper* composer = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->cmdComposer() : nullptr;
   if (composer) composer->notifyAudioTimestampIssue(type);
 }
 
-bool JMRoomDaemonLinkHost::hasNoMeetingInUpcomingMinutes(int32_t minutes) {
+bool JMRoomDaemonLinkAssembler::hasNoMeetingInUpcomingMinutes(int32_t minutes) {
   JMCalendarUtilHelper* calendar = hub_.calendarUtilHelper();
   return calendar && calendar->hasNoMeetingInUpcomingMinutes(minutes);
 }
 
-room::util::LogLocations JMRoomDaemonLinkHost::logLocations() { return room::util::LogLocations::current(); }
+room::util::LogLocations JMRoomDaemonLinkAssembler::logLocations() { return room::util::LogLocations::current(); }
 
-void JMRoomDaemonLinkHost::updateDirectPresentationCode() {
+void JMRoomDaemonLinkAssembler::updateDirectPresentationCode() {
   if (auto* common = JRMeetingWindowBridge::commonAction()) common->updateDirectPresentationCode();
 }
 
-bool JMRoomDaemonLinkHost::isCallingOrInCall() {
+bool JMRoomDaemonLinkAssembler::isCallingOrInCall() {
   return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
 }
 
-void JMRoomDaemonLinkHost::queryUserPbxInfo() {
+void JMRoomDaemonLinkAssembler::queryUserPbxInfo() {
   JRSIPRegisterMgr* registrar = hub_.sipCallHelper() ? hub_.sipCallHelper()->sipRegisteHelper() : nullptr;
   if (registrar) registrar->queryUserPbxInfo();
 }
 
-void JMRoomDaemonLinkHost::getWebOpJRSettings() {
+void JMRoomDaemonLinkAssembler::getWebOpJRSettings() {
   if (JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance())
     facade->getWebOpJRSettings(true);
 }

@@ -10,7 +10,7 @@
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/extention_helper.h"
 #include "room/module/hub/room_control_helper.h"
-#include "room/module/hub/room_devices_host.h"
+#include "room/module/hub/room_devices_assembler.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screens_host.h"
@@ -25,87 +25,87 @@ room::JRUsageTrackingHelper* usage() { return room::JRUsageTrackingHelper::share
 
 }  // namespace
 
-bool JMRoomDevicesHost::isJRIdleNow() { return hub_.screensHost().isJRIdleNow(); }
+bool JMRoomDevicesAssembler::isJRIdleNow() { return hub_.screensHost().isJRIdleNow(); }
 
-bool JMRoomDevicesHost::isDisableAutomaticallyAudioDiagTest() {
+bool JMRoomDevicesAssembler::isDisableAutomaticallyAudioDiagTest() {
   const JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
   return profile && profile->isDisableAutomaticallyAudioDiagTest();
 }
 
-void JMRoomDevicesHost::notifyAudioCheckupStatus() {
+void JMRoomDevicesAssembler::notifyAudioCheckupStatus() {
   if (auto* c = composer()) c->notifyAudioCheckupStatus();
 }
 
-void JMRoomDevicesHost::reportJRAudioDiagTestResult(int32_t result) {
+void JMRoomDevicesAssembler::reportJRAudioDiagTestResult(int32_t result) {
   if (auto* health = hub_.healthReportHelper()) health->reportJRAudioDiagTestResult(result);
 }
 
-void JMRoomDevicesHost::reportJRAudioEchoTest(int32_t echoLevel) {
+void JMRoomDevicesAssembler::reportJRAudioEchoTest(int32_t echoLevel) {
   if (auto* health = hub_.healthReportHelper()) health->reportJRAudioEchoTest(echoLevel);
 }
 
-void JMRoomDevicesHost::logAudioAllTestStarted(int32_t trigger) {
+void JMRoomDevicesAssembler::logAudioAllTestStarted(int32_t trigger) {
   if (auto* u = usage()) u->LogAudioAllTestStarted(trigger);
 }
 
-void JMRoomDevicesHost::logAudioAllTestStopped(int32_t echoLevel, int32_t trigger) {
+void JMRoomDevicesAssembler::logAudioAllTestStopped(int32_t echoLevel, int32_t trigger) {
   if (auto* u = usage()) u->LogAudioAllTestStopped(echoLevel, trigger);
 }
 
-void JMRoomDevicesHost::logAudioSingleTestStarted(int32_t caseId, const std::string& name, int32_t version) {
+void JMRoomDevicesAssembler::logAudioSingleTestStarted(int32_t caseId, const std::string& name, int32_t version) {
   if (auto* u = usage()) u->LogAudioSingleTestStarted(caseId, name, version);
 }
 
-void JMRoomDevicesHost::logAudioSingleTestStopped(int32_t caseId, const std::string& name, int32_t version) {
+void JMRoomDevicesAssembler::logAudioSingleTestStopped(int32_t caseId, const std::string& name, int32_t version) {
   if (auto* u = usage()) u->LogAudioSingleTestStopped(caseId, name, version);
 }
 
-void JMRoomDevicesHost::logAudioSingleTestResult(int32_t caseId, const std::string& name, int32_t result,
+void JMRoomDevicesAssembler::logAudioSingleTestResult(int32_t caseId, const std::string& name, int32_t result,
                                                  const std::string& reason, const std::string& logFolder) {
   if (auto* u = usage()) u->LogAudioSingleTestResult(caseId, name, result, reason, logFolder);
 }
 
-std::optional<appkit::Rect> JMRoomDevicesHost::mainVideoScreenFrame() {
+std::optional<appkit::Rect> JMRoomDevicesAssembler::mainVideoScreenFrame() {
   const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
   if (!screen) return std::nullopt;
   return screen->frame();
 }
 
-void JMRoomDevicesHost::dismissScreenSaver() {
+void JMRoomDevicesAssembler::dismissScreenSaver() {
   if (auto* l = link()) l->dismissScreenSaver();
 }
 
-void JMRoomDevicesHost::updateLoginButton(bool inAlert) {
+void JMRoomDevicesAssembler::updateLoginButton(bool inAlert) {
   if (auto* main = hub_.mainVideoController()) main->updateLoginButton(inAlert);
 }
 
-std::optional<appkit::Rect> JMRoomDevicesHost::visibleExitButtonFrame() {
+std::optional<appkit::Rect> JMRoomDevicesAssembler::visibleExitButtonFrame() {
   auto* main = hub_.mainVideoController();
   if (!main || main->isExitViroDizazareHidden()) return std::nullopt;
   return main->frameOfExitButton();
 }
 
-std::optional<appkit::Rect> JMRoomDevicesHost::visibleSignOutButtonFrame() {
+std::optional<appkit::Rect> JMRoomDevicesAssembler::visibleSignOutButtonFrame() {
   auto* main = hub_.mainVideoController();
   if (!main || main->isSignOutViroDizazareHidden()) return std::nullopt;
   return main->frameOfSignOutButton();
 }
 
-bool JMRoomDevicesHost::isDeviceMicMuted() { return micMuted(extentionHelper()); }
+bool JMRoomDevicesAssembler::isDeviceMicMuted() { return micMuted(extentionHelper()); }
 
 // ---- The nightly maintenance ----
 
-bool JMRoomDevicesHost::isOSAutoLoginEnabled() {
+bool JMRoomDevicesAssembler::isOSAutoLoginEnabled() {
   JRRecyclingUseHelper* maintenance = hub_.recyclingHelper();
   return maintenance && maintenance->isOSAutoLoginEnabled();
 }
 
-void JMRoomDevicesHost::onAudioDiagTestFailed() {
+void JMRoomDevicesAssembler::onAudioDiagTestFailed() {
   if (JRRecyclingUseHelper* maintenance = hub_.recyclingHelper()) maintenance->onAudioDiagTestFailed();
 }
 
 // ---- The USB speakerphone ----
 
-void JMRoomDevicesHost::unmuteDeviceMic() {
+void JMRoomDevicesAssembler::unmuteDeviceMic() {
   if (JRExtentionHelper* peripheral = extentionHelper()) peripheral->onMuteAudio(false);
 }

@@ -12,12 +12,12 @@ class JRAutoUpdateHelper;
 // needs of the room from the hub's objects at the moment of each call: the daemon client (the
 // daemon link), health reporting (operations), the loader's meeting state, the engine's proxy
 // credentials and service address, and the application's own folders.
-class JMRoomUpdateHost final : public JRAutoUpdateHost {
+class JMRoomUpdateAssembler final : public JRAutoUpdateHost {
  public:
-  explicit JMRoomUpdateHost(JMRoomControlHelper& hub);
-  ~JMRoomUpdateHost() override;
-  JMRoomUpdateHost(const JMRoomUpdateHost&) = delete;
-  JMRoomUpdateHost& operator=(const JMRoomUpdateHost&) = delete;
+  explicit JMRoomUpdateAssembler(JMRoomControlHelper& hub);
+  ~JMRoomUpdateAssembler() override;
+  JMRoomUpdateAssembler(const JMRoomUpdateAssembler&) = delete;
+  JMRoomUpdateAssembler& operator=(const JMRoomUpdateAssembler&) = delete;
 
   // Makes the updater; once. Null before and after releaseAutoUpdateHelper.
   void createAutoUpdateHelper();

@@ -1,4 +1,4 @@
-#include "room/module/hub/room_update_host.h"
+#include "room/module/hub/room_update_assembler.h"
 
 #include <cstdlib>
 
@@ -19,29 +19,29 @@
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
 
-JMRoomUpdateHost::JMRoomUpdateHost(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomUpdateAssembler::JMRoomUpdateAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
 
-JMRoomUpdateHost::~JMRoomUpdateHost() = default;
+JMRoomUpdateAssembler::~JMRoomUpdateAssembler() = default;
 
-void JMRoomUpdateHost::createAutoUpdateHelper() { room::hub::makeOnce(autoUpdateHelper_, *this); }
+void JMRoomUpdateAssembler::createAutoUpdateHelper() { room::hub::makeOnce(autoUpdateHelper_, *this); }
 
-void JMRoomUpdateHost::releaseAutoUpdateHelper() { autoUpdateHelper_.reset(); }
+void JMRoomUpdateAssembler::releaseAutoUpdateHelper() { autoUpdateHelper_.reset(); }
 
-bool JMRoomUpdateHost::isConnecionVerified() {
+bool JMRoomUpdateAssembler::isConnecionVerified() {
   return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
 }
 
-bool JMRoomUpdateHost::updateJrByDaemon(const std::string& packagePath) {
+bool JMRoomUpdateAssembler::updateJrByDaemon(const std::string& packagePath) {
   return hub_.daemonHelper() && hub_.daemonHelper()->updateJrByDaemon(packagePath);
 }
 
-void JMRoomUpdateHost::onUpdateStartedWithDaemon(bool withDaemon) {
+void JMRoomUpdateAssembler::onUpdateStartedWithDaemon(bool withDaemon) {
   if (auto* health = hub_.healthReportHelper()) health->onUpdateStartedWithDaemon(withDaemon);
 }
 
-bool JMRoomUpdateHost::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
+bool JMRoomUpdateAssembler::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
 
-std::optional<std::pair<std::string, Kit::CSensitiveString>> JMRoomUpdateHost::proxyCredentials(
+std::optional<std::pair<std::string, Kit::CSensitiveString>> JMRoomUpdateAssembler::proxyCredentials(
     const std::string& url) {
   std::string user;
   Kit::CSensitiveString password;
@@ -49,34 +49,34 @@ std::optional<std::pair<std::string, Kit::CSensitiveString>> JMRoomUpdateHost::p
   return std::make_pair(std::move(user), std::move(password));
 }
 
-std::string JMRoomUpdateHost::serviceAddress() {
+std::string JMRoomUpdateAssembler::serviceAddress() {
   JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return facade ? facade->getDovaDomain().value_or("") : "";
 }
 
-std::string JMRoomUpdateHost::updateCAFile() {
+std::string JMRoomUpdateAssembler::updateCAFile() {
   // A room behind its own certificate authority (and the tests' local server) names its bundle here.
   const char* file = std::getenv("ROOM_UPDATE_CA_FILE");
   return file ? file : "";
 }
 
-std::string JMRoomUpdateHost::runningVersion() {
+std::string JMRoomUpdateAssembler::runningVersion() {
   return JPPTUtilHelper::sharedHelper()->getDovaVersionNumber().value_or("");
 }
 
-void JMRoomUpdateHost::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
+void JMRoomUpdateAssembler::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
 
-std::string JMRoomUpdateHost::privateFrameworksPath() { return platform::Workspace::privateFrameworksPath(); }
+std::string JMRoomUpdateAssembler::privateFrameworksPath() { return platform::Workspace::privateFrameworksPath(); }
 
-std::string JMRoomUpdateHost::applicationSupportFolder() {
+std::string JMRoomUpdateAssembler::applicationSupportFolder() {
   const std::string home = platform::homeFolder();
   if (home.empty()) return "";
   return platform::sys::PathResolver::shared().resolveInHome(home, "~/Library/Application Support");
 }
 
-std::string JMRoomUpdateHost::temporaryFolder() { return platform::sys::PathResolver::shared().resolve("/tmp"); }
+std::string JMRoomUpdateAssembler::temporaryFolder() { return platform::sys::PathResolver::shared().resolve("/tmp"); }
 
-std::optional<pid_t> JMRoomUpdateHost::launchDetached(const std::vector<std::string>& argv) {
+std::optional<pid_t> JMRoomUpdateAssembler::launchDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) return std::nullopt;
   // Looked up where the system's command runner looks, never on the caller's PATH.
   const std::string program =

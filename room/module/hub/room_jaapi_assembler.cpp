@@ -1,4 +1,4 @@
-#include "room/module/hub/room_jaapi_host.h"
+#include "room/module/hub/room_jaapi_assembler.h"
 
 #include "jovobox_control.pb.h"
 #include "platform/foundation/workspace.h"
@@ -12,20 +12,20 @@
 
 namespace pb = us::dova::virodizazare;
 
-JMRoomJAAPIHost::JMRoomJAAPIHost(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomJAAPIAssembler::JMRoomJAAPIAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
 
-JMRoomJAAPIHost::~JMRoomJAAPIHost() = default;
+JMRoomJAAPIAssembler::~JMRoomJAAPIAssembler() = default;
 
-void JMRoomJAAPIHost::createJAAPIHelper() { room::hub::makeOnce(jaapiHelper_, *this); }
+void JMRoomJAAPIAssembler::createJAAPIHelper() { room::hub::makeOnce(jaapiHelper_, *this); }
 
-void JMRoomJAAPIHost::releaseJAAPIHelper() { jaapiHelper_.reset(); }
+void JMRoomJAAPIAssembler::releaseJAAPIHelper() { jaapiHelper_.reset(); }
 
-std::string JMRoomJAAPIHost::automationProcessExecutable() const {
+std::string JMRoomJAAPIAssembler::automationProcessExecutable() const {
   return platform::Workspace::bundleExecutable(platform::Workspace::privateFrameworksPath() + "/" +
                                                DOVA_JAAPI_PROCESS_NAME + ".app");
 }
 
-bool JMRoomJAAPIHost::getJaapiOption(JRJAAPIOption& option) {
+bool JMRoomJAAPIAssembler::getJaapiOption(JRJAAPIOption& option) {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
   pb::JAAPIOptionUpdateNOT record;
@@ -39,48 +39,48 @@ bool JMRoomJAAPIHost::getJaapiOption(JRJAAPIOption& option) {
   return true;
 }
 
-Kit::CSensitiveString JMRoomJAAPIHost::localToken() const {
+Kit::CSensitiveString JMRoomJAAPIAssembler::localToken() const {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
   return data ? data->localToken() : Kit::CSensitiveString();
 }
 
-bool JMRoomJAAPIHost::hasControllerConnected() const {
+bool JMRoomJAAPIAssembler::hasControllerConnected() const {
   return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasControllerConnected();
 }
 
-bool JMRoomJAAPIHost::hasAutomationControllerConnected() const {
+bool JMRoomJAAPIAssembler::hasAutomationControllerConnected() const {
   return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasAutomationControllerConnected();
 }
 
-void JMRoomJAAPIHost::notifyJAAPIOptionUpdate() {
+void JMRoomJAAPIAssembler::notifyJAAPIOptionUpdate() {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr) composer->notifyJAAPIOptionUpdate(nullptr);
 }
 
-void JMRoomJAAPIHost::notifyOtherDeviceLogin(int32_t newType, int32_t socketType) {
+void JMRoomJAAPIAssembler::notifyOtherDeviceLogin(int32_t newType, int32_t socketType) {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr) {
     composer->notifyOtherDeviceLogin(newType, nullptr, socketType);
   }
 }
 
-void JMRoomJAAPIHost::clearConnectedConnections(int32_t type) {
+void JMRoomJAAPIAssembler::clearConnectedConnections(int32_t type) {
   if (JMRemoteControlHelper* link = hub_.remoteControlHelper()) link->clearConnectedConnections(type);
 }
 
-void JMRoomJAAPIHost::copyAutomationControllerFeatures() {
+void JMRoomJAAPIAssembler::copyAutomationControllerFeatures() {
   JMRemoteControlHelper* link = hub_.remoteControlHelper();
   if (link && link->jrcFeatureListHelper()) link->jrcFeatureListHelper()->setValue(link->jraFeatureListHelper());
 }
 
-void JMRoomJAAPIHost::onAutomationControllerConnected() { hub_.onAutomationControllerConnected(); }
+void JMRoomJAAPIAssembler::onAutomationControllerConnected() { hub_.onAutomationControllerConnected(); }
 
-void JMRoomJAAPIHost::onAutomationControllerDisconnected() { hub_.onAutomationControllerDisconnected(); }
+void JMRoomJAAPIAssembler::onAutomationControllerDisconnected() { hub_.onAutomationControllerDisconnected(); }
 
-void JMRoomJAAPIHost::onAutomationControllerOnline() { hub_.onAutomationControllerOnline(); }
+void JMRoomJAAPIAssembler::onAutomationControllerOnline() { hub_.onAutomationControllerOnline(); }
 
-void JMRoomJAAPIHost::onAutomationControllerRegisterDevice(const std::string& appVersion,
+void JMRoomJAAPIAssembler::onAutomationControllerRegisterDevice(const std::string& appVersion,
                                                            const std::string& deviceOS) {
   hub_.onAutomationControllerRegisterDevice(appVersion, deviceOS);
 }

@@ -1,4 +1,4 @@
-#include "room/module/hub/room_operations_host.h"
+#include "room/module/hub/room_operations_assembler.h"
 
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -57,16 +57,16 @@ JPRoomDeviceHelper* deviceHelper(const JMRoomControlHelper& hub) {
 
 using room::hub::makeOnce;
 
-JMRoomOperationsHost::JMRoomOperationsHost(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomOperationsAssembler::JMRoomOperationsAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
 
-JMRoomOperationsHost::~JMRoomOperationsHost() = default;
+JMRoomOperationsAssembler::~JMRoomOperationsAssembler() = default;
 
-void JMRoomOperationsHost::createRoomIdleStatusHelper() { makeOnce(roomIdleStatusHelper_, *this); }
-void JMRoomOperationsHost::createPasscodeWarning() { makeOnce(passcodeWarning_, *this); }
-void JMRoomOperationsHost::createRoomWarningsHelper(JMRoomScreensHost& screens) {
+void JMRoomOperationsAssembler::createRoomIdleStatusHelper() { makeOnce(roomIdleStatusHelper_, *this); }
+void JMRoomOperationsAssembler::createPasscodeWarning() { makeOnce(passcodeWarning_, *this); }
+void JMRoomOperationsAssembler::createRoomWarningsHelper(JMRoomScreensHost& screens) {
   makeOnce(roomWarningsHelper_, *this, screens);
 }
-void JMRoomOperationsHost::createDisplayHelper() {
+void JMRoomOperationsAssembler::createDisplayHelper() {
   makeOnce(displayHelper_, *this);
   if (screensSleepWatch_) return;
   screensSleepWatch_ = platform::ScreenSaver::connect();
@@ -75,169 +75,169 @@ void JMRoomOperationsHost::createDisplayHelper() {
                                                               : JMPDisplayUtilHelper::kScreensDidWakeNotification);
   });
 }
-void JMRoomOperationsHost::createDovaScreensHelper() { makeOnce(dovaScreensHelper_, *this); }
-void JMRoomOperationsHost::createHealthReportHelper() { makeOnce(healthReportHelper_, *this); }
-void JMRoomOperationsHost::createOperationTimeHelper() { makeOnce(operationTimeHelper_, *this); }
-void JMRoomOperationsHost::createGDPRHelper() { makeOnce(gdprHelper_); }
-void JMRoomOperationsHost::createFaceCountHelper() { makeOnce(faceCountHelper_, *this); }
+void JMRoomOperationsAssembler::createDovaScreensHelper() { makeOnce(dovaScreensHelper_, *this); }
+void JMRoomOperationsAssembler::createHealthReportHelper() { makeOnce(healthReportHelper_, *this); }
+void JMRoomOperationsAssembler::createOperationTimeHelper() { makeOnce(operationTimeHelper_, *this); }
+void JMRoomOperationsAssembler::createGDPRHelper() { makeOnce(gdprHelper_); }
+void JMRoomOperationsAssembler::createFaceCountHelper() { makeOnce(faceCountHelper_, *this); }
 
-void JMRoomOperationsHost::releaseRoomIdleStatusHelper() { roomIdleStatusHelper_.reset(); }
-void JMRoomOperationsHost::releasePasscodeWarning() { passcodeWarning_.reset(); }
-void JMRoomOperationsHost::releaseRoomWarningsHelper() { roomWarningsHelper_.reset(); }
-void JMRoomOperationsHost::releaseDisplayHelper() {
+void JMRoomOperationsAssembler::releaseRoomIdleStatusHelper() { roomIdleStatusHelper_.reset(); }
+void JMRoomOperationsAssembler::releasePasscodeWarning() { passcodeWarning_.reset(); }
+void JMRoomOperationsAssembler::releaseRoomWarningsHelper() { roomWarningsHelper_.reset(); }
+void JMRoomOperationsAssembler::releaseDisplayHelper() {
   screensSleepWatch_.reset();
   displayHelper_.reset();
 }
-void JMRoomOperationsHost::releaseDovaScreensHelper() { dovaScreensHelper_.reset(); }
-void JMRoomOperationsHost::releaseHealthReportHelper() { healthReportHelper_.reset(); }
-void JMRoomOperationsHost::releaseOperationTimeHelper() { operationTimeHelper_.reset(); }
-void JMRoomOperationsHost::releaseGDPRHelper() { gdprHelper_.reset(); }
-void JMRoomOperationsHost::releaseFaceCountHelper() { faceCountHelper_.reset(); }
+void JMRoomOperationsAssembler::releaseDovaScreensHelper() { dovaScreensHelper_.reset(); }
+void JMRoomOperationsAssembler::releaseHealthReportHelper() { healthReportHelper_.reset(); }
+void JMRoomOperationsAssembler::releaseOperationTimeHelper() { operationTimeHelper_.reset(); }
+void JMRoomOperationsAssembler::releaseGDPRHelper() { gdprHelper_.reset(); }
+void JMRoomOperationsAssembler::releaseFaceCountHelper() { faceCountHelper_.reset(); }
 
-bool JMRoomOperationsHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+bool JMRoomOperationsAssembler::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
 
-bool JMRoomOperationsHost::isSIPCallingOrInCall() const {
+bool JMRoomOperationsAssembler::isSIPCallingOrInCall() const {
   return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
 }
 
-bool JMRoomOperationsHost::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
+bool JMRoomOperationsAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 
-size_t JMRoomOperationsHost::displayingCallCount() const {
+size_t JMRoomOperationsAssembler::displayingCallCount() const {
   return hub_.incomingCallController() ? hub_.incomingCallController()->displayingCalls().size() : 0;
 }
 
-double JMRoomOperationsHost::idleInterval() {
+double JMRoomOperationsAssembler::idleInterval() {
   return roomIdleStatusHelper() ? roomIdleStatusHelper()->getJRIdleInterval() : 0;
 }
 
-std::shared_ptr<JROperationTime> JMRoomOperationsHost::webOperationTime() const {
+std::shared_ptr<JROperationTime> JMRoomOperationsAssembler::webOperationTime() const {
   return userProfile() ? userProfile()->getWebOperationTimeConfiguration() : nullptr;
 }
 
-bool JMRoomOperationsHost::isMeetingAlertShowing() const {
+bool JMRoomOperationsAssembler::isMeetingAlertShowing() const {
   return hub_.meetingAlertHelper() && hub_.meetingAlertHelper()->isAlertShowing();
 }
 
 // The main television window's notification centre (the check-in reminder): while it shows, the room
 // keeps its televisions on and its displays uncovered so the people in the room can check in.
-bool JMRoomOperationsHost::isPTNotificationShowing() const {
+bool JMRoomOperationsAssembler::isPTNotificationShowing() const {
   const JMRoomMainVideoController* main = hub_.mainVideoController();
   const JRPTNotificationCenterWindowController* center = main ? main->ptNotificationCenterWindowController() : nullptr;
   return center && center->isPTNotificationShowing();
 }
 
-void JMRoomOperationsHost::onOperationTimeStartTime() { hub_.onOperationTimeStartTime(); }
-void JMRoomOperationsHost::onOperationTimeEndTime() { hub_.onOperationTimeEndTime(); }
+void JMRoomOperationsAssembler::onOperationTimeStartTime() { hub_.onOperationTimeStartTime(); }
+void JMRoomOperationsAssembler::onOperationTimeEndTime() { hub_.onOperationTimeEndTime(); }
 
-void JMRoomOperationsHost::notifyEnteringIdleStatusOutofOperationTime() {
+void JMRoomOperationsAssembler::notifyEnteringIdleStatusOutofOperationTime() {
   hub_.notifyEnteringIdleStatusOutofOperationTime();
 }
 
-void JMRoomOperationsHost::notifyLeavingIdleStatusOutofOperationTime() {
+void JMRoomOperationsAssembler::notifyLeavingIdleStatusOutofOperationTime() {
   hub_.notifyLeavingIdleStatusOutofOperationTime();
 }
 
-void JMRoomOperationsHost::notifyOperationTimeStatusUpdated(bool shouldDimScreen) {
+void JMRoomOperationsAssembler::notifyOperationTimeStatusUpdated(bool shouldDimScreen) {
   if (auto* notify = JRMeetingWindowBridge::meetingNotify()) notify->notifyOperationTimeStatusUpdated(shouldDimScreen);
 }
 
-void JMRoomOperationsHost::drawBlackScreens() {
+void JMRoomOperationsAssembler::drawBlackScreens() {
   if (auto* main = hub_.mainVideoController()) main->drawBlackScreen();
   if (const auto* aux = hub_.auxVideoControllers()) {
     for (const auto& window : *aux) window->drawBlackScreen();
   }
 }
 
-void JMRoomOperationsHost::dismissBlackScreens() {
+void JMRoomOperationsAssembler::dismissBlackScreens() {
   if (auto* main = hub_.mainVideoController()) main->dismissBlackScreen();
   if (const auto* aux = hub_.auxVideoControllers()) {
     for (const auto& window : *aux) window->dismissBlackScreen();
   }
 }
 
-void JMRoomOperationsHost::delayToReportDisplayUnplugged() {
+void JMRoomOperationsAssembler::delayToReportDisplayUnplugged() {
   if (auto* display = displayHelper()) display->delayToReportDisplayUnplugged();
 }
 
-void JMRoomOperationsHost::adjustScreensAfterCalibration() {
+void JMRoomOperationsAssembler::adjustScreensAfterCalibration() {
   if (auto* display = displayHelper()) display->adjustScreensAfterCalibartion();
 }
 
-void JMRoomOperationsHost::handleAdjustScreenConfirm() {
+void JMRoomOperationsAssembler::handleAdjustScreenConfirm() {
   if (auto* common = JRMeetingWindowBridge::commonAction()) common->handleAdjustScreenConfirm();
 }
 
-bool JMRoomOperationsHost::wakeDisplays() {
+bool JMRoomOperationsAssembler::wakeDisplays() {
   JPRemoteControlUtilHelper* util = controllerUtil(hub_);
   JRScreenSaverHelper* saver = util ? util->screenSaverHelper() : nullptr;
   return saver && saver->wakeDisplays();
 }
 
-void JMRoomOperationsHost::notifyScreenInfoUpdate() {
+void JMRoomOperationsAssembler::notifyScreenInfoUpdate() {
   if (auto* notify = JRMeetingWindowBridge::roomNotify()) notify->notifyScreenInfoUpdate();
 }
 
-bool JMRoomOperationsHost::isFaceCountEnabled() const { return userProfile() && userProfile()->isFaceCountEnabled(); }
+bool JMRoomOperationsAssembler::isFaceCountEnabled() const { return userProfile() && userProfile()->isFaceCountEnabled(); }
 
-bool JMRoomOperationsHost::isNormalVideoMeeting() const { return room::hub::meetingIsNormalVideo(); }
+bool JMRoomOperationsAssembler::isNormalVideoMeeting() const { return room::hub::meetingIsNormalVideo(); }
 
 // The file system of the user's documents (the home folder holds them).
-std::optional<double> JMRoomOperationsHost::freeDiskRatio() const {
+std::optional<double> JMRoomOperationsAssembler::freeDiskRatio() const {
   const char* home = std::getenv("HOME");
   struct statvfs fs {};
   if (!home || ::statvfs(home, &fs) != 0 || fs.f_blocks == 0) return std::nullopt;
   return static_cast<double>(fs.f_bavail) / static_cast<double>(fs.f_blocks);
 }
 
-void JMRoomOperationsHost::notifyWebComputeFaceCountResults(const std::string& meetingId, int32_t faceCount) {
+void JMRoomOperationsAssembler::notifyWebComputeFaceCountResults(const std::string& meetingId, int32_t faceCount) {
   if (auto* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance())
     facade->notifyWebComputeFaceCountResults(meetingId, faceCount);
 }
 
-bool JMRoomOperationsHost::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
+bool JMRoomOperationsAssembler::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
 
-std::optional<Kit::CSensitiveString> JMRoomOperationsHost::roomPasscode() const {
+std::optional<Kit::CSensitiveString> JMRoomOperationsAssembler::roomPasscode() const {
   return userProfile() ? userProfile()->getRoomPasscode() : std::nullopt;
 }
 
-void JMRoomOperationsHost::killRoomByDaemon() {
+void JMRoomOperationsAssembler::killRoomByDaemon() {
   if (auto* daemon = hub_.daemonHelper()) daemon->killJRByDaemon();
 }
 
-void JMRoomOperationsHost::cleanupAutomationAPI() {
+void JMRoomOperationsAssembler::cleanupAutomationAPI() {
   if (auto* jaapi = hub_.jaapiHelper()) jaapi->cleanup();
 }
 
-void JMRoomOperationsHost::terminateApplication() { appkit::Application::shared().terminate(nullptr); }
+void JMRoomOperationsAssembler::terminateApplication() { appkit::Application::shared().terminate(nullptr); }
 
-void JMRoomOperationsHost::postSignOut() {
+void JMRoomOperationsAssembler::postSignOut() {
   JPPTSinkEventHandler::notifyObject(JPSignOutNotification, platform::Value(false));
 }
 
-void JMRoomOperationsHost::accessibilityReadString(const std::string& text) {
+void JMRoomOperationsAssembler::accessibilityReadString(const std::string& text) {
   JPPTUtilHelper::sharedHelper()->accessibilityReadString(text);
 }
 
 // ---- The room warnings ----
 
-bool JMRoomOperationsHost::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomOperationsAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
 
 // The host's meeting window shows no important room UI of its own on this platform.
-bool JMRoomOperationsHost::isShowingImportantRoomUI() const { return false; }
+bool JMRoomOperationsAssembler::isShowingImportantRoomUI() const { return false; }
 
-bool JMRoomOperationsHost::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomOperationsAssembler::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
 
-bool JMRoomOperationsHost::existsDefaultDeviceByType(int32_t device) const {
+bool JMRoomOperationsAssembler::existsDefaultDeviceByType(int32_t device) const {
   JPRoomDeviceHelper* devices = deviceHelper(hub_);
   return devices && devices->existsDefaultDeviceByType(device);
 }
 
-bool JMRoomOperationsHost::isSelectedAudioDeviceHealthy(bool speaker) const {
+bool JMRoomOperationsAssembler::isSelectedAudioDeviceHealthy(bool speaker) const {
   JPRoomDeviceHelper* devices = deviceHelper(hub_);
   return devices && devices->isSelectedAudioDeviceHealthy(speaker ? 1 : 0);
 }
 
-JRDisabledWarningAlerts JMRoomOperationsHost::disabledWarningAlerts() const {
+JRDisabledWarningAlerts JMRoomOperationsAssembler::disabledWarningAlerts() const {
   JRDisabledWarningAlerts off;
   if (JPUserProfileAdapter* profile = userProfile()) {
     off.microphone = profile->isDisableWarningAlertMicEnabled();
@@ -250,51 +250,51 @@ JRDisabledWarningAlerts JMRoomOperationsHost::disabledWarningAlerts() const {
   return off;
 }
 
-std::string JMRoomOperationsHost::contactEmailAddress() const {
+std::string JMRoomOperationsAssembler::contactEmailAddress() const {
   return userProfile() ? userProfile()->getContactEmailAddress().value_or("") : std::string();
 }
 
-std::string JMRoomOperationsHost::contactPhoneNumber() const {
+std::string JMRoomOperationsAssembler::contactPhoneNumber() const {
   return userProfile() ? userProfile()->getContactPhoneNumber().value_or("") : std::string();
 }
 
-void JMRoomOperationsHost::onRoomWarningsUpdated() {
+void JMRoomOperationsAssembler::onRoomWarningsUpdated() {
   if (auto* main = hub_.mainVideoController()) main->onRoomWarningsUpdated();
 }
 
-void JMRoomOperationsHost::dismissScreenSaver() {
+void JMRoomOperationsAssembler::dismissScreenSaver() {
   if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
 }
 
-std::optional<platform::WallTime> JMRoomOperationsHost::lastDateToDismissScreenSaver() const {
+std::optional<platform::WallTime> JMRoomOperationsAssembler::lastDateToDismissScreenSaver() const {
   JPRemoteControlUtilHelper* util = controllerUtil(hub_);
   return util ? util->getLastDateToDismissScreenSaver() : std::nullopt;
 }
 
 // ---- The health report ----
 
-bool JMRoomOperationsHost::isDaemonConnectionVerified() const {
+bool JMRoomOperationsAssembler::isDaemonConnectionVerified() const {
   return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
 }
 
-bool JMRoomOperationsHost::isDaemonRegistered() const {
+bool JMRoomOperationsAssembler::isDaemonRegistered() const {
   return hub_.daemonHelper() && hub_.daemonHelper()->isDaemonRegistered();
 }
 
-bool JMRoomOperationsHost::isGuardApplicationRunning() const {
+bool JMRoomOperationsAssembler::isGuardApplicationRunning() const {
   return JPPTUtilHelper::sharedHelper()->isJMPGuardianRunning();
 }
 
-std::string JMRoomOperationsHost::runningVersion() const {
+std::string JMRoomOperationsAssembler::runningVersion() const {
   return JPPTUtilHelper::sharedHelper()->getDovaVersionNumber().value_or("");
 }
 
-bool JMRoomOperationsHost::isReadyToCheckDevice() const {
+bool JMRoomOperationsAssembler::isReadyToCheckDevice() const {
   JPRoomDeviceHelper* devices = deviceHelper(hub_);
   return devices && devices->isReadyToCheckDevice();
 }
 
-std::optional<std::string> JMRoomOperationsHost::selectedDeviceName(int32_t device) const {
+std::optional<std::string> JMRoomOperationsAssembler::selectedDeviceName(int32_t device) const {
   JPRoomDeviceHelper* devices = deviceHelper(hub_);
   if (!devices) return std::nullopt;
   switch (device) {
@@ -309,7 +309,7 @@ std::optional<std::string> JMRoomOperationsHost::selectedDeviceName(int32_t devi
   }
 }
 
-std::optional<JRMediaDeviceCounts> JMRoomOperationsHost::deviceCounts() const {
+std::optional<JRMediaDeviceCounts> JMRoomOperationsAssembler::deviceCounts() const {
   JPRoomDeviceHelper* devices = deviceHelper(hub_);
   JRMediaDeviceCounts counts;
   if (!devices || !devices->getMicCount(&counts.microphones, &counts.speakers, &counts.cameras)) return std::nullopt;
@@ -317,83 +317,83 @@ std::optional<JRMediaDeviceCounts> JMRoomOperationsHost::deviceCounts() const {
 }
 
 // The kernel's own count, which goes on while the computer sleeps.
-int64_t JMRoomOperationsHost::osUptimeSeconds() const {
+int64_t JMRoomOperationsAssembler::osUptimeSeconds() const {
   struct sysinfo info {};
   return ::sysinfo(&info) == 0 ? static_cast<int64_t>(info.uptime) : 0;
 }
 
 // Nightly maintenance watches automatic sign-in and the system's audio.
-bool JMRoomOperationsHost::isOSAutoLoginEnabled() const {
+bool JMRoomOperationsAssembler::isOSAutoLoginEnabled() const {
   JRRecyclingUseHelper* maintenance = hub_.recyclingHelper();
   return maintenance && maintenance->isOSAutoLoginEnabled();
 }
-bool JMRoomOperationsHost::isAudioIssueDetected() const {
+bool JMRoomOperationsAssembler::isAudioIssueDetected() const {
   JRRecyclingUseHelper* maintenance = hub_.recyclingHelper();
   auto* detector = maintenance ? maintenance->audioIssueDetector() : nullptr;
   return detector && detector->isAudioIssueDetected();
 }
 
-bool JMRoomOperationsHost::displayUnpluggedToReport() const {
+bool JMRoomOperationsAssembler::displayUnpluggedToReport() const {
   const JMPDisplayUtilHelper* display = displayHelper();
   return display && display->needToReportDisplayUnplug() && display->displayUnplugged();
 }
 
-void JMRoomOperationsHost::setDisplayUnplugReportedValue(bool value) {
+void JMRoomOperationsAssembler::setDisplayUnplugReportedValue(bool value) {
   if (auto* display = displayHelper()) display->setDisplayUnplugReportedValue(value);
 }
 
-bool JMRoomOperationsHost::hasControllerConnected() const {
+bool JMRoomOperationsAssembler::hasControllerConnected() const {
   return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasControllerConnected();
 }
 
-bool JMRoomOperationsHost::hasEventBoardConnected() const {
+bool JMRoomOperationsAssembler::hasEventBoardConnected() const {
   return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasEventBoardConnected();
 }
 
-std::string JMRoomOperationsHost::controllerDeviceId() const {
+std::string JMRoomOperationsAssembler::controllerDeviceId() const {
   JPRoomDataHelper* data = roomData(hub_);
   return data ? data->controllerDeviceId() : std::string();
 }
 
-std::string JMRoomOperationsHost::eventBoardDeviceId() const {
+std::string JMRoomOperationsAssembler::eventBoardDeviceId() const {
   JPRoomDataHelper* data = roomData(hub_);
   return data ? data->eventBoardDeviceId() : std::string();
 }
 
-std::optional<std::string> JMRoomOperationsHost::jrcPowerAlertLevelSetting() const {
+std::optional<std::string> JMRoomOperationsAssembler::jrcPowerAlertLevelSetting() const {
   return userProfile() ? userProfile()->getJRCPowerAlertLevelSetting() : std::nullopt;
 }
 
 // ---- The display object ----
 
-bool JMRoomOperationsHost::hasAutoReconnectingMeetingInProgress() const {
+bool JMRoomOperationsAssembler::hasAutoReconnectingMeetingInProgress() const {
   return hub_.hasAutoReconnectingMeetingInProgress();
 }
 
-void JMRoomOperationsHost::addAuxVideoController() { hub_.addAuxVideoController(); }
-void JMRoomOperationsHost::deleteAuxVideoController() { hub_.deleteAuxVideoController(); }
-void JMRoomOperationsHost::adjust1stScreenWindow() { hub_.adjust1stScreenWindow(); }
-void JMRoomOperationsHost::adjustAuxScreenWindows() { hub_.adjustAuxScreenWindows(); }
-void JMRoomOperationsHost::reveal2ndScreenWindow() { hub_.reveal2ndScreenWindow(); }
-void JMRoomOperationsHost::relayoutOtherWindows() { hub_.relayoutOtherWindows(); }
-void JMRoomOperationsHost::displayScreenChangedOnPT() { hub_.displayScreenChangedOnPT(); }
-void JMRoomOperationsHost::onScreenConfigurationChanged() { hub_.onScreenConfigurationChanged(); }
+void JMRoomOperationsAssembler::addAuxVideoController() { hub_.addAuxVideoController(); }
+void JMRoomOperationsAssembler::deleteAuxVideoController() { hub_.deleteAuxVideoController(); }
+void JMRoomOperationsAssembler::adjust1stScreenWindow() { hub_.adjust1stScreenWindow(); }
+void JMRoomOperationsAssembler::adjustAuxScreenWindows() { hub_.adjustAuxScreenWindows(); }
+void JMRoomOperationsAssembler::reveal2ndScreenWindow() { hub_.reveal2ndScreenWindow(); }
+void JMRoomOperationsAssembler::relayoutOtherWindows() { hub_.relayoutOtherWindows(); }
+void JMRoomOperationsAssembler::displayScreenChangedOnPT() { hub_.displayScreenChangedOnPT(); }
+void JMRoomOperationsAssembler::onScreenConfigurationChanged() { hub_.onScreenConfigurationChanged(); }
 
 // A selected room profile decides; without one the web settings do.
-bool JMRoomOperationsHost::shouldMirrorScreens() const {
+bool JMRoomOperationsAssembler::shouldMirrorScreens() const {
   const JRRoomsProfilesHelper* profiles = hub_.roomsProfilesHelper();
   if (profiles && profiles->currentRoomsProfile()) return profiles->shouldMirror();
   return userProfile() && userProfile()->shouldMirrorScreens();
 }
 
-bool JMRoomOperationsHost::isOutOfScheduledOperationTime() const {
+bool JMRoomOperationsAssembler::isOutOfScheduledOperationTime() const {
   return operationTimeHelper() && operationTimeHelper()->isOutOfScheduledOperationTime();
 }
 
-void JMRoomOperationsHost::reportDisplayUnplugged(bool unplugged) {
+void JMRoomOperationsAssembler::reportDisplayUnplugged(bool unplugged) {
   if (auto* health = healthReportHelper()) health->reportDisplayUnplugged(unplugged);
 }
 
-bool JMRoomOperationsHost::hasNoBuiltInDisplay() const {
+bool JMRoomOperationsAssembler::hasNoBuiltInDisplay() const {
   return JRSystemInventory(platform::sys::PathResolver::shared().resolve("/")).hasNoBuiltInDisplay();
 }
