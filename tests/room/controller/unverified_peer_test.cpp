@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "room/controller/refusal_limiter.h"
+#include "tests/support/controller_requests.h"
 #include "tests/room/controller/controller_link_fixture.h"
 
 namespace room::test {
@@ -24,10 +25,26 @@ class UnverifiedPeerTest : public ControllerLinkFixture {
   static bool heardInitAnswer(const ControllerTestClient& client) {
     return std::any_of(client.history().begin(), client.history().end(), isInitAnswer);
   }
-  // Lets what the room sends arrive at `client`, for a moment of real time.
-  static void settle(ControllerTestClient& client) {
-    platform::mainQueue().runUntil([] { return false; }, 200ms);
-    client.poll();
+  // A barrier on `client`'s own connection: a request the room answers. The room writes to one
+  // connection in order, so once that answer has arrived so has everything the room sent this
+  // controller before it.
+  static bool barrier(ControllerTestClient& client) {
+    const size_t before = client.history().size();
+    if (!client.send(ptRequest(pb::PTRequestProto::PT_LIST_MEETING, [](auto& r) { r.mutable_listmeeting(); }))) {
+      return false;
+    }
+    bool answered = false;
+    runUntil([&] {
+      if (!client.poll()) return true;
+      const auto& received = client.history();
+      answered = std::any_of(received.begin() + static_cast<std::ptrdiff_t>(before), received.end(), [](const auto& r) {
+        auto e = r.envelope();
+        return e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+               e->ptresponse().eventtype() == pb::PTRequestProto::PT_LIST_MEETING;
+      });
+      return answered;
+    });
+    return answered;
   }
   static int countLines(const LogCapture& capture, const std::string& part) {
     const auto texts = capture.texts();
@@ -43,7 +60,7 @@ TEST_F(UnverifiedPeerTest, AnInitConnectBeforeVerificationIsRefusedAndAnswersNob
   startRoom(signedInScenario());
   auto touch = connectController();
   ASSERT_TRUE(verify(*touch, kRoomToken, 1));
-  settle(*touch);
+  ASSERT_TRUE(barrier(*touch));
   touch->drain();
 
   auto stranger = connectController("127.0.0.2");
@@ -52,7 +69,7 @@ TEST_F(UnverifiedPeerTest, AnInitConnectBeforeVerificationIsRefusedAndAnswersNob
   // Barrier: a wrong token ends the stranger's connection, after the requests it sent before.
   ASSERT_TRUE(stranger->sendVerify("not-the-token", 1));
   ASSERT_TRUE(closedByRoom(*stranger));
-  settle(*touch);
+  ASSERT_TRUE(barrier(*touch));
 
   EXPECT_FALSE(heardInitAnswer(*stranger));
   EXPECT_FALSE(heardInitAnswer(*touch));
@@ -70,14 +87,13 @@ TEST_F(UnverifiedPeerTest, AVerifiedInitIsAnsweredOnlyToTheControllerThatAsked) 
   ASSERT_TRUE(verify(*touch, kRoomToken, 1));
   auto panel = connectController("127.0.0.2");
   ASSERT_TRUE(verify(*panel, kRoomToken, 2));
-  settle(*touch);
 
   ASSERT_TRUE(panel->sendInitConnect(ControllerTestClient::fullFeatureList()));
   ASSERT_TRUE(runUntil([&] {
     panel->poll();
     return heardInitAnswer(*panel);
   }));
-  settle(*touch);
+  ASSERT_TRUE(barrier(*touch));
   EXPECT_FALSE(heardInitAnswer(*touch));
   EXPECT_TRUE(touch->poll());
 }
