@@ -99,8 +99,9 @@ TEST_F(SignageProcessTest, ThePlayerReportsReadyPlaysWhatItIsSentAndDrawsItsDisp
   // The room ends it: nothing is reported.
   link_.kill(SIGTERM);
   EXPECT_FALSE(link_.connected());
-  runUntil([&] { return ::kill(*pid, 0) != 0; }, 10s);
-  platform::mainQueue().runUntil([] { return false; }, std::chrono::milliseconds(200));
+  // The child reaper takes the end on the main queue and calls the link in the same turn: once the
+  // process is gone the link has had its say.
+  ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 10s));
   EXPECT_EQ(exited_, 0);
   EXPECT_NE(playerLog().find("[AppDelegate] exit"), std::string::npos) << playerLog();
 }
@@ -132,7 +133,11 @@ TEST_F(SignageProcessTest, NoOtherProcessCanTakeThePlayersChannel) {
   ASSERT_TRUE(runUntil([&] { return closed.load() == 1; }, 10s));
   EXPECT_FALSE(link_.connected());
   EXPECT_FALSE(link_.send({{"cmd", "i"}, {"jak", "signage-token-0123456789"}}));
-  platform::mainQueue().runUntil([] { return false; }, std::chrono::milliseconds(100));
+  // Anything the channel passed on before it closed the stranger's connection was posted to the main
+  // queue before that close was seen: a task posted now runs after it.
+  bool drained = false;
+  platform::mainQueue().post([&] { drained = true; });
+  ASSERT_TRUE(runUntil([&] { return drained; }));
   EXPECT_EQ(launched_, 0);
   EXPECT_EQ(listener.messages.load(), 0);
 }
