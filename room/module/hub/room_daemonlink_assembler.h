@@ -50,9 +50,9 @@ class JMRoomDaemonLinkContext {
 // The daemon-link assembler: it makes the daemon client, nightly maintenance, the system report and
 // the log assistant, owns them and hands them out; the hub makes each at its own step and cleans
 // each up in its own order before it is dropped. It answers what the companion objects need of the
-// room from its context's objects at the moment of each call: usage tracking, the web options, nightly
-// maintenance, the daemon client, the engine's devices and the screens, the engine's report
-// operation and the room's log collection.
+// room at the moment of each call, from its context's objects and its own: usage tracking, the web
+// options, nightly maintenance, the daemon client, the engine's devices and the screens, the
+// engine's report operation and the room's log collection.
 //
 // Links to other subsystems: the daemon client reports its connection and the daemon's answers to
 // the client host it is made with (the hub, which passes them to the health report, remote

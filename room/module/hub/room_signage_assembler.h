@@ -32,8 +32,9 @@ class JMRoomSignageContext {
 };
 
 // The signage assembler: it makes the signage manager with its player link and this host, owns
-// them, and answers what signage needs of the room from its context's objects, the engine adapters and
-// the user profile at the moment of each call. An absent object answers as a message to nil would.
+// them, and answers what signage needs of the room from its context's objects, the engine adapters
+// and the user profile at the moment of each call. An absent object answers as a message to nil
+// would.
 //
 // Links to other subsystems (all read at the moment of the call): operations (the idle status and
 // the operation hours), meetings (the calendar's meeting times), screens (the display count and the

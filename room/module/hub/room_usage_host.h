@@ -29,7 +29,8 @@ class JMRoomUsageContext {
 
 // What usage tracking needs of the room, answered from the host's meeting window (through the shared
 // UI bridge) and its context's objects at the moment of each call. An absent object answers as a
-// message to nil would. The hub owns one and installs it as the usage-tracking host while it exists.
+// message to nil would. The hub owns one and installs it as the usage-tracking host while it
+// exists.
 class JMRoomUsageHost final : public room::JRUsageTrackingHost {
  public:
   explicit JMRoomUsageHost(const JMRoomUsageContext& context) : context_(context) {}
