@@ -12,7 +12,6 @@
 #include "room/meetings/meeting_waiting_helper.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_top_banner.h"
@@ -29,7 +28,7 @@ JMRoomUtilHelper* screens() { return JMRoomUtilHelper::sharedUtilHelper(); }
 
 }  // namespace
 
-JMRoomConfDataAssembler::JMRoomConfDataAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomConfDataAssembler::JMRoomConfDataAssembler(JMRoomConfDataContext& context) : context_(context) {}
 
 JMRoomConfDataAssembler::~JMRoomConfDataAssembler() = default;
 
@@ -57,56 +56,58 @@ int32_t JMRoomConfDataAssembler::mainVideoScreenPosition() const { return screen
 
 namespace {
 
-JPRoomDataHelper* roomData(const JMRoomControlHelper& hub) {
-  return hub.remoteControlHelper() ? hub.remoteControlHelper()->roomDataHelpler() : nullptr;
+JPRoomDataHelper* roomData(const JMRoomConfDataContext& context) {
+  return context.remoteControlHelper() ? context.remoteControlHelper()->roomDataHelpler() : nullptr;
 }
 
 }  // namespace
 
 std::optional<std::string> JMRoomConfDataAssembler::roomAbbreviatedName() const {
-  JPRoomDataHelper* data = roomData(hub_);
+  JPRoomDataHelper* data = roomData(context_);
   return data ? data->getRoomAbbreviatedName() : std::nullopt;
 }
 
 std::optional<std::string> JMRoomConfDataAssembler::roomName() const {
-  JPRoomDataHelper* data = roomData(hub_);
+  JPRoomDataHelper* data = roomData(context_);
   return data ? data->getRoomName() : std::nullopt;
 }
 
 std::optional<std::string> JMRoomConfDataAssembler::dovaShareURL() const {
-  JPRoomDataHelper* data = roomData(hub_);
+  JPRoomDataHelper* data = roomData(context_);
   if (!data) return std::nullopt;
   return data->getDovaShareURL();
 }
 
-bool JMRoomConfDataAssembler::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
-bool JMRoomConfDataAssembler::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
-bool JMRoomConfDataAssembler::isEnteringMeeting() const { return hub_.isEnteringMeeting(); }
+bool JMRoomConfDataAssembler::isRoomLoggedOn() const { return context_.isRoomLoggedOn(); }
+bool JMRoomConfDataAssembler::isJoinOnlyMode() const { return context_.isJoinOnlyMode(); }
+bool JMRoomConfDataAssembler::isEnteringMeeting() const { return context_.isEnteringMeeting(); }
 
 bool JMRoomConfDataAssembler::isPSTNCalling() const {
-  return hub_.pstnCallOutHelper() && hub_.pstnCallOutHelper()->isCalling();
+  return context_.pstnCallOutHelper() && context_.pstnCallOutHelper()->isCalling();
 }
 
-bool JMRoomConfDataAssembler::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomConfDataAssembler::isInSIPCall() const {
+  return context_.sipCallHelper() && context_.sipCallHelper()->isInSIPCall();
+}
 
 bool JMRoomConfDataAssembler::isJRIdleOutOfOperationTime() const {
-  return hub_.operationTimeHelper() && hub_.operationTimeHelper()->isJRIdleOutOfOperationTime();
+  return context_.operationTimeHelper() && context_.operationTimeHelper()->isJRIdleOutOfOperationTime();
 }
 
 bool JMRoomConfDataAssembler::isDeviceMicMuted() const {
-  return hub_.extentionHelper() && hub_.extentionHelper()->isDeviceMicMuted();
+  return context_.extentionHelper() && context_.extentionHelper()->isDeviceMicMuted();
 }
 
 std::optional<JMPTDataHost::RoomProfile> JMRoomConfDataAssembler::currentRoomProfile() const {
   const JRRoomsProfilesItem* profile =
-      hub_.roomsProfilesHelper() ? hub_.roomsProfilesHelper()->currentRoomsProfile() : nullptr;
+      context_.roomsProfilesHelper() ? context_.roomsProfilesHelper()->currentRoomsProfile() : nullptr;
   if (!profile) return std::nullopt;
   return RoomProfile{profile->profileName(), profile->renderOption()};
 }
 
 std::optional<JMPTDataHost::ControllerFeatures> JMRoomConfDataAssembler::controllerFeatures() const {
   const JRCFeatureListHelper* list =
-      hub_.remoteControlHelper() ? hub_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
+      context_.remoteControlHelper() ? context_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
   if (!list) return std::nullopt;
   ControllerFeatures features;
   features.closedCaption = list->supportsClosedCaption();
@@ -123,27 +124,27 @@ std::optional<JMPTDataHost::ControllerFeatures> JMRoomConfDataAssembler::control
 // ---- HDMI capture ----
 
 bool JMRoomConfDataAssembler::isHdmiDataReady() const {
-  return hub_.hdmiPluginHelper() && hub_.hdmiPluginHelper()->isHdmiDataReady();
+  return context_.hdmiPluginHelper() && context_.hdmiPluginHelper()->isHdmiDataReady();
 }
 
 void JMRoomConfDataAssembler::onBlackMagicDataReady(bool ready) {
-  if (auto* hdmi = hub_.hdmiPluginHelper()) hdmi->onBlackMagicDataReady(ready);
+  if (auto* hdmi = context_.hdmiPluginHelper()) hdmi->onBlackMagicDataReady(ready);
 }
 
 void JMRoomConfDataAssembler::startLocalPresentation4AutoHdmi() {
-  if (auto* hdmi = hub_.hdmiPluginHelper()) hdmi->startLocalPresentation4AutoHdmi();
+  if (auto* hdmi = context_.hdmiPluginHelper()) hdmi->startLocalPresentation4AutoHdmi();
 }
 
 void JMRoomConfDataAssembler::setIsAutoHdmiLocalSharingMeeting(bool value) {
-  if (auto* hdmi = hub_.hdmiPluginHelper()) hdmi->setIsAutoHdmiLocalSharingMeeting(value);
+  if (auto* hdmi = context_.hdmiPluginHelper()) hdmi->setIsAutoHdmiLocalSharingMeeting(value);
 }
 
 bool JMRoomConfDataAssembler::isAutoHdmiLocalSharingMeeting() const {
-  return hub_.hdmiPluginHelper() && hub_.hdmiPluginHelper()->isAutoHdmiLocalSharingMeeting();
+  return context_.hdmiPluginHelper() && context_.hdmiPluginHelper()->isAutoHdmiLocalSharingMeeting();
 }
 
 bool JMRoomConfDataAssembler::shouldStopMonitoringCaptureCard() const {
-  return hub_.hdmiPluginHelper() && hub_.hdmiPluginHelper()->shouldStopMonitoringCaptureCard();
+  return context_.hdmiPluginHelper() && context_.hdmiPluginHelper()->shouldStopMonitoringCaptureCard();
 }
 
 // ---- The shared media object and the usage event centre ----
@@ -177,46 +178,46 @@ void JMRoomConfDataAssembler::transpondWallViewSytleUpdatedEvent(int32_t style) 
 
 // ---- The hub's windows and the controller link ----
 
-void JMRoomConfDataAssembler::updateDirectPresentationPasscode() { hub_.updateDirectPresentationPasscode(); }
-void JMRoomConfDataAssembler::onRoomUIAvailabilityUpdated() { hub_.onRoomUIAvailabilityUpdated(); }
-void JMRoomConfDataAssembler::wantsToShowPTInfo(bool show) { hub_.wantsToShowPTInfo(show); }
+void JMRoomConfDataAssembler::updateDirectPresentationPasscode() { context_.updateDirectPresentationPasscode(); }
+void JMRoomConfDataAssembler::onRoomUIAvailabilityUpdated() { context_.onRoomUIAvailabilityUpdated(); }
+void JMRoomConfDataAssembler::wantsToShowPTInfo(bool show) { context_.wantsToShowPTInfo(show); }
 
 void JMRoomConfDataAssembler::dismissScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
+  if (auto* link = context_.remoteControlHelper()) link->dismissScreenSaver();
 }
 
 void JMRoomConfDataAssembler::disableScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->disableScreenSaver();
+  if (auto* link = context_.remoteControlHelper()) link->disableScreenSaver();
 }
 
 void JMRoomConfDataAssembler::enableScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->enableScreenSaver();
+  if (auto* link = context_.remoteControlHelper()) link->enableScreenSaver();
 }
 
 void JMRoomConfDataAssembler::onConfObjectsWillDestroy() {
-  if (auto* link = hub_.remoteControlHelper()) link->onConfObjectsWillDestroy();
+  if (auto* link = context_.remoteControlHelper()) link->onConfObjectsWillDestroy();
 }
 
 // ---- Alerts ----
 
 float JMRoomConfDataAssembler::offsetBelowTopBannerLeft() const {
-  return hub_.meetingTopBannerHelpler() ? hub_.meetingTopBannerHelpler()->getOffsetBlowTopBannerLeft() : 0.0f;
+  return context_.meetingTopBannerHelpler() ? context_.meetingTopBannerHelpler()->getOffsetBlowTopBannerLeft() : 0.0f;
 }
 
 void JMRoomConfDataAssembler::showWaitingForHostStart(bool show) {
-  if (auto* waiting = hub_.meetingWaitingHelpler()) waiting->showWaitingForHostStart(show);
+  if (auto* waiting = context_.meetingWaitingHelpler()) waiting->showWaitingForHostStart(show);
 }
 
 void JMRoomConfDataAssembler::showWaitingForHostAdmit(bool show) {
-  if (auto* waiting = hub_.meetingWaitingHelpler()) waiting->showWaitingForHostAdmit(show);
+  if (auto* waiting = context_.meetingWaitingHelpler()) waiting->showWaitingForHostAdmit(show);
 }
 
 void JMRoomConfDataAssembler::showMuteAlert(bool show, bool isVoip) {
-  if (auto* muted = hub_.userMutedAlertHelper()) muted->showMuteAlert(show, isVoip);
+  if (auto* muted = context_.userMutedAlertHelper()) muted->showMuteAlert(show, isVoip);
 }
 
 bool JMRoomConfDataAssembler::isShowingSelfMutedAlert() const {
-  return hub_.userMutedAlertHelper() && hub_.userMutedAlertHelper()->isShowingSelfMutedAlert();
+  return context_.userMutedAlertHelper() && context_.userMutedAlertHelper()->isShowingSelfMutedAlert();
 }
 
 // ---- The host's meeting window ----

@@ -4,18 +4,57 @@
 
 #include "room/core/conf_data/pt_data_host.h"
 
-class JMRoomControlHelper;
 class JMPTDataHelper;
+class JMRemoteControlHelper;
+class PSTNCallOutHelper;
+class JRSIPCallHelper;
+class JROperationTimeHelper;
+class JRExtentionHelper;
+class JRHdmiDevicePluginHelper;
+class JRMeetingTopBannerHelper;
+class JRMeetingWaitingHelper;
+class JRUserMutedAlertHelper;
+namespace room {
+class JRRoomsProfilesHelper;
+}
+
+// What the conference-data assembler needs of the room: its sign-in and meeting state, the objects
+// whose answers the provider passes on (each null while it does not exist), and the hub's window
+// steps the provider asks for. The hub is the room's one implementation; a test may give its own.
+class JMRoomConfDataContext {
+ public:
+  virtual bool isRoomLoggedOn() const = 0;
+  virtual bool isJoinOnlyMode() const = 0;
+  virtual bool isEnteringMeeting() const = 0;
+
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual PSTNCallOutHelper* pstnCallOutHelper() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+  virtual JROperationTimeHelper* operationTimeHelper() const = 0;
+  virtual JRExtentionHelper* extentionHelper() const = 0;
+  virtual room::JRRoomsProfilesHelper* roomsProfilesHelper() const = 0;
+  virtual JRHdmiDevicePluginHelper* hdmiPluginHelper() const = 0;
+  virtual JRMeetingTopBannerHelper* meetingTopBannerHelpler() const = 0;
+  virtual JRMeetingWaitingHelper* meetingWaitingHelpler() const = 0;
+  virtual JRUserMutedAlertHelper* userMutedAlertHelper() const = 0;
+
+  virtual void updateDirectPresentationPasscode() = 0;
+  virtual void onRoomUIAvailabilityUpdated() = 0;
+  virtual void wantsToShowPTInfo(bool show) = 0;
+
+ protected:
+  ~JMRoomConfDataContext() = default;
+};
 
 // The conference-data assembler: it makes the conference data provider with this host, owns it and
 // hands it out; the hub makes it at its step and cleans it up before it is dropped. It answers what
-// the provider needs of the room from the hub's objects at the moment of each call: the screen
-// utility, the controller link's room data and capabilities, the meeting, phone, operation-hours,
-// peripheral, HDMI and room-profile objects, the shared media object and the usage event centre. An
-// absent object gives the interface's default.
+// the provider needs of the room from its context's objects at the moment of each call: the
+// controller link's room data and capabilities, the meeting, phone, operation-hours, peripheral,
+// HDMI and room-profile objects; and from the screen utility, the shared media object and the usage
+// event centre. An absent object gives the interface's default.
 class JMRoomConfDataAssembler final : public JMPTDataHost {
  public:
-  explicit JMRoomConfDataAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomConfDataAssembler(JMRoomConfDataContext& context);
   ~JMRoomConfDataAssembler() override;
   JMRoomConfDataAssembler(const JMRoomConfDataAssembler&) = delete;
   JMRoomConfDataAssembler& operator=(const JMRoomConfDataAssembler&) = delete;
@@ -81,6 +120,6 @@ class JMRoomConfDataAssembler final : public JMPTDataHost {
   void meetingStartedByDirectPresentation() override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomConfDataContext& context_;
   std::unique_ptr<JMPTDataHelper> ptDataHelper_;
 };

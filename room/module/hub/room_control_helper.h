@@ -16,7 +16,14 @@
 #include "room/core/room_protocols.h"
 #include "room/core/util/pt_util_helper_host.h"
 #include "room/daemonlink/daemon_client_host.h"
+#include "room/module/hub/room_conf_data_assembler.h"
+#include "room/module/hub/room_daemonlink_assembler.h"
 #include "room/module/hub/room_hub_receiver.h"
+#include "room/module/hub/room_jaapi_assembler.h"
+#include "room/module/hub/room_remote_management_assembler.h"
+#include "room/module/hub/room_signage_assembler.h"
+#include "room/module/hub/room_update_assembler.h"
+#include "room/module/hub/room_usage_host.h"
 #include "room/module/hub/shared_host_registration.h"
 
 // The objects the hub owns; their classes live in their subsystems' folders.
@@ -121,7 +128,14 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
                             public JMRSinkLoginProtocol,
                             public room::JRDaemonClientHost,
                             public JPPTUtilHelperHost,
-                            public JPPTAppHelperAdapterHost {
+                            public JPPTAppHelperAdapterHost,
+                            public JMRoomConfDataContext,
+                            public JMRoomDaemonLinkContext,
+                            public JMRoomUpdateContext,
+                            public JMRoomJAAPIContext,
+                            public JMRoomRemoteManagementContext,
+                            public JMRoomSignageContext,
+                            public JMRoomUsageContext {
  public:
   // Builds the object graph (init).
   JMRoomControlHelper();

@@ -33,7 +33,6 @@
 #include "room/telephony/sip_register.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/meetings/meeting_status_helper.h"
-#include "room/module/hub/room_control_helper.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/daemonlink/log_assist_helper.h"
 #include "room/daemonlink/system_info_helper.h"
@@ -44,8 +43,8 @@
 #include "room/screens/room_util_helper.h"
 #include "room/usage/usage_tracking_helper.h"
 
-JMRoomDaemonLinkAssembler::JMRoomDaemonLinkAssembler(JMRoomControlHelper& hub)
-    : hub_(hub),
+JMRoomDaemonLinkAssembler::JMRoomDaemonLinkAssembler(JMRoomDaemonLinkContext& context)
+    : context_(context),
       runner_(std::make_unique<platform::sys::TaskCommandRunner>(platform::Workspace::privateFrameworksPath() +
                                                                  "/tools")) {}
 
@@ -123,8 +122,8 @@ namespace {
 
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
-JPRoomDataHelper* roomData(JMRoomControlHelper& hub) {
-  return hub.remoteControlHelper() ? hub.remoteControlHelper()->roomDataHelpler() : nullptr;
+JPRoomDataHelper* roomData(const JMRoomDaemonLinkContext& context) {
+  return context.remoteControlHelper() ? context.remoteControlHelper()->roomDataHelpler() : nullptr;
 }
 
 }  // namespace
@@ -143,7 +142,7 @@ std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkAssembler::uplo
   tm local{};
   localtime_r(&now, &local);
   info.emplace_back("timeZone", local.tm_zone ? local.tm_zone : "");
-  JPRoomDataHelper* data = roomData(hub_);
+  JPRoomDataHelper* data = roomData(context_);
   const JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
   info.emplace_back("email", profile ? profile->getEmail().value_or("") : "");
   info.emplace_back("roomName", data ? data->getRoomName().value_or("") : "");
@@ -155,13 +154,13 @@ std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkAssembler::uplo
                   screen.height);
     info.emplace_back("display " + std::to_string(index++), line);
   }
-  info.emplace_back("deviceInfo", hub_.deviceInventoryDescription());
-  info.emplace_back("isLoggedInWithVoduzo", yesNo(hub_.isLoggedInWithVoduzo()));
-  info.emplace_back("isLoggedInWithGoogle", yesNo(hub_.isLoggedInWithGoogle()));
-  info.emplace_back("isLoggedInWithOutlook", yesNo(hub_.isLoggedInWithOutlook()));
-  info.emplace_back("hasDovaCalendar", yesNo(hub_.hasDovaCalendar()));
-  info.emplace_back("dovaHasGoogleCalendar", yesNo(hub_.dovaHasGoogleCalendar()));
-  info.emplace_back("dovaHasOutlookCalendar", yesNo(hub_.dovaHasOutlookCalendar()));
+  info.emplace_back("deviceInfo", context_.deviceInventoryDescription());
+  info.emplace_back("isLoggedInWithVoduzo", yesNo(context_.isLoggedInWithVoduzo()));
+  info.emplace_back("isLoggedInWithGoogle", yesNo(context_.isLoggedInWithGoogle()));
+  info.emplace_back("isLoggedInWithOutlook", yesNo(context_.isLoggedInWithOutlook()));
+  info.emplace_back("hasDovaCalendar", yesNo(context_.hasDovaCalendar()));
+  info.emplace_back("dovaHasGoogleCalendar", yesNo(context_.dovaHasGoogleCalendar()));
+  info.emplace_back("dovaHasOutlookCalendar", yesNo(context_.dovaHasOutlookCalendar()));
   return info;
 }
 
@@ -170,7 +169,7 @@ std::vector<std::string> JMRoomDaemonLinkAssembler::existingLogItems(int32_t mas
 }
 
 std::optional<std::string> JMRoomDaemonLinkAssembler::roomAbbreviatedName() {
-  JPRoomDataHelper* data = roomData(hub_);
+  JPRoomDataHelper* data = roomData(context_);
   return data ? data->getRoomAbbreviatedName() : std::nullopt;
 }
 
@@ -180,7 +179,9 @@ bool JMRoomDaemonLinkAssembler::sendReport(const JRProblemReport& report, std::o
                                       report.attachments, &requestId);
 }
 
-std::string JMRoomDaemonLinkAssembler::temporaryFolder() { return platform::sys::PathResolver::shared().resolve("/tmp"); }
+std::string JMRoomDaemonLinkAssembler::temporaryFolder() {
+  return platform::sys::PathResolver::shared().resolve("/tmp");
+}
 
 platform::sys::CommandRunner* JMRoomDaemonLinkAssembler::commandRunner() { return runner_.get(); }
 
@@ -198,51 +199,54 @@ void JMRoomDaemonLinkAssembler::postRestartOSNotification() {
   platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Restart_OS);
 }
 
-void JMRoomDaemonLinkAssembler::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
+void JMRoomDaemonLinkAssembler::terminateApplication() { appkit::Application::shared().terminate(&context_); }
 
 int64_t JMRoomDaemonLinkAssembler::activeMeetingId() { return JPPTUtilHelper::sharedHelper()->getActiveMeetingId(); }
 
 bool JMRoomDaemonLinkAssembler::joinMeetingWithNumber(const std::string& number) {
-  return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->joinMeetingWithNumber(number);
+  return context_.meetingStatusHelper() && context_.meetingStatusHelper()->joinMeetingWithNumber(number);
 }
 
 void JMRoomDaemonLinkAssembler::leaveMeeting() {
   if (auto* conf = JRMeetingWindowBridge::confAction()) conf->onRemoteRequestLeaveMeeting(false);
 }
 
-bool JMRoomDaemonLinkAssembler::userExists(const std::string& name) { return platform::sys::lookupUser(name).has_value(); }
+bool JMRoomDaemonLinkAssembler::userExists(const std::string& name) {
+  return platform::sys::lookupUser(name).has_value();
+}
 
 bool JMRoomDaemonLinkAssembler::isDiskEncrypted() { return JPPTUtilHelper::sharedHelper()->isDiskEncrypted(); }
 
 void JMRoomDaemonLinkAssembler::reportOSUpTime(int64_t seconds) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSUpTime(seconds);
+  if (JMRHealthReportHelper* health = context_.healthReportHelper()) health->reportOSUpTime(seconds);
 }
 
 void JMRoomDaemonLinkAssembler::reportOSAutoLoginEnable(bool enabled) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginEnable(enabled);
+  if (JMRHealthReportHelper* health = context_.healthReportHelper()) health->reportOSAutoLoginEnable(enabled);
 }
 
 void JMRoomDaemonLinkAssembler::reportOSAutoLoginUserName(const std::string& name) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginUserName(name);
+  if (JMRHealthReportHelper* health = context_.healthReportHelper()) health->reportOSAutoLoginUserName(name);
 }
 
 void JMRoomDaemonLinkAssembler::reportOSAutoLoginSupportSet(int32_t support) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAutoLoginSupportSet(support);
+  if (JMRHealthReportHelper* health = context_.healthReportHelper()) health->reportOSAutoLoginSupportSet(support);
 }
 
 void JMRoomDaemonLinkAssembler::reportOSAudioInErrorStatus(bool error) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) health->reportOSAudioInErrorStatus(error);
+  if (JMRHealthReportHelper* health = context_.healthReportHelper()) health->reportOSAudioInErrorStatus(error);
 }
 
 void JMRoomDaemonLinkAssembler::onSysteAudioFailedReportNeedsSetAutoRestart(bool needsAutoRestart, bool needsAutoLogin,
                                                                        bool needsManualRestart) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper())
+  if (JMRHealthReportHelper* health = context_.healthReportHelper())
     health->onSysteAudioFailedReportNeedsSetAutoRestart(needsAutoRestart, needsAutoLogin, needsManualRestart);
 }
 
 void JMRoomDaemonLinkAssembler::reportSelectedDeviceNames() {
-  JMRHealthReportHelper* health = hub_.healthReportHelper();
-  JPRemoteControlUtilHelper* util = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->utilHelper() : nullptr;
+  JMRHealthReportHelper* health = context_.healthReportHelper();
+  JPRemoteControlUtilHelper* util =
+      context_.remoteControlHelper() ? context_.remoteControlHelper()->utilHelper() : nullptr;
   JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
   if (!health || !devices) return;
   health->reportSelectedCameraName(devices->getSelectedCameraName().value_or(""));
@@ -259,12 +263,13 @@ std::unique_ptr<room::JRSystemAudioIssueDetection> JMRoomDaemonLinkAssembler::ma
 }
 
 void JMRoomDaemonLinkAssembler::notifyAudioTimestampIssue(int32_t type) {
-  JPComposeCmdHelper* composer = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->cmdComposer() : nullptr;
+  JPComposeCmdHelper* composer =
+      context_.remoteControlHelper() ? context_.remoteControlHelper()->cmdComposer() : nullptr;
   if (composer) composer->notifyAudioTimestampIssue(type);
 }
 
 bool JMRoomDaemonLinkAssembler::hasNoMeetingInUpcomingMinutes(int32_t minutes) {
-  JMCalendarUtilHelper* calendar = hub_.calendarUtilHelper();
+  JMCalendarUtilHelper* calendar = context_.calendarUtilHelper();
   return calendar && calendar->hasNoMeetingInUpcomingMinutes(minutes);
 }
 
@@ -275,11 +280,11 @@ void JMRoomDaemonLinkAssembler::updateDirectPresentationCode() {
 }
 
 bool JMRoomDaemonLinkAssembler::isCallingOrInCall() {
-  return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
+  return context_.sipCallHelper() && context_.sipCallHelper()->isCallingOrInCall();
 }
 
 void JMRoomDaemonLinkAssembler::queryUserPbxInfo() {
-  JRSIPRegisterMgr* registrar = hub_.sipCallHelper() ? hub_.sipCallHelper()->sipRegisteHelper() : nullptr;
+  JRSIPRegisterMgr* registrar = context_.sipCallHelper() ? context_.sipCallHelper()->sipRegisteHelper() : nullptr;
   if (registrar) registrar->queryUserPbxInfo();
 }
 

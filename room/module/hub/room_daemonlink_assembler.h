@@ -1,13 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "room/daemonlink/recycling_host.h"
 #include "room/daemonlink/send_report_host.h"
 #include "room/daemonlink/system_info_host.h"
 
-class JMRoomControlHelper;
+class JMCalendarUtilHelper;
+class JMRemoteControlHelper;
+class JMRHealthReportHelper;
+class JRMeetingStatusHelper;
 class JRRecyclingUseHelper;
+class JRSIPCallHelper;
 class JRSystemInfoHelper;
 class jLogAssistantHelper;
 namespace platform::sys {
@@ -18,12 +23,36 @@ class JRDaemonClientHost;
 class JRDaemonHelper;
 }  // namespace room
 
+// What the daemon-link assembler needs of the room: the objects its companions reach (each null
+// while it does not exist) and the sign-in and calendar facts and device inventory a problem report
+// carries. The hub is the room's one implementation; a test may give its own.
+class JMRoomDaemonLinkContext {
+ public:
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual JMRHealthReportHelper* healthReportHelper() const = 0;
+  virtual JMCalendarUtilHelper* calendarUtilHelper() const = 0;
+  virtual JRMeetingStatusHelper* meetingStatusHelper() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+
+  // The device inventory gathered afresh, as one log text.
+  virtual std::string deviceInventoryDescription() const = 0;
+  virtual bool isLoggedInWithVoduzo() const = 0;
+  virtual bool isLoggedInWithGoogle() const = 0;
+  virtual bool isLoggedInWithOutlook() const = 0;
+  virtual bool hasDovaCalendar() const = 0;
+  virtual bool dovaHasGoogleCalendar() const = 0;
+  virtual bool dovaHasOutlookCalendar() const = 0;
+
+ protected:
+  ~JMRoomDaemonLinkContext() = default;
+};
+
 // The daemon-link assembler: it makes the daemon client, nightly maintenance, the system report and
 // the log assistant, owns them and hands them out; the hub makes each at its own step and cleans
 // each up in its own order before it is dropped. It answers what the companion objects need of the
-// room from the hub's objects at the moment of each call: usage tracking, the web options, nightly
-// maintenance, the daemon client, the engine's devices and the screens, the engine's report
-// operation and the room's log collection.
+// room at the moment of each call, from its context's objects and its own: usage tracking, the web
+// options, nightly maintenance, the daemon client, the engine's devices and the screens, the
+// engine's report operation and the room's log collection.
 //
 // Links to other subsystems: the daemon client reports its connection and the daemon's answers to
 // the client host it is made with (the hub, which passes them to the health report, remote
@@ -35,7 +64,7 @@ class JRDaemonHelper;
 //   daemonLink_->releaseDaemonHelper();     // after the hub's clean-up of that object
 class JMRoomDaemonLinkAssembler final : public JRSystemInfoHost, public JRSendReportHost, public JRRecyclingHost {
  public:
-  explicit JMRoomDaemonLinkAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomDaemonLinkAssembler(JMRoomDaemonLinkContext& context);
   ~JMRoomDaemonLinkAssembler() override;
   JMRoomDaemonLinkAssembler(const JMRoomDaemonLinkAssembler&) = delete;
   JMRoomDaemonLinkAssembler& operator=(const JMRoomDaemonLinkAssembler&) = delete;
@@ -105,7 +134,7 @@ class JMRoomDaemonLinkAssembler final : public JRSystemInfoHost, public JRSendRe
   void getWebOpJRSettings() override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomDaemonLinkContext& context_;
   std::unique_ptr<platform::sys::TaskCommandRunner> runner_;
   std::unique_ptr<room::JRDaemonHelper> daemonHelper_;
   std::unique_ptr<JRRecyclingUseHelper> recyclingHelper_;

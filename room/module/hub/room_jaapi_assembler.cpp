@@ -8,11 +8,10 @@
 #include "room/controller/room_data_helper.h"
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/module/hub/assembled_object.h"
-#include "room/module/hub/room_control_helper.h"
 
 namespace pb = us::dova::virodizazare;
 
-JMRoomJAAPIAssembler::JMRoomJAAPIAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomJAAPIAssembler::JMRoomJAAPIAssembler(JMRoomJAAPIContext& context) : context_(context) {}
 
 JMRoomJAAPIAssembler::~JMRoomJAAPIAssembler() = default;
 
@@ -26,7 +25,7 @@ std::string JMRoomJAAPIAssembler::automationProcessExecutable() const {
 }
 
 bool JMRoomJAAPIAssembler::getJaapiOption(JRJAAPIOption& option) {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
   pb::JAAPIOptionUpdateNOT record;
   if (!data || !data->getJaapiOption(&record)) return false;
@@ -40,47 +39,47 @@ bool JMRoomJAAPIAssembler::getJaapiOption(JRJAAPIOption& option) {
 }
 
 Kit::CSensitiveString JMRoomJAAPIAssembler::localToken() const {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
   return data ? data->localToken() : Kit::CSensitiveString();
 }
 
 bool JMRoomJAAPIAssembler::hasControllerConnected() const {
-  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasControllerConnected();
+  return context_.remoteControlHelper() && context_.remoteControlHelper()->hasControllerConnected();
 }
 
 bool JMRoomJAAPIAssembler::hasAutomationControllerConnected() const {
-  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasAutomationControllerConnected();
+  return context_.remoteControlHelper() && context_.remoteControlHelper()->hasAutomationControllerConnected();
 }
 
 void JMRoomJAAPIAssembler::notifyJAAPIOptionUpdate() {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr) composer->notifyJAAPIOptionUpdate(nullptr);
 }
 
 void JMRoomJAAPIAssembler::notifyOtherDeviceLogin(int32_t newType, int32_t socketType) {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr) {
     composer->notifyOtherDeviceLogin(newType, nullptr, socketType);
   }
 }
 
 void JMRoomJAAPIAssembler::clearConnectedConnections(int32_t type) {
-  if (JMRemoteControlHelper* link = hub_.remoteControlHelper()) link->clearConnectedConnections(type);
+  if (JMRemoteControlHelper* link = context_.remoteControlHelper()) link->clearConnectedConnections(type);
 }
 
 void JMRoomJAAPIAssembler::copyAutomationControllerFeatures() {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   if (link && link->jrcFeatureListHelper()) link->jrcFeatureListHelper()->setValue(link->jraFeatureListHelper());
 }
 
-void JMRoomJAAPIAssembler::onAutomationControllerConnected() { hub_.onAutomationControllerConnected(); }
+void JMRoomJAAPIAssembler::onAutomationControllerConnected() { context_.onAutomationControllerConnected(); }
 
-void JMRoomJAAPIAssembler::onAutomationControllerDisconnected() { hub_.onAutomationControllerDisconnected(); }
+void JMRoomJAAPIAssembler::onAutomationControllerDisconnected() { context_.onAutomationControllerDisconnected(); }
 
-void JMRoomJAAPIAssembler::onAutomationControllerOnline() { hub_.onAutomationControllerOnline(); }
+void JMRoomJAAPIAssembler::onAutomationControllerOnline() { context_.onAutomationControllerOnline(); }
 
 void JMRoomJAAPIAssembler::onAutomationControllerRegisterDevice(const std::string& appVersion,
                                                            const std::string& deviceOS) {
-  hub_.onAutomationControllerRegisterDevice(appVersion, deviceOS);
+  context_.onAutomationControllerRegisterDevice(appVersion, deviceOS);
 }

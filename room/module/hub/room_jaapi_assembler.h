@@ -1,20 +1,36 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "room/daemonlink/jaapi_host.h"
 
-class JMRoomControlHelper;
+class JMRemoteControlHelper;
 class JRJAAPIHelper;
+
+// What the automation-API assembler needs of the room: the controller link (null while it does not
+// exist), and the room-wide events an automation controller's arrival, presence and departure
+// raise. The hub is the room's one implementation; a test may give its own.
+class JMRoomJAAPIContext {
+ public:
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual void onAutomationControllerConnected() = 0;
+  virtual void onAutomationControllerDisconnected() = 0;
+  virtual void onAutomationControllerOnline() = 0;
+  virtual void onAutomationControllerRegisterDevice(const std::string& appVersion, const std::string& deviceOS) = 0;
+
+ protected:
+  ~JMRoomJAAPIContext() = default;
+};
 
 // The automation-API assembler: it makes the automation-API object with this host, owns it and
 // hands it out; the hub makes it at its step and cleans it up before it is dropped. It answers what
-// the object needs of the room from the hub's objects at the moment of each call: the controller
-// link's room data, connections and notifications, and the hub's automation-controller events. The
+// the object needs of the room from its context at the moment of each call: the controller link's
+// room data, connections and notifications, and the room's automation-controller events. The
 // program lies beside the host's executable.
 class JMRoomJAAPIAssembler final : public JRJAAPIHost {
  public:
-  explicit JMRoomJAAPIAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomJAAPIAssembler(JMRoomJAAPIContext& context);
   ~JMRoomJAAPIAssembler() override;
   JMRoomJAAPIAssembler(const JMRoomJAAPIAssembler&) = delete;
   JMRoomJAAPIAssembler& operator=(const JMRoomJAAPIAssembler&) = delete;
@@ -40,6 +56,6 @@ class JMRoomJAAPIAssembler final : public JRJAAPIHost {
   void onAutomationControllerRegisterDevice(const std::string& appVersion, const std::string& deviceOS) override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomJAAPIContext& context_;
   std::unique_ptr<JRJAAPIHelper> jaapiHelper_;
 };

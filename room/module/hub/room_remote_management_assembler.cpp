@@ -28,7 +28,6 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/operations/operations_objects.h"
@@ -46,7 +45,8 @@ platform::Value optionValue(const std::optional<std::string>& value) {
 
 }  // namespace
 
-JMRoomRemoteManagementAssembler::JMRoomRemoteManagementAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomRemoteManagementAssembler::JMRoomRemoteManagementAssembler(JMRoomRemoteManagementContext& context)
+    : context_(context) {}
 
 JMRoomRemoteManagementAssembler::~JMRoomRemoteManagementAssembler() = default;
 
@@ -57,13 +57,13 @@ void JMRoomRemoteManagementAssembler::createRemoteManagementHelper() {
 void JMRoomRemoteManagementAssembler::releaseRemoteManagementHelper() { remoteManagementHelper_.reset(); }
 
 bool JMRoomRemoteManagementAssembler::isEnteringOrEnteredMeeting() const {
-  return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->isEnteringOrEnteredMeeting();
+  return context_.meetingStatusHelper() && context_.meetingStatusHelper()->isEnteringOrEnteredMeeting();
 }
 
 bool JMRoomRemoteManagementAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 
 bool JMRoomRemoteManagementAssembler::isSIPCallingOrInCall() const {
-  return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
+  return context_.sipCallHelper() && context_.sipCallHelper()->isCallingOrInCall();
 }
 
 bool JMRoomRemoteManagementAssembler::isInMeeting() const {
@@ -76,20 +76,20 @@ std::string JMRoomRemoteManagementAssembler::meetingWindowMeetingNumber() const 
   return data ? data->getMeetingNumber().value_or("") : std::string();
 }
 
-bool JMRoomRemoteManagementAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
-bool JMRoomRemoteManagementAssembler::isEnteringMeeting() const { return hub_.isEnteringMeeting(); }
+bool JMRoomRemoteManagementAssembler::isMeetingInProgress() const { return context_.isMeetingInProgress(); }
+bool JMRoomRemoteManagementAssembler::isEnteringMeeting() const { return context_.isEnteringMeeting(); }
 
 bool JMRoomRemoteManagementAssembler::isCalendarBusy() const {
-  return hub_.calendarUtilHelper() && hub_.calendarUtilHelper()->isCalendarBusy();
+  return context_.calendarUtilHelper() && context_.calendarUtilHelper()->isCalendarBusy();
 }
 
 bool JMRoomRemoteManagementAssembler::joinMeetingWithNumber(uint64_t meetingNumber, const Kit::CSensitiveString& password) {
-  return hub_.meetingStatusHelper() &&
-         hub_.meetingStatusHelper()->joinMeetingWithNumber(meetingNumber, password.copyText());
+  return context_.meetingStatusHelper() &&
+         context_.meetingStatusHelper()->joinMeetingWithNumber(meetingNumber, password.copyText());
 }
 
 bool JMRoomRemoteManagementAssembler::startInstantMeeting() {
-  return hub_.meetingStatusHelper() && hub_.meetingStatusHelper()->startInstantMeeting();
+  return context_.meetingStatusHelper() && context_.meetingStatusHelper()->startInstantMeeting();
 }
 
 void JMRoomRemoteManagementAssembler::goingToBeNormalMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting) {
@@ -104,21 +104,21 @@ void JMRoomRemoteManagementAssembler::startInstantMeetingForInvitation() {
 }
 
 void JMRoomRemoteManagementAssembler::startVideoWithUserById(const std::string& userID) {
-  if (JMDovaIMDataMgr* im = hub_.dovaIMDataMgr()) im->startVideoWithUserById(userID);
+  if (JMDovaIMDataMgr* im = context_.dovaIMDataMgr()) im->startVideoWithUserById(userID);
 }
 
 bool JMRoomRemoteManagementAssembler::startScheduleDovaMeetingFromWeb(const std::string& title, uint64_t startTime,
                                                                  int32_t duration, const std::string& meetingPassword,
                                                                  int64_t meetingOption) {
-  return hub_.meetingScheduler() && hub_.meetingScheduler()->startScheduleDovaMeetingFromWebWithTitle(
+  return context_.meetingScheduler() && context_.meetingScheduler()->startScheduleDovaMeetingFromWebWithTitle(
                                         title, startTime, duration, meetingPassword, meetingOption);
 }
 
 bool JMRoomRemoteManagementAssembler::startCancelDovaMeetingFromWeb(const std::string& title,
                                                                const std::string& meetingNumber, uint64_t startTime,
                                                                int32_t duration) {
-  return hub_.meetingScheduler() &&
-         hub_.meetingScheduler()->startCancelDovaMeetingFromWebWithTitle(title, meetingNumber, startTime, duration);
+  return context_.meetingScheduler() &&
+         context_.meetingScheduler()->startCancelDovaMeetingFromWebWithTitle(title, meetingNumber, startTime, duration);
 }
 
 void JMRoomRemoteManagementAssembler::onRemoteRequestLeaveMeeting(bool endMeeting) {
@@ -145,34 +145,34 @@ void JMRoomRemoteManagementAssembler::directPresentationStartedByWebNotification
 }
 
 void JMRoomRemoteManagementAssembler::refreshCalendarListFromPageEvent(double now) {
-  if (JMCalendarUtilHelper* calendar = hub_.calendarUtilHelper()) {
+  if (JMCalendarUtilHelper* calendar = context_.calendarUtilHelper()) {
     calendar->refreshCalendarList();
     calendar->setLastTimePageEventRefreshCalendarList(now);
   }
 }
 
 void JMRoomRemoteManagementAssembler::notifyWebSettingsUpdated(const std::string& data, int32_t type) {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr)
     composer->notifyWebSettingsUpdated(data, type);
 }
 
 void JMRoomRemoteManagementAssembler::notifyPTGenericSettings() {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr) composer->notifyPTGenericSettings();
 }
 
 void JMRoomRemoteManagementAssembler::notifyUploadingJRLogs(const std::optional<std::string>& email,
                                                        const std::string& title, const std::string& body,
                                                        const std::string& caseID, int32_t type) {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   if (JPComposeCmdHelper* composer = link ? link->cmdComposer() : nullptr) {
     composer->notifyUploadingJRLogsNotify(email, title, body, caseID, type);
   }
 }
 
 void JMRoomRemoteManagementAssembler::adjustMediaDevice(const room::operations::JRWebDeviceSetting& s) {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   JPRemoteControlUtilHelper* utility = link ? link->utilHelper() : nullptr;
   if (room::JPRoomDeviceHelper* devices = utility ? utility->deviceHelper() : nullptr) {
     devices->adjustMediaDevice(1, s.deviceID, s.deviceName, s.deviceAliasName, s.deviceType, s.operationType, s.volume,
@@ -185,7 +185,7 @@ room::operations::JRProblemReportTexts JMRoomRemoteManagementAssembler::problemR
     const std::optional<std::string>& problemDetail) {
   // The room's version, the controller's, the room's e-mail and short name come from the controller
   // link's room data; the portal's subject is not used.
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
   using Text = JPProblemReportHelperWrapper::Text;
   const Text shortName = data ? data->getRoomAbbreviatedName() : std::nullopt;
@@ -201,7 +201,7 @@ room::operations::JRProblemReportTexts JMRoomRemoteManagementAssembler::problemR
 
 bool JMRoomRemoteManagementAssembler::uploadDovaLogs(const std::string& email, const std::string& title,
                                                 const std::string& body, const std::string& caseID, int32_t type) {
-  JMRemoteControlHelper* link = hub_.remoteControlHelper();
+  JMRemoteControlHelper* link = context_.remoteControlHelper();
   JPRemoteControlUtilHelper* utility = link ? link->utilHelper() : nullptr;
   // The portal's report flushes the logs first, as a controller's does, so the report holds what the
   // log assistant still held; the report's own result is logged once it has run.
@@ -211,7 +211,7 @@ bool JMRoomRemoteManagementAssembler::uploadDovaLogs(const std::string& email, c
 }
 
 bool JMRoomRemoteManagementAssembler::isDaemonConnectionVerified() const {
-  return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
+  return context_.daemonHelper() && context_.daemonHelper()->isConnecionVerified();
 }
 
 bool JMRoomRemoteManagementAssembler::isDiskEncrypted() { return util()->isDiskEncrypted(); }
@@ -238,62 +238,62 @@ std::optional<std::string> JMRoomRemoteManagementAssembler::applicationSupportFo
 bool JMRoomRemoteManagementAssembler::enableAutoLoginByDaemon(const std::string& userName,
                                                          const Kit::CSensitiveString& password,
                                                          const std::optional<std::string>& passwordFilePath) {
-  return hub_.daemonHelper() &&
-         hub_.daemonHelper()->enableAutoLoginByDaemon(userName, password.copyText(), passwordFilePath.value_or(""));
+  return context_.daemonHelper() &&
+         context_.daemonHelper()->enableAutoLoginByDaemon(userName, password.copyText(), passwordFilePath.value_or(""));
 }
 
 bool JMRoomRemoteManagementAssembler::disableAutoLoginByDaemon() {
-  return hub_.daemonHelper() && hub_.daemonHelper()->disableAutoLoginByDeamon();
+  return context_.daemonHelper() && context_.daemonHelper()->disableAutoLoginByDeamon();
 }
 
 void JMRoomRemoteManagementAssembler::restartJrByDaemon() {
-  if (auto* daemon = hub_.daemonHelper()) daemon->restartJrByDaemon();
+  if (auto* daemon = context_.daemonHelper()) daemon->restartJrByDaemon();
 }
 
 void JMRoomRemoteManagementAssembler::setNeedRestartJR(bool need) {
-  if (auto* daemon = hub_.daemonHelper()) daemon->setNeedRestartJR(need);
+  if (auto* daemon = context_.daemonHelper()) daemon->setNeedRestartJR(need);
 }
 
 void JMRoomRemoteManagementAssembler::postFastRecovery() {
   platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Fast_Recovery);
 }
 
-void JMRoomRemoteManagementAssembler::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
+void JMRoomRemoteManagementAssembler::terminateApplication() { appkit::Application::shared().terminate(&context_); }
 
 void JMRoomRemoteManagementAssembler::restartOSFromWeb() {
   // Nightly maintenance keeps the meeting for rejoining and restarts when the room can come back.
-  if (JRRecyclingUseHelper* maintenance = hub_.recyclingHelper()) {
+  if (JRRecyclingUseHelper* maintenance = context_.recyclingHelper()) {
     LOG_INFO_LINE << "[JMRoomRemoteManagementAssembler restartOSFromWeb], restart = " << maintenance->onWebRestartOS(true);
   }
 }
 
 void JMRoomRemoteManagementAssembler::onOperationTimeUpdated(std::shared_ptr<JROperationTime> time) {
-  if (JROperationTimeHelper* hours = hub_.operationTimeHelper()) hours->onOperationTimeUpdated(std::move(time));
+  if (JROperationTimeHelper* hours = context_.operationTimeHelper()) hours->onOperationTimeUpdated(std::move(time));
 }
 
 void JMRoomRemoteManagementAssembler::onWebOptionEnableJaapiChange(bool enable) {
-  if (JRJAAPIHelper* jaapi = hub_.jaapiHelper()) jaapi->onWebOptionEnableJaapiChange(enable);
+  if (JRJAAPIHelper* jaapi = context_.jaapiHelper()) jaapi->onWebOptionEnableJaapiChange(enable);
 }
 
 void JMRoomRemoteManagementAssembler::onWebOptionEnableSSHChange() {
-  if (JRJAAPIHelper* jaapi = hub_.jaapiHelper()) jaapi->onWebOptionEnableSSHChange();
+  if (JRJAAPIHelper* jaapi = context_.jaapiHelper()) jaapi->onWebOptionEnableSSHChange();
 }
 
 void JMRoomRemoteManagementAssembler::onWebOptionJaapiPasscodeChange() {
-  if (JRJAAPIHelper* jaapi = hub_.jaapiHelper()) jaapi->onWebOptionJaapiPasscodeChange();
+  if (JRJAAPIHelper* jaapi = context_.jaapiHelper()) jaapi->onWebOptionJaapiPasscodeChange();
 }
 
 void JMRoomRemoteManagementAssembler::onDigitalSignageOptionUpdatedWithSettings(const std::optional<std::string>& value) {
-  hub_.onDigitalSignageOptionUpdatedWithSettings(optionValue(value));
+  context_.onDigitalSignageOptionUpdatedWithSettings(optionValue(value));
 }
 
 void JMRoomRemoteManagementAssembler::onDigitalSignageOptionUpdatedWithPlaylist(const std::optional<std::string>& value) {
-  hub_.onDigitalSignageOptionUpdatedWithPlaylist(optionValue(value));
+  context_.onDigitalSignageOptionUpdatedWithPlaylist(optionValue(value));
 }
 
 void JMRoomRemoteManagementAssembler::onDigitalSignageOptionUpdatedWithSchedulelist(
     const std::optional<std::string>& value) {
-  hub_.onDigitalSignageOptionUpdatedWithSchedulelist(optionValue(value));
+  context_.onDigitalSignageOptionUpdatedWithSchedulelist(optionValue(value));
 }
 
 void JMRoomRemoteManagementAssembler::updateSecurityKey(const Kit::CSensitiveString& code,
@@ -314,12 +314,12 @@ void JMRoomRemoteManagementAssembler::onDirectShareEncryptWebOptionChanged(bool 
 }
 
 void JMRoomRemoteManagementAssembler::onUpdateRoomProfile(const platform::Value& profiles) {
-  hub_.onUpdateRoomProfile(profiles);
+  context_.onUpdateRoomProfile(profiles);
 }
 
 void JMRoomRemoteManagementAssembler::onPbxWebConfigurationUpdated(
     const std::shared_ptr<JRSIPConfiguration>& configuration) {
-  if (JRSIPCallHelper* phone = hub_.sipCallHelper()) phone->onPbxWebConfigurationUpdated(configuration);
+  if (JRSIPCallHelper* phone = context_.sipCallHelper()) phone->onPbxWebConfigurationUpdated(configuration);
 }
 
 std::string JMRoomRemoteManagementAssembler::roomAbbreviatedName() const {

@@ -4,12 +4,55 @@
 
 #include "room/operations/remote_management_host.h"
 
-class JMRoomControlHelper;
+class JMDovaIMDataMgr;
+class JMCalendarUtilHelper;
+class JMMeetingSchedule;
+class JMRemoteControlHelper;
+class JRJAAPIHelper;
+class JRMeetingStatusHelper;
+class JROperationTimeHelper;
+class JRRecyclingUseHelper;
 class JRRemoteManagementHelper;
+class JRSIPCallHelper;
+namespace platform {
+class Value;
+}
+namespace room {
+class JRDaemonHelper;
+}
+
+// What the remote-management assembler needs of the room: its meeting state, the objects the web
+// portal's requests reach (each null while it does not exist), and the room-wide events a signage
+// option or a room profile from the portal raises. The hub is the room's one implementation; a test
+// may give its own.
+class JMRoomRemoteManagementContext {
+ public:
+  virtual bool isMeetingInProgress() const = 0;
+  virtual bool isEnteringMeeting() const = 0;
+
+  virtual JRMeetingStatusHelper* meetingStatusHelper() const = 0;
+  virtual JMCalendarUtilHelper* calendarUtilHelper() const = 0;
+  virtual JMMeetingSchedule* meetingScheduler() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+  virtual JMDovaIMDataMgr* dovaIMDataMgr() const = 0;
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual room::JRDaemonHelper* daemonHelper() const = 0;
+  virtual JRRecyclingUseHelper* recyclingHelper() const = 0;
+  virtual JROperationTimeHelper* operationTimeHelper() const = 0;
+  virtual JRJAAPIHelper* jaapiHelper() const = 0;
+
+  virtual void onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings) = 0;
+  virtual void onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist) = 0;
+  virtual void onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules) = 0;
+  virtual void onUpdateRoomProfile(const platform::Value& templates) = 0;
+
+ protected:
+  ~JMRoomRemoteManagementContext() = default;
+};
 
 // The remote-management assembler: it makes the remote-management object with this host, owns it
 // and hands it out; the hub makes it at its step and cleans it up before it is dropped. It answers
-// what the web portal's intake and the remote-management object need of the room from the hub's
+// what the web portal's intake and the remote-management object need of the room from its context's
 // objects, the loader, the shared utility object and the host's meeting window (through the shared
 // UI bridge) at the moment of each call. An absent object answers as a message to nil would.
 //
@@ -18,7 +61,7 @@ class JRRemoteManagementHelper;
 // profiles), telephony (the phone system's settings) and the controller link (security key).
 class JMRoomRemoteManagementAssembler final : public room::operations::JRRemoteManagementHost {
  public:
-  explicit JMRoomRemoteManagementAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomRemoteManagementAssembler(JMRoomRemoteManagementContext& context);
   ~JMRoomRemoteManagementAssembler() override;
   JMRoomRemoteManagementAssembler(const JMRoomRemoteManagementAssembler&) = delete;
   JMRoomRemoteManagementAssembler& operator=(const JMRoomRemoteManagementAssembler&) = delete;
@@ -94,6 +137,6 @@ class JMRoomRemoteManagementAssembler final : public room::operations::JRRemoteM
   void onUpdateRoomProfile(const platform::Value& profiles) override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomRemoteManagementContext& context_;
   std::unique_ptr<JRRemoteManagementHelper> remoteManagementHelper_;
 };

@@ -17,7 +17,6 @@
 #include "room/meetings/calendar_time.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/hub/assembled_object.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/operations/digital_signage_player_link.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
@@ -32,8 +31,9 @@ int64_t epochSeconds(platform::WallTime t) {
 
 }  // namespace
 
-JMRoomSignageAssembler::JMRoomSignageAssembler(JMRoomControlHelper& hub, std::unique_ptr<JRDigitalSignagePlayerLink> player)
-    : hub_(hub), player_(std::move(player)) {
+JMRoomSignageAssembler::JMRoomSignageAssembler(JMRoomSignageContext& context,
+                                               std::unique_ptr<JRDigitalSignagePlayerLink> player)
+    : context_(context), player_(std::move(player)) {
   ROOM_CHECK(player_ != nullptr);
 }
 
@@ -55,18 +55,18 @@ std::optional<std::string> JMRoomSignageAssembler::digitalSignageOptionSchedulel
   return userProfile() ? userProfile()->getDigitalSignageOptionSchedulelist() : std::nullopt;
 }
 
-bool JMRoomSignageAssembler::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+bool JMRoomSignageAssembler::isJRDigitalSignageOnly() const { return context_.isJRDigitalSignageOnly(); }
 
 bool JMRoomSignageAssembler::isJRIdleNow() const {
-  return hub_.roomIdleStatusHelper() && hub_.roomIdleStatusHelper()->isJRIdleNow();
+  return context_.roomIdleStatusHelper() && context_.roomIdleStatusHelper()->isJRIdleNow();
 }
 
 double JMRoomSignageAssembler::idleInterval() {
-  return hub_.roomIdleStatusHelper() ? hub_.roomIdleStatusHelper()->getJRIdleInterval() : 0;
+  return context_.roomIdleStatusHelper() ? context_.roomIdleStatusHelper()->getJRIdleInterval() : 0;
 }
 
 bool JMRoomSignageAssembler::isOutOfScheduledOperationTime() const {
-  return hub_.operationTimeHelper() && hub_.operationTimeHelper()->isOutOfScheduledOperationTime();
+  return context_.operationTimeHelper() && context_.operationTimeHelper()->isOutOfScheduledOperationTime();
 }
 
 bool JMRoomSignageAssembler::isShowingSharingInstructionOnJR() const {
@@ -84,14 +84,14 @@ bool JMRoomSignageAssembler::isManualTestMicrophone() const {
   return media && media->isManualTestMicrophone();
 }
 
-bool JMRoomSignageAssembler::isShowingNetworkDiagnostic() const { return hub_.isShowingNetworkDiagnostic(); }
+bool JMRoomSignageAssembler::isShowingNetworkDiagnostic() const { return context_.isShowingNetworkDiagnostic(); }
 
 // The room application has no hidden state here: its windows are the displays' only content.
 bool JMRoomSignageAssembler::isApplicationHidden() const { return false; }
 
 std::vector<std::pair<int64_t, int64_t>> JMRoomSignageAssembler::calendarMeetingTimes() const {
   std::vector<std::pair<int64_t, int64_t>> times;
-  JMCalendarUtilHelper* calendars = hub_.calendarUtilHelper();
+  JMCalendarUtilHelper* calendars = context_.calendarUtilHelper();
   JMCalendarEngine* engine = calendars ? calendars->calendarEngine() : nullptr;
   if (!engine || !engine->calenderList()) return times;
   for (const auto& item : *engine->calenderList()) {
@@ -147,24 +147,24 @@ int32_t JMRoomSignageAssembler::getMainVideoScreenGeographicalPos() const {
 }
 
 void JMRoomSignageAssembler::dismissScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
+  if (auto* link = context_.remoteControlHelper()) link->dismissScreenSaver();
 }
 
 void JMRoomSignageAssembler::disableScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->disableScreenSaver();
+  if (auto* link = context_.remoteControlHelper()) link->disableScreenSaver();
 }
 
 void JMRoomSignageAssembler::enableScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->enableScreenSaver();
+  if (auto* link = context_.remoteControlHelper()) link->enableScreenSaver();
 }
 
 void JMRoomSignageAssembler::notifyScreenSaverAction(bool started) {
-  if (auto* link = hub_.remoteControlHelper()) link->notifyScreenSaverAction(started);
+  if (auto* link = context_.remoteControlHelper()) link->notifyScreenSaverAction(started);
 }
 
-std::string JMRoomSignageAssembler::getDisplayingRoomName() const { return hub_.getDisplayingRoomName(); }
+std::string JMRoomSignageAssembler::getDisplayingRoomName() const { return context_.getDisplayingRoomName(); }
 
-std::string JMRoomSignageAssembler::getDisplayingSharingCode() const { return hub_.getDisplayingSharingCode(); }
+std::string JMRoomSignageAssembler::getDisplayingSharingCode() const { return context_.getDisplayingSharingCode(); }
 
 std::string JMRoomSignageAssembler::getDigitalSignageJak() const {
   JPPTAppHelperAdapter* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();

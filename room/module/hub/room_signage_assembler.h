@@ -1,16 +1,40 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "room/operations/digital_signage_host.h"
 
-class JMRoomControlHelper;
+class JMCalendarUtilHelper;
+class JMRemoteControlHelper;
 class JRDigitalSignageManager;
 class JRDigitalSignagePlayerLink;
+class JROperationTimeHelper;
+class JRRoomIdleStatusHelper;
+
+// What the signage assembler needs of the room: its signage and network-diagnostic state, the
+// displayed room name and sharing code, and the objects signage reads (each null while it does not
+// exist). The hub is the room's one implementation; a test may give its own.
+class JMRoomSignageContext {
+ public:
+  virtual bool isJRDigitalSignageOnly() const = 0;
+  virtual bool isShowingNetworkDiagnostic() const = 0;
+  virtual std::string getDisplayingRoomName() const = 0;
+  virtual std::string getDisplayingSharingCode() const = 0;
+
+  virtual JRRoomIdleStatusHelper* roomIdleStatusHelper() const = 0;
+  virtual JROperationTimeHelper* operationTimeHelper() const = 0;
+  virtual JMCalendarUtilHelper* calendarUtilHelper() const = 0;
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+
+ protected:
+  ~JMRoomSignageContext() = default;
+};
 
 // The signage assembler: it makes the signage manager with its player link and this host, owns
-// them, and answers what signage needs of the room from the hub's objects, the engine adapters and
-// the user profile at the moment of each call. An absent object answers as a message to nil would.
+// them, and answers what signage needs of the room from its context's objects, the engine adapters
+// and the user profile at the moment of each call. An absent object answers as a message to nil
+// would.
 //
 // Links to other subsystems (all read at the moment of the call): operations (the idle status and
 // the operation hours), meetings (the calendar's meeting times), screens (the display count and the
@@ -23,7 +47,7 @@ class JRDigitalSignagePlayerLink;
 //   signage_->releaseManager();  // after the hub's clean-up of the manager
 class JMRoomSignageAssembler final : public room::operations::JRDigitalSignageHost {
  public:
-  JMRoomSignageAssembler(JMRoomControlHelper& hub, std::unique_ptr<JRDigitalSignagePlayerLink> player);
+  JMRoomSignageAssembler(JMRoomSignageContext& context, std::unique_ptr<JRDigitalSignagePlayerLink> player);
   ~JMRoomSignageAssembler() override;
   JMRoomSignageAssembler(const JMRoomSignageAssembler&) = delete;
   JMRoomSignageAssembler& operator=(const JMRoomSignageAssembler&) = delete;
@@ -72,7 +96,7 @@ class JMRoomSignageAssembler final : public room::operations::JRDigitalSignageHo
   std::string signagePlayerExecutable() const override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomSignageContext& context_;
   // How the manager reaches its player program; it outlives the manager.
   std::unique_ptr<JRDigitalSignagePlayerLink> player_;
   std::unique_ptr<JRDigitalSignageManager> manager_;

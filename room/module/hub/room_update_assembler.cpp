@@ -15,11 +15,10 @@
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/module/hub/assembled_object.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
 
-JMRoomUpdateAssembler::JMRoomUpdateAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomUpdateAssembler::JMRoomUpdateAssembler(JMRoomUpdateContext& context) : context_(context) {}
 
 JMRoomUpdateAssembler::~JMRoomUpdateAssembler() = default;
 
@@ -28,15 +27,15 @@ void JMRoomUpdateAssembler::createAutoUpdateHelper() { room::hub::makeOnce(autoU
 void JMRoomUpdateAssembler::releaseAutoUpdateHelper() { autoUpdateHelper_.reset(); }
 
 bool JMRoomUpdateAssembler::isConnecionVerified() {
-  return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
+  return context_.daemonHelper() && context_.daemonHelper()->isConnecionVerified();
 }
 
 bool JMRoomUpdateAssembler::updateJrByDaemon(const std::string& packagePath) {
-  return hub_.daemonHelper() && hub_.daemonHelper()->updateJrByDaemon(packagePath);
+  return context_.daemonHelper() && context_.daemonHelper()->updateJrByDaemon(packagePath);
 }
 
 void JMRoomUpdateAssembler::onUpdateStartedWithDaemon(bool withDaemon) {
-  if (auto* health = hub_.healthReportHelper()) health->onUpdateStartedWithDaemon(withDaemon);
+  if (auto* health = context_.healthReportHelper()) health->onUpdateStartedWithDaemon(withDaemon);
 }
 
 bool JMRoomUpdateAssembler::isInMeeting() { return JPLoader::sharedInstance()->isInMeeting(); }
@@ -64,7 +63,7 @@ std::string JMRoomUpdateAssembler::runningVersion() {
   return JPPTUtilHelper::sharedHelper()->getDovaVersionNumber().value_or("");
 }
 
-void JMRoomUpdateAssembler::terminateApplication() { appkit::Application::shared().terminate(&hub_); }
+void JMRoomUpdateAssembler::terminateApplication() { appkit::Application::shared().terminate(&context_); }
 
 std::string JMRoomUpdateAssembler::privateFrameworksPath() { return platform::Workspace::privateFrameworksPath(); }
 

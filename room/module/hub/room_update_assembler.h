@@ -4,17 +4,32 @@
 
 #include "room/daemonlink/auto_update_host.h"
 
-class JMRoomControlHelper;
+class JMRHealthReportHelper;
 class JRAutoUpdateHelper;
+namespace room {
+class JRDaemonHelper;
+}
+
+// What the updater's assembler needs of the room: the daemon client, through which an update is
+// installed, and the health report, which hears that one started (each null while it does not
+// exist). The hub is the room's one implementation; a test may give its own.
+class JMRoomUpdateContext {
+ public:
+  virtual room::JRDaemonHelper* daemonHelper() const = 0;
+  virtual JMRHealthReportHelper* healthReportHelper() const = 0;
+
+ protected:
+  ~JMRoomUpdateContext() = default;
+};
 
 // The updater's assembler: it makes the room's updater with this host, owns it and hands it out;
 // the hub makes it at its step and cleans it up before it is dropped. It answers what the updater
-// needs of the room from the hub's objects at the moment of each call: the daemon client (the
-// daemon link), health reporting (operations), the loader's meeting state, the engine's proxy
+// needs of the room at the moment of each call: from its context, the daemon client (the daemon
+// link) and health reporting (operations); and the loader's meeting state, the engine's proxy
 // credentials and service address, and the application's own folders.
 class JMRoomUpdateAssembler final : public JRAutoUpdateHost {
  public:
-  explicit JMRoomUpdateAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomUpdateAssembler(JMRoomUpdateContext& context);
   ~JMRoomUpdateAssembler() override;
   JMRoomUpdateAssembler(const JMRoomUpdateAssembler&) = delete;
   JMRoomUpdateAssembler& operator=(const JMRoomUpdateAssembler&) = delete;
@@ -40,6 +55,6 @@ class JMRoomUpdateAssembler final : public JRAutoUpdateHost {
   std::optional<pid_t> launchDetached(const std::vector<std::string>& argv) override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomUpdateContext& context_;
   std::unique_ptr<JRAutoUpdateHelper> autoUpdateHelper_;
 };

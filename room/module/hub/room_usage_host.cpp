@@ -12,7 +12,6 @@
 #include "room/meetings/check_in_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_objects.h"
 #include "room/usage/usage_event_center.h"
@@ -41,24 +40,24 @@ bool JMRoomUsageHost::isScheduleForLaptopShare() const { return room::hub::meeti
 
 bool JMRoomUsageHost::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
 
-bool JMRoomUsageHost::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+bool JMRoomUsageHost::isEnteringOrEnteredMeeting() const { return context_.isEnteringOrEnteredMeeting(); }
 
-bool JMRoomUsageHost::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
+bool JMRoomUsageHost::isJoinOnlyMode() const { return context_.isJoinOnlyMode(); }
 
 std::vector<std::string> JMRoomUsageHost::numbersInCalling() const {
-  return hub_.pstnCallOutHelper() ? hub_.pstnCallOutHelper()->numbersInCalling() : std::vector<std::string>{};
+  return context_.pstnCallOutHelper() ? context_.pstnCallOutHelper()->numbersInCalling() : std::vector<std::string>{};
 }
 
 std::vector<std::string> JMRoomUsageHost::numbersToCallOut() const {
   std::vector<std::string> numbers;
-  if (const PSTNCallOutHelper* phone = hub_.pstnCallOutHelper()) {
+  if (const PSTNCallOutHelper* phone = context_.pstnCallOutHelper()) {
     for (const auto& [number, name] : phone->numbersToCallOut()) numbers.push_back(number);
   }
   return numbers;
 }
 
 std::optional<int32_t> JMRoomUsageHost::calendarMeetingServiceProvider() const {
-  JPRoomDataHelper* data = hub_.remoteControlHelper() ? hub_.remoteControlHelper()->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = context_.remoteControlHelper() ? context_.remoteControlHelper()->roomDataHelpler() : nullptr;
   if (!data) return std::nullopt;
   // An item never set, or one without a third-party record, reads as service provider 0.
   return data->getMeetingItemStartFromCalendar().thirdpartymeeting().serviceprovider();
@@ -69,10 +68,10 @@ bool JMRoomUsageHost::isEnableAutoEndScheduleMeet() const {
   return profile && profile->isEnableAutoEndScheduleMeet();
 }
 
-bool JMRoomUsageHost::isUserEnableCheckIn() const { return checkInEnabled(hub_.checkInHelper()); }
+bool JMRoomUsageHost::isUserEnableCheckIn() const { return checkInEnabled(context_.checkInHelper()); }
 
 std::optional<platform::WallTime> JMRoomUsageHost::nextAutoStartMeetingStartDate() const {
-  return nextAutoStartDate(hub_.meetingAutoLauncher());
+  return nextAutoStartDate(context_.meetingAutoLauncher());
 }
 
 room::JRUsageEventCenter* boundUsageEventCenter() {
