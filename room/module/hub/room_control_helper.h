@@ -17,6 +17,12 @@
 #include "room/core/util/pt_util_helper_host.h"
 #include "room/daemonlink/daemon_client_host.h"
 #include "room/module/hub/room_hub_receiver.h"
+#include "room/module/hub/room_devices_assembler.h"
+#include "room/module/hub/room_messaging_assembler.h"
+#include "room/module/hub/room_operations_assembler.h"
+#include "room/module/hub/room_screens_assembler.h"
+#include "room/module/hub/room_telephony_assembler.h"
+#include "room/module/hub/room_touch_assembler.h"
 #include "room/module/hub/shared_host_registration.h"
 
 // The objects the hub owns; their classes live in their subsystems' folders.
@@ -121,7 +127,13 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
                             public JMRSinkLoginProtocol,
                             public room::JRDaemonClientHost,
                             public JPPTUtilHelperHost,
-                            public JPPTAppHelperAdapterHost {
+                            public JPPTAppHelperAdapterHost,
+                            public JMRoomDevicesContext,
+                            public JMRoomOperationsContext,
+                            public JMRoomScreensContext,
+                            public JMRoomTouchContext,
+                            public JMRoomTelephonyContext,
+                            public JMRoomMessagingContext {
  public:
   // Builds the object graph (init).
   JMRoomControlHelper();
