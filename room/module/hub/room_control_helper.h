@@ -17,7 +17,9 @@
 #include "room/core/util/pt_util_helper_host.h"
 #include "room/daemonlink/daemon_client_host.h"
 #include "room/module/hub/room_hub_receiver.h"
+#include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_devices_assembler.h"
+#include "room/module/hub/room_meetings_host.h"
 #include "room/module/hub/room_messaging_assembler.h"
 #include "room/module/hub/room_operations_assembler.h"
 #include "room/module/hub/room_screens_assembler.h"
@@ -133,7 +135,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
                             public JMRoomScreensContext,
                             public JMRoomTouchContext,
                             public JMRoomTelephonyContext,
-                            public JMRoomMessagingContext {
+                            public JMRoomMessagingContext,
+                            public JMRoomMeetingsContext,
+                            public JMRoomConferenceEventsContext {
  public:
   // Builds the object graph (init).
   JMRoomControlHelper();
