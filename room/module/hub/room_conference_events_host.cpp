@@ -11,8 +11,6 @@
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/messaging/im_ui_helper.h"
-#include "room/module/hub/room_control_helper.h"
-#include "room/module/hub/room_meetings_host.h"
 #include "room/operations/remote_management.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/television/meeting_list_view_controller.h"
@@ -34,14 +32,12 @@ JMRoomConferenceEventsHost& JMRoomConferenceEventsHost::shared() {
   return *host;
 }
 
-JMRoomControlHelper* JMRoomConferenceEventsHost::hub() const { return JMRoomMeetingsHost::shared().hub(); }
-
 // ---- The controller link ----
 
 namespace {
 
-JPRoomDeviceHelper* deviceHelper(JMRoomControlHelper* hub) {
-  JMRemoteControlHelper* link = hub ? hub->remoteControlHelper() : nullptr;
+JPRoomDeviceHelper* deviceHelper(JMRoomConferenceEventsContext* room) {
+  JMRemoteControlHelper* link = room ? room->remoteControlHelper() : nullptr;
   JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
   return util ? util->deviceHelper() : nullptr;
 }
@@ -49,11 +45,11 @@ JPRoomDeviceHelper* deviceHelper(JMRoomControlHelper* hub) {
 }  // namespace
 
 void JMRoomConferenceEventsHost::deviceNotifyOnConfReady() {
-  if (JPRoomDeviceHelper* devices = deviceHelper(hub())) devices->notifyOnConfReady();
+  if (JPRoomDeviceHelper* devices = deviceHelper(room_)) devices->notifyOnConfReady();
 }
 
 void JMRoomConferenceEventsHost::deviceNotifyOnConfLeave() {
-  if (JPRoomDeviceHelper* devices = deviceHelper(hub())) devices->notifyOnConfLeave();
+  if (JPRoomDeviceHelper* devices = deviceHelper(room_)) devices->notifyOnConfLeave();
 }
 
 void JMRoomConferenceEventsHost::notifyPTGenericSettings() {
@@ -69,65 +65,65 @@ void JMRoomConferenceEventsHost::notifyMeetingEndInfo(int32_t reason, const std:
 }
 
 void JMRoomConferenceEventsHost::disableScreenSaver() {
-  if (JMRemoteControlHelper* link = hub() ? hub()->remoteControlHelper() : nullptr) link->disableScreenSaver();
+  if (JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr) link->disableScreenSaver();
 }
 
 void JMRoomConferenceEventsHost::enableScreenSaver() {
-  if (JMRemoteControlHelper* link = hub() ? hub()->remoteControlHelper() : nullptr) link->enableScreenSaver();
+  if (JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr) link->enableScreenSaver();
 }
 
 void JMRoomConferenceEventsHost::roomDataNotifyOnConfLeave() {
-  JMRemoteControlHelper* link = hub() ? hub()->remoteControlHelper() : nullptr;
+  JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr;
   if (JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr) data->notifyOnConfLeave();
 }
 
 // ---- Devices ----
 
 void JMRoomConferenceEventsHost::setDeviceCallState(int32_t state) {
-  if (JRExtentionHelper* peripheral = hub() ? hub()->extentionHelper() : nullptr) peripheral->setDeviceCallState(state);
+  if (JRExtentionHelper* peripheral = room_ ? room_->extentionHelper() : nullptr) peripheral->setDeviceCallState(state);
 }
 
 void JMRoomConferenceEventsHost::muteCallControlDevice(bool mute) {
-  if (JRExtentionHelper* peripheral = hub() ? hub()->extentionHelper() : nullptr) peripheral->onMuteAudio(mute);
+  if (JRExtentionHelper* peripheral = room_ ? room_->extentionHelper() : nullptr) peripheral->onMuteAudio(mute);
 }
 
 void JMRoomConferenceEventsHost::hdmiNotifyOnConfLeave() {
-  if (JRHdmiDevicePluginHelper* card = hub() ? hub()->hdmiPluginHelper() : nullptr) card->notifyOnConfLeave();
+  if (JRHdmiDevicePluginHelper* card = room_ ? room_->hdmiPluginHelper() : nullptr) card->notifyOnConfLeave();
 }
 
 // ---- Telephony, operations, messaging, meetings ----
 
 bool JMRoomConferenceEventsHost::isInSIPCall() const {
-  JRSIPCallHelper* phone = hub() ? hub()->sipCallHelper() : nullptr;
+  JRSIPCallHelper* phone = room_ ? room_->sipCallHelper() : nullptr;
   return phone && phone->isInSIPCall();
 }
 
 void JMRoomConferenceEventsHost::hideSelfVideoForMeeting(bool hide) {
-  if (JRRemoteManagementHelper* remote = hub() ? hub()->remoteManagementHelper() : nullptr) {
+  if (JRRemoteManagementHelper* remote = room_ ? room_->remoteManagementHelper() : nullptr) {
     remote->hideSelfVideoForMeeting(hide);
   }
 }
 
-bool JMRoomConferenceEventsHost::isJRDigitalSignageOnly() const { return hub() && hub()->isJRDigitalSignageOnly(); }
+bool JMRoomConferenceEventsHost::isJRDigitalSignageOnly() const { return room_ && room_->isJRDigitalSignageOnly(); }
 
 void JMRoomConferenceEventsHost::imUINotifyOnConfLeave() {
-  if (JMIMUIHelper* im = hub() ? hub()->imUIHelper() : nullptr) im->notifyOnConfLeave();
+  if (JMIMUIHelper* im = room_ ? room_->imUIHelper() : nullptr) im->notifyOnConfLeave();
 }
 
 void JMRoomConferenceEventsHost::autoLauncherNotifyOnConfLeave() {
-  if (JRMeetingAutoLauncher* launcher = hub() ? hub()->meetingAutoLauncher() : nullptr) launcher->notifyOnConfLeave();
+  if (JRMeetingAutoLauncher* launcher = room_ ? room_->meetingAutoLauncher() : nullptr) launcher->notifyOnConfLeave();
 }
 
 // ---- Room screens ----
 
 void JMRoomConferenceEventsHost::showMeetingListView(bool show) {
-  JMRoomMainVideoController* tv = hub() ? hub()->mainVideoController() : nullptr;
+  JMRoomMainVideoController* tv = room_ ? room_->mainVideoController() : nullptr;
   if (MeetingListViewController* list = tv ? tv->meetingListViewController() : nullptr) list->wantsToShow(show);
 }
 
 void JMRoomConferenceEventsHost::showTouchMeetingFailure(int32_t errorCode, int32_t maxParticipantCount,
                                                          int32_t errorNumber) {
-  JMTouchWindowController* touch = hub() ? hub()->touchController() : nullptr;
+  JMTouchWindowController* touch = room_ ? room_->touchController() : nullptr;
   if (JMPTWarningViewController* warning = touch ? touch->warningController() : nullptr) {
     warning->showWithErrorCode(errorCode, maxParticipantCount, errorNumber);
   }

@@ -2,12 +2,43 @@
 
 #include "room/meetings/conference_events_host.h"
 
-class JMRoomControlHelper;
+class JMRemoteControlHelper;
+class JRExtentionHelper;
+class JRHdmiDevicePluginHelper;
+class JRSIPCallHelper;
+class JRRemoteManagementHelper;
+class JMIMUIHelper;
+class JRMeetingAutoLauncher;
+class JMRoomMainVideoController;
+class JMTouchWindowController;
+
+// What the conference-events host needs of the room: whether it shows signage only, and the objects
+// the conference's events go to (the controller link, the speakerphone bridge, the HDMI capture
+// monitor, the room phone, remote management, the IM UI helper, the automatic meeting starter, the
+// main television window, the touch window). The room control hub is one; a test can give a small
+// one of its own. Objects answer null while absent.
+class JMRoomConferenceEventsContext {
+ public:
+  virtual bool isJRDigitalSignageOnly() const = 0;
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual JRExtentionHelper* extentionHelper() const = 0;
+  virtual JRHdmiDevicePluginHelper* hdmiPluginHelper() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+  virtual JRRemoteManagementHelper* remoteManagementHelper() const = 0;
+  virtual JMIMUIHelper* imUIHelper() const = 0;
+  virtual JRMeetingAutoLauncher* meetingAutoLauncher() const = 0;
+  virtual JMRoomMainVideoController* mainVideoController() const = 0;
+  virtual JMTouchWindowController* touchController() const = 0;
+
+ protected:
+  ~JMRoomConferenceEventsContext() = default;
+};
 
 // What the room delegate, the waiting-for-the-host object and the loader's conference failure
-// reporter need of the room, answered from the hub's objects at the moment of each call. One instance
-// serves the process; it answers through the hub that the shared meetings host holds, so the loader's
-// reporter, which outlives the hub at shut-down, then meets a room without objects.
+// reporter need of the room, answered from its room (a context) at the moment of each call. One
+// instance serves the process; the hub makes itself its room while it exists (with the meetings
+// host's), so the loader's reporter, which outlives the hub at shut-down, then meets a room without
+// objects.
 //
 // Each call goes to its object: the controller link (its device object's conference hooks, room
 // data and composer, the screen saver), the speakerphone bridge, the HDMI capture helper, the room
@@ -17,6 +48,10 @@ class JMRoomControlHelper;
 class JMRoomConferenceEventsHost final : public room::JRConferenceEventsHost {
  public:
   static JMRoomConferenceEventsHost& shared();
+
+  // The room whose objects answer (null: none).
+  void setRoom(JMRoomConferenceEventsContext* room) { room_ = room; }
+  JMRoomConferenceEventsContext* room() const { return room_; }
 
   void deviceNotifyOnConfReady() override;
   void deviceNotifyOnConfLeave() override;
@@ -38,5 +73,5 @@ class JMRoomConferenceEventsHost final : public room::JRConferenceEventsHost {
   void showTouchMeetingFailure(int32_t errorCode, int32_t maxParticipantCount, int32_t errorNumber) override;
 
  private:
-  JMRoomControlHelper* hub() const;
+  JMRoomConferenceEventsContext* room_ = nullptr;
 };

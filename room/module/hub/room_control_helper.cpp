@@ -148,10 +148,17 @@ JMRoomControlHelper::JMRoomControlHelper()
       daemonLinkAssembler_(std::make_unique<JMRoomDaemonLinkAssembler>(*this)),
       remoteManagementAssembler_(std::make_unique<JMRoomRemoteManagementAssembler>(*this)),
       jaapiAssembler_(std::make_unique<JMRoomJAAPIAssembler>(*this)) {
-  // The meeting objects reach the room through the shared meetings host, whose room this hub is.
-  meetingsHub_.emplace(JMRoomSharedHostRegistration::of<JMRoomControlHelper>(
-      this, [] { return JMRoomMeetingsHost::shared().hub(); },
-      [](JMRoomControlHelper* hub) { JMRoomMeetingsHost::shared().setHub(hub); }));
+  // The meeting objects reach the room through the shared meetings and conference-events hosts,
+  // whose room this hub is.
+  meetingsHub_.emplace(
+      [this] {
+        JMRoomMeetingsHost::shared().setRoom(this);
+        JMRoomConferenceEventsHost::shared().setRoom(this);
+      },
+      [this] {
+        if (JMRoomMeetingsHost::shared().room() == this) JMRoomMeetingsHost::shared().setRoom(nullptr);
+        if (JMRoomConferenceEventsHost::shared().room() == this) JMRoomConferenceEventsHost::shared().setRoom(nullptr);
+      });
   createOwnTargets();
   defineFanOuts();
   wireFanOuts();

@@ -17,11 +17,19 @@
 #include "room/core/util/pt_util_helper_host.h"
 #include "room/daemonlink/daemon_client_host.h"
 #include "room/module/hub/room_conf_data_assembler.h"
+#include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_daemonlink_assembler.h"
+#include "room/module/hub/room_devices_assembler.h"
 #include "room/module/hub/room_hub_receiver.h"
 #include "room/module/hub/room_jaapi_assembler.h"
+#include "room/module/hub/room_meetings_host.h"
+#include "room/module/hub/room_messaging_assembler.h"
+#include "room/module/hub/room_operations_assembler.h"
 #include "room/module/hub/room_remote_management_assembler.h"
+#include "room/module/hub/room_screens_assembler.h"
 #include "room/module/hub/room_signage_assembler.h"
+#include "room/module/hub/room_telephony_assembler.h"
+#include "room/module/hub/room_touch_assembler.h"
 #include "room/module/hub/room_update_assembler.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/module/hub/shared_host_registration.h"
@@ -135,7 +143,15 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
                             public JMRoomJAAPIContext,
                             public JMRoomRemoteManagementContext,
                             public JMRoomSignageContext,
-                            public JMRoomUsageContext {
+                            public JMRoomUsageContext,
+                            public JMRoomDevicesContext,
+                            public JMRoomOperationsContext,
+                            public JMRoomScreensContext,
+                            public JMRoomTouchContext,
+                            public JMRoomTelephonyContext,
+                            public JMRoomMessagingContext,
+                            public JMRoomMeetingsContext,
+                            public JMRoomConferenceEventsContext {
  public:
   // Builds the object graph (init).
   JMRoomControlHelper();

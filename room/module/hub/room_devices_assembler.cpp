@@ -27,7 +27,6 @@
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
@@ -45,7 +44,7 @@ void tellSipRegistration(JRSIPCallHelper* phone) {
 
 }  // namespace
 
-JMRoomDevicesAssembler::JMRoomDevicesAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomDevicesAssembler::JMRoomDevicesAssembler(JMRoomDevicesContext& room) : room_(room) {}
 
 JMRoomDevicesAssembler::~JMRoomDevicesAssembler() { releaseAll(); }
 
@@ -90,7 +89,7 @@ void JMRoomDevicesAssembler::createRoomsProfilesHelper() { room::hub::makeOnce(r
 
 void JMRoomDevicesAssembler::releaseRoomsProfilesHelper() { roomsProfilesHelper_.reset(); }
 
-JMRemoteControlHelper* JMRoomDevicesAssembler::link() const { return hub_.remoteControlHelper(); }
+JMRemoteControlHelper* JMRoomDevicesAssembler::link() const { return room_.remoteControlHelper(); }
 
 JPComposeCmdHelper* JMRoomDevicesAssembler::composer() const { return link() ? link()->cmdComposer() : nullptr; }
 
@@ -143,7 +142,7 @@ bool JMRoomDevicesAssembler::supportsMicrophoneSAP() {
 
 bool JMRoomDevicesAssembler::isSelfVideoMirrored() { return JPPTUtilHelper::sharedHelper()->getSyncedMirrorEffectValue(); }
 int32_t JMRoomDevicesAssembler::screenCount() { return JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens(); }
-void JMRoomDevicesAssembler::onAudioDeviceUpdated() { tellSipRegistration(hub_.sipCallHelper()); }
+void JMRoomDevicesAssembler::onAudioDeviceUpdated() { tellSipRegistration(room_.sipCallHelper()); }
 bool JMRoomDevicesAssembler::updateDovaRoomsDeviceInfos() {
   auto* adapter = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return adapter && adapter->updateDovaRoomsDeviceInfos();
@@ -154,8 +153,8 @@ IKitConfMgrAPI* JMRoomDevicesAssembler::confApi() {
   return sink ? sink->GetConfAppApi() : nullptr;
 }
 
-bool JMRoomDevicesAssembler::isMeetingInProgress() { return hub_.isMeetingInProgress(); }
-bool JMRoomDevicesAssembler::isRoomLoggedOn() { return hub_.isRoomLoggedOn(); }
+bool JMRoomDevicesAssembler::isMeetingInProgress() { return room_.isMeetingInProgress(); }
+bool JMRoomDevicesAssembler::isRoomLoggedOn() { return room_.isRoomLoggedOn(); }
 bool JMRoomDevicesAssembler::isRunningAudioDiagTest() { return media().isRunningAudioDiagTest(); }
 bool JMRoomDevicesAssembler::isRinging() { return media().isRinging(); }
 bool JMRoomDevicesAssembler::isTestingMicrophone() { return media().isTestingMicrophone(); }
@@ -244,12 +243,12 @@ int32_t JMRoomDevicesAssembler::micAuthorizationStatus() {
   return access ? access->audioAuthorizeStatus() : 0;
 }
 
-bool JMRoomDevicesAssembler::isInSIPCall() { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomDevicesAssembler::isInSIPCall() { return room_.sipCallHelper() && room_.sipCallHelper()->isInSIPCall(); }
 
-bool JMRoomDevicesAssembler::isSIPCallMuted() { return hub_.sipCallHelper() && hub_.sipCallHelper()->isMuted(); }
+bool JMRoomDevicesAssembler::isSIPCallMuted() { return room_.sipCallHelper() && room_.sipCallHelper()->isMuted(); }
 
 void JMRoomDevicesAssembler::muteSIPCall(bool mute) {
-  if (auto* phone = hub_.sipCallHelper()) phone->muteCall("", mute);
+  if (auto* phone = room_.sipCallHelper()) phone->muteCall("", mute);
 }
 
 bool JMRoomDevicesAssembler::isNormalVideoMeeting() {
@@ -270,11 +269,11 @@ bool JMRoomDevicesAssembler::requestUpdateMyAudioFromPeripheral(int32_t status) 
 }
 
 void JMRoomDevicesAssembler::acceptsFirstCall() {
-  if (auto* incoming = hub_.incomingCallController()) incoming->acceptsFirstCall();
+  if (auto* incoming = room_.incomingCallController()) incoming->acceptsFirstCall();
 }
 
 void JMRoomDevicesAssembler::declinesFirstCall() {
-  if (auto* incoming = hub_.incomingCallController()) incoming->declinesFirstCall();
+  if (auto* incoming = room_.incomingCallController()) incoming->declinesFirstCall();
 }
 
 int32_t JMRoomDevicesAssembler::remoteShareInstructionType() {
@@ -315,7 +314,7 @@ bool JMRoomDevicesAssembler::isPSTNCalloutMeeting() { return room::hub::meetingI
 // ---- Others the media event hub tells ----
 
 void JMRoomDevicesAssembler::onAudioTimestampIssue(int32_t type) {
-  if (JRRecyclingUseHelper* maintenance = hub_.recyclingHelper()) maintenance->onAudioTimestampIssue(type);
+  if (JRRecyclingUseHelper* maintenance = room_.recyclingHelper()) maintenance->onAudioTimestampIssue(type);
 }
 
 void JMRoomDevicesAssembler::onCameraChangedWithResult(int32_t status) {
@@ -343,7 +342,7 @@ void JMRoomDevicesAssembler::notifyUpdateScreenPolicy() {
 }
 
 void JMRoomDevicesAssembler::updateScreensMirrorState() {
-  if (JMPDisplayUtilHelper* display = hub_.displayHelper()) display->updateScreensMirrorState();
+  if (JMPDisplayUtilHelper* display = room_.displayHelper()) display->updateScreensMirrorState();
 }
 
 void JMRoomDevicesAssembler::logRoomProfile(int32_t trigger, bool switchedToDisconnected, bool inMeeting) {

@@ -3,9 +3,9 @@
 // The devices assembler: it makes the peripheral bridge (with the HID library's environment,
 // registered for the library while the bridge lives), the microphone gain rules, the HDMI capture
 // monitor and the room profiles, owns them, and answers what they, the device manager and the
-// media event hub need of the rest of the room from the room control hub's objects at the moment of
-// each call. The hub also hands this host to the process-wide media event hub and to the device
-// objects the controller link makes.
+// media event hub need of the rest of the room from its context at the moment of each call. The hub
+// also hands this host to the process-wide media event hub and to the device objects the controller
+// link makes.
 //
 // Links to other subsystems (all read at the moment of the call): the controller link (its device
 // manager, composer and connection state), operations (warnings, the health report, idle state),
@@ -13,7 +13,7 @@
 // state, audio mute, local sharing), the screens (the main television, the sign-in button) and the
 // engine (the conference's audio API).
 //
-//   devices_ = std::make_unique<JMRoomDevicesAssembler>(hub);
+//   devices_ = std::make_unique<JMRoomDevicesAssembler>(room);
 //   devices_->createExtentionHelper();   // and each other object at the hub's step for it
 //   ...                                  // the hub passes room-wide events to the objects
 //   devices_->releaseExtentionHelper();  // after the hub's clean-up of each object
@@ -26,9 +26,16 @@
 #include "room/devices/peripherals_host.h"
 #include "room/module/hub/shared_host_registration.h"
 
-class JMRoomControlHelper;
 class JMRemoteControlHelper;
 class JPComposeCmdHelper;
+class JMRoomScreensHost;
+class JRRoomWarningsHelper;
+class JMRHealthReportHelper;
+class JMRoomMainVideoController;
+class JRSIPCallHelper;
+class JMIncomingCallViewController;
+class JRRecyclingUseHelper;
+class JMPDisplayUtilHelper;
 class JRRoomHidEnvironment;
 class JRExtentionHelper;
 class JRHdmiDevicePluginHelper;
@@ -37,11 +44,34 @@ class JRAudioSpecialProcess;
 class JRRoomsProfilesHelper;
 }  // namespace room
 
+// What the devices assembler needs of the room: room and meeting state, the screens' host (the
+// idle state) and the objects device events go to (the controller link, the room warnings, the
+// health report, the main television window, the room phone, the incoming-call cards, nightly
+// maintenance, the display object). The room control hub is one; a test can give a small one of
+// its own. Objects answer null while absent.
+class JMRoomDevicesContext {
+ public:
+  virtual bool isMeetingInProgress() const = 0;
+  virtual bool isRoomLoggedOn() const = 0;
+  virtual JMRoomScreensHost& screensHost() const = 0;
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual JRRoomWarningsHelper* roomWarningsHelper() const = 0;
+  virtual JMRHealthReportHelper* healthReportHelper() const = 0;
+  virtual JMRoomMainVideoController* mainVideoController() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+  virtual JMIncomingCallViewController* incomingCallController() const = 0;
+  virtual JRRecyclingUseHelper* recyclingHelper() const = 0;
+  virtual JMPDisplayUtilHelper* displayHelper() const = 0;
+
+ protected:
+  ~JMRoomDevicesContext() = default;
+};
+
 class JMRoomDevicesAssembler final : public room::JRDevicesHost,
                                 public room::JRAudioTestsHost,
                                 public room::JRPeripheralsHost {
  public:
-  explicit JMRoomDevicesAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomDevicesAssembler(JMRoomDevicesContext& room);
   ~JMRoomDevicesAssembler() override;
   JMRoomDevicesAssembler(const JMRoomDevicesAssembler&) = delete;
   JMRoomDevicesAssembler& operator=(const JMRoomDevicesAssembler&) = delete;
@@ -180,7 +210,7 @@ class JMRoomDevicesAssembler final : public room::JRDevicesHost,
   JMRemoteControlHelper* link() const;
   JPComposeCmdHelper* composer() const;
 
-  JMRoomControlHelper& hub_;
+  JMRoomDevicesContext& room_;
   // Declared in the order they are made; they go in the reverse order (the environment last, after
   // the HID library has been given its own back).
   std::unique_ptr<JRRoomHidEnvironment> hidEnvironment_;

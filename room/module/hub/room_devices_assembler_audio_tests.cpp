@@ -1,5 +1,5 @@
 // The audio tests' side of the room's devices host: the room's state, controllers, reports, usage
-// log and the main television screen, answered from the room control hub's objects; the health
+// log and the main television screen, answered from the assembler's context; the health
 // report and room warnings wait for room operations.
 
 #include "platform/commonkit/logging.h"
@@ -9,7 +9,6 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/devices/extention_helper.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_devices_assembler.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
@@ -25,7 +24,7 @@ room::JRUsageTrackingHelper* usage() { return room::JRUsageTrackingHelper::share
 
 }  // namespace
 
-bool JMRoomDevicesAssembler::isJRIdleNow() { return hub_.screensHost().isJRIdleNow(); }
+bool JMRoomDevicesAssembler::isJRIdleNow() { return room_.screensHost().isJRIdleNow(); }
 
 bool JMRoomDevicesAssembler::isDisableAutomaticallyAudioDiagTest() {
   const JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
@@ -37,11 +36,11 @@ void JMRoomDevicesAssembler::notifyAudioCheckupStatus() {
 }
 
 void JMRoomDevicesAssembler::reportJRAudioDiagTestResult(int32_t result) {
-  if (auto* health = hub_.healthReportHelper()) health->reportJRAudioDiagTestResult(result);
+  if (auto* health = room_.healthReportHelper()) health->reportJRAudioDiagTestResult(result);
 }
 
 void JMRoomDevicesAssembler::reportJRAudioEchoTest(int32_t echoLevel) {
-  if (auto* health = hub_.healthReportHelper()) health->reportJRAudioEchoTest(echoLevel);
+  if (auto* health = room_.healthReportHelper()) health->reportJRAudioEchoTest(echoLevel);
 }
 
 void JMRoomDevicesAssembler::logAudioAllTestStarted(int32_t trigger) {
@@ -76,17 +75,17 @@ void JMRoomDevicesAssembler::dismissScreenSaver() {
 }
 
 void JMRoomDevicesAssembler::updateLoginButton(bool inAlert) {
-  if (auto* main = hub_.mainVideoController()) main->updateLoginButton(inAlert);
+  if (auto* main = room_.mainVideoController()) main->updateLoginButton(inAlert);
 }
 
 std::optional<appkit::Rect> JMRoomDevicesAssembler::visibleExitButtonFrame() {
-  auto* main = hub_.mainVideoController();
+  auto* main = room_.mainVideoController();
   if (!main || main->isExitViroDizazareHidden()) return std::nullopt;
   return main->frameOfExitButton();
 }
 
 std::optional<appkit::Rect> JMRoomDevicesAssembler::visibleSignOutButtonFrame() {
-  auto* main = hub_.mainVideoController();
+  auto* main = room_.mainVideoController();
   if (!main || main->isSignOutViroDizazareHidden()) return std::nullopt;
   return main->frameOfSignOutButton();
 }
@@ -96,12 +95,12 @@ bool JMRoomDevicesAssembler::isDeviceMicMuted() { return micMuted(extentionHelpe
 // ---- The nightly maintenance ----
 
 bool JMRoomDevicesAssembler::isOSAutoLoginEnabled() {
-  JRRecyclingUseHelper* maintenance = hub_.recyclingHelper();
+  JRRecyclingUseHelper* maintenance = room_.recyclingHelper();
   return maintenance && maintenance->isOSAutoLoginEnabled();
 }
 
 void JMRoomDevicesAssembler::onAudioDiagTestFailed() {
-  if (JRRecyclingUseHelper* maintenance = hub_.recyclingHelper()) maintenance->onAudioDiagTestFailed();
+  if (JRRecyclingUseHelper* maintenance = room_.recyclingHelper()) maintenance->onAudioDiagTestFailed();
 }
 
 // ---- The USB speakerphone ----

@@ -1,47 +1,46 @@
 // What the media devices report to the room warnings and the health report.
 
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_devices_assembler.h"
 #include "room/operations/operations_objects.h"
 
 void JMRoomDevicesAssembler::reportDeviceNotFound(int32_t type, bool notFound) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reportDevice(type, notFound);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->reportDevice(type, notFound);
 }
 
 void JMRoomDevicesAssembler::reportDeviceSelectedRemoved(int32_t type, const std::string& defaultName) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reportDeviceSelectedRemoved(type, defaultName);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->reportDeviceSelectedRemoved(type, defaultName);
 }
 
 void JMRoomDevicesAssembler::reportErrorOfDevice(int32_t type, int32_t event) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reportErrorOfDevice(type, event);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->reportErrorOfDevice(type, event);
 }
 
 void JMRoomDevicesAssembler::reportNoCallbackOfDevice(int32_t type) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reportNoCallbackOfDevice(type);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->reportNoCallbackOfDevice(type);
 }
 
 void JMRoomDevicesAssembler::clearNoCallBackWarning(int32_t type) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->clearNoCallBackWarning(type);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->clearNoCallBackWarning(type);
 }
 
 void JMRoomDevicesAssembler::reportDeviceHasBluetoothIssue(int32_t type, bool issue) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reportDeviceHasBluetoothIssue(type, issue);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->reportDeviceHasBluetoothIssue(type, issue);
 }
 
 void JMRoomDevicesAssembler::reportRoboticAudioIssueOfDevice(int32_t type) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reportRoboticAudioIssueOfDevice(type);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->reportRoboticAudioIssueOfDevice(type);
 }
 
 void JMRoomDevicesAssembler::reportWarningUnauthorized(int32_t type) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reportWarningUnauthorized(type);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->reportWarningUnauthorized(type);
 }
 
 void JMRoomDevicesAssembler::reportAudioDiagTestStatus(bool passed) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reportAudioDiagTestStatus(passed);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->reportAudioDiagTestStatus(passed);
 }
 
 #define HEALTH_REPORT(call) \
-  if (auto* health = hub_.healthReportHelper()) health->call
+  if (auto* health = room_.healthReportHelper()) health->call
 
 void JMRoomDevicesAssembler::reportNoMicrophone(bool none) { HEALTH_REPORT(reportNoMicrophone(none)); }
 void JMRoomDevicesAssembler::reportNoSpeaker(bool none) { HEALTH_REPORT(reportNoSpeaker(none)); }

@@ -23,7 +23,6 @@
 #include "room/meetings/room_control_delegate.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/operations/remote_management.h"
 #include "room/screens/alerts/meeting_alert.h"
@@ -54,65 +53,65 @@ JMRoomMeetingsHost& JMRoomMeetingsHost::shared() {
 // ---- The meeting objects ----
 
 JRMeetingStatusHelper* JMRoomMeetingsHost::meetingStatusHelper() const {
-  return hub_ ? hub_->meetingStatusHelper() : nullptr;
+  return room_ ? room_->meetingStatusHelper() : nullptr;
 }
 JMCalendarUtilHelper* JMRoomMeetingsHost::calendarUtilHelper() const {
-  return hub_ ? hub_->calendarUtilHelper() : nullptr;
+  return room_ ? room_->calendarUtilHelper() : nullptr;
 }
-JRCheckInHelper* JMRoomMeetingsHost::checkInHelper() const { return hub_ ? hub_->checkInHelper() : nullptr; }
-JMMeetingSchedule* JMRoomMeetingsHost::meetingScheduler() const { return hub_ ? hub_->meetingScheduler() : nullptr; }
+JRCheckInHelper* JMRoomMeetingsHost::checkInHelper() const { return room_ ? room_->checkInHelper() : nullptr; }
+JMMeetingSchedule* JMRoomMeetingsHost::meetingScheduler() const { return room_ ? room_->meetingScheduler() : nullptr; }
 JRMeetingAutoLauncher* JMRoomMeetingsHost::meetingAutoLauncher() const {
-  return hub_ ? hub_->meetingAutoLauncher() : nullptr;
+  return room_ ? room_->meetingAutoLauncher() : nullptr;
 }
 
-// ---- The hub ----
+// ---- The room ----
 
 // The room data provider answers from the user profile; without the controller link the profile
 // answers directly.
 bool JMRoomMeetingsHost::dovaHasGoogleCalendar() const {
-  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
-  if (link) return hub_->dovaHasGoogleCalendar();
+  JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr;
+  if (link) return room_->dovaHasGoogleCalendar();
   return userProfile() && userProfile()->voduzoCanAccessGoogleCalendar();
 }
 
 bool JMRoomMeetingsHost::dovaHasOutlookCalendar() const {
-  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
-  if (link) return hub_->dovaHasOutlookCalendar();
+  JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr;
+  if (link) return room_->dovaHasOutlookCalendar();
   return userProfile() && userProfile()->voduzoCanAccessOutlookCalendar();
 }
 
 bool JMRoomMeetingsHost::voduzoCanAccessOutlookCalendar() const { return dovaHasOutlookCalendar(); }
 
 void JMRoomMeetingsHost::updateMeetingList() {
-  if (hub_) hub_->updateMeetingList();
+  if (room_) room_->updateMeetingList();
 }
 void JMRoomMeetingsHost::showUpcomingMeetingTime(int32_t minutes) {
-  if (hub_) hub_->showUpcomingMeetingTime(minutes);
+  if (room_) room_->showUpcomingMeetingTime(minutes);
 }
 void JMRoomMeetingsHost::hideUpcomingMeetingTime() {
-  if (hub_) hub_->hideUpcomingMeetingTime();
+  if (room_) room_->hideUpcomingMeetingTime();
 }
 void JMRoomMeetingsHost::showEndingCurrentEventTime(int32_t minutes, bool isAutoEndingMeeting) {
-  if (hub_) hub_->showEndingCurrentEventTime(minutes, isAutoEndingMeeting);
+  if (room_) room_->showEndingCurrentEventTime(minutes, isAutoEndingMeeting);
 }
 void JMRoomMeetingsHost::hideEndingCurrentEventTime() {
-  if (hub_) hub_->hideEndingCurrentEventTime();
+  if (room_) room_->hideEndingCurrentEventTime();
 }
 void JMRoomMeetingsHost::showCheckInAlert() {
-  if (hub_) hub_->showCheckInAlert();
+  if (room_) room_->showCheckInAlert();
 }
 void JMRoomMeetingsHost::hideCheckInAlert() {
-  if (hub_) hub_->hideCheckInAlert();
+  if (room_) room_->hideCheckInAlert();
 }
 void JMRoomMeetingsHost::showRoomWillBeOccupied() {
-  if (hub_) hub_->showRoomWillBeOccupied();
+  if (room_) room_->showRoomWillBeOccupied();
 }
 void JMRoomMeetingsHost::hideRoomWillBeOccupied() {
-  if (hub_) hub_->hideRoomWillBeOccupied();
+  if (room_) room_->hideRoomWillBeOccupied();
 }
 
 JMRoomPTConfUtilsHelper* JMRoomMeetingsHost::conferenceUtility() const {
-  if (JMRoomPTConfUtilsHelper* util = hub_ ? hub_->getPTConfUtil() : nullptr) return util;
+  if (JMRoomPTConfUtilsHelper* util = room_ ? room_->getPTConfUtil() : nullptr) return util;
   if (!ownConferenceUtility_) ownConferenceUtility_ = std::make_unique<JMRoomPTConfUtilsHelper>();
   return ownConferenceUtility_.get();
 }
@@ -131,21 +130,21 @@ void JMRoomMeetingsHost::closeWaitingPromoteWindow() {
 
 void JMRoomMeetingsHost::showInvalidRoomAccountWarning() {
   HOST_LOG << "showInvalidRoomAccountWarning]";
-  if (JMRoomMainVideoController* tv = hub_ ? hub_->mainVideoController() : nullptr) tv->showInvalidRoomAccountWarning();
+  if (JMRoomMainVideoController* tv = room_ ? room_->mainVideoController() : nullptr) tv->showInvalidRoomAccountWarning();
 }
 
 void JMRoomMeetingsHost::handleAutoStartMeetingAlert(int32_t phase, const std::string& title,
                                                      const std::string& startTime, int32_t remainingMinutes) {
   HOST_LOG << "handleAutoStartMeetingAlert], phase = " << phase << ", title = " << title
            << ", startTime = " << startTime << ", remainingMinutes = " << remainingMinutes;
-  if (JRMeetingAlertHelper* alert = hub_ ? hub_->meetingAlertHelper() : nullptr) {
+  if (JRMeetingAlertHelper* alert = room_ ? room_->meetingAlertHelper() : nullptr) {
     alert->handleAutoStartMeetingAlert(phase, title, startTime, remainingMinutes);
   }
 }
 
 void JMRoomMeetingsHost::updateAutoStartRemainingMinutes(int32_t minutes) {
   HOST_LOG << "updateAutoStartRemainingMinutes], minutes = " << minutes;
-  if (JRMeetingAlertHelper* alert = hub_ ? hub_->meetingAlertHelper() : nullptr) {
+  if (JRMeetingAlertHelper* alert = room_ ? room_->meetingAlertHelper() : nullptr) {
     alert->updateAutoStartRemainingMinutes(minutes);
   }
 }
@@ -225,18 +224,18 @@ JMRoomMeetingsHost::CalendarStartedMeeting JMRoomMeetingsHost::meetingItemStartF
 }
 
 bool JMRoomMeetingsHost::hasControllerConnected() const {
-  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr;
   return link && link->hasControllerConnected();
 }
 
 bool JMRoomMeetingsHost::supportsAutoStartEndMeeting() const {
-  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr;
   const JRCFeatureListHelper* features = link ? link->jrcFeatureListHelper() : nullptr;
   return features && features->supportsAutoStartEndMeeting();
 }
 
 JPRoomDataHelper* JMRoomMeetingsHost::roomData() const {
-  JMRemoteControlHelper* link = hub_ ? hub_->remoteControlHelper() : nullptr;
+  JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr;
   return link ? link->roomDataHelpler() : nullptr;
 }
 
@@ -295,35 +294,35 @@ std::string JMRoomMeetingsHost::activeMeetingPersonalLink() const {
 // ---- Telephony ----
 
 bool JMRoomMeetingsHost::isInSIPCall() const {
-  JRSIPCallHelper* phone = hub_ ? hub_->sipCallHelper() : nullptr;
+  JRSIPCallHelper* phone = room_ ? room_->sipCallHelper() : nullptr;
   return phone && phone->isInSIPCall();
 }
 void JMRoomMeetingsHost::hangupActiveCall() {
   HOST_LOG << "hangupActiveCall]";
-  if (JRSIPCallHelper* phone = hub_ ? hub_->sipCallHelper() : nullptr) phone->hangupActiveCall();
+  if (JRSIPCallHelper* phone = room_ ? room_->sipCallHelper() : nullptr) phone->hangupActiveCall();
 }
 void JMRoomMeetingsHost::notifyCallStatusUpdated() {
   HOST_LOG << "notifyCallStatusUpdated]";
-  if (PSTNCallOutHelper* callOut = hub_ ? hub_->pstnCallOutHelper() : nullptr) callOut->notifyCallStatusUpdated();
+  if (PSTNCallOutHelper* callOut = room_ ? room_->pstnCallOutHelper() : nullptr) callOut->notifyCallStatusUpdated();
 }
 void JMRoomMeetingsHost::removeCallingNumber() {
-  if (PSTNCallOutHelper* callOut = hub_ ? hub_->pstnCallOutHelper() : nullptr) callOut->removeCallingNumber();
+  if (PSTNCallOutHelper* callOut = room_ ? room_->pstnCallOutHelper() : nullptr) callOut->removeCallingNumber();
 }
 
 // ---- Remote management ----
 
 void JMRoomMeetingsHost::onScheduleMeetingResult(int32_t result) {
-  if (JRRemoteManagementHelper* remote = hub_ ? hub_->remoteManagementHelper() : nullptr) {
+  if (JRRemoteManagementHelper* remote = room_ ? room_->remoteManagementHelper() : nullptr) {
     remote->onScheduleMeetingResult(result);
   }
 }
 void JMRoomMeetingsHost::onScheduleMeetingNumberReady(const std::string& meetingNumber) {
-  if (JRRemoteManagementHelper* remote = hub_ ? hub_->remoteManagementHelper() : nullptr) {
+  if (JRRemoteManagementHelper* remote = room_ ? room_->remoteManagementHelper() : nullptr) {
     remote->onScheduleMeetingNumberReady(meetingNumber);
   }
 }
 void JMRoomMeetingsHost::onCancelMeetingResult(int32_t result) {
-  if (JRRemoteManagementHelper* remote = hub_ ? hub_->remoteManagementHelper() : nullptr) {
+  if (JRRemoteManagementHelper* remote = room_ ? room_->remoteManagementHelper() : nullptr) {
     remote->onCancelMeetingResult(result);
   }
 }

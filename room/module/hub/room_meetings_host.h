@@ -4,17 +4,57 @@
 
 #include "room/meetings/meetings_host.h"
 
-class JMRoomControlHelper;
 class JPRoomDataHelper;
 class JMRoomPTConfUtilsHelper;
 class JMRoomControlDelegate;
 class JRMeetingWaitingHelper;
+class JMRemoteControlHelper;
+class JMRoomMainVideoController;
+class JRMeetingAlertHelper;
+class JRSIPCallHelper;
+class PSTNCallOutHelper;
+class JRRemoteManagementHelper;
 namespace room {
 class JRConferenceEventsHost;
 }
 
-// What the meeting objects need of the room, answered from the hub's objects at the moment of each
-// call. One instance serves the process: the hub makes itself its room while it exists, and the
+// What the meetings host needs of the room: the meeting objects, the calendars the room's account
+// reaches, the television alerts and the meeting list the meeting objects show, the touch panel's
+// conference utility, and the objects their requests go to (the controller link, the main
+// television window, the meeting alert, the room phone, the phone dial-out, remote management). The
+// room control hub is one; a test can give a small one of its own. Objects answer null while absent.
+class JMRoomMeetingsContext {
+ public:
+  virtual JRMeetingStatusHelper* meetingStatusHelper() const = 0;
+  virtual JMCalendarUtilHelper* calendarUtilHelper() const = 0;
+  virtual JRCheckInHelper* checkInHelper() const = 0;
+  virtual JMMeetingSchedule* meetingScheduler() const = 0;
+  virtual JRMeetingAutoLauncher* meetingAutoLauncher() const = 0;
+  virtual bool dovaHasGoogleCalendar() const = 0;
+  virtual bool dovaHasOutlookCalendar() const = 0;
+  virtual void updateMeetingList() = 0;
+  virtual void showUpcomingMeetingTime(int32_t minutes) = 0;
+  virtual void hideUpcomingMeetingTime() = 0;
+  virtual void showEndingCurrentEventTime(int32_t minutes, bool isAutoEndingMeeting) = 0;
+  virtual void hideEndingCurrentEventTime() = 0;
+  virtual void showCheckInAlert() = 0;
+  virtual void hideCheckInAlert() = 0;
+  virtual void showRoomWillBeOccupied() = 0;
+  virtual void hideRoomWillBeOccupied() = 0;
+  virtual JMRoomPTConfUtilsHelper* getPTConfUtil() const = 0;
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual JMRoomMainVideoController* mainVideoController() const = 0;
+  virtual JRMeetingAlertHelper* meetingAlertHelper() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+  virtual PSTNCallOutHelper* pstnCallOutHelper() const = 0;
+  virtual JRRemoteManagementHelper* remoteManagementHelper() const = 0;
+
+ protected:
+  ~JMRoomMeetingsContext() = default;
+};
+
+// What the meeting objects need of the room, answered from its room (a context) at the moment of
+// each call. One instance serves the process: the hub makes itself its room while it exists, and the
 // loader's meeting objects (the conference status indicator, the join-conference object), which
 // outlive the hub at shut-down, keep a host that then answers as a room without objects.
 //
@@ -25,9 +65,9 @@ class JMRoomMeetingsHost final : public room::JRMeetingsHost {
  public:
   static JMRoomMeetingsHost& shared();
 
-  // The hub whose objects answer (null: none).
-  void setHub(JMRoomControlHelper* hub) { hub_ = hub; }
-  JMRoomControlHelper* hub() const { return hub_; }
+  // The room whose objects answer (null: none).
+  void setRoom(JMRoomMeetingsContext* room) { room_ = room; }
+  JMRoomMeetingsContext* room() const { return room_; }
 
   JRMeetingStatusHelper* meetingStatusHelper() const override;
   JMCalendarUtilHelper* calendarUtilHelper() const override;
@@ -104,7 +144,7 @@ class JMRoomMeetingsHost final : public room::JRMeetingsHost {
   // The controller link's room data provider (null without the link).
   JPRoomDataHelper* roomData() const;
 
-  JMRoomControlHelper* hub_ = nullptr;
+  JMRoomMeetingsContext* room_ = nullptr;
   // The meeting started from the calendar while there is no room data provider.
   CalendarStartedMeeting startedFromCalendar_;
   // The conference utility the room uses while the touch window provides none.
@@ -114,8 +154,8 @@ class JMRoomMeetingsHost final : public room::JRMeetingsHost {
 // The meetings assembler: it makes the hub's meeting objects (the meeting scheduler, the calendar
 // object, the room delegate, the meeting status, the automatic meeting starter, the check-in object
 // and the waiting-for-the-host object) with the process-wide meetings and conference-events hosts
-// passed in its constructor, owns them and hands them out. The hosts answer through the hub that the
-// shared meetings host holds as its room, so the loader's meeting objects, which outlive the hub,
+// passed in its constructor, owns them and hands them out. The hosts answer through the room they
+// hold (the hub, while it exists), so the loader's meeting objects, which outlive the hub,
 // keep theirs; the objects themselves live exactly as long as the hub's use of them.
 //
 // Links to other subsystems (through the hosts, at the moment of each call): the controller link

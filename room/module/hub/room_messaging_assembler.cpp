@@ -10,7 +10,6 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_ui_helper.h"
 #include "room/module/hub/assembled_object.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/television/main_video_controller.h"
@@ -27,7 +26,7 @@ JMPRemoteControlPTNotifyProtocol* composeObject() {
 
 #define MSG_HOST_LOG LOG_INFO_LINE << "[JMRoomMessagingAssembler "
 
-JMRoomMessagingAssembler::JMRoomMessagingAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomMessagingAssembler::JMRoomMessagingAssembler(JMRoomMessagingContext& room) : room_(room) {}
 
 JMRoomMessagingAssembler::~JMRoomMessagingAssembler() = default;
 
@@ -44,19 +43,19 @@ void JMRoomMessagingAssembler::releaseIMDataMgr() { dovaIMDataMgr_.reset(); }
 void JMRoomMessagingAssembler::releaseIMUIHelper() { imUIHelper_.reset(); }
 
 bool JMRoomMessagingAssembler::hasCmdComposer() const {
-  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->cmdComposer();
+  return room_.remoteControlHelper() && room_.remoteControlHelper()->cmdComposer();
 }
 
 void JMRoomMessagingAssembler::notifyIMBeginConnect() {
-  if (hasCmdComposer()) hub_.remoteControlHelper()->cmdComposer()->notifyIMBeginConnect();
+  if (hasCmdComposer()) room_.remoteControlHelper()->cmdComposer()->notifyIMBeginConnect();
 }
 
 void JMRoomMessagingAssembler::notifyIMConnectResult(int32_t error) {
-  if (hasCmdComposer()) hub_.remoteControlHelper()->cmdComposer()->notifyIMConnectResult(error);
+  if (hasCmdComposer()) room_.remoteControlHelper()->cmdComposer()->notifyIMConnectResult(error);
 }
 
 void JMRoomMessagingAssembler::notifyIMMyPresenceUpdate(int32_t presence, const std::optional<std::string>& message) {
-  if (hasCmdComposer()) hub_.remoteControlHelper()->cmdComposer()->notifyIMMyPresenceUpdate(presence, message);
+  if (hasCmdComposer()) room_.remoteControlHelper()->cmdComposer()->notifyIMMyPresenceUpdate(presence, message);
 }
 
 void JMRoomMessagingAssembler::notifyIMContactUpdate(const Contacts& contacts) {
@@ -82,33 +81,33 @@ void JMRoomMessagingAssembler::notifyContactListUpdated(int32_t groups, int32_t 
 // Before any controller has announced its features the room serves the dynamic contact list.
 bool JMRoomMessagingAssembler::controllersUseDynamicContactList() const {
   const JRCFeatureListHelper* list =
-      hub_.remoteControlHelper() ? hub_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
+      room_.remoteControlHelper() ? room_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
   return !list || list->initiativeIMContactMode();
 }
 
 bool JMRoomMessagingAssembler::controllersSupportBatchContactUpdate() const {
   const JRCFeatureListHelper* list =
-      hub_.remoteControlHelper() ? hub_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
+      room_.remoteControlHelper() ? room_.remoteControlHelper()->jrcFeatureListHelper() : nullptr;
   return list && list->supportsBatchIMContactUpdate();
 }
 
-bool JMRoomMessagingAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomMessagingAssembler::isMeetingInProgress() const { return room_.isMeetingInProgress(); }
 
 // The health report comes with room operations.
 void JMRoomMessagingAssembler::onXmppConnectionStatus(int32_t error) {
-  if (auto* health = hub_.healthReportHelper()) health->onXmppConnectionStatus(error);
+  if (auto* health = room_.healthReportHelper()) health->onXmppConnectionStatus(error);
 }
 
 // The main television window hands both events to its sign-in screen; a kick-out is also written
 // to the usage log as a sign-out.
 void JMRoomMessagingAssembler::onIMDisconnected() {
   MSG_HOST_LOG << "onIMDisconnected]";
-  if (JMRoomMainVideoController* tv = hub_.mainVideoController()) tv->onIMDisconnected();
+  if (JMRoomMainVideoController* tv = room_.mainVideoController()) tv->onIMDisconnected();
 }
 
 void JMRoomMessagingAssembler::onIMKickOutByOtherLogin() {
   MSG_HOST_LOG << "onIMKickOutByOtherLogin]";
-  if (JMRoomMainVideoController* tv = hub_.mainVideoController()) tv->onIMKickOutByOtherLogin();
+  if (JMRoomMainVideoController* tv = room_.mainVideoController()) tv->onIMKickOutByOtherLogin();
 }
 
 bool JMRoomMessagingAssembler::isInSIPCall() const { return JMRoomMeetingsHost::shared().isInSIPCall(); }
@@ -117,16 +116,16 @@ bool JMRoomMessagingAssembler::isInSIPCall() const { return JMRoomMeetingsHost::
 
 void JMRoomMessagingAssembler::declineAllCalls() {
   MSG_HOST_LOG << "declineAllCalls]";
-  if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->declineAllCalls();
+  if (JMIncomingCallViewController* cards = room_.incomingCallController()) cards->declineAllCalls();
 }
 
 void JMRoomMessagingAssembler::hangupActiveCall() {
   MSG_HOST_LOG << "hangupActiveCall]";
-  if (JRSIPCallHelper* phone = hub_.sipCallHelper()) phone->hangupActiveCall();
+  if (JRSIPCallHelper* phone = room_.sipCallHelper()) phone->hangupActiveCall();
 }
 
 std::string JMRoomMessagingAssembler::mainCompanyNumber() const {
-  const JRSIPCallHelper* phone = hub_.sipCallHelper();
+  const JRSIPCallHelper* phone = room_.sipCallHelper();
   const auto config = phone ? phone->sipConfiguration() : nullptr;
   const auto& pbx = config ? config->cloudPbxInfo : nullptr;
   return pbx ? pbx->mainCompanyNumber.value_or("") : std::string();
@@ -141,7 +140,7 @@ void JMRoomMessagingAssembler::stopAirPlay() { JMRoomMeetingsHost::shared().stop
 void JMRoomMessagingAssembler::hideShareInstructions() { JMRoomMeetingsHost::shared().showShareDescription(false, false); }
 
 bool JMRoomMessagingAssembler::startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) {
-  JRMeetingStatusHelper* status = hub_.meetingStatusHelper();
+  JRMeetingStatusHelper* status = room_.meetingStatusHelper();
   if (!status) return false;
   return hasVideo ? status->startVideoMeetingWithIMUsers(jids) : status->startSharingMeetingWithIMUsers(jids);
 }

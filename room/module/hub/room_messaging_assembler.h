@@ -4,20 +4,43 @@
 
 #include "room/messaging/messaging_host.h"
 
-class JMRoomControlHelper;
 class JMDovaIMDataMgr;
 class JMIMUIHelper;
+class JMRemoteControlHelper;
+class JRMeetingStatusHelper;
+class JMRHealthReportHelper;
+class JMRoomMainVideoController;
+class JMIncomingCallViewController;
+class JRSIPCallHelper;
+
+// What the messaging assembler needs of the room: meeting state and the objects messaging's notices
+// and requests go to (the controller link, the meeting status, the health report, the main
+// television window, the incoming-call cards and the room phone). The room control hub is one; a
+// test can give a small one of its own. Objects answer null while absent.
+class JMRoomMessagingContext {
+ public:
+  virtual bool isMeetingInProgress() const = 0;
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual JRMeetingStatusHelper* meetingStatusHelper() const = 0;
+  virtual JMRHealthReportHelper* healthReportHelper() const = 0;
+  virtual JMRoomMainVideoController* mainVideoController() const = 0;
+  virtual JMIncomingCallViewController* incomingCallController() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+
+ protected:
+  ~JMRoomMessagingContext() = default;
+};
 
 // The messaging assembler: it makes the IM data manager and the IM UI helper with this host, owns
 // them (each finds the other through this assembler) and answers what messaging needs of the room
-// from the hub's objects at the moment of each call. An absent object gives the interface's default.
+// from its context at the moment of each call. An absent object gives the interface's default.
 //
 // Links to other subsystems (all read at the moment of the call): the controller link (its composer
 // and feature lists, and the compose object of the shared UI bridge), meetings (the meeting status,
 // and the host's meeting window through the meetings host), telephony (the room phone and the
 // incoming-call cards), operations (the health report) and screens (the main television window).
 //
-//   messaging_ = std::make_unique<JMRoomMessagingAssembler>(hub);
+//   messaging_ = std::make_unique<JMRoomMessagingAssembler>(room);
 //   messaging_->createIMDataMgr();    // at the hub's IM manager step
 //   messaging_->createIMUIHelper();   // at the hub's IM UI helper step
 //   ...
@@ -25,7 +48,7 @@ class JMIMUIHelper;
 //   messaging_->releaseIMUIHelper();
 class JMRoomMessagingAssembler final : public room::JRMessagingHost {
  public:
-  explicit JMRoomMessagingAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomMessagingAssembler(JMRoomMessagingContext& room);
   ~JMRoomMessagingAssembler() override;
   JMRoomMessagingAssembler(const JMRoomMessagingAssembler&) = delete;
   JMRoomMessagingAssembler& operator=(const JMRoomMessagingAssembler&) = delete;
@@ -68,7 +91,7 @@ class JMRoomMessagingAssembler final : public room::JRMessagingHost {
   bool startMeetingWithIMUsers(const std::vector<std::string>& jids, bool hasVideo) override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomMessagingContext& room_;
   std::unique_ptr<JMDovaIMDataMgr> dovaIMDataMgr_;
   std::unique_ptr<JMIMUIHelper> imUIHelper_;
 };

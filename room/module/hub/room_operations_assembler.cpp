@@ -26,7 +26,6 @@
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_objects.h"
 #include "platform/system/path_resolver.h"
@@ -40,16 +39,16 @@ namespace {
 
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
 
-JPRemoteControlUtilHelper* controllerUtil(const JMRoomControlHelper& hub) {
-  return hub.remoteControlHelper() ? hub.remoteControlHelper()->utilHelper() : nullptr;
+JPRemoteControlUtilHelper* controllerUtil(const JMRoomOperationsContext& room) {
+  return room.remoteControlHelper() ? room.remoteControlHelper()->utilHelper() : nullptr;
 }
 
-JPRoomDataHelper* roomData(const JMRoomControlHelper& hub) {
-  return hub.remoteControlHelper() ? hub.remoteControlHelper()->roomDataHelpler() : nullptr;
+JPRoomDataHelper* roomData(const JMRoomOperationsContext& room) {
+  return room.remoteControlHelper() ? room.remoteControlHelper()->roomDataHelpler() : nullptr;
 }
 
-JPRoomDeviceHelper* deviceHelper(const JMRoomControlHelper& hub) {
-  JPRemoteControlUtilHelper* util = controllerUtil(hub);
+JPRoomDeviceHelper* deviceHelper(const JMRoomOperationsContext& room) {
+  JPRemoteControlUtilHelper* util = controllerUtil(room);
   return util ? util->deviceHelper() : nullptr;
 }
 
@@ -57,7 +56,7 @@ JPRoomDeviceHelper* deviceHelper(const JMRoomControlHelper& hub) {
 
 using room::hub::makeOnce;
 
-JMRoomOperationsAssembler::JMRoomOperationsAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomOperationsAssembler::JMRoomOperationsAssembler(JMRoomOperationsContext& room) : room_(room) {}
 
 JMRoomOperationsAssembler::~JMRoomOperationsAssembler() = default;
 
@@ -94,16 +93,16 @@ void JMRoomOperationsAssembler::releaseOperationTimeHelper() { operationTimeHelp
 void JMRoomOperationsAssembler::releaseGDPRHelper() { gdprHelper_.reset(); }
 void JMRoomOperationsAssembler::releaseFaceCountHelper() { faceCountHelper_.reset(); }
 
-bool JMRoomOperationsAssembler::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+bool JMRoomOperationsAssembler::isEnteringOrEnteredMeeting() const { return room_.isEnteringOrEnteredMeeting(); }
 
 bool JMRoomOperationsAssembler::isSIPCallingOrInCall() const {
-  return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
+  return room_.sipCallHelper() && room_.sipCallHelper()->isCallingOrInCall();
 }
 
 bool JMRoomOperationsAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 
 size_t JMRoomOperationsAssembler::displayingCallCount() const {
-  return hub_.incomingCallController() ? hub_.incomingCallController()->displayingCalls().size() : 0;
+  return room_.incomingCallController() ? room_.incomingCallController()->displayingCalls().size() : 0;
 }
 
 double JMRoomOperationsAssembler::idleInterval() {
@@ -115,26 +114,26 @@ std::shared_ptr<JROperationTime> JMRoomOperationsAssembler::webOperationTime() c
 }
 
 bool JMRoomOperationsAssembler::isMeetingAlertShowing() const {
-  return hub_.meetingAlertHelper() && hub_.meetingAlertHelper()->isAlertShowing();
+  return room_.meetingAlertHelper() && room_.meetingAlertHelper()->isAlertShowing();
 }
 
 // The main television window's notification centre (the check-in reminder): while it shows, the room
 // keeps its televisions on and its displays uncovered so the people in the room can check in.
 bool JMRoomOperationsAssembler::isPTNotificationShowing() const {
-  const JMRoomMainVideoController* main = hub_.mainVideoController();
+  const JMRoomMainVideoController* main = room_.mainVideoController();
   const JRPTNotificationCenterWindowController* center = main ? main->ptNotificationCenterWindowController() : nullptr;
   return center && center->isPTNotificationShowing();
 }
 
-void JMRoomOperationsAssembler::onOperationTimeStartTime() { hub_.onOperationTimeStartTime(); }
-void JMRoomOperationsAssembler::onOperationTimeEndTime() { hub_.onOperationTimeEndTime(); }
+void JMRoomOperationsAssembler::onOperationTimeStartTime() { room_.onOperationTimeStartTime(); }
+void JMRoomOperationsAssembler::onOperationTimeEndTime() { room_.onOperationTimeEndTime(); }
 
 void JMRoomOperationsAssembler::notifyEnteringIdleStatusOutofOperationTime() {
-  hub_.notifyEnteringIdleStatusOutofOperationTime();
+  room_.notifyEnteringIdleStatusOutofOperationTime();
 }
 
 void JMRoomOperationsAssembler::notifyLeavingIdleStatusOutofOperationTime() {
-  hub_.notifyLeavingIdleStatusOutofOperationTime();
+  room_.notifyLeavingIdleStatusOutofOperationTime();
 }
 
 void JMRoomOperationsAssembler::notifyOperationTimeStatusUpdated(bool shouldDimScreen) {
@@ -142,15 +141,15 @@ void JMRoomOperationsAssembler::notifyOperationTimeStatusUpdated(bool shouldDimS
 }
 
 void JMRoomOperationsAssembler::drawBlackScreens() {
-  if (auto* main = hub_.mainVideoController()) main->drawBlackScreen();
-  if (const auto* aux = hub_.auxVideoControllers()) {
+  if (auto* main = room_.mainVideoController()) main->drawBlackScreen();
+  if (const auto* aux = room_.auxVideoControllers()) {
     for (const auto& window : *aux) window->drawBlackScreen();
   }
 }
 
 void JMRoomOperationsAssembler::dismissBlackScreens() {
-  if (auto* main = hub_.mainVideoController()) main->dismissBlackScreen();
-  if (const auto* aux = hub_.auxVideoControllers()) {
+  if (auto* main = room_.mainVideoController()) main->dismissBlackScreen();
+  if (const auto* aux = room_.auxVideoControllers()) {
     for (const auto& window : *aux) window->dismissBlackScreen();
   }
 }
@@ -168,7 +167,7 @@ void JMRoomOperationsAssembler::handleAdjustScreenConfirm() {
 }
 
 bool JMRoomOperationsAssembler::wakeDisplays() {
-  JPRemoteControlUtilHelper* util = controllerUtil(hub_);
+  JPRemoteControlUtilHelper* util = controllerUtil(room_);
   JRScreenSaverHelper* saver = util ? util->screenSaverHelper() : nullptr;
   return saver && saver->wakeDisplays();
 }
@@ -194,18 +193,18 @@ void JMRoomOperationsAssembler::notifyWebComputeFaceCountResults(const std::stri
     facade->notifyWebComputeFaceCountResults(meetingId, faceCount);
 }
 
-bool JMRoomOperationsAssembler::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
+bool JMRoomOperationsAssembler::isRoomLoggedOn() const { return room_.isRoomLoggedOn(); }
 
 std::optional<Kit::CSensitiveString> JMRoomOperationsAssembler::roomPasscode() const {
   return userProfile() ? userProfile()->getRoomPasscode() : std::nullopt;
 }
 
 void JMRoomOperationsAssembler::killRoomByDaemon() {
-  if (auto* daemon = hub_.daemonHelper()) daemon->killJRByDaemon();
+  if (auto* daemon = room_.daemonHelper()) daemon->killJRByDaemon();
 }
 
 void JMRoomOperationsAssembler::cleanupAutomationAPI() {
-  if (auto* jaapi = hub_.jaapiHelper()) jaapi->cleanup();
+  if (auto* jaapi = room_.jaapiHelper()) jaapi->cleanup();
 }
 
 void JMRoomOperationsAssembler::terminateApplication() { appkit::Application::shared().terminate(nullptr); }
@@ -220,20 +219,20 @@ void JMRoomOperationsAssembler::accessibilityReadString(const std::string& text)
 
 // ---- The room warnings ----
 
-bool JMRoomOperationsAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomOperationsAssembler::isMeetingInProgress() const { return room_.isMeetingInProgress(); }
 
 // The host's meeting window shows no important room UI of its own on this platform.
 bool JMRoomOperationsAssembler::isShowingImportantRoomUI() const { return false; }
 
-bool JMRoomOperationsAssembler::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomOperationsAssembler::isInSIPCall() const { return room_.sipCallHelper() && room_.sipCallHelper()->isInSIPCall(); }
 
 bool JMRoomOperationsAssembler::existsDefaultDeviceByType(int32_t device) const {
-  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  JPRoomDeviceHelper* devices = deviceHelper(room_);
   return devices && devices->existsDefaultDeviceByType(device);
 }
 
 bool JMRoomOperationsAssembler::isSelectedAudioDeviceHealthy(bool speaker) const {
-  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  JPRoomDeviceHelper* devices = deviceHelper(room_);
   return devices && devices->isSelectedAudioDeviceHealthy(speaker ? 1 : 0);
 }
 
@@ -259,26 +258,26 @@ std::string JMRoomOperationsAssembler::contactPhoneNumber() const {
 }
 
 void JMRoomOperationsAssembler::onRoomWarningsUpdated() {
-  if (auto* main = hub_.mainVideoController()) main->onRoomWarningsUpdated();
+  if (auto* main = room_.mainVideoController()) main->onRoomWarningsUpdated();
 }
 
 void JMRoomOperationsAssembler::dismissScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
+  if (auto* link = room_.remoteControlHelper()) link->dismissScreenSaver();
 }
 
 std::optional<platform::WallTime> JMRoomOperationsAssembler::lastDateToDismissScreenSaver() const {
-  JPRemoteControlUtilHelper* util = controllerUtil(hub_);
+  JPRemoteControlUtilHelper* util = controllerUtil(room_);
   return util ? util->getLastDateToDismissScreenSaver() : std::nullopt;
 }
 
 // ---- The health report ----
 
 bool JMRoomOperationsAssembler::isDaemonConnectionVerified() const {
-  return hub_.daemonHelper() && hub_.daemonHelper()->isConnecionVerified();
+  return room_.daemonHelper() && room_.daemonHelper()->isConnecionVerified();
 }
 
 bool JMRoomOperationsAssembler::isDaemonRegistered() const {
-  return hub_.daemonHelper() && hub_.daemonHelper()->isDaemonRegistered();
+  return room_.daemonHelper() && room_.daemonHelper()->isDaemonRegistered();
 }
 
 bool JMRoomOperationsAssembler::isGuardApplicationRunning() const {
@@ -290,12 +289,12 @@ std::string JMRoomOperationsAssembler::runningVersion() const {
 }
 
 bool JMRoomOperationsAssembler::isReadyToCheckDevice() const {
-  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  JPRoomDeviceHelper* devices = deviceHelper(room_);
   return devices && devices->isReadyToCheckDevice();
 }
 
 std::optional<std::string> JMRoomOperationsAssembler::selectedDeviceName(int32_t device) const {
-  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  JPRoomDeviceHelper* devices = deviceHelper(room_);
   if (!devices) return std::nullopt;
   switch (device) {
     case 0:
@@ -310,7 +309,7 @@ std::optional<std::string> JMRoomOperationsAssembler::selectedDeviceName(int32_t
 }
 
 std::optional<JRMediaDeviceCounts> JMRoomOperationsAssembler::deviceCounts() const {
-  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  JPRoomDeviceHelper* devices = deviceHelper(room_);
   JRMediaDeviceCounts counts;
   if (!devices || !devices->getMicCount(&counts.microphones, &counts.speakers, &counts.cameras)) return std::nullopt;
   return counts;
@@ -324,11 +323,11 @@ int64_t JMRoomOperationsAssembler::osUptimeSeconds() const {
 
 // Nightly maintenance watches automatic sign-in and the system's audio.
 bool JMRoomOperationsAssembler::isOSAutoLoginEnabled() const {
-  JRRecyclingUseHelper* maintenance = hub_.recyclingHelper();
+  JRRecyclingUseHelper* maintenance = room_.recyclingHelper();
   return maintenance && maintenance->isOSAutoLoginEnabled();
 }
 bool JMRoomOperationsAssembler::isAudioIssueDetected() const {
-  JRRecyclingUseHelper* maintenance = hub_.recyclingHelper();
+  JRRecyclingUseHelper* maintenance = room_.recyclingHelper();
   auto* detector = maintenance ? maintenance->audioIssueDetector() : nullptr;
   return detector && detector->isAudioIssueDetected();
 }
@@ -343,20 +342,20 @@ void JMRoomOperationsAssembler::setDisplayUnplugReportedValue(bool value) {
 }
 
 bool JMRoomOperationsAssembler::hasControllerConnected() const {
-  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasControllerConnected();
+  return room_.remoteControlHelper() && room_.remoteControlHelper()->hasControllerConnected();
 }
 
 bool JMRoomOperationsAssembler::hasEventBoardConnected() const {
-  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasEventBoardConnected();
+  return room_.remoteControlHelper() && room_.remoteControlHelper()->hasEventBoardConnected();
 }
 
 std::string JMRoomOperationsAssembler::controllerDeviceId() const {
-  JPRoomDataHelper* data = roomData(hub_);
+  JPRoomDataHelper* data = roomData(room_);
   return data ? data->controllerDeviceId() : std::string();
 }
 
 std::string JMRoomOperationsAssembler::eventBoardDeviceId() const {
-  JPRoomDataHelper* data = roomData(hub_);
+  JPRoomDataHelper* data = roomData(room_);
   return data ? data->eventBoardDeviceId() : std::string();
 }
 
@@ -367,21 +366,21 @@ std::optional<std::string> JMRoomOperationsAssembler::jrcPowerAlertLevelSetting(
 // ---- The display object ----
 
 bool JMRoomOperationsAssembler::hasAutoReconnectingMeetingInProgress() const {
-  return hub_.hasAutoReconnectingMeetingInProgress();
+  return room_.hasAutoReconnectingMeetingInProgress();
 }
 
-void JMRoomOperationsAssembler::addAuxVideoController() { hub_.addAuxVideoController(); }
-void JMRoomOperationsAssembler::deleteAuxVideoController() { hub_.deleteAuxVideoController(); }
-void JMRoomOperationsAssembler::adjust1stScreenWindow() { hub_.adjust1stScreenWindow(); }
-void JMRoomOperationsAssembler::adjustAuxScreenWindows() { hub_.adjustAuxScreenWindows(); }
-void JMRoomOperationsAssembler::reveal2ndScreenWindow() { hub_.reveal2ndScreenWindow(); }
-void JMRoomOperationsAssembler::relayoutOtherWindows() { hub_.relayoutOtherWindows(); }
-void JMRoomOperationsAssembler::displayScreenChangedOnPT() { hub_.displayScreenChangedOnPT(); }
-void JMRoomOperationsAssembler::onScreenConfigurationChanged() { hub_.onScreenConfigurationChanged(); }
+void JMRoomOperationsAssembler::addAuxVideoController() { room_.addAuxVideoController(); }
+void JMRoomOperationsAssembler::deleteAuxVideoController() { room_.deleteAuxVideoController(); }
+void JMRoomOperationsAssembler::adjust1stScreenWindow() { room_.adjust1stScreenWindow(); }
+void JMRoomOperationsAssembler::adjustAuxScreenWindows() { room_.adjustAuxScreenWindows(); }
+void JMRoomOperationsAssembler::reveal2ndScreenWindow() { room_.reveal2ndScreenWindow(); }
+void JMRoomOperationsAssembler::relayoutOtherWindows() { room_.relayoutOtherWindows(); }
+void JMRoomOperationsAssembler::displayScreenChangedOnPT() { room_.displayScreenChangedOnPT(); }
+void JMRoomOperationsAssembler::onScreenConfigurationChanged() { room_.onScreenConfigurationChanged(); }
 
 // A selected room profile decides; without one the web settings do.
 bool JMRoomOperationsAssembler::shouldMirrorScreens() const {
-  const JRRoomsProfilesHelper* profiles = hub_.roomsProfilesHelper();
+  const JRRoomsProfilesHelper* profiles = room_.roomsProfilesHelper();
   if (profiles && profiles->currentRoomsProfile()) return profiles->shouldMirror();
   return userProfile() && userProfile()->shouldMirrorScreens();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "room/operations/operations_host.h"
 #include "room/operations/display_util_helper.h"
@@ -11,19 +12,69 @@ namespace platform {
 class ScreenSaver;
 }
 
-class JMRoomControlHelper;
 class JMPPasscodeWarning;
 class JRDovaScreensHelper;
 class JROperationTimeHelper;
 class JRRoomIdleStatusHelper;
 class JRGDPRHelper;
 class JRFaceCountHelper;
+class JMRemoteControlHelper;
+class JMRoomMainVideoController;
+class JMRoomAuxVideoController;
+class JRMeetingAlertHelper;
+class JMIncomingCallViewController;
+class JRSIPCallHelper;
+class JRJAAPIHelper;
+class JRRecyclingUseHelper;
+namespace room {
+class JRDaemonHelper;
+class JRRoomsProfilesHelper;
+}  // namespace room
+
+// What the room-operations assembler needs of the room: meeting state, the room's steps at the
+// start and end of its operation hours and when it changes screens, the television windows, and
+// the objects the operations objects ask and tell (the controller link, the meeting alert, the
+// incoming-call cards, the room phone, the daemon link, the automation API, nightly maintenance,
+// the room profiles). The room control hub is one; a test can give a small one of its own.
+// Objects answer null while absent.
+class JMRoomOperationsContext {
+ public:
+  virtual bool isMeetingInProgress() const = 0;
+  virtual bool isEnteringOrEnteredMeeting() const = 0;
+  virtual bool hasAutoReconnectingMeetingInProgress() const = 0;
+  virtual bool isRoomLoggedOn() const = 0;
+  virtual void onOperationTimeStartTime() = 0;
+  virtual void onOperationTimeEndTime() = 0;
+  virtual void notifyEnteringIdleStatusOutofOperationTime() = 0;
+  virtual void notifyLeavingIdleStatusOutofOperationTime() = 0;
+  virtual void onScreenConfigurationChanged() = 0;
+  virtual void addAuxVideoController() = 0;
+  virtual void deleteAuxVideoController() = 0;
+  virtual void adjust1stScreenWindow() = 0;
+  virtual void adjustAuxScreenWindows() = 0;
+  virtual void reveal2ndScreenWindow() = 0;
+  virtual void relayoutOtherWindows() = 0;
+  virtual void displayScreenChangedOnPT() = 0;
+  virtual JMRoomMainVideoController* mainVideoController() const = 0;
+  virtual const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllers() const = 0;
+  virtual JRMeetingAlertHelper* meetingAlertHelper() const = 0;
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual JMIncomingCallViewController* incomingCallController() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+  virtual room::JRDaemonHelper* daemonHelper() const = 0;
+  virtual JRJAAPIHelper* jaapiHelper() const = 0;
+  virtual JRRecyclingUseHelper* recyclingHelper() const = 0;
+  virtual room::JRRoomsProfilesHelper* roomsProfilesHelper() const = 0;
+
+ protected:
+  ~JMRoomOperationsContext() = default;
+};
 
 // The room-operations assembler: it makes the operations objects (the idle status, the passcode
 // warning, the room warnings, the display object, the screens report, the health report, the
 // operation hours, the privacy notice and the face count) with this host, owns them and hands them
 // out; the hub makes each at its own step and cleans each up in its own order before it is dropped.
-// It answers what those objects need of the room from the hub's objects and the host's meeting
+// It answers what those objects need of the room from its context and the host's meeting
 // window (through the shared UI bridge) at the moment of each call. An absent object answers as a
 // message to nil would.
 //
@@ -32,7 +83,7 @@ class JRFaceCountHelper;
 // meeting and call states), the controller link (controllers, the room data), the daemon link
 // (verification, kill and restart), devices (the selected devices) and the engine.
 //
-//   operations_ = std::make_unique<JMRoomOperationsAssembler>(hub);
+//   operations_ = std::make_unique<JMRoomOperationsAssembler>(room);
 //   operations_->createPasscodeWarning();     // at the hub's step, and so on for each object
 //   ...                                       // the hub passes room-wide events to the objects
 //   operations_->releasePasscodeWarning();    // after the hub's clean-up of that object
@@ -41,7 +92,7 @@ class JMRoomOperationsAssembler final : public room::operations::JROperationsHos
                                    public JRHealthReportHost,
                                    public JRDisplayUtilHost {
  public:
-  explicit JMRoomOperationsAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomOperationsAssembler(JMRoomOperationsContext& room);
   ~JMRoomOperationsAssembler() override;
   JMRoomOperationsAssembler(const JMRoomOperationsAssembler&) = delete;
   JMRoomOperationsAssembler& operator=(const JMRoomOperationsAssembler&) = delete;
@@ -164,7 +215,7 @@ class JMRoomOperationsAssembler final : public room::operations::JROperationsHos
   bool hasNoBuiltInDisplay() const override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomOperationsContext& room_;
   std::unique_ptr<JRRoomIdleStatusHelper> roomIdleStatusHelper_;
   std::unique_ptr<JMPPasscodeWarning> passcodeWarning_;
   std::unique_ptr<JRRoomWarningsHelper> roomWarningsHelper_;

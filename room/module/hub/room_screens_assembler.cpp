@@ -17,7 +17,6 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_alert.h"
@@ -41,9 +40,10 @@ JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUser
 
 // ---- The objects this assembler makes ----
 
-JMRoomScreensAssembler::JMRoomScreensAssembler(JMRoomControlHelper& hub, JMSignInHost& signIn)
-    : hub_(hub),
+JMRoomScreensAssembler::JMRoomScreensAssembler(JMRoomScreensContext& room, JMSignInHost& signIn)
+    : room_(room),
       signIn_(signIn),
+      mouseMoves_(room),
       auxVideoControllers_(std::make_unique<std::vector<std::unique_ptr<JMRoomAuxVideoController>>>()) {}
 
 JMRoomScreensAssembler::~JMRoomScreensAssembler() { releaseAll(); }
@@ -107,7 +107,7 @@ void JMRoomScreensAssembler::deleteAuxVideoController() {
 
 void JMRoomScreensAssembler::releaseAuxVideoControllers() { auxVideoControllers_.reset(); }
 
-void JMRoomScreensAssembler::createMouseEventHelper() { room::hub::makeOnce(mouseEventHelper_, &hub_); }
+void JMRoomScreensAssembler::createMouseEventHelper() { room::hub::makeOnce(mouseEventHelper_, &mouseMoves_); }
 
 void JMRoomScreensAssembler::releaseMouseEventHelper() { mouseEventHelper_.reset(); }
 
@@ -125,16 +125,16 @@ void JMRoomScreensAssembler::releaseMeetingTopBannerHelper() { meetingTopBannerH
 
 // ---- Room state ----
 
-bool JMRoomScreensAssembler::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
-bool JMRoomScreensAssembler::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
+bool JMRoomScreensAssembler::isRoomLoggedOn() const { return room_.isRoomLoggedOn(); }
+bool JMRoomScreensAssembler::isJoinOnlyMode() const { return room_.isJoinOnlyMode(); }
 // JRNewSetupHelper pairingCode.
 std::string JMRoomScreensAssembler::pairingCode() const {
-  const JRNewSetupHelper* setup = hub_.setupHelper();
+  const JRNewSetupHelper* setup = room_.setupHelper();
   return setup ? setup->pairingCode().value_or(std::string()) : std::string();
 }
-bool JMRoomScreensAssembler::isEnteringOrEnteredMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
-bool JMRoomScreensAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
-bool JMRoomScreensAssembler::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+bool JMRoomScreensAssembler::isEnteringOrEnteredMeeting() const { return room_.isEnteringOrEnteredMeeting(); }
+bool JMRoomScreensAssembler::isMeetingInProgress() const { return room_.isMeetingInProgress(); }
+bool JMRoomScreensAssembler::isJRDigitalSignageOnly() const { return room_.isJRDigitalSignageOnly(); }
 
 JMRoomWebOptions JMRoomScreensAssembler::webOptions() const {
   JMRoomWebOptions options;
@@ -158,7 +158,7 @@ std::optional<std::string> JMRoomScreensAssembler::controllerDevicePlatform() co
   return JPPTUtilHelper::sharedHelper()->getControllerDevicePlatform();
 }
 
-std::string JMRoomScreensAssembler::getDisplayingSharingCode() const { return hub_.getDisplayingSharingCode(); }
+std::string JMRoomScreensAssembler::getDisplayingSharingCode() const { return room_.getDisplayingSharingCode(); }
 
 // JPRoomDataHelper getRoomAbbreviatedName: the name the profile gives the room.
 std::optional<std::string> JMRoomScreensAssembler::roomAbbreviatedName() const {
@@ -183,16 +183,16 @@ bool JMRoomScreensAssembler::hasPasscode() const {
 
 // The idle-status object's answer; a room without it counts as idle.
 bool JMRoomScreensAssembler::isJRIdleNow() const {
-  return !hub_.roomIdleStatusHelper() || hub_.roomIdleStatusHelper()->isJRIdleNow();
+  return !room_.roomIdleStatusHelper() || room_.roomIdleStatusHelper()->isJRIdleNow();
 }
 
 // ---- The room phone (JRSIPCallHelper) ----
 
-bool JMRoomScreensAssembler::isInSIPCall() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomScreensAssembler::isInSIPCall() const { return room_.sipCallHelper() && room_.sipCallHelper()->isInSIPCall(); }
 bool JMRoomScreensAssembler::isSIPCallingOrInCall() const {
-  return hub_.sipCallHelper() && hub_.sipCallHelper()->isCallingOrInCall();
+  return room_.sipCallHelper() && room_.sipCallHelper()->isCallingOrInCall();
 }
-bool JMRoomScreensAssembler::isSIPMuted() const { return hub_.sipCallHelper() && hub_.sipCallHelper()->isMuted(); }
+bool JMRoomScreensAssembler::isSIPMuted() const { return room_.sipCallHelper() && room_.sipCallHelper()->isMuted(); }
 
 // ---- The host's meeting window: jmpMTData and jmRCCommonAction of the shared UI bridge ----
 // An empty slot answers as a room without the window: no screen-share client, no special meeting,
@@ -259,60 +259,60 @@ std::vector<JMRoomMeetingListItem> JMRoomScreensAssembler::todayMeetingsNotFinis
 
 // JRCheckInHelper isShouldShowCheckInAlertForCurrentMeeting.
 bool JMRoomScreensAssembler::isShouldShowCheckInAlertForCurrentMeeting() const {
-  return hub_.checkInHelper() && hub_.checkInHelper()->isShouldShowCheckInAlertForCurrentMeeting();
+  return room_.checkInHelper() && room_.checkInHelper()->isShouldShowCheckInAlertForCurrentMeeting();
 }
 
 // JRMeetingAutoLauncher willThisMeetingBeAutoStarted:.
 bool JMRoomScreensAssembler::willThisMeetingBeAutoStarted(const std::string& title) const {
-  return hub_.meetingAutoLauncher() && hub_.meetingAutoLauncher()->willThisMeetingBeAutoStarted(title);
+  return room_.meetingAutoLauncher() && room_.meetingAutoLauncher()->willThisMeetingBeAutoStarted(title);
 }
 
 // ---- Room warnings (JRRoomWarningsHelper) and the passcode prompt (JMPPasscodeWarning) ----
 
 bool JMRoomScreensAssembler::isShowingUnavailableWarnings() const {
-  return hub_.roomWarningsHelper() && hub_.roomWarningsHelper()->isShowingUnavailableWarnings();
+  return room_.roomWarningsHelper() && room_.roomWarningsHelper()->isShowingUnavailableWarnings();
 }
 void JMRoomScreensAssembler::clearAllWarningsNow(bool now) {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->clearAllWarningsNow(now);
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->clearAllWarningsNow(now);
 }
 void JMRoomScreensAssembler::reshowUnhandledWarnings() {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->reshowUnhandledWarnings();
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->reshowUnhandledWarnings();
 }
 void JMRoomScreensAssembler::refreshWarningsUiOnPageOptionUpdated() {
-  if (auto* warnings = hub_.roomWarningsHelper()) warnings->refreshWarningsUiOnPageOptionUpdated();
+  if (auto* warnings = room_.roomWarningsHelper()) warnings->refreshWarningsUiOnPageOptionUpdated();
 }
 void JMRoomScreensAssembler::showTerminateAppWarning() {
-  if (auto* prompt = hub_.passcodeWarning()) prompt->showTerminateAppWarning();
+  if (auto* prompt = room_.passcodeWarning()) prompt->showTerminateAppWarning();
 }
 void JMRoomScreensAssembler::showSignOutWarning() {
-  if (auto* prompt = hub_.passcodeWarning()) prompt->showSignOutWarning();
+  if (auto* prompt = room_.passcodeWarning()) prompt->showSignOutWarning();
 }
 void JMRoomScreensAssembler::closePasscodeWarningWindow() {
-  if (auto* prompt = hub_.passcodeWarning()) prompt->closeWarningWindow();
+  if (auto* prompt = room_.passcodeWarning()) prompt->closeWarningWindow();
 }
 bool JMRoomScreensAssembler::isPasscodeWarningWindowOpen() const {
-  return hub_.passcodeWarning() && hub_.passcodeWarning()->isWarningWindowOpen();
+  return room_.passcodeWarning() && room_.passcodeWarning()->isWarningWindowOpen();
 }
 
 // ---- Leaving the room application ----
 
-bool JMRoomScreensAssembler::killJRByDaemon() { return hub_.daemonHelper() && hub_.daemonHelper()->killJRByDaemon(); }
+bool JMRoomScreensAssembler::killJRByDaemon() { return room_.daemonHelper() && room_.daemonHelper()->killJRByDaemon(); }
 
 void JMRoomScreensAssembler::cleanupJAAPIHelper() {
-  if (hub_.jaapiHelper()) hub_.jaapiHelper()->cleanup();
+  if (room_.jaapiHelper()) room_.jaapiHelper()->cleanup();
 }
 
 // ---- The hub and its objects ----
 
-void JMRoomScreensAssembler::onDovaBoxLoginFinshed() { hub_.onDovaBoxLoginFinshed(); }
-void JMRoomScreensAssembler::onDovaBoxLogoutFinshed() { hub_.onDovaBoxLogoutFinshed(); }
-void JMRoomScreensAssembler::onDovaBoxLoginFinshedAfterDealy() { hub_.onDovaBoxLoginFinshedAfterDealy(); }
-void JMRoomScreensAssembler::onMainScreenButtonsVisibilityChanged() { hub_.onMainScreenButtonsVisibilityChanged(); }
-void JMRoomScreensAssembler::updateDigitalSignageRoomInfo() { hub_.updateDigitalSignageRoomInfo(); }
-void JMRoomScreensAssembler::updateTopBannerInfo() { hub_.updateTopBannerInfo(); }
+void JMRoomScreensAssembler::onDovaBoxLoginFinshed() { room_.onDovaBoxLoginFinshed(); }
+void JMRoomScreensAssembler::onDovaBoxLogoutFinshed() { room_.onDovaBoxLogoutFinshed(); }
+void JMRoomScreensAssembler::onDovaBoxLoginFinshedAfterDealy() { room_.onDovaBoxLoginFinshedAfterDealy(); }
+void JMRoomScreensAssembler::onMainScreenButtonsVisibilityChanged() { room_.onMainScreenButtonsVisibilityChanged(); }
+void JMRoomScreensAssembler::updateDigitalSignageRoomInfo() { room_.updateDigitalSignageRoomInfo(); }
+void JMRoomScreensAssembler::updateTopBannerInfo() { room_.updateTopBannerInfo(); }
 // JRNewSetupHelper onDovaBoxLoginFinshed.
 void JMRoomScreensAssembler::setupHelperOnDovaBoxLoginFinshed() {
-  if (auto* setup = hub_.setupHelper()) setup->onDovaBoxLoginFinshed();
+  if (auto* setup = room_.setupHelper()) setup->onDovaBoxLoginFinshed();
 }
 
 // The loader's JRDeviceAccessAuthorizationHelper onDovaBoxLoginFinshed.

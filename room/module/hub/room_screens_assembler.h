@@ -1,20 +1,69 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "room/core/room_protocols.h"
 #include "room/screens/screens_host.h"
 
-class JMRoomControlHelper;
 class JMSignInHost;
 class JMPMouseMoveEvnentHelper;
 class JRUserMutedAlertHelper;
 class JRMeetingTopBannerHelper;
+class JRNewSetupHelper;
+class JRRoomIdleStatusHelper;
+class JRSIPCallHelper;
+class JRCheckInHelper;
+class JRMeetingAutoLauncher;
+class JRRoomWarningsHelper;
+class JMPPasscodeWarning;
+class JRJAAPIHelper;
+namespace room {
+class JRDaemonHelper;
+}
+
+// What the television assembler needs of the room: room and meeting state, the room-wide steps the
+// main television starts (sign-in and sign-out finished, the main screen's buttons, the signage and
+// banner texts), where mouse movement goes, and the objects the screens ask and tell (new-room
+// setup, the idle status, the room phone, check-in, the automatic meeting starter, the warnings, the
+// passcode prompt, the daemon link, the automation API). The room control hub is one; a test can
+// give a small one of its own. Objects answer null while absent.
+class JMRoomScreensContext {
+ public:
+  virtual bool isRoomLoggedOn() const = 0;
+  virtual bool isJoinOnlyMode() const = 0;
+  virtual bool isEnteringOrEnteredMeeting() const = 0;
+  virtual bool isMeetingInProgress() const = 0;
+  virtual bool isJRDigitalSignageOnly() const = 0;
+  virtual std::string getDisplayingSharingCode() const = 0;
+  virtual void onDovaBoxLoginFinshed() = 0;
+  virtual void onDovaBoxLogoutFinshed() = 0;
+  virtual void onDovaBoxLoginFinshedAfterDealy() = 0;
+  virtual void onMainScreenButtonsVisibilityChanged() = 0;
+  virtual void updateDigitalSignageRoomInfo() = 0;
+  virtual void updateTopBannerInfo() = 0;
+  // The mouse monitor's reports.
+  virtual void onMouseStartMoving() = 0;
+  virtual void onMouseStopMoving() = 0;
+  virtual JRNewSetupHelper* setupHelper() const = 0;
+  virtual JRRoomIdleStatusHelper* roomIdleStatusHelper() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+  virtual JRCheckInHelper* checkInHelper() const = 0;
+  virtual JRMeetingAutoLauncher* meetingAutoLauncher() const = 0;
+  virtual JRRoomWarningsHelper* roomWarningsHelper() const = 0;
+  virtual JMPPasscodeWarning* passcodeWarning() const = 0;
+  virtual room::JRDaemonHelper* daemonHelper() const = 0;
+  virtual JRJAAPIHelper* jaapiHelper() const = 0;
+
+ protected:
+  ~JMRoomScreensContext() = default;
+};
 
 // The television assembler: it makes the main television window, one window per extra display, the
 // mouse-movement monitor and the alerts drawn over the televisions (the meeting alert, the muted
-// alert, the top banner), owns them, and answers what they need of the room from the hub's objects
-// at the moment of each call. An object that is absent (before its creation step or after clean-up)
+// alert, the top banner), owns them, and answers what they need of the room from its context at
+// the moment of each call. An object that is absent (before its creation step or after clean-up)
 // answers as a room without it would: no warnings, no passcode prompt, no phone call, no host
 // meeting window; an operation on it does nothing.
 //
@@ -22,17 +71,17 @@ class JRMeetingTopBannerHelper;
 // television starts sign-in with, passed in), meetings (meeting state, today's list, check-in and
 // automatic start), operations (warnings, the passcode prompt, idle state), telephony (the SIP call),
 // the daemon link (quitting through the daemon), the host's meeting window (meeting kind and sharing)
-// and the engine (web options, the account). The mouse monitor reports to the hub, which passes
-// mouse movement on to the idle status and the main television.
+// and the engine (web options, the account). The mouse monitor reports to the context (the hub,
+// which passes mouse movement on to the idle status and the main television).
 //
-//   screens_ = std::make_unique<JMRoomScreensAssembler>(hub, signInHost);
+//   screens_ = std::make_unique<JMRoomScreensAssembler>(room, signInHost);
 //   screens_->createMainVideoController();   // and each other object at the hub's step for it
 //   ...                                      // the hub passes room-wide events to the objects
 //   screens_->releaseMainVideoController();  // after the hub's clean-up of each object
 class JMRoomScreensAssembler final : public JMRoomScreensHost {
  public:
   // `signIn` is what the sign-in view on the main television starts sign-in with.
-  JMRoomScreensAssembler(JMRoomControlHelper& hub, JMSignInHost& signIn);
+  JMRoomScreensAssembler(JMRoomScreensContext& room, JMSignInHost& signIn);
   ~JMRoomScreensAssembler() override;
   JMRoomScreensAssembler(const JMRoomScreensAssembler&) = delete;
   JMRoomScreensAssembler& operator=(const JMRoomScreensAssembler&) = delete;
@@ -54,7 +103,7 @@ class JMRoomScreensAssembler final : public JMRoomScreensHost {
   }
   // Drops the extra windows, which the hub has cleaned up.
   void releaseAuxVideoControllers();
-  // The monitor reports mouse movement to the hub.
+  // The monitor reports mouse movement to the context.
   void createMouseEventHelper();
   JMPMouseMoveEvnentHelper* mouseEventHelper() const { return mouseEventHelper_.get(); }
   void releaseMouseEventHelper();
@@ -133,8 +182,20 @@ class JMRoomScreensAssembler final : public JMRoomScreensHost {
   JRMeetingAlertHelper* meetingAlertHelper() const override;
 
  private:
-  JMRoomControlHelper& hub_;
+  // Hands the mouse monitor's reports to the context.
+  class MouseMoves final : public JMPMouseMoveEvnentProtocol {
+   public:
+    explicit MouseMoves(JMRoomScreensContext& room) : room_(room) {}
+    void onMouseStartMoving() override { room_.onMouseStartMoving(); }
+    void onMouseStopMoving() override { room_.onMouseStopMoving(); }
+
+   private:
+    JMRoomScreensContext& room_;
+  };
+
+  JMRoomScreensContext& room_;
   JMSignInHost& signIn_;
+  MouseMoves mouseMoves_;
   std::unique_ptr<std::vector<std::unique_ptr<JMRoomAuxVideoController>>> auxVideoControllers_;
   std::unique_ptr<JMRoomMainVideoController> mainVideoController_;
   std::unique_ptr<JMPMouseMoveEvnentHelper> mouseEventHelper_;

@@ -21,7 +21,6 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
@@ -33,7 +32,7 @@
 #include "room/telephony/pstn_call_out_helper.h"
 #include "room/telephony/telephony_objects.h"
 
-JMRoomTelephonyAssembler::JMRoomTelephonyAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomTelephonyAssembler::JMRoomTelephonyAssembler(JMRoomTelephonyContext& room) : room_(room) {}
 
 JMRoomTelephonyAssembler::~JMRoomTelephonyAssembler() = default;
 
@@ -58,7 +57,7 @@ void JMRoomTelephonyAssembler::releaseSIPCallHelper() { sipCallHelper_.reset(); 
 
 JRSIPCallHelper* JMRoomTelephonyAssembler::sipCallHelper() const { return sipCallHelper_.get(); }
 
-bool JMRoomTelephonyAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
+bool JMRoomTelephonyAssembler::isMeetingInProgress() const { return room_.isMeetingInProgress(); }
 
 // The loader's conference status indicator does not publish its status yet; it mirrors the
 // engine's call status (0 not in a meeting, 1 connecting, 2 in a meeting), which answers meanwhile.
@@ -70,91 +69,91 @@ int32_t JMRoomTelephonyAssembler::conferenceStatus() const {
 // ---- The room-system call-out ----
 
 void JMRoomTelephonyAssembler::notifyStart3rdPartyCallByController() {
-  if (JRMeetingAutoLauncher* launcher = hub_.meetingAutoLauncher()) launcher->notifyStart3rdPartyCallByController();
+  if (JRMeetingAutoLauncher* launcher = room_.meetingAutoLauncher()) launcher->notifyStart3rdPartyCallByController();
 }
 
 namespace {
 
-JPComposeCmdHelper* composer(JMRoomControlHelper& hub) {
-  return hub.remoteControlHelper() ? hub.remoteControlHelper()->cmdComposer() : nullptr;
+JPComposeCmdHelper* composer(JMRoomTelephonyContext& room) {
+  return room.remoteControlHelper() ? room.remoteControlHelper()->cmdComposer() : nullptr;
 }
 
 }  // namespace
 
 void JMRoomTelephonyAssembler::notifyH323CalloutStatus(int32_t status) {
-  if (auto* c = composer(hub_)) c->notifyH323CalloutStatus(status);
+  if (auto* c = composer(room_)) c->notifyH323CalloutStatus(status);
 }
 
 // User ids are the engine's 32-bit conference ids; the controllers' field is signed.
 void JMRoomTelephonyAssembler::notifyH323CalloutUserInfo(uint32_t userId, const std::string& userName) {
-  if (auto* c = composer(hub_)) c->notifyH323CalloutUserInfo(static_cast<int32_t>(userId), userName);
+  if (auto* c = composer(room_)) c->notifyH323CalloutUserInfo(static_cast<int32_t>(userId), userName);
 }
 
 // ---- The room phone and the incoming-call cards ----
 
 void JMRoomTelephonyAssembler::notifySIPServiceStatus() {
-  if (auto* c = composer(hub_)) c->notifySIPServiceStatus();
+  if (auto* c = composer(room_)) c->notifySIPServiceStatus();
 }
 
 void JMRoomTelephonyAssembler::notifySIPCallStatus(const JRSIPCallItem& call) {
-  if (auto* c = composer(hub_)) c->notifySIPCallStatus(&call);
+  if (auto* c = composer(room_)) c->notifySIPCallStatus(&call);
 }
 
 void JMRoomTelephonyAssembler::notifySIPCallIncoming(const JRSIPCallItem& call) {
-  if (auto* c = composer(hub_)) c->notifySIPCallIncoming(&call);
+  if (auto* c = composer(room_)) c->notifySIPCallIncoming(&call);
 }
 
 void JMRoomTelephonyAssembler::notifySIPCallTerminated(const JRSIPCallItem& call, int32_t reason) {
-  if (auto* c = composer(hub_)) c->notifySIPCallTerminated(&call, reason);
+  if (auto* c = composer(room_)) c->notifySIPCallTerminated(&call, reason);
 }
 
 void JMRoomTelephonyAssembler::notifySIPMuteStatus(bool muted) {
-  if (auto* c = composer(hub_)) c->notifySIPMuteStatus(muted);
+  if (auto* c = composer(room_)) c->notifySIPMuteStatus(muted);
 }
 
 void JMRoomTelephonyAssembler::notifyTreatedSIPCall(const JRSIPCallItem& call, bool accepted) {
-  if (auto* c = composer(hub_)) c->notifyTreatedSIPCall(&call, accepted);
+  if (auto* c = composer(room_)) c->notifyTreatedSIPCall(&call, accepted);
 }
 
 void JMRoomTelephonyAssembler::notifyIncomingCall(const JMIncomingCallItem& call) {
-  if (auto* c = composer(hub_)) c->notifyIncomingCall(&call);
+  if (auto* c = composer(room_)) c->notifyIncomingCall(&call);
 }
 
 void JMRoomTelephonyAssembler::notifyTreatedCall(const JMIncomingCallItem& call, bool accepted) {
-  if (auto* c = composer(hub_)) c->notifyTreatedCall(&call, accepted);
+  if (auto* c = composer(room_)) c->notifyTreatedCall(&call, accepted);
 }
 
 bool JMRoomTelephonyAssembler::canAnswerSipCalls() const {
-  auto* link = hub_.remoteControlHelper();
+  auto* link = room_.remoteControlHelper();
   const JRCFeatureListHelper* features = link ? link->jrcFeatureListHelper() : nullptr;
   const bool supports = link && link->hasControllerConnected() && features && features->supportAnswerSipCall();
   return supports || JPPTUtilHelper::sharedHelper()->hasAutomationControllerOnlineConnection();
 }
 
 bool JMRoomTelephonyAssembler::hasControllerConnected() const {
-  return hub_.remoteControlHelper() && hub_.remoteControlHelper()->hasControllerConnected();
+  return room_.remoteControlHelper() && room_.remoteControlHelper()->hasControllerConnected();
 }
 
 void JMRoomTelephonyAssembler::dismissScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->dismissScreenSaver();
+  if (auto* link = room_.remoteControlHelper()) link->dismissScreenSaver();
 }
 
 void JMRoomTelephonyAssembler::disableScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->disableScreenSaver();
+  if (auto* link = room_.remoteControlHelper()) link->disableScreenSaver();
 }
 
 void JMRoomTelephonyAssembler::enableScreenSaver() {
-  if (auto* link = hub_.remoteControlHelper()) link->enableScreenSaver();
+  if (auto* link = room_.remoteControlHelper()) link->enableScreenSaver();
 }
 
 JMIncomingCallViewController* JMRoomTelephonyAssembler::incomingCallController() const {
   return incomingCallController_.get();
 }
 
-bool JMRoomTelephonyAssembler::isDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
+bool JMRoomTelephonyAssembler::isDigitalSignageOnly() const { return room_.isJRDigitalSignageOnly(); }
 
 bool JMRoomTelephonyAssembler::isValidIncomingCall(const JMIncomingCallItem* invitation) const {
-  auto* link = hub_.remoteControlHelper();
+  auto* link = room_.remoteControlHelper();
   JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
   return data ? data->isValidIncomingCall(invitation) : invitation != nullptr;
 }
@@ -170,7 +169,7 @@ bool JMRoomTelephonyAssembler::isAutoUnmuteOn() const {
 }
 
 bool JMRoomTelephonyAssembler::isTrustedInviter(const std::string& jid) const {
-  const JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  const JMDovaIMDataMgr* im = room_.dovaIMDataMgr();
   return im && im->isTrustedInviter(jid);
 }
 
@@ -230,23 +229,23 @@ std::vector<appkit::Rect> JMRoomTelephonyAssembler::sortedScreenFrames() const {
 // ---- The peripheral bridge ----
 
 void JMRoomTelephonyAssembler::setDeviceCallState(int32_t state) {
-  if (auto* bridge = hub_.extentionHelper()) bridge->setDeviceCallState(state);
+  if (auto* bridge = room_.extentionHelper()) bridge->setDeviceCallState(state);
 }
 
 void JMRoomTelephonyAssembler::onMuteAudio(bool muted) {
-  if (auto* bridge = hub_.extentionHelper()) bridge->onMuteAudio(muted);
+  if (auto* bridge = room_.extentionHelper()) bridge->onMuteAudio(muted);
 }
 
 // ---- The room ----
 
 std::string JMRoomTelephonyAssembler::serialNumber() const {
-  return hub_.systemInfoHelper() ? hub_.systemInfoHelper()->getSerialNumber() : "";
+  return room_.systemInfoHelper() ? room_.systemInfoHelper()->getSerialNumber() : "";
 }
 
 namespace {
 
-JPRoomDeviceHelper* deviceHelper(JMRoomControlHelper& hub) {
-  JMRemoteControlHelper* link = hub.remoteControlHelper();
+JPRoomDeviceHelper* deviceHelper(JMRoomTelephonyContext& room) {
+  JMRemoteControlHelper* link = room.remoteControlHelper();
   JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
   return util ? util->deviceHelper() : nullptr;
 }
@@ -256,7 +255,7 @@ JPRoomDeviceHelper* deviceHelper(JMRoomControlHelper& hub) {
 // The room's selected speaker and microphone with the microphone's processing, for the phone line;
 // nothing until the device manager exists or while either device is unknown.
 std::optional<JRSIPAudioDevices> JMRoomTelephonyAssembler::selectedAudioDevices() const {
-  JPRoomDeviceHelper* devices = deviceHelper(hub_);
+  JPRoomDeviceHelper* devices = deviceHelper(room_);
   if (!devices) return std::nullopt;
   const auto speaker = devices->getSelectedSpeakerIDAndName();
   const auto microphone = devices->getSelectedMicrophoneID();
@@ -272,21 +271,21 @@ std::optional<JRSIPAudioDevices> JMRoomTelephonyAssembler::selectedAudioDevices(
 }
 
 void JMRoomTelephonyAssembler::updateSpeakerVolumeSetting() {
-  if (JPRoomDeviceHelper* devices = deviceHelper(hub_)) devices->updateSpeakerVolumeSetting();
+  if (JPRoomDeviceHelper* devices = deviceHelper(room_)) devices->updateSpeakerVolumeSetting();
 }
 
-void JMRoomTelephonyAssembler::notifyOnSipCallEstablished() { hub_.notifyOnSipCallEstablished(); }
+void JMRoomTelephonyAssembler::notifyOnSipCallEstablished() { room_.notifyOnSipCallEstablished(); }
 
-void JMRoomTelephonyAssembler::notifyOnSipCallTerminated() { hub_.notifyOnSipCallTerminated(); }
+void JMRoomTelephonyAssembler::notifyOnSipCallTerminated() { room_.notifyOnSipCallTerminated(); }
 
-void JMRoomTelephonyAssembler::onRoomUIAvailabilityUpdated() { hub_.onRoomUIAvailabilityUpdated(); }
+void JMRoomTelephonyAssembler::onRoomUIAvailabilityUpdated() { room_.onRoomUIAvailabilityUpdated(); }
 
 std::string JMRoomTelephonyAssembler::soundResourceFolder() const { return Kit::CFileName::GetDovaResourcePath(); }
 
 // ---- The meeting, through the host's meeting window ----
 
 bool JMRoomTelephonyAssembler::hasPendingPSTNCallOutWhileEntering() const {
-  return hub_.isEnteringMeeting() && hasPendingPSTNCallOut();
+  return room_.isEnteringMeeting() && hasPendingPSTNCallOut();
 }
 
 bool JMRoomTelephonyAssembler::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
@@ -315,9 +314,9 @@ void JMRoomTelephonyAssembler::rejoinConfAudio() {
 
 void JMRoomTelephonyAssembler::showConfAudioOnHoldAlert(bool show) {
   if (show) {
-    hub_.showConfAudioOnHoldAlert();
+    room_.showConfAudioOnHoldAlert();
   } else {
-    hub_.hideConfAudioOnHoldAlert();
+    room_.hideConfAudioOnHoldAlert();
   }
 }
 
@@ -325,7 +324,7 @@ void JMRoomTelephonyAssembler::refreshAvatarView() {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->refreshAvatarView();
 }
 
-bool JMRoomTelephonyAssembler::isInMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+bool JMRoomTelephonyAssembler::isInMeeting() const { return room_.isEnteringOrEnteredMeeting(); }
 
 void JMRoomTelephonyAssembler::goingToBeNormalMeeting() {
   JPPTUtilHelper::sharedHelper()->goingToBeNormalMeetingAndSwitchUI(false, true, false);
@@ -349,7 +348,7 @@ void JMRoomTelephonyAssembler::updateMyAudio(int32_t status) {
 
 // The main television window's content; before that window exists, the main video screen's size.
 appkit::Rect JMRoomTelephonyAssembler::mainVideoContentBounds() const {
-  if (JMRoomMainVideoController* main = hub_.mainVideoController(); main && main->window())
+  if (JMRoomMainVideoController* main = room_.mainVideoController(); main && main->window())
     return main->window()->contentView().bounds();
   const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
   return screen ? appkit::Rect{{0, 0}, screen->frame().size} : appkit::Rect{};
@@ -366,5 +365,5 @@ void JMRoomTelephonyAssembler::hideIncomingCallView(appkit::View& view) {
 }
 
 void JMRoomTelephonyAssembler::showMuteAlert(bool show, bool audioType) {
-  if (JRUserMutedAlertHelper* alert = hub_.userMutedAlertHelper()) alert->showMuteAlert(show, audioType);
+  if (JRUserMutedAlertHelper* alert = room_.userMutedAlertHelper()) alert->showMuteAlert(show, audioType);
 }

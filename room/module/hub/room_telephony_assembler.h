@@ -5,16 +5,52 @@
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/telephony_host.h"
 
-class JMRoomControlHelper;
 class JMPH323CallHelper;
 class PSTNCallOutHelper;
 class JRCallOutWaitingWindowController;
 class JRFrontInfoWindowController;
+class JMRemoteControlHelper;
+class JRMeetingAutoLauncher;
+class JMRoomMainVideoController;
+class JRUserMutedAlertHelper;
+class JRExtentionHelper;
+class JMDovaIMDataMgr;
+class JRSIPCallHelper;
+class JRSystemInfoHelper;
+
+// What the telephony assembler needs of the room: meeting state, the room-wide steps a call takes
+// (the room phone's call established and ended, the audio-on-hold alert, the room's windows
+// becoming available or not) and the objects telephony's notices go to (the controller link, the
+// automatic meeting starter, the main television window, the muted alert, the speakerphone bridge,
+// the IM data manager, the system information). The room control hub is one; a test can give a
+// small one of its own. Objects answer null while absent.
+class JMRoomTelephonyContext {
+ public:
+  virtual bool isMeetingInProgress() const = 0;
+  virtual bool isEnteringMeeting() const = 0;
+  virtual bool isEnteringOrEnteredMeeting() const = 0;
+  virtual bool isJRDigitalSignageOnly() const = 0;
+  virtual void notifyOnSipCallEstablished() = 0;
+  virtual void notifyOnSipCallTerminated() = 0;
+  virtual void showConfAudioOnHoldAlert() = 0;
+  virtual void hideConfAudioOnHoldAlert() = 0;
+  virtual void onRoomUIAvailabilityUpdated() = 0;
+  virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
+  virtual JRMeetingAutoLauncher* meetingAutoLauncher() const = 0;
+  virtual JMRoomMainVideoController* mainVideoController() const = 0;
+  virtual JRUserMutedAlertHelper* userMutedAlertHelper() const = 0;
+  virtual JRExtentionHelper* extentionHelper() const = 0;
+  virtual JMDovaIMDataMgr* dovaIMDataMgr() const = 0;
+  virtual JRSystemInfoHelper* systemInfoHelper() const = 0;
+
+ protected:
+  ~JMRoomTelephonyContext() = default;
+};
 
 // The telephony assembler: it makes the room-system dial-out (H.323), the incoming-call window, the
 // incoming-call cards, the call-out waiting window, the phone dial-out (PSTN) and the room phone
 // (SIP) with this host where they take one, owns them, and answers what telephony needs of the room
-// from the hub's objects at the moment of each call. An absent object answers as a room without it.
+// from its context at the moment of each call. An absent object answers as a room without it.
 //
 // Links to other subsystems (all read at the moment of the call): meetings (the meeting status, the
 // automatic meeting starter, the engine's call status), the controller link (the composer and the
@@ -22,7 +58,7 @@ class JRFrontInfoWindowController;
 // speaker and microphone, the speakerphone's call state), messaging (trusted inviters), the daemon
 // link (the serial number) and the host's meeting window through the shared bridge.
 //
-//   telephony_ = std::make_unique<JMRoomTelephonyAssembler>(hub);
+//   telephony_ = std::make_unique<JMRoomTelephonyAssembler>(room);
 //   telephony_->createH323CallHelper();   // each at its own step of the hub
 //   telephony_->createIncomingCallItems();
 //   telephony_->createPSTNCallOutHelper();
@@ -31,7 +67,7 @@ class JRFrontInfoWindowController;
 //   telephony_->releaseSIPCallHelper();   // each after the hub's clean-up of it
 class JMRoomTelephonyAssembler final : public room::JRTelephonyHost {
  public:
-  explicit JMRoomTelephonyAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomTelephonyAssembler(JMRoomTelephonyContext& room);
   ~JMRoomTelephonyAssembler() override;
   JMRoomTelephonyAssembler(const JMRoomTelephonyAssembler&) = delete;
   JMRoomTelephonyAssembler& operator=(const JMRoomTelephonyAssembler&) = delete;
@@ -128,7 +164,7 @@ class JMRoomTelephonyAssembler final : public room::JRTelephonyHost {
   void updateMyAudio(int32_t status) override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomTelephonyContext& room_;
   std::unique_ptr<JMPH323CallHelper> h323CallHelper_;
   std::unique_ptr<JRFrontInfoWindowController> incomingCallWindow_;
   std::unique_ptr<JMIncomingCallViewController> incomingCallController_;

@@ -2,12 +2,11 @@
 
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/hub/assembled_object.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch/idle_view.h"
 #include "room/screens/touch/touch_window_controller.h"
 
-JMRoomTouchAssembler::JMRoomTouchAssembler(JMRoomControlHelper& hub) : hub_(hub) {}
+JMRoomTouchAssembler::JMRoomTouchAssembler(JMRoomTouchContext& room) : room_(room) {}
 
 JMRoomTouchAssembler::~JMRoomTouchAssembler() { releaseAll(); }
 
@@ -24,18 +23,18 @@ void JMRoomTouchAssembler::createIdleView() { room::hub::makeOnce(idleView_, thi
 
 void JMRoomTouchAssembler::releaseIdleView() { idleView_.reset(); }
 
-bool JMRoomTouchAssembler::isInMeeting() const { return hub_.isEnteringOrEnteredMeeting(); }
+bool JMRoomTouchAssembler::isInMeeting() const { return room_.isEnteringOrEnteredMeeting(); }
 
-bool JMRoomTouchAssembler::dovaHasGoogleCalendar() const { return hub_.dovaHasGoogleCalendar(); }
+bool JMRoomTouchAssembler::dovaHasGoogleCalendar() const { return room_.dovaHasGoogleCalendar(); }
 
-bool JMRoomTouchAssembler::dovaHasOutlookCalendar() const { return hub_.dovaHasOutlookCalendar(); }
+bool JMRoomTouchAssembler::dovaHasOutlookCalendar() const { return room_.dovaHasOutlookCalendar(); }
 
 void JMRoomTouchAssembler::setCalendarType(int32_t type) {
-  if (JMCalendarUtilHelper* calendars = hub_.calendarUtilHelper()) calendars->setCalendarType(type);
+  if (JMCalendarUtilHelper* calendars = room_.calendarUtilHelper()) calendars->setCalendarType(type);
 }
 
 void JMRoomTouchAssembler::reconnectRoom() {
-  if (JMRoomMainVideoController* tv = hub_.mainVideoController()) tv->reconnectRoom();
+  if (JMRoomMainVideoController* tv = room_.mainVideoController()) tv->reconnectRoom();
 }
 
-void JMRoomTouchAssembler::detachIdleView() { hub_.detachIdleView(); }
+void JMRoomTouchAssembler::detachIdleView() { room_.detachIdleView(); }

@@ -4,19 +4,36 @@
 
 #include "room/screens/touch/touch_host.h"
 
-class JMRoomControlHelper;
 class JMTouchWindowController;
 class JMRoomIdleHelper;
+class JMCalendarUtilHelper;
+class JMRoomMainVideoController;
+
+// What the touch-panel assembler needs of the room: meeting state, the calendars the room's account
+// reaches, the calendar object, the main television window and the idle-view switch. The room
+// control hub is one; a test can give a small one of its own. Objects answer null while absent.
+class JMRoomTouchContext {
+ public:
+  virtual bool isEnteringOrEnteredMeeting() const = 0;
+  virtual bool dovaHasGoogleCalendar() const = 0;
+  virtual bool dovaHasOutlookCalendar() const = 0;
+  virtual JMCalendarUtilHelper* calendarUtilHelper() const = 0;
+  virtual JMRoomMainVideoController* mainVideoController() const = 0;
+  virtual void detachIdleView() = 0;
+
+ protected:
+  ~JMRoomTouchContext() = default;
+};
 
 // The touch-panel assembler: it makes the touch window and the idle page with this host, owns them,
-// and answers what they need of the room from the hub's objects at the moment of each call; a
-// missing object answers as a room without it.
+// and answers what they need of the room from its context at the moment of each call; a missing
+// object answers as a room without it.
 //
 // Links to other subsystems (all read at the moment of the call): meetings (whether a meeting is
 // entered, the calendar type chosen after sign-in), the controller link (which calendars the room's
 // account reaches) and the screens (the main television's reconnect, the hub's idle-view switch).
 //
-//   touch_ = std::make_unique<JMRoomTouchAssembler>(hub);
+//   touch_ = std::make_unique<JMRoomTouchAssembler>(room);
 //   touch_->createTouchController();   // at the hub's touch-window step
 //   touch_->createIdleView();          // at the hub's idle-page step
 //   ...                                // the hub passes room-wide events to the objects
@@ -24,7 +41,7 @@ class JMRoomIdleHelper;
 //   touch_->releaseTouchController();
 class JMRoomTouchAssembler final : public JMTouchWindowHost {
  public:
-  explicit JMRoomTouchAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomTouchAssembler(JMRoomTouchContext& room);
   ~JMRoomTouchAssembler() override;
   JMRoomTouchAssembler(const JMRoomTouchAssembler&) = delete;
   JMRoomTouchAssembler& operator=(const JMRoomTouchAssembler&) = delete;
@@ -48,7 +65,7 @@ class JMRoomTouchAssembler final : public JMTouchWindowHost {
   void detachIdleView() override;
 
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomTouchContext& room_;
   std::unique_ptr<JMTouchWindowController> touchController_;
   std::unique_ptr<JMRoomIdleHelper> idleView_;
 };

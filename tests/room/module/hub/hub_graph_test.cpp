@@ -266,8 +266,8 @@ TEST_F(HubGraphTest, CleanupReachesTheObjectsThemselves) {
 }
 
 // The process-wide shared objects reach the room through the hub's hosts from its construction;
-// its clean-up takes them back (the meetings host keeps the hub until the hub itself goes), so no
-// shared object is left with a host whose objects are gone.
+// its clean-up takes them back (the meetings and conference-events hosts keep the hub until the hub
+// itself goes), so no shared object is left with a host whose objects are gone.
 TEST_F(HubGraphTest, TheSharedObjectsReachTheRoomUntilItsCleanUp) {
   const void* fallbackHid = &JJ::SharedHostEnvironment();
   startOnScreens(1);
@@ -279,7 +279,10 @@ TEST_F(HubGraphTest, TheSharedObjectsReachTheRoomUntilItsCleanUp) {
     const void* none;  // what the shared object holds without the hub
     bool afterCleanUp;
   } shared[] = {
-      {"meetings host", [] { return JMRoomMeetingsHost::shared().hub(); }, &h, nullptr, true},
+      {"meetings host", [] { return JMRoomMeetingsHost::shared().room(); }, static_cast<JMRoomMeetingsContext*>(&h),
+       nullptr, true},
+      {"conference-events host", [] { return JMRoomConferenceEventsHost::shared().room(); },
+       static_cast<JMRoomConferenceEventsContext*>(&h), nullptr, true},
       {"utility object", [] { return JPPTUtilHelper::sharedHelper()->host(); },
        static_cast<JPPTUtilHelperHost*>(&h), nullptr, false},
       {"room facade", [] { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()->host(); },
@@ -327,7 +330,8 @@ TEST_F(HubGraphTest, AHubDroppedWithoutItsCleanUpLeavesNoWindowOrHostBehind) {
   EXPECT_EQ(windowTitled("Television 1"), nullptr);
   EXPECT_EQ(&JJ::SharedHostEnvironment(), fallbackHid);
   EXPECT_EQ(JPPTMediaHelper::sharedMediaHelper()->host(), nullptr);
-  EXPECT_EQ(JMRoomMeetingsHost::shared().hub(), nullptr);
+  EXPECT_EQ(JMRoomMeetingsHost::shared().room(), nullptr);
+  EXPECT_EQ(JMRoomConferenceEventsHost::shared().room(), nullptr);
 }
 
 TEST_F(HubGraphTest, EveryEventReachesOnlyObjectsThatHandleIt) {
