@@ -51,12 +51,15 @@ TEST_F(HubCallbacksTest, TheRoutersCallbacksReachTheirObjects) {
        "[PTTranscodeLauncher launchTranscodeAppWithFilesArray:fileID:shouldPlay:]"},
       {[] { router()->NotifyLocalAddressChanged("", "192.168.1.42"); },
        "[JRNewSetupHelper onLocalAddressChangedFrom:newAddress:], new = 192.168.1.42"},
-      {[&] { router()->ViroDizazare_OnQueryPairingCode(0, pairing); }, "[JRNewSetupHelper onGetPairingCode], pairingCode = "},
-      {[] { router()->VTLS_NotifyCertItemVerifyFailed({}); }, "[JRRoomWarningsHelper reportWarningUntrustedCertificate]"},
+      {[&] { router()->ViroDizazare_OnQueryPairingCode(0, pairing); },
+       "[JRNewSetupHelper onGetPairingCode], pairingCode = "},
+      {[] { router()->VTLS_NotifyCertItemVerifyFailed({}); },
+       "[JRRoomWarningsHelper reportWarningUntrustedCertificate]"},
       {[] { router()->OnDownloadDigitalSignage("req-3", "https://x/a.png", "", 0); },
        "-[JRDigitalSignageContentDownloader onDownloadDigitalSignage:requestID:result:] url = https://x/a.png, "
        "requestID = req-3, result = 0"},
-      {[] { router()->viroDizazare_OnUpdateInfo(200); }, "[JRRemoteManagementHelper onUpdateInfo2WebFinished:], result = 200"},
+      {[] { router()->viroDizazare_OnUpdateInfo(200); },
+       "[JRRemoteManagementHelper onUpdateInfo2WebFinished:], result = 200"},
       {[] { router()->viroDizazare_NotifyEvent("amend", MX_webservice::ProfileAmendment_s{}); },
        "[JRPTRemoteManagementSinkWrapper] viroDizazare_NotifyEvent amendent id = "},
       {[&] { router()->viroDizazare_NotifyEvent("remote", request); },
@@ -91,7 +94,8 @@ TEST_F(HubCallbacksTest, TheFacadesReportsReachTheirObjects) {
   JPPTAppHelperAdapterHost& room = hub();
   LogCapture capture;
   room.onInviteCallOutFailed();
-  EXPECT_TRUE(capture.contains("-[PSTNCallOutHelper removeCallingNumber]")) << ::testing::PrintToString(capture.texts());
+  EXPECT_TRUE(capture.contains("-[PSTNCallOutHelper removeCallingNumber]"))
+      << ::testing::PrintToString(capture.texts());
 }
 
 }  // namespace

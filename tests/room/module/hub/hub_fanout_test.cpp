@@ -45,26 +45,11 @@ TEST_F(HubFanOutTest, EveryEventReachesItsMembersInItsFixedOrder) {
        registeredMembers(events.signIn),
        {
            // The controller listener opens before any object hears of the sign-in.
-           "controllerListenerStart",
-           "roomIdleStatusHelper",
-           "touchController",
-           "remoteControlHelper",
-           "healthReportHelper",
-           "recyclingHelper",
-           "audioSpecialProcess",
-           "auxVideoControllers",
-           "videoSharingOptions",
-           "sipCallHelper",
-           "operationTimeHelper",
-           "meetingAutoLauncher",
-           "digitalSignageManager",
-           "sharedMediaHelper",
-           "gdprHelper",
-           "calendarUtilHelper",
-           "meetingTopBannerHelpler",
-           "screensMirrorState",
-           "faceCountHelper",
-           "roomsProfilesHelper",
+           "controllerListenerStart", "roomIdleStatusHelper", "touchController",     "remoteControlHelper",
+           "healthReportHelper",      "recyclingHelper",      "audioSpecialProcess", "auxVideoControllers",
+           "videoSharingOptions",     "sipCallHelper",        "operationTimeHelper", "meetingAutoLauncher",
+           "digitalSignageManager",   "sharedMediaHelper",    "gdprHelper",          "calendarUtilHelper",
+           "meetingTopBannerHelpler", "screensMirrorState",   "faceCountHelper",     "roomsProfilesHelper",
        }},
       {"sign-out",
        registeredMembers(events.signOut),
@@ -93,25 +78,11 @@ TEST_F(HubFanOutTest, EveryEventReachesItsMembersInItsFixedOrder) {
       {"conference ready",
        registeredMembers(events.confReady),
        {
-           "meetingTopBannerHelpler",
-           "digitalSignageManager",
-           "sharedMediaHelper",
-           "dovaScreensHelper",
-           "meetingStatusHelper",
-           "mainVideoController",
-           "auxVideoControllers",
-           "mediaDevicesReset",
-           "pstnCallOutHelper",
-           "recyclingHelper",
-           "roomDelegate",
-           "sipCallHelper",
-           "remoteManagementHelper",
-           "usageEventCenter",
-           "setupHelper",
-           "meetingWaitingHelpler",
-           "faceCountHelper",
-           "roomsProfilesHelper",
-           "hdmiPluginHelper",
+           "meetingTopBannerHelpler", "digitalSignageManager", "sharedMediaHelper",   "dovaScreensHelper",
+           "meetingStatusHelper",     "mainVideoController",   "auxVideoControllers", "mediaDevicesReset",
+           "pstnCallOutHelper",       "recyclingHelper",       "roomDelegate",        "sipCallHelper",
+           "remoteManagementHelper",  "usageEventCenter",      "setupHelper",         "meetingWaitingHelpler",
+           "faceCountHelper",         "roomsProfilesHelper",   "hdmiPluginHelper",
        }},
       {"conference leave",
        registeredMembers(events.confLeave),
@@ -169,9 +140,9 @@ TEST_F(HubFanOutTest, TheCleanUpTakesEveryObjectOut) {
   const JMRoomEvents& events = hub().events();
   EXPECT_EQ(registeredMembers(events.confLeave),
             (Calls{"auxVideoControllers", "mediaDevicesReset", "usageEventCenter", "h323CallLeave"}));
-  EXPECT_EQ(registeredMembers(events.relayout), (Calls{"sharedMediaHelper", "signageScreenSettings",
-                                                       "meetingWindowCommon", "loaderWaitingWindows",
-                                                       "callOutWaitingWindow"}));
+  EXPECT_EQ(registeredMembers(events.relayout),
+            (Calls{"sharedMediaHelper", "signageScreenSettings", "meetingWindowCommon", "loaderWaitingWindows",
+                   "callOutWaitingWindow"}));
   EXPECT_EQ(registeredMembers(events.roomUIAvailability), Calls{"auxVideoControllers"});
 }
 
@@ -221,8 +192,8 @@ TEST_F(HubFanOutTest, UserOptionsDuringAMeetingLeaveHideMyScreenAndTheBannerAlon
   engine_.changeOptions(uint64_t{1} << 22, 0, 0);  // the web turns the top banner on
   advance(1ms);
   platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated);
-  EXPECT_TRUE(capture.inOrder({"[JMRoomControlHelper onNotificationUserOptionUpdated]",
-                               "[JMRoomMainVideoController onUserOptionUpdated]"}))
+  EXPECT_TRUE(capture.inOrder(
+      {"[JMRoomControlHelper onNotificationUserOptionUpdated]", "[JMRoomMainVideoController onUserOptionUpdated]"}))
       << ::testing::PrintToString(capture.texts());
   EXPECT_FALSE(capture.contains("updateHideMyScreenVideoOption"));
   EXPECT_FALSE(banner.isShowTopBanner());
@@ -230,8 +201,8 @@ TEST_F(HubFanOutTest, UserOptionsDuringAMeetingLeaveHideMyScreenAndTheBannerAlon
   hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(false);
   capture.clear();
   platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated);
-  EXPECT_TRUE(capture.inOrder({"[JMRoomMainVideoController onUserOptionUpdated]",
-                               "-[JMRoomControlDelegate updateHideMyScreenVideoOption:]"}))
+  EXPECT_TRUE(capture.inOrder(
+      {"[JMRoomMainVideoController onUserOptionUpdated]", "-[JMRoomControlDelegate updateHideMyScreenVideoOption:]"}))
       << ::testing::PrintToString(capture.texts());
   EXPECT_TRUE(banner.isShowTopBanner());
 }
@@ -256,8 +227,9 @@ TEST_F(HubFanOutTest, ControllersManualOperationsAndSmallerEvents) {
       {&JMRoomControlHelper::notifyOnSipCallEstablished, {"[JMRoomMainVideoController notifyOnSipCallEstablished]"}},
       {&JMRoomControlHelper::notifyOnSipCallTerminated,
        {"[JMPDisplayUtilHelper notifyOnSipCallTerminated]", "[JMRoomMainVideoController notifyOnSipCallTerminated]"}},
-      {&JMRoomControlHelper::onDovaBoxLoginFinshedAfterDealy,
-       {"[JRSystemInfoHelper onDovaBoxLoginFinshedAfterDealy]"}},
+      {&JMRoomControlHelper::notifyOnConfPreReconnecting,
+       {"[JRMeetingStatusIndicator notifyOnConfPreReconnecting], _reconnectMeetingType = "}},
+      {&JMRoomControlHelper::onDovaBoxLoginFinshedAfterDealy, {"[JRSystemInfoHelper onDovaBoxLoginFinshedAfterDealy]"}},
       {&JMRoomControlHelper::notifyOnControllerDeviceUpdated,
        {"[JMRoomMainVideoController notifyOnControllerDeviceUpdated]"}},
       {&JMRoomControlHelper::updateMeetingList,
@@ -278,7 +250,8 @@ TEST_F(HubFanOutTest, ControllersManualOperationsAndSmallerEvents) {
     std::function<void()> call;
     Calls lines;
   } more[] = {
-      {[&] { hub().goingToMeetingWithInfo("info-7"); }, {"[JMRoomMainVideoController goingToMeetingWithInfo], info = info-7"}},
+      {[&] { hub().goingToMeetingWithInfo("info-7"); },
+       {"[JMRoomMainVideoController goingToMeetingWithInfo], info = info-7"}},
       {[&] { hub().notifyHasAutoReconnectingMeeting(true); },
        {"-[JMRoomControlDelegate notifyHasAutoReconnectingMeeting:], hasAutoReconnecting=1"}},
   };
@@ -288,6 +261,26 @@ TEST_F(HubFanOutTest, ControllersManualOperationsAndSmallerEvents) {
     EXPECT_TRUE(capture.inOrder(c.lines)) << c.lines.front() << "\n" << ::testing::PrintToString(capture.texts());
   }
   EXPECT_TRUE(hub().hasAutoReconnectingMeetingInProgress());
+}
+
+// Controller commands and the mouse keep the room awake; the mouse shows the television's buttons
+// and hides them again once it rests (here in join-only mode, where they may hide).
+TEST_F(HubFanOutTest, CommandsAndTheMouseReachTheIdleStatusAndTheTelevision) {
+  JRRoomIdleStatusHelper& idle = *hub().roomIdleStatusHelper();
+  JMRoomsLoginButton& exit = *hub().mainVideoController()->exitButton();
+  ASSERT_TRUE(exit.isHidden());
+  advance(5s);
+  double before = idle.lastNotIdleTime();
+  hub().onJRCCommandReceived();
+  EXPECT_GT(idle.lastNotIdleTime(), before);
+  advance(5s);
+  before = idle.lastNotIdleTime();
+  hub().onMouseStartMoving();
+  EXPECT_GT(idle.lastNotIdleTime(), before);
+  EXPECT_FALSE(exit.isHidden());
+  hub().setupHelper()->onControllerConnected();  // paired while not signed in
+  hub().onMouseStopMoving();
+  EXPECT_TRUE(exit.isHidden());
 }
 
 // The controllers' comings and goings reach the engine's usage log through the usage event centre.

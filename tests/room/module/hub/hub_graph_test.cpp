@@ -136,10 +136,10 @@ TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder
   ASSERT_EQ(afterInit(), 0);
   // Sign-in starts with the main television window's start: its sign-in view signs in automatically
   // or asks the setup object for a pairing code.
-  EXPECT_TRUE(capture.inOrder({"[JMRoomControlHelper initModule], needAutoLogin = 0", "[JRDaemonHelper clearUpdateRecord]",
-                               "[JRDaemonHelper connectDaemon]", "[JMRoomMainVideoController initModule]",
-                               "[JRRecyclingUseHelper initModule]", "[jLogAssistantHelper initModule]",
-                               "[JPLoader startIdleMessageProcessing], create source timer"}))
+  EXPECT_TRUE(capture.inOrder(
+      {"[JMRoomControlHelper initModule], needAutoLogin = 0", "[JRDaemonHelper clearUpdateRecord]",
+       "[JRDaemonHelper connectDaemon]", "[JMRoomMainVideoController initModule]", "[JRRecyclingUseHelper initModule]",
+       "[jLogAssistantHelper initModule]", "[JPLoader startIdleMessageProcessing], create source timer"}))
       << ::testing::PrintToString(capture.texts());
   // A profile without a background image posts nothing.
   EXPECT_TRUE(backgrounds.empty());

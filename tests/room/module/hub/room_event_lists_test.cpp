@@ -56,8 +56,8 @@ TEST(RoomEventListTest, ObserversAreHeardInTheTablesOrderWhateverTheRegistration
   list.add(M::touchController, &touch);
   list.notify();
   EXPECT_EQ(heard, (Heard{"touch", "step", "sip", "faces"}));
-  EXPECT_EQ(names(list.registered()),
-            (std::vector<std::string>{"touchController", "controllerListenerStart", "sipCallHelper", "faceCountHelper"}));
+  EXPECT_EQ(names(list.registered()), (std::vector<std::string>{"touchController", "controllerListenerStart",
+                                                                "sipCallHelper", "faceCountHelper"}));
 }
 
 TEST(RoomEventListTest, AnEmptyPlaceIsSkippedAndARemovedObserverIsHeardNoMore) {
@@ -91,14 +91,22 @@ TEST(RoomEventListTest, RemovalDuringANotificationTakesEffectAtOnceAndAdditionAt
     Heard first;
     Heard next;
   } cases[] = {
-      {"removes a later one", [](SignInList& l, Recorder&, Recorder&) { l.remove(M::faceCountHelper); },
-       {"first", "second"}, {"first", "second"}},
-      {"removes itself", [](SignInList& l, Recorder&, Recorder&) { l.remove(M::touchController); },
-       {"first", "second", "third"}, {"second", "third"}},
-      {"removes a later step", [](SignInList& l, Recorder&, Recorder&) { l.remove(M::screensMirrorState); },
-       {"first", "second", "third"}, {"first", "second", "third"}},
-      {"adds a later one", [](SignInList& l, Recorder&, Recorder& third) { l.add(M::faceCountHelper, &third); },
-       {"first", "second"}, {"first", "second", "third"}},
+      {"removes a later one",
+       [](SignInList& l, Recorder&, Recorder&) { l.remove(M::faceCountHelper); },
+       {"first", "second"},
+       {"first", "second"}},
+      {"removes itself",
+       [](SignInList& l, Recorder&, Recorder&) { l.remove(M::touchController); },
+       {"first", "second", "third"},
+       {"second", "third"}},
+      {"removes a later step",
+       [](SignInList& l, Recorder&, Recorder&) { l.remove(M::screensMirrorState); },
+       {"first", "second", "third"},
+       {"first", "second", "third"}},
+      {"adds a later one",
+       [](SignInList& l, Recorder&, Recorder& third) { l.add(M::faceCountHelper, &third); },
+       {"first", "second"},
+       {"first", "second", "third"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
