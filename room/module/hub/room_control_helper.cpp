@@ -281,8 +281,8 @@ void JMRoomControlHelper::registerEventSteps() {
     if (JMPH323CallHelper* h323 = h323CallHelper()) h323->onConfLeave();
   });
 
-  events_.controllerConnected.addStep(
-      M::usageEventCenter, usage([](room::JRUsageEventCenter& c) { c.transpondDeviceConnectEvent(1); }));
+  events_.controllerConnected.addStep(M::usageEventCenter,
+                                      usage([](room::JRUsageEventCenter& c) { c.transpondDeviceConnectEvent(1); }));
 
   events_.controllerDisconnected.addStep(
       M::usageEventCenter, usage([](room::JRUsageEventCenter& c) { c.transpondDeviceDisconnectEvent(1); }));
@@ -640,7 +640,8 @@ void JMRoomControlHelper::initModule() {
 // ---- Tearing the graph down ----
 
 template <typename T, typename Operation, typename Assembler>
-void JMRoomControlHelper::release(T* object, Operation cleanupOperation, Assembler& assembler, void (Assembler::*drop)()) {
+void JMRoomControlHelper::release(T* object, Operation cleanupOperation, Assembler& assembler,
+                                  void (Assembler::*drop)()) {
   if (!object) return;
   (object->*cleanupOperation)();
   events_.remove(object);
@@ -656,14 +657,16 @@ void JMRoomControlHelper::cleanup() {
           &JMRoomSignageAssembler::releaseManager);
   release(mouseEventHelper(), &JMPMouseMoveEvnentHelper::cleanup, *screensAssembler_,
           &JMRoomScreensAssembler::releaseMouseEventHelper);
-  release(displayHelper(), &JMPDisplayUtilHelper::cleanup, *operationsAssembler_, &JMRoomOperationsAssembler::releaseDisplayHelper);
+  release(displayHelper(), &JMPDisplayUtilHelper::cleanup, *operationsAssembler_,
+          &JMRoomOperationsAssembler::releaseDisplayHelper);
   release(incomingCallController(), &JMIncomingCallViewController::cleanup, *telephonyAssembler_,
           &JMRoomTelephonyAssembler::releaseIncomingCallController);
   release(callOutWaitingController(), &JRCallOutWaitingWindowController::cleanup, *telephonyAssembler_,
           &JMRoomTelephonyAssembler::releaseCallOutWaitingController);
   release(incomingCallWindow(), &JRFrontInfoWindowController::cleanup, *telephonyAssembler_,
           &JMRoomTelephonyAssembler::releaseIncomingCallWindow);
-  release(touchController(), &JMTouchWindowController::cleanup, *touchAssembler_, &JMRoomTouchAssembler::releaseTouchController);
+  release(touchController(), &JMTouchWindowController::cleanup, *touchAssembler_,
+          &JMRoomTouchAssembler::releaseTouchController);
   release(roomWarningsHelper(), &JRRoomWarningsHelper::cleanup, *operationsAssembler_,
           &JMRoomOperationsAssembler::releaseRoomWarningsHelper);
   release(mainVideoController(), &JMRoomMainVideoController::cleanup, *screensAssembler_,
@@ -680,13 +683,15 @@ void JMRoomControlHelper::cleanup() {
           &JMRoomOperationsAssembler::releasePasscodeWarning);
   release(dovaIMDataMgr(), &JMDovaIMDataMgr::cleanUp, *messagingAssembler_,
           &JMRoomMessagingAssembler::releaseIMDataMgr);
-  release(h323CallHelper(), &JMPH323CallHelper::cleanup, *telephonyAssembler_, &JMRoomTelephonyAssembler::releaseH323CallHelper);
+  release(h323CallHelper(), &JMPH323CallHelper::cleanup, *telephonyAssembler_,
+          &JMRoomTelephonyAssembler::releaseH323CallHelper);
   // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
   if (JMMeetingSchedule* scheduler = meetingScheduler()) scheduler->cleanup();
   // The phone dial-out has no clean-up of its own.
   events_.remove(pstnCallOutHelper());
   telephonyAssembler_->releasePSTNCallOutHelper();
-  release(autoUpdateHelper(), &JRAutoUpdateHelper::cleanup, *updateAssembler_, &JMRoomUpdateAssembler::releaseAutoUpdateHelper);
+  release(autoUpdateHelper(), &JRAutoUpdateHelper::cleanup, *updateAssembler_,
+          &JMRoomUpdateAssembler::releaseAutoUpdateHelper);
   release(recyclingHelper(), &JRRecyclingUseHelper::cleanup, *daemonLinkAssembler_,
           &JMRoomDaemonLinkAssembler::releaseRecyclingHelper);
   release(dovaScreensHelper(), &JRDovaScreensHelper::cleanup, *operationsAssembler_,
@@ -694,7 +699,8 @@ void JMRoomControlHelper::cleanup() {
   release(healthReportHelper(), &JMRHealthReportHelper::cleanup, *operationsAssembler_,
           &JMRoomOperationsAssembler::releaseHealthReportHelper);
   // The HID library gets its own environment back once the bridge is gone.
-  release(extentionHelper(), &JRExtentionHelper::cleanup, *devicesAssembler_, &JMRoomDevicesAssembler::releaseExtentionHelper);
+  release(extentionHelper(), &JRExtentionHelper::cleanup, *devicesAssembler_,
+          &JMRoomDevicesAssembler::releaseExtentionHelper);
   release(ptDataHelper(), &JMPTDataHelper::cleanup, *confDataAssembler_, &JMRoomConfDataAssembler::releasePTDataHelper);
   release(calendarUtilHelper(), &JMCalendarUtilHelper::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseCalendarUtilHelper);
@@ -702,8 +708,10 @@ void JMRoomControlHelper::cleanup() {
           &JMRoomDevicesAssembler::releaseAudioSpecialProcess);
   release(roomDelegate(), &JMRoomControlDelegate::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseRoomDelegate);
-  release(daemonHelper(), &JRDaemonHelper::cleanup, *daemonLinkAssembler_, &JMRoomDaemonLinkAssembler::releaseDaemonHelper);
-  release(sipCallHelper(), &JRSIPCallHelper::cleanup, *telephonyAssembler_, &JMRoomTelephonyAssembler::releaseSIPCallHelper);
+  release(daemonHelper(), &JRDaemonHelper::cleanup, *daemonLinkAssembler_,
+          &JMRoomDaemonLinkAssembler::releaseDaemonHelper);
+  release(sipCallHelper(), &JRSIPCallHelper::cleanup, *telephonyAssembler_,
+          &JMRoomTelephonyAssembler::releaseSIPCallHelper);
   release(meetingStatusHelper(), &JRMeetingStatusHelper::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingStatusHelper);
   release(remoteManagementHelper(), &JRRemoteManagementHelper::cleanup, *remoteManagementAssembler_,
@@ -949,13 +957,9 @@ void JMRoomControlHelper::displayScreenChangedOnPT() {
   events_.displayScreenChanged.notify();
 }
 
-void JMRoomControlHelper::onMainScreenButtonsVisibilityChanged() {
-  events_.mainScreenButtons.notify();
-}
+void JMRoomControlHelper::onMainScreenButtonsVisibilityChanged() { events_.mainScreenButtons.notify(); }
 
-void JMRoomControlHelper::onRoomUIAvailabilityUpdated() {
-  events_.roomUIAvailability.notify();
-}
+void JMRoomControlHelper::onRoomUIAvailabilityUpdated() { events_.roomUIAvailability.notify(); }
 
 // ---- Alerts on every television window ----
 
@@ -1101,12 +1105,14 @@ void JMRoomControlHelper::updateTopBannerInfo() {
 
 void JMRoomControlHelper::onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings) {
   HUB_LOG("onDigitalSignageOptionUpdatedWithSettings");
-  if (JRDigitalSignageManager* signage = digitalSignageManager()) signage->onDigitalSignageOptionUpdatedWithSettings(settings);
+  if (JRDigitalSignageManager* signage = digitalSignageManager())
+    signage->onDigitalSignageOptionUpdatedWithSettings(settings);
 }
 
 void JMRoomControlHelper::onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist) {
   HUB_LOG("onDigitalSignageOptionUpdatedWithPlaylist");
-  if (JRDigitalSignageManager* signage = digitalSignageManager()) signage->onDigitalSignageOptionUpdatedWithPlaylist(playlist);
+  if (JRDigitalSignageManager* signage = digitalSignageManager())
+    signage->onDigitalSignageOptionUpdatedWithPlaylist(playlist);
 }
 
 void JMRoomControlHelper::onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules) {
