@@ -17,23 +17,23 @@
 namespace {
 
 // The room, while there is one.
-JMRoomControlHelper* room() {
+JMRoomControlHelper* roomHub() {
   JPLoader* loader = JPLoader::sharedInstance();
   return loader ? loader->roomControlHelper() : nullptr;
 }
 
 // The shared media object, while there is a room.
-JPPTMediaHelper* media() { return room() ? JPPTMediaHelper::sharedMediaHelper() : nullptr; }
+JPPTMediaHelper* media() { return roomHub() ? JPPTMediaHelper::sharedMediaHelper() : nullptr; }
 
 // The main television window's sign-in controller.
 JMLoginMainViewController* loginMainController() {
-  JMRoomMainVideoController* tv = room() ? room()->mainVideoController() : nullptr;
+  JMRoomMainVideoController* tv = roomHub() ? roomHub()->mainVideoController() : nullptr;
   return tv ? tv->loginMainController() : nullptr;
 }
 
-JRNewSetupHelper* setupHelper() { return room() ? room()->setupHelper() : nullptr; }
+JRNewSetupHelper* setupHelper() { return roomHub() ? roomHub()->setupHelper() : nullptr; }
 
-JRRemoteManagementHelper* remoteManagement() { return room() ? room()->remoteManagementHelper() : nullptr; }
+JRRemoteManagementHelper* remoteManagement() { return roomHub() ? roomHub()->remoteManagementHelper() : nullptr; }
 
 class LoaderRouterHost final : public JPPTAppSinkWrapperHost {
  public:
@@ -64,13 +64,13 @@ class LoaderRouterHost final : public JPPTAppSinkWrapperHost {
     if (JPPTMediaHelper* m = media()) m->onSentProblemReport(requestID, result);
   }
   void launchTranscodeApp(const std::vector<std::string>& paths, int64_t fileID, bool shouldPlay) override {
-    if (!room()) return;
+    if (!roomHub()) return;
     if (PTTranscodeLauncher* launcher = PTTranscodeLauncher::sharedLauncher()) {
       launcher->launchTranscodeAppWithFilesArray(paths, fileID, shouldPlay);
     }
   }
   void onPhoneIntegrationUpdated() override {
-    if (JRSIPCallHelper* sip = room() ? room()->sipCallHelper() : nullptr) sip->onPhoneIntegrationUpdated();
+    if (JRSIPCallHelper* sip = roomHub() ? roomHub()->sipCallHelper() : nullptr) sip->onPhoneIntegrationUpdated();
   }
   void sinkLoginGoogle(const std::optional<std::string>& code, int32_t errorCode,
                        const std::string& errorText) override {
@@ -91,11 +91,11 @@ class LoaderRouterHost final : public JPPTAppSinkWrapperHost {
     if (JRNewSetupHelper* setup = setupHelper()) setup->onGetPairingCode(result, pairingCode, token, secondsToLive);
   }
   void reportWarningUntrustedCertificate() override {
-    JRRoomWarningsHelper* warnings = room() ? room()->roomWarningsHelper() : nullptr;
+    JRRoomWarningsHelper* warnings = roomHub() ? roomHub()->roomWarningsHelper() : nullptr;
     if (warnings) warnings->reportWarningUntrustedCertificate();
   }
   void onDownloadDigitalSignage(const std::string& url, const std::string& requestID, int32_t result) override {
-    if (!room()) return;
+    if (!roomHub()) return;
     if (JRDigitalSignageContentDownloader* downloader = JRDigitalSignageContentDownloader::sharedDownloader()) {
       downloader->onDownloadDigitalSignage(url, requestID, result);
     }
