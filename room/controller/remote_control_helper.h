@@ -22,6 +22,7 @@
 #include "platform/foundation/main_queue.h"
 #include "room/controller/connection_types.h"
 #include "room/controller/controller_link_context.h"
+#include "room/core/room_events.h"
 
 class JMDovaIMDataHelper;
 class JMRemoteListener;
@@ -32,7 +33,7 @@ class JPRoomDataHelper;
 class JRCFeatureListHelper;
 class JRRemoteControlHost;
 
-class JMRemoteControlHelper {
+class JMRemoteControlHelper : public room::JRSignInObserver, public room::JRSignOutObserver {
  public:
   static constexpr std::chrono::seconds kListenDelay{1};
 
@@ -70,8 +71,8 @@ class JMRemoteControlHelper {
   void cleanupSelectedSpeaker();
   void onScreenConfigurationChanged();
   std::optional<platform::WallTime> getLastDateToDismissScreenSaver() const;
-  void onDovaBoxLoginFinshed();
-  void onDovaBoxLogoutFinshed();
+  void onDovaBoxLoginFinshed() override;
+  void onDovaBoxLogoutFinshed() override;
   void onConfObjectsWillDestroy();
   void notifyScreenSaverAction(bool started);
   bool isJRCSupportsDigitalSignage() const;

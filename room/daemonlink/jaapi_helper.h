@@ -25,6 +25,7 @@
 
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/main_queue.h"
+#include "room/core/room_events.h"
 
 class JRJAAPIHost;
 
@@ -72,7 +73,7 @@ class JRJAAPIProcessHelper {
   platform::TimerHandle exitReport_;
 };
 
-class JRJAAPIHelper {
+class JRJAAPIHelper : public room::JRSignOutObserver {
  public:
   static constexpr std::chrono::seconds kStartDelay{5};
   static constexpr std::chrono::seconds kStartDelayWithController{10};
@@ -95,7 +96,7 @@ class JRJAAPIHelper {
   void onWebOptionEnableJaapiChange(bool enable);
   void onWebOptionEnableSSHChange();
   void onWebOptionJaapiPasscodeChange();
-  void onDovaBoxLogoutFinshed();
+  void onDovaBoxLogoutFinshed() override;
 
   // The automation controller's connection and its reports.
   void onAutomationControllerConnected();

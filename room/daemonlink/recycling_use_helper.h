@@ -29,6 +29,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/user_defaults.h"
+#include "room/core/room_events.h"
 #include "room/daemonlink/recycling_host.h"
 #include "room/daemonlink/system_info_reader.h"
 
@@ -44,7 +45,11 @@ struct JRRestartFacts {
   bool restartedByHandToday = false;
 };
 
-class JRRecyclingUseHelper {
+class JRRecyclingUseHelper : public room::JRSignInObserver,
+                             public room::JRConferenceReadyObserver,
+                             public room::JRConferenceLeaveObserver,
+                             public room::JRControllerConnectedObserver,
+                             public room::JRControllerDisconnectedObserver {
  public:
   static constexpr std::chrono::seconds kInterval{10800};
   static constexpr const char* kRestartDateKey = "JRRecyclingRestartDate";
@@ -63,12 +68,12 @@ class JRRecyclingUseHelper {
 
   void initModule();
   void cleanup();
-  void onDovaBoxLoginFinshed();
+  void onDovaBoxLoginFinshed() override;
   void onDovaBoxLoginFinshedAfterDealy();
-  void notifyOnConfReady();
-  void notifyOnConfLeave() { finishPendingJRCRequest(); }
-  void onControllerConnected() { finishPendingJRCRequest(); }
-  void onControllerDisconnected() { finishPendingJRCRequest(); }
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override { finishPendingJRCRequest(); }
+  void onControllerConnected() override { finishPendingJRCRequest(); }
+  void onControllerDisconnected() override { finishPendingJRCRequest(); }
 
   // The audio layer saw a system audio failure on a device (0 microphone, 1 speaker).
   void onAudioTimestampIssue(int32_t type);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include "room/core/room_events.h"
 
 namespace platform {
 class UserDefaults;
@@ -20,7 +21,7 @@ namespace room {
 
 class JRDevicesHost;
 
-class JRAudioSpecialProcess {
+class JRAudioSpecialProcess : public room::JRSignInObserver {
  public:
   // The volume set when no controller ever set one.
   static constexpr float kDefaultSpecialVolume = 255.0f;
@@ -30,7 +31,7 @@ class JRAudioSpecialProcess {
 
   bool isCustomerDefaultAGCDisabled();
   bool needsSpecialMicrophoneProcess() { return isCustomerDefaultAGCDisabled(); }
-  void onDovaBoxLoginFinshed();
+  void onDovaBoxLoginFinshed() override;
   void onControllerEnableMicrophoneAGC(bool enabled);
   void onControllerSetMicrophoneVolume(float volume);
   bool hasControllerEverSetAGCValue() const;

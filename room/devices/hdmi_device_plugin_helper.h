@@ -18,12 +18,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include "room/core/room_events.h"
 
 namespace room {
 class JRPeripheralsHost;
 }
 
-class JRHdmiDevicePluginHelper {
+class JRHdmiDevicePluginHelper : public room::JRConferenceReadyObserver {
  public:
   static constexpr size_t kMaxReports = 60;
   // 60 reports spanning less than this many seconds stop the monitoring.
@@ -39,7 +40,7 @@ class JRHdmiDevicePluginHelper {
   bool isAutoHdmiLocalSharingMeeting() const { return isAutoHdmiLocalSharingMeeting_; }
   void setIsAutoHdmiLocalSharingMeeting(bool value);
   void clearHDMIDataReadyTimeList();
-  void notifyOnConfReady();
+  void notifyOnConfReady() override;
   void notifyOnConfLeave();
   void cleanup();
   // The uptimes of the latest reports, newest first.

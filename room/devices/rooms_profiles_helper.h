@@ -20,6 +20,7 @@
 #include "platform/foundation/dictionary.h"
 #include "platform/foundation/main_queue.h"
 #include "room/core/adapters/objects/screen_render_options.h"
+#include "room/core/room_events.h"
 #include "room/devices/rooms_media_device_setting.h"
 
 namespace room {
@@ -56,7 +57,10 @@ class JRRoomsProfilesItem {
 
 using JRRoomsProfilesList = std::vector<std::shared_ptr<JRRoomsProfilesItem>>;
 
-class JRRoomsProfilesHelper {
+class JRRoomsProfilesHelper : public room::JRSignInObserver,
+                              public room::JRSignOutObserver,
+                              public room::JRConferenceReadyObserver,
+                              public room::JRConferenceLeaveObserver {
  public:
   static constexpr const char* kPreMeetingProfile = "preMeeting";
   static constexpr auto kRestoreDelay = std::chrono::seconds(1);
@@ -68,12 +72,12 @@ class JRRoomsProfilesHelper {
   // The hub's form: the list travels as an object inside a value; anything else is refused.
   void onRoomProfileUpdate(const platform::Value& profiles);
   void updateSelectedRoomsProfileByJRC(const std::string& profileID, const std::string& profileName);
-  void notifyOnConfReady();
-  void notifyOnConfLeave();
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override;
   void onConfInstanceDidCreated();
   void delayCheckDevicesAfterMeeting();
-  void onDovaBoxLoginFinshed();
-  void onDovaBoxLogoutFinshed();
+  void onDovaBoxLoginFinshed() override;
+  void onDovaBoxLogoutFinshed() override;
   void onSelectedDeviceChanged(const std::string& id, const std::string& name, const std::string& alias, int32_t type);
   void onAECChanged(bool aecDisabled);
   void onHRRChanged(bool hrrOn);

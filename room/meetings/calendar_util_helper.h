@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include "room/core/room_events.h"
 
 class JMGoogleCalendarItemAdapter;
 class JMPMIPreSchedulerHelper;
@@ -20,7 +21,7 @@ class JRMeetingsHost;
 //   facade.scheduleCalendarEvent(item);   // NO when the room has no calendar or it is busy
 //
 // Everything runs on the main thread.
-class JMCalendarUtilHelper {
+class JMCalendarUtilHelper : public room::JRSignInObserver {
  public:
   explicit JMCalendarUtilHelper(room::JRMeetingsHost& host);
   ~JMCalendarUtilHelper();
@@ -42,7 +43,7 @@ class JMCalendarUtilHelper {
   // Starts a telephone meeting; nothing is booked. YES.
   bool startPSTNMeetingWithDuraton(int32_t minutes);
   // After sign-in: asks for the room's web settings (cameras, the calendar template, room templates).
-  void onDovaBoxLoginFinshed();
+  void onDovaBoxLoginFinshed() override;
   void notifyOnConfReady();
   void notifyOnConfLeave();
   // A list result (YES: success) for the calendar engine.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/jcommonui/tick_sources.h"
+#include "room/core/room_events.h"
 
 class JMGoogleCalendarItemAdapter;
 namespace room {
@@ -25,7 +26,11 @@ class JRMeetingsHost;
 // day's meetings from the calendar engine and the meeting state from the meeting status object; each
 // meeting occurrence is started at most once while it lasts and ended at most once that day.
 // Everything runs on the main thread.
-class JRMeetingAutoLauncher : public JRCommonTimerSinkProtocol {
+class JRMeetingAutoLauncher : public JRCommonTimerSinkProtocol,
+                              public room::JRSignInObserver,
+                              public room::JRSignOutObserver,
+                              public room::JRControllerConnectedObserver,
+                              public room::JRUserOptionsObserver {
  public:
   using Item = std::shared_ptr<JMGoogleCalendarItemAdapter>;
 
@@ -38,10 +43,10 @@ class JRMeetingAutoLauncher : public JRCommonTimerSinkProtocol {
   void stopChecking();
 
   // ---- What the room tells it ----
-  void onDovaBoxLoginFinshed();
-  void onUserOptionUpdated();
-  void onDovaBoxLogoutFinshed();
-  void onControllerConnected();
+  void onDovaBoxLoginFinshed() override;
+  void onUserOptionUpdated() override;
+  void onDovaBoxLogoutFinshed() override;
+  void onControllerConnected() override;
   void onMeetingListUpdated();
   // A controller started a meeting from its list (number, start and end texts).
   void notifyStartMeetingByController(const std::string& meetingNumber, const std::string& startTime,

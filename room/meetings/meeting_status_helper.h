@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "room/core/room_events.h"
 
 class JPMeetingItemAdapter;
 class JPInvitationItemAdapter;
@@ -59,7 +60,7 @@ class JRMeetingStatusIndicator {
 //   if (!status.startMeetingWithNumber("81234567890", std::nullopt)) { /* answer the controller 1 */ }
 //
 // Everything runs on the main thread.
-class JRMeetingStatusHelper {
+class JRMeetingStatusHelper : public room::JRConferenceReadyObserver, public room::JRConferenceLeaveObserver {
  public:
   explicit JRMeetingStatusHelper(room::JRMeetingsHost& host);
 
@@ -68,8 +69,8 @@ class JRMeetingStatusHelper {
   bool isMeetingInProgress() const { return meetingStatusIndicator_.isMeetingInProgress(); }
   bool isEnteringMeeting() const { return meetingStatusIndicator_.isEnteringMeeting(); }
   bool isEnteringOrEnteredMeeting() const { return meetingStatusIndicator_.isEnteringOrEnteredMeeting(); }
-  void notifyOnConfReady() { meetingStatusIndicator_.notifyOnConfReady(); }
-  void notifyOnConfLeave() { meetingStatusIndicator_.notifyOnConfLeave(); }
+  void notifyOnConfReady() override { meetingStatusIndicator_.notifyOnConfReady(); }
+  void notifyOnConfLeave() override { meetingStatusIndicator_.notifyOnConfLeave(); }
   void notifyOnConfPreReconnecting();
   JRMeetingStatusIndicator& meetingStatusIndicator() { return meetingStatusIndicator_; }
   const JRMeetingStatusIndicator& meetingStatusIndicator() const { return meetingStatusIndicator_; }

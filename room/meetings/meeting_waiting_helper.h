@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "room/core/room_events.h"
 
 class JRMeetingWaitingViewController;
 namespace room {
@@ -15,7 +16,9 @@ class JRConferenceEventsHost;
 // the room's conference-data object, which passes them here. At most one waiting window exists:
 // every show hides the previous one first. A window that goes fades out and is released once its
 // fade has ended. Main thread only.
-class JRMeetingWaitingHelper {
+class JRMeetingWaitingHelper : public room::JRConferenceReadyObserver,
+                               public room::JRScreenLayoutObserver,
+                               public room::JRMainScreenButtonsObserver {
  public:
   explicit JRMeetingWaitingHelper(room::JRConferenceEventsHost& host);
   ~JRMeetingWaitingHelper();
@@ -32,9 +35,9 @@ class JRMeetingWaitingHelper {
   // viewType 0) when the meeting's details cannot be read.
   void showWaitingView(int32_t type);
   void hideWaitingView();
-  void notifyOnConfReady();
-  void relayoutForScreenChange();
-  void onMainScreenButtonsVisibilityChanged();
+  void notifyOnConfReady() override;
+  void relayoutForScreenChange() override;
+  void onMainScreenButtonsVisibilityChanged() override;
   void cleanup();
 
   // 0 none, otherwise the type of the window shown.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "room/core/room_events.h"
+
 namespace room {
 class JRConferenceEventsHost;
 }
@@ -9,15 +11,15 @@ class JRConferenceEventsHost;
 // optimise-video-sharing reset, the own-video option), and the flag that a meeting is being rejoined
 // automatically after a drop. The hub calls it from its conference fan-out and after sign-in; it
 // reaches everything outside the meetings subsystem through its host. Main thread only.
-class JMRoomControlDelegate {
+class JMRoomControlDelegate : public room::JRConferenceReadyObserver, public room::JRConferenceLeaveObserver {
  public:
   explicit JMRoomControlDelegate(room::JRConferenceEventsHost& host);
   JMRoomControlDelegate(const JMRoomControlDelegate&) = delete;
   JMRoomControlDelegate& operator=(const JMRoomControlDelegate&) = delete;
 
   void cleanup();
-  void notifyOnConfReady();
-  void notifyOnConfLeave();
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override;
   // Switches the stored optimise-video-sharing setting off and lets the controllers see the generic
   // settings again: the option lasts at most one meeting.
   void disableOptimizeVideoSharing();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/main_queue.h"
+#include "room/core/room_events.h"
 #include "room/messaging/im_ui_events.h"
 
 class JMDovaIMDataMgr;
@@ -21,7 +22,7 @@ class JRMessagingHost;
 // Contact-list changes are debounced: a change 4 s or more after the last refresh refreshes at once,
 // a nearer one 2 s later (each change replacing the pending refresh). Seconds are counted on the
 // monotonic clock. Main thread only.
-class JMIMUIHelper : public JMIMUIEvents {
+class JMIMUIHelper : public JMIMUIEvents, public room::JRSignOutObserver {
  public:
   // The IM manager is found afresh for every event (the hub's dovaIMDataMgr); without one the
   // contact events are dropped.
@@ -46,7 +47,7 @@ class JMIMUIHelper : public JMIMUIEvents {
 
   // ---- The room ----
   void notifyOnConfLeave();
-  void onDovaBoxLogoutFinshed();
+  void onDovaBoxLogoutFinshed() override;
 
   bool isReceiveKickOutInMeeting() const { return isReceiveKickOutInMeeting_; }
 

@@ -30,6 +30,7 @@
 #include "platform/foundation/dictionary.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/jcommonui/tick_sources.h"
+#include "room/core/room_events.h"
 #include "room/operations/digital_signage_content_item.h"
 
 namespace room::operations {
@@ -39,7 +40,11 @@ class JRDigitalSignageContentDownloader;
 class JRDigitalSignagePlayerLink;
 class JRDigitalSignageStandaloneAppHelper;
 
-class JRDigitalSignageManager : public JRCommonTimerSinkProtocol {
+class JRDigitalSignageManager : public JRCommonTimerSinkProtocol,
+                                public room::JRSignInObserver,
+                                public room::JRSignOutObserver,
+                                public room::JRConferenceReadyObserver,
+                                public room::JRUserOptionsObserver {
  public:
   static constexpr double kDefaultDelayToStart = 3.0;
   static constexpr double kDefaultStopBeforeMeeting = 5.0;
@@ -75,15 +80,15 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol {
   void onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings);
   void onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist);
   void onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules);
-  void onDovaBoxLoginFinshed();
-  void onDovaBoxLogoutFinshed();
-  void onUserOptionUpdated();
+  void onDovaBoxLoginFinshed() override;
+  void onDovaBoxLogoutFinshed() override;
+  void onUserOptionUpdated() override;
   void onRoomInfoUpdated();
   void onJakChanged();
   void onScreenSettingUpdated();
   void onOperationTimeStartTime();
   void onOperationTimeEndTime();
-  void notifyOnConfReady();
+  void notifyOnConfReady() override;
   void onStandaloneAppLaunched();
   void cleanup();
 

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include "room/core/room_events.h"
 
 // What the display object needs of the rest of the room. Every call arrives on the main thread; an
 // object of the room that does not exist answers as a message to nil would.
@@ -64,7 +65,7 @@ class JRDisplayUtilHost {
   virtual bool hasNoBuiltInDisplay() const = 0;
 };
 
-class JMPDisplayUtilHelper {
+class JMPDisplayUtilHelper : public room::JRSignOutObserver {
  public:
   static constexpr const char* kScreensDidSleepNotification = "NSWorkspaceScreensDidSleepNotification";
   static constexpr const char* kScreensDidWakeNotification = "NSWorkspaceScreensDidWakeNotification";
@@ -86,7 +87,7 @@ class JMPDisplayUtilHelper {
   void updateScreensMirrorState();
   void delayToReportDisplayUnplugged();
   void adjustScreensAfterCalibartion();
-  void onDovaBoxLogoutFinshed();
+  void onDovaBoxLogoutFinshed() override;
 
   bool didScreensSleep() const { return didScreensSleep_; }
   int32_t initialDisplayCount() const { return initialDisplayCount_; }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "room/core/room_events.h"
 
 class JRScreenIdentifierIndicator;
 namespace room::operations {
@@ -19,7 +20,9 @@ class JROperationsHost;
 //
 // handleRoomScreens is the one entry: type 0 start, 1 identify, 2 confirm, 3 cancel; it answers the
 // number shown next, 0, or 0xFFFFFFFF for a request that does not fit.
-class JRDovaScreensHelper {
+class JRDovaScreensHelper : public room::JRSignOutObserver,
+                            public room::JRConferenceReadyObserver,
+                            public room::JRControllerConnectedObserver {
  public:
   static constexpr uint32_t kRefused = 0xFFFFFFFF;
 
@@ -30,9 +33,9 @@ class JRDovaScreensHelper {
 
   uint32_t handleRoomScreens(int32_t type, int32_t curScreen, int32_t screenPos, int32_t quantity);
   void cleanup();
-  void onDovaBoxLogoutFinshed() { cancelAdjusting(); }
-  void notifyOnConfReady() { cancelAdjusting(); }
-  void onControllerConnected() { cancelAdjusting(); }
+  void onDovaBoxLogoutFinshed() override { cancelAdjusting(); }
+  void notifyOnConfReady() override { cancelAdjusting(); }
+  void onControllerConnected() override { cancelAdjusting(); }
   void onDisplayScreenCountsChange();
 
   bool isAdjustingScreens() const { return isAdjustingScreens_; }

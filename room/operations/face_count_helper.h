@@ -6,6 +6,7 @@
 
 #include "engine/api/video_api.h"
 #include "platform/jcommonui/tick_sources.h"
+#include "room/core/room_events.h"
 
 namespace room::operations {
 class JROperationsHost;
@@ -28,7 +29,11 @@ class JRFaceCountSink : public IKitFaceCountSink {
 // the room has been idle for at least 18 minutes; each meeting's count goes to the web portal and to
 // the usage log. Disabling outside a meeting, or signing out, switches face counting off in the
 // engine (10 s later when the engine's face-count manager cannot be reached yet).
-class JRFaceCountHelper : public JRCommonTimerSinkProtocol {
+class JRFaceCountHelper : public JRCommonTimerSinkProtocol,
+                          public room::JRSignInObserver,
+                          public room::JRConferenceReadyObserver,
+                          public room::JRConferenceLeaveObserver,
+                          public room::JRUserOptionsObserver {
  public:
   static constexpr double kAbsoluteIdleSeconds = 1080.0;
   static constexpr double kDisableRetrySeconds = 10.0;
@@ -39,11 +44,11 @@ class JRFaceCountHelper : public JRCommonTimerSinkProtocol {
   JRFaceCountHelper& operator=(const JRFaceCountHelper&) = delete;
 
   void cleanUp();
-  void onDovaBoxLoginFinshed();
+  void onDovaBoxLoginFinshed() override;
   void onDovaBoxLogoutFinished();
-  void onUserOptionUpdated();
-  void notifyOnConfReady();
-  void notifyOnConfLeave();
+  void onUserOptionUpdated() override;
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override;
   void onTransferToNormalMeeting();
   void onComputeFaceCountFinished(int32_t faceCount, const std::string& meetingId);
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/foundation/notification_center.h"
+#include "room/core/room_events.h"
 
 // Tells the web portal, through the engine, that the room's privacy notice was accepted, at every
 // pairing code and sign-in until the portal has confirmed it once; after that never again for this
 // user account (the confirmation is the user default "HasNotifyWebPrivacy"). Main thread only.
-class JRGDPRHelper {
+class JRGDPRHelper : public room::JRSignInObserver {
  public:
   static constexpr const char* kHasNotifyWebPrivacyKey = "HasNotifyWebPrivacy";
 
@@ -16,7 +17,7 @@ class JRGDPRHelper {
 
   void cleanup();
   void onGetPairingCodeSuccess();
-  void onDovaBoxLoginFinshed();
+  void onDovaBoxLoginFinshed() override;
   void firstNotifyWeb();
   // The portal's answer ("Noti_Web_Privacy_Result"): 0 records the confirmation.
   void notifyWebPrivacyAcceptedResult(const platform::Notification& notification);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/dictionary.h"
+#include "room/core/room_events.h"
 #include "room/operations/health_data_helper.h"
 #include "room/operations/health_report_holder.h"
 
@@ -61,7 +62,10 @@ class JMRHealthReportWrapper {
 // connections pass through one holder per controller kind, which keeps brief drops away from the
 // portal. Delayed work (the sign-in batch, the connection check after it) is delayed calls on the main
 // run loop, which cleanup() cancels. Main thread only.
-class JMRHealthReportHelper final : public JMRHealthReportProtocol {
+class JMRHealthReportHelper final : public JMRHealthReportProtocol,
+                                    public room::JRSignInObserver,
+                                    public room::JRControllerConnectedObserver,
+                                    public room::JRControllerDisconnectedObserver {
  public:
   // The health alert keys.
   enum Key : int32_t {
@@ -130,8 +134,8 @@ class JMRHealthReportHelper final : public JMRHealthReportProtocol {
   void reportOSAutoLoginSupportSet(int32_t value);
   void reportDisplayUnplugged(bool unplugged);
   // ---- Connections (key 23) ----
-  void onControllerConnected();
-  void onControllerDisconnected();
+  void onControllerConnected() override;
+  void onControllerDisconnected() override;
   void onEventBoardConnected();
   void onEventBoardDisconnected();
   void onAutomationControllerConnected();
@@ -143,7 +147,7 @@ class JMRHealthReportHelper final : public JMRHealthReportProtocol {
   void onDaemonDisconnected();
   void onUpdateStartedWithDaemon(bool byDaemon);
   // ---- Sign-in, sign-out and the messenger ----
-  void onDovaBoxLoginFinshed();
+  void onDovaBoxLoginFinshed() override;
   void onDovaBoxLogoutFinshed();
   void onXmppConnectionStatus(int32_t error);
   void cleanup();

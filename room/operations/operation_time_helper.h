@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/foundation/main_queue.h"
+#include "room/core/room_events.h"
 
 class JROperationTime;
 class JRCECHelper;
@@ -20,7 +21,10 @@ class JROperationsHost;
 // off undoes everything it did.
 //
 // Created and owned by the room control hub; it owns the room's CEC object.
-class JROperationTimeHelper {
+class JROperationTimeHelper : public room::JRSignInObserver,
+                              public room::JRSignOutObserver,
+                              public room::JRUserOptionsObserver,
+                              public room::JRScreenLayoutObserver {
  public:
   // The idle interval from which the room counts as absolutely idle (18 minutes).
   static constexpr double kAbsoluteIdleSeconds = 1080.0;
@@ -31,13 +35,13 @@ class JROperationTimeHelper {
   JROperationTimeHelper& operator=(const JROperationTimeHelper&) = delete;
 
   void cleanup();
-  void onDovaBoxLoginFinshed();
-  void onDovaBoxLogoutFinshed();
-  void onUserOptionUpdated();
+  void onDovaBoxLoginFinshed() override;
+  void onDovaBoxLogoutFinshed() override;
+  void onUserOptionUpdated() override;
   void onOperationTimeUpdated(std::shared_ptr<JROperationTime> time);
   // A controller initialised its connection: it hears the dim state again.
   void onControllerReconnected();
-  void relayoutForScreenChange();
+  void relayoutForScreenChange() override;
 
   bool isOutOfScheduledOperationTime() const { return isOutOfScheduledOperationTime_; }
   bool isJRIdleOutOfOperationTime() const { return isJRIdleOutOfOperationTime_; }

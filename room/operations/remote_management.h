@@ -10,6 +10,7 @@
 #include "engine/api/engine_records_fwd.h"
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/main_queue.h"
+#include "room/core/room_events.h"
 #include "room/operations/web_portal_intake.h"
 
 class JRRemoteMeetingRequest;
@@ -34,7 +35,7 @@ struct JRWebDeviceSetting;
 //
 // Created and owned by the room control hub; it owns the intake (`intake()`), which the hub's
 // engine callbacks reach through the on-web operations below. Everything runs on the main thread.
-class JRRemoteManagementHelper {
+class JRRemoteManagementHelper : public room::JRConferenceReadyObserver, public room::JRConferenceLeaveObserver {
  public:
   // Result codes of the portal's answers.
   static constexpr int32_t kResultSuccess = 200;
@@ -87,8 +88,8 @@ class JRRemoteManagementHelper {
   void onCancelMeetingResult(int32_t result);
   void onSetOSAutoLoginResponse(int32_t result);
   void onDisableOSAutoLoginResponse(int32_t result);
-  void notifyOnConfReady();
-  void notifyOnConfLeave();
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override;
 
   // The automatic-login password file in the room's data folder; none without the folder.
   std::optional<std::string> getKcpasswordFullPath();

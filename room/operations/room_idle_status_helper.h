@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/jcommonui/tick_sources.h"
+#include "room/core/room_events.h"
 
 namespace room::operations {
 class JROperationsHost;
@@ -14,7 +15,9 @@ class JROperationsHost;
 // of a mouse movement, and the last one-second tick or query that found the room in use. Between
 // sign-in and sign-out the object listens to the shared one-second tick source, so the interval
 // follows the room's state even when nobody asks. Time is the system uptime of the process clock.
-class JRRoomIdleStatusHelper : public JRCommonTimerSinkProtocol {
+class JRRoomIdleStatusHelper : public JRCommonTimerSinkProtocol,
+                               public room::JRSignInObserver,
+                               public room::JRSignOutObserver {
  public:
   explicit JRRoomIdleStatusHelper(room::operations::JROperationsHost& host);
   ~JRRoomIdleStatusHelper() override;
@@ -28,8 +31,8 @@ class JRRoomIdleStatusHelper : public JRCommonTimerSinkProtocol {
 
   void onCommandReceived();
   void onMouseStartMoving();
-  void onDovaBoxLoginFinshed();
-  void onDovaBoxLogoutFinshed();
+  void onDovaBoxLoginFinshed() override;
+  void onDovaBoxLogoutFinshed() override;
 
   void onTimerFired(int64_t tick) override;
   int64_t checkTimeIntervalInSeconds() override { return 1; }

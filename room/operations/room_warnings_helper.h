@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/clock.h"
+#include "room/core/room_events.h"
 #include "room/screens/overlays/room_warning_window.h"
 
 class JMRoomScreensHost;
@@ -63,7 +64,11 @@ class JRRoomWarningsHost {
 // found or healthy) are never stored and only clear what they make invalid.
 //
 // Delayed removals are delayed calls on the main run loop, one per item; cleanup() cancels them.
-class JRRoomWarningsHelper final : public JRRoomWarningsListDataProtocol {
+class JRRoomWarningsHelper final : public JRRoomWarningsListDataProtocol,
+                                   public room::JRScreenLayoutObserver,
+                                   public room::JRDisplayScreenObserver,
+                                   public room::JRMainScreenButtonsObserver,
+                                   public room::JRRoomUIAvailabilityObserver {
  public:
   using Item = std::shared_ptr<JMRoomWarningWindowItem>;
   using SecurityItem = std::shared_ptr<JMRoomSecurityWarningWindowItem>;
@@ -102,11 +107,11 @@ class JRRoomWarningsHelper final : public JRRoomWarningsListDataProtocol {
   // ---- The room's moments ----
   void clearAllWarningsNow(bool now);
   void reshowUnhandledWarnings();
-  void onRoomUIAvailabilityUpdated();
-  void onMainScreenButtonsVisibilityChanged();
+  void onRoomUIAvailabilityUpdated() override;
+  void onMainScreenButtonsVisibilityChanged() override;
   void refreshWarningsUiOnPageOptionUpdated();
-  void displayScreenChangedOnPT();
-  void relayoutForScreenChange();
+  void displayScreenChangedOnPT() override;
+  void relayoutForScreenChange() override;
   void refreshUI();
   bool isShowingUnavailableWarnings() const;
   void cleanup();

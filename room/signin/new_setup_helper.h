@@ -19,10 +19,15 @@
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
+#include "room/core/room_events.h"
 
 class JRNewSetupHost;
 
-class JRNewSetupHelper {
+class JRNewSetupHelper : public room::JRSignOutObserver,
+                         public room::JRConferenceReadyObserver,
+                         public room::JRConferenceLeaveObserver,
+                         public room::JRControllerConnectedObserver,
+                         public room::JRControllerDisconnectedObserver {
  public:
   static constexpr std::chrono::seconds kFirstRetry{5};
   static constexpr std::chrono::seconds kMaxRetry{900};
@@ -50,13 +55,13 @@ class JRNewSetupHelper {
                         const std::optional<Kit::CSensitiveString>& token, uint32_t secondsToLive);
   void onDovaBoxLoginFinshed();
   void onDovaBoxLogInFailed(int32_t reason);
-  void onDovaBoxLogoutFinshed();
+  void onDovaBoxLogoutFinshed() override;
   // The engine reported the server information ("Noti_JMPRemoteUpdateJPServerInfo").
   void onUpdateServerInfoReady();
-  void onControllerConnected();
-  void onControllerDisconnected();
-  void notifyOnConfReady() {}
-  void notifyOnConfLeave() {}
+  void onControllerConnected() override;
+  void onControllerDisconnected() override;
+  void notifyOnConfReady() override {}
+  void notifyOnConfLeave() override {}
 
   bool isJoinOnlyMode() const;
   // This edition never shows the connecting page, so a join-only sign-in is never under way.

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "room/core/room_events.h"
 
 namespace room {
 class JRTelephonyHost;
@@ -14,7 +15,7 @@ class JRTelephonyHost;
 // being called. Other parts of the room read the lists to tell that a phone call-out is under way (to
 // ring, to decline an incoming SIP call, to report the numbers). Both lists keep the newest entry
 // first. The room control hub owns the object. Everything runs on the main thread.
-class PSTNCallOutHelper {
+class PSTNCallOutHelper : public room::JRConferenceReadyObserver {
  public:
   using NumberAndName = std::pair<std::string, std::string>;
 
@@ -31,7 +32,7 @@ class PSTNCallOutHelper {
 
   // The conference is ready: every queued number is dialled, without a dial tone, and the queue
   // emptied.
-  void notifyOnConfReady();
+  void notifyOnConfReady() override;
   // The conference status changed: back to "not in a meeting", both lists are emptied.
   void notifyCallStatusUpdated();
 

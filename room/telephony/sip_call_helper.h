@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "room/core/room_events.h"
 #include "room/telephony/call_items.h"
 #include "room/telephony/sip_call_events.h"
 #include "room/telephony/sip_call_screens.h"
@@ -26,7 +27,15 @@ namespace room {
 class JRTelephonyHost;
 }
 
-class JRSIPCallHelper final : public JRSIPCallEvents, public JRSIPRegisterHost, public JRCallActions {
+class JRSIPCallHelper final : public JRSIPCallEvents,
+                              public JRSIPRegisterHost,
+                              public JRCallActions,
+                              public room::JRSignInObserver,
+                              public room::JRSignOutObserver,
+                              public room::JRConferenceReadyObserver,
+                              public room::JRConferenceLeaveObserver,
+                              public room::JRUserOptionsObserver,
+                              public room::JRScreenLayoutObserver {
  public:
   // Controller call actions and the engine's actions they become.
   static constexpr int32_t kActionAccept = 50, kActionDecline = 51, kActionHangUp = 52;
@@ -63,15 +72,15 @@ class JRSIPCallHelper final : public JRSIPCallEvents, public JRSIPRegisterHost, 
   bool unRegistrar();
 
   // ---- Room events ----
-  void onDovaBoxLoginFinshed();
-  void onDovaBoxLogoutFinshed();
-  void onUserOptionUpdated();
+  void onDovaBoxLoginFinshed() override;
+  void onDovaBoxLogoutFinshed() override;
+  void onUserOptionUpdated() override;
   void onPhoneIntegrationUpdated();
   void onPbxWebConfigurationUpdated(const std::shared_ptr<JRSIPConfiguration>& config);
-  void notifyOnConfReady();
-  void notifyOnConfLeave();
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override;
   void onConfAudioReady();
-  void relayoutForScreenChange();
+  void relayoutForScreenChange() override;
   void onShareMeetingUpgradedToVideoMeeting();
   // A controller (re)connected: it is told the active call and its mute state.
   void notifySipStatus();

@@ -52,7 +52,6 @@
 #include "room/module/hub/room_remote_management_assembler.h"
 #include "room/module/hub/room_screens_assembler.h"
 #include "room/module/hub/room_signage_assembler.h"
-#include "room/module/hub/room_slot_operations.h"
 #include "room/module/hub/room_telephony_assembler.h"
 #include "room/module/hub/room_touch_assembler.h"
 #include "room/module/hub/room_update_assembler.h"
@@ -89,47 +88,15 @@ namespace {
 
 #define HUB_LOG(text) LOG_INFO_LINE << "[JMRoomControlHelper " << text << "]"
 
-using S = JMRoomSlot;
-
 JPPTAppHelperAdapter* roomFacade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
-
-// A step of the hub's own in a room-wide event: whichever event its list passes, it runs its function.
-class FanOutStep final : public JMRoomHubReceiver {
- public:
-  explicit FanOutStep(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void onDovaBoxLoginFinshed() override { fn_(); }
-  void onDovaBoxLogoutFinshed() override { fn_(); }
-  void notifyOnConfReady() override { fn_(); }
-  void notifyOnConfLeave() override { fn_(); }
-  void onControllerConnected() override { fn_(); }
-  void onControllerDisconnected() override { fn_(); }
-  void onUserOptionUpdated() override { fn_(); }
-  void relayoutForScreenChange() override { fn_(); }
-  void displayScreenChangedOnPT() override { fn_(); }
-  void onMainScreenButtonsVisibilityChanged() override { fn_(); }
-  void onRoomUIAvailabilityUpdated() override { fn_(); }
-
- private:
-  std::function<void()> fn_;
-};
-
-// The main television window's sign-in controller.
-JMLoginMainViewController* loginMainControllerOf(JMRoomMainVideoController* window) {
-  return window ? window->loginMainController() : nullptr;
-}
-
-// Passes one event to every receiver of a room-wide event, in order.
-template <typename Event>
-void fanOut(platform::ObserverList<JMRoomHubReceiver>& receivers, Event event) {
-  receivers.forEach([&](JMRoomHubReceiver* receiver) { (receiver->*event)(); });
-}
 
 }  // namespace
 
 // ---- Building the graph ----
 //
-// Each creation step logs its name and has the object's assembler (or the hub) make it.
+// Each creation step logs its name and has the object's assembler (or the hub) make it; an object that
+// hears room-wide events is registered in their lists at once.
 
 JMRoomControlHelper::JMRoomControlHelper()
     : confDataAssembler_(std::make_unique<JMRoomConfDataAssembler>(*this)),
@@ -159,9 +126,7 @@ JMRoomControlHelper::JMRoomControlHelper()
         if (JMRoomMeetingsHost::shared().room() == this) JMRoomMeetingsHost::shared().setRoom(nullptr);
         if (JMRoomConferenceEventsHost::shared().room() == this) JMRoomConferenceEventsHost::shared().setRoom(nullptr);
       });
-  createOwnTargets();
-  defineFanOuts();
-  wireFanOuts();
+  registerEventSteps();
   HUB_LOG("init");
   createRoomIdleStatusHelper();
   registerNotifications();
@@ -177,7 +142,7 @@ JMRoomControlHelper::JMRoomControlHelper()
   createRoomWarningsHelper();
   createMouseEventHellper();
   createDisplayHelper();
-  to(S::displayHelper).initDisplaySetting();
+  if (JMPDisplayUtilHelper* display = displayHelper()) display->initDisplaySetting();
   createH323Helper();
   createIncomingCallItems();
   if (mainVideoController()) mainVideoController()->window()->makeKeyAndOrderFront();
@@ -248,6 +213,8 @@ void JMRoomControlHelper::registerSharedHosts() {
 // everything their hosts ask is still there.
 JMRoomControlHelper::~JMRoomControlHelper() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+  // The objects go one assembler at a time below; an event raised meanwhile reaches none of them.
+  events_.clear();
   meetingsHub_.reset();
   sharedHosts_.reset();
   touchAssembler_->releaseAll();
@@ -255,270 +222,118 @@ JMRoomControlHelper::~JMRoomControlHelper() {
   devicesAssembler_->releaseAll();
 }
 
-void JMRoomControlHelper::createOwnTargets() {
-  auto own = [this](S slot, std::unique_ptr<JMRoomHubReceiver> target) {
-    ownTargets_[static_cast<size_t>(slot)] = std::move(target);
+// The hub's own steps in the room-wide events, at their places in each event's order
+// (room_event_lists.cpp): calls under a condition, differently named operations, and the objects the
+// hub reaches only at the time of the call. Each finds its object then, and does nothing without it.
+void JMRoomControlHelper::registerEventSteps() {
+  using M = JMRoomMember;
+  const auto auxWindows = [this](void (JMRoomAuxVideoController::*operation)()) {
+    return [this, operation] { forEachAuxWindow([operation](JMRoomAuxVideoController& aux) { (aux.*operation)(); }); };
   };
-  // A slot forwards to the object its accessor hands out, the hub's own or its assembler's.
-#define HUB_OWN_SLOT(Type, name) own(S::name, forwardToObject<Type>(S::name, [this] { return name(); }))
-  HUB_OWN_SLOT(JMTouchWindowController, touchController);
-  HUB_OWN_SLOT(JMRoomMainVideoController, mainVideoController);
-  HUB_OWN_SLOT(JMRoomIdleHelper, idleViewController);
-  HUB_OWN_SLOT(JMRemoteControlHelper, remoteControlHelper);
-  HUB_OWN_SLOT(JMPPasscodeWarning, passcodeWarning);
-  HUB_OWN_SLOT(JRRoomWarningsHelper, roomWarningsHelper);
-  HUB_OWN_SLOT(JMDovaIMDataMgr, dovaIMDataMgr);
-  HUB_OWN_SLOT(JMPDisplayUtilHelper, displayHelper);
-  HUB_OWN_SLOT(JMIncomingCallViewController, incomingCallController);
-  HUB_OWN_SLOT(JRCallOutWaitingWindowController, callOutWaitingController);
-  HUB_OWN_SLOT(JRFrontInfoWindowController, incomingCallWindow);
-  HUB_OWN_SLOT(JMMeetingSchedule, meetingScheduler);
-  HUB_OWN_SLOT(JMPH323CallHelper, h323CallHelper);
-  HUB_OWN_SLOT(PSTNCallOutHelper, pstnCallOutHelper);
-  HUB_OWN_SLOT(JRAutoUpdateHelper, autoUpdateHelper);
-  HUB_OWN_SLOT(JRRecyclingUseHelper, recyclingHelper);
-  HUB_OWN_SLOT(JRDovaScreensHelper, dovaScreensHelper);
-  HUB_OWN_SLOT(JMRHealthReportHelper, healthReportHelper);
-  HUB_OWN_SLOT(JMPTDataHelper, ptDataHelper);
-  HUB_OWN_SLOT(JMCalendarUtilHelper, calendarUtilHelper);
-  HUB_OWN_SLOT(JMRoomControlDelegate, roomDelegate);
-  HUB_OWN_SLOT(JRDaemonHelper, daemonHelper);
-  HUB_OWN_SLOT(JRSIPCallHelper, sipCallHelper);
-  HUB_OWN_SLOT(JRMeetingStatusHelper, meetingStatusHelper);
-  HUB_OWN_SLOT(JRRemoteManagementHelper, remoteManagementHelper);
-  HUB_OWN_SLOT(JROperationTimeHelper, operationTimeHelper);
-  HUB_OWN_SLOT(JRMeetingAutoLauncher, meetingAutoLauncher);
-  HUB_OWN_SLOT(JRRoomIdleStatusHelper, roomIdleStatusHelper);
-  HUB_OWN_SLOT(JRSystemInfoHelper, systemInfoHelper);
-  HUB_OWN_SLOT(JRJAAPIHelper, jaapiHelper);
-  HUB_OWN_SLOT(JRNewSetupHelper, setupHelper);
-  HUB_OWN_SLOT(JMIMUIHelper, imUIHelper);
-  HUB_OWN_SLOT(JRCheckInHelper, checkInHelper);
-  HUB_OWN_SLOT(JRGDPRHelper, gdprHelper);
-  HUB_OWN_SLOT(JRMeetingWaitingHelper, meetingWaitingHelpler);
-  HUB_OWN_SLOT(JRFaceCountHelper, faceCountHelper);
-  HUB_OWN_SLOT(jLogAssistantHelper, logAssistHelper);
-  HUB_OWN_SLOT(JMPMouseMoveEvnentHelper, mouseEventHelper);
-  HUB_OWN_SLOT(JRExtentionHelper, extentionHelper);
-  HUB_OWN_SLOT(JRAudioSpecialProcess, audioSpecialProcess);
-  HUB_OWN_SLOT(JRHdmiDevicePluginHelper, hdmiPluginHelper);
-  HUB_OWN_SLOT(JRMeetingAlertHelper, meetingAlertHelper);
-  HUB_OWN_SLOT(JRUserMutedAlertHelper, userMutedAlertHelper);
-  HUB_OWN_SLOT(JRMeetingTopBannerHelper, meetingTopBannerHelpler);
-  HUB_OWN_SLOT(JRRoomsProfilesHelper, roomsProfilesHelper);
-#undef HUB_OWN_SLOT
-  own(S::digitalSignageManager,
-      forwardToObject<JRDigitalSignageManager>(S::digitalSignageManager, [this] { return digitalSignageManager(); }));
-  own(S::auxVideoControllers, std::make_unique<JMRoomSlotForwarder<JMRoomAuxVideoController>>(
-                                  S::auxVideoControllers, [this](const auto& fn) { forEachAuxWindow(fn); }));
-  own(S::roomDataHelpler, forwardToObject<JPRoomDataHelper>(S::roomDataHelpler, [this] {
-        return remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
-      }));
-  own(S::remoteControlUtilHelper, forwardToObject<JPRemoteControlUtilHelper>(S::remoteControlUtilHelper, [this] {
-        return remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
-      }));
-  own(S::contactUpdateHelper, forwardToObject<JRIMContactUpdateHelper>(S::contactUpdateHelper, [this] {
-        return dovaIMDataMgr() ? dovaIMDataMgr()->contactUpdateHelper() : nullptr;
-      }));
-  own(S::calendarEngine, forwardToObject<JMCalendarEngine>(S::calendarEngine, [this] {
-        return calendarUtilHelper() ? calendarUtilHelper()->calendarEngine() : nullptr;
-      }));
-  own(S::sharedMediaHelper,
-      forwardToObject<JPPTMediaHelper>(S::sharedMediaHelper, [] { return JPPTMediaHelper::sharedMediaHelper(); }));
-  own(S::usageEventCenter,
-      forwardToObject<room::JRUsageEventCenter>(S::usageEventCenter, [] { return boundUsageEventCenter(); }));
-  own(S::loginMainController, forwardToObject<JMLoginMainViewController>(S::loginMainController, [this] {
-        return loginMainControllerOf(mainVideoController());
-      }));
-  own(S::signageContentDownloader, forwardToObject<JRDigitalSignageContentDownloader>(S::signageContentDownloader, [] {
-        return JRDigitalSignageContentDownloader::sharedDownloader();
-      }));
-  own(S::transcodeLauncher,
-      forwardToObject<PTTranscodeLauncher>(S::transcodeLauncher, [] { return PTTranscodeLauncher::sharedLauncher(); }));
-  for (size_t i = 0; i < kRoomSlotCount; ++i) targets_[i] = ownTargets_[i].get();
-}
+  const auto media = [](void (JPPTMediaHelper::*operation)()) {
+    return [operation] {
+      if (JPPTMediaHelper* m = JPPTMediaHelper::sharedMediaHelper()) (m->*operation)();
+    };
+  };
+  const auto usage = [](std::function<void(room::JRUsageEventCenter&)> operation) {
+    return [operation] {
+      if (room::JRUsageEventCenter* center = boundUsageEventCenter()) operation(*center);
+    };
+  };
+  const auto meetingWindow = [](void (JMRCCommonActionProtocol::*operation)()) {
+    return [operation] {
+      if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) (common->*operation)();
+    };
+  };
+  const auto screensMirrorState = [this] {
+    if (JMPDisplayUtilHelper* display = displayHelper()) display->updateScreensMirrorState();
+  };
 
-JMRoomHubReceiver* JMRoomControlHelper::step(std::function<void()> fn) {
-  steps_.push_back(std::make_unique<FanOutStep>(std::move(fn)));
-  return steps_.back().get();
-}
-
-// The fixed orders of the room-wide events. A slot hears the event's own operation; a step is a call
-// of the hub's own at that place. Absent objects are skipped by their targets.
-void JMRoomControlHelper::defineFanOuts() {
-  signIn_.order = {
-      // The controller listener opens before any object hears of the sign-in.
-      step([this] { to(S::remoteControlHelper).startListen(); }),
-      S::roomIdleStatusHelper,
-      // The touch window chooses the calendar type after sign-in.
-      S::touchController,
-      S::remoteControlHelper,
-      S::healthReportHelper,
-      S::recyclingHelper,
-      S::audioSpecialProcess,
-      S::auxVideoControllers,
-      step([this] {
-        to(S::roomDelegate).disableOptimizeVideoSharing();
-        to(S::roomDelegate).updateHideMyScreenVideoOption(true);
-      }),
-      S::sipCallHelper,
-      S::operationTimeHelper,
-      S::meetingAutoLauncher,
-      S::digitalSignageManager,
-      S::sharedMediaHelper,
-      S::gdprHelper,
-      S::calendarUtilHelper,
-      S::meetingTopBannerHelpler,
-      step([this] { to(S::displayHelper).updateScreensMirrorState(); }),
-      S::faceCountHelper,
-      S::roomsProfilesHelper,
-  };
-  signOut_.order = {
-      S::dovaScreensHelper,
-      S::sharedMediaHelper,
-      S::roomIdleStatusHelper,
-      S::touchController,
-      // A controller paired without sign-in keeps its connection.
-      step([this] {
-        if (!isJoinOnlyMode()) to(S::remoteControlHelper).stopListen();
-      }),
-      S::remoteControlHelper,
-      S::auxVideoControllers,
-      step([this] { to(S::calendarEngine).onLogoutFinished(); }),
-      S::sipCallHelper,
-      S::operationTimeHelper,
-      S::meetingAutoLauncher,
-      S::digitalSignageManager,
-      S::jaapiHelper,
-      S::setupHelper,
-      S::imUIHelper,
-      S::displayHelper,
-      step([this] { to(S::faceCountHelper).onDovaBoxLogoutFinished(); }),
-      S::meetingTopBannerHelpler,
-      S::roomsProfilesHelper,
-  };
-  const auto resetMediaDevices = [this] { to(S::sharedMediaHelper).resetHandleEventDeviceNoCallback(); };
-  // Meeting status and the television windows learn of the conference before the phone, remote
-  // management and the usage events.
-  confReady_.order = {
-      S::meetingTopBannerHelpler, S::digitalSignageManager, S::sharedMediaHelper,   S::dovaScreensHelper,
-      S::meetingStatusHelper,     S::mainVideoController,   S::auxVideoControllers, step(resetMediaDevices),
-      S::pstnCallOutHelper,       S::recyclingHelper,       S::roomDelegate,        S::sipCallHelper,
-      S::remoteManagementHelper,  S::usageEventCenter,      S::setupHelper,         S::meetingWaitingHelpler,
-      S::faceCountHelper,         S::roomsProfilesHelper,   S::hdmiPluginHelper,
-  };
-  confLeave_.order = {
-      S::meetingStatusHelper,
-      S::mainVideoController,
-      S::auxVideoControllers,
-      step(resetMediaDevices),
-      S::recyclingHelper,
-      S::roomDelegate,  // also tells the IM logic, whose kick-out sign-out waits for the leave
-      S::sipCallHelper,
-      S::remoteManagementHelper,
-      S::usageEventCenter,
-      S::setupHelper,
-      step([this] { to(S::h323CallHelper).onConfLeave(); }),
-      S::userMutedAlertHelper,
-      S::meetingTopBannerHelpler,
-      S::faceCountHelper,
-      S::roomsProfilesHelper,
-  };
-  controllerConnected_.order = {
-      S::mainVideoController, S::healthReportHelper,
-      S::recyclingHelper,     S::meetingAutoLauncher,
-      S::setupHelper,         step([this] { to(S::usageEventCenter).transpondDeviceConnectEvent(1); }),
-      S::dovaScreensHelper,
-  };
-  controllerDisconnected_.order = {
-      S::healthReportHelper,
-      S::recyclingHelper,
-      S::meetingAlertHelper,
-      step([this] { to(S::usageEventCenter).transpondDeviceDisconnectEvent(1); }),
-      S::setupHelper,
-      step([] {
-        if (auto* common = JRMeetingWindowBridge::commonAction()) common->onControllerDisconnected();
-      }),
-      step([] {
-        if (roomFacade()) roomFacade()->peekWebServerVersion();
-      }),
-  };
-  userOptions_.order = {
-      S::mainVideoController,
-      // During a meeting the hide-my-screen option and the top banner stay as the meeting began.
-      step([this] {
-        if (isEnteringOrEnteredMeeting()) return;
-        to(S::roomDelegate).updateHideMyScreenVideoOption(false);
-        to(S::meetingTopBannerHelpler).onUserOptionUpdated();
-      }),
-      S::auxVideoControllers,
-      step([this] { to(S::roomDataHelpler).updateTokenIfChanged(); }),
-      S::sipCallHelper,
-      S::operationTimeHelper,
-      S::meetingAutoLauncher,
-      S::digitalSignageManager,
-      step([this] { to(S::displayHelper).updateScreensMirrorState(); }),
-      S::faceCountHelper,
-  };
-  relayout_.order = {
-      S::sharedMediaHelper,
-      step([this] { to(S::digitalSignageManager).onScreenSettingUpdated(); }),
-      step([] {
-        if (auto* common = JRMeetingWindowBridge::commonAction()) common->relayoutOtherWindows();
-      }),
-      step([] {
-        if (JPLoader* loader = JPLoader::sharedInstance()) loader->relayoutWaitingPromoteWindows();
-      }),
-      S::roomWarningsHelper,
-      S::meetingAlertHelper,
-      S::meetingWaitingHelpler,
-      S::meetingTopBannerHelpler,
-      S::sipCallHelper,
-      step([this] { to(S::callOutWaitingController).relayoutWithScreen(); }),
-      S::mainVideoController,
-      S::operationTimeHelper,
-      S::userMutedAlertHelper,
-  };
-  displayScreenChanged_.order = {
-      S::roomWarningsHelper,
-      step([] {
-        if (auto* common = JRMeetingWindowBridge::commonAction()) common->displayScreenChangedOnPT();
-      }),
-      step([this] { to(S::dovaScreensHelper).onDisplayScreenCountsChange(); }),
-  };
-  mainScreenButtons_.order = {
-      S::sharedMediaHelper,
-      S::roomWarningsHelper,
-      S::meetingAlertHelper,
-      S::meetingWaitingHelpler,
-  };
-  roomUIAvailability_.order = {
-      S::roomWarningsHelper,
-      S::mainVideoController,
-      S::auxVideoControllers,
-  };
-}
-
-void JMRoomControlHelper::wireFanOuts() {
-  for (FanOut* fanOut :
-       {&signIn_, &signOut_, &confReady_, &confLeave_, &controllerConnected_, &controllerDisconnected_, &userOptions_,
-        &relayout_, &displayScreenChanged_, &mainScreenButtons_, &roomUIAvailability_}) {
-    fanOut->receivers.clear();
-    for (const auto& entry : fanOut->order) {
-      if (const auto* slot = std::get_if<JMRoomSlot>(&entry)) {
-        fanOut->receivers.add(eventTarget(*slot));
-      } else {
-        fanOut->receivers.add(std::get<JMRoomHubReceiver*>(entry));
-      }
+  events_.signIn.addStep(M::controllerListenerStart, [this] {
+    if (JMRemoteControlHelper* link = remoteControlHelper()) link->startListen();
+  });
+  events_.signIn.addStep(M::auxVideoControllers, auxWindows(&JMRoomAuxVideoController::onDovaBoxLoginFinshed));
+  events_.signIn.addStep(M::videoSharingOptions, [this] {
+    if (JMRoomControlDelegate* delegate = roomDelegate()) {
+      delegate->disableOptimizeVideoSharing();
+      delegate->updateHideMyScreenVideoOption(true);
     }
-  }
-}
+  });
+  events_.signIn.addStep(M::sharedMediaHelper, media(&JPPTMediaHelper::onDovaBoxLoginFinshed));
+  events_.signIn.addStep(M::screensMirrorState, screensMirrorState);
 
-void JMRoomControlHelper::setEventTarget(JMRoomSlot slot, JMRoomHubReceiver* target) {
-  const size_t i = static_cast<size_t>(slot);
-  ROOM_DCHECK(i < kRoomSlotCount);
-  targets_[i] = target ? target : ownTargets_[i].get();
-  wireFanOuts();
+  events_.signOut.addStep(M::sharedMediaHelper, media(&JPPTMediaHelper::onDovaBoxLogoutFinshed));
+  events_.signOut.addStep(M::controllerListenerStop, [this] {
+    if (isJoinOnlyMode()) return;
+    if (JMRemoteControlHelper* link = remoteControlHelper()) link->stopListen();
+  });
+  events_.signOut.addStep(M::auxVideoControllers, auxWindows(&JMRoomAuxVideoController::onDovaBoxLogoutFinshed));
+  events_.signOut.addStep(M::calendarEngine, [this] {
+    JMCalendarEngine* engine = calendarUtilHelper() ? calendarUtilHelper()->calendarEngine() : nullptr;
+    if (engine) engine->onLogoutFinished();
+  });
+  events_.signOut.addStep(M::faceCountSignOut, [this] {
+    if (JRFaceCountHelper* faces = faceCountHelper()) faces->onDovaBoxLogoutFinished();
+  });
+
+  events_.confReady.addStep(M::sharedMediaHelper, media(&JPPTMediaHelper::notifyOnConfReady));
+  events_.confReady.addStep(M::auxVideoControllers, auxWindows(&JMRoomAuxVideoController::notifyOnConfReady));
+  events_.confReady.addStep(M::mediaDevicesReset, media(&JPPTMediaHelper::resetHandleEventDeviceNoCallback));
+  events_.confReady.addStep(M::usageEventCenter, usage([](room::JRUsageEventCenter& c) { c.notifyOnConfReady(); }));
+
+  events_.confLeave.addStep(M::auxVideoControllers, auxWindows(&JMRoomAuxVideoController::notifyOnConfLeave));
+  events_.confLeave.addStep(M::mediaDevicesReset, media(&JPPTMediaHelper::resetHandleEventDeviceNoCallback));
+  events_.confLeave.addStep(M::usageEventCenter, usage([](room::JRUsageEventCenter& c) { c.notifyOnConfLeave(); }));
+  events_.confLeave.addStep(M::h323CallLeave, [this] {
+    if (JMPH323CallHelper* h323 = h323CallHelper()) h323->onConfLeave();
+  });
+
+  events_.controllerConnected.addStep(M::usageEventCenter,
+                                      usage([](room::JRUsageEventCenter& c) { c.transpondDeviceConnectEvent(1); }));
+
+  events_.controllerDisconnected.addStep(
+      M::usageEventCenter, usage([](room::JRUsageEventCenter& c) { c.transpondDeviceDisconnectEvent(1); }));
+  events_.controllerDisconnected.addStep(M::meetingWindowCommon,
+                                         meetingWindow(&JMRCCommonActionProtocol::onControllerDisconnected));
+  events_.controllerDisconnected.addStep(M::webServerVersion, [] {
+    if (roomFacade()) roomFacade()->peekWebServerVersion();
+  });
+
+  events_.userOptions.addStep(M::hideMyScreenAndBanner, [this] {
+    if (isEnteringOrEnteredMeeting()) return;
+    if (JMRoomControlDelegate* delegate = roomDelegate()) delegate->updateHideMyScreenVideoOption(false);
+    if (JRMeetingTopBannerHelper* banner = meetingTopBannerHelpler()) banner->onUserOptionUpdated();
+  });
+  events_.userOptions.addStep(M::auxVideoControllers, auxWindows(&JMRoomAuxVideoController::onUserOptionUpdated));
+  events_.userOptions.addStep(M::roomDataToken, [this] {
+    JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
+    if (data) data->updateTokenIfChanged();
+  });
+  events_.userOptions.addStep(M::screensMirrorState, screensMirrorState);
+
+  events_.relayout.addStep(M::sharedMediaHelper, media(&JPPTMediaHelper::relayoutForScreenChange));
+  events_.relayout.addStep(M::signageScreenSettings, [this] {
+    if (JRDigitalSignageManager* signage = digitalSignageManager()) signage->onScreenSettingUpdated();
+  });
+  events_.relayout.addStep(M::meetingWindowCommon, meetingWindow(&JMRCCommonActionProtocol::relayoutOtherWindows));
+  events_.relayout.addStep(M::loaderWaitingWindows, [] {
+    if (JPLoader* loader = JPLoader::sharedInstance()) loader->relayoutWaitingPromoteWindows();
+  });
+  events_.relayout.addStep(M::callOutWaitingWindow, [this] {
+    if (JRCallOutWaitingWindowController* waiting = callOutWaitingController()) waiting->relayoutWithScreen();
+  });
+
+  events_.displayScreenChanged.addStep(M::meetingWindowCommon,
+                                       meetingWindow(&JMRCCommonActionProtocol::displayScreenChangedOnPT));
+  events_.displayScreenChanged.addStep(M::displayScreenCounts, [this] {
+    if (JRDovaScreensHelper* screens = dovaScreensHelper()) screens->onDisplayScreenCountsChange();
+  });
+
+  events_.mainScreenButtons.addStep(M::sharedMediaHelper,
+                                    media(&JPPTMediaHelper::onMainScreenButtonsVisibilityChanged));
+
+  events_.roomUIAvailability.addStep(M::auxVideoControllers,
+                                     auxWindows(&JMRoomAuxVideoController::onRoomUIAvailabilityUpdated));
 }
 
 void JMRoomControlHelper::registerNotifications() {
@@ -532,16 +347,19 @@ void JMRoomControlHelper::registerNotifications() {
 void JMRoomControlHelper::createRoomIdleStatusHelper() {
   HUB_LOG("createRoomIdleStatusHelper");
   operationsAssembler_->createRoomIdleStatusHelper();
+  events_.add(JMRoomMember::roomIdleStatusHelper, roomIdleStatusHelper());
 }
 
 void JMRoomControlHelper::createTouchController() {
   HUB_LOG("createTouchController");
   touchAssembler_->createTouchController();
+  events_.add(JMRoomMember::touchController, touchController());
 }
 
 void JMRoomControlHelper::createMainVideoController() {
   HUB_LOG("createMainVideoController");
   screensAssembler_->createMainVideoController();
+  events_.add(JMRoomMember::mainVideoController, mainVideoController());
   rebuildTelevisionWindows();
 }
 
@@ -559,6 +377,7 @@ void JMRoomControlHelper::createAuxVideoControllers() {
 void JMRoomControlHelper::createRemoteController() {
   HUB_LOG("createRemoteController");
   controllerLinkAssembler_->createRemoteControlHelper();
+  events_.add(JMRoomMember::remoteControlHelper, remoteControlHelper());
 }
 
 void JMRoomControlHelper::createIdleView() {
@@ -572,6 +391,7 @@ void JMRoomControlHelper::createPasscodeWarning() {
 void JMRoomControlHelper::createRoomWarningsHelper() {
   HUB_LOG("createRoomWarningsHelper");
   operationsAssembler_->createRoomWarningsHelper(screensHost());
+  events_.add(JMRoomMember::roomWarningsHelper, roomWarningsHelper());
 }
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
@@ -581,6 +401,7 @@ void JMRoomControlHelper::createMouseEventHellper() {
 void JMRoomControlHelper::createDisplayHelper() {
   HUB_LOG("createDisplayHelper");
   operationsAssembler_->createDisplayHelper();
+  events_.add(JMRoomMember::displayHelper, displayHelper());
 }
 void JMRoomControlHelper::createH323Helper() {
   HUB_LOG("createH323Helper");
@@ -596,6 +417,7 @@ void JMRoomControlHelper::createMeetingScheduler() { meetingsAssembler_->createM
 void JMRoomControlHelper::createPSTNCallOutHelper() {
   HUB_LOG("createPSTNCallOutHelper");
   telephonyAssembler_->createPSTNCallOutHelper();
+  events_.add(JMRoomMember::pstnCallOutHelper, pstnCallOutHelper());
 }
 void JMRoomControlHelper::createAutoUpdateHelper() {
   HUB_LOG("createAutoUpdateHelper");
@@ -604,14 +426,17 @@ void JMRoomControlHelper::createAutoUpdateHelper() {
 void JMRoomControlHelper::createRecyclingHelper() {
   HUB_LOG("createRecyclingHelper");
   daemonLinkAssembler_->createRecyclingHelper();
+  events_.add(JMRoomMember::recyclingHelper, recyclingHelper());
 }
 void JMRoomControlHelper::createDovaScreensHelper() {
   HUB_LOG("createDovaScreensHelper");
   operationsAssembler_->createDovaScreensHelper();
+  events_.add(JMRoomMember::dovaScreensHelper, dovaScreensHelper());
 }
 void JMRoomControlHelper::createHealthReportHelper() {
   HUB_LOG("createHealthReportHelper");
   operationsAssembler_->createHealthReportHelper();
+  events_.add(JMRoomMember::healthReportHelper, healthReportHelper());
 }
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
@@ -626,14 +451,17 @@ void JMRoomControlHelper::createPTDataHelper() {
 void JMRoomControlHelper::createCalendarUtilHelper() {
   HUB_LOG("createCalendarUtilHelper");
   meetingsAssembler_->createCalendarUtilHelper();
+  events_.add(JMRoomMember::calendarUtilHelper, calendarUtilHelper());
 }
 void JMRoomControlHelper::createAudioSpecialProcess() {
   HUB_LOG("createAudioSpecialProcess");
   devicesAssembler_->createAudioSpecialProcess();
+  events_.add(JMRoomMember::audioSpecialProcess, audioSpecialProcess());
 }
 void JMRoomControlHelper::createRoomDelegate() {
   HUB_LOG("createRoomDelegate");
   meetingsAssembler_->createRoomDelegate();
+  events_.add(JMRoomMember::roomDelegate, roomDelegate());
 }
 
 void JMRoomControlHelper::createDaemonHelper() {
@@ -644,38 +472,47 @@ void JMRoomControlHelper::createDaemonHelper() {
 void JMRoomControlHelper::createSIPCallHelper() {
   HUB_LOG("createSIPCallHelper");
   telephonyAssembler_->createSIPCallHelper();
+  events_.add(JMRoomMember::sipCallHelper, sipCallHelper());
 }
 void JMRoomControlHelper::createMeetingStatusHelper() {
   HUB_LOG("createMeetingStatusHelper");
   meetingsAssembler_->createMeetingStatusHelper();
+  events_.add(JMRoomMember::meetingStatusHelper, meetingStatusHelper());
 }
 void JMRoomControlHelper::createRemoteManagementHelper() {
   HUB_LOG("createRemoteManagementHelper");
   remoteManagementAssembler_->createRemoteManagementHelper();
+  events_.add(JMRoomMember::remoteManagementHelper, remoteManagementHelper());
 }
 void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
   devicesAssembler_->createHdmiPluginHelper();
+  events_.add(JMRoomMember::hdmiPluginHelper, hdmiPluginHelper());
 }
 void JMRoomControlHelper::createOperationTimeHelper() {
   HUB_LOG("createOperationTimeHelper");
   operationsAssembler_->createOperationTimeHelper();
+  events_.add(JMRoomMember::operationTimeHelper, operationTimeHelper());
 }
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
   screensAssembler_->createMeetingAlertHelper();
+  events_.add(JMRoomMember::meetingAlertHelper, meetingAlertHelper());
 }
 void JMRoomControlHelper::createMeetingAutoLauncher() {
   HUB_LOG("createMeetingAutoLauncher");
   meetingsAssembler_->createMeetingAutoLauncher();
+  events_.add(JMRoomMember::meetingAutoLauncher, meetingAutoLauncher());
 }
 void JMRoomControlHelper::createDigitalSignageManager() {
   HUB_LOG("createDigitalSignageManager");
   signageAssembler_->createManager();
+  events_.add(JMRoomMember::digitalSignageManager, digitalSignageManager());
 }
 void JMRoomControlHelper::createJRJAAPIHelper() {
   HUB_LOG("createJRJAAPIHelper");
   jaapiAssembler_->createJAAPIHelper();
+  events_.add(JMRoomMember::jaapiHelper, jaapiHelper());
 }
 void JMRoomControlHelper::createSystemInfoHelper() {
   HUB_LOG("createSystemInfoHelper");
@@ -684,11 +521,13 @@ void JMRoomControlHelper::createSystemInfoHelper() {
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
   controllerLinkAssembler_->createSetupHelper();
+  events_.add(JMRoomMember::setupHelper, setupHelper());
 }
 
 void JMRoomControlHelper::createIMUIHelper() {
   HUB_LOG("createIMUIHelper");
   messagingAssembler_->createIMUIHelper();
+  events_.add(JMRoomMember::imUIHelper, imUIHelper());
 }
 void JMRoomControlHelper::createCheckInHelper() {
   HUB_LOG("createCheckInHelper");
@@ -697,23 +536,28 @@ void JMRoomControlHelper::createCheckInHelper() {
 void JMRoomControlHelper::createJRGDPRHelper() {
   HUB_LOG("createJRGDPRHelper");
   operationsAssembler_->createGDPRHelper();
+  events_.add(JMRoomMember::gdprHelper, gdprHelper());
 }
 void JMRoomControlHelper::createMeetingWaitingHelper() {
   HUB_LOG("createMeetingWaitingHelper");
   meetingsAssembler_->createMeetingWaitingHelper();
+  events_.add(JMRoomMember::meetingWaitingHelpler, meetingWaitingHelpler());
 }
 void JMRoomControlHelper::createUserMutedAlertHelper() {
   HUB_LOG("createUserMutedAlertHelper");
   screensAssembler_->createUserMutedAlertHelper();
+  events_.add(JMRoomMember::userMutedAlertHelper, userMutedAlertHelper());
 }
 
 void JMRoomControlHelper::createMeetingTopBannerHelper() {
   HUB_LOG("createMeetingTopBannerHelper");
   screensAssembler_->createMeetingTopBannerHelper();
+  events_.add(JMRoomMember::meetingTopBannerHelpler, meetingTopBannerHelpler());
 }
 void JMRoomControlHelper::createFaceCountHelper() {
   HUB_LOG("createFaceCountHelper");
   operationsAssembler_->createFaceCountHelper();
+  events_.add(JMRoomMember::faceCountHelper, faceCountHelper());
 }
 void JMRoomControlHelper::createLogAssistHelper() {
   HUB_LOG("createLogAssistHelper");
@@ -722,20 +566,25 @@ void JMRoomControlHelper::createLogAssistHelper() {
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
   devicesAssembler_->createRoomsProfilesHelper();
+  events_.add(JMRoomMember::roomsProfilesHelper, roomsProfilesHelper());
 }
 
 // ---- What the hub's objects need of the room ----
 
-void JMRoomControlHelper::onDaemonConnected() { to(S::healthReportHelper).onDaemonConnected(); }
+void JMRoomControlHelper::onDaemonConnected() {
+  if (JMRHealthReportHelper* health = healthReportHelper()) health->onDaemonConnected();
+}
 
-void JMRoomControlHelper::onDaemonDisconnected() { to(S::healthReportHelper).onDaemonDisconnected(); }
+void JMRoomControlHelper::onDaemonDisconnected() {
+  if (JMRHealthReportHelper* health = healthReportHelper()) health->onDaemonDisconnected();
+}
 
 void JMRoomControlHelper::onSetOSAutoLoginResponse(int32_t result) {
-  to(S::remoteManagementHelper).onSetOSAutoLoginResponse(result);
+  if (JRRemoteManagementHelper* portal = remoteManagementHelper()) portal->onSetOSAutoLoginResponse(result);
 }
 
 void JMRoomControlHelper::onDisableOSAutoLoginResponse(int32_t result) {
-  to(S::remoteManagementHelper).onDisableOSAutoLoginResponse(result);
+  if (JRRemoteManagementHelper* portal = remoteManagementHelper()) portal->onDisableOSAutoLoginResponse(result);
 }
 
 void JMRoomControlHelper::onInstallAudioDeviceResult(int32_t result) {
@@ -769,7 +618,9 @@ bool JMRoomControlHelper::hasAutomationControllerOnlineConnection() const {
   return remoteControlHelper()->hasAutomationControllerConnected() && jaapiHelper()->isAutomationControllerOnline();
 }
 
-void JMRoomControlHelper::onInviteCallOutFailed() { to(S::pstnCallOutHelper).removeCallingNumber(); }
+void JMRoomControlHelper::onInviteCallOutFailed() {
+  if (PSTNCallOutHelper* phone = pstnCallOutHelper()) phone->removeCallingNumber();
+}
 
 // ---- Starting the module ----
 
@@ -777,35 +628,30 @@ void JMRoomControlHelper::initModule() {
   if (roomFacade()) roomFacade()->updateSystemLanguage();
   const bool needAutoLogin = roomFacade() && roomFacade()->needDoAutoLogin();
   LOG_INFO_LINE << "[JMRoomControlHelper initModule], needAutoLogin = " << (needAutoLogin ? 1 : 0);
-  to(S::daemonHelper).clearUpdateRecord();
-  to(S::daemonHelper).connectDaemon();
+  if (JRDaemonHelper* daemon = daemonHelper()) {
+    daemon->clearUpdateRecord();
+    daemon->connectDaemon();
+  }
   // The television's sign-in view starts sign-in: automatically when the engine asks for it,
   // otherwise with a pairing code.
-  to(S::mainVideoController).initModule();
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->initModule();
   const std::string background = userProfile() ? userProfile()->getBackGroundImageLocalPath().value_or("") : "";
   if (!background.empty()) {
     platform::NotificationCenter::defaultCenter().post(kNoti_BGImage_Updated, nullptr,
                                                        {{"param", platform::Value(background)}});
   }
-  to(S::recyclingHelper).initModule();
-  to(S::logAssistHelper).initModule();
+  if (JRRecyclingUseHelper* recycling = recyclingHelper()) recycling->initModule();
+  if (jLogAssistantHelper* logAssist = logAssistHelper()) logAssist->initModule();
 }
 
 // ---- Tearing the graph down ----
 
-template <typename T>
-void JMRoomControlHelper::release(JMRoomSlot slot, std::unique_ptr<T>& object,
-                                  void (JMRoomHubReceiver::*cleanupOperation)()) {
+template <typename T, typename Operation, typename Assembler>
+void JMRoomControlHelper::release(T* object, Operation cleanupOperation, Assembler& assembler,
+                                  void (Assembler::*drop)()) {
   if (!object) return;
-  (to(slot).*cleanupOperation)();
-  object.reset();
-}
-
-template <typename Assembler>
-void JMRoomControlHelper::release(JMRoomSlot slot, const void* object, void (JMRoomHubReceiver::*cleanupOperation)(),
-                                  Assembler& assembler, void (Assembler::*drop)()) {
-  if (!object) return;
-  (to(slot).*cleanupOperation)();
+  (object->*cleanupOperation)();
+  events_.remove(object);
   (assembler.*drop)();
 }
 
@@ -814,92 +660,99 @@ void JMRoomControlHelper::cleanup() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   // The television windows go below; no alert reaches them from now on.
   televisionWindows_.clear();
-  const auto cleanupOp = &JMRoomHubReceiver::cleanup;
-  if (signageAssembler_->manager()) {
-    to(S::digitalSignageManager).cleanup();
-    signageAssembler_->releaseManager();
-  }
-  release(S::mouseEventHelper, mouseEventHelper(), cleanupOp, *screensAssembler_,
+  release(digitalSignageManager(), &JRDigitalSignageManager::cleanup, *signageAssembler_,
+          &JMRoomSignageAssembler::releaseManager);
+  release(mouseEventHelper(), &JMPMouseMoveEvnentHelper::cleanup, *screensAssembler_,
           &JMRoomScreensAssembler::releaseMouseEventHelper);
-  release(S::displayHelper, displayHelper(), cleanupOp, *operationsAssembler_, &JMRoomOperationsAssembler::releaseDisplayHelper);
-  release(S::incomingCallController, incomingCallController(), cleanupOp, *telephonyAssembler_,
+  release(displayHelper(), &JMPDisplayUtilHelper::cleanup, *operationsAssembler_,
+          &JMRoomOperationsAssembler::releaseDisplayHelper);
+  release(incomingCallController(), &JMIncomingCallViewController::cleanup, *telephonyAssembler_,
           &JMRoomTelephonyAssembler::releaseIncomingCallController);
-  release(S::callOutWaitingController, callOutWaitingController(), cleanupOp, *telephonyAssembler_,
+  release(callOutWaitingController(), &JRCallOutWaitingWindowController::cleanup, *telephonyAssembler_,
           &JMRoomTelephonyAssembler::releaseCallOutWaitingController);
-  release(S::incomingCallWindow, incomingCallWindow(), cleanupOp, *telephonyAssembler_,
+  release(incomingCallWindow(), &JRFrontInfoWindowController::cleanup, *telephonyAssembler_,
           &JMRoomTelephonyAssembler::releaseIncomingCallWindow);
-  release(S::touchController, touchController(), cleanupOp, *touchAssembler_, &JMRoomTouchAssembler::releaseTouchController);
-  release(S::roomWarningsHelper, roomWarningsHelper(), cleanupOp, *operationsAssembler_,
+  release(touchController(), &JMTouchWindowController::cleanup, *touchAssembler_,
+          &JMRoomTouchAssembler::releaseTouchController);
+  release(roomWarningsHelper(), &JRRoomWarningsHelper::cleanup, *operationsAssembler_,
           &JMRoomOperationsAssembler::releaseRoomWarningsHelper);
-  release(S::mainVideoController, mainVideoController(), cleanupOp, *screensAssembler_,
+  release(mainVideoController(), &JMRoomMainVideoController::cleanup, *screensAssembler_,
           &JMRoomScreensAssembler::releaseMainVideoController);
   // Every extra television window is cleaned up, then the whole array goes.
-  release(S::auxVideoControllers, auxVideoControllers(), cleanupOp, *screensAssembler_,
-          &JMRoomScreensAssembler::releaseAuxVideoControllers);
-  release(S::idleViewController, idleViewController(), cleanupOp, *touchAssembler_, &JMRoomTouchAssembler::releaseIdleView);
-  release(S::remoteControlHelper, remoteControlHelper(), cleanupOp, *controllerLinkAssembler_,
+  if (auxVideoControllers()) {
+    forEachAuxWindow([](JMRoomAuxVideoController& aux) { aux.cleanup(); });
+    screensAssembler_->releaseAuxVideoControllers();
+  }
+  release(idleViewController(), &JMRoomIdleHelper::cleanup, *touchAssembler_, &JMRoomTouchAssembler::releaseIdleView);
+  release(remoteControlHelper(), &JMRemoteControlHelper::cleanup, *controllerLinkAssembler_,
           &JMRoomControllerLinkAssembler::releaseRemoteControlHelper);
-  release(S::passcodeWarning, passcodeWarning(), cleanupOp, *operationsAssembler_,
+  release(passcodeWarning(), &JMPPasscodeWarning::cleanup, *operationsAssembler_,
           &JMRoomOperationsAssembler::releasePasscodeWarning);
-  release(S::dovaIMDataMgr, dovaIMDataMgr(), &JMRoomHubReceiver::cleanUp, *messagingAssembler_,
+  release(dovaIMDataMgr(), &JMDovaIMDataMgr::cleanUp, *messagingAssembler_,
           &JMRoomMessagingAssembler::releaseIMDataMgr);
-  release(S::h323CallHelper, h323CallHelper(), cleanupOp, *telephonyAssembler_, &JMRoomTelephonyAssembler::releaseH323CallHelper);
+  release(h323CallHelper(), &JMPH323CallHelper::cleanup, *telephonyAssembler_,
+          &JMRoomTelephonyAssembler::releaseH323CallHelper);
   // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
-  if (meetingScheduler()) to(S::meetingScheduler).cleanup();
+  if (JMMeetingSchedule* scheduler = meetingScheduler()) scheduler->cleanup();
   // The phone dial-out has no clean-up of its own.
+  events_.remove(pstnCallOutHelper());
   telephonyAssembler_->releasePSTNCallOutHelper();
-  release(S::autoUpdateHelper, autoUpdateHelper(), cleanupOp, *updateAssembler_, &JMRoomUpdateAssembler::releaseAutoUpdateHelper);
-  release(S::recyclingHelper, recyclingHelper(), cleanupOp, *daemonLinkAssembler_,
+  release(autoUpdateHelper(), &JRAutoUpdateHelper::cleanup, *updateAssembler_,
+          &JMRoomUpdateAssembler::releaseAutoUpdateHelper);
+  release(recyclingHelper(), &JRRecyclingUseHelper::cleanup, *daemonLinkAssembler_,
           &JMRoomDaemonLinkAssembler::releaseRecyclingHelper);
-  release(S::dovaScreensHelper, dovaScreensHelper(), cleanupOp, *operationsAssembler_,
+  release(dovaScreensHelper(), &JRDovaScreensHelper::cleanup, *operationsAssembler_,
           &JMRoomOperationsAssembler::releaseDovaScreensHelper);
-  release(S::healthReportHelper, healthReportHelper(), cleanupOp, *operationsAssembler_,
+  release(healthReportHelper(), &JMRHealthReportHelper::cleanup, *operationsAssembler_,
           &JMRoomOperationsAssembler::releaseHealthReportHelper);
   // The HID library gets its own environment back once the bridge is gone.
-  release(S::extentionHelper, extentionHelper(), cleanupOp, *devicesAssembler_, &JMRoomDevicesAssembler::releaseExtentionHelper);
-  release(S::ptDataHelper, ptDataHelper(), cleanupOp, *confDataAssembler_, &JMRoomConfDataAssembler::releasePTDataHelper);
-  release(S::calendarUtilHelper, calendarUtilHelper(), cleanupOp, *meetingsAssembler_,
+  release(extentionHelper(), &JRExtentionHelper::cleanup, *devicesAssembler_,
+          &JMRoomDevicesAssembler::releaseExtentionHelper);
+  release(ptDataHelper(), &JMPTDataHelper::cleanup, *confDataAssembler_, &JMRoomConfDataAssembler::releasePTDataHelper);
+  release(calendarUtilHelper(), &JMCalendarUtilHelper::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseCalendarUtilHelper);
-  release(S::audioSpecialProcess, audioSpecialProcess(), cleanupOp, *devicesAssembler_,
+  release(audioSpecialProcess(), &JRAudioSpecialProcess::cleanup, *devicesAssembler_,
           &JMRoomDevicesAssembler::releaseAudioSpecialProcess);
-  release(S::roomDelegate, roomDelegate(), cleanupOp, *meetingsAssembler_,
+  release(roomDelegate(), &JMRoomControlDelegate::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseRoomDelegate);
-  release(S::daemonHelper, daemonHelper(), cleanupOp, *daemonLinkAssembler_, &JMRoomDaemonLinkAssembler::releaseDaemonHelper);
-  release(S::sipCallHelper, sipCallHelper(), cleanupOp, *telephonyAssembler_, &JMRoomTelephonyAssembler::releaseSIPCallHelper);
-  release(S::meetingStatusHelper, meetingStatusHelper(), cleanupOp, *meetingsAssembler_,
+  release(daemonHelper(), &JRDaemonHelper::cleanup, *daemonLinkAssembler_,
+          &JMRoomDaemonLinkAssembler::releaseDaemonHelper);
+  release(sipCallHelper(), &JRSIPCallHelper::cleanup, *telephonyAssembler_,
+          &JMRoomTelephonyAssembler::releaseSIPCallHelper);
+  release(meetingStatusHelper(), &JRMeetingStatusHelper::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingStatusHelper);
-  release(S::remoteManagementHelper, remoteManagementHelper(), cleanupOp, *remoteManagementAssembler_,
+  release(remoteManagementHelper(), &JRRemoteManagementHelper::cleanup, *remoteManagementAssembler_,
           &JMRoomRemoteManagementAssembler::releaseRemoteManagementHelper);
-  release(S::hdmiPluginHelper, hdmiPluginHelper(), cleanupOp, *devicesAssembler_,
+  release(hdmiPluginHelper(), &JRHdmiDevicePluginHelper::cleanup, *devicesAssembler_,
           &JMRoomDevicesAssembler::releaseHdmiPluginHelper);
-  release(S::operationTimeHelper, operationTimeHelper(), cleanupOp, *operationsAssembler_,
+  release(operationTimeHelper(), &JROperationTimeHelper::cleanup, *operationsAssembler_,
           &JMRoomOperationsAssembler::releaseOperationTimeHelper);
-  release(S::meetingAlertHelper, meetingAlertHelper(), cleanupOp, *screensAssembler_,
+  release(meetingAlertHelper(), &JRMeetingAlertHelper::cleanup, *screensAssembler_,
           &JMRoomScreensAssembler::releaseMeetingAlertHelper);
-  release(S::roomIdleStatusHelper, roomIdleStatusHelper(), cleanupOp, *operationsAssembler_,
+  release(roomIdleStatusHelper(), &JRRoomIdleStatusHelper::cleanup, *operationsAssembler_,
           &JMRoomOperationsAssembler::releaseRoomIdleStatusHelper);
-  release(S::systemInfoHelper, systemInfoHelper(), cleanupOp, *daemonLinkAssembler_,
+  release(systemInfoHelper(), &JRSystemInfoHelper::cleanup, *daemonLinkAssembler_,
           &JMRoomDaemonLinkAssembler::releaseSystemInfoHelper);
-  release(S::meetingAutoLauncher, meetingAutoLauncher(), cleanupOp, *meetingsAssembler_,
+  release(meetingAutoLauncher(), &JRMeetingAutoLauncher::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingAutoLauncher);
-  release(S::jaapiHelper, jaapiHelper(), cleanupOp, *jaapiAssembler_, &JMRoomJAAPIAssembler::releaseJAAPIHelper);
-  release(S::setupHelper, setupHelper(), cleanupOp, *controllerLinkAssembler_,
+  release(jaapiHelper(), &JRJAAPIHelper::cleanup, *jaapiAssembler_, &JMRoomJAAPIAssembler::releaseJAAPIHelper);
+  release(setupHelper(), &JRNewSetupHelper::cleanup, *controllerLinkAssembler_,
           &JMRoomControllerLinkAssembler::releaseSetupHelper);
-  release(S::imUIHelper, imUIHelper(), cleanupOp, *messagingAssembler_, &JMRoomMessagingAssembler::releaseIMUIHelper);
-  release(S::checkInHelper, checkInHelper(), cleanupOp, *meetingsAssembler_,
+  release(imUIHelper(), &JMIMUIHelper::cleanup, *messagingAssembler_, &JMRoomMessagingAssembler::releaseIMUIHelper);
+  release(checkInHelper(), &JRCheckInHelper::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseCheckInHelper);
-  release(S::gdprHelper, gdprHelper(), cleanupOp, *operationsAssembler_, &JMRoomOperationsAssembler::releaseGDPRHelper);
-  release(S::meetingWaitingHelpler, meetingWaitingHelpler(), cleanupOp, *meetingsAssembler_,
+  release(gdprHelper(), &JRGDPRHelper::cleanup, *operationsAssembler_, &JMRoomOperationsAssembler::releaseGDPRHelper);
+  release(meetingWaitingHelpler(), &JRMeetingWaitingHelper::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingWaitingHelper);
-  release(S::userMutedAlertHelper, userMutedAlertHelper(), cleanupOp, *screensAssembler_,
+  release(userMutedAlertHelper(), &JRUserMutedAlertHelper::cleanup, *screensAssembler_,
           &JMRoomScreensAssembler::releaseUserMutedAlertHelper);
-  release(S::meetingTopBannerHelpler, meetingTopBannerHelpler(), cleanupOp, *screensAssembler_,
+  release(meetingTopBannerHelpler(), &JRMeetingTopBannerHelper::cleanup, *screensAssembler_,
           &JMRoomScreensAssembler::releaseMeetingTopBannerHelper);
-  release(S::faceCountHelper, faceCountHelper(), &JMRoomHubReceiver::cleanUp, *operationsAssembler_,
+  release(faceCountHelper(), &JRFaceCountHelper::cleanUp, *operationsAssembler_,
           &JMRoomOperationsAssembler::releaseFaceCountHelper);
-  release(S::logAssistHelper, logAssistHelper(), &JMRoomHubReceiver::uninitModule, *daemonLinkAssembler_,
+  release(logAssistHelper(), &jLogAssistantHelper::uninitModule, *daemonLinkAssembler_,
           &JMRoomDaemonLinkAssembler::releaseLogAssistHelper);
-  release(S::roomsProfilesHelper, roomsProfilesHelper(), cleanupOp, *devicesAssembler_,
+  release(roomsProfilesHelper(), &JRRoomsProfilesHelper::cleanup, *devicesAssembler_,
           &JMRoomDevicesAssembler::releaseRoomsProfilesHelper);
   sharedHosts_.reset();
 }
@@ -934,127 +787,135 @@ void JMRoomControlHelper::deleteAuxVideoController() {
 
 void JMRoomControlHelper::onDovaBoxLoginFinshed() {
   HUB_LOG("onDovaBoxLoginFinshed");
-  fanOut(signIn_.receivers, &JMRoomHubReceiver::onDovaBoxLoginFinshed);
+  events_.signIn.notify();
 }
 
 void JMRoomControlHelper::onDovaBoxLogoutFinshed() {
   HUB_LOG("onDovaBoxLogoutFinshed");
-  fanOut(signOut_.receivers, &JMRoomHubReceiver::onDovaBoxLogoutFinshed);
+  events_.signOut.notify();
 }
 
 void JMRoomControlHelper::onDovaBoxLoginFinshedAfterDealy() {
-  to(S::recyclingHelper).onDovaBoxLoginFinshedAfterDealy();
-  to(S::systemInfoHelper).onDovaBoxLoginFinshedAfterDealy();
+  if (JRRecyclingUseHelper* recycling = recyclingHelper()) recycling->onDovaBoxLoginFinshedAfterDealy();
+  if (JRSystemInfoHelper* systemInfo = systemInfoHelper()) systemInfo->onDovaBoxLoginFinshedAfterDealy();
 }
 
 void JMRoomControlHelper::notifyOnConfReady() {
   HUB_LOG("notifyOnConfReady");
-  fanOut(confReady_.receivers, &JMRoomHubReceiver::notifyOnConfReady);
+  events_.confReady.notify();
 }
 
 void JMRoomControlHelper::notifyOnConfLeave() {
   HUB_LOG("notifyOnConfLeave");
-  fanOut(confLeave_.receivers, &JMRoomHubReceiver::notifyOnConfLeave);
+  events_.confLeave.notify();
 }
 
 void JMRoomControlHelper::notifyOnConfPreReconnecting() {
   HUB_LOG("notifyOnConfPreReconnecting");
-  to(S::meetingStatusHelper).notifyOnConfPreReconnecting();
+  if (JRMeetingStatusHelper* status = meetingStatusHelper()) status->notifyOnConfPreReconnecting();
 }
 
 void JMRoomControlHelper::notifyOnEnteringMeeting() {
   HUB_LOG("notifyOnEnteringMeeting");
   if (auto* common = JRMeetingWindowBridge::commonAction()) common->adjustUIOnGoingToBeMeeting();
-  to(S::dovaScreensHelper).handleRoomScreens(3, 0, 0, 0);
+  if (JRDovaScreensHelper* screens = dovaScreensHelper()) screens->handleRoomScreens(3, 0, 0, 0);
 }
 
 void JMRoomControlHelper::goingToMeetingWithInfo(const std::string& info) {
   LOG_INFO_LINE << "[JMRoomControlHelper goingToMeetingWithInfo], info = " << info;
-  to(S::mainVideoController).goingToMeetingWithInfo(info);
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->goingToMeetingWithInfo(info);
 }
 
 void JMRoomControlHelper::notifyHasAutoReconnectingMeeting(bool has) {
-  to(S::roomDelegate).notifyHasAutoReconnectingMeeting(has);
+  if (JMRoomControlDelegate* delegate = roomDelegate()) delegate->notifyHasAutoReconnectingMeeting(has);
 }
 
-void JMRoomControlHelper::notifyOnSipCallEstablished() { to(S::mainVideoController).notifyOnSipCallEstablished(); }
+void JMRoomControlHelper::notifyOnSipCallEstablished() {
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->notifyOnSipCallEstablished();
+}
 
 void JMRoomControlHelper::notifyOnSipCallTerminated() {
-  to(S::displayHelper).notifyOnSipCallTerminated();
-  to(S::mainVideoController).notifyOnSipCallTerminated();
+  if (JMPDisplayUtilHelper* display = displayHelper()) display->notifyOnSipCallTerminated();
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->notifyOnSipCallTerminated();
 }
 
 // ---- Controllers and manual operations ----
 
 void JMRoomControlHelper::onControllerConnected() {
   HUB_LOG("onControllerConnected");
-  fanOut(controllerConnected_.receivers, &JMRoomHubReceiver::onControllerConnected);
+  events_.controllerConnected.notify();
 }
 
 void JMRoomControlHelper::onControllerDisconnected() {
   HUB_LOG("onControllerDisconnected");
-  fanOut(controllerDisconnected_.receivers, &JMRoomHubReceiver::onControllerDisconnected);
+  events_.controllerDisconnected.notify();
 }
 
 void JMRoomControlHelper::onEventBoardConnected() {
   HUB_LOG("onEventBoardConnected");
-  to(S::healthReportHelper).onEventBoardConnected();
-  to(S::usageEventCenter).transpondDeviceConnectEvent(2);
+  if (JMRHealthReportHelper* health = healthReportHelper()) health->onEventBoardConnected();
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondDeviceConnectEvent(2);
 }
 
 void JMRoomControlHelper::onEventBoardDisconnected() {
   HUB_LOG("onEventBoardDisconnected");
-  to(S::healthReportHelper).onEventBoardDisconnected();
-  to(S::usageEventCenter).transpondDeviceDisconnectEvent(2);
+  if (JMRHealthReportHelper* health = healthReportHelper()) health->onEventBoardDisconnected();
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondDeviceDisconnectEvent(2);
 }
 
 void JMRoomControlHelper::onAutomationControllerConnected() {
   HUB_LOG("onAutomationControllerConnected");
-  to(S::healthReportHelper).onAutomationControllerConnected();
+  if (JMRHealthReportHelper* health = healthReportHelper()) health->onAutomationControllerConnected();
 }
 
 void JMRoomControlHelper::onAutomationControllerDisconnected() {
   HUB_LOG("onAutomationControllerDisconnected");
-  to(S::healthReportHelper).onAutomationControllerDisconnected();
-  to(S::usageEventCenter).transpondDeviceDisconnectEvent(3);
+  if (JMRHealthReportHelper* health = healthReportHelper()) health->onAutomationControllerDisconnected();
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondDeviceDisconnectEvent(3);
 }
 
 void JMRoomControlHelper::onAutomationControllerOnline() {
   HUB_LOG("onAutomationControllerOnline");
-  to(S::healthReportHelper).onAutomationControllerOnline();
-  to(S::contactUpdateHelper).notifyRefreshContactList();
-  to(S::usageEventCenter).transpondDeviceConnectEvent(3);
+  if (JMRHealthReportHelper* health = healthReportHelper()) health->onAutomationControllerOnline();
+  JRIMContactUpdateHelper* contacts = dovaIMDataMgr() ? dovaIMDataMgr()->contactUpdateHelper() : nullptr;
+  if (contacts) contacts->notifyRefreshContactList();
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondDeviceConnectEvent(3);
 }
 
 void JMRoomControlHelper::onAutomationControllerRegisterDevice(const std::string& appVersion,
                                                                const std::string& deviceOS) {
   LOG_INFO_LINE << "[JMRoomControlHelper onAutomationControllerRegisterDevice appVersion = " << appVersion
                 << ", deviceOS = " << deviceOS << "]";
-  to(S::healthReportHelper).onAutomationControllerRegisterDevice(appVersion, deviceOS);
+  if (JMRHealthReportHelper* health = healthReportHelper()) {
+    health->onAutomationControllerRegisterDevice(appVersion, deviceOS);
+  }
 }
 
 void JMRoomControlHelper::notifyOnControllerDeviceUpdated() {
-  to(S::mainVideoController).notifyOnControllerDeviceUpdated();
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->notifyOnControllerDeviceUpdated();
 }
 
 void JMRoomControlHelper::onJRCCommandReceived() {
-  to(S::roomIdleStatusHelper).onCommandReceived();
-  to(S::remoteControlUtilHelper).onCommandReceived();
+  if (JRRoomIdleStatusHelper* idle = roomIdleStatusHelper()) idle->onCommandReceived();
+  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
+  if (util) util->onCommandReceived();
 }
 
 void JMRoomControlHelper::onMouseStartMoving() {
-  to(S::roomIdleStatusHelper).onMouseStartMoving();
-  to(S::mainVideoController).onMouseStartMoving();
+  if (JRRoomIdleStatusHelper* idle = roomIdleStatusHelper()) idle->onMouseStartMoving();
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->onMouseStartMoving();
 }
 
-void JMRoomControlHelper::onMouseStopMoving() { to(S::mainVideoController).onMouseStopMoving(); }
+void JMRoomControlHelper::onMouseStopMoving() {
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->onMouseStopMoving();
+}
 
 // ---- Screens and windows ----
 
 void JMRoomControlHelper::onScreenConfigurationChanged() {
   HUB_LOG("onScreenConfigurationChanged");
   if (isMeetingInProgress()) return;
-  to(S::remoteControlHelper).onScreenConfigurationChanged();
+  if (JMRemoteControlHelper* link = remoteControlHelper()) link->onScreenConfigurationChanged();
 }
 
 void JMRoomControlHelper::adjust1stScreenWindow() {
@@ -1095,21 +956,17 @@ void JMRoomControlHelper::reveal2ndScreenWindow() {
 
 void JMRoomControlHelper::relayoutOtherWindows() {
   HUB_LOG("relayoutOtherWindows");
-  fanOut(relayout_.receivers, &JMRoomHubReceiver::relayoutForScreenChange);
+  events_.relayout.notify();
 }
 
 void JMRoomControlHelper::displayScreenChangedOnPT() {
   HUB_LOG("displayScreenChangedOnPT");
-  fanOut(displayScreenChanged_.receivers, &JMRoomHubReceiver::displayScreenChangedOnPT);
+  events_.displayScreenChanged.notify();
 }
 
-void JMRoomControlHelper::onMainScreenButtonsVisibilityChanged() {
-  fanOut(mainScreenButtons_.receivers, &JMRoomHubReceiver::onMainScreenButtonsVisibilityChanged);
-}
+void JMRoomControlHelper::onMainScreenButtonsVisibilityChanged() { events_.mainScreenButtons.notify(); }
 
-void JMRoomControlHelper::onRoomUIAvailabilityUpdated() {
-  fanOut(roomUIAvailability_.receivers, &JMRoomHubReceiver::onRoomUIAvailabilityUpdated);
-}
+void JMRoomControlHelper::onRoomUIAvailabilityUpdated() { events_.roomUIAvailability.notify(); }
 
 // ---- Alerts on every television window ----
 
@@ -1227,50 +1084,58 @@ void JMRoomControlHelper::detachIdleView() {
 
 void JMRoomControlHelper::onNotificationUserOptionUpdated() {
   HUB_LOG("onNotificationUserOptionUpdated");
-  fanOut(userOptions_.receivers, &JMRoomHubReceiver::onUserOptionUpdated);
+  events_.userOptions.notify();
 }
 
 void JMRoomControlHelper::updateMeetingList() {
   HUB_LOG("updateMeetingList");
-  to(S::mainVideoController).updateMeetingList();
-  to(S::meetingAutoLauncher).onMeetingListUpdated();
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->updateMeetingList();
+  if (JRMeetingAutoLauncher* launcher = meetingAutoLauncher()) launcher->onMeetingListUpdated();
 }
 
 void JMRoomControlHelper::updateDirectPresentationPasscode() {
   HUB_LOG("updateDirectPresentationPasscode");
-  to(S::mainVideoController).updateDirectPresentationPasscode();
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->updateDirectPresentationPasscode();
   updateDigitalSignageRoomInfo();
   updateTopBannerInfo();
 }
 
 void JMRoomControlHelper::updateDigitalSignageRoomInfo() {
   HUB_LOG("updateDigitalSignageRoomInfo");
-  to(S::digitalSignageManager).onRoomInfoUpdated();
+  if (JRDigitalSignageManager* signage = digitalSignageManager()) signage->onRoomInfoUpdated();
 }
 
 void JMRoomControlHelper::updateTopBannerInfo() {
   HUB_LOG("updateTopBannerInfo");
-  to(S::meetingTopBannerHelpler).onMeetingTopBannerInfoUpdated();
+  if (JRMeetingTopBannerHelper* banner = meetingTopBannerHelpler()) banner->onMeetingTopBannerInfoUpdated();
 }
 
 void JMRoomControlHelper::onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings) {
   HUB_LOG("onDigitalSignageOptionUpdatedWithSettings");
-  to(S::digitalSignageManager).onDigitalSignageOptionUpdatedWithSettings(settings);
+  if (JRDigitalSignageManager* signage = digitalSignageManager())
+    signage->onDigitalSignageOptionUpdatedWithSettings(settings);
 }
 
 void JMRoomControlHelper::onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist) {
   HUB_LOG("onDigitalSignageOptionUpdatedWithPlaylist");
-  to(S::digitalSignageManager).onDigitalSignageOptionUpdatedWithPlaylist(playlist);
+  if (JRDigitalSignageManager* signage = digitalSignageManager())
+    signage->onDigitalSignageOptionUpdatedWithPlaylist(playlist);
 }
 
 void JMRoomControlHelper::onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules) {
   HUB_LOG("onDigitalSignageOptionUpdatedWithSchedulelist");
-  to(S::digitalSignageManager).onDigitalSignageOptionUpdatedWithSchedulelist(schedules);
+  if (JRDigitalSignageManager* signage = digitalSignageManager()) {
+    signage->onDigitalSignageOptionUpdatedWithSchedulelist(schedules);
+  }
 }
 
-void JMRoomControlHelper::onOperationTimeStartTime() { to(S::digitalSignageManager).onOperationTimeStartTime(); }
+void JMRoomControlHelper::onOperationTimeStartTime() {
+  if (JRDigitalSignageManager* signage = digitalSignageManager()) signage->onOperationTimeStartTime();
+}
 
-void JMRoomControlHelper::onOperationTimeEndTime() { to(S::digitalSignageManager).onOperationTimeEndTime(); }
+void JMRoomControlHelper::onOperationTimeEndTime() {
+  if (JRDigitalSignageManager* signage = digitalSignageManager()) signage->onOperationTimeEndTime();
+}
 
 void JMRoomControlHelper::notifyEnteringIdleStatusOutofOperationTime() {
   HUB_LOG("notifyEnteringIdleStatusOutofOperationTime");
@@ -1283,10 +1148,12 @@ void JMRoomControlHelper::notifyLeavingIdleStatusOutofOperationTime() {
 }
 
 void JMRoomControlHelper::onUpdateRoomProfile(const platform::Value& templates) {
-  to(S::roomsProfilesHelper).onRoomProfileUpdate(templates);
+  if (JRRoomsProfilesHelper* profiles = roomsProfilesHelper()) profiles->onRoomProfileUpdate(templates);
 }
 
-void JMRoomControlHelper::onNetworkAddrUpdated() { to(S::mainVideoController).onNetworkAddrUpdated(); }
+void JMRoomControlHelper::onNetworkAddrUpdated() {
+  if (JMRoomMainVideoController* tv = mainVideoController()) tv->onNetworkAddrUpdated();
+}
 
 // ---- Room state ----
 

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "platform/foundation/check.h"
 #include "platform/foundation/dictionary.h"
 #include "platform/foundation/observer_list.h"
 #include "room/core/adapters/pt_app_helper_adapter_host.h"
@@ -20,7 +17,7 @@
 #include "room/module/hub/room_conference_events_host.h"
 #include "room/module/hub/room_daemonlink_assembler.h"
 #include "room/module/hub/room_devices_assembler.h"
-#include "room/module/hub/room_hub_receiver.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/hub/room_jaapi_assembler.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/module/hub/room_messaging_assembler.h"
@@ -125,12 +122,14 @@ using JRDaemonHelper = room::JRDaemonHelper;
 //
 // The wiring is explicit: the hub implements what its objects need of the room (the daemon
 // client's host, the utility object's host, the facade's host, the conference data's host, the
-// usage-tracking host) and hands it to them. Each room-wide event's receivers are kept, in their fixed order, in an
-// ObserverList; the hub passes events to a slot through the slot's target (room_hub_receiver.h),
-// which normally forwards to the slot's object and in tests can be a recording probe.
+// usage-tracking host) and hands it to them. Each room-wide event (room/core/room_events.h) has an
+// ordered list of the objects that hear it (room_event_lists.h): the hub registers each object when
+// its creation step makes it and takes it out in its clean-up before the object goes, and registers
+// its own steps of each event once. Every other call reaches its one object through the object's
+// accessor.
 //
-// A slot is empty before its creation step and after clean-up; an event passed to an empty slot
-// does nothing. Everything runs on the main thread.
+// An accessor answers null before its creation step and after clean-up, and a call on a missing
+// object is skipped. Everything runs on the main thread.
 class JMRoomControlHelper : public JMRoomMgrProtocol,
                             public JMPMouseMoveEvnentProtocol,
                             public JMRSinkLoginProtocol,
@@ -277,12 +276,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // What messaging needs of the room (the IM manager and the IM UI helper are made with it).
   room::JRMessagingHost& messagingHost() const;
 
-  // ---- Who hears what the hub passes to a slot ----
-  // Normally the slot's own target, which forwards to the slot's object; a test may put a recording
-  // probe in its place (not owned; null restores the slot's own target). The fan-out orders are
-  // rebuilt at once.
-  void setEventTarget(JMRoomSlot slot, JMRoomHubReceiver* target);
-  JMRoomHubReceiver* eventTarget(JMRoomSlot slot) const { return targets_[static_cast<size_t>(slot)]; }
+  // ---- Who hears each room-wide event now: the registered members, in each event's order ----
+  const JMRoomEvents& events() const { return events_; }
 
   // ---- The owned objects, as the hub built them ----
   // Each accessor hands out the object the hub or its assembler made; nothing replaces an object.
@@ -420,38 +415,20 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void onInviteCallOutFailed() override;
   bool isNormalVideoMeeting() const override;
 
-  // One room-wide event: its order (slots, and steps of the hub's own: a differently named call, a
-  // call with arguments or under a condition) and the receivers that order gives with the targets in
-  // force.
-  struct FanOut {
-    std::vector<std::variant<JMRoomSlot, JMRoomHubReceiver*>> order;
-    platform::ObserverList<JMRoomHubReceiver> receivers;
-  };
-
-  // The target a slot's events go to.
-  JMRoomHubReceiver& to(JMRoomSlot slot) const {
-    JMRoomHubReceiver* target = eventTarget(slot);
-    ROOM_CHECK(target != nullptr);  // every slot has its forwarder from construction on
-    return *target;
-  }
-  // Builds the slots' own targets and the fan-out orders (once), and the receivers of every fan-out
-  // (again whenever a target changes).
-  void createOwnTargets();
-  void defineFanOuts();
-  void wireFanOuts();
-  JMRoomHubReceiver* step(std::function<void()> fn);
-  // Calls the slot's clean-up operation, then releases its object.
-  template <typename T>
-  void release(JMRoomSlot slot, std::unique_ptr<T>& object, void (JMRoomHubReceiver::*cleanupOperation)());
-  // The same for an object an assembler holds: the slot's clean-up operation, then the assembler's
-  // drop.
-  template <typename Assembler>
-  void release(JMRoomSlot slot, const void* object, void (JMRoomHubReceiver::*cleanupOperation)(), Assembler& assembler,
-               void (Assembler::*drop)());
+  // Registers the hub's own steps of the room-wide events (once, before any object is made).
+  void registerEventSteps();
+  // Calls the object's clean-up operation, takes it out of the event lists it is in and has its
+  // assembler drop it.
+  template <typename T, typename Operation, typename Assembler>
+  void release(T* object, Operation cleanupOperation, Assembler& assembler, void (Assembler::*drop)());
   void rebuildTelevisionWindows();
   void forEachAuxWindow(const std::function<void(JMRoomAuxVideoController&)>& fn) const;
 
-  // Declared first, so that they outlive the objects that use them (the conference data provider,
+  // Who hears each room-wide event. Declared before the assemblers, so that it outlives the objects
+  // registered in it.
+  JMRoomEvents events_;
+
+  // Declared next, so that they outlive the objects that use them (the conference data provider,
   // the controller link, usage tracking, the screens and telephony). The conference-data assembler
   // holds the conference data provider; the controller-link assembler the controller link and the
   // new-room setup object.
@@ -486,24 +463,6 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   std::unique_ptr<JMRoomDaemonLinkAssembler> daemonLinkAssembler_;
   std::unique_ptr<JMRoomRemoteManagementAssembler> remoteManagementAssembler_;
   std::unique_ptr<JMRoomJAAPIAssembler> jaapiAssembler_;
-
-  // Each slot's own target, and the target in force (its own, or a probe).
-  std::array<std::unique_ptr<JMRoomHubReceiver>, kRoomSlotCount> ownTargets_;
-  std::array<JMRoomHubReceiver*, kRoomSlotCount> targets_{};
-
-  // The room-wide events, and the hub's own steps in them.
-  FanOut signIn_;
-  FanOut signOut_;
-  FanOut confReady_;
-  FanOut confLeave_;
-  FanOut controllerConnected_;
-  FanOut controllerDisconnected_;
-  FanOut userOptions_;
-  FanOut relayout_;
-  FanOut displayScreenChanged_;
-  FanOut mainScreenButtons_;
-  FanOut roomUIAvailability_;
-  std::vector<std::unique_ptr<JMRoomHubReceiver>> steps_;
 
   // The television windows that show the room's alerts: the main one, then the extra ones in order.
   platform::ObserverList<JMRoomTelevisionAlerts> televisionWindows_;

@@ -13,15 +13,12 @@
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/devices/room_device_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_objects.h"
-
-namespace {
-
-using S = JMRoomSlot;
-
-}  // namespace
+#include "room/usage/usage_event_center.h"
 
 bool JMRoomControlHelper::startLocalPresentationMeeting(const JPMeetingItemAdapter& item) {
   JRMeetingStatusHelper* status = meetingStatusHelper();
@@ -29,11 +26,13 @@ bool JMRoomControlHelper::startLocalPresentationMeeting(const JPMeetingItemAdapt
 }
 
 void JMRoomControlHelper::transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) {
-  to(S::usageEventCenter).transpondLoginDovaRoomsWithToken(isGoogleToken, isAuto);
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) {
+    usage->transpondLoginDovaRoomsWithToken(isGoogleToken, isAuto);
+  }
 }
 
 void JMRoomControlHelper::transpondLoginDovaRooms(bool isGoogle) {
-  to(S::usageEventCenter).transpondLoginDovaRooms(isGoogle);
+  if (room::JRUsageEventCenter* usage = boundUsageEventCenter()) usage->transpondLoginDovaRooms(isGoogle);
 }
 
 std::optional<std::string> JMRoomControlHelper::roomAbbreviatedName() const {
@@ -85,4 +84,6 @@ bool JMRoomControlHelper::fillWebDeviceInfos(MX_webservice::JRInfos& infos) cons
   return devices && devices->updateWebDeviceInfos(&infos);
 }
 
-void JMRoomControlHelper::onInviteCallOutStarted() { to(S::meetingAutoLauncher).notifyStart3rdPartyCallByController(); }
+void JMRoomControlHelper::onInviteCallOutStarted() {
+  if (JRMeetingAutoLauncher* launcher = meetingAutoLauncher()) launcher->notifyStart3rdPartyCallByController();
+}

@@ -9,6 +9,7 @@
 #include "platform/appkit/text.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/window_controller.h"
+#include "room/core/room_events.h"
 
 class JMRoomScreensHost;
 
@@ -83,7 +84,9 @@ class JRMeetingAlertViewController : public appkit::WindowController {
 // alert (phase, title, start time, voice-command prompt), or the automatic meeting launcher announces
 // a meeting it is about to start; the television meeting list decides when it actually shows and
 // calls showMeetingAlert and hideMeetingAlert. The room control hub owns it. Main thread only.
-class JRMeetingAlertHelper {
+class JRMeetingAlertHelper : public room::JRControllerDisconnectedObserver,
+                             public room::JRScreenLayoutObserver,
+                             public room::JRMainScreenButtonsObserver {
  public:
   explicit JRMeetingAlertHelper(JMRoomScreensHost& host);
   ~JRMeetingAlertHelper();
@@ -100,9 +103,9 @@ class JRMeetingAlertHelper {
   void hideMeetingAlert();
   bool shouldShowMeetingAlert() const { return shouldShowMeetingAlert_; }
   bool isAlertShowing() const { return isAlertShowing_; }
-  void relayoutForScreenChange();
-  void onControllerDisconnected();
-  void onMainScreenButtonsVisibilityChanged();
+  void relayoutForScreenChange() override;
+  void onControllerDisconnected() override;
+  void onMainScreenButtonsVisibilityChanged() override;
   void clearData();
   void cleanup();
 

@@ -8,6 +8,7 @@
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window_controller.h"
 #include "platform/jcommonui/tick_sources.h"
+#include "room/core/room_events.h"
 
 class JMRoomScreensHost;
 
@@ -80,21 +81,26 @@ class JRMeetingTopBannerController : public appkit::WindowController {
 // parts it shows and their texts, and drives the strip's window from conference ready to conference
 // left. The strip goes away in silent mode (the waiting room) and comes back afterwards. The room
 // control hub owns it. Main thread only.
-class JRMeetingTopBannerHelper : public JRCommonTimerSinkProtocol {
+class JRMeetingTopBannerHelper : public JRCommonTimerSinkProtocol,
+                                 public room::JRSignInObserver,
+                                 public room::JRSignOutObserver,
+                                 public room::JRConferenceReadyObserver,
+                                 public room::JRConferenceLeaveObserver,
+                                 public room::JRScreenLayoutObserver {
  public:
   explicit JRMeetingTopBannerHelper(JMRoomScreensHost& host);
   ~JRMeetingTopBannerHelper() override;
   JRMeetingTopBannerHelper(const JRMeetingTopBannerHelper&) = delete;
   JRMeetingTopBannerHelper& operator=(const JRMeetingTopBannerHelper&) = delete;
 
-  void notifyOnConfReady();
-  void notifyOnConfLeave();
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override;
   void onTransferToNormalMeeting();
-  void onDovaBoxLoginFinshed() { onUserOptionUpdated(); }
-  void onDovaBoxLogoutFinshed();
+  void onDovaBoxLoginFinshed() override { onUserOptionUpdated(); }
+  void onDovaBoxLogoutFinshed() override;
   void onUserOptionUpdated();
   void onMeetingTopBannerInfoUpdated();
-  void relayoutForScreenChange();
+  void relayoutForScreenChange() override;
   void cleanup();
   void onTopBannerVisibleChanged(bool visible);
   void notifySilentModeChanged();

@@ -10,6 +10,7 @@
 #include "platform/appkit/text.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/window_controller.h"
+#include "room/core/room_events.h"
 
 class JMRoomScreensHost;
 
@@ -64,7 +65,7 @@ class JRUserMutedAlert : public appkit::WindowController {
 // display (the main television first), shrunk to its picture 2 s later, announced for the screen
 // reader, and held back while the room waits in the waiting room (silent mode). The room control
 // hub owns it; the host's meeting window and the room phone drive it. Main thread only.
-class JRUserMutedAlertHelper {
+class JRUserMutedAlertHelper : public room::JRConferenceLeaveObserver, public room::JRScreenLayoutObserver {
  public:
   static constexpr double kShrinkAfterSeconds = 2.0;
 
@@ -75,8 +76,8 @@ class JRUserMutedAlertHelper {
 
   void showMuteAlert(bool show, bool audioType);
   bool isShowingSelfMutedAlert() const;
-  void notifyOnConfLeave();
-  void relayoutForScreenChange();
+  void notifyOnConfLeave() override;
+  void relayoutForScreenChange() override;
   void notifySilentModeChanged();
   void cleanup();
 

@@ -8,6 +8,7 @@
 #include "platform/appkit/controls.h"
 #include "platform/appkit/window_controller.h"
 #include "platform/foundation/main_queue.h"
+#include "room/core/room_events.h"
 #include "room/core/room_protocols.h"
 #include "room/screens/television_alerts.h"
 #include "room/signin/login_window_protocols.h"
@@ -50,7 +51,13 @@ class JMRoomMainVideoController : public appkit::WindowController,
                                   public JMRoomTelevisionAlerts,
                                   public JMRSinkLoginPSOProtocol,
                                   public JRFunctionButtonDelegate,
-                                  public JRPTViewControlProtocol {
+                                  public JRPTViewControlProtocol,
+                                  public room::JRConferenceReadyObserver,
+                                  public room::JRConferenceLeaveObserver,
+                                  public room::JRControllerConnectedObserver,
+                                  public room::JRUserOptionsObserver,
+                                  public room::JRScreenLayoutObserver,
+                                  public room::JRRoomUIAvailabilityObserver {
  public:
   static constexpr int64_t kWindowLevel = 103;
   static constexpr double kBigWindowHeight = 840;
@@ -64,7 +71,7 @@ class JMRoomMainVideoController : public appkit::WindowController,
   // ---- Set-up and placement ----
   void showVideoWindow();
   void adjustVideoWindow();
-  void relayoutForScreenChange();
+  void relayoutForScreenChange() override;
   void adjustBottomItems2FitSmallWindow();
   void cleanup();
 
@@ -122,7 +129,7 @@ class JMRoomMainVideoController : public appkit::WindowController,
   void onRoomWarningsUpdated();
   void notifyOnSipCallEstablished();
   void notifyOnSipCallTerminated();
-  void onUserOptionUpdated();
+  void onUserOptionUpdated() override;
   void updateRoomName();
 
   // ---- Sign-in, sign-out and join-only mode ----
@@ -132,8 +139,8 @@ class JMRoomMainVideoController : public appkit::WindowController,
   void hidePTViewInJoinMeetingOnlyMode() override;
 
   // ---- The meeting ----
-  void notifyOnConfReady();
-  void notifyOnConfLeave();
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override;
   void attachVideoView(appkit::View* view);
   void detachVideoView();
   appkit::View* videoView() const { return videoView_; }
@@ -158,8 +165,8 @@ class JMRoomMainVideoController : public appkit::WindowController,
   void onMouseStopMoving() override;
   void hideCursorBeforeMoving();
   void delayHidingCursorBeforeMoving();
-  void onControllerConnected();
-  void onRoomUIAvailabilityUpdated();
+  void onControllerConnected() override;
+  void onRoomUIAvailabilityUpdated() override;
 
   // ---- Partner edition ----
   void enablePSOMainWindow() override;

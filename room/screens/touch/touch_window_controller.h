@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/appkit/window_controller.h"
+#include "room/core/room_events.h"
 #include "room/core/room_protocols.h"
 #include "room/screens/touch/touch_views.h"
 
@@ -38,7 +39,10 @@ class JMTouchWizardController {
 //   touch.getPTConfUtil()->startMeeting(n);   // what the meeting-status object does
 //
 // Everything runs on the main thread.
-class JMTouchWindowController : public appkit::WindowController, public JMRSinkLoginProtocol {
+class JMTouchWindowController : public appkit::WindowController,
+                                public JMRSinkLoginProtocol,
+                                public room::JRSignInObserver,
+                                public room::JRSignOutObserver {
  public:
   static constexpr double kContentWidth = 800;
   static constexpr double kContentHeight = 480;

@@ -142,9 +142,6 @@ TEST_F(ControllerLinkFixture, ARejectedVerifiedPeerClosesItsTypeOnly) {
 // logged, do nothing and get no answer, and do not wake the room.
 TEST_F(ControllerLinkFixture, AConnectionThatIsNotVerifiedMayOnlyVerify) {
   startRoom(signedInScenario());
-  HubJournal journal;
-  SlotProbe util(journal, "util");
-  hub().setEventTarget(JMRoomSlot::remoteControlUtilHelper, &util);
   auto stranger = connectController();
   LogCapture capture;
   for (int32_t code : {2, 3, 4, 5, 7, 40}) ASSERT_TRUE(stranger->sendEmptyRequest(code));
@@ -156,14 +153,14 @@ TEST_F(ControllerLinkFixture, AConnectionThatIsNotVerifiedMayOnlyVerify) {
   // Barrier: its verify request is the first thing it is answered.
   ASSERT_TRUE(verify(*stranger, kRoomToken, 1));
   EXPECT_EQ(stranger->history().size(), 1u);
-  EXPECT_TRUE(journal.calls().empty()) << ::testing::PrintToString(journal.calls());
+  // A request that is carried out counts as a command the room received.
+  EXPECT_FALSE(capture.contains("JPRemoteControlUtilHelper::onCommandReceived"));
   EXPECT_TRUE(
       capture.contains("refuse a request of a connection that is not verified, messageType = 0, eventType = 2"));
   // Refusals are logged a few times a second at most.
   int refusals = 0;
   for (const auto& line : capture.texts()) refusals += line.find("refuse a request") != std::string::npos;
   EXPECT_EQ(refusals, JRCRefusalLimiter::kLinesPerSecond);
-  hub().setEventTarget(JMRoomSlot::remoteControlUtilHelper, nullptr);
 }
 
 }  // namespace

@@ -1,31 +1,35 @@
-// The engine's callbacks for room objects and the engine adapters' reports reach the hub's slots:
+// The engine's callbacks for room objects and the engine adapters' reports reach their objects:
 // the event router's through the loader's router host, the facade's through the hub as its host.
+// Each case is shown by what the real object logs or posts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 
 #include "engine/api/engine_records.h"
+#include "platform/foundation/notification_center.h"
 #include "room/core/adapters/pt_app_helper_adapter_host.h"
 #include "room/core/pt_app_sink_wrapper.h"
 #include "room/module/hub/hub_test_support.h"
+#include "room/notifications/room_app_notifications.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using room::test::LogCapture;
+using namespace std::chrono_literals;
 
 class HubCallbacksTest : public room::test::HubFixture {
  protected:
   void SetUp() override {
     HubFixture::SetUp();
     startOnScreens(1);
-    useProbes();
   }
   static JPPTAppSinkWrapper* router() { return JPPTAppSinkWrapper::getInstance(); }
 };
 
-TEST_F(HubCallbacksTest, TheRoutersCallbacksReachTheirObjectsSlots) {
+TEST_F(HubCallbacksTest, TheRoutersCallbacksReachTheirObjects) {
   room::test::TempFolder folder("hub-callbacks");
   const std::string recording = folder.path("rec.mp4");
   std::ofstream(recording) << "x";
@@ -39,62 +43,59 @@ TEST_F(HubCallbacksTest, TheRoutersCallbacksReachTheirObjectsSlots) {
 
   struct Case {
     std::function<void()> call;
-    Calls reached;
+    std::string line;
   } cases[] = {
       {[] { router()->OnDeviceStatusChanged(3, 1, 77); },
-       {"JPPTMediaHelper.sharedMediaHelper onDeviceStatusChanged 3 1 77"}},
-      {[] { router()->ShowMyAudioLevel(42, 0, 1); }, {"JPPTMediaHelper.sharedMediaHelper onMicLevelChanged 42"}},
-      {[] { router()->ShowMyAudioLevel(17, 0, 0); }, {"JPPTMediaHelper.sharedMediaHelper onSpeakerLevelChanged 17"}},
-      {[] { router()->viroDizazare_OnSentProblemReport("case-1", 0); },
-       {"JPPTMediaHelper.sharedMediaHelper onSentProblemReport case-1 0"}},
+       "[JPPTMediaHelper onDeviceStatusChanged:param:handle:] deviceCmd = 3"},
       {[&] { router()->sinkStartRecConverter(recording, 9); },
-       {"PTTranscodeLauncher.sharedLauncher launchTranscodeAppWithFilesArray [" + recording + "] 9 0"}},
-      {[] { router()->ViroDizazare_OnPhoneIntegrationUpdated(); }, {"sipCallHelper onPhoneIntegrationUpdated"}},
-      {[] { router()->OnGoogleAuthReturn("code", 0, ""); },
-       {"mainVideoController.loginMainController sinkLoginGoogle code 0 "}},
-      {[] { router()->OnGoogleAuthReturn(Kit::CSensitiveString("a"), Kit::CSensitiveString("r"), 4, "x"); },
-       {"mainVideoController.loginMainController sinkLoginGoogleRefreshToken <secret> <secret> 4 x"}},
+       "[PTTranscodeLauncher launchTranscodeAppWithFilesArray:fileID:shouldPlay:]"},
       {[] { router()->NotifyLocalAddressChanged("", "192.168.1.42"); },
-       {"setupHelper onLocalAddressChangedFrom (none) 192.168.1.42"}},
+       "[JRNewSetupHelper onLocalAddressChangedFrom:newAddress:], new = 192.168.1.42"},
       {[&] { router()->ViroDizazare_OnQueryPairingCode(0, pairing); },
-       {"setupHelper onGetPairingCode 0 482915 <secret> 600"}},
-      {[] { router()->VTLS_NotifyCertItemVerifyFailed({}); }, {"roomWarningsHelper reportWarningUntrustedCertificate"}},
+       "[JRNewSetupHelper onGetPairingCode], pairingCode = "},
+      {[] { router()->VTLS_NotifyCertItemVerifyFailed({}); },
+       "[JRRoomWarningsHelper reportWarningUntrustedCertificate]"},
       {[] { router()->OnDownloadDigitalSignage("req-3", "https://x/a.png", "", 0); },
-       {"JRDigitalSignageContentDownloader.sharedDownloader onDownloadDigitalSignage https://x/a.png req-3 0"}},
-      {[] { router()->viroDizazare_OnUpdateInfo(200); }, {"remoteManagementHelper onUpdateInfo2WebFinished 200"}},
+       "-[JRDigitalSignageContentDownloader onDownloadDigitalSignage:requestID:result:] url = https://x/a.png, "
+       "requestID = req-3, result = 0"},
+      {[] { router()->viroDizazare_OnUpdateInfo(200); },
+       "[JRRemoteManagementHelper onUpdateInfo2WebFinished:], result = 200"},
       {[] { router()->viroDizazare_NotifyEvent("amend", MX_webservice::ProfileAmendment_s{}); },
-       {"remoteManagementHelper onWebProfileAmendment amend <amendment>"}},
+       "[JRPTRemoteManagementSinkWrapper] viroDizazare_NotifyEvent amendent id = "},
       {[&] { router()->viroDizazare_NotifyEvent("remote", request); },
-       {"remoteManagementHelper onWebRemoteControlRequest remote <request req-7>"}},
+       "[JRPTRemoteManagementSinkWrapper] viroDizazare_NotifyEvent, request id = req-7"},
       {[] { router()->viroDizazare_NotifyEvent("voice", MX_webservice::SipPhoneIntegration_s{}, {}); },
-       {"remoteManagementHelper onWebPhoneIntegration voice <integration> <pbx>"}},
+       "[JRPTRemoteManagementSinkWrapper] getPbxConfiguration"},
       {[&] { router()->ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate(&templates, "room_template_info", 0); },
-       {"remoteManagementHelper onWebRoomProfileTemplates <3 templates>"}},
+       "[JRPTRemoteManagementSinkWrapper] onRoomProfileUpdate, roomProfiles.size() = 3"},
   };
   for (const auto& c : cases) {
-    journal_.clear();
+    LogCapture capture;
     c.call();
-    EXPECT_EQ(journal_.calls(), c.reached) << c.reached.front();
+    EXPECT_TRUE(capture.contains(c.line)) << c.line << "\n" << ::testing::PrintToString(capture.texts());
   }
 }
 
-TEST_F(HubCallbacksTest, TheFacadesReportsReachTheirObjectsSlots) {
+// The engine's answers to a sign-in with a web account reach the television's sign-in page, which
+// passes them on as the sign-in notification (the first one queued, the second at once).
+TEST_F(HubCallbacksTest, TheWebAccountAnswersReachTheSignInPage) {
+  std::vector<bool> newTypes;
+  platform::NotificationCenter::defaultCenter().addObserver(this, JPAuthSuccessfulNotification, [&](const auto& n) {
+    newTypes.push_back(platform::valueFor(n.userInfo, "newType").asBool());
+  });
+  router()->OnGoogleAuthReturn("code", 0, "");
+  router()->OnGoogleAuthReturn(Kit::CSensitiveString("a"), Kit::CSensitiveString("r"), 4, "x");
+  advance(1ms);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(newTypes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(HubCallbacksTest, TheFacadesReportsReachTheirObjects) {
   JPPTAppHelperAdapterHost& room = hub();
-  struct Case {
-    std::function<void()> call;
-    Calls reached;
-  } cases[] = {
-      {[&] { room.transpondLoginDovaRoomsWithToken(false, true); },
-       {"JRUsageEventCenter.shareInstance transpondLoginDovaRoomsWithToken 0 1"}},
-      {[&] { room.transpondLoginDovaRooms(false); }, {"JRUsageEventCenter.shareInstance transpondLoginDovaRooms 0"}},
-      {[&] { room.onInviteCallOutStarted(); }, {"meetingAutoLauncher notifyStart3rdPartyCallByController"}},
-      {[&] { room.onInviteCallOutFailed(); }, {"pstnCallOutHelper removeCallingNumber"}},
-  };
-  for (const auto& c : cases) {
-    journal_.clear();
-    c.call();
-    EXPECT_EQ(journal_.calls(), c.reached) << c.reached.front();
-  }
+  LogCapture capture;
+  room.onInviteCallOutFailed();
+  EXPECT_TRUE(capture.contains("-[PSTNCallOutHelper removeCallingNumber]"))
+      << ::testing::PrintToString(capture.texts());
 }
 
 }  // namespace

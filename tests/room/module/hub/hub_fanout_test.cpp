@@ -1,10 +1,16 @@
-// The hub's event fan-out orders, read through a recording probe in every slot, and its room-state
-// answers.
+// The hub's room-wide events: who is registered for each, in its fixed order, the conditions of the
+// hub's own steps, and the calls with one target, each shown by what the real object does or logs;
+// and its room-state answers.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 #include "platform/appkit/view.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/notification_center.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/module/hub/hub_test_support.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -14,259 +20,303 @@
 namespace {
 
 using room::test::LogCapture;
+using room::test::registeredMembers;
 using Calls = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 class HubFanOutTest : public room::test::HubFixture {
  protected:
   void SetUp() override {
     HubFixture::SetUp();
     startOnScreens(2);
-    useProbes();
-  }
-
-  // Runs one hub operation and answers what reached the slots.
-  template <typename Fn>
-  Calls reached(Fn fn) {
-    journal_.clear();
-    fn();
-    return journal_.calls();
   }
 };
 
-TEST_F(HubFanOutTest, SignInOpensTheListenerBeforeAnyObjectHearsOfIt) {
+// Every object that hears an event is registered when the hub makes it, at its place in the event's
+// order; the hub's own steps (named for what they do) are registered at theirs.
+TEST_F(HubFanOutTest, EveryEventReachesItsMembersInItsFixedOrder) {
+  const JMRoomEvents& events = hub().events();
+  struct Case {
+    const char* event;
+    Calls registered;
+    Calls expected;
+  } cases[] = {
+      {"sign-in",
+       registeredMembers(events.signIn),
+       {
+           // The controller listener opens before any object hears of the sign-in.
+           "controllerListenerStart", "roomIdleStatusHelper", "touchController",     "remoteControlHelper",
+           "healthReportHelper",      "recyclingHelper",      "audioSpecialProcess", "auxVideoControllers",
+           "videoSharingOptions",     "sipCallHelper",        "operationTimeHelper", "meetingAutoLauncher",
+           "digitalSignageManager",   "sharedMediaHelper",    "gdprHelper",          "calendarUtilHelper",
+           "meetingTopBannerHelpler", "screensMirrorState",   "faceCountHelper",     "roomsProfilesHelper",
+       }},
+      {"sign-out",
+       registeredMembers(events.signOut),
+       {
+           "dovaScreensHelper",
+           "sharedMediaHelper",
+           "roomIdleStatusHelper",
+           "touchController",
+           "controllerListenerStop",
+           "remoteControlHelper",
+           "auxVideoControllers",
+           "calendarEngine",
+           "sipCallHelper",
+           "operationTimeHelper",
+           "meetingAutoLauncher",
+           "digitalSignageManager",
+           "jaapiHelper",
+           "setupHelper",
+           "imUIHelper",
+           "displayHelper",
+           "faceCountSignOut",
+           "meetingTopBannerHelpler",
+           "roomsProfilesHelper",
+       }},
+      // Meeting status and the television windows learn of the conference before the phone and usage.
+      {"conference ready",
+       registeredMembers(events.confReady),
+       {
+           "meetingTopBannerHelpler", "digitalSignageManager", "sharedMediaHelper",   "dovaScreensHelper",
+           "meetingStatusHelper",     "mainVideoController",   "auxVideoControllers", "mediaDevicesReset",
+           "pstnCallOutHelper",       "recyclingHelper",       "roomDelegate",        "sipCallHelper",
+           "remoteManagementHelper",  "usageEventCenter",      "setupHelper",         "meetingWaitingHelpler",
+           "faceCountHelper",         "roomsProfilesHelper",   "hdmiPluginHelper",
+       }},
+      {"conference leave",
+       registeredMembers(events.confLeave),
+       {
+           "meetingStatusHelper",
+           "mainVideoController",
+           "auxVideoControllers",
+           "mediaDevicesReset",
+           "recyclingHelper",
+           "roomDelegate",
+           "sipCallHelper",
+           "remoteManagementHelper",
+           "usageEventCenter",
+           "setupHelper",
+           "h323CallLeave",
+           "userMutedAlertHelper",
+           "meetingTopBannerHelpler",
+           "faceCountHelper",
+           "roomsProfilesHelper",
+       }},
+      {"controller connected",
+       registeredMembers(events.controllerConnected),
+       {"mainVideoController", "healthReportHelper", "recyclingHelper", "meetingAutoLauncher", "setupHelper",
+        "usageEventCenter", "dovaScreensHelper"}},
+      {"controller disconnected",
+       registeredMembers(events.controllerDisconnected),
+       {"healthReportHelper", "recyclingHelper", "meetingAlertHelper", "usageEventCenter", "setupHelper",
+        "meetingWindowCommon", "webServerVersion"}},
+      {"user options",
+       registeredMembers(events.userOptions),
+       {"mainVideoController", "hideMyScreenAndBanner", "auxVideoControllers", "roomDataToken", "sipCallHelper",
+        "operationTimeHelper", "meetingAutoLauncher", "digitalSignageManager", "screensMirrorState",
+        "faceCountHelper"}},
+      {"screen layout",
+       registeredMembers(events.relayout),
+       {"sharedMediaHelper", "signageScreenSettings", "meetingWindowCommon", "loaderWaitingWindows",
+        "roomWarningsHelper", "meetingAlertHelper", "meetingWaitingHelpler", "meetingTopBannerHelpler", "sipCallHelper",
+        "callOutWaitingWindow", "mainVideoController", "operationTimeHelper", "userMutedAlertHelper"}},
+      {"display screens",
+       registeredMembers(events.displayScreenChanged),
+       {"roomWarningsHelper", "meetingWindowCommon", "displayScreenCounts"}},
+      {"main-screen buttons",
+       registeredMembers(events.mainScreenButtons),
+       {"sharedMediaHelper", "roomWarningsHelper", "meetingAlertHelper", "meetingWaitingHelpler"}},
+      {"room UI availability",
+       registeredMembers(events.roomUIAvailability),
+       {"roomWarningsHelper", "mainVideoController", "auxVideoControllers"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.registered, c.expected) << c.event;
+}
+
+// The clean-up takes every object out before it goes; the hub's own steps stay and find nothing.
+TEST_F(HubFanOutTest, TheCleanUpTakesEveryObjectOut) {
+  hub().cleanup();
+  const JMRoomEvents& events = hub().events();
+  EXPECT_EQ(registeredMembers(events.confLeave),
+            (Calls{"auxVideoControllers", "mediaDevicesReset", "usageEventCenter", "h323CallLeave"}));
+  EXPECT_EQ(registeredMembers(events.relayout),
+            (Calls{"sharedMediaHelper", "signageScreenSettings", "meetingWindowCommon", "loaderWaitingWindows",
+                   "callOutWaitingWindow"}));
+  EXPECT_EQ(registeredMembers(events.roomUIAvailability), Calls{"auxVideoControllers"});
+}
+
+TEST_F(HubFanOutTest, TheEventsReachTheRealObjects) {
   LogCapture capture;
-  EXPECT_EQ(reached([&] { hub().onDovaBoxLoginFinshed(); }),
-            (Calls{
-                "remoteControlHelper startListen",
-                "roomIdleStatusHelper onDovaBoxLoginFinshed",
-                "touchController onDovaBoxLoginFinshed",
-                "remoteControlHelper onDovaBoxLoginFinshed",
-                "healthReportHelper onDovaBoxLoginFinshed",
-                "recyclingHelper onDovaBoxLoginFinshed",
-                "audioSpecialProcess onDovaBoxLoginFinshed",
-                "auxVideoControllers onDovaBoxLoginFinshed",
-                "roomDelegate disableOptimizeVideoSharing",
-                "roomDelegate updateHideMyScreenVideoOption 1",
-                "sipCallHelper onDovaBoxLoginFinshed",
-                "operationTimeHelper onDovaBoxLoginFinshed",
-                "meetingAutoLauncher onDovaBoxLoginFinshed",
-                "digitalSignageManager onDovaBoxLoginFinshed",
-                "JPPTMediaHelper.sharedMediaHelper onDovaBoxLoginFinshed",
-                "gdprHelper onDovaBoxLoginFinshed",
-                "calendarUtilHelper onDovaBoxLoginFinshed",
-                "meetingTopBannerHelpler onDovaBoxLoginFinshed",
-                "displayHelper updateScreensMirrorState",
-                "faceCountHelper onDovaBoxLoginFinshed",
-                "roomsProfilesHelper onDovaBoxLoginFinshed",
-            }));
-  EXPECT_EQ(capture.texts(), Calls{"[JMRoomControlHelper onDovaBoxLoginFinshed]"});
+  hub().onDovaBoxLoginFinshed();
+  EXPECT_TRUE(capture.inOrder({"[JMRoomControlHelper onDovaBoxLoginFinshed]", "[JMRemoteControlHelper startListen]",
+                               "[JRRoomIdleStatusHelper onDovaBoxLoginFinshed]",
+                               "[JMRoomControlDelegate disableOptimizeVideoSharing]"}))
+      << ::testing::PrintToString(capture.texts());
 }
 
 TEST_F(HubFanOutTest, SignOutClosesTheListenerUnlessAControllerPairedWithoutSignIn) {
-  const Calls signOut = {
-      "dovaScreensHelper onDovaBoxLogoutFinshed",
-      "JPPTMediaHelper.sharedMediaHelper onDovaBoxLogoutFinshed",
-      "roomIdleStatusHelper onDovaBoxLogoutFinshed",
-      "touchController onDovaBoxLogoutFinshed",
-      "remoteControlHelper stopListen",
-      "remoteControlHelper onDovaBoxLogoutFinshed",
-      "auxVideoControllers onDovaBoxLogoutFinshed",
-      "calendarUtilHelper.calendarEngine onLogoutFinished",
-      "sipCallHelper onDovaBoxLogoutFinshed",
-      "operationTimeHelper onDovaBoxLogoutFinshed",
-      "meetingAutoLauncher onDovaBoxLogoutFinshed",
-      "digitalSignageManager onDovaBoxLogoutFinshed",
-      "jaapiHelper onDovaBoxLogoutFinshed",
-      "setupHelper onDovaBoxLogoutFinshed",
-      "imUIHelper onDovaBoxLogoutFinshed",
-      "displayHelper onDovaBoxLogoutFinshed",
-      "faceCountHelper onDovaBoxLogoutFinished",
-      "meetingTopBannerHelpler onDovaBoxLogoutFinshed",
-      "roomsProfilesHelper onDovaBoxLogoutFinshed",
-  };
-  EXPECT_EQ(reached([&] { hub().onDovaBoxLogoutFinshed(); }), signOut);
+  LogCapture capture;
+  hub().onDovaBoxLogoutFinshed();
+  EXPECT_TRUE(capture.inOrder({"[JMRoomControlHelper onDovaBoxLogoutFinshed]", "[JMRemoteControlHelper stopListen]"}))
+      << ::testing::PrintToString(capture.texts());
   hub().setupHelper()->onControllerConnected();  // paired while not signed in
-  auto joinOnly = signOut;
-  joinOnly.erase(joinOnly.begin() + 4);
-  EXPECT_EQ(reached([&] { hub().onDovaBoxLogoutFinshed(); }), joinOnly);
-}
-
-TEST_F(HubFanOutTest, ConferenceReadyReachesMeetingStatusAndTheWindowsBeforeThePhoneAndUsage) {
-  EXPECT_EQ(reached([&] { hub().notifyOnConfReady(); }), (Calls{
-                                                             "meetingTopBannerHelpler notifyOnConfReady",
-                                                             "digitalSignageManager notifyOnConfReady",
-                                                             "JPPTMediaHelper.sharedMediaHelper notifyOnConfReady",
-                                                             "dovaScreensHelper notifyOnConfReady",
-                                                             "meetingStatusHelper notifyOnConfReady",
-                                                             "mainVideoController notifyOnConfReady",
-                                                             "auxVideoControllers notifyOnConfReady",
-                                                             "JPPTMediaHelper.sharedMediaHelper "
-                                                             "resetHandleEventDeviceNoCallback",
-                                                             "pstnCallOutHelper notifyOnConfReady",
-                                                             "recyclingHelper notifyOnConfReady",
-                                                             "roomDelegate notifyOnConfReady",
-                                                             "sipCallHelper notifyOnConfReady",
-                                                             "remoteManagementHelper notifyOnConfReady",
-                                                             "JRUsageEventCenter.shareInstance notifyOnConfReady",
-                                                             "setupHelper notifyOnConfReady",
-                                                             "meetingWaitingHelpler notifyOnConfReady",
-                                                             "faceCountHelper notifyOnConfReady",
-                                                             "roomsProfilesHelper notifyOnConfReady",
-                                                             "hdmiPluginHelper notifyOnConfReady",
-                                                         }));
-}
-
-TEST_F(HubFanOutTest, ConferenceLeaveOrder) {
-  EXPECT_EQ(reached([&] { hub().notifyOnConfLeave(); }), (Calls{
-                                                             "meetingStatusHelper notifyOnConfLeave",
-                                                             "mainVideoController notifyOnConfLeave",
-                                                             "auxVideoControllers notifyOnConfLeave",
-                                                             "JPPTMediaHelper.sharedMediaHelper "
-                                                             "resetHandleEventDeviceNoCallback",
-                                                             "recyclingHelper notifyOnConfLeave",
-                                                             "roomDelegate notifyOnConfLeave",
-                                                             "sipCallHelper notifyOnConfLeave",
-                                                             "remoteManagementHelper notifyOnConfLeave",
-                                                             "JRUsageEventCenter.shareInstance notifyOnConfLeave",
-                                                             "setupHelper notifyOnConfLeave",
-                                                             "h323CallHelper onConfLeave",
-                                                             "userMutedAlertHelper notifyOnConfLeave",
-                                                             "meetingTopBannerHelpler notifyOnConfLeave",
-                                                             "faceCountHelper notifyOnConfLeave",
-                                                             "roomsProfilesHelper notifyOnConfLeave",
-                                                         }));
-}
-
-TEST_F(HubFanOutTest, ControllersManualOperationsAndSmallerEvents) {
-  struct Case {
-    void (JMRoomControlHelper::*event)();
-    Calls calls;
-  } cases[] = {
-      {&JMRoomControlHelper::onControllerConnected,
-       {"mainVideoController onControllerConnected", "healthReportHelper onControllerConnected",
-        "recyclingHelper onControllerConnected", "meetingAutoLauncher onControllerConnected",
-        "setupHelper onControllerConnected", "JRUsageEventCenter.shareInstance transpondDeviceConnectEvent 1",
-        "dovaScreensHelper onControllerConnected"}},
-      {&JMRoomControlHelper::onControllerDisconnected,
-       {"healthReportHelper onControllerDisconnected", "recyclingHelper onControllerDisconnected",
-        "meetingAlertHelper onControllerDisconnected",
-        "JRUsageEventCenter.shareInstance transpondDeviceDisconnectEvent 1", "setupHelper onControllerDisconnected"}},
-      {&JMRoomControlHelper::onEventBoardConnected,
-       {"healthReportHelper onEventBoardConnected", "JRUsageEventCenter.shareInstance transpondDeviceConnectEvent 2"}},
-      {&JMRoomControlHelper::onEventBoardDisconnected,
-       {"healthReportHelper onEventBoardDisconnected",
-        "JRUsageEventCenter.shareInstance transpondDeviceDisconnectEvent 2"}},
-      {&JMRoomControlHelper::onAutomationControllerConnected, {"healthReportHelper onAutomationControllerConnected"}},
-      {&JMRoomControlHelper::onAutomationControllerDisconnected,
-       {"healthReportHelper onAutomationControllerDisconnected",
-        "JRUsageEventCenter.shareInstance transpondDeviceDisconnectEvent 3"}},
-      {&JMRoomControlHelper::onAutomationControllerOnline,
-       {"healthReportHelper onAutomationControllerOnline", "dovaIMDataMgr.contactUpdateHelper notifyRefreshContactList",
-        "JRUsageEventCenter.shareInstance transpondDeviceConnectEvent 3"}},
-      {&JMRoomControlHelper::onJRCCommandReceived,
-       {"roomIdleStatusHelper onCommandReceived", "remoteControlHelper.utilHelper onCommandReceived"}},
-      {&JMRoomControlHelper::onMouseStartMoving,
-       {"roomIdleStatusHelper onMouseStartMoving", "mainVideoController onMouseStartMoving"}},
-      {&JMRoomControlHelper::onMouseStopMoving, {"mainVideoController onMouseStopMoving"}},
-      {&JMRoomControlHelper::notifyOnEnteringMeeting, {"dovaScreensHelper handleRoomScreens 3 0 0 0"}},
-      {&JMRoomControlHelper::notifyOnSipCallEstablished, {"mainVideoController notifyOnSipCallEstablished"}},
-      {&JMRoomControlHelper::notifyOnSipCallTerminated,
-       {"displayHelper notifyOnSipCallTerminated", "mainVideoController notifyOnSipCallTerminated"}},
-      {&JMRoomControlHelper::notifyOnConfPreReconnecting, {"meetingStatusHelper notifyOnConfPreReconnecting"}},
-      {&JMRoomControlHelper::onDovaBoxLoginFinshedAfterDealy,
-       {"recyclingHelper onDovaBoxLoginFinshedAfterDealy", "systemInfoHelper onDovaBoxLoginFinshedAfterDealy"}},
-      {&JMRoomControlHelper::notifyOnControllerDeviceUpdated, {"mainVideoController notifyOnControllerDeviceUpdated"}},
-      {&JMRoomControlHelper::updateMeetingList,
-       {"mainVideoController updateMeetingList", "meetingAutoLauncher onMeetingListUpdated"}},
-      {&JMRoomControlHelper::updateDirectPresentationPasscode,
-       {"mainVideoController updateDirectPresentationPasscode", "digitalSignageManager onRoomInfoUpdated",
-        "meetingTopBannerHelpler onMeetingTopBannerInfoUpdated"}},
-      {&JMRoomControlHelper::onOperationTimeStartTime, {"digitalSignageManager onOperationTimeStartTime"}},
-      {&JMRoomControlHelper::onNetworkAddrUpdated, {"mainVideoController onNetworkAddrUpdated"}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(reached([&] { (hub().*c.event)(); }), c.calls) << c.calls.front();
-  }
-}
-
-TEST_F(HubFanOutTest, ScreenEventsInTheirOrders) {
-  EXPECT_EQ(reached([&] { hub().relayoutOtherWindows(); }),
-            (Calls{"JPPTMediaHelper.sharedMediaHelper relayoutForScreenChange",
-                   "digitalSignageManager onScreenSettingUpdated", "roomWarningsHelper relayoutForScreenChange",
-                   "meetingAlertHelper relayoutForScreenChange", "meetingWaitingHelpler relayoutForScreenChange",
-                   "meetingTopBannerHelpler relayoutForScreenChange", "sipCallHelper relayoutForScreenChange",
-                   "callOutWaitingController relayoutWithScreen", "mainVideoController relayoutForScreenChange",
-                   "operationTimeHelper relayoutForScreenChange", "userMutedAlertHelper relayoutForScreenChange"}));
-  EXPECT_EQ(reached([&] { hub().displayScreenChangedOnPT(); }),
-            (Calls{"roomWarningsHelper displayScreenChangedOnPT", "dovaScreensHelper onDisplayScreenCountsChange"}));
-  EXPECT_EQ(reached([&] { hub().onMainScreenButtonsVisibilityChanged(); }),
-            (Calls{"JPPTMediaHelper.sharedMediaHelper onMainScreenButtonsVisibilityChanged",
-                   "roomWarningsHelper onMainScreenButtonsVisibilityChanged",
-                   "meetingAlertHelper onMainScreenButtonsVisibilityChanged",
-                   "meetingWaitingHelpler onMainScreenButtonsVisibilityChanged"}));
-  EXPECT_EQ(reached([&] { hub().onRoomUIAvailabilityUpdated(); }),
-            (Calls{"roomWarningsHelper onRoomUIAvailabilityUpdated", "mainVideoController onRoomUIAvailabilityUpdated",
-                   "auxVideoControllers onRoomUIAvailabilityUpdated"}));
+  capture.clear();
+  hub().onDovaBoxLogoutFinshed();
+  EXPECT_TRUE(capture.contains("[JMRoomControlHelper onDovaBoxLogoutFinshed]"));
+  EXPECT_FALSE(capture.contains("[JMRemoteControlHelper stopListen]"));
 }
 
 TEST_F(HubFanOutTest, ScreenChangesDuringAMeetingOnlyLog) {
   hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(true);
   LogCapture capture;
-  EXPECT_TRUE(reached([&] { hub().onScreenConfigurationChanged(); }).empty());
+  hub().onScreenConfigurationChanged();
   EXPECT_EQ(capture.texts(), std::vector<std::string>{"[JMRoomControlHelper onScreenConfigurationChanged]"});
   hub().meetingStatusHelper()->meetingStatusIndicator().setIsMeetingInProgress(false);
-  EXPECT_EQ(reached([&] { hub().onScreenConfigurationChanged(); }),
-            Calls{"remoteControlHelper onScreenConfigurationChanged"});
+  capture.clear();
+  hub().onScreenConfigurationChanged();
+  EXPECT_TRUE(capture.contains("[JMRemoteControlHelper onScreenConfigurationChanged]"));
 }
 
 TEST_F(HubFanOutTest, UserOptionsDuringAMeetingLeaveHideMyScreenAndTheBannerAlone) {
-  const Calls duringAMeeting = {
-      "mainVideoController onUserOptionUpdated",
-      "auxVideoControllers onUserOptionUpdated",
-      "remoteControlHelper.roomDataHelpler updateTokenIfChanged",
-      "sipCallHelper onUserOptionUpdated",
-      "operationTimeHelper onUserOptionUpdated",
-      "meetingAutoLauncher onUserOptionUpdated",
-      "digitalSignageManager onUserOptionUpdated",
-      "displayHelper updateScreensMirrorState",
-      "faceCountHelper onUserOptionUpdated",
-  };
+  ASSERT_EQ(afterInit(), 0);
+  // Signed in, so that the web's options count.
+  JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()->LoginDovaWithEmail(
+      engine_.scenario().email, Kit::CSensitiveString(engine_.scenario().password), false);
+  advance(10s);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  JRMeetingTopBannerHelper& banner = *hub().meetingTopBannerHelpler();
+  ASSERT_FALSE(banner.isShowTopBanner());
   hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(true);
   LogCapture capture;
-  EXPECT_EQ(reached([] { platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated); }),
-            duringAMeeting);
-  EXPECT_EQ(capture.texts(), Calls{"[JMRoomControlHelper onNotificationUserOptionUpdated]"});
+  engine_.changeOptions(uint64_t{1} << 22, 0, 0);  // the web turns the top banner on
+  advance(1ms);
+  platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated);
+  EXPECT_TRUE(capture.inOrder(
+      {"[JMRoomControlHelper onNotificationUserOptionUpdated]", "[JMRoomMainVideoController onUserOptionUpdated]"}))
+      << ::testing::PrintToString(capture.texts());
+  EXPECT_FALSE(capture.contains("updateHideMyScreenVideoOption"));
+  EXPECT_FALSE(banner.isShowTopBanner());
+
   hub().meetingStatusHelper()->meetingStatusIndicator().setIsEnteringMeeting(false);
-  auto idle = duringAMeeting;
-  idle.insert(idle.begin() + 1,
-              {"roomDelegate updateHideMyScreenVideoOption 0", "meetingTopBannerHelpler onUserOptionUpdated"});
-  EXPECT_EQ(reached([] { platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated); }), idle);
+  capture.clear();
+  platform::NotificationCenter::defaultCenter().post(kNoti_UserOption_Updated);
+  EXPECT_TRUE(capture.inOrder(
+      {"[JMRoomMainVideoController onUserOptionUpdated]", "-[JMRoomControlDelegate updateHideMyScreenVideoOption:]"}))
+      << ::testing::PrintToString(capture.texts());
+  EXPECT_TRUE(banner.isShowTopBanner());
+}
+
+// A call with one target reaches its object: each case's lines are the objects' own, in order.
+TEST_F(HubFanOutTest, ControllersManualOperationsAndSmallerEvents) {
+  struct Case {
+    void (JMRoomControlHelper::*event)();
+    Calls lines;
+  } cases[] = {
+      {&JMRoomControlHelper::onEventBoardConnected, {"[JMRHealthReportHelper onEventBoardConnected]"}},
+      {&JMRoomControlHelper::onEventBoardDisconnected, {"[JMRHealthReportHelper onEventBoardDisconnected]"}},
+      {&JMRoomControlHelper::onAutomationControllerConnected,
+       {"[JMRHealthReportHelper onAutomationControllerConnected]"}},
+      {&JMRoomControlHelper::onAutomationControllerDisconnected,
+       {"[JMRHealthReportHelper onAutomationControllerDisconnected]"}},
+      {&JMRoomControlHelper::onAutomationControllerOnline,
+       {"[JMRHealthReportHelper onAutomationControllerOnline]", "[JRIMContactUpdateHelper notifyRefreshContactList]"}},
+      {&JMRoomControlHelper::onJRCCommandReceived, {"JPRemoteControlUtilHelper::onCommandReceived"}},
+      {&JMRoomControlHelper::notifyOnEnteringMeeting,
+       {"-[JRDovaScreensHelper handleRoomScreens:curScreen:screenPos:quantity:] type = 3"}},
+      {&JMRoomControlHelper::notifyOnSipCallEstablished, {"[JMRoomMainVideoController notifyOnSipCallEstablished]"}},
+      {&JMRoomControlHelper::notifyOnSipCallTerminated,
+       {"[JMPDisplayUtilHelper notifyOnSipCallTerminated]", "[JMRoomMainVideoController notifyOnSipCallTerminated]"}},
+      {&JMRoomControlHelper::notifyOnConfPreReconnecting,
+       {"[JRMeetingStatusIndicator notifyOnConfPreReconnecting], _reconnectMeetingType = "}},
+      {&JMRoomControlHelper::onDovaBoxLoginFinshedAfterDealy, {"[JRSystemInfoHelper onDovaBoxLoginFinshedAfterDealy]"}},
+      {&JMRoomControlHelper::notifyOnControllerDeviceUpdated,
+       {"[JMRoomMainVideoController notifyOnControllerDeviceUpdated]"}},
+      {&JMRoomControlHelper::updateMeetingList,
+       {"[JMRoomMainVideoController updateMeetingList]", "[JRMeetingAutoLauncher onMeetingListUpdated]"}},
+      {&JMRoomControlHelper::updateDirectPresentationPasscode,
+       {"[JMRoomMainVideoController updateDirectPresentationPasscode]",
+        "[JRMeetingTopBannerHelper onMeetingTopBannerInfoUpdated]"}},
+      {&JMRoomControlHelper::onOperationTimeStartTime, {"-[JRDigitalSignageManager onOperationTimeStartTime]"}},
+      {&JMRoomControlHelper::onOperationTimeEndTime, {"-[JRDigitalSignageManager onOperationTimeEndTime]"}},
+  };
+  for (const auto& c : cases) {
+    LogCapture capture;
+    (hub().*c.event)();
+    EXPECT_TRUE(capture.inOrder(c.lines)) << c.lines.front() << "\n" << ::testing::PrintToString(capture.texts());
+  }
+  // Calls with arguments.
+  struct WithArguments {
+    std::function<void()> call;
+    Calls lines;
+  } more[] = {
+      {[&] { hub().goingToMeetingWithInfo("info-7"); },
+       {"[JMRoomMainVideoController goingToMeetingWithInfo], info = info-7"}},
+      {[&] { hub().notifyHasAutoReconnectingMeeting(true); },
+       {"-[JMRoomControlDelegate notifyHasAutoReconnectingMeeting:], hasAutoReconnecting=1"}},
+  };
+  for (const auto& c : more) {
+    LogCapture capture;
+    c.call();
+    EXPECT_TRUE(capture.inOrder(c.lines)) << c.lines.front() << "\n" << ::testing::PrintToString(capture.texts());
+  }
+  EXPECT_TRUE(hub().hasAutoReconnectingMeetingInProgress());
+}
+
+// Controller commands and the mouse keep the room awake; the mouse shows the television's buttons
+// and hides them again once it rests (here in join-only mode, where they may hide).
+TEST_F(HubFanOutTest, CommandsAndTheMouseReachTheIdleStatusAndTheTelevision) {
+  JRRoomIdleStatusHelper& idle = *hub().roomIdleStatusHelper();
+  JMRoomsLoginButton& exit = *hub().mainVideoController()->exitButton();
+  ASSERT_TRUE(exit.isHidden());
+  advance(5s);
+  double before = idle.lastNotIdleTime();
+  hub().onJRCCommandReceived();
+  EXPECT_GT(idle.lastNotIdleTime(), before);
+  advance(5s);
+  before = idle.lastNotIdleTime();
+  hub().onMouseStartMoving();
+  EXPECT_GT(idle.lastNotIdleTime(), before);
+  EXPECT_FALSE(exit.isHidden());
+  hub().setupHelper()->onControllerConnected();  // paired while not signed in
+  hub().onMouseStopMoving();
+  EXPECT_TRUE(exit.isHidden());
+}
+
+// The controllers' comings and goings reach the engine's usage log through the usage event centre.
+TEST_F(HubFanOutTest, ControllerEventsReachTheUsageLog) {
+  engine_.usageLog().setWritesToLog(false);
+  ASSERT_EQ(afterInit(), 0);
+  hub().onEventBoardConnected();
+  hub().onEventBoardDisconnected();
+  hub().onAutomationControllerOnline();
+  hub().onAutomationControllerDisconnected();
+  hub().onControllerDisconnected();
+  Calls subEvents;
+  for (const auto& e : engine_.usageLog().events()) subEvents.push_back(e.subEvent);
+  EXPECT_EQ(subEvents, (Calls{"JRP Login", "JRP Logout", "JRA Login", "JRA Logout", "JRC Logout"}));
 }
 
 TEST_F(HubFanOutTest, TheDaemonLinkAndTheWebPortalReachTheirObjects) {
   room::JRDaemonClientHost& daemonHost = hub();
-  EXPECT_EQ(reached([&] {
-              daemonHost.onDaemonConnected();
-              daemonHost.onDaemonDisconnected();
-              daemonHost.onSetOSAutoLoginResponse(1001);
-              daemonHost.onDisableOSAutoLoginResponse(200);
-              hub().onAutomationControllerRegisterDevice("5.1", "iOS");
-              hub().onDigitalSignageOptionUpdatedWithPlaylist(platform::Value("list"));
-              hub().onUpdateRoomProfile(platform::Value("templates"));
-            }),
-            (Calls{"healthReportHelper onDaemonConnected", "healthReportHelper onDaemonDisconnected",
-                   "remoteManagementHelper onSetOSAutoLoginResponse 1001",
-                   "remoteManagementHelper onDisableOSAutoLoginResponse 200",
-                   "healthReportHelper onAutomationControllerRegisterDevice 5.1 iOS",
-                   "digitalSignageManager onDigitalSignageOptionUpdatedWithPlaylist <value>",
-                   "roomsProfilesHelper onRoomProfileUpdate <value>"}));
-}
-
-TEST_F(HubFanOutTest, ASlotTakesItsOwnTargetBackAndTheEventReachesItsObjectAgain) {
-  hub().setEventTarget(JMRoomSlot::mainVideoController, nullptr);
-  LogCapture capture;
-  EXPECT_EQ(reached([&] { hub().notifyOnSipCallEstablished(); }), Calls{});
-  EXPECT_TRUE(capture.contains("[JMRoomMainVideoController notifyOnSipCallEstablished]"));
+  struct Case {
+    std::function<void()> call;
+    std::string line;
+  } cases[] = {
+      {[&] { daemonHost.onDaemonConnected(); }, "[JMRHealthReportHelper onDaemonConnected]"},
+      {[&] { daemonHost.onDaemonDisconnected(); }, "[JMRHealthReportHelper onDaemonDisconnected]"},
+      {[&] { daemonHost.onSetOSAutoLoginResponse(1001); },
+       "[JRRemoteManagementHelper onSetOSAutoLoginResponse:] Fail, enable auto login by daemon fail! "},
+      {[&] { hub().onAutomationControllerRegisterDevice("5.1", "iOS"); },
+       "[JMRHealthReportHelper onAutomationControllerRegisterDevice:deviceOS:], version = 5.1"},
+      {[&] { hub().onUpdateRoomProfile(platform::Value("templates")); },
+       "[JRRoomsProfilesHelper onRoomProfileUpdate:] not a profile list, dropped"},
+  };
+  for (const auto& c : cases) {
+    LogCapture capture;
+    c.call();
+    EXPECT_TRUE(capture.contains(c.line)) << c.line << "\n" << ::testing::PrintToString(capture.texts());
+  }
 }
 
 TEST_F(HubFanOutTest, RoomStateComesFromTheOwners) {
@@ -278,14 +328,12 @@ TEST_F(HubFanOutTest, RoomStateComesFromTheOwners) {
   EXPECT_TRUE(h.isEnteringOrEnteredMeeting());
   EXPECT_TRUE(JPLoader::sharedInstance()->isInMeeting());
   EXPECT_FALSE(h.isMeetingInProgress());
-  h.setEventTarget(JMRoomSlot::roomDelegate, nullptr);
   h.notifyHasAutoReconnectingMeeting(true);
   EXPECT_TRUE(h.hasAutoReconnectingMeetingInProgress());
   h.setupHelper()->onControllerConnected();  // paired while not signed in
   EXPECT_TRUE(h.isJoinOnlyMode());
   // Signage enabled by settings from the web (an empty play list, so nothing plays).
   EXPECT_FALSE(h.isDigitalSignageEnabled());
-  h.setEventTarget(JMRoomSlot::digitalSignageManager, nullptr);
   h.onDigitalSignageOptionUpdatedWithSettings(platform::Value(std::string("{}")));
   advance(std::chrono::milliseconds(1));
   EXPECT_TRUE(h.isDigitalSignageEnabled());

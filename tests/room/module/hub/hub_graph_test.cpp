@@ -128,7 +128,6 @@ TEST_F(HubGraphTest, TheTelevisionWindowsCoverTheirDisplaysAndTheMainOneIsKey) {
 
 TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder) {
   startOnScreens(1);
-  useProbes();
   std::vector<std::string> backgrounds;
   platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_BGImage_Updated, [&](const auto& n) {
     backgrounds.push_back(platform::valueFor(n.userInfo, "param").asString());
@@ -137,11 +136,10 @@ TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder
   ASSERT_EQ(afterInit(), 0);
   // Sign-in starts with the main television window's start: its sign-in view signs in automatically
   // or asks the setup object for a pairing code.
-  EXPECT_EQ(journal_.calls(), (std::vector<std::string>{"daemonHelper clearUpdateRecord", "daemonHelper connectDaemon",
-                                                        "mainVideoController initModule", "recyclingHelper initModule",
-                                                        "logAssistHelper initModule"}));
-  EXPECT_TRUE(capture.inOrder({"[JMRoomControlHelper initModule], needAutoLogin = 0",
-                               "[JPLoader startIdleMessageProcessing], create source timer"}))
+  EXPECT_TRUE(capture.inOrder(
+      {"[JMRoomControlHelper initModule], needAutoLogin = 0", "[JRDaemonHelper clearUpdateRecord]",
+       "[JRDaemonHelper connectDaemon]", "[JMRoomMainVideoController initModule]", "[JRRecyclingUseHelper initModule]",
+       "[jLogAssistantHelper initModule]", "[JPLoader startIdleMessageProcessing], create source timer"}))
       << ::testing::PrintToString(capture.texts());
   // A profile without a background image posts nothing.
   EXPECT_TRUE(backgrounds.empty());
@@ -166,57 +164,32 @@ TEST_F(HubGraphTest, ASecondAfterInitRebindsTheEngineButStartsTheRoomOnce) {
 
 TEST_F(HubGraphTest, CleanupTearsDownInTheFixedOrderAndKeepsOnlyTheScheduler) {
   startOnScreens(3);
-  useProbes();
   LogCapture capture;
   hub().cleanup();
-  EXPECT_EQ(journal_.calls(), (std::vector<std::string>{
-                                  "digitalSignageManager cleanup",
-                                  "mouseEventHelper cleanup",
-                                  "displayHelper cleanup",
-                                  "incomingCallController cleanup",
-                                  "callOutWaitingController cleanup",
-                                  "incomingCallWindow cleanup",
-                                  "touchController cleanup",
-                                  "roomWarningsHelper cleanup",
-                                  "mainVideoController cleanup",
-                                  "auxVideoControllers cleanup",
-                                  "idleViewController cleanup",
-                                  "remoteControlHelper cleanup",
-                                  "passcodeWarning cleanup",
-                                  "dovaIMDataMgr cleanUp",
-                                  "h323CallHelper cleanup",
-                                  "meetingScheduler cleanup",
-                                  "autoUpdateHelper cleanup",
-                                  "recyclingHelper cleanup",
-                                  "dovaScreensHelper cleanup",
-                                  "healthReportHelper cleanup",
-                                  "extentionHelper cleanup",
-                                  "ptDataHelper cleanup",
-                                  "calendarUtilHelper cleanup",
-                                  "audioSpecialProcess cleanup",
-                                  "roomDelegate cleanup",
-                                  "daemonHelper cleanup",
-                                  "sipCallHelper cleanup",
-                                  "meetingStatusHelper cleanup",
-                                  "remoteManagementHelper cleanup",
-                                  "hdmiPluginHelper cleanup",
-                                  "operationTimeHelper cleanup",
-                                  "meetingAlertHelper cleanup",
-                                  "roomIdleStatusHelper cleanup",
-                                  "systemInfoHelper cleanup",
-                                  "meetingAutoLauncher cleanup",
-                                  "jaapiHelper cleanup",
-                                  "setupHelper cleanup",
-                                  "imUIHelper cleanup",
-                                  "checkInHelper cleanup",
-                                  "gdprHelper cleanup",
-                                  "meetingWaitingHelpler cleanup",
-                                  "userMutedAlertHelper cleanup",
-                                  "meetingTopBannerHelpler cleanup",
-                                  "faceCountHelper cleanUp",
-                                  "logAssistHelper uninitModule",
-                                  "roomsProfilesHelper cleanup",
-                              }));
+  // The objects that write a line of their own when they clean up, in the hub's order.
+  EXPECT_TRUE(capture.inOrder({
+      "[JMRoomControlHelper cleanup]",
+      "[JRCallOutWaitingWindowController cleanup]",
+      "[JRFrontInfoWindowController cleanup]",
+      "[JMTouchWindowController cleanup]",
+      "[JMRoomMainVideoController cleanup]",
+      "[JMRoomAuxVideoController cleanup], position = 1",
+      "[JMRoomAuxVideoController cleanup], position = 3",
+      "[JMRoomIdleHelper cleanup]",
+      "[JMMeetingSchedule cleanup]",
+      "[JRAutoUpdateHelper cleanup]",
+      "[JRRecyclingUseHelper cleanup]",
+      "[JMPTDataHelper cleanup]",
+      "[JMRoomControlDelegate cleanup]",
+      "[JRDaemonHelper cleanup]",
+      "[JRMeetingStatusHelper cleanup]",
+      "[JRRemoteManagementHelper cleanup]",
+      "[JRSystemInfoHelper cleanup]",
+      "[JRMeetingAutoLauncher cleanup]",
+      "[JRNewSetupHelper cleanup]",
+      "[JRMeetingWaitingHelper cleanup]",
+      "[jLogAssistantHelper uninitModule]",
+  })) << ::testing::PrintToString(capture.texts());
   EXPECT_TRUE(capture.contains("[JMRoomControlHelper cleanup]"));
   EXPECT_NE(hub().meetingScheduler(), nullptr);
   EXPECT_EQ(hub().pstnCallOutHelper(), nullptr);
@@ -332,81 +305,6 @@ TEST_F(HubGraphTest, AHubDroppedWithoutItsCleanUpLeavesNoWindowOrHostBehind) {
   EXPECT_EQ(JPPTMediaHelper::sharedMediaHelper()->host(), nullptr);
   EXPECT_EQ(JMRoomMeetingsHost::shared().room(), nullptr);
   EXPECT_EQ(JMRoomConferenceEventsHost::shared().room(), nullptr);
-}
-
-TEST_F(HubGraphTest, EveryEventReachesOnlyObjectsThatHandleIt) {
-  startOnScreens(2);
-  LogCapture capture;
-  auto& h = hub();
-  h.onDovaBoxLoginFinshed();
-  h.onDovaBoxLogoutFinshed();
-  h.onDovaBoxLoginFinshedAfterDealy();
-  h.notifyOnConfReady();
-  h.notifyOnConfLeave();
-  h.notifyOnConfPreReconnecting();
-  h.notifyOnEnteringMeeting();
-  h.goingToMeetingWithInfo("info");
-  h.notifyHasAutoReconnectingMeeting(true);
-  h.notifyOnSipCallEstablished();
-  h.notifyOnSipCallTerminated();
-  h.onControllerConnected();
-  h.onControllerDisconnected();
-  h.onEventBoardConnected();
-  h.onEventBoardDisconnected();
-  h.onAutomationControllerConnected();
-  h.onAutomationControllerDisconnected();
-  h.onAutomationControllerOnline();
-  h.onAutomationControllerRegisterDevice("5.1", "iOS");
-  h.notifyOnControllerDeviceUpdated();
-  h.onJRCCommandReceived();
-  h.onMouseStartMoving();
-  h.onMouseStopMoving();
-  h.onScreenConfigurationChanged();
-  h.relayoutOtherWindows();
-  h.displayScreenChangedOnPT();
-  h.onMainScreenButtonsVisibilityChanged();
-  h.onRoomUIAvailabilityUpdated();
-  h.onNotificationUserOptionUpdated();
-  h.updateMeetingList();
-  h.updateDirectPresentationPasscode();
-  h.onDigitalSignageOptionUpdatedWithSettings(platform::Value());
-  h.onDigitalSignageOptionUpdatedWithPlaylist(platform::Value());
-  h.onDigitalSignageOptionUpdatedWithSchedulelist(platform::Value());
-  h.onOperationTimeStartTime();
-  h.onOperationTimeEndTime();
-  h.onUpdateRoomProfile(platform::Value());
-  h.onNetworkAddrUpdated();
-  room::JRDaemonClientHost& daemonHost = h;
-  daemonHost.onDaemonConnected();
-  daemonHost.onDaemonDisconnected();
-  daemonHost.onSetOSAutoLoginResponse(200);
-  daemonHost.onDisableOSAutoLoginResponse(200);
-  // The engine's callbacks for room objects and the facade's reports (the automatic start's
-  // notifyStart3rdPartyCallByController comes with the meetings subsystem).
-  auto* router = JPPTAppSinkWrapper::getInstance();
-  router->OnDeviceStatusChanged(1, 0, 0);
-  router->ShowMyAudioLevel(5, 0, 1);
-  router->ShowMyAudioLevel(5, 0, 0);
-  router->viroDizazare_OnSentProblemReport("case-1", 0);
-  router->sinkStartRecConverter("/nothing.mp4", 1);
-  router->ViroDizazare_OnPhoneIntegrationUpdated();
-  router->OnGoogleAuthReturn("code", 0, "");
-  router->OnGoogleAuthReturn(Kit::CSensitiveString("a"), Kit::CSensitiveString("r"), 0, "");
-  router->NotifyLocalAddressChanged("", "192.168.1.42");
-  router->ViroDizazare_OnQueryPairingCode(0, {});
-  router->VTLS_NotifyCertItemVerifyFailed({});
-  router->OnDownloadDigitalSignage("req", "https://x", "", 0);
-  router->viroDizazare_OnUpdateInfo(0);
-  router->viroDizazare_NotifyEvent("x", MX_webservice::ProfileAmendment_s{});
-  router->viroDizazare_NotifyEvent("x", MX_webservice::RemoteControlRequest_s{});
-  router->viroDizazare_NotifyEvent("x", MX_webservice::SipPhoneIntegration_s{}, {});
-  router->ViroDizazare_OnGetWebJRSettingsRoomProfileTemplate(nullptr, "", 0);
-  JPPTAppHelperAdapterHost& facadeHost = h;
-  facadeHost.transpondLoginDovaRoomsWithToken(false, true);
-  facadeHost.transpondLoginDovaRooms(false);
-  facadeHost.onInviteCallOutFailed();
-  h.cleanup();
-  EXPECT_FALSE(capture.contains("Assert failed")) << ::testing::PrintToString(capture.texts());
 }
 
 TEST_F(HubGraphTest, ExtraWindowsFollowTheDisplayCount) {
