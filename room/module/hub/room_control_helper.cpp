@@ -135,8 +135,9 @@ JMRoomControlHelper::JMRoomControlHelper()
     : confDataAssembler_(std::make_unique<JMRoomConfDataAssembler>(*this)),
       devicesAssembler_(std::make_unique<JMRoomDevicesAssembler>(*this)),
       controllerLinkAssembler_(std::make_unique<JMRoomControllerLinkAssembler>(*this)),
+      signInAssembler_(std::make_unique<JMRoomSignInAssembler>(*this, controllerLinkAssembler_->controllerListenPort())),
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
-      screensAssembler_(std::make_unique<JMRoomScreensAssembler>(*this, *controllerLinkAssembler_)),
+      screensAssembler_(std::make_unique<JMRoomScreensAssembler>(*this, *signInAssembler_)),
       telephonyAssembler_(std::make_unique<JMRoomTelephonyAssembler>(*this)),
       messagingAssembler_(std::make_unique<JMRoomMessagingAssembler>(*this)),
       meetingsAssembler_(std::make_unique<JMRoomMeetingsAssembler>(JMRoomMeetingsHost::shared(),
@@ -676,7 +677,7 @@ void JMRoomControlHelper::createSystemInfoHelper() {
 }
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
-  controllerLinkAssembler_->createSetupHelper();
+  signInAssembler_->createSetupHelper();
 }
 
 void JMRoomControlHelper::createIMUIHelper() {
@@ -876,8 +877,7 @@ void JMRoomControlHelper::cleanup() {
   release(S::meetingAutoLauncher, meetingAutoLauncher(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingAutoLauncher);
   release(S::jaapiHelper, jaapiHelper(), cleanupOp, *jaapiAssembler_, &JMRoomJAAPIAssembler::releaseJAAPIHelper);
-  release(S::setupHelper, setupHelper(), cleanupOp, *controllerLinkAssembler_,
-          &JMRoomControllerLinkAssembler::releaseSetupHelper);
+  release(S::setupHelper, setupHelper(), cleanupOp, *signInAssembler_, &JMRoomSignInAssembler::releaseSetupHelper);
   release(S::imUIHelper, imUIHelper(), cleanupOp, *messagingAssembler_, &JMRoomMessagingAssembler::releaseIMUIHelper);
   release(S::checkInHelper, checkInHelper(), cleanupOp, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseCheckInHelper);
@@ -1378,7 +1378,7 @@ HUB_ASSEMBLED(JRDaemonHelper*, daemonHelper, daemonLinkAssembler_, daemonHelper)
 HUB_ASSEMBLED(JRRemoteManagementHelper*, remoteManagementHelper, remoteManagementAssembler_, remoteManagementHelper)
 HUB_ASSEMBLED(JRSystemInfoHelper*, systemInfoHelper, daemonLinkAssembler_, systemInfoHelper)
 HUB_ASSEMBLED(JRJAAPIHelper*, jaapiHelper, jaapiAssembler_, jaapiHelper)
-HUB_ASSEMBLED(JRNewSetupHelper*, setupHelper, controllerLinkAssembler_, setupHelper)
+HUB_ASSEMBLED(JRNewSetupHelper*, setupHelper, signInAssembler_, setupHelper)
 HUB_ASSEMBLED(jLogAssistantHelper*, logAssistHelper, daemonLinkAssembler_, logAssistHelper)
 HUB_ASSEMBLED(JMPPasscodeWarning*, passcodeWarning, operationsAssembler_, passcodeWarning)
 HUB_ASSEMBLED(JRRoomWarningsHelper*, roomWarningsHelper, operationsAssembler_, roomWarningsHelper)

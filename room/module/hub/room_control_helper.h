@@ -16,7 +16,9 @@
 #include "room/core/room_protocols.h"
 #include "room/core/util/pt_util_helper_host.h"
 #include "room/daemonlink/daemon_client_host.h"
+#include "room/module/hub/room_controller_link_assembler.h"
 #include "room/module/hub/room_hub_receiver.h"
+#include "room/module/hub/room_signin_assembler.h"
 #include "room/module/hub/shared_host_registration.h"
 
 // The objects the hub owns; their classes live in their subsystems' folders.
@@ -121,7 +123,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
                             public JMRSinkLoginProtocol,
                             public room::JRDaemonClientHost,
                             public JPPTUtilHelperHost,
-                            public JPPTAppHelperAdapterHost {
+                            public JPPTAppHelperAdapterHost,
+                            public JMRoomControllerLinkContext,
+                            public JMRoomSignInContext {
  public:
   // Builds the object graph (init).
   JMRoomControlHelper();
@@ -295,6 +299,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JRSystemInfoHelper* systemInfoHelper() const;
   // The daemon-link assembler: what the daemon link's companion objects need of the room.
   JMRoomDaemonLinkAssembler* daemonLinkAssembler() const { return daemonLinkAssembler_.get(); }
+  // The sign-in assembler: a controller's sign-in goes to the new-room setup object through it.
+  JMRoomSignInAssembler* signInAssembler() const { return signInAssembler_.get(); }
   JRJAAPIHelper* jaapiHelper() const;
   JRNewSetupHelper* setupHelper() const;
   JMIMUIHelper* imUIHelper() const;
@@ -423,13 +429,14 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // Declared first, so that they outlive the objects that use them (the conference data provider,
   // the controller link, usage tracking, the screens and telephony). The conference-data assembler
-  // holds the conference data provider; the controller-link assembler the controller link and the
-  // new-room setup object.
+  // holds the conference data provider; the controller-link assembler the controller link; the
+  // sign-in assembler the new-room setup object.
   std::unique_ptr<JMRoomConfDataAssembler> confDataAssembler_;
   // The devices assembler: the peripheral bridge with the HID library's environment, the microphone
   // gain rules, the HDMI capture monitor, the room profiles, and their host.
   std::unique_ptr<JMRoomDevicesAssembler> devicesAssembler_;
   std::unique_ptr<JMRoomControllerLinkAssembler> controllerLinkAssembler_;
+  std::unique_ptr<JMRoomSignInAssembler> signInAssembler_;
   std::unique_ptr<JMRoomUsageHost> usageHost_;
   // The television assembler: the main and extra television windows, the mouse monitor, the
   // meeting alert, the muted alert, the top banner, and their host.
