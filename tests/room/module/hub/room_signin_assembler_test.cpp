@@ -1,5 +1,6 @@
 // The sign-in assembler built alone: a small room of the test's own answers what it asks, and the
-// new-room setup object it makes talks to the simulated engine. No hub, no loader.
+// new-room setup object it makes talks to the simulated engine. The controller-link assembler, also
+// alone, hands a controller's sign-in to it. No hub, no loader.
 
 #include "room/module/hub/room_signin_assembler.h"
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "room/core/engine_bound_fixture.h"
+#include "room/module/hub/room_controller_link_assembler.h"
 #include "room/signin/new_setup_helper.h"
 
 namespace room::test {
@@ -28,6 +30,63 @@ class SignInRoom final : public JMRoomSignInContext {
   JRMeetingStatusHelper* meetingStatusHelper() const override { return nullptr; }
 
   bool loggedOn = false;
+};
+
+// The room as the controller-link assembler sees it: signed out, no feature object built, and the
+// sign-in assembler the test names.
+class ControllerLinkRoom final : public JMRoomControllerLinkContext {
+ public:
+  bool isRoomLoggedOn() const override { return false; }
+  bool isLoggedInWithVoduzo() const override { return false; }
+  bool isJRDigitalSignageOnly() const override { return false; }
+  bool isMeetingInProgress() const override { return false; }
+  bool didScreensSleep() const override { return false; }
+  bool dovaHasGoogleCalendar() const override { return false; }
+  bool dovaHasOutlookCalendar() const override { return false; }
+  bool isDigitalSignageEnabled() const override { return false; }
+  bool isJoinOnlyMode() const override { return false; }
+  void onControllerConnected() override {}
+  void onControllerDisconnected() override {}
+  void onEventBoardConnected() override {}
+  void onEventBoardDisconnected() override {}
+  void onJRCCommandReceived() override {}
+  void onNetworkAddrUpdated() override {}
+  void notifyOnControllerDeviceUpdated() override {}
+  void updateDirectPresentationPasscode() override {}
+  void notifyOnConfReady() override {}
+  void notifyOnConfLeave() override {}
+  void notifyOnConfPreReconnecting() override {}
+  void notifyHasAutoReconnectingMeeting(bool) override {}
+  JMRoomSignInAssembler* signInAssembler() const override { return signIn; }
+  JRNewSetupHelper* setupHelper() const override { return signIn ? signIn->setupHelper() : nullptr; }
+  JMRoomMainVideoController* mainVideoController() const override { return nullptr; }
+  JRMeetingStatusHelper* meetingStatusHelper() const override { return nullptr; }
+  JRJAAPIHelper* jaapiHelper() const override { return nullptr; }
+  JRSystemInfoHelper* systemInfoHelper() const override { return nullptr; }
+  JMCalendarUtilHelper* calendarUtilHelper() const override { return nullptr; }
+  JMIncomingCallViewController* incomingCallController() const override { return nullptr; }
+  JROperationTimeHelper* operationTimeHelper() const override { return nullptr; }
+  JRSIPCallHelper* sipCallHelper() const override { return nullptr; }
+  JMDovaIMDataMgr* dovaIMDataMgr() const override { return nullptr; }
+  JRDovaScreensHelper* dovaScreensHelper() const override { return nullptr; }
+  PSTNCallOutHelper* pstnCallOutHelper() const override { return nullptr; }
+  room::JRRoomsProfilesHelper* roomsProfilesHelper() const override { return nullptr; }
+  room::JRDevicesHost* devicesHost() const override { return nullptr; }
+  JMRoomDaemonLinkAssembler* daemonLinkAssembler() const override { return nullptr; }
+  jLogAssistantHelper* logAssistHelper() const override { return nullptr; }
+  JRMeetingAlertHelper* meetingAlertHelper() const override { return nullptr; }
+  JRCheckInHelper* checkInHelper() const override { return nullptr; }
+  JRMeetingAutoLauncher* meetingAutoLauncher() const override { return nullptr; }
+  JRRecyclingUseHelper* recyclingHelper() const override { return nullptr; }
+  JMMeetingSchedule* meetingScheduler() const override { return nullptr; }
+  JMPH323CallHelper* h323CallHelper() const override { return nullptr; }
+  JMRHealthReportHelper* healthReportHelper() const override { return nullptr; }
+  JRExtentionHelper* extentionHelper() const override { return nullptr; }
+  JRMeetingTopBannerHelper* meetingTopBannerHelpler() const override { return nullptr; }
+  JRFaceCountHelper* faceCountHelper() const override { return nullptr; }
+  room::JRDaemonHelper* daemonHelper() const override { return nullptr; }
+
+  JMRoomSignInAssembler* signIn = nullptr;
 };
 
 class RoomSignInAssemblerTest : public EngineBoundTest {
@@ -90,6 +149,22 @@ TEST_F(RoomSignInAssemblerTest, JoinOnlyModeAndAControllersSignInFollowTheRoomsS
   EXPECT_EQ(signIn.setupHelper(), nullptr);
   EXPECT_FALSE(signIn.isJoinOnlyMode());
   EXPECT_FALSE(signIn.loginDovaWithToken(token, "aurora@example.com", false, nullptr));
+}
+
+// A verified controller's sign-in request reaches the setup object through the sign-in assembler
+// the room names, and signs the room in on the engine; without a sign-in assembler it is refused.
+TEST_F(RoomSignInAssemblerTest, AControllersSignInGoesThroughTheSignInAssemblerTheRoomNames) {
+  ControllerLinkRoom linkRoom;
+  JMRoomControllerLinkAssembler linkAssembler(linkRoom);
+  JRRemoteControlHost& link = linkAssembler;
+  const Kit::CSensitiveString token(engine_.scenario().token);
+
+  EXPECT_FALSE(link.loginWithToken(token, "aurora@example.com", false, nullptr));
+  EXPECT_EQ(engine_.record().signInAttempts, 0);
+
+  linkRoom.signIn = &build(45091);
+  EXPECT_TRUE(link.loginWithToken(token, "aurora@example.com", false, nullptr));
+  EXPECT_EQ(engine_.record().signInAttempts, 1);
 }
 
 }  // namespace
