@@ -102,8 +102,9 @@ JMRoomControlHelper::JMRoomControlHelper()
     : confDataAssembler_(std::make_unique<JMRoomConfDataAssembler>(*this)),
       devicesAssembler_(std::make_unique<JMRoomDevicesAssembler>(*this)),
       controllerLinkAssembler_(std::make_unique<JMRoomControllerLinkAssembler>(*this)),
+      signInAssembler_(std::make_unique<JMRoomSignInAssembler>(*this, controllerLinkAssembler_->controllerListenPort())),
       usageHost_(std::make_unique<JMRoomUsageHost>(*this)),
-      screensAssembler_(std::make_unique<JMRoomScreensAssembler>(*this, *controllerLinkAssembler_)),
+      screensAssembler_(std::make_unique<JMRoomScreensAssembler>(*this, *signInAssembler_)),
       telephonyAssembler_(std::make_unique<JMRoomTelephonyAssembler>(*this)),
       messagingAssembler_(std::make_unique<JMRoomMessagingAssembler>(*this)),
       meetingsAssembler_(std::make_unique<JMRoomMeetingsAssembler>(JMRoomMeetingsHost::shared(),
@@ -520,7 +521,7 @@ void JMRoomControlHelper::createSystemInfoHelper() {
 }
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
-  controllerLinkAssembler_->createSetupHelper();
+  signInAssembler_->createSetupHelper();
   events_.add(JMRoomMember::setupHelper, setupHelper());
 }
 
@@ -736,8 +737,7 @@ void JMRoomControlHelper::cleanup() {
   release(meetingAutoLauncher(), &JRMeetingAutoLauncher::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseMeetingAutoLauncher);
   release(jaapiHelper(), &JRJAAPIHelper::cleanup, *jaapiAssembler_, &JMRoomJAAPIAssembler::releaseJAAPIHelper);
-  release(setupHelper(), &JRNewSetupHelper::cleanup, *controllerLinkAssembler_,
-          &JMRoomControllerLinkAssembler::releaseSetupHelper);
+  release(setupHelper(), &JRNewSetupHelper::cleanup, *signInAssembler_, &JMRoomSignInAssembler::releaseSetupHelper);
   release(imUIHelper(), &JMIMUIHelper::cleanup, *messagingAssembler_, &JMRoomMessagingAssembler::releaseIMUIHelper);
   release(checkInHelper(), &JRCheckInHelper::cleanup, *meetingsAssembler_,
           &JMRoomMeetingsAssembler::releaseCheckInHelper);
@@ -1252,7 +1252,7 @@ HUB_ASSEMBLED(JRDaemonHelper*, daemonHelper, daemonLinkAssembler_, daemonHelper)
 HUB_ASSEMBLED(JRRemoteManagementHelper*, remoteManagementHelper, remoteManagementAssembler_, remoteManagementHelper)
 HUB_ASSEMBLED(JRSystemInfoHelper*, systemInfoHelper, daemonLinkAssembler_, systemInfoHelper)
 HUB_ASSEMBLED(JRJAAPIHelper*, jaapiHelper, jaapiAssembler_, jaapiHelper)
-HUB_ASSEMBLED(JRNewSetupHelper*, setupHelper, controllerLinkAssembler_, setupHelper)
+HUB_ASSEMBLED(JRNewSetupHelper*, setupHelper, signInAssembler_, setupHelper)
 HUB_ASSEMBLED(jLogAssistantHelper*, logAssistHelper, daemonLinkAssembler_, logAssistHelper)
 HUB_ASSEMBLED(JMPPasscodeWarning*, passcodeWarning, operationsAssembler_, passcodeWarning)
 HUB_ASSEMBLED(JRRoomWarningsHelper*, roomWarningsHelper, operationsAssembler_, roomWarningsHelper)

@@ -15,6 +15,7 @@
 #include "room/daemonlink/daemon_client_host.h"
 #include "room/module/hub/room_conf_data_assembler.h"
 #include "room/module/hub/room_conference_events_host.h"
+#include "room/module/hub/room_controller_link_assembler.h"
 #include "room/module/hub/room_daemonlink_assembler.h"
 #include "room/module/hub/room_devices_assembler.h"
 #include "room/module/hub/room_event_lists.h"
@@ -25,6 +26,7 @@
 #include "room/module/hub/room_remote_management_assembler.h"
 #include "room/module/hub/room_screens_assembler.h"
 #include "room/module/hub/room_signage_assembler.h"
+#include "room/module/hub/room_signin_assembler.h"
 #include "room/module/hub/room_telephony_assembler.h"
 #include "room/module/hub/room_touch_assembler.h"
 #include "room/module/hub/room_update_assembler.h"
@@ -150,7 +152,9 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
                             public JMRoomTelephonyContext,
                             public JMRoomMessagingContext,
                             public JMRoomMeetingsContext,
-                            public JMRoomConferenceEventsContext {
+                            public JMRoomConferenceEventsContext,
+                            public JMRoomControllerLinkContext,
+                            public JMRoomSignInContext {
  public:
   // Builds the object graph (init).
   JMRoomControlHelper();
@@ -320,6 +324,8 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   JRSystemInfoHelper* systemInfoHelper() const;
   // The daemon-link assembler: what the daemon link's companion objects need of the room.
   JMRoomDaemonLinkAssembler* daemonLinkAssembler() const { return daemonLinkAssembler_.get(); }
+  // The sign-in assembler: a controller's sign-in goes to the new-room setup object through it.
+  JMRoomSignInAssembler* signInAssembler() const { return signInAssembler_.get(); }
   JRJAAPIHelper* jaapiHelper() const;
   JRNewSetupHelper* setupHelper() const;
   JMIMUIHelper* imUIHelper() const;
@@ -430,13 +436,14 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // Declared next, so that they outlive the objects that use them (the conference data provider,
   // the controller link, usage tracking, the screens and telephony). The conference-data assembler
-  // holds the conference data provider; the controller-link assembler the controller link and the
-  // new-room setup object.
+  // holds the conference data provider; the controller-link assembler the controller link; the
+  // sign-in assembler the new-room setup object.
   std::unique_ptr<JMRoomConfDataAssembler> confDataAssembler_;
   // The devices assembler: the peripheral bridge with the HID library's environment, the microphone
   // gain rules, the HDMI capture monitor, the room profiles, and their host.
   std::unique_ptr<JMRoomDevicesAssembler> devicesAssembler_;
   std::unique_ptr<JMRoomControllerLinkAssembler> controllerLinkAssembler_;
+  std::unique_ptr<JMRoomSignInAssembler> signInAssembler_;
   std::unique_ptr<JMRoomUsageHost> usageHost_;
   // The television assembler: the main and extra television windows, the mouse monitor, the
   // meeting alert, the muted alert, the top banner, and their host.

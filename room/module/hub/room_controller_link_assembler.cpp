@@ -5,11 +5,9 @@
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/workspace.h"
-#include "room/controller/compose_cmd_helper.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
-#include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
@@ -18,7 +16,6 @@
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/log_assist_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
-#include "room/module/hub/room_daemonlink_assembler.h"
 #include "room/daemonlink/system_info_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/calendar_util_helper.h"
@@ -31,7 +28,8 @@
 #include "room/messaging/initiative_im_handler.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
-#include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/room_daemonlink_assembler.h"
+#include "room/module/hub/room_signin_assembler.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_alert.h"
@@ -47,8 +45,8 @@ namespace {
 constexpr uint16_t kDefaultControllerPort = 9091;
 }  // namespace
 
-JMRoomControllerLinkAssembler::JMRoomControllerLinkAssembler(JMRoomControlHelper& hub)
-    : hub_(hub),
+JMRoomControllerLinkAssembler::JMRoomControllerLinkAssembler(JMRoomControllerLinkContext& context)
+    : context_(context),
       port_(portFromText(std::getenv("ROOM_CONTROLLER_PORT"))),
       runner_(std::make_unique<platform::sys::TaskCommandRunner>(platform::Workspace::privateFrameworksPath() +
                                                                  "/tools")) {}
@@ -56,10 +54,7 @@ JMRoomControllerLinkAssembler::JMRoomControllerLinkAssembler(JMRoomControlHelper
 JMRoomControllerLinkAssembler::~JMRoomControllerLinkAssembler() = default;
 
 void JMRoomControllerLinkAssembler::createRemoteControlHelper() { room::hub::makeOnce(remoteControlHelper_, *this); }
-void JMRoomControllerLinkAssembler::createSetupHelper() { room::hub::makeOnce(setupHelper_, *this); }
-
 void JMRoomControllerLinkAssembler::releaseRemoteControlHelper() { remoteControlHelper_.reset(); }
-void JMRoomControllerLinkAssembler::releaseSetupHelper() { setupHelper_.reset(); }
 
 uint16_t JMRoomControllerLinkAssembler::portFromText(const char* text) {
   if (!text || !*text) return kDefaultControllerPort;
@@ -82,13 +77,13 @@ uint16_t JMRoomControllerLinkAssembler::portFromText(const char* text) {
 
 // ---- Room state ----
 
-bool JMRoomControllerLinkAssembler::isRoomLoggedOn() const { return hub_.isRoomLoggedOn(); }
-bool JMRoomControllerLinkAssembler::isLoggedInWithVoduzo() const { return hub_.isLoggedInWithVoduzo(); }
-bool JMRoomControllerLinkAssembler::isJRDigitalSignageOnly() const { return hub_.isJRDigitalSignageOnly(); }
-bool JMRoomControllerLinkAssembler::isMeetingInProgress() const { return hub_.isMeetingInProgress(); }
-bool JMRoomControllerLinkAssembler::didScreensSleep() const { return hub_.didScreensSleep(); }
-bool JMRoomControllerLinkAssembler::dovaHasGoogleCalendar() const { return hub_.dovaHasGoogleCalendar(); }
-bool JMRoomControllerLinkAssembler::dovaHasOutlookCalendar() const { return hub_.dovaHasOutlookCalendar(); }
+bool JMRoomControllerLinkAssembler::isRoomLoggedOn() const { return context_.isRoomLoggedOn(); }
+bool JMRoomControllerLinkAssembler::isLoggedInWithVoduzo() const { return context_.isLoggedInWithVoduzo(); }
+bool JMRoomControllerLinkAssembler::isJRDigitalSignageOnly() const { return context_.isJRDigitalSignageOnly(); }
+bool JMRoomControllerLinkAssembler::isMeetingInProgress() const { return context_.isMeetingInProgress(); }
+bool JMRoomControllerLinkAssembler::didScreensSleep() const { return context_.didScreensSleep(); }
+bool JMRoomControllerLinkAssembler::dovaHasGoogleCalendar() const { return context_.dovaHasGoogleCalendar(); }
+bool JMRoomControllerLinkAssembler::dovaHasOutlookCalendar() const { return context_.dovaHasOutlookCalendar(); }
 
 int32_t JMRoomControllerLinkAssembler::conferenceStatus() const {
   // Until the conference status indicator exists, its status is the engine's call status it follows.
@@ -99,197 +94,112 @@ int32_t JMRoomControllerLinkAssembler::conferenceStatus() const {
 
 // ---- The hub ----
 
-void JMRoomControllerLinkAssembler::onControllerConnected() { hub_.onControllerConnected(); }
-void JMRoomControllerLinkAssembler::onControllerDisconnected() { hub_.onControllerDisconnected(); }
-void JMRoomControllerLinkAssembler::onEventBoardConnected() { hub_.onEventBoardConnected(); }
-void JMRoomControllerLinkAssembler::onEventBoardDisconnected() { hub_.onEventBoardDisconnected(); }
-void JMRoomControllerLinkAssembler::onJRCCommandReceived() { hub_.onJRCCommandReceived(); }
-void JMRoomControllerLinkAssembler::onNetworkAddrUpdated() { hub_.onNetworkAddrUpdated(); }
-void JMRoomControllerLinkAssembler::notifyOnControllerDeviceUpdated() { hub_.notifyOnControllerDeviceUpdated(); }
-void JMRoomControllerLinkAssembler::updateDirectPresentationPasscode() { hub_.updateDirectPresentationPasscode(); }
-void JMRoomControllerLinkAssembler::onDovaBoxLoginFinshed() { hub_.onDovaBoxLoginFinshed(); }
-void JMRoomControllerLinkAssembler::onDovaBoxLogoutFinshed() { hub_.onDovaBoxLogoutFinshed(); }
+void JMRoomControllerLinkAssembler::onControllerConnected() { context_.onControllerConnected(); }
+void JMRoomControllerLinkAssembler::onControllerDisconnected() { context_.onControllerDisconnected(); }
+void JMRoomControllerLinkAssembler::onEventBoardConnected() { context_.onEventBoardConnected(); }
+void JMRoomControllerLinkAssembler::onEventBoardDisconnected() { context_.onEventBoardDisconnected(); }
+void JMRoomControllerLinkAssembler::onJRCCommandReceived() { context_.onJRCCommandReceived(); }
+void JMRoomControllerLinkAssembler::onNetworkAddrUpdated() { context_.onNetworkAddrUpdated(); }
+void JMRoomControllerLinkAssembler::notifyOnControllerDeviceUpdated() { context_.notifyOnControllerDeviceUpdated(); }
+void JMRoomControllerLinkAssembler::updateDirectPresentationPasscode() { context_.updateDirectPresentationPasscode(); }
 
 void JMRoomControllerLinkAssembler::showInvalidRoomAccountWarning() {
   LOG_WARNING_LINE << "[JMRoomControllerLinkAssembler showInvalidRoomAccountWarning], the room account is invalid";
-  if (auto* window = hub_.mainVideoController()) window->showInvalidRoomAccountWarning();
+  if (auto* window = context_.mainVideoController()) window->showInvalidRoomAccountWarning();
 }
 
 // ---- New-room setup ----
 
-bool JMRoomControllerLinkAssembler::isJoinOnlyMode() const { return hub_.isJoinOnlyMode(); }
+bool JMRoomControllerLinkAssembler::isJoinOnlyMode() const { return context_.isJoinOnlyMode(); }
 
 bool JMRoomControllerLinkAssembler::isLogginginInJoinOnlyMode() const {
-  return setupHelper() && setupHelper()->isLogginginInJoinOnlyMode();
+  JRNewSetupHelper* setup = context_.setupHelper();
+  return setup && setup->isLogginginInJoinOnlyMode();
 }
 
 std::optional<Kit::CSensitiveString> JMRoomControllerLinkAssembler::pairingToken() const {
-  return setupHelper() ? setupHelper()->pairingToken() : std::nullopt;
+  JRNewSetupHelper* setup = context_.setupHelper();
+  return setup ? setup->pairingToken() : std::nullopt;
 }
 
 std::optional<std::string> JMRoomControllerLinkAssembler::joinOnlyModeRoomName() const {
-  return setupHelper() ? setupHelper()->defaultRoomName() : std::nullopt;
+  JRNewSetupHelper* setup = context_.setupHelper();
+  return setup ? setup->defaultRoomName() : std::nullopt;
 }
 
 void JMRoomControllerLinkAssembler::onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type) {
-  if (auto* setup = setupHelper()) setup->onVerifyTokenSucc(token, type);
+  if (auto* setup = context_.setupHelper()) setup->onVerifyTokenSucc(token, type);
 }
 
-void JMRoomControllerLinkAssembler::startListenBeforeLogin() {
-  if (auto* link = remoteControlHelper()) link->startListenBeforeLogin();
-}
-
-void JMRoomControllerLinkAssembler::setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) {
-  auto* link = remoteControlHelper();
-  if (link && link->roomDataHelpler()) link->roomDataHelpler()->setEncryptKeyForJoinOnlyMode(key);
-}
-
-void JMRoomControllerLinkAssembler::onPairingCodeUpdated(const std::string& code) {
-  if (auto* window = hub_.mainVideoController()) window->onPairingCodeUpdated(code);
-}
-void JMRoomControllerLinkAssembler::notifyJRCPairedWithoutLogin() {
-  if (auto* window = hub_.mainVideoController()) window->notifyJRCPairedWithoutLogin();
-}
-void JMRoomControllerLinkAssembler::notifyJRCUnpairedWithoutLogin() {
-  if (auto* window = hub_.mainVideoController()) window->notifyJRCUnpairedWithoutLogin();
-}
-void JMRoomControllerLinkAssembler::notifyJRCUnpairedByUnavailableNetwork() {
-  if (auto* window = hub_.mainVideoController()) window->notifyJRCUnpairedByUnavailableNetwork();
-}
-void JMRoomControllerLinkAssembler::startAutoLoginFromController(bool isGoogle) {
-  if (auto* window = hub_.mainVideoController()) window->startAutoLoginFromController(isGoogle ? 1 : 0);
-}
-
-void JMRoomControllerLinkAssembler::onGetPairingCodeSuccess() {
-  LOG_INFO_LINE << "[JMRoomControllerLinkAssembler onGetPairingCodeSuccess]";
-  if (auto* privacy = hub_.gdprHelper()) privacy->onGetPairingCodeSuccess();
-}
-
-std::string JMRoomControllerLinkAssembler::roomEmail() const {
-  auto* link = remoteControlHelper();
-  return link && link->roomDataHelpler() ? link->roomDataHelpler()->getRoomEmail().value_or("") : "";
-}
-
-void JMRoomControllerLinkAssembler::notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken,
-                                                         const std::string& roomEmail,
-                                                         const Kit::CSensitiveString& roomToken) {
-  const IJPControlDataSink* requester = passLoginRequester_;
-  passLoginRequester_ = nullptr;
-  auto* link = remoteControlHelper();
-  if (!link || !link->cmdComposer()) return;
-  link->cmdComposer()->notifyPassLoginCredential(result, dovaToken, roomEmail, Kit::CSensitiveString(), "",
-                                                 Kit::CSensitiveString(), roomToken, requester);
-}
-
-bool JMRoomControllerLinkAssembler::joinTestMeeting(const Kit::CSensitiveString& pairingToken) {
-  auto* status = hub_.meetingStatusHelper();
-  return status && status->joinTestMeeting(std::string(pairingToken.view()));
-}
-
-bool JMRoomControllerLinkAssembler::joinTestMeeting() { return setupHelper() && setupHelper()->joinTestMeeting(); }
-
-bool JMRoomControllerLinkAssembler::loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
-                                                  bool isGoogleType, const IJPControlDataSink* requester) {
-  auto* setup = setupHelper();
-  if (!setup || !setup->LoginDovaWithToken(token, roomEmail, isGoogleType)) return false;
-  passLoginRequester_ = requester;
-  return true;
-}
-
-// ---- The sign-in view ----
-
-void JMRoomControllerLinkAssembler::getPairingCodeWithoutLogin() {
-  if (auto* setup = setupHelper()) setup->getPairingCodeWithoutLogin();
-}
-void JMRoomControllerLinkAssembler::setupOnDovaBoxLogInFailed(int32_t reason) {
-  if (auto* setup = setupHelper()) setup->onDovaBoxLogInFailed(reason);
-}
-void JMRoomControllerLinkAssembler::wantsToShowPTInfo(bool show) { hub_.wantsToShowPTInfo(show); }
-void JMRoomControllerLinkAssembler::notifyLogout() {
-  auto* link = remoteControlHelper();
-  if (link && link->cmdComposer()) link->cmdComposer()->notifyLogout();
-}
-// The screen-share receiver lives in the host's meeting window.
-void JMRoomControllerLinkAssembler::enableDiraZar(bool enable, bool publishAirPlay) {
-  LOG_INFO_LINE << "[JMRoomControllerLinkAssembler enableDiraZar], enable = " << enable
-                << ", publishAirPlay = " << publishAirPlay;
-  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
-  if (!common) return;
-  common->enableDiraZar(enable);
-  common->publishAirPlay(publishAirPlay);
-}
-void JMRoomControllerLinkAssembler::commonActionOnDovaLogoutFinished() {
-  LOG_INFO_LINE << "[JMRoomControllerLinkAssembler commonActionOnDovaLogoutFinished]";
-  if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->onDovaLogoutFinished();
-}
-
-bool JMRoomControllerLinkAssembler::existsAvailableInternetConnection() const {
-  auto* link = remoteControlHelper();
-  return link && link->existsAvailableInternetConnection();
+bool JMRoomControllerLinkAssembler::joinTestMeeting() {
+  JRNewSetupHelper* setup = context_.setupHelper();
+  return setup && setup->joinTestMeeting();
 }
 
 // ---- The automation API and system information ----
 
 bool JMRoomControllerLinkAssembler::isAutomationControllerOnline() const {
-  return hub_.jaapiHelper() && hub_.jaapiHelper()->isAutomationControllerOnline();
+  return context_.jaapiHelper() && context_.jaapiHelper()->isAutomationControllerOnline();
 }
 
 void JMRoomControllerLinkAssembler::onAutomationControllerConnected() {
   // The automation object clears its online mark and tells the hub.
-  if (auto* jaapi = hub_.jaapiHelper()) jaapi->onAutomationControllerConnected();
+  if (auto* jaapi = context_.jaapiHelper()) jaapi->onAutomationControllerConnected();
 }
 
 void JMRoomControllerLinkAssembler::onAutomationControllerDisconnected() {
-  if (auto* jaapi = hub_.jaapiHelper()) jaapi->onAutomationControllerDisconnected();
+  if (auto* jaapi = context_.jaapiHelper()) jaapi->onAutomationControllerDisconnected();
 }
 
 void JMRoomControllerLinkAssembler::onJRTokenReady() {
-  if (auto* jaapi = hub_.jaapiHelper()) jaapi->onJRTokenReady();
+  if (auto* jaapi = context_.jaapiHelper()) jaapi->onJRTokenReady();
 }
 
 void JMRoomControllerLinkAssembler::onJRTokenChange() {
-  if (auto* jaapi = hub_.jaapiHelper()) jaapi->onJRTokenChange();
+  if (auto* jaapi = context_.jaapiHelper()) jaapi->onJRTokenChange();
 }
 
-void JMRoomControllerLinkAssembler::notifyOnRemoteControllerVerifyWithDeviceID(const std::string& deviceId, int32_t type) {
-  if (auto* info = hub_.systemInfoHelper()) info->notifyOnRemoteControllerVerifyWithDeviceID(deviceId, type);
+void JMRoomControllerLinkAssembler::notifyOnRemoteControllerVerifyWithDeviceID(const std::string& deviceId,
+                                                                               int32_t type) {
+  if (auto* info = context_.systemInfoHelper()) info->notifyOnRemoteControllerVerifyWithDeviceID(deviceId, type);
 }
 
-void JMRoomControllerLinkAssembler::sendRemoteControllerWithType(int32_t type, const std::optional<std::string>& ipAddress,
-                                                            const std::string& model, const std::string& osInfo) {
-  if (auto* info = hub_.systemInfoHelper()) info->sendRemoteControllerWithType(type, ipAddress, model, osInfo);
+void JMRoomControllerLinkAssembler::sendRemoteControllerWithType(int32_t type,
+                                                                 const std::optional<std::string>& ipAddress,
+                                                                 const std::string& model, const std::string& osInfo) {
+  if (auto* info = context_.systemInfoHelper()) info->sendRemoteControllerWithType(type, ipAddress, model, osInfo);
 }
 
 // ---- What init-connection brings up to date ----
 
 void JMRoomControllerLinkAssembler::refreshCalendarList() {
-  if (auto* calendar = hub_.calendarUtilHelper()) calendar->refreshCalendarList();
+  if (auto* calendar = context_.calendarUtilHelper()) calendar->refreshCalendarList();
 }
 
 void JMRoomControllerLinkAssembler::incomingCallsOnControllerReconnected() {
-  if (auto* calls = hub_.incomingCallController()) calls->onControllerReconnected();
+  if (auto* calls = context_.incomingCallController()) calls->onControllerReconnected();
 }
 
 void JMRoomControllerLinkAssembler::operationTimeOnControllerReconnected() {
-  if (auto* hours = hub_.operationTimeHelper()) hours->onControllerReconnected();
+  if (auto* hours = context_.operationTimeHelper()) hours->onControllerReconnected();
 }
 
 void JMRoomControllerLinkAssembler::notifySipStatus() {
-  if (auto* phone = hub_.sipCallHelper()) phone->notifySipStatus();
+  if (auto* phone = context_.sipCallHelper()) phone->notifySipStatus();
 }
 
 void JMRoomControllerLinkAssembler::notifyRefreshContactList() {
-  JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  JMDovaIMDataMgr* im = context_.dovaIMDataMgr();
   if (JRIMContactUpdateHelper* contacts = im ? im->contactUpdateHelper() : nullptr)
     contacts->notifyRefreshContactList();
 }
 
 std::shared_ptr<JMBuddyAdapter> JMRoomControllerLinkAssembler::userByJid(const std::string& jid) const {
-  return hub_.dovaIMDataMgr() ? hub_.dovaIMDataMgr()->getUserByJid(jid) : nullptr;
+  return context_.dovaIMDataMgr() ? context_.dovaIMDataMgr()->getUserByJid(jid) : nullptr;
 }
 
 void JMRoomControllerLinkAssembler::requestInitiativeImData(const JRInitiativeIMRequestData& request) {
-  JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  JMDovaIMDataMgr* im = context_.dovaIMDataMgr();
   if (JRInitiativeIMHandler* handler = im ? im->initiativeImHandler() : nullptr)
     handler->requestInitiativeImData(request);
 }
@@ -297,23 +207,23 @@ void JMRoomControllerLinkAssembler::requestInitiativeImData(const JRInitiativeIM
 // The IM manager starts the meeting through the meeting status object; the controller hears whether
 // it started.
 bool JMRoomControllerLinkAssembler::meetWithContacts(const std::vector<std::string>& contactIds, bool isSharing) {
-  JMDovaIMDataMgr* im = hub_.dovaIMDataMgr();
+  JMDovaIMDataMgr* im = context_.dovaIMDataMgr();
   return im && im->startMeetingWithJIDArray(contactIds, !isSharing);
 }
 
 std::shared_ptr<const JRSIPConfiguration> JMRoomControllerLinkAssembler::sipConfiguration() const {
-  return hub_.sipCallHelper() ? hub_.sipCallHelper()->sipConfiguration() : nullptr;
+  return context_.sipCallHelper() ? context_.sipCallHelper()->sipConfiguration() : nullptr;
 }
 
 int32_t JMRoomControllerLinkAssembler::cecDeviceCounts() const {
-  JROperationTimeHelper* hours = hub_.operationTimeHelper();
+  JROperationTimeHelper* hours = context_.operationTimeHelper();
   JRCECHelper* cec = hours ? hours->cecHelper() : nullptr;
   return cec ? static_cast<int32_t>(cec->cecDeviceCounts()) : 0;
 }
 
 int32_t JMRoomControllerLinkAssembler::handleRoomScreens(int32_t action, int32_t screen, int32_t position,
-                                                    int32_t quantity) {
-  JRDovaScreensHelper* screens = hub_.dovaScreensHelper();
+                                                         int32_t quantity) {
+  JRDovaScreensHelper* screens = context_.dovaScreensHelper();
   return screens ? static_cast<int32_t>(screens->handleRoomScreens(action, screen, position, quantity)) : -1;
 }
 
@@ -323,10 +233,10 @@ int32_t JMRoomControllerLinkAssembler::countOfCurrentScreens() const {
 
 bool JMRoomControllerLinkAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 
-bool JMRoomControllerLinkAssembler::isDigitalSignageEnabled() const { return hub_.isDigitalSignageEnabled(); }
+bool JMRoomControllerLinkAssembler::isDigitalSignageEnabled() const { return context_.isDigitalSignageEnabled(); }
 
 void JMRoomControllerLinkAssembler::televisionPower(bool on) {
-  JROperationTimeHelper* hours = hub_.operationTimeHelper();
+  JROperationTimeHelper* hours = context_.operationTimeHelper();
   JRCECHelper* cec = hours ? hours->cecHelper() : nullptr;
   if (!cec) return;
   if (on) {
@@ -337,18 +247,18 @@ void JMRoomControllerLinkAssembler::televisionPower(bool on) {
 }
 
 std::vector<std::string> JMRoomControllerLinkAssembler::numbersInCalling() const {
-  return hub_.pstnCallOutHelper() ? hub_.pstnCallOutHelper()->numbersInCalling() : std::vector<std::string>{};
+  return context_.pstnCallOutHelper() ? context_.pstnCallOutHelper()->numbersInCalling() : std::vector<std::string>{};
 }
 
 JRRoomsProfilesList JMRoomControllerLinkAssembler::roomsProfilesList() const {
-  const JRRoomsProfilesHelper* profiles = hub_.roomsProfilesHelper();
+  const JRRoomsProfilesHelper* profiles = context_.roomsProfilesHelper();
   return profiles && profiles->roomsProfilesList() ? *profiles->roomsProfilesList() : JRRoomsProfilesList{};
 }
 
-room::JRDevicesHost* JMRoomControllerLinkAssembler::devicesHost() { return hub_.devicesHost(); }
+room::JRDevicesHost* JMRoomControllerLinkAssembler::devicesHost() { return context_.devicesHost(); }
 
 bool JMRoomControllerLinkAssembler::updateRoomProfile(const std::string& profileId, const std::string& profileName) {
-  JRRoomsProfilesHelper* profiles = hub_.roomsProfilesHelper();
+  JRRoomsProfilesHelper* profiles = context_.roomsProfilesHelper();
   if (!profiles) return false;
   profiles->updateSelectedRoomsProfileByJRC(profileId, profileName);
   return true;
@@ -359,14 +269,14 @@ bool JMRoomControllerLinkAssembler::ringInPSTNCall() const {
   return media && media->ringInPSTNCall();
 }
 
-JRSendReportHost* JMRoomControllerLinkAssembler::sendReportHost() { return hub_.daemonLinkAssembler(); }
+JRSendReportHost* JMRoomControllerLinkAssembler::sendReportHost() { return context_.daemonLinkAssembler(); }
 
 bool JMRoomControllerLinkAssembler::isLogAssistEnabled() const {
-  return hub_.logAssistHelper() && hub_.logAssistHelper()->isLogAssistEnabled();
+  return context_.logAssistHelper() && context_.logAssistHelper()->isLogAssistEnabled();
 }
 
 void JMRoomControllerLinkAssembler::flushLog(std::function<void()> done) {
-  if (auto* logs = hub_.logAssistHelper()) {
+  if (auto* logs = context_.logAssistHelper()) {
     logs->flushLog(done);
   } else if (done) {
     done();
@@ -376,25 +286,27 @@ void JMRoomControllerLinkAssembler::flushLog(std::function<void()> done) {
 // ---- Room-level requests of a controller ----
 
 bool JMRoomControllerLinkAssembler::startInstantMeeting(int32_t minutes) {
-  auto* calendar = hub_.calendarUtilHelper();
+  auto* calendar = context_.calendarUtilHelper();
   return calendar && calendar->startInstanceMeetingWithDuraton(minutes);
 }
 
 bool JMRoomControllerLinkAssembler::startPSTNMeeting(int32_t minutes) {
-  auto* calendar = hub_.calendarUtilHelper();
+  auto* calendar = context_.calendarUtilHelper();
   return calendar && calendar->startPSTNMeetingWithDuraton(minutes);
 }
 
 // The meeting alert on the televisions (the screens' alert object, which the hub owns).
 bool JMRoomControllerLinkAssembler::handleUpcomingMeetingAlert(int32_t phase, const std::string& title,
-                                                          const std::string& startTime, const std::string& prompt) {
-  JRMeetingAlertHelper* alert = hub_.meetingAlertHelper();
+                                                               const std::string& startTime,
+                                                               const std::string& prompt) {
+  JRMeetingAlertHelper* alert = context_.meetingAlertHelper();
   return alert && alert->handleUpcomingMeetingAlert(phase, title, startTime, prompt);
 }
 
 void JMRoomControllerLinkAssembler::checkInCalendar(const std::string& meetingNumber, const std::string& startTime,
-                                               const std::string& endTime) {
-  if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, true);
+                                                    const std::string& endTime) {
+  if (auto* checkIn = context_.checkInHelper())
+    checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, true);
 }
 
 bool JMRoomControllerLinkAssembler::isDisableBypassPasswordEnabled() const {
@@ -403,32 +315,33 @@ bool JMRoomControllerLinkAssembler::isDisableBypassPasswordEnabled() const {
 }
 
 bool JMRoomControllerLinkAssembler::startMeetingWithNumber(const std::string& meetingNumber,
-                                                      const std::optional<std::string>& meetingPassword) {
-  auto* status = hub_.meetingStatusHelper();
+                                                           const std::optional<std::string>& meetingPassword) {
+  auto* status = context_.meetingStatusHelper();
   return status && status->startMeetingWithNumber(meetingNumber, meetingPassword);
 }
 
 void JMRoomControllerLinkAssembler::notifyStartMeetingByController(const std::string& meetingNumber,
-                                                              const std::string& startTime,
-                                                              const std::string& endTime) {
-  if (auto* launcher = hub_.meetingAutoLauncher()) {
+                                                                   const std::string& startTime,
+                                                                   const std::string& endTime) {
+  if (auto* launcher = context_.meetingAutoLauncher()) {
     launcher->notifyStartMeetingByController(meetingNumber, startTime, endTime);
   }
 }
 
 bool JMRoomControllerLinkAssembler::isCheckInEnabled() const {
-  auto* checkIn = hub_.checkInHelper();
+  auto* checkIn = context_.checkInHelper();
   return checkIn && checkIn->isUserEnableCheckIn();
 }
 
 bool JMRoomControllerLinkAssembler::joinMeetingWithNumber(const std::string& meetingNumber) {
-  auto* status = hub_.meetingStatusHelper();
+  auto* status = context_.meetingStatusHelper();
   return status && status->joinMeetingWithNumber(meetingNumber);
 }
 
 void JMRoomControllerLinkAssembler::checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
-                                                   const std::string& endTime) {
-  if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, false);
+                                                        const std::string& endTime) {
+  if (auto* checkIn = context_.checkInHelper())
+    checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, false);
 }
 
 void JMRoomControllerLinkAssembler::signOut() {
@@ -440,50 +353,49 @@ void JMRoomControllerLinkAssembler::signOut() {
 // Nightly maintenance carries the controller's restart out (through the daemon or the guard), and
 // rejoins the meeting after the next sign-in when asked.
 bool JMRoomControllerLinkAssembler::restartOperatingSystem(bool restart, bool rejoin) {
-  JRRecyclingUseHelper* recycling = hub_.recyclingHelper();
+  JRRecyclingUseHelper* recycling = context_.recyclingHelper();
   return recycling && recycling->onJRCRestartOS(restart, rejoin);
 }
 
 void JMRoomControllerLinkAssembler::checkInCalendarWithItem(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item) {
-  if (auto* checkIn = hub_.checkInHelper()) checkIn->checkInCalendarWithItem(item, true);
+  if (auto* checkIn = context_.checkInHelper()) checkIn->checkInCalendarWithItem(item, true);
 }
 
 bool JMRoomControllerLinkAssembler::scheduleCalendarEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& item,
-                                                     bool canJoinBeforeHost) {
-  JMMeetingSchedule* scheduler = hub_.meetingScheduler();
+                                                          bool canJoinBeforeHost) {
+  JMMeetingSchedule* scheduler = context_.meetingScheduler();
   return scheduler && scheduler->startScheduleDovaMeetingFromJRPWithEvent(item, canJoinBeforeHost);
 }
 
 bool JMRoomControllerLinkAssembler::deleteCalendarEvent(const CalendarDeletion& d) {
-  JMMeetingSchedule* scheduler = hub_.meetingScheduler();
+  JMMeetingSchedule* scheduler = context_.meetingScheduler();
   return scheduler && scheduler->startDeleteDovaMeetingCalendarItemFromJRP(
                           d.meetingName, d.meetingNumber, d.startTime, d.endTime, d.creatorEmail, d.creatorName,
                           d.isPrivate, d.scheduleFrom, d.eventId, d.changeKey);
 }
 
 void JMRoomControllerLinkAssembler::updateAutomationConnectStatus(bool connected, const std::string& appVersion,
-                                                             const std::string& deviceOS) {
-  if (auto* jaapi = hub_.jaapiHelper()) jaapi->requestUpdateJAAPIConnectStatus(connected, appVersion, deviceOS);
+                                                                  const std::string& deviceOS) {
+  if (auto* jaapi = context_.jaapiHelper()) jaapi->requestUpdateJAAPIConnectStatus(connected, appVersion, deviceOS);
 }
 
 bool JMRoomControllerLinkAssembler::loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
-                                              bool isGoogleType, const IJPControlDataSink* requester) {
-  return loginDovaWithToken(token, roomEmail, isGoogleType, requester);
+                                                   bool isGoogleType, const IJPControlDataSink* requester) {
+  JMRoomSignInAssembler* signIn = context_.signInAssembler();
+  return signIn && signIn->loginDovaWithToken(token, roomEmail, isGoogleType, requester);
 }
 
 bool JMRoomControllerLinkAssembler::loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail,
-                                               const std::string& appId, const Kit::CSensitiveString& appSecret,
-                                               const IJPControlDataSink* requester) {
-  auto* setup = setupHelper();
-  if (!setup || !setup->LoginDovaWithGoogle(token, roomEmail, appId, appSecret)) return false;
-  passLoginRequester_ = requester;
-  return true;
+                                                    const std::string& appId, const Kit::CSensitiveString& appSecret,
+                                                    const IJPControlDataSink* requester) {
+  JMRoomSignInAssembler* signIn = context_.signInAssembler();
+  return signIn && signIn->loginDovaWithGoogle(token, roomEmail, appId, appSecret, requester);
 }
 
 // ---- Telephony: the room phone and room systems ----
 
 bool JMRoomControllerLinkAssembler::sipCallRequest(const JRSIPCallRequest& request) {
-  JRSIPCallHelper* phone = hub_.sipCallHelper();
+  JRSIPCallHelper* phone = context_.sipCallHelper();
   if (!phone) return false;
   switch (request.type) {
     case 1:
@@ -501,7 +413,7 @@ bool JMRoomControllerLinkAssembler::sipCallRequest(const JRSIPCallRequest& reque
 }
 
 bool JMRoomControllerLinkAssembler::inviteH323Rooms(const std::vector<std::string>& roomNames) {
-  JMPH323CallHelper* rooms = hub_.h323CallHelper();
+  JMPH323CallHelper* rooms = context_.h323CallHelper();
   if (!rooms) return false;
   rooms->onH323RoomInvited(roomNames);
   return true;
@@ -533,17 +445,19 @@ void JMRoomControllerLinkAssembler::audioCheckup(int32_t command, const std::str
 
 std::shared_ptr<const JPInvitationItemAdapter> JMRoomControllerLinkAssembler::incomingInvitation(
     const us::dova::virodizazare::IncomingVideoCallInfo& call) const {
-  const JMIncomingCallViewController* cards = hub_.incomingCallController();
+  const JMIncomingCallViewController* cards = context_.incomingCallController();
   if (!cards || !call.has_callerjid()) return nullptr;
   return cards->invitaionItem(call.callerjid());
 }
 
-void JMRoomControllerLinkAssembler::acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
-  if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->acceptInvitation(invitation);
+void JMRoomControllerLinkAssembler::acceptMeetingCall(
+    const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  if (JMIncomingCallViewController* cards = context_.incomingCallController()) cards->acceptInvitation(invitation);
 }
 
-void JMRoomControllerLinkAssembler::declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
-  if (JMIncomingCallViewController* cards = hub_.incomingCallController()) cards->declineInvitation(invitation);
+void JMRoomControllerLinkAssembler::declineMeetingCall(
+    const std::shared_ptr<const JPInvitationItemAdapter>& invitation) {
+  if (JMIncomingCallViewController* cards = context_.incomingCallController()) cards->declineInvitation(invitation);
 }
 
 void JMRoomControllerLinkAssembler::setMeetingType(int32_t meetingType) {
@@ -551,8 +465,8 @@ void JMRoomControllerLinkAssembler::setMeetingType(int32_t meetingType) {
 }
 
 void JMRoomControllerLinkAssembler::reportControllerPowerLevel(int32_t level, bool isCharging, int32_t type,
-                                                          const std::string& deviceId) {
-  if (JMRHealthReportHelper* health = hub_.healthReportHelper()) {
+                                                               const std::string& deviceId) {
+  if (JMRHealthReportHelper* health = context_.healthReportHelper()) {
     health->reportControllerPowerLevel(level, isCharging, type, deviceId);
   }
 }

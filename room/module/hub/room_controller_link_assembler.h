@@ -5,36 +5,126 @@
 #include "platform/system/task_command_runner.h"
 #include "room/controller/connection_types.h"
 #include "room/controller/remote_control_host.h"
-#include "room/signin/new_setup_host.h"
-#include "room/signin/signin_host.h"
 
-class JMRoomControlHelper;
 class JMRemoteControlHelper;
+class JMRoomMainVideoController;
+class JMRoomSignInAssembler;
 class JRNewSetupHelper;
+class JRMeetingStatusHelper;
+class JRJAAPIHelper;
+class JRSystemInfoHelper;
+class JMCalendarUtilHelper;
+class JMIncomingCallViewController;
+class JROperationTimeHelper;
+class JRSIPCallHelper;
+class JMDovaIMDataMgr;
+class JRDovaScreensHelper;
+class PSTNCallOutHelper;
+namespace room {
+class JRRoomsProfilesHelper;
+class JRDevicesHost;
+class JRDaemonHelper;
+}  // namespace room
+class JMRoomDaemonLinkAssembler;
+class jLogAssistantHelper;
+class JRMeetingAlertHelper;
+class JRCheckInHelper;
+class JRMeetingAutoLauncher;
+class JRRecyclingUseHelper;
+class JMMeetingSchedule;
+class JMPH323CallHelper;
+class JMRHealthReportHelper;
+class JRExtentionHelper;
+class JRMeetingTopBannerHelper;
+class JRFaceCountHelper;
 
-// The controller-link assembler: it makes the controller link and the new-room setup object with
-// this host, owns them and hands them out; the hub makes each at its own step and cleans each up in
-// its own order before it is dropped. It answers what the controller link, the new-room setup
-// object and the sign-in view need of the room, from the hub and its objects at the moment of each
-// call. An absent object gives the interface's default.
+// What the controller-link assembler needs of the room: the room's state, the room-wide events a
+// controller or the meeting window causes, the sign-in assembler and the new-room setup object (the
+// controller's sign-in and join-only mode), and the feature objects the controllers' requests act
+// on. Each object is asked for at the moment of the call and may be absent.
+class JMRoomControllerLinkContext {
+ public:
+  // ---- Room state ----
+  virtual bool isRoomLoggedOn() const = 0;
+  virtual bool isLoggedInWithVoduzo() const = 0;
+  virtual bool isJRDigitalSignageOnly() const = 0;
+  virtual bool isMeetingInProgress() const = 0;
+  virtual bool didScreensSleep() const = 0;
+  virtual bool dovaHasGoogleCalendar() const = 0;
+  virtual bool dovaHasOutlookCalendar() const = 0;
+  virtual bool isDigitalSignageEnabled() const = 0;
+  virtual bool isJoinOnlyMode() const = 0;
+
+  // ---- Room-wide events ----
+  virtual void onControllerConnected() = 0;
+  virtual void onControllerDisconnected() = 0;
+  virtual void onEventBoardConnected() = 0;
+  virtual void onEventBoardDisconnected() = 0;
+  virtual void onJRCCommandReceived() = 0;
+  virtual void onNetworkAddrUpdated() = 0;
+  virtual void notifyOnControllerDeviceUpdated() = 0;
+  virtual void updateDirectPresentationPasscode() = 0;
+  virtual void notifyOnConfReady() = 0;
+  virtual void notifyOnConfLeave() = 0;
+  virtual void notifyOnConfPreReconnecting() = 0;
+  virtual void notifyHasAutoReconnectingMeeting(bool has) = 0;
+
+  // ---- Sign-in ----
+  virtual JMRoomSignInAssembler* signInAssembler() const = 0;
+  virtual JRNewSetupHelper* setupHelper() const = 0;
+
+  // ---- The objects the controllers' requests act on ----
+  virtual JMRoomMainVideoController* mainVideoController() const = 0;
+  virtual JRMeetingStatusHelper* meetingStatusHelper() const = 0;
+  virtual JRJAAPIHelper* jaapiHelper() const = 0;
+  virtual JRSystemInfoHelper* systemInfoHelper() const = 0;
+  virtual JMCalendarUtilHelper* calendarUtilHelper() const = 0;
+  virtual JMIncomingCallViewController* incomingCallController() const = 0;
+  virtual JROperationTimeHelper* operationTimeHelper() const = 0;
+  virtual JRSIPCallHelper* sipCallHelper() const = 0;
+  virtual JMDovaIMDataMgr* dovaIMDataMgr() const = 0;
+  virtual JRDovaScreensHelper* dovaScreensHelper() const = 0;
+  virtual PSTNCallOutHelper* pstnCallOutHelper() const = 0;
+  virtual room::JRRoomsProfilesHelper* roomsProfilesHelper() const = 0;
+  virtual room::JRDevicesHost* devicesHost() const = 0;
+  virtual JMRoomDaemonLinkAssembler* daemonLinkAssembler() const = 0;
+  virtual jLogAssistantHelper* logAssistHelper() const = 0;
+  virtual JRMeetingAlertHelper* meetingAlertHelper() const = 0;
+  virtual JRCheckInHelper* checkInHelper() const = 0;
+  virtual JRMeetingAutoLauncher* meetingAutoLauncher() const = 0;
+  virtual JRRecyclingUseHelper* recyclingHelper() const = 0;
+  virtual JMMeetingSchedule* meetingScheduler() const = 0;
+  virtual JMPH323CallHelper* h323CallHelper() const = 0;
+  virtual JMRHealthReportHelper* healthReportHelper() const = 0;
+  virtual JRExtentionHelper* extentionHelper() const = 0;
+  virtual JRMeetingTopBannerHelper* meetingTopBannerHelpler() const = 0;
+  virtual JRFaceCountHelper* faceCountHelper() const = 0;
+  virtual room::JRDaemonHelper* daemonHelper() const = 0;
+
+ protected:
+  ~JMRoomControllerLinkContext() = default;
+};
+
+// The controller-link assembler: it makes the controller link with this host, owns it and hands it
+// out; the hub makes it at its own step and cleans it up in its own order before it is dropped. It
+// answers what the controller link needs of the room, from the room's objects at the moment of each
+// call; a controller's sign-in goes to the sign-in assembler. An absent object gives the
+// interface's default.
 //
 // The listener's port is 9091 unless $ROOM_CONTROLLER_PORT names another (the host's
 // --controller-port sets it; tests give 0, a port the system chooses).
-class JMRoomControllerLinkAssembler final : public JRRemoteControlHost, public JRNewSetupHost, public JMSignInHost {
+class JMRoomControllerLinkAssembler final : public JRRemoteControlHost {
  public:
-  explicit JMRoomControllerLinkAssembler(JMRoomControlHelper& hub);
+  explicit JMRoomControllerLinkAssembler(JMRoomControllerLinkContext& context);
   ~JMRoomControllerLinkAssembler() override;
   JMRoomControllerLinkAssembler(const JMRoomControllerLinkAssembler&) = delete;
   JMRoomControllerLinkAssembler& operator=(const JMRoomControllerLinkAssembler&) = delete;
 
-  // Each object is made once; null before its create and after its release.
+  // Made once; null before its create and after its release.
   void createRemoteControlHelper();
-  void createSetupHelper();
   JMRemoteControlHelper* remoteControlHelper() const { return remoteControlHelper_.get(); }
-  JRNewSetupHelper* setupHelper() const { return setupHelper_.get(); }
-  // Drop an object the hub has cleaned up.
+  // Drop the object the hub has cleaned up.
   void releaseRemoteControlHelper();
-  void releaseSetupHelper();
 
   // The port from the environment text: a decimal number from 0 to 65535, else 9091.
   static uint16_t portFromText(const char* text);
@@ -135,7 +225,8 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost, public J
   void acceptMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
   void declineMeetingCall(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
 
-  // ---- JRMeetingLinkHost: the room's reactions to the meeting window (room_controller_link_assembler_meeting.cpp) ----
+  // ---- JRMeetingLinkHost: the room's reactions to the meeting window ----
+  // (room_controller_link_assembler_meeting.cpp)
   void calendarNotifyOnConfReady() override;
   void calendarNotifyOnConfLeave() override;
   void hubNotifyOnConfReady() override;
@@ -173,46 +264,11 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost, public J
   bool isMessengerConnectionGood() const override;
   void inviteContactToMeeting(const std::string& contactId) override;
 
-  // ---- JRNewSetupHost ----
-  void startListenBeforeLogin() override;
-  void setEncryptKeyForJoinOnlyMode(const std::optional<Kit::CSensitiveString>& key) override;
-  bool existsAvailableInternetConnection() const override;
-  // The configured port; 9091 while the system chooses one (the web is told of the port in use later).
-  int32_t pairingControllerPort() const override { return port_ ? port_ : 9091; }
-  void onDovaBoxLoginFinshed() override;
-  void onDovaBoxLogoutFinshed() override;
-  void onPairingCodeUpdated(const std::string& code) override;
-  void notifyJRCPairedWithoutLogin() override;
-  void notifyJRCUnpairedWithoutLogin() override;
-  void notifyJRCUnpairedByUnavailableNetwork() override;
-  void startAutoLoginFromController(bool isGoogle) override;
-  void onGetPairingCodeSuccess() override;
-  std::string roomEmail() const override;
-  void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken, const std::string& roomEmail,
-                                 const Kit::CSensitiveString& roomToken) override;
-  bool joinTestMeeting(const Kit::CSensitiveString& pairingToken) override;
-
-  // ---- JMSignInHost (the rest is answered above) ----
-  void getPairingCodeWithoutLogin() override;
-  void setupOnDovaBoxLogInFailed(int32_t reason) override;
-  void wantsToShowPTInfo(bool show) override;
-  void notifyLogout() override;
-  void enableDiraZar(bool enable, bool publishAirPlay) override;
-  void commonActionOnDovaLogoutFinished() override;
-
-  // A verified controller's pass-login-credential request: the new-room setup signs the room in with
-  // the token, and the credentials (or the failure) later go to that controller alone.
-  bool loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType,
-                          const IJPControlDataSink* requester);
-
  private:
-  JMRoomControlHelper& hub_;
+  JMRoomControllerLinkContext& context_;
   uint16_t port_;
   std::unique_ptr<platform::sys::TaskCommandRunner> runner_;
-  // The controller whose sign-in request is under way; compared only, never called through.
-  const IJPControlDataSink* passLoginRequester_ = nullptr;
   std::unique_ptr<JMRemoteControlHelper> remoteControlHelper_;
-  std::unique_ptr<JRNewSetupHelper> setupHelper_;
 
  public:
   bool isMessengerStreamConflict() const override;

@@ -14,7 +14,6 @@
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/messaging/dova_im_data_mgr.h"
-#include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_controller_link_assembler.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
@@ -27,31 +26,31 @@
 #include "room/telephony/telephony_objects.h"
 
 void JMRoomControllerLinkAssembler::calendarNotifyOnConfReady() {
-  if (auto* calendar = hub_.calendarUtilHelper()) calendar->notifyOnConfReady();
+  if (auto* calendar = context_.calendarUtilHelper()) calendar->notifyOnConfReady();
 }
 
 void JMRoomControllerLinkAssembler::calendarNotifyOnConfLeave() {
-  if (auto* calendar = hub_.calendarUtilHelper()) calendar->notifyOnConfLeave();
+  if (auto* calendar = context_.calendarUtilHelper()) calendar->notifyOnConfLeave();
 }
 
-void JMRoomControllerLinkAssembler::hubNotifyOnConfReady() { hub_.notifyOnConfReady(); }
+void JMRoomControllerLinkAssembler::hubNotifyOnConfReady() { context_.notifyOnConfReady(); }
 
-void JMRoomControllerLinkAssembler::hubNotifyOnConfLeave() { hub_.notifyOnConfLeave(); }
+void JMRoomControllerLinkAssembler::hubNotifyOnConfLeave() { context_.notifyOnConfLeave(); }
 
-void JMRoomControllerLinkAssembler::hubNotifyOnConfPreReconnecting() { hub_.notifyOnConfPreReconnecting(); }
+void JMRoomControllerLinkAssembler::hubNotifyOnConfPreReconnecting() { context_.notifyOnConfPreReconnecting(); }
 
 void JMRoomControllerLinkAssembler::hubNotifyHasAutoReconnectingMeeting(bool reconnecting) {
-  hub_.notifyHasAutoReconnectingMeeting(reconnecting);
+  context_.notifyHasAutoReconnectingMeeting(reconnecting);
 }
 
 bool JMRoomControllerLinkAssembler::isInSIPCall() const {
-  return hub_.sipCallHelper() && hub_.sipCallHelper()->isInSIPCall();
+  return context_.sipCallHelper() && context_.sipCallHelper()->isInSIPCall();
 }
 
 // ---- The speakerphone and the camera ----
 
 void JMRoomControllerLinkAssembler::extensionMuteAudio(bool mute) {
-  if (auto* peripheral = hub_.extentionHelper()) peripheral->onMuteAudio(mute);
+  if (auto* peripheral = context_.extentionHelper()) peripheral->onMuteAudio(mute);
 }
 
 // The room device object of the controller link's utility.
@@ -65,23 +64,23 @@ std::optional<std::string> JMRoomControllerLinkAssembler::defaultCameraID() cons
 // ---- The in-meeting top banner ----
 
 bool JMRoomControllerLinkAssembler::isDisplayTopBannerOption() const {
-  return hub_.meetingTopBannerHelpler() && hub_.meetingTopBannerHelpler()->isDisplayTopBannerOption();
+  return context_.meetingTopBannerHelpler() && context_.meetingTopBannerHelpler()->isDisplayTopBannerOption();
 }
 
 bool JMRoomControllerLinkAssembler::isShowTopBanner() const {
-  return hub_.meetingTopBannerHelpler() && hub_.meetingTopBannerHelpler()->isShowTopBanner();
+  return context_.meetingTopBannerHelpler() && context_.meetingTopBannerHelpler()->isShowTopBanner();
 }
 
 void JMRoomControllerLinkAssembler::onTopBannerVisibleChanged(bool show) {
-  if (auto* banner = hub_.meetingTopBannerHelpler()) banner->onTopBannerVisibleChanged(show);
+  if (auto* banner = context_.meetingTopBannerHelpler()) banner->onTopBannerVisibleChanged(show);
 }
 
 // A share or phone call-out meeting became a normal video meeting: the room phone shows the
 // audio-on-hold alert while it has a call, then the top banner and the face counter follow.
 void JMRoomControllerLinkAssembler::onMeetingUpgradedToNormal(bool) {
-  if (auto* phone = hub_.sipCallHelper()) phone->onShareMeetingUpgradedToVideoMeeting();
-  if (auto* banner = hub_.meetingTopBannerHelpler()) banner->onTransferToNormalMeeting();
-  if (auto* faces = hub_.faceCountHelper()) faces->onTransferToNormalMeeting();
+  if (auto* phone = context_.sipCallHelper()) phone->onShareMeetingUpgradedToVideoMeeting();
+  if (auto* banner = context_.meetingTopBannerHelpler()) banner->onTransferToNormalMeeting();
+  if (auto* faces = context_.faceCountHelper()) faces->onTransferToNormalMeeting();
 }
 
 bool JMRoomControllerLinkAssembler::isMessengerStreamConflict() const {
@@ -101,7 +100,7 @@ bool JMRoomControllerLinkAssembler::isMessengerConnectionGood() const {
 }
 
 void JMRoomControllerLinkAssembler::inviteContactToMeeting(const std::string& contactId) {
-  if (JMDovaIMDataMgr* im = hub_.dovaIMDataMgr()) im->startVideoWithUserById(contactId);
+  if (JMDovaIMDataMgr* im = context_.dovaIMDataMgr()) im->startVideoWithUserById(contactId);
 }
 
 // ---- The meeting's audio and room-system link ----
@@ -109,26 +108,26 @@ void JMRoomControllerLinkAssembler::inviteContactToMeeting(const std::string& co
 // The incoming-call cards, the speakerphone and the room phone, in this order: a phone call in
 // progress takes the room's audio out of the meeting again.
 void JMRoomControllerLinkAssembler::onConfAudioReady() {
-  if (auto* cards = hub_.incomingCallController()) cards->onConfAudioReady();
-  if (auto* peripheral = hub_.extentionHelper()) peripheral->onAudioReady();
-  if (auto* phone = hub_.sipCallHelper()) phone->onConfAudioReady();
+  if (auto* cards = context_.incomingCallController()) cards->onConfAudioReady();
+  if (auto* peripheral = context_.extentionHelper()) peripheral->onAudioReady();
+  if (auto* phone = context_.sipCallHelper()) phone->onConfAudioReady();
 }
 
 void JMRoomControllerLinkAssembler::onConfH323DeviceReady() {
-  if (auto* rooms = hub_.h323CallHelper()) rooms->onConfReady();
+  if (auto* rooms = context_.h323CallHelper()) rooms->onConfReady();
 }
 
 bool JMRoomControllerLinkAssembler::installAudioDeviceByDaemon() {
-  JRDaemonHelper* daemon = hub_.daemonHelper();
+  room::JRDaemonHelper* daemon = context_.daemonHelper();
   return daemon && daemon->installAudioDeviceByDaemon();
 }
 
 void JMRoomControllerLinkAssembler::reportNetworkStatus(int32_t result) {
-  if (auto* health = hub_.healthReportHelper()) health->reportNetworkStatus(result);
+  if (auto* health = context_.healthReportHelper()) health->reportNetworkStatus(result);
 }
 
 void JMRoomControllerLinkAssembler::reportHighCPUUsage() {
-  if (auto* health = hub_.healthReportHelper()) health->ReportHighCPUUsage();
+  if (auto* health = context_.healthReportHelper()) health->ReportHighCPUUsage();
 }
 
 // ---- The camera ----
@@ -149,7 +148,7 @@ bool JMRoomControllerLinkAssembler::isCameraAccessAuthorized() const {
 // ---- Phone call-out: the queue, the engine's call-out and the ring tone ----
 
 void JMRoomControllerLinkAssembler::removeCallingNumber() {
-  if (auto* callOut = hub_.pstnCallOutHelper()) callOut->removeCallingNumber();
+  if (auto* callOut = context_.pstnCallOutHelper()) callOut->removeCallingNumber();
 }
 
 void JMRoomControllerLinkAssembler::startPSTNRinging() {
@@ -166,21 +165,21 @@ bool JMRoomControllerLinkAssembler::cancelCallOut() {
 }
 
 void JMRoomControllerLinkAssembler::removeCallOutNumber(const std::string& number, const std::string& userName) {
-  if (auto* callOut = hub_.pstnCallOutHelper()) callOut->removeCallOutNumber(number, userName);
+  if (auto* callOut = context_.pstnCallOutHelper()) callOut->removeCallOutNumber(number, userName);
 }
 
 bool JMRoomControllerLinkAssembler::inviteCallOutUser(const std::string& userName, const std::string& number,
-                                                 bool withoutDialTone) {
+                                                      bool withoutDialTone) {
   JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
   return facade && facade->inviteCallOutUserWithName(userName, number, withoutDialTone);
 }
 
 void JMRoomControllerLinkAssembler::addCallingNumber(const std::string& number) {
-  if (auto* callOut = hub_.pstnCallOutHelper()) callOut->addCallingNumber(number);
+  if (auto* callOut = context_.pstnCallOutHelper()) callOut->addCallingNumber(number);
 }
 
 void JMRoomControllerLinkAssembler::addToCallOutNumber(const std::string& number, const std::string& userName) {
-  if (auto* callOut = hub_.pstnCallOutHelper()) callOut->addToCallOutNumber(number, userName);
+  if (auto* callOut = context_.pstnCallOutHelper()) callOut->addToCallOutNumber(number, userName);
 }
 
 void JMRoomControllerLinkAssembler::setRingInPSTNCall(bool ring) {
@@ -204,7 +203,7 @@ bool JMRoomControllerLinkAssembler::sendDTMFCallRequest(const std::string& key, 
 // ---- Room systems typed in on a controller ----
 
 bool JMRoomControllerLinkAssembler::inviteManualH323Rooms(const std::vector<JRManualRoomSystem>& rooms, bool isCancel) {
-  JMPH323CallHelper* h323 = hub_.h323CallHelper();
+  JMPH323CallHelper* h323 = context_.h323CallHelper();
   if (!h323) return false;
   std::vector<JMRH323ManualCalloutItem> items;
   items.reserve(rooms.size());
@@ -216,4 +215,3 @@ bool JMRoomControllerLinkAssembler::inviteManualH323Rooms(const std::vector<JRMa
   }
   return h323->onInviteManualH323Rooms(items, isCancel);
 }
-

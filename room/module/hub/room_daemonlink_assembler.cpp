@@ -131,7 +131,7 @@ JPRoomDataHelper* roomData(const JMRoomDaemonLinkContext& context) {
 std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkAssembler::uploadingInfo() {
   std::vector<std::pair<std::string, std::string>> info;
   info.emplace_back("isCurrentAdminUser", yesNo(isCurrentAdminUser()));
-  JRDaemonHelper* daemon = daemonHelper();
+  room::JRDaemonHelper* daemon = daemonHelper();
   info.emplace_back("isDaemonRegistered", yesNo(daemon && daemon->isDaemonRegistered()));
   info.emplace_back("isConnecionVerified", yesNo(daemon && daemon->isConnecionVerified()));
   char host[256] = {};
