@@ -8,9 +8,11 @@ namespace platform {
 
 // A list of observers (plain pointers the list does not own) that is safe to change while it is
 // being walked: an observer removed during a walk is not called again, one added during a walk is
-// called from the next walk on. Every fan-out in the system (the notification centre, the tick
-// sources, the hub's room-wide events) keeps its receivers in one of these, so none of them has to
-// copy its list before calling out or guard against a receiver that removes itself.
+// called from the next walk on. The fan-outs heard in the order of registration (the notification
+// centre, the tick sources, the television windows' alerts) keep their receivers in one of these, so
+// none of them has to copy its list before calling out or guard against a receiver that removes
+// itself; the hub's room-wide events, heard in fixed orders, have lists of their own with the same
+// rules (room/module/hub/room_event_lists.h).
 //
 //   platform::ObserverList<TickSink> sinks_;
 //   sinks_.add(this);                                  // in init()

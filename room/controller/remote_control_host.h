@@ -11,7 +11,7 @@
 // creates:
 //
 //   class JMRoomControllerLinkAssembler : public JRRemoteControlHost { ... };
-//   remoteControlHelper_ = std::make_unique<JMRemoteControlHelper>(*controllerLinkHost_);
+//   remoteControlHelper_ = std::make_unique<JMRemoteControlHelper>(*this);  // in the assembler
 //
 // Every operation has the answer of a room without that object (NO, 0, nothing), so a test fake
 // overrides only what it steers. Everything runs on the main thread.

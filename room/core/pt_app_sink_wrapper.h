@@ -24,9 +24,9 @@ class JPPTAppSinkWrapperHost;
 // engine's idle processing); nothing is handed to another thread.
 //
 // The loader and the room objects live above the core: the router reaches them only through the
-// host the module client registers while it lives (JPPTAppSinkWrapperHost), which passes each room object's callback
-// to that object's slot in the room control hub (or to its shared instance). Without a host the
-// callbacks are only logged.
+// host the module client registers while it lives (JPPTAppSinkWrapperHost), which passes each room
+// object's callback to that object through the room control hub's accessor (or to its shared
+// instance). Without a host the callbacks are only logged.
 class JPPTAppSinkWrapper {
  public:
   static JPPTAppSinkWrapper* getInstance();

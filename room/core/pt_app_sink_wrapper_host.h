@@ -23,9 +23,9 @@
 //   }
 //
 // Until a host is installed every call is only logged by the router. The loader passes each room
-// object's callback to that object through the room control hub (or to its shared instance), where a
-// subsystem not built yet has an empty slot: the callback then goes no further. Everything runs on
-// the main thread, inside the engine's callback.
+// object's callback to that object through the room control hub's accessor (or to its shared
+// instance); while the object does not exist the callback goes no further. Everything runs on the
+// main thread, inside the engine's callback.
 class JPPTAppSinkWrapperHost {
  public:
   virtual ~JPPTAppSinkWrapperHost() = default;
