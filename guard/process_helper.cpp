@@ -109,15 +109,12 @@ void JMProcessHelper::appTerminated(const std::string& name, pid_t pid) {
   LOG_INFO_LINE << "ViroDizazareHelper, appTerminated " << name << " (pid " << pid << ")";
   if (name.empty() || name != guard::kHostProcessName) return;
   if (roomQuitting_ && !isFastRecoveryRequired_ && !quitting() && getRunningViroDizazareInstanceCount() == 0) {
-    // The room application ended by itself (it said so before it ended): nothing to start again.
-    LOG_INFO_LINE << "[JMProcessHelper appTerminated], the room application quit by itself; the guard quits";
-    cleanup();
-    cleanDovaRoomsSavedState();
-    if (env_.terminate) env_.terminate();
+    quitAfterTheRoomQuitByItself();
     return;
   }
   roomQuitting_ = false;
   platform::Duration delay = env_.relaunchDelay;
+  relaunchIsFastRecovery_ = isFastRecoveryRequired_;
   if (isFastRecoveryRequired_) {
     isFastRecoveryRequired_ = false;
     delay = kFastRecoveryDelay;
@@ -270,6 +267,21 @@ void JMProcessHelper::onNotificationRestartOS() {
 void JMProcessHelper::onRoomQuitting() {
   LOG_INFO_LINE << "[JMProcessHelper onRoomQuitting], _isFastRecoveryRequired = " << isFastRecoveryRequired_;
   roomQuitting_ = true;
+  // The room says so before it ends, but on a busy machine the watch's turn that sees it gone can run
+  // before the turn that takes its word: the relaunch the watch scheduled then gives way to the word.
+  // A relaunch of a fast recovery stays, as it would have had the word come first.
+  std::erase_if(relaunches_, [](const platform::TimerHandle& h) { return !h.active(); });
+  if (!relaunches_.empty() && !relaunchIsFastRecovery_ && !quitting() && getRunningViroDizazareInstanceCount() == 0) {
+    quitAfterTheRoomQuitByItself();
+  }
+}
+
+void JMProcessHelper::quitAfterTheRoomQuitByItself() {
+  // The room application ended by itself (it said so): nothing to start again.
+  LOG_INFO_LINE << "[JMProcessHelper appTerminated], the room application quit by itself; the guard quits";
+  cleanup();
+  cleanDovaRoomsSavedState();
+  if (env_.terminate) env_.terminate();
 }
 
 void JMProcessHelper::onNotificationJRRequestQuit() {

@@ -77,6 +77,8 @@ class JMProcessHelper {
   bool guarding() const { return apps_.watching(); }
 
  private:
+  // The room ended after saying it quits for good: the guard cleans up and quits.
+  void quitAfterTheRoomQuitByItself();
   void killProcess(pid_t pid, int signal, const char* operation);
   void rememberHostArguments(pid_t pid);
   void finishQuit();
@@ -87,6 +89,8 @@ class JMProcessHelper {
   guard::RunningApplications apps_;
   bool isFastRecoveryRequired_ = false;
   bool roomQuitting_ = false;
+  // The pending relaunch answers a fast recovery (and stays when the room's word comes after it).
+  bool relaunchIsFastRecovery_ = false;
   std::vector<platform::TimerHandle> relaunches_;
   platform::TimerHandle restart_;
   platform::TimerHandle quitWait_;

@@ -154,6 +154,29 @@ TEST_F(GuardTest, ARoomThatSaidItQuitsIsNotStartedAgainAndTheGuardQuits) {
   EXPECT_TRUE(launches_.empty());
 }
 
+// The word can reach the guard after its watch has seen the room end (both wait in one turn of a busy
+// machine, and the watch's comes first): the relaunch already scheduled gives way to the word; one
+// for a fast recovery does not.
+TEST_F(GuardTest, TheRoomsWordAfterItsEndWithdrawsTheRelaunchUnlessItIsAFastRecovery) {
+  addHost(kHostPid);
+  startHelper();
+  hostEnds();
+  ASSERT_EQ(helper_->pendingRelaunches(), 1u);
+  helper_->onRoomQuitting();
+  EXPECT_EQ(terminations_, 1);
+  advance(20s);
+  EXPECT_TRUE(launches_.empty());
+
+  addHost(kHostPid + 1);
+  startHelper();
+  helper_->onNotificationFastRecovery();
+  hostEnds(kHostPid + 1);
+  helper_->onRoomQuitting();
+  advance(1s);
+  EXPECT_EQ(launches_.size(), 1u);
+  EXPECT_EQ(terminations_, 1);
+}
+
 TEST_F(GuardTest, ARoomThatSaidItQuitsForAFastRecoveryComesBack) {
   addHost(kHostPid);
   startHelper();
