@@ -9,11 +9,16 @@ class JMRoomIdleHelper;
 class JMCalendarUtilHelper;
 class JMRoomMainVideoController;
 
+struct JMRoomEvents;
+
 // What the touch-panel assembler needs of the room: meeting state, the calendars the room's account
 // reaches, the calendar object, the main television window and the idle-view switch. The room
 // control hub is one; a test can give a small one of its own. Objects answer null while absent.
 class JMRoomTouchContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isEnteringOrEnteredMeeting() const = 0;
   virtual bool dovaHasGoogleCalendar() const = 0;
   virtual bool dovaHasOutlookCalendar() const = 0;
