@@ -39,11 +39,11 @@ class JMRoomTouchContext {
 // account reaches) and the screens (the main television's reconnect, the hub's idle-view switch).
 //
 //   touch_ = std::make_unique<JMRoomTouchAssembler>(room);
-//   touch_->createTouchController();   // at the hub's touch-window step
+//   touch_->createTouchController();   // at the hub's touch-window step; registered in roomEvents()
 //   touch_->createIdleView();          // at the hub's idle-page step
-//   ...                                // the hub passes room-wide events to the objects
+//   ...                                // room-wide events reach the touch window through the lists
 //   touch_->releaseIdleView();         // after the hub's clean-up of each object
-//   touch_->releaseTouchController();
+//   touch_->releaseTouchController();  // taken out of the lists, then dropped
 class JMRoomTouchAssembler final : public JMTouchWindowHost {
  public:
   explicit JMRoomTouchAssembler(JMRoomTouchContext& room);
