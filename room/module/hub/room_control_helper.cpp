@@ -95,8 +95,8 @@ JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUser
 
 // ---- Building the graph ----
 //
-// Each creation step logs its name and has the object's assembler (or the hub) make it; an object that
-// hears room-wide events is registered in their lists at once.
+// Each creation step logs its name and has the object's assembler (or the hub) make it; the assembler
+// registers an object that hears room-wide events in their lists at once.
 
 JMRoomControlHelper::JMRoomControlHelper()
     : confDataAssembler_(std::make_unique<JMRoomConfDataAssembler>(*this)),
@@ -108,7 +108,7 @@ JMRoomControlHelper::JMRoomControlHelper()
       telephonyAssembler_(std::make_unique<JMRoomTelephonyAssembler>(*this)),
       messagingAssembler_(std::make_unique<JMRoomMessagingAssembler>(*this)),
       meetingsAssembler_(std::make_unique<JMRoomMeetingsAssembler>(JMRoomMeetingsHost::shared(),
-                                                                   JMRoomConferenceEventsHost::shared())),
+                                                                   JMRoomConferenceEventsHost::shared(), events_)),
       touchAssembler_(std::make_unique<JMRoomTouchAssembler>(*this)),
       updateAssembler_(std::make_unique<JMRoomUpdateAssembler>(*this)),
       operationsAssembler_(std::make_unique<JMRoomOperationsAssembler>(*this)),
@@ -348,19 +348,16 @@ void JMRoomControlHelper::registerNotifications() {
 void JMRoomControlHelper::createRoomIdleStatusHelper() {
   HUB_LOG("createRoomIdleStatusHelper");
   operationsAssembler_->createRoomIdleStatusHelper();
-  events_.add(JMRoomMember::roomIdleStatusHelper, roomIdleStatusHelper());
 }
 
 void JMRoomControlHelper::createTouchController() {
   HUB_LOG("createTouchController");
   touchAssembler_->createTouchController();
-  events_.add(JMRoomMember::touchController, touchController());
 }
 
 void JMRoomControlHelper::createMainVideoController() {
   HUB_LOG("createMainVideoController");
   screensAssembler_->createMainVideoController();
-  events_.add(JMRoomMember::mainVideoController, mainVideoController());
   rebuildTelevisionWindows();
 }
 
@@ -378,7 +375,6 @@ void JMRoomControlHelper::createAuxVideoControllers() {
 void JMRoomControlHelper::createRemoteController() {
   HUB_LOG("createRemoteController");
   controllerLinkAssembler_->createRemoteControlHelper();
-  events_.add(JMRoomMember::remoteControlHelper, remoteControlHelper());
 }
 
 void JMRoomControlHelper::createIdleView() {
@@ -392,7 +388,6 @@ void JMRoomControlHelper::createPasscodeWarning() {
 void JMRoomControlHelper::createRoomWarningsHelper() {
   HUB_LOG("createRoomWarningsHelper");
   operationsAssembler_->createRoomWarningsHelper(screensHost());
-  events_.add(JMRoomMember::roomWarningsHelper, roomWarningsHelper());
 }
 // The mouse movement monitor is created with the hub as its sink.
 void JMRoomControlHelper::createMouseEventHellper() {
@@ -402,7 +397,6 @@ void JMRoomControlHelper::createMouseEventHellper() {
 void JMRoomControlHelper::createDisplayHelper() {
   HUB_LOG("createDisplayHelper");
   operationsAssembler_->createDisplayHelper();
-  events_.add(JMRoomMember::displayHelper, displayHelper());
 }
 void JMRoomControlHelper::createH323Helper() {
   HUB_LOG("createH323Helper");
@@ -418,7 +412,6 @@ void JMRoomControlHelper::createMeetingScheduler() { meetingsAssembler_->createM
 void JMRoomControlHelper::createPSTNCallOutHelper() {
   HUB_LOG("createPSTNCallOutHelper");
   telephonyAssembler_->createPSTNCallOutHelper();
-  events_.add(JMRoomMember::pstnCallOutHelper, pstnCallOutHelper());
 }
 void JMRoomControlHelper::createAutoUpdateHelper() {
   HUB_LOG("createAutoUpdateHelper");
@@ -427,17 +420,14 @@ void JMRoomControlHelper::createAutoUpdateHelper() {
 void JMRoomControlHelper::createRecyclingHelper() {
   HUB_LOG("createRecyclingHelper");
   daemonLinkAssembler_->createRecyclingHelper();
-  events_.add(JMRoomMember::recyclingHelper, recyclingHelper());
 }
 void JMRoomControlHelper::createDovaScreensHelper() {
   HUB_LOG("createDovaScreensHelper");
   operationsAssembler_->createDovaScreensHelper();
-  events_.add(JMRoomMember::dovaScreensHelper, dovaScreensHelper());
 }
 void JMRoomControlHelper::createHealthReportHelper() {
   HUB_LOG("createHealthReportHelper");
   operationsAssembler_->createHealthReportHelper();
-  events_.add(JMRoomMember::healthReportHelper, healthReportHelper());
 }
 void JMRoomControlHelper::createExtentionHelper() {
   HUB_LOG("createExtentionHelper");
@@ -452,17 +442,14 @@ void JMRoomControlHelper::createPTDataHelper() {
 void JMRoomControlHelper::createCalendarUtilHelper() {
   HUB_LOG("createCalendarUtilHelper");
   meetingsAssembler_->createCalendarUtilHelper();
-  events_.add(JMRoomMember::calendarUtilHelper, calendarUtilHelper());
 }
 void JMRoomControlHelper::createAudioSpecialProcess() {
   HUB_LOG("createAudioSpecialProcess");
   devicesAssembler_->createAudioSpecialProcess();
-  events_.add(JMRoomMember::audioSpecialProcess, audioSpecialProcess());
 }
 void JMRoomControlHelper::createRoomDelegate() {
   HUB_LOG("createRoomDelegate");
   meetingsAssembler_->createRoomDelegate();
-  events_.add(JMRoomMember::roomDelegate, roomDelegate());
 }
 
 void JMRoomControlHelper::createDaemonHelper() {
@@ -473,47 +460,38 @@ void JMRoomControlHelper::createDaemonHelper() {
 void JMRoomControlHelper::createSIPCallHelper() {
   HUB_LOG("createSIPCallHelper");
   telephonyAssembler_->createSIPCallHelper();
-  events_.add(JMRoomMember::sipCallHelper, sipCallHelper());
 }
 void JMRoomControlHelper::createMeetingStatusHelper() {
   HUB_LOG("createMeetingStatusHelper");
   meetingsAssembler_->createMeetingStatusHelper();
-  events_.add(JMRoomMember::meetingStatusHelper, meetingStatusHelper());
 }
 void JMRoomControlHelper::createRemoteManagementHelper() {
   HUB_LOG("createRemoteManagementHelper");
   remoteManagementAssembler_->createRemoteManagementHelper();
-  events_.add(JMRoomMember::remoteManagementHelper, remoteManagementHelper());
 }
 void JMRoomControlHelper::createHdmiPluginHelper() {
   HUB_LOG("createHdmiPluginHelper");
   devicesAssembler_->createHdmiPluginHelper();
-  events_.add(JMRoomMember::hdmiPluginHelper, hdmiPluginHelper());
 }
 void JMRoomControlHelper::createOperationTimeHelper() {
   HUB_LOG("createOperationTimeHelper");
   operationsAssembler_->createOperationTimeHelper();
-  events_.add(JMRoomMember::operationTimeHelper, operationTimeHelper());
 }
 void JMRoomControlHelper::createMeetingAlertHelper() {
   HUB_LOG("createMeetingAlertHelper");
   screensAssembler_->createMeetingAlertHelper();
-  events_.add(JMRoomMember::meetingAlertHelper, meetingAlertHelper());
 }
 void JMRoomControlHelper::createMeetingAutoLauncher() {
   HUB_LOG("createMeetingAutoLauncher");
   meetingsAssembler_->createMeetingAutoLauncher();
-  events_.add(JMRoomMember::meetingAutoLauncher, meetingAutoLauncher());
 }
 void JMRoomControlHelper::createDigitalSignageManager() {
   HUB_LOG("createDigitalSignageManager");
   signageAssembler_->createManager();
-  events_.add(JMRoomMember::digitalSignageManager, digitalSignageManager());
 }
 void JMRoomControlHelper::createJRJAAPIHelper() {
   HUB_LOG("createJRJAAPIHelper");
   jaapiAssembler_->createJAAPIHelper();
-  events_.add(JMRoomMember::jaapiHelper, jaapiHelper());
 }
 void JMRoomControlHelper::createSystemInfoHelper() {
   HUB_LOG("createSystemInfoHelper");
@@ -522,13 +500,11 @@ void JMRoomControlHelper::createSystemInfoHelper() {
 void JMRoomControlHelper::createSetupHelper() {
   HUB_LOG("createSetupHelper");
   signInAssembler_->createSetupHelper();
-  events_.add(JMRoomMember::setupHelper, setupHelper());
 }
 
 void JMRoomControlHelper::createIMUIHelper() {
   HUB_LOG("createIMUIHelper");
   messagingAssembler_->createIMUIHelper();
-  events_.add(JMRoomMember::imUIHelper, imUIHelper());
 }
 void JMRoomControlHelper::createCheckInHelper() {
   HUB_LOG("createCheckInHelper");
@@ -537,28 +513,23 @@ void JMRoomControlHelper::createCheckInHelper() {
 void JMRoomControlHelper::createJRGDPRHelper() {
   HUB_LOG("createJRGDPRHelper");
   operationsAssembler_->createGDPRHelper();
-  events_.add(JMRoomMember::gdprHelper, gdprHelper());
 }
 void JMRoomControlHelper::createMeetingWaitingHelper() {
   HUB_LOG("createMeetingWaitingHelper");
   meetingsAssembler_->createMeetingWaitingHelper();
-  events_.add(JMRoomMember::meetingWaitingHelpler, meetingWaitingHelpler());
 }
 void JMRoomControlHelper::createUserMutedAlertHelper() {
   HUB_LOG("createUserMutedAlertHelper");
   screensAssembler_->createUserMutedAlertHelper();
-  events_.add(JMRoomMember::userMutedAlertHelper, userMutedAlertHelper());
 }
 
 void JMRoomControlHelper::createMeetingTopBannerHelper() {
   HUB_LOG("createMeetingTopBannerHelper");
   screensAssembler_->createMeetingTopBannerHelper();
-  events_.add(JMRoomMember::meetingTopBannerHelpler, meetingTopBannerHelpler());
 }
 void JMRoomControlHelper::createFaceCountHelper() {
   HUB_LOG("createFaceCountHelper");
   operationsAssembler_->createFaceCountHelper();
-  events_.add(JMRoomMember::faceCountHelper, faceCountHelper());
 }
 void JMRoomControlHelper::createLogAssistHelper() {
   HUB_LOG("createLogAssistHelper");
@@ -567,7 +538,6 @@ void JMRoomControlHelper::createLogAssistHelper() {
 void JMRoomControlHelper::createRoomsProfilesHelper() {
   HUB_LOG("createRoomsProfilesHelper");
   devicesAssembler_->createRoomsProfilesHelper();
-  events_.add(JMRoomMember::roomsProfilesHelper, roomsProfilesHelper());
 }
 
 // ---- What the hub's objects need of the room ----
@@ -652,7 +622,6 @@ void JMRoomControlHelper::release(T* object, Operation cleanupOperation, Assembl
                                   void (Assembler::*drop)()) {
   if (!object) return;
   (object->*cleanupOperation)();
-  events_.remove(object);
   (assembler.*drop)();
 }
 
@@ -696,7 +665,6 @@ void JMRoomControlHelper::cleanup() {
   // The meeting scheduler is cleaned up but kept: it answers until the hub itself goes.
   if (JMMeetingSchedule* scheduler = meetingScheduler()) scheduler->cleanup();
   // The phone dial-out has no clean-up of its own.
-  events_.remove(pstnCallOutHelper());
   telephonyAssembler_->releasePSTNCallOutHelper();
   release(autoUpdateHelper(), &JRAutoUpdateHelper::cleanup, *updateAssembler_,
           &JMRoomUpdateAssembler::releaseAutoUpdateHelper);

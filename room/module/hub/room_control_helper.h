@@ -125,10 +125,10 @@ using JRDaemonHelper = room::JRDaemonHelper;
 // The wiring is explicit: the hub implements what its objects need of the room (the daemon
 // client's host, the utility object's host, the facade's host, the conference data's host, the
 // usage-tracking host) and hands it to them. Each room-wide event (room/core/room_events.h) has an
-// ordered list of the objects that hear it (room_event_lists.h): the hub registers each object when
-// its creation step makes it and takes it out in its clean-up before the object goes, and registers
-// its own steps of each event once. Every other call reaches its one object through the object's
-// accessor.
+// ordered list of the objects that hear it (room_event_lists.h), which the hub owns: the assembler
+// that makes an object registers it there and takes it out before it drops it (after the hub's
+// clean-up of the object); the hub registers its own steps of each event once. Every other call
+// reaches its one object through the object's accessor.
 //
 // An accessor answers null before its creation step and after clean-up, and a call on a missing
 // object is skipped. Everything runs on the main thread.
@@ -421,10 +421,12 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void onInviteCallOutFailed() override;
   bool isNormalVideoMeeting() const override;
 
+  // The lists the assemblers register their objects in (their contexts' roomEvents()).
+  JMRoomEvents& roomEvents() override { return events_; }
   // Registers the hub's own steps of the room-wide events (once, before any object is made).
   void registerEventSteps();
-  // Calls the object's clean-up operation, takes it out of the event lists it is in and has its
-  // assembler drop it.
+  // Calls the object's clean-up operation and has its assembler drop it, which first takes it out
+  // of the event lists it is in.
   template <typename T, typename Operation, typename Assembler>
   void release(T* object, Operation cleanupOperation, Assembler& assembler, void (Assembler::*drop)());
   void rebuildTelevisionWindows();

@@ -29,6 +29,7 @@
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_daemonlink_assembler.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/hub/room_signin_assembler.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_objects.h"
@@ -53,8 +54,14 @@ JMRoomControllerLinkAssembler::JMRoomControllerLinkAssembler(JMRoomControllerLin
 
 JMRoomControllerLinkAssembler::~JMRoomControllerLinkAssembler() = default;
 
-void JMRoomControllerLinkAssembler::createRemoteControlHelper() { room::hub::makeOnce(remoteControlHelper_, *this); }
-void JMRoomControllerLinkAssembler::releaseRemoteControlHelper() { remoteControlHelper_.reset(); }
+void JMRoomControllerLinkAssembler::createRemoteControlHelper() {
+  room::hub::makeOnce(remoteControlHelper_, *this);
+  context_.roomEvents().add(JMRoomMember::remoteControlHelper, remoteControlHelper_.get());
+}
+void JMRoomControllerLinkAssembler::releaseRemoteControlHelper() {
+  context_.roomEvents().remove(remoteControlHelper_.get());
+  remoteControlHelper_.reset();
+}
 
 uint16_t JMRoomControllerLinkAssembler::portFromText(const char* text) {
   if (!text || !*text) return kDefaultControllerPort;

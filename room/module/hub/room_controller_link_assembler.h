@@ -38,12 +38,17 @@ class JRExtentionHelper;
 class JRMeetingTopBannerHelper;
 class JRFaceCountHelper;
 
+struct JMRoomEvents;
+
 // What the controller-link assembler needs of the room: the room's state, the room-wide events a
 // controller or the meeting window causes, the sign-in assembler and the new-room setup object (the
 // controller's sign-in and join-only mode), and the feature objects the controllers' requests act
 // on. Each object is asked for at the moment of the call and may be absent.
 class JMRoomControllerLinkContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   // ---- Room state ----
   virtual bool isRoomLoggedOn() const = 0;
   virtual bool isLoggedInWithVoduzo() const = 0;

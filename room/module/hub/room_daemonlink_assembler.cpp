@@ -29,6 +29,7 @@
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/sip_register.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -56,6 +57,7 @@ void JMRoomDaemonLinkAssembler::createDaemonHelper(room::JRDaemonClientHost& cli
 void JMRoomDaemonLinkAssembler::createRecyclingHelper() {
   room::hub::makeOnce(recyclingHelper_, *this, platform::UserDefaults::standard(),
                       room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+  context_.roomEvents().add(JMRoomMember::recyclingHelper, recyclingHelper_.get());
 }
 // The system-information report reads the machine below the same root as the inventory
 // (JMRoomControlHelper::fillDeviceInfo) and the recycling helper.
@@ -69,7 +71,10 @@ void JMRoomDaemonLinkAssembler::createLogAssistHelper() {
 }
 
 void JMRoomDaemonLinkAssembler::releaseDaemonHelper() { daemonHelper_.reset(); }
-void JMRoomDaemonLinkAssembler::releaseRecyclingHelper() { recyclingHelper_.reset(); }
+void JMRoomDaemonLinkAssembler::releaseRecyclingHelper() {
+  context_.roomEvents().remove(recyclingHelper_.get());
+  recyclingHelper_.reset();
+}
 void JMRoomDaemonLinkAssembler::releaseSystemInfoHelper() { systemInfoHelper_.reset(); }
 void JMRoomDaemonLinkAssembler::releaseLogAssistHelper() { logAssistHelper_.reset(); }
 

@@ -23,11 +23,16 @@ class JRDaemonClientHost;
 class JRDaemonHelper;
 }  // namespace room
 
+struct JMRoomEvents;
+
 // What the daemon-link assembler needs of the room: the objects its companions reach (each null
 // while it does not exist) and the sign-in and calendar facts and device inventory a problem report
 // carries. The hub is the room's one implementation; a test may give its own.
 class JMRoomDaemonLinkContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
   virtual JMRHealthReportHelper* healthReportHelper() const = 0;
   virtual JMCalendarUtilHelper* calendarUtilHelper() const = 0;

@@ -27,6 +27,7 @@
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
@@ -77,17 +78,33 @@ void JMRoomDevicesAssembler::releaseExtentionHelper() {
 
 void JMRoomDevicesAssembler::createAudioSpecialProcess() {
   room::hub::makeOnce(audioSpecialProcess_, *this, platform::UserDefaults::standard(), ROOM_AGC_CUSTOMER_DOMAIN);
+  room_.roomEvents().add(JMRoomMember::audioSpecialProcess, audioSpecialProcess_.get());
 }
 
-void JMRoomDevicesAssembler::releaseAudioSpecialProcess() { audioSpecialProcess_.reset(); }
+void JMRoomDevicesAssembler::releaseAudioSpecialProcess() {
+  room_.roomEvents().remove(audioSpecialProcess_.get());
+  audioSpecialProcess_.reset();
+}
 
-void JMRoomDevicesAssembler::createHdmiPluginHelper() { room::hub::makeOnce(hdmiPluginHelper_, *this); }
+void JMRoomDevicesAssembler::createHdmiPluginHelper() {
+  room::hub::makeOnce(hdmiPluginHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::hdmiPluginHelper, hdmiPluginHelper_.get());
+}
 
-void JMRoomDevicesAssembler::releaseHdmiPluginHelper() { hdmiPluginHelper_.reset(); }
+void JMRoomDevicesAssembler::releaseHdmiPluginHelper() {
+  room_.roomEvents().remove(hdmiPluginHelper_.get());
+  hdmiPluginHelper_.reset();
+}
 
-void JMRoomDevicesAssembler::createRoomsProfilesHelper() { room::hub::makeOnce(roomsProfilesHelper_, *this); }
+void JMRoomDevicesAssembler::createRoomsProfilesHelper() {
+  room::hub::makeOnce(roomsProfilesHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::roomsProfilesHelper, roomsProfilesHelper_.get());
+}
 
-void JMRoomDevicesAssembler::releaseRoomsProfilesHelper() { roomsProfilesHelper_.reset(); }
+void JMRoomDevicesAssembler::releaseRoomsProfilesHelper() {
+  room_.roomEvents().remove(roomsProfilesHelper_.get());
+  roomsProfilesHelper_.reset();
+}
 
 JMRemoteControlHelper* JMRoomDevicesAssembler::link() const { return room_.remoteControlHelper(); }
 

@@ -44,6 +44,8 @@ class JRAudioSpecialProcess;
 class JRRoomsProfilesHelper;
 }  // namespace room
 
+struct JMRoomEvents;
+
 // What the devices assembler needs of the room: room and meeting state, the screens' host (the
 // idle state) and the objects device events go to (the controller link, the room warnings, the
 // health report, the main television window, the room phone, the incoming-call cards, nightly
@@ -51,6 +53,9 @@ class JRRoomsProfilesHelper;
 // its own. Objects answer null while absent.
 class JMRoomDevicesContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isMeetingInProgress() const = 0;
   virtual bool isRoomLoggedOn() const = 0;
   virtual JMRoomScreensHost& screensHost() const = 0;

@@ -18,10 +18,11 @@
 // room_event_lists.cpp). A member is one of the hub's objects, named as its accessor
 // (sipCallHelper, mainVideoController, ...), or a step of the hub's own: a call under a condition, a
 // call of a differently named operation, or a call on an object the hub reaches only at call time
-// (the shared media object, the usage event centre, the extra television windows). The hub
-// registers each object under its member name when it makes it, and each step once; a registration
-// takes the member's place in the table whatever the order of registration, so the order an event
-// is heard in is the table's and nothing else.
+// (the shared media object, the usage event centre, the extra television windows). The assembler
+// that makes an object registers it under its member name right after making it and takes it out
+// before dropping it; the hub registers each of its steps once. A registration takes the member's
+// place in the table whatever the order of registration, so the order an event is heard in is the
+// table's and nothing else.
 //
 //   JMRoomEvents events;
 //   events.signIn.addStep(JMRoomMember::controllerListenerStart, [this] { ... });
@@ -30,8 +31,8 @@
 //   events.remove(JMRoomMember::sipCallHelper);        // before the object goes
 //
 // An observer removed while an event is being passed on is not called again; one registered then
-// hears the next event. A member the table does not name, or one registered twice, is the hub's
-// mistake and fails a check. The lists do not own the observers. Everything runs on the main thread.
+// hears the next event. A member the table does not name, or one registered twice, is a mistake of
+// the hub or its assemblers and fails a check. The lists do not own the observers. Everything runs on the main thread.
 
 // Every member that may hear a room-wide event.
 enum class JMRoomMember {

@@ -8,6 +8,7 @@
 #include "room/controller/room_data_helper.h"
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/module/hub/assembled_object.h"
+#include "room/module/hub/room_event_lists.h"
 
 namespace pb = us::dova::virodizazare;
 
@@ -15,9 +16,15 @@ JMRoomJAAPIAssembler::JMRoomJAAPIAssembler(JMRoomJAAPIContext& context) : contex
 
 JMRoomJAAPIAssembler::~JMRoomJAAPIAssembler() = default;
 
-void JMRoomJAAPIAssembler::createJAAPIHelper() { room::hub::makeOnce(jaapiHelper_, *this); }
+void JMRoomJAAPIAssembler::createJAAPIHelper() {
+  room::hub::makeOnce(jaapiHelper_, *this);
+  context_.roomEvents().add(JMRoomMember::jaapiHelper, jaapiHelper_.get());
+}
 
-void JMRoomJAAPIAssembler::releaseJAAPIHelper() { jaapiHelper_.reset(); }
+void JMRoomJAAPIAssembler::releaseJAAPIHelper() {
+  context_.roomEvents().remove(jaapiHelper_.get());
+  jaapiHelper_.reset();
+}
 
 std::string JMRoomJAAPIAssembler::automationProcessExecutable() const {
   return platform::Workspace::bundleExecutable(platform::Workspace::privateFrameworksPath() + "/" +

@@ -8,11 +8,16 @@
 class JMRemoteControlHelper;
 class JRJAAPIHelper;
 
+struct JMRoomEvents;
+
 // What the automation-API assembler needs of the room: the controller link (null while it does not
 // exist), and the room-wide events an automation controller's arrival, presence and departure
 // raise. The hub is the room's one implementation; a test may give its own.
 class JMRoomJAAPIContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
   virtual void onAutomationControllerConnected() = 0;
   virtual void onAutomationControllerDisconnected() = 0;

@@ -23,6 +23,7 @@
 #include "room/meetings/room_control_delegate.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/loader.h"
 #include "room/operations/remote_management.h"
 #include "room/screens/alerts/meeting_alert.h"
@@ -344,30 +345,58 @@ bool JMRoomMeetingsHost::isInMeetingByMeetingList() const {
 // ---- The meetings assembler ----
 
 JMRoomMeetingsAssembler::JMRoomMeetingsAssembler(room::JRMeetingsHost& host,
-                                                 room::JRConferenceEventsHost& conferenceEvents)
-    : host_(host), conferenceEvents_(conferenceEvents) {}
+                                                 room::JRConferenceEventsHost& conferenceEvents, JMRoomEvents& events)
+    : host_(host), conferenceEvents_(conferenceEvents), events_(events) {}
 
 JMRoomMeetingsAssembler::~JMRoomMeetingsAssembler() = default;
 
 void JMRoomMeetingsAssembler::createMeetingScheduler() { room::hub::makeOnce(meetingScheduler_, host_); }
 
-void JMRoomMeetingsAssembler::createCalendarUtilHelper() { room::hub::makeOnce(calendarUtilHelper_, host_); }
+void JMRoomMeetingsAssembler::createCalendarUtilHelper() {
+  room::hub::makeOnce(calendarUtilHelper_, host_);
+  events_.add(JMRoomMember::calendarUtilHelper, calendarUtilHelper_.get());
+}
 
-void JMRoomMeetingsAssembler::createRoomDelegate() { room::hub::makeOnce(roomDelegate_, conferenceEvents_); }
+void JMRoomMeetingsAssembler::createRoomDelegate() {
+  room::hub::makeOnce(roomDelegate_, conferenceEvents_);
+  events_.add(JMRoomMember::roomDelegate, roomDelegate_.get());
+}
 
-void JMRoomMeetingsAssembler::createMeetingStatusHelper() { room::hub::makeOnce(meetingStatusHelper_, host_); }
+void JMRoomMeetingsAssembler::createMeetingStatusHelper() {
+  room::hub::makeOnce(meetingStatusHelper_, host_);
+  events_.add(JMRoomMember::meetingStatusHelper, meetingStatusHelper_.get());
+}
 
-void JMRoomMeetingsAssembler::createMeetingAutoLauncher() { room::hub::makeOnce(meetingAutoLauncher_, host_); }
+void JMRoomMeetingsAssembler::createMeetingAutoLauncher() {
+  room::hub::makeOnce(meetingAutoLauncher_, host_);
+  events_.add(JMRoomMember::meetingAutoLauncher, meetingAutoLauncher_.get());
+}
 
 void JMRoomMeetingsAssembler::createCheckInHelper() { room::hub::makeOnce(checkInHelper_, host_); }
 
 void JMRoomMeetingsAssembler::createMeetingWaitingHelper() {
   room::hub::makeOnce(meetingWaitingHelper_, conferenceEvents_);
+  events_.add(JMRoomMember::meetingWaitingHelpler, meetingWaitingHelper_.get());
 }
 
-void JMRoomMeetingsAssembler::releaseCalendarUtilHelper() { calendarUtilHelper_.reset(); }
-void JMRoomMeetingsAssembler::releaseRoomDelegate() { roomDelegate_.reset(); }
-void JMRoomMeetingsAssembler::releaseMeetingStatusHelper() { meetingStatusHelper_.reset(); }
-void JMRoomMeetingsAssembler::releaseMeetingAutoLauncher() { meetingAutoLauncher_.reset(); }
+void JMRoomMeetingsAssembler::releaseCalendarUtilHelper() {
+  events_.remove(calendarUtilHelper_.get());
+  calendarUtilHelper_.reset();
+}
+void JMRoomMeetingsAssembler::releaseRoomDelegate() {
+  events_.remove(roomDelegate_.get());
+  roomDelegate_.reset();
+}
+void JMRoomMeetingsAssembler::releaseMeetingStatusHelper() {
+  events_.remove(meetingStatusHelper_.get());
+  meetingStatusHelper_.reset();
+}
+void JMRoomMeetingsAssembler::releaseMeetingAutoLauncher() {
+  events_.remove(meetingAutoLauncher_.get());
+  meetingAutoLauncher_.reset();
+}
 void JMRoomMeetingsAssembler::releaseCheckInHelper() { checkInHelper_.reset(); }
-void JMRoomMeetingsAssembler::releaseMeetingWaitingHelper() { meetingWaitingHelper_.reset(); }
+void JMRoomMeetingsAssembler::releaseMeetingWaitingHelper() {
+  events_.remove(meetingWaitingHelper_.get());
+  meetingWaitingHelper_.reset();
+}

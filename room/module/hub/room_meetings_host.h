@@ -14,6 +14,7 @@ class JRMeetingAlertHelper;
 class JRSIPCallHelper;
 class PSTNCallOutHelper;
 class JRRemoteManagementHelper;
+struct JMRoomEvents;
 namespace room {
 class JRConferenceEventsHost;
 }
@@ -163,13 +164,16 @@ class JMRoomMeetingsHost final : public room::JRMeetingsHost {
 // room phone and the dial-outs), devices, messaging, operations and the host's meeting window.
 //
 //   meetings_ = std::make_unique<JMRoomMeetingsAssembler>(JMRoomMeetingsHost::shared(),
-//                                                         JMRoomConferenceEventsHost::shared());
+//                                                         JMRoomConferenceEventsHost::shared(), events);
 //   meetings_->createMeetingScheduler();   // each at its own step of the hub
 //   ...
 //   meetings_->releaseMeetingStatusHelper();   // each after the hub's clean-up of it
 class JMRoomMeetingsAssembler {
  public:
-  JMRoomMeetingsAssembler(room::JRMeetingsHost& host, room::JRConferenceEventsHost& conferenceEvents);
+  // Each object made is registered in `events` (the room's ordered observer lists) and taken out
+  // before it is dropped.
+  JMRoomMeetingsAssembler(room::JRMeetingsHost& host, room::JRConferenceEventsHost& conferenceEvents,
+                          JMRoomEvents& events);
   ~JMRoomMeetingsAssembler();
   JMRoomMeetingsAssembler(const JMRoomMeetingsAssembler&) = delete;
   JMRoomMeetingsAssembler& operator=(const JMRoomMeetingsAssembler&) = delete;
@@ -204,6 +208,7 @@ class JMRoomMeetingsAssembler {
  private:
   room::JRMeetingsHost& host_;
   room::JRConferenceEventsHost& conferenceEvents_;
+  JMRoomEvents& events_;
   std::unique_ptr<JMMeetingSchedule> meetingScheduler_;
   std::unique_ptr<JMCalendarUtilHelper> calendarUtilHelper_;
   std::unique_ptr<JMRoomControlDelegate> roomDelegate_;

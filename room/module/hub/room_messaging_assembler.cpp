@@ -10,6 +10,7 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/messaging/im_ui_helper.h"
 #include "room/module/hub/assembled_object.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/television/main_video_controller.h"
@@ -36,11 +37,15 @@ void JMRoomMessagingAssembler::createIMDataMgr() {
 
 void JMRoomMessagingAssembler::createIMUIHelper() {
   room::hub::makeOnce(imUIHelper_, *this, [this] { return dovaIMDataMgr_.get(); });
+  room_.roomEvents().add(JMRoomMember::imUIHelper, imUIHelper_.get());
 }
 
 void JMRoomMessagingAssembler::releaseIMDataMgr() { dovaIMDataMgr_.reset(); }
 
-void JMRoomMessagingAssembler::releaseIMUIHelper() { imUIHelper_.reset(); }
+void JMRoomMessagingAssembler::releaseIMUIHelper() {
+  room_.roomEvents().remove(imUIHelper_.get());
+  imUIHelper_.reset();
+}
 
 bool JMRoomMessagingAssembler::hasCmdComposer() const {
   return room_.remoteControlHelper() && room_.remoteControlHelper()->cmdComposer();

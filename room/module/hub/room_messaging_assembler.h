@@ -13,12 +13,17 @@ class JMRoomMainVideoController;
 class JMIncomingCallViewController;
 class JRSIPCallHelper;
 
+struct JMRoomEvents;
+
 // What the messaging assembler needs of the room: meeting state and the objects messaging's notices
 // and requests go to (the controller link, the meeting status, the health report, the main
 // television window, the incoming-call cards and the room phone). The room control hub is one; a
 // test can give a small one of its own. Objects answer null while absent.
 class JMRoomMessagingContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isMeetingInProgress() const = 0;
   virtual JMRemoteControlHelper* remoteControlHelper() const = 0;
   virtual JRMeetingStatusHelper* meetingStatusHelper() const = 0;

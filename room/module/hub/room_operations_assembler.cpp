@@ -26,6 +26,7 @@
 #include "room/devices/rooms_profiles_helper.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_objects.h"
 #include "platform/system/path_resolver.h"
@@ -60,13 +61,18 @@ JMRoomOperationsAssembler::JMRoomOperationsAssembler(JMRoomOperationsContext& ro
 
 JMRoomOperationsAssembler::~JMRoomOperationsAssembler() = default;
 
-void JMRoomOperationsAssembler::createRoomIdleStatusHelper() { makeOnce(roomIdleStatusHelper_, *this); }
+void JMRoomOperationsAssembler::createRoomIdleStatusHelper() {
+  makeOnce(roomIdleStatusHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::roomIdleStatusHelper, roomIdleStatusHelper_.get());
+}
 void JMRoomOperationsAssembler::createPasscodeWarning() { makeOnce(passcodeWarning_, *this); }
 void JMRoomOperationsAssembler::createRoomWarningsHelper(JMRoomScreensHost& screens) {
   makeOnce(roomWarningsHelper_, *this, screens);
+  room_.roomEvents().add(JMRoomMember::roomWarningsHelper, roomWarningsHelper_.get());
 }
 void JMRoomOperationsAssembler::createDisplayHelper() {
   makeOnce(displayHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::displayHelper, displayHelper_.get());
   if (screensSleepWatch_) return;
   screensSleepWatch_ = platform::ScreenSaver::connect();
   screensSleepWatch_->watchActiveChanged([](bool active) {
@@ -74,24 +80,61 @@ void JMRoomOperationsAssembler::createDisplayHelper() {
                                                               : JMPDisplayUtilHelper::kScreensDidWakeNotification);
   });
 }
-void JMRoomOperationsAssembler::createDovaScreensHelper() { makeOnce(dovaScreensHelper_, *this); }
-void JMRoomOperationsAssembler::createHealthReportHelper() { makeOnce(healthReportHelper_, *this); }
-void JMRoomOperationsAssembler::createOperationTimeHelper() { makeOnce(operationTimeHelper_, *this); }
-void JMRoomOperationsAssembler::createGDPRHelper() { makeOnce(gdprHelper_); }
-void JMRoomOperationsAssembler::createFaceCountHelper() { makeOnce(faceCountHelper_, *this); }
+void JMRoomOperationsAssembler::createDovaScreensHelper() {
+  makeOnce(dovaScreensHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::dovaScreensHelper, dovaScreensHelper_.get());
+}
+void JMRoomOperationsAssembler::createHealthReportHelper() {
+  makeOnce(healthReportHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::healthReportHelper, healthReportHelper_.get());
+}
+void JMRoomOperationsAssembler::createOperationTimeHelper() {
+  makeOnce(operationTimeHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::operationTimeHelper, operationTimeHelper_.get());
+}
+void JMRoomOperationsAssembler::createGDPRHelper() {
+  makeOnce(gdprHelper_);
+  room_.roomEvents().add(JMRoomMember::gdprHelper, gdprHelper_.get());
+}
+void JMRoomOperationsAssembler::createFaceCountHelper() {
+  makeOnce(faceCountHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::faceCountHelper, faceCountHelper_.get());
+}
 
-void JMRoomOperationsAssembler::releaseRoomIdleStatusHelper() { roomIdleStatusHelper_.reset(); }
+void JMRoomOperationsAssembler::releaseRoomIdleStatusHelper() {
+  room_.roomEvents().remove(roomIdleStatusHelper_.get());
+  roomIdleStatusHelper_.reset();
+}
 void JMRoomOperationsAssembler::releasePasscodeWarning() { passcodeWarning_.reset(); }
-void JMRoomOperationsAssembler::releaseRoomWarningsHelper() { roomWarningsHelper_.reset(); }
+void JMRoomOperationsAssembler::releaseRoomWarningsHelper() {
+  room_.roomEvents().remove(roomWarningsHelper_.get());
+  roomWarningsHelper_.reset();
+}
 void JMRoomOperationsAssembler::releaseDisplayHelper() {
+  room_.roomEvents().remove(displayHelper_.get());
   screensSleepWatch_.reset();
   displayHelper_.reset();
 }
-void JMRoomOperationsAssembler::releaseDovaScreensHelper() { dovaScreensHelper_.reset(); }
-void JMRoomOperationsAssembler::releaseHealthReportHelper() { healthReportHelper_.reset(); }
-void JMRoomOperationsAssembler::releaseOperationTimeHelper() { operationTimeHelper_.reset(); }
-void JMRoomOperationsAssembler::releaseGDPRHelper() { gdprHelper_.reset(); }
-void JMRoomOperationsAssembler::releaseFaceCountHelper() { faceCountHelper_.reset(); }
+void JMRoomOperationsAssembler::releaseDovaScreensHelper() {
+  room_.roomEvents().remove(dovaScreensHelper_.get());
+  dovaScreensHelper_.reset();
+}
+void JMRoomOperationsAssembler::releaseHealthReportHelper() {
+  room_.roomEvents().remove(healthReportHelper_.get());
+  healthReportHelper_.reset();
+}
+void JMRoomOperationsAssembler::releaseOperationTimeHelper() {
+  room_.roomEvents().remove(operationTimeHelper_.get());
+  operationTimeHelper_.reset();
+}
+void JMRoomOperationsAssembler::releaseGDPRHelper() {
+  room_.roomEvents().remove(gdprHelper_.get());
+  gdprHelper_.reset();
+}
+void JMRoomOperationsAssembler::releaseFaceCountHelper() {
+  room_.roomEvents().remove(faceCountHelper_.get());
+  faceCountHelper_.reset();
+}
 
 bool JMRoomOperationsAssembler::isEnteringOrEnteredMeeting() const { return room_.isEnteringOrEnteredMeeting(); }
 

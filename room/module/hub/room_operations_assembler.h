@@ -31,6 +31,8 @@ class JRDaemonHelper;
 class JRRoomsProfilesHelper;
 }  // namespace room
 
+struct JMRoomEvents;
+
 // What the room-operations assembler needs of the room: meeting state, the room's steps at the
 // start and end of its operation hours and when it changes screens, the television windows, and
 // the objects the operations objects ask and tell (the controller link, the meeting alert, the
@@ -39,6 +41,9 @@ class JRRoomsProfilesHelper;
 // Objects answer null while absent.
 class JMRoomOperationsContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isMeetingInProgress() const = 0;
   virtual bool isEnteringOrEnteredMeeting() const = 0;
   virtual bool hasAutoReconnectingMeetingInProgress() const = 0;

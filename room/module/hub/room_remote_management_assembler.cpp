@@ -28,6 +28,7 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/loader.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/operations/operations_objects.h"
@@ -52,9 +53,13 @@ JMRoomRemoteManagementAssembler::~JMRoomRemoteManagementAssembler() = default;
 
 void JMRoomRemoteManagementAssembler::createRemoteManagementHelper() {
   room::hub::makeOnce(remoteManagementHelper_, *this);
+  context_.roomEvents().add(JMRoomMember::remoteManagementHelper, remoteManagementHelper_.get());
 }
 
-void JMRoomRemoteManagementAssembler::releaseRemoteManagementHelper() { remoteManagementHelper_.reset(); }
+void JMRoomRemoteManagementAssembler::releaseRemoteManagementHelper() {
+  context_.roomEvents().remove(remoteManagementHelper_.get());
+  remoteManagementHelper_.reset();
+}
 
 bool JMRoomRemoteManagementAssembler::isEnteringOrEnteredMeeting() const {
   return context_.meetingStatusHelper() && context_.meetingStatusHelper()->isEnteringOrEnteredMeeting();

@@ -21,12 +21,17 @@ namespace room {
 class JRDaemonHelper;
 }
 
+struct JMRoomEvents;
+
 // What the remote-management assembler needs of the room: its meeting state, the objects the web
 // portal's requests reach (each null while it does not exist), and the room-wide events a signage
 // option or a room profile from the portal raises. The hub is the room's one implementation; a test
 // may give its own.
 class JMRoomRemoteManagementContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isMeetingInProgress() const = 0;
   virtual bool isEnteringMeeting() const = 0;
 

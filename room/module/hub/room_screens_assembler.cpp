@@ -17,6 +17,7 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/loader.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/alerts/meeting_alert.h"
@@ -57,9 +58,15 @@ void JMRoomScreensAssembler::releaseAll() {
   releaseAuxVideoControllers();
 }
 
-void JMRoomScreensAssembler::createMainVideoController() { room::hub::makeOnce(mainVideoController_, *this); }
+void JMRoomScreensAssembler::createMainVideoController() {
+  room::hub::makeOnce(mainVideoController_, *this);
+  room_.roomEvents().add(JMRoomMember::mainVideoController, mainVideoController_.get());
+}
 
-void JMRoomScreensAssembler::releaseMainVideoController() { mainVideoController_.reset(); }
+void JMRoomScreensAssembler::releaseMainVideoController() {
+  room_.roomEvents().remove(mainVideoController_.get());
+  mainVideoController_.reset();
+}
 
 void JMRoomScreensAssembler::createAuxVideoControllers() {
   ROOM_CHECK(auxVideoControllers_ && auxVideoControllers_->empty());
@@ -111,17 +118,35 @@ void JMRoomScreensAssembler::createMouseEventHelper() { room::hub::makeOnce(mous
 
 void JMRoomScreensAssembler::releaseMouseEventHelper() { mouseEventHelper_.reset(); }
 
-void JMRoomScreensAssembler::createMeetingAlertHelper() { room::hub::makeOnce(meetingAlertHelper_, *this); }
+void JMRoomScreensAssembler::createMeetingAlertHelper() {
+  room::hub::makeOnce(meetingAlertHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::meetingAlertHelper, meetingAlertHelper_.get());
+}
 
-void JMRoomScreensAssembler::releaseMeetingAlertHelper() { meetingAlertHelper_.reset(); }
+void JMRoomScreensAssembler::releaseMeetingAlertHelper() {
+  room_.roomEvents().remove(meetingAlertHelper_.get());
+  meetingAlertHelper_.reset();
+}
 
-void JMRoomScreensAssembler::createUserMutedAlertHelper() { room::hub::makeOnce(userMutedAlertHelper_, *this); }
+void JMRoomScreensAssembler::createUserMutedAlertHelper() {
+  room::hub::makeOnce(userMutedAlertHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::userMutedAlertHelper, userMutedAlertHelper_.get());
+}
 
-void JMRoomScreensAssembler::releaseUserMutedAlertHelper() { userMutedAlertHelper_.reset(); }
+void JMRoomScreensAssembler::releaseUserMutedAlertHelper() {
+  room_.roomEvents().remove(userMutedAlertHelper_.get());
+  userMutedAlertHelper_.reset();
+}
 
-void JMRoomScreensAssembler::createMeetingTopBannerHelper() { room::hub::makeOnce(meetingTopBannerHelper_, *this); }
+void JMRoomScreensAssembler::createMeetingTopBannerHelper() {
+  room::hub::makeOnce(meetingTopBannerHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::meetingTopBannerHelpler, meetingTopBannerHelper_.get());
+}
 
-void JMRoomScreensAssembler::releaseMeetingTopBannerHelper() { meetingTopBannerHelper_.reset(); }
+void JMRoomScreensAssembler::releaseMeetingTopBannerHelper() {
+  room_.roomEvents().remove(meetingTopBannerHelper_.get());
+  meetingTopBannerHelper_.reset();
+}
 
 // ---- Room state ----
 

@@ -23,6 +23,8 @@ namespace room {
 class JRDaemonHelper;
 }
 
+struct JMRoomEvents;
+
 // What the television assembler needs of the room: room and meeting state, the room-wide steps the
 // main television starts (sign-in and sign-out finished, the main screen's buttons, the signage and
 // banner texts), where mouse movement goes, and the objects the screens ask and tell (new-room
@@ -31,6 +33,9 @@ class JRDaemonHelper;
 // give a small one of its own. Objects answer null while absent.
 class JMRoomScreensContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isRoomLoggedOn() const = 0;
   virtual bool isJoinOnlyMode() const = 0;
   virtual bool isEnteringOrEnteredMeeting() const = 0;

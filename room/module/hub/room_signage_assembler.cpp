@@ -17,6 +17,7 @@
 #include "room/meetings/calendar_time.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/hub/assembled_object.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/operations/digital_signage_player_link.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/room_util_helper.h"
@@ -39,9 +40,15 @@ JMRoomSignageAssembler::JMRoomSignageAssembler(JMRoomSignageContext& context,
 
 JMRoomSignageAssembler::~JMRoomSignageAssembler() = default;
 
-void JMRoomSignageAssembler::createManager() { room::hub::makeOnce(manager_, *this, *player_); }
+void JMRoomSignageAssembler::createManager() {
+  room::hub::makeOnce(manager_, *this, *player_);
+  context_.roomEvents().add(JMRoomMember::digitalSignageManager, manager_.get());
+}
 
-void JMRoomSignageAssembler::releaseManager() { manager_.reset(); }
+void JMRoomSignageAssembler::releaseManager() {
+  context_.roomEvents().remove(manager_.get());
+  manager_.reset();
+}
 
 std::optional<std::string> JMRoomSignageAssembler::digitalSignageOptionSettings() const {
   return userProfile() ? userProfile()->getDigitalSignageOptionSettings() : std::nullopt;

@@ -12,11 +12,16 @@ class JRDigitalSignagePlayerLink;
 class JROperationTimeHelper;
 class JRRoomIdleStatusHelper;
 
+struct JMRoomEvents;
+
 // What the signage assembler needs of the room: its signage and network-diagnostic state, the
 // displayed room name and sharing code, and the objects signage reads (each null while it does not
 // exist). The hub is the room's one implementation; a test may give its own.
 class JMRoomSignageContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isJRDigitalSignageOnly() const = 0;
   virtual bool isShowingNetworkDiagnostic() const = 0;
   virtual std::string getDisplayingRoomName() const = 0;

@@ -7,6 +7,7 @@
 #include "room/controller/room_data_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/assembled_object.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/new_setup_helper.h"
@@ -16,8 +17,14 @@ JMRoomSignInAssembler::JMRoomSignInAssembler(JMRoomSignInContext& context, uint1
 
 JMRoomSignInAssembler::~JMRoomSignInAssembler() = default;
 
-void JMRoomSignInAssembler::createSetupHelper() { room::hub::makeOnce(setupHelper_, *this); }
-void JMRoomSignInAssembler::releaseSetupHelper() { setupHelper_.reset(); }
+void JMRoomSignInAssembler::createSetupHelper() {
+  room::hub::makeOnce(setupHelper_, *this);
+  context_.roomEvents().add(JMRoomMember::setupHelper, setupHelper_.get());
+}
+void JMRoomSignInAssembler::releaseSetupHelper() {
+  context_.roomEvents().remove(setupHelper_.get());
+  setupHelper_.reset();
+}
 
 // ---- A controller's sign-in ----
 

@@ -15,6 +15,8 @@ class JRGDPRHelper;
 class JRMeetingStatusHelper;
 class JRNewSetupHelper;
 
+struct JMRoomEvents;
+
 // What the sign-in assembler needs of the room: whether the room is signed in or in a meeting, the
 // room's reactions to a finished sign-in or sign-out and to the room information, the controller
 // link (listen before sign-in, the join-only key, the internet check, the room's e-mail and the
@@ -22,6 +24,9 @@ class JRNewSetupHelper;
 // meeting status. Each object is asked for at the moment of the call and may be absent.
 class JMRoomSignInContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isRoomLoggedOn() const = 0;
   virtual bool isMeetingInProgress() const = 0;
   virtual void onDovaBoxLoginFinshed() = 0;

@@ -21,6 +21,7 @@
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/meeting_window_answers.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/loader.h"
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
@@ -44,16 +45,28 @@ void JMRoomTelephonyAssembler::createIncomingCallItems() {
   room::hub::makeOnce(callOutWaitingController_);
 }
 
-void JMRoomTelephonyAssembler::createPSTNCallOutHelper() { room::hub::makeOnce(pstnCallOutHelper_, *this); }
+void JMRoomTelephonyAssembler::createPSTNCallOutHelper() {
+  room::hub::makeOnce(pstnCallOutHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::pstnCallOutHelper, pstnCallOutHelper_.get());
+}
 
-void JMRoomTelephonyAssembler::createSIPCallHelper() { room::hub::makeOnce(sipCallHelper_, *this); }
+void JMRoomTelephonyAssembler::createSIPCallHelper() {
+  room::hub::makeOnce(sipCallHelper_, *this);
+  room_.roomEvents().add(JMRoomMember::sipCallHelper, sipCallHelper_.get());
+}
 
 void JMRoomTelephonyAssembler::releaseH323CallHelper() { h323CallHelper_.reset(); }
 void JMRoomTelephonyAssembler::releaseIncomingCallWindow() { incomingCallWindow_.reset(); }
 void JMRoomTelephonyAssembler::releaseIncomingCallController() { incomingCallController_.reset(); }
 void JMRoomTelephonyAssembler::releaseCallOutWaitingController() { callOutWaitingController_.reset(); }
-void JMRoomTelephonyAssembler::releasePSTNCallOutHelper() { pstnCallOutHelper_.reset(); }
-void JMRoomTelephonyAssembler::releaseSIPCallHelper() { sipCallHelper_.reset(); }
+void JMRoomTelephonyAssembler::releasePSTNCallOutHelper() {
+  room_.roomEvents().remove(pstnCallOutHelper_.get());
+  pstnCallOutHelper_.reset();
+}
+void JMRoomTelephonyAssembler::releaseSIPCallHelper() {
+  room_.roomEvents().remove(sipCallHelper_.get());
+  sipCallHelper_.reset();
+}
 
 JRSIPCallHelper* JMRoomTelephonyAssembler::sipCallHelper() const { return sipCallHelper_.get(); }
 

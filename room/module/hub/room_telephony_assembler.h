@@ -18,6 +18,8 @@ class JMDovaIMDataMgr;
 class JRSIPCallHelper;
 class JRSystemInfoHelper;
 
+struct JMRoomEvents;
+
 // What the telephony assembler needs of the room: meeting state, the room-wide steps a call takes
 // (the room phone's call established and ended, the audio-on-hold alert, the room's windows
 // becoming available or not) and the objects telephony's notices go to (the controller link, the
@@ -26,6 +28,9 @@ class JRSystemInfoHelper;
 // small one of its own. Objects answer null while absent.
 class JMRoomTelephonyContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isMeetingInProgress() const = 0;
   virtual bool isEnteringMeeting() const = 0;
   virtual bool isEnteringOrEnteredMeeting() const = 0;

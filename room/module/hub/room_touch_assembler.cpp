@@ -2,6 +2,7 @@
 
 #include "room/meetings/calendar_util_helper.h"
 #include "room/module/hub/assembled_object.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch/idle_view.h"
 #include "room/screens/touch/touch_window_controller.h"
@@ -15,9 +16,15 @@ void JMRoomTouchAssembler::releaseAll() {
   releaseTouchController();
 }
 
-void JMRoomTouchAssembler::createTouchController() { room::hub::makeOnce(touchController_, *this); }
+void JMRoomTouchAssembler::createTouchController() {
+  room::hub::makeOnce(touchController_, *this);
+  room_.roomEvents().add(JMRoomMember::touchController, touchController_.get());
+}
 
-void JMRoomTouchAssembler::releaseTouchController() { touchController_.reset(); }
+void JMRoomTouchAssembler::releaseTouchController() {
+  room_.roomEvents().remove(touchController_.get());
+  touchController_.reset();
+}
 
 void JMRoomTouchAssembler::createIdleView() { room::hub::makeOnce(idleView_, this); }
 

@@ -9,11 +9,16 @@ class JMRoomIdleHelper;
 class JMCalendarUtilHelper;
 class JMRoomMainVideoController;
 
+struct JMRoomEvents;
+
 // What the touch-panel assembler needs of the room: meeting state, the calendars the room's account
 // reaches, the calendar object, the main television window and the idle-view switch. The room
 // control hub is one; a test can give a small one of its own. Objects answer null while absent.
 class JMRoomTouchContext {
  public:
+  // The room's ordered observer lists: each object this assembler makes is registered in them
+  // when made and taken out before it is dropped.
+  virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isEnteringOrEnteredMeeting() const = 0;
   virtual bool dovaHasGoogleCalendar() const = 0;
   virtual bool dovaHasOutlookCalendar() const = 0;
@@ -34,11 +39,11 @@ class JMRoomTouchContext {
 // account reaches) and the screens (the main television's reconnect, the hub's idle-view switch).
 //
 //   touch_ = std::make_unique<JMRoomTouchAssembler>(room);
-//   touch_->createTouchController();   // at the hub's touch-window step
+//   touch_->createTouchController();   // at the hub's touch-window step; registered in roomEvents()
 //   touch_->createIdleView();          // at the hub's idle-page step
-//   ...                                // the hub passes room-wide events to the objects
+//   ...                                // room-wide events reach the touch window through the lists
 //   touch_->releaseIdleView();         // after the hub's clean-up of each object
-//   touch_->releaseTouchController();
+//   touch_->releaseTouchController();  // taken out of the lists, then dropped
 class JMRoomTouchAssembler final : public JMTouchWindowHost {
  public:
   explicit JMRoomTouchAssembler(JMRoomTouchContext& room);

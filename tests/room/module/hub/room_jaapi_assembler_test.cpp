@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "room/daemonlink/jaapi_helper.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/hub/room_jaapi_assembler.h"
 
 namespace {
@@ -15,7 +16,9 @@ namespace {
 class RecordingJAAPIContext final : public JMRoomJAAPIContext {
  public:
   std::vector<std::string> events;
+  JMRoomEvents lists;
 
+  JMRoomEvents& roomEvents() override { return lists; }
   JMRemoteControlHelper* remoteControlHelper() const override { return nullptr; }
   void onAutomationControllerConnected() override { events.push_back("connected"); }
   void onAutomationControllerDisconnected() override { events.push_back("disconnected"); }

@@ -11,6 +11,7 @@
 
 #include "room/core/engine_bound_fixture.h"
 #include "room/module/hub/room_controller_link_assembler.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/signin/new_setup_helper.h"
 
 namespace room::test {
@@ -19,6 +20,7 @@ namespace {
 // The room as the sign-in assembler sees it: signed in or not, and none of its objects built.
 class SignInRoom final : public JMRoomSignInContext {
  public:
+  JMRoomEvents& roomEvents() override { return events; }
   bool isRoomLoggedOn() const override { return loggedOn; }
   bool isMeetingInProgress() const override { return false; }
   void onDovaBoxLoginFinshed() override {}
@@ -30,12 +32,14 @@ class SignInRoom final : public JMRoomSignInContext {
   JRMeetingStatusHelper* meetingStatusHelper() const override { return nullptr; }
 
   bool loggedOn = false;
+  JMRoomEvents events;
 };
 
 // The room as the controller-link assembler sees it: signed out, no feature object built, and the
 // sign-in assembler the test names.
 class ControllerLinkRoom final : public JMRoomControllerLinkContext {
  public:
+  JMRoomEvents& roomEvents() override { return events; }
   bool isRoomLoggedOn() const override { return false; }
   bool isLoggedInWithVoduzo() const override { return false; }
   bool isJRDigitalSignageOnly() const override { return false; }
@@ -87,6 +91,7 @@ class ControllerLinkRoom final : public JMRoomControllerLinkContext {
   room::JRDaemonHelper* daemonHelper() const override { return nullptr; }
 
   JMRoomSignInAssembler* signIn = nullptr;
+  JMRoomEvents events;
 };
 
 class RoomSignInAssemblerTest : public EngineBoundTest {
@@ -122,6 +127,9 @@ TEST_F(RoomSignInAssemblerTest, APairingCodeIsQueriedOnlyWhileTheRoomIsSignedOut
     signIn.setupHelper()->onLocalAddressChangedFrom(std::nullopt, std::string("10.1.2.3"));
     signIn.getPairingCodeWithoutLogin();
     EXPECT_EQ(engine_.record().pairingQueries - before, c.queries);
+    // As the hub drops it: cleaned up, then released, which takes it out of the room's event lists.
+    signIn.setupHelper()->cleanup();
+    signIn.releaseSetupHelper();
     assembler_.reset();
   }
 }

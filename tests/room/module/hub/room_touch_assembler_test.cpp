@@ -4,11 +4,13 @@
 // assembler alone, on a small context of its own: no hub, no loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/notification_center.h"
 #include "room/module/hub/hub_test_support.h"
+#include "room/module/hub/room_event_lists.h"
 #include "room/module/hub/room_touch_assembler.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/screens/touch/touch_warning.h"
@@ -23,6 +25,7 @@ class RoomTouchHostTest : public room::test::HubFixture {};
 // it are recorded.
 class FakeTouchContext final : public JMRoomTouchContext {
  public:
+  JMRoomEvents& roomEvents() override { return events; }
   bool isEnteringOrEnteredMeeting() const override { return inMeeting; }
   bool dovaHasGoogleCalendar() const override { return google; }
   bool dovaHasOutlookCalendar() const override { return outlook; }
@@ -34,6 +37,7 @@ class FakeTouchContext final : public JMRoomTouchContext {
   bool google = false;
   bool outlook = false;
   std::vector<std::string> calls;
+  JMRoomEvents events;
 };
 
 TEST_F(RoomTouchHostTest, TheAssemblerBuildsTheTouchObjectsAloneAndAnswersThemFromItsContext) {
@@ -72,6 +76,51 @@ TEST_F(RoomTouchHostTest, TheAssemblerBuildsTheTouchObjectsAloneAndAnswersThemFr
   touch.releaseAll();
   EXPECT_EQ(touch.touchController(), nullptr);
   EXPECT_EQ(touch.idleView(), nullptr);
+}
+
+// The assembler that makes the touch window registers it in the room's event lists: from its making
+// to its release it is at its place in every list whose order names it, and in no other.
+TEST_F(RoomTouchHostTest, TheAssemblerRegistersTheTouchWindowInTheRoomsEventListsWhileItLives) {
+  FakeTouchContext room;
+  JMRoomTouchAssembler touch(room);
+  // The lists whose order names the member (registered == false) or that hold it now (true).
+  const auto lists = [&room](JMRoomMember member, bool registered) {
+    std::vector<std::string> out;
+    const auto visit = [&](const char* name, const auto& list) {
+      const std::vector<JMRoomMember> members = registered ? list.registered() : list.table();
+      if (std::find(members.begin(), members.end(), member) != members.end()) out.push_back(name);
+    };
+    JMRoomEvents& e = room.events;
+    visit("signIn", e.signIn);
+    visit("signOut", e.signOut);
+    visit("confReady", e.confReady);
+    visit("confLeave", e.confLeave);
+    visit("controllerConnected", e.controllerConnected);
+    visit("controllerDisconnected", e.controllerDisconnected);
+    visit("userOptions", e.userOptions);
+    visit("relayout", e.relayout);
+    visit("displayScreenChanged", e.displayScreenChanged);
+    visit("mainScreenButtons", e.mainScreenButtons);
+    visit("roomUIAvailability", e.roomUIAvailability);
+    return out;
+  };
+  const std::vector<std::string> naming = lists(JMRoomMember::touchController, false);
+  ASSERT_FALSE(naming.empty());
+
+  EXPECT_TRUE(lists(JMRoomMember::touchController, true).empty());
+  touch.createTouchController();
+  EXPECT_EQ(lists(JMRoomMember::touchController, true), naming);
+  touch.createIdleView();  // the idle page hears no room-wide event
+  EXPECT_EQ(lists(JMRoomMember::touchController, true), naming);
+
+  touch.releaseIdleView();
+  touch.releaseTouchController();
+  EXPECT_TRUE(lists(JMRoomMember::touchController, true).empty());
+  // The touch window can be made again after its release; it takes its places again.
+  touch.createTouchController();
+  EXPECT_EQ(lists(JMRoomMember::touchController, true), naming);
+  touch.releaseAll();
+  EXPECT_TRUE(lists(JMRoomMember::touchController, true).empty());
 }
 
 TEST_F(RoomTouchHostTest, TheRoomStartsMeetingsThroughTheTouchPanelsUtilityAndShowsFailuresOnIt) {
