@@ -1,4 +1,5 @@
 #include "room/module/hub/room_conf_data_assembler.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include "room/controller/feature_list_helper.h"
 #include "room/core/conf_data/pt_data_helper.h"
@@ -57,7 +58,7 @@ int32_t JMRoomConfDataAssembler::mainVideoScreenPosition() const { return screen
 namespace {
 
 JPRoomDataHelper* roomData(const JMRoomConfDataContext& context) {
-  return context.remoteControlHelper() ? context.remoteControlHelper()->roomDataHelpler() : nullptr;
+  return room::hub::roomDataOf(context.remoteControlHelper());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "room/module/hub/room_conference_events_host.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
@@ -37,9 +38,7 @@ JMRoomConferenceEventsHost& JMRoomConferenceEventsHost::shared() {
 namespace {
 
 JPRoomDeviceHelper* deviceHelper(JMRoomConferenceEventsContext* room) {
-  JMRemoteControlHelper* link = room ? room->remoteControlHelper() : nullptr;
-  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
-  return util ? util->deviceHelper() : nullptr;
+  return room::hub::deviceManagerOf(room ? room->remoteControlHelper() : nullptr);
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ void JMRoomConferenceEventsHost::enableScreenSaver() {
 
 void JMRoomConferenceEventsHost::roomDataNotifyOnConfLeave() {
   JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr;
-  if (JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr) data->notifyOnConfLeave();
+  if (JPRoomDataHelper* data = room::hub::roomDataOf(link)) data->notifyOnConfLeave();
 }
 
 // ---- Devices ----

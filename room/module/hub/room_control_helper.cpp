@@ -1,4 +1,5 @@
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include "engine/api/conf_api.h"
 #include "jovobox_control_records.pb.h"
@@ -307,7 +308,7 @@ void JMRoomControlHelper::registerEventSteps() {
   });
   events_.userOptions.addStep(M::auxVideoControllers, auxWindows(&JMRoomAuxVideoController::onUserOptionUpdated));
   events_.userOptions.addStep(M::roomDataToken, [this] {
-    JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
+    JPRoomDataHelper* data = room::hub::roomDataOf(remoteControlHelper());
     if (data) data->updateTokenIfChanged();
   });
   events_.userOptions.addStep(M::screensMirrorState, screensMirrorState);
@@ -568,19 +569,17 @@ bool JMRoomControlHelper::joinMeetingWithNumber(const std::string& meetingNumber
 }
 
 std::optional<std::string> JMRoomControlHelper::selectedCameraID() const {
-  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
-  JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
+  JPRoomDeviceHelper* device = room::hub::deviceManagerOf(remoteControlHelper());
   return device ? device->getSelectedCameraID() : std::nullopt;
 }
 
 void JMRoomControlHelper::cameraIntelligentDodu(bool& supported, bool& enabled) const {
-  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
-  JPRoomDeviceHelper* device = util ? util->deviceHelper() : nullptr;
+  JPRoomDeviceHelper* device = room::hub::deviceManagerOf(remoteControlHelper());
   if (device) device->getCameraIntelligentDovaSupported(&supported, &enabled);
 }
 
 std::optional<std::string> JMRoomControlHelper::controllerDevicePlatform() const {
-  JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = room::hub::roomDataOf(remoteControlHelper());
   return data ? data->controllerDevicePlatform() : std::nullopt;
 }
 
@@ -865,7 +864,7 @@ void JMRoomControlHelper::notifyOnControllerDeviceUpdated() {
 
 void JMRoomControlHelper::onJRCCommandReceived() {
   if (JRRoomIdleStatusHelper* idle = roomIdleStatusHelper()) idle->onCommandReceived();
-  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
+  JPRemoteControlUtilHelper* util = room::hub::utilityOf(remoteControlHelper());
   if (util) util->onCommandReceived();
 }
 
@@ -1191,12 +1190,12 @@ std::string JMRoomControlHelper::getDisplayingSharingCode() const {
 }
 
 bool JMRoomControlHelper::dovaHasGoogleCalendar() const {
-  auto* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
+  auto* data = room::hub::roomDataOf(remoteControlHelper());
   return data && data->voduzoCanAccessGoogleCalendar();
 }
 
 bool JMRoomControlHelper::dovaHasOutlookCalendar() const {
-  auto* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
+  auto* data = room::hub::roomDataOf(remoteControlHelper());
   return data && data->voduzoCanAccessOutlookCalendar();
 }
 
@@ -1280,7 +1279,7 @@ bool JMRoomControlHelper::isNormalVideoMeeting() const { return room::hub::meeti
 // The room data provider's record of the meeting started from the calendar; none while the record
 // is empty (no meeting was started from the calendar) or there is no controller link.
 std::optional<JPPTUtilHelperCalendarMeeting> JMRoomControlHelper::calendarMeetingToBeStarted() const {
-  const JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
+  const JPRoomDataHelper* data = room::hub::roomDataOf(remoteControlHelper());
   if (!data) return std::nullopt;
   const auto& record = data->getMeetingItemStartFromCalendar();
   if (!record.has_meetingnumber() && !record.has_meetingname()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "platform/appkit/screen.h"
 #include "platform/system/path_resolver.h"
 #include "room/controller/remote_control_helper.h"
+#include "room/module/hub/controller_link_parts.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/meeting_item_adapter.h"
@@ -36,7 +37,7 @@ void JMRoomControlHelper::transpondLoginDovaRooms(bool isGoogle) {
 }
 
 std::optional<std::string> JMRoomControlHelper::roomAbbreviatedName() const {
-  JPRoomDataHelper* data = remoteControlHelper() ? remoteControlHelper()->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = room::hub::roomDataOf(remoteControlHelper());
   return data ? data->getRoomAbbreviatedName() : std::nullopt;
 }
 
@@ -48,7 +49,7 @@ JRInventoryIdentity inventoryIdentity(JMRemoteControlHelper* link) {
   if (JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()) {
     identity.deviceID = facade->getJRDeviceId();
   }
-  if (JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr) {
+  if (JPRoomDataHelper* data = room::hub::roomDataOf(link)) {
     identity.appVersion = data->roomVersionNumber().value_or("");
     identity.appDisplayVersion = data->getRoomDisplayVersion().value_or("");
   }
@@ -79,8 +80,7 @@ std::string JMRoomControlHelper::deviceInventoryDescription() const {
 }
 
 bool JMRoomControlHelper::fillWebDeviceInfos(MX_webservice::JRInfos& infos) const {
-  JPRemoteControlUtilHelper* util = remoteControlHelper() ? remoteControlHelper()->utilHelper() : nullptr;
-  JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
+  JPRoomDeviceHelper* devices = room::hub::deviceManagerOf(remoteControlHelper());
   return devices && devices->updateWebDeviceInfos(&infos);
 }
 

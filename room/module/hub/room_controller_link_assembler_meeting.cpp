@@ -3,6 +3,7 @@
 // feature objects.
 
 #include "room/controller/remote_control_helper.h"
+#include "room/module/hub/controller_link_parts.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/core/adapters/messenger_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
@@ -56,8 +57,7 @@ void JMRoomControllerLinkAssembler::extensionMuteAudio(bool mute) {
 // The room device object of the controller link's utility.
 std::optional<std::string> JMRoomControllerLinkAssembler::defaultCameraID() const {
   JMRemoteControlHelper* link = remoteControlHelper();
-  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
-  JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
+  JPRoomDeviceHelper* devices = room::hub::deviceManagerOf(link);
   return devices ? devices->getDefaultCameraID() : std::nullopt;
 }
 
@@ -133,9 +133,9 @@ void JMRoomControllerLinkAssembler::reportHighCPUUsage() {
 // ---- The camera ----
 
 void JMRoomControllerLinkAssembler::enableCameraIntelligentDodu(bool enable) {
-  JMRemoteControlHelper* link = remoteControlHelper();
-  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
-  if (JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr) devices->enableCameraIntelligentDova(enable);
+  if (JPRoomDeviceHelper* devices = room::hub::deviceManagerOf(remoteControlHelper())) {
+    devices->enableCameraIntelligentDova(enable);
+  }
 }
 
 // Without the access checker nothing has refused the camera.
@@ -188,8 +188,7 @@ void JMRoomControllerLinkAssembler::setRingInPSTNCall(bool ring) {
 
 bool JMRoomControllerLinkAssembler::startPlayDTMF() {
   JMRemoteControlHelper* link = remoteControlHelper();
-  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
-  JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
+  JPRoomDeviceHelper* devices = room::hub::deviceManagerOf(link);
   return devices && devices->startPlayDTMF();
 }
 

@@ -1,4 +1,5 @@
 #include "room/module/hub/room_daemonlink_assembler.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -128,7 +129,7 @@ namespace {
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
 JPRoomDataHelper* roomData(const JMRoomDaemonLinkContext& context) {
-  return context.remoteControlHelper() ? context.remoteControlHelper()->roomDataHelpler() : nullptr;
+  return room::hub::roomDataOf(context.remoteControlHelper());
 }
 
 }  // namespace
@@ -250,9 +251,7 @@ void JMRoomDaemonLinkAssembler::onSysteAudioFailedReportNeedsSetAutoRestart(bool
 
 void JMRoomDaemonLinkAssembler::reportSelectedDeviceNames() {
   JMRHealthReportHelper* health = context_.healthReportHelper();
-  JPRemoteControlUtilHelper* util =
-      context_.remoteControlHelper() ? context_.remoteControlHelper()->utilHelper() : nullptr;
-  JPRoomDeviceHelper* devices = util ? util->deviceHelper() : nullptr;
+  JPRoomDeviceHelper* devices = room::hub::deviceManagerOf(context_.remoteControlHelper());
   if (!health || !devices) return;
   health->reportSelectedCameraName(devices->getSelectedCameraName().value_or(""));
   health->reportSelectedMicrophoneName(devices->getSelectedMicrophoneName().value_or(""));

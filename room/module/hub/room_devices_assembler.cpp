@@ -1,4 +1,5 @@
 #include "room/module/hub/room_devices_assembler.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include "engine/api/conf_api.h"
 #include "platform/foundation/check.h"
@@ -111,7 +112,7 @@ JMRemoteControlHelper* JMRoomDevicesAssembler::link() const { return room_.remot
 JPComposeCmdHelper* JMRoomDevicesAssembler::composer() const { return link() ? link()->cmdComposer() : nullptr; }
 
 room::JPRoomDeviceHelper* JMRoomDevicesAssembler::deviceHelper() {
-  return link() && link()->utilHelper() ? link()->utilHelper()->deviceHelper() : nullptr;
+  return room::hub::deviceManagerOf(link());
 }
 
 void JMRoomDevicesAssembler::notifyMediaDeviceUpdate() {
@@ -318,7 +319,7 @@ bool JMRoomDevicesAssembler::isAutoIntelligentDovaEnabled() {
 }
 
 std::string JMRoomDevicesAssembler::accountEmail() {
-  JPRoomDataHelper* data = link() ? link()->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = room::hub::roomDataOf(link());
   return data ? data->getAccountEmail().value_or("") : std::string();
 }
 

@@ -1,4 +1,5 @@
 #include "room/module/hub/room_jaapi_assembler.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include "jovobox_control.pb.h"
 #include "platform/foundation/workspace.h"
@@ -33,7 +34,7 @@ std::string JMRoomJAAPIAssembler::automationProcessExecutable() const {
 
 bool JMRoomJAAPIAssembler::getJaapiOption(JRJAAPIOption& option) {
   JMRemoteControlHelper* link = context_.remoteControlHelper();
-  JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = room::hub::roomDataOf(link);
   pb::JAAPIOptionUpdateNOT record;
   if (!data || !data->getJaapiOption(&record)) return false;
   option.token = Kit::CSensitiveString(record.jrtoken());
@@ -47,7 +48,7 @@ bool JMRoomJAAPIAssembler::getJaapiOption(JRJAAPIOption& option) {
 
 Kit::CSensitiveString JMRoomJAAPIAssembler::localToken() const {
   JMRemoteControlHelper* link = context_.remoteControlHelper();
-  JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = room::hub::roomDataOf(link);
   return data ? data->localToken() : Kit::CSensitiveString();
 }
 

@@ -1,4 +1,5 @@
 #include "room/module/hub/room_meetings_host.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/logging.h"
@@ -237,7 +238,7 @@ bool JMRoomMeetingsHost::supportsAutoStartEndMeeting() const {
 
 JPRoomDataHelper* JMRoomMeetingsHost::roomData() const {
   JMRemoteControlHelper* link = room_ ? room_->remoteControlHelper() : nullptr;
-  return link ? link->roomDataHelpler() : nullptr;
+  return room::hub::roomDataOf(link);
 }
 
 // ---- The host's meeting window ----

@@ -1,4 +1,5 @@
 #include "room/module/hub/room_operations_assembler.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -41,16 +42,15 @@ namespace {
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
 
 JPRemoteControlUtilHelper* controllerUtil(const JMRoomOperationsContext& room) {
-  return room.remoteControlHelper() ? room.remoteControlHelper()->utilHelper() : nullptr;
+  return room::hub::utilityOf(room.remoteControlHelper());
 }
 
 JPRoomDataHelper* roomData(const JMRoomOperationsContext& room) {
-  return room.remoteControlHelper() ? room.remoteControlHelper()->roomDataHelpler() : nullptr;
+  return room::hub::roomDataOf(room.remoteControlHelper());
 }
 
 JPRoomDeviceHelper* deviceHelper(const JMRoomOperationsContext& room) {
-  JPRemoteControlUtilHelper* util = controllerUtil(room);
-  return util ? util->deviceHelper() : nullptr;
+  return room::hub::deviceManagerOf(room.remoteControlHelper());
 }
 
 }  // namespace

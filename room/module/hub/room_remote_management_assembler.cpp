@@ -1,4 +1,5 @@
 #include "room/module/hub/room_remote_management_assembler.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -177,9 +178,7 @@ void JMRoomRemoteManagementAssembler::notifyUploadingJRLogs(const std::optional<
 }
 
 void JMRoomRemoteManagementAssembler::adjustMediaDevice(const room::operations::JRWebDeviceSetting& s) {
-  JMRemoteControlHelper* link = context_.remoteControlHelper();
-  JPRemoteControlUtilHelper* utility = link ? link->utilHelper() : nullptr;
-  if (room::JPRoomDeviceHelper* devices = utility ? utility->deviceHelper() : nullptr) {
+  if (room::JPRoomDeviceHelper* devices = room::hub::deviceManagerOf(context_.remoteControlHelper())) {
     devices->adjustMediaDevice(1, s.deviceID, s.deviceName, s.deviceAliasName, s.deviceType, s.operationType, s.volume,
                                s.aecDisabled, s.agcDisabled, s.hrrEnabled, s.multiMicCount, true,
                                s.noiseSuppressionDisabled, s.micPickUpRange, s.deviceDisplayName);
@@ -191,7 +190,7 @@ room::operations::JRProblemReportTexts JMRoomRemoteManagementAssembler::problemR
   // The room's version, the controller's, the room's e-mail and short name come from the controller
   // link's room data; the portal's subject is not used.
   JMRemoteControlHelper* link = context_.remoteControlHelper();
-  JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = room::hub::roomDataOf(link);
   using Text = JPProblemReportHelperWrapper::Text;
   const Text shortName = data ? data->getRoomAbbreviatedName() : std::nullopt;
   const Text controllerVersion =
@@ -207,7 +206,7 @@ room::operations::JRProblemReportTexts JMRoomRemoteManagementAssembler::problemR
 bool JMRoomRemoteManagementAssembler::uploadDovaLogs(const std::string& email, const std::string& title,
                                                 const std::string& body, const std::string& caseID, int32_t type) {
   JMRemoteControlHelper* link = context_.remoteControlHelper();
-  JPRemoteControlUtilHelper* utility = link ? link->utilHelper() : nullptr;
+  JPRemoteControlUtilHelper* utility = room::hub::utilityOf(link);
   // The portal's report flushes the logs first, as a controller's does, so the report holds what the
   // log assistant still held; the report's own result is logged once it has run.
   return utility && utility->uploadDovaLogsForController(email, title, body, caseID, type, [](bool result) {

@@ -1,4 +1,5 @@
 #include "room/module/hub/room_telephony_assembler.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
@@ -167,7 +168,7 @@ bool JMRoomTelephonyAssembler::isDigitalSignageOnly() const { return room_.isJRD
 
 bool JMRoomTelephonyAssembler::isValidIncomingCall(const JMIncomingCallItem* invitation) const {
   auto* link = room_.remoteControlHelper();
-  JPRoomDataHelper* data = link ? link->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = room::hub::roomDataOf(link);
   return data ? data->isValidIncomingCall(invitation) : invitation != nullptr;
 }
 
@@ -258,15 +259,13 @@ std::string JMRoomTelephonyAssembler::serialNumber() const {
 namespace {
 
 JPRoomDeviceHelper* deviceHelper(JMRoomTelephonyContext& room) {
-  JMRemoteControlHelper* link = room.remoteControlHelper();
-  JPRemoteControlUtilHelper* util = link ? link->utilHelper() : nullptr;
-  return util ? util->deviceHelper() : nullptr;
+  return room::hub::deviceManagerOf(room.remoteControlHelper());
 }
 
 }  // namespace
 
 // The room's selected speaker and microphone with the microphone's processing, for the phone line;
-// nothing until the device manager exists or while either device is unknown.
+// none while the device manager does not exist or either device is unknown.
 std::optional<JRSIPAudioDevices> JMRoomTelephonyAssembler::selectedAudioDevices() const {
   JPRoomDeviceHelper* devices = deviceHelper(room_);
   if (!devices) return std::nullopt;

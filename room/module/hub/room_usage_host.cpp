@@ -1,4 +1,5 @@
 #include "room/module/hub/room_usage_host.h"
+#include "room/module/hub/controller_link_parts.h"
 
 #include "jovobox_control_records.pb.h"
 
@@ -57,7 +58,7 @@ std::vector<std::string> JMRoomUsageHost::numbersToCallOut() const {
 }
 
 std::optional<int32_t> JMRoomUsageHost::calendarMeetingServiceProvider() const {
-  JPRoomDataHelper* data = context_.remoteControlHelper() ? context_.remoteControlHelper()->roomDataHelpler() : nullptr;
+  JPRoomDataHelper* data = room::hub::roomDataOf(context_.remoteControlHelper());
   if (!data) return std::nullopt;
   // An item never set, or one without a third-party record, reads as service provider 0.
   return data->getMeetingItemStartFromCalendar().thirdpartymeeting().serviceprovider();
