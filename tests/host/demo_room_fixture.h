@@ -4,11 +4,9 @@
 // the demo room as a person with a controller would.
 
 #include <gtest/gtest.h>
-#include <json/json.h>
 #include <signal.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,19 +95,6 @@ class DemoRoomFixture : public HostProcessFixture {
   static constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
   static constexpr const char* kKey = "demo-aes-key-please-change";
   static constexpr const char* kIV = "demo-aes-iv-please-change";
-
-  // The demo scenario with the edit made, written into the test's folder; answers its path.
-  std::string demoWith(const std::function<void(Json::Value&)>& edit) {
-    std::ifstream in(room::test::besideThisProgram(HOST_DEMO_SCENARIO_NAME));
-    Json::Value root;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(reader, in, &root, &errors)) << errors;
-    edit(root);
-    const std::string path = folder_ + "/scenario.json";
-    std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), root);
-    return path;
-  }
 
   // Once the room listens, a touch controller connects, verifies and initialises; it leaves the
   // demo calendar's automatic start to the room (a controller that shows its own only gets the

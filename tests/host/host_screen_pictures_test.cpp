@@ -37,7 +37,7 @@ class HostScreenPicturesTest : public room::test::DemoRoomFixture, public testin
   // itself 50 s after loading, so its alert shows as soon as a controller is paired; the weekly
   // meeting has the long-named participant, and someone shares two seconds after it is ready.
   std::string scenario() {
-    return demoWith([](Json::Value& root) {
+    return demoScenarioWith([](Json::Value& root) {
       root["room"]["shortName"] = kLongRoomName;
       root["calendar"][0]["summary"] = kTwoLineTitle;
       root["calendar"][0]["startsInSeconds"] = 50;
@@ -139,7 +139,7 @@ TEST_P(HostScreenPicturesTest, IdleAlertAndMeetingPassTheScreenCheck) {
 TEST_P(HostScreenPicturesTest, TheSignInCardAfterASignOutPassesTheScreenCheck) {
   // The engine signs the room out three seconds in: the television goes back to the partner's
   // sign-in card, its fields cleared.
-  const std::string signedOut = demoWith([](Json::Value& root) {
+  const std::string signedOut = demoScenarioWith([](Json::Value& root) {
     root["room"]["shortName"] = kLongRoomName;
     Json::Value event;
     event["at"] = 3;

@@ -25,7 +25,7 @@ using HostSignageTest = room::test::DemoRoomFixture;
 
 TEST_F(HostSignageTest, TheIdleRoomPlaysSignageOnEveryDisplayUntilAMeetingStarts) {
   // The demo calendar's first meeting would stop signage 5 s before it starts: it is left out here.
-  const std::string scenario = demoWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
+  const std::string scenario = demoScenarioWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
   // A bus of the test's own: the quit notices of other tests' rooms do not reach this room's player.
   room::test::PrivateSessionBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
@@ -79,7 +79,7 @@ TEST_F(HostSignageTest, PicturesAreDownloadedFromTheServiceAndShownOnEveryDispla
       server.files() + "/poster", appkit::Image::drawn({320, 180}, [](appkit::Canvas& c) {
                                     c.fillRect(appkit::Rect{{0, 0}, {320, 180}}, appkit::Color::rgb(0.1, 0.65, 0.25));
                                   }).pngData()));
-  const std::string scenario = demoWith([&](Json::Value& root) {
+  const std::string scenario = demoScenarioWith([&](Json::Value& root) {
     root["calendar"] = Json::Value(Json::arrayValue);
     root["account"]["domain"] = server.origin();
     root["account"]["serviceCAFile"] = server.caFile();
@@ -147,7 +147,7 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
   ASSERT_TRUE(
       platform::writeFileAtomically(server.files() + "/photo.jpg", room::test::jpegPicture(480, 270, {200, 160, 40})));
   ASSERT_TRUE(room::test::makeTestClip(server.files() + "/clip.ogv", true));
-  const std::string scenario = demoWith([&](Json::Value& root) {
+  const std::string scenario = demoScenarioWith([&](Json::Value& root) {
     root["calendar"] = Json::Value(Json::arrayValue);
     root["account"]["domain"] = server.origin();
     root["account"]["serviceCAFile"] = server.caFile();
