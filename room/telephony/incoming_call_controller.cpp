@@ -289,6 +289,21 @@ void JMIncomingCallViewController::declineInvitation(const std::shared_ptr<const
   onDeclinedCall(card);
 }
 
+void JMIncomingCallViewController::closeInvitationsToMeeting(int64_t meetingNumber) {
+  if (meetingNumber == 0) return;
+  std::vector<std::shared_ptr<JMIncomingCallItem>> joined;
+  for (const auto& call : displayingCalls_) {
+    auto invitation = std::dynamic_pointer_cast<JMIncomingCallItem>(call);
+    if (invitation && invitation->meetingNumber == meetingNumber) joined.push_back(invitation);
+  }
+  if (joined.empty()) return;
+  CARDS_LOG("closeInvitationsToMeeting:") << " meetingNumber = " << meetingNumber << ", cards = " << joined.size();
+  for (const auto& invitation : joined) {
+    host_.notifyTreatedCall(*invitation, true);
+    onDeclinedCall(invitation);
+  }
+}
+
 void JMIncomingCallViewController::onControllerReconnected() {
   for (size_t i = displayingCalls_.size(); i-- > 0;) {
     if (displayingCalls_[i]->getCurrentLifeTime() < 1) displayingCalls_.erase(displayingCalls_.begin() + i);

@@ -50,6 +50,10 @@ class JMIncomingCallViewController final : public JRCallActions {
   // accepting joins that meeting and closes the cards; declining declines it and closes its card.
   void acceptInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation);
   void declineInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation);
+  // The room is in that meeting now (joined some other way than from its card): the cards of
+  // invitations to it close without declining them, and the controllers learn they were taken.
+  // Nothing for meeting number 0 or when no such card is shown.
+  void closeInvitationsToMeeting(int64_t meetingNumber);
   void onControllerReconnected();
   void onConfAudioReady();
   bool canAutoAnswerCall(const JRCallItemProtocol& call) const;

@@ -39,6 +39,8 @@ void JMIncomingCallMainView::updateUserWithName(const std::string& name, const s
   isVideoCall_ = isVideoCall;
   callingInfo_ = localized(isVideoCall ? "JMBOX_INCOMING_MEETING_INVITATION_INFO" : "JMBOX_INCOMING_CALL_INFO");
   displayingCallingInfo_ = callingInfo_;
+  // The window dump names the caller on the card; the placeholder draws nothing.
+  setText(isFakeCall_ ? std::string() : name);
   setNeedsDisplay();
 }
 
@@ -47,6 +49,7 @@ void JMIncomingCallMainView::clearCallInfo() {
   userPhoneNumber_.clear();
   userAvatar_ = {};
   displayingCallingInfo_.clear();
+  setText({});
   setNeedsDisplay();
 }
 

@@ -45,6 +45,9 @@ class FakeShellHost final : public room::JRShellHost {
   void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override {
     cancellations.push_back(invitation);
   }
+  void closeInvitationsToMeeting(int64_t meetingNumber) override {
+    calls.push_back("closeInvitationsToMeeting " + std::to_string(meetingNumber));
+  }
   void stopRinging() override { calls.push_back("stopRinging"); }
 
   bool mainWindowAvailable = false;

@@ -148,6 +148,10 @@ void JPRoomShellHost::cancelInvitation(const std::shared_ptr<const JPInvitationI
   calls->cancelInvitationItem(*item);
 }
 
+void JPRoomShellHost::closeInvitationsToMeeting(int64_t meetingNumber) {
+  if (JMIncomingCallViewController* calls = incomingCalls()) calls->closeInvitationsToMeeting(meetingNumber);
+}
+
 void JPRoomShellHost::stopRinging() {
   if (JPPTMediaHelper* media = JPPTMediaHelper::sharedMediaHelper()) media->stopRinging();
 }

@@ -28,5 +28,6 @@ class JPRoomShellHost final : public room::JRShellHost {
   std::string serviceCAFile() const override;
   void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
   void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) override;
+  void closeInvitationsToMeeting(int64_t meetingNumber) override;
   void stopRinging() override;
 };

@@ -32,6 +32,7 @@ void JPCMDWindowManager::cancelCall(const JPCMDWindowModel& model) {
 
 void JPCMDWindowManager::declineControllerWithMeetingNumber(int64_t meetingNumber) {
   LOG_INFO_LINE << "[JPCMDWindowManager declineControllerWithMeetingNumber], meetingNumber = " << meetingNumber;
+  host_.closeInvitationsToMeeting(meetingNumber);
 }
 
 void JPCMDWindowManager::resetManager() { LOG_INFO_LINE << "[JPCMDWindowManager resetManager]"; }
@@ -74,6 +75,7 @@ void JMIncomingCallItemView::updateUserWithName(const std::string& name, appkit:
   isVideoCall_ = isVideoCall;
   callingInfo_ =
       room::screens::localized(isVideoCall ? "JMBOX_INCOMING_MEETING_INVITATION_INFO" : "JMBOX_INCOMING_CALL_INFO");
+  setText(name);
   setNeedsDisplay();
 }
 

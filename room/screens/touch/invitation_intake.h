@@ -35,6 +35,8 @@ class JRInvitationCallHost {
   // cancellation, which the screens match to the waiting call by the invitation's content.
   virtual void incomesAnInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) = 0;
   virtual void cancelInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation) = 0;
+  // The room is in that meeting: the waiting invitations to it are closed (not declined).
+  virtual void closeInvitationsToMeeting(int64_t meetingNumber) = 0;
   // Stops the room's ring tone, whatever started it.
   virtual void stopRinging() = 0;
 };
@@ -47,6 +49,7 @@ class JPCMDWindowManager {
   void incomeaVideoCall(const JPCMDWindowModel& model);
   // The screens find the waiting call the cancellation stands for by its content.
   void cancelCall(const JPCMDWindowModel& model);
+  // The meeting in progress: its invitation, still ringing, is taken by being in it.
   void declineControllerWithMeetingNumber(int64_t meetingNumber);
   void resetManager();
   // Stops the room's ring tone, whatever started it.

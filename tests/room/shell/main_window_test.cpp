@@ -192,7 +192,9 @@ TEST_F(MainWindowTest, InvitationsGoThroughItsManagerAndTheCallStatusReachesTheM
 
   main_->callStatusChanged(2);
   main_->callStatusChanged(0);
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"meetingList callStatus 2", "meetingList callStatus 0"}));
+  // In a meeting the invitation of the active meeting is closed (no engine here: meeting 0).
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"closeInvitationsToMeeting 0", "meetingList callStatus 2",
+                                                   "meetingList callStatus 0"}));
 
   host_.calls.clear();
   main_->cleanUp();

@@ -122,6 +122,35 @@ TEST_F(IncomingCallCardsTest, TheCardWindowFollowsTheCallsAndCloses) {
   EXPECT_TRUE(texts(drawCardWindow()).empty());
 }
 
+// The room got into a meeting it was invited to some other way (a controller joined it by number):
+// the card of that meeting's invitation closes without declining it, the controllers hear it was
+// taken, the ring stops; another meeting's card stays. A meeting with no card closes nothing.
+TEST_F(IncomingCallCardsTest, BeingInTheInvitedMeetingClosesOnlyThatMeetingsCard) {
+  auto weekly = invitation("dana@example.com", "Dana Whitfield");
+  auto other = invitation("lee@example.com", "Lee Park");
+  other->meetingNumber = 85550001111;
+  cards_->incomesACall(weekly);
+  cards_->incomesACall(other);
+  host_.told.clear();
+
+  cards_->closeInvitationsToMeeting(12345);
+  cards_->closeInvitationsToMeeting(0);
+  EXPECT_EQ(cards_->displayingCalls().size(), 2U);
+  EXPECT_TRUE(host_.told.empty());
+
+  cards_->closeInvitationsToMeeting(81234567890);
+  ASSERT_EQ(cards_->displayingCalls().size(), 1U);
+  EXPECT_EQ(cards_->displayingCalls()[0]->getCallID(), "lee@example.com");
+  EXPECT_EQ(host_.told, std::vector<std::string>{"invitation accepted dana@example.com"});
+  EXPECT_TRUE(host_.declined.empty()) << "the invitation the room is in is not declined";
+  EXPECT_NE(text(drawCardWindow(), "Lee Park"), nullptr);
+  EXPECT_EQ(text(drawCardWindow(), "Dana Whitfield"), nullptr);
+
+  cards_->closeInvitationsToMeeting(85550001111);
+  EXPECT_FALSE(host_.cardWindow.isVisible());
+  EXPECT_EQ(host_.ringing, 0);
+}
+
 // The full-screen card's lines on displays of every height: the name above the number above the
 // calling information, their bottom edges at (216 + 52 + 53) s, (216 + 52) s and 216 s with
 // s = height / 1080, the fonts scaled alike; a long name ends in an ellipsis within the display.

@@ -1,0 +1,89 @@
+// The real host on the demo room when a contact's invitation rings and the room then joins that same
+// meeting from a paired controller instead of answering the card: once the meeting is in progress
+// the card of the meeting the room is in closes, and nothing rings or covers the main television.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "jovobox_control.pb.h"
+#include "tests/host/demo_room_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+namespace pb = us::dova::virodizazare;
+using Envelope = room::test::ControllerTestClient::Envelope;
+
+using room::test::kWeeklySync;
+
+class HostInvitationTest : public room::test::DemoRoomFixture {
+ protected:
+  // The description of one window in a dump, from its line to the next window's.
+  static std::string windowIn(const std::string& dump, const std::string& title) {
+    const size_t at = dump.find("Window \"" + title + "\"");
+    if (at == std::string::npos) return {};
+    const size_t end = dump.find("\nWindow ", at);
+    return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+};
+
+TEST_F(HostInvitationTest, JoiningTheInvitedMeetingFromAControllerClosesItsCard) {
+  // Dana's invitation to the weekly meeting rings 12 s in, once a controller has paired.
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    for (auto& event : root["events"]) {
+      if (event["type"].asString() == "invitation") event["at"] = 12;
+    }
+  });
+  pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "120"}, nullptr,
+                    {{"ROOM_SCREENS", "1920x1080"}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  auto touch = pairTouchController();
+  ASSERT_NE(touch, nullptr);
+  room::test::HeardFromRoom heard;
+  const auto treated = [](const Envelope& e) {
+    return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+           e.ptnotification().eventtype() == pb::PTRequestProto::PT_TREATED_DOVA_CALL;
+  };
+  const auto incoming = [](const Envelope& e) {
+    return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+           e.ptnotification().eventtype() == pb::PTRequestProto::PT_JM_INCOMING_CALL;
+  };
+  ASSERT_TRUE(heard.waitFor(*touch, incoming, 40s)) << log();
+  const std::string ringing = dumpWindows(pid);
+  heard.from = heard.heard.size();
+
+  Envelope join;
+  join.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  join.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_JOIN_MEETING);
+  join.mutable_ptrequest()->mutable_joinmeeting()->set_meetingnumber(kWeeklySync);
+  ASSERT_TRUE(touch->send(join));
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 30s)) << log();
+  // The controller learns that the invitation was taken: the room is in its meeting.
+  const auto taken = heard.waitFor(*touch, treated, 20s);
+  std::string meeting;
+  waitUntil(
+      [&] {
+        meeting = dumpWindows(pid);
+        return windowIn(meeting, "Front information").find("visible") == std::string::npos;
+      },
+      20s);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid, 30s), 0);
+
+  // While it rang, Dana's card covered the main television.
+  EXPECT_TRUE(inOrder(windowIn(ringing, "Front information"),
+                      {"frame {0, 0, 1920, 1080} visible", "JMIncomingCallMainView", "\"Dana Whitfield\""}))
+      << ringing;
+  // In the meeting it is gone, the ring tone has stopped, and the controller knows.
+  EXPECT_EQ(windowIn(meeting, "Front information").find("visible"), std::string::npos) << meeting;
+  EXPECT_EQ(meeting.find("\"Dana Whitfield\""), std::string::npos) << meeting;
+  EXPECT_TRUE(inOrder(log(), {"[JMRoomControlHelper notifyOnConfReady]", "JPPTAudioRingHelper::stopRing()"})) << log();
+  ASSERT_TRUE(taken) << log();
+  EXPECT_TRUE(taken->ptnotification().treatedcall().accepted());
+  EXPECT_EQ(taken->ptnotification().treatedcall().callinfo().meetingnumber(), std::stoll(kWeeklySync));
+}
+
+}  // namespace
