@@ -11,12 +11,13 @@ void plugDisplay(const engine::sim::SimEngine::DisplayPlug& plug) {
     LOG_INFO_LINE << "[host plugDisplay] display " << plug.number << (detached ? " unplugged" : " is not attached");
     return;
   }
-  const auto frames = appkit::Screen::parseScreenList(plug.size);
-  if (!frames || frames->size() != 1) {
+  const auto modes = appkit::Screen::parseScreenList(plug.size);
+  if (!modes || modes->size() != 1) {
     LOG_WARNING_LINE << "[host plugDisplay] not one display size: " << plug.size;
     return;
   }
-  const int number = appkit::Screen::attachScreen(frames->front().width(), frames->front().height());
+  const appkit::DisplayMode& mode = modes->front();
+  const int number = appkit::Screen::attachScreen(mode.frame.width(), mode.frame.height(), mode.scale);
   LOG_INFO_LINE << "[host plugDisplay] display " << number << " plugged in, " << plug.size;
 }
 

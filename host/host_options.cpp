@@ -25,7 +25,8 @@ int portNumber(std::string_view text) {
 }  // namespace
 
 std::string hostUsage() {
-  return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
+  return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds "
+         "N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
          "                   [--controller-port PORT] [--no-assistant]\n"
          "The host stand-in: runs the simulated meeting engine and loads the room module, which starts the\n"
@@ -45,7 +46,9 @@ std::string hostUsage() {
          "  --controller-port PORT  listen for controllers on PORT instead of 9091 (0: the system chooses)\n"
          "  --no-assistant        do not start ZeduzadRoomsAssistant (no television control, no SIP calls)\n"
          "  --help                print this text and exit\n"
-         "Environment: ROOM_SCREENS=1920x1080,1280x800 sets the displays; ROOM_DEFAULTS_DIR the settings folder.\n";
+         "Environment: ROOM_SCREENS=1280x800,3840x2160 sets the displays, in pixels from left to right (the\n"
+         "main television is on the second of two or more; 3000 pixels wide or more, or @2x, is high-density:\n"
+         "drawn at scale 2); ROOM_DEFAULTS_DIR the settings folder.\n";
 }
 
 std::string settingsFolderBelowRoot(const std::string& root) {

@@ -90,7 +90,11 @@ constexpr auto kDumpSettleTime = std::chrono::seconds(3);
 std::string describeScreens() {
   std::string out;
   for (const auto& screen : appkit::Screen::screens()) {
-    out += "Screen " + std::to_string(screen.number()) + " " + appkit::toString(screen.frame()) + "\n";
+    out += "Screen " + std::to_string(screen.number()) + " " + appkit::toString(screen.frame());
+    // Frames are in points; a high-density display's pictures have scale times the pixels.
+    if (screen.backingScaleFactor() != 1)
+      out += " scale " + std::to_string(static_cast<int>(screen.backingScaleFactor()));
+    out += "\n";
   }
   return out + appkit::Window::describeAll();
 }

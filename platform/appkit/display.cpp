@@ -10,10 +10,13 @@ namespace appkit {
 
 Image renderScreen(const Screen& screen) {
   const Rect& s = screen.frame();
-  cairo_surface_t* surface = detail::newSurface(s.size);
+  cairo_surface_t* surface = detail::newSurface(screen.pixelSize());
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
+  // Everything below is laid out in points; only the picture has the display's pixels.
+  const double scale = screen.backingScaleFactor();
+  cairo_scale(cr, scale, scale);
   for (Window* window : Window::windowsInStackingOrder()) {
     const Rect& f = window->frame();
     if (!f.intersects(s)) continue;

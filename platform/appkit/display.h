@@ -9,7 +9,9 @@ namespace appkit {
 
 // What a display shows, as a picture of its frame: black where no window is, then every visible
 // window that overlaps the display, from back to front (Window::windowsInStackingOrder), each drawn
-// as a layer of its own at its alpha. A window that spans two displays shows its part on each.
+// as a layer of its own at its alpha. A window that spans two displays shows its part on each. The
+// picture has the display's pixels (its frame's size times its backing scale): a high-density
+// display draws the same points with more pixels each.
 Image renderScreen(const Screen& screen);
 
 // Writes "display-<number>.png" for every attached display (the numbers of the "Screen <number>"

@@ -1,8 +1,10 @@
 #include "platform/appkit/screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "platform/foundation/notification_center.h"
@@ -31,19 +33,22 @@ ScreenState& state() {
   return s;
 }
 
-void assign(const std::vector<Rect>& frames) {
+void assign(const std::vector<DisplayMode>& modes) {
   auto& s = state();
   s.screens.clear();
   s.nextNumber = 1;
   s.mirroring = false;
   ++s.generation;
-  for (const auto& f : frames) s.screens.emplace_back(s.nextNumber++, f);
+  for (const auto& m : modes) s.screens.emplace_back(s.nextNumber++, m.frame, m.scale);
   s.initialised = true;
 }
 
 void ensureInitialised() {
   if (!state().initialised) Screen::resetToDefault();
 }
+
+// High-density panels: as wide as this in pixels or wider, a display is drawn at scale 2.
+constexpr double kHighDensityWidth = 3000;
 
 bool parseSide(const std::string& text, double* out) {
   if (text.empty() || text.size() > 6) return false;
@@ -58,8 +63,8 @@ bool parseSide(const std::string& text, double* out) {
 
 // Builds the display values the list holds; only this file sets a display's mirror.
 struct ScreenAccess {
-  static Screen make(int number, Rect frame, int mirrorOf) {
-    Screen screen(number, frame);
+  static Screen make(int number, Rect frame, double scale, int mirrorOf) {
+    Screen screen(number, frame, scale);
     screen.mirrorOf_ = mirrorOf;
     return screen;
   }
@@ -71,9 +76,17 @@ namespace {
 std::vector<Screen> withMirroring(std::vector<Screen> list, bool mirroring) {
   for (size_t i = 0; i < list.size(); ++i) {
     const int mirrorOf = mirroring && i > 0 ? list.front().number() : 0;
-    list[i] = ScreenAccess::make(list[i].number(), list[i].frame(), mirrorOf);
+    list[i] = ScreenAccess::make(list[i].number(), list[i].frame(), list[i].backingScaleFactor(), mirrorOf);
   }
   return list;
+}
+
+// The attached display at exactly that frame; null when none is.
+const Screen* atFrame(const Rect& frame) {
+  for (const auto& old : state().screens) {
+    if (old.frame() == frame) return &old;
+  }
+  return nullptr;
 }
 
 const Screen* findNumber(const std::vector<Screen>& list, int number) {
@@ -97,7 +110,8 @@ std::vector<std::pair<int, uint32_t>> changesBetween(const std::vector<Screen>& 
       flags |= kDisplayAddFlag;
     } else {
       if (!(old->frame().origin == now.frame().origin)) flags |= kDisplayMovedFlag;
-      if (!(old->frame().size == now.frame().size)) flags |= kDisplaySetModeFlag;
+      if (!(old->frame().size == now.frame().size) || old->backingScaleFactor() != now.backingScaleFactor())
+        flags |= kDisplaySetModeFlag;
       if (old->mirrorOf() == 0 && now.mirrorOf() != 0) flags |= kDisplayMirrorFlag;
       if (old->mirrorOf() != 0 && now.mirrorOf() == 0) flags |= kDisplayUnMirrorFlag;
     }
@@ -156,30 +170,37 @@ std::optional<Screen> Screen::mainScreen() {
 }
 
 void Screen::setScreenFrames(const std::vector<Rect>& frames) {
+  std::vector<DisplayMode> modes;
+  for (const auto& f : frames) {
+    const Screen* old = atFrame(f);
+    modes.push_back({f, old ? old->backingScaleFactor() : 1});
+  }
+  setScreenModes(modes);
+}
+
+void Screen::setScreenModes(const std::vector<DisplayMode>& modes) {
   auto& s = state();
   // A display that stays at the same place keeps its number, as a display that stays attached does.
   std::vector<Screen> next;
-  for (const auto& f : frames) {
-    int number = 0;
-    for (const auto& old : s.screens) {
-      if (old.frame() == f) number = old.number();
-    }
+  for (const auto& m : modes) {
+    const Screen* old = atFrame(m.frame);
+    int number = old ? old->number() : 0;
     for (const auto& taken : next) {
       if (taken.number() == number) number = 0;
     }
-    next.emplace_back(number ? number : s.nextNumber++, f);
+    next.emplace_back(number ? number : s.nextNumber++, m.frame, m.scale);
   }
   replaceScreens(std::move(next));
 }
 
-int Screen::attachScreen(double width, double height) {
+int Screen::attachScreen(double width, double height, double scale) {
   ensureInitialised();
   auto& s = state();
   double right = 0;
   for (const auto& screen : s.screens) right = std::max(right, screen.frame().maxX());
   std::vector<Screen> next = s.screens;
   const int number = s.nextNumber++;
-  next.emplace_back(number, Rect::make(right, 0, width, height));
+  next.emplace_back(number, Rect::make(right, 0, width, height), scale);
   replaceScreens(std::move(next));
   return number;
 }
@@ -199,7 +220,7 @@ bool Screen::setScreenFrame(int number, Rect frame) {
   std::vector<Screen> next = state().screens;
   for (auto& screen : next) {
     if (screen.number() != number) continue;
-    screen = ScreenAccess::make(number, frame, screen.mirrorOf());
+    screen = ScreenAccess::make(number, frame, screen.backingScaleFactor(), screen.mirrorOf());
     replaceScreens(std::move(next));
     return true;
   }
@@ -235,40 +256,58 @@ void Screen::removeReconfigurationCallback(const void* owner) {
              list.end());
 }
 
-platform::Result<std::vector<Rect>> Screen::parseScreenList(const std::string& text) {
-  std::vector<Rect> frames;
-  if (text.empty() || text == "none") return frames;
+platform::Result<std::vector<DisplayMode>> Screen::parseScreenList(const std::string& text) {
+  using Parsed = platform::Result<std::vector<DisplayMode>>;
+  std::vector<DisplayMode> modes;
+  if (text.empty() || text == "none") return modes;
+  const auto refuse = [&] {
+    return Parsed::failure(
+        "a display list reads like 1280x800,3840x2160 or 2560x1440@2x (pixels, left to right; "
+        "at most 16 displays): " +
+        text);
+  };
   double x = 0;
   size_t at = 0;
   while (at <= text.size()) {
     size_t comma = text.find(',', at);
     std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    std::optional<std::string> density;
+    if (const size_t sign = item.find('@'); sign != std::string::npos) {
+      density = item.substr(sign + 1);
+      item.resize(sign);
+    }
     size_t cross = item.find('x');
     double width = 0;
     double height = 0;
     if (cross == std::string::npos || !parseSide(item.substr(0, cross), &width) ||
-        !parseSide(item.substr(cross + 1), &height) || frames.size() >= 16) {
-      return platform::Result<std::vector<Rect>>::failure(
-          "a display list reads like 1920x1080,1280x800 (at most 16 displays): " + text);
+        !parseSide(item.substr(cross + 1), &height) || modes.size() >= 16) {
+      return refuse();
     }
-    frames.push_back(Rect::make(x, 0, width, height));
-    x += width;
+    double scale = width >= kHighDensityWidth ? 2 : 1;
+    if (density) {
+      if (*density != "1x" && *density != "2x") return refuse();
+      scale = *density == "2x" ? 2 : 1;
+    }
+    // A display's points are whole: its pixels split evenly among them.
+    if (std::fmod(width, scale) != 0 || std::fmod(height, scale) != 0) return refuse();
+    modes.push_back({Rect::make(x, 0, width / scale, height / scale), scale});
+    x += width / scale;
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
-  return frames;
+  return modes;
 }
 
 void Screen::resetToDefault() {
-  std::vector<Rect> frames = {Rect::make(0, 0, 1920, 1080)};
+  std::vector<DisplayMode> modes = {{Rect::make(0, 0, 1920, 1080), 1}};
   if (const char* text = std::getenv("ROOM_SCREENS")) {
     if (auto parsed = parseScreenList(text)) {
-      frames = *parsed;
+      modes = *parsed;
     } else {
       std::fprintf(stderr, "appkit: ignoring ROOM_SCREENS: %s\n", parsed.reason().c_str());
     }
   }
-  assign(frames);
+  assign(modes);
 }
 
 }  // namespace appkit

@@ -35,16 +35,31 @@ enum DisplayChangeFlags : uint32_t {
 // Called on the main thread with the display's number and its change bits.
 using DisplayReconfigurationCallback = std::function<void(int displayNumber, uint32_t flags)>;
 
+// A display as it is set up: its frame in points and its backing scale, the device pixels per point
+// (2 on a high-density display, as the platform gives it; 1 otherwise).
+struct DisplayMode {
+  Rect frame;
+  double scale = 1;
+  bool operator==(const DisplayMode&) const = default;
+};
+
 // One attached display. Displays are values: a window keeps its own frame, and code that needs the
 // display of a window asks the current list again after a change, as it must on any system.
 class Screen {
  public:
   Screen() = default;
-  Screen(int number, Rect frame) : number_(number), frame_(frame) {}
+  Screen(int number, Rect frame, double scale = 1) : number_(number), frame_(frame), scale_(scale) {}
 
   // The display's number, stable while it stays attached (1, 2, ... in the order first attached).
   int number() const { return number_; }
+  // Where the display lies and how big it is, in points: windows, their frames and everything laid out
+  // on them use points, whatever the display's density.
   const Rect& frame() const { return frame_; }
+  // Device pixels per point: a 3840 x 2160 panel at scale 2 is a 1920 x 1080 point display whose
+  // pictures are drawn with twice the pixels each way, so texts and buttons keep their size on it.
+  double backingScaleFactor() const { return scale_; }
+  // The size of the display's picture in device pixels.
+  Size pixelSize() const { return {frame_.width() * scale_, frame_.height() * scale_}; }
   bool operator==(const Screen&) const = default;
 
   // The displays that show a desktop of their own, in system order; index 0 is the primary display.
@@ -58,11 +73,17 @@ class Screen {
   static std::optional<Screen> mainScreen();
 
   // Replaces the attached displays (display hot-plug, the host's configuration, tests) and posts
-  // kApplicationDidChangeScreenParametersNotification.
+  // kApplicationDidChangeScreenParametersNotification. A display that stays at the same place keeps
+  // its number and its scale; a new one has scale 1.
   static void setScreenFrames(const std::vector<Rect>& frames);
-  // Displays of the given sizes ("1920x1080,1280x800"), side by side from x = 0 in that order; "" or
-  // "none" gives no display. Refused, with the reason, for text that is not such a list.
-  static platform::Result<std::vector<Rect>> parseScreenList(const std::string& text);
+  // The same with each display's scale given.
+  static void setScreenModes(const std::vector<DisplayMode>& modes);
+  // Displays of the given pixel sizes, side by side from x = 0 in the order listed, which is their
+  // order from left to right ("1280x800,3840x2160"); "" or "none" gives no display. A display 3000
+  // pixels wide or more is high-density (scale 2, so "3840x2160" is 1920 x 1080 points); "@1x" or
+  // "@2x" after a size gives the scale ("2560x1440@2x", "3840x2160@1x"). Refused, with the reason,
+  // for text that is not such a list, and for a size that the scale does not divide.
+  static platform::Result<std::vector<DisplayMode>> parseScreenList(const std::string& text);
   // The displays the process starts with: $ROOM_SCREENS when it parses, otherwise one 1920 x 1080
   // display. Posts no notification.
   static void resetToDefault();
@@ -71,9 +92,9 @@ class Screen {
   static int resetGeneration();
 
   // Display hot-plug, one display at a time (the host's test seam and the tests'): attaches a display
-  // of that size to the right of the others and answers its number; detaches the display of that
-  // number (false when none is attached). The other displays keep their numbers and places.
-  static int attachScreen(double width, double height);
+  // of that size in points, at that scale, to the right of the others and answers its number; detaches the display of
+  // that number (false when none is attached). The other displays keep their numbers and places.
+  static int attachScreen(double width, double height, double scale = 1);
   static bool detachScreen(int number);
   // Moves or resizes the attached display of that number (a new arrangement or mode); false when
   // none is attached.
@@ -93,6 +114,7 @@ class Screen {
   friend struct ScreenAccess;
   int number_ = 0;
   Rect frame_;
+  double scale_ = 1;
   int mirrorOf_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -111,6 +112,69 @@ TEST_F(HostScreensTest, DumpScreensIntoAFolderDrawsEveryDisplayAndStillPrintsThe
   EXPECT_EQ(pngSize(folder_ + "/shots/display-2.png"), (PngSize{1920, 1080}));
   EXPECT_EQ(pngSize(folder_ + "/shots/display-3.png"), (PngSize{1280, 800}));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/shots/display-4.png"));
+}
+
+// A 4K display is a high-density one: the room lays the television out in the same 1920 x 1080
+// points as on a 1080p display and its picture draws them with twice the pixels, so the room's name
+// in the top left corner stands at twice the pixels, as wide and as high on the screen as at 1080p.
+// With the 4K display listed right of a 1280 x 800 one, the main television is on it: the second
+// display from the left, as README tells.
+TEST_F(HostScreensTest, AFourKDisplayShowsTheTelevisionAsA1080pDisplayDoesWithTwiceThePixels) {
+  // The ink of the room's name: its box in pixels in the top left corner (700 x 130 points).
+  struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  };
+  const auto nameInk = [](const std::string& path, int scale) {
+    Ink ink;
+    const appkit::Bitmap b = appkit::Image::fromFile(path).bitmap();
+    for (int y = 0; y < std::min(b.height, 130 * scale); ++y) {
+      for (int x = 0; x < std::min(b.width, 700 * scale); ++x) {
+        const uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
+        if (p[0] + p[1] + p[2] < 3 * 150) continue;
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y)};
+      }
+    }
+    return ink;
+  };
+  struct Case {
+    int scale;
+    const char* screens;
+    std::vector<std::string> dump;
+    std::string picture;
+  } cases[] = {
+      {1,
+       "1920x1080",
+       {"Screen 1 {0, 0, 1920, 1080}\n", "Window \"Main television\" level 103 frame {0, 0, 1920, 1080} visible"},
+       "display-1.png"},
+      {2,
+       "1280x800,3840x2160",
+       {"Screen 1 {0, 0, 1280, 800}\n", "Screen 2 {1280, 0, 1920, 1080} scale 2\n",
+        "Window \"Main television\" level 103 frame {1280, 0, 1920, 1080} visible"},
+       "display-2.png"},
+  };
+  Ink inks[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screens);
+    const std::string shots = folder_ + "/shots-" + std::to_string(c.scale);
+    int out = -1;
+    pid_t pid = HostProcessFixture::start({"--dump-screens", shots}, &out, {{"ROOM_SCREENS", c.screens}});
+    ASSERT_GT(pid, 0);
+    const std::string text = readAll(out);
+    ASSERT_EQ(wait(pid), 0);
+    std::vector<std::string> dump = c.dump;
+    dump.push_back("roomName {56, 984, 584, 40} \"Aurora\"");
+    EXPECT_TRUE(inOrder(text, dump)) << text;
+    const uint32_t scale = static_cast<uint32_t>(c.scale);
+    EXPECT_EQ(pngSize(shots + "/" + c.picture), (PngSize{1920 * scale, 1080 * scale}));
+    inks[c.scale - 1] = nameInk(shots + "/" + c.picture, c.scale);
+  }
+  const Ink& one = inks[0];
+  const Ink& two = inks[1];
+  ASSERT_GT(one.right - one.left, 40) << "the room's name at 1080p";
+  EXPECT_NEAR(two.left, 2 * one.left, 3);
+  EXPECT_NEAR(two.top, 2 * one.top, 3);
+  EXPECT_NEAR(two.right - two.left, 2 * (one.right - one.left), 4);
+  EXPECT_NEAR(two.bottom - two.top, 2 * (one.bottom - one.top), 4);
 }
 
 TEST_F(HostScreensTest, DumpScreensIntoAFolderThatCannotBeMadeFails) {

@@ -16,14 +16,21 @@ using appkit::Rect;
 using appkit::Screen;
 using appkit::Window;
 
+// Sizes are pixels, listed left to right; a display 3000 pixels wide or more is high-density (scale
+// 2, half the points each way) unless "@1x" says otherwise, and "@2x" makes any display high-density.
 TEST(ScreenListTest, ParsesDisplaysSideBySideAndRefusesOtherText) {
+  using appkit::DisplayMode;
   struct Case {
     std::string text;
     bool ok;
-    std::vector<Rect> frames;
+    std::vector<DisplayMode> modes;
   } cases[] = {
-      {"1920x1080", true, {Rect::make(0, 0, 1920, 1080)}},
-      {"1920x1080,1280x800", true, {Rect::make(0, 0, 1920, 1080), Rect::make(1920, 0, 1280, 800)}},
+      {"1920x1080", true, {{Rect::make(0, 0, 1920, 1080), 1}}},
+      {"1920x1080,1280x800", true, {{Rect::make(0, 0, 1920, 1080), 1}, {Rect::make(1920, 0, 1280, 800), 1}}},
+      {"3840x2160,1280x800", true, {{Rect::make(0, 0, 1920, 1080), 2}, {Rect::make(1920, 0, 1280, 800), 1}}},
+      {"2999x1000,3000x2000", true, {{Rect::make(0, 0, 2999, 1000), 1}, {Rect::make(2999, 0, 1500, 1000), 2}}},
+      {"2560x1440@2x,3840x2160@1x", true, {{Rect::make(0, 0, 1280, 720), 2}, {Rect::make(1280, 0, 3840, 2160), 1}}},
+      {"1920x1080@1x", true, {{Rect::make(0, 0, 1920, 1080), 1}}},
       {"", true, {}},
       {"none", true, {}},
       {"1920", false, {}},
@@ -32,6 +39,11 @@ TEST(ScreenListTest, ParsesDisplaysSideBySideAndRefusesOtherText) {
       {"0x10", false, {}},
       {"1920x1080,", false, {}},
       {"9999999x10", false, {}},
+      {"1920x1080@3x", false, {}},
+      {"1920x1080@", false, {}},
+      {"1920x1080@2", false, {}},
+      {"1921x1080@2x", false, {}},
+      {"3840x2161", false, {}},
       {"1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1,1x1", false, {}},
   };
   for (const auto& c : cases) {
@@ -39,10 +51,13 @@ TEST(ScreenListTest, ParsesDisplaysSideBySideAndRefusesOtherText) {
     auto parsed = Screen::parseScreenList(c.text);
     EXPECT_EQ(parsed.ok(), c.ok);
     if (parsed) {
-      EXPECT_EQ(*parsed, c.frames);
+      EXPECT_EQ(*parsed, c.modes);
       EXPECT_EQ(parsed.reason(), "");
     } else {
-      EXPECT_EQ(parsed.reason(), "a display list reads like 1920x1080,1280x800 (at most 16 displays): " + c.text);
+      EXPECT_EQ(parsed.reason(),
+                "a display list reads like 1280x800,3840x2160 or 2560x1440@2x (pixels, left to right; at most 16 "
+                "displays): " +
+                    c.text);
     }
   }
 }

@@ -2,8 +2,10 @@
 // texts, images by name and the placeholder of a missing one, and the PNG files of the displays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/controls.h"
@@ -114,6 +116,71 @@ TEST_F(DisplayTest, WindowsStackByLevelThenByOrderOnTheDisplaysTheyCover) {
           .bitmap();
   EXPECT_TRUE(near(pixelAt(read, 100, 50), 0, 0, 255));
   EXPECT_TRUE(near(pixelAt(read, 10, 5), 255, 0, 0));
+}
+
+// A high-density display (scale 2) beside an ordinary one, both 100 x 50 points: windows are placed
+// in points on both, and the high-density display's picture draws the same points with twice the
+// pixels each way, texts included, so a text covers the same share of either display.
+TEST_F(DisplayTest, AHighDensityDisplayDrawsItsPointsWithTwiceThePixels) {
+  appkit::Screen::setScreenModes({{Rect::make(0, 0, 100, 50), 2}, {Rect::make(100, 0, 100, 50), 1}});
+  class Caption : public appkit::View {
+   public:
+    using View::View;
+    void draw(appkit::Canvas& canvas) override {
+      canvas.fillRect(bounds(), Color::black());
+      canvas.fillRect(Rect::make(10, 10, 20, 10), Color::rgb(0, 0, 1));
+      appkit::TextStyle style;
+      style.font = appkit::Font::system(16);
+      style.color = Color::whiteColor();
+      canvas.drawText(appkit::AttributedText("Aurora", style), Rect::make(40, 10, 60, 30));
+    }
+  };
+  Caption dense("caption", Rect::make(0, 0, 100, 50)), plain("caption", Rect::make(0, 0, 100, 50));
+  Window left("Left", Rect::make(0, 0, 100, 50), 103);
+  left.contentView().addSubview(&dense);
+  left.orderFront();
+  Window right("Right", Rect::make(100, 0, 100, 50), 103);
+  right.contentView().addSubview(&plain);
+  right.orderFront();
+
+  const auto screens = appkit::Screen::screens();
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(screens[0].backingScaleFactor(), 2);
+  EXPECT_EQ(screens[0].pixelSize(), (appkit::Size{200, 100}));
+  const appkit::Bitmap two = appkit::renderScreen(screens[0]).bitmap();
+  const appkit::Bitmap one = appkit::renderScreen(screens[1]).bitmap();
+  ASSERT_EQ(two.width, 200);
+  ASSERT_EQ(two.height, 100);
+  ASSERT_EQ(one.width, 100);
+  // The blue box, points 10 to 30 across and 10 to 20 up: pixels 20 to 60 and rows 60 to 80.
+  EXPECT_TRUE(near(pixelAt(two, 21, 61), 0, 0, 255));
+  EXPECT_TRUE(near(pixelAt(two, 58, 78), 0, 0, 255));
+  EXPECT_TRUE(near(pixelAt(two, 62, 70), 0, 0, 0));
+  EXPECT_TRUE(near(pixelAt(one, 11, 31), 0, 0, 255));
+  // The text's ink, as wide and as high in points on both displays.
+  const auto ink = [](const appkit::Bitmap& b) {
+    int left = b.width, right = -1, top = b.height, bottom = -1;
+    for (int y = 0; y < b.height; ++y) {
+      for (int x = b.width * 2 / 5; x < b.width; ++x) {
+        if (pixelAt(b, x, y).r < 128) continue;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    return std::pair<int, int>{right - left + 1, bottom - top + 1};
+  };
+  const auto [wideTwo, highTwo] = ink(two);
+  const auto [wideOne, highOne] = ink(one);
+  ASSERT_GT(wideOne, 20);
+  EXPECT_NEAR(wideTwo, 2 * wideOne, 3);
+  EXPECT_NEAR(highTwo, 2 * highOne, 3);
+
+  // The files have the displays' pixels.
+  ASSERT_TRUE(appkit::writeScreenImages(folder().path("screens")));
+  const std::string path = folder().path("screens/display-" + std::to_string(screens[0].number()) + ".png");
+  EXPECT_EQ(appkit::Image::fromFile(path).size(), (appkit::Size{200, 100}));
+  // A display that stays where it is keeps its scale when the frames are set again.
+  appkit::Screen::setScreenFrames({Rect::make(0, 0, 100, 50)});
+  EXPECT_EQ(appkit::Screen::screens().at(0).backingScaleFactor(), 2);
 }
 
 TEST_F(DisplayTest, AClearedAreaOfASeeThroughWindowShowsTheWindowBelow) {
