@@ -14,6 +14,10 @@ namespace {
 // Drawings meet only when they share more than this much each way: lines that touch, and the
 // rounding of a layout to whole device units, are not a fault.
 constexpr double kTolerance = 1.0;
+// Across windows: a fill at least this opaque hides what lies behind it (a dark veil at 0.9 leaves
+// a trace no one reads); anything drawn at least this opaque is seen.
+constexpr double kHidingAlpha = 0.85;
+constexpr double kVisibleAlpha = 0.05;
 
 struct TextLayout {
   Rect extent;
@@ -128,6 +132,79 @@ std::vector<std::string> checkWindow(Window& window) {
   Canvas canvas(window.frame().size);
   window.drawInto(canvas);
   return checkDrawing(canvas);
+}
+
+std::vector<std::string> checkScreen(const Screen& screen) {
+  // Everything in display coordinates (points, y up), from the back window to the front one.
+  struct Shown {
+    const Window* window;
+    std::string text;
+    Rect extent;
+  };
+  struct Layer {
+    const Window* window;
+    std::vector<Shown> texts;
+    std::vector<Rect> hiding;  // areas painted so darkly or opaquely that what lies behind is gone
+    std::vector<Rect> panels;  // areas painted visibly: fills, gradients and pictures
+  };
+  std::vector<Layer> layers;
+  const Rect display = screen.frame();
+  for (Window* window : Window::windowsInStackingOrder()) {
+    const Rect& f = window->frame();
+    if (!window->isVisible() || !f.intersects(display) || window->alphaValue() <= 0) continue;
+    Canvas canvas(f.size);
+    window->drawInto(canvas);
+    Layer layer{window, {}, {}, {}};
+    const auto onDisplay = [&](const Rect& r) {
+      return Rect::make(r.x() + f.x(), r.y() + f.y(), r.width(), r.height());
+    };
+    for (const auto& c : canvas.commands()) {
+      if (c.compositing == Compositing::Clear) continue;
+      Rect area = c.kind == DrawKind::Image ? c.rect : c.path.bounds();
+      for (const auto& clip : c.clip) area = area.intersection(clip.bounds());
+      const double alpha = c.alpha * window->alphaValue();
+      if (c.kind == DrawKind::Fill && c.color.alpha * alpha >= kHidingAlpha) layer.hiding.push_back(onDisplay(area));
+      if ((c.kind == DrawKind::Fill && c.color.alpha * alpha >= kVisibleAlpha) ||
+          (c.kind == DrawKind::Gradient && alpha >= kVisibleAlpha) ||
+          (c.kind == DrawKind::Image && c.image.isValid() && alpha >= kVisibleAlpha)) {
+        layer.panels.push_back(onDisplay(area));
+      }
+      if (c.kind != DrawKind::Text || blank(c.text.plainText()) || c.alpha <= 0) continue;
+      Rect extent = layOut(c).extent;
+      for (const auto& clip : c.clip) extent = extent.intersection(clip.bounds());
+      if (extent.width() <= 0 || extent.height() <= 0) continue;
+      layer.texts.push_back({window, quoted(c), onDisplay(extent)});
+    }
+    if (window->isOpaque()) layer.hiding.push_back(f);
+    layers.push_back(std::move(layer));
+  }
+  const auto named = [](const Window* w) { return "Window \"" + w->title() + "\" "; };
+  std::vector<std::string> problems;
+  for (size_t below = 0; below < layers.size(); ++below) {
+    for (const Shown& low : layers[below].texts) {
+      for (size_t above = below + 1; above < layers.size(); ++above) {
+        const Layer& layer = layers[above];
+        // A window that hides the text whole, and every window above that one, leaves it unseen.
+        if (std::any_of(layer.hiding.begin(), layer.hiding.end(),
+                        [&](const Rect& area) { return inside(low.extent, area); })) {
+          break;
+        }
+        for (const Shown& high : layer.texts) {
+          if (!meet(low.extent, high.extent)) continue;
+          problems.push_back("overlap across windows: " + named(low.window) + low.text + " " + toString(low.extent) +
+                             " and " + named(high.window) + high.text + " " + toString(high.extent));
+        }
+        // A panel that takes part of the text away, leaving the rest showing.
+        for (const Rect& panel : layer.panels) {
+          if (!meet(low.extent, panel) || inside(low.extent, panel)) continue;
+          problems.push_back("cut across: " + named(low.window) + low.text + " " + toString(low.extent) + " by " +
+                             named(layer.window) + "at " + toString(panel));
+          break;
+        }
+      }
+    }
+  }
+  return problems;
 }
 
 }  // namespace appkit

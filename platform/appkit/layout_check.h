@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/screen.h"
 
 namespace appkit {
 
@@ -34,5 +35,14 @@ Rect drawnTextExtent(const DrawCommand& text);
 std::vector<std::string> checkDrawing(const Canvas& canvas);
 // The window drawn into a canvas of its size, then checked.
 std::vector<std::string> checkWindow(Window& window);
+// What the windows on a display do to each other, as a person sees the display, for each text of a
+// window and each window in front of it:
+//  - "overlap across windows": a text of the front window meets it (the digits of a clock showing
+//    through a translucent box under the box's own text);
+//  - "cut across": something the front window paints (a fill, a gradient, a picture) covers part
+//    of it and leaves the rest showing (a banner laid over the end of another banner's text).
+// A window that paints over the whole text with a fill at least 0.85 opaque hides it: that window
+// and those in front of it are not asked about it. Windows that are not visible are left out.
+std::vector<std::string> checkScreen(const Screen& screen);
 
 }  // namespace appkit

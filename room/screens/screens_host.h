@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/geometry.h"
 #include "platform/foundation/clock.h"
 
 class JMRoomMainVideoController;
@@ -92,6 +93,9 @@ class JMRoomScreensHost {
   virtual bool hasContentToShowInMainVideo() const = 0;
   virtual bool isAirPlayClientConnected() const = 0;
   virtual bool isShowingImportantRoomUI() const = 0;
+  // Where the meeting's top banner stands while it shows (display coordinates, points); nothing
+  // while it does not. The banners of the main television keep below it.
+  virtual std::optional<appkit::Rect> shownTopBannerFrame() const = 0;
   virtual bool isScheduleForLaptopShare() const = 0;
   virtual bool isPSTNCalloutMeeting() const = 0;
   virtual int32_t remoteShareInstructionType() const = 0;

@@ -163,6 +163,7 @@ class JMRoomScreensAssembler final : public JMRoomScreensHost {
   bool willThisMeetingBeAutoStarted(const std::string& title) const override;
 
   bool isShowingUnavailableWarnings() const override;
+  std::optional<appkit::Rect> shownTopBannerFrame() const override;
   void clearAllWarningsNow(bool now) override;
   void reshowUnhandledWarnings() override;
   void refreshWarningsUiOnPageOptionUpdated() override;

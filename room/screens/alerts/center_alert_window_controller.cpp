@@ -217,7 +217,7 @@ void JRConfAudioOnHoldMainView::draw(appkit::Canvas& canvas) {
 
 JRCenterAlertWindowController::JRCenterAlertWindowController(JMRoomScreensHost& host,
                                                              std::optional<appkit::Screen> screen)
-    : displayScreen_(std::move(screen)) {
+    : host_(host), displayScreen_(std::move(screen)) {
   const appkit::Rect banner = appkit::Rect::make(0, 0, kBannerWidth, kBannerHeight);
   alertView_ = std::make_unique<JMPMeetingRemainTimeView>(host, banner);
   checkInAlertView_ = std::make_unique<JRRoomWillOccupiedView>(banner);
@@ -250,7 +250,12 @@ appkit::Point JRCenterAlertWindowController::calculateAlertBottomLeft() {
   if (!displayScreen_) return {0, 0};
   const auto& s = displayScreen_->frame();
   const auto& w = window()->frame();
-  return {s.x() + (s.width() - w.width()) * 0.5, s.y() + s.height() - w.height()};
+  const appkit::Point flush{s.x() + (s.width() - w.width()) * 0.5, s.y() + s.height() - w.height()};
+  // During a meeting the top banner holds the top edge: the banners stand just below it instead of
+  // across it, wherever the two would meet.
+  const std::optional<appkit::Rect> strip = host_.shownTopBannerFrame();
+  if (strip && strip->intersects(appkit::Rect{flush, w.size})) return {flush.x, strip->y() - w.height()};
+  return flush;
 }
 
 bool JRCenterAlertWindowController::isShowing(const appkit::View* banner) const {

@@ -143,6 +143,7 @@ class JRCenterAlertWindowController : public appkit::WindowController {
   bool placeFor(const appkit::View* banner, std::optional<appkit::Screen> screen);
   void hide(appkit::View* banner);
 
+  JMRoomScreensHost& host_;
   std::optional<appkit::Screen> displayScreen_;
   std::unique_ptr<JRParallelStripeView> stripe_;
   std::unique_ptr<JMPMeetingRemainTimeView> alertView_;

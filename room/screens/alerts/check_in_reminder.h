@@ -9,8 +9,10 @@
 class JMRoomScreensHost;
 class JRParallelStripeView;
 
-// The check-in reminder: a box with the reminder text, laid out to hug its text with 40 points on
-// each side (two lines when the text is 1200 points or wider).
+// The check-in reminder: a dark bar across the top of the main television with the reminder text
+// centred on it, 40 points clear of either end (two lines when the text is wider than 1200 points
+// or than the bar allows). The bar is opaque: it hides the room's name, clock and sharing key
+// under it: they show again when the reminder goes.
 class JRCheckInReminderViewController {
  public:
   static constexpr double kViewWidth = 1400;
@@ -27,6 +29,8 @@ class JRCheckInReminderViewController {
   void showCheckInAlertView() { view_.setHidden(false); }
   void hideCheckInAlertView() { view_.setHidden(true); }
   void adjustUI();
+  // The bar as wide as the display it stands on, laid out again.
+  void layoutForWidth(double width);
 
  private:
   appkit::View view_;
@@ -35,7 +39,7 @@ class JRCheckInReminderViewController {
   std::string checkInReminderString_;
 };
 
-// A small notification centre at the top centre of the main television that shows the check-in
+// A small notification centre across the top of the main television that shows the check-in
 // reminder while the room is idle. The main television window owns it. Main thread only.
 class JRPTNotificationCenterWindowController : public appkit::WindowController {
  public:

@@ -44,17 +44,22 @@ JRRoomUnavailableWarningView::JRRoomUnavailableWarningView(JMRoomScreensHost& ho
 
 void JRRoomUnavailableWarningView::awakeFromNib() {
   warningImage_ = appkit::Image::named("jrNotAvailable");
-  headlineAttributes_ =
-      warningStyle(appkit::Font::system(70, 0.3), appkit::Color::whiteColor(), appkit::LineBreak::TruncateMiddle, 0);
-  contactTitleAttributes_ = warningStyle(appkit::Font::system(32), kTextGrey, appkit::LineBreak::TruncateMiddle, 48);
-  emailAttributes_ = warningStyle(appkit::Font::system(32), kTextGrey, appkit::LineBreak::CharWrap, 48);
-  phoneAttributes_ = warningStyle(appkit::Font::system(32, 0.3), kTextGrey, appkit::LineBreak::CharWrap, 48);
-  issueAttributes_ = warningStyle(appkit::Font::system(24), kTextGrey, appkit::LineBreak::WordWrap, 32);
+  makeAttributes(1);
   accessibilityString_.clear();
   startX_ = 0;
   startY_ = 0;
   maxTextWidth_ = 0;
   isMainWindowWarning_ = true;
+}
+
+void JRRoomUnavailableWarningView::makeAttributes(double scale) {
+  scale_ = scale;
+  const auto font = [scale](double size, double weight = 0) { return appkit::Font::system(size * scale, weight); };
+  headlineAttributes_ = warningStyle(font(70, 0.3), appkit::Color::whiteColor(), appkit::LineBreak::TruncateMiddle, 0);
+  contactTitleAttributes_ = warningStyle(font(32), kTextGrey, appkit::LineBreak::TruncateMiddle, 48 * scale);
+  emailAttributes_ = warningStyle(font(32), kTextGrey, appkit::LineBreak::CharWrap, 48 * scale);
+  phoneAttributes_ = warningStyle(font(32, 0.3), kTextGrey, appkit::LineBreak::CharWrap, 48 * scale);
+  issueAttributes_ = warningStyle(font(24), kTextGrey, appkit::LineBreak::WordWrap, 32 * scale);
 }
 
 void JRRoomUnavailableWarningView::cleanLoginButtonStateInAlert() {
@@ -92,22 +97,25 @@ std::string JRRoomUnavailableWarningView::formatedIssue(const JMRoomWarningWindo
 
 void JRRoomUnavailableWarningView::calculateStartPoint() {
   const auto b = bounds();
-  const appkit::Size image = warningImage_.size();
+  const double scale = std::min({1.0, b.width() / 1920, b.height() / 1080});
+  if (scale != scale_) makeAttributes(scale);
+  const appkit::Size image{warningImage_.size().width * scale_, warningImage_.size().height * scale_};
   const appkit::Size headline = appkit::measureText(localized("ROOM_DEVICE_ISSUE_NOT_AVAILABLE"), headlineAttributes_);
   const appkit::Size contact = appkit::measureText(localized("ROOM_DEVICE_ISSUE_CONTACT_IT"), contactTitleAttributes_);
   maxTextWidth_ = static_cast<int32_t>(std::max(headline.width, contact.width));
-  const double blockWidth = image.width + 70 + maxTextWidth_;
-  double blockHeight = image.height + contact.height + 10;
+  const double blockWidth = image.width + 70 * scale_ + maxTextWidth_;
+  double blockHeight = image.height + contact.height + 10 * scale_;
   if (dataMgr_ && !dataMgr_->contactEmailAddress().empty()) {
-    blockHeight += appkit::measureText(localized("ROOM_DEVICE_ISSUE_EMAIL"), contactTitleAttributes_).height + 10;
+    blockHeight +=
+        appkit::measureText(localized("ROOM_DEVICE_ISSUE_EMAIL"), contactTitleAttributes_).height + 10 * scale_;
   }
   if (dataMgr_ && !dataMgr_->contactPhoneNumber().empty()) {
     blockHeight += appkit::measureText(localized("ROOM_DEVICE_ISSUE_PHONE"), contactTitleAttributes_).height;
   }
-  blockHeight += 42 + 6 * appkit::measureText(localized("ROOM_DEVICE_ISSUE_ISSUES_FOUND"), issueAttributes_).height;
-  // Centred a little to the left, but never past the display's left edge: on a narrow television the
-  // headline alone is nearly as wide as the display.
-  startX_ = std::max((b.width() - blockWidth) / 2 - 20, 10.0);
+  blockHeight +=
+      42 * scale_ + 6 * appkit::measureText(localized("ROOM_DEVICE_ISSUE_ISSUES_FOUND"), issueAttributes_).height;
+  // Centred a little to the left, but never past the display's left edge (a long localized headline).
+  startX_ = std::max((b.width() - blockWidth) / 2 - 20 * scale_, 10.0);
   startY_ = b.height() - (b.height() - blockHeight) / 2;
 }
 
@@ -126,10 +134,10 @@ void JRRoomUnavailableWarningView::draw(appkit::Canvas& canvas) {
   }
   calculateStartPoint();
   accessibilityString_.clear();
-  const appkit::Size image = warningImage_.size();
+  const appkit::Size image{warningImage_.size().width * scale_, warningImage_.size().height * scale_};
   canvas.drawImage(warningImage_, appkit::Rect::make(startX_, startY_ - image.height, image.width, image.height));
-  startX_ += image.width + 70;
-  startY_ -= 33;
+  startX_ += image.width + 70 * scale_;
+  startY_ -= 33 * scale_;
 
   auto drawNatural = [&](const std::string& text, const appkit::TextStyle& style) {
     const appkit::AttributedText attributed(text, style);
@@ -146,9 +154,9 @@ void JRRoomUnavailableWarningView::draw(appkit::Canvas& canvas) {
   };
 
   drawNatural(localized("ROOM_DEVICE_ISSUE_NOT_AVAILABLE"), headlineAttributes_);
-  startY_ -= 28;
+  startY_ -= 28 * scale_;
   drawNatural(localized("ROOM_DEVICE_ISSUE_CONTACT_IT"), contactTitleAttributes_);
-  startY_ -= 10;
+  startY_ -= 10 * scale_;
   const std::string phone = dataMgr_ ? dataMgr_->contactPhoneNumber() : "";
   if (!phone.empty()) {
     const std::string label = localized("ROOM_DEVICE_ISSUE_PHONE");
@@ -156,26 +164,26 @@ void JRRoomUnavailableWarningView::draw(appkit::Canvas& canvas) {
     const appkit::Size labelSize = appkit::measureText(labelText);
     canvas.drawText(labelText, appkit::Rect{{startX_, startY_ - labelSize.height}, labelSize});
     const appkit::Size number =
-        drawWrapped(phone, phoneAttributes_, startX_ + labelSize.width, maxTextWidth_ - labelSize.width - 49);
-    startY_ -= number.height + 10;
+        drawWrapped(phone, phoneAttributes_, startX_ + labelSize.width, maxTextWidth_ - labelSize.width - 49 * scale_);
+    startY_ -= number.height + 10 * scale_;
     accessibilityString_ += label + phone + " ";
   }
   const std::string email = dataMgr_ ? dataMgr_->contactEmailAddress() : "";
   if (!email.empty()) {
     const std::string line = localized("ROOM_DEVICE_ISSUE_EMAIL") + email;
-    const appkit::Size size = drawWrapped(line, emailAttributes_, startX_, maxTextWidth_ - 49);
-    startY_ -= size.height + 10;
+    const appkit::Size size = drawWrapped(line, emailAttributes_, startX_, maxTextWidth_ - 49 * scale_);
+    startY_ -= size.height + 10 * scale_;
     accessibilityString_ += line + " ";
   }
-  startY_ -= 42;
+  startY_ -= 42 * scale_;
   drawNatural(localized("ROOM_DEVICE_ISSUE_ISSUES_FOUND"), issueAttributes_);
-  startY_ -= 6;
+  startY_ -= 6 * scale_;
   auto drawIssue = [&](const std::string& text) {
     const appkit::AttributedText attributed(text, issueAttributes_);
-    const appkit::Size size = appkit::measureText(attributed, std::max(maxTextWidth_ - 49.0, 1.0));
+    const appkit::Size size = appkit::measureText(attributed, std::max(maxTextWidth_ - 49.0 * scale_, 1.0));
     startY_ -= size.height;
     canvas.drawText(attributed, appkit::Rect{{startX_, startY_}, size});
-    startY_ -= 6;
+    startY_ -= 6 * scale_;
     accessibilityString_ += text + " ";
   };
   if (dataMgr_) {

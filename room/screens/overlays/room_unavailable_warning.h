@@ -39,6 +39,8 @@ class JRRoomUnavailableWarningView : public appkit::View {
 
  private:
   void calculateStartPoint();
+  // The text styles at the scale the display's size asks for.
+  void makeAttributes(double scale);
 
   JMRoomScreensHost& host_;
   appkit::Image warningImage_;
@@ -53,6 +55,9 @@ class JRRoomUnavailableWarningView : public appkit::View {
   double startX_ = 0;
   double startY_ = 0;
   int32_t maxTextWidth_ = 0;
+  // The block is laid out for a 1920 x 1080 point television; a smaller one draws all of it smaller
+  // alike (sizes, gaps and margins times this), so it keeps its proportions on the display.
+  double scale_ = 1;
 };
 
 // The warning's window over one whole display, at the room-unavailable level (108), shown while its

@@ -54,7 +54,11 @@ void JMRoomWarningWindowController::windowDidLoad() {
   w->setOpaque(false);
   w->setBackgroundColor(appkit::Color::clear());
   bgView_.setCornerRadius(8);
-  bgView_.setFillColor(appkit::Color::black().withAlpha(0.6));
+  // A slate panel with a light edge: it stands out over a meeting's black video as well as over a
+  // bright background.
+  bgView_.setFillColor(appkit::Color::rgb255(44, 48, 60).withAlpha(0.94));
+  bgView_.setBorderColor(appkit::Color::white(1.0, 0.35));
+  bgView_.setBorderWidth(2);
   w->contentView().addSubview(&bgView_);
   w->contentView().addSubview(&tableView_);
 }

@@ -167,14 +167,16 @@ TEST_F(BannersTest, TheCountdownStandsCentredOnItsBackgroundWithSixtyPointMargin
   banners.cleanup();
 }
 
-TEST_F(BannersTest, TheCheckInReminderHugsItsTextAndShowsOnlyWhenTheRoomIsIdle) {
+TEST_F(BannersTest, TheCheckInReminderIsABarAcrossTheTopAndShowsOnlyWhenTheRoomIsIdle) {
   AnnouncementRecorder recorder;
   JRPTNotificationCenterWindowController reminder(host_);
   auto* box = reminder.checkInReminder();
-  // The box is 120 points high with 40 points either side of the text.
-  EXPECT_EQ(box->checkInView().frame().height(), 120);
-  EXPECT_EQ(box->checkInView().frame().width(), box->checkInMessage().frame().width() + 80);
+  // The bar fills its view, 160 points high, the text centred on it in one line.
+  EXPECT_EQ(box->checkInView().frame(), box->view()->bounds());
+  EXPECT_EQ(box->checkInView().frame().height(), 160);
   EXPECT_LT(box->checkInMessage().frame().width(), 1200);
+  const appkit::Rect message = box->checkInMessage().frame();
+  EXPECT_EQ(message.x() + message.width() / 2, box->view()->bounds().width() / 2);
   host_.idle = false;
   reminder.showCheckInAlertView();
   EXPECT_FALSE(reminder.isPTNotificationShowing());
@@ -184,17 +186,21 @@ TEST_F(BannersTest, TheCheckInReminderHugsItsTextAndShowsOnlyWhenTheRoomIsIdle) 
   EXPECT_TRUE(reminder.isPTNotificationShowing());
   EXPECT_TRUE(reminder.window()->isVisible());
   EXPECT_EQ(reminder.window()->level(), 106);
+  EXPECT_EQ(reminder.window()->frame(), appkit::Rect::make(0, 1080 - 160, 1920, 160)) << "across the top";
   EXPECT_EQ(recorder.spoken(), (std::vector<std::string>{"Please check in on the controller to keep this room booked"}));
   reminder.hideCheckInAlertView();
   EXPECT_FALSE(reminder.isPTNotificationShowing());
   EXPECT_FALSE(reminder.window()->isVisible());
 
-  // A text as wide as 1200 points or more takes two lines in a field 1200 points wide.
+  // A text as wide as 1200 points or more takes two lines in a field 1200 points wide, and on a
+  // bar narrower than 1280 points in a field 40 points clear of either end.
   box->checkInMessage().setText(std::string(120, 'W'));
   const double oneLine = box->checkInMessage().fittingSize().height;
   box->adjustUI();
   EXPECT_EQ(box->checkInMessage().frame().width(), 1200);
   EXPECT_EQ(box->checkInMessage().frame().height(), 2 * oneLine);
+  box->layoutForWidth(1024);
+  EXPECT_EQ(box->checkInMessage().frame(), appkit::Rect::make(40, (160 - 2 * oneLine) / 2, 1024 - 80, 2 * oneLine));
   reminder.cleanup();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/appkit/window.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "room/screens/overlays/room_warning_window.h"
 #include "room/screens/screens_host.h"
 #include "support/manual_time.h"
 #include "support/temp_folder.h"
@@ -48,6 +49,7 @@ class FakeScreensHost : public JMRoomScreensHost {
   bool hasContentToShowInMainVideo() const override { return meetingContent; }
   bool isAirPlayClientConnected() const override { return airPlay; }
   bool isShowingImportantRoomUI() const override { return importantUI; }
+  std::optional<appkit::Rect> shownTopBannerFrame() const override { return topBanner; }
   bool isScheduleForLaptopShare() const override { return laptopShare; }
   bool isPSTNCalloutMeeting() const override { return pstnMeeting; }
   int32_t remoteShareInstructionType() const override { return remoteShareType; }
@@ -111,6 +113,7 @@ class FakeScreensHost : public JMRoomScreensHost {
   bool meetingContent = false;
   bool airPlay = false;
   bool importantUI = false;
+  std::optional<appkit::Rect> topBanner;
   bool laptopShare = false;
   bool pstnMeeting = false;
   int32_t remoteShareType = 0;
@@ -127,6 +130,22 @@ class FakeScreensHost : public JMRoomScreensHost {
   std::vector<JMRoomAuxVideoController*> aux;
   JRMeetingAlertHelper* meetingAlert = nullptr;
   std::vector<std::string> calls;
+};
+
+// The room warnings object as the warning screens read it.
+class FakeWarnings : public JRRoomWarningsListDataProtocol {
+ public:
+  std::optional<std::vector<JMRoomWarningWindowItem>> warningsList4Show() const override { return warnings; }
+  std::optional<std::vector<JMRoomWarningWindowItem>> issuesList4Show() const override { return issues; }
+  std::optional<std::vector<JMRoomSecurityWarningWindowItem>> securityList4Show() const override { return security; }
+  std::string contactEmailAddress() const override { return email; }
+  std::string contactPhoneNumber() const override { return phone; }
+
+  std::optional<std::vector<JMRoomWarningWindowItem>> warnings;
+  std::optional<std::vector<JMRoomWarningWindowItem>> issues;
+  std::optional<std::vector<JMRoomSecurityWarningWindowItem>> security;
+  std::string email;
+  std::string phone;
 };
 
 // What the screens asked the screen reader to read, in order.

@@ -11,22 +11,7 @@ namespace {
 
 using room::test::AnnouncementRecorder;
 using room::test::FakeScreensHost;
-
-// The room warnings object as the warning screens read it.
-class FakeWarnings : public JRRoomWarningsListDataProtocol {
- public:
-  std::optional<std::vector<JMRoomWarningWindowItem>> warningsList4Show() const override { return warnings; }
-  std::optional<std::vector<JMRoomWarningWindowItem>> issuesList4Show() const override { return issues; }
-  std::optional<std::vector<JMRoomSecurityWarningWindowItem>> securityList4Show() const override { return security; }
-  std::string contactEmailAddress() const override { return email; }
-  std::string contactPhoneNumber() const override { return phone; }
-
-  std::optional<std::vector<JMRoomWarningWindowItem>> warnings;
-  std::optional<std::vector<JMRoomWarningWindowItem>> issues;
-  std::optional<std::vector<JMRoomSecurityWarningWindowItem>> security;
-  std::string email;
-  std::string phone;
-};
+using room::test::FakeWarnings;
 
 class WarningsTest : public room::test::ScreensTest {
  protected:
