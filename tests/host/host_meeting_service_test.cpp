@@ -184,7 +184,7 @@ TEST_F(HostMeetingServiceTest, TheServicesEndsAndFailuresReachTheRoomAsTheEngine
 TEST_F(HostMeetingServiceTest, AContactsInstantMessageReachesTheRoom) {
   pid_ = start({"--scenario", scenario([](Json::Value& root) {
                   Json::Value message;
-                  message["at"] = "00:06";
+                  message["at"] = "00:08";
                   message["type"] = "instantMessage";
                   message["from"] = "dana@xmpp.example.com";
                   message["text"] = "Running late\nstart without me";
@@ -208,7 +208,7 @@ TEST_F(HostMeetingServiceTest, ThePortalChangingTheBuzzingExtenderListReachesThe
   pid_ = start({"--scenario", scenario([](Json::Value& root) {
                   root["dataItems"]["BuzzingAudioUSBExtender"].append("1234,abcd");
                   Json::Value change;
-                  change["at"] = "00:06";
+                  change["at"] = "00:08";
                   change["type"] = "portalDataItem";
                   change["item"] = "BuzzingAudioUSBExtender";
                   change["values"].append("1234,abcd");
