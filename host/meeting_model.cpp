@@ -210,6 +210,12 @@ void MeetingModel::closeMeeting(int32_t reason, bool viaEngine) {
   if (viaEngine && leaveHook_) leaveHook_();
 }
 
+void MeetingModel::endByService(int32_t reason) {
+  LOG_INFO_LINE << "[ViroDizazare meeting] the meeting service ends meeting " << number_ << ", reason " << reason;
+  if (serviceEndHook_ && serviceEndHook_(reason)) return;
+  closeMeeting(reason, true);
+}
+
 bool MeetingModel::leaveMeeting(bool forEveryone) {
   if (!running_) return false;
   if (forEveryone && !amIHost()) return false;
@@ -767,7 +773,9 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   const int32_t id = step.userId == 0 ? kRoomUserId : step.userId;
   LOG_INFO_LINE << "[ViroDizazare meeting] script: " << a << " " << id;
   if (a == "join") return addParticipant(step.participant, true);
-  if (a == "end") return closeMeeting(2, true);
+  if (a == "end") return endByService(kExitEndedByHost);
+  if (a == "joinBeforeHostTimeout") return endByService(kExitJoinBeforeHostTimeout);
+  if (a == "freeTimeout") return endByService(kExitFreeTimeout);
   if (a == "chat") {
     chatFrom(id, step.text);
     return;
@@ -776,7 +784,7 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   MeetingParticipant* p = find(id);
   if (!p) return;
   if (a == "leave") {
-    if (id == kRoomUserId) return closeMeeting(1, true);
+    if (id == kRoomUserId) return endByService(kExitRemovedByHost);
     return removeParticipant(id);
   }
   if (a == "raiseHand" || a == "lowerHand") {

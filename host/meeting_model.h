@@ -75,7 +75,8 @@ struct MeetingScreen {
 
 enum class MeetingChange {
   kConfReady,         // the room is in the meeting
-  kExit,              // the room has left; value: the reason (0 left, 1 removed, 2 ended by the host)
+  kExit,              // the room has left; value: the reason (0 left, 1 removed, 2 ended by the host, 3 the time
+                      // to join before the host ran out, 4 the free meeting time ran out)
   kMyAudio,           // the room's own audio
   kMyVideo,           // the room's own video
   kUserAudio,         // userId's audio
@@ -128,6 +129,13 @@ class MeetingModel {
   static constexpr int32_t kScreenCount = 3;
   static constexpr int32_t kVideosPerPage = 9;
   static constexpr int64_t kTroubleshootingSeconds = 60;
+  // Why the room left (kExit's value); from 1 on, the conference's end reasons when the meeting
+  // service ends the meeting for the room.
+  static constexpr int32_t kExitLeft = 0;
+  static constexpr int32_t kExitRemovedByHost = 1;
+  static constexpr int32_t kExitEndedByHost = 2;
+  static constexpr int32_t kExitJoinBeforeHostTimeout = 3;
+  static constexpr int32_t kExitFreeTimeout = 4;
 
   explicit MeetingModel(Listener listener);
   ~MeetingModel();
@@ -149,6 +157,11 @@ class MeetingModel {
   // Called when the meeting ends from inside (the host ended it, the room was removed, a wrong
   // password was cancelled): the host asks the engine to leave.
   void setLeaveHook(std::function<void()> hook) { leaveHook_ = std::move(hook); }
+  // Called when the meeting service ends the meeting for the room (the script's "end", "leave" of the
+  // room, "joinBeforeHostTimeout", "freeTimeout") with the reason (as kExit's). When it answers true
+  // the service has taken the end over: the meeting runs on until the conference closes (end(reason)).
+  // Without a hook, or when it answers false, the meeting closes at once and the leave hook runs.
+  void setServiceEndHook(std::function<bool(int32_t reason)> hook) { serviceEndHook_ = std::move(hook); }
 
   // --- The room's own audio and video ---
   bool updateMyAudio(int32_t type, int32_t state);  // state 1 muted, 2 unmuted
@@ -294,9 +307,11 @@ class MeetingModel {
   void startScript();
   void finishWaits();
   void closeMeeting(int32_t reason, bool viaEngine);
+  void endByService(int32_t reason);
 
   Listener listener_;
   std::function<void()> leaveHook_;
+  std::function<bool(int32_t)> serviceEndHook_;
   bool running_ = false;
   int64_t number_ = 0;
   std::string topic_;

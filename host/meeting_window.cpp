@@ -1,6 +1,7 @@
 #include "host/meeting_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_video.h"
@@ -97,6 +98,28 @@ void raiseTip(const std::string& name, const std::string& message, int32_t type)
   platform::NotificationCenter::defaultCenter().post(kNoti_ConfPoppingUpTipRequest, nullptr, std::move(info));
 }
 
+// The leave reason the conference tells the shell for the meeting's exit reason (0: none of its own).
+int64_t leaveReasonFor(int32_t exitReason) {
+  switch (exitReason) {
+    case MeetingModel::kExitRemovedByHost:
+      return room::kConfLeaveExpelled;
+    case MeetingModel::kExitEndedByHost:
+      return room::kConfLeaveEndedByHost;
+    case MeetingModel::kExitJoinBeforeHostTimeout:
+      return room::kConfLeaveNoHost;
+    case MeetingModel::kExitFreeTimeout:
+      return room::kConfLeaveFreeMeetingEnd;
+    default:
+      return 0;
+  }
+}
+
+// The meeting's exit reasons are the conference's end reasons.
+static_assert(MeetingModel::kExitRemovedByHost == engine::sim::SimEngine::kConferenceRemovedByHost &&
+              MeetingModel::kExitEndedByHost == engine::sim::SimEngine::kConferenceEndedByHost &&
+              MeetingModel::kExitJoinBeforeHostTimeout == engine::sim::SimEngine::kConferenceJoinBeforeHostTimeout &&
+              MeetingModel::kExitFreeTimeout == engine::sim::SimEngine::kConferenceFreeTimeout);
+
 }  // namespace
 
 MeetingWindow::MeetingWindow()
@@ -105,6 +128,9 @@ MeetingWindow::MeetingWindow()
         report(e);
       }) {
   model_.setLeaveHook([this] { leaveThroughEngine(); });
+  // The meeting service's own end reaches the room as the engine's end report, then the conference
+  // closes; the meeting runs on until then.
+  model_.setServiceEndHook([this](int32_t reason) { return engine_ && engine_->endMeetingForRoom(reason); });
 }
 
 MeetingWindow::~MeetingWindow() {
@@ -135,9 +161,14 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   engine_ = &engine;
   engine.setConferenceFollower([this](int64_t number) {
     if (number == 0) {
-      conferenceLeft();
+      if (std::exchange(conferenceWasReady_, false)) {
+        conferenceLeft(engine_->conferenceEndReason());
+      } else {
+        joiningConferenceClosed();
+      }
       return conferenceClosed();
     }
+    conferenceWasReady_ = true;
     const auto& meetings = engine_->scenario().meetings;
     auto it = std::find_if(meetings.begin(), meetings.end(), [&](const auto& m) { return m.number == number; });
     dialIn_ = engine_->scenario().telephony.callInNumber;
@@ -223,8 +254,8 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   model_.begin(meeting, number, roomName);
 }
 
-void MeetingWindow::conferenceLeft() {
-  model_.end(0);
+void MeetingWindow::conferenceLeft(int32_t endReason) {
+  model_.end(endReason);
   audioOnHold_ = false;
   meetingType_ = 0;
   shareInstruction_ = 0;
@@ -256,7 +287,7 @@ void MeetingWindow::noteLifeOfMeeting(const MeetingEvent& e) {
   auto& center = platform::NotificationCenter::defaultCenter();
   switch (e.change) {
     case MeetingChange::kExit:
-      leaveReason_ = e.value == 2 ? room::kConfLeaveEndedByHost : e.value == 1 ? room::kConfLeaveExpelled : 0;
+      leaveReason_ = leaveReasonFor(e.value);
       return;
     case MeetingChange::kWaitingForHost:
       center.post(e.flag ? kNoti_Host_Not_Join : kNoti_Host_Join);
@@ -285,6 +316,13 @@ void MeetingWindow::conferenceClosed() {
   // its window a moment later.
   center.post(kNoti_ConferenceObjectDidCreate);
   preload_ = platform::mainQueue().scheduleAfter(kPreloadDelay, [this] { preloadConference(); });
+}
+
+void MeetingWindow::joiningConferenceClosed() {
+  WINDOW_LOG << "the conference closed before it was ready";
+  if (JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify()) {
+    notify->notifyExitMeeting(MeetingModel::kExitLeft);
+  }
 }
 
 void MeetingWindow::preloadConference() {

@@ -53,9 +53,10 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // keeps flapping is no longer watched.
   void captureCardDataChanged(bool ready);
   bool isWatchingCaptureCard() const { return watchingCaptureCard_; }
-  // The conference became ready (meeting: the scenario's entry, or null) or was left.
+  // The conference became ready (meeting: the scenario's entry, or null) or was left; endReason is
+  // why the meeting service ended it (the engine's end reason, 0 when the room left by itself).
   void conferenceReady(const engine::sim::ScenarioMeeting* meeting, int64_t number, const std::string& roomName);
-  void conferenceLeft();
+  void conferenceLeft(int32_t endReason = 0);
 
   // --- The conference's life, as the host application tells the room of it ---
   // A conference that closes (left, ended, or a join that failed) tells the shell why it left
@@ -70,6 +71,10 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   static constexpr platform::Duration kPreloadDelay = std::chrono::seconds(1);
   // Called when the followed conference closes; tests driving the window by hand call it too.
   void conferenceClosed();
+  // The followed conference closes before it became ready (its join failed, or the room stopped
+  // joining): as a real conference window, this one tells the room that its meeting is over, so
+  // the room is no longer entering a meeting.
+  void joiningConferenceClosed();
   bool preloadsConferences() const { return preloading_; }
 
   MeetingModel& meeting() { return model_; }
@@ -344,6 +349,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   int64_t leaveReason_ = 0;  // the bits of the next "Noti_ConfLeavingReasonForPT"; 0: the usual end
   bool quitting_ = false;
   bool preloading_ = true;
+  bool conferenceWasReady_ = false;  // the followed conference became ready (it is not only joining)
   platform::TimerHandle preload_;
   int screenOrderConfirmations_ = 0;
 };

@@ -307,6 +307,8 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
       "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
       "admit",      "makeHost",  "askToUnmute", "end"};
+  // The meeting service's own ends of the meeting for the room, besides the host's "end".
+  static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout"};
   if (const Json::Value* list = r.array(m, "participants", path)) {
     for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
       const std::string p = path + "participants[" + std::to_string(i) + "]";
@@ -330,7 +332,9 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       if (const Json::Value* who = r.object(e, "participant", p + ".")) {
         readParticipant(r, *who, p + ".participant.", step.participant);
       }
-      if (r.ok() && !kActions.count(step.action)) r.fail("\"" + p + ".action\" is not a meeting action");
+      if (r.ok() && !kActions.count(step.action) && !kServiceEnds.count(step.action)) {
+        r.fail("\"" + p + ".action\" is not a meeting action");
+      }
       meeting.script.push_back(std::move(step));
     }
   }
@@ -342,6 +346,15 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   r.flag(m, "muteOnEntry", path, meeting.muteOnEntry);
   r.flag(m, "recording", path, meeting.recording);
   r.flag(m, "captions", path, meeting.captions);
+  if (const Json::Value* failure = r.object(m, "joinFailure", path)) {
+    const std::string p = path + "joinFailure.";
+    ScenarioMeeting::JoinFailure f;
+    if (!failure->isMember("code")) return r.fail("\"" + p + "code\" is required");
+    r.integer(*failure, "code", p, f.code);
+    r.integer(*failure, "errorNumber", p, f.errorNumber);
+    r.duration(*failure, "maxParticipantCount", p, f.maxParticipantCount, 1000000);
+    if (r.ok()) meeting.joinFailure = f;
+  }
 }
 
 void readLists(Reader& r, const Json::Value& root, Scenario& s) {
@@ -738,6 +751,35 @@ bool isDisplaySize(const std::string& text) {
   return cross != std::string::npos && side(text.substr(0, cross)) && side(text.substr(cross + 1));
 }
 
+bool isServiceReport(const std::string& type) {
+  return std::find(std::begin(kServiceReportEvents), std::end(kServiceReportEvents), type) !=
+         std::end(kServiceReportEvents);
+}
+
+// What the meeting service sends of its own: a contact's instant message ("from", "text"), or a
+// change of one of the portal's data items ("item", "values").
+void readServiceReport(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  if (event.type == "instantMessage") {
+    if (event.from.empty()) return r.fail("\"" + path + "from\" is required");
+    if (event.text.empty()) return r.fail("\"" + path + "text\" is required");
+    return;
+  }
+  r.text(e, "item", path, event.item);
+  if (r.ok() && event.item.empty()) return r.fail("\"" + path + "item\" is required");
+  if (!e.isMember("values")) return r.fail("\"" + path + "values\" is required");
+  r.textList(e, "values", path, event.values);
+}
+
+// The portal's data items at start: each name with its list of texts.
+void readDataItems(Reader& r, const Json::Value& root, Scenario& s) {
+  const Json::Value* items = r.object(root, "dataItems", "");
+  if (!items) return;
+  for (const std::string& name : items->getMemberNames()) {
+    if (name.empty()) return r.fail("\"dataItems\" names must not be empty");
+    r.textList(*items, name.c_str(), "dataItems.", s.dataItems[name]);
+  }
+}
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {"invitation",         "settingsChange",      "appEvent",
                                                "meetingListChanged", "localAddress",        "signOut",
@@ -776,7 +818,9 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     }
     event.atMs = *at;
     r.text(e, "type", path, event.type);
-    if (r.ok() && !kTypes.count(event.type)) r.fail("\"" + path + "type\" \"" + event.type + "\" is not known");
+    if (r.ok() && !kTypes.count(event.type) && !isServiceReport(event.type)) {
+      r.fail("\"" + path + "type\" \"" + event.type + "\" is not known");
+    }
     r.text(e, "from", path, event.from);
     r.text(e, "fromName", path, event.fromName);
     r.integer(e, "meetingNumber", path, event.meetingNumber);
@@ -837,6 +881,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);
     if (r.ok() && event.type == "portalPhoneSettings") readPortalEvent(r, e, "phoneSettings", path, event);
+    if (r.ok() && isServiceReport(event.type)) readServiceReport(r, e, path, event);
     s.events.push_back(std::move(event));
   }
 }
@@ -886,6 +931,7 @@ bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
   readMedia(r, root, s);
   readSip(r, root, s);
   readMessenger(r, root, s);
+  readDataItems(r, root, s);
   if (const Json::Value* timing = r.object(root, "timing", "")) {
     r.integer(*timing, "signInMs", "timing.", s.signInMs);
     r.integer(*timing, "joinMs", "timing.", s.joinMs);

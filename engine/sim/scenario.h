@@ -36,7 +36,9 @@ struct ScenarioParticipant {
 // "lowerHand", "mute", "unmute", "startVideo", "stopVideo", "startShare", "stopShare",
 // "startRecording", "stopRecording", "enterWaitingRoom", "admit" (from the waiting room),
 // "makeHost", "askToUnmute" (the host asks the room to unmute), "end" (the host ends the meeting).
-// userId 0 (or absent) means the room itself.
+// userId 0 (or absent) means the room itself. The meeting service ends the meeting for the room,
+// reporting why, on "end", on "leave" of the room (the host removed it), on "joinBeforeHostTimeout"
+// (the time to join before the host ran out) and on "freeTimeout" (the free meeting time ran out).
 struct ScenarioMeetingStep {
   int64_t atSeconds = 0;
   std::string action;
@@ -79,6 +81,14 @@ struct ScenarioMeeting {
   bool muteOnEntry = false;
   bool recording = false;
   bool captions = false;
+  // Every join into this meeting fails: the conference reports the failure code, the error number
+  // and the meeting's maximum participant count where it would have become ready.
+  struct JoinFailure {
+    int32_t code = 0;
+    int32_t errorNumber = 0;
+    int32_t maxParticipantCount = 0;
+  };
+  std::optional<JoinFailure> joinFailure{};
 };
 
 // One event of the room's calendar.
@@ -441,7 +451,14 @@ struct ScenarioEvent {
   // kHostNotices); value (the settings tab) and text (the feedback) go with it where it needs them
   std::string notice{};
   int64_t value = 0;
+  // What the meeting service sends of its own (kServiceReportEvents): instantMessage, a contact's
+  // message (from, text); portalDataItem, the web portal's data item changed (item, values).
+  std::string item{};
+  std::vector<std::string> values{};
 };
+
+// The scenario events that stand for the meeting service reporting something of its own.
+inline constexpr const char* kServiceReportEvents[] = {"instantMessage", "portalDataItem"};
 
 // The notices of the outside host application and its conference window that only a person or the
 // system causes, as a scenario's "hostNotice" event names them. The host stand-in posts each as the
@@ -551,6 +568,9 @@ struct Scenario {
   std::vector<ScenarioPhoneNumber> phoneNumbers;
   std::vector<ScenarioEvent> events;
   ScenarioMessenger messenger;
+  // The web portal's data items at start (name to its texts), which the room reads through the web
+  // service's data sync; a "portalDataItem" event changes one.
+  std::map<std::string, std::vector<std::string>> dataItems;
 
   // Media, recordings and the room phone.
   ScenarioVideo video;

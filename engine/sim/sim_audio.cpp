@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_audio_diag_test.h"
@@ -502,6 +503,15 @@ void SimAudio::levelTick(uint64_t generation) {
 int32_t SimAudio::SetAudioOption(int32_t option, const std::vector<std::pair<uint16_t, uint16_t>>& pairs) {
   if (option != kOptionUsbExtenders) return 0;
   usbExtenders_ = pairs;
+  // Written to the log so that a running room shows what it handed over (product/vendor, in hex).
+  std::string list;
+  char entry[16];
+  for (const auto& [product, vendor] : pairs) {
+    std::snprintf(entry, sizeof entry, "%s%04x/%04x", list.empty() ? "" : ", ", product, vendor);
+    list += entry;
+  }
+  LOG_INFO_LINE << "[SimEngine] USB extenders that buzz: " << pairs.size() << (pairs.empty() ? "" : " (") << list
+                << (pairs.empty() ? "" : ")");
   return 1;
 }
 

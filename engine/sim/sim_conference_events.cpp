@@ -1,5 +1,8 @@
-// The simulated engine's conference events: joins that fail with a code, and meetings that end for
-// the room because the host ended them or removed the room.
+// The simulated engine's conference events: joins that fail with a code, and meetings that the
+// meeting service ends for the room (the host ended them or removed the room, or a time limit ran
+// out).
+#include <algorithm>
+
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_shared.h"
@@ -9,9 +12,6 @@ namespace engine::sim {
 
 namespace {
 
-// End reasons of the conference.
-constexpr int32_t kEndRemovedByHost = 1;
-constexpr int32_t kEndByHost = 2;
 // The failure of a join into a meeting the host removed the room from.
 constexpr int32_t kFailRemovedByHost = 61;
 
@@ -29,6 +29,11 @@ std::optional<SimEngine::JoinFailure> SimEngine::takeJoinFailure(int64_t meeting
     return failure;
   }
   if (removedFrom_.count(meetingNumber)) return JoinFailure{kFailRemovedByHost, 0, 0};
+  const auto& meetings = scenario_.meetings;
+  auto it = std::find_if(meetings.begin(), meetings.end(), [&](const auto& m) { return m.number == meetingNumber; });
+  if (it != meetings.end() && it->joinFailure) {
+    return JoinFailure{it->joinFailure->code, it->joinFailure->errorNumber, it->joinFailure->maxParticipantCount};
+  }
   return std::nullopt;
 }
 
@@ -43,24 +48,27 @@ void SimEngine::failJoin(const JoinFailure& failure) {
   if (conferenceFollower_) conferenceFollower_(0);
 }
 
+// The service's end reaches the room as a real conference sends it: first the end report, while the
+// meeting is still there (the room reads the meeting's id for its usage event), then the conference
+// closes as a leave does, its follower knowing why.
 bool SimEngine::endMeetingForRoom(int32_t reason) {
   if (record_.callStatus != 2) return false;
-  LOG_INFO_LINE << "[SimEngine] the meeting ended for the room, reason " << reason;
-  // The conference tells of the end before the call status goes back to none.
-  schedule(0, [this, reason](IMXPTAppSink&) {
-    if (deviceSink_) deviceSink_->OnConfEnd(reason);
-  });
-  leaveMeeting();
-  return true;
-}
-
-bool SimEngine::endMeetingByHost() { return endMeetingForRoom(kEndByHost); }
-
-bool SimEngine::removeRoomByHost() {
+  LOG_INFO_LINE << "[SimEngine] the meeting service ends the meeting for the room, reason " << reason;
+  const uint64_t generation = joinGeneration_;
   const int64_t meeting = record_.activeMeetingNumber;
-  if (!endMeetingForRoom(kEndRemovedByHost)) return false;
-  removedFrom_.insert(meeting);
+  runLater(0, [this, reason, generation, meeting] {
+    if (generation != joinGeneration_ || record_.callStatus != 2) return;  // the room left first
+    if (reason == kConferenceRemovedByHost) removedFrom_.insert(meeting);
+    if (deviceSink_) deviceSink_->OnConfEnd(reason);
+    conferenceEndReason_ = reason;
+    leaveMeeting();
+    conferenceEndReason_ = 0;
+  });
   return true;
 }
+
+bool SimEngine::endMeetingByHost() { return endMeetingForRoom(kConferenceEndedByHost); }
+
+bool SimEngine::removeRoomByHost() { return endMeetingForRoom(kConferenceRemovedByHost); }
 
 }  // namespace engine::sim

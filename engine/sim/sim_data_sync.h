@@ -8,13 +8,16 @@
 
 namespace engine::sim {
 
-// The web service's data sync in the simulated engine: the web portal's data items, set by tests
-// (or a person driving the engine), and the sinks subscribed to their data pieces. Setting an item
-// reports its name at once to every sink subscribed to its piece (0), on the caller's thread.
+// The web service's data sync in the simulated engine: the web portal's data items (the scenario's
+// at start, changed by its "portalDataItem" events or by tests), and the sinks subscribed to their
+// data pieces. Setting an item reports its name at once to every sink subscribed to its piece (0),
+// on the caller's thread (the engine sets them from its idle processing).
 class SimDataSync : public MX_webservice::IDovaDataSync {
  public:
   // The portal changes an item; nothing is reported while nobody is subscribed to piece 0.
   void setItem(const std::string& name, std::vector<std::string> values);
+  // The portal's items become these, with nothing reported (a scenario loaded).
+  void resetItems(std::map<std::string, std::vector<std::string>> items) { items_ = std::move(items); }
   // Reports a change of other items or of another piece, as the service may.
   void reportChange(MX_webservice::DataPieceType type, const std::vector<std::string>& names);
   // While unavailable the service gives no item (GetDataItems answers false).

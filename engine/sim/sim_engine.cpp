@@ -13,6 +13,7 @@
 #include "engine/sim/sim_cec.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
+#include "engine/sim/sim_data_sync.h"
 #include "engine/sim/sim_meetings.h"
 #include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_partner_authorization.h"
@@ -167,6 +168,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   sip_->reset(scenario_.sip);
   messenger_->reset(scenario_);
   cec_->reset(scenario_.cec);
+  dataSync().resetItems(scenario_.dataItems);
 }
 
 void SimEngine::publish(Kit::IKitMessageQueueService& service) {
@@ -370,6 +372,11 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     messenger_->reconnect();
   } else if (event.type == "presenceExpiry") {
     messenger_->expirePresence(event.jids, event.code);
+  } else if (event.type == "instantMessage") {
+    receiveInstantMessage(event.from, event.text);
+  } else if (event.type == "portalDataItem") {
+    LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
+    dataSync().setItem(event.item, event.values);
   }
 }
 

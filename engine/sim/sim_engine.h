@@ -34,6 +34,7 @@ class SimFBAuthHelper;
 class SimPartnerAuthorization;
 class SimConference;
 class SimWebService;
+class SimDataSync;
 class SimVideo;
 class SimAudio;
 class SimAudioDiagTest;
@@ -160,6 +161,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setConferenceFollower(std::function<void(int64_t meetingNumber)> follower) {
     conferenceFollower_ = std::move(follower);
   }
+  // While the follower hears that the conference closed: why the meeting service ended it (one of
+  // the end reasons below), 0 when the room left by itself or the join failed.
+  int32_t conferenceEndReason() const { return conferenceEndReason_; }
   // A meeting is launched from the web while the room runs: the engine asks the room to confirm
   // the join (the IPC event 7 with a meeting item it keeps until the room answers). False when the
   // meeting is not on the list.
@@ -186,11 +190,24 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // conference reports the failure code with the error number and the maximum participant count,
   // and the call goes back to none.
   void failNextJoin(int32_t code, int32_t errorNumber = 0, int32_t maxParticipantCount = 0);
-  // The meeting's host ends the meeting in progress (end reason 2) or removes the room from it (end
-  // reason 1); the call ends as a leave does. A removed room that joins that meeting again fails with
-  // code 61 until another scenario is loaded. False when no meeting is in progress.
+  // The end reasons of the conference when the meeting service ends the meeting for the room.
+  static constexpr int32_t kConferenceRemovedByHost = 1;
+  static constexpr int32_t kConferenceEndedByHost = 2;
+  static constexpr int32_t kConferenceJoinBeforeHostTimeout = 3;  // the time to join before the host ran out
+  static constexpr int32_t kConferenceFreeTimeout = 4;            // the free meeting time ran out
+  // The meeting service ends the meeting in progress for the room with the reason. From the next idle
+  // tick the conference reports the end (OnConfEnd) while the meeting is still there, then the call
+  // ends as a leave does. A room the host removed fails with code 61 when it joins that meeting
+  // again, until another scenario is loaded. False when no meeting is in progress.
+  bool endMeetingForRoom(int32_t reason);
+  // The meeting's host ends the meeting in progress, or removes the room from it.
   bool endMeetingByHost();
   bool removeRoomByHost();
+  // A contact's instant message reaches the room (messaging event 4) while the messenger is
+  // connected; false, with nothing sent, when it is not.
+  bool receiveInstantMessage(const std::string& fromJid, const std::string& text);
+  // The web portal's data items, which the room reads and subscribes to through the web service.
+  SimDataSync& dataSync();
 
   // The engine's media, recording and SIP parts, for tests and the host stand-in to drive and read.
   SimConference& conference() { return *conference_; }
@@ -472,7 +489,6 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::optional<JoinFailure> takeJoinFailure(int64_t meetingNumber);
   // The join that became a failure: the conference reports it and the call goes back to none.
   void failJoin(const JoinFailure& failure);
-  bool endMeetingForRoom(int32_t reason);
   void logUICommand(const char* window, int32_t code);
 
   Scenario scenario_;
@@ -513,6 +529,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::vector<std::unique_ptr<SimMeetingItem>> webJoinItems_;
   std::optional<JoinFailure> nextJoinFailure_;
   std::set<int64_t> removedFrom_;  // meetings the host removed the room from
+  int32_t conferenceEndReason_ = 0;
   std::string savedUserName_;
   Kit::CSensitiveString savedPassword_;
   SimUsageLog usageLog_;

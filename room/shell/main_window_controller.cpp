@@ -14,6 +14,7 @@
 #include "room/core/adapters/buddy_item_adapter.h"
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/adapters/log_ui_command_adapter.h"
+#include "room/core/adapters/objects/im_message_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
@@ -126,7 +127,7 @@ JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JR
   observe(kNoti_Buddy_Presence, &JPMainWindowController::onBuddyPresence);
   observe(kNoti_MyInfoReady, &JPMainWindowController::onMyInfoReady);
   observe(kNoti_MyPicReady, &JPMainWindowController::onMyPicReady);
-  observe(kNoti_IM_Received, &JPMainWindowController::onLogOnly);
+  observe(kNoti_IM_Received, &JPMainWindowController::onIMReceived);
   observe(kNoti_Buddy_Pic, &JPMainWindowController::onBuddyPic);
   observe(kNoti_IMCmd_Invitation, &JPMainWindowController::onInvitation);
   observe(kNoti_IMCmd_CallCancelled, &JPMainWindowController::onCallCancelled);
@@ -559,6 +560,30 @@ void JPMainWindowController::onMyAccountUpdated(const platform::Notification&) {
 
 void JPMainWindowController::onLogOnly(const platform::Notification& n) {
   LOG_INFO_LINE << "[JPMainWindowController " << n.name << "]";
+}
+
+// The engine's message is valid only during the notification: it is read here and not kept.
+void JPMainWindowController::onIMReceived(const platform::Notification& n) {
+  const platform::Value value = platform::valueFor(n.userInfo, "wparam");
+  const auto* message = value.asObject<std::shared_ptr<JPIMMessageAdapter>>();
+  if (!message || !*message) {
+    LOG_WARNING_LINE << "[JPMainWindowController onIMReceived:], no message";
+    return;
+  }
+  const std::string from = orEmpty((*message)->getFromScreenName());
+  const std::string to = orEmpty((*message)->getToScreenName());
+  LOG_INFO_LINE << "[JPMainWindowController onIMReceived:], from = " << nameForJid(from) << " <" << from
+                << ">, to = " << nameForJid(to) << " <" << to << ">, offline = " << (*message)->isOfflineMessage()
+                << ", message = " << orEmpty((*message)->getMessage());
+}
+
+std::string JPMainWindowController::nameForJid(const std::string& jid) const {
+  if (!jid.empty() && room::text::isEqualToStringIgnoreCase(currentUser_.JID, jid) &&
+      !currentUser_.friendName.empty()) {
+    return currentUser_.friendName;
+  }
+  const JPFriend* contact = friendWithJId(jid);
+  return contact && !contact->friendName.empty() ? contact->friendName : jid;
 }
 
 // ---- Invitations ----

@@ -205,6 +205,11 @@ class JPMainWindowController final : public appkit::WindowController,
   void onBuddyEdit(const platform::Notification& n, void (JPMainWindowController::*edit)(const JPPTBuddyItemAdapter&));
   void onMyAccountUpdated(const platform::Notification& n);
   void onLogOnly(const platform::Notification& n);
+  // An instant message: its sender and receiver are looked up among the contacts and the room itself,
+  // and the message is logged.
+  void onIMReceived(const platform::Notification& n);
+  // The name of the room itself or of the contact with the JID; the JID when neither has it.
+  std::string nameForJid(const std::string& jid) const;
 
   // Builds the invitation model, or nothing for an empty notification or the room's own invitation.
   std::optional<JPCMDWindowModel> invitationModel(const platform::Notification& n) const;

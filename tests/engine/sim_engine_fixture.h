@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/api/contacts_api.h"
 #include "engine/api/engine_records.h"
 #include "engine/api/meeting_helper_api.h"
 #include "engine/api/pt_app_sink.h"
@@ -42,6 +43,11 @@ class RecordingSink : public IMXPTAppSink {
   void SinkIMEvent(PT_IM_EVENT event, int32_t, void* data) override {
     std::string text = "im " + std::to_string(event);
     if (event == 9 && data) text += " " + std::to_string(static_cast<InvitationItem*>(data)->meetingNumber);
+    if (event == 4 && data) {
+      auto* message = static_cast<IMXIMMessage*>(data);
+      text += " " + message->GetSenderScreenName() + ">" + message->GetReceiverScreenName() + " " + message->GetText() +
+              " offline " + std::to_string(message->GetOfflineState());
+    }
     note(text);
   }
   void SinkIPCEvent(PT_IPC_EVENT event, int32_t result, void*) override {
@@ -95,6 +101,11 @@ class RecordingDeviceSink : public IKitDeviceUIAPI {
     log_.note("device " + std::to_string(cmd) + " " + std::to_string(result));
     return 1;
   }
+  void OnConfFail(int32_t code, int32_t errorNumber, int32_t maxParticipantCount) override {
+    log_.note("confFail " + std::to_string(code) + " " + std::to_string(errorNumber) + " " +
+              std::to_string(maxParticipantCount));
+  }
+  void OnConfEnd(int32_t reason) override { log_.note("confEnd " + std::to_string(reason)); }
 
  private:
   RecordingSink& log_;

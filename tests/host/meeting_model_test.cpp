@@ -440,6 +440,49 @@ TEST_F(MeetingModelTest, TheRoomRemovedFromTheMeetingLeavesIt) {
   EXPECT_EQ(engineLeaves_, 1);
 }
 
+// With the meeting service behind it, the script's ends are the service's: the model hands each to
+// the service with its reason and runs on until the conference closes with that reason.
+TEST_F(MeetingModelTest, TheServiceTakesTheScriptsEndsOverWithTheirReasons) {
+  struct Case {
+    const char* action;
+    int32_t reason;
+  } cases[] = {{"end", MeetingModel::kExitEndedByHost},
+               {"leave", MeetingModel::kExitRemovedByHost},
+               {"joinBeforeHostTimeout", MeetingModel::kExitJoinBeforeHostTimeout},
+               {"freeTimeout", MeetingModel::kExitFreeTimeout}};
+  std::vector<int32_t> handedOver;
+  model_.setServiceEndHook([&](int32_t reason) {
+    handedOver.push_back(reason);
+    return true;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    ScenarioMeeting meeting = threePeople();
+    meeting.script = {{1, c.action, 0, "", {}}};
+    start(meeting);
+    advance(seconds(1));
+    ASSERT_EQ(handedOver, std::vector<int32_t>{c.reason});
+    EXPECT_TRUE(model_.running()) << "the meeting lasts until the conference closes";
+    EXPECT_TRUE(events_.empty());
+    model_.end(c.reason);
+    EXPECT_FALSE(model_.running());
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_EQ(events_.back().change, MeetingChange::kExit);
+    EXPECT_EQ(events_.back().value, c.reason);
+    EXPECT_EQ(engineLeaves_, 0) << "the service closes the conference itself";
+    handedOver.clear();
+  }
+  // A service that cannot end it (no conference of its own): the meeting closes at once.
+  model_.setServiceEndHook([](int32_t) { return false; });
+  ScenarioMeeting meeting = threePeople();
+  meeting.script = {{1, "freeTimeout", 0, "", {}}};
+  start(meeting);
+  advance(seconds(1));
+  EXPECT_FALSE(model_.running());
+  EXPECT_EQ(events_.back().value, MeetingModel::kExitFreeTimeout);
+  EXPECT_EQ(engineLeaves_, 1);
+}
+
 TEST_F(MeetingModelTest, AnUnlistedMeetingHasTheRoomAloneAsHost) {
   ScenarioMeeting before = threePeople();
   before.script = {{1, "chat", 0, "from the last meeting", {}}};

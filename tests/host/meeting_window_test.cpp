@@ -15,6 +15,7 @@
 #include "host/recording_meeting_notify.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/notifications/conference_leave_reasons.h"
 #include "room/notifications/conference_notifications.h"
 #include "support/log_capture.h"
 
@@ -488,6 +489,45 @@ TEST_F(MeetingWindowOnEngineTest, FollowsTheConference) {
   EXPECT_EQ(notify_.take(), (Calls{"notifyOnConfReady()", "notifyOnConfAudioReady()", "notifyConfH323DeviceReady()",
                                    "notifyExitMeeting(0)"}))
       << "the engine's own leave afterwards reports nothing more";
+}
+
+// The meeting service's ends reach the room through the engine's end report; the window then tells
+// the room the meeting is over with the end's reason and the shell why the conference left. A join
+// that fails closes a conference that was never ready: the room still hears that its meeting is over.
+TEST_F(MeetingWindowOnEngineTest, TheServicesEndsAndAFailedJoinTellTheRoomWhyItLeft) {
+  load(R"({"meetings": [{"number": 4201, "script": [{"atSeconds": 1, "action": "end"}]},
+                        {"number": 4202, "script": [{"atSeconds": 1, "action": "leave"}]},
+                        {"number": 4203, "script": [{"atSeconds": 1, "action": "joinBeforeHostTimeout"}]},
+                        {"number": 4204, "script": [{"atSeconds": 1, "action": "freeTimeout"}]},
+                        {"number": 4205, "joinFailure": {"code": 8}}]})");
+  std::vector<int64_t> leaveReasons;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, kNoti_ConfLeavingReasonForPT, [&](const platform::Notification& n) {
+        leaveReasons.push_back(n.userInfo.at(room::kConfLeaveReasonKey).asInt());
+      });
+  struct Case {
+    int64_t meeting;
+    std::string exit;
+    int64_t leaveReason;
+  } cases[] = {{4201, "notifyExitMeeting(2)", room::kConfLeaveEndedByHost},
+               {4202, "notifyExitMeeting(1)", room::kConfLeaveExpelled},
+               {4203, "notifyExitMeeting(3)", room::kConfLeaveNoHost},
+               {4204, "notifyExitMeeting(4)", room::kConfLeaveFreeMeetingEnd},
+               {4205, "notifyExitMeeting(0)", room::kConfLeaveUpdateStatus}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meeting);
+    int32_t error = 0;
+    ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Room", c.meeting, "", 0, 0));
+    run(engine_.scenario().joinMs * 1ms + 1100ms);
+    EXPECT_EQ(engine_.GetCallStatus(), 0u);
+    Calls told = notify_.take();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), c.exit);
+    EXPECT_EQ(leaveReasons, std::vector<int64_t>{c.leaveReason});
+    leaveReasons.clear();
+    take();
+  }
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/scenario.h"
 #include "host/host_notices.h"
 #include "support/built_paths.h"
 
@@ -312,6 +313,99 @@ TEST_F(NotificationProducersTest, TheDocumentedOutsideNoticesAreTheHostsScenario
   std::set<std::string> hostNames;
   for (const ::host::HostNotice& n : ::host::hostNotices()) hostNames.insert(n.scenarioName);
   EXPECT_EQ(scenarioNames, hostNames);
+}
+
+// The documented table under "### Reports only the meeting service sends": each row's first cell is
+// what the room hears (a quoted notice or a backquoted callback), its second cell holds the scenario
+// pieces (backquoted JSON: an event, a meeting's script step or a meeting), its last cell the
+// whole-room test as `Suite.Name`.
+struct ServiceReport {
+  std::string heard;
+  bool notice = false;
+  std::vector<std::string> scenarios;
+  std::string wholeRoomTest;
+};
+
+std::vector<ServiceReport> documentedServiceReports() {
+  const std::string doc = readFile(fs::path(ROOM_SOURCE_DIR) / "docs/simulated-engine.md");
+  std::vector<ServiceReport> out;
+  const size_t section = doc.find("### Reports only the meeting service sends");
+  if (section == std::string::npos) return out;
+  const size_t next = doc.find("\n#", section + 4);
+  const std::string body = doc.substr(section, next == std::string::npos ? std::string::npos : next - section);
+  const std::regex row(R"re(\n\|\s*(?:"([^"]+)"|`([A-Za-z_]+)`)\s*\|([^\n]*)\|[^|\n]*\|\s*`(\w+\.\w+)`\s*\|)re");
+  const std::regex piece(R"re(`(\{[^`]*\})`)re");
+  for (std::sregex_iterator it(body.begin(), body.end(), row), end; it != end; ++it) {
+    ServiceReport report;
+    report.notice = (*it)[1].matched;
+    report.heard = report.notice ? (*it)[1].str() : (*it)[2].str();
+    const std::string cell = (*it)[3].str();
+    for (std::sregex_iterator p(cell.begin(), cell.end(), piece); p != end; ++p) report.scenarios.push_back((*p)[1]);
+    report.wholeRoomTest = (*it)[4].str();
+    out.push_back(std::move(report));
+  }
+  return out;
+}
+
+// A scenario piece as a whole scenario: an event, a script step of a meeting, or a meeting.
+std::string asScenario(const std::string& piece) {
+  if (piece.find("\"type\"") != std::string::npos) return R"({"events": [)" + piece + "]}";
+  if (piece.find("\"action\"") != std::string::npos) {
+    return R"({"meetings": [{"number": 1, "script": [)" + piece + "]}]}";
+  }
+  return R"({"meetings": [)" + piece + "]}";
+}
+
+// The whole-room tests of the host, as "Suite.Name".
+std::set<std::string> wholeRoomTests() {
+  std::set<std::string> out;
+  const std::regex test(R"re(\bTEST_[FP]\(\s*(\w+)\s*,\s*(\w+)\s*\))re");
+  for (const auto& entry : fs::directory_iterator(fs::path(ROOM_SOURCE_DIR) / "tests/host")) {
+    if (entry.path().extension() != ".cpp") continue;
+    const std::string text = readFile(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), test), end; it != end; ++it) {
+      out.insert((*it)[1].str() + "." + (*it)[2].str());
+    }
+  }
+  return out;
+}
+
+// Every documented report of the meeting service is sent by a scenario the engine reads, reaches
+// something the room observes or implements, and has its whole-room test.
+TEST_F(NotificationProducersTest, EveryServiceReportHasAScenarioAndAWholeRoomTest) {
+  const auto reports = documentedServiceReports();
+  ASSERT_GE(reports.size(), 4u) << "docs/simulated-engine.md has no table of the meeting service's reports";
+  const std::set<std::string> tests = wholeRoomTests();
+  for (const ServiceReport& report : reports) {
+    SCOPED_TRACE(report.heard);
+    if (report.notice) {
+      EXPECT_TRUE(scan_->observedBy.count(report.heard)) << "nothing in the room observes it";
+    } else {
+      bool implemented = false;
+      for (const Source& source : programSources()) {
+        implemented = implemented ||
+                      (source.path.rfind("room/", 0) == 0 && source.text.find(report.heard + "(") != std::string::npos);
+      }
+      EXPECT_TRUE(implemented) << "nothing in the room implements it";
+    }
+    EXPECT_FALSE(report.scenarios.empty()) << "no scenario sends it";
+    for (const std::string& piece : report.scenarios) {
+      engine::sim::Scenario scenario;
+      std::string error;
+      EXPECT_TRUE(engine::sim::parseScenario(asScenario(piece), scenario, &error)) << piece << ": " << error;
+    }
+    EXPECT_TRUE(tests.count(report.wholeRoomTest)) << report.wholeRoomTest << " is not a test of tests/host";
+  }
+  // Each scenario event that stands for the service is documented.
+  for (const char* event : engine::sim::kServiceReportEvents) {
+    bool documented = false;
+    for (const ServiceReport& report : reports) {
+      for (const std::string& piece : report.scenarios) {
+        documented = documented || piece.find("\"type\": \"" + std::string(event) + "\"") != std::string::npos;
+      }
+    }
+    EXPECT_TRUE(documented) << event;
+  }
 }
 
 }  // namespace

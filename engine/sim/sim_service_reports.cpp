@@ -1,0 +1,65 @@
+// What the simulated meeting service reports of its own besides conferences: a contact's instant
+// message, and the web portal's data items.
+#include "engine/api/contacts_api.h"
+#include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_data_sync.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_messenger.h"
+#include "engine/sim/sim_shared.h"
+#include "engine/sim/sim_web_service.h"
+#include "platform/commonkit/logging.h"
+
+namespace engine::sim {
+
+namespace {
+
+// The messaging event of an instant message.
+constexpr PT_IM_EVENT kIMEventMessageReceived = 4;
+
+// One instant message as the service hands it to the room: valid while the room's callback runs.
+class SimIMMessage : public IMXIMMessage {
+ public:
+  SimIMMessage(std::string from, std::string to, std::string text)
+      : from_(std::move(from)), to_(std::move(to)), text_(std::move(text)), time_(Kit::Time::Now()) {}
+
+  int32_t GetOfflineState() override { return 0; }
+  Kit::CString GetSenderScreenName() override { return from_; }
+  Kit::CString GetReceiverScreenName() override { return to_; }
+  Kit::CString GetText() override { return text_; }
+  Kit::Time GetTime() override { return time_; }
+  int32_t GetType() override { return type_; }
+  // The message is gone once the room has read it: its unread mark is not kept.
+  void SetUnread(bool) override {}
+  void SetSenderScreenName(const Kit::CString& name) override { from_ = name; }
+  void SetReceiverScreenName(const Kit::CString& name) override { to_ = name; }
+  void SetText(const Kit::CString& text) override { text_ = text; }
+  void SetTime(Kit::Time time) override { time_ = time; }
+  void SetType(int32_t type) override { type_ = type; }
+
+ private:
+  std::string from_;
+  std::string to_;
+  std::string text_;
+  Kit::Time time_;
+  int32_t type_ = 0;
+};
+
+}  // namespace
+
+bool SimEngine::receiveInstantMessage(const std::string& fromJid, const std::string& text) {
+  if (!messenger_->connected()) {
+    LOG_INFO_LINE << "[SimEngine] an instant message from " << fromJid << " is not delivered: the messenger is offline";
+    return false;
+  }
+  LOG_INFO_LINE << "[SimEngine] instant message from " << fromJid;
+  const std::string to = messenger_->myJid();
+  schedule(0, [fromJid, to, text](IMXPTAppSink& sink) {
+    SimIMMessage message(fromJid, to, text);
+    sink.SinkIMEvent(kIMEventMessageReceived, 0, static_cast<IMXIMMessage*>(&message));
+  });
+  return true;
+}
+
+SimDataSync& SimEngine::dataSync() { return webService_->dataSync(); }
+
+}  // namespace engine::sim
