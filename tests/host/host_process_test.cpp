@@ -79,6 +79,28 @@ TEST_F(HostProcessTest, TheRoomModuleKeepsItsSystemFilesBelowTheRootTheHostIsGiv
   EXPECT_EQ(wait(pid), 0);
 }
 
+// --root moves the room's own files, not the machine: the system-information report sent after
+// sign-in describes this machine (its memory, processors and system), not empty folders below the
+// root.
+TEST_F(HostProcessTest, ARoomWithARootOfItsOwnReportsTheMachineItRunsOn) {
+  pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("event=\"JR Info\"", 60s)) << log();
+  const std::string text = log();
+  const size_t event = text.find("event=\"JR Info\"");
+  const std::string line = text.substr(event, text.find('\n', event) - event);
+  const size_t tag = line.find("45:\"");
+  ASSERT_NE(tag, std::string::npos) << line;
+  const std::string hardware = line.substr(tag, line.find('"', tag + 4) - tag);
+  for (const char* empty : {"physicalMemory=0MB", "CPUModel=Unknown", "processorCount=0,", "version:,"}) {
+    EXPECT_EQ(hardware.find(empty), std::string::npos) << hardware;
+  }
+  EXPECT_NE(hardware.find("processorCount="), std::string::npos) << hardware;
+  EXPECT_EQ(line.find("44:\"version=,"), std::string::npos) << line;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 TEST_F(HostProcessTest, TheRoomDialsTheDaemonPortTheHostIsGiven) {
   pid_t pid = start({});
   ASSERT_GT(pid, 0);
