@@ -101,6 +101,30 @@ TEST_F(HostProcessTest, ARoomWithARootOfItsOwnReportsTheMachineItRunsOn) {
   EXPECT_EQ(wait(pid), 0);
 }
 
+// The room account's own scenario in its settings folder is what a host started without options
+// plays (as its login item and the daemon start it); a damaged one is logged and the demo room plays,
+// so a room started unattended keeps running.
+TEST_F(HostProcessTest, AScenarioInTheSettingsFolderPlaysWithoutAnOption) {
+  std::filesystem::create_directories(folder_ + "/defaults");
+  std::filesystem::rename(demoScenarioWith([](Json::Value& s) { s["room"]["name"] = "Borealis Conference Room"; }),
+                          folder_ + "/defaults/scenario.json");
+  pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitForLog("[ViroDizazare] playing the scenario " + folder_ + "/defaults/scenario.json", 20s)) << log();
+  EXPECT_TRUE(waitForLog("roomName = Borealis Conference Room", 20s)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+
+  std::ofstream(folder_ + "/defaults/scenario.json", std::ios::trunc) << "[1, 2";
+  pid = start({});
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitForLog("[ViroDizazare] cannot play the scenario " + folder_ + "/defaults/scenario.json", 20s))
+      << log();
+  EXPECT_TRUE(waitForLog("roomName = Aurora Conference Room", 20s)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 TEST_F(HostProcessTest, TheRoomDialsTheDaemonPortTheHostIsGiven) {
   pid_t pid = start({});
   ASSERT_GT(pid, 0);
