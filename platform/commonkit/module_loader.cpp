@@ -31,8 +31,7 @@ class DlModuleLoader : public IKitModuleLoader {
     // fails to load is one.
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) {
-      LOG_INFO_LINE << "[ModuleLoader] " << bundleName << " is not installed in " << folder
-                    << "; going on without it";
+      LOG_INFO_LINE << "[ModuleLoader] " << bundleName << " is not installed in " << folder << "; going on without it";
       return 0;
     }
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
