@@ -75,6 +75,13 @@ std::vector<Load> toolTableLoads() {
   return loads;
 }
 
+std::vector<Load> allLoads() {
+  std::vector<Load> loads = namedLoads();
+  const std::vector<Load> tools = toolTableLoads();
+  loads.insert(loads.end(), tools.begin(), tools.end());
+  return loads;
+}
+
 // Where a load lies on this machine, "" when it is not there.
 std::string locate(const Load& load) {
   switch (load.kind) {
@@ -216,10 +223,7 @@ TEST_F(PackageDepends, EveryRunTimeLoadIsHeldByAPackageThePackageNames) {
   std::set<std::string> named = namesIn(depends_);
   const std::set<std::string> recommended = namesIn(recommends_);
   named.insert(recommended.begin(), recommended.end());
-  std::vector<Load> loads = namedLoads();
-  const std::vector<Load> tools = toolTableLoads();
-  loads.insert(loads.end(), tools.begin(), tools.end());
-  for (const Load& load : loads) {
+  for (const Load& load : allLoads()) {
     SCOPED_TRACE(load.name + ", loaded by " + load.by);
     const std::string path = locate(load);
     if (path.empty()) {
@@ -246,10 +250,7 @@ TEST_F(PackageDepends, ThePackagesNamedByHandAreInstalledByInstallDepsAndEachHol
   const std::set<std::string> installed = installDepsPackages();
   ASSERT_GT(installed.size(), 20u) << "scripts/install-deps has no packages=( ... ) list";
   std::set<std::string> holders;
-  std::vector<Load> loads = namedLoads();
-  const std::vector<Load> tools = toolTableLoads();
-  loads.insert(loads.end(), tools.begin(), tools.end());
-  for (const Load& load : loads) {
+  for (const Load& load : allLoads()) {
     const std::string path = locate(load);
     if (path.empty()) continue;  // reported by the test above
     const std::set<std::string> found = owners(path);

@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "platform/foundation/task.h"
 #include "support/built_paths.h"
 #include "support/temp_folder.h"
 #include "support/text_file.h"
@@ -29,13 +28,7 @@ struct Outcome {
 Outcome run(const std::string& folder, const std::string& command) {
   Outcome outcome;
   const std::string line = "cd '" + folder + "' && PATH='" + folder + "/bin':\"$PATH\" " + command + " 2>&1";
-  FILE* pipe = ::popen(line.c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[512];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  outcome.status = platform::Task::runSync("/bin/sh", {"-c", line}, &outcome.out).code;
   return outcome;
 }
 
