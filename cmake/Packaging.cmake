@@ -83,14 +83,30 @@ set(CPACK_PACKAGE_FILE_NAME "zeduzad-rooms")
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "amd64")
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The Debian libraries the programs load are found by dpkg-shlibdeps (the project's own libraries lie
-# beside the programs); the tools the daemon and its scripts run are named. No maintainer scripts, so
-# the package also installs into a test root.
+# The Debian libraries the programs link are found by dpkg-shlibdeps (the project's own libraries lie
+# beside the programs). What they load or run while running is invisible to it and named here:
+#   libcec6                      libcec.so.6, opened with dlopen by the assistant (television control)
+#   libegl1                      libEGL.so.1, opened with dlopen by the signage player's web engine
+#   gstreamer1.0-plugins-base    the signage player's playbin and appsink (videos)
+#   gstreamer1.0-plugins-good    autoaudiosink (the signage player's sound)
+#   gstreamer1.0-wpe             wpesrc (the signage player's web pages)
+#   fonts-dejavu-core            the only fonts the screens draw and measure text with
+#   gpgv, zip, psmisc, procps    gpgv, zip, killall and kill, which the room and the daemon run
+#   kmod                         modprobe (zeduzad-install-audio-device)
+#   elfutils | gdb               the stack dumper of zeduzad-sample-process (recommended: without
+#                                either it records what /proc tells)
+# What the init system brings (systemd-inhibit, journalctl, shutdown, logind's seats) is the room
+# machine's own: the daemon is a systemd unit. tests/programs/package_depends_test.cpp finds each of
+# these loads on the machine, asks dpkg which package holds it, and checks that the package names it
+# and scripts/install-deps installs it. No maintainer scripts, so the package also installs into a
+# test root.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_APP_INSTALL_DIR}"
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_DAEMON_INSTALL_DIR}")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "gpgv, zip, psmisc, dpkg")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "gpgv, zip, psmisc, procps, dpkg, kmod, libcec6, libegl1, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-wpe, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "elfutils | gdb")
 set(CPACK_DEBIAN_COMPRESSION_TYPE "gzip")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SET_DESTDIR OFF)

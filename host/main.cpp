@@ -159,6 +159,30 @@ bool drawScreensInto(const std::string& folder) {
   return true;
 }
 
+// Without --scenario the host plays the room account's own scenario, scenario.json in its settings
+// folder, when there is one: every road that starts the room (its login item, the guard, the
+// daemon) starts it without options. One that cannot be read or parsed is logged and the demo room
+// plays instead, so a room started unattended does not end and start again for ever.
+void playOwnScenario(const std::string& settingsFolder, engine::sim::Scenario& scenario) {
+  const std::string path = settingsFolder + "/scenario.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    LOG_INFO_LINE << "[ViroDizazare] playing the embedded demo room (a scenario of the room's own goes in " << path
+                  << ")";
+    return;
+  }
+  const auto text = platform::readSmallFile(path, 16 << 20);
+  std::string error = "not a regular file of at most 16 MiB";
+  engine::sim::Scenario own;
+  if (text && engine::sim::parseScenario(*text, own, &error)) {
+    scenario = std::move(own);
+    LOG_INFO_LINE << "[ViroDizazare] playing the scenario " << path;
+    return;
+  }
+  LOG_ERROR_LINE << "[ViroDizazare] cannot play the scenario " << path << ": " << error
+                 << "; playing the embedded demo room instead";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +223,9 @@ int main(int argc, char** argv) {
   // into the host's log folder.
   ::setenv("ROOM_LOG_DIR", logFolder.c_str(), 1);
 
+  // The host's settings stores live beside its user defaults.
+  const auto defaultsFolder = std::filesystem::path(platform::UserDefaults::standard().path()).parent_path();
+
   std::string scenarioText = kDemoScenario;
   if (!options->scenarioPath.empty()) {
     auto text = platform::readSmallFile(options->scenarioPath, 16 << 20);
@@ -213,9 +240,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
     return 2;
   }
-
-  // The host's settings stores live beside its user defaults.
-  const auto defaultsFolder = std::filesystem::path(platform::UserDefaults::standard().path()).parent_path();
+  if (options->scenarioPath.empty()) playOwnScenario(defaultsFolder.string(), scenario);
   Kit::CKitAppContext appContext((defaultsFolder / "app_context.json").string());
   Kit::CDovaAppPropData propData((defaultsFolder / "app_prop_data.json").string());
   Kit::SetAppContext(&appContext);

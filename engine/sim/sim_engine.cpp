@@ -277,7 +277,12 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (systemSleepFollower_) systemSleepFollower_(std::chrono::seconds(event.seconds));
   } else if (event.type == "displayAdded" || event.type == "displayRemoved") {
     // A television plugged in or out: the displays are not the engine's, whoever owns them acts.
-    LOG_INFO_LINE << "[SimEngine] " << event.type << " " << event.displaySize << event.displayNumber;
+    // An added display is told by its size, a removed one by its number.
+    if (event.type == "displayAdded") {
+      LOG_INFO_LINE << "[SimEngine] displayAdded " << event.displaySize;
+    } else {
+      LOG_INFO_LINE << "[SimEngine] displayRemoved number " << event.displayNumber;
+    }
     if (displayPlugFollower_) {
       displayPlugFollower_({event.type == "displayAdded", event.displaySize, event.displayNumber});
     }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
@@ -22,7 +24,16 @@ class DlModuleLoader : public IKitModuleLoader {
     if (!validName(bundleName)) return 0;
     std::lock_guard lock(mutex_);
     if (loaded_.count(bundleName)) return 1;
-    const std::string path = ModuleFolder() + "/" + bundleName;
+    const std::string folder = ModuleFolder();
+    const std::string path = folder + "/" + bundleName;
+    // A module this installation does not ship (the engine's own media module, which the assistant
+    // asks for) is not a fault: the program goes on without it. Only a module that is there and
+    // fails to load is one.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+      LOG_INFO_LINE << "[ModuleLoader] " << bundleName << " is not installed in " << folder << "; going on without it";
+      return 0;
+    }
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       LOG_WARNING_LINE << "[ModuleLoader] cannot load " << bundleName << ": " << ::dlerror();

@@ -156,6 +156,12 @@ struct MainQueue::Impl {
       // A due timer still holds its call: cancel(), its handle's end and reset() take the call only
       // from timers they mark finished, so a timer is never fired after its owner cleaned it up.
       ROOM_DCHECK(entry->fn);
+      if (!entry->fn) {
+        // Never reached in a debug build (the check above stops it); a release build drops such a
+        // timer rather than let an empty call throw out of the queue.
+        entry->finished = true;
+        continue;
+      }
       if (entry->interval > Duration::zero()) {
         entry->deadline = saturatingAdd(entry->deadline, entry->interval);
         if (entry->deadline <= now) entry->deadline = saturatingAdd(now, entry->interval);  // skip missed runs

@@ -41,6 +41,11 @@ void PathResolver::setRoot(std::string root) {
   root_ = std::move(root);
 }
 
+void PathResolver::setMachineRoot(std::string root) {
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  machineRoot_ = root.empty() ? "/" : std::move(root);
+}
+
 std::string PathResolver::resolve(std::string_view macPath) const {
   if (!root_.empty()) return root_ + std::string(macPath);
   for (const auto& [mac, place] : kLinuxPlaces) {

@@ -17,6 +17,10 @@
 // With a root (tests, or a daemon started with --root DIR) every path keeps its macOS form below the
 // root: "/tmp/x" -> "<root>/tmp/x", "~/Library/x" with home /home/ann -> "<root>/home/ann/Library/x".
 // A test sets a temporary folder as the root, so nothing it runs writes outside that folder.
+//
+// The root moves the room's own files, not the machine it runs on: the kernel's view of the machine
+// (/proc, /sys) and the system's own files (os-release, the display manager's settings) are read
+// below the machine root, which is "/" unless a test lays out a machine of its own there.
 
 #include <string>
 #include <string_view>
@@ -35,6 +39,11 @@ class PathResolver {
   void setRoot(std::string root);
   const std::string& root() const { return root_; }
 
+  // Where the machine's facts are read: "/" (this machine) unless set; "" restores "/". A trial room's
+  // root leaves it alone.
+  void setMachineRoot(std::string root);
+  const std::string& machineRoot() const { return machineRoot_; }
+
   // Maps an absolute macOS path. A path outside the known roots is only prefixed with the root.
   std::string resolve(std::string_view macPath) const;
   // Maps a path below a user's home folder: "~/Library/..." (or "Library/...") with that user's home.
@@ -42,6 +51,7 @@ class PathResolver {
 
  private:
   std::string root_;
+  std::string machineRoot_ = "/";
 };
 
 }  // namespace platform::sys

@@ -329,8 +329,10 @@ void JRUpdateInstallHelper::stayAwake() {
   platform::ProcessActivity::begin(platform::ProcessActivity::kIdleSystemSleepDisabled, "installing an update");
   awakeHolder_ = host_.launchDetached(argv);
   if (awakeHolder_) {
-    LOG_INFO_LINE << "[JRUpdateInstallHelper stayAwake], kept awake for " << kStayAwakeSeconds
-                  << " s by pid = " << *awakeHolder_ << ": " << argv.front();
+    // Started is all the room knows here: whether the hold took the system's inhibitor shows only
+    // when it fails, which ends it early and is logged then ("ended early").
+    LOG_INFO_LINE << "[JRUpdateInstallHelper stayAwake], started " << argv.front() << " (pid = " << *awakeHolder_
+                  << ") to keep the computer awake for " << kStayAwakeSeconds << " s";
   } else {
     LOG_WARNING_LINE << "[JRUpdateInstallHelper stayAwake], the computer cannot be kept awake: " << argv.front()
                      << " could not be started; the update goes on";

@@ -3,8 +3,11 @@
 // The machine facts the room reports about itself, read from Linux's own sources: /proc for the
 // processors and memory, /sys/class/dmi/id for the maker's model and serial number, /sys/class/net
 // for the network hardware addresses, the firmware's memory-device records (else
-// /sys/devices/system/edac) for the memory modules and os-release for the system's name. Every path is taken below a root folder, "/" on a room and a
-// private folder in tests, so a test can lay out a machine of its own.
+// /sys/devices/system/edac) for the memory modules and os-release for the system's name. Every path
+// is taken below a root folder: the machine root of the path resolver ("/" on a room, also on a
+// trial room with a root of its own, whose /proc and /sys are still this machine's; os-release
+// names the system the room runs on, so it is the machine's too), or a private folder in tests, so a
+// test can lay out a machine of its own.
 //
 //   room::SystemInfoReader reader;            // this machine
 //   std::string model = reader.hardwareModel();

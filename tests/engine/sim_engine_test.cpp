@@ -12,6 +12,7 @@
 #include "engine/api/user_profile_api.h"
 #include "engine/sim_engine_fixture.h"
 #include "platform/commonkit/message_queue.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -180,6 +181,27 @@ TEST_F(SimEngineTest, ScriptedEventsFireAtTheirTimesAfterTheEngineFirstRuns) {
   EXPECT_EQ(engine_.AcceptVideoCall(invitation, "", 0), 1);
   run(100ms);
   EXPECT_EQ(engine_.GetActiveMeetingNo(), 555666777);
+}
+
+// A television plugged in or out reaches whoever owns the displays, and the log tells it as the
+// scenario gave it: the size of an added display, the number of a removed one.
+TEST_F(SimEngineTest, DisplaysPluggedInAndOutAreToldToTheirOwnerAndLogged) {
+  std::vector<SimEngine::DisplayPlug> plugs;
+  engine_.setDisplayPlugFollower([&](const SimEngine::DisplayPlug& plug) { plugs.push_back(plug); });
+  room::test::LogCapture capture;
+  load(R"({"events": [{"at": "00:01", "type": "displayAdded", "size": "1280x800"},
+                      {"at": "00:02", "type": "displayRemoved", "displayNumber": 2}]})");
+  run(3s);
+  ASSERT_EQ(plugs.size(), 2u);
+  EXPECT_TRUE(plugs[0].added);
+  EXPECT_EQ(plugs[0].size, "1280x800");
+  EXPECT_FALSE(plugs[1].added);
+  EXPECT_EQ(plugs[1].number, 2);
+  std::vector<std::string> lines;
+  for (const std::string& line : capture.texts()) {
+    if (line.rfind("[SimEngine] display", 0) == 0) lines.push_back(line);
+  }
+  EXPECT_THAT(lines, ElementsAre("[SimEngine] displayAdded 1280x800", "[SimEngine] displayRemoved number 2"));
 }
 
 TEST_F(SimEngineTest, WebSettingsArriveOneByOneAndTheProfileReadsThemAfterSignIn) {

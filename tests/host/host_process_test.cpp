@@ -79,6 +79,52 @@ TEST_F(HostProcessTest, TheRoomModuleKeepsItsSystemFilesBelowTheRootTheHostIsGiv
   EXPECT_EQ(wait(pid), 0);
 }
 
+// --root moves the room's own files, not the machine: the system-information report sent after
+// sign-in describes this machine (its memory, processors and system), not empty folders below the
+// root.
+TEST_F(HostProcessTest, ARoomWithARootOfItsOwnReportsTheMachineItRunsOn) {
+  pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("event=\"JR Info\"", 60s)) << log();
+  const std::string text = log();
+  const size_t event = text.find("event=\"JR Info\"");
+  const std::string line = text.substr(event, text.find('\n', event) - event);
+  const size_t tag = line.find("45:\"");
+  ASSERT_NE(tag, std::string::npos) << line;
+  const std::string hardware = line.substr(tag, line.find('"', tag + 4) - tag);
+  for (const char* empty : {"physicalMemory=0MB", "CPUModel=Unknown", "processorCount=0,", "version:,"}) {
+    EXPECT_EQ(hardware.find(empty), std::string::npos) << hardware;
+  }
+  EXPECT_NE(hardware.find("processorCount="), std::string::npos) << hardware;
+  EXPECT_EQ(line.find("44:\"version=,"), std::string::npos) << line;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
+// The room account's own scenario in its settings folder is what a host started without options
+// plays (as its login item and the daemon start it); a damaged one is logged and the demo room plays,
+// so a room started unattended keeps running.
+TEST_F(HostProcessTest, AScenarioInTheSettingsFolderPlaysWithoutAnOption) {
+  std::filesystem::create_directories(folder_ + "/defaults");
+  std::filesystem::rename(demoScenarioWith([](Json::Value& s) { s["room"]["name"] = "Borealis Conference Room"; }),
+                          folder_ + "/defaults/scenario.json");
+  pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitForLog("[ViroDizazare] playing the scenario " + folder_ + "/defaults/scenario.json", 20s)) << log();
+  EXPECT_TRUE(waitForLog("roomName = Borealis Conference Room", 20s)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+
+  std::ofstream(folder_ + "/defaults/scenario.json", std::ios::trunc) << "[1, 2";
+  pid = start({});
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitForLog("[ViroDizazare] cannot play the scenario " + folder_ + "/defaults/scenario.json", 20s))
+      << log();
+  EXPECT_TRUE(waitForLog("roomName = Aurora Conference Room", 20s)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 TEST_F(HostProcessTest, TheRoomDialsTheDaemonPortTheHostIsGiven) {
   pid_t pid = start({});
   ASSERT_GT(pid, 0);

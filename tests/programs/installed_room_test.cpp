@@ -127,6 +127,10 @@ TEST_F(InstalledRoomTest, TheInstalledRoomDrawsItsImagesAndLeavesNoCompanionBehi
   const std::string assistantLog = fileText(folder_ + "/logs/ZeduzadRoomsAssistant.log");
   EXPECT_NE(assistantLog.find("Enter DovaRoomsAssistant"), std::string::npos) << assistantLog;
   EXPECT_EQ(assistantLog.find("cannot load jSipCallApp.bundle"), std::string::npos) << assistantLog;
+  EXPECT_EQ(assistantLog.find("jSipCallApp.bundle is not installed"), std::string::npos) << assistantLog;
+  // The engine's media module is not shipped: the assistant goes on without it, with no warning.
+  EXPECT_NE(assistantLog.find("jMedia.bundle is not installed"), std::string::npos) << assistantLog;
+  EXPECT_EQ(assistantLog.find(" W module_loader"), std::string::npos) << assistantLog;
   // Nothing started the room again after it ended.
   EXPECT_EQ(log().find("ViroDizazare] starting", hostLog.find("ViroDizazare] exit")), std::string::npos) << log();
 }

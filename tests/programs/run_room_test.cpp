@@ -1,7 +1,8 @@
 // scripts/run-room, README's first command, on what this build has built (--no-build, the preset of
 // this build folder): its --help is a plain usage text; a trial room keeps to its own folders and
 // ports (the user's settings and log folders stay untouched) and comes back after its room
-// application is killed also when neither the guard nor the daemon is there to start it again.
+// application is killed also when neither the guard nor the daemon is there to start it again. The
+// terminal gets run-room's own lines only: where the logs are and the host's pid at every start.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -59,7 +60,7 @@ TEST(RunRoomTest, HelpIsAPlainUsageThatExplainsEachOption) {
   EXPECT_EQ(out.find("\n#"), std::string::npos) << out;
   EXPECT_EQ(out.find("set -euo"), std::string::npos) << out;
   for (const char* option : {"--preset", "--no-build", "--trial", "--root", "--log-dir", "--settings",
-                             "--controller-port", "--daemon-port"}) {
+                             "--controller-port", "--daemon-port", "--verbose"}) {
     EXPECT_NE(out.find(std::string("\n  ") + option), std::string::npos) << option << " is not explained";
   }
 }
@@ -107,7 +108,13 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
 
   ASSERT_TRUE(waitInRealTime([&] { return processesOf(host).size() == 1; }, std::chrono::seconds(60)))
       << platform::readSmallFile(errors, 64 << 20).value_or("");
-  ASSERT_TRUE(waitInRealTime([&] { return said("[ViroDizazare] starting"); }, std::chrono::seconds(30)));
+  // Its pid, for kill -USR1, and where its log is.
+  const pid_t first = processesOf(host).front();
+  ASSERT_TRUE(waitInRealTime([&] { return said("ViroDizazare runs (pid " + std::to_string(first) + ")"); },
+                             std::chrono::seconds(30)))
+      << platform::readSmallFile(errors, 64 << 20).value_or("");
+  EXPECT_TRUE(said("run-room: the room's logs are in " + fs::weakly_canonical(ROOM_BUILD_DIR).string() +
+                   "/run-room/trial/logs"));
   if (::geteuid() == 0) {
     // The daemon's failure names the port it was given.
     EXPECT_TRUE(said("could not listen on its port " + std::to_string(daemonPort.port())));
@@ -118,7 +125,6 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
   ASSERT_TRUE(waitInRealTime([&] { return !processesOf(guard).empty(); }, std::chrono::seconds(30)));
   for (pid_t pid : processesOf(guard)) ::kill(pid, SIGKILL);
   ASSERT_TRUE(waitInRealTime([&] { return processesOf(guard).empty(); }, std::chrono::seconds(10)));
-  const pid_t first = processesOf(host).front();
   ::kill(first, SIGKILL);
   EXPECT_TRUE(waitInRealTime(
       [&] {
@@ -128,6 +134,11 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
       std::chrono::seconds(30)))
       << platform::readSmallFile(errors, 64 << 20).value_or("");
   EXPECT_TRUE(said("run-room started ViroDizazare"));
+  if (!processesOf(host).empty()) {
+    const pid_t second = processesOf(host).front();
+    EXPECT_TRUE(waitInRealTime([&] { return said("ViroDizazare runs (pid " + std::to_string(second) + ")"); },
+                               std::chrono::seconds(10)));
+  }
 
   ::kill(runner, SIGTERM);
   int status = 0;
@@ -136,6 +147,16 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_TRUE(said("run-room: stopping the room"));
   EXPECT_TRUE(processesOf(host).empty());
+  // Quiet: nothing but run-room's own lines reached its terminal (not the host's log, not the
+  // shell's notice of the killed room application).
+  const std::string terminal = platform::readSmallFile(errors, 64 << 20).value_or("");
+  size_t lines = 0;
+  for (size_t at = 0; at < terminal.size(); at = terminal.find('\n', at) + 1) {
+    ++lines;
+    EXPECT_EQ(terminal.compare(at, 10, "run-room: "), 0) << terminal.substr(at, terminal.find('\n', at) - at);
+    if (terminal.find('\n', at) == std::string::npos) break;
+  }
+  EXPECT_LT(lines, 30u) << terminal;
   // The user's own settings and log folders were never touched.
   EXPECT_FALSE(fs::exists(folder.path("home/.local/state/zeduzad-rooms")));
   EXPECT_FALSE(fs::exists(folder.path("home/.config/zeduzad-rooms")));

@@ -65,8 +65,9 @@ JRInventoryIdentity inventoryIdentity(JMRemoteControlHelper* link) {
   return identity;
 }
 
-// The inventory reads the machine below the same root as the system-information report.
-JRSystemInventory machineInventory() { return JRSystemInventory(platform::sys::PathResolver::shared().resolve("/")); }
+// The inventory reads the machine the room runs on, as the system-information report does: a trial
+// room's root moves the room's files, not the machine.
+JRSystemInventory machineInventory() { return JRSystemInventory(platform::sys::PathResolver::shared().machineRoot()); }
 
 }  // namespace
 

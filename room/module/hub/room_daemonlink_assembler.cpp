@@ -57,14 +57,14 @@ void JMRoomDaemonLinkAssembler::createDaemonHelper(room::JRDaemonClientHost& cli
 }
 void JMRoomDaemonLinkAssembler::createRecyclingHelper() {
   room::hub::makeOnce(recyclingHelper_, *this, platform::UserDefaults::standard(),
-                      room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+                      room::SystemInfoReader(platform::sys::PathResolver::shared().machineRoot()));
   context_.roomEvents().add(JMRoomMember::recyclingHelper, recyclingHelper_.get());
 }
-// The system-information report reads the machine below the same root as the inventory
-// (JMRoomControlHelper::fillDeviceInfo) and the recycling helper.
+// The system-information report, the inventory (JMRoomControlHelper::fillDeviceInfo) and the
+// recycling helper read the machine the room runs on, which a trial room's root does not move.
 void JMRoomDaemonLinkAssembler::createSystemInfoHelper() {
   room::hub::makeOnce(systemInfoHelper_, *this,
-                      room::SystemInfoReader(platform::sys::PathResolver::shared().resolve("/")));
+                      room::SystemInfoReader(platform::sys::PathResolver::shared().machineRoot()));
 }
 void JMRoomDaemonLinkAssembler::createLogAssistHelper() {
   room::hub::makeOnce(logAssistHelper_,

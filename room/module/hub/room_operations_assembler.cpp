@@ -437,5 +437,5 @@ void JMRoomOperationsAssembler::reportDisplayUnplugged(bool unplugged) {
 }
 
 bool JMRoomOperationsAssembler::hasNoBuiltInDisplay() const {
-  return JRSystemInventory(platform::sys::PathResolver::shared().resolve("/")).hasNoBuiltInDisplay();
+  return JRSystemInventory(platform::sys::PathResolver::shared().machineRoot()).hasNoBuiltInDisplay();
 }

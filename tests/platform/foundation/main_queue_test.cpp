@@ -232,11 +232,16 @@ TEST_F(MainQueueSequenceDeathTest, ATimerCancelledOffTheQueuesThreadFails) {
 }
 
 TEST_F(MainQueueSequenceDeathTest, ATimerThatFiresWithoutItsCallFails) {
-  // A timer whose call was taken (cancelled, ended with its owner) must never reach its deadline.
+  // A timer whose call was taken (cancelled, ended with its owner) must never reach its deadline: a
+  // debug build stops there; a release build drops that timer and the queue goes on with the next.
   EXPECT_DEBUG_DEATH(
       {
         auto handle = platform::mainQueue().scheduleAfter(1s, std::function<void()>());
-        advance(1s);
+        bool nextFired = false;
+        auto next = platform::mainQueue().scheduleAfter(2s, [&] { nextFired = true; });
+        advance(2s);
+        EXPECT_TRUE(nextFired);
+        EXPECT_FALSE(handle.active());
       },
       "Check failed: entry->fn");
 }

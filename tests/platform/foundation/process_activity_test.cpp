@@ -4,12 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/files.h"
+#include "platform/foundation/main_queue.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,6 +47,31 @@ TEST(ProcessActivity, AHoldOutlivesTheProcessThatStartedIt) {
   EXPECT_EQ(::kill(holder, 0), 0) << "the hold ended with the process that started it";
   EXPECT_EQ(::getsid(holder), holder) << "the hold is not in a session of its own";
   ::kill(holder, SIGKILL);
+}
+
+std::mutex g_linesMutex;
+std::vector<std::string> g_lines;
+void keepLine(const char*, int, const std::string& text) {
+  std::lock_guard lock(g_linesMutex);
+  g_lines.push_back(text);
+}
+
+// Starting a hold says only that it started: one that cannot take what it holds (no inhibitor
+// service) ends at once, and that is logged while the process that started it still runs.
+TEST(ProcessActivity, AHoldThatEndsAtOnceIsLogged) {
+  platform::ProcessActivity::setLineWriter(&keepLine);
+  const auto holder = platform::ProcessActivity::holdBeyondProcess("/bin/sh", {"-c", "exit 3"});
+  ASSERT_TRUE(holder.has_value());
+  const std::string expected = "(pid " + std::to_string(*holder) + ") ended early, status = 3";
+  const bool logged = platform::mainQueue().runUntil(
+      [&] {
+        std::lock_guard lock(g_linesMutex);
+        return std::any_of(g_lines.begin(), g_lines.end(),
+                           [&](const std::string& line) { return line.find(expected) != std::string::npos; });
+      },
+      std::chrono::seconds(20));
+  platform::ProcessActivity::setLineWriter(nullptr);
+  EXPECT_TRUE(logged) << testing::PrintToString(g_lines);
 }
 
 TEST(ProcessActivity, AHoldNeedsAnAbsoluteProgram) {

@@ -38,4 +38,16 @@ TEST(PathResolver, HomePathsGoBelowTheUsersHomeOrTheRoot) {
   EXPECT_EQ(rooted.resolveInHome("/home/ann", "Library/x"), "/tmp/t2/home/ann/Library/x");
 }
 
+// A trial room's root moves the room's own files only: the machine's facts are still this machine's
+// until a test lays out a machine of its own.
+TEST(PathResolver, ARootLeavesTheMachineWhereItIs) {
+  platform::sys::PathResolver paths("/tmp/trial");
+  EXPECT_EQ(paths.machineRoot(), "/");
+  paths.setMachineRoot("/tmp/machine/");
+  EXPECT_EQ(paths.machineRoot(), "/tmp/machine");
+  EXPECT_EQ(paths.root(), "/tmp/trial");
+  paths.setMachineRoot("");
+  EXPECT_EQ(paths.machineRoot(), "/");
+}
+
 }  // namespace

@@ -211,6 +211,10 @@ TEST_F(AutoUpdateTest, ANewerVersionIsFetchedWithItsSignatureAndHandedToTheDaemo
   EXPECT_EQ(host_.detached[0].front(), "systemd-inhibit");
   EXPECT_EQ(std::vector<std::string>(host_.detached[0].end() - 2, host_.detached[0].end()),
             (std::vector<std::string>{"sleep", "600"}));
+  // Started is all the room knows of the hold: it says so, and does not claim the computer is awake.
+  EXPECT_TRUE(log.contains(
+      "[JRUpdateInstallHelper stayAwake], started systemd-inhibit (pid = 4242) to keep the computer awake for 600 s"));
+  EXPECT_FALSE(log.contains("kept awake for"));
   advance(199ms);
   EXPECT_EQ(host_.terminateCalls, 0);
   advance(1ms);

@@ -204,7 +204,8 @@ TEST_F(UpdateRoadTest, TheAnnouncedSignedPackageIsDownloadedVerifiedAndInstalled
   // computer kept awake by a hold of its own (or a logged reason why it cannot be).
   ASSERT_TRUE(runUntil([&] { return terminated_ == 1; })) << updateLines(capture);
   EXPECT_TRUE(capture.contains("[JRUpdateInstallHelper onDaemonUpdateAnswer], result = 0"));
-  EXPECT_TRUE(capture.contains("kept awake for 600 s by pid") || capture.contains("the computer cannot be kept awake"))
+  EXPECT_TRUE(capture.contains("to keep the computer awake for 600 s") ||
+              capture.contains("the computer cannot be kept awake"))
       << updateLines(capture);
   EXPECT_EQ(server_->requests(),
             (std::vector<std::string>{"GET /zeduzad-rooms.deb", "GET /zeduzad-rooms.deb.sig"}));

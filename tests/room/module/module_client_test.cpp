@@ -216,7 +216,10 @@ TEST_F(ModuleClientTest, SingletonLifecycleAndSecondConstruction) {
   auto& first = startModule();
   ASSERT_FALSE(capture.records().empty());
   EXPECT_EQ(capture.records().front().text, "[CMXPTUI::CMXPTUI]");
-  EXPECT_EQ(capture.records().front().severity, logging::LOG_ERROR);
+  // The one module a start makes logs no error: only a second instance is one.
+  for (const auto& record : capture.records()) {
+    EXPECT_LT(record.severity, logging::LOG_ERROR) << record.text;
+  }
   EXPECT_FALSE(capture.contains("Assert failed"));
   EXPECT_EQ(CMXPTUI::GetInstance(), static_cast<CMXPTUI*>(&first));
 

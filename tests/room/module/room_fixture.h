@@ -49,6 +49,9 @@ class RoomFixture : public ManualTimeTest {
     // Records under /tmp and /Library that the room touches (the daemon client's update record) stay
     // inside the test's folder.
     platform::sys::PathResolver::shared().setRoot(folder_ + "/root");
+    // The machine the room reports on is the test's own (below the same folder), so what a test
+    // lays out there (/proc, /sys, the display manager's settings) is what the room reads.
+    platform::sys::PathResolver::shared().setMachineRoot(folder_ + "/root");
     // A room that signs in opens its controller listener: on a port the system chooses, never 9091.
     ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
     // The companions the room starts (the log assistant) write their logs and open their channels
@@ -74,6 +77,7 @@ class RoomFixture : public ManualTimeTest {
     engine_.unpublish(service_);
     KitMQ_SetService(nullptr);
     platform::sys::PathResolver::shared().setRoot("");
+    platform::sys::PathResolver::shared().setMachineRoot("");
     ::unsetenv(platform::sys::kDaemonPortVariable);
     ::unsetenv("ROOM_LOG_DIR");
     ::unsetenv("ZEDUZAD_ROOMS_IPC_DIR");

@@ -18,7 +18,9 @@
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 #include "room/daemonlink/daemon_helper.h"
+#include "room/daemonlink/recycling_use_helper.h"
 #include "room/daemonlink/system_info_helper.h"
+#include "room/daemonlink/system_info_reader.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/overlays/room_unavailable_warning.h"
@@ -125,7 +127,7 @@ TEST_F(OperationsLinksTest, AMeetingTakesTheWarningsDownAndLeavingBringsThemBack
 // the same machine (the room's root folder) as the system-information report.
 TEST_F(OperationsLinksTest, SignInSendsTheHealthBatchAndTheInventory) {
   const auto put = [](const std::string& absolute, const std::string& text) {
-    const std::filesystem::path file = platform::sys::PathResolver::shared().resolve(absolute);
+    const std::filesystem::path file = platform::sys::PathResolver::shared().machineRoot() + absolute;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
   };
@@ -161,6 +163,37 @@ TEST_F(OperationsLinksTest, SignInSendsTheHealthBatchAndTheInventory) {
   EXPECT_EQ(hub().systemInfoHelper()->getJRHardwareModal(), inventory.device_model);
   EXPECT_EQ(inventory.memory_bank, 2);
   EXPECT_EQ(hub().systemInfoHelper()->getMemoryBankCount(), inventory.memory_bank);
+}
+
+// A room with a root of its own (a trial room) keeps its files below it but runs on this machine: its
+// system-information report, inventory and nightly maintenance read this machine's /proc, /sys and
+// os-release, not empty folders below the root (memory 0 MB, no processors, an uptime of -1 that
+// would count as a restart by hand today).
+TEST_F(OperationsLinksTest, ARoomWithARootOfItsOwnReportsTheMachineItRunsOn) {
+  const room::SystemInfoReader machine("/");
+  ASSERT_GT(machine.physicalMemoryBytes(), 0u) << "this machine's /proc/meminfo is unreadable";
+  ASSERT_GT(machine.processorCount(), 0u);
+  ASSERT_FALSE(machine.operatingSystemVersion().empty());
+  platform::sys::PathResolver::shared().setMachineRoot("");
+  ASSERT_NE(platform::sys::PathResolver::shared().root(), "");
+  engine::sim::Scenario s;
+  s.autoLogin = true;
+  const size_t inventories = engine_.record().deviceInfos.size();
+  startSignedIn(s);
+  ASSERT_NE(hub().systemInfoHelper(), nullptr);
+  const std::string hardware = hub().systemInfoHelper()->getHardwareInfo();
+  EXPECT_NE(hardware.find("physicalMemory=" + std::to_string(machine.physicalMemoryBytes() >> 20) + "MB, "),
+            std::string::npos)
+      << hardware;
+  EXPECT_NE(hardware.find("CPUModel=" + machine.cpuOverview() + ", "), std::string::npos) << hardware;
+  EXPECT_NE(hardware.find("processorCount=" + std::to_string(machine.processorCount()) + ", "), std::string::npos)
+      << hardware;
+  EXPECT_NE(hub().systemInfoHelper()->getOSInfo().find("version=" + machine.operatingSystemVersion() + ", "),
+            std::string::npos);
+  ASSERT_NE(hub().recyclingHelper(), nullptr);
+  EXPECT_GT(hub().recyclingHelper()->getUptime(), 0);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.record().deviceInfos.size() > inventories; }, 10s));
+  EXPECT_EQ(engine_.record().deviceInfos.back().device_model, machine.hardwareModel());
 }
 
 // Sign-in reports the accepted privacy notice, and the portal's confirmation is kept.
