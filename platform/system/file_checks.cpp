@@ -70,6 +70,27 @@ FileCheck checkTrustedFile(const std::string& path, uid_t owner) {
   return FileCheck{true, {}};
 }
 
+FileCheck checkTrustedPath(const std::string& path, FileKind kind, uid_t owner, uint64_t maxSize) {
+  FileCheck file = checkPath(path, kind, owner, maxSize);
+  if (!file) return file;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return refuse("vanished while checked");
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return refuse("writable by others");
+  for (std::filesystem::path folder = std::filesystem::path(path).parent_path();; folder = folder.parent_path()) {
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      return refuse("folder " + folder.string() + " is not a folder");
+    }
+    if (st.st_uid != 0 && st.st_uid != owner) {
+      return refuse("folder " + folder.string() + " is owned by uid " + std::to_string(st.st_uid));
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)) {
+      return refuse("folder " + folder.string() + " is writable by others");
+    }
+    if (folder == folder.root_path()) break;
+  }
+  return FileCheck{true, {}};
+}
+
 FileCheck ensureOwnedFolder(const std::string& path, uid_t owner, mode_t mode) {
   if (path.empty() || path.front() != '/') return refuse("not an absolute path");
   struct stat st {};

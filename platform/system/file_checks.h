@@ -34,6 +34,13 @@ FileCheck checkPath(const std::string& path, FileKind kind, std::optional<uid_t>
 // owned by `owner` that no one else may write.
 FileCheck checkTrustedFile(const std::string& path, uid_t owner);
 
+// A file that decides what a privileged program trusts (the pinned keyring): the checks of
+// checkPath, the file owned by `owner` and writable by no one else, and every folder above it owned
+// by root or `owner` and writable by no one else, so that nobody else can replace the file or a
+// folder on its way. A folder others may write (/tmp) passes only with its sticky bit, which keeps
+// them from renaming or removing what is not theirs.
+FileCheck checkTrustedPath(const std::string& path, FileKind kind, uid_t owner, uint64_t maxSize = UINT64_MAX);
+
 // Makes sure `path` is a folder owned by `owner` with exactly `mode`, creating it (and missing
 // parents, 0755) when absent. Fails when it exists as anything else, belongs to someone else or is a
 // symbolic link: such a folder may have been planted and is not used.
