@@ -129,11 +129,7 @@ bool writeCopy(int in, int dirfd, const std::string& name) {
 }
 
 bool copyFileInto(const std::string& source, uid_t owner, int dirfd, const std::string& name) {
-  int in = openPlainFile(source, owner);
-  if (in < 0) return false;
-  bool ok = writeCopy(in, dirfd, name);
-  ::close(in);
-  return ok;
+  return sys::copyPlainFileInto(source, owner, dirfd, name, 0644, kMaxCopiedFile);
 }
 
 }  // namespace

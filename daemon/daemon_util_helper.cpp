@@ -54,30 +54,6 @@ std::string stagingName(const std::string& path) {
   return safe ? base : std::string("update-package");
 }
 
-// Copies a plain file through descriptors that follow no symbolic link; the copy belongs to the
-// caller (root) with `mode`.
-bool copyPlainFile(const std::string& from, const std::string& to, mode_t mode, uint64_t maxSize) {
-  int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return false;
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxSize) {
-    ::close(in);
-    return false;
-  }
-  ::unlink(to.c_str());
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = platform::copyDescriptor(in, out, maxSize);
-  ok = ::fchmod(out, mode) == 0 && ok;
-  ok = ::close(out) == 0 && ok;
-  ::close(in);
-  if (!ok) ::unlink(to.c_str());
-  return ok;
-}
-
 }  // namespace
 
 JRDaemonUtilHelper::JRDaemonUtilHelper(DaemonEnvironment env) : env_(std::move(env)) {
@@ -537,13 +513,23 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: staging folder " << folder.reason;
     return false;
   }
-  const std::string staged = staging + "/" + stagingName(packagePath);
+  const std::string name = stagingName(packagePath);
+  const std::string staged = staging + "/" + name;
   const std::string stagedSig = staged + ".sig";
   // The copy is checked and installed, so a file changed after the check is never what runs.
-  if (packagePath != staged && (!copyPlainFile(packagePath, staged, 0600, kMaxPackageSize) ||
-                                !copyPlainFile(signature, stagedSig, 0600, kMaxSignatureSize))) {
-    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: cannot copy the package to " << staged;
-    return false;
+  if (packagePath != staged) {
+    const int folderFd = sys::openFolderNoFollow(staging);
+    std::string why = "the staging folder cannot be opened";
+    const bool copied =
+        folderFd >= 0 &&
+        sys::copyPlainFileInto(packagePath, std::nullopt, folderFd, name, 0600, kMaxPackageSize, &why) &&
+        sys::copyPlainFileInto(signature, std::nullopt, folderFd, name + ".sig", 0600, kMaxSignatureSize, &why);
+    if (folderFd >= 0) ::close(folderFd);
+    if (!copied) {
+      LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: cannot copy the package to " << staged
+                     << ", " << why;
+      return false;
+    }
   }
   auto argv = sys::toolCommand("pkgutil", {"--keyring", keyring, stagedSig, staged});
   auto result = env_.runner->run(argv);

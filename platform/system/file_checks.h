@@ -63,6 +63,14 @@ std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& na
 // the descriptor (the caller closes it) or -1.
 int openFolderNoFollow(const std::string& path, bool createMissing = false);
 
+// Copies the regular file `source` (opened without following a symbolic link, owned by `owner` when
+// given, at most maxSize bytes) to `name` in the folder `folderFd`, replacing a file of that name,
+// created exclusively and without following a link, with `mode`; the copy belongs to the caller. So
+// what is checked afterwards is this copy, which nobody else can change. False (with the reason)
+// when the source is anything else or the copy fails; a partial copy is removed.
+bool copyPlainFileInto(const std::string& source, std::optional<uid_t> owner, int folderFd, const std::string& name,
+                       mode_t mode, uint64_t maxSize, std::string* reason = nullptr);
+
 // Creates an empty file exclusively (O_CREAT|O_EXCL|O_NOFOLLOW) or finds it already there as a
 // regular file owned by the caller's uid. True when the file exists afterwards.
 bool touchFile(const std::string& path, mode_t mode);

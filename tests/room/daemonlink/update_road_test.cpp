@@ -19,6 +19,7 @@
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
 #include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
 #include "platform/system/update_package.h"
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
@@ -56,7 +57,7 @@ class UpdateRoadTest : public room::test::RoomFixture {
     room::test::RoomFixture::TearDown();
     server_.reset();
     ::unsetenv("ROOM_UPDATE_CA_FILE");
-    ::unsetenv("ROOM_PATH_ROOT");
+    ::unsetenv(platform::sys::kPathRootVariable);
     appkit::Application::shared().setTerminateHandler(nullptr);
   }
 
@@ -275,7 +276,7 @@ TEST_F(UpdateRoadTest, WithoutTheDaemonTheUpdaterCopyRefusesABadlySignedPackageA
   fs::create_directories(fs::path(root + platform::sys::kUpdateKeyringFile).parent_path());
   fs::copy_file(keyring_, root + platform::sys::kUpdateKeyringFile);
   // The updater copy places its folders below the room's root, as the room does.
-  ::setenv("ROOM_PATH_ROOT", root.c_str(), 1);
+  ::setenv(platform::sys::kPathRootVariable, root.c_str(), 1);
   LogCapture capture;
   startRoom(scenario(server_->url("/forged.deb")), false);
   ASSERT_TRUE(runUntil([&] { return capture.contains("[JRUpdateInstallHelper onUpdaterCheckEnded], status = "); }))
