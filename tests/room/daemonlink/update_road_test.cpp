@@ -187,6 +187,8 @@ class UpdateRoadTest : public room::test::RoomFixture {
 
 TEST_F(UpdateRoadTest, TheAnnouncedSignedPackageIsDownloadedVerifiedAndInstalledByTheDaemon) {
   LogCapture capture;
+  // The room's account has a session, so the daemon may start the room application for it.
+  fs::create_directories(folder_ + "/root/run/user/" + std::to_string(::geteuid()));
   startDaemon();
   startRoom(scenario(server_->url("/zeduzad-rooms.deb")));
   ASSERT_TRUE(runUntil([&] { return daemonLog().find("local instal finished! result = 0") != std::string::npos; }))
@@ -209,6 +211,14 @@ TEST_F(UpdateRoadTest, TheAnnouncedSignedPackageIsDownloadedVerifiedAndInstalled
       << updateLines(capture);
   EXPECT_EQ(server_->requests(),
             (std::vector<std::string>{"GET /zeduzad-rooms.deb", "GET /zeduzad-rooms.deb.sig"}));
+  // Nothing restarts the daemon after the installer, and the room quit in order: the daemon itself
+  // starts the room application again once the installer has ended.
+  static const std::string kStart = "dry run, command = runuser -u root -- ";
+  ASSERT_TRUE(runUntil([&] { return daemonLog().find(kStart) != std::string::npos; })) << daemonLog();
+  const std::string after = daemonLog();
+  EXPECT_LT(after.find("local instal finished! result = 0"), after.find("[JRDaemonUtilHelper startJrAfterUpdate]"));
+  EXPECT_LT(after.find("[JRDaemonUtilHelper startJrAfterUpdate]"), after.find(kStart));
+  EXPECT_NE(after.find("zeduzad-open", after.find(kStart)), std::string::npos) << after;
 }
 
 TEST_F(UpdateRoadTest, APackageSignedByAnotherKeyIsRefusedByTheDaemonAndNothingIsInstalled) {
