@@ -82,6 +82,17 @@ class InstalledRoomTest : public HostProcessFixture {
     return 0;
   }
   static bool runs(pid_t pid) { return !platform::sys::processExecutable(pid).empty(); }
+  // Waits until each (parent, program) has started; their process ids, 0 for those that did not.
+  static std::vector<pid_t> waitForChildPrograms(const std::vector<std::pair<pid_t, std::string>>& wanted) {
+    std::vector<pid_t> found(wanted.size(), 0);
+    waitUntil(
+        [&] {
+          for (size_t i = 0; i < wanted.size(); ++i) found[i] = childProgram(wanted[i].first, wanted[i].second);
+          return std::find(found.begin(), found.end(), 0) == found.end();
+        },
+        std::chrono::seconds(60));
+    return found;
+  }
 
   // A second room run from the same installation: folders (logs, settings, home, root) and a daemon
   // port of its own; its arguments win over the fixture's.
@@ -259,17 +270,10 @@ TEST_F(InstalledRoomTest, OfTwoRoomsFromOneInstallationOneQuitsAndTheOtherKeepsR
   ASSERT_GT(first, 0);
   const pid_t second = start(other.arguments({"--no-assistant"}), nullptr, other.environment(bus.address()));
   ASSERT_GT(second, 0);
-  pid_t firstGuard = 0;
-  pid_t secondGuard = 0;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        firstGuard = childProgram(first, "ZeduzadRoomsHelper");
-        secondGuard = childProgram(second, "ZeduzadRoomsHelper");
-        return firstGuard != 0 && secondGuard != 0;
-      },
-      std::chrono::seconds(60)))
-      << "each room starts its own guard\n"
-      << log() << other.guardLog();
+  const auto guards = waitForChildPrograms({{first, "ZeduzadRoomsHelper"}, {second, "ZeduzadRoomsHelper"}});
+  const pid_t firstGuard = guards[0];
+  const pid_t secondGuard = guards[1];
+  ASSERT_TRUE(firstGuard != 0 && secondGuard != 0) << "each room starts its own guard\n" << log() << other.guardLog();
   ASSERT_TRUE(waitUntil([&] { return other.guardLog().find("guarding the room application") != std::string::npos; },
                         std::chrono::seconds(30)));
 
@@ -336,15 +340,10 @@ TEST_F(InstalledRoomTest, TheDaemonsKillsReachOnlyTheRoomItServes) {
   OtherRoom other;
   const pid_t second = start(other.arguments({"--no-assistant"}), nullptr, other.environment(noBus));
   ASSERT_GT(second, 0);
-  pid_t secondGuard = 0;
-  pid_t secondLogAssistant = 0;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        secondGuard = childProgram(second, "ZeduzadRoomsHelper");
-        secondLogAssistant = childProgram(second, "ZeduzadRoomsLogAssistant");
-        return secondGuard != 0 && secondLogAssistant != 0;
-      },
-      std::chrono::seconds(60)));
+  const auto companions = waitForChildPrograms({{second, "ZeduzadRoomsHelper"}, {second, "ZeduzadRoomsLogAssistant"}});
+  const pid_t secondGuard = companions[0];
+  const pid_t secondLogAssistant = companions[1];
+  ASSERT_TRUE(secondGuard != 0 && secondLogAssistant != 0);
 
   const pid_t served = start({"--no-assistant", "--daemon-port", port}, nullptr, {{"DBUS_SESSION_BUS_ADDRESS", noBus}});
   ASSERT_GT(served, 0);
