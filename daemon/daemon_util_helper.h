@@ -73,9 +73,6 @@ class JRDaemonUtilHelper {
   // The executable of one of the room's programs: the file of that name in the room application's
   // folder (Contents/MacOS), where the package installs the application and its companions.
   std::string roomProgram(const std::string& name) const;
-  // The query that finds that program of the room: its executable, run by the scope's user, in the
-  // scope's session when it is known.
-  std::optional<platform::sys::ProcessQuery> roomProgramQuery(const std::string& name, const RoomScope& scope) const;
   // Signals that program of the room, by process id; 0 when none runs, -1 (logged) without a user.
   // Nothing of that name elsewhere, of another user or of another room's session is touched.
   int killRoomProgram(const std::string& name, int signal, const RoomScope& scope);
@@ -161,6 +158,9 @@ class JRDaemonUtilHelper {
                   const std::string& appPath);
   std::string resolve(const std::string& macPath) const;
   std::string recordFolder() const;
+  // The query that finds that program of the room: its executable, run by the scope's user, in the
+  // scope's session when it is known; nullopt without such a user.
+  std::optional<platform::sys::ProcessQuery> roomProgramQuery(const std::string& name, const RoomScope& scope) const;
   bool ensureRecordFolder();
   bool trustedRecordExists(const std::string& macPath);
   int writeAutoLoginUser(const std::string& user);
