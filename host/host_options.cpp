@@ -25,8 +25,7 @@ int portNumber(std::string_view text) {
 }  // namespace
 
 std::string hostUsage() {
-  return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds "
-         "N]\n"
+  return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
          "                   [--controller-port PORT] [--no-assistant]\n"
          "The host stand-in: runs the simulated meeting engine and loads the room module, which starts the\n"
