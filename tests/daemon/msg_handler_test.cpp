@@ -398,6 +398,9 @@ TEST_F(MsgHandlerTest, EveryRefusedUpdateIsAnsweredTheSame) {
 TEST_F(MsgHandlerTest, ATakenUpdateIsAnsweredBeforeTheRoomIsStoppedAndTheRoomIsStartedAfterTheInstaller) {
   for (const bool quitInOrder : {true, false}) {
     SCOPED_TRACE(quitInOrder ? "the room quit in order first" : "the kill broke the connection");
+    // The previous round's observers saw that round's order only.
+    action_.onSend = nullptr;
+    runner_.setObserver({});
     runner_.clear();
     processes_.clear();
     fs::create_directories(root_ + "/pkgs");
@@ -444,6 +447,8 @@ TEST_F(MsgHandlerTest, ATakenUpdateIsAnsweredBeforeTheRoomIsStoppedAndTheRoomIsS
     EXPECT_EQ(runner_.commandsOf("runuser"), std::vector<std::vector<std::string>>{startCommand(defaultApp())});
     EXPECT_LT(installed, std::find(order.begin(), order.end(), "runuser"));
   }
+  action_.onSend = nullptr;
+  runner_.setObserver({});
 }
 
 TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePeerIsRoot) {
