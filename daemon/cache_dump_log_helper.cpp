@@ -129,11 +129,7 @@ bool writeCopy(int in, int dirfd, const std::string& name) {
 }
 
 bool copyFileInto(const std::string& source, uid_t owner, int dirfd, const std::string& name) {
-  int in = openPlainFile(source, owner);
-  if (in < 0) return false;
-  bool ok = writeCopy(in, dirfd, name);
-  ::close(in);
-  return ok;
+  return sys::copyPlainFileInto(source, owner, dirfd, name, 0644, kMaxCopiedFile);
 }
 
 }  // namespace
@@ -206,7 +202,8 @@ std::string JRDaemonCacheDumpLogHelper::saveFolder(const std::string& home) cons
   return env_.paths->resolveInHome(home, "~/Library/Logs/dovaRooms/CacheDumpLog");
 }
 
-void JRDaemonCacheDumpLogHelper::generateJRSpindumpFile(const std::string& executable, uid_t uid) {
+void JRDaemonCacheDumpLogHelper::generateJRSpindumpFile(const std::string& executable, uid_t uid,
+                                                        std::optional<pid_t> session) {
   LOG_INFO_LINE << "start generateJRSpindumpFile";
   const std::string folder = workFolder();
   if (folder.empty()) return;
@@ -214,6 +211,7 @@ void JRDaemonCacheDumpLogHelper::generateJRSpindumpFile(const std::string& execu
   sys::ProcessQuery application;
   application.executable = executable;
   application.uid = uid;
+  application.session = session;
   const std::string stamp = formatLocal(platform::clock().wallNow(), "%Y-%m-%d-%H%M%S");
   // The sample takes seconds; it runs beside the main thread so the watchdog keeps ticking.
   startWorker([env, folder, stamp, application] {

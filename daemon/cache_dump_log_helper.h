@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,8 +52,9 @@ class JRDaemonCacheDumpLogHelper {
   JRDaemonCacheDumpLogHelper(const JRDaemonCacheDumpLogHelper&) = delete;
   JRDaemonCacheDumpLogHelper& operator=(const JRDaemonCacheDumpLogHelper&) = delete;
 
-  // Takes one stack sample of the room application: the process of `executable` run by `uid`.
-  void generateJRSpindumpFile(const std::string& executable, uid_t uid);
+  // Takes one stack sample of the room application: the process of `executable` run by `uid` (in
+  // `session` when given).
+  void generateJRSpindumpFile(const std::string& executable, uid_t uid, std::optional<pid_t> session = std::nullopt);
   void saveCacheDumpLog(const CollectionTarget& target);
   bool isSavingCacheDumpLog() const { return isSaving_; }
   // Waits for the worker threads (tests, and the daemon's exit).

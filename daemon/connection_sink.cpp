@@ -48,13 +48,23 @@ std::optional<PeerIdentity> JRConnectionSink::peerIdentity() const {
   auto peer = platform::sys::loopbackPeer(fd);
   if (!peer) return std::nullopt;
   const ino_t inode = peer->inode;
-  return PeerIdentity{peer->uid, [inode] {
-                        std::vector<std::string> executables;
-                        for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
-                          executables.push_back(platform::sys::processExecutable(pid));
-                        }
-                        return executables;
-                      }};
+  PeerIdentity identity;
+  identity.uid = peer->uid;
+  identity.executables = [inode] {
+    std::vector<std::string> executables;
+    for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
+      executables.push_back(platform::sys::processExecutable(pid));
+    }
+    return executables;
+  };
+  identity.sessions = [inode] {
+    std::vector<pid_t> sessions;
+    for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
+      if (auto session = platform::sys::processSession(pid)) sessions.push_back(*session);
+    }
+    return sessions;
+  };
+  return identity;
 }
 
 int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) {

@@ -54,30 +54,6 @@ std::string stagingName(const std::string& path) {
   return safe ? base : std::string("update-package");
 }
 
-// Copies a plain file through descriptors that follow no symbolic link; the copy belongs to the
-// caller (root) with `mode`.
-bool copyPlainFile(const std::string& from, const std::string& to, mode_t mode, uint64_t maxSize) {
-  int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return false;
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxSize) {
-    ::close(in);
-    return false;
-  }
-  ::unlink(to.c_str());
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = platform::copyDescriptor(in, out, maxSize);
-  ok = ::fchmod(out, mode) == 0 && ok;
-  ok = ::close(out) == 0 && ok;
-  ::close(in);
-  if (!ok) ::unlink(to.c_str());
-  return ok;
-}
-
 }  // namespace
 
 JRDaemonUtilHelper::JRDaemonUtilHelper(DaemonEnvironment env) : env_(std::move(env)) {
@@ -191,43 +167,63 @@ pid_t JRDaemonUtilHelper::getRunningDovaRoomProcessID(uid_t uid) {
   return pid;
 }
 
-int JRDaemonUtilHelper::killProcessByName(const std::string& name, int signal, const std::string& user) {
-  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], processName = " << name << ", signal = " << signal;
-  if (name.empty()) return -1;
-  // A name alone would reach every user's process of that name.
-  if (user.empty()) {
-    LOG_WARNING_LINE << "[JRDaemonUtilHelper killProcessByName], refused: no user to limit the kill to";
-    return -1;
-  }
-  // -e: names longer than the kernel's 15-character command name must match exactly; -u keeps the
-  // kill to the room's own user.
-  auto argv = sys::toolCommand("killall", {"-e", "-s", std::to_string(signal), "-u", user, name});
-  int result = env_.runner->run(argv).status;
+std::string JRDaemonUtilHelper::roomProgram(const std::string& name) const {
+  const std::string application = roomApplicationExecutable();
+  return std::filesystem::path(application).parent_path().string() + "/" + name;
+}
+
+std::optional<sys::ProcessQuery> JRDaemonUtilHelper::roomProgramQuery(const std::string& name,
+                                                                      const RoomScope& scope) const {
+  auto account = env_.accounts->byName(scope.user);
+  if (!account) return std::nullopt;
+  sys::ProcessQuery query;
+  query.executable = roomProgram(name);
+  query.uid = account->uid;
+  query.session = scope.session;
+  return query;
+}
+
+namespace {
+
+// The kill of the processes found, by id; 0 when there are none.
+int killProcesses(sys::CommandRunner& runner, const std::vector<pid_t>& pids, int signal) {
+  if (pids.empty()) return 0;
+  std::vector<std::string> args = {"-s", std::to_string(signal), "--"};
+  for (pid_t pid : pids) args.push_back(std::to_string(pid));
+  auto argv = sys::toolCommand("kill", std::move(args));
+  int result = runner.run(argv).status;
   LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], run command " << sys::describeCommand(argv)
                 << ", result = " << result;
   return result;
 }
 
-int JRDaemonUtilHelper::killRoomApplication(int signal, const std::string& user) {
-  auto account = env_.accounts->byName(user);
-  if (!account) {
-    LOG_WARNING_LINE << "[JRDaemonUtilHelper killRoomApplication], refused: no user " << platform::printableText(user);
+}  // namespace
+
+int JRDaemonUtilHelper::killRoomProgram(const std::string& name, int signal, const RoomScope& scope) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], processName = " << name << ", signal = " << signal;
+  // A name alone would reach every room's and every user's process of that name.
+  auto query = roomProgramQuery(name, scope);
+  if (name.empty() || !query) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper killProcessByName], refused: no user "
+                     << platform::printableText(scope.user) << " to limit the kill to";
     return -1;
   }
-  sys::ProcessQuery query;
-  query.executable = roomApplicationExecutable();
-  query.uid = account->uid;
-  const std::vector<pid_t> pids = env_.processes->find(query);
-  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], processName = " << env_.settings.appName
-                << ", signal = " << signal << ", user = " << user << ", processes = " << pids.size();
-  if (pids.empty()) return 0;
-  std::vector<std::string> args = {"-s", std::to_string(signal), "--"};
-  for (pid_t pid : pids) args.push_back(std::to_string(pid));
-  auto argv = sys::toolCommand("kill", std::move(args));
-  int result = env_.runner->run(argv).status;
-  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], run command " << sys::describeCommand(argv)
-                << ", result = " << result;
-  return result;
+  const std::vector<pid_t> pids = env_.processes->find(*query);
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], " << query->executable << " of " << scope.user
+                << (scope.session ? " in session " + std::to_string(*scope.session) : std::string(" in any session"))
+                << ", processes = " << pids.size();
+  return killProcesses(*env_.runner, pids, signal);
+}
+
+int JRDaemonUtilHelper::killProcessByName(const std::string& name, int signal, const std::string& user) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killProcessByName], processName = " << name << ", signal = " << signal;
+  auto account = env_.accounts->byName(user);
+  if (name.empty() || !account) {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper killProcessByName], refused: no user " << platform::printableText(user)
+                     << " to limit the kill to";
+    return -1;
+  }
+  return killProcesses(*env_.runner, env_.processes->find(sys::ProcessQuery::named(name, account->uid)), signal);
 }
 
 int JRDaemonUtilHelper::killCoreAudio(const std::string& user) {
@@ -235,30 +231,31 @@ int JRDaemonUtilHelper::killCoreAudio(const std::string& user) {
   return killProcessByName(env_.settings.audioServiceName, 3, user);
 }
 
-void JRDaemonUtilHelper::killViroDizazareHelper(const std::string& user) {
+void JRDaemonUtilHelper::killViroDizazareHelper(const RoomScope& scope) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper killViroDizazareHelper]";
-  killProcessByName(kGuardProcess, 9, user);
+  killRoomProgram(kGuardProcess, 9, scope);
 }
 
-void JRDaemonUtilHelper::killJr(const std::string& user, Done done) {
+void JRDaemonUtilHelper::killJr(const RoomScope& scope, Done done) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper killJr]";
-  killProcessByName(kGuardProcess, 9, user);
-  killProcessByName(kScreenShareProcess, 9, user);
-  killRoomApplication(9, user);
-  for (const char* name : {kAssistantProcess, kAutomationApiProcess, kSignageProcess}) killProcessByName(name, 9, user);
-  notifyLogAssistantToFlush(user, [this, user, done = std::move(done)] {
-    killProcessByName(kLogAssistantProcess, 9, user);
+  for (const std::string& name :
+       {std::string(kGuardProcess), std::string(kScreenShareProcess), env_.settings.appName,
+        std::string(kAssistantProcess), std::string(kAutomationApiProcess), std::string(kSignageProcess)}) {
+    killRoomProgram(name, 9, scope);
+  }
+  notifyLogAssistantToFlush(scope, [this, scope, done = std::move(done)] {
+    killRoomProgram(kLogAssistantProcess, 9, scope);
     if (done) done();
   });
 }
 
-void JRDaemonUtilHelper::signalLogAssistantToFlush(const std::string& user) {
+void JRDaemonUtilHelper::signalLogAssistantToFlush(const RoomScope& scope) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper notifyLogAssistantToFlush]";
-  killProcessByName(kLogAssistantProcess, 15, user);
+  killRoomProgram(kLogAssistantProcess, 15, scope);
 }
 
-void JRDaemonUtilHelper::notifyLogAssistantToFlush(const std::string& user, Done done) {
-  signalLogAssistantToFlush(user);
+void JRDaemonUtilHelper::notifyLogAssistantToFlush(const RoomScope& scope, Done done) {
+  signalLogAssistantToFlush(scope);
   after(3s, [done = std::move(done)] {
     if (done) done();
   });
@@ -340,7 +337,8 @@ int JRDaemonUtilHelper::startJrWithCurrentLoginUser() {
   return startAsUser("startJrWithCurrentLoginUser", account->name, false, false, {});
 }
 
-void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std::string& appPath) {
+void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std::string& appPath,
+                                              std::optional<pid_t> session) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], User is " << platform::printableText(user)
                 << ", appPath is " << platform::printableText(appPath);
   // Without the user or a session every start is refused; trying would only keep the sequence
@@ -359,8 +357,15 @@ void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std
   if (isStartSequenceRunning()) {
     LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], a new break replaces the start under way";
   }
-  startSequence_ = std::make_unique<JrStartSequence>(this, account->name, account->uid, appPath);
+  startSequence_ = std::make_unique<JrStartSequence>(this, account->name, account->uid, appPath, session);
   startSequence_->start();
+}
+
+void JRDaemonUtilHelper::startJrAfterUpdate(const std::string& user, const std::string& appPath,
+                                            std::optional<pid_t> session) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper startJrAfterUpdate], the installer has ended, the room application is "
+                   "started again";
+  startJrOnlyIfCrashed(user, appPath, session);
 }
 
 bool JRDaemonUtilHelper::isStartSequenceRunning() const { return startSequence_ && startSequence_->running(); }
@@ -409,9 +414,9 @@ std::string JRDaemonUtilHelper::getUpdatePkgPathFromRecord() {
   return *text;
 }
 
-void JRDaemonUtilHelper::restartOS(const std::string& user) {
+void JRDaemonUtilHelper::restartOS(const RoomScope& scope) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper restartOS]";
-  notifyLogAssistantToFlush(user, [this] {
+  notifyLogAssistantToFlush(scope, [this] {
     createRestartOSRecord();
     int result = env_.runner->run(sys::toolCommand("shutdown", {"-r", "now"})).status;
     LOG_INFO_LINE << "[JRDaemonUtilHelper restartOS], result = " << result;
@@ -488,7 +493,8 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: no package signing key configured";
     return false;
   }
-  if (auto key = sys::checkPath(keyring, sys::FileKind::kRegularFile, env_.settings.trustedOwner); !key) {
+  // Whoever may write the keyring or any folder on its way chooses which key signs the updates.
+  if (auto key = sys::checkTrustedPath(keyring, sys::FileKind::kRegularFile, env_.settings.trustedOwner); !key) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: keyring " << keyring << ", " << key.reason;
     return false;
   }
@@ -507,13 +513,23 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: staging folder " << folder.reason;
     return false;
   }
-  const std::string staged = staging + "/" + stagingName(packagePath);
+  const std::string name = stagingName(packagePath);
+  const std::string staged = staging + "/" + name;
   const std::string stagedSig = staged + ".sig";
   // The copy is checked and installed, so a file changed after the check is never what runs.
-  if (packagePath != staged && (!copyPlainFile(packagePath, staged, 0600, kMaxPackageSize) ||
-                                !copyPlainFile(signature, stagedSig, 0600, kMaxSignatureSize))) {
-    LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: cannot copy the package to " << staged;
-    return false;
+  if (packagePath != staged) {
+    const int folderFd = sys::openFolderNoFollow(staging);
+    std::string why = "the staging folder cannot be opened";
+    const bool copied =
+        folderFd >= 0 &&
+        sys::copyPlainFileInto(packagePath, std::nullopt, folderFd, name, 0600, kMaxPackageSize, &why) &&
+        sys::copyPlainFileInto(signature, std::nullopt, folderFd, name + ".sig", 0600, kMaxSignatureSize, &why);
+    if (folderFd >= 0) ::close(folderFd);
+    if (!copied) {
+      LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: cannot copy the package to " << staged
+                     << ", " << why;
+      return false;
+    }
   }
   auto argv = sys::toolCommand("pkgutil", {"--keyring", keyring, stagedSig, staged});
   auto result = env_.runner->run(argv);

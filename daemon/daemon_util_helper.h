@@ -9,8 +9,8 @@
 // paths and passwords from the room are never pasted into command text, and passwords never reach a
 // command line or the log. Every pause is a main-queue timer (after()), so the daemon keeps serving
 // and answers SIGTERM while it waits; operations that pause take a continuation that runs when they
-// are done. Kills are always limited to one user's processes, and the room application itself is
-// recognised by its executable and its user, never by its name.
+// are done. Kills reach only the room's own programs: the files of the room application's folder,
+// run by the room's user in the room's session, never a process found by its name alone.
 
 #include <sys/types.h>
 
@@ -22,11 +22,20 @@
 
 #include "daemon/daemon_environment.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/system/process_lookup.h"
 #include "platform/system/user_accounts.h"
 
 namespace roomd {
 
 class JrStartSequence;
+
+// Whose processes a kill reaches: the room's user and, when known, the POSIX session the room
+// application runs in (the verified connection's), so that a second room run from the same
+// installation by the same user is left alone.
+struct RoomScope {
+  std::string user;
+  std::optional<pid_t> session;
+};
 
 class JRDaemonUtilHelper {
  public:
@@ -61,26 +70,35 @@ class JRDaemonUtilHelper {
 
   // Processes. The room application of `uid` (by its executable), or 0.
   pid_t getRunningDovaRoomProcessID(uid_t uid);
-  // Signals every process of that name run by `user`; refused (-1) without a user, so that no
-  // other user's process of that name is ever touched.
+  // The executable of one of the room's programs: the file of that name in the room application's
+  // folder (Contents/MacOS), where the package installs the application and its companions.
+  std::string roomProgram(const std::string& name) const;
+  // Signals that program of the room, by process id; 0 when none runs, -1 (logged) without a user.
+  // Nothing of that name elsewhere, of another user or of another room's session is touched.
+  int killRoomProgram(const std::string& name, int signal, const RoomScope& scope);
+  // Signals every process of that name run by `user` (the user's sound system, which belongs to the
+  // account rather than to one room); refused (-1) without a user.
   int killProcessByName(const std::string& name, int signal, const std::string& user);
-  // Signals the room application of `user`, found by its executable and uid.
-  int killRoomApplication(int signal, const std::string& user);
   int killCoreAudio(const std::string& user);
-  void killViroDizazareHelper(const std::string& user);
-  // Ends the application family of `user` in order: signal 9 to all but the log assistant, then
+  void killViroDizazareHelper(const RoomScope& scope);
+  // Ends the room's application family in order: signal 9 to all but the log assistant, then
   // signal 15 to the log assistant, 3 s for it to flush, and signal 9; then done().
-  void killJr(const std::string& user, Done done = {});
-  // Signal 15 to the user's log assistant, then done() 3 s later.
-  void notifyLogAssistantToFlush(const std::string& user, Done done = {});
-  void signalLogAssistantToFlush(const std::string& user);
+  void killJr(const RoomScope& scope, Done done = {});
+  // Signal 15 to the room's log assistant, then done() 3 s later.
+  void notifyLogAssistantToFlush(const RoomScope& scope, Done done = {});
+  void signalLogAssistantToFlush(const RoomScope& scope);
 
   // Starting the room application for a user.
   int startJrWithCurrentLoginUser();
   // The guarded start after a break (pauses and retries for up to half an hour, on timers). One
   // sequence runs at a time; a new one replaces the one under way.
-  void startJrOnlyIfCrashed(const std::string& user, const std::string& appPath);
+  // `session` is the one the room application ran in (its log assistant is asked to flush).
+  void startJrOnlyIfCrashed(const std::string& user, const std::string& appPath,
+                            std::optional<pid_t> session = std::nullopt);
   bool isStartSequenceRunning() const;
+  // The start once an update's installer has ended: the room application stopped for the update
+  // comes back whether its connection broke or it had quit in order first. The guarded start above.
+  void startJrAfterUpdate(const std::string& user, const std::string& appPath, std::optional<pid_t> session);
   int startProcessWithSU(const std::string& user, const std::string& appPath);
   int startProcessWithSUPlusA(const std::string& user, const std::string& appPath);
   int startProcessWithSUPlusBar(const std::string& user, const std::string& appPath);
@@ -89,8 +107,8 @@ class JRDaemonUtilHelper {
   // Installation and restart.
   int installDovaRoomsWithPkgPath(const std::string& stagedPackage);
   std::string getUpdatePkgPathFromRecord();
-  // Flushes `user`'s log assistant (3 s), records the restart and restarts the computer.
-  void restartOS(const std::string& user);
+  // Flushes the room's log assistant (3 s), records the restart and restarts the computer.
+  void restartOS(const RoomScope& scope);
   bool recordUpdatePkgPath(const std::string& packagePath);
 
   // Records.
@@ -140,6 +158,9 @@ class JRDaemonUtilHelper {
                   const std::string& appPath);
   std::string resolve(const std::string& macPath) const;
   std::string recordFolder() const;
+  // The query that finds that program of the room: its executable, run by the scope's user, in the
+  // scope's session when it is known; nullopt without such a user.
+  std::optional<platform::sys::ProcessQuery> roomProgramQuery(const std::string& name, const RoomScope& scope) const;
   bool ensureRecordFolder();
   bool trustedRecordExists(const std::string& macPath);
   int writeAutoLoginUser(const std::string& user);

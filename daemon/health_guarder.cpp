@@ -36,14 +36,14 @@ void JRHealthGurader::cleanup() {
 
 double JRHealthGurader::now() { return std::chrono::duration<double>(platform::clock().uptime()).count(); }
 
-void JRHealthGurader::startKeepingJRAlive(const std::string& user) {
+void JRHealthGurader::startKeepingJRAlive(const RoomScope& room) {
   LOG_INFO_LINE << "[JRHealthGurader startKeepingJRAlive]";
   jrLastAliveTime_ = now();
   jrLastWarningTime_ = jrLastAliveTime_;
   jrLastJRTimestamp_ = 0;
   jrLastSpindumpTime_ = 0;
-  watchedUser_ = user;
-  auto account = util_->environment().accounts->byName(user);
+  watched_ = room;
+  auto account = util_->environment().accounts->byName(room.user);
   watchedUid_ = account ? std::optional<uid_t>(account->uid) : std::nullopt;
   needCheckHealth_ = true;
 }
@@ -73,14 +73,16 @@ void JRHealthGurader::daemonHeartbeat() {
   }
   if (t - jrLastAliveTime_ > 60 * scale && jrLastSpindumpTime_ == 0) {
     jrLastSpindumpTime_ = t;
-    if (collector_ && watchedUid_) collector_->generateJRSpindumpFile(util_->roomApplicationExecutable(), *watchedUid_);
+    if (collector_ && watchedUid_) {
+      collector_->generateJRSpindumpFile(util_->roomApplicationExecutable(), *watchedUid_, watched_.session);
+    }
   }
   if (t - jrLastAliveTime_ > 120 * scale) {
     LOG_ERROR_LINE << "Freeze!!!current systemUptime is " << t << ", last JR alive systemUptime is " << jrLastAliveTime_
                    << ", last JR alive timestamp is " << jrLastJRTimestamp_;
     LOG_ERROR_LINE << "[JRHealthGurader daemonHeartbeat], it seems JR freezed.";
     jrLastAliveTime_ = t;
-    util_->killJr(watchedUser_);
+    util_->killJr(watched_);
   }
 }
 
@@ -136,9 +138,10 @@ void JRHealthGurader::reinstallJRIfAutoUpdateFailed() {
     LOG_ERROR_LINE << "[JRHealthGurader reinstallIfAutoUpdateFailed], Package doesn't pass verification";
     return;
   }
-  // No one is verified yet: the family to end is the room account's.
+  // No one is verified yet: the family to end is the room account's, in whichever session it runs
+  // (the installation is about to be replaced under all of them).
   auto room = util_->roomAccount();
-  util_->killJr(room ? room->name : std::string(), [util = util_, staged] {
+  util_->killJr({room ? room->name : std::string(), std::nullopt}, [util = util_, staged] {
     util->after(1s, [util, staged] { util->installDovaRoomsWithPkgPath(staged); });
   });
 }

@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "daemon/daemon_util_helper.h"
 #include "platform/foundation/main_queue.h"
 
 namespace roomd {
 
-class JRDaemonUtilHelper;
 class JRDaemonCacheDumpLogHelper;
 
 class JRHealthGurader {
@@ -30,9 +30,9 @@ class JRHealthGurader {
 
   void cleanup();
 
-  // `user` is the verified user whose application is watched (a freeze sample and a freeze kill
-  // reach only that user's processes).
-  void startKeepingJRAlive(const std::string& user = {});
+  // `room` is the verified room whose application is watched (a freeze sample and a freeze kill
+  // reach only that room's processes).
+  void startKeepingJRAlive(const RoomScope& room = {});
   void stopKeepingJRAlive();
   void jrHeartbeat(double timestamp);
   // Called every 100 ms by the listener's timer.
@@ -54,7 +54,7 @@ class JRHealthGurader {
   JRDaemonCacheDumpLogHelper* collector_;
   int checkUpdateRecordCount_ = 1;
   bool needCheckHealth_ = false;
-  std::string watchedUser_;
+  RoomScope watched_;
   std::optional<uid_t> watchedUid_;
   double jrLastAliveTime_ = 0;
   double jrLastJRTimestamp_ = 0;

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/connect_action.h"
@@ -74,6 +76,19 @@ CollectionTarget JRMsgHandler::collectionTarget() const {
   return target;
 }
 
+std::optional<pid_t> JRMsgHandler::peerSession(const PeerIdentity& peer) {
+  const std::vector<pid_t> sessions = peer.sessions ? peer.sessions() : std::vector<pid_t>{};
+  // One session, or none known: a socket shared across sessions names no single room.
+  if (sessions.empty() ||
+      std::adjacent_find(sessions.begin(), sessions.end(), std::not_equal_to<>()) != sessions.end()) {
+    LOG_WARNING_LINE << "[JRMsgHandler initConnection], the room application's session is unknown: kills reach the "
+                        "room's programs in every session of its user";
+    return std::nullopt;
+  }
+  LOG_INFO_LINE << "[JRMsgHandler initConnection], the room application runs in session " << sessions.front();
+  return sessions.front();
+}
+
 void JRMsgHandler::refuseVerification(const std::string& why) {
   LOG_WARNING_LINE << "[JRMsgHandler initConnection], refused: " << why;
 }
@@ -104,6 +119,7 @@ bool JRMsgHandler::verifyPeer(const std::string& loginUser) {
   // application.
   if (peer->uid != 0 && !authorise(*account, *peer)) return false;
   peerIsRoot_ = peer->uid == 0;
+  roomSession_ = peerSession(*peer);
   auto room = services_.util->roomAccount();
   systemWide_ = account->uid == 0 || (room && room->uid == account->uid);
   account_ = account;
@@ -159,11 +175,12 @@ void JRMsgHandler::initConnection(const std::string& loginUser, const std::strin
   jrProcessID_ = processID;
   userHomeDirectory_.clear();
   account_.reset();
+  roomSession_.reset();
   peerIsRoot_ = false;
   systemWide_ = false;
   const bool wasVerified = verified_;
   verified_ = verifyPeer(loginUser);
-  if (verified_ && services_.guarder) services_.guarder->startKeepingJRAlive(loginUser_);
+  if (verified_ && services_.guarder) services_.guarder->startKeepingJRAlive(roomScope());
   // A watched connection that loses its verification is watched no longer: its heartbeats are now
   // refused and would otherwise end in a freeze kill.
   if (wasVerified && !verified_ && services_.guarder) services_.guarder->stopKeepingJRAlive();
@@ -181,7 +198,7 @@ void JRMsgHandler::verifyConnection(const std::string& /*token*/) {}
 void JRMsgHandler::restartOS(const std::string& reason) {
   if (!acceptRequest("restartOS")) return;
   LOG_INFO_LINE << "[JRMsgHandler restartOS], reason = " << printableText(reason);
-  services_.util->restartOS(loginUser_);
+  services_.util->restartOS(roomScope());
 }
 
 void JRMsgHandler::updateJR(const std::string& pkgPath) {
@@ -216,13 +233,20 @@ void JRMsgHandler::updateJR(const std::string& pkgPath) {
   // The room waits for this answer before it quits: a refused package leaves it running, a taken
   // one is answered before the room is stopped.
   if (msgComposer_) msgComposer_->sendUpdateJrResponse(0);
-  const std::string user = loginUser_;
+  const RoomScope scope = roomScope();
   JRDaemonUtilHelper* util = services_.util;
   util->clearRestartOSRecord();
-  util->createUpdateOSRecordWithUser(user);
+  util->createUpdateOSRecordWithUser(scope.user);
   killJRType_ = kUpdating;
-  util->killJr(user,
-               [util, staged] { util->after(1s, [util, staged] { util->installDovaRoomsWithPkgPath(staged); }); });
+  // Nothing restarts the daemon after the installer, and the room application may have quit in
+  // order before the kill (a normal close starts nothing): so the daemon itself starts it again
+  // once the installer has ended.
+  util->killJr(scope, [util, staged, scope, app = appPath_] {
+    util->after(1s, [util, staged, scope, app] {
+      util->installDovaRoomsWithPkgPath(staged);
+      util->after(1s, [util, scope, app] { util->startJrAfterUpdate(scope.user, app, scope.session); });
+    });
+  });
 }
 
 void JRMsgHandler::restartJr(const std::string& reason) {
@@ -230,7 +254,7 @@ void JRMsgHandler::restartJr(const std::string& reason) {
   LOG_INFO_LINE << "[JRMsgHandler restartJr], reason is " << printableText(reason);
   msgComposer_->sendRestartJrResponse(0);
   killJRType_ = kRestarting;
-  services_.util->killJr(loginUser_);
+  services_.util->killJr(roomScope());
 }
 
 void JRMsgHandler::killCoreAudio(const std::string& reason) {
@@ -244,7 +268,7 @@ void JRMsgHandler::killCoreAudio(const std::string& reason) {
 void JRMsgHandler::killJRHelper(const std::string& reason) {
   if (!acceptRequest("killJRHelper")) return;
   LOG_INFO_LINE << "[JRMsgHandler killJRHelper], reason is " << printableText(reason);
-  services_.util->killViroDizazareHelper(loginUser_);
+  services_.util->killViroDizazareHelper(roomScope());
   if (msgComposer_) msgComposer_->sendKillJRHelperResponse(0);
 }
 
@@ -255,7 +279,7 @@ void JRMsgHandler::killJR(const std::string& reason) {
   // Answered once the whole family is gone (the log assistant's pause included), if this
   // connection is still there to be answered.
   std::weak_ptr<JRMsgHandler> weak = weak_from_this();
-  services_.util->killJr(loginUser_, [weak] {
+  services_.util->killJr(roomScope(), [weak] {
     auto self = weak.lock();
     if (self && self->msgComposer_) self->msgComposer_->sendKillJRResponse(0);
   });
@@ -311,6 +335,8 @@ void JRMsgHandler::startJrIfCrashed() {
     LOG_INFO_LINE << "[JRMsgHandler startJrIfCrashed], it's not a verified connection";
   } else if (killJRType_ == kKilledItself) {
     LOG_INFO_LINE << "[JRMsgHandler startJrIfCrashed], don't restart JR because JR killed itself";
+  } else if (killJRType_ == kUpdating) {
+    LOG_INFO_LINE << "[JRMsgHandler startJrIfCrashed], JR is started again once the update's installer has ended";
   } else {
     const double t = uptimeSeconds();
     const double interval = t - jrLastCrashTime_;
@@ -321,8 +347,8 @@ void JRMsgHandler::startJrIfCrashed() {
     JRDaemonUtilHelper* util = services_.util;
     JRDaemonCacheDumpLogHelper* collector = killJRType_ == kNone ? services_.collector : nullptr;
     const CollectionTarget target = collectionTarget();
-    util->after(interval < 60 ? 12s : 6s, [util, collector, target, user = loginUser_, app = appPath_] {
-      util->startJrOnlyIfCrashed(user, app);
+    util->after(interval < 60 ? 12s : 6s, [util, collector, target, scope = roomScope(), app = appPath_] {
+      util->startJrOnlyIfCrashed(scope.user, app, scope.session);
       if (collector) collector->saveCacheDumpLog(target);
     });
   }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "daemon/cache_dump_log_helper.h"
+#include "daemon/daemon_util_helper.h"
 #include "daemon/msg_handler_protocol.h"
 #include "platform/system/user_accounts.h"
 
@@ -45,6 +46,9 @@ struct PeerIdentity {
   uid_t uid = 0;
   // The executables of the processes that hold the peer's socket (asked only when needed).
   std::function<std::vector<std::string>()> executables;
+  // The POSIX sessions of those processes: the room application's session, which its companions
+  // share, is what the daemon's kills for this connection are limited to.
+  std::function<std::vector<pid_t>()> sessions;
 };
 
 // Answers who the peer is, or nullopt when it cannot be found.
@@ -91,6 +95,9 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   int32_t jrProcessID() const { return jrProcessID_; }
   // Whose logs a crash collection of this connection gathers, and whether system-wide logs go in.
   CollectionTarget collectionTarget() const;
+  // Whose processes this connection's kills reach: its user's, in the verified room application's
+  // session when the kernel told which one that is.
+  RoomScope roomScope() const { return {loginUser_, roomSession_}; }
 
  private:
   JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services, PeerSource peer);
@@ -101,6 +108,8 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   // Whether a peer that is not root may act for `account`.
   bool authorise(const platform::sys::UserAccount& account, const PeerIdentity& peer);
   void refuseVerification(const std::string& why);
+  // The one session of the processes holding the peer's socket, or nullopt.
+  static std::optional<pid_t> peerSession(const PeerIdentity& peer);
   static double uptimeSeconds();
 
   IJRConnectAction* connectAction_;
@@ -113,6 +122,7 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   int32_t jrProcessID_ = 0;
   std::string userHomeDirectory_;
   std::optional<platform::sys::UserAccount> account_;  // the verified account
+  std::optional<pid_t> roomSession_;                   // the session of the process holding the peer's socket
   bool verified_ = false;
   bool peerIsRoot_ = false;  // the verified connection's peer socket belongs to root
   bool systemWide_ = false;  // the verified account is root or the room's account

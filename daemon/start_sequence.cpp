@@ -21,8 +21,9 @@ constexpr int kWays = 4;
 
 }  // namespace
 
-JrStartSequence::JrStartSequence(JRDaemonUtilHelper* util, std::string user, uid_t uid, std::string appPath)
-    : util_(util), user_(std::move(user)), uid_(uid), appPath_(std::move(appPath)) {}
+JrStartSequence::JrStartSequence(JRDaemonUtilHelper* util, std::string user, uid_t uid, std::string appPath,
+                                 std::optional<pid_t> session)
+    : util_(util), user_(std::move(user)), uid_(uid), appPath_(std::move(appPath)), session_(session) {}
 
 bool JrStartSequence::applicationRuns() const { return util_->getRunningDovaRoomProcessID(uid_) != 0; }
 
@@ -62,7 +63,7 @@ void JrStartSequence::afterGone() {
     firstSeries(0);
     return;
   }
-  util_->signalLogAssistantToFlush(user_);
+  util_->signalLogAssistantToFlush({user_, session_});
   wait(3s, [this] { firstSeries(0); });
 }
 

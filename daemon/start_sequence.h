@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/main_queue.h"
@@ -22,7 +23,9 @@ class JRDaemonUtilHelper;
 
 class JrStartSequence {
  public:
-  JrStartSequence(JRDaemonUtilHelper* util, std::string user, uid_t uid, std::string appPath);
+  // `session` is the session the room application ran in, whose log assistant is asked to flush.
+  JrStartSequence(JRDaemonUtilHelper* util, std::string user, uid_t uid, std::string appPath,
+                  std::optional<pid_t> session = std::nullopt);
   JrStartSequence(const JrStartSequence&) = delete;
   JrStartSequence& operator=(const JrStartSequence&) = delete;
 
@@ -46,6 +49,7 @@ class JrStartSequence {
   std::string user_;
   uid_t uid_;
   std::string appPath_;
+  std::optional<pid_t> session_;
   bool running_ = false;
   int64_t step_ = 1;   // the second series' pause, in seconds
   int64_t total_ = 0;  // what the second series has added up

@@ -7,8 +7,10 @@
 //   guard::GuardEnvironment env(runner, processes);
 //   env.hostExecutable = "/opt/zeduzad-rooms/bin/ViroDizazare";
 //   env.savedStateFolder = guard::savedStateFolder(paths, home);
+//   env.roomPid = platform::Task::launcherPid();     // the room application that started the guard
+//   env.session = ::getsid(0);
 //   env.launch = [](const std::string& path, const std::vector<std::string>& args) {
-//     return platform::Task::launch(path, args).has_value();
+//     return platform::Task::launch(path, args);
 //   };
 //   env.argumentsOf = [](pid_t pid) { return platform::sys::processArguments(pid); };
 //   env.terminate = [] { platform::mainQueue().stop(); };
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +44,8 @@ inline constexpr const char* kGuardExecutableName = "ZeduzadRoomsHelper";
 // quit notice's twin, which needs no session bus): the guard then does not start it again.
 inline constexpr int kRoomQuittingSignal = SIGUSR1;
 
-// The notifications the guard obeys.
+// The notifications the guard obeys. A notice whose user information names a room application
+// (platform::kNotificationPosterPid) is obeyed only by that room's guard.
 inline constexpr const char* kNotiStopGuarding = "Noti_JMPStopGuardingViroDizazare";
 inline constexpr const char* kNotiFastRecovery = "Noti_ViroDizazare_Fast_Recovery";
 inline constexpr const char* kNotiRestartOS = "Noti_ViroDizazare_Restart_OS";
@@ -63,13 +67,21 @@ struct GuardEnvironment {
   // The room application's executable; "" leaves the room application alone after it ends. When
   // given, only processes of this executable count as the room application (a name is only a claim).
   std::string hostExecutable;
+  // The room application the guard watches: the one that started it (or that it was told). Another
+  // room run from the same installation by the same user is never counted, killed or started: the
+  // guard keeps to this process, the copies it starts in its place, and a copy started by someone
+  // else with the same arguments (the same room started again). 0: no room to watch.
+  pid_t roomPid = 0;
+  // The guard's own session, which its room's companions share: the screen-share receiver and the
+  // family a computer restart ends are looked for there only. nullopt: in every session of the user.
+  std::optional<pid_t> session;
   // The screen-share receiver's executable; "" finds it by name alone.
   std::string screenShareExecutable;
   // The room application's saved-state folder (already resolved), removed before each relaunch.
   std::string savedStateFolder;
-  // Starts the room application with the arguments (without waiting for it); false when it could
-  // not be started.
-  std::function<bool(const std::string& executable, const std::vector<std::string>& args)> launch;
+  // Starts the room application with the arguments (without waiting for it): its process id, or
+  // nullopt when it could not be started.
+  std::function<std::optional<pid_t>(const std::string& executable, const std::vector<std::string>& args)> launch;
   // The arguments (without the program) a running process was started with; empty when unknown.
   // The room application is started again with the arguments of the copy that ended, so it comes
   // back as the same room (scenario, folders, ports), not as a room of the defaults.

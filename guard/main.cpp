@@ -2,11 +2,13 @@
 // privileged daemon watches it. The room module starts it; the daemon ends it with SIGKILL once its
 // own link is verified.
 //
-//   ZeduzadRoomsHelper [--help] [--host EXECUTABLE] [--screen-share EXECUTABLE] [--relaunch-delay SECONDS]
-//                      [--quit-grace SECONDS]
+//   ZeduzadRoomsHelper [--help] [--host EXECUTABLE] [--room-pid PID] [--screen-share EXECUTABLE]
+//                      [--relaunch-delay SECONDS] [--quit-grace SECONDS]
 //
 // The room application is the ViroDizazare beside the guard unless --host names another; only
-// processes of that executable count as the room application. It is started again with the
+// processes of that executable count as the room application. The guard watches the one that started
+// it (or the one --room-pid names) and the copies it starts in its place, never another room run from
+// the same installation. It is started again with the
 // arguments the copy that ended ran with. The screen-share receiver is found by name unless
 // --screen-share names its executable. --relaunch-delay replaces the 8 s wait before a relaunch
 // (tests of the real program); --quit-grace replaces the 10 s a room application that asked its
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 #include "guard/app_delegate.h"
@@ -41,14 +44,15 @@
 namespace {
 
 const char* const kUsage =
-    "usage: ZeduzadRoomsHelper [--help] [--host EXECUTABLE] [--screen-share EXECUTABLE] [--relaunch-delay SECONDS]\n"
-    "                          [--quit-grace SECONDS]\n"
+    "usage: ZeduzadRoomsHelper [--help] [--host EXECUTABLE] [--room-pid PID] [--screen-share EXECUTABLE]\n"
+    "                          [--relaunch-delay SECONDS] [--quit-grace SECONDS]\n"
     "The guard: starts the room application again, with the arguments it ran with, 8 s after it ends\n"
     "(1 s after a fast-recovery notice) while no daemon watches it. The room module starts it from beside\n"
     "the host; the daemon ends it once its link to the room is verified. It quits with the room when the\n"
     "room asks its companions to quit, on its stop-guarding notice, or on SIGTERM (which also ends the\n"
     "room application). It logs to ZeduzadRoomsHelper.log in $ROOM_LOG_DIR.\n"
     "  --host EXECUTABLE           the room application to guard (default: ViroDizazare beside the guard)\n"
+    "  --room-pid PID              the room application's process (default: the one that started the guard)\n"
     "  --screen-share EXECUTABLE   the screen-share receiver's executable (default: found by name)\n"
     "  --relaunch-delay SECONDS    the wait before a relaunch, 0 to 3600 (default 8)\n"
     "  --quit-grace SECONDS        how long a quitting room application has to end, 0 to 3600 (default 10)\n"
@@ -61,11 +65,20 @@ int main(int argc, char** argv) {
   std::string screenShare;
   std::optional<double> relaunchSeconds;
   std::optional<double> quitGraceSeconds;
+  pid_t roomPid = platform::Task::launcherPid();
   for (int i = 1; i < argc; ++i) {
     // The room module starts the guard with one empty argument.
     if (argv[i][0] == '\0') continue;
     if (std::strcmp(argv[i], "--host") == 0 && i + 1 < argc) {
       host = argv[++i];
+    } else if (std::strcmp(argv[i], "--room-pid") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const long pid = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) {
+        std::cerr << "ZeduzadRoomsHelper: --room-pid takes a process id\n";
+        return 2;
+      }
+      roomPid = static_cast<pid_t>(pid);
     } else if (std::strcmp(argv[i], "--screen-share") == 0 && i + 1 < argc) {
       screenShare = argv[++i];
     } else if ((std::strcmp(argv[i], "--relaunch-delay") == 0 || std::strcmp(argv[i], "--quit-grace") == 0) &&
@@ -97,6 +110,8 @@ int main(int argc, char** argv) {
   env.uid = ::getuid();
   env.selfPid = ::getpid();
   env.hostExecutable = host;
+  env.roomPid = roomPid;
+  env.session = ::getsid(0);
   env.screenShareExecutable = screenShare;
   env.savedStateFolder = guard::savedStateFolder(platform::sys::PathResolver::shared(), platform::homeFolder());
   if (relaunchSeconds) {
@@ -108,7 +123,7 @@ int main(int argc, char** argv) {
   // The room application comes back as it ran: its options name its scenario, folders and ports.
   env.argumentsOf = [](pid_t pid) { return platform::sys::processArguments(pid); };
   env.launch = [](const std::string& path, const std::vector<std::string>& args) {
-    return platform::Task::launch(path, args).has_value();
+    return platform::Task::launch(path, args);
   };
   env.terminate = [&queue] { queue.stop(); };
 

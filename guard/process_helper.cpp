@@ -8,6 +8,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/distnotify/distributed_notification_center.h"
+#include "platform/foundation/dictionary.h"
 #include "platform/system/command_runner.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
@@ -27,8 +28,14 @@ namespace {
 
 platform::sys::ProcessQuery queryFor(const guard::GuardEnvironment& env, const std::string& name) {
   auto query = platform::sys::ProcessQuery::named(name, env.uid);
-  if (name == guard::kHostProcessName) query.executable = env.hostExecutable;
+  if (name == guard::kHostProcessName) {
+    // The room application is known by its process ids; every copy of its executable is looked at.
+    query.executable = env.hostExecutable;
+    return query;
+  }
   if (name == guard::kScreenShareProcessName) query.executable = env.screenShareExecutable;
+  // The room's companions share its session (and the guard's).
+  query.session = env.session;
   return query;
 }
 
@@ -50,9 +57,44 @@ void JMProcessHelper::init() {
   LOG_INFO_LINE << "[JMProcessHelper init]";
   isFastRecoveryRequired_ = false;
   initNotifications();
-  // How the running room application was started, for starting it again.
-  for (pid_t pid : runningCopies(env_, guard::kHostProcessName)) rememberHostArguments(pid);
+  const auto running = runningCopies(env_, guard::kHostProcessName);
+  if (env_.roomPid > 0 && std::find(running.begin(), running.end(), env_.roomPid) != running.end()) {
+    room_.insert(env_.roomPid);
+    knowsRoom_ = true;
+    // How the room application was started, for starting it again.
+    rememberHostArguments(env_.roomPid);
+    LOG_INFO_LINE << "[JMProcessHelper init], guarding the room application (pid " << env_.roomPid << ")";
+    adoptTheRoomStartedAgain();
+  } else {
+    LOG_WARNING_LINE << "[JMProcessHelper init], no room application to guard: pid " << env_.roomPid
+                     << " is not one of " << env_.hostExecutable;
+  }
   startGuarding();
+}
+
+std::vector<pid_t> JMProcessHelper::roomCopies() {
+  const auto running = runningCopies(env_, guard::kHostProcessName);
+  std::erase_if(room_, [&](pid_t pid) { return std::find(running.begin(), running.end(), pid) == running.end(); });
+  return std::vector<pid_t>(room_.begin(), room_.end());
+}
+
+void JMProcessHelper::adoptTheRoomStartedAgain() {
+  // Copies with the same arguments are the same room (its folders, ports and scenario); another
+  // room of the same installation differs in them.
+  if (!env_.argumentsOf || !knowsRoom_) return;
+  for (pid_t pid : runningCopies(env_, guard::kHostProcessName)) {
+    if (room_.count(pid) || env_.argumentsOf(pid) != hostArguments_) continue;
+    LOG_INFO_LINE << "[JMProcessHelper] the room application was started again (pid " << pid << ")";
+    room_.insert(pid);
+  }
+}
+
+bool JMProcessHelper::isForThisRoom(const platform::DistributedNotification& notice) const {
+  const platform::Value& poster = platform::valueFor(notice.userInfo, platform::kNotificationPosterPid);
+  if (!poster.isNumber()) return true;
+  if (room_.count(static_cast<pid_t>(poster.asInt()))) return true;
+  LOG_INFO_LINE << "[JMProcessHelper] " << notice.name << " of another room (pid " << poster.asInt() << ") ignored";
+  return false;
 }
 
 void JMProcessHelper::rememberHostArguments(pid_t pid) {
@@ -65,17 +107,25 @@ void JMProcessHelper::rememberHostArguments(pid_t pid) {
 void JMProcessHelper::initNotifications() {
   LOG_INFO_LINE << "[JMProcessHelper initNotifications]";
   if (!center_) return;
-  center_->addObserver(this, guard::kNotiStopGuarding, [this](const auto&) { onNotificationStopGuarding(); });
-  center_->addObserver(this, guard::kNotiFastRecovery, [this](const auto&) { onNotificationFastRecovery(); });
-  center_->addObserver(this, guard::kNotiRestartOS, [this](const auto&) { onNotificationRestartOS(); });
-  center_->addObserver(this, guard::kNotiRequestQuit, [this](const auto&) { onNotificationJRRequestQuit(); });
+  center_->addObserver(this, guard::kNotiStopGuarding, [this](const auto& n) {
+    if (isForThisRoom(n)) onNotificationStopGuarding();
+  });
+  center_->addObserver(this, guard::kNotiFastRecovery, [this](const auto& n) {
+    if (isForThisRoom(n)) onNotificationFastRecovery();
+  });
+  center_->addObserver(this, guard::kNotiRestartOS, [this](const auto& n) {
+    if (isForThisRoom(n)) onNotificationRestartOS();
+  });
+  center_->addObserver(this, guard::kNotiRequestQuit, [this](const auto& n) {
+    if (isForThisRoom(n)) onNotificationJRRequestQuit();
+  });
 }
 
 void JMProcessHelper::startGuarding() {
   LOG_INFO_LINE << "-[JMProcessHelper startGuarding:]";
   apps_.start([this](const std::string& name, pid_t pid) { appLaunched(name, pid); },
               [this](const std::string& name, pid_t pid) { appTerminated(name, pid); });
-  LOG_INFO_LINE << "[JMProcessHelper startGuarding], watching, room applications = " << apps_.known(guard::kHostProcessName);
+  LOG_INFO_LINE << "[JMProcessHelper startGuarding], watching, room applications = " << roomCopies().size();
 }
 
 void JMProcessHelper::stopGuarding() {
@@ -101,13 +151,17 @@ void JMProcessHelper::cleanup() {
 void JMProcessHelper::appLaunched(const std::string& name, pid_t pid) {
   LOG_INFO_LINE << "ViroDizazareHelper, launched " << name;
   LOG_INFO_LINE << "ViroDizazareHelper, launched " << name << " (pid " << pid << ")";
-  if (name == guard::kHostProcessName) rememberHostArguments(pid);
+  if (name != guard::kHostProcessName) return;
+  adoptTheRoomStartedAgain();
+  if (room_.count(pid)) rememberHostArguments(pid);
 }
 
 void JMProcessHelper::appTerminated(const std::string& name, pid_t pid) {
   LOG_INFO_LINE << "ViroDizazareHelper, terminated " << name;
   LOG_INFO_LINE << "ViroDizazareHelper, appTerminated " << name << " (pid " << pid << ")";
   if (name.empty() || name != guard::kHostProcessName) return;
+  // Another room's application (of the same installation and user) is none of this guard's business.
+  if (!room_.erase(pid)) return;
   if (roomQuitting_ && !isFastRecoveryRequired_ && !quitting() && getRunningViroDizazareInstanceCount() == 0) {
     quitAfterTheRoomQuitByItself();
     return;
@@ -130,13 +184,18 @@ size_t JMProcessHelper::pendingRelaunches() const {
 
 void JMProcessHelper::launchViroDizazare() {
   LOG_INFO_LINE << "[JMProcessHelper launchViroDizazare]";
+  adoptTheRoomStartedAgain();
   if (getRunningViroDizazareInstanceCount() != 0) return;
   LOG_INFO_LINE << "[JMProcessHelper launchViroDizazare], jpPath = " << env_.hostExecutable;
   if (env_.hostExecutable.empty()) return;
   cleanDovaRoomsSavedState();
-  if (!env_.launch || !env_.launch(env_.hostExecutable, hostArguments_)) {
+  const auto launched = env_.launch ? env_.launch(env_.hostExecutable, hostArguments_) : std::nullopt;
+  if (!launched) {
     LOG_WARNING_LINE << "[JMProcessHelper launchViroDizazare], the room application could not be started";
+    return;
   }
+  // The copy started in the room's place is the room from now on.
+  room_.insert(*launched);
 }
 
 void JMProcessHelper::cleanDovaRoomsSavedState() {
@@ -158,13 +217,13 @@ void JMProcessHelper::cleanDovaRoomsSavedState() {
 }
 
 int JMProcessHelper::getRunningViroDizazareInstanceCount() {
-  const int count = static_cast<int>(runningCopies(env_, guard::kHostProcessName).size());
+  const int count = static_cast<int>(roomCopies().size());
   LOG_INFO_LINE << "[JMProcessHelper getRunningViroDizazareInstanceCount], count = " << count;
   return count;
 }
 
 pid_t JMProcessHelper::getRunningViroDizazareProcessID() {
-  auto ids = runningCopies(env_, guard::kHostProcessName);
+  auto ids = roomCopies();
   LOG_INFO_LINE << "[JMProcessHelper getRunningViroDizazareProcessID], count = " << ids.size();
   if (ids.size() != 1) return 0;
   LOG_INFO_LINE << "[JMProcessHelper getRunningViroDizazareProcessID], pid = " << ids.front();
@@ -209,7 +268,8 @@ std::vector<pid_t> JMProcessHelper::getRunningProcessIDs() {
   LOG_INFO_LINE << "[JMProcessHelper getRunningProcessIDs], currentPID = " << env_.selfPid;
   std::vector<pid_t> ids;
   for (const auto& name : env_.restartFamily) {
-    for (pid_t pid : env_.processes.find(queryFor(env_, name))) {
+    const auto running = name == guard::kHostProcessName ? roomCopies() : env_.processes.find(queryFor(env_, name));
+    for (pid_t pid : running) {
       if (pid <= 0 || pid == env_.selfPid || std::find(ids.begin(), ids.end(), pid) != ids.end()) continue;
       ids.push_back(pid);
     }

@@ -1,9 +1,13 @@
 #pragma once
 
-// The guard's worker: it watches the room application and starts it again after it ends, unless
-// some copy is already running by then; it obeys the stop-guarding, fast-recovery, restart and quit
-// notifications; and when the guard leaves it kills the room application (when exactly one copy
-// runs) and the screen-share receiver.
+// The guard's worker: it watches its room application and starts it again after it ends, unless
+// the room runs again by then; it obeys the stop-guarding, fast-recovery, restart and quit
+// notifications of its room; and when the guard leaves it kills the room application (when exactly
+// one copy runs) and the screen-share receiver.
+//
+// "Its room" is the process it was given (GuardEnvironment::roomPid), the copies it starts in its
+// place and a copy someone else starts with the same arguments; another room run from the same
+// installation by the same user is never counted, killed or started.
 //
 //   JMProcessHelper helper(env, &platform::DistributedNotificationCenter::defaultCenter());
 //   helper.init();                 // registers and starts guarding
@@ -16,6 +20,7 @@
 
 #include <sys/types.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +30,8 @@
 
 namespace platform {
 class DistributedNotificationCenter;
-}
+struct DistributedNotification;
+}  // namespace platform
 
 class JMProcessHelper {
  public:
@@ -81,6 +87,12 @@ class JMProcessHelper {
   void quitAfterTheRoomQuitByItself();
   void killProcess(pid_t pid, int signal, const char* operation);
   void rememberHostArguments(pid_t pid);
+  // The running copies of this guard's room application (those of its room that ended are dropped).
+  std::vector<pid_t> roomCopies();
+  // Takes a running copy someone else started with the room's arguments as the room's own.
+  void adoptTheRoomStartedAgain();
+  // Whether a notice is for this guard: it names no room, or this guard's room.
+  bool isForThisRoom(const platform::DistributedNotification& notice) const;
   void finishQuit();
   void finishRestart(std::vector<pid_t> family);
 
@@ -97,4 +109,8 @@ class JMProcessHelper {
   platform::Duration quitWaited_{};
   // The arguments the room application was last seen running with.
   std::vector<std::string> hostArguments_;
+  // The room application's processes: the one given, and those started in its place.
+  std::set<pid_t> room_;
+  // Whether the room application was ever seen (its arguments are known).
+  bool knowsRoom_ = false;
 };

@@ -34,11 +34,6 @@ class RunningApplications {
   void start(Callback launched, Callback terminated);
   void stop();
   bool watching() const { return timer_.active(); }
-  // How many copies of the named application the watch knows to be running.
-  size_t known(const std::string& name) const {
-    auto it = known_.find(name);
-    return it == known_.end() ? 0 : it->second.size();
-  }
   // Looks at the process table once (the timer's work).
   void poll();
 

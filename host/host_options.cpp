@@ -62,8 +62,9 @@ void applyServiceOptions(const HostOptions& options) {
     platform::sys::PathResolver::shared().setRoot(options.pathRoot);
     // The assistant's channel folder follows the root too, and the assistant inherits it.
     ::setenv("ZEDUZAD_ROOMS_IPC_DIR", (options.pathRoot + "/run/zeduzad-rooms-ipc").c_str(), 1);
-    // The signage player reads the room's content cache below the same root.
-    ::setenv("ZEDUZAD_ROOMS_PATH_ROOT", options.pathRoot.c_str(), 1);
+    // The signage player reads the room's content cache below the same root, and the updater finds
+    // the pinned keyring and the installed application there.
+    ::setenv(platform::sys::kPathRootVariable, options.pathRoot.c_str(), 1);
     // The settings (speaker volume, sign-in choices...) stay below the root too, so a trial or test
     // run never changes the machine's own; a settings folder named explicitly still wins.
     const char* named = std::getenv(kSettingsFolderVariable);

@@ -99,13 +99,14 @@ std::string describeScreens() {
   return out + appkit::Window::describeAll();
 }
 
-// Tells this user's guard beside the host (the room module started it) that the room application is
-// ending by itself for good.
+// Tells this room's guard beside the host (the one the room module started, or the one that started
+// this room) that the room application is ending by itself for good; another room's guard of the
+// same installation is not told.
 void tellGuardTheRoomQuits() {
   platform::sys::ProcessQuery query;
   query.executable = platform::Workspace::privateFrameworksPath() + "/" + guard::kGuardExecutableName;
   query.uid = ::getuid();
-  for (pid_t pid : platform::sys::ProcProcessLookup().find(query)) {
+  for (pid_t pid : platform::sys::parentOrChildren(platform::sys::ProcProcessLookup(), query, ::getpid())) {
     LOG_INFO_LINE << "[ViroDizazare] telling the guard (pid " << pid << ") that the room quits";
     ::kill(pid, guard::kRoomQuittingSignal);
   }
@@ -327,7 +328,9 @@ int main(int argc, char** argv) {
   tearDown = [&](bool endsByItself) {
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
-    platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit);
+    // Named as this room's: a guard of another room in the same session stays with its own.
+    platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit,
+                                                                  {{platform::kNotificationPosterPid, ::getpid()}});
     // The guard hears that notice only on a session bus; a room that ends by itself tells it directly
     // as well, so it does not start the room again once it has ended (a text console, ssh).
     if (endsByItself) tellGuardTheRoomQuits();

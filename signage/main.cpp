@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);
   logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsDigitalSignage", false);
-  if (const std::string root = environment("ZEDUZAD_ROOMS_PATH_ROOT"); !root.empty())
+  if (const std::string root = environment(platform::sys::kPathRootVariable); !root.empty())
     platform::sys::PathResolver::shared().setRoot(root);
 
   JRSignageVideo::setAudioOutput(environment("ROOM_SIGNAGE_AUDIO_OUTPUT"));

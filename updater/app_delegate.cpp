@@ -47,6 +47,48 @@ int exitStatusOf(const platform::sys::CommandResult& r) {
   return code > 0 ? code : 1;
 }
 
+// The package and its signature copied into a folder of the updater's own (made with mkdtemp, 0700,
+// and written through a descriptor that follows no link); the folder goes when the run ends. Every
+// check and the unpacking use this copy: the file the room handed over may change after its check,
+// the copy cannot.
+class PrivateCopy {
+ public:
+  explicit PrivateCopy(const std::string& temporaryFolder) {
+    std::string templ = (temporaryFolder.empty() ? std::string("/tmp") : temporaryFolder) + "/zeduzad-update-XXXXXX";
+    if (::mkdtemp(templ.data())) folder_ = templ;
+  }
+  ~PrivateCopy() {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+  }
+  PrivateCopy(const PrivateCopy&) = delete;
+  PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+  // Copies the package and the signature beside it; the copy's path, or "" (logged) when either is
+  // not a plain file of a reasonable size or the copy fails.
+  std::string make(const std::string& package) {
+    namespace sys = platform::sys;
+    const int folderFd = folder_.empty() ? -1 : sys::openFolderNoFollow(folder_);
+    std::string why = "no private folder";
+    const bool copied =
+        folderFd >= 0 && sys::copyPlainFileInto(package, std::nullopt, folderFd, kName, 0600, kMaxPackageSize, &why) &&
+        sys::copyPlainFileInto(package + sys::kUpdateSignatureSuffix, std::nullopt, folderFd,
+                               std::string(kName) + sys::kUpdateSignatureSuffix, 0600, kMaxSignatureSize, &why);
+    if (folderFd >= 0) ::close(folderFd);
+    if (!copied) {
+      LOG_ERROR_LINE << kLog << "getUpgradeFile], refused: the package and its signature cannot be copied, " << why;
+      return {};
+    }
+    const std::string copy = folder_ + "/" + kName;
+    LOG_INFO_LINE << kLog << "getUpgradeFile], checked and installed from the private copy " << copy;
+    return copy;
+  }
+
+ private:
+  static constexpr const char* kName = "update.deb";
+  std::string folder_;
+};
+
 class Updater {
  public:
   explicit Updater(UpdaterEnvironment& env)
@@ -61,7 +103,10 @@ class Updater {
     // Nothing is ended or changed until every check has passed: the package is signed with the
     // pinned key, it is the room's, the application can be replaced by this user and the room can be
     // started again afterwards. A refusal leaves the running room alone.
-    const std::string package = getUpgradeFile();
+    const std::string given = getUpgradeFile();
+    if (given.empty()) return 255;
+    PrivateCopy copy(env_.temporaryFolder);
+    const std::string package = copy.make(given);
     if (package.empty() || !checkSignature(package) || !checkPackage(package) || !checkWritableTarget() ||
         !checkRelaunchTool()) {
       return 255;
@@ -110,22 +155,13 @@ class Updater {
   bool checkSignature(const std::string& package) {
     namespace sys = platform::sys;
     const std::string keyring = env_.paths.resolve(sys::kUpdateKeyringFile);
-    auto key = sys::checkPath(keyring, sys::FileKind::kRegularFile, uid_t{0});
-    struct stat st {};
-    if (key && (::lstat(keyring.c_str(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)))) {
-      key = {false, "writable by others"};
-    }
-    if (!key) {
+    // Root's file in root's folders, writable by no one else: whoever could write it or a folder on
+    // its way would choose the key the package is checked against.
+    if (auto key = sys::checkTrustedPath(keyring, sys::FileKind::kRegularFile, uid_t{0}); !key) {
       LOG_ERROR_LINE << kLog << "checkSignature], refused: no trusted keyring " << keyring << ", " << key.reason;
       return false;
     }
     const std::string signature = package + sys::kUpdateSignatureSuffix;
-    std::error_code ec;
-    if (!fs::is_regular_file(signature, ec) || fs::file_size(signature, ec) > kMaxSignatureSize ||
-        fs::file_size(package, ec) > kMaxPackageSize || ec) {
-      LOG_ERROR_LINE << kLog << "checkSignature], refused: the package has no signature beside it";
-      return false;
-    }
     const auto r = env_.runner.run(sys::toolCommand("pkgutil", {"--keyring", keyring, signature, package}));
     if (!r.ok()) {
       LOG_ERROR_LINE << kLog << "checkSignature], refused: the signature does not verify with the pinned key, "
@@ -171,10 +207,11 @@ class Updater {
   }
 
   // The running copies of one of the room's programs: this user's processes of the installed
-  // application's executable (the one being replaced), whatever they call themselves. The
-  // screen-share receiver is not one of the room's programs and is known by its name.
+  // application's executable (the one being replaced) in the room's session, whatever they call
+  // themselves. The screen-share receiver is not one of the room's programs and is known by its name.
   std::vector<pid_t> running(const char* name) {
     auto query = platform::sys::ProcessQuery::named(name, env_.uid);
+    query.session = env_.session;
     if (std::string_view(name) != kScreenShareProcessName) {
       query.name.clear();
       query.executable = installed_ + "/" + kApplicationExecutableFolder + "/" + name;
@@ -345,6 +382,6 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 installed and started (or, with --check, the package would be installed); 255 refused,\n"
     "nothing ended or changed; another status when the installation or the start failed.\n"
-    "$ROOM_PATH_ROOT places every folder below a root (tests).\n";
+    "$ZEDUZAD_ROOMS_PATH_ROOT (a room started with --root sets it) places every folder below that root.\n";
 
 }  // namespace updater

@@ -9,13 +9,15 @@
 // application, swaps it in by rename (the old one stays on any failure), starts the room application
 // again and exits with the outcome: 0 when installed and started, 255 when the request or the
 // package is refused (nothing ended or changed), another status when the installation or the start
-// failed. $ROOM_PATH_ROOT places every folder below a root (tests).
+// failed. $ZEDUZAD_ROOMS_PATH_ROOT (set by a room started with --root) places every folder below
+// that root.
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
   }
   logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsUpdater", false);
   auto& paths = platform::sys::PathResolver::shared();
-  if (const char* root = std::getenv("ROOM_PATH_ROOT"); root && *root == '/') paths.setRoot(root);
+  // A room started below a root hands its root on: the keyring and the application are the room's.
+  if (const char* root = std::getenv(platform::sys::kPathRootVariable); root && *root == '/') paths.setRoot(root);
 
   // The room runs a copy of this program from its data folder, where no tools lie beside it.
   const std::string tools = updater::findToolsFolder(platform::Workspace::privateFrameworksPath(), paths);
@@ -57,6 +60,9 @@ int main(int argc, char** argv) {
   env.home = platform::homeFolder();
   env.userName = userName();
   env.uid = ::getuid();
+  env.session = ::getsid(0);
+  std::error_code ec;
+  env.temporaryFolder = std::filesystem::temp_directory_path(ec).string();
   // The updater has no event loop: it is one pass that waits where it must.
   env.sleep = [](platform::Duration d) { std::this_thread::sleep_for(d); };
 

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,14 +49,21 @@ struct UpdaterEnvironment {
   std::string userName;
   // The folder of the shipped scripts the command runner starts (the relaunch tool among them).
   std::string toolsFolder;
-  // Only this user's programs are ended.
+  // Only this user's programs are ended, and only those of the room's session (the room that started
+  // the updater and its companions share it) when given: another room run from the same installation
+  // keeps running.
   uid_t uid = 0;
+  std::optional<pid_t> session;
+  // Where the private copy of the package is made (a folder of the updater's own is created in it).
+  std::string temporaryFolder;
   // Waits while the host application goes away.
   std::function<void(platform::Duration)> sleep;
 };
 
 // The whole run; answers the process's exit status (0 to 255). With "--check PACKAGE" it only runs
 // the checks made before anything is ended: 0 when the package would be installed, 255 when not.
+// The package and its signature are copied first into a private folder, and only that copy is
+// checked and unpacked, so a package swapped after its check is never what gets installed.
 int runUpdate(UpdaterEnvironment& env);
 
 // The folder of the shipped scripts for a copy of the updater run from `programFolder`: "tools"

@@ -39,6 +39,11 @@
 
 namespace platform {
 
+// The user-information key under which a poster names itself (its process id, a number) when its
+// notice is meant for its own companions only: two rooms may share one session, and each room's
+// guard obeys its own room's notices. A notice without it is for every observer of the session.
+inline constexpr const char* kNotificationPosterPid = "PosterPid";
+
 struct DistributedNotification {
   std::string name;
   Dictionary userInfo;

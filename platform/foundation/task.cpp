@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string_view>
@@ -62,6 +63,14 @@ void Task::endWithLauncher() {
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   const char* launcher = std::getenv(std::string(kLauncherVariable).c_str());
   if (launcher && std::to_string(::getppid()) != launcher) ::kill(::getpid(), SIGTERM);
+}
+
+pid_t Task::launcherPid() {
+  const char* launcher = std::getenv(std::string(kLauncherVariable).c_str());
+  if (!launcher || !*launcher) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(launcher, &end, 10);
+  return end && *end == '\0' && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
 }
 
 namespace {

@@ -62,6 +62,9 @@ class Task {
   // that process ended before this call (launch() tells the child who launched it), so no companion
   // outlives its room, even one killed while the companion was starting.
   static void endWithLauncher();
+  // The process that started this one with launch(), as launch() told it; 0 when this process was
+  // not started so. The guard takes it for the room application it watches.
+  static pid_t launcherPid();
 };
 
 // Reaps the children that Task::launch started. Installed on the main queue at first launch.

@@ -5,7 +5,7 @@
 // Commands are argument vectors, never shell text: argv[0] is the Linux program as the tool table
 // names it (tool_table.h), the rest are its arguments, each passed as one argument whatever it holds.
 //
-//   platform::sys::CommandResult r = runner.run(platform::sys::toolCommand("killall", {"-e", "-9", name}));
+//   platform::sys::CommandResult r = runner.run(platform::sys::toolCommand("kill", {"-s", "9", "--", pid}));
 //   LOG_INFO_LINE << "result = " << r.status;
 //
 // The real runner (TaskCommandRunner) starts the program through platform::Task; tests use the

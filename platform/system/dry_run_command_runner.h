@@ -8,7 +8,7 @@
 //
 //   platform::sys::DryRunCommandRunner runner(toolsFolder);
 //   runner.run({"gpgv", "--keyring", k, sig, pkg});      // runs gpgv
-//   runner.run({"killall", "-e", "-9", "ViroDizazare"});  // logs "dry run, command = ..."
+//   runner.run({"kill", "-s", "9", "--", "4242"});  // logs "dry run, command = ..."
 
 #include <memory>
 #include <string>

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/foundation/files.h"
+
 namespace platform::sys {
 
 namespace {
@@ -66,6 +68,27 @@ FileCheck checkTrustedFile(const std::string& path, uid_t owner) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
     return refuse("folder writable by others");
+  }
+  return FileCheck{true, {}};
+}
+
+FileCheck checkTrustedPath(const std::string& path, FileKind kind, uid_t owner, uint64_t maxSize) {
+  FileCheck file = checkPath(path, kind, owner, maxSize);
+  if (!file) return file;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return refuse("vanished while checked");
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return refuse("writable by others");
+  for (std::filesystem::path folder = std::filesystem::path(path).parent_path();; folder = folder.parent_path()) {
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      return refuse("folder " + folder.string() + " is not a folder");
+    }
+    if (st.st_uid != 0 && st.st_uid != owner) {
+      return refuse("folder " + folder.string() + " is owned by uid " + std::to_string(st.st_uid));
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)) {
+      return refuse("folder " + folder.string() + " is writable by others");
+    }
+    if (folder == folder.root_path()) break;
   }
   return FileCheck{true, {}};
 }
@@ -132,6 +155,41 @@ std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& na
   }
   ::close(fd);
   return out;
+}
+
+bool copyPlainFileInto(const std::string& source, std::optional<uid_t> owner, int folderFd, const std::string& name,
+                       mode_t mode, uint64_t maxSize, std::string* reason) {
+  auto fail = [&](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return fail("bad name");
+  const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return fail("not a regular file");
+  }
+  if ((owner && st.st_uid != *owner) || static_cast<uint64_t>(st.st_size) > maxSize) {
+    ::close(in);
+    return fail(owner && st.st_uid != *owner ? "owned by uid " + std::to_string(st.st_uid) : std::string("too large"));
+  }
+  ::unlinkat(folderFd, name.c_str(), 0);
+  const int out = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (out < 0) {
+    ::close(in);
+    return fail(std::string("cannot create the copy: ") + std::strerror(errno));
+  }
+  bool ok = platform::copyDescriptor(in, out, maxSize);
+  ok = ::fchmod(out, mode) == 0 && ok;
+  ok = ::close(out) == 0 && ok;
+  ::close(in);
+  if (!ok) {
+    ::unlinkat(folderFd, name.c_str(), 0);
+    return fail("the copy failed");
+  }
+  return true;
 }
 
 int openFolderNoFollow(const std::string& path, bool createMissing) {

@@ -34,6 +34,13 @@ FileCheck checkPath(const std::string& path, FileKind kind, std::optional<uid_t>
 // owned by `owner` that no one else may write.
 FileCheck checkTrustedFile(const std::string& path, uid_t owner);
 
+// A file that decides what a privileged program trusts (the pinned keyring): the checks of
+// checkPath, the file owned by `owner` and writable by no one else, and every folder above it owned
+// by root or `owner` and writable by no one else, so that nobody else can replace the file or a
+// folder on its way. A folder others may write (/tmp) passes only with its sticky bit, which keeps
+// them from renaming or removing what is not theirs.
+FileCheck checkTrustedPath(const std::string& path, FileKind kind, uid_t owner, uint64_t maxSize = UINT64_MAX);
+
 // Makes sure `path` is a folder owned by `owner` with exactly `mode`, creating it (and missing
 // parents, 0755) when absent. Fails when it exists as anything else, belongs to someone else or is a
 // symbolic link: such a folder may have been planted and is not used.
@@ -55,6 +62,14 @@ std::optional<std::string> readCheckedFileAt(int folderFd, const std::string& na
 // as the user (FileAccessAs in user_accounts.h) and never hands a folder of its own over. Answers
 // the descriptor (the caller closes it) or -1.
 int openFolderNoFollow(const std::string& path, bool createMissing = false);
+
+// Copies the regular file `source` (opened without following a symbolic link, owned by `owner` when
+// given, at most maxSize bytes) to `name` in the folder `folderFd`, replacing a file of that name,
+// created exclusively and without following a link, with `mode`; the copy belongs to the caller. So
+// what is checked afterwards is this copy, which nobody else can change. False (with the reason)
+// when the source is anything else or the copy fails; a partial copy is removed.
+bool copyPlainFileInto(const std::string& source, std::optional<uid_t> owner, int folderFd, const std::string& name,
+                       mode_t mode, uint64_t maxSize, std::string* reason = nullptr);
 
 // Creates an empty file exclusively (O_CREAT|O_EXCL|O_NOFOLLOW) or finds it already there as a
 // regular file owned by the caller's uid. True when the file exists afterwards.

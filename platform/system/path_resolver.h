@@ -27,6 +27,11 @@
 
 namespace platform::sys {
 
+// The environment variable by which a room started below a root (the host's --root) hands that root
+// to the companions it starts (the signage player, the updater), so that none of them reaches the
+// machine's own folders, keyring or installed application instead of the room's.
+inline constexpr const char* kPathRootVariable = "ZEDUZAD_ROOMS_PATH_ROOT";
+
 class PathResolver {
  public:
   // The process-wide resolver (no root unless set).

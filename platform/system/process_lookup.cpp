@@ -63,7 +63,40 @@ bool nameMatches(const std::string& procDir, const std::string& name) {
   return cmdline.empty() && comm == name;
 }
 
+// The fields of /proc/PID/stat after the command name (which may hold blanks and parentheses, so
+// the fields start after its last ')'): state, parent, process group, session, ...
+std::vector<std::string> statFields(pid_t pid, const std::string& procRoot) {
+  const std::string stat = readProcFile(procRoot + "/" + std::to_string(pid) + "/stat", 4096);
+  const auto close = stat.rfind(')');
+  std::vector<std::string> fields;
+  if (close == std::string::npos) return fields;
+  std::istringstream rest(stat.substr(close + 1));
+  for (std::string field; fields.size() < 4 && rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+std::optional<pid_t> statField(pid_t pid, size_t index, const std::string& procRoot) {
+  const auto fields = statFields(pid, procRoot);
+  if (fields.size() <= index || !isNumber(fields[index])) return std::nullopt;
+  return static_cast<pid_t>(std::stol(fields[index]));
+}
+
 }  // namespace
+
+std::optional<pid_t> processSession(pid_t pid, const std::string& procRoot) { return statField(pid, 3, procRoot); }
+
+std::optional<pid_t> processParent(pid_t pid, const std::string& procRoot) { return statField(pid, 1, procRoot); }
+
+std::vector<pid_t> parentOrChildren(const ProcessLookup& lookup, ProcessQuery query, pid_t self,
+                                    const std::string& procRoot) {
+  query.parent.reset();
+  std::vector<pid_t> found;
+  const auto parent = processParent(self, procRoot);
+  for (pid_t pid : lookup.find(query)) {
+    if ((parent && pid == *parent) || processParent(pid, procRoot) == self) found.push_back(pid);
+  }
+  return found;
+}
 
 std::string resolvedPath(const std::string& path) {
   char* real = ::realpath(path.c_str(), nullptr);
@@ -141,6 +174,8 @@ std::vector<pid_t> ProcProcessLookup::find(const ProcessQuery& query) const {
   for (pid_t pid : allProcesses(procRoot_)) {
     const std::string procDir = procRoot_ + "/" + std::to_string(pid);
     if (query.uid && processUid(pid, procRoot_) != query.uid) continue;
+    if (query.session && processSession(pid, procRoot_) != query.session) continue;
+    if (query.parent && processParent(pid, procRoot_) != query.parent) continue;
     if (!executable.empty() && processExecutable(pid, procRoot_) != executable) continue;
     if (!query.name.empty() && !nameMatches(procDir, query.name)) continue;
     ids.push_back(pid);

@@ -15,6 +15,11 @@
 //   app.executable = "/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/ViroDizazare";
 //   app.uid = roomUser.uid;
 //   pid_t pid = lookup.findFirst(app);
+//
+// Two rooms may run from one installation as one user: what tells them apart is the POSIX session
+// each runs in (scripts/run-room and zeduzad-open start a room in a session of its own, and its
+// companions stay in it) and the parent of a process (the room starts its guard, the guard starts the
+// room again). A query names them where a program must reach only its own room's processes.
 
 #include <sys/types.h>
 
@@ -40,6 +45,8 @@ struct ProcessQuery {
   std::string name;          // the process name, as above
   std::string executable;    // the executable file, as an absolute path (compared after resolving links)
   std::optional<uid_t> uid;  // the user the process runs as (its real uid)
+  std::optional<pid_t> session;  // the POSIX session the process belongs to (getsid)
+  std::optional<pid_t> parent;   // its parent process
 };
 
 class ProcessLookup {
@@ -75,6 +82,16 @@ std::vector<std::string> processArguments(pid_t pid, const std::string& procRoot
 
 // The real uid of a process, or nullopt when it is gone.
 std::optional<uid_t> processUid(pid_t pid, const std::string& procRoot = "/proc");
+
+// The POSIX session and the parent of a process (/proc/PID/stat), or nullopt when it is gone.
+std::optional<pid_t> processSession(pid_t pid, const std::string& procRoot = "/proc");
+std::optional<pid_t> processParent(pid_t pid, const std::string& procRoot = "/proc");
+
+// The processes matching `query` that are the parent or a child of `self`: the companion a program
+// started, or the one that started it. A program that looks for its own guard this way never takes
+// another room's guard of the same installation and user for its own.
+std::vector<pid_t> parentOrChildren(const ProcessLookup& lookup, ProcessQuery query, pid_t self,
+                                    const std::string& procRoot = "/proc");
 
 // The processes that hold the socket with this inode number open (any of their descriptors is
 // "socket:[inode]"), lowest first.

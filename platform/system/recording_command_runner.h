@@ -5,7 +5,7 @@
 // trial run kills and restarts nothing.
 //
 //   platform::sys::RecordingCommandRunner runner;
-//   runner.setResult("killall", 256);             // every killall "exits" with status 1
+//   runner.setResult("kill", 256);                // every kill "exits" with status 1
 //   runner.pushResult("runuser", 0);              // the next runuser answers 0 (then the default)
 //   ... code under test ...
 //   EXPECT_EQ(runner.commands()[0], (std::vector<std::string>{"shutdown", "-r", "now"}));

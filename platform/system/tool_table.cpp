@@ -11,8 +11,9 @@ const std::vector<ToolMapping>& toolTable() {
       {"shutdown", "shutdown", ToolKind::kSameTool, "shutdown -r now restarts the computer"},
       {"caffeinate", "systemd-inhibit", ToolKind::kLinuxTool,
        "-i -t N becomes a logind idle and sleep inhibitor held by `sleep N`, started in a session of its own"},
-      {"killall", "killall", ToolKind::kSameTool,
-       "psmisc killall; -e makes names longer than 15 characters match exactly"},
+      {"killall", "", ToolKind::kInProcess,
+       "no program is ended by its name: the room's programs are found by executable, user and session in /proc "
+       "and signalled by process id (kill)"},
       {"kill", "kill", ToolKind::kSameTool, "sends a signal to a process id"},
       {"open", "zeduzad-open", ToolKind::kShippedScript,
        "starts an application folder or executable detached in the user's session"},

@@ -15,6 +15,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/process_activity.h"
 #include "platform/foundation/task.h"
+#include "platform/system/program_libraries.h"
 #include "platform/system/tool_table.h"
 #include "room/daemonlink/daemon_msg_handler.h"
 #include "room/notifications/room_app_notifications.h"
@@ -309,10 +310,13 @@ bool JRUpdateInstallHelper::prepareUpdater() {
   LOG_INFO_LINE << "[JRUpdateInstallHelper prepareUpdater], mainPath = " << mainPath << ", appPath = " << appPath
                 << ", updaterPath = " << folder << ", updaterPath = " << destination;
   LOG_INFO_LINE << "[JRUpdateInstallHelper prepareUpdater], start copying...";
-  const bool result = fs::copy_file(appPath, destination, fs::copy_options::overwrite_existing, ec);
+  // The updater finds its libraries beside itself: they go with it, so the copy runs wherever this
+  // installation lies and never loads another installation's.
+  std::string error;
+  const bool result = platform::sys::copyProgramWithLibraries(appPath, folder, &error);
   LOG_INFO_LINE << "[JRUpdateInstallHelper prepareUpdater], result = " << result
-                << ", [error description] = " << (ec ? ec.message() : std::string("(null)"));
-  return result && !ec;
+                << ", [error description] = " << (result ? std::string("(null)") : error);
+  return result;
 }
 
 std::vector<std::string> JRUpdateInstallHelper::stayAwakeCommand() {

@@ -234,7 +234,7 @@ TEST_F(DaemonExecutableTest, ASecondVerifiedConnectionReplacesTheFirstWithoutARe
   auto answer = second.receive(5s);
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_KILL_JR_HELPER);
-  EXPECT_TRUE(daemon_->waitForLog("dry run, command = killall -e -s 9 -u " + currentUser() + " ZeduzadRoomsHelper"));
+  EXPECT_TRUE(daemon_->waitForLog("[JRDaemonUtilHelper killViroDizazareHelper]"));
   EXPECT_EQ(daemon_->log().find("startJrIfCrashed"), std::string::npos);
   EXPECT_EQ(daemon_->log().find("command = runuser"), std::string::npos);
 }

@@ -104,6 +104,7 @@ TEST_F(DaemonInProcessTest, HeartbeatsKeepTheWatchdogQuietAndSilenceEndsInAKill)
   // Silence, checked a tenth of a second before and after each limit.
   heartbeat(client);
   runApplication(4242);
+  runProgram(4243, "ZeduzadRoomsLogAssistant");
   advance(29'900ms);
   EXPECT_FALSE(capture.contains("Warning!!!JR is not alive"));
   advance(200ms);  // 30.1 s
@@ -118,13 +119,14 @@ TEST_F(DaemonInProcessTest, HeartbeatsKeepTheWatchdogQuietAndSilenceEndsInAKill)
   EXPECT_EQ(runner_.commandsOf("zeduzad-sample-process")[0][1], "4242");
 
   advance(59'800ms);  // 119.9 s
-  EXPECT_TRUE(runner_.commandsOf("killall").empty());
+  EXPECT_TRUE(runner_.commandsOf("kill").empty());
   advance(200ms);  // 120.1 s
   EXPECT_TRUE(capture.contains("[JRHealthGurader daemonHeartbeat], it seems JR freezed."));
-  EXPECT_EQ(runner_.commandsOf("kill"), (std::vector<std::vector<std::string>>{{"kill", "-s", "9", "--", "4242"}}));
+  EXPECT_EQ(runner_.commandsOf("kill"),
+            (std::vector<std::vector<std::string>>{killCommand({4242}, 9), killCommand({4243}, 15)}));
   advance(3s);  // the log assistant's pause
-  ASSERT_EQ(runner_.commandsOf("killall").size(), 7u);
-  EXPECT_EQ(runner_.commandsOf("killall").back(), killCommand("ZeduzadRoomsLogAssistant", 9));
+  ASSERT_EQ(runner_.commandsOf("kill").size(), 3u);
+  EXPECT_EQ(runner_.commandsOf("kill").back(), killCommand({4243}, 9));
   EXPECT_EQ(runner_.commandsOf("zeduzad-sample-process").size(), 1u);  // one sample per silence
 
   // The killed application's connection breaks: it is started again 6 s later (the connection had

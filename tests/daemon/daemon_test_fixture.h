@@ -56,12 +56,24 @@ class DaemonTestFixture : public ManualTimeTest {
   std::string appExecutable() const {
     return platform::sys::resolvedPath(defaultApp() + "/Contents/MacOS/ViroDizazare");
   }
-  // The room application running as `uid` (the current user unless given).
+  // The room application running as `uid` (the current user unless given), in the test's own session
+  // (where a test client on the real transport runs too).
   void runApplication(pid_t pid, std::optional<uid_t> uid = std::nullopt) {
-    processes_.add({pid, "ViroDizazare", appExecutable(), uid.value_or(user_.uid)});
+    processes_.add({pid, "ViroDizazare", appExecutable(), uid.value_or(user_.uid), ::getsid(0)});
   }
-  std::vector<std::string> killCommand(const std::string& name, int signal) const {
-    return {"killall", "-e", "-s", std::to_string(signal), "-u", user_.name, name};
+  // One of the room's programs (its file beside the room application) running as the current user in
+  // `session` (the test's own unless given).
+  void runProgram(pid_t pid, const std::string& name, pid_t session = ::getsid(0)) {
+    processes_.add({pid, name, programExecutable(name), user_.uid, session});
+  }
+  std::string programExecutable(const std::string& name) const {
+    return std::filesystem::path(appExecutable()).parent_path().string() + "/" + name;
+  }
+  // The kill of those processes, as the daemon runs it.
+  static std::vector<std::string> killCommand(const std::vector<pid_t>& pids, int signal) {
+    std::vector<std::string> argv = {"kill", "-s", std::to_string(signal), "--"};
+    for (pid_t pid : pids) argv.push_back(std::to_string(pid));
+    return argv;
   }
 
   TempFolder folder_{"daemon_test"};

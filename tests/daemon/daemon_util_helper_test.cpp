@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_core.h"
@@ -209,19 +210,23 @@ TEST_F(DaemonUtilHelperTest, TheInstallerHasAnHourAndBeingStoppedIsLogged) {
   EXPECT_TRUE(capture.contains("the installer did not end within 60 minutes and was stopped"));
 }
 
+// The family as the package installs it: the room's programs beside the room application, in the
+// order they are ended, each running once in the room's session.
+const std::vector<std::string> kFamily = {"ZeduzadRoomsHelper",
+                                          "Dirazar",
+                                          "ViroDizazare",
+                                          "ZeduzadRoomsAssistant",
+                                          "ZeduzadRoomsAutomation",
+                                          "ZeduzadRoomsDigitalSignage",
+                                          "ZeduzadRoomsLogAssistant"};
+
 TEST_F(DaemonUtilHelperTest, TheFamilyIsKilledInOrderWithTheLogAssistantLast) {
-  runApplication(321);
+  for (size_t i = 0; i < kFamily.size(); ++i) runProgram(static_cast<pid_t>(300 + i), kFamily[i], 77);
   bool done = false;
-  util_->killJr(user_.name, [&] { done = true; });
-  std::vector<std::vector<std::string>> expected = {
-      killCommand("ZeduzadRoomsHelper", 9),
-      killCommand("Dirazar", 9),
-      {"kill", "-s", "9", "--", "321"},  // the room application by its executable and user
-      killCommand("ZeduzadRoomsAssistant", 9),
-      killCommand("ZeduzadRoomsAutomation", 9),
-      killCommand("ZeduzadRoomsDigitalSignage", 9),
-      killCommand("ZeduzadRoomsLogAssistant", 15),
-  };
+  util_->killJr({user_.name, 77}, [&] { done = true; });
+  std::vector<std::vector<std::string>> expected;
+  for (pid_t pid = 300; pid < 306; ++pid) expected.push_back(killCommand({pid}, 9));
+  expected.push_back(killCommand({306}, 15));
   EXPECT_EQ(runner_.commands(), expected);
   // The log assistant has 3 s to flush, on a timer: nothing else happens meanwhile.
   advance(2999ms);
@@ -229,35 +234,65 @@ TEST_F(DaemonUtilHelperTest, TheFamilyIsKilledInOrderWithTheLogAssistantLast) {
   EXPECT_EQ(runner_.commands().size(), expected.size());
   advance(1ms);
   EXPECT_TRUE(done);
-  expected.push_back(killCommand("ZeduzadRoomsLogAssistant", 9));
+  expected.push_back(killCommand({306}, 9));
   EXPECT_EQ(runner_.commands(), expected);
 }
 
-// A name alone never chooses whom to kill: other users' processes of that name, and processes of
-// the room application's name that run another program, are left alone.
-TEST_F(DaemonUtilHelperTest, KillsReachOnlyTheUsersOwnProcesses) {
-  const uid_t stranger = user_.uid + 4242;
-  processes_.add({500, "ViroDizazare", appExecutable(), stranger});
-  processes_.add({501, "ViroDizazare", root_ + "/elsewhere/ViroDizazare", user_.uid});
-  EXPECT_EQ(util_->killRoomApplication(9, user_.name), 0);
-  EXPECT_TRUE(runner_.commandsOf("kill").empty());
-  runApplication(502);
-  runApplication(503);
-  util_->killRoomApplication(9, user_.name);
-  EXPECT_EQ(runner_.commandsOf("kill"),
-            (std::vector<std::vector<std::string>>{{"kill", "-s", "9", "--", "502", "503"}}));
-  EXPECT_EQ(util_->getRunningDovaRoomProcessID(stranger), 500);
-  EXPECT_EQ(util_->getRunningDovaRoomProcessID(user_.uid), 502);
-  // Without a user, nothing is killed by name.
+// Two rooms run from one installation by one user, each in a session of its own: every kill for a
+// room (its guard once its link verifies, its family after a freeze, an update or a restart, its log
+// assistant's flush) reaches that room's programs only. Programs that only carry a family name, and
+// another user's, are never reached; a room whose session is unknown reaches its programs in every
+// session of its user.
+TEST_F(DaemonUtilHelperTest, KillsReachOnlyTheRoomsOwnProgramsInItsOwnSession) {
+  for (size_t i = 0; i < kFamily.size(); ++i) {
+    runProgram(static_cast<pid_t>(300 + i), kFamily[i], 77);  // this room
+    runProgram(static_cast<pid_t>(400 + i), kFamily[i], 88);  // another room of the same installation
+  }
+  processes_.add({500, "ZeduzadRoomsHelper", programExecutable("ZeduzadRoomsHelper"), user_.uid + 4242, 77});
+  processes_.add({501, "ZeduzadRoomsHelper", root_ + "/elsewhere/ZeduzadRoomsHelper", user_.uid, 77});
+  const roomd::RoomScope room{user_.name, 77};
+
+  util_->killViroDizazareHelper(room);
+  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand({300}, 9)});
   runner_.clear();
-  EXPECT_EQ(util_->killProcessByName("ZeduzadRoomsLogAssistant", 15, ""), -1);
-  EXPECT_EQ(util_->killProcessByName("", 9, user_.name), -1);
+  util_->killJr(room);
+  advance(3s);
+  for (const auto& argv : runner_.commands()) {
+    ASSERT_EQ(argv.size(), 5u);
+    EXPECT_GE(std::stoi(argv.back()), 300) << "another room's, another user's or a same-named program was killed";
+    EXPECT_LT(std::stoi(argv.back()), 400);
+  }
+  EXPECT_EQ(runner_.commands().size(), kFamily.size() + 1);
+  runner_.clear();
+  util_->restartOS(room);
+  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand({306}, 15)});
+
+  runner_.clear();
+  util_->killViroDizazareHelper({user_.name, std::nullopt});
+  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand({300, 400}, 9)});
+  // Without a user, nothing is killed.
+  runner_.clear();
+  EXPECT_EQ(util_->killRoomProgram("ZeduzadRoomsLogAssistant", 15, {"", 77}), -1);
+  EXPECT_EQ(util_->killRoomProgram("", 9, room), -1);
+  EXPECT_EQ(util_->killProcessByName("pipewire", 3, ""), -1);
   EXPECT_TRUE(runner_.commands().empty());
 }
 
-TEST_F(DaemonUtilHelperTest, RestartingTheComputerFlushesOnlyTheUsersLogAssistantThenRunsShutdown) {
-  util_->restartOS(user_.name);
-  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand("ZeduzadRoomsLogAssistant", 15)});
+// The sound system is the account's, not one room's: it is found by its name, and only the user's.
+TEST_F(DaemonUtilHelperTest, TheSoundSystemIsRestartedOnlyForTheUser) {
+  processes_.add({600, "pipewire", "/usr/bin/pipewire", user_.uid});
+  processes_.add({601, "pipewire", "/usr/bin/pipewire", user_.uid + 4242});
+  EXPECT_EQ(util_->killCoreAudio(user_.name), 0);
+  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand({600}, 3)});
+  EXPECT_EQ(util_->getRunningDovaRoomProcessID(user_.uid), 0);
+  runApplication(602);
+  EXPECT_EQ(util_->getRunningDovaRoomProcessID(user_.uid), 602);
+}
+
+TEST_F(DaemonUtilHelperTest, RestartingTheComputerFlushesOnlyTheRoomsLogAssistantThenRunsShutdown) {
+  runProgram(306, "ZeduzadRoomsLogAssistant");
+  util_->restartOS({user_.name, std::nullopt});
+  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand({306}, 15)});
   advance(3s);
   EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"shutdown", "-r", "now"}));
   EXPECT_TRUE(util_->isRestartOSRecordExist());
@@ -381,6 +416,66 @@ TEST_F(DaemonUtilHelperTest, RecordsAreTrustedOnlyInTheDaemonsOwnFolder) {
   std::ofstream(root_ + "/elsewhere") << "";
   fs::create_symlink(root_ + "/elsewhere", record);
   EXPECT_FALSE(util_->isUpdateRecordExist());
+}
+
+// The pinned keyring decides which key signs the updates: it is trusted only as root's file that no
+// one else may write, in folders that no one else may write (a sticky folder such as /tmp passes:
+// others cannot rename what is not theirs there). Each refusal comes before any package is read.
+TEST_F(DaemonUtilHelperTest, AKeyringOthersCouldReplaceIsRefusedBeforeAnythingIsChecked) {
+  fs::create_directories(root_ + "/pkgs");
+  std::ofstream(root_ + "/pkgs/room.deb") << "package";
+  std::ofstream(root_ + "/pkgs/room.deb.sig") << "signature";
+  struct Case {
+    const char* name;
+    std::function<std::string()> keyring;  // makes the keyring, answers its path
+    const char* logged;
+  };
+  auto keyringIn = [&](const std::string& folder, mode_t folderMode, mode_t fileMode) {
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), folderMode);
+    const std::string keyring = folder + "/update-keyring.gpg";
+    std::ofstream(keyring) << "key";
+    ::chmod(keyring.c_str(), fileMode);
+    return keyring;
+  };
+  const std::vector<Case> cases = {
+      {"trusted", [&] { return keyringIn(root_ + "/etc/trusted", 0755, 0644); }, nullptr},
+      {"in a sticky folder open to all", [&] { return keyringIn(root_ + "/etc/sticky", 01777, 0644); }, nullptr},
+      {"writable by others", [&] { return keyringIn(root_ + "/etc/loose", 0755, 0666); }, "writable by others"},
+      {"writable by the group", [&] { return keyringIn(root_ + "/etc/group", 0755, 0664); }, "writable by others"},
+      {"in a folder anyone may write", [&] { return keyringIn(root_ + "/etc/open", 0777, 0644); },
+       "/etc/open is writable by others"},
+      {"below a folder anyone may write",
+       [&] {
+         const std::string keyring = keyringIn(root_ + "/etc/open-above/inner", 0755, 0644);
+         ::chmod((root_ + "/etc/open-above").c_str(), 0777);
+         return keyring;
+       },
+       "/etc/open-above is writable by others"},
+      {"through a symbolic link",
+       [&] {
+         keyringIn(root_ + "/etc/real", 0755, 0644);
+         fs::create_directory_symlink(root_ + "/etc/real", root_ + "/etc/linked");
+         return root_ + "/etc/linked/update-keyring.gpg";
+       },
+       "symbolic link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    room::test::LogCapture capture;
+    runner_.clear();
+    env_.settings.packageKeyring = c.keyring();
+    roomd::JRDaemonUtilHelper util(env_);
+    std::string staged;
+    util.validateJRPkgCodeSign(root_ + "/pkgs/room.deb", &staged);
+    if (c.logged) {
+      EXPECT_TRUE(runner_.commands().empty()) << "the package was checked against an untrusted keyring";
+      EXPECT_TRUE(capture.contains(std::string("refused: keyring ")));
+      EXPECT_TRUE(capture.contains(c.logged));
+    } else {
+      EXPECT_EQ(runner_.commandsOf("gpgv").size(), 1u);
+    }
+  }
 }
 
 // The package check with the real gpg tools: the room's package signed by the pinned key passes and

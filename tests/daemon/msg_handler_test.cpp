@@ -40,7 +40,10 @@ class MsgHandlerTest : public room::test::DaemonServicesTest {
     handler_ = roomd::JRMsgHandler::initWithConnectAction(
         &action_, this, services(), [this]() -> std::optional<roomd::PeerIdentity> {
           if (!peerUid_) return std::nullopt;
-          return roomd::PeerIdentity{*peerUid_, [this] { return peerExecutables_; }};
+          roomd::PeerIdentity peer;
+          peer.uid = *peerUid_;
+          peer.executables = [this] { return peerExecutables_; };
+          return peer;
         });
   }
   void verify() {
@@ -326,13 +329,15 @@ TEST_F(MsgHandlerTest, AnApplicationThatKilledItselfIsNotStartedAgain) {
   std::vector<std::string> order;
   action_.onSend = [&] { order.push_back("answer"); };
   runner_.setObserver([&](const std::vector<std::string>& argv) { order.push_back(argv[0]); });
+  runProgram(401, "ZeduzadRoomsHelper");
+  runProgram(402, "ZeduzadRoomsLogAssistant");
   handler_->killJR("jr kill jr");
   EXPECT_TRUE(action_.sent.empty());  // the family is not gone yet: the log assistant flushes
   advance(3s);
   ASSERT_FALSE(order.empty());
   EXPECT_EQ(order.back(), "answer");  // answered after the kill
-  EXPECT_EQ(runner_.commandsOf("killall").front(), killCommand("ZeduzadRoomsHelper", 9));
-  EXPECT_EQ(runner_.commandsOf("killall").back(), killCommand("ZeduzadRoomsLogAssistant", 9));
+  EXPECT_EQ(runner_.commandsOf("kill").front(), killCommand({401}, 9));
+  EXPECT_EQ(runner_.commandsOf("kill").back(), killCommand({402}, 9));
   runner_.clear();
   handler_->onJRDisconnectedNormally(false);
   advance(1h);
@@ -347,10 +352,12 @@ TEST_F(MsgHandlerTest, ARestartIsAnsweredFirstAndStartsAgainWithoutCollectingLog
   std::vector<std::string> order;
   action_.onSend = [&] { order.push_back("answer"); };
   runner_.setObserver([&](const std::vector<std::string>& argv) { order.push_back(argv[0]); });
+  runApplication(4242);
   handler_->restartJr("jr restart self");
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order.front(), "answer");  // answered before the kill
   EXPECT_EQ(answer(0).jrresponse().eventtype(), pb::JRRequestProto::JR_RESTART_JR);
+  processes_.remove(4242);
   handler_->onJRDisconnectedNormally(false);
   advance(1min);
   EXPECT_TRUE(started());
@@ -385,32 +392,63 @@ TEST_F(MsgHandlerTest, EveryRefusedUpdateIsAnsweredTheSame) {
 }
 
 // A package that passes every check is answered 0 before anything is stopped: the room waits for
-// that answer and quits only then, and keeps running on -1.
-TEST_F(MsgHandlerTest, ATakenUpdateIsAnsweredBeforeTheRoomIsStopped) {
-  fs::create_directories(root_ + "/pkgs");
-  std::ofstream(root_ + "/pkgs/room.deb") << "package";
-  std::ofstream(root_ + "/pkgs/room.deb.sig") << "signature";
-  std::ofstream(root_ + "/update-keyring.gpg") << "key";
-  env_.settings.packageKeyring = root_ + "/update-keyring.gpg";
-  makeServices();
-  makeHandler();
-  verify();
-  runner_.setResult("dpkg-deb", 0, "Package: zeduzad-rooms\nVersion: 9.0\n");
-  runner_.setResult("dpkg-query", 256);  // not installed: anything is newer
-  std::vector<std::string> order;
-  action_.onSend = [&] { order.push_back("answer"); };
-  runner_.setObserver([&](const std::vector<std::string>& argv) { order.push_back(argv[0]); });
-  handler_->updateJR(root_ + "/pkgs/room.deb");
-  ASSERT_EQ(action_.sent.size(), 1u);
-  EXPECT_EQ(answer(0).jrresponse().eventtype(), pb::JRRequestProto::JR_UPDATE_JR);
-  EXPECT_EQ(answer(0).jrresponse().commonres().result(), 0);
-  const auto answered = std::find(order.begin(), order.end(), "answer");
-  const auto killed = std::find(order.begin(), order.end(), "killall");
-  ASSERT_NE(answered, order.end());
-  ASSERT_NE(killed, order.end()) << "the room was not stopped";
-  EXPECT_LT(answered, killed);
-  EXPECT_LT(std::find(order.begin(), order.end(), "gpgv"), answered);
-  EXPECT_EQ(handler_->killJRType(), roomd::JRMsgHandler::kUpdating);
+// that answer and quits only then, and keeps running on -1. Once the installer has ended the daemon
+// starts the room application again itself, once, whether the room had quit in order before the
+// kill (its connection closed normally, which starts nothing) or the kill broke its connection.
+TEST_F(MsgHandlerTest, ATakenUpdateIsAnsweredBeforeTheRoomIsStoppedAndTheRoomIsStartedAfterTheInstaller) {
+  for (const bool quitInOrder : {true, false}) {
+    SCOPED_TRACE(quitInOrder ? "the room quit in order first" : "the kill broke the connection");
+    // The previous round's observers saw that round's order only.
+    action_.onSend = nullptr;
+    runner_.setObserver({});
+    runner_.clear();
+    processes_.clear();
+    fs::create_directories(root_ + "/pkgs");
+    std::ofstream(root_ + "/pkgs/room.deb") << "package";
+    std::ofstream(root_ + "/pkgs/room.deb.sig") << "signature";
+    std::ofstream(root_ + "/update-keyring.gpg") << "key";
+    env_.settings.packageKeyring = root_ + "/update-keyring.gpg";
+    makeServices();
+    makeHandler();
+    verify();
+    runApplication(4242);
+    runner_.setResult("dpkg-deb", 0, "Package: zeduzad-rooms\nVersion: 9.0\n");
+    runner_.setResult("dpkg-query", 256);  // not installed: anything is newer
+    std::vector<std::string> order;
+    action_.onSend = [&] { order.push_back("answer"); };
+    runner_.setObserver([&](const std::vector<std::string>& argv) {
+      order.push_back(argv[0]);
+      if (argv[0] == "kill") processes_.remove(4242);
+    });
+    if (quitInOrder) {
+      action_.onSend = [&] {
+        order.push_back("answer");
+        processes_.remove(4242);
+      };
+    }
+    handler_->updateJR(root_ + "/pkgs/room.deb");
+    ASSERT_EQ(action_.sent.size(), 1u);
+    EXPECT_EQ(answer(0).jrresponse().eventtype(), pb::JRRequestProto::JR_UPDATE_JR);
+    EXPECT_EQ(answer(0).jrresponse().commonres().result(), 0);
+    EXPECT_EQ(handler_->killJRType(), roomd::JRMsgHandler::kUpdating);
+    handler_->onJRDisconnectedNormally(quitInOrder);
+    advance(1h);
+    const auto answered = std::find(order.begin(), order.end(), "answer");
+    const auto installed = std::find(order.begin(), order.end(), "zeduzad-install-package");
+    ASSERT_NE(answered, order.end());
+    ASSERT_NE(installed, order.end()) << "nothing was installed";
+    EXPECT_LT(std::find(order.begin(), order.end(), "gpgv"), answered);
+    if (!quitInOrder) {
+      const auto killed = std::find(order.begin(), order.end(), "kill");
+      ASSERT_NE(killed, order.end()) << "the room was not stopped";
+      EXPECT_LT(answered, killed);
+      EXPECT_LT(killed, installed);
+    }
+    EXPECT_EQ(runner_.commandsOf("runuser"), std::vector<std::vector<std::string>>{startCommand(defaultApp())});
+    EXPECT_LT(installed, std::find(order.begin(), order.end(), "runuser"));
+  }
+  action_.onSend = nullptr;
+  runner_.setObserver({});
 }
 
 TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePeerIsRoot) {
@@ -455,8 +493,10 @@ TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePee
 
 TEST_F(MsgHandlerTest, RestartingTheComputerStopsOnlyTheVerifiedUsersLogAssistant) {
   verify();
+  runProgram(402, "ZeduzadRoomsLogAssistant");
+  processes_.add({403, "ZeduzadRoomsLogAssistant", programExecutable("ZeduzadRoomsLogAssistant"), user_.uid + 4242});
   handler_->restartOS("jr restart os");
-  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand("ZeduzadRoomsLogAssistant", 15)});
+  EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand({402}, 15)});
   advance(3s);
   EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"shutdown", "-r", "now"}));
 }

@@ -66,8 +66,8 @@ class GuardRelaunchTest : public room::test::HostProcessFixture {
     return platform::sys::ProcProcessLookup().find(query);
   }
 
-  // Starts the guard with the test's environment; it watches this test's host copy.
-  void startGuard() {
+  // Starts the guard with the test's environment; it watches this test's host copy `host`.
+  void startGuard(pid_t host) {
     guard_ = ::fork();
     if (guard_ == 0) {
       for (const auto& [name, value] : environment()) ::setenv(name.c_str(), value.c_str(), 1);
@@ -79,8 +79,9 @@ class GuardRelaunchTest : public room::test::HostProcessFixture {
       ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
       // The room application's tear-down after a quit request gets far more than its usual 10 s: a
       // sanitizer's build or a loaded machine takes longer, and the guard must not kill it meanwhile.
-      std::vector<std::string> args = {GUARD_EXECUTABLE, "--host",         hostExecutable_, "--relaunch-delay", "0.2",
-                                       "--quit-grace",   kQuitGraceSeconds};
+      std::vector<std::string> args = {GUARD_EXECUTABLE,     "--host",           hostExecutable_, "--room-pid",
+                                       std::to_string(host), "--relaunch-delay", "0.2",           "--quit-grace",
+                                       kQuitGraceSeconds};
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -108,7 +109,7 @@ class GuardRelaunchTest : public room::test::HostProcessFixture {
       ADD_FAILURE() << "the room application did not start\n" << log();
       return 0;
     }
-    startGuard();
+    startGuard(host);
     if (guard_ <= 0 ||
         !waitUntil([&] { return guardLog().find("watching, room applications = 1") != std::string::npos; }, 30s)) {
       ADD_FAILURE() << "the guard does not watch the room application\n" << guardLog();

@@ -67,7 +67,9 @@ TEST(GuardProcess, SigtermKillsTheSingleHostAndExitsZero) {
   ASSERT_GT(hostProcess.pid, 0);
 
   Child guardProcess{
-      spawn(GUARD_EXECUTABLE, {"--host", host, "--screen-share", folder.path("Dirazar")}, folder.path("logs"))};
+      spawn(GUARD_EXECUTABLE,
+            {"--host", host, "--room-pid", std::to_string(hostProcess.pid), "--screen-share", folder.path("Dirazar")},
+            folder.path("logs"))};
   ASSERT_GT(guardProcess.pid, 0);
   // The guard is guarding (its signal handling is in place before that) once its log says so.
   const std::string log = folder.path("logs/ZeduzadRoomsHelper.log");

@@ -14,6 +14,7 @@
 #include "platform/system/path_resolver.h"
 #include "platform/system/recording_command_runner.h"
 #include "tests/support/fake_process_lookup.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/temp_folder.h"
@@ -27,6 +28,10 @@ constexpr uid_t kUser = 1000;
 constexpr pid_t kGuardPid = 50;
 constexpr pid_t kHostPid = 100;
 constexpr pid_t kDirazarPid = 200;
+// The session the room, its companions and the guard run in.
+constexpr pid_t kSession = 40;
+// The first process id the fake launch hands out.
+constexpr pid_t kFirstLaunchedPid = 9000;
 
 class GuardTest : public room::test::ManualTimeTest {
  protected:
@@ -37,10 +42,12 @@ class GuardTest : public room::test::ManualTimeTest {
     savedState_ = guard::savedStateFolder(paths_, "/home/ann");
   }
 
-  guard::GuardEnvironment environment() {
+  guard::GuardEnvironment environment(pid_t roomPid = kHostPid) {
     guard::GuardEnvironment env(runner_, processes_);
     env.uid = kUser;
     env.selfPid = kGuardPid;
+    env.roomPid = roomPid;
+    env.session = kSession;
     env.hostExecutable = hostExecutable_;
     env.savedStateFolder = savedState_;
     env.argumentsOf = [this](pid_t pid) { return arguments_.count(pid) ? arguments_[pid] : Argv{}; };
@@ -49,19 +56,21 @@ class GuardTest : public room::test::ManualTimeTest {
       // The saved state is gone before the room application starts.
       savedStateAtLaunch_.push_back(std::filesystem::exists(savedState_));
       launches_.push_back(path);
-      return true;
+      return std::optional<pid_t>(kFirstLaunchedPid + static_cast<pid_t>(launches_.size()) - 1);
     };
     env.terminate = [this] { ++terminations_; };
     return env;
   }
 
-  void startHelper(platform::DistributedNotificationCenter* center = nullptr) {
-    helper_ = std::make_unique<JMProcessHelper>(environment(), center);
+  void startHelper(platform::DistributedNotificationCenter* center = nullptr, pid_t roomPid = kHostPid) {
+    helper_ = std::make_unique<JMProcessHelper>(environment(roomPid), center);
     helper_->init();
   }
 
-  void addHost(pid_t pid) { processes_.add({pid, guard::kHostProcessName, hostExecutable_, kUser}); }
-  void addDirazar(pid_t pid) { processes_.add({pid, guard::kScreenShareProcessName, "/opt/Dirazar", kUser}); }
+  void addHost(pid_t pid) { processes_.add({pid, guard::kHostProcessName, hostExecutable_, kUser, kSession}); }
+  void addDirazar(pid_t pid, pid_t session = kSession) {
+    processes_.add({pid, guard::kScreenShareProcessName, "/opt/Dirazar", kUser, session});
+  }
   void writeSavedState() {
     std::filesystem::create_directories(savedState_ + "/windows");
     std::ofstream(savedState_ + "/windows/data.data") << "state";
@@ -168,7 +177,7 @@ TEST_F(GuardTest, TheRoomsWordAfterItsEndWithdrawsTheRelaunchUnlessItIsAFastReco
   EXPECT_TRUE(launches_.empty());
 
   addHost(kHostPid + 1);
-  startHelper();
+  startHelper(nullptr, kHostPid + 1);
   helper_->onNotificationFastRecovery();
   hostEnds(kHostPid + 1);
   helper_->onRoomQuitting();
@@ -282,13 +291,46 @@ TEST_F(GuardTest, TheHostIsStartedAgainWithTheArgumentsOfTheCopyThatEnded) {
   advance(8s);
   ASSERT_EQ(launchArguments_, (std::vector<Argv>{{"--scenario", "/rooms/a b.json", ""}}));
 
-  // A copy started otherwise is the one whose arguments count from then on.
-  arguments_[kHostPid + 1] = {"--log-dir", "/logs"};
-  addHost(kHostPid + 1);
+  // The copy it started is the room now: when it ends, it is started again as it ran.
+  arguments_[kFirstLaunchedPid] = {"--scenario", "/rooms/a b.json", ""};
+  addHost(kFirstLaunchedPid);
   advance(1s);
-  hostEnds(kHostPid + 1);
+  hostEnds(kFirstLaunchedPid);
   advance(8s);
-  EXPECT_EQ(launchArguments_.back(), (Argv{"--log-dir", "/logs"}));
+  ASSERT_EQ(launchArguments_.size(), 2u);
+  EXPECT_EQ(launchArguments_.back(), (Argv{"--scenario", "/rooms/a b.json", ""}));
+}
+
+// Two rooms run from one installation by one user (in one session, where the executable, the user
+// and the session cannot tell them apart): the guard keeps to the room that started it. The other
+// room's end starts nothing, its notices are not this guard's, and when its own room quits the guard
+// waits for that room alone and kills nothing of the other, which keeps running.
+TEST_F(GuardTest, AnotherRoomOfTheSameInstallationIsNeitherStartedNorKilled) {
+  constexpr pid_t kOtherRoom = 300;
+  arguments_[kHostPid] = {"--root", "/rooms/a"};
+  arguments_[kOtherRoom] = {"--root", "/rooms/b"};
+  arguments_[kOtherRoom + 1] = {"--root", "/rooms/b"};
+  addHost(kHostPid);
+  addHost(kOtherRoom);
+  addDirazar(kDirazarPid);
+  addDirazar(kDirazarPid + 1, kSession + 1);  // another session's screen share
+  startHelper();
+  EXPECT_EQ(helper_->getRunningViroDizazareInstanceCount(), 1);
+
+  hostEnds(kOtherRoom);
+  addHost(kOtherRoom + 1);  // the other room started again: not this guard's room either
+  advance(20s);
+  EXPECT_TRUE(launches_.empty());
+  EXPECT_EQ(helper_->getRunningViroDizazareInstanceCount(), 1);
+
+  // The guard's own room quits; the other keeps running.
+  helper_->onNotificationJRRequestQuit();
+  advance(2s);
+  processes_.remove(kHostPid);
+  advance(20s);
+  EXPECT_EQ(terminations_, 1);
+  EXPECT_EQ(runner_.commands(), (std::vector<Argv>{kill9(kDirazarPid)}));
+  EXPECT_TRUE(launches_.empty());
 }
 
 TEST_F(GuardTest, StopGuardingIsIgnoredWhileTwoCopiesRun) {
@@ -373,10 +415,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GuardTest, RestartEndsTheRoomFamilyGentlyThenForcefullyAndAsksForTheRestart) {
   addHost(kHostPid);
   addDirazar(kDirazarPid);
-  processes_.add({301, "ZeduzadRoomsAssistant", "/opt/a", kUser});
-  processes_.add({302, "ZeduzadRoomsAssistant", "/opt/a", kUser + 1});  // another user's
-  processes_.add({kGuardPid, "ZeduzadRoomsLogAssistant", "/opt/l", kUser});  // stands for this process
-  processes_.add({303, "Finder", "/opt/f", kUser});
+  processes_.add({301, "ZeduzadRoomsAssistant", "/opt/a", kUser, kSession});
+  processes_.add({302, "ZeduzadRoomsAssistant", "/opt/a", kUser + 1, kSession});       // another user's
+  processes_.add({304, "ZeduzadRoomsAssistant", "/opt/a", kUser, kSession + 1});       // another room's
+  processes_.add({kGuardPid, "ZeduzadRoomsLogAssistant", "/opt/l", kUser, kSession});  // stands for this process
+  processes_.add({303, "Finder", "/opt/f", kUser, kSession});
   startHelper();
   writeSavedState();
   runner_.setObserver([this](const Argv& argv) {
@@ -421,7 +464,14 @@ TEST_F(GuardTest, NotificationsArriveOverTheBus) {
   startHelper(center);
   auto waitFor = [](const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 10s); };
 
-  center->post(guard::kNotiFastRecovery);
+  // Another room's notices (they name their room) are not this guard's; this room's are.
+  room::test::LogCapture capture;
+  center->post(guard::kNotiFastRecovery, {{platform::kNotificationPosterPid, kHostPid + 1}});
+  center->post(guard::kNotiStopGuarding, {{platform::kNotificationPosterPid, kHostPid + 1}});
+  ASSERT_TRUE(waitFor([&] { return capture.contains("Noti_JMPStopGuardingViroDizazare of another room"); }));
+  EXPECT_FALSE(helper_->isFastRecoveryRequired());
+  EXPECT_EQ(terminations_, 0);
+  center->post(guard::kNotiFastRecovery, {{platform::kNotificationPosterPid, kHostPid}});
   ASSERT_TRUE(waitFor([&] { return helper_->isFastRecoveryRequired(); }));
   center->post(guard::kNotiStopGuarding);
   ASSERT_TRUE(waitFor([&] { return terminations_ == 1; }));

@@ -28,9 +28,9 @@ struct Outcome {
 // argument and goes on running is ended after 10 s (status 124).
 Outcome run(const std::string& program, const std::string& argument, const std::string& sandbox) {
   Outcome outcome;
-  const std::string command = "ROOM_LOG_DIR='" + sandbox + "/logs' HOME='" + sandbox + "/home' ROOM_PATH_ROOT='" +
-                              sandbox + "/root' XDG_STATE_HOME='" + sandbox + "/state' timeout -k 2 10 '" + program +
-                              "' " + argument + " 2>/dev/null </dev/null";
+  const std::string command = "ROOM_LOG_DIR='" + sandbox + "/logs' HOME='" + sandbox +
+                              "/home' ZEDUZAD_ROOMS_PATH_ROOT='" + sandbox + "/root' XDG_STATE_HOME='" + sandbox +
+                              "/state' timeout -k 2 10 '" + program + "' " + argument + " 2>/dev/null </dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return outcome;
   char buffer[512];

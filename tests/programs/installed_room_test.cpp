@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +18,17 @@
 #include <vector>
 
 #include "platform/foundation/files.h"
+#include "platform/foundation/task.h"
+#include "platform/system/daemon_paths.h"
+#include "platform/system/process_lookup.h"
+#include "room/daemonlink/auto_update_helper.h"
 #include "support/built_paths.h"
+#include "support/fake_auto_update_host.h"
 #include "support/host_process.h"
+#include "support/private_session_bus.h"
+#include "support/reserved_port.h"
 #include "support/temp_folder.h"
+#include "support/text_file.h"
 
 namespace room::test {
 namespace {
@@ -64,6 +73,45 @@ class InstalledRoomTest : public HostProcessFixture {
   }
 
   static std::string appFolder() { return prefix_->root() + kAppFolder; }
+
+  // The installation's program `name` that `parent` started (or 0).
+  static pid_t childProgram(pid_t parent, const std::string& name) {
+    for (const auto& [pid, exe] : processesBelow(prefix_->root())) {
+      if (fs::path(exe).filename() == name && platform::sys::processParent(pid) == parent) return pid;
+    }
+    return 0;
+  }
+  static bool runs(pid_t pid) { return !platform::sys::processExecutable(pid).empty(); }
+  // Waits until each (parent, program) has started; their process ids, 0 for those that did not.
+  static std::vector<pid_t> waitForChildPrograms(const std::vector<std::pair<pid_t, std::string>>& wanted) {
+    std::vector<pid_t> found(wanted.size(), 0);
+    waitUntil(
+        [&] {
+          for (size_t i = 0; i < wanted.size(); ++i) found[i] = childProgram(wanted[i].first, wanted[i].second);
+          return std::find(found.begin(), found.end(), 0) == found.end();
+        },
+        std::chrono::seconds(60));
+    return found;
+  }
+
+  // A second room run from the same installation: folders (logs, settings, home, root) and a daemon
+  // port of its own; its arguments win over the fixture's.
+  struct OtherRoom {
+    TempFolder folder{"room-other"};
+    ReservedPort daemonPort;
+    std::vector<std::string> arguments(std::vector<std::string> more) const {
+      std::vector<std::string> args = {"--log-dir",         folder.path("logs"), "--root",
+                                       folder.path("root"), "--daemon-port",     std::to_string(daemonPort.port())};
+      args.insert(args.end(), more.begin(), more.end());
+      return args;
+    }
+    std::vector<std::pair<std::string, std::string>> environment(const std::string& bus) const {
+      return {{"ROOM_DEFAULTS_DIR", folder.path("defaults")},       {"HOME", folder.path("home")},
+              {"XDG_DATA_HOME", folder.path("home/.local/share")},  {"XDG_CONFIG_HOME", folder.path("home/.config")},
+              {"XDG_STATE_HOME", folder.path("home/.local/state")}, {"DBUS_SESSION_BUS_ADDRESS", bus}};
+    }
+    std::string guardLog() const { return readTextFile(folder.path("logs/ZeduzadRoomsHelper.log")); }
+  };
 
   static inline std::unique_ptr<TempFolder> prefix_;
   static inline int installStatus_ = -1;
@@ -187,6 +235,155 @@ TEST_F(InstalledRoomTest, ACompanionsEndIsLoggedAndAKilledAssistantIsStartedAgai
   ::kill(host, SIGTERM);
   EXPECT_EQ(wait(host), 0) << log();
   EXPECT_TRUE(waitUntil([&] { return processesBelow(prefix_->root()).empty(); }, std::chrono::seconds(20)));
+}
+
+}  // namespace
+}  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// The room copies the updater into its data folder to run it there when no daemon can install: the
+// copy of an installation that does not lie where the package puts it (this one's prefix) starts,
+// since the libraries it loads from beside itself went with it.
+TEST_F(InstalledRoomTest, TheUpdaterCopyTheRoomMakesInItsDataFolderStarts) {
+  FakeAutoUpdateHost host;
+  host.frameworks = appFolder();
+  host.support = folder_ + "/home/Library/Application Support";
+  JRUpdateInstallHelper installer(host);
+  ASSERT_TRUE(installer.checkIfUpdaterReady());
+  ASSERT_TRUE(installer.prepareUpdater());
+  const std::string copy = installer.getDovaRoomsUpdaterDirectory() + "/ZeduzadRoomsUpdater";
+  ASSERT_TRUE(fs::is_regular_file(copy));
+  std::string usage;
+  const auto status = platform::Task::runSync(copy, {"--help"}, &usage);
+  EXPECT_EQ(status.code, 0) << "127: the copy did not find its libraries";
+  EXPECT_EQ(usage.rfind("usage: ZeduzadRoomsUpdater", 0), 0u) << usage;
+  installer.cleanup();
+}
+
+// Two rooms run from one installation by one user, in one session and on one session bus: each
+// starts a guard of its own, and when one room quits its guard leaves with it and touches nothing of
+// the other, which keeps running with its guard (the quit notice named its room, so the other guard
+// ignored it).
+TEST_F(InstalledRoomTest, OfTwoRoomsFromOneInstallationOneQuitsAndTheOtherKeepsRunning) {
+  PrivateSessionBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  OtherRoom other;
+  const pid_t first = start({"--no-assistant"}, nullptr, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ASSERT_GT(first, 0);
+  const pid_t second = start(other.arguments({"--no-assistant"}), nullptr, other.environment(bus.address()));
+  ASSERT_GT(second, 0);
+  const auto guards = waitForChildPrograms({{first, "ZeduzadRoomsHelper"}, {second, "ZeduzadRoomsHelper"}});
+  const pid_t firstGuard = guards[0];
+  const pid_t secondGuard = guards[1];
+  ASSERT_TRUE(firstGuard != 0 && secondGuard != 0) << "each room starts its own guard\n" << log() << other.guardLog();
+  ASSERT_TRUE(waitUntil([&] { return other.guardLog().find("guarding the room application") != std::string::npos; },
+                        std::chrono::seconds(30)));
+
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(wait(first), 0) << log();
+  // The first room's guard has done with its room (its kills, had it any for the other room, came
+  // before it leaves).
+  EXPECT_TRUE(waitUntil([&] { return !runs(firstGuard); }, std::chrono::seconds(60)));
+  EXPECT_NE(
+      readTextFile(folder_ + "/logs/ZeduzadRoomsHelper.log").find("[JMProcessHelper onNotificationJRRequestQuit]"),
+      std::string::npos)
+      << "the quit notice did not reach the room's own guard";
+  EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0) << "the other room was ended";
+  EXPECT_TRUE(runs(secondGuard));
+  EXPECT_TRUE(waitUntil(
+      [&] { return other.guardLog().find("Noti_ViroDizazare_Request_Quit of another room") != std::string::npos; },
+      std::chrono::seconds(10)))
+      << other.guardLog();
+  EXPECT_EQ(other.guardLog().find("onNotificationJRRequestQuit"), std::string::npos) << other.guardLog();
+
+  ::kill(second, SIGTERM);
+  EXPECT_EQ(wait(second), 0);
+}
+
+// The daemon serves one of two rooms run from one installation by one user, each in a session of its
+// own: it ends the guard of the room it serves once its link verifies, and that room's family when
+// its heartbeat stops (the watchdog's times shortened); the other room, its guard and its log
+// assistant keep running.
+TEST_F(InstalledRoomTest, TheDaemonsKillsReachOnlyTheRoomItServes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
+  const std::string daemonRoot = folder_ + "/daemon";
+  const pid_t daemon = ::fork();
+  if (daemon == 0) {
+    std::vector<std::string> args = {prefix_->root() + "/usr/lib/zeduzad-rooms/bin/ZeduzadRoomsDaemon",
+                                     "--port",
+                                     "0",
+                                     "--root",
+                                     daemonRoot,
+                                     "--app-path",
+                                     fs::path(appFolder()).parent_path().parent_path().string(),
+                                     "--tools",
+                                     prefix_->root() + "/usr/lib/zeduzad-rooms/tools",
+                                     "--watchdog-scale",
+                                     "0.05"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ASSERT_GT(daemon, 0);
+  auto daemonLog = [&] { return readTextFile(daemonRoot + platform::sys::kDaemonLogFile); };
+  std::string port;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        port = readTextFile(daemonRoot + platform::sys::kDaemonPortFile);
+        return !port.empty();
+      },
+      std::chrono::seconds(30)))
+      << daemonLog();
+
+  newSession_ = true;
+  const std::string noBus = "unix:path=" + folder_ + "/no-session-bus";
+  OtherRoom other;
+  const pid_t second = start(other.arguments({"--no-assistant"}), nullptr, other.environment(noBus));
+  ASSERT_GT(second, 0);
+  const auto companions = waitForChildPrograms({{second, "ZeduzadRoomsHelper"}, {second, "ZeduzadRoomsLogAssistant"}});
+  const pid_t secondGuard = companions[0];
+  const pid_t secondLogAssistant = companions[1];
+  ASSERT_TRUE(secondGuard != 0 && secondLogAssistant != 0);
+
+  const pid_t served = start({"--no-assistant", "--daemon-port", port}, nullptr, {{"DBUS_SESSION_BUS_ADDRESS", noBus}});
+  ASSERT_GT(served, 0);
+  const std::string session = "in session " + std::to_string(served);
+  ASSERT_TRUE(waitUntil([&] { return daemonLog().find("ZeduzadRoomsHelper of root " + session) != std::string::npos; },
+                        std::chrono::seconds(60)))
+      << daemonLog();
+  // The watchdog ends the served room's family: the room application (a signal's end), then its
+  // log assistant once it had its time to flush.
+  EXPECT_EQ(wait(served), 128 + SIGKILL) << daemonLog();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return daemonLog().find("ZeduzadRoomsLogAssistant of root " + session) != std::string::npos &&
+               daemonLog().find("processName = ZeduzadRoomsLogAssistant, signal = 9") != std::string::npos;
+      },
+      std::chrono::seconds(30)))
+      << daemonLog();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (const auto& [pid, exe] : processesBelow(prefix_->root())) {
+          if (platform::sys::processSession(pid) == served) return false;
+        }
+        return true;
+      },
+      std::chrono::seconds(30)))
+      << "a program of the served room is left";
+  // The other room never was the daemon's to end.
+  EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0) << "the other room was ended";
+  EXPECT_TRUE(runs(secondGuard)) << "the other room's guard was ended";
+  EXPECT_TRUE(runs(secondLogAssistant)) << "the other room's log assistant was ended";
+  EXPECT_EQ(daemonLog().find(" in any session"), std::string::npos) << daemonLog();
+
+  ::kill(daemon, SIGTERM);
+  ::waitpid(daemon, nullptr, 0);
+  ::kill(second, SIGTERM);
+  EXPECT_EQ(wait(second), 0);
 }
 
 }  // namespace

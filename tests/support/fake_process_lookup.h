@@ -7,6 +7,7 @@
 //   room::test::FakeProcessLookup processes;
 //   processes.add({4242, "ViroDizazare", appExecutable, user.uid});   // the room application
 //   processes.add({4243, "ViroDizazare", "/home/eve/ViroDizazare", eveUid});   // only its name
+//   processes.add({4244, "ZeduzadRoomsHelper", guardExecutable, user.uid, /*session=*/4242, /*parent=*/4242});
 //   processes.remove(4242);
 
 #include <algorithm>
@@ -23,6 +24,8 @@ struct FakeProcess {
   std::string name;
   std::string executable;
   uid_t uid = 0;
+  pid_t session = 0;
+  pid_t parent = 0;
 };
 
 class FakeProcessLookup final : public platform::sys::ProcessLookup {
@@ -35,6 +38,8 @@ class FakeProcessLookup final : public platform::sys::ProcessLookup {
       if (!query.name.empty() && p.name != query.name) continue;
       if (!query.executable.empty() && p.executable != query.executable) continue;
       if (query.uid && p.uid != *query.uid) continue;
+      if (query.session && p.session != *query.session) continue;
+      if (query.parent && p.parent != *query.parent) continue;
       ids.push_back(p.pid);
     }
     std::sort(ids.begin(), ids.end());

@@ -62,6 +62,7 @@ class HostProcessFixture : public ::testing::Test {
     if (out && ::pipe(fds) != 0) return -1;
     pid_t pid = ::fork();
     if (pid == 0) {
+      if (newSession_) ::setsid();
       // The room's controller listener takes a port the system chooses, never the machine's 9091.
       ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
@@ -174,6 +175,8 @@ class HostProcessFixture : public ::testing::Test {
   // room must not be confused with other tests' rooms (a guard watching it by its executable) runs
   // a copy of its own.
   std::string hostExecutable_;
+  // Whether start() runs each host in a POSIX session of its own, as scripts/run-room does.
+  bool newSession_ = false;
 };
 
 }  // namespace room::test

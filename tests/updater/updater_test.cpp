@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -80,16 +81,27 @@ class PackageToolRunner final : public platform::sys::CommandRunner {
  public:
   platform::sys::CommandResult run(const Argv& argv, const platform::sys::CommandOptions& options) override {
     order_.push_back(argv.front());
-    if (argv.front() == "dpkg-deb" || argv.front() == "gpgv") return real_.run(argv, options);
+    if (argv.front() == "dpkg-deb" || argv.front() == "gpgv") {
+      realRuns_.push_back(argv);
+      auto result = real_.run(argv, options);
+      if (afterRealRun_) afterRealRun_(argv);
+      return result;
+    }
     return recorder_.run(argv, options);
   }
   platform::sys::RecordingCommandRunner& recorder() { return recorder_; }
   const std::vector<std::string>& order() const { return order_; }
+  // The package and signature tools as they ran.
+  const std::vector<Argv>& realRuns() const { return realRuns_; }
+  // Called after each real run (a test changes files between the steps).
+  void setAfterRealRun(std::function<void(const Argv&)> after) { afterRealRun_ = std::move(after); }
 
  private:
   platform::sys::TaskCommandRunner real_{ROOM_TOOLS_DIR};
   platform::sys::RecordingCommandRunner recorder_;
   std::vector<std::string> order_;
+  std::vector<Argv> realRuns_;
+  std::function<void(const Argv&)> afterRealRun_;
 };
 
 class UpdaterTest : public ::testing::Test {
@@ -147,6 +159,7 @@ class UpdaterTest : public ::testing::Test {
     env.userName = "ann";
     env.uid = kUser;
     env.toolsFolder = toolsFolder_;
+    env.temporaryFolder = folder_.root();
     env.sleep = [this](platform::Duration d) { sleeps_.push_back(d); };
     return updater::runUpdate(env);
   }
@@ -253,6 +266,26 @@ class UpdaterRefusalTest : public UpdaterTest, public ::testing::WithParamInterf
       fs::permissions(paths_.resolve(platform::sys::kUpdateKeyringFile), fs::perms::others_write, fs::perm_options::add);
       return {buildPackage()};
     }
+    if (c == "KeyringInAFolderAnyoneMayWrite") {
+      fs::permissions(fs::path(paths_.resolve(platform::sys::kUpdateKeyringFile)).parent_path(), fs::perms::all);
+      return {buildPackage()};
+    }
+    if (c == "KeyringBelowAFolderAnyoneMayWrite") {
+      fs::permissions(paths_.resolve("/etc"), fs::perms::all);
+      return {buildPackage()};
+    }
+    if (c == "KeyringThroughALink") {
+      const std::string folder = fs::path(paths_.resolve(platform::sys::kUpdateKeyringFile)).parent_path().string();
+      fs::rename(folder, folder + ".real");
+      fs::create_directory_symlink(folder + ".real", folder);
+      return {buildPackage()};
+    }
+    if (c == "SignatureIsALink") {
+      const std::string deb = buildPackage();
+      fs::rename(deb + ".sig", deb + ".sig.real");
+      fs::create_symlink(deb + ".sig.real", deb + ".sig");
+      return {deb};
+    }
     if (c == "NoRelaunchTool") {
       toolsFolder_ = folder_.path("no-tools");
       fs::create_directories(toolsFolder_);
@@ -275,8 +308,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdaterRefusalTest,
                          ::testing::Values("NoArgument", "TwoArguments", "CheckWithoutPackage", "EmptyPath",
                                            "MissingFile", "NotAPackage", "Unsigned", "SignedByAnotherKey",
                                            "ChangedAfterSigning", "SignatureOfAnotherPackage", "SignedButAnotherName",
-                                           "NoPinnedKeyring", "KeyringWritableByOthers", "NoRelaunchTool"),
+                                           "NoPinnedKeyring", "KeyringWritableByOthers",
+                                           "KeyringInAFolderAnyoneMayWrite", "KeyringBelowAFolderAnyoneMayWrite",
+                                           "KeyringThroughALink", "SignatureIsALink", "NoRelaunchTool"),
                          [](const auto& info) { return std::string(info.param); });
+
+// The package is checked and unpacked from a copy of the updater's own: a package swapped for
+// another after its signature was checked is not what gets installed, and nothing is read from the
+// path the room handed over after the copy was made.
+TEST_F(UpdaterTest, APackageSwappedAfterItsCheckIsNotWhatGetsInstalled) {
+  const std::string deb = buildPackage();
+  const std::string other = folder_.path("other");
+  writeFile(other + "/DEBIAN/control",
+            "Package: zeduzad-rooms\nVersion: 3.0\nArchitecture: all\nMaintainer: Room <room@example.org>\n"
+            "Description: room test package\n");
+  writeFile(other + "/" + updater::kPackagedApplication + "/Contents/MacOS/ViroDizazare", "swapped");
+  ASSERT_TRUE(platform::Task::runSync(platform::Task::findExecutable("dpkg-deb"),
+                                      {"--root-owner-group", "--build", other, other + ".deb"})
+                  .ok());
+  runner_.setAfterRealRun([&](const Argv& argv) {
+    if (argv.front() == "gpgv") fs::copy_file(other + ".deb", deb, fs::copy_options::overwrite_existing);
+  });
+  EXPECT_EQ(run({deb}), 0);
+  EXPECT_EQ(installedContent(), "new");
+  for (const auto& argv : runner_.realRuns()) {
+    EXPECT_EQ(std::find(argv.begin(), argv.end(), deb), argv.end()) << "ran on the handed-over path";
+  }
+  // The private copy is gone with the run.
+  for (const auto& entry : fs::directory_iterator(folder_.root())) {
+    EXPECT_EQ(entry.path().filename().string().rfind("zeduzad-update-", 0), std::string::npos) << entry.path();
+  }
+}
 
 TEST_F(UpdaterTest, APackageWithoutTheApplicationKeepsTheOldOneAndRestartsIt) {
   EXPECT_EQ(run({buildPackage("zeduzad-rooms", false)}), 255);
@@ -289,7 +351,7 @@ TEST_F(UpdaterTest, APackageWithoutTheApplicationKeepsTheOldOneAndRestartsIt) {
 TEST(UpdaterProcess, NoArgumentExits255AndHelpPrintsTheUsage) {
   room::test::TempFolder folder("updater-process");
   ::setenv("ROOM_LOG_DIR", folder.path("logs").c_str(), 1);
-  ::setenv("ROOM_PATH_ROOT", folder.path("root").c_str(), 1);
+  ::setenv(platform::sys::kPathRootVariable, folder.path("root").c_str(), 1);
   auto status = platform::Task::runSync(UPDATER_EXECUTABLE, {});
   EXPECT_EQ(status.code, 255);
   status = platform::Task::runSync(UPDATER_EXECUTABLE, {folder.path("missing.deb")});
@@ -344,7 +406,7 @@ TEST(UpdaterProcess, TheCopyInTheDataFolderRefusesARootOwnedApplicationAndInstal
   fs::create_directories(folder.path("logs"));
   ::chmod(folder.path("logs").c_str(), 01777);
   ::setenv("ROOM_LOG_DIR", folder.path("logs").c_str(), 1);
-  ::setenv("ROOM_PATH_ROOT", root.c_str(), 1);
+  ::setenv(platform::sys::kPathRootVariable, root.c_str(), 1);
   auto asNobody = [&] {
     return platform::Task::runSync("/usr/bin/setpriv", {"--reuid=" + std::to_string(nobody->pw_uid),
                                                         "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
@@ -368,7 +430,7 @@ TEST(UpdaterProcess, TheCopyInTheDataFolderRefusesARootOwnedApplicationAndInstal
       [&] { return fs::exists(installed + "/Contents/MacOS/ViroDizazare.started"); }, std::chrono::seconds(10)))
       << "the new room application was not started";
   EXPECT_NE(readTextFile(installed + "/Contents/MacOS/ViroDizazare").find("started"), std::string::npos);
-  ::unsetenv("ROOM_PATH_ROOT");
+  ::unsetenv(platform::sys::kPathRootVariable);
 }
 
 }  // namespace

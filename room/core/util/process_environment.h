@@ -19,9 +19,10 @@ class ProcessEnvironment {
   // The open-file limit (RLIMIT_NOFILE), soft and hard; RLIM_INFINITY stands for unlimited.
   virtual bool readOpenFileLimit(rlimit& limit) = 0;
   virtual bool writeOpenFileLimit(const rlimit& limit) = 0;
-  // Whether this user runs the guard application from that executable file. Another user's process,
-  // or one of this user's that only carries the guard's name, does not count, so nothing else can
-  // keep the room from starting its own guard.
+  // Whether this room's guard runs from that executable file: this user's process of it that this
+  // process started or that started this process. Another user's process, one of this user's that
+  // only carries the guard's name, or another room's guard of the same installation does not count,
+  // so nothing else can keep the room from starting its own guard.
   virtual bool isGuardRunning(const std::string& executable) = 0;
   // The host's private-frameworks folder: the folder of the running executable.
   virtual std::string privateFrameworksPath() = 0;

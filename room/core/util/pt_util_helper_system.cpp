@@ -37,7 +37,9 @@ class SystemProcessEnvironment final : public room::util::ProcessEnvironment {
     platform::sys::ProcessQuery guard;
     guard.executable = executable;
     guard.uid = ::getuid();
-    return platform::sys::ProcProcessLookup().findFirst(guard) != 0;
+    // This room's guard is the one it started or the one that started it; another room's of the
+    // same installation does not guard this one.
+    return !platform::sys::parentOrChildren(platform::sys::ProcProcessLookup(), guard, ::getpid()).empty();
   }
   std::string privateFrameworksPath() override { return platform::Workspace::privateFrameworksPath(); }
   bool launch(const std::string& executable, const std::vector<std::string>& args) override {

@@ -1,5 +1,7 @@
 #include "room/module/app_objects/pt_main_menu_mgr.h"
 
+#include <unistd.h>
+
 #include "platform/appkit/application.h"
 #include "platform/appkit/menu.h"
 #include "platform/commonkit/logging.h"
@@ -110,8 +112,9 @@ bool JPPTMainMenuMgr::performAction(const std::string& action) {
   }
   if (action == "stopGuarding:") {
     // To the guard application, in another process of this session; it cleans up and quits unless
-    // two or more instances of the host run.
-    platform::DistributedNotificationCenter::defaultCenter().post(kNoti_JMPStopGuardingViroDizazare);
+    // two or more instances of the host run. Named as this room's: another room's guard stays.
+    platform::DistributedNotificationCenter::defaultCenter().post(kNoti_JMPStopGuardingViroDizazare,
+                                                                  {{platform::kNotificationPosterPid, ::getpid()}});
     return true;
   }
   for (const char* logged : kLoggedOnlyActions) {

@@ -202,7 +202,9 @@ void JMRoomDaemonLinkAssembler::setNeedRestartOS(bool need) {
 }
 
 void JMRoomDaemonLinkAssembler::postRestartOSNotification() {
-  platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Restart_OS);
+  // Named as this room's, so another room's guard in the same session does not take it as its own.
+  platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Restart_OS,
+                                                                {{platform::kNotificationPosterPid, ::getpid()}});
 }
 
 void JMRoomDaemonLinkAssembler::terminateApplication() { appkit::Application::shared().terminate(&context_); }

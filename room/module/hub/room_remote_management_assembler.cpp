@@ -259,7 +259,9 @@ void JMRoomRemoteManagementAssembler::setNeedRestartJR(bool need) {
 }
 
 void JMRoomRemoteManagementAssembler::postFastRecovery() {
-  platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Fast_Recovery);
+  // Named as this room's, so another room's guard in the same session does not take it as its own.
+  platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Fast_Recovery,
+                                                                {{platform::kNotificationPosterPid, ::getpid()}});
 }
 
 void JMRoomRemoteManagementAssembler::terminateApplication() { appkit::Application::shared().terminate(&context_); }

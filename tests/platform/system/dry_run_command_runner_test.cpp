@@ -28,7 +28,7 @@ TEST(DryRunCommandRunner, ChecksRunForRealAndActsAreOnlyRecorded) {
       {{"dpkg", "--compare-versions", "1.0", "lt", "2.0"}, true},
       {{"dpkg", "--install", "p.deb"}, false},
       {{"dpkg-deb", "--extract", "p.deb", "/"}, false},
-      {{"killall", "-e", "-s", "9", "ViroDizazare"}, false},
+      {{"kill", "-s", "9", "--", "4242"}, false},
       {{"shutdown", "-r", "now"}, false},
       {{"runuser", "-u", "ann", "--", "zeduzad-open", "x"}, false},
   };

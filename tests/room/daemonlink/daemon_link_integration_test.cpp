@@ -105,8 +105,8 @@ TEST_F(DaemonLinkIntegrationTest, ConnectsIsVerifiedBeatsAndHasTheGuardKilled) {
   ASSERT_TRUE(waitFor([&] { return capture.contains("[JRDaemonMsgHandler onKillJRHelperResponse], result = 0"); }));
   // The daemon writes its log at the end of the turn that answered, so the line may follow the answer.
   EXPECT_TRUE(waitFor([&] { return daemonLogged("[JRMsgHandler killJRHelper], reason is jr kill jr helper"); }));
-  EXPECT_TRUE(waitFor([&] { return daemonLogged("ZeduzadRoomsHelper, result = "); }))
-      << "the daemon's dry run shows no command against the guard";
+  EXPECT_TRUE(waitFor([&] { return daemonLogged("processName = ZeduzadRoomsHelper, signal = 9"); }))
+      << "the daemon did not go for the guard";
 
   // The heartbeat 100 ms later. The daemon handles requests in order, so once it has answered a
   // request sent after the heartbeat, the heartbeat has reached its verified connection.

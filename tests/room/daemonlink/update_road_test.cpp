@@ -19,6 +19,7 @@
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
 #include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
 #include "platform/system/update_package.h"
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_helper.h"
@@ -56,7 +57,7 @@ class UpdateRoadTest : public room::test::RoomFixture {
     room::test::RoomFixture::TearDown();
     server_.reset();
     ::unsetenv("ROOM_UPDATE_CA_FILE");
-    ::unsetenv("ROOM_PATH_ROOT");
+    ::unsetenv(platform::sys::kPathRootVariable);
     appkit::Application::shared().setTerminateHandler(nullptr);
   }
 
@@ -186,6 +187,8 @@ class UpdateRoadTest : public room::test::RoomFixture {
 
 TEST_F(UpdateRoadTest, TheAnnouncedSignedPackageIsDownloadedVerifiedAndInstalledByTheDaemon) {
   LogCapture capture;
+  // The room's account has a session, so the daemon may start the room application for it.
+  fs::create_directories(folder_ + "/root/run/user/" + std::to_string(::geteuid()));
   startDaemon();
   startRoom(scenario(server_->url("/zeduzad-rooms.deb")));
   ASSERT_TRUE(runUntil([&] { return daemonLog().find("local instal finished! result = 0") != std::string::npos; }))
@@ -209,6 +212,14 @@ TEST_F(UpdateRoadTest, TheAnnouncedSignedPackageIsDownloadedVerifiedAndInstalled
       << updateLines(capture);
   EXPECT_EQ(server_->requests(),
             (std::vector<std::string>{"GET /zeduzad-rooms.deb", "GET /zeduzad-rooms.deb.sig"}));
+  // Nothing restarts the daemon after the installer, and the room quit in order: the daemon itself
+  // starts the room application again once the installer has ended.
+  static const std::string kStart = "dry run, command = runuser -u root -- ";
+  ASSERT_TRUE(runUntil([&] { return daemonLog().find(kStart) != std::string::npos; })) << daemonLog();
+  const std::string after = daemonLog();
+  EXPECT_LT(after.find("local instal finished! result = 0"), after.find("[JRDaemonUtilHelper startJrAfterUpdate]"));
+  EXPECT_LT(after.find("[JRDaemonUtilHelper startJrAfterUpdate]"), after.find(kStart));
+  EXPECT_NE(after.find("zeduzad-open", after.find(kStart)), std::string::npos) << after;
 }
 
 TEST_F(UpdateRoadTest, APackageSignedByAnotherKeyIsRefusedByTheDaemonAndNothingIsInstalled) {
@@ -276,7 +287,7 @@ TEST_F(UpdateRoadTest, WithoutTheDaemonTheUpdaterCopyRefusesABadlySignedPackageA
   fs::create_directories(fs::path(root + platform::sys::kUpdateKeyringFile).parent_path());
   fs::copy_file(keyring_, root + platform::sys::kUpdateKeyringFile);
   // The updater copy places its folders below the room's root, as the room does.
-  ::setenv("ROOM_PATH_ROOT", root.c_str(), 1);
+  ::setenv(platform::sys::kPathRootVariable, root.c_str(), 1);
   LogCapture capture;
   startRoom(scenario(server_->url("/forged.deb")), false);
   ASSERT_TRUE(runUntil([&] { return capture.contains("[JRUpdateInstallHelper onUpdaterCheckEnded], status = "); }))

@@ -1,6 +1,8 @@
 // The utility object's start-up process actions (the open-file limit, the guard application), its
 // notices to the conference and its spoken announcements.
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -8,13 +10,16 @@
 #include <fstream>
 
 #include "platform/appkit/accessibility.h"
+#include "platform/foundation/task.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/system/process_lookup.h"
 #include "room/core/util/process_environment.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/wrappers/notification_recorder.h"
 #include "room/notifications/conference_notifications.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/real_time_wait.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -146,13 +151,39 @@ TEST_F(ProcessActionsTest, TheGuardStartsOnceFromTheCompanionFolderWithOneEmptyA
                        "[JPPTUtilHelper runJMPGuardianProcess], launchedTaskWithLaunchPath"}));
 }
 
-// The room's own system: a process counts as the guard only when this user runs it from the guard's
-// executable file. The test process stands in for a running guard.
-TEST_F(ProcessActionsTest, TheSystemKnowsTheGuardByItsExecutableFileAndUser) {
+// The room's own system: a process counts as this room's guard only when this user runs it from the
+// guard's executable file and it is the one this room started or the one that started this room. A
+// guard that another room started from the same executable does not count. The test process stands
+// in for the room.
+TEST_F(ProcessActionsTest, TheSystemKnowsItsOwnGuardByItsExecutableFileUserAndParentage) {
   auto& system = room::util::ProcessEnvironment::system();
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  EXPECT_TRUE(system.isGuardRunning(self));
-  EXPECT_FALSE(system.isGuardRunning(folder_.path("ZeduzadRoomsHelper")));
+  const std::string guard = folder_.path("ZeduzadRoomsHelper");
+  std::filesystem::copy_file("/bin/sleep", guard);
+  ::chmod(guard.c_str(), 0755);
+  auto runs = [&](pid_t pid) {
+    return room::test::waitInRealTime(
+        [&] { return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe") == guard; },
+        std::chrono::seconds(10));
+  };
+  platform::sys::ProcessQuery anyCopy;
+  anyCopy.executable = guard;
+  // Another room's guard: started by a shell of its own, not by this process.
+  const auto shell = platform::Task::launch("/bin/sh", {"-c", "\"$0\" 30; :", guard});
+  ASSERT_TRUE(shell.has_value());
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return platform::sys::ProcProcessLookup().findFirst(anyCopy) != 0; },
+                                         std::chrono::seconds(10)));
+  EXPECT_FALSE(system.isGuardRunning(guard));
+  // This room's own guard.
+  const auto own = platform::Task::launch(guard, {"30"});
+  ASSERT_TRUE(own.has_value() && runs(*own));
+  EXPECT_TRUE(system.isGuardRunning(guard));
+  ::kill(*own, SIGKILL);
+  EXPECT_TRUE(room::test::waitInRealTime([&] { return !system.isGuardRunning(guard); }, std::chrono::seconds(10)));
+  ::kill(*shell, SIGKILL);
+  for (pid_t pid : platform::sys::ProcProcessLookup().find(anyCopy)) ::kill(pid, SIGKILL);
+  // The guard that started this room: here the test's own parent stands in for it.
+  EXPECT_TRUE(system.isGuardRunning(std::filesystem::read_symlink("/proc/" + std::to_string(::getppid()) + "/exe")));
+  EXPECT_FALSE(system.isGuardRunning(folder_.path("NoSuchGuard")));
 }
 
 // Notices to the conference wait for the main queue; a notice of a name already waiting is not

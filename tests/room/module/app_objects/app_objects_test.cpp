@@ -194,7 +194,8 @@ TEST_F(AppObjectsTest, TheModuleMenuReplacesTheHostMenuUntilCleanUp) {
 }
 
 // The guard application, another process of the session, listens for the stop-guarding notice on
-// the session bus; the menu's action posts it there.
+// the session bus; the menu's action posts it there, named as this room's (its process id), so the
+// guard of another room in the same session does not take it for its own.
 TEST_F(AppObjectsTest, StopGuardingTellsTheGuardOverTheSessionBus) {
   room::test::PrivateSessionBus bus;
   ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
@@ -209,7 +210,8 @@ TEST_F(AppObjectsTest, StopGuardingTellsTheGuardOverTheSessionBus) {
   EXPECT_TRUE(loader().ptMainMenuMgr()->performAction("stopGuarding:"));
   EXPECT_TRUE(platform::mainQueue().runUntil([&] { return !heard.empty(); }, std::chrono::seconds(10)));
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_TRUE(heard[0].userInfo.empty()) << "posted without an object";
+  EXPECT_EQ(heard[0].userInfo.size(), 1u);
+  EXPECT_EQ(platform::valueFor(heard[0].userInfo, platform::kNotificationPosterPid).asInt(), ::getpid());
   guard->removeObserver(&heard);
 
   saved ? ::setenv("DBUS_SESSION_BUS_ADDRESS", before.c_str(), 1) : ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
