@@ -7,7 +7,6 @@
 #include <json/json.h>
 #include <signal.h>
 
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,26 +42,20 @@ class HostSipCallTest : public room::test::DemoRoomFixture {
   // The demo scenario with the room's SIP registrar and a caller who rings 12 s after the engine
   // starts (or, should the line not be registered by then, as soon as it is); edit changes it further.
   std::string scenarioWithRegistrar(const std::function<void(Json::Value&)>& edit = nullptr) {
-    std::ifstream in(room::test::besideThisProgram(HOST_DEMO_SCENARIO_NAME));
-    Json::Value root;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(reader, in, &root, &errors)) << errors;
-    if (edit) edit(root);
-    Json::Value& sip = root["sip"];
-    sip["server"] = "sip.example.com";
-    sip["userName"] = "1001";
-    sip["password"] = kSipPassword;
-    sip["registerMs"] = 300;
-    Json::Value call;
-    call["at"] = "00:12";
-    call["type"] = "sipIncomingCall";
-    call["from"] = kCaller;
-    call["fromName"] = "Front desk";
-    root["events"].append(call);
-    const std::string path = folder_ + "/scenario.json";
-    std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), root);
-    return path;
+    return demoScenarioWith([&](Json::Value& root) {
+      if (edit) edit(root);
+      Json::Value& sip = root["sip"];
+      sip["server"] = "sip.example.com";
+      sip["userName"] = "1001";
+      sip["password"] = kSipPassword;
+      sip["registerMs"] = 300;
+      Json::Value call;
+      call["at"] = "00:12";
+      call["type"] = "sipIncomingCall";
+      call["from"] = kCaller;
+      call["fromName"] = "Front desk";
+      root["events"].append(call);
+    });
   }
 
   // The first envelope heard since the last send that matches; reads until one does or the time
