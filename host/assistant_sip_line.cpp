@@ -249,6 +249,10 @@ bool AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
         LOG_INFO_LINE << kLog << "action " << m.ActionType() << " on call " << printableText(m.CallID()) << ": result "
                       << m.Result();
       });
+    case CMXMessage_Assistant_PlaySoundFileResponse::kNumber:
+      return with(CMXMessage_Assistant_PlaySoundFileResponse(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "sound " << m.VType() << " playing, handle " << m.Handle();
+      });
     case CMXMBMessage_Assistant_Audio_Configure_Response::kNumber:
       return with(CMXMBMessage_Assistant_Audio_Configure_Response(),
                   [&](auto& m) { LOG_INFO_LINE << kLog << "audio devices set, result " << m.Result(); });
