@@ -193,15 +193,14 @@ bool AssistantSipLine::transfer(const std::string& callId, const std::string& nu
 
 // ---- What the bridge answers and the module reports ----
 
-bool AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
-  // Parses the message as M and hands it to act; an unreadable one is logged by the server's rule.
+void AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
+  // Parses the message into `parsed` and hands it to act; an unreadable one is logged by the server.
   auto with = [&](auto parsed, auto act) {
     if (!parsed.ParseMsg(&message)) {
       server_.reportUnreadable(type);
     } else {
       act(parsed);
     }
-    return true;
   };
   switch (type) {
     case CMXMBMessage_Assistant_SIP_OnRegistrarNotification::kNumber:
@@ -257,7 +256,7 @@ bool AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
       return with(CMXMBMessage_Assistant_Audio_Configure_Response(),
                   [&](auto& m) { LOG_INFO_LINE << kLog << "audio devices set, result " << m.Result(); });
     default:
-      return false;
+      return;  // not the phone's
   }
 }
 

@@ -67,8 +67,8 @@ class AssistantSipLine : public engine::sim::SimSipCall::Line {
   bool transfer(const std::string& callId, const std::string& number) override;
 
  private:
-  // The bridge's answers and the module's events for the phone; false when the message is not one.
-  bool toPhone(uint32_t type, const Kit::KitMQ_Msg& message);
+  // Hands the bridge's answers and the module's events to the phone; other messages are left alone.
+  void toPhone(uint32_t type, const Kit::KitMQ_Msg& message);
 
   AssistantServer& server_;
   Settings settings_;
