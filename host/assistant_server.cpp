@@ -201,18 +201,21 @@ void AssistantServer::handle(uint32_t type, const Kit::KitMQ_Msg& message) {
     default:
       return;  // the rest is for the observer
   }
-  // At most a line a second, with the count of those not logged: the partner may send such messages
-  // without end.
-  static platform::Duration lastLine = platform::Duration::min();
-  static uint64_t notLogged = 0;
+  reportUnreadable(type);
+}
+
+void AssistantServer::reportUnreadable(uint32_t type) {
+  // At most a line a second, with the count of those not logged.
   const platform::Duration now = platform::clock().monotonic();
-  if (lastLine != platform::Duration::min() && now - lastLine < std::chrono::seconds(1)) {
-    ++notLogged;
+  if (lastUnreadableLine_ != platform::Duration::min() && now - lastUnreadableLine_ < std::chrono::seconds(1)) {
+    ++unreadableNotLogged_;
     return;
   }
-  lastLine = now;
+  lastUnreadableLine_ = now;
   LOG_WARNING_LINE << "[AssistantServer] unexpected or unreadable message " << type
-                   << (notLogged ? ", " + std::to_string(std::exchange(notLogged, 0)) + " more not logged" : "");
+                   << (unreadableNotLogged_
+                           ? ", " + std::to_string(std::exchange(unreadableNotLogged_, 0)) + " more not logged"
+                           : "");
 }
 
 bool AssistantServer::send(Kit::Archive::KitMessageTemplate_0& message, int32_t number) {
@@ -221,23 +224,26 @@ bool AssistantServer::send(Kit::Archive::KitMessageTemplate_0& message, int32_t 
   return made && channel_->SendMessage(std::move(made)) != 0;
 }
 
-void AssistantServer::sendSipConfiguration(const AssistantSipConfiguration& c) {
+bool AssistantServer::sendSipConfiguration(const AssistantSipConfiguration& c) {
   CMXMBMEssage_Assistant_SIP_Configuration_Message message;
   message.values = {c.platform,        c.deviceId,       c.localIp,  c.pbxType,
                     c.dtmfPayloadType, c.dtmfSendMethod, c.protocol, c.featureOption};
   if (!send(message)) {
     LOG_WARNING_LINE << "[AssistantServer] SIP configuration not sent: no assistant";
+    return false;
   }
+  return true;
 }
 
-void AssistantServer::setKeyValue(const std::string& key, const std::string& value, KeyValueCallback done) {
+bool AssistantServer::setKeyValue(const std::string& key, const std::string& value, KeyValueCallback done) {
   CMXMBMessage_Assistant_SIP_CallSetKeyValueRequest message;
   message.values = {key, value};
   if (!send(message)) {
     later(alive_, [done = std::move(done)] { done(-1, ""); });
-    return;
+    return false;
   }
   keyValues_.emplace_back(key, std::move(done));
+  return true;
 }
 
 void AssistantServer::loadCEC(CountCallback done) {

@@ -93,8 +93,12 @@ class AssistantServer : public AssistantCecControl, private mvx_ipc::Channel::Li
   // Sees every message from the assistant, after the server has handled it.
   void setMessageObserver(MessageObserver observer) { observer_ = std::move(observer); }
 
-  void sendSipConfiguration(const AssistantSipConfiguration& configuration);
-  void setKeyValue(const std::string& key, const std::string& value, KeyValueCallback done);
+  // Each answers whether the request went out; done runs either way (with -1 when it did not).
+  bool sendSipConfiguration(const AssistantSipConfiguration& configuration);
+  bool setKeyValue(const std::string& key, const std::string& value, KeyValueCallback done);
+  // Logs a message of that type that did not read, at most a line a second: the partner may send such
+  // messages without end.
+  void reportUnreadable(uint32_t type);
 
   void loadCEC(CountCallback done) override;
   void powerOnAll(ResultCallback done) override;
@@ -124,6 +128,8 @@ class AssistantServer : public AssistantCecControl, private mvx_ipc::Channel::Li
   std::deque<ResultCallback> standbys_;
   std::deque<std::pair<std::string, KeyValueCallback>> keyValues_;
   MessageObserver observer_;
+  platform::Duration lastUnreadableLine_ = platform::Duration::min();
+  uint64_t unreadableNotLogged_ = 0;
   // Work posted from the channel's thread checks this before it touches the server.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

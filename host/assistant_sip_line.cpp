@@ -1,32 +1,58 @@
 #include "host/assistant_sip_line.h"
 
+#include <json/json.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "assistant/messages/assistant_messages.h"
-#include "platform/commonkit/logging.h"
 #include "platform/baseutil/printable_text.h"
+#include "platform/commonkit/logging.h"
 
 namespace host {
 
-AssistantSipLine::AssistantSipLine(AssistantServer& server, Settings settings)
-    : server_(server), settings_(std::move(settings)) {}
+namespace {
 
-AssistantSipLine::~AssistantSipLine() { *alive_ = false; }
+constexpr const char* kLog = "[ViroDizazare SIP line] ";
+// The bridge's transfer type for a blind transfer.
+constexpr int32_t kBlindTransfer = 1;
+// The network state the line reports with a new address: up.
+constexpr uint32_t kNetworkUp = 1;
 
-void AssistantSipLine::onAssistantMessage(uint32_t type) {
-  if (type == CMXMBMessage_NotifyAssistantStart::kNumber) configure();
+using platform::printableText;
+
+}  // namespace
+
+AssistantSipLine::AssistantSipLine(AssistantServer& server, Settings settings, engine::sim::SimSipCall* phone)
+    : server_(server), settings_(std::move(settings)), phone_(phone) {
+  if (phone_) phone_->setLine(this);
+}
+
+AssistantSipLine::~AssistantSipLine() {
+  *alive_ = false;
+  if (phone_) phone_->setLine(nullptr);
+}
+
+void AssistantSipLine::onAssistantMessage(uint32_t type, const Kit::KitMQ_Msg& message) {
+  if (type == CMXMBMessage_NotifyAssistantStart::kNumber) {
+    configure();
+    // A new assistant knows nothing of the phone's line: it is configured and registered again.
+    if (phone_) phone_->lineStarted();
+    return;
+  }
+  if (phone_) toPhone(type, message);
 }
 
 void AssistantSipLine::configure() {
   const AssistantSipConfiguration& c = settings_.configuration;
-  LOG_INFO_LINE << "[ViroDizazare SIP line] configuring through the assistant: platform " << c.platform << ", device "
-                << platform::printableText(c.deviceId) << ", address " << platform::printableText(c.localIp);
+  LOG_INFO_LINE << kLog << "configuring through the assistant: platform " << c.platform << ", device "
+                << printableText(c.deviceId) << ", address " << printableText(c.localIp);
   server_.sendSipConfiguration(c);
   const std::string volume = std::to_string(settings_.speakerVolume);
   server_.setKeyValue(kSetSpeakerVolumeKey, volume, [this, alive = alive_, volume](int32_t result, const std::string&) {
     if (!*alive) return;
     setResult_ = result;
-    LOG_INFO_LINE << "[ViroDizazare SIP line] speaker volume " << volume << " set, result " << result;
+    LOG_INFO_LINE << kLog << "speaker volume " << volume << " set, result " << result;
     server_.setKeyValue(kGetSpeakerVolumeKey, "", [this, alive](int32_t read, const std::string& value) {
       if (!*alive) return;
       // The bridge answers the volume as decimal text; anything else reads as unknown.
@@ -35,9 +61,203 @@ void AssistantSipLine::configure() {
       volumeReadBack_ = read == 0 && end && *end == '\0' && !value.empty() && parsed >= 0 && parsed <= 100
                             ? static_cast<int32_t>(parsed)
                             : -1;
-      LOG_INFO_LINE << "[ViroDizazare SIP line] speaker volume read back: " << volumeReadBack_ << ", result " << read;
+      LOG_INFO_LINE << kLog << "speaker volume read back: " << volumeReadBack_ << ", result " << read;
     });
   });
+}
+
+// ---- The engine's requests ----
+
+bool AssistantSipLine::configure(const std::string& localAddress) {
+  AssistantSipConfiguration c = settings_.configuration;
+  c.localIp = localAddress;
+  LOG_INFO_LINE << kLog << "the room's line starts on " << printableText(localAddress);
+  return server_.sendSipConfiguration(c);
+}
+
+bool AssistantSipLine::addressChanged(const std::string& address) {
+  CMXMBMessage_Assistant_SIP_Notify_NetworkChanged message;
+  message.values = {kNetworkUp, address};
+  return server_.send(message);
+}
+
+bool AssistantSipLine::registerAccount(const std::string& lineId, const KitSIPCallRegData& a) {
+  // The password travels only in the request; the log names the account without it.
+  LOG_INFO_LINE << kLog << "registering " << printableText(a.userName) << " at " << printableText(a.serverAddress)
+                << " as " << lineId;
+  CMXMBMessage_Assistant_SIP_RegistratRequest message;
+  message.LineId() = lineId;
+  message.ServerIP() = a.serverAddress;
+  message.UserName() = a.userName;
+  message.PassWord() = a.password.copyText();
+  message.AuthName() = a.authName;
+  message.DisplayName() = a.displayName;
+  message.Domain() = a.domain;
+  message.Proxy() = a.proxy;
+  message.Registration_Expiry() = static_cast<uint32_t>(std::max(a.registrationExpiry, 0));
+  const bool sent = server_.send(message);
+  message.PassWord().assign(message.PassWord().size(), '\0');
+  return sent;
+}
+
+bool AssistantSipLine::unregister(const std::string& lineId) {
+  CMXMBMessage_Assistant_SIP_UnRegistrarRequest message;
+  message.values = {lineId};
+  return server_.send(message);
+}
+
+bool AssistantSipLine::unload() {
+  CMXMBMessage_Assistant_SIP_UnloadServiceRequest message;
+  return server_.send(message);
+}
+
+bool AssistantSipLine::applyAudio(const KitSIPCallAudioConfigData& audio) {
+  // The bridge reads flags and levels as non-negative numbers and device texts as strings.
+  auto flag = [](int32_t on) { return Json::UInt(on != 0 ? 1 : 0); };
+  Json::Value root(Json::objectValue);
+  root["AGCOn"] = flag(audio.agc);
+  root["AECOn"] = flag(audio.aec);
+  root["NSOn"] = flag(audio.ns);
+  root["HighPassOn"] = flag(audio.highPass);
+  root["HRROn"] = flag(audio.hrr);
+  root["NsNoiseLevel"] = Json::UInt(std::max(audio.reserved1, 0));
+  root["MicPickupRange"] = audio.reserved2;
+  root["SpeakerID"] = std::string(audio.speakerId);
+  root["SpeakerName"] = std::string(audio.speakerName);
+  root["MicID"] = std::string(audio.microphoneId);
+  root["MicName"] = std::string(audio.microphoneName);
+  root["RingerID"] = std::string(audio.ringSpeakerId);
+  root["RingerName"] = std::string(audio.ringSpeakerName);
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  CMXMBMessage_Assistant_Audio_Configure_Request message;
+  message.jsonValue() = Json::writeString(writer, root);
+  LOG_INFO_LINE << kLog << "audio devices: speaker " << printableText(audio.speakerName) << ", microphone "
+                << printableText(audio.microphoneName);
+  return server_.send(message);
+}
+
+bool AssistantSipLine::placeCall(const std::string& number, int32_t countryCode) {
+  LOG_INFO_LINE << kLog << "calling " << printableText(number);
+  CMXMBMessage_Assistant_SIP_CallPeerRequest message;
+  message.values = {number, number, number, static_cast<uint32_t>(std::max(countryCode, 0)), 0u, "", ""};
+  return server_.send(message);
+}
+
+bool AssistantSipLine::pickUpPushedCall(const std::string& number, const std::string& name) {
+  const std::string sid = "push-" + std::to_string(++lastPush_);
+  LOG_INFO_LINE << kLog << "picking up the call " << sid << " from " << printableText(number);
+  CMXMBMessage_Assistant_SIP_InBoundCallPushPickupRequest message;
+  message.values = {number, number, number, 1u, sid, "", "", "", name};
+  return server_.send(message);
+}
+
+bool AssistantSipLine::respond(const std::string& callId, int32_t action, int32_t reason) {
+  CMXMBMessage_Assistant_SIP_ResponseCallRequest message;
+  message.values = {callId, action, reason};
+  return server_.send(message);
+}
+
+bool AssistantSipLine::hangUpAll() {
+  return server_.setKeyValue(kHangUpAllKey, "", [this, alive = alive_](int32_t result, const std::string&) {
+    // A negative result: no assistant answered, and the phone hears of the line when it starts again.
+    if (!*alive || !phone_ || result < 0) return;
+    phone_->lineHungUpAll(result == 0);
+  });
+}
+
+bool AssistantSipLine::sendTone(const std::string& callId, const std::string& key) {
+  CMXMBMessage_Assistant_SIP_SendDTMFRequest message;
+  message.values = {callId, key};
+  return server_.send(message);
+}
+
+bool AssistantSipLine::playSound(const std::string& path, int32_t toneCode, int32_t flag) {
+  CMXMessage_Assistant_PlaySoundFileRequest message;
+  message.values = {path, static_cast<uint32_t>(std::max(toneCode, 0)), static_cast<uint32_t>(std::max(flag, 0))};
+  return server_.send(message);
+}
+
+bool AssistantSipLine::mute(bool on) {
+  CMXMBMessage_Assistant_SIP_MuteCallRequest message;
+  message.Mute() = on ? 1 : 0;
+  return server_.send(message);
+}
+
+bool AssistantSipLine::transfer(const std::string& callId, const std::string& number) {
+  LOG_INFO_LINE << kLog << "transferring " << printableText(callId) << " to " << printableText(number);
+  CMXMBMessage_Assistant_SIP_CallTransferRequest message;
+  message.values = {callId, number, "", 1u, kBlindTransfer};
+  return server_.send(message);
+}
+
+// ---- What the bridge answers and the module reports ----
+
+void AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
+  // Parses the message into `parsed` and hands it to act; an unreadable one is logged by the server.
+  auto with = [&](auto parsed, auto act) {
+    if (!parsed.ParseMsg(&message)) {
+      server_.reportUnreadable(type);
+    } else {
+      act(parsed);
+    }
+  };
+  switch (type) {
+    case CMXMBMessage_Assistant_SIP_OnRegistrarNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_OnRegistrarNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "registration " << printableText(m.LineId()) << ": status " << m.Status() << ", "
+                      << m.RespCode() << " " << printableText(m.RespDescription());
+        phone_->lineRegistration(m.LineId(), m.Status(), m.RespCode(), m.RespDescription());
+      });
+    case CMXMBMessage_Assistant_SIP_CallPeerResponse::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_CallPeerResponse(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << (m.Sid().empty() ? "call to " : "pushed call from ")
+                      << printableText(m.DisplayNumber()) << ": result " << m.Result() << ", call "
+                      << printableText(m.CallID());
+        // A pushed call rings once the module reports it coming in; only a placed call is answered here.
+        if (m.Sid().empty())
+          phone_->lineCallPlaced(m.Result(), {m.CallID(), m.PeerURI(), m.DisplayNumber(), m.PeerName()});
+      });
+    case CMXMBMessage_Assistant_SIP_OnCallIncomingNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_OnCallIncomingNotification(), [&](auto& m) {
+        phone_->lineCallIncoming({m.CallID(), m.PeerURI(), m.PeerNumber(), m.PeerDisplayName()});
+      });
+    case CMXMBMessage_Assistant_SIP_OnCallStatusUpdateNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_OnCallStatusUpdateNotification(),
+                  [&](auto& m) { phone_->lineCallStatus(m.CallID(), m.Status()); });
+    case CMXMBMessage_Assistant_SIP_OnCallTerminatedNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_OnCallTerminatedNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "call " << printableText(m.CallID()) << " ended, reason " << m.Reason();
+        phone_->lineCallEnded(m.CallID(), m.Reason());
+      });
+    case CMXMBMessage_Assistant_SIP_SendDTMFResponse::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_SendDTMFResponse(),
+                  [&](auto& m) { phone_->lineToneSent(m.CallID(), m.Key(), m.Result() == 0); });
+    case CMXMBMessage_Assistant_SIP_MuteCallResponse::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_MuteCallResponse(), [&](auto& m) { phone_->lineMuted(m.Muted() != 0); });
+    case CMXMBMessage_Assistant_SIP_OnCallTransferResultNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_OnCallTransferResultNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "call " << printableText(m.CallID()) << " transferred, result " << m.result();
+        phone_->lineTransferred(m.CallID(), static_cast<int32_t>(m.result()));
+      });
+    case CMXMBMessage_Assistant_SIP_UnloadServiceResponse::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_UnloadServiceResponse(),
+                  [&](auto& m) { phone_->lineUnloaded(m.Result()); });
+    case CMXMBMessage_Assistant_SIP_ResponseCallResponse::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_ResponseCallResponse(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "action " << m.ActionType() << " on call " << printableText(m.CallID()) << ": result "
+                      << m.Result();
+      });
+    case CMXMessage_Assistant_PlaySoundFileResponse::kNumber:
+      return with(CMXMessage_Assistant_PlaySoundFileResponse(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "sound " << m.VType() << " playing, handle " << m.Handle();
+      });
+    case CMXMBMessage_Assistant_Audio_Configure_Response::kNumber:
+      return with(CMXMBMessage_Assistant_Audio_Configure_Response(),
+                  [&](auto& m) { LOG_INFO_LINE << kLog << "audio devices set, result " << m.Result(); });
+    default:
+      return;  // not the phone's
+  }
 }
 
 }  // namespace host

@@ -1,40 +1,48 @@
 #pragma once
 
-// The host application's own SIP line, driven through the room assistant's SIP bridge as the host
+// The host application's SIP line, driven through the room assistant's SIP bridge as the host
 // application drives it: once the assistant has started (its start message), the host hands it the
 // line's configuration, sets the line's speaker volume and reads the volume back. Every answer is
 // logged; an assistant that does not answer leaves the line as it is.
 //
-//   host::AssistantSipLine line(assistant, {.configuration = ..., .speakerVolume = 40});
-//   assistant.setMessageObserver([&](uint32_t type, const Kit::KitMQ_Msg&) { line.onAssistantMessage(type); });
+// Given the engine's SIP line (the room's phone), it also carries that phone's whole life through the
+// bridge: the engine's requests (module, registration, calls, touch tones, sounds, muting, transfers,
+// audio devices) go out as the bridge's requests, and the bridge's answers and the SIP module's events
+// come back to the engine, which reports them to the room.
+//
+//   host::AssistantSipLine line(assistant, {.configuration = ..., .speakerVolume = 40}, &engine.sip());
+//   assistant.setMessageObserver([&](uint32_t type, const Kit::KitMQ_Msg& m) { line.onAssistantMessage(type, m); });
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/sim/sim_sip_call.h"
 #include "host/assistant_server.h"
 
 namespace host {
 
-class AssistantSipLine {
+class AssistantSipLine : public engine::sim::SimSipCall::Line {
  public:
   // The keys of the bridge's set-key-value request the host uses.
   static constexpr const char* kSetSpeakerVolumeKey = "sipcall.key.set.speaker.volume";
   static constexpr const char* kGetSpeakerVolumeKey = "sipcall.key.get.speaker.volume";
+  static constexpr const char* kHangUpAllKey = "sipcall.key.hangup.all.calls";
 
   struct Settings {
     AssistantSipConfiguration configuration;
     uint32_t speakerVolume = 40;  // 0 to 100
   };
 
-  AssistantSipLine(AssistantServer& server, Settings settings);
-  ~AssistantSipLine();
+  // phone: the engine's line this one carries from now on (null: the host's own line only).
+  AssistantSipLine(AssistantServer& server, Settings settings, engine::sim::SimSipCall* phone = nullptr);
+  ~AssistantSipLine() override;
   AssistantSipLine(const AssistantSipLine&) = delete;
   AssistantSipLine& operator=(const AssistantSipLine&) = delete;
 
   // A message from the assistant (after the server handled it): its start message configures the
-  // line, once for every start of the assistant.
-  void onAssistantMessage(uint32_t type);
+  // line, once for every start of the assistant; the bridge's answers and events go to the phone.
+  void onAssistantMessage(uint32_t type, const Kit::KitMQ_Msg& message);
   // Configures the line now.
   void configure();
 
@@ -42,11 +50,33 @@ class AssistantSipLine {
   int32_t setResult() const { return setResult_; }
   int32_t volumeReadBack() const { return volumeReadBack_; }
 
+  // --- The engine's line, carried through the bridge ---
+  bool configure(const std::string& localAddress) override;
+  bool addressChanged(const std::string& address) override;
+  bool registerAccount(const std::string& lineId, const KitSIPCallRegData& account) override;
+  bool unregister(const std::string& lineId) override;
+  bool unload() override;
+  bool applyAudio(const KitSIPCallAudioConfigData& audio) override;
+  bool placeCall(const std::string& number, int32_t countryCode) override;
+  bool pickUpPushedCall(const std::string& number, const std::string& name) override;
+  bool respond(const std::string& callId, int32_t action, int32_t reason) override;
+  bool hangUpAll() override;
+  bool sendTone(const std::string& callId, const std::string& key) override;
+  bool playSound(const std::string& path, int32_t toneCode, int32_t flag) override;
+  bool mute(bool on) override;
+  bool transfer(const std::string& callId, const std::string& number) override;
+
  private:
+  // Hands the bridge's answers and the module's events to the phone; other messages are left alone.
+  void toPhone(uint32_t type, const Kit::KitMQ_Msg& message);
+
   AssistantServer& server_;
   Settings settings_;
+  engine::sim::SimSipCall* phone_ = nullptr;
   int32_t setResult_ = -1;
   int32_t volumeReadBack_ = -1;
+  // Pushed calls are told apart from placed ones in the bridge's answer by their session id.
+  uint64_t lastPush_ = 0;
   // Answers that come after the line went find nobody.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -298,18 +298,21 @@ int main(int argc, char** argv) {
     host::AssistantCecControl& cec_;
   } assistantTelevisions(assistant);
   if (options->startAssistant) engine.cec().setTelevisions(&assistantTelevisions);
-  // A scenario may have the host's own SIP line driven through the assistant's SIP bridge.
+  // A scenario may have the host's SIP line driven through the assistant's SIP bridge; the room's
+  // phone, the engine's SIP line, then goes through it too.
   std::unique_ptr<host::AssistantSipLine> sipLine;
   if (options->startAssistant && engine.scenario().hostPhone.throughAssistant) {
     host::AssistantSipConfiguration line;
     line.deviceId = engine.scenario().deviceId;
     line.localIp = engine.scenario().localAddress.empty() ? "127.0.0.1" : engine.scenario().localAddress;
     sipLine = std::make_unique<host::AssistantSipLine>(
-        assistant, host::AssistantSipLine::Settings{
-                       .configuration = line,
-                       .speakerVolume = static_cast<uint32_t>(engine.scenario().hostPhone.speakerVolume)});
-    assistant.setMessageObserver(
-        [line = sipLine.get()](uint32_t type, const Kit::KitMQ_Msg&) { line->onAssistantMessage(type); });
+        assistant,
+        host::AssistantSipLine::Settings{
+            .configuration = line, .speakerVolume = static_cast<uint32_t>(engine.scenario().hostPhone.speakerVolume)},
+        &engine.sip());
+    assistant.setMessageObserver([line = sipLine.get()](uint32_t type, const Kit::KitMQ_Msg& message) {
+      line->onAssistantMessage(type, message);
+    });
   }
 
   // The host quits through the room's quit handshake (host/quit_handshake.h): the conference leaves

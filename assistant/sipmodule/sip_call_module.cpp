@@ -1,13 +1,23 @@
 // jSipCallApp.bundle: the project's stand-in SIP call module, loaded by the assistant. It answers as
-// the simulated engine's SIP line does: one line, calls that ring and are answered, and every event
-// reported to the sink from the main queue, after the call that caused it has returned.
+// the simulated engine's SIP line does, with the engine's call states, so that the host can pass them
+// to the room unchanged: one line, calls that ring and are answered, and every event reported to the
+// sink from the main queue, after the call that caused it has returned.
 //
 //   registration: registered (6, 200 "OK") when the account names a server and a user, else failed
 //                 (5, 401 "Unauthorized"); the service status follows (6 or 5)
-//   placed call:  20 calling, then 50 in a call; hang-up ends every call with reason 0
+//   placed call:  20 ringing there, then after kAnswerMs 26 accepted and 28 in a call
+//   pushed call:  picked up as an incoming call that rings (OnCallIncoming) until it is answered
+//                 (1: 26, 28), declined or hung up (ended here, reason 1), or for kRingMs (ended
+//                 there, reason 2)
+//   transfer:     the result (0), then the room's part of the call ends (reason 1)
+//   hang-up of all calls, unload: every call ends (reason 1)
 //   mute, speaker volume and mute, talk state and sound files report back as the real module does
+// What it is given (configuration, registration, calls, tones, audio devices) it logs, passwords
+// excepted.
 
+#include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,8 +33,17 @@ using dova_sipcall_app::SipCallInfo;
 
 constexpr int32_t kRegistered = 6;
 constexpr int32_t kRegistrationFailed = 5;
-constexpr int32_t kCalling = 20;
-constexpr int32_t kInCall = 50;
+// Call states.
+constexpr int32_t kRinging = 20;
+constexpr int32_t kAccepted = 26;
+constexpr int32_t kInCall = 28;
+// Answers to a call, and why calls end.
+constexpr int32_t kAccept = 1;
+constexpr int32_t kEndedHere = 1;
+constexpr int32_t kEndedThere = 2;
+// Until the far end answers a placed call, and until an unanswered incoming call gives up.
+constexpr auto kAnswerMs = std::chrono::milliseconds(1000);
+constexpr auto kRingMs = std::chrono::seconds(60);
 
 class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_sipcall_app::ISpeakerControl {
  public:
@@ -41,6 +60,9 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
   int32_t RegisterLine(const dova_sipcall_app::SipRegistration& r) override {
     const bool complete = !r.serverAddress.empty() && !r.userName.empty();
     const std::string lineId = r.lineId;
+    registered_ = complete;
+    LOG_INFO_LINE << "[jSipCallApp] line " << platform::printableText(lineId) << " registering "
+                  << platform::printableText(r.userName) << " at " << platform::printableText(r.serverAddress);
     later([this, lineId, complete] {
       if (sink_)
         sink_->OnRegistrar(lineId, complete ? kRegistered : kRegistrationFailed, complete ? 200 : 401,
@@ -49,41 +71,55 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     });
     return 0;
   }
-  int32_t UnregisterLine(const Kit::CString&) override { return 0; }
+  int32_t UnregisterLine(const Kit::CString& lineId) override {
+    LOG_INFO_LINE << "[jSipCallApp] line " << platform::printableText(lineId) << " unregistered";
+    registered_ = false;
+    return 0;
+  }
   int32_t AnswerCall(const Kit::CString& callId, int32_t action, int32_t) override {
     if (!calls_.count(callId)) return 1;
     const std::string id = callId;
-    later([this, id, action] {
-      if (!sink_ || !calls_.count(id)) return;
-      if (action == 0) {
-        sink_->OnCallStatusUpdate(id, kInCall);
-      } else {
-        sink_->OnCallTerminated(id, 0);
-        calls_.erase(id);
-      }
-    });
+    LOG_INFO_LINE << "[jSipCallApp] call " << platform::printableText(id) << " answered with action " << action;
+    if (action == kAccept) {
+      later([this, id] { established(id); });
+    } else {
+      later([this, id] { end(id, kEndedHere); });
+    }
     return 0;
   }
   int32_t CallPeer(const Kit::CString& peerUri, const Kit::CString& displayNumber, uint32_t,
                    Kit::CString& newCallId) override {
-    newCallId = "sipcall-" + std::to_string(++lastCall_);
-    SipCallInfo info;
-    info.peerUri = peerUri;
-    info.peerNumber = displayNumber;
-    info.peerDisplayName = displayNumber;
-    info.callDirection = 1;
-    calls_[newCallId] = info;
+    if (!registered_) return 1;
+    newCallId = newCall(peerUri, displayNumber, displayNumber, 1);
+    LOG_INFO_LINE << "[jSipCallApp] calling " << platform::printableText(displayNumber) << ", call "
+                  << platform::printableText(newCallId);
     const std::string id = newCallId;
     later([this, id] {
-      if (sink_) sink_->OnCallStatusUpdate(id, kCalling);
-      if (sink_ && calls_.count(id)) sink_->OnCallStatusUpdate(id, kInCall);
+      if (sink_ && calls_.count(id)) sink_->OnCallStatusUpdate(id, kRinging);
     });
+    later([this, id] { established(id); }, kAnswerMs);
     return 0;
   }
-  int32_t PickupPushedCall(const Kit::CString& peerUri, const Kit::CString& displayNumber, uint32_t countryCode,
-                           const Kit::CString&, const Kit::CString&, const Kit::CString&, const Kit::CString&,
+  // A call the service pushed to the room: picked up, it rings here as an incoming call.
+  int32_t PickupPushedCall(const Kit::CString& peerUri, const Kit::CString& displayNumber, uint32_t,
+                           const Kit::CString& sid, const Kit::CString&, const Kit::CString&, const Kit::CString&,
                            Kit::CString& newCallId) override {
-    return CallPeer(peerUri, displayNumber, countryCode, newCallId);
+    if (!registered_ || displayNumber.empty()) return 1;
+    newCallId = newCall(peerUri, displayNumber, displayNumber, 0);
+    calls_[newCallId].needRing = 1;
+    calls_[newCallId].sid = sid;
+    LOG_INFO_LINE << "[jSipCallApp] call " << platform::printableText(newCallId) << " from "
+                  << platform::printableText(displayNumber) << " picked up, ringing";
+    const std::string id = newCallId;
+    later([this, id] {
+      if (sink_ && calls_.count(id)) sink_->OnCallIncoming(id);
+    });
+    later(
+        [this, id] {
+          if (calls_.count(id) && !established_.count(id)) end(id, kEndedThere);
+        },
+        kRingMs);
+    return 0;
   }
   void ReleasePushedCall(uint32_t, const Kit::CString&, const Kit::CString&, const Kit::CString&,
                          const Kit::CString&) override {}
@@ -98,17 +134,21 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     });
     return 0;
   }
-  int32_t TransferCall(const Kit::CString& callId, const Kit::CString&, const Kit::CString&, uint32_t,
-                       int32_t) override {
+  int32_t TransferCall(const Kit::CString& callId, const Kit::CString& peerUri, const Kit::CString&, uint32_t,
+                       int32_t transferType) override {
     if (!calls_.count(callId)) return 1;
     const std::string id = callId;
+    LOG_INFO_LINE << "[jSipCallApp] call " << platform::printableText(id) << " transferred to "
+                  << platform::printableText(peerUri) << ", type " << transferType;
     later([this, id] {
       if (sink_) sink_->OnCallTransferResult(id, 0);
+      end(id, kEndedHere);
     });
     return 0;
   }
   int32_t SendDTMFTone(const Kit::CString& callId, char key) override {
-    LOG_INFO_LINE << "[jSipCallApp] tone " << key << " on " << callId;
+    LOG_INFO_LINE << "[jSipCallApp] tone " << platform::printableText(std::string(1, key)) << " on "
+                  << platform::printableText(callId);
     return calls_.count(callId) ? 0 : 1;
   }
   const SipCallInfo* QueryCallInfo(const Kit::CString& callId) override {
@@ -117,15 +157,16 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
   }
   dova_sipcall_app::ISpeakerControl* GetSpeakerControl() override { return this; }
   int32_t EnableAudio(int32_t) override { return 0; }
-  int32_t UnloadSIPService() override { return 0; }
+  int32_t UnloadSIPService() override {
+    LOG_INFO_LINE << "[jSipCallApp] service unloaded";
+    registered_ = false;
+    return HangupAllCalls();
+  }
   int32_t HangupAllCalls() override {
     std::vector<std::string> ids;
     for (const auto& [id, info] : calls_) ids.push_back(id);
     later([this, ids] {
-      for (const auto& id : ids) {
-        if (sink_) sink_->OnCallTerminated(id, 0);
-        calls_.erase(id);
-      }
+      for (const auto& id : ids) end(id, kEndedHere);
     });
     return 0;
   }
@@ -145,6 +186,7 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     return 0;
   }
   void SetCallMute(int32_t mute) override {
+    LOG_INFO_LINE << "[jSipCallApp] microphone " << (mute != 0 ? "muted" : "unmuted");
     later([this, mute] {
       if (sink_) sink_->OnMicrophoneMuteStatusChanged(mute != 0 ? 1 : 0);
     });
@@ -173,9 +215,11 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     });
   }
   void UploadExceptionMemoryLog() override {}
-  int32_t SetAudioConfiguration(bool, bool, bool, bool, bool, const Kit::CString&, const Kit::CString&,
-                                const Kit::CString&, const Kit::CString&, const Kit::CString&, const Kit::CString&,
-                                uint32_t, int32_t) override {
+  int32_t SetAudioConfiguration(bool, bool, bool, bool, bool, const Kit::CString&, const Kit::CString& speakerName,
+                                const Kit::CString&, const Kit::CString& micName, const Kit::CString&,
+                                const Kit::CString&, uint32_t, int32_t) override {
+    LOG_INFO_LINE << "[jSipCallApp] audio: speaker " << platform::printableText(speakerName) << ", microphone "
+                  << platform::printableText(micName);
     return 0;
   }
   void NetworkStateChanged(uint32_t, const Kit::CString&) override {}
@@ -196,16 +240,44 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
   }
 
  private:
-  // Reports from the main queue, after the call that caused the event has returned. The handles
-  // die with the module, so nothing runs after it is unloaded.
-  void later(std::function<void()> event) {
+  // Reports from the main queue, after the call that caused the event has returned (and after
+  // `after`). The handles die with the module, so nothing runs after it is unloaded.
+  void later(std::function<void()> event, platform::Duration after = platform::Duration::zero()) {
     std::erase_if(pending_, [](const platform::TimerHandle& h) { return !h.active(); });
-    pending_.push_back(platform::mainQueue().scheduleAfter(platform::Duration::zero(), std::move(event)));
+    pending_.push_back(platform::mainQueue().scheduleAfter(after, std::move(event)));
+  }
+
+  std::string newCall(const Kit::CString& peerUri, const Kit::CString& number, const Kit::CString& name,
+                      int32_t direction) {
+    const std::string id = "sipcall-" + std::to_string(++lastCall_);
+    SipCallInfo info;
+    info.peerUri = peerUri;
+    info.peerNumber = number;
+    info.peerDisplayName = name;
+    info.callDirection = direction;
+    calls_[id] = info;
+    return id;
+  }
+  // The far end answered, or the room did: the call is established, once.
+  void established(const std::string& id) {
+    if (!calls_.count(id) || !established_.insert(id).second) return;
+    if (sink_) sink_->OnCallStatusUpdate(id, kAccepted);
+    if (sink_ && calls_.count(id)) sink_->OnCallStatusUpdate(id, kInCall);
+  }
+  // The call ends; its description stays readable while the sink hears of it.
+  void end(const std::string& id, int32_t reason) {
+    if (!calls_.count(id)) return;
+    LOG_INFO_LINE << "[jSipCallApp] call " << platform::printableText(id) << " ended, reason " << reason;
+    if (sink_) sink_->OnCallTerminated(id, reason);
+    calls_.erase(id);
+    established_.erase(id);
   }
 
   dova_sipcall_app::IDovaSIPCallAppSink* sink_ = nullptr;
   dova_sipcall_app::IDovaSIPServiceStatusListener* listener_ = nullptr;
   std::map<std::string, SipCallInfo> calls_;
+  std::set<std::string> established_;
+  bool registered_ = false;
   uint32_t lastCall_ = 0;
   uint32_t lastSound_ = 0;
   float volume_ = 50.0f;

@@ -791,7 +791,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "calendarSwitch",     "newVersion",          "systemSleep",
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
-                                               "hostNotice"};
+                                               "hostNotice",         "sipTransfer"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -822,6 +822,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
       r.fail("\"" + path + "type\" \"" + event.type + "\" is not known");
     }
     r.text(e, "from", path, event.from);
+    r.text(e, "to", path, event.to);
+    if (r.ok() && event.type == "sipTransfer" && event.to.empty()) r.fail("\"" + path + "to\" is required");
     r.text(e, "fromName", path, event.fromName);
     r.integer(e, "meetingNumber", path, event.meetingNumber);
     r.text(e, "meetingId", path, event.meetingId);

@@ -301,9 +301,10 @@ struct ScenarioFaceCount {
 };
 
 // The televisions attached over HDMI-CEC and the engine's CEC service that reaches them.
-// The host application's own SIP line, which it drives through the room assistant's SIP bridge (the
-// room's phone talks to the engine instead): with throughAssistant, once the assistant has started
-// the host configures the line and sets and reads back its speaker volume.
+// The host application's SIP line, which it drives through the room assistant's SIP bridge: with
+// throughAssistant, once the assistant has started the host configures the line and sets and reads
+// back its speaker volume, and the room's phone (the engine's SIP-call API) goes through that line,
+// the assistant and the SIP module it loads; without it the room's phone is the engine's own.
 struct ScenarioHostPhone {
   bool throughAssistant = false;
   int32_t speakerVolume = 40;  // 0 to 100
@@ -396,7 +397,7 @@ struct ScenarioEvent {
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
-                     // audioTimestampIssue, hostNotice
+                     // audioTimestampIssue, hostNotice, sipTransfer
   // invitation
   std::string from;
   std::string fromName;
@@ -423,6 +424,8 @@ struct ScenarioEvent {
   // cameraAdded: the camera is a video capture card (an HDMI input)
   bool captureCard = false;
   // sipIncomingCall: from (the caller's number) and fromName
+  // sipTransfer: to (the number the established call is transferred to)
+  std::string to{};
   // presence: from (the contact), presence and presenceStatus
   std::optional<int32_t> presence{};
   int32_t presenceStatus = 0;

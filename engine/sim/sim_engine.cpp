@@ -165,7 +165,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   audio_->reset(scenario_.audio);
   audioDiagTest_->reset(scenario_.audioDiagTest);
   recording_->reset(scenario_.recordings, scenario_.recordingFolder);
-  sip_->reset(scenario_.sip);
+  sip_->reset(scenario_.sip, scenario_.hostPhone.throughAssistant);
   messenger_->reset(scenario_);
   cec_->reset(scenario_.cec);
   dataSync().resetItems(scenario_.dataItems);
@@ -351,6 +351,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     audio_->reportTimestampIssue(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
   } else if (event.type == "sipIncomingCall") {
     sip_->incomingCallWhenRegistered(event.from, event.fromName);
+  } else if (event.type == "sipTransfer") {
+    sip_->transferWhenInCall(event.to);
   } else if (event.type == "presence") {
     messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus);
   } else if (event.type == "contactInvitation") {

@@ -20,6 +20,7 @@ constexpr KitSIPServiceStatus kRinging = 10;
 constexpr KitSIPServiceStatus kCallingOut = 20;
 constexpr KitSIPServiceStatus kInCall = 50;
 // Call states.
+constexpr KitSIPCallStatus kCallOutFailed = 5;
 constexpr KitSIPCallStatus kCallIncoming = 15;
 constexpr KitSIPCallStatus kCallRinging = 20;
 constexpr KitSIPCallStatus kCallNotFound = 21;
@@ -32,8 +33,10 @@ constexpr KitSIPCallStatus kCallInCall = 28;
 // How calls come about and end.
 constexpr KitSIPCallGenerateType kIncoming = 0;
 constexpr KitSIPCallGenerateType kOutgoing = 1;
+constexpr KitSIPCallTerminateReason kEndedUnknown = 0;
 constexpr KitSIPCallTerminateReason kEndedHere = 1;
 constexpr KitSIPCallTerminateReason kEndedThere = 2;
+constexpr KitSIPCallTerminateReason kNetworkBreak = 3;
 // Answers to a call.
 constexpr int32_t kAccept = 1;
 constexpr int32_t kDecline = 4;
@@ -42,11 +45,16 @@ constexpr int32_t kHangUp = 7;
 constexpr int64_t kRingTimeoutMs = 60000;
 // How many calls (ended ones included) the module still describes.
 constexpr size_t kKnownCalls = 8;
+// A scripted transfer that waited for an established call comes this long after it was established.
+constexpr int64_t kTransferAfterMs = 1000;
 
 }  // namespace
 
-void SimSipCall::reset(const ScenarioSip& config) {
+void SimSipCall::reset(const ScenarioSip& config, bool throughLine) {
   config_ = config;
+  throughLine_ = throughLine;
+  placing_.reset();
+  waitingTransfers_.clear();
   // The room's listener stays attached across scenarios, as with a real engine.
   loaded_ = false;
   module_ = KitSIPCallModuleConfig{};
@@ -80,9 +88,16 @@ void SimSipCall::setStatus(KitSIPServiceStatus status) {
 
 int32_t SimSipCall::Init(const KitSIPCallModuleConfig& config) {
   if (config.localAddress.empty()) return 0;
+  if (throughLine_ && !line_) {
+    LOG_WARNING_LINE << "[SimEngine] SIP module not started: the scenario's line goes through an assistant, and there "
+                        "is none";
+    return 0;
+  }
   module_ = config;
   loaded_ = true;
   status_ = kIdle;
+  // A line not reached now is configured when it next starts.
+  if (throughLine_) line_->configure(config.localAddress);
   LOG_INFO_LINE << "[SimEngine] SIP module started on " << config.localAddress;
   report(0, [](ISIPCallEventListener& l) { l.OnSIPCallServiceStarted(); });
   return 1;
@@ -91,6 +106,7 @@ int32_t SimSipCall::Init(const KitSIPCallModuleConfig& config) {
 int32_t SimSipCall::UpdateConfig(const KitSIPCallModuleConfig& config) {
   if (!loaded_ || config.localAddress.empty()) return 0;
   module_ = config;
+  if (throughLine_ && line_) line_->configure(config.localAddress);
   return 1;
 }
 
@@ -98,6 +114,7 @@ int32_t SimSipCall::NotifyLocalAddressChanged(int32_t, const Kit::CString& addre
   if (!loaded_ || address.empty()) return 0;
   if (address == module_.localAddress) return 1;
   module_.localAddress = address;
+  if (throughLine_ && line_) line_->addressChanged(address);
   // A registration belongs to an address: the module registers again from the new one by itself.
   if (status_ == kRegistered) beginRegistration();
   return 1;
@@ -105,8 +122,11 @@ int32_t SimSipCall::NotifyLocalAddressChanged(int32_t, const Kit::CString& addre
 
 int32_t SimSipCall::UnloadService() {
   if (call_) endCall(kEndedHere);
+  placing_.reset();
   ++registration_;
   if (loaded_) status_ = kIdle;
+  // The line's module ends its own calls and answers.
+  if (throughLine_ && line_ && line_->unload()) return 1;
   const int32_t result = loaded_ ? 0 : 1;
   report(0, [result](ISIPCallEventListener& l) { l.OnUnloadSIPService(result); });
   return 1;
@@ -114,6 +134,11 @@ int32_t SimSipCall::UnloadService() {
 
 int32_t SimSipCall::Uninit() {
   if (!loaded_) return 0;
+  if (throughLine_ && line_) {
+    if (callPending()) line_->hangUpAll();
+    if (status_ != kIdle) line_->unregister(lineId(registration_));
+  }
+  placing_.reset();
   if (call_) endCall(kEndedHere);
   ++registration_;
   loaded_ = false;
@@ -136,6 +161,13 @@ bool SimSipCall::accountAccepted() const {
 void SimSipCall::beginRegistration() {
   status_ = kRegistering;
   const uint64_t attempt = ++registration_;
+  if (throughLine_) {
+    // The line answers (lineRegistration); one not reached now registers when it next starts.
+    if (!line_ || !line_->registerAccount(lineId(attempt), account_)) {
+      LOG_INFO_LINE << "[SimEngine] SIP registration of " << account_.userName << " waits for the line";
+    }
+    return;
+  }
   engine_.runLater(config_.registerMs, [this, attempt] {
     if (attempt != registration_ || !loaded_) return;  // unregistered, replaced or unloaded meanwhile
     const bool ok = accountAccepted();
@@ -151,7 +183,7 @@ void SimSipCall::beginRegistration() {
 }
 
 void SimSipCall::onRegistered(uint64_t attempt) {
-  if (config_.expireAfterMs > 0) {
+  if (config_.expireAfterMs > 0 && !throughLine_) {
     engine_.runLater(config_.expireAfterMs, [this, attempt] {
       if (attempt != registration_ || !loaded_ || status_ != kRegistered) return;
       status_ = kRegistrationFailed;
@@ -171,7 +203,7 @@ void SimSipCall::onRegistered(uint64_t attempt) {
 }
 
 int32_t SimSipCall::Register(const KitSIPCallRegData& account) {
-  if (!loaded_ || call_ || account.serverAddress.empty() || account.userName.empty()) return 0;
+  if (!loaded_ || callPending() || account.serverAddress.empty() || account.userName.empty()) return 0;
   account_ = account;
   beginRegistration();
   return 1;
@@ -179,6 +211,11 @@ int32_t SimSipCall::Register(const KitSIPCallRegData& account) {
 
 int32_t SimSipCall::Unregister() {
   if (!loaded_ || status_ == kIdle) return 0;
+  if (throughLine_ && line_) {
+    if (callPending()) line_->hangUpAll();
+    line_->unregister(lineId(registration_));
+  }
+  placing_.reset();
   if (call_) endCall(kEndedHere);
   ++registration_;
   status_ = kIdle;
@@ -253,6 +290,7 @@ bool SimSipCall::GetPBXConfiguration(SipPbxConfiguration_s& out) {
 int32_t SimSipCall::ApplyAudioConfig(const KitSIPCallAudioConfigData& audio) {
   if (!loaded_) return 0;
   audio_ = audio;
+  if (throughLine_) return line_ && line_->applyAudio(audio) ? 1 : 0;
   return 1;
 }
 
@@ -272,16 +310,26 @@ Kit::CString SimSipCall::beginCall(const std::string& number, const std::string&
   item.peerFormattedNumber = number;
   item.peerDisplayName = name;
   item.direction = type == kIncoming ? 0 : 1;
+  beginCall(item);
+  return item.callId;
+}
+
+void SimSipCall::beginCall(const KitSIPCallItem& item) {
   call_ = item;
   remember(item);
   muted_ = false;
   ++callGeneration_;
-  LOG_INFO_LINE << "[SimEngine] SIP call " << item.callId << (type == kIncoming ? " coming in" : " placed");
-  return item.callId;
+  LOG_INFO_LINE << "[SimEngine] SIP call " << item.callId << (item.direction == kIncoming ? " coming in" : " placed");
 }
 
 int32_t SimSipCall::MakeCall(const KitSIPCallParams& params) {
-  if (!loaded_ || status_ != kRegistered || call_ || params.peerNumber.empty()) return 0;
+  if (!loaded_ || status_ != kRegistered || callPending() || params.peerNumber.empty()) return 0;
+  if (throughLine_) {
+    // The line answers with the call's id (lineCallPlaced).
+    if (!line_ || !line_->placeCall(params.peerNumber, params.countryCode)) return 0;
+    placing_ = std::string(params.peerNumber);
+    return 1;
+  }
   const Kit::CString id = beginCall(params.peerNumber, params.peerNumber, kOutgoing);
   const uint64_t generation = callGeneration_;
   report(0, [id](ISIPCallEventListener& l) { l.OnNewCallGenerate(id, kOutgoing); });
@@ -313,7 +361,12 @@ void SimSipCall::farEndAnswers(const Kit::CString& callId, const ScenarioCallOut
 }
 
 bool SimSipCall::incomingCall(const std::string& number, const std::string& name) {
-  if (!loaded_ || status_ != kRegistered || call_ || number.empty()) return false;
+  if (!loaded_ || status_ != kRegistered || callPending() || number.empty()) return false;
+  if (throughLine_) {
+    // The line picks the pushed call up and rings with it (lineCallIncoming).
+    LOG_INFO_LINE << "[SimEngine] SIP call from " << number << " pushed to the line";
+    return line_ && line_->pickUpPushedCall(number, name.empty() ? number : name);
+  }
   const Kit::CString id = beginCall(number, name.empty() ? number : name, kIncoming);
   const uint64_t generation = callGeneration_;
   report(0, [id](ISIPCallEventListener& l) {
@@ -334,7 +387,8 @@ void SimSipCall::incomingCallWhenRegistered(const std::string& number, const std
 }
 
 bool SimSipCall::farEndHangsUp() {
-  if (!call_) return false;
+  // Through a line the far end is the line's.
+  if (!call_ || throughLine_) return false;
   endCallKeepingRegistration(kEndedThere);
   return true;
 }
@@ -346,6 +400,7 @@ void SimSipCall::establish(const Kit::CString& callId) {
     l.OnCallStatusUpdate(id, kCallInCall);
   });
   setStatus(kInCall);
+  transferWaiting();
 }
 
 void SimSipCall::endCall(int32_t reason) {
@@ -363,8 +418,12 @@ void SimSipCall::endCallKeepingRegistration(int32_t reason) {
   setStatus(kRegistered);
 }
 
-int32_t SimSipCall::RespondCall(const Kit::CString& callId, int32_t action, int32_t) {
+int32_t SimSipCall::RespondCall(const Kit::CString& callId, int32_t action, int32_t reason) {
   if (!call_ || call_->callId != callId) return 0;
+  if (throughLine_) {
+    if (action == kAccept && status_ != kRinging) return 0;
+    return line_ && line_->respond(callId, action, reason) ? 1 : 0;
+  }
   if (action == kAccept) {
     if (status_ != kRinging) return 0;
     establish(callId);
@@ -376,6 +435,11 @@ int32_t SimSipCall::RespondCall(const Kit::CString& callId, int32_t action, int3
 
 int32_t SimSipCall::HangupAllCalls() {
   if (!loaded_) return 0;
+  if (throughLine_) {
+    // A call still being placed is hung up when the line reports it.
+    placing_.reset();
+    return line_ && line_->hangUpAll() ? 1 : 0;
+  }
   if (call_) endCallKeepingRegistration(kEndedHere);
   report(0, [](ISIPCallEventListener& l) { l.OnHangupAllCallsResult(1); });
   return 1;
@@ -383,6 +447,7 @@ int32_t SimSipCall::HangupAllCalls() {
 
 int32_t SimSipCall::SendDTMF(const Kit::CString& callId, const Kit::CString& key) {
   if (!call_ || call_->callId != callId || status_ != kInCall || key.empty()) return 0;
+  if (throughLine_) return line_ && line_->sendTone(callId, key) ? 1 : 0;
   dtmfSent_.push_back(key);
   const Kit::CString id = callId;
   const Kit::CString sent = key;
@@ -390,14 +455,16 @@ int32_t SimSipCall::SendDTMF(const Kit::CString& callId, const Kit::CString& key
   return 1;
 }
 
-int32_t SimSipCall::PlaySoundFile(const Kit::CString& path, int32_t toneCode, int32_t) {
+int32_t SimSipCall::PlaySoundFile(const Kit::CString& path, int32_t toneCode, int32_t flag) {
   if (!loaded_ || path.empty()) return 0;
+  if (throughLine_ && !(line_ && line_->playSound(path, toneCode, flag))) return 0;
   soundsPlayed_.push_back(path + " " + std::to_string(toneCode));
   return 1;
 }
 
 int32_t SimSipCall::MuteCall(bool mute) {
   if (!call_ || status_ != kInCall) return 0;
+  if (throughLine_) return line_ && line_->mute(mute) ? 1 : 0;
   muted_ = mute;
   report(0, [mute](ISIPCallEventListener& l) { l.OnMuteCallResult(mute ? 1 : 0); });
   return 1;
@@ -408,6 +475,160 @@ bool SimSipCall::GetCallItem(const Kit::CString& callId, KitSIPCallItem& item) {
   if (callId.empty() || it == knownCalls_.end()) return false;
   item = *it;
   return true;
+}
+
+// --- Transfers ---
+
+bool SimSipCall::transferCall(const std::string& number) {
+  if (!call_ || status_ != kInCall || number.empty()) return false;
+  const Kit::CString id = call_->callId;
+  LOG_INFO_LINE << "[SimEngine] SIP call " << id << " transferred to " << number;
+  // The line reports the result and ends the call itself.
+  if (throughLine_) return line_ && line_->transfer(id, number);
+  report(0, [id](ISIPCallEventListener& l) { l.OnCallTransferResult(id, 0); });
+  endCallKeepingRegistration(kEndedHere);
+  return true;
+}
+
+void SimSipCall::transferWhenInCall(const std::string& number) {
+  if (transferCall(number)) return;
+  LOG_INFO_LINE << "[SimEngine] SIP transfer to " << number << " waits for an established call";
+  waitingTransfers_.push_back(number);
+}
+
+void SimSipCall::transferWaiting() {
+  if (waitingTransfers_.empty()) return;
+  const std::string number = waitingTransfers_.front();
+  waitingTransfers_.pop_front();
+  const uint64_t generation = callGeneration_;
+  engine_.runLater(kTransferAfterMs, [this, generation, number] {
+    if (generation != callGeneration_ || !transferCall(number)) waitingTransfers_.push_front(number);
+  });
+}
+
+// --- What the outside line reports ---
+
+void SimSipCall::lineStarted() {
+  if (!throughLine_ || !loaded_ || !line_) return;
+  line_->configure(module_.localAddress);
+  // A new line knows neither the call nor the registration the old one had.
+  placing_.reset();
+  if (call_) endCall(kNetworkBreak);
+  if (status_ != kIdle && !account_.serverAddress.empty() && !account_.userName.empty()) beginRegistration();
+}
+
+void SimSipCall::lineRegistration(const std::string& id, int32_t status, int32_t code, const std::string& text) {
+  // Answers to an earlier attempt, or after the module stopped, are stale.
+  if (!loaded_ || status_ != kRegistering || id != lineId(registration_)) return;
+  const bool ok = status == kRegistered;
+  status_ = ok ? kRegistered : kRegistrationFailed;
+  LOG_INFO_LINE << "[SimEngine] SIP registration of " << account_.userName << " through the line"
+                << (ok ? " succeeded" : " failed");
+  KitSIPCallRegResult result;
+  result.status = status_;
+  result.respCode = code;
+  result.respDesc = text;
+  report(0, [result](ISIPCallEventListener& l) { l.OnRegisterResult(result); });
+  if (ok) onRegistered(registration_);
+}
+
+void SimSipCall::lineCallPlaced(int32_t result, const LineCall& call) {
+  if (!placing_) {
+    // Nobody waits for it any more (hung up, unregistered or stopped meanwhile).
+    if (result == 0 && !call.callId.empty() && line_) line_->respond(call.callId, kHangUp, kEndedHere);
+    return;
+  }
+  const std::string number = *placing_;
+  placing_.reset();
+  if (result != 0 || call.callId.empty()) {
+    // The room hears of a call that failed to go out, as from any call-out that fails.
+    LOG_WARNING_LINE << "[SimEngine] the line did not place the SIP call to " << number << ", result " << result;
+    const Kit::CString id = beginCall(number, number, kOutgoing);
+    report(0, [id](ISIPCallEventListener& l) {
+      l.OnNewCallGenerate(id, kOutgoing);
+      l.OnCallStatusUpdate(id, kCallOutFailed);
+    });
+    endCall(kEndedUnknown);
+    return;
+  }
+  KitSIPCallItem item;
+  item.callId = call.callId;
+  item.peerUri = call.peerUri;
+  item.peerNumber = call.peerNumber.empty() ? number : call.peerNumber;
+  item.peerFormattedNumber = item.peerNumber;
+  item.peerDisplayName = call.peerName.empty() ? std::string(item.peerNumber) : call.peerName;
+  item.direction = kOutgoing;
+  beginCall(item);
+  const Kit::CString id = item.callId;
+  report(0, [id](ISIPCallEventListener& l) { l.OnNewCallGenerate(id, kOutgoing); });
+  setStatus(kCallingOut);
+}
+
+void SimSipCall::lineCallIncoming(const LineCall& call) {
+  if (call.callId.empty()) return;
+  if (!loaded_ || status_ != kRegistered || callPending()) {
+    LOG_INFO_LINE << "[SimEngine] SIP call " << call.callId << " declined: the line is not free";
+    if (line_) line_->respond(call.callId, kDecline, 0);
+    return;
+  }
+  KitSIPCallItem item;
+  item.callId = call.callId;
+  item.peerUri = call.peerUri;
+  item.peerNumber = call.peerNumber;
+  item.peerFormattedNumber = call.peerNumber;
+  item.peerDisplayName = call.peerName.empty() ? call.peerNumber : call.peerName;
+  item.direction = kIncoming;
+  beginCall(item);
+  const Kit::CString id = item.callId;
+  report(0, [id](ISIPCallEventListener& l) {
+    l.OnNewCallGenerate(id, kIncoming);
+    l.OnCallStatusUpdate(id, kCallIncoming);
+  });
+  setStatus(kRinging);
+}
+
+void SimSipCall::lineCallStatus(const std::string& callId, int32_t status) {
+  if (!call_ || call_->callId != callId) return;
+  const Kit::CString id = callId;
+  report(0, [id, status](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, status); });
+  if (status == kCallInCall && status_ != kInCall) {
+    setStatus(kInCall);
+    transferWaiting();
+  }
+}
+
+void SimSipCall::lineCallEnded(const std::string& callId, int32_t reason) {
+  if (!call_ || call_->callId != callId) return;
+  endCallKeepingRegistration(reason);
+}
+
+void SimSipCall::lineToneSent(const std::string& callId, const std::string& key, bool ok) {
+  if (!loaded_) return;
+  if (ok) dtmfSent_.push_back(key);
+  const Kit::CString id = callId;
+  const Kit::CString sent = key;
+  report(0, [id, sent, ok](ISIPCallEventListener& l) { l.OnSendDTMFResult(id, sent, ok ? 1 : 0); });
+}
+
+void SimSipCall::lineMuted(bool muted) {
+  if (!call_) return;
+  muted_ = muted;
+  report(0, [muted](ISIPCallEventListener& l) { l.OnMuteCallResult(muted ? 1 : 0); });
+}
+
+void SimSipCall::lineTransferred(const std::string& callId, int32_t result) {
+  if (!loaded_) return;
+  const Kit::CString id = callId;
+  report(0, [id, result](ISIPCallEventListener& l) { l.OnCallTransferResult(id, result); });
+}
+
+void SimSipCall::lineHungUpAll(bool ok) {
+  if (!loaded_) return;
+  report(0, [ok](ISIPCallEventListener& l) { l.OnHangupAllCallsResult(ok ? 1 : 0); });
+}
+
+void SimSipCall::lineUnloaded(int32_t result) {
+  report(0, [result](ISIPCallEventListener& l) { l.OnUnloadSIPService(result); });
 }
 
 }  // namespace engine::sim

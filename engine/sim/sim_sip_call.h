@@ -28,11 +28,52 @@ class SimEngine;
 // By script: a registration lapses scenario.sip.expireAfterMs after it succeeded (5, 408); a call
 // placed to one of scenario.sip.peers ends as that peer's outcome says (busy 22, declined 23, not
 // found 21, not available 24, no answer 25, each followed by the end of the call); a scripted
-// incoming call that finds the line not yet registered rings once it is.
+// incoming call that finds the line not yet registered rings once it is; a scripted transfer moves
+// the established call to another number, which ends the room's part of it.
+//
+// Through an outside line (scenario.hostPhone.throughAssistant: the host's room assistant and the
+// SIP module it loads, set with setLine), the module, registration, calls, touch tones, sounds,
+// muting, transfers and the audio configuration go to that line instead, and what it reports comes
+// back to the listener as the engine's own events, from the idle processing. The line's module
+// decides then (the scenario's registrar, answer time and peers do not apply); a call pushed to the
+// room (sipIncomingCall) is handed to the line to pick up, and rings when the line reports it. Without
+// a line every call request fails.
 class SimSipCall : public ISIPCallAPI {
  public:
+  // A SIP line something outside the engine carries. Each request answers whether it went out; what
+  // the line then does comes back through the line...() reports below, on the main queue.
+  class Line {
+   public:
+    virtual ~Line() = default;
+    virtual bool configure(const std::string& localAddress) = 0;
+    virtual bool addressChanged(const std::string& address) = 0;
+    // lineId names this registration in the line's report.
+    virtual bool registerAccount(const std::string& lineId, const KitSIPCallRegData& account) = 0;
+    virtual bool unregister(const std::string& lineId) = 0;
+    virtual bool unload() = 0;
+    virtual bool applyAudio(const KitSIPCallAudioConfigData& audio) = 0;
+    virtual bool placeCall(const std::string& number, int32_t countryCode) = 0;
+    // A call the service pushed to the room, for the line to pick up.
+    virtual bool pickUpPushedCall(const std::string& number, const std::string& name) = 0;
+    // action: 1 accept, 4 decline, 7 hang up.
+    virtual bool respond(const std::string& callId, int32_t action, int32_t reason) = 0;
+    virtual bool hangUpAll() = 0;
+    virtual bool sendTone(const std::string& callId, const std::string& key) = 0;
+    virtual bool playSound(const std::string& path, int32_t toneCode, int32_t flag) = 0;
+    virtual bool mute(bool on) = 0;
+    virtual bool transfer(const std::string& callId, const std::string& number) = 0;
+  };
+  // A call as the line describes it.
+  struct LineCall {
+    std::string callId;
+    std::string peerUri;
+    std::string peerNumber;
+    std::string peerName;
+  };
+
   explicit SimSipCall(SimEngine& engine) : engine_(engine) {}
-  void reset(const ScenarioSip& config);
+  // throughLine: the room's line is the outside line of setLine.
+  void reset(const ScenarioSip& config, bool throughLine = false);
 
   // --- The outside world ---
   // Someone calls the room; false when the line is not registered or already busy.
@@ -41,6 +82,32 @@ class SimSipCall : public ISIPCallAPI {
   void incomingCallWhenRegistered(const std::string& number, const std::string& name);
   // The far end hangs up the call in progress.
   bool farEndHangsUp();
+  // The established call is transferred to number (a blind transfer): the transfer's result is
+  // reported and the room's part of the call ends. False when no call is established.
+  bool transferCall(const std::string& number);
+  // The same for the next established call when none is established now.
+  void transferWhenInCall(const std::string& number);
+
+  // --- The outside line ---
+  // The line used while the scenario goes through it; null for none. It must outlive its use.
+  void setLine(Line* line) { line_ = line; }
+  bool throughLine() const { return throughLine_; }
+  // The line (re)started: it is configured again and a registration it held is made again; a call
+  // in progress ended with it (reason 3).
+  void lineStarted();
+  // lineId is the one of the registration request; status 6 is registered, any other a failure.
+  void lineRegistration(const std::string& lineId, int32_t status, int32_t code, const std::string& text);
+  // The answer to placeCall; result 0 with a call id is a placed call.
+  void lineCallPlaced(int32_t result, const LineCall& call);
+  void lineCallIncoming(const LineCall& call);
+  // An engine call state (20 ringing, 26 accepted, 28 in a call, 21 to 25 not reached).
+  void lineCallStatus(const std::string& callId, int32_t status);
+  void lineCallEnded(const std::string& callId, int32_t reason);
+  void lineToneSent(const std::string& callId, const std::string& key, bool ok);
+  void lineMuted(bool muted);
+  void lineTransferred(const std::string& callId, int32_t result);
+  void lineHungUpAll(bool ok);
+  void lineUnloaded(int32_t result);
 
   // --- State, for tests ---
   bool loaded() const { return loaded_; }
@@ -101,9 +168,21 @@ class SimSipCall : public ISIPCallAPI {
   void farEndAnswers(const Kit::CString& callId, const ScenarioCallOutcome& outcome);
   // Makes a new call the one in progress; answers its id.
   Kit::CString beginCall(const std::string& number, const std::string& name, KitSIPCallGenerateType type);
+  // Makes the item the call in progress (the line's calls keep the line's id).
+  void beginCall(const KitSIPCallItem& item);
+  // The line's name for the registration attempt.
+  std::string lineId(uint64_t attempt) const { return "room-line-" + std::to_string(attempt); }
+  bool callPending() const { return call_.has_value() || placing_.has_value(); }
+  // A scripted transfer that waited for an established call.
+  void transferWaiting();
 
   SimEngine& engine_;
   ScenarioSip config_;
+  bool throughLine_ = false;
+  Line* line_ = nullptr;
+  // The number of a call asked of the line whose answer has not come yet.
+  std::optional<std::string> placing_;
+  std::deque<std::string> waitingTransfers_;  // numbers
   ISIPCallEventListener* listener_ = nullptr;
   bool loaded_ = false;
   KitSIPCallModuleConfig module_;

@@ -1,6 +1,7 @@
 // The media-device rows of the controller request parser: a device setting, a camera preset and the
 // camera's automatic framing. The device manager the link's utility object owns carries them out
-// and answers through the composer.
+// and answers through the composer; a setting or preset handed to it is also a usage event of the
+// requesting controller.
 
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/request_limits.h"
 #include "room/devices/room_device_helper.h"
+#include "room/usage/usage_event_center.h"
+#include "room/usage/usage_tracking_helper.h"
 
 namespace pb = us::dova::virodizazare;
 
@@ -52,11 +55,21 @@ bool JPMessageParser::parsePTRequestSetMediaDevice(const pb::MediaDeviceSetting&
   }
   // Absent counts as true, against the wire default.
   const bool persistent = !s.has_ispersistentvalue() || s.ispersistentvalue();
-  devices->adjustMediaDevice(
-      0, given(s.has_deviceid(), s.deviceid()), given(s.has_devicename(), s.devicename()),
-      given(s.has_devicealiasname(), s.devicealiasname()), s.devicetype(), op, static_cast<float>(s.volume()),
-      s.isaecdisabled(), s.isagcdisabled(), s.highreverberationroomon(), s.confirmedcombinedmiccount(), persistent,
-      s.issuppressnoisedisable(), s.micpickuprange(), given(s.has_devicedisplayname(), s.devicedisplayname()));
+  const std::optional<std::string> id = given(s.has_deviceid(), s.deviceid());
+  const std::optional<std::string> name = given(s.has_devicename(), s.devicename());
+  const std::optional<std::string> alias = given(s.has_devicealiasname(), s.devicealiasname());
+  const std::optional<std::string> displayName = given(s.has_devicedisplayname(), s.devicedisplayname());
+  const float volume = static_cast<float>(s.volume());
+  devices->adjustMediaDevice(0, id, name, alias, s.devicetype(), op, volume, s.isaecdisabled(), s.isagcdisabled(),
+                             s.highreverberationroomon(), s.confirmedcombinedmiccount(), persistent,
+                             s.issuppressnoisedisable(), s.micpickuprange(), displayName);
+  // The usage event names the controller kind; the centre keeps only those a setting is logged for.
+  if (auto* center = room::JRUsageEventCenter::shareInstance()) {
+    center->transpondSettingEvent(room::JRUsageTrackingHelper::outActionTrigger(connectionType_), op, s.devicetype(),
+                                  id.value_or(""), name.value_or(""), alias.value_or(""), volume, s.isaecdisabled(),
+                                  s.isagcdisabled(), s.highreverberationroomon(), s.confirmedcombinedmiccount(),
+                                  displayName.value_or(""));
+  }
   return true;
 }
 
@@ -69,10 +82,15 @@ bool JPMessageParser::parsePTRequestCameraPreset(const pb::CameraPresetREQ& r) {
     using room::limits::cutText;
     using room::limits::kMaxTitleBytes;
     const pb::MediaDeviceInfo& camera = r.camerainfo();
-    result = devices->presetCameraWithType(
-        r.actiontype(), cutText(camera.deviceid(), kMaxTitleBytes), cutText(camera.devicename(), kMaxTitleBytes),
-        cutText(camera.devicealiasname(), kMaxTitleBytes), static_cast<int32_t>(r.item().index()),
-        cutText(r.item().name(), kMaxTitleBytes));
+    const std::string deviceName = cutText(camera.devicename(), kMaxTitleBytes);
+    result =
+        devices->presetCameraWithType(r.actiontype(), cutText(camera.deviceid(), kMaxTitleBytes), deviceName,
+                                      cutText(camera.devicealiasname(), kMaxTitleBytes),
+                                      static_cast<int32_t>(r.item().index()), cutText(r.item().name(), kMaxTitleBytes));
+    if (auto* usage = room::JRUsageTrackingHelper::sharedInstance()) {
+      usage->LogCameraPreset(deviceName, r.actiontype(),
+                             room::JRUsageTrackingHelper::outActionTrigger(connectionType_));
+    }
   }
   if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseCameraPreset(result);
   return true;

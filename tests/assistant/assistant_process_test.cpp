@@ -128,8 +128,11 @@ TEST_F(AssistantProcessTest, AnnouncesItselfAndAnswersEveryRequest) {
   auto placed = waitFor<CMXMBMessage_Assistant_SIP_CallPeerResponse>();
   EXPECT_EQ(placed.Result(), 0);
   ASSERT_FALSE(placed.CallID().empty());
-  auto inCall = waitFor<CMXMBMessage_Assistant_SIP_OnCallStatusUpdateNotification>(2);
-  EXPECT_EQ(inCall.Status(), 50);
+  // The stand-in module reports the engine's call states: ringing there, accepted, in a call.
+  EXPECT_EQ(waitFor<CMXMBMessage_Assistant_SIP_OnCallStatusUpdateNotification>(1).Status(), 20);
+  EXPECT_EQ(waitFor<CMXMBMessage_Assistant_SIP_OnCallStatusUpdateNotification>(2).Status(), 26);
+  auto inCall = waitFor<CMXMBMessage_Assistant_SIP_OnCallStatusUpdateNotification>(3);
+  EXPECT_EQ(inCall.Status(), 28);
   EXPECT_EQ(inCall.PeerURI(), "sip:555@example");
 
   CMXMBMessage_Assistant_SIP_SendDTMFRequest dtmf;
@@ -171,10 +174,14 @@ TEST_F(AssistantProcessTest, AnnouncesItselfAndAnswersEveryRequest) {
   ASSERT_TRUE(server.send(transfer));
   EXPECT_EQ(waitFor<CMXMBMessage_Assistant_SIP_ResponseCallResponse>().ActionType(), 10);
   EXPECT_EQ(waitFor<CMXMBMessage_Assistant_SIP_OnCallTransferResultNotification>().CallID(), placed.CallID());
+  // The transferred call is no longer the room's.
+  auto transferred = waitFor<CMXMBMessage_Assistant_SIP_OnCallTerminatedNotification>();
+  EXPECT_EQ(transferred.CallID(), placed.CallID());
+  EXPECT_EQ(transferred.Reason(), 1);
 
   CMXMBMessage_UpdateCallSessionSummaryRequest summary;
   ASSERT_TRUE(server.send(summary));
-  EXPECT_EQ(waitFor<CMXMBMessage_UpdateCallSessionSummaryResponse>().JsonValue(), "{\"calls\":1}");
+  EXPECT_EQ(waitFor<CMXMBMessage_UpdateCallSessionSummaryResponse>().JsonValue(), "{\"calls\":0}");
 
   CMXMBMessage_Assistant_LineCallPickupRequest pickup;
   pickup.values = {"line-call-1", "777"};

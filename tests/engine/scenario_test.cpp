@@ -132,6 +132,7 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"events": [{"at": 1, "type": "displayAdded", "size": "wide"}]})", "\"events[0].size\" must read like"},
       {R"({"events": [{"at": 1, "type": "displayAdded", "size": "0x1080"}]})", "\"events[0].size\" must read like"},
       {R"({"events": [{"at": 1, "type": "displayRemoved"}]})", "\"events[0].displayNumber\" must be a display's number"},
+      {R"({"events": [{"at": 1, "type": "sipTransfer"}]})", "\"events[0].to\" is required"},
       {R"({"events": [{"at": 1, "type": "hostNotice", "notice": "reboot"}]})",
        "\"events[0].notice\" \"reboot\" is not a notice of the host"},
       {R"({"events": [{"at": 1, "type": "hostNotice"}]})", "\"events[0].notice\" \"\" is not a notice of the host"},

@@ -47,6 +47,9 @@ class SipListener : public ISIPCallEventListener {
   }
   void OnMuteCallResult(int32_t muted) override { log_.note("muted " + std::to_string(muted)); }
   void OnHangupAllCallsResult(int32_t ok) override { log_.note("hung up all " + std::to_string(ok)); }
+  void OnCallTransferResult(const Kit::CString& id, KitSIPCallTransferResult result) override {
+    log_.note("transferred " + id + " " + std::to_string(result));
+  }
 
  private:
   RecordingSink& log_;
@@ -402,6 +405,223 @@ TEST_F(SimSipCallTest, AScriptedCallThatFindsTheLineUnregisteredRingsOnceItRegis
   const std::string id = engine_.sip().activeCallId();
   ASSERT_FALSE(id.empty());
   EXPECT_THAT(take(), ElementsAre("registered 6 200 OK", "new call " + id + " 0", "call " + id + " 15", "status 10"));
+}
+
+TEST_F(SimSipCallTest, AScriptedTransferWaitsForTheEstablishedCallAndEndsTheRoomsPart) {
+  registerLine(std::string(R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "secret"},
+                               "events": [{"at": 1, "type": "sipTransfer", "to": "+15550199"}]})"));
+  EXPECT_FALSE(engine_.sip().transferCall("+15550199")) << "no call to transfer";
+  run(1s);
+  ASSERT_TRUE(engine_.sip().incomingCall("+15550142", ""));
+  const std::string id = engine_.sip().activeCallId();
+  ASSERT_EQ(sip().RespondCall(id, 1, 0), 1);
+  run(100ms);
+  take();
+  EXPECT_EQ(sip().GetRegistrationState(), 50);
+  run(1s);
+  EXPECT_THAT(take(), ElementsAre("transferred " + id + " 0", "ended " + id + " 1 +15550142", "status 6"));
+}
+
+// The room's line carried by an outside line: the fake records each request it is given, and the test
+// reports back as the line would.
+class FakeLine : public engine::sim::SimSipCall::Line {
+ public:
+  bool configure(const std::string& address) override { return note("configure " + address); }
+  bool addressChanged(const std::string& address) override { return note("address " + address); }
+  bool registerAccount(const std::string& lineId, const KitSIPCallRegData& a) override {
+    return note("register " + lineId + " " + a.userName + "@" + a.serverAddress);
+  }
+  bool unregister(const std::string& lineId) override { return note("unregister " + lineId); }
+  bool unload() override { return note("unload"); }
+  bool applyAudio(const KitSIPCallAudioConfigData& audio) override { return note("audio " + audio.speakerName); }
+  bool placeCall(const std::string& number, int32_t country) override {
+    return note("call " + number + " " + std::to_string(country));
+  }
+  bool pickUpPushedCall(const std::string& number, const std::string& name) override {
+    return note("pick up " + number + " " + name);
+  }
+  bool respond(const std::string& id, int32_t action, int32_t reason) override {
+    return note("respond " + id + " " + std::to_string(action) + " " + std::to_string(reason));
+  }
+  bool hangUpAll() override { return note("hang up all"); }
+  bool sendTone(const std::string& id, const std::string& key) override { return note("tone " + id + " " + key); }
+  bool playSound(const std::string& path, int32_t tone, int32_t) override {
+    return note("sound " + path + " " + std::to_string(tone));
+  }
+  bool mute(bool on) override { return note(on ? "mute" : "unmute"); }
+  bool transfer(const std::string& id, const std::string& number) override {
+    return note("transfer " + id + " " + number);
+  }
+
+  std::vector<std::string> take() { return std::exchange(requests, {}); }
+  std::vector<std::string> requests;
+  bool reachable = true;
+
+ private:
+  bool note(const std::string& request) {
+    requests.push_back(request);
+    return reachable;
+  }
+};
+
+class SimSipCallThroughLineTest : public SimSipCallTest {
+ protected:
+  void SetUp() override {
+    SimSipCallTest::SetUp();
+    engine_.sip().setLine(&line_);
+  }
+  // Loads the scenario through the line, starts the module and registers as the line answers.
+  void registerThroughLine(const std::string& extra = "") {
+    load(R"({"hostPhone": {"throughAssistant": true})" + extra + "}");
+    sip().SetListener(&listener_);
+    ASSERT_EQ(sip().Init(module()), 1);
+    ASSERT_EQ(sip().Register(account()), 1);
+    const std::vector<std::string> requests = line_.take();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], "configure 10.0.0.5");
+    ASSERT_EQ(requests[1].rfind("register room-line-", 0), 0u) << requests[1];
+    lineId_ = lineIdOf(requests[1]);
+    engine_.sip().lineRegistration(lineId_, 6, 200, "OK");
+    run(100ms);
+    ASSERT_THAT(take(), ElementsAre("service started", "registered 6 200 OK"));
+  }
+  // The line id of a recorded "register ID USER@SERVER".
+  static std::string lineIdOf(const std::string& request) {
+    const size_t from = request.find(' ') + 1;
+    return request.substr(from, request.find(' ', from) - from);
+  }
+  engine::sim::SimSipCall::LineCall peer(const std::string& id, const std::string& number) {
+    return {id, "sip:" + number, number, ""};
+  }
+
+  FakeLine line_;
+  std::string lineId_;
+};
+
+TEST_F(SimSipCallThroughLineTest, WithoutALineTheModuleDoesNotStart) {
+  engine_.sip().setLine(nullptr);
+  load(R"({"hostPhone": {"throughAssistant": true}})");
+  EXPECT_EQ(sip().Init(module()), 0);
+  EXPECT_THAT(line_.take(), IsEmpty());
+}
+
+TEST_F(SimSipCallThroughLineTest, RegistrationIsTheLinesAndOnlyItsLatestAnswerCounts) {
+  load(R"({"hostPhone": {"throughAssistant": true}, "sip": {"server": "other", "userName": "x"}})");
+  sip().SetListener(&listener_);
+  ASSERT_EQ(sip().Init(module()), 1);
+  ASSERT_EQ(sip().Register(account()), 1);
+  const std::string first = lineIdOf(line_.take().back());
+  ASSERT_EQ(sip().Register(account()), 1);
+  const std::string second = lineIdOf(line_.take().back());
+  ASSERT_NE(first, second);
+  // An answer to an earlier attempt is stale; the scenario's registrar does not apply through a line.
+  engine_.sip().lineRegistration(first, 6, 200, "OK");
+  run(1s);
+  EXPECT_THAT(take(), ElementsAre("service started"));
+  EXPECT_EQ(sip().GetRegistrationState(), 4);
+  engine_.sip().lineRegistration(second, 5, 401, "Unauthorized");
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("registered 5 401 Unauthorized"));
+  EXPECT_EQ(sip().GetRegistrationState(), 5);
+}
+
+TEST_F(SimSipCallThroughLineTest, ACallPlacedDialledMutedAndHungUpGoesThroughTheLine) {
+  registerThroughLine();
+  KitSIPCallParams params;
+  params.peerNumber = "+15550199";
+  ASSERT_EQ(sip().MakeCall(params), 1);
+  EXPECT_EQ(sip().MakeCall(params), 0) << "one call at a time";
+  EXPECT_THAT(line_.take(), ElementsAre("call +15550199 1"));
+  run(1s);
+  EXPECT_THAT(take(), IsEmpty()) << "nothing until the line answers";
+
+  engine_.sip().lineCallPlaced(0, peer("line-7", "+15550199"));
+  engine_.sip().lineCallStatus("line-7", 20);
+  engine_.sip().lineCallStatus("other", 26);
+  engine_.sip().lineCallStatus("line-7", 26);
+  engine_.sip().lineCallStatus("line-7", 28);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("new call line-7 1", "status 20", "call line-7 20", "call line-7 26",
+                                  "call line-7 28", "status 50"));
+  KitSIPCallItem item;
+  ASSERT_TRUE(sip().GetCallItem("line-7", item));
+  EXPECT_EQ(item.peerUri, "sip:+15550199");
+
+  EXPECT_EQ(sip().SendDTMF("line-7", "5"), 1);
+  EXPECT_EQ(sip().MuteCall(true), 1);
+  EXPECT_EQ(sip().PlaySoundFile("/res/dtmf_5.wav", 19, 1), 1);
+  EXPECT_EQ(sip().RespondCall("line-7", 7, 0), 1);
+  EXPECT_THAT(line_.take(), ElementsAre("tone line-7 5", "mute", "sound /res/dtmf_5.wav 19", "respond line-7 7 0"));
+  engine_.sip().lineToneSent("line-7", "5", true);
+  engine_.sip().lineMuted(true);
+  engine_.sip().lineCallEnded("line-7", 1);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("dtmf line-7 5 1", "muted 1", "ended line-7 1 +15550199", "status 6"));
+  EXPECT_THAT(engine_.sip().dtmfSent(), ElementsAre("5"));
+  EXPECT_EQ(sink_.callsOutsideIdle, 0);
+}
+
+TEST_F(SimSipCallThroughLineTest, ACallTheLineDoesNotPlaceFailsForTheRoom) {
+  registerThroughLine();
+  KitSIPCallParams params;
+  params.peerNumber = "+15550199";
+  line_.reachable = false;
+  EXPECT_EQ(sip().MakeCall(params), 0) << "the line is not there";
+  line_.reachable = true;
+  ASSERT_EQ(sip().MakeCall(params), 1);
+  engine_.sip().lineCallPlaced(1, peer("", "+15550199"));
+  run(100ms);
+  const std::vector<std::string> events = take();
+  ASSERT_EQ(events.size(), 3u);
+  const std::string id = events[0].substr(9, events[0].size() - 11);
+  EXPECT_THAT(events, ElementsAre("new call " + id + " 1", "call " + id + " 5", "ended " + id + " 0 +15550199"));
+  EXPECT_EQ(sip().GetRegistrationState(), 6);
+}
+
+TEST_F(SimSipCallThroughLineTest, APushedCallRingsWhenTheLineReportsItAndATransferEndsIt) {
+  registerThroughLine(R"(, "events": [{"at": 1, "type": "sipIncomingCall", "from": "+15550142", "fromName": "Desk"},
+                                      {"at": 1, "type": "sipTransfer", "to": "+15550100"}])");
+  run(1s);
+  EXPECT_THAT(line_.take(), ElementsAre("pick up +15550142 Desk"));
+  EXPECT_THAT(take(), IsEmpty());
+  engine_.sip().lineCallIncoming({"line-8", "sip:+15550142", "+15550142", "Desk"});
+  // A second call while the line rings is declined at the line.
+  engine_.sip().lineCallIncoming({"line-9", "sip:+15550143", "+15550143", ""});
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("new call line-8 0", "call line-8 15", "status 10"));
+  EXPECT_THAT(line_.take(), ElementsAre("respond line-9 4 0"));
+
+  ASSERT_EQ(sip().RespondCall("line-8", 1, 0), 1);
+  EXPECT_THAT(line_.take(), ElementsAre("respond line-8 1 0"));
+  engine_.sip().lineCallStatus("line-8", 26);
+  engine_.sip().lineCallStatus("line-8", 28);
+  run(1100ms);
+  EXPECT_THAT(take(), ElementsAre("call line-8 26", "call line-8 28", "status 50"));
+  EXPECT_THAT(line_.take(), ElementsAre("transfer line-8 +15550100"));
+  engine_.sip().lineTransferred("line-8", 0);
+  engine_.sip().lineCallEnded("line-8", 1);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("transferred line-8 0", "ended line-8 1 +15550142", "status 6"));
+}
+
+TEST_F(SimSipCallThroughLineTest, ALineThatStartsAgainEndsTheCallAndRegistersAgain) {
+  registerThroughLine();
+  KitSIPCallParams params;
+  params.peerNumber = "+15550199";
+  ASSERT_EQ(sip().MakeCall(params), 1);
+  engine_.sip().lineCallPlaced(0, peer("line-7", "+15550199"));
+  run(100ms);
+  take();
+  line_.take();
+  engine_.sip().lineStarted();
+  const std::vector<std::string> requests = line_.take();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0], "configure 10.0.0.5");
+  EXPECT_NE(requests[1], "register " + lineId_ + " 1001@sip.example.com") << "a new attempt";
+  engine_.sip().lineRegistration(lineId_, 6, 200, "OK");
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("ended line-7 3 +15550199")) << "the old attempt's answer is stale";
+  EXPECT_EQ(sip().GetRegistrationState(), 4);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The real host on the demo scenario with a SIP registrar added: once signed in the room learns its
 // service address, registers the web portal's SIP account, and a scripted caller rings it. A paired
 // touch controller hears of the call, answers it, and the call is established; the SIP password never
-// reaches the room's log.
+// reaches the room's log. With the host's line through the room assistant, the room phone's whole
+// life goes through the assistant's SIP bridge and the SIP module it loads.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
 
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,27 +40,22 @@ class HostSipCallTest : public room::test::DemoRoomFixture {
   }
 
   // The demo scenario with the room's SIP registrar and a caller who rings 12 s after the engine
-  // starts (or, should the line not be registered by then, as soon as it is).
-  std::string scenarioWithRegistrar() {
-    std::ifstream in(room::test::besideThisProgram(HOST_DEMO_SCENARIO_NAME));
-    Json::Value root;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(reader, in, &root, &errors)) << errors;
-    Json::Value& sip = root["sip"];
-    sip["server"] = "sip.example.com";
-    sip["userName"] = "1001";
-    sip["password"] = kSipPassword;
-    sip["registerMs"] = 300;
-    Json::Value call;
-    call["at"] = "00:12";
-    call["type"] = "sipIncomingCall";
-    call["from"] = kCaller;
-    call["fromName"] = "Front desk";
-    root["events"].append(call);
-    const std::string path = folder_ + "/scenario.json";
-    std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), root);
-    return path;
+  // starts (or, should the line not be registered by then, as soon as it is); edit changes it further.
+  std::string scenarioWithRegistrar(const std::function<void(Json::Value&)>& edit = nullptr) {
+    return demoScenarioWith([&](Json::Value& root) {
+      if (edit) edit(root);
+      Json::Value& sip = root["sip"];
+      sip["server"] = "sip.example.com";
+      sip["userName"] = "1001";
+      sip["password"] = kSipPassword;
+      sip["registerMs"] = 300;
+      Json::Value call;
+      call["at"] = "00:12";
+      call["type"] = "sipIncomingCall";
+      call["from"] = kCaller;
+      call["fromName"] = "Front desk";
+      root["events"].append(call);
+    });
   }
 
   // The first envelope heard since the last send that matches; reads until one does or the time
@@ -76,6 +71,34 @@ class HostSipCallTest : public room::test::DemoRoomFixture {
                  e.ptnotification().sipservicestatuschange().info().sipservicestatus() == status;
         },
         30s);
+  }
+
+  // Sends the room phone a request as the controller's phone screen does.
+  bool sendSipCall(const std::function<void(pb::SIPCallReq&)>& fill) {
+    Envelope e;
+    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    e.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SIP_CALL);
+    fill(*e.mutable_ptrequest()->mutable_sipcall());
+    room_.from = room_.heard.size();
+    return touch_->send(e);
+  }
+  std::optional<Envelope> callStatus(pb::SIPCallStatusChangeNot::SIPCallStatus status) {
+    return waitFor(
+        [&](const Envelope& e) {
+          return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_CALL_STATUS) &&
+                 e.ptnotification().sipcallstatuschange().sipcallstatus() == status;
+        },
+        20s);
+  }
+  std::optional<Envelope> callEnded() {
+    return waitFor([](const Envelope& e) { return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_CALL_TERMINATED); },
+                   20s);
+  }
+  std::string assistantLog() {
+    return platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
+  }
+  bool waitForAssistantLog(const std::string& text, std::chrono::seconds limit = 20s) {
+    return waitUntil([&] { return assistantLog().find(text) != std::string::npos; }, limit);
   }
 
   pid_t pid_ = -1;
@@ -136,6 +159,128 @@ TEST_F(HostSipCallTest, AScriptedCallRingsTheRoomAndIsAnsweredFromAController) {
   ASSERT_TRUE(inCall) << log();
   EXPECT_TRUE(waitForServiceStatus(pb::SIPServiceInfo::SIPServiceStatus_InCall)) << log();
   EXPECT_EQ(log().find(kSipPassword), std::string::npos) << "the SIP password is never logged";
+}
+
+// The room phone through the room assistant: the room registers, the caller's call is pushed to the
+// line and rings, the controller answers it and the far end's transfer ends it; the controller then
+// calls out, sends a touch tone, mutes and hangs up, and changes the speaker the line uses. Each
+// request reaches the stand-in SIP module the assistant loaded (its log) and each answer comes back
+// to the room and its controller; the engine's own line is never used.
+TEST_F(HostSipCallTest, TheRoomPhonesWholeLifeGoesThroughTheAssistant) {
+  const std::string scenario = scenarioWithRegistrar([](Json::Value& root) {
+    root["hostPhone"]["throughAssistant"] = true;
+    Json::Value& speakers = root["audio"]["speakers"];
+    speakers = Json::arrayValue;
+    for (const auto& [id, name] : {std::pair{"spk-ceiling", "Ceiling Speaker"}, std::pair{"spk-tv", "TV Speaker"}}) {
+      Json::Value speaker;
+      speaker["id"] = id;
+      speaker["name"] = name;
+      speakers.append(speaker);
+    }
+    Json::Value transfer;
+    transfer["at"] = "00:12";
+    transfer["type"] = "sipTransfer";
+    transfer["to"] = "+1 555 0199";
+    root["events"].append(transfer);
+  });
+  pid_ = start({"--scenario", scenario, "--run-seconds", "180"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  touch_ = pairTouchController();
+  ASSERT_NE(touch_, nullptr);
+
+  // Registration: the SIP module registers the web portal's account; the room and its controller
+  // hear of it, and the line is given the room's audio devices.
+  ASSERT_TRUE(waitForServiceStatus(pb::SIPServiceInfo::SIPServiceStatus_Registered)) << log() << assistantLog();
+  EXPECT_NE(assistantLog().find("registering 1001 at sip.example.com"), std::string::npos) << assistantLog();
+  EXPECT_TRUE(waitForAssistantLog("[jSipCallApp] audio: speaker Ceiling Speaker")) << assistantLog();
+
+  // The caller rings through the module; the controller answers.
+  auto incoming =
+      waitFor([](const Envelope& e) { return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_INCOMING_CALL); }, 40s);
+  ASSERT_TRUE(incoming) << log() << assistantLog();
+  const pb::SIPCallInfo& call = incoming->ptnotification().sipcallincoming().info();
+  EXPECT_EQ(call.peernumber(), kCaller);
+  EXPECT_TRUE(call.isincomingcall());
+  EXPECT_NE(assistantLog().find("picked up, ringing"), std::string::npos) << assistantLog();
+  const std::string incomingId = call.callid();
+  ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+    r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+    r.mutable_info()->set_callid(incomingId);
+  }));
+  ASSERT_TRUE(callStatus(pb::SIPCallStatusChangeNot::SIPCallStatus_InCall)) << log() << assistantLog();
+  // The far end transfers the call: the room hears the result, and its part of the call ends.
+  auto transferred = callEnded();
+  ASSERT_TRUE(transferred) << log() << assistantLog();
+  EXPECT_EQ(transferred->ptnotification().sipcallterminated().info().callid(), incomingId);
+  EXPECT_NE(assistantLog().find("transferred to +1 555 0199"), std::string::npos) << assistantLog();
+  EXPECT_TRUE(waitForLog("DovaSIPCallWrapper::OnCallTransferResult", 10s)) << log();
+
+  // The controller calls out: ringing there, then in a call.
+  ASSERT_TRUE(sendSipCall([](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer);
+    r.mutable_info()->set_peeruri("+1 555 0123");
+  }));
+  auto ringing = callStatus(pb::SIPCallStatusChangeNot::SIPCallStatus_Ringing);
+  ASSERT_TRUE(ringing) << log() << assistantLog();
+  const std::string outgoingId = ringing->ptnotification().sipcallstatuschange().info().callid();
+  EXPECT_FALSE(ringing->ptnotification().sipcallstatuschange().info().isincomingcall());
+  ASSERT_TRUE(callStatus(pb::SIPCallStatusChangeNot::SIPCallStatus_InCall)) << log() << assistantLog();
+  EXPECT_NE(assistantLog().find("[jSipCallApp] calling +1 555 0123, call " + outgoingId), std::string::npos)
+      << assistantLog();
+
+  // A touch tone and muting reach the module; the module's answers reach the controller.
+  ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_DTMF);
+    r.mutable_info()->set_callid(outgoingId);
+    r.set_dtmfkey("5");
+  }));
+  EXPECT_TRUE(waitForAssistantLog("[jSipCallApp] tone 5 on " + outgoingId)) << assistantLog();
+  EXPECT_TRUE(waitForLog("DovaSIPCallWrapper::OnSendDTMFResult", 10s)) << log();
+  ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_UpdateAudioStatus);
+    r.mutable_info()->set_callid(outgoingId);
+    r.set_ismuteaudio(true);
+  }));
+  auto muted = waitFor(
+      [](const Envelope& e) {
+        return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_CALL_AUDIO_STATUS) &&
+               e.ptnotification().sipcallaudiostatus().ismuted();
+      },
+      20s);
+  EXPECT_TRUE(muted) << log() << assistantLog();
+
+  // The controller hangs up: the module ends the call, and the line is free again.
+  ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+    r.set_callaction(pb::SIPCallReq::SIPCallAction_Hangup);
+    r.mutable_info()->set_callid(outgoingId);
+  }));
+  auto ended = callEnded();
+  ASSERT_TRUE(ended) << log() << assistantLog();
+  EXPECT_EQ(ended->ptnotification().sipcallterminated().info().callid(), outgoingId);
+  EXPECT_EQ(ended->ptnotification().sipcallterminated().reason(),
+            pb::SIPCallTerminatedNot::SIPCallTerminateReason_ByLocal);
+  EXPECT_TRUE(waitForAssistantLog("[jSipCallApp] call " + outgoingId + " ended, reason 1")) << assistantLog();
+
+  // Another speaker chosen on the controller becomes the line's.
+  Envelope select;
+  select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+  auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+  setting->set_devicetype(pb::MediaDeviceSetting::SPEAKER);
+  setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
+  setting->set_deviceid("spk-tv");
+  setting->set_devicename("TV Speaker");
+  ASSERT_TRUE(touch_->send(select));
+  EXPECT_TRUE(waitForAssistantLog("[jSipCallApp] audio: speaker TV Speaker")) << log() << assistantLog();
+
+  // The engine's own line took no part.
+  EXPECT_EQ(log().find("[SimEngine] SIP registration of 1001 succeeded"), std::string::npos);
+  EXPECT_EQ(log().find("[SimEngine] SIP call sim-sip-call-"), std::string::npos);
+  EXPECT_EQ(log().find(kSipPassword), std::string::npos) << "the SIP password is never logged";
+  EXPECT_EQ(assistantLog().find(kSipPassword), std::string::npos) << "the SIP password is never logged";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/sim/sim_audio.h"
 #include "platform/commonkit/property_store.h"
@@ -210,6 +211,41 @@ TEST_F(DeviceRequestsTest, CameraPresetsAreNamedAndARequestWithoutAnIndexIsNotAn
     r.mutable_camerapreset()->mutable_item();
   })));
   EXPECT_EQ(answerTo(Request::PT_CAMERA_PRESET), -1);
+}
+
+// Each setting and preset is a usage event of the kind of controller that asked: settings are logged
+// for the touch controller only, presets for every kind, each with its source.
+TEST_F(DeviceRequestsTest, ASettingOrPresetIsAUsageEventOfTheControllerThatAsked) {
+  auto settingEvents = [&](const std::string& sub) {
+    std::vector<std::string> sources;
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.location == "Setting" && e.subEvent == sub) sources.push_back(e.source());
+    }
+    return sources;
+  };
+  const auto volume = setDevice([](Setting& s) {
+    s.set_devicetype(Setting::SPEAKER);
+    s.set_operationtype(Setting::SET_VOLUME);
+    s.set_deviceid("spk-ceiling");
+    s.set_volume(40);
+  });
+  const auto preset = ptRequest(Request::PT_CAMERA_PRESET, [](Request& r) {
+    r.mutable_camerapreset()->set_actiontype(pb::CameraPresetREQ::CAMERA_PRESET_GOTO_POSITION);
+    r.mutable_camerapreset()->mutable_camerainfo()->set_deviceid("cam-front");
+    r.mutable_camerapreset()->mutable_item()->set_index(1);
+  });
+  auto panel = connectController();
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  // The panel's requests are handled in order: once its preset is logged, its volume was handled.
+  ASSERT_TRUE(panel->send(volume));
+  ASSERT_TRUE(panel->send(preset));
+  ASSERT_TRUE(runUntil([&] { return !settingEvents("Camera Perset").empty(); }));
+  EXPECT_EQ(settingEvents("Camera Perset"), (std::vector<std::string>{"JRP"}));
+  EXPECT_TRUE(settingEvents("Set Speaker Volume").empty());
+
+  ASSERT_TRUE(touch_->send(volume));
+  EXPECT_EQ(answerTo(Request::PT_SET_DEVICE), 0);
+  EXPECT_EQ(settingEvents("Set Speaker Volume"), (std::vector<std::string>{"JRC"}));
 }
 
 TEST_F(DeviceRequestsTest, FramingIsAnsweredFirstThenSwitchedAndReportedWhenAsked) {

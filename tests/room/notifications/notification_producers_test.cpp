@@ -408,5 +408,60 @@ TEST_F(NotificationProducersTest, EveryServiceReportHasAScenarioAndAWholeRoomTes
   }
 }
 
+// The room phone's links through the room assistant (docs/simulated-engine.md, "The room phone through
+// the room assistant"): the host sends each request and the assistant serves it, the assistant sends
+// each answer and the host acts on it, every message the host's line acts on is listed, and the
+// whole-room test the list names exists.
+TEST(RoomPhoneLinksTest, EachListedLinkHasItsProducerAndItsReceiver) {
+  const fs::path root = ROOM_SOURCE_DIR;
+  const std::string doc = readFile(root / "docs/simulated-engine.md");
+  const size_t section = doc.find("### The room phone through the room assistant");
+  ASSERT_NE(section, std::string::npos);
+  const size_t next = doc.find("\n#", section + 4);
+  const std::string body = doc.substr(section, next == std::string::npos ? std::string::npos : next - section);
+  auto text = [&](std::initializer_list<const char*> files) {
+    std::string out;
+    for (const char* f : files) out += withoutComments(readFile(root / f));
+    return out;
+  };
+  const std::string host = text({"host/assistant_sip_line.cpp", "host/assistant_server.cpp"});
+  const std::string line = text({"host/assistant_sip_line.cpp"});
+  const std::string assistant = text({"assistant/assistant_ipc_client.cpp", "assistant/sip_call_service.cpp"});
+  // A message is made where a variable of its class is declared, and acted on at its case label.
+  auto makes = [](const std::string& s, const std::string& name) {
+    return std::regex_search(s, std::regex("\\b" + name + "\\s+\\w+\\s*;"));
+  };
+  auto handles = [](const std::string& s, const std::string& name) {
+    return s.find("case " + name + "::kNumber") != std::string::npos;
+  };
+  const std::regex row(R"(\n\|[^|\n]*\|([^|\n]*)\|([^|\n]*)\|)");
+  const std::regex name(R"(`(CMX\w+)`)");
+  std::set<std::string> answers;
+  size_t rows = 0;
+  for (std::sregex_iterator it(body.begin(), body.end(), row), end; it != end; ++it) {
+    const std::string requests = (*it)[1].str(), heard = (*it)[2].str();
+    for (std::sregex_iterator r(requests.begin(), requests.end(), name); r != end; ++r) {
+      ++rows;
+      EXPECT_TRUE(makes(host, (*r)[1].str())) << (*r)[1] << ": the host never sends it";
+      EXPECT_TRUE(handles(assistant, (*r)[1].str())) << (*r)[1] << ": the assistant does not serve it";
+    }
+    for (std::sregex_iterator a(heard.begin(), heard.end(), name); a != end; ++a) {
+      answers.insert((*a)[1].str());
+      EXPECT_TRUE(makes(assistant, (*a)[1].str())) << (*a)[1] << ": the assistant never sends it";
+      EXPECT_TRUE(handles(host, (*a)[1].str())) << (*a)[1] << ": the host does not act on it";
+    }
+  }
+  EXPECT_GE(rows, 10u) << "the list was not read";
+  const std::regex acted(R"(case (CMX\w+)::kNumber)");
+  for (std::sregex_iterator it(line.begin(), line.end(), acted), end; it != end; ++it) {
+    EXPECT_TRUE(answers.count((*it)[1].str())) << (*it)[1] << " is acted on by the host's line but not listed";
+  }
+  std::smatch test;
+  ASSERT_TRUE(std::regex_search(body, test, std::regex(R"(`(\w+Test)\.(\w+)`)"))) << "no whole-room test named";
+  EXPECT_NE(readFile(root / "tests/host/host_sip_call_test.cpp").find("TEST_F(" + test[1].str() + ", " + test[2].str()),
+            std::string::npos)
+      << test[0];
+}
+
 }  // namespace
 }  // namespace room
