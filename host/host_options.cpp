@@ -27,7 +27,7 @@ int portNumber(std::string_view text) {
 std::string hostUsage() {
   return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
-         "                   [--controller-port PORT] [--no-assistant]\n"
+         "                   [--controller-port PORT] [--no-assistant] [--input FIFO]\n"
          "The host stand-in: runs the simulated meeting engine and loads the room module, which starts the\n"
          "room's companions. SIGINT or SIGTERM tears the room down and exits 0.\n"
          "  --foreground          log to standard error as well as to the log file\n"
@@ -44,6 +44,8 @@ std::string hostUsage() {
          "  --daemon-port N       reach the daemon on port N (default: the port its port file names, or 9096)\n"
          "  --controller-port PORT  listen for controllers on PORT instead of 9091 (0: the system chooses)\n"
          "  --no-assistant        do not start ZeduzadRoomsAssistant (no television control, no SIP calls)\n"
+         "  --input FIFO          read a person's pointer and keys events, one JSON object a line, from the\n"
+         "                        FIFO (made, mode 0600, when missing); scripts/room-input writes them\n"
          "  --help                print this text and exit\n"
          "Environment: ROOM_SCREENS=1920x1080,1280x800 sets the displays; ROOM_DEFAULTS_DIR the settings folder.\n";
 }
@@ -135,6 +137,12 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
       }
     } else if (a == "--no-assistant") {
       o.startAssistant = false;
+    } else if (a == "--input") {
+      if (!value(o.inputPath)) return std::nullopt;
+      if (o.inputPath.empty()) {
+        *error = "--input takes the path of a FIFO";
+        return std::nullopt;
+      }
     } else {
       *error = "unknown argument: " + a;
       return std::nullopt;

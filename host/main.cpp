@@ -33,6 +33,7 @@
 #include "host/quit_handshake.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
+#include "host/person_input.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/display.h"
 #include "platform/appkit/image.h"
@@ -92,7 +93,7 @@ std::string describeScreens() {
   for (const auto& screen : appkit::Screen::screens()) {
     out += "Screen " + std::to_string(screen.number()) + " " + appkit::toString(screen.frame()) + "\n";
   }
-  return out + appkit::Window::describeAll();
+  return out + host::describePointer() + "\n" + appkit::Window::describeAll();
 }
 
 // Tells this user's guard beside the host (the room module started it) that the room application is
@@ -209,6 +210,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
     return 2;
   }
+  // A person at the machine may send pointer and keys events while the room runs.
+  std::unique_ptr<host::LiveInput> liveInput;
+  if (!options->inputPath.empty()) {
+    liveInput = host::LiveInput::open(options->inputPath, &error);
+    if (!liveInput) {
+      std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
+      return 2;
+    }
+  }
 
   // The host's settings stores live beside its user defaults.
   const auto defaultsFolder = std::filesystem::path(platform::UserDefaults::standard().path()).parent_path();
@@ -229,6 +239,8 @@ int main(int argc, char** argv) {
   host::MeetingWindow meetingWindow;
   meetingWindow.follow(engine);
   meetingWindow.registerWithBridge();
+  // A person at the displays: the scenario's pointer and keys, and the live input.
+  host::followPersonInput(engine);
 
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
@@ -302,6 +314,7 @@ int main(int argc, char** argv) {
     // The guard hears that notice only on a session bus; a room that ends by itself tells it directly
     // as well, so it does not start the room again once it has ended (a text console, ssh).
     if (endsByItself) tellGuardTheRoomQuits();
+    liveInput.reset();
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
     service->UnregisterClient(module);
@@ -351,6 +364,7 @@ int main(int argc, char** argv) {
   queue.run();
   signals.cancel();
   dumpSignal.cancel();
+  engine.setPersonInputFollower(nullptr);
   engine.unpublish(*service);
   meetingWindow.unregisterFromBridge();
   KitMQ_SetService(nullptr);
