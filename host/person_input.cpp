@@ -36,8 +36,8 @@ std::string pointText(const appkit::Point& p) {
 // The characters the keyboard gives for a key a scenario names.
 const char* charactersOfKey(const std::string& name) {
   static const std::pair<const char*, const char*> kKeys[] = {
-      {"return", appkit::keys::kReturn}, {"tab", appkit::keys::kTab},           {"escape", appkit::keys::kEscape},
-      {"delete", appkit::keys::kDelete}, {"up", appkit::keys::kUpArrow},        {"down", appkit::keys::kDownArrow},
+      {"return", appkit::keys::kReturn},  {"tab", appkit::keys::kTab},         {"escape", appkit::keys::kEscape},
+      {"delete", appkit::keys::kDelete},  {"up", appkit::keys::kUpArrow},      {"down", appkit::keys::kDownArrow},
       {"left", appkit::keys::kLeftArrow}, {"right", appkit::keys::kRightArrow}};
   for (const auto& [key, characters] : kKeys) {
     if (name == key) return characters;

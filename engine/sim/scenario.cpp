@@ -765,7 +765,8 @@ void readPersonEvent(Reader& r, const Json::Value& e, const std::string& path, S
     const bool point = event.x.has_value() || event.y.has_value();
     if (point && !(event.x && event.y)) return r.fail("\"" + path + "x\" and \"y\" go together");
     if (point == !event.view.empty()) return r.fail("\"" + path + "\" needs either \"x\" and \"y\" or \"view\"");
-    if (event.view.size() > kMaxNameBytes || event.window.size() > kMaxNameBytes || event.title.size() > kMaxNameBytes) {
+    if (event.view.size() > kMaxNameBytes || event.window.size() > kMaxNameBytes ||
+        event.title.size() > kMaxNameBytes) {
       return r.fail("\"" + path + "view\", \"window\" and \"title\" take at most 200 bytes");
     }
     return;
@@ -773,10 +774,12 @@ void readPersonEvent(Reader& r, const Json::Value& e, const std::string& path, S
   r.text(e, "key", path, event.key);
   if (!r.ok()) return;
   if (event.text.size() > kMaxTypedBytes) return r.fail("\"" + path + "text\" takes at most 1000 bytes");
-  if (std::any_of(event.text.begin(), event.text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+  if (std::any_of(event.text.begin(), event.text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
     return r.fail("\"" + path + "text\" is typed text: the other keys go in \"key\"");
   }
-  if (!event.key.empty() && std::find(std::begin(kScenarioKeys), std::end(kScenarioKeys), event.key) == std::end(kScenarioKeys)) {
+  if (!event.key.empty() &&
+      std::find(std::begin(kScenarioKeys), std::end(kScenarioKeys), event.key) == std::end(kScenarioKeys)) {
     return r.fail("\"" + path + "key\" \"" + event.key + "\" is not a key the scenario knows");
   }
   if (event.text.empty() && event.key.empty()) return r.fail("\"" + path + "\" needs \"text\" or \"key\"");
@@ -813,8 +816,9 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "calendarSwitch",     "newVersion",          "systemSleep",
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
-                                               "hostNotice",         "pointer",             "keys",
-                                               "roomList"};
+                                               "hostNotice"};
+  // A person at the room's displays, and the rooms the service offers at sign-in.
+  static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "roomList"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -841,7 +845,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     }
     event.atMs = *at;
     r.text(e, "type", path, event.type);
-    if (r.ok() && !kTypes.count(event.type)) r.fail("\"" + path + "type\" \"" + event.type + "\" is not known");
+    if (r.ok() && !kTypes.count(event.type) && !kInputAndRoomListTypes.count(event.type))
+      r.fail("\"" + path + "type\" \"" + event.type + "\" is not known");
     r.text(e, "from", path, event.from);
     r.text(e, "fromName", path, event.fromName);
     r.integer(e, "meetingNumber", path, event.meetingNumber);
@@ -957,7 +962,8 @@ bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* 
     if (error) {
       *error = r.error();
       const std::string prefix = "events[0].";
-      for (size_t at = error->find(prefix); at != std::string::npos; at = error->find(prefix)) error->erase(at, prefix.size());
+      for (size_t at = error->find(prefix); at != std::string::npos; at = error->find(prefix))
+        error->erase(at, prefix.size());
     }
     return false;
   }

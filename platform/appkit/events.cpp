@@ -109,10 +109,9 @@ Point Cursor::location() {
 
 std::string keys::commandForKey(const std::string& characters) {
   static const std::pair<const char*, const char*> kCommands[] = {
-      {kReturn, "insertNewline:"}, {"\n", "insertNewline:"},  {kTab, "insertTab:"},
-      {kEscape, "cancelOperation:"}, {kDelete, "deleteBackward:"}, {"\b", "deleteBackward:"},
-      {kUpArrow, "moveUp:"},         {kDownArrow, "moveDown:"},    {kLeftArrow, "moveLeft:"},
-      {kRightArrow, "moveRight:"}};
+      {kReturn, "insertNewline:"},  {"\n", "insertNewline:"},   {kTab, "insertTab:"},  {kEscape, "cancelOperation:"},
+      {kDelete, "deleteBackward:"}, {"\b", "deleteBackward:"},  {kUpArrow, "moveUp:"}, {kDownArrow, "moveDown:"},
+      {kLeftArrow, "moveLeft:"},    {kRightArrow, "moveRight:"}};
   for (const auto& [key, command] : kCommands) {
     if (characters == key) return command;
   }

@@ -46,7 +46,7 @@ namespace keys {
 inline constexpr const char* kReturn = "\r";
 inline constexpr const char* kTab = "\t";
 inline constexpr const char* kEscape = "\x1b";
-inline constexpr const char* kDelete = "\x7f";  // the key left of the Return key: deletes backwards
+inline constexpr const char* kDelete = "\x7f";           // the key left of the Return key: deletes backwards
 inline constexpr const char* kUpArrow = "\xef\x9c\x80";  // U+F700 to U+F703
 inline constexpr const char* kDownArrow = "\xef\x9c\x81";
 inline constexpr const char* kLeftArrow = "\xef\x9c\x82";

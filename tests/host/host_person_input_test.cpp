@@ -13,11 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "host/host_options.h"
 #include "tests/host/demo_room_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+TEST(HostInputOptionTest, InputNamesTheFifo) {
+  std::string error;
+  const auto options = host::parseHostOptions({"--input", "/run/user/1000/room-input"}, &error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->inputPath, "/run/user/1000/room-input");
+  EXPECT_FALSE(host::parseHostOptions({"--input"}, &error));
+  EXPECT_FALSE(host::parseHostOptions({"--input", ""}, &error));
+  EXPECT_EQ(error, "--input takes the path of a FIFO");
+}
 
 class HostPersonInputTest : public room::test::DemoRoomFixture {
  protected:

@@ -53,7 +53,8 @@ class PersonInputTest : public WholeRoomFixture {
   void start(const std::string& events, const std::string& extra = R"("autoLogin": true)") {
     const std::string text = R"({
       "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
-      )" + extra + R"(, "events": )" + events + "}";
+      )" + extra + R"(, "events": )" +
+                             events + "}";
     engine::sim::Scenario s;
     std::string error;
     ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
@@ -159,7 +160,8 @@ TEST_F(PersonInputTest, TheExitButtonAsksForThePasscodeThatQuitsTheRoom) {
   EXPECT_EQ(terminations_, 1);
   EXPECT_TRUE(log_.inOrder({"[JMPPasscodeWarning showTerminateAppWarning]", "[JMPPasscodeWarning onApply:]",
                             "[JMPPasscodeWarning responseExitingApp]"}));
-  EXPECT_TRUE(log_.contains("[ViroDizazare input] keys 4 characters and return: window \"Passcode\", field \"passcode\""));
+  EXPECT_TRUE(
+      log_.contains("[ViroDizazare input] keys 4 characters and return: window \"Passcode\", field \"passcode\""));
   // The passcode itself never reaches the log.
   EXPECT_FALSE(log_.contains("2468"));
   EXPECT_FALSE(prompt.isWarningWindowOpen());
@@ -285,8 +287,7 @@ TEST_F(PersonInputTest, TheOfferedRoomsComeUpInThePickerWhoseButtonsTellTheServi
   runUntil(4.5);
   EXPECT_TRUE(signIn.roomListController()->isNextEnabled());
   runUntil(8);
-  EXPECT_EQ(engine_.record().selectedRooms,
-            (std::vector<std::string>{"(cancel)", "aurora@rooms.example.com"}));
+  EXPECT_EQ(engine_.record().selectedRooms, (std::vector<std::string>{"(cancel)", "aurora@rooms.example.com"}));
   EXPECT_TRUE(hub().isRoomLoggedOn());
 }
 
@@ -301,7 +302,8 @@ TEST_F(PersonInputTest, WhatReachesNothingIsLoggedAndChangesNothing) {
   EXPECT_TRUE(log_.contains("[ViroDizazare input] click refused: no view \"noSuchView\" is on screen"));
   EXPECT_TRUE(log_.contains("[ViroDizazare input] click refused: {1920, 10} lies outside display 1 {1920, 1080}"));
   EXPECT_TRUE(log_.contains("[ViroDizazare input] click refused: no display 2"));
-  EXPECT_TRUE(log_.contains("[ViroDizazare input] keys 3 characters: no field takes keys in window \"Main television\""));
+  EXPECT_TRUE(
+      log_.contains("[ViroDizazare input] keys 3 characters: no field takes keys in window \"Main television\""));
   EXPECT_EQ(terminations_, 0);
 }
 

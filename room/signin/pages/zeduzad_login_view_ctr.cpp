@@ -60,16 +60,16 @@ std::string itemOf(const std::map<std::string, std::string>& info, const char* k
 
 JMZeduzadLoginViewCtr::JMZeduzadLoginViewCtr(JMRoomPTLoginActionsProtocol* actionMgr)
     : actionMgr_(actionMgr), card_(false) {
-  card_.setActions({.back = [this] { onBackButtonClicked(); },
-                    .switchMode = [this] { onLoginEmailPhoneButtonClicked(); },
-                    .google = [this] { onLoginGoogleButtonClicked(); },
-                    .sso = [this] { onLoginSSOButtonClicked(); },
-                    .signIn = [this] { onLoginButtonClicked(); },
-                    .forgotPassword = [this] { onForgotPasswordButtonClicked(); },
-                    .openCountryMenu = [this] { onCountrySelectButtonClicked(); },
-                    .chooseCountry = [this](const std::string& title) { onCountrySelected(title); },
-                    .edit = [this](JMZeduzadLoginCard::Field field,
-                                   const appkit::TextEdit& edit) { onFieldEdited(field, edit); }});
+  card_.setActions(
+      {.back = [this] { onBackButtonClicked(); },
+       .switchMode = [this] { onLoginEmailPhoneButtonClicked(); },
+       .google = [this] { onLoginGoogleButtonClicked(); },
+       .sso = [this] { onLoginSSOButtonClicked(); },
+       .signIn = [this] { onLoginButtonClicked(); },
+       .forgotPassword = [this] { onForgotPasswordButtonClicked(); },
+       .openCountryMenu = [this] { onCountrySelectButtonClicked(); },
+       .chooseCountry = [this](const std::string& title) { onCountrySelected(title); },
+       .edit = [this](JMZeduzadLoginCard::Field field, const appkit::TextEdit& edit) { onFieldEdited(field, edit); }});
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kNoti_HVSSO_DovaHVProtocol, [this](const platform::Notification& n) {
     onDovaHVProtocolCalled(platform::valueFor(n.userInfo, "param").asString());

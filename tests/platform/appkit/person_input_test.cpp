@@ -77,7 +77,8 @@ TEST_F(PersonInputTest, HitTestingFindsTheDeepestShowingViewThroughFramesAndFlip
   const struct {
     Point at;
     const char* view;
-  } cases[] = {{{150, 190}, "top"}, {{150, 150}, "flipped"}, {{50, 50}, "root"}, {{360, 10}, "wide"}, {{420, 10}, nullptr}};
+  } cases[] = {
+      {{150, 190}, "top"}, {{150, 150}, "flipped"}, {{50, 50}, "root"}, {{360, 10}, "wide"}, {{420, 10}, nullptr}};
   for (const auto& c : cases) {
     View* hit = root.hitTest(c.at);
     EXPECT_EQ(hit ? hit->name() : "(none)", c.view ? c.view : "(none)") << c.at.x << ", " << c.at.y;
