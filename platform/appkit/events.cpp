@@ -128,15 +128,6 @@ bool exists(const Window* window) {
   return std::find(all.begin(), all.end(), window) != all.end();
 }
 
-// Whether the view still lies in the window's content tree.
-bool holds(View& tree, const View* view) {
-  if (&tree == view) return true;
-  for (View* child : tree.subviews()) {
-    if (holds(*child, view)) return true;
-  }
-  return false;
-}
-
 Point inWindow(const Window& window, Point screen) {
   return {screen.x - window.frame().x(), screen.y - window.frame().y()};
 }
@@ -196,7 +187,7 @@ PersonInput::Delivery PersonInput::click(Point at) {
   }
   const bool up = EventMonitors::deliver({EventType::LeftMouseUp, at, {}}, window != nullptr).has_value();
   // The monitors, or the press, may have taken the view or its window away meanwhile.
-  if (up && pressed && exists(window) && holds(window->contentView(), pressed)) {
+  if (up && pressed && exists(window) && window->holdsView(pressed)) {
     const Point local = pressed->convertPointFromRoot(inWindow(*window, at));
     const bool inside = pressed->bounds().contains(local) && !pressed->isHiddenOrHasHiddenAncestor();
     const Button* button = dynamic_cast<const Button*>(pressed);

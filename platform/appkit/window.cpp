@@ -139,6 +139,8 @@ const View* Window::firstResponder() const {
   return firstResponder_ && holds(content_, firstResponder_) ? firstResponder_ : nullptr;
 }
 
+bool Window::holdsView(const View* view) const { return view && holds(content_, view); }
+
 View* Window::firstResponderView() { return firstResponder_ ? find(content_, firstResponder_) : nullptr; }
 
 bool Window::takesMouseAt(const Point& point) {

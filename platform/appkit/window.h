@@ -59,6 +59,8 @@ class Window {
   const View* firstResponder() const;
   // The same view, to hand it the keys.
   View* firstResponderView();
+  // Whether the view lies in the window's content tree.
+  bool holdsView(const View* view) const;
 
   // Whether the pointer at the point (in the window's coordinates) reaches this window: it is
   // visible, not fully transparent and not set to let the pointer through, and the point lies in its

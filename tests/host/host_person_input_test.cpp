@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "host/host_options.h"
+#include "platform/foundation/task.h"
 #include "tests/host/demo_room_fixture.h"
 
 namespace {
@@ -33,19 +33,8 @@ TEST(HostInputOptionTest, InputNamesTheFifo) {
 class HostPersonInputTest : public room::test::DemoRoomFixture {
  protected:
   // Runs scripts/room-input (copied beside the test) with the arguments; its exit code.
-  static int roomInput(std::vector<std::string> args) {
-    args.insert(args.begin(), room::test::besideThisProgram("room-input"));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  static int roomInput(const std::vector<std::string>& args) {
+    return platform::Task::runSync(room::test::besideThisProgram("room-input"), args, nullptr, 1 << 20, 30s).code;
   }
 };
 
