@@ -463,8 +463,8 @@ struct ScenarioEvent {
   std::vector<Room> rooms{};
 };
 
-// The keys a scenario's "keys" event names besides text, with the characters the keyboard gives for
-// them (as the window system's keys name them: Return, Tab, Escape, Delete and the four arrows).
+// The keys a scenario's "keys" event may name besides its text: Return, Tab, Escape, Delete (which
+// deletes backwards) and the four arrows.
 inline constexpr const char* kScenarioKeys[] = {"return", "tab", "escape", "delete", "up", "down", "left", "right"};
 
 // The notices of the outside host application and its conference window that only a person or the

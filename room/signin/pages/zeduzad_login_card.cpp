@@ -247,7 +247,8 @@ JMZeduzadLoginCard::JMZeduzadLoginCard(bool ostraEdition)
 
 JMZeduzadLoginCard::~JMZeduzadLoginCard() = default;
 
-void JMZeduzadLoginCard::setUpField(appkit::TextField& field, Field which) {
+void JMZeduzadLoginCard::setUpField(Field which) {
+  appkit::TextField& field = fieldView(which);
   field.setFont(appkit::Font::system(18));
   field.setLineBreakMode(appkit::LineBreak::TruncateHead);
   // A person types into the field; the controller keeps the value and the card shows it back.
@@ -263,7 +264,7 @@ void JMZeduzadLoginCard::addRow(appkit::View& form, int row, Field which, JMZedu
   const double bottom = form.frame().height() - (row + 1) * kRowHeight;
   line.setFrame(Rect::make(kMargin, bottom + 4, kCardWidth - 2 * kMargin, 2));
   field.setFrame(Rect::make(fieldX, bottom + 10, kCardWidth - kMargin - fieldX, kFieldHeight));
-  setUpField(field, which);
+  setUpField(which);
   form.addSubview(&field);
   form.addSubview(&line);
 }

@@ -134,7 +134,7 @@ class JMZeduzadLoginCard {
   void layoutSeparator();
   void placeCountryMenu();
   JMZeduzadInputLine& lineOf(Field field);
-  void setUpField(appkit::TextField& field, Field which);
+  void setUpField(Field which);
   void addRow(appkit::View& form, int row, Field which, JMZeduzadInputLine& line, double fieldX);
   appkit::TextField& fieldView(Field field);
 
