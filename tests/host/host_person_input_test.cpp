@@ -45,7 +45,7 @@ TEST_F(HostPersonInputTest, AScenariosPointerMovementReachesTheRunningRoom) {
   std::ofstream(scenario) << R"({ "events": [ { "at": 1, "type": "pointer", "action": "move", "display": 1,
                                                 "x": 960, "y": 540 } ] })";
   std::filesystem::create_directories(folder_ + "/live");
-  pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "60"});
+  pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "120"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 1 at {960, 540}: window \"Main television\"", 30s))
       << log();
@@ -62,7 +62,10 @@ TEST_F(HostPersonInputTest, AScenariosPointerMovementReachesTheRunningRoom) {
 // keeps the host from starting.
 TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   const std::string input = folder_ + "/input";
-  pid_t pid = start({"--input", input, "--run-seconds", "90"});
+  // The demo room without its calendar: no booking starts a meeting, which would keep the buttons down.
+  const std::string scenario =
+      demoScenarioWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--run-seconds", "120"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
   struct stat st {};
