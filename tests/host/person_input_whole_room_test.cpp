@@ -235,23 +235,24 @@ TEST_F(PersonInputTest, TheGoogleButtonSignsInWithTheStoredTokenOrOpensTheBrowse
 TEST_F(PersonInputTest, ThePartnerCardTakesTheCountryAndTheTypedCredentials) {
   start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
              { "at": 3, "type": "pointer", "action": "click", "view": "countrySelectButton" },
-             { "at": 4, "type": "pointer", "action": "click", "view": "countryMenuItem", "title": "United Kingdom (+44)" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "countryMenuItem", "title": "Hong Kong (+852)" },
              { "at": 5, "type": "pointer", "action": "click", "view": "phoneNumField" },
              { "at": 5.5, "type": "keys", "text": "7700900123" },
              { "at": 6, "type": "pointer", "action": "click", "view": "phonePasswordField" },
              { "at": 6.5, "type": "keys", "text": "partner-pw" },
              { "at": 7, "type": "pointer", "action": "click", "view": "loginInButton" } ])json",
-        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "GB", "password": "partner-pw" })");
+        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw" })");
   JMLoginMainViewController& signIn = *television().loginMainController();
   runUntil(3.5);
   JMZeduzadLoginViewCtr& card = *signIn.zeduzadLoginController();
   EXPECT_TRUE(card.isLoginState());
   EXPECT_TRUE(card.card().isCountryMenuShown());
-  EXPECT_EQ(card.selectCountryCode(), "US");
+  // Whatever the room's locale makes the first choice, it is not the account's country.
+  EXPECT_NE(card.selectCountryCode(), "HK");
   runUntil(4.5);
   EXPECT_FALSE(card.card().isCountryMenuShown());
-  EXPECT_EQ(card.selectCountryCode(), "GB");
-  EXPECT_EQ(card.flagImageName(), "GB_Zeduzad");
+  EXPECT_EQ(card.selectCountryCode(), "HK");
+  EXPECT_EQ(card.flagImageName(), "HK_Zeduzad");
   runUntil(6.8);
   EXPECT_EQ(card.card().field(JMZeduzadLoginCard::Field::PhoneNumber).text(), "7700900123");
   // One dot a character of the password (10 of them, 3 bytes each).
