@@ -28,7 +28,7 @@ std::string hostUsage() {
   return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds "
          "N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
-         "                   [--controller-port PORT] [--no-assistant]\n"
+         "                   [--controller-port PORT] [--no-assistant] [--input FIFO]\n"
          "The host stand-in: runs the simulated meeting engine and loads the room module, which starts the\n"
          "room's companions. SIGINT or SIGTERM tears the room down and exits 0.\n"
          "  --foreground          log to standard error as well as to the log file\n"
@@ -47,6 +47,8 @@ std::string hostUsage() {
          "  --daemon-port N       reach the daemon on port N (default: the port its port file names, or 9096)\n"
          "  --controller-port PORT  listen for controllers on PORT instead of 9091 (0: the system chooses)\n"
          "  --no-assistant        do not start ZeduzadRoomsAssistant (no television control, no SIP calls)\n"
+         "  --input FIFO          read a person's pointer and keys events, one JSON object a line, from the\n"
+         "                        FIFO (made, mode 0600, when missing); scripts/room-input writes them\n"
          "  --help                print this text and exit\n"
          "Environment: ROOM_SCREENS=1280x800,3840x2160 sets the displays, in pixels from left to right (the\n"
          "main television is on the second of two or more; 3000 pixels wide or more, or @2x, is high-density:\n"
@@ -141,6 +143,12 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
       }
     } else if (a == "--no-assistant") {
       o.startAssistant = false;
+    } else if (a == "--input") {
+      if (!value(o.inputPath)) return std::nullopt;
+      if (o.inputPath.empty()) {
+        *error = "--input takes the path of a FIFO";
+        return std::nullopt;
+      }
     } else {
       *error = "unknown argument: " + a;
       return std::nullopt;

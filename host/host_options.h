@@ -25,6 +25,7 @@ struct HostOptions {
   // The room's controller listener port (0: a port the system chooses); unset: the room's own 9091.
   std::optional<uint16_t> controllerPort;
   bool startAssistant = true;  // start ZeduzadRoomsAssistant beside the host and serve its channel
+  std::string inputPath;       // --input FIFO: read a person's pointer and keys events from this FIFO
 };
 
 // Parses the command line; nullopt with a message in *error on a bad argument.

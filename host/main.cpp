@@ -33,6 +33,7 @@
 #include "host/quit_handshake.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
+#include "host/person_input.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/display.h"
 #include "platform/appkit/image.h"
@@ -96,7 +97,7 @@ std::string describeScreens() {
       out += " scale " + std::to_string(static_cast<int>(screen.backingScaleFactor()));
     out += "\n";
   }
-  return out + appkit::Window::describeAll();
+  return out + host::describePointer() + "\n" + appkit::Window::describeAll();
 }
 
 // Tells this room's guard beside the host (the one the room module started, or the one that started
@@ -242,6 +243,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->scenarioPath.empty()) playOwnScenario(defaultsFolder.string(), scenario);
+
+  // A person at the machine may send pointer and keys events while the room runs.
+  std::unique_ptr<host::LiveInput> liveInput;
+  if (!options->inputPath.empty()) {
+    liveInput = host::LiveInput::open(options->inputPath, &error);
+    if (!liveInput) {
+      std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
+      return 2;
+    }
+  }
   Kit::CKitAppContext appContext((defaultsFolder / "app_context.json").string());
   Kit::CDovaAppPropData propData((defaultsFolder / "app_prop_data.json").string());
   Kit::SetAppContext(&appContext);
@@ -259,6 +270,8 @@ int main(int argc, char** argv) {
   host::MeetingWindow meetingWindow;
   meetingWindow.follow(engine);
   meetingWindow.registerWithBridge();
+  // A person at the displays: the scenario's pointer and keys, and the live input.
+  host::followPersonInput(engine);
 
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
@@ -337,6 +350,7 @@ int main(int argc, char** argv) {
     // The guard hears that notice only on a session bus; a room that ends by itself tells it directly
     // as well, so it does not start the room again once it has ended (a text console, ssh).
     if (endsByItself) tellGuardTheRoomQuits();
+    liveInput.reset();
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
     service->UnregisterClient(module);
@@ -386,6 +400,7 @@ int main(int argc, char** argv) {
   queue.run();
   signals.cancel();
   dumpSignal.cancel();
+  engine.setPersonInputFollower(nullptr);
   engine.unpublish(*service);
   meetingWindow.unregisterFromBridge();
   KitMQ_SetService(nullptr);

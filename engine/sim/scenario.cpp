@@ -780,6 +780,73 @@ void readDataItems(Reader& r, const Json::Value& root, Scenario& s) {
   }
 }
 
+// A person's pointer and keys: where and what, each within bounds a display and a field can take.
+void readPersonEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  constexpr double kMaxCoordinate = 100000;
+  constexpr size_t kMaxNameBytes = 200;
+  constexpr size_t kMaxTypedBytes = 1000;
+  if (event.type == "pointer") {
+    event.displayNumber = 1;
+    r.text(e, "action", path, event.pointerAction);
+    r.integer(e, "display", path, event.displayNumber);
+    for (const auto& [key, out] : {std::pair{"x", &event.x}, std::pair{"y", &event.y}}) {
+      if (!e.isMember(key)) continue;
+      if (!e[key].isNumeric() || e[key].asDouble() < 0 || e[key].asDouble() > kMaxCoordinate) {
+        return r.fail("\"" + path + key + "\" must be a number from 0 to 100000");
+      }
+      *out = e[key].asDouble();
+    }
+    r.text(e, "view", path, event.view);
+    r.text(e, "window", path, event.window);
+    r.text(e, "title", path, event.title);
+    if (!r.ok()) return;
+    if (event.pointerAction != "move" && event.pointerAction != "click") {
+      return r.fail("\"" + path + "action\" must be \"move\" or \"click\"");
+    }
+    if (event.displayNumber < 1) return r.fail("\"" + path + "display\" must be a display's number, from 1");
+    const bool point = event.x.has_value() || event.y.has_value();
+    if (point && !(event.x && event.y)) return r.fail("\"" + path + "x\" and \"y\" go together");
+    if (point == !event.view.empty()) return r.fail("\"" + path + "\" needs either \"x\" and \"y\" or \"view\"");
+    if (event.view.size() > kMaxNameBytes || event.window.size() > kMaxNameBytes ||
+        event.title.size() > kMaxNameBytes) {
+      return r.fail("\"" + path + "view\", \"window\" and \"title\" take at most 200 bytes");
+    }
+    return;
+  }
+  r.text(e, "key", path, event.key);
+  if (!r.ok()) return;
+  if (event.text.size() > kMaxTypedBytes) return r.fail("\"" + path + "text\" takes at most 1000 bytes");
+  if (std::any_of(event.text.begin(), event.text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    return r.fail("\"" + path + "text\" is typed text: the other keys go in \"key\"");
+  }
+  if (!event.key.empty() &&
+      std::find(std::begin(kScenarioKeys), std::end(kScenarioKeys), event.key) == std::end(kScenarioKeys)) {
+    return r.fail("\"" + path + "key\" \"" + event.key + "\" is not a key the scenario knows");
+  }
+  if (event.text.empty() && event.key.empty()) return r.fail("\"" + path + "\" needs \"text\" or \"key\"");
+}
+
+// The rooms the service offers at sign-in: each has a name and an e-mail address.
+void readRoomList(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  constexpr Json::ArrayIndex kMaxRooms = 1000;
+  const Json::Value* rooms = r.array(e, "rooms", path);
+  if (!rooms) return r.fail("\"" + path + "rooms\" is required");
+  if (rooms->size() > kMaxRooms) return r.fail("\"" + path + "rooms\" holds at most 1000 rooms");
+  for (Json::ArrayIndex i = 0; i < rooms->size() && r.ok(); ++i) {
+    const std::string roomPath = path + "rooms[" + std::to_string(i) + "].";
+    if (!(*rooms)[i].isObject()) return r.fail("\"" + roomPath.substr(0, roomPath.size() - 1) + "\" must be an object");
+    ScenarioEvent::Room room;
+    r.text((*rooms)[i], "name", roomPath, room.name);
+    r.text((*rooms)[i], "email", roomPath, room.email);
+    r.text((*rooms)[i], "displayName", roomPath, room.displayName);
+    if (r.ok() && (room.name.empty() || room.email.empty())) {
+      return r.fail("\"" + roomPath + "name\" and \"" + roomPath + "email\" are required");
+    }
+    event.rooms.push_back(std::move(room));
+  }
+}
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {"invitation",         "settingsChange",      "appEvent",
                                                "meetingListChanged", "localAddress",        "signOut",
@@ -792,6 +859,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer"};
+  // A person at the room's displays, and the rooms the service offers at sign-in.
+  static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "roomList"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -818,7 +887,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     }
     event.atMs = *at;
     r.text(e, "type", path, event.type);
-    if (r.ok() && !kTypes.count(event.type) && !isServiceReport(event.type)) {
+    if (r.ok() && !kTypes.count(event.type) && !isServiceReport(event.type) &&
+        !kInputAndRoomListTypes.count(event.type)) {
       r.fail("\"" + path + "type\" \"" + event.type + "\" is not known");
     }
     r.text(e, "from", path, event.from);
@@ -846,7 +916,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(e, "name", path, event.deviceName);
     r.text(e, "kind", path, event.deviceKind);
     r.flag(e, "bluetooth", path, event.bluetooth);
-    r.flag(e, "display", path, event.display);
+    // A pointer event's "display" is the display's number.
+    if (event.type != "pointer") r.flag(e, "display", path, event.display);
     r.flag(e, "captureCard", path, event.captureCard);
     if (r.ok() && event.type == "deviceFault" && event.deviceKind != "microphone" && event.deviceKind != "speaker" &&
         event.deviceKind != "camera") {
@@ -880,6 +951,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
         std::find(std::begin(kHostNotices), std::end(kHostNotices), event.notice) == std::end(kHostNotices)) {
       r.fail("\"" + path + "notice\" \"" + event.notice + "\" is not a notice of the host");
     }
+    if (r.ok() && (event.type == "pointer" || event.type == "keys")) readPersonEvent(r, e, path, event);
+    if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);
     if (r.ok() && event.type == "portalPhoneSettings") readPortalEvent(r, e, "phoneSettings", path, event);
@@ -908,6 +981,41 @@ std::optional<int64_t> parseScenarioTime(const std::string& text) {
   }
   if (parts > 3) return std::nullopt;
   return total * 1000;
+}
+
+bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* error) {
+  Json::CharReaderBuilder builder;
+  Json::Value event;
+  std::string errors;
+  std::istringstream in(json);
+  if (!Json::parseFromStream(builder, in, &event, &errors) || !event.isObject()) {
+    if (error) *error = "an event is one JSON object";
+    return false;
+  }
+  const Json::Value& type = event["type"];
+  if (!type.isString() || (type.asString() != "pointer" && type.asString() != "keys")) {
+    if (error) *error = "\"type\" must be \"pointer\" or \"keys\"";
+    return false;
+  }
+  // Read as the only event of a scenario, at once.
+  event["at"] = 0;
+  Json::Value root(Json::objectValue);
+  root["events"].append(event);
+  Scenario s;
+  Reader r;
+  readEvents(r, root, s);
+  if (!r.ok()) {
+    // The message names the field without the scenario's path to it.
+    if (error) {
+      *error = r.error();
+      const std::string prefix = "events[0].";
+      for (size_t at = error->find(prefix); at != std::string::npos; at = error->find(prefix))
+        error->erase(at, prefix.size());
+    }
+    return false;
+  }
+  out = std::move(s.events.front());
+  return true;
 }
 
 bool parseScenario(const std::string& json, Scenario& out, std::string* error) {

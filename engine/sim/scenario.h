@@ -397,7 +397,7 @@ struct ScenarioEvent {
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
-                     // audioTimestampIssue, hostNotice, sipTransfer
+                     // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList
   // invitation
   std::string from;
   std::string fromName;
@@ -458,10 +458,34 @@ struct ScenarioEvent {
   // message (from, text); portalDataItem, the web portal's data item changed (item, values).
   std::string item{};
   std::vector<std::string> values{};
+  // pointer: a person at the room's displays moves the pointer or clicks (pointerAction "move" or
+  // "click") at a point of the display numbered displayNumber (1 unless given), in points from its
+  // lower left corner as the window dump gives frames, or on the view the window dump names (view;
+  // with several of that name, the one in the window titled window and showing the text title)
+  std::string pointerAction{};
+  std::optional<double> x{};
+  std::optional<double> y{};
+  std::string view{};
+  std::string window{};
+  std::string title{};
+  // keys: a person types text into the field being edited, then presses the named key (one of
+  // kScenarioKeys; "" for none)
+  std::string key{};
+  // roomList: the rooms the meeting service offers the room to choose from while it signs in
+  struct Room {
+    std::string name;
+    std::string email;
+    std::string displayName;
+  };
+  std::vector<Room> rooms{};
 };
 
 // The scenario events that stand for the meeting service reporting something of its own.
 inline constexpr const char* kServiceReportEvents[] = {"instantMessage", "portalDataItem"};
+
+// The keys a scenario's "keys" event may name besides its text: Return, Tab, Escape, Delete (which
+// deletes backwards) and the four arrows.
+inline constexpr const char* kScenarioKeys[] = {"return", "tab", "escape", "delete", "up", "down", "left", "right"};
 
 // The notices of the outside host application and its conference window that only a person or the
 // system causes, as a scenario's "hostNotice" event names them. The host stand-in posts each as the
@@ -605,6 +629,10 @@ struct Scenario {
 // field of the wrong type, an unknown event type, a time that cannot be read); out is then left
 // unchanged.
 bool parseScenario(const std::string& json, Scenario& out, std::string* error);
+
+// One event of a person at the room's displays ("pointer" or "keys"), as a JSON object read like a
+// scenario's event without its "at" (the host's live input). False with a message for anything else.
+bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* error);
 
 // "mm:ss", "hh:mm:ss" or a number of seconds, as milliseconds; no value when unreadable.
 std::optional<int64_t> parseScenarioTime(const std::string& text);

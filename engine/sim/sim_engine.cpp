@@ -290,6 +290,14 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     // The host application's own notices: the host stand-in posts them.
     LOG_INFO_LINE << "[SimEngine] host notice " << event.notice;
     if (hostNoticeFollower_) hostNoticeFollower_(event);
+  } else if (event.type == "pointer" || event.type == "keys") {
+    // A person at the room's displays: whoever stands in for the window system delivers it.
+    if (personInputFollower_) personInputFollower_(event);
+  } else if (event.type == "roomList") {
+    // The service offers the account's rooms to choose from while the room signs in.
+    std::vector<MX_webservice::IMXUserProfile::RoomInfo> rooms;
+    for (const auto& room : event.rooms) rooms.push_back({room.name, room.email, room.displayName});
+    schedule(0, [rooms](IMXPTAppSink& sink) { sink.ViroDizazare_OnGetRoomList(&rooms); });
   } else if (event.type == "calendarSwitch") {
     // The account now reaches another calendar (or none): the engine reports application event 62
     // with 1, and what it lists from now on is the new calendar's.

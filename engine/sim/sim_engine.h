@@ -242,6 +242,11 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
     hostNoticeFollower_ = std::move(follower);
   }
+  // Whoever stands in for a person at the room's displays hears a scenario's "pointer" and "keys"
+  // events (null: nobody): the window system is not the engine's.
+  void setPersonInputFollower(std::function<void(const ScenarioEvent&)> follower) {
+    personInputFollower_ = std::move(follower);
+  }
   // The conference's window hears that a phone the room called out to joined the meeting, with the
   // number called, at the moment the room hears it (null: nobody).
   void setCallOutFollower(std::function<void(const std::string& number)> follower) {
@@ -512,6 +517,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::function<void(platform::Duration)> systemSleepFollower_;
   std::function<void(const DisplayPlug&)> displayPlugFollower_;
   std::function<void(const ScenarioEvent&)> hostNoticeFollower_;
+  std::function<void(const ScenarioEvent&)> personInputFollower_;
   std::function<void(const std::string&)> callOutFollower_;
   uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;

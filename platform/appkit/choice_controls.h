@@ -27,7 +27,7 @@ class CheckBox : public Button {
   bool isOn() const { return state() == 1; }
   void setOn(bool on) { setState(on ? 1 : 0); }
   // Toggles, then sends the action; nothing when disabled or hidden.
-  bool performClick();
+  bool performClick() override;
   void draw(Canvas& canvas) override;
 };
 

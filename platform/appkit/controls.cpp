@@ -47,6 +47,17 @@ Rect placeImage(Size image, const Rect& in, ImageScaling scaling) {
   return Rect::make(in.x() + (in.width() - w) / 2, in.y() + (in.height() - h) / 2, w, h);
 }
 
+// ---- TextEdit ----
+
+std::string TextEdit::appliedTo(std::string_view value) const {
+  if (kind == Kind::Insert) return std::string(value) + text;
+  size_t end = value.size();
+  // Back over the continuation bytes to the lead byte of the last character.
+  while (end > 0 && (static_cast<unsigned char>(value[end - 1]) & 0xC0) == 0x80) --end;
+  if (end > 0) --end;
+  return std::string(value.substr(0, end));
+}
+
 // ---- TextField ----
 
 TextField::TextField(std::string name, Rect frame) : View(std::move(name), frame) {
@@ -70,6 +81,38 @@ Size TextField::fittingSize(double maxWidth) const {
   const double inner = maxWidth > 0 ? std::max(maxWidth - 2 * kHorizontalInset, 1.0) : 0;
   Size s = measureText(attributedText(), inner);
   return {s.width + 2 * kHorizontalInset, s.height};
+}
+
+bool TextField::mouseDown(const Point& local) {
+  (void)local;
+  return acceptsFirstResponder();
+}
+
+void TextField::insertText(const std::string& text) {
+  if (!acceptsFirstResponder() || text.empty()) return;
+  edit(TextEdit{TextEdit::Kind::Insert, text});
+}
+
+void TextField::doCommandBySelector(const std::string& selector) {
+  if (!acceptsFirstResponder()) return;
+  // A copy: the handler may replace itself.
+  CommandHandler handler = commandHandler_;
+  if (handler && handler(selector)) return;
+  if (selector == "deleteBackward:") {
+    edit(TextEdit{TextEdit::Kind::DeleteBackward, {}});
+  } else if (selector == "insertNewline:") {
+    Action action = action_;
+    if (action) action(*this);
+  }
+}
+
+void TextField::edit(const TextEdit& edit) {
+  Editor editor = editor_;
+  if (editor) {
+    editor(edit);
+  } else {
+    setText(edit.appliedTo(text()));
+  }
 }
 
 void TextField::draw(Canvas& canvas) {
@@ -112,6 +155,18 @@ bool Button::performClick() {
   Action action = action_;
   if (action) action(*this);
   return true;
+}
+
+bool Button::mouseDown(const Point& local) {
+  (void)local;
+  if (enabled_) highlighted_ = true;
+  return true;
+}
+
+void Button::mouseUp(const Point& local, bool inside) {
+  (void)local;
+  highlighted_ = false;
+  if (inside) performClick();
 }
 
 AttributedText Button::drawnTitle() const {

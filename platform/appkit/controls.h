@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/appkit/graphics.h"
 #include "platform/appkit/image.h"
@@ -14,10 +15,26 @@ namespace appkit {
 // The basic view kinds the screens build on. Each draws itself; subclasses that paint their own way
 // override draw() (View), and keep the state below.
 
+// What typing does to the value of a field: text typed (added at the end: the fields have no caret
+// of their own), or the last character taken away (the Delete key).
+struct TextEdit {
+  enum class Kind { Insert, DeleteBackward };
+  Kind kind = Kind::Insert;
+  std::string text;  // Insert
+  // The value with the edit done; a deletion takes away the whole last UTF-8 character.
+  std::string appliedTo(std::string_view value) const;
+};
+
 // A text label or field. Its string is the view's text(); it draws in its style (font, colour,
 // alignment, line breaking), from the top of its bounds, 2 points in from the left and right edges.
 // An attributed text, when set and still matching text(), is drawn in place of the plain style.
 // A disabled field draws its text at half strength.
+//
+// An editable field is one a person types into: a press makes it its window's first responder, and
+// the keys typed then come to it. Its editor, when it has one, is told each edit and keeps the value
+// (a password, a form that shows a placeholder while empty); without one an edit changes the text.
+// The other keys reach the command handler first (a delegate's control:textView:doCommandBySelector:),
+// which answers whether it used the command; Return that nobody used sends the field's action.
 class TextField : public View {
  public:
   explicit TextField(std::string name, Rect frame = {});
@@ -37,14 +54,36 @@ class TextField : public View {
   // The size the text needs, insets included; with maxWidth > 0 it wraps or truncates at it.
   Size fittingSize(double maxWidth = 0) const;
 
+  // ---- Typing ----
+  bool isEditable() const { return editable_; }
+  void setEditable(bool editable) { editable_ = editable; }
+  using Editor = std::function<void(const TextEdit&)>;
+  void setEditor(Editor editor) { editor_ = std::move(editor); }
+  using CommandHandler = std::function<bool(const std::string& selector)>;
+  void setCommandHandler(CommandHandler handler) { commandHandler_ = std::move(handler); }
+  using Action = std::function<void(TextField&)>;
+  void setAction(Action action) { action_ = std::move(action); }
+
+  // An editable, enabled field takes presses and keys.
+  bool acceptsFirstResponder() const override { return editable_ && enabled_; }
+  bool mouseDown(const Point& local) override;
+  void insertText(const std::string& text) override;
+  void doCommandBySelector(const std::string& selector) override;
+
   void draw(Canvas& canvas) override;
 
   static constexpr double kHorizontalInset = 2;
 
  private:
+  void edit(const TextEdit& edit);
+
   TextStyle style_;
   std::optional<AttributedText> attributed_;
   bool enabled_ = true;
+  bool editable_ = false;
+  Editor editor_;
+  CommandHandler commandHandler_;
+  Action action_;
 };
 
 enum class ImageScaling {
@@ -105,7 +144,8 @@ enum class ImagePosition { NoImage, ImageOnly, ImageLeft, ImageRight, ImageAbove
 // look), an image and a pressed image are optional. The base look is a rounded bezel with the image
 // and the title laid out as imagePosition says; custom-drawn buttons override draw() and use the
 // state here (enabled, highlighted, the images and titles). performClick() sends the action when
-// the button is enabled and shown, as a click does.
+// the button is enabled and shown, as a click does: a press highlights an enabled button, and the
+// release inside it unhighlights it and performs the click.
 class Button : public View {
  public:
   using Action = std::function<void(Button&)>;
@@ -146,7 +186,11 @@ class Button : public View {
 
   void setAction(Action action) { action_ = std::move(action); }
   // Sends the action when enabled and not hidden (itself or an ancestor); true when it was sent.
-  bool performClick();
+  virtual bool performClick();
+
+  // A press is taken (a disabled button takes it too, and does nothing with it).
+  bool mouseDown(const Point& local) override;
+  void mouseUp(const Point& local, bool inside) override;
 
   void draw(Canvas& canvas) override;
 

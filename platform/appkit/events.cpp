@@ -1,7 +1,14 @@
 #include "platform/appkit/events.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+#include "platform/appkit/application.h"
+#include "platform/appkit/controls.h"
+#include "platform/appkit/screen.h"
+#include "platform/appkit/view.h"
+#include "platform/appkit/window.h"
 
 namespace appkit {
 
@@ -20,6 +27,7 @@ struct MonitorList {
   std::vector<std::shared_ptr<Monitor>> monitors;
   EventMonitors::Token next = 1;
   bool cursorHidden = false;
+  std::optional<Point> pointer;  // where the pointer is, once it has moved
 };
 
 MonitorList& list() {
@@ -88,5 +96,144 @@ std::optional<Event> EventMonitors::deliver(const Event& event, bool toThisAppli
 void Cursor::setHiddenUntilMouseMoves(bool hidden) { list().cursorHidden = hidden; }
 
 bool Cursor::isHiddenUntilMouseMoves() { return list().cursorHidden; }
+
+Point Cursor::location() {
+  if (list().pointer) return *list().pointer;
+  const auto screens = Screen::screens();
+  if (screens.empty()) return {};
+  const Rect& first = screens.front().frame();
+  return {first.x() + first.width() / 2, first.y() + first.height() / 2};
+}
+
+// ---- Keys ----
+
+std::string keys::commandForKey(const std::string& characters) {
+  static const std::pair<const char*, const char*> kCommands[] = {
+      {kReturn, "insertNewline:"},  {"\n", "insertNewline:"},   {kTab, "insertTab:"},  {kEscape, "cancelOperation:"},
+      {kDelete, "deleteBackward:"}, {"\b", "deleteBackward:"},  {kUpArrow, "moveUp:"}, {kDownArrow, "moveDown:"},
+      {kLeftArrow, "moveLeft:"},    {kRightArrow, "moveRight:"}};
+  for (const auto& [key, command] : kCommands) {
+    if (characters == key) return command;
+  }
+  return "";
+}
+
+// ---- A person's input ----
+
+namespace {
+
+// Whether the window still exists (an action may have closed or destroyed it).
+bool exists(const Window* window) {
+  const auto all = Window::windows();
+  return std::find(all.begin(), all.end(), window) != all.end();
+}
+
+Point inWindow(const Window& window, Point screen) {
+  return {screen.x - window.frame().x(), screen.y - window.frame().y()};
+}
+
+// The pointer moves to the point; the monitors hear of the movement (always, or only when the
+// pointer was elsewhere).
+void movePointer(Point to, bool always, PersonInput::Delivery& delivery) {
+  const bool moved = always || Cursor::location() != to;
+  list().pointer = to;
+  Window* window = PersonInput::windowAt(to);
+  delivery.toThisApplication = window != nullptr;
+  if (window) delivery.window = window->title();
+  if (moved) EventMonitors::deliver({EventType::MouseMoved, to, {}}, window != nullptr);
+}
+
+}  // namespace
+
+Window* PersonInput::windowAt(Point screen) {
+  const auto stacked = Window::windowsInStackingOrder();
+  for (auto it = stacked.rbegin(); it != stacked.rend(); ++it) {
+    if ((*it)->takesMouseAt(inWindow(**it, screen))) return *it;
+  }
+  return nullptr;
+}
+
+PersonInput::Delivery PersonInput::moveMouse(Point to) {
+  Delivery delivery;
+  movePointer(to, true, delivery);
+  return delivery;
+}
+
+PersonInput::Delivery PersonInput::click(Point at) {
+  Delivery delivery;
+  movePointer(at, false, delivery);
+  // The window server picks the window; the application's monitors see the press before the window does.
+  Window* window = windowAt(at);
+  delivery.toThisApplication = window != nullptr;
+  delivery.window = window ? window->title() : "";
+  const bool down = EventMonitors::deliver({EventType::LeftMouseDown, at, {}}, window != nullptr).has_value();
+  View* pressed = nullptr;
+  if (down && exists(window) && window->isVisible()) {
+    Application::shared().activateIgnoringOtherApps();
+    const Point point = inWindow(*window, at);
+    for (View* v = window->contentView().hitTest(point); v; v = v->superview()) {
+      if (v->mouseDown(v->convertPointFromRoot(point))) {
+        pressed = v;
+        break;
+      }
+    }
+    if (pressed) {
+      delivery.view = pressed->name();
+      if (pressed->acceptsFirstResponder()) {
+        window->makeFirstResponder(pressed);
+        window->makeKeyAndOrderFront();
+      }
+    }
+  }
+  const bool up = EventMonitors::deliver({EventType::LeftMouseUp, at, {}}, window != nullptr).has_value();
+  // The monitors, or the press, may have taken the view or its window away meanwhile.
+  if (up && pressed && exists(window) && window->holdsView(pressed)) {
+    const Point local = pressed->convertPointFromRoot(inWindow(*window, at));
+    const bool inside = pressed->bounds().contains(local) && !pressed->isHiddenOrHasHiddenAncestor();
+    const Button* button = dynamic_cast<const Button*>(pressed);
+    delivery.acted = inside && (!button || button->isEnabled());
+    pressed->mouseUp(local, inside);
+  }
+  return delivery;
+}
+
+PersonInput::Delivery PersonInput::pressKey(const std::string& characters) {
+  Delivery delivery;
+  const bool active = Application::shared().isActive();
+  Window* window = active ? Window::keyWindow() : nullptr;
+  delivery.toThisApplication = active;
+  if (window) delivery.window = window->title();
+  const Event down{EventType::KeyDown, Cursor::location(), characters};
+  const bool handled = EventMonitors::deliver(down, active).has_value();
+  if (handled && window && exists(window)) {
+    View* field = window->firstResponderView();
+    if (field && field->acceptsFirstResponder() && !field->isHiddenOrHasHiddenAncestor()) {
+      delivery.view = field->name();
+      delivery.acted = true;
+      const std::string command = keys::commandForKey(characters);
+      if (command.empty()) {
+        field->insertText(characters);
+      } else {
+        field->doCommandBySelector(command);
+      }
+    }
+  }
+  EventMonitors::deliver({EventType::KeyUp, Cursor::location(), characters}, active);
+  return delivery;
+}
+
+PersonInput::Delivery PersonInput::typeText(const std::string& text) {
+  Delivery delivery;
+  // One key a character (a UTF-8 lead byte starts each).
+  for (size_t at = 0; at < text.size();) {
+    size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    const Delivery key = pressKey(text.substr(at, end - at));
+    if (at == 0) delivery = key;
+    delivery.acted = delivery.acted && key.acted;
+    at = end;
+  }
+  return delivery;
+}
 
 }  // namespace appkit

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/appkit/geometry.h"
 
@@ -31,9 +32,29 @@ using EventMask = uint64_t;
 constexpr EventMask eventMaskFor(EventType type) { return EventMask{1} << static_cast<int>(type); }
 
 struct Event {
+  Event() = default;
+  Event(EventType eventType, Point at, std::string keyCharacters = {})
+      : type(eventType), location(at), characters(std::move(keyCharacters)) {}
+
   EventType type = EventType::MouseMoved;
-  Point location;  // in screen coordinates
+  Point location;          // in screen coordinates
+  std::string characters;  // KeyDown and KeyUp: what the key types (keys::... for the keys that type no text)
 };
+
+// The characters of the keys that type no text, as the platform reports them.
+namespace keys {
+inline constexpr const char* kReturn = "\r";
+inline constexpr const char* kTab = "\t";
+inline constexpr const char* kEscape = "\x1b";
+inline constexpr const char* kDelete = "\x7f";           // the key left of the Return key: deletes backwards
+inline constexpr const char* kUpArrow = "\xef\x9c\x80";  // U+F700 to U+F703
+inline constexpr const char* kDownArrow = "\xef\x9c\x81";
+inline constexpr const char* kLeftArrow = "\xef\x9c\x82";
+inline constexpr const char* kRightArrow = "\xef\x9c\x83";
+// The command a text field's editor makes of the key ("insertNewline:" for Return, ...), or "" for
+// a key that types text.
+std::string commandForKey(const std::string& characters);
+}  // namespace keys
 
 // Watchers of input events, as a room without anyone at the keyboard uses them to notice a mouse:
 // a global monitor sees the events aimed at other applications, a local monitor those aimed at this
@@ -73,6 +94,50 @@ class Cursor {
  public:
   static void setHiddenUntilMouseMoves(bool hidden);
   static bool isHiddenUntilMouseMoves();
+  // Where the pointer is, in screen coordinates (the middle of the first display until it first moves).
+  static Point location();
+};
+
+class Window;
+
+// The window system's side of a person's input: which application, window and view a pointer event
+// reaches, and which field the keys reach. Whoever stands in for the person (the host's scenario
+// events and live input, a test) hands each action here, with points in screen coordinates:
+//
+//   appkit::PersonInput::moveMouse({960, 540});
+//   auto delivery = appkit::PersonInput::click({1820, 48});   // delivery.view: "exitViroDizazare"
+//   appkit::PersonInput::typeText("2468");
+//   appkit::PersonInput::pressKey(appkit::keys::kReturn);
+//
+// As on the platform, every event reaches the event monitors first. A pointer event goes to this
+// application when one of its windows takes the pointer at the point (the frontmost that does, see
+// Window::takesMouseAt), and otherwise to another application, of which only the global monitors
+// hear. A press goes to the deepest view under the point that takes presses (View::mouseDown: a
+// button highlights, a field that takes keys becomes its window's first responder and the window
+// becomes the key window), the release to the same view, which acts when the release comes inside
+// it (a button sends its action). A click at a point the pointer is not at moves it there first, so
+// the monitors see the movement. Keys go to the first responder of the key window while this
+// application is active: text is inserted, the other keys become commands (keys::commandForKey).
+// Moving the pointer shows a cursor hidden until the mouse moves. Main thread only.
+class PersonInput {
+ public:
+  // Where an action went, for the log of whoever stands in for the person.
+  struct Delivery {
+    bool toThisApplication = false;
+    std::string window;  // the title of the window that took the pointer, or of the key window
+    std::string view;    // the name of the view that took the press, or of the field that took the keys
+    bool acted = false;  // the view acted on the release (a button sent its action), or a field took the keys
+  };
+
+  static Delivery moveMouse(Point to);
+  // A left click at the point.
+  static Delivery click(Point at);
+  static Delivery typeText(const std::string& text);
+  // One key (keys::kReturn, ...; or one character of text).
+  static Delivery pressKey(const std::string& characters);
+
+  // The frontmost window of this application that takes the pointer at the point, or null.
+  static Window* windowAt(Point screen);
 };
 
 }  // namespace appkit

@@ -1,6 +1,7 @@
 #include "platform/appkit/view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
@@ -84,6 +85,53 @@ View* View::findViewNamed(const std::string& name) {
     if (View* found = child->findViewNamed(name)) return found;
   }
   return nullptr;
+}
+
+namespace {
+
+// Whether the view's y axis runs the other way than its superview's (the coordinates its frame is in).
+bool flipsAgainstSuperview(const View& view) {
+  const bool superviewFlipped = view.superview() && view.superview()->isFlipped();
+  return view.isFlipped() != superviewFlipped;
+}
+
+}  // namespace
+
+View* View::hitTest(const Point& point) {
+  if (hidden_ || !frame_.contains(point)) return nullptr;
+  const Point local = convertPointFromSuperview(point);
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    if (View* hit = (*it)->hitTest(local)) return hit;
+  }
+  return this;
+}
+
+Point View::convertPointFromSuperview(const Point& p) const {
+  const double x = p.x - frame_.x();
+  return flipsAgainstSuperview(*this) ? Point{x, frame_.maxY() - p.y} : Point{x, p.y - frame_.y()};
+}
+
+Point View::convertPointToRoot(const Point& p) const {
+  Point at = p;
+  for (const View* v = this; v; v = v->superview_) {
+    const double x = v->frame_.x() + at.x;
+    at = flipsAgainstSuperview(*v) ? Point{x, v->frame_.maxY() - at.y} : Point{x, v->frame_.y() + at.y};
+  }
+  return at;
+}
+
+Rect View::convertRectToRoot(const Rect& r) const {
+  const Point a = convertPointToRoot(r.origin);
+  const Point b = convertPointToRoot({r.maxX(), r.maxY()});
+  return Rect::make(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+Point View::convertPointFromRoot(const Point& p) const {
+  std::vector<const View*> chain;
+  for (const View* v = this; v; v = v->superview_) chain.push_back(v);
+  Point at = p;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) at = (*it)->convertPointFromSuperview(at);
+  return at;
 }
 
 void View::setNeedsDisplay() {

@@ -62,6 +62,38 @@ class View {
   // The visible tree as indented lines: name, frame, text; hidden subtrees are left out.
   void describeInto(std::string& out, int indent) const;
 
+  // ---- A person's input ----
+  // The deepest view of this tree that shows at the point, given in the coordinates this view's
+  // frame is in (its superview's; a window's coordinates for its content view), or null. A hidden
+  // view and its tree never answer, and a point outside a view's frame reaches none of its subviews,
+  // as nothing of them is drawn there; subviews in front are asked first.
+  View* hitTest(const Point& point);
+  // A point or rectangle of this view's own coordinates in the coordinates of its root view's frame
+  // (a window's coordinates for its content view), through every frame and flip on the way; and a
+  // point of the root's frame coordinates in this view's.
+  Point convertPointToRoot(const Point& p) const;
+  Rect convertRectToRoot(const Rect& r) const;
+  Point convertPointFromRoot(const Point& p) const;
+
+  // A press of the mouse button over the view, at a point of its own coordinates. A view that takes
+  // it (answers true) also gets the release, with whether the release came inside its bounds; a view
+  // that does not leaves the press to its superview. A plain view takes none.
+  virtual bool mouseDown(const Point& local) {
+    (void)local;
+    return false;
+  }
+  virtual void mouseUp(const Point& local, bool inside) {
+    (void)local;
+    (void)inside;
+  }
+  // Whether a press makes the view its window's first responder: the view the keys go to.
+  virtual bool acceptsFirstResponder() const { return false; }
+  // Keys typed while the view is its key window's first responder: text, or a command for a key that
+  // is not text ("insertNewline:", "deleteBackward:", "insertTab:", "cancelOperation:", "moveUp:",
+  // "moveDown:", "moveLeft:", "moveRight:"). A plain view ignores both.
+  virtual void insertText(const std::string& text) { (void)text; }
+  virtual void doCommandBySelector(const std::string& selector) { (void)selector; }
+
   // ---- Hooks for container views that lay out their subviews themselves ----
   // After a subview was added (also through a replacement).
   virtual void didAddSubview(View* subview) { (void)subview; }
@@ -94,6 +126,9 @@ class View {
   void drawHierarchy(Canvas& canvas);
 
  private:
+  // A point of the superview's coordinates in this view's own.
+  Point convertPointFromSuperview(const Point& p) const;
+
   std::string name_;
   Rect frame_;
   bool hidden_ = false;

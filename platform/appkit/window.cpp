@@ -1,6 +1,7 @@
 #include "platform/appkit/window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/appkit/canvas.h"
@@ -123,10 +124,34 @@ bool holds(const View& tree, const View* view) {
   return false;
 }
 
+// The view of the tree at that address, or null.
+View* find(View& tree, const View* view) {
+  if (&tree == view) return &tree;
+  for (View* child : tree.subviews()) {
+    if (View* found = find(*child, view)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const View* Window::firstResponder() const {
   return firstResponder_ && holds(content_, firstResponder_) ? firstResponder_ : nullptr;
+}
+
+bool Window::holdsView(const View* view) const { return view && holds(content_, view); }
+
+View* Window::firstResponderView() { return firstResponder_ ? find(content_, firstResponder_) : nullptr; }
+
+bool Window::takesMouseAt(const Point& point) {
+  if (!visible_ || alpha_ <= 0 || ignoresMouseEvents_ || !Rect{{0, 0}, frame_.size}.contains(point)) return false;
+  if (opaque_) return true;
+  // The one pixel under the point, drawn as the window draws it.
+  Canvas canvas({1, 1});
+  canvas.translate(-std::floor(point.x), -std::floor(point.y));
+  drawInto(canvas);
+  const Bitmap pixel = canvas.render().bitmap();
+  return pixel.rgba.size() >= 4 && pixel.rgba[3] > 0;
 }
 
 }  // namespace appkit

@@ -57,6 +57,18 @@ class Window {
   // window's content tree since it was made first responder is no longer answered.
   void makeFirstResponder(const View* view) { firstResponder_ = view; }
   const View* firstResponder() const;
+  // The same view, to hand it the keys.
+  View* firstResponderView();
+  // Whether the view lies in the window's content tree.
+  bool holdsView(const View* view) const;
+
+  // Whether the pointer at the point (in the window's coordinates) reaches this window: it is
+  // visible, not fully transparent and not set to let the pointer through, and the point lies in its
+  // frame. A window that is not opaque lets the pointer through wherever it leaves its pixels clear
+  // (as an overlay that keeps the buttons below it clickable does).
+  bool takesMouseAt(const Point& point);
+  bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+  void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
 
   // The window and its visible view tree as indented text, one line per item, ending in a newline.
   std::string describe() const;
@@ -85,6 +97,7 @@ class Window {
   bool closed_ = false;
   Color backgroundColor_ = Color::white(236.0 / 255);
   bool opaque_ = true;
+  bool ignoresMouseEvents_ = false;
   uint64_t orderedFront_ = 0;  // when it was last ordered front; later is nearer the front
   View content_;
 };

@@ -33,7 +33,11 @@ bool sameText(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-JMPSecureTextField::JMPSecureTextField(std::string name) : appkit::TextField(std::move(name)) {}
+JMPSecureTextField::JMPSecureTextField(std::string name) : appkit::TextField(std::move(name)) {
+  setEditable(true);
+  // The edited value lives only in the field; the plain copy of it lasts the one call.
+  setEditor([this](const appkit::TextEdit& edit) { setStringValue(edit.appliedTo(value_.view())); });
+}
 
 void JMPSecureTextField::setStringValue(const std::string& value) {
   value_ = Kit::CSensitiveString(value);
@@ -74,6 +78,8 @@ void JMPPasscodeWarning::windowDidLoad() {
   title_.setFrame(appkit::Rect::make(20, 20, kWidth - 40, 26));
   passcode_.setStyle(textStyle(appkit::Font::system(16), appkit::Color::black()));
   passcode_.setFrame(appkit::Rect::make(40, 62, kWidth - 80, 28));
+  // Return in the field confirms, as the OK button does.
+  passcode_.setAction([this](appkit::TextField&) { onApply(); });
   errorInfo_.setStyle(
       textStyle(appkit::Font::system(13), appkit::Color::rgb(0.85, 0.1, 0.1), appkit::TextAlignment::Center));
   errorInfo_.setFrame(appkit::Rect::make(20, 98, kWidth - 40, 36));
@@ -118,6 +124,10 @@ void JMPPasscodeWarning::showWindow() {
                                    f.width(), f.height()));
   }
   appkit::WindowController::showWindow();
+  // Brought forward as the key window with the passcode field taking the keys, so the passcode can
+  // be typed at once.
+  w->makeKeyAndOrderFront();
+  w->makeFirstResponder(&passcode_);
 }
 
 void JMPPasscodeWarning::closeWarningWindow() {

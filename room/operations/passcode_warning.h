@@ -13,6 +13,7 @@ class JROperationsHost;
 }
 
 // A field whose typed text is kept to itself: it draws (and describes) one bullet per character.
+// A person types into it once it is the window's first responder.
 class JMPSecureTextField : public appkit::TextField {
  public:
   explicit JMPSecureTextField(std::string name);

@@ -113,6 +113,71 @@ TEST(ScenarioTest, ReadsTheHostsNotices) {
   EXPECT_EQ(s.events[1].text, "Echo on the line");
 }
 
+TEST(ScenarioTest, ReadsAPersonsPointerAndKeysAndTheRoomsOffered) {
+  engine::sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(
+      R"j({"events": [{"at": "00:20", "type": "pointer", "action": "move", "display": 2, "x": 960.5, "y": 540},
+                     {"at": "00:21", "type": "pointer", "action": "click", "view": "countryMenuItem",
+                      "window": "Main television", "title": "Germany (+49)"},
+                     {"at": "00:22", "type": "keys", "text": "2468", "key": "return"},
+                     {"at": "00:23", "type": "roomList", "rooms": [{"name": "Boardroom", "email": "b@example.com"}]}]})j",
+      s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.events[0].pointerAction, "move");
+  EXPECT_EQ(s.events[0].displayNumber, 2);
+  EXPECT_EQ(s.events[0].x, 960.5);
+  EXPECT_EQ(s.events[0].y, 540);
+  EXPECT_EQ(s.events[1].view, "countryMenuItem");
+  EXPECT_EQ(s.events[1].window, "Main television");
+  EXPECT_EQ(s.events[1].title, "Germany (+49)");
+  EXPECT_EQ(s.events[1].displayNumber, 1);
+  EXPECT_EQ(s.events[2].text, "2468");
+  EXPECT_EQ(s.events[2].key, "return");
+  ASSERT_EQ(s.events[3].rooms.size(), 1u);
+  EXPECT_EQ(s.events[3].rooms[0].email, "b@example.com");
+
+  // The host's live input reads one event without "at", of a person only.
+  engine::sim::ScenarioEvent e;
+  ASSERT_TRUE(engine::sim::parsePersonEvent(R"({"type": "keys", "key": "delete"})", e, &error)) << error;
+  EXPECT_EQ(e.key, "delete");
+  for (const auto& [line, message] : std::vector<std::pair<std::string, std::string>>{
+           {"[1]", "an event is one JSON object"},
+           {R"({"type": "signOut"})", "\"type\" must be \"pointer\" or \"keys\""},
+           {R"({"type": "pointer", "action": "click"})", "\"\" needs either \"x\" and \"y\" or \"view\""}}) {
+    EXPECT_FALSE(engine::sim::parsePersonEvent(line, e, &error)) << line;
+    EXPECT_EQ(error, message) << line;
+  }
+}
+
+TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
+  const struct {
+    const char* event;
+    const char* message;
+  } cases[] = {
+      {R"("type": "pointer", "action": "drag", "x": 1, "y": 1)", "\"events[0].action\" must be \"move\" or \"click\""},
+      {R"("type": "pointer", "action": "move", "x": 1)", "\"events[0].x\" and \"y\" go together"},
+      {R"("type": "pointer", "action": "move", "x": -1, "y": 1)", "\"events[0].x\" must be a number from 0 to 100000"},
+      {R"("type": "pointer", "action": "click", "x": 1, "y": 1, "view": "okBtn")",
+       "needs either \"x\" and \"y\" or \"view\""},
+      {R"("type": "pointer", "action": "move", "display": 0, "x": 1, "y": 1)",
+       "\"events[0].display\" must be a display"},
+      {R"("type": "keys")", "\"events[0].\" needs \"text\" or \"key\""},
+      {R"("type": "keys", "key": "F13")", "\"events[0].key\" \"F13\" is not a key the scenario knows"},
+      {R"("type": "keys", "text": "a\nb")", "\"events[0].text\" is typed text"},
+      {R"("type": "roomList")", "\"events[0].rooms\" is required"},
+      {R"("type": "roomList", "rooms": [{"name": "No address"}])", "\"events[0].rooms[0].email\" are required"},
+  };
+  for (const auto& c : cases) {
+    Scenario s;
+    std::string error;
+    const std::string json = std::string(R"({"events": [{"at": 1, )") + c.event + "}]}";
+    EXPECT_FALSE(parseScenario(json, s, &error)) << json;
+    EXPECT_NE(error.find(c.message), std::string::npos) << json << " gave: " << error;
+  }
+}
+
 TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlone) {
   struct Case {
     const char* json;

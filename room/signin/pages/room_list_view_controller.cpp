@@ -33,7 +33,7 @@ JMRLoginRoomListViewController::JMRLoginRoomListViewController(JMRoomPTLoginActi
     : actionMgr_(actionMgr),
       view_(std::make_unique<appkit::LayoutView>("JMRLoginRoomListViewController", [this] { adjustItemsLayout(); })),
       bgView_("bgView"),
-      tableView_("tableView"),
+      tableView_("tableView", [this](const appkit::Point& local) { onTableClicked(local); }),
       searchField_("searchField"),
       okButton_("okButton"),
       cancelButton_("cancelButton"),
@@ -58,6 +58,10 @@ JMRLoginRoomListViewController::JMRLoginRoomListViewController(JMRoomPTLoginActi
   searchField_.setTextColor(appkit::Color::whiteColor());
   searchField_.setLineBreakMode(appkit::LineBreak::TruncateHead);
   searchField_.setBackgroundColor(appkit::Color::rgb255(200, 230, 250, 0.3));
+  // Typing narrows the list; Return and the arrows act as the field's delegate says.
+  searchField_.setEditable(true);
+  searchField_.setEditor([this](const appkit::TextEdit& edit) { setSearchText(edit.appliedTo(searchText_)); });
+  searchField_.setCommandHandler([this](const std::string& selector) { return doCommandBySelector(selector); });
   bgView_.addSubview(&tableView_);
   bgView_.addSubview(&searchField_);
   for (appkit::View* item : {static_cast<appkit::View*>(&title_), static_cast<appkit::View*>(&bgView_),
@@ -255,6 +259,15 @@ void JMRLoginRoomListViewController::selectRow(std::optional<size_t> row) {
   nextEnabled_ = true;
   scrollRowToVisible(*row);
   reloadRows();
+}
+
+void JMRLoginRoomListViewController::onTableClicked(const appkit::Point& local) {
+  // Rows from the top of the table, each kRowHeight high with kRowSpacing between them.
+  const double fromTop = tableView_.frame().height() - local.y;
+  if (fromTop < 0) return;
+  const auto slot = static_cast<size_t>(std::floor(fromTop / (kRowHeight + kRowSpacing)));
+  if (fromTop - static_cast<double>(slot) * (kRowHeight + kRowSpacing) > kRowHeight || slot >= rows_.size()) return;
+  selectRow(firstVisibleRow_ + slot);
 }
 
 void JMRLoginRoomListViewController::onSelectRoom() {

@@ -7,6 +7,7 @@
 // fit the list's height. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,20 @@
 #include "room/signin/rooms_login_button.h"
 
 class JMRoomPTLoginActionsProtocol;
+
+// The picker's table: a click on a row selects it.
+class JMRLoginRoomListTableView : public appkit::View {
+ public:
+  JMRLoginRoomListTableView(std::string name, std::function<void(const appkit::Point&)> clicked)
+      : appkit::View(std::move(name)), clicked_(std::move(clicked)) {}
+  bool mouseDown(const appkit::Point&) override { return true; }
+  void mouseUp(const appkit::Point& local, bool inside) override {
+    if (inside && clicked_) clicked_(local);
+  }
+
+ private:
+  std::function<void(const appkit::Point&)> clicked_;
+};
 
 class JMRLoginRoomListViewController {
  public:
@@ -39,6 +54,8 @@ class JMRLoginRoomListViewController {
   void onRoomListReady(std::vector<JMPRoomItemInfo> rooms);
   void setSearchText(const std::string& text);  // the search field's action
   void selectRow(std::optional<size_t> row);    // the table's selection
+  // A click in the table at a point of its own: selects the row shown there, if any.
+  void onTableClicked(const appkit::Point& local);
   void onSelectRoom();                          // NEXT
   void onCancelSelection();                     // BACK
   // Return in the search field: the same as NEXT while NEXT is enabled; YES when it was consumed.
@@ -88,7 +105,7 @@ class JMRLoginRoomListViewController {
 
   std::unique_ptr<appkit::LayoutView> view_;
   appkit::Box bgView_;
-  appkit::View tableView_;
+  JMRLoginRoomListTableView tableView_;
   appkit::TextField searchField_;
   JMRoomsLoginButton okButton_;
   appkit::Button cancelButton_;

@@ -166,11 +166,11 @@ JMZeduzadLoginCard::JMZeduzadLoginCard(bool ostraEdition)
       if (actions_.openCountryMenu) actions_.openCountryMenu();
     });
   }
-  addRow(phoneLoginView_, 0, phoneNumField_, phoneLine_, kMargin + 72);
-  addRow(phoneLoginView_, 1, extensionNumField_, extensionNumLine_, kMargin);
-  addRow(phoneLoginView_, 2, phonePasswordField_, phonePasswordLine_, kMargin);
-  addRow(emailLoginView_, 0, emailField_, emailLine_, kMargin);
-  addRow(emailLoginView_, 1, emailPasswordField_, emailPasswordLine_, kMargin);
+  addRow(phoneLoginView_, 0, Field::PhoneNumber, phoneLine_, kMargin + 72);
+  addRow(phoneLoginView_, 1, Field::Extension, extensionNumLine_, kMargin);
+  addRow(phoneLoginView_, 2, Field::PhonePassword, phonePasswordLine_, kMargin);
+  addRow(emailLoginView_, 0, Field::Email, emailLine_, kMargin);
+  addRow(emailLoginView_, 1, Field::EmailPassword, emailPasswordLine_, kMargin);
   const double firstRowY = phoneNumField_.frame().y();
   for (appkit::View* item :
        {static_cast<appkit::View*>(&countryFlagButton_), static_cast<appkit::View*>(&countrySelectButton_),
@@ -247,18 +247,24 @@ JMZeduzadLoginCard::JMZeduzadLoginCard(bool ostraEdition)
 
 JMZeduzadLoginCard::~JMZeduzadLoginCard() = default;
 
-void JMZeduzadLoginCard::setUpField(appkit::TextField& field) {
+void JMZeduzadLoginCard::setUpField(Field which) {
+  appkit::TextField& field = fieldView(which);
   field.setFont(appkit::Font::system(18));
   field.setLineBreakMode(appkit::LineBreak::TruncateHead);
+  // A person types into the field; the controller keeps the value and the card shows it back.
+  field.setEditable(true);
+  field.setEditor([this, which](const appkit::TextEdit& edit) {
+    if (actions_.edit) actions_.edit(which, edit);
+  });
 }
 
-void JMZeduzadLoginCard::addRow(appkit::View& form, int row, appkit::TextField& field, JMZeduzadInputLine& line,
-                                double fieldX) {
+void JMZeduzadLoginCard::addRow(appkit::View& form, int row, Field which, JMZeduzadInputLine& line, double fieldX) {
   // Rows from the top of the form, each a field over its underline.
+  appkit::TextField& field = fieldView(which);
   const double bottom = form.frame().height() - (row + 1) * kRowHeight;
   line.setFrame(Rect::make(kMargin, bottom + 4, kCardWidth - 2 * kMargin, 2));
   field.setFrame(Rect::make(fieldX, bottom + 10, kCardWidth - kMargin - fieldX, kFieldHeight));
-  setUpField(field);
+  setUpField(which);
   form.addSubview(&field);
   form.addSubview(&line);
 }
@@ -375,6 +381,8 @@ const appkit::TextField& JMZeduzadLoginCard::field(Field field) const {
   }
   return phoneNumField_;
 }
+
+appkit::TextField& JMZeduzadLoginCard::fieldView(Field which) { return const_cast<appkit::TextField&>(field(which)); }
 
 std::optional<JMZeduzadLoginCard::Field> JMZeduzadLoginCard::fieldOf(const appkit::View* view) const {
   for (Field f : {Field::PhoneNumber, Field::Extension, Field::PhonePassword, Field::Email, Field::EmailPassword}) {

@@ -67,6 +67,8 @@ class JMZeduzadLoginCard {
   struct Actions {
     std::function<void()> back, switchMode, google, sso, signIn, forgotPassword, openCountryMenu;
     std::function<void(const std::string&)> chooseCountry;
+    // What a person typed into a credential field (the field shows what the controller gives it).
+    std::function<void(Field, const appkit::TextEdit&)> edit;
   };
 
   static constexpr double kCardWidth = 480;
@@ -132,8 +134,9 @@ class JMZeduzadLoginCard {
   void layoutSeparator();
   void placeCountryMenu();
   JMZeduzadInputLine& lineOf(Field field);
-  void setUpField(appkit::TextField& field);
-  void addRow(appkit::View& form, int row, appkit::TextField& field, JMZeduzadInputLine& line, double fieldX);
+  void setUpField(Field which);
+  void addRow(appkit::View& form, int row, Field which, JMZeduzadInputLine& line, double fieldX);
+  appkit::TextField& fieldView(Field field);
 
   Actions actions_;
   std::unique_ptr<appkit::LayoutView> page_;

@@ -60,14 +60,16 @@ std::string itemOf(const std::map<std::string, std::string>& info, const char* k
 
 JMZeduzadLoginViewCtr::JMZeduzadLoginViewCtr(JMRoomPTLoginActionsProtocol* actionMgr)
     : actionMgr_(actionMgr), card_(false) {
-  card_.setActions({.back = [this] { onBackButtonClicked(); },
-                    .switchMode = [this] { onLoginEmailPhoneButtonClicked(); },
-                    .google = [this] { onLoginGoogleButtonClicked(); },
-                    .sso = [this] { onLoginSSOButtonClicked(); },
-                    .signIn = [this] { onLoginButtonClicked(); },
-                    .forgotPassword = [this] { onForgotPasswordButtonClicked(); },
-                    .openCountryMenu = [this] { onCountrySelectButtonClicked(); },
-                    .chooseCountry = [this](const std::string& title) { onCountrySelected(title); }});
+  card_.setActions(
+      {.back = [this] { onBackButtonClicked(); },
+       .switchMode = [this] { onLoginEmailPhoneButtonClicked(); },
+       .google = [this] { onLoginGoogleButtonClicked(); },
+       .sso = [this] { onLoginSSOButtonClicked(); },
+       .signIn = [this] { onLoginButtonClicked(); },
+       .forgotPassword = [this] { onForgotPasswordButtonClicked(); },
+       .openCountryMenu = [this] { onCountrySelectButtonClicked(); },
+       .chooseCountry = [this](const std::string& title) { onCountrySelected(title); },
+       .edit = [this](JMZeduzadLoginCard::Field field, const appkit::TextEdit& edit) { onFieldEdited(field, edit); }});
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kNoti_HVSSO_DovaHVProtocol, [this](const platform::Notification& n) {
     onDovaHVProtocolCalled(platform::valueFor(n.userInfo, "param").asString());
@@ -419,6 +421,23 @@ void JMZeduzadLoginViewCtr::setEmailPassword(const Kit::CSensitiveString& text) 
   hideError();
   emailPassword_ = text;
   updateLoginButtonStatus();
+}
+
+void JMZeduzadLoginViewCtr::onFieldEdited(JMZeduzadLoginCard::Field field, const appkit::TextEdit& edit) {
+  using Field = JMZeduzadLoginCard::Field;
+  switch (field) {
+    case Field::PhoneNumber:
+      return setPhoneNumber(edit.appliedTo(phoneNumber_));
+    case Field::Extension:
+      return setExtension(edit.appliedTo(extension_));
+    case Field::Email:
+      return setEmail(edit.appliedTo(email_));
+    // The plain copy of a password lasts the one call.
+    case Field::PhonePassword:
+      return setPhonePassword(Kit::CSensitiveString(edit.appliedTo(phonePassword_.view())));
+    case Field::EmailPassword:
+      return setEmailPassword(Kit::CSensitiveString(edit.appliedTo(emailPassword_.view())));
+  }
 }
 
 bool JMZeduzadLoginViewCtr::isValidEmailAddress(const std::string& text) {

@@ -71,6 +71,8 @@ class JMZeduzadLoginViewCtr {
   void setPhonePassword(const Kit::CSensitiveString& text);
   void setEmail(const std::string& text);
   void setEmailPassword(const Kit::CSensitiveString& text);
+  // What a person typed into a field of the card: the field's value with the edit done.
+  void onFieldEdited(JMZeduzadLoginCard::Field field, const appkit::TextEdit& edit);
   void selectCountry(const std::string& countryCode) { selectCountryCode_ = countryCode; }
   void onForgotPasswordButtonClicked();
   // Back to the welcome state.

@@ -463,5 +463,44 @@ TEST(RoomPhoneLinksTest, EachListedLinkHasItsProducerAndItsReceiver) {
       << test[0];
 }
 
+// The documented list of what each event of a person and of the service drives: every row names an
+// event the scenario knows and whole-room tests that exist, and the person's pointer and keys and the
+// service's room list are all there.
+TEST(PersonAndServiceEventsTest, EachDocumentedEventNamesTheWholeRoomTestsThatShowIt) {
+  const std::string doc = readFile(fs::path(ROOM_SOURCE_DIR) / "docs/simulated-engine.md");
+  const size_t section = doc.find("### What each event of a person and of the service drives");
+  ASSERT_NE(section, std::string::npos) << "docs/simulated-engine.md has no such list";
+  const size_t next = doc.find("\n#", section + 4);
+  const std::string body = doc.substr(section, next == std::string::npos ? std::string::npos : next - section);
+  // Every test of the tree, as "Suite.Name".
+  std::set<std::string> tests;
+  const std::regex definition(R"re(TEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\))re");
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(ROOM_SOURCE_DIR) / "tests")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
+    const std::string text = readFile(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), definition), end; it != end; ++it) {
+      tests.insert((*it)[1].str() + "." + (*it)[2].str());
+    }
+  }
+  const std::regex row(R"re(\n\|\s*`(\w+)`[^|\n]*\|[^|\n]*\|([^\n]*)\|)re");
+  const std::regex named(R"re(`(\w+\.\w+)`)re");
+  std::set<std::string> events;
+  for (std::sregex_iterator it(body.begin(), body.end(), row), end; it != end; ++it) {
+    const std::string event = (*it)[1].str();
+    events.insert(event);
+    engine::sim::Scenario s;
+    std::string error;
+    engine::sim::parseScenario(R"({"events": [{"at": 1, "type": ")" + event + R"("}]})", s, &error);
+    EXPECT_EQ(error.find("is not known"), std::string::npos) << event << ": " << error;
+    const std::string column = (*it)[2].str();
+    size_t named_tests = 0;
+    for (std::sregex_iterator t(column.begin(), column.end(), named), stop; t != stop; ++t, ++named_tests) {
+      EXPECT_TRUE(tests.count((*t)[1].str())) << event << ": no test " << (*t)[1].str();
+    }
+    EXPECT_GT(named_tests, 0u) << event << " names no whole-room test";
+  }
+  for (const char* event : {"pointer", "keys", "roomList"}) EXPECT_TRUE(events.count(event)) << event;
+}
+
 }  // namespace
 }  // namespace room

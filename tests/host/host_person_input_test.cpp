@@ -1,0 +1,97 @@
+// The real host with the real room module and a person at its displays: a scenario's pointer event
+// and the live input a person at the machine writes to with scripts/room-input.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/host_options.h"
+#include "platform/foundation/task.h"
+#include "tests/host/demo_room_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(HostInputOptionTest, InputNamesTheFifo) {
+  std::string error;
+  const auto options = host::parseHostOptions({"--input", "/run/user/1000/room-input"}, &error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->inputPath, "/run/user/1000/room-input");
+  EXPECT_FALSE(host::parseHostOptions({"--input"}, &error));
+  EXPECT_FALSE(host::parseHostOptions({"--input", ""}, &error));
+  EXPECT_EQ(error, "--input takes the path of a FIFO");
+}
+
+class HostPersonInputTest : public room::test::DemoRoomFixture {
+ protected:
+  // Runs scripts/room-input (copied beside the test) with the arguments; its exit code.
+  static int roomInput(const std::vector<std::string>& args) {
+    return platform::Task::runSync(room::test::besideThisProgram("room-input"), args, nullptr, 1 << 20, 30s).code;
+  }
+};
+
+// A scenario's pointer movement reaches the running room: the mouse watcher reports the pause, the
+// sign-in page keeps the exit button it brought up, and the window dump tells where the pointer is.
+TEST_F(HostPersonInputTest, AScenariosPointerMovementReachesTheRunningRoom) {
+  const std::string scenario = folder_ + "/pointer.json";
+  std::ofstream(scenario) << R"({ "events": [ { "at": 1, "type": "pointer", "action": "move", "display": 1,
+                                                "x": 960, "y": 540 } ] })";
+  std::filesystem::create_directories(folder_ + "/live");
+  pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "120"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 1 at {960, 540}: window \"Main television\"", 30s))
+      << log();
+  ASSERT_TRUE(waitForLog("[JMPMouseMoveEvnentHelper onMousePaused]", 30s)) << log();
+  const std::string windows = dumpWindows(pid);
+  EXPECT_NE(windows.find("Pointer {960, 540} shown\n"), std::string::npos) << windows;
+  EXPECT_NE(windows.find("exitViroDizazare {1660, 16, 220, 64} \"Exit\""), std::string::npos) << windows;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
+// A person at the machine clicks the exit button and types the passcode through the live input: the
+// room quits. A line that is no event is refused in the log, and an input path that is not a FIFO
+// keeps the host from starting.
+TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
+  const std::string input = folder_ + "/input";
+  // The demo room without its calendar: no booking starts a meeting, which would keep the buttons down.
+  const std::string scenario =
+      demoScenarioWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--run-seconds", "120"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  struct stat st {};
+  ASSERT_EQ(::lstat(input.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // The demo room has a passcode: the exit button asks for it.
+  EXPECT_EQ(roomInput({"--input", input, "click-view", "exitViroDizazare"}), 0);
+  ASSERT_TRUE(waitForLog("[JMPPasscodeWarning showTerminateAppWarning]", 30s)) << log();
+  std::ofstream(input) << "{\"type\": \"pointer\", \"action\": \"wave\"}\nnot an event\n";
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] line refused: \"action\" must be \"move\" or \"click\"", 30s)) << log();
+  EXPECT_TRUE(waitForLog("[ViroDizazare input] line refused: an event is one JSON object", 30s)) << log();
+  EXPECT_EQ(roomInput({"--input", input, "type", "2468"}), 0);
+  EXPECT_EQ(roomInput({"--input", input, "key", "return"}), 0);
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_TRUE(inOrder({"[ViroDizazare input] keys 4 characters: window \"Passcode\", field \"passcode\"",
+                       "[JMPPasscodeWarning responseExitingApp]", "[ViroDizazare] shutting down"}));
+  EXPECT_EQ(log().find("2468"), std::string::npos);
+  // The host made the FIFO and takes it away again.
+  EXPECT_FALSE(std::filesystem::exists(input));
+  // Nothing reads the input now: the script says so and does not wait for ever.
+  EXPECT_EQ(roomInput({"--input", input, "key", "return"}), 2);
+
+  std::ofstream(folder_ + "/file") << "a file";
+  EXPECT_EQ(wait(start({"--input", folder_ + "/file"})), 2);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// A person at the room's displays, in the whole room: the real hub on the simulated engine with the
+// host's meeting window and the host's stand-in for a person, on the manual clock. Every action comes
+// from a scenario's "pointer" or "keys" event (or the service's "roomList") that the engine plays and
+// the host hands to the window system stand-in; each test fails when that producer is cut.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/sim/scenario.h"
+#include "host/person_input.h"
+#include "platform/appkit/accessibility.h"
+#include "platform/appkit/application.h"
+#include "platform/appkit/events.h"
+#include "platform/appkit/window.h"
+#include "platform/jcommonui/bundle_helper.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/operations/passcode_warning.h"
+#include "room/screens/television/main_video_controller.h"
+#include "room/signin/login_main_view_controller.h"
+#include "room/signin/pages/room_list_view_controller.h"
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
+#include "support/log_capture.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PersonInputTest : public WholeRoomFixture {
+ protected:
+  void SetUp() override {
+    WholeRoomFixture::SetUp();
+    host::followPersonInput(engine_);
+    appkit::Cursor::setHiddenUntilMouseMoves(false);
+    appkit::Application::shared().setActive(true);
+    appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminations_; });
+    appkit::Application::shared().setOpenURLHandler([this](const std::string& url) {
+      opened_.push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override {
+    appkit::Application::shared().setTerminateHandler(nullptr);
+    appkit::Application::shared().setOpenURLHandler(nullptr);
+    engine_.setPersonInputFollower(nullptr);
+    WholeRoomFixture::TearDown();
+  }
+
+  // A room of the demo account with the events (a JSON list) and whatever else `extra` adds.
+  void start(const std::string& events, const std::string& extra = R"("autoLogin": true)") {
+    const std::string text = R"({
+      "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
+      )" + extra + R"(, "events": )" +
+                             events + "}";
+    engine::sim::Scenario s;
+    std::string error;
+    ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
+    engine_.loadScenario(std::move(s));
+    startRoom();
+  }
+  // Runs the room until `seconds` after it started.
+  void runUntil(double seconds) {
+    const auto until = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
+    while (ran_ < until) {
+      advance(100ms);
+      ran_ += 100ms;
+    }
+  }
+  JMRoomMainVideoController& television() { return *hub().mainVideoController(); }
+  // The main television as the window dump shows it.
+  std::string televisionDump() { return television().window()->describe(); }
+  static std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key, ""); }
+
+  LogCapture log_;
+  int terminations_ = 0;
+  std::vector<std::string> opened_;
+  platform::Duration ran_{};
+};
+
+// Moving the pointer is use of the mouse: the signed-in room shows its exit and sign-out buttons and
+// the cursor; 3 s after the last movement the watcher reports the pause, and the buttons and the cursor
+// hide again.
+TEST_F(PersonInputTest, MovingThePointerShowsTheButtonsUntilItRestsThreeSeconds) {
+  start(R"([ { "at": 5, "type": "pointer", "action": "move", "display": 1, "x": 960, "y": 540 },
+             { "at": 6, "type": "pointer", "action": "move", "display": 1, "x": 700, "y": 300 } ])");
+  runUntil(4.9);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  // Sign-in hid the cursor; nobody has used the mouse yet.
+  EXPECT_TRUE(appkit::Cursor::isHiddenUntilMouseMoves());
+  EXPECT_EQ(televisionDump().find("exitViroDizazare"), std::string::npos) << televisionDump();
+
+  runUntil(5.3);
+  EXPECT_FALSE(appkit::Cursor::isHiddenUntilMouseMoves());
+  EXPECT_EQ(appkit::Cursor::location(), (appkit::Point{960, 540}));
+  EXPECT_NE(televisionDump().find("exitViroDizazare {1660, 16, 220, 64} \"Exit\""), std::string::npos)
+      << televisionDump();
+  EXPECT_NE(televisionDump().find("signOutViroDizazare {40, 16, 220, 64} \"Sign Out\""), std::string::npos)
+      << televisionDump();
+  EXPECT_TRUE(log_.contains("[ViroDizazare input] move on display 1 at {960, 540}: window \"Main television\""));
+
+  // The second movement starts the pause again: still shown 3 s after the first.
+  runUntil(8.5);
+  EXPECT_FALSE(log_.contains("[JMPMouseMoveEvnentHelper onMousePaused]"));
+  EXPECT_NE(televisionDump().find("exitViroDizazare"), std::string::npos);
+  runUntil(9.5);
+  EXPECT_TRUE(log_.contains("[JMPMouseMoveEvnentHelper onMousePaused]"));
+  EXPECT_EQ(televisionDump().find("exitViroDizazare"), std::string::npos) << televisionDump();
+  EXPECT_EQ(televisionDump().find("signOutViroDizazare"), std::string::npos);
+  EXPECT_TRUE(appkit::Cursor::isHiddenUntilMouseMoves());
+}
+
+// On the sign-in pages the exit button that the mouse brought up stays after the pause, and the
+// cursor with it.
+TEST_F(PersonInputTest, TheSignInPagesKeepTheExitButtonAfterThePause) {
+  start(R"([ { "at": 2, "type": "pointer", "action": "move", "x": 100, "y": 100 } ])", R"("autoLogin": false)");
+  runUntil(6);
+  EXPECT_TRUE(log_.contains("[JMPMouseMoveEvnentHelper onMousePaused]"));
+  EXPECT_NE(televisionDump().find("exitViroDizazare"), std::string::npos) << televisionDump();
+  EXPECT_FALSE(appkit::Cursor::isHiddenUntilMouseMoves());
+}
+
+// Mouse use counts as room activity: outside the operation hours the idle room goes black after 18
+// minutes, and a person moving the mouse wakes it.
+TEST_F(PersonInputTest, MovingThePointerWakesTheRoomOutsideItsHours) {
+  start(R"([ { "at": 1200, "type": "pointer", "action": "move", "x": 960, "y": 540 } ])",
+        R"("autoLogin": true, "operationTime": { "start": 0, "end": 86399999, "options": 7, "days": 0 })");
+  auto blackScreenShows = [] {
+    for (appkit::Window* w : appkit::Window::windows()) {
+      if (w->title() == "Black screen" && w->isVisible()) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(advanceUntil(blackScreenShows, 1190s, 1s)) << "the idle room never went black";
+  EXPECT_FALSE(log_.contains("-[JROperationTimeHelper dismissBlackScreen]"));
+  ASSERT_TRUE(advanceUntil([&] { return !blackScreenShows(); }, 120s, 1s)) << "the mouse did not wake the room";
+  EXPECT_TRUE(log_.contains("-[JROperationTimeHelper dismissBlackScreen]"));
+}
+
+// The exit button of a room with a passcode opens the passcode prompt with its field taking the keys;
+// the right passcode typed and confirmed with Return quits the room application.
+TEST_F(PersonInputTest, TheExitButtonAsksForThePasscodeThatQuitsTheRoom) {
+  start(R"([ { "at": 5, "type": "pointer", "action": "click", "view": "exitViroDizazare" },
+             { "at": 6, "type": "keys", "text": "2468", "key": "return" } ])",
+        R"("autoLogin": true, "room": { "name": "Aurora", "passcode": "2468" })");
+  runUntil(5.5);
+  JMPPasscodeWarning& prompt = *hub().passcodeWarning();
+  ASSERT_TRUE(prompt.isWarningWindowOpen());
+  EXPECT_EQ(prompt.warningType(), 1);
+  EXPECT_TRUE(prompt.window()->isKeyWindow());
+  EXPECT_EQ(prompt.window()->firstResponder(), &prompt.passcodeField());
+  EXPECT_EQ(terminations_, 0);
+  EXPECT_TRUE(log_.contains(
+      "[ViroDizazare input] click on \"exitViroDizazare\" on display 1 at {1770, 48}: window \"Main television\", "
+      "view \"exitViroDizazare\", acted"));
+
+  runUntil(6.5);
+  EXPECT_EQ(terminations_, 1);
+  EXPECT_TRUE(log_.inOrder({"[JMPPasscodeWarning showTerminateAppWarning]", "[JMPPasscodeWarning onApply:]",
+                            "[JMPPasscodeWarning responseExitingApp]"}));
+  EXPECT_TRUE(
+      log_.contains("[ViroDizazare input] keys 4 characters and return: window \"Passcode\", field \"passcode\""));
+  // The passcode itself never reaches the log.
+  EXPECT_FALSE(log_.contains("2468"));
+  EXPECT_FALSE(prompt.isWarningWindowOpen());
+}
+
+// Without a passcode the exit button quits at once.
+TEST_F(PersonInputTest, TheExitButtonOfARoomWithoutPasscodeQuitsAtOnce) {
+  start(R"([ { "at": 5, "type": "pointer", "action": "click", "view": "exitViroDizazare" } ])");
+  runUntil(5.5);
+  EXPECT_EQ(terminations_, 1);
+  EXPECT_FALSE(hub().passcodeWarning()->isWarningWindowOpen());
+}
+
+// The sign-out button asks for the passcode too: a wrong one shows the error and keeps the prompt
+// open with what was typed; deleted and typed right, the OK button signs the room out.
+TEST_F(PersonInputTest, TheSignOutButtonSignsOutOnceThePasscodeIsRight) {
+  start(R"([ { "at": 5, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+             { "at": 6, "type": "keys", "text": "1357", "key": "return" },
+             { "at": 7, "type": "keys", "key": "delete" }, { "at": 7.1, "type": "keys", "key": "delete" },
+             { "at": 7.2, "type": "keys", "key": "delete" }, { "at": 7.3, "type": "keys", "key": "delete" },
+             { "at": 8, "type": "keys", "text": "2468" },
+             { "at": 9, "type": "pointer", "action": "click", "view": "okBtn", "window": "Passcode" } ])",
+        R"("autoLogin": true, "room": { "name": "Aurora", "passcode": "2468" })");
+  runUntil(6.5);
+  JMPPasscodeWarning& prompt = *hub().passcodeWarning();
+  ASSERT_TRUE(prompt.isWarningWindowOpen());
+  EXPECT_EQ(prompt.warningType(), 2);
+  EXPECT_EQ(prompt.passcodeField().text(), "\u2022\u2022\u2022\u2022");
+  EXPECT_NE(prompt.window()->describe().find("errorInfo"), std::string::npos) << prompt.window()->describe();
+  EXPECT_EQ(prompt.errorInfo().text(), text("PASSCODE_ERROR_MESSAGE"));
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+
+  runUntil(7.5);
+  EXPECT_EQ(prompt.passcodeField().text(), "");
+  runUntil(12);
+  EXPECT_FALSE(prompt.isWarningWindowOpen());
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(log_.inOrder({"[JMPPasscodeWarning showSignOutWarning]", "[JMPPasscodeWarning responseSigningOut]",
+                            "[JMRoomMainVideoController onDovaBoxLogoutFinshed]"}));
+  EXPECT_EQ(terminations_, 0);
+}
+
+// The Google button of the sign-in page signs in with the stored Google token, or opens Google's
+// sign-in in the browser when there is none.
+TEST_F(PersonInputTest, TheGoogleButtonSignsInWithTheStoredTokenOrOpensTheBrowser) {
+  for (const bool withToken : {true, false}) {
+    SCOPED_TRACE(withToken ? "stored token" : "no token");
+    if (!withToken) {
+      TearDown();
+      SetUp();
+      ran_ = {};
+    }
+    // The page's button is in the middle of the display: where a person clicks first.
+    start(R"([ { "at": 2, "type": "pointer", "action": "click", "display": 1, "x": 960, "y": 540 } ])",
+          withToken ? R"("autoLogin": false, "account": { "googleRefreshToken": "sim-google-refresh" })"
+                    : R"("autoLogin": false)");
+    runUntil(6);
+    EXPECT_TRUE(log_.contains("view \"loginButton\", acted"));
+    EXPECT_EQ(hub().isRoomLoggedOn(), withToken);
+    EXPECT_EQ(engine_.record().loginType, withToken ? 2 : 100);
+    ASSERT_EQ(opened_.size(), withToken ? 0u : 1u);
+    if (!withToken) {
+      EXPECT_EQ(opened_.front().rfind("https://", 0), 0u) << opened_.front();
+    }
+  }
+}
+
+// The partner sign-in: its button brings up the card, the arrow beside the flag the country menu, a
+// click on a country chooses it, and what is typed into the clicked fields signs the room in with the
+// account of that country.
+TEST_F(PersonInputTest, ThePartnerCardTakesTheCountryAndTheTypedCredentials) {
+  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "countrySelectButton" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "countryMenuItem", "title": "Hong Kong (+852)" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "phoneNumField" },
+             { "at": 5.5, "type": "keys", "text": "7700900123" },
+             { "at": 6, "type": "pointer", "action": "click", "view": "phonePasswordField" },
+             { "at": 6.5, "type": "keys", "text": "partner-pw" },
+             { "at": 7, "type": "pointer", "action": "click", "view": "loginInButton" } ])json",
+        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw" })");
+  JMLoginMainViewController& signIn = *television().loginMainController();
+  runUntil(3.5);
+  JMZeduzadLoginViewCtr& card = *signIn.zeduzadLoginController();
+  EXPECT_TRUE(card.isLoginState());
+  EXPECT_TRUE(card.card().isCountryMenuShown());
+  // Whatever the room's locale makes the first choice, it is not the account's country.
+  EXPECT_NE(card.selectCountryCode(), "HK");
+  runUntil(4.5);
+  EXPECT_FALSE(card.card().isCountryMenuShown());
+  EXPECT_EQ(card.selectCountryCode(), "HK");
+  EXPECT_EQ(card.flagImageName(), "HK_Zeduzad");
+  runUntil(6.8);
+  EXPECT_EQ(card.card().field(JMZeduzadLoginCard::Field::PhoneNumber).text(), "7700900123");
+  // One dot a character of the password (10 of them, 3 bytes each).
+  EXPECT_EQ(card.card().field(JMZeduzadLoginCard::Field::PhonePassword).text().size(), 30u);
+  EXPECT_TRUE(card.isLoginButtonEnabled());
+  // The field being edited has its underline drawn.
+  EXPECT_TRUE(card.card().underline(JMZeduzadLoginCard::Field::PhonePassword).isResponder());
+  runUntil(10);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_EQ(engine_.record().loginType, 98);
+  EXPECT_FALSE(log_.contains("partner-pw"));
+}
+
+// The service offers the account's rooms while the room signs in: the picker comes up and is
+// announced; BACK cancels the choice, and a row clicked and NEXT choose this room, which signs in.
+TEST_F(PersonInputTest, TheOfferedRoomsComeUpInThePickerWhoseButtonsTellTheService) {
+  const std::string rooms = R"({ "at": 2, "type": "roomList", "rooms": [
+      { "name": "Boardroom", "email": "board@rooms.example.com", "displayName": "Boardroom 4F" },
+      { "name": "Aurora Conference Room", "email": "aurora@rooms.example.com", "displayName": "Aurora" } ] })";
+  start("[" + rooms + R"(, { "at": 3, "type": "pointer", "action": "click", "view": "cancelButton" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "title", "title": "Aurora" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "okButton" } ])",
+        R"("autoLogin": false)");
+  JMLoginMainViewController& signIn = *television().loginMainController();
+  runUntil(2.5);
+  ASSERT_TRUE(signIn.isShowingRoomList());
+  EXPECT_NE(televisionDump().find("title {30, "), std::string::npos) << televisionDump();
+  EXPECT_NE(televisionDump().find("\"Boardroom 4F\""), std::string::npos) << televisionDump();
+  EXPECT_EQ(appkit::AccessibilityAnnouncements::shared().last().text, text("SELECT_ROOM_DIALOG_TITLE"));
+
+  runUntil(3.5);
+  EXPECT_EQ(engine_.record().selectedRooms, (std::vector<std::string>{"(cancel)"}));
+  runUntil(4.5);
+  EXPECT_TRUE(signIn.roomListController()->isNextEnabled());
+  runUntil(8);
+  EXPECT_EQ(engine_.record().selectedRooms, (std::vector<std::string>{"(cancel)", "aurora@rooms.example.com"}));
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+}
+
+// What no view of the room takes is refused in the log: a view that is not on screen, a point
+// outside the display, and keys with no field to take them.
+TEST_F(PersonInputTest, WhatReachesNothingIsLoggedAndChangesNothing) {
+  start(R"([ { "at": 5, "type": "pointer", "action": "click", "view": "noSuchView" },
+             { "at": 5, "type": "pointer", "action": "click", "display": 1, "x": 1920, "y": 10 },
+             { "at": 5, "type": "pointer", "action": "click", "display": 2, "x": 10, "y": 10 },
+             { "at": 5, "type": "keys", "text": "abc" } ])");
+  runUntil(6);
+  EXPECT_TRUE(log_.contains("[ViroDizazare input] click refused: no view \"noSuchView\" is on screen"));
+  EXPECT_TRUE(log_.contains("[ViroDizazare input] click refused: {1920, 10} lies outside display 1 {1920, 1080}"));
+  EXPECT_TRUE(log_.contains("[ViroDizazare input] click refused: no display 2"));
+  EXPECT_TRUE(
+      log_.contains("[ViroDizazare input] keys 3 characters: no field takes keys in window \"Main television\""));
+  EXPECT_EQ(terminations_, 0);
+}
+
+}  // namespace
+}  // namespace room::test
