@@ -91,7 +91,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 #   gstreamer1.0-plugins-good    autoaudiosink (the signage player's sound)
 #   gstreamer1.0-wpe             wpesrc (the signage player's web pages)
 #   fonts-dejavu-core            the only fonts the screens draw and measure text with
-#   gpgv, zip, psmisc, procps    gpgv, zip, killall and kill, which the room and the daemon run
+#   gpgv, zip, procps            gpgv, zip and kill, which the room and the daemon run
 #   kmod                         modprobe (zeduzad-install-audio-device)
 #   elfutils | gdb               the stack dumper of zeduzad-sample-process (recommended: without
 #                                either it records what /proc tells)
@@ -105,7 +105,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_APP_INSTALL_DIR}"
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_DAEMON_INSTALL_DIR}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gpgv, zip, psmisc, procps, dpkg, kmod, libcec6, libegl1, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-wpe, fonts-dejavu-core")
+    "gpgv, zip, procps, dpkg, kmod, libcec6, libegl1, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-wpe, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "elfutils | gdb")
 set(CPACK_DEBIAN_COMPRESSION_TYPE "gzip")
 set(CPACK_STRIP_FILES ON)
