@@ -29,12 +29,10 @@ constexpr uint32_t kOpenTimeoutMs = 10000;
 constexpr int kMaxAdapters = 10;
 
 using InitialiseFn = CEC::ICECAdapter* (*)(CEC::libcec_configuration*);
-using DestroyFn = void (*)(CEC::ICECAdapter*);
 
 // The library, opened on first use and never closed: instances may exist until the process ends.
 struct Library {
   InitialiseFn initialise = nullptr;
-  DestroyFn destroy = nullptr;
 };
 
 const Library& library() {
@@ -48,15 +46,9 @@ const Library& library() {
       return;
     }
     lib.initialise = reinterpret_cast<InitialiseFn>(::dlsym(handle, "CECInitialise"));
-    lib.destroy = reinterpret_cast<DestroyFn>(::dlsym(handle, "CECDestroy"));
     if (!lib.initialise) std::cout << "cannot find CECInitialise" << std::endl;
   });
   return lib;
-}
-
-void destroyInstance(CEC::ICECAdapter* instance) {
-  LOG_INFO_LINE << "Destroy LibCec Instance";
-  if (instance && library().destroy) library().destroy(instance);
 }
 
 void logMessage(void*, const CEC::cec_log_message* message) {
@@ -94,6 +86,63 @@ void configure(CEC::libcec_configuration& configuration, const char* deviceName)
   if (configuration.deviceTypes.IsEmpty()) configuration.deviceTypes.Add(CEC::CEC_DEVICE_TYPE_RECORDING_DEVICE);
 }
 
+// One library instance and the configuration and callbacks it keeps pointers to.
+struct Instance {
+  std::unique_ptr<CEC::libcec_configuration> configuration;
+  std::unique_ptr<CEC::ICECCallbacks> callbacks;
+  CEC::ICECAdapter* adapter = nullptr;
+};
+
+// Instances are made once and kept: each one starts a detached thread of the library's that reads the
+// instance once it runs, so an instance destroyed soon after it was made (a probe that finds no adapter
+// does so in milliseconds) leaves that thread reading freed memory, and the process crashes in the
+// library's thread handler. An instance no longer in use waits, closed, for the next probe or
+// connection instead: there are never more than one per adapter opened plus one probe.
+class InstancePool {
+ public:
+  static InstancePool& shared() {
+    static InstancePool* pool = new InstancePool;  // never destroyed: instances live as long as the process
+    return *pool;
+  }
+
+  // An idle instance, or a new one; null (logged by the caller) when the library cannot make one.
+  std::unique_ptr<Instance> take() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!idle_.empty()) {
+        auto instance = std::move(idle_.back());
+        idle_.pop_back();
+        return instance;
+      }
+    }
+    const Library& lib = library();
+    if (!lib.initialise) return nullptr;
+    auto instance = std::make_unique<Instance>();
+    instance->configuration = std::make_unique<CEC::libcec_configuration>();
+    instance->callbacks = std::make_unique<CEC::ICECCallbacks>();
+    configure(*instance->configuration, "CECTester");
+    instance->callbacks->Clear();
+    instance->callbacks->logMessage = &logMessage;
+    instance->configuration->callbacks = instance->callbacks.get();
+    instance->adapter = lib.initialise(instance->configuration.get());
+    if (!instance->adapter) return nullptr;
+    instance->adapter->InitVideoStandalone();
+    return instance;
+  }
+
+  // Takes back an instance whose port, if any, is closed.
+  void give(std::unique_ptr<Instance> instance) {
+    if (!instance) return;
+    LOG_INFO_LINE << "LibCec instance kept for the next use";
+    std::lock_guard<std::mutex> lock(mutex_);
+    idle_.push_back(std::move(instance));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Instance>> idle_;
+};
+
 std::string busReport(CEC::ICECAdapter& cec, const std::string& port) {
   std::ostringstream out;
   out << "requesting CEC bus information ..\nCEC bus information\n===================";
@@ -125,27 +174,23 @@ std::string busReport(CEC::ICECAdapter& cec, const std::string& port) {
 
 class LibCecConnection : public ICecConnection {
  public:
-  LibCecConnection(std::unique_ptr<CEC::libcec_configuration> configuration,
-                   std::unique_ptr<CEC::ICECCallbacks> callbacks, CEC::ICECAdapter* instance)
-      : configuration_(std::move(configuration)), callbacks_(std::move(callbacks)), instance_(instance) {}
+  explicit LibCecConnection(std::unique_ptr<Instance> instance) : instance_(std::move(instance)) {}
   ~LibCecConnection() override {
-    instance_->Close();
-    destroyInstance(instance_);
+    instance_->adapter->Close();
+    InstancePool::shared().give(std::move(instance_));
   }
   bool PollDevice(int address) override {
-    return instance_->PollDevice(static_cast<CEC::cec_logical_address>(address));
+    return instance_->adapter->PollDevice(static_cast<CEC::cec_logical_address>(address));
   }
   int GetDevicePowerStatus(int address) override {
-    return static_cast<int>(instance_->GetDevicePowerStatus(static_cast<CEC::cec_logical_address>(address)));
+    return static_cast<int>(
+        instance_->adapter->GetDevicePowerStatus(static_cast<CEC::cec_logical_address>(address)));
   }
-  bool PowerOnDevices() override { return instance_->PowerOnDevices(CEC::CECDEVICE_BROADCAST); }
-  bool StandbyDevices() override { return instance_->StandbyDevices(CEC::CECDEVICE_BROADCAST); }
+  bool PowerOnDevices() override { return instance_->adapter->PowerOnDevices(CEC::CECDEVICE_BROADCAST); }
+  bool StandbyDevices() override { return instance_->adapter->StandbyDevices(CEC::CECDEVICE_BROADCAST); }
 
  private:
-  // The library keeps pointers to both for the instance's life.
-  std::unique_ptr<CEC::libcec_configuration> configuration_;
-  std::unique_ptr<CEC::ICECCallbacks> callbacks_;
-  CEC::ICECAdapter* instance_;
+  std::unique_ptr<Instance> instance_;
 };
 
 std::string readTrimmed(const std::string& path) {
@@ -219,59 +264,47 @@ class LibCecPlatform : public ICecPlatform {
 
   std::vector<std::string> DevicesComName() override {
     std::vector<std::string> names;
-    const Library& lib = library();
-    CEC::libcec_configuration configuration;
-    configure(configuration, "CECComName");
-    CEC::ICECAdapter* probe = lib.initialise ? lib.initialise(&configuration) : nullptr;
+    std::unique_ptr<Instance> probe = InstancePool::shared().take();
     if (!probe) {
       LOG_INFO_LINE << "[DovaCECAdapter::DevicesComName]Counld not initialise Libcec:";
       return names;
     }
     CEC::cec_adapter_descriptor found[kMaxAdapters];
-    const int8_t count = probe->DetectAdapters(found, kMaxAdapters, nullptr, false);
+    const int8_t count = probe->adapter->DetectAdapters(found, kMaxAdapters, nullptr, false);
     for (int8_t i = 0; i < count; ++i) {
       LOG_INFO_LINE << "[DovaCECAdapter::DevicesComName]Found CEC Adapter ComName:" << found[i].strComName;
       names.push_back(found[i].strComName);
     }
-    probe->Close();
-    destroyInstance(probe);
+    InstancePool::shared().give(std::move(probe));
     return names;
   }
 
   std::unique_ptr<ICecConnection> Connect(const std::string& port, std::string* opened) override {
-    auto configuration = std::make_unique<CEC::libcec_configuration>();
-    auto callbacks = std::make_unique<CEC::ICECCallbacks>();
-    configure(*configuration, "CECTester");
-    callbacks->Clear();
-    callbacks->logMessage = &logMessage;
-    configuration->callbacks = callbacks.get();
-    const Library& lib = library();
-    CEC::ICECAdapter* instance = lib.initialise ? lib.initialise(configuration.get()) : nullptr;
+    std::unique_ptr<Instance> instance = InstancePool::shared().take();
     if (!instance) {
       LOG_INFO_LINE << "[DovaCECAdapter ConnectAdapter] CECInitialise failed!";
       return nullptr;
     }
-    instance->InitVideoStandalone();
     std::string target = port;
     if (target.empty()) {
       CEC::cec_adapter_descriptor found[kMaxAdapters];
-      if (instance->DetectAdapters(found, kMaxAdapters, nullptr, false) <= 0) {
+      if (instance->adapter->DetectAdapters(found, kMaxAdapters, nullptr, false) <= 0) {
         LOG_INFO_LINE << "[DovaCECAdapter ConnectAdapter] FindAdapters failed, no devices were found!";
-        destroyInstance(instance);
+        InstancePool::shared().give(std::move(instance));
         return nullptr;
       }
       target = found[0].strComName;
     }
     LOG_INFO_LINE << "[DovaCECAdapter ConnectAdapter] opening a connection to the CEC adapter...";
-    if (!instance->Open(target.c_str(), kOpenTimeoutMs)) {
+    if (!instance->adapter->Open(target.c_str(), kOpenTimeoutMs)) {
       LOG_INFO_LINE << "[DovaCECAdapter ConnectAdapter] unable to open the device on port: " << target;
-      destroyInstance(instance);
+      InstancePool::shared().give(std::move(instance));
       return nullptr;
     }
     LOG_INFO_LINE << "[DovaCECAdapter ConnectAdapter] CEC Adapter connect succeed...";
-    LOG_INFO_LINE << busReport(*instance, target);
+    LOG_INFO_LINE << busReport(*instance->adapter, target);
     if (opened) *opened = target;
-    return std::make_unique<LibCecConnection>(std::move(configuration), std::move(callbacks), instance);
+    return std::make_unique<LibCecConnection>(std::move(instance));
   }
 
   void Wait(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }

@@ -192,5 +192,16 @@ TEST(LibCecPlatformTest, TheRealLibraryLoadsAndFindsNoAdapterHere) {
   EXPECT_EQ(platform->Connect("", &opened), nullptr);
 }
 
+// Each power request probes the adapters and connects anew: a library instance thrown away a moment
+// after it was made used to crash the process in the library's own thread now and then.
+TEST(LibCecPlatformTest, ProbingAgainAndAgainKeepsTheProcessAlive) {
+  auto platform = CECAdapter::MakeLibCecPlatform();
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_TRUE(platform->DevicesComName().empty());
+    std::string opened;
+    EXPECT_EQ(platform->Connect("", &opened), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace room::test
