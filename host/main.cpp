@@ -26,6 +26,7 @@
 #include "engine/sim/sim_cec.h"
 #include "guard/guard_environment.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_service.h"
 #include "host/assistant_server.h"
 #include "host/assistant_sip_line.h"
 #include "host/display_plug.h"
@@ -208,6 +209,26 @@ int main(int argc, char** argv) {
   if (!engine::sim::parseScenario(scenarioText, scenario, &error)) {
     std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
     return 2;
+  }
+
+  // A scenario may play its service on this computer: the room then reaches the simulated service
+  // over https on loopback, as it reaches the real one, and trusts its certificate as the service's.
+  std::unique_ptr<engine::sim::SimService> localService;
+  if (scenario.localService) {
+    const std::string content = scenario.localServiceContent.empty()
+                                    ? Kit::CFileName::GetDovaResourcePath() + "/signage"
+                                    : scenario.localServiceContent;
+    std::string why;
+    localService = engine::sim::SimService::start(
+        {.contentFolder = content, .signageJak = Kit::CSensitiveString(scenario.signageJak)}, &why);
+    if (localService) {
+      localService->serve(scenario);
+      ::setenv("ROOM_UPDATE_CA_FILE", localService->caFile().c_str(), 1);
+      LOG_INFO_LINE << "[ViroDizazare] the simulated service answers at " << localService->origin()
+                    << ", content from " << content;
+    } else {
+      LOG_WARNING_LINE << "[ViroDizazare] the simulated service cannot start: " << why;
+    }
   }
 
   // The host's settings stores live beside its user defaults.
