@@ -224,8 +224,8 @@ int main(int argc, char** argv) {
     if (localService) {
       localService->serve(scenario);
       ::setenv("ROOM_UPDATE_CA_FILE", localService->caFile().c_str(), 1);
-      LOG_INFO_LINE << "[ViroDizazare] the simulated service answers at " << localService->origin()
-                    << ", content from " << content;
+      LOG_INFO_LINE << "[ViroDizazare] the simulated service answers at " << localService->origin() << ", content from "
+                    << content;
     } else {
       LOG_WARNING_LINE << "[ViroDizazare] the simulated service cannot start: " << why;
     }

@@ -66,19 +66,20 @@ std::optional<pid_t> JRDigitalSignageProcessLink::launch(const std::string& exec
   // The player leads a process group of its own, which its helpers (the web engine's processes)
   // join: whatever ended the player, what is left of its group is ended with it. A helper that the
   // engine froze would otherwise never notice that its player is gone.
-  const auto pid = platform::Task::launchInOwnGroup(executable, {""}, [this, weak](pid_t pid, platform::ExitStatus status) {
-    endGroup(pid);
-    auto ended = weak.lock();
-    // Whatever ended it, its pictures go (a killed player could not remove them, and one that was
-    // still drawing when the room signalled it may have left one).
-    removePlayerPictures();
-    if (!ended || ended != running_) return;  // ended by the room, or already replaced
-    LOG_INFO_LINE << "[JRDigitalSignageProcessLink] player " << ended->pid << " ended, code = " << status.code
-                  << ", signal = " << status.signal;
-    running_.reset();
-    if (ended->channel) ended->channel->Stop();
-    if (ended->events.exited) ended->events.exited();
-  });
+  const auto pid =
+      platform::Task::launchInOwnGroup(executable, {""}, [this, weak](pid_t pid, platform::ExitStatus status) {
+        endGroup(pid);
+        auto ended = weak.lock();
+        // Whatever ended it, its pictures go (a killed player could not remove them, and one that was
+        // still drawing when the room signalled it may have left one).
+        removePlayerPictures();
+        if (!ended || ended != running_) return;  // ended by the room, or already replaced
+        LOG_INFO_LINE << "[JRDigitalSignageProcessLink] player " << ended->pid << " ended, code = " << status.code
+                      << ", signal = " << status.signal;
+        running_.reset();
+        if (ended->channel) ended->channel->Stop();
+        if (ended->events.exited) ended->events.exited();
+      });
   if (!pid) return std::nullopt;
   running->pid = *pid;
   running->channel = std::make_unique<mvx_ipc::CIPCChannelThread>(

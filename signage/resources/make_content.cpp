@@ -12,9 +12,7 @@
 #include "platform/appkit/text.h"
 #include "platform/foundation/files.h"
 
-#ifdef SIGNAGE_HAVE_GSTREAMER
-#include <gst/gst.h>
-#endif
+#include "signage/signage_video.h"
 
 namespace {
 
@@ -76,32 +74,17 @@ std::string poster() {
 // Eight seconds of a moving test pattern, 640 x 360 at 24 frames a second, Theora at 400 kbit/s
 // (under half a megabyte in all), with a tick a second (Vorbis) beside it, in Ogg.
 bool clip(const std::string& path) {
-  gst_init(nullptr, nullptr);
-  GError* error = nullptr;
   const std::string description =
       "videotestsrc num-buffers=192 pattern=smpte horizontal-speed=4 ! "
-      "video/x-raw,width=640,height=360,framerate=24/1 ! theoraenc bitrate=400 ! oggmux name=mux ! filesink "
-      "location=\"" +
+      "video/x-raw,width=640,height=360,framerate=24/1 ! theoraenc bitrate=400 ! oggmux name=mux ! "
+      "filesink location=\"" +
       path +
       "\" audiotestsrc num-buffers=345 samplesperbuffer=1024 wave=ticks freq=880 volume=0.5 ! "
       "audio/x-raw,rate=44100,channels=1 ! audioconvert ! vorbisenc ! mux.";
-  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-  if (error) {
-    std::fprintf(stderr, "make_content: %s\n", error->message);
-    g_error_free(error);
-    if (pipeline) gst_object_unref(pipeline);
-    return false;
-  }
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* message = gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND,
-                                                   static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-  if (message) gst_message_unref(message);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return ok;
+  std::string reason;
+  if (JRSignageVideo::writeClip(description, 120, &reason)) return true;
+  std::fprintf(stderr, "make_content: %s\n", reason.c_str());
+  return false;
 }
 #endif
 

@@ -54,8 +54,8 @@ TEST_F(HostSignageTest, TheDemoRoomPlaysTheSignageItShipsWithNoNetwork) {
   served.push_back("clip.ogv");
 #endif
   for (const auto& name : served) {
-    EXPECT_TRUE(waitForLog("[SimService] GET /signage/" + name + " 200 (with the signage token)", 60s))
-        << name << "\n" << log();
+    EXPECT_TRUE(waitForLog("[SimService] GET /signage/" + name + " 200 (with the signage token)", 60s)) << name << "\n"
+                                                                                                        << log();
   }
   EXPECT_TRUE(waitForLog("[JRDigitalSignageProcessLink] player connected", 30s)) << log();
 
@@ -82,8 +82,8 @@ TEST_F(HostSignageTest, TheDemoRoomPlaysTheSignageItShipsWithNoNetwork) {
   EXPECT_EQ(text.find("cannot be shown"), std::string::npos) << text;
 #ifdef SIGNAGE_HAVE_GSTREAMER
   // The clip plays with its sound on one display, the other silenced.
-  EXPECT_TRUE(waitUntil([&] { return playerLog().find("id = demo-clip, type = 3, Available = YES") != std::string::npos; },
-                        120s))
+  EXPECT_TRUE(waitUntil(
+      [&] { return playerLog().find("id = demo-clip, type = 3, Available = YES") != std::string::npos; }, 120s))
       << playerLog();
   EXPECT_TRUE(waitUntil([&] { return playerLog().find("mute video: ") != std::string::npos; }, 30s)) << playerLog();
   const std::string afterClip = playerLog();
