@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
   helper.setup();
   channel.start();
   queue.run();
-  // The helpers go first (a page whose process is stopped would hold up its own clean-up), and once
-  // more after the clean-up, which may have started one.
+  // The helpers go before the last clean-up (the ending of a page whose process is stopped would
+  // wait for it), and once more after it, in case the engine started one meanwhile.
   endHelpers();
   center.removeObserver(&helper);
   channel.stop();
