@@ -26,6 +26,7 @@
 #include "engine/sim/sim_cec.h"
 #include "guard/guard_environment.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_service.h"
 #include "host/assistant_server.h"
 #include "host/assistant_sip_line.h"
 #include "host/display_plug.h"
@@ -253,6 +254,27 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  // A scenario may play its service on this computer: the room then reaches the simulated service
+  // over https on loopback, as it reaches the real one, and trusts its certificate as the service's.
+  std::unique_ptr<engine::sim::SimService> localService;
+  if (scenario.localService) {
+    const std::string content = scenario.localServiceContent.empty()
+                                    ? Kit::CFileName::GetDovaResourcePath() + "/signage"
+                                    : scenario.localServiceContent;
+    std::string why;
+    localService = engine::sim::SimService::start(
+        {.contentFolder = content, .signageJak = Kit::CSensitiveString(scenario.signageJak)}, &why);
+    if (localService) {
+      localService->serve(scenario);
+      ::setenv("ROOM_UPDATE_CA_FILE", localService->caFile().c_str(), 1);
+      LOG_INFO_LINE << "[ViroDizazare] the simulated service answers at " << localService->origin() << ", content from "
+                    << content;
+    } else {
+      LOG_WARNING_LINE << "[ViroDizazare] the simulated service cannot start: " << why;
+    }
+  }
+
   Kit::CKitAppContext appContext((defaultsFolder / "app_context.json").string());
   Kit::CDovaAppPropData propData((defaultsFolder / "app_prop_data.json").string());
   Kit::SetAppContext(&appContext);

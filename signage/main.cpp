@@ -15,8 +15,14 @@
 // the room closing the channel, and the two notices of the session that the room application is going
 // away: the host's request to quit and the room stopping its guard. When the process that started it
 // ends, it receives SIGTERM.
+//
+// The processes it starts (the web engine's page and network processes) end with it: it is their
+// child subreaper, so what they leave behind comes back to it rather than to the system, and on every
+// way out it ends every process below it. The room ends what is left of the player's process group
+// when the player was killed.
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -33,6 +39,7 @@
 #include "platform/foundation/system_clock_watch.h"
 #include "platform/foundation/task.h"
 #include "platform/system/path_resolver.h"
+#include "platform/system/process_lookup.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "signage/signage_channel_client.h"
@@ -45,6 +52,16 @@ namespace {
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+// Ends every process below the player. SIGKILL: the web engine stops a page process it keeps for
+// later, and a stopped process acts on no milder signal (nor sees that its player is gone).
+void endHelpers() {
+  const auto helpers = platform::sys::processDescendants(::getpid());
+  for (pid_t helper : helpers) ::kill(helper, SIGKILL);
+  if (!helpers.empty()) {
+    LOG_INFO_LINE << "[AppDelegate] helpers ended: " << helpers.size();
+  }
 }
 
 }  // namespace
@@ -62,6 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::Task::endWithLauncher();
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   // The player speaks only through its log and its channel. The web engine starts helper processes
   // of its own (its page and network processes, and through them the desktop's accessibility bus
   // and registry, which outlive the player); handed the player's standard output and error, they
@@ -123,9 +141,13 @@ int main(int argc, char** argv) {
   helper.setup();
   channel.start();
   queue.run();
+  // The helpers go before the last clean-up (the ending of a page whose process is stopped would
+  // wait for it), and once more after it, in case the engine started one meanwhile.
+  endHelpers();
   center.removeObserver(&helper);
   channel.stop();
   helper.cleanup();
+  endHelpers();
   LOG_INFO_LINE << "[AppDelegate] exit";
   logging::CloseProcessLog();
   return 0;

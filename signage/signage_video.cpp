@@ -206,7 +206,45 @@ void JRSignageVideo::setAudioOutput(const std::string& description) {
 
 std::string JRSignageVideo::audioOutput() { return audioOutputSetting(); }
 
+bool JRSignageVideo::writeClip(const std::string& description, int limitSeconds, std::string* reason) {
+  initOnce();
+  GError* error = nullptr;
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+  if (error || !pipeline) {
+    if (reason) *reason = error ? error->message : "the pipeline cannot be made";
+    if (error) g_error_free(error);
+    if (pipeline) gst_object_unref(pipeline);
+    return false;
+  }
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* message = gst_bus_timed_pop_filtered(bus, static_cast<GstClockTime>(limitSeconds) * GST_SECOND,
+                                                   static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  const bool ended = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+  if (!ended && reason) {
+    *reason = "the pipeline did not end within " + std::to_string(limitSeconds) + " s";
+    if (message) {
+      GError* failure = nullptr;
+      gst_message_parse_error(message, &failure, nullptr);
+      if (failure) {
+        *reason = failure->message;
+        g_error_free(failure);
+      }
+    }
+  }
+  if (message) gst_message_unref(message);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return ended;
+}
+
 #else  // no GStreamer in this build
+
+bool JRSignageVideo::writeClip(const std::string&, int, std::string* reason) {
+  if (reason) *reason = "this player was built without GStreamer";
+  return false;
+}
 
 void JRSignageVideo::setAudioOutput(const std::string&) {}
 std::string JRSignageVideo::audioOutput() { return "autoaudiosink"; }

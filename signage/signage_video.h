@@ -36,6 +36,9 @@ class JRSignageVideo {
 
   // The file opens as a media file with at least one video stream that decodes; the reason when not.
   static bool isPlayable(const std::string& path, std::string* reason);
+  // Runs a GStreamer pipeline that writes a clip (from test sources, into a file) to the end of its
+  // stream; false with the reason when it cannot be made, fails, or is not done within the limit.
+  static bool writeClip(const std::string& pipeline, int limitSeconds, std::string* reason);
 
   bool start(const std::string& path, std::string* reason);
   void stop();

@@ -206,6 +206,8 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
     return false;
   }
   loadedAt_ = platform::clock().monotonic();
+  engineRestarted_ = false;
+  document_.clear();
   running_ = std::make_shared<Running>();
   running_->muted = muted_;
   if (!load.fetchFirst) {
@@ -251,6 +253,8 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
 
 void JRSignageWebPage::startEngine(const std::string& document) {
   initWebEngineOnce();
+  document_ = document;
+  engineStartedAt_ = platform::clock().monotonic();
   Running& r = *running_;
   r.pipeline = gst_pipeline_new(nullptr);
   r.source = gst_element_factory_make("wpesrc", nullptr);
@@ -351,8 +355,19 @@ void JRSignageWebPage::pump() {
     newest = sample;
   }
   if (!newest) {
-    if (frames_ == 0 && platform::clock().monotonic() - loadedAt_ > kFirstPictureLimit) {
+    const platform::Duration now = platform::clock().monotonic();
+    if (frames_ == 0 && now - loadedAt_ > kFirstPictureLimit) {
       fail("the web engine gave no picture within " + std::to_string(kFirstPictureLimit.count()) + " s");
+    } else if (frames_ == 0 && !engineRestarted_ && now - engineStartedAt_ > kEngineRestartLimit) {
+      // A fresh engine for the page; the silent one is ended aside (its ending may never finish).
+      engineRestarted_ = true;
+      LOG_WARNING_LINE << "[JRSignageWebPage] " << url_ << ": the web engine gave no picture within "
+                       << kEngineRestartLimit.count() << " s, it is started once more";
+      auto silent = std::move(running_);
+      running_ = std::make_shared<Running>();
+      running_->muted = muted_;
+      startEngine(document_);
+      endInBackground(std::move(silent));
     }
     return;
   }

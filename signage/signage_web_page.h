@@ -34,6 +34,10 @@ class JRSignageWebPage {
  public:
   // A page that gives no picture this long after its load is reported as failed.
   static constexpr std::chrono::seconds kFirstPictureLimit{60};
+  // The engine's first view in a process sometimes never comes up (its context thread misses the
+  // request to make the view, and waits for nothing): a page with no picture this long after its
+  // engine started is given a fresh engine, once.
+  static constexpr std::chrono::seconds kEngineRestartLimit{15};
 
   struct Load {
     std::string url;
@@ -86,4 +90,8 @@ class JRSignageWebPage {
   bool muted_ = false;
   std::string failure_;
   platform::Duration loadedAt_{};
+  // What the engine was given: the fetched document ("" when it loads the address itself), when.
+  std::string document_;
+  platform::Duration engineStartedAt_{};
+  bool engineRestarted_ = false;
 };

@@ -206,6 +206,10 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
       s.alternativeHosts.push_back(std::move(host));
     });
   }
+  if (const Json::Value* service = r.object(root, "service", "")) {
+    r.flag(*service, "local", "service.", s.localService);
+    r.text(*service, "content", "service.", s.localServiceContent);
+  }
   r.flag(root, "autoLogin", "", s.autoLogin);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {
     r.text(*pairing, "code", "pairing.", s.pairingCode);

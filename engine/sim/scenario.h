@@ -523,6 +523,11 @@ struct Scenario {
   // Certificate authorities the engine trusts for the service besides the system's ("": the system's
   // only); a test's local server names its own.
   std::string serviceCAFile;
+  // The service played on this computer ("service": { "local": true, "content": FOLDER }): the host
+  // serves the content folder (the signage content installed with the resources when empty) over
+  // https on a loopback port and points the service address at it (engine/sim/sim_service.h).
+  bool localService = false;
+  std::string localServiceContent;
   std::string resourceEmail = "demo-room@example.com";
   std::string passcode;
   std::string roomToken = "sim-controller-token-0123456789";

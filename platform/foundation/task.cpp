@@ -77,12 +77,17 @@ namespace {
 
 // Starts the child; `inputFd`, when not negative, becomes its standard input.
 std::optional<pid_t> spawnChild(const std::string& path, const std::vector<std::string>& args, int inputFd,
-                                Task::ExitCallback onExit);
+                                Task::ExitCallback onExit, bool ownGroup = false);
 
 }  // namespace
 
 std::optional<pid_t> Task::launch(const std::string& path, const std::vector<std::string>& args, ExitCallback onExit) {
   return spawnChild(path, args, -1, std::move(onExit));
+}
+
+std::optional<pid_t> Task::launchInOwnGroup(const std::string& path, const std::vector<std::string>& args,
+                                            ExitCallback onExit) {
+  return spawnChild(path, args, -1, std::move(onExit), true);
 }
 
 std::optional<pid_t> Task::launchWithInput(const std::string& path, const std::vector<std::string>& args,
@@ -119,7 +124,7 @@ std::optional<pid_t> Task::launchWithInput(const std::string& path, const std::v
 namespace {
 
 std::optional<pid_t> spawnChild(const std::string& path, const std::vector<std::string>& args, int inputFd,
-                                Task::ExitCallback onExit) {
+                                Task::ExitCallback onExit, bool ownGroup) {
   std::vector<std::string> storage;
   auto argv = makeArgv(path, args, storage);
   posix_spawnattr_t attr;
@@ -130,7 +135,12 @@ std::optional<pid_t> spawnChild(const std::string& path, const std::vector<std::
   sigfillset(&all);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (ownGroup) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (inputFd >= 0) posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);

@@ -35,6 +35,11 @@ class Task {
   // queue when the child ends.
   static std::optional<pid_t> launch(const std::string& path, const std::vector<std::string>& args,
                                      ExitCallback onExit = {});
+  // As launch, with the child leading a process group of its own, whose id is the child's process id.
+  // What the child starts stays in that group unless it leaves it on purpose, so the group can be
+  // ended as one (kill(-pid, ...)), also after the child itself has gone.
+  static std::optional<pid_t> launchInOwnGroup(const std::string& path, const std::vector<std::string>& args,
+                                               ExitCallback onExit = {});
   // As launch, with `input` as the child's standard input: the child reads it from a pipe and then
   // sees its end. This is how secrets reach a child, since its command line and environment are
   // readable by other processes. The text must fit the pipe's buffer (kMaxInputBytes); a longer one

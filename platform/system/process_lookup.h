@@ -97,6 +97,10 @@ std::vector<pid_t> parentOrChildren(const ProcessLookup& lookup, ProcessQuery qu
 // "socket:[inode]"), lowest first.
 std::vector<pid_t> processesHoldingSocket(ino_t inode, const std::string& procRoot = "/proc");
 
+// The processes below a process: its children, theirs, and so on (each process's parent from
+// /proc/PID/stat), parents before their children. Zombies count: they are gone but not yet reaped.
+std::vector<pid_t> processDescendants(pid_t pid, const std::string& procRoot = "/proc");
+
 // The path with every symbolic link resolved, or the path itself when it does not exist.
 std::string resolvedPath(const std::string& path);
 

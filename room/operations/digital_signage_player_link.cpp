@@ -36,6 +36,14 @@ struct JRDigitalSignageProcessLink::Running : mvx_ipc::Channel::Listener {
 
 namespace {
 
+// Ends what is left of the player's process group (the player's own process id names it); nothing
+// else is signalled.
+void endGroup(pid_t player) {
+  if (player > 0 && ::kill(-player, SIGKILL) == 0) {
+    LOG_INFO_LINE << "[JRDigitalSignageProcessLink] the player's helpers ended, group = " << player;
+  }
+}
+
 // A player that is ended shows nothing any more; one ended by SIGKILL could not remove the pictures
 // of its displays itself.
 void removePlayerPictures() {
@@ -55,18 +63,23 @@ std::optional<pid_t> JRDigitalSignageProcessLink::launch(const std::string& exec
   running->self = running;
   running->events = std::move(events);
   std::weak_ptr<Running> weak = running;
-  const auto pid = platform::Task::launch(executable, {""}, [this, weak](pid_t, platform::ExitStatus status) {
-    auto ended = weak.lock();
-    // Whatever ended it, its pictures go (a killed player could not remove them, and one that was
-    // still drawing when the room signalled it may have left one).
-    removePlayerPictures();
-    if (!ended || ended != running_) return;  // ended by the room, or already replaced
-    LOG_INFO_LINE << "[JRDigitalSignageProcessLink] player " << ended->pid << " ended, code = " << status.code
-                  << ", signal = " << status.signal;
-    running_.reset();
-    if (ended->channel) ended->channel->Stop();
-    if (ended->events.exited) ended->events.exited();
-  });
+  // The player leads a process group of its own, which its helpers (the web engine's processes)
+  // join: whatever ended the player, what is left of its group is ended with it. A helper that the
+  // engine froze would otherwise never notice that its player is gone.
+  const auto pid =
+      platform::Task::launchInOwnGroup(executable, {""}, [this, weak](pid_t pid, platform::ExitStatus status) {
+        endGroup(pid);
+        auto ended = weak.lock();
+        // Whatever ended it, its pictures go (a killed player could not remove them, and one that was
+        // still drawing when the room signalled it may have left one).
+        removePlayerPictures();
+        if (!ended || ended != running_) return;  // ended by the room, or already replaced
+        LOG_INFO_LINE << "[JRDigitalSignageProcessLink] player " << ended->pid << " ended, code = " << status.code
+                      << ", signal = " << status.signal;
+        running_.reset();
+        if (ended->channel) ended->channel->Stop();
+        if (ended->events.exited) ended->events.exited();
+      });
   if (!pid) return std::nullopt;
   running->pid = *pid;
   running->channel = std::make_unique<mvx_ipc::CIPCChannelThread>(
@@ -86,8 +99,11 @@ void JRDigitalSignageProcessLink::kill(int signal) {
   if (!running_) return;
   auto running = std::move(running_);
   running_.reset();
-  // The player is this process's own child, known by its process id: nothing else is signalled.
+  // The player is this process's own child, known by its process id: nothing else is signalled. A
+  // player that is given the chance ends its helpers itself, and the rest of its group goes when its
+  // end is reaped; a killed one cannot, so its group goes at once.
   ::kill(running->pid, signal);
+  if (signal == SIGKILL) endGroup(running->pid);
   if (running->channel) running->channel->Stop();
   removePlayerPictures();
 }

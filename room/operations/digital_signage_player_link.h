@@ -7,6 +7,10 @@
 // process id; only that process of the same user may connect (the kernel's peer credentials are
 // checked), so no other process can command the player or pose as it.
 //
+// The player leads a process group of its own, and what it starts (the web engine's processes) stays
+// in it: when the player ends, however it ended, what is left of that group is ended too (SIGKILL),
+// so no helper of the player outlives it, not even one the engine had stopped.
+//
 //   JRDigitalSignageProcessLink link;
 //   link.launch(executable, {.launched = [] { ... }, .exited = [] { ... }});   // main queue
 //   link.send({{"cmd", "s"}});

@@ -1,6 +1,7 @@
 // The real host on the demo scenario with its signage: once the room has been idle for the start
 // delay, the room starts the real signage player, which plays the portal's playlist on both displays
-// and draws them; when a controller starts a meeting the room stops the playback.
+// and draws them; when a controller starts a meeting the room stops the playback. The demo's own
+// content comes from its service played on this computer; the other tests' from a local server.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -23,7 +24,12 @@ using namespace std::chrono_literals;
 namespace pb = us::dova::virodizazare;
 using HostSignageTest = room::test::DemoRoomFixture;
 
-TEST_F(HostSignageTest, TheIdleRoomPlaysSignageOnEveryDisplayUntilAMeetingStarts) {
+// The demo room with no network at all: its service, played on this computer, serves the signage
+// content that ships with the resources over https on loopback. Once the room has been idle for the
+// start delay, the engine downloads the picture and the clip and the player fetches the page, each
+// with the signage token; the page, the picture and the clip play on both displays in turn, the
+// clip's sound on one of them. A meeting stops the playback, and its pictures go.
+TEST_F(HostSignageTest, TheDemoRoomPlaysTheSignageItShipsWithNoNetwork) {
   // The demo calendar's first meeting would stop signage 5 s before it starts: it is left out here.
   const std::string scenario = demoScenarioWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
   // A bus of the test's own: the quit notices of other tests' rooms do not reach this room's player.
@@ -31,26 +37,62 @@ TEST_F(HostSignageTest, TheIdleRoomPlaysSignageOnEveryDisplayUntilAMeetingStarts
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
   const std::string pictures = folder_ + "/live";
   std::filesystem::create_directories(pictures);
-  pid_t pid = start({"--scenario", scenario, "--screens", pictures, "--run-seconds", "90"}, nullptr,
-                    {{"ROOM_SCREENS", "1920x1080,1280x800"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  pid_t pid = start({"--scenario", scenario, "--screens", pictures, "--run-seconds", "300"}, nullptr,
+                    {{"ROOM_SCREENS", "1920x1080,1280x800"},
+                     {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                     {"ROOM_SIGNAGE_AUDIO_OUTPUT", "fakesink sync=true"}});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  EXPECT_TRUE(waitForLog("[ViroDizazare] the simulated service answers at https://localhost:", 1s)) << log();
 
   const std::string playerLogPath = folder_ + "/logs/ZeduzadRoomsDigitalSignage.log";
   auto playerLog = [&] { return platform::readSmallFile(playerLogPath, 16 << 20).value_or(""); };
-  ASSERT_TRUE(waitUntil([&] { return playerLog().find("play index = 0,") != std::string::npos; }, 30s))
-      << log() << playerLog();
-  // The room's own lines reach its log within a moment of the player's (a busy room writes its log in
-  // batches), so they are waited for rather than looked up once.
-  EXPECT_TRUE(waitForLog("[JRDigitalSignageProcessLink] player connected", 5s)) << log();
-  // The token page is on the room's own service: the token goes with it, shown only in part.
-  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(pictures + "/signage-display-2.png"); }, 30s))
-      << playerLog();
-  EXPECT_TRUE(std::filesystem::exists(pictures + "/signage-display-1.png"));
-  // The signage window covers the display: the picture is mostly the dark page area, none of the room.
-  EXPECT_GT(pixelShare(pictures + "/signage-display-1.png", [](int c) { return c < 48; }), 0.8);
+  // The content comes from the simulated service, always with the room's signage token: the page to
+  // the player, the picture and the clip to the engine.
+  std::vector<std::string> served = {"welcome.html", "poster.png"};
+#ifdef SIGNAGE_HAVE_GSTREAMER
+  served.push_back("clip.ogv");
+#endif
+  for (const auto& name : served) {
+    EXPECT_TRUE(waitForLog("[SimService] GET /signage/" + name + " 200 (with the signage token)", 60s)) << name << "\n"
+                                                                                                        << log();
+  }
+  EXPECT_TRUE(waitForLog("[JRDigitalSignageProcessLink] player connected", 30s)) << log();
 
-  // A controller starts a meeting: the room is no longer idle and the playback stops.
+  // Each item of the playlist, in its turn, covers both displays; the displays' pictures show it
+  // while it plays (the page and the poster on their dark blue grounds, not the loading placeholder).
+  auto playing = [&](int index) {
+    const std::string text = playerLog();
+    const std::string line = "play index = " + std::to_string(index) + ",";
+    const size_t last = text.rfind("play index = ");
+    return last != std::string::npos && text.compare(last, line.size(), line) == 0;
+  };
+  auto bluish = [](const uint8_t* p) { return p[2] > p[0] + 30 && p[2] > 50; };
+  for (int index : {0, 1}) {
+    for (int display : {1, 2}) {
+      const std::string picture = pictures + "/signage-display-" + std::to_string(display) + ".png";
+      EXPECT_TRUE(waitUntil([&] { return playing(index) && pixelShareWhere(picture, bluish) > 0.6; }, 150s))
+          << "item " << index << " never covered display " << display << "\n"
+          << playerLog();
+    }
+  }
+  const std::string text = playerLog();
+  EXPECT_NE(text.find("id = demo-welcome, type = 4, Available = YES"), std::string::npos) << text;
+  EXPECT_NE(text.find("id = demo-poster, type = 1, Available = YES"), std::string::npos) << text;
+  EXPECT_EQ(text.find("cannot be shown"), std::string::npos) << text;
+#ifdef SIGNAGE_HAVE_GSTREAMER
+  // The clip plays with its sound on one display, the other silenced.
+  EXPECT_TRUE(waitUntil(
+      [&] { return playerLog().find("id = demo-clip, type = 3, Available = YES") != std::string::npos; }, 120s))
+      << playerLog();
+  EXPECT_TRUE(waitUntil([&] { return playerLog().find("mute video: ") != std::string::npos; }, 30s)) << playerLog();
+  const std::string afterClip = playerLog();
+  EXPECT_EQ(occurrences(afterClip, "mute video: 1") + occurrences(afterClip, "mute video: 2"),
+            occurrences(afterClip, "id = demo-clip, type = 3, Available = YES"))
+      << afterClip;
+#endif
+
+  // A controller starts a meeting: the room is no longer idle, the playback stops and its pictures go.
   auto paired = pairTouchController();
   ASSERT_NE(paired, nullptr);
   room::test::ControllerTestClient::Envelope startPMI;
@@ -61,6 +103,12 @@ TEST_F(HostSignageTest, TheIdleRoomPlaysSignageOnEveryDisplayUntilAMeetingStarts
   ASSERT_TRUE(waitUntil([&] { return playerLog().find("[JRDigitalSignageHelper stop]") != std::string::npos; }, 30s))
       << log() << playerLog();
   EXPECT_TRUE(waitForLog("-[JRDigitalSignageManager stop]", 5s)) << log();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return !std::filesystem::exists(pictures + "/signage-display-1.png") &&
+               !std::filesystem::exists(pictures + "/signage-display-2.png");
+      },
+      10s));
 
   // The room's clean-up ends the player.
   ::kill(pid, SIGTERM);
@@ -81,6 +129,8 @@ TEST_F(HostSignageTest, PicturesAreDownloadedFromTheServiceAndShownOnEveryDispla
                                   }).pngData()));
   const std::string scenario = demoScenarioWith([&](Json::Value& root) {
     root["calendar"] = Json::Value(Json::arrayValue);
+    // The test's own server is the room's service here, not the one the host plays.
+    root["service"]["local"] = false;
     root["account"]["domain"] = server.origin();
     root["account"]["serviceCAFile"] = server.caFile();
     Json::Value playlist(Json::arrayValue);
@@ -149,6 +199,8 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
   ASSERT_TRUE(room::test::makeTestClip(server.files() + "/clip.ogv", true));
   const std::string scenario = demoScenarioWith([&](Json::Value& root) {
     root["calendar"] = Json::Value(Json::arrayValue);
+    // The test's own server is the room's service here, not the one the host plays.
+    root["service"]["local"] = false;
     root["account"]["domain"] = server.origin();
     root["account"]["serviceCAFile"] = server.caFile();
     root["webSettings"]["digital_signage_settings"]["ai"] = 1;

@@ -16,8 +16,10 @@
 #include "room/notifications/conference_notifications.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_player_link.h"
+#include "signage/signage_web_page.h"
 #include "support/built_paths.h"
 #include "support/private_session_bus.h"
+#include "support/process_tree.h"
 #include "support/temp_folder.h"
 
 namespace room::test {
@@ -188,6 +190,51 @@ TEST_F(SignageProcessTest, ThePlayerQuitsOnTheHostsQuitNoticeAndOnTheStopGuardin
     const std::string text = playerLog();
     EXPECT_NE(text.find(std::string("[JRDigitalSignageHelper onJRRequestQuit:] ") + notice), std::string::npos) << text;
     EXPECT_NE(text.rfind("[AppDelegate] exit"), std::string::npos);
+  }
+}
+
+// The player's helpers, the web engine's page and network processes, end with it on every road: the
+// room ending it (SIGTERM: the idle kill, a relaunch), the room killing it (SIGKILL: signage disabled,
+// operation hours over, the room's own end), something else killing it, and the host's request to
+// quit. Each helper is stopped first, as the engine stops a page process it keeps for later: a stopped
+// process never notices that its player is gone.
+TEST_F(SignageProcessTest, ThePlayersHelpersEndWithItOnEveryRoad) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  std::unique_ptr<platform::DistributedNotificationCenter> center;
+  if (!bus_->address().empty()) center = platform::DistributedNotificationCenter::connect(bus_->address());
+  struct Road {
+    const char* name;
+    std::function<void(pid_t)> end;
+  };
+  const Road roads[] = {
+      {"the room ends it", [&](pid_t) { link_.kill(SIGTERM); }},
+      {"the room kills it", [&](pid_t) { link_.kill(SIGKILL); }},
+      {"something else kills it", [&](pid_t pid) { ::kill(pid, SIGKILL); }},
+      {"the host asks it to quit", [&](pid_t) { center->post(kNoti_ViroDizazare_Request_Quit, {}, true); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    if (!center && std::string(road.name) == "the host asks it to quit") continue;
+    launched_ = 0;
+    const auto pid = link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [] {}});
+    ASSERT_TRUE(pid);
+    ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+    // A page the engine loads itself (no service is named): its page and network processes start.
+    const JRDigitalSignageContentItem page("web-1", JRDigitalSignageContentItem::kTypeWebPage, "http://127.0.0.1:9/",
+                                           600);
+    ASSERT_TRUE(link_.send({{"cmd", "p"},
+                            {"pl", platform::List{page.toCommandDictionary()}},
+                            {"ui", platform::Dictionary{{"showRoomName", false}, {"mute", true}}}}));
+    std::vector<ProcessTree::Process> helpers;
+    ASSERT_TRUE(runUntil([&] { return (helpers = ProcessTree::below(*pid)).size() >= 2; }, 60s)) << playerLog();
+    ProcessTree::stop(helpers);
+
+    road.end(*pid);
+    EXPECT_TRUE(runUntil([&] { return ProcessTree::running(helpers) == 0 && ::kill(*pid, 0) != 0; }, 20s))
+        << ProcessTree::running(helpers) << " of " << helpers.size() << " helpers left\n"
+        << playerLog();
+    ProcessTree::end(helpers);
+    link_.kill(SIGKILL);
   }
 }
 

@@ -130,3 +130,24 @@ TEST(ProcessLookup, TheExecutableAndTheUserTellAProcessFromOneThatOnlyHasItsName
 }
 
 }  // namespace
+
+// The processes below one are found through every process's parent, however deep, parents first; a
+// command name with blanks and parentheses does not shift the fields.
+TEST(ProcessLookup, TheProcessesBelowOneAreItsChildrenAndTheirsParentsFirst) {
+  room::test::TempFolder folder("process_descendants");
+  const std::pair<pid_t, std::string> stats[] = {{10, "10 (player) S 1 10 10"},
+                                                 {11, "11 (web (page) process) S 10 10 10"},
+                                                 {12, "12 (a) S 11 10 10"},
+                                                 {13, "13 (b)) S 12 10 10"},
+                                                 {14, "14 (network) T 10 10 10"},
+                                                 {20, "20 (stranger) S 1 20 20"},
+                                                 {21, "21 (stranger's child) S 20 20 20"}};
+  for (const auto& [pid, line] : stats) {
+    std::filesystem::create_directories(folder.path(std::to_string(pid)));
+    std::ofstream(folder.path(std::to_string(pid) + "/stat")) << line << " 0 -1 4194560 0 0\n";
+  }
+  EXPECT_EQ(sys::processDescendants(10, folder.root()), (std::vector<pid_t>{11, 14, 12, 13}));
+  EXPECT_EQ(sys::processDescendants(12, folder.root()), (std::vector<pid_t>{13}));
+  EXPECT_TRUE(sys::processDescendants(13, folder.root()).empty());
+  EXPECT_TRUE(sys::processDescendants(99, folder.root()).empty());
+}
