@@ -47,6 +47,7 @@
 #include "platform/netio/pkg_framing.h"
 #include "platform/netio/socket_ctx.h"
 #include "room/controller/connections_helper.h"
+#include "room/controller/control_data_sink.h"
 #include "tests/support/in_process_room.h"
 
 namespace {
@@ -378,6 +379,15 @@ int main(int argc, char** argv) {
     panel.send(frame);
     answerSize = panel.receive().size();
     panel.drainFor(std::chrono::milliseconds(300));  // what follows a new panel's verification
+    // What a room-level request costs the log while the panel is within its budget of requests logged
+    // in full (measured first: the round trips below take from the same budget).
+    const std::vector<uint8_t> info = encryptedControllerInfoFrame();
+    panel.send(info);
+    const size_t infoAnswerSize = panel.receive().size();
+    constexpr int kLoggedRequests = JPControlDataSinkMgr::kRequestsLoggedPerMinute / 2;
+    const uintmax_t loggedBefore = logBytes();
+    roundTrips(panel, info, infoAnswerSize, kLoggedRequests);
+    const uintmax_t loggedAfter = logBytes();
     Client echo(echoServer->port());
 
     roundTrips(panel, frame, answerSize, rounds / 10);  // warm-up
@@ -410,17 +420,28 @@ int main(int argc, char** argv) {
                 quiet.room, quiet.echo, quiet.room / quiet.echo);
 
     // A room-level request answered at once, on the same verified panel.
-    const std::vector<uint8_t> info = encryptedControllerInfoFrame();
-    panel.send(info);
-    const size_t infoAnswerSize = panel.receive().size();
     roundTrips(panel, info, infoAnswerSize, rounds / 10);  // warm-up
+    const uintmax_t requestLogBefore = logBytes();
     const RoundTrip request = measure(panel, infoAnswerSize, echo, info, rounds);
+    const uintmax_t requestLogAfter = logBytes();
     std::printf(
         "room-level request (encrypted controller information, %zu-byte request, %zu-byte answer), "
         "room log at INFO:\n",
         info.size(), infoAnswerSize + mvx::kPkgHeaderSize);
     std::printf("  room %.1f us, bare framed echo %.1f us, ratio %.2fx\n", request.room, request.echo,
                 request.room / request.echo);
+    // A verified controller asking as fast as the room answers: its first requests each minute are
+    // logged in full, the rest not (one count a minute); how long the log's history (264 MiB, the
+    // current file and its rotated copies) lasts at that rate.
+    const double perLogged = static_cast<double>(loggedAfter - loggedBefore) / kLoggedRequests;
+    const double requests = static_cast<double>(rounds / 10 * 10);
+    const double perRequest = static_cast<double>(requestLogAfter - requestLogBefore) / requests;
+    const double perSecond = (perLogged * JPControlDataSinkMgr::kRequestsLoggedPerMinute + 200.0) / 60.0;
+    std::printf(
+        "  log %.0f bytes per request logged in full, %.2f bytes per request past the budget (%.0f a second at full "
+        "speed);\n  a minute at full speed writes about %.0f bytes a second: the history lasts %.1f days (goal >= 1)\n",
+        perLogged, perRequest, perRequest * 1e6 / request.room, perSecond, 264.0 * 1024 * 1024 / perSecond / 86400);
+    printLogBreakdown(loggedBefore, loggedAfter, kLoggedRequests, "request logged in full");
   }  // the panel and the echo client close
 
   // Memory: a warm-up, then the cycles.

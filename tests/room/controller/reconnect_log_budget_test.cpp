@@ -1,7 +1,7 @@
 // A controller that connects, verifies and closes over and over, on real loopback sockets with the
 // room in process: past the first connections of its address in a minute, its connections still
 // verify but write no lines below WARNING, and one line a second counts them; a controller at
-// another address is logged in full meanwhile.
+// another address is logged in full meanwhile, within the listener's budget over every address.
 
 #include <gtest/gtest.h>
 
@@ -46,14 +46,15 @@ TEST_F(ReconnectLogBudgetTest, ATightReconnectLoopIsCountedNotLogged) {
   EXPECT_EQ(countLines(capture, verifyLine), kLogged);
   EXPECT_EQ(countLines(capture, "JPControlConnectionSink::on_close()"), kLogged);
 
-  // Another address is logged in full meanwhile.
-  ASSERT_TRUE(cycle("127.0.0.1"));
-  EXPECT_EQ(countLines(capture, connectLine), kLogged + 1);
-  EXPECT_EQ(countLines(capture, verifyLine), kLogged + 1);
-
   EXPECT_EQ(countLines(capture, "not logged"), 0);
   advance(1s);
   EXPECT_EQ(countLines(capture, "JPControlServerSink::on_connect(), 5 more connections from 127.0.0.2 not logged"), 1);
+
+  // Another address is logged in full meanwhile, as the listener's budget over every address allows
+  // (its burst went to the loop; a second later it has room again).
+  ASSERT_TRUE(cycle("127.0.0.1"));
+  EXPECT_EQ(countLines(capture, connectLine), kLogged + 1);
+  EXPECT_EQ(countLines(capture, verifyLine), kLogged + 1);
 
   // A minute later the address is logged in full again.
   advance(60s);

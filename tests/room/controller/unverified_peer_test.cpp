@@ -118,8 +118,35 @@ TEST_F(UnverifiedPeerTest, AConnectionLoopWithBrokenFramesIsCountedNotLogged) {
   EXPECT_EQ(countLines(capture, "5 more connections from 127.0.0.2 not logged"), 1);
 }
 
-// A controller verifies while a stranger connects again and again: the stranger's new connections
-// do not take the pending place from the controller once its verify request has arrived.
+// Strangers that connect again and again, each connection sending a frame that is no envelope: the
+// refusals of every connection that has not verified go through one limiter (a few lines a second in
+// all), and a connection past its address's budget writes no refusal line at all.
+TEST_F(UnverifiedPeerTest, StrangersTogetherWriteAFewRefusalLinesASecond) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  constexpr int kLogged = 10;  // an address's connections logged in full in a minute
+  constexpr int kConnections = kLogged + 5;
+  std::vector<std::unique_ptr<ControllerTestClient>> strangers;
+  for (int i = 0; i < kConnections; ++i) {
+    strangers.push_back(connectController("127.0.0.2"));
+    ASSERT_TRUE(strangers.back()->sendRaw({0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF}));
+    ASSERT_TRUE(
+        runUntil([&] { return registry()->pendingConnection() && registry()->pendingConnection()->misbehaved(); }));
+  }
+  EXPECT_EQ(countLines(capture, "drop a message that does not parse"), JRCRefusalLimiter::kLinesPerSecond);
+  // A second later the next refusal is written with the count of those held back: only the refusals of
+  // the connections logged in full (the rest are counted as connections).
+  advance(1s);
+  auto last = connectController("127.0.0.4");
+  ASSERT_TRUE(last->sendRaw({0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF}));
+  ASSERT_TRUE(runUntil(
+      [&] { return countLines(capture, "drop a message that does not parse") > JRCRefusalLimiter::kLinesPerSecond; }));
+  EXPECT_TRUE(capture.contains(", " + std::to_string(kLogged - JRCRefusalLimiter::kLinesPerSecond) + " more refused"));
+}
+
+// A controller verifies while a stranger at its own address connects again and again: the stranger's
+// new connections do not take the address's pending place from the controller once its verify request
+// has arrived.
 TEST_F(UnverifiedPeerTest, AControllerVerifiesWhileAStrangerConnectsInALoop) {
   startRoom(signedInScenario());
   constexpr int kRounds = 10;
@@ -132,7 +159,7 @@ TEST_F(UnverifiedPeerTest, AControllerVerifiesWhileAStrangerConnectsInALoop) {
     std::vector<std::unique_ptr<ControllerTestClient>> strangers;
     for (int i = 0; i < kStrangerConnections; ++i) {
       strangers.push_back(std::make_unique<ControllerTestClient>());
-      ASSERT_TRUE(strangers.back()->connect(port(), 5s, "127.0.0.2"));
+      ASSERT_TRUE(strangers.back()->connect(port(), 5s, "127.0.0.1"));
     }
     ASSERT_TRUE(touch->sendVerify(kRoomToken, 1));
     for (auto& stranger : strangers) stranger->sendRaw({0xFF});
