@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "room/controller/control_data_sink.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
 
 namespace room::test {
 namespace {
@@ -60,6 +62,57 @@ TEST_F(ReconnectLogBudgetTest, ATightReconnectLoopIsCountedNotLogged) {
   advance(60s);
   ASSERT_TRUE(cycle("127.0.0.2"));
   EXPECT_EQ(countLines(capture, connectLine), kLogged + 2);
+}
+
+// A verified panel that asks for the meeting list as fast as the room answers: its first requests in a
+// minute are logged, each in a few lines (the transport, parser, composer and send lines are for
+// debugging); the rest write nothing below WARNING, and the first request logged in the next minute
+// says how many were left out. So a controller in a loop cannot push the log's history out.
+TEST_F(ReconnectLogBudgetTest, AVerifiedControllerInALoopIsLoggedWithinItsBudget) {
+  startRoom(signedInScenario());
+  auto panel = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  ASSERT_TRUE(settleRoomInProcess({panel.get()}));
+  LogCapture capture;
+  constexpr int kLogged = JPControlDataSinkMgr::kRequestsLoggedPerMinute;
+  constexpr int kRequests = kLogged + 140;
+  const auto listMeetings = ptRequest(pb::PTRequestProto::PT_LIST_MEETING, [](auto& r) { r.mutable_listmeeting(); });
+  auto answers = [&] {
+    int n = 0;
+    for (const auto& r : panel->history()) {
+      auto e = r.envelope();
+      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+                   e->ptresponse().eventtype() == pb::PTRequestProto::PT_LIST_MEETING
+               ? 1
+               : 0;
+    }
+    return n;
+  };
+  for (int i = 0; i < kRequests; ++i) {
+    ASSERT_TRUE(panel->send(listMeetings));
+    ASSERT_TRUE(runUntil([&] {
+      panel->poll();
+      return answers() == i + 1;
+    })) << i;
+  }
+  const std::string requestLine = "JPMessageParser::parsePTRequestProto(), eventType = ";
+  EXPECT_EQ(countLines(capture, requestLine), kLogged);
+  // Every line the link itself wrote, per request logged.
+  int linkLines = 0;
+  for (const auto& record : capture.records()) {
+    if (record.file.rfind("room/controller/", 0) == 0 || record.file.rfind("platform/netio/", 0) == 0) ++linkLines;
+  }
+  EXPECT_LE(linkLines, kLogged * 8) << linkLines << " lines";
+
+  advance(60s);
+  ASSERT_TRUE(panel->send(listMeetings));
+  ASSERT_TRUE(runUntil([&] {
+    panel->poll();
+    return answers() == kRequests + 1;
+  }));
+  EXPECT_EQ(countLines(capture, requestLine), kLogged + 1);
+  EXPECT_TRUE(capture.contains("JPControlDataSinkMgr::on_data_indicate(), connectionType = 2, " +
+                               std::to_string(kRequests - kLogged) + " more requests not logged"));
 }
 
 }  // namespace
