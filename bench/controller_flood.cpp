@@ -46,6 +46,7 @@
 
 #include "jovobox_control.pb.h"
 #include "tests/support/controller_test_client.h"
+#include "tests/support/held_loopback_port.h"
 
 extern char** environ;
 
@@ -81,20 +82,6 @@ uintmax_t folderBytes(const std::string& folder) {
     if (entry.is_regular_file(ec)) total += entry.file_size(ec);
   }
   return total;
-}
-
-// A loopback port held bound but not listening, so the room's connects to its daemon are refused at once.
-int reservePort(int* fd) {
-  *fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (*fd < 0 || ::bind(*fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(*fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return 0;
-  }
-  return ntohs(address.sin_port);
 }
 
 // One stranger connection from `source`: connect, send the bad frame, wait for the room to close (at
@@ -167,9 +154,10 @@ int main(int argc, char** argv) {
   char folderTemplate[] = "/tmp/room-flood-XXXXXX";
   if (!::mkdtemp(folderTemplate)) return 1;
   const std::string folder = folderTemplate;
-  int portFd = -1;
-  const int daemonPort = reservePort(&portFd);
-  if (daemonPort == 0) return 1;
+  // A daemon port of the bench's own, held bound but not listening: the room's connects to it are
+  // refused at once.
+  room::test::HeldLoopbackPort daemonPort;
+  if (daemonPort.port() == 0) return 1;
   ::setenv("ROOM_DEFAULTS_DIR", (folder + "/defaults").c_str(), 1);
   ::setenv("HOME", (folder + "/home").c_str(), 1);
   const std::string logs = folder + "/logs";
@@ -179,7 +167,7 @@ int main(int argc, char** argv) {
                                    "--root",
                                    folder + "/root",
                                    "--daemon-port",
-                                   std::to_string(daemonPort),
+                                   std::to_string(daemonPort.port()),
                                    "--controller-port",
                                    "0",
                                    "--no-assistant"};
@@ -264,7 +252,6 @@ int main(int argc, char** argv) {
   ::kill(host, SIGTERM);
   int status = 0;
   ::waitpid(host, &status, 0);
-  ::close(portFd);
   if (std::getenv("FLOOD_KEEP_LOGS")) {
     std::printf("  logs kept in %s\n", logs.c_str());
   } else {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "room/controller/control_data_sink.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -16,11 +14,6 @@ namespace {
 
 class ReconnectLogBudgetTest : public ControllerLinkFixture {
  protected:
-  static int countLines(const LogCapture& capture, const std::string& part) {
-    const auto texts = capture.texts();
-    return static_cast<int>(
-        std::count_if(texts.begin(), texts.end(), [&](const auto& t) { return t.find(part) != std::string::npos; }));
-  }
   // One connect, verify and close of a scheduling panel at `address`; true when it verified.
   bool cycle(const std::string& address) {
     if (!registry()) return false;  // the room is not listening: nothing to connect to
@@ -44,24 +37,24 @@ TEST_F(ReconnectLogBudgetTest, ATightReconnectLoopIsCountedNotLogged) {
   EXPECT_EQ(verified, kCycles);
   const std::string connectLine = "JPControlServerSink::on_connect(), reason = 0";
   const std::string verifyLine = "parsePTRequestProtoVerifyConnect(), udid";
-  EXPECT_EQ(countLines(capture, connectLine), kLogged);
-  EXPECT_EQ(countLines(capture, verifyLine), kLogged);
-  EXPECT_EQ(countLines(capture, "JPControlConnectionSink::on_close()"), kLogged);
+  EXPECT_EQ(capture.count(connectLine), kLogged);
+  EXPECT_EQ(capture.count(verifyLine), kLogged);
+  EXPECT_EQ(capture.count("JPControlConnectionSink::on_close()"), kLogged);
 
-  EXPECT_EQ(countLines(capture, "not logged"), 0);
+  EXPECT_EQ(capture.count("not logged"), 0);
   advance(1s);
-  EXPECT_EQ(countLines(capture, "JPControlServerSink::on_connect(), 5 more connections from 127.0.0.2 not logged"), 1);
+  EXPECT_EQ(capture.count("JPControlServerSink::on_connect(), 5 more connections from 127.0.0.2 not logged"), 1);
 
   // Another address is logged in full meanwhile, as the listener's budget over every address allows
   // (its burst went to the loop; a second later it has room again).
   ASSERT_TRUE(cycle("127.0.0.1"));
-  EXPECT_EQ(countLines(capture, connectLine), kLogged + 1);
-  EXPECT_EQ(countLines(capture, verifyLine), kLogged + 1);
+  EXPECT_EQ(capture.count(connectLine), kLogged + 1);
+  EXPECT_EQ(capture.count(verifyLine), kLogged + 1);
 
   // A minute later the address is logged in full again.
   advance(60s);
   ASSERT_TRUE(cycle("127.0.0.2"));
-  EXPECT_EQ(countLines(capture, connectLine), kLogged + 2);
+  EXPECT_EQ(capture.count(connectLine), kLogged + 2);
 }
 
 // A verified panel that asks for the meeting list as fast as the room answers: its first requests in a
@@ -96,7 +89,7 @@ TEST_F(ReconnectLogBudgetTest, AVerifiedControllerInALoopIsLoggedWithinItsBudget
     })) << i;
   }
   const std::string requestLine = "JPMessageParser::parsePTRequestProto(), eventType = ";
-  EXPECT_EQ(countLines(capture, requestLine), kLogged);
+  EXPECT_EQ(capture.count(requestLine), kLogged);
   // Every line the link itself wrote, per request logged.
   int linkLines = 0;
   for (const auto& record : capture.records()) {
@@ -110,7 +103,7 @@ TEST_F(ReconnectLogBudgetTest, AVerifiedControllerInALoopIsLoggedWithinItsBudget
     panel->poll();
     return answers() == kRequests + 1;
   }));
-  EXPECT_EQ(countLines(capture, requestLine), kLogged + 1);
+  EXPECT_EQ(capture.count(requestLine), kLogged + 1);
   EXPECT_TRUE(capture.contains("JPControlDataSinkMgr::on_data_indicate(), connectionType = 2, " +
                                std::to_string(kRequests - kLogged) + " more requests not logged"));
 }
