@@ -7,7 +7,9 @@
 //    the same run, alternating in batches; printed as their ratio (goal: at most 1.5x). Measured with
 //    the room's log at INFO in a file, as deployed, and again with the log at WARNING.
 //    Then a room-level request answered at once (the controller information report) the same way.
-//    The log bytes written per request at INFO are printed beside it.
+//    The log bytes written per request at INFO are printed beside it: per request logged in full (a
+//    verified controller's first requests each minute), past that budget, and what a minute at full
+//    speed writes a second, with how long the log's history lasts at that rate.
 // 2. Memory and log: the growth of the heap in use, of the resident set (goal: under 1 MiB) and of
 //    the room's log (goal: under the log's rotation size, 24 MiB) over N connect, verify and close
 //    cycles after a warm-up.
@@ -438,9 +440,10 @@ int main(int argc, char** argv) {
     const double perRequest = static_cast<double>(requestLogAfter - requestLogBefore) / requests;
     const double perSecond = (perLogged * JPControlDataSinkMgr::kRequestsLoggedPerMinute + 200.0) / 60.0;
     std::printf(
-        "  log %.0f bytes per request logged in full, %.2f bytes per request past the budget (%.0f a second at full "
-        "speed);\n  a minute at full speed writes about %.0f bytes a second: the history lasts %.1f days (goal >= 1)\n",
-        perLogged, perRequest, perRequest * 1e6 / request.room, perSecond, 264.0 * 1024 * 1024 / perSecond / 86400);
+        "  log %.0f bytes per request logged in full; past the budget the log grew %.0f bytes over %.0f requests (the\n"
+        "  rest of the room's lines included); a minute at full speed writes about %.0f bytes a second: the history\n"
+        "  lasts %.1f days (goal >= 1)\n",
+        perLogged, perRequest * requests, requests, perSecond, 264.0 * 1024 * 1024 / perSecond / 86400);
     printLogBreakdown(loggedBefore, loggedAfter, kLoggedRequests, "request logged in full");
   }  // the panel and the echo client close
 

@@ -228,11 +228,11 @@ JRCConnectionsHelper::PendingList::iterator JRCConnectionsHelper::findPending(co
                       [&](const Pending& p) { return p.record && p.record->isConnection(connection); });
 }
 
-void JRCConnectionsHelper::closePending(PendingList::iterator it) {
+void JRCConnectionsHelper::closePending(PendingList::iterator it, bool logged) {
   // Taken out first: closing the connection must find the list whole.
   std::unique_ptr<JRCConnectionDataSink> gone = std::move(it->record);
   pending_.erase(it);
-  const logging::QuietScope quiet(gone && gone->quietLog());
+  const logging::QuietScope quiet(!logged || (gone && gone->quietLog()));
   LOG_INFO_LINE << "JRCConnectionsHelper::clearPendingConnection(), _connectingSink = " << idOf(gone.get());
   gone.reset();
 }
@@ -324,7 +324,7 @@ void JRCConnectionsHelper::on_connection_close(bool isVerified, const IJPControl
     }
     return;
   }
-  if (auto it = findPending(connection); it != pending_.end()) closePending(it);
+  if (auto it = findPending(connection); it != pending_.end()) closePending(it, false);
 }
 
 void JRCConnectionsHelper::close_connection(const IJPControlDataSink* connection) {

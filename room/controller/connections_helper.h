@@ -156,8 +156,9 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   PendingList::iterator findPending(const IJPControlDataSink* connection);
   // The place a newcomer from another address may take while every place is taken, or end().
   PendingList::iterator placeToGive(platform::Duration now);
-  // Takes the pending connection out of its place and closes it.
-  void closePending(PendingList::iterator it);
+  // Takes the pending connection out of its place and closes it; `logged` false when the peer's own
+  // close has been logged already.
+  void closePending(PendingList::iterator it, bool logged = true);
   void armPendingTimer(platform::Duration delay);
   // Closes the pending connections whose time has passed, then waits for the next one's.
   void onPendingTimer();

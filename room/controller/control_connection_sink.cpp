@@ -41,8 +41,8 @@ bool JPControlConnectionSink::checkIsLocalConnection(mvx::async_socket_it* socke
     return false;
   }
   const bool local = ntohl(address.s_addr) == INADDR_LOOPBACK;
-  LOG_INFO_LINE << "JPControlConnectionSink::checkIsLocalConnection(), controller ip = " << remote->host()
-                << "; bIsLocalConnection = " << local;
+  LOG_DEBUG_LINE << "JPControlConnectionSink::checkIsLocalConnection(), controller ip = " << remote->host()
+                 << "; bIsLocalConnection = " << local;
   return local;
 }
 

@@ -41,7 +41,7 @@ void JPControlServerSink::on_connect(int reason, mvx::async_socket_it* socket, m
     socket->set_opt(mvx::kOptQuietLog, &on, sizeof on);
   }
   LOG_INFO_LINE << "JPControlServerSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
-                << ", from_thr = " << idOf(from_thread);
+                << ", from_thr = " << idOf(from_thread) << ", peer = " << (remote ? remote->host() : std::string("?"));
   if (reason != mvx::kOk || !socket) return;
   auto dataSink = createDataSink();
   if (!dataSink || !registry_) return;
