@@ -3,17 +3,15 @@
 // The connection registry of the controller link: which controller connections exist, which are
 // verified and as which kind of peer, and so who receives what the room sends.
 //
-// Pending (accepted, not yet verified) connections are bounded per peer address and in all, as an SSH
-// server bounds its unauthenticated connections: each address has at most one, and a newly accepted
-// connection replaces only the pending connection of its own address, so strangers at one address
-// never take the place of a controller at another. A pending connection whose request has arrived
-// and is not handled yet is not replaced: the newcomer is closed instead, so a peer connecting in a
-// loop cannot keep a controller at its own address from verifying once its request is on its way.
-// At most kMaxPendingConnections wait in all; when they are all taken, a newcomer from a further
-// address takes the place of the oldest pending connection that has already sent what a connection
-// that has not verified may not send, else of the oldest that has sent nothing for
-// kSilentPendingGrace, else it is closed. A pending connection that has not verified within
-// kPendingVerifyTimeout is closed. Per connection type at most one connection is verified: a newly
+// Pending (accepted, not yet verified) connections are bounded per peer address and in all: each
+// address has at most one, and a newly accepted connection replaces only the pending connection of
+// its own address, so strangers at one address never take the place of a controller at another. A pending connection
+// whose request has arrived and is not handled yet is not replaced: the newcomer is closed instead, so a peer
+// connecting in a loop cannot keep a controller at its own address from verifying once its request is on its way. At
+// most kMaxPendingConnections wait in all; when they are all taken, a newcomer from a further address takes the place
+// of the oldest pending connection that has already sent what a connection that has not verified may not send, else of
+// the oldest that has sent nothing for kSilentPendingGrace, else it is closed. A pending connection that has not
+// verified within kPendingVerifyTimeout is closed. Per connection type at most one connection is verified: a newly
 // verified connection replaces the verified connection of its type, after that type's delegate has
 // told the old peer that another device logged in. Verification results and closes always concern the
 // connection they came from. One registry exists per opened listener; deleting it closes every
