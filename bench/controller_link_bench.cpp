@@ -7,7 +7,9 @@
 //    the same run, alternating in batches; printed as their ratio (goal: at most 1.5x). Measured with
 //    the room's log at INFO in a file, as deployed, and again with the log at WARNING.
 //    Then a room-level request answered at once (the controller information report) the same way.
-//    The log bytes written per request at INFO are printed beside it.
+//    The log bytes written per request at INFO are printed beside it: per request logged in full (a
+//    verified controller's first requests each minute), past that budget, and what a minute at full
+//    speed writes a second, with how long the log's history lasts at that rate.
 // 2. Memory and log: the growth of the heap in use, of the resident set (goal: under 1 MiB) and of
 //    the room's log (goal: under the log's rotation size, 24 MiB) over N connect, verify and close
 //    cycles after a warm-up.
@@ -47,6 +49,7 @@
 #include "platform/netio/pkg_framing.h"
 #include "platform/netio/socket_ctx.h"
 #include "room/controller/connections_helper.h"
+#include "room/controller/control_data_sink.h"
 #include "tests/support/in_process_room.h"
 
 namespace {
@@ -378,6 +381,15 @@ int main(int argc, char** argv) {
     panel.send(frame);
     answerSize = panel.receive().size();
     panel.drainFor(std::chrono::milliseconds(300));  // what follows a new panel's verification
+    // What a room-level request costs the log while the panel is within its budget of requests logged
+    // in full (measured first: the round trips below take from the same budget).
+    const std::vector<uint8_t> info = encryptedControllerInfoFrame();
+    panel.send(info);
+    const size_t infoAnswerSize = panel.receive().size();
+    constexpr int kLoggedRequests = JPControlDataSinkMgr::kRequestsLoggedPerMinute / 2;
+    const uintmax_t loggedBefore = logBytes();
+    roundTrips(panel, info, infoAnswerSize, kLoggedRequests);
+    const uintmax_t loggedAfter = logBytes();
     Client echo(echoServer->port());
 
     roundTrips(panel, frame, answerSize, rounds / 10);  // warm-up
@@ -410,17 +422,29 @@ int main(int argc, char** argv) {
                 quiet.room, quiet.echo, quiet.room / quiet.echo);
 
     // A room-level request answered at once, on the same verified panel.
-    const std::vector<uint8_t> info = encryptedControllerInfoFrame();
-    panel.send(info);
-    const size_t infoAnswerSize = panel.receive().size();
     roundTrips(panel, info, infoAnswerSize, rounds / 10);  // warm-up
+    const uintmax_t requestLogBefore = logBytes();
     const RoundTrip request = measure(panel, infoAnswerSize, echo, info, rounds);
+    const uintmax_t requestLogAfter = logBytes();
     std::printf(
         "room-level request (encrypted controller information, %zu-byte request, %zu-byte answer), "
         "room log at INFO:\n",
         info.size(), infoAnswerSize + mvx::kPkgHeaderSize);
     std::printf("  room %.1f us, bare framed echo %.1f us, ratio %.2fx\n", request.room, request.echo,
                 request.room / request.echo);
+    // A verified controller asking as fast as the room answers: its first requests each minute are
+    // logged in full, the rest not (one count a minute); how long the log's history (264 MiB, the
+    // current file and its rotated copies) lasts at that rate.
+    const double perLogged = static_cast<double>(loggedAfter - loggedBefore) / kLoggedRequests;
+    const double requests = static_cast<double>(rounds / 10 * 10);
+    const double perRequest = static_cast<double>(requestLogAfter - requestLogBefore) / requests;
+    const double perSecond = (perLogged * JPControlDataSinkMgr::kRequestsLoggedPerMinute + 200.0) / 60.0;
+    std::printf(
+        "  log %.0f bytes per request logged in full; past the budget the log grew %.0f bytes over %.0f requests (the\n"
+        "  rest of the room's lines included); a minute at full speed writes about %.0f bytes a second: the history\n"
+        "  lasts %.1f days (goal >= 1)\n",
+        perLogged, perRequest * requests, requests, perSecond, 264.0 * 1024 * 1024 / perSecond / 86400);
+    printLogBreakdown(loggedBefore, loggedAfter, kLoggedRequests, "request logged in full");
   }  // the panel and the echo client close
 
   // Memory: a warm-up, then the cycles.

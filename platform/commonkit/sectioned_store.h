@@ -22,8 +22,7 @@ inline bool writeSectionValue(platform::UserDefaults& store, const std::string& 
   platform::Value sectionValue = store.get(section);
   platform::Dictionary entries = sectionValue.isDictionary() ? sectionValue.asDictionary() : platform::Dictionary{};
   entries[key] = std::move(value);
-  store.set(section, platform::Value(std::move(entries)));
-  return store.synchronize();
+  return store.set(section, platform::Value(std::move(entries)));
 }
 
 // A stored number that fits 32 bits (a boolean reads as 0 or 1).

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace platform {
 
@@ -17,34 +19,47 @@ bool isTrustedFolder(const std::string& folder) {
   return S_ISDIR(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
+Result<uint64_t> saveFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
+  using Saved = Result<uint64_t>;
+  const auto because = [](const std::string& what, int error) {
+    return Saved::failure(what + ": " + std::strerror(error));
+  };
   std::error_code ec;
   auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty() && !isTrustedFolder(parent.string())) return false;
+  if (!parent.empty() && !isTrustedFolder(parent.string()))
+    return Saved::failure("the folder may be written by others");
   if (!parent.empty() && !std::filesystem::exists(parent, ec)) {
     std::filesystem::create_directories(parent, ec);
-    if (ec) return false;
+    if (ec) return Saved::failure("cannot create the folder: " + ec.message());
     ::chmod(parent.c_str(), 0700);
   }
   std::string tmp = path + ".XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
+  if (fd < 0) return because("cannot create a temporary file", errno);
+  std::optional<Saved> failed;
+  if (::fchmod(fd, mode) != 0) failed = because("cannot set the mode", errno);
   size_t done = 0;
-  while (ok && done < contents.size()) {
+  while (!failed && done < contents.size()) {
     ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ok = false;
+      failed = because("cannot write", n < 0 ? errno : ENOSPC);
       break;
     }
     done += static_cast<size_t>(n);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  if (!failed && ::fsync(fd) != 0) failed = because("cannot flush", errno);
+  if (::close(fd) != 0 && !failed) failed = because("cannot close", errno);
+  if (!failed && ::rename(tmp.c_str(), path.c_str()) != 0) failed = because("cannot replace the file", errno);
+  if (failed) {
+    ::unlink(tmp.c_str());
+    return *failed;
+  }
+  return static_cast<uint64_t>(contents.size());
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
+  return saveFileAtomically(path, contents, mode).ok();
 }
 
 std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/result.h"
+
 namespace platform {
 
 // Whether a folder may hold this process's files: missing (it will be created private), or a folder
@@ -15,7 +17,10 @@ bool isTrustedFolder(const std::string& folder);
 // the same folder (created exclusively, close-on-exec, with exactly `mode` before the first byte)
 // that is flushed to disk and renamed over path, so a reader sees the old file or the whole new one,
 // never half a file. Creates missing parent folders (mode 0700) and refuses an existing parent that
-// is not trusted (isTrustedFolder). Returns false on failure, leaving no temporary file behind.
+// is not trusted (isTrustedFolder). Answers the bytes written, or why nothing was (a full disk, a
+// folder that cannot be written, ...), leaving no temporary file behind.
+Result<uint64_t> saveFileAtomically(const std::string& path, const std::string& contents, mode_t mode = 0644);
+// The same, answering only whether it worked.
 bool writeFileAtomically(const std::string& path, const std::string& contents, mode_t mode = 0644);
 
 // Reads a whole regular file of at most maxBytes; nullopt when missing, not a regular file, a

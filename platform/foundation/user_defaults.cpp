@@ -151,19 +151,34 @@ void UserDefaults::registerDefaults(const Dictionary& defaults) {
 
 bool UserDefaults::has(const std::string& key) const { return values_.count(key) != 0; }
 
-void UserDefaults::set(const std::string& key, Value v) {
+bool UserDefaults::set(const std::string& key, Value v) {
   values_[key] = std::move(v);
-  synchronize();
+  return synchronize().ok();
 }
 
-void UserDefaults::remove(const std::string& key) {
-  if (values_.erase(key)) synchronize();
+bool UserDefaults::remove(const std::string& key) {
+  if (values_.erase(key)) return synchronize().ok();
+  return !unsaved();
 }
 
-bool UserDefaults::synchronize() {
+Result<uint64_t> UserDefaults::synchronize() {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "  ";
-  return writeFileAtomically(path_, Json::writeString(builder, toJson(Value(values_))), 0600);
+  auto written = saveFileAtomically(path_, Json::writeString(builder, toJson(Value(values_))), 0600);
+  if (!written) {
+    // Once per stretch of failures: a full disk fails every write until space is freed.
+    if (failedWrites_++ == 0) {
+      reportProblem("settings file " + path_ + " could not be written (" + written.reason() +
+                    "); the changes are kept in memory and written with the next change that can be");
+    }
+    return written;
+  }
+  if (failedWrites_ > 0) {
+    reportProblem("settings file " + path_ + " written again after " + std::to_string(failedWrites_) +
+                  " failed writes");
+    failedWrites_ = 0;
+  }
+  return written;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/dictionary.h"
+#include "platform/foundation/result.h"
 
 namespace platform {
 
@@ -35,20 +36,30 @@ class UserDefaults {
   int64_t intFor(const std::string& key) const { return get(key).asInt(); }
   std::string stringFor(const std::string& key) const { return get(key).asString(); }
 
-  void set(const std::string& key, Value v);
-  // Removes the written value; the key answers its registered default again.
-  void remove(const std::string& key);
+  // Sets the value and writes the file; true when the file now holds it. When the write fails (a full
+  // disk, a folder that cannot be written) the value stays in memory, answers get(), and goes to the
+  // file with the next write that succeeds; the failure is reported once (reportProblem) until then,
+  // and a write that succeeds after failures says so.
+  bool set(const std::string& key, Value v);
+  // Removes the written value (the key answers its registered default again) and writes the file;
+  // true when the file is as the store, as for set().
+  bool remove(const std::string& key);
   // Values that answer for keys without a written value. They live in memory for this process only:
   // never written to the file, and a later registration of a key replaces the earlier one.
   void registerDefaults(const Dictionary& defaults);
-  // Writes the file atomically (temporary file + rename). Returns false when it could not.
-  bool synchronize();
+  // Writes the file atomically (temporary file + rename): the bytes written, or why it could not be
+  // written (reported once, as for set()).
+  Result<uint64_t> synchronize();
+  // Whether a change has not reached the file yet (the last write failed).
+  bool unsaved() const { return failedWrites_ > 0; }
 
  private:
   void load();
   std::string path_;
   Dictionary values_;
   Dictionary registered_;
+  // Writes that failed since the last one that succeeded.
+  uint64_t failedWrites_ = 0;
 };
 
 }  // namespace platform

@@ -74,7 +74,9 @@ inline constexpr uint32_t kOptNativeHandle = 5;    // get: int, the file descrip
 inline constexpr uint32_t kOptQueuedBytes = 6;     // get: uint64_t, bytes waiting to be written
 inline constexpr uint32_t kOptSendQueueLimit = 7;  // get/set: uint32_t, this socket's queue bound
 // get/set: uint32_t 0 or 1. While 1, what the socket's own events run (reads, writes, time-outs and
-// the sink calls they make) writes no log line below WARNING (logging::QuietScope).
+// the sink calls they make) writes no log line below WARNING (logging::QuietScope), and neither a
+// connection that fails nor an open() that cannot listen writes its own warning or error: the owner
+// counts them.
 inline constexpr uint32_t kOptQuietLog = 8;
 // set, on a listener: an accept_filter, copied. Asked with each accepted descriptor before
 // the transport builds anything for it; false closes the descriptor at once, so a refused peer costs

@@ -5,12 +5,30 @@
 
 namespace mvx {
 
-connection_log_budget::connection_log_budget(std::string what, Limits limits) : what_(std::move(what)), limits_(limits) {}
+connection_log_budget::connection_log_budget(std::string what, Limits limits)
+    : what_(std::move(what)), limits_(limits), overallLeft_(limits.overallBurst) {}
 
 void connection_log_budget::forget_passed_windows(platform::Duration now) {
   std::erase_if(peers_, [&](const auto& entry) {
     return entry.second.leftOut == 0 && now - entry.second.windowStart >= limits_.window;
   });
+}
+
+bool connection_log_budget::take_overall(platform::Duration now) {
+  if (overallFilledAt_ == platform::Duration::min()) overallFilledAt_ = now;
+  if (limits_.overallPerSecond > 0) {
+    // Whole connections earned since the last fill; the remainder of a period carries over.
+    const platform::Duration period =
+        std::chrono::duration_cast<platform::Duration>(std::chrono::seconds(1)) / limits_.overallPerSecond;
+    const int64_t earned = (now - overallFilledAt_) / period;
+    if (earned > 0) {
+      overallLeft_ = std::min<int64_t>(limits_.overallBurst, overallLeft_ + earned);
+      overallFilledAt_ = overallLeft_ == limits_.overallBurst ? now : overallFilledAt_ + earned * period;
+    }
+  }
+  if (overallLeft_ <= 0) return false;
+  --overallLeft_;
+  return true;
 }
 
 bool connection_log_budget::admit(std::string_view peer) {
@@ -29,7 +47,7 @@ bool connection_log_budget::admit(std::string_view peer) {
     p.windowStart = now;
     p.logged = 0;
   }
-  if (p.logged < limits_.connectionsPerWindow) {
+  if (p.logged < limits_.connectionsPerWindow && take_overall(now)) {
     ++p.logged;
     return true;
   }
@@ -46,16 +64,32 @@ void connection_log_budget::leave_out(uint64_t& counter) {
 
 void connection_log_budget::write_summaries() {
   summaryTimer_.cancel();
+  uint64_t total = othersLeftOut_;
+  size_t peers = 0;
+  const std::string* most = nullptr;
+  uint64_t mostLeftOut = 0;
   for (auto& [peer, p] : peers_) {
     if (p.leftOut == 0) continue;
-    LOG_WARNING_LINE << what_ << ", " << p.leftOut << " more connections from " << platform::printableText(peer)
+    total += p.leftOut;
+    ++peers;
+    if (p.leftOut > mostLeftOut) {
+      most = &peer;
+      mostLeftOut = p.leftOut;
+    }
+  }
+  if (total == 0) return;
+  if (peers == 1 && othersLeftOut_ == 0) {
+    LOG_WARNING_LINE << what_ << ", " << total << " more connections from " << platform::printableText(*most)
                      << " not logged";
-    p.leftOut = 0;
+  } else if (peers == 0) {
+    LOG_WARNING_LINE << what_ << ", " << total << " more connections from other peers not logged";
+  } else {
+    LOG_WARNING_LINE << what_ << ", " << total << " more connections from " << peers
+                     << (othersLeftOut_ > 0 ? " peers and others" : " peers") << " not logged, the most from "
+                     << platform::printableText(*most) << " (" << mostLeftOut << ")";
   }
-  if (othersLeftOut_ > 0) {
-    LOG_WARNING_LINE << what_ << ", " << othersLeftOut_ << " more connections from other peers not logged";
-    othersLeftOut_ = 0;
-  }
+  for (auto& entry : peers_) entry.second.leftOut = 0;
+  othersLeftOut_ = 0;
 }
 
 }  // namespace mvx

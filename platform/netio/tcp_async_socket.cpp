@@ -282,8 +282,11 @@ int tcp_async_socket::open(async_socket_sink_it* sink, uint32_t backlog) {
   if (!ec) st->acceptor.bind(endpoint, ec);
   if (!ec) st->acceptor.listen(static_cast<int>(backlog ? backlog : 1), ec);
   if (ec) {
-    LOG_ERROR_LINE << "tcp_async_socket::open(), cannot listen on " << local_->address()
-                   << ", error = " << ec.message();
+    // A listener that tries again and again (kOptQuietLog) says so itself now and then.
+    if (!io_->quietLog) {
+      LOG_ERROR_LINE << "tcp_async_socket::open(), cannot listen on " << local_->address()
+                     << ", error = " << ec.message();
+    }
     st->closeDescriptor();
     return ec == asio::error::address_in_use ? kErrAddressInUse : kErrFailed;
   }

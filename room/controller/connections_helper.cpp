@@ -1,5 +1,8 @@
 #include "room/controller/connections_helper.h"
 
+#include <algorithm>
+
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/connection_delegates.h"
 #include "room/controller/control_connection_sink.h"
@@ -32,6 +35,16 @@ bool JRCConnectionDataSink::frameWaiting() const {
   const mvx::ref_ptr<mvx::async_socket_it> socket = sink_->getSocketID();
   uint32_t waiting = 0;
   return socket && socket->get_opt(mvx::kOptFrameWaiting, &waiting, sizeof waiting) == mvx::kOk && waiting != 0;
+}
+
+std::string JRCConnectionDataSink::peerAddress() const { return sink_ ? sink_->peerAddress() : std::string(); }
+
+bool JRCConnectionDataSink::quietLog() const { return sink_ && sink_->quietLog(); }
+
+bool JRCConnectionDataSink::misbehaved() const { return sink_ && sink_->dataSink() && sink_->dataSink()->misbehaved(); }
+
+bool JRCConnectionDataSink::silent() const {
+  return sink_ && sink_->dataSink() && sink_->dataSink()->messagesReceived() == 0 && !frameWaiting();
 }
 
 bool JRCConnectionDataSink::isConnection(const IJPControlDataSink* connection) const {
@@ -115,8 +128,8 @@ const JRCConnectionDataSink* JRCConnectionTypeGroup::findItem(const IJPControlDa
 }
 
 bool JRCConnectionTypeGroup::hasConnectedConnections() const {
-  LOG_INFO_LINE << "JRCConnectionTypeGroup::hasConnectedConnections(), count = " << items_.size()
-                << ", groupType = " << groupType_;
+  LOG_DEBUG_LINE << "JRCConnectionTypeGroup::hasConnectedConnections(), count = " << items_.size()
+                 << ", groupType = " << groupType_;
   return !items_.empty();
 }
 
@@ -166,22 +179,62 @@ void JRCConnectionsHelper::cleanup() {
 
 bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDataSink> record) {
   ++acceptedCount_;
-  // A peer that connects in a loop must not keep controllers from pairing: a pending connection whose
-  // request has arrived keeps the slot until that request is handled, and the newcomer is closed.
-  if (connectingSink_ && connectingSink_->frameWaiting()) {
-    LOG_INFO_LINE << "JRCConnectionsHelper::incomesANewConnection(), the pending connection's request is not "
-                     "handled yet, close the new connection";
-    record.reset();
-    return false;
+  if (!record) return false;
+  const bool quiet = record->quietLog();
+  const logging::QuietScope quietScope(quiet);
+  const platform::Duration now = platform::clock().monotonic();
+  std::string peer = record->peerAddress();
+  auto same = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.peer == peer; });
+  if (same != pending_.end()) {
+    // A peer that connects in a loop must not keep a controller at its address from pairing: a pending
+    // connection whose request has arrived keeps its place until that request is handled.
+    if (same->record && same->record->frameWaiting()) {
+      LOG_INFO_LINE << "JRCConnectionsHelper::incomesANewConnection(), the pending connection's request is not "
+                       "handled yet, close the new connection";
+      return false;
+    }
+    closePending(same);
+  } else if (pending_.size() >= kMaxPendingConnections) {
+    auto place = placeToGive(now);
+    if (place == pending_.end()) {
+      if (!quiet) {
+        LOG_WARNING_LINE << "JRCConnectionsHelper::incomesANewConnection(), " << pending_.size()
+                         << " connections wait to verify, close the new connection";
+      }
+      return false;
+    }
+    closePending(place);
   }
-  clearPendingConnection();
-  connectingSink_ = std::move(record);
-  pendingDeadline_ = platform::clock().monotonic() + kPendingVerifyTimeout;
-  // One timer serves the pending slot: it is armed when none is, and a new pending connection does
-  // not replace it (a cancelled call stays queued until its time, so one per connection would
-  // pile up under a burst of connections).
+  pending_.push_back(Pending{std::move(record), std::move(peer), now});
+  // One timer serves every pending place, aimed at the earliest arrival's time (a cancelled call stays
+  // queued until its time, so one per connection would pile up under a burst of connections).
   if (!pendingTimer_.active()) armPendingTimer(kPendingVerifyTimeout);
   return true;
+}
+
+JRCConnectionsHelper::PendingList::iterator JRCConnectionsHelper::placeToGive(platform::Duration now) {
+  // A connection that broke the rules already is no controller on its way to verify.
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->record && it->record->misbehaved() && !it->record->frameWaiting()) return it;
+  }
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (now - it->arrived >= kSilentPendingGrace && it->record && it->record->silent()) return it;
+  }
+  return pending_.end();
+}
+
+JRCConnectionsHelper::PendingList::iterator JRCConnectionsHelper::findPending(const IJPControlDataSink* connection) {
+  return std::find_if(pending_.begin(), pending_.end(),
+                      [&](const Pending& p) { return p.record && p.record->isConnection(connection); });
+}
+
+void JRCConnectionsHelper::closePending(PendingList::iterator it, bool logged) {
+  // Taken out first: closing the connection must find the list whole.
+  std::unique_ptr<JRCConnectionDataSink> gone = std::move(it->record);
+  pending_.erase(it);
+  const logging::QuietScope quiet(!logged || (gone && gone->quietLog()));
+  LOG_INFO_LINE << "JRCConnectionsHelper::clearPendingConnection(), _connectingSink = " << idOf(gone.get());
+  gone.reset();
 }
 
 void JRCConnectionsHelper::armPendingTimer(platform::Duration delay) {
@@ -189,22 +242,30 @@ void JRCConnectionsHelper::armPendingTimer(platform::Duration delay) {
 }
 
 void JRCConnectionsHelper::onPendingTimer() {
-  if (!connectingSink_) return;
-  const platform::Duration left = pendingDeadline_ - platform::clock().monotonic();
-  if (left > platform::Duration::zero()) {
-    armPendingTimer(left);  // a later connection took the slot: its own time
-    return;
+  const platform::Duration now = platform::clock().monotonic();
+  while (!pending_.empty() && now - pending_.front().arrived >= kPendingVerifyTimeout) {
+    if (!pending_.front().record || !pending_.front().record->quietLog()) {
+      LOG_WARNING_LINE << "JRCConnectionsHelper, close a connection that did not verify within "
+                       << kPendingVerifyTimeout.count() << " s";
+    }
+    closePending(pending_.begin());
   }
-  LOG_WARNING_LINE << "JRCConnectionsHelper, close a connection that did not verify within "
-                   << kPendingVerifyTimeout.count() << " s";
-  clearPendingConnection();
+  if (!pending_.empty()) armPendingTimer(pending_.front().arrived + kPendingVerifyTimeout - now);
 }
 
 void JRCConnectionsHelper::clearPendingConnection() {
-  if (!connectingSink_) return;
-  LOG_INFO_LINE << "JRCConnectionsHelper::clearPendingConnection(), _connectingSink = " << idOf(connectingSink_.get());
-  std::unique_ptr<JRCConnectionDataSink> gone = std::move(connectingSink_);
-  gone.reset();
+  while (!pending_.empty()) closePending(pending_.begin());
+}
+
+const JRCConnectionDataSink* JRCConnectionsHelper::pendingConnection() const {
+  return pending_.empty() ? nullptr : pending_.back().record.get();
+}
+
+const JRCConnectionDataSink* JRCConnectionsHelper::pendingConnectionOf(std::string_view peer) const {
+  for (const auto& p : pending_) {
+    if (p.peer == peer) return p.record.get();
+  }
+  return nullptr;
 }
 
 JRCConnectionTypeGroup* JRCConnectionsHelper::getConnectionTypeGroup(JRC_CONNECTION_TYPE type) const {
@@ -232,12 +293,13 @@ bool JRCConnectionsHelper::send_data(const uint8_t* data, uint32_t length, JRC_C
 void JRCConnectionsHelper::on_verify_result(bool success, JRC_CONNECTION_TYPE type,
                                             const IJPControlDataSink* connection) {
   LOG_INFO_LINE << "JRCConnectionsHelper::on_verify_result(), success = " << success << ", type = " << type;
-  if (connectingSink_ && connectingSink_->isConnection(connection)) {
+  if (auto it = findPending(connection); it != pending_.end()) {
     if (!success) {
-      clearPendingConnection();
+      closePending(it);
       return;
     }
-    std::unique_ptr<JRCConnectionDataSink> record = std::move(connectingSink_);
+    std::unique_ptr<JRCConnectionDataSink> record = std::move(it->record);
+    pending_.erase(it);
     if (JRCConnectionTypeGroup* group = getConnectionTypeGroup(type)) {
       group->addVerifiedConnection(std::move(record));
     } else {
@@ -255,19 +317,19 @@ void JRCConnectionsHelper::on_verify_result(bool success, JRC_CONNECTION_TYPE ty
 }
 
 void JRCConnectionsHelper::on_connection_close(bool isVerified, const IJPControlDataSink* connection) {
-  LOG_INFO_LINE << "JRCConnectionsHelper::on_connection_close(), isVerified = " << isVerified;
+  LOG_DEBUG_LINE << "JRCConnectionsHelper::on_connection_close(), isVerified = " << isVerified;
   if (isVerified) {
     for (const auto& group : groups_) {
       if (group->removeConnectedItem(connection)) return;
     }
     return;
   }
-  if (connectingSink_ && connectingSink_->isConnection(connection)) clearPendingConnection();
+  if (auto it = findPending(connection); it != pending_.end()) closePending(it, false);
 }
 
 void JRCConnectionsHelper::close_connection(const IJPControlDataSink* connection) {
-  if (connectingSink_ && connectingSink_->isConnection(connection)) {
-    clearPendingConnection();
+  if (auto it = findPending(connection); it != pending_.end()) {
+    closePending(it);
     return;
   }
   if (JRCConnectionTypeGroup* group = groupOf(connection)) group->removeConnectedItem(connection);

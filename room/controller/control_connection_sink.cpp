@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/baseutil/msg_db.h"
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/netio/socket_ctx.h"
@@ -26,8 +27,8 @@ void* JPControlConnectionSink::query_interface(uint64_t iid) {
 }
 
 void JPControlConnectionSink::on_connect(int reason, mvx::async_socket_it* socket, mvx::thread_wrapper_t* from_thread) {
-  LOG_INFO_LINE << "JPControlConnectionSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
-                << ", from_thr = " << idOf(from_thread);
+  LOG_DEBUG_LINE << "JPControlConnectionSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
+                 << ", from_thr = " << idOf(from_thread);
 }
 
 bool JPControlConnectionSink::checkIsLocalConnection(mvx::async_socket_it* socket) {
@@ -40,15 +41,16 @@ bool JPControlConnectionSink::checkIsLocalConnection(mvx::async_socket_it* socke
     return false;
   }
   const bool local = ntohl(address.s_addr) == INADDR_LOOPBACK;
-  LOG_INFO_LINE << "JPControlConnectionSink::checkIsLocalConnection(), controller ip = " << remote->host()
-                << "; bIsLocalConnection = " << local;
+  LOG_DEBUG_LINE << "JPControlConnectionSink::checkIsLocalConnection(), controller ip = " << remote->host()
+                 << "; bIsLocalConnection = " << local;
   return local;
 }
 
 void JPControlConnectionSink::on_connect(mvx::async_socket_it* socket) {
-  LOG_INFO_LINE << "JPControlConnectionSink::on_connect(), socket = " << idOf(socket);
+  LOG_DEBUG_LINE << "JPControlConnectionSink::on_connect(), socket = " << idOf(socket);
   if (!socket) return;
   isLocal_ = checkIsLocalConnection(socket);
+  if (mvx::socket_ctx_t* remote = socket->remote_ctx()) peerAddress_ = remote->host();
   if (socket_.get() != socket) socket_ = mvx::ref_ptr<mvx::async_socket_it>(socket);
   socket_->set_sink(this);
   if (dataSink_) dataSink_->on_connect();
@@ -68,7 +70,8 @@ int JPControlConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_soc
   // A connection that has not verified costs the log nothing per message: whatever it sends, at most
   // its rate-limited refusal line is written.
   if (dataSink_->isVerified()) {
-    LOG_INFO_LINE << "JPControlConnectionSink::on_data_indicate(), socket = " << idOf(socket) << ", length = " << total;
+    LOG_DEBUG_LINE << "JPControlConnectionSink::on_data_indicate(), socket = " << idOf(socket)
+                   << ", length = " << total;
   }
   if (total == 0 || total > INT32_MAX) return kMessageNotTaken;
   std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[total]);
@@ -87,7 +90,7 @@ void JPControlConnectionSink::on_send(int reason, mvx::async_socket_it* socket) 
     inFlight_.pop_front();
   }
   if (reason != 0) {
-    LOG_INFO_LINE << "JPControlConnectionSink::on_send(), reason = " << reason << ", socket = " << idOf(socket);
+    LOG_DEBUG_LINE << "JPControlConnectionSink::on_send(), reason = " << reason << ", socket = " << idOf(socket);
   }
 }
 
@@ -141,9 +144,17 @@ void JPControlConnectionSink::onOutputOverflow() {
   });
 }
 
+void JPControlConnectionSink::setQuietLog(bool quiet) {
+  quietLog_ = quiet;
+  if (dataSink_) dataSink_->setQuietLog(quiet);
+}
+
 void JPControlConnectionSink::disconnect() {
   const logging::QuietScope quiet(quietLog_);
-  LOG_INFO_LINE << "JPControlConnectionSink::disconnect(), socket = " << idOf(socket_.get());
+  // A connection the peer has closed already has nothing left to close.
+  if (socket_) {
+    LOG_INFO_LINE << "JPControlConnectionSink::disconnect(), socket = " << idOf(socket_.get());
+  }
   cleanup();
 }
 

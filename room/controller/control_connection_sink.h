@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "platform/baseutil/ref_count.h"
 #include "platform/netio/async_socket.h"
@@ -54,8 +55,12 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   mvx::ref_ptr<mvx::async_socket_it> getSocketID() const { return socket_; }
   JPControlDataSinkMgr* dataSink() const { return dataSink_.get(); }
   bool isLocal() const { return isLocal_; }
-  // Whether the room's work for this connection writes its lines below WARNING (see mvx::connection_log_budget).
-  void setQuietLog(bool quiet) { quietLog_ = quiet; }
+  // The peer's address as the transport gave it at attachment ("" before).
+  const std::string& peerAddress() const { return peerAddress_; }
+  // Whether the room's work for this connection writes its lines below WARNING (see mvx::connection_log_budget);
+  // a quiet connection that has not verified writes no refusal line either.
+  void setQuietLog(bool quiet);
+  bool quietLog() const { return quietLog_; }
 
   // True when the peer is the IPv4 loopback address 127.0.0.1 (any other address and every IPv6
   // peer are not local).
@@ -69,6 +74,7 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   mvx::ref_ptr<mvx::async_socket_it> socket_;
   std::unique_ptr<JPControlDataSinkMgr> dataSink_;
   bool isLocal_ = false;
+  std::string peerAddress_;
   // Sizes of the messages handed to the transport and not yet written, oldest first.
   std::deque<uint32_t> inFlight_;
   uint64_t queuedBytes_ = 0;

@@ -1,6 +1,7 @@
 #include "room/controller/control_data_sink.h"
 
 #include "jovobox_control.pb.h"
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "proto/converter/stream_converter.h"
 #include "room/controller/control_data_protocol.h"
@@ -46,19 +47,20 @@ JPControlDataSinkMgr::JPControlDataSinkMgr(JRCLinkContext* link) : link_(link) {
 JPControlDataSinkMgr::~JPControlDataSinkMgr() { detach(); }
 
 void JPControlDataSinkMgr::setActionMgr(IJPControlConnectAction* actionMgr) {
-  LOG_INFO_LINE << "JPControlDataSinkMgr::setActionMgr(), actionMgr = " << idOf(actionMgr);
+  LOG_DEBUG_LINE << "JPControlDataSinkMgr::setActionMgr(), actionMgr = " << idOf(actionMgr);
   actionMgr_ = actionMgr;
 }
 
 void JPControlDataSinkMgr::detach() {
   actionMgr_ = nullptr;
   link_ = nullptr;
+  strangerRefusals_ = nullptr;
 }
 
-void JPControlDataSinkMgr::on_connect() { LOG_INFO_LINE << "JPControlDataSinkMgr::on_connect()"; }
+void JPControlDataSinkMgr::on_connect() { LOG_DEBUG_LINE << "JPControlDataSinkMgr::on_connect()"; }
 
 void JPControlDataSinkMgr::on_close() {
-  LOG_INFO_LINE << "JPControlDataSinkMgr::on_close(), isVerified = " << verified_;
+  LOG_DEBUG_LINE << "JPControlDataSinkMgr::on_close(), isVerified = " << verified_;
   // The registry may delete this connection while it hears of the close.
   IJPControlConnectAction* action = actionMgr_;
   if (action) action->on_connection_close(verified_, this);
@@ -69,13 +71,28 @@ void JPControlDataSinkMgr::setVerified(JRC_CONNECTION_TYPE type) {
   if (static_cast<uint32_t>(type) < 4) connectionType_ = type;
 }
 
+std::optional<std::string> JPControlDataSinkMgr::admitRefusal() {
+  // A verified connection's own few lines a second: there are at most three such connections.
+  if (verified_) return refusals_.admit();
+  misbehaved_ = true;
+  if (quietLog_) return std::nullopt;
+  return strangerRefusals_ ? strangerRefusals_->admit() : refusals_.admit();
+}
+
 void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length, bool isLocal) {
   if (!link_ || !data || length <= 0) return;
+  ++messagesReceived_;
+  // Past its budget, what a verified connection's request makes the room do writes no line below WARNING.
+  std::optional<std::string> logged;
+  if (verified_ && (logged = requestLines_.admit()) && !logged->empty()) {
+    LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << *logged;
+  }
+  const logging::QuietScope quiet(verified_ && !logged);
   pb::ViroDizazareMessage envelope;
   // A frame that is not a whole envelope is dropped: what was read before the fault could name a
   // request without the fields that give it meaning.
   if (!room::JPPBStreamConverter::ProtoFromByteStream(&envelope, data, static_cast<size_t>(length))) {
-    if (auto more = refusals_.admit()) {
+    if (auto more = admitRefusal()) {
       LOG_WARNING_LINE << "JPControlDataSinkMgr::on_data_indicate(), drop a message that does not parse, length = "
                        << length << *more;
     }
@@ -83,7 +100,7 @@ void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length,
   }
   if (!handle_encrypt_JRC_REQ_Msg(envelope, isLocal)) return;
   if (!verified_ && !isVerifyRequest(envelope)) {
-    if (auto more = refusals_.admit()) {
+    if (auto more = admitRefusal()) {
       LOG_WARNING_LINE << "JPControlDataSinkMgr::on_data_indicate(), refuse a request of a connection that is not "
                           "verified, messageType = "
                        << (envelope.has_messagetype() ? static_cast<int>(envelope.messagetype()) : -1)
@@ -106,9 +123,9 @@ void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length,
     parsed = parser.parse(isManualOperation, type);
   }
   if (isManualOperation && link_) link->host().onJRCCommandReceived();
-  LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), isManualOperation = " << isManualOperation
-                << " parse result = " << parsed << "; _connectionType = " << type
-                << "; is local connection:" << isLocal;
+  LOG_DEBUG_LINE << "JPControlDataSinkMgr::on_data_indicate(), isManualOperation = " << isManualOperation
+                 << " parse result = " << parsed << "; _connectionType = " << type
+                 << "; is local connection:" << isLocal;
 }
 
 bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& envelope, bool isLocal) {
@@ -119,8 +136,8 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
                                                 : Kit::CSensitiveString();
   if (encrypted && !joinOnlyKey.empty()) {
     if (verified_) {
-      LOG_INFO_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey & aesiv = "
-                    << logging::MaskToken(joinOnlyKey.view());
+      LOG_DEBUG_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey & aesiv = "
+                     << logging::MaskToken(joinOnlyKey.view());
     }
     if (decodeMessage(envelope, joinOnlyKey, joinOnlyKey)) return true;
   }
@@ -132,7 +149,7 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
   if (!enabled || !key || key->empty() || !iv || iv->empty()) {
     if (!encrypted) return true;
     // An encrypted envelope that nothing opened carries no request the room can read.
-    if (auto more = refusals_.admit()) {
+    if (auto more = admitRefusal()) {
       LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message that no key "
                           "opens"
                        << *more;
@@ -140,13 +157,13 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
     return false;
   }
   if (verified_) {
-    LOG_INFO_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey = " << logging::MaskToken(key->view())
-                  << "; aesiv =" << logging::MaskToken(iv->view());
+    LOG_DEBUG_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey = " << logging::MaskToken(key->view())
+                   << "; aesiv =" << logging::MaskToken(iv->view());
   }
   if (encrypted && decodeMessage(envelope, *key, *iv)) return true;
   if (isLocal) {
     if (!encrypted) return true;
-    if (auto more = refusals_.admit()) {
+    if (auto more = admitRefusal()) {
       LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message that no key "
                           "opens"
                        << *more;
@@ -158,9 +175,13 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
 }
 
 void JPControlDataSinkMgr::reject() {
-  LOG_WARNING_LINE
-      << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), kill current connection!!! _connectionType = "
-      << connectionType_;
+  // A stranger past its peer's log budget goes without a line: its connection is counted.
+  if (verified_ || !quietLog_) {
+    LOG_WARNING_LINE
+        << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), kill current connection!!! _connectionType = "
+        << connectionType_;
+  }
+  if (!verified_) misbehaved_ = true;
   JRCLinkContext* link = link_;
   if (!link) return;
   if (connectionType_ == kJRCConnectionNone || !verified_) {

@@ -17,6 +17,7 @@
 //     logged (a few lines a second at most) and does nothing.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/commonkit/sensitive_string.h"
@@ -31,6 +32,10 @@ class JRCLinkContext;
 
 class JPControlDataSinkMgr final : public IJPControlDataSink {
  public:
+  // A verified controller's requests logged in full each minute: a controller used by hand stays within
+  // it, and one that polls at full speed writes a few kilobytes a minute, not a few a request.
+  static constexpr int kRequestsLoggedPerMinute = 60;
+
   // `link` is the controller-link owner the requests are carried out through.
   explicit JPControlDataSinkMgr(JRCLinkContext* link);
   ~JPControlDataSinkMgr() override;
@@ -48,6 +53,19 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   bool isVerified() const { return verified_; }
   JRC_CONNECTION_TYPE connectionType() const { return connectionType_; }
 
+  // The limiter that the refusals of this connection go through while it is not verified. The
+  // listener gives every connection the same one, so strangers together write a few refusal lines a
+  // second however many connections they open; without one the connection's own limiter serves.
+  void setStrangerRefusals(JRCRefusalLimiter* limiter) { strangerRefusals_ = limiter; }
+  // The connection is past its peer's log budget: its refusals write no line (the budget's summary
+  // line counts its connection).
+  void setQuietLog(bool quiet) { quietLog_ = quiet; }
+  // Whole messages received so far.
+  uint64_t messagesReceived() const { return messagesReceived_; }
+  // Whether it sent, before it verified, what such a connection may not send (a frame that is no
+  // envelope, a request other than the verify request, an envelope that no key opens).
+  bool misbehaved() const { return misbehaved_; }
+
   // The decryption rule: true when the envelope, possibly replaced by its decrypted request, is to
   // be parsed. May close connections (this one included) and then answers false.
   bool handle_encrypt_JRC_REQ_Msg(us::dova::virodizazare::ViroDizazareMessage& envelope, bool isLocal);
@@ -57,10 +75,20 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
 
  private:
   void reject();
+  // The suffix for a refusal line when one may be written now (see JRCRefusalLimiter); counts the
+  // refusal against a connection that has not verified.
+  std::optional<std::string> admitRefusal();
 
   JRCLinkContext* link_;
   IJPControlConnectAction* actionMgr_ = nullptr;
   bool verified_ = false;
   JRC_CONNECTION_TYPE connectionType_ = kJRCConnectionNone;
   JRCRefusalLimiter refusals_;
+  JRCRefusalLimiter* strangerRefusals_ = nullptr;
+  // The requests of a verified connection logged in full; past them a request's lines below WARNING
+  // are left out and counted in the next one logged.
+  JRCRefusalLimiter requestLines_{kRequestsLoggedPerMinute, std::chrono::minutes(1), "requests not logged"};
+  bool quietLog_ = false;
+  bool misbehaved_ = false;
+  uint64_t messagesReceived_ = 0;
 };

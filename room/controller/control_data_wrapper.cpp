@@ -1,5 +1,6 @@
 #include "room/controller/control_data_wrapper.h"
 
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/control_server_sink.h"
 #include "room/controller/remote_listener.h"
@@ -12,7 +13,7 @@ bool JPControlDataWrapper::sendData(const uint8_t* data, uint32_t length, JRC_CO
                                     const IJPControlDataSink* connection) {
   JPControlServerSink* sink = sender(remoteListener_);
   const bool ret = sink && sink->send_data(data, length, type, connection);
-  LOG_INFO_LINE << "[JPControlDataWrapper sendData], ret = " << ret << ", type = " << type << ", length = " << length;
+  LOG_DEBUG_LINE << "[JPControlDataWrapper sendData], ret = " << ret << ", type = " << type << ", length = " << length;
   return ret;
 }
 

@@ -1,5 +1,6 @@
 #include "room/controller/control_server_sink.h"
 
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "platform/netio/socket_ctx.h"
 #include "room/controller/connections_helper.h"
@@ -25,6 +26,7 @@ std::unique_ptr<JPControlDataSinkMgr> JPControlServerSink::createDataSink() {
   if (!registry_) return nullptr;
   auto sink = std::make_unique<JPControlDataSinkMgr>(link_);
   sink->setActionMgr(registry_.get());
+  sink->setStrangerRefusals(&strangerRefusals_);
   return sink;
 }
 
@@ -39,7 +41,7 @@ void JPControlServerSink::on_connect(int reason, mvx::async_socket_it* socket, m
     socket->set_opt(mvx::kOptQuietLog, &on, sizeof on);
   }
   LOG_INFO_LINE << "JPControlServerSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
-                << ", from_thr = " << idOf(from_thread);
+                << ", from_thr = " << idOf(from_thread) << ", peer = " << (remote ? remote->host() : std::string("?"));
   if (reason != mvx::kOk || !socket) return;
   auto dataSink = createDataSink();
   if (!dataSink || !registry_) return;
@@ -50,12 +52,12 @@ void JPControlServerSink::on_connect(int reason, mvx::async_socket_it* socket, m
 }
 
 int JPControlServerSink::on_data_indicate(mvx::msg_db_t*, mvx::async_socket_it* socket, mvx::socket_ctx_t*) {
-  LOG_INFO_LINE << "JPControlServerSink::on_data_indicate(), socket = " << idOf(socket);
+  LOG_DEBUG_LINE << "JPControlServerSink::on_data_indicate(), socket = " << idOf(socket);
   return 0;
 }
 
 void JPControlServerSink::on_send(int reason, mvx::async_socket_it* socket) {
-  LOG_INFO_LINE << "JPControlServerSink::on_send(), reason = " << reason << ", socket = " << idOf(socket);
+  LOG_DEBUG_LINE << "JPControlServerSink::on_send(), reason = " << reason << ", socket = " << idOf(socket);
 }
 
 void JPControlServerSink::on_close(int reason, mvx::async_socket_it* socket) {
@@ -75,7 +77,7 @@ void JPControlServerSink::on_verify_result(bool success, JRC_CONNECTION_TYPE typ
 }
 
 void JPControlServerSink::on_connection_close(bool isVerified, const IJPControlDataSink*) {
-  LOG_INFO_LINE << "JPControlServerSink::on_connection_close(), isVerified = " << isVerified;
+  LOG_DEBUG_LINE << "JPControlServerSink::on_connection_close(), isVerified = " << isVerified;
 }
 
 void JPControlServerSink::close_connection(const IJPControlDataSink* connection) {
@@ -84,19 +86,19 @@ void JPControlServerSink::close_connection(const IJPControlDataSink* connection)
 
 bool JPControlServerSink::hasControllerConnected() const {
   const bool ret = registry_ && registry_->hasControllerConnected();
-  LOG_INFO_LINE << "JPControlServerSink::hasControllerConnected(), ret = " << ret;
+  LOG_DEBUG_LINE << "JPControlServerSink::hasControllerConnected(), ret = " << ret;
   return ret;
 }
 
 bool JPControlServerSink::hasEventBoardConnected() const {
   const bool ret = registry_ && registry_->hasEventBoardConnected();
-  LOG_INFO_LINE << "JPControlServerSink::hasEventBoardConnected(), ret = " << ret;
+  LOG_DEBUG_LINE << "JPControlServerSink::hasEventBoardConnected(), ret = " << ret;
   return ret;
 }
 
 bool JPControlServerSink::hasAutomationControllerConnected() const {
   const bool ret = registry_ && registry_->hasAutomationControllerConnected();
-  LOG_INFO_LINE << "JPControlServerSink::hasAutomationControllerConnected(), ret = " << ret;
+  LOG_DEBUG_LINE << "JPControlServerSink::hasAutomationControllerConnected(), ret = " << ret;
   return ret;
 }
 

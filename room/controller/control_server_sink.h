@@ -9,9 +9,10 @@
 #include <memory>
 
 #include "platform/baseutil/ref_count.h"
-#include "platform/netio/connection_log_budget.h"
 #include "platform/netio/async_socket.h"
+#include "platform/netio/connection_log_budget.h"
 #include "room/controller/connection_types.h"
+#include "room/controller/refusal_limiter.h"
 
 class JRCLinkContext;
 class JPControlDataSinkMgr;
@@ -55,4 +56,6 @@ class JPControlServerSink final : public mvx::async_socket_sink_it,
   // A controller that reconnects in a tight loop has its connections' lines left out past the first
   // few a minute; one line a second counts them.
   mvx::connection_log_budget connectionLogBudget_{"JPControlServerSink::on_connect()"};
+  // The refusals of every connection that has not verified: strangers together write a few a second.
+  JRCRefusalLimiter strangerRefusals_;
 };

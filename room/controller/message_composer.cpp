@@ -1,6 +1,7 @@
 #include "room/controller/message_composer.h"
 
 #include "jovobox_control.pb.h"
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "proto/converter/stream_converter.h"
 #include "room/controller/control_data_protocol.h"
@@ -31,17 +32,17 @@ std::optional<std::string> serialize(const pb::ViroDizazareMessage& envelope) {
 
 JPMessageComposer::JPMessageComposer(JPControlDataProtocol* sender, JRCLinkContext* link)
     : sender_(sender), link_(link) {
-  LOG_INFO_LINE << "JPMessageComposer::JPMessageComposer(), sender = " << idOf(sender);
+  LOG_DEBUG_LINE << "JPMessageComposer::JPMessageComposer(), sender = " << idOf(sender);
 }
 
 JPMessageComposer::~JPMessageComposer() {
-  LOG_INFO_LINE << "JPMessageComposer::~JPMessageComposer()";
+  LOG_DEBUG_LINE << "JPMessageComposer::~JPMessageComposer()";
   sender_ = nullptr;
 }
 
 bool JPMessageComposer::sendPTResponse(const pb::PTResponseProto& body, JRC_CONNECTION_TYPE target,
                                        const IJPControlDataSink* connection) {
-  LOG_INFO_LINE << "JPMessageComposer::sendPTResponse()" << idOf(sender_);
+  LOG_DEBUG_LINE << "JPMessageComposer::sendPTResponse()" << idOf(sender_);
   if (!sender_) return false;
   pb::ViroDizazareMessage envelope;
   envelope.set_messagetype(pb::ViroDizazareMessage::PT_RESPONSE);
@@ -51,7 +52,7 @@ bool JPMessageComposer::sendPTResponse(const pb::PTResponseProto& body, JRC_CONN
 
 bool JPMessageComposer::sendConfResponse(const pb::MeetingResponseProto& body, JRC_CONNECTION_TYPE target,
                                          const IJPControlDataSink* connection) {
-  LOG_INFO_LINE << "JPMessageComposer::sendConfResponse()" << idOf(sender_);
+  LOG_DEBUG_LINE << "JPMessageComposer::sendConfResponse()" << idOf(sender_);
   if (!sender_) return false;
   pb::ViroDizazareMessage envelope;
   envelope.set_messagetype(pb::ViroDizazareMessage::MEETING_RESPONSE);
@@ -61,7 +62,7 @@ bool JPMessageComposer::sendConfResponse(const pb::MeetingResponseProto& body, J
 
 bool JPMessageComposer::sendPTNotify(const pb::PTNotificationProto& body, JRC_CONNECTION_TYPE target,
                                      const IJPControlDataSink* connection) {
-  LOG_INFO_LINE << "sendPTNotify" << idOf(sender_);
+  LOG_DEBUG_LINE << "sendPTNotify" << idOf(sender_);
   if (!sender_) return false;
   pb::ViroDizazareMessage envelope;
   envelope.set_messagetype(pb::ViroDizazareMessage::PT_NOTIFICATION);
@@ -71,7 +72,7 @@ bool JPMessageComposer::sendPTNotify(const pb::PTNotificationProto& body, JRC_CO
 
 bool JPMessageComposer::sendConfNotify(const pb::MeetingNotificationProto& body, JRC_CONNECTION_TYPE target,
                                        const IJPControlDataSink* connection) {
-  LOG_INFO_LINE << "JPMessageComposer::sendConfNotify()" << idOf(sender_);
+  LOG_DEBUG_LINE << "JPMessageComposer::sendConfNotify()" << idOf(sender_);
   if (!sender_) return false;
   pb::ViroDizazareMessage envelope;
   envelope.set_messagetype(pb::ViroDizazareMessage::MEETING_NOTIFICATION);
@@ -178,8 +179,8 @@ bool JPMessageComposer::formatEncryptMsgData(pb::ViroDizazareMessage& envelope) 
     return false;
   }
   wrapper.mutable_encryptedmessage()->set_data(*cipher);
-  LOG_INFO_LINE << "JPMessageComposer::formatEncryptMsgData() Succ, aesKey = " << logging::MaskToken(key.view())
-                << "; aesIV = " << logging::MaskToken(iv.view());
+  LOG_DEBUG_LINE << "JPMessageComposer::formatEncryptMsgData() Succ, aesKey = " << logging::MaskToken(key.view())
+                 << "; aesIV = " << logging::MaskToken(iv.view());
   envelope = std::move(wrapper);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "room/controller/message_parser.h"
 
 #include "jovobox_control.pb.h"
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "platform/jcommonui/ui_bridge.h"
@@ -46,15 +47,15 @@ JPMessageParser::JPMessageParser(const pb::ViroDizazareMessage& envelope, JRC_CO
       connectionType_(connectionType),
       link_(link),
       ptHandler_(std::make_unique<JPRemotePTMsgHandler>(connectionType, connection, link)) {
-  LOG_INFO_LINE << "JPMessageParser::JPMessageParser()";
+  LOG_DEBUG_LINE << "JPMessageParser::JPMessageParser()";
 }
 
-JPMessageParser::~JPMessageParser() { LOG_INFO_LINE << "JPMessageParser::~JPMessageParser()"; }
+JPMessageParser::~JPMessageParser() { LOG_DEBUG_LINE << "JPMessageParser::~JPMessageParser()"; }
 
 bool JPMessageParser::parse(bool& isManualOperation, JRC_CONNECTION_TYPE connectionType) {
-  LOG_INFO_LINE << "JPMessageParser::parse()";
+  LOG_DEBUG_LINE << "JPMessageParser::parse()";
   if (!envelope_->has_messagetype()) return false;
-  LOG_INFO_LINE << "JPMessageParser::messageType = " << envelope_->messagetype();
+  LOG_DEBUG_LINE << "JPMessageParser::messageType = " << envelope_->messagetype();
   switch (envelope_->messagetype()) {
     case pb::ViroDizazareMessage::PT_REQUEST:
       return parsePTRequestProto(isManualOperation, connectionType);
@@ -66,7 +67,7 @@ bool JPMessageParser::parse(bool& isManualOperation, JRC_CONNECTION_TYPE connect
 }
 
 bool JPMessageParser::parsePTRequestProto(bool& isManualOperation, JRC_CONNECTION_TYPE connectionType) {
-  LOG_INFO_LINE << "JPMessageParser::parsePTRequestProto()";
+  LOG_DEBUG_LINE << "JPMessageParser::parsePTRequestProto()";
   if (!envelope_->has_ptrequest()) return false;
   const pb::PTRequestProto request = envelope_->ptrequest();
   if (!request.has_eventtype()) return false;

@@ -1,6 +1,7 @@
 #include "room/controller/pt_response_msg_composer.h"
 
 #include "jovobox_control.pb.h"
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
@@ -112,7 +113,7 @@ bool JPPTResponseMsgComposer::composeInitConnectRespose(pb::PTResponseProto& res
 }
 
 bool JPPTResponseMsgComposer::composeCommonRespose(pb::PTResponseProto& response, int32_t eventType, int32_t result) {
-  LOG_INFO_LINE << "JPPTResponseMsgComposer::composeCommonRespose(), type = " << eventType;
+  LOG_DEBUG_LINE << "JPPTResponseMsgComposer::composeCommonRespose(), type = " << eventType;
   if (!pb::PTRequestProto::PtEvent_IsValid(eventType)) return false;
   response.set_eventtype(static_cast<pb::PTRequestProto::PtEvent>(eventType));
   response.mutable_commonres()->set_result(result);

@@ -71,6 +71,9 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
   // The TCP port the listener opens on every interface: 9091 unless the room is told otherwise
   // (0 lets the system choose, for tests).
   virtual uint16_t controllerListenPort() const = 0;
+  // The listener is to listen and cannot (its port is taken: it keeps trying), or no longer fails
+  // (it listens again, or is not to listen any more).
+  virtual void onControllerPortUnavailable(bool /*unavailable*/) {}
 
   // ---- Room state (the room control hub) ----
   virtual bool isRoomLoggedOn() const = 0;

@@ -3,11 +3,18 @@
 // JMRemoteListener: the controller listener, "tcp|pkg|rlb://0.0.0.0:<port>" (port 9091 unless the
 // room is told otherwise). startListen opens it once; stopListenServer closes it, which drops the
 // server sink and with it the registry and every controller connection (no connection-type hook
-// runs). A failed open leaves nothing listening; the next startListen tries again.
+// runs). A failed open leaves nothing listening and tries again every kRetryInterval until the
+// listener opens or stopListenServer: a port that another program held while the room started (during
+// a restart, say) is taken as soon as it is free. The first failure is logged in full, later tries at
+// most once a minute (kRetryLogInterval), and the room hears that its port is unavailable, and when
+// it no longer is (JRRemoteControlHost::onControllerPortUnavailable).
 
+#include <chrono>
 #include <cstdint>
 
 #include "platform/baseutil/ref_count.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
 
 namespace mvx {
 class async_socket_it;
@@ -17,6 +24,9 @@ class JPControlServerSink;
 
 class JMRemoteListener {
  public:
+  static constexpr std::chrono::seconds kRetryInterval{5};
+  static constexpr std::chrono::seconds kRetryLogInterval{60};
+
   explicit JMRemoteListener(JRCLinkContext* link);
   ~JMRemoteListener();
   JMRemoteListener(const JMRemoteListener&) = delete;
@@ -26,6 +36,8 @@ class JMRemoteListener {
   void stopListenServer();
   void cleanup();
   bool isListening() const { return isListening_; }
+  // Whether it is to listen and could not yet (it tries again meanwhile).
+  bool isRetrying() const { return retryTimer_.active(); }
   // The current server sink, or null when no listener is open.
   JPControlServerSink* getListener() const { return serverSink_.get(); }
   // The listening socket, or null when no listener is open. Besides the connections it accepts, it
@@ -35,8 +47,18 @@ class JMRemoteListener {
   uint16_t listeningPort() const;
 
  private:
+  // One try; `logged` false leaves out its lines below WARNING and the transport's error line.
+  bool open(bool logged);
+  void retry();
+  // Tells the room whether its controller port is unavailable, when that changes.
+  void setPortUnavailable(bool unavailable);
+
   JRCLinkContext* link_;
   bool isListening_ = false;
+  platform::TimerHandle retryTimer_;
+  platform::Duration lastLoggedTry_ = platform::Duration::min();
+  uint64_t failedTries_ = 0;
+  bool portUnavailable_ = false;
   mvx::ref_ptr<mvx::async_socket_it> socket_;
   mvx::ref_ptr<JPControlServerSink> serverSink_;
 };

@@ -218,7 +218,6 @@ void JRRecyclingUseHelper::runNightlyJobs() {
 
 void JRRecyclingUseHelper::markRestartedStatus() {
   defaults_.set(kRestartDateKey, platform::Value(firstSecondOfToday()));
-  defaults_.synchronize();
 }
 
 bool JRRecyclingUseHelper::isOSAutoLoginEnabled() {
@@ -247,7 +246,6 @@ void JRRecyclingUseHelper::saveMeetingIDToBeRejoined() {
   const int64_t meeting = host_.activeMeetingId();
   if (meeting == 0) return;
   defaults_.set(kSavedMeetingKey, platform::Value(meeting));
-  defaults_.synchronize();
 }
 
 bool JRRecyclingUseHelper::onJRCRestartOS(bool restart, bool rejoin) {
@@ -279,7 +277,6 @@ bool JRRecyclingUseHelper::onWebRestartOS(bool rejoin) {
 void JRRecyclingUseHelper::onDovaBoxLoginFinshed() {
   savedMeetingID_ = defaults_.has(kSavedMeetingKey) ? defaults_.intFor(kSavedMeetingKey) : 0;
   defaults_.remove(kSavedMeetingKey);
-  defaults_.synchronize();
   LOG_INFO_LINE << "[JRRecyclingUseHelper onDovaBoxLoginFinshed], savedMeetingID = " << savedMeetingID_;
   if (savedMeetingID_ != 0) host_.joinMeetingWithNumber(std::to_string(savedMeetingID_));
   host_.reportOSUpTime(static_cast<int64_t>(getUptime()));

@@ -96,10 +96,7 @@ bool JRAudioAECStatusHelper::deviceChangeValue(const SelectedPair& pair) const {
   return value;
 }
 
-void JRAudioAECStatusHelper::write(const char* key, bool value) {
-  defaults_.set(key, value);
-  defaults_.synchronize();
-}
+void JRAudioAECStatusHelper::write(const char* key, bool value) { defaults_.set(key, value); }
 
 bool JRAudioAECStatusHelper::enableMicrophoneAEC(bool enabled) {
   isAECEnabled_ = enabled;
@@ -112,7 +109,6 @@ bool JRAudioAECStatusHelper::enableMicrophoneAEC(bool enabled) {
     platform::Dictionary entries = saved.isDictionary() ? saved.asDictionary() : platform::Dictionary{};
     entries[pair.micID + "::" + pair.speakerID] = enabled;
     defaults_.set(kSavedAECSettings, std::move(entries));
-    defaults_.synchronize();
   }
   return applied;
 }
@@ -136,7 +132,6 @@ void JRAudioAECStatusHelper::onSetDefaultDevice() {
     write(kDefaultDeviceAECStatusKey, isAECEnabled_);
   } else {
     defaults_.remove(kDefaultDeviceAECStatusKey);
-    defaults_.synchronize();
   }
 }
 
@@ -162,7 +157,6 @@ void JRAudioAECStatusHelper::saveNonDefaultAECValues2DB(bool enabled) {
   defaults_.set(kNonDefaultMicrophoneNameKey, pair.micName);
   defaults_.set(kNonDefaultSpeakerNameKey, pair.speakerName);
   defaults_.set(kNonDefaultStatusKey, enabled);
-  defaults_.synchronize();
 }
 
 }  // namespace room

@@ -273,7 +273,6 @@ void JRAudioDiagTestHelper::onAllDiagTestStopped(int32_t level) {
   if (level > 0) {
     defaults().set(kSavedLastTestTime, lastTestTime_);
     defaults().set(kSavedLastAECLevel, static_cast<int64_t>(level));
-    defaults().synchronize();
   }
   later("goToResult", std::chrono::seconds(1), [this, result] { goToResult(result); });
   isTesting_ = false;
@@ -471,7 +470,6 @@ void JRAudioDiagTestHelper::restartSystemOnAudioDiagTestFailed() {
                 << isTestTriggeredAutomatically_;
   if (isTestTriggeredAutomatically_) {
     defaults().set(kLastDateToReboot, todaysMidnight());
-    defaults().synchronize();
   }
   restartTimer_.cancel();
   restartTimer_ = platform::mainQueue().scheduleAfter(std::chrono::milliseconds(500), [this] {

@@ -55,13 +55,11 @@ void JRAudioSpecialProcess::onDovaBoxLoginFinshed() {
 void JRAudioSpecialProcess::onControllerEnableMicrophoneAGC(bool enabled) {
   LOG_INFO_LINE << "[JRAudioSpecialProcess onControllerEnableMicrophoneAGC:] " << enabled;
   defaults_.set(kAGCValue, enabled);
-  defaults_.synchronize();
 }
 
 void JRAudioSpecialProcess::onControllerSetMicrophoneVolume(float volume) {
   LOG_INFO_LINE << "[JRAudioSpecialProcess onControllerSetMicrophoneVolume:] " << volume;
   defaults_.set(kMicVolume, static_cast<int64_t>(volume));
-  defaults_.synchronize();
 }
 
 bool JRAudioSpecialProcess::hasControllerEverSetAGCValue() const { return defaults_.has(kAGCValue); }

@@ -39,7 +39,6 @@ void JRCameraPresetHelper::setCameraPresetNameWithDeviceID(const std::string& de
                 << ", newValue = " << name;
   all[deviceID] = camera;
   defaults_.set(kPresetNames, all);
-  defaults_.synchronize();
 }
 
 void JRCameraPresetHelper::removeCameraPresetNameWithDeviceID(const std::string& deviceID, int32_t index) {
@@ -55,7 +54,6 @@ void JRCameraPresetHelper::removeCameraPresetNameWithDeviceID(const std::string&
   camera.erase(it);
   all[deviceID] = camera;  // a camera whose last name went stays, empty
   defaults_.set(kPresetNames, all);
-  defaults_.synchronize();
 }
 
 std::optional<std::map<std::string, std::string>> JRCameraPresetHelper::getSelectedCameraPresetNames() {

@@ -25,10 +25,7 @@ platform::Dictionary JRDeviceVolumeStore::loadAll() const {
   return value.isDictionary() ? value.asDictionary() : platform::Dictionary{};
 }
 
-void JRDeviceVolumeStore::saveAll(const platform::Dictionary& volumes) {
-  defaults_.set(key_, volumes);
-  defaults_.synchronize();
-}
+void JRDeviceVolumeStore::saveAll(const platform::Dictionary& volumes) { defaults_.set(key_, volumes); }
 
 bool JRDeviceVolumeStore::hasSavedVolume(const std::string& deviceID) const {
   if (deviceID.empty()) return false;

@@ -25,7 +25,6 @@ platform::Dictionary JRMultiMicrophoneHelper::loadAllExistingMicSettings() const
 
 void JRMultiMicrophoneHelper::saveConfirmedMultiMicrophoneCount(const platform::Dictionary& counts) {
   defaults_.set(kConfirmedCounts, counts);
-  defaults_.synchronize();
 }
 
 void JRMultiMicrophoneHelper::onConfirmMultiMicrophone(const std::string& deviceID, int32_t count) {

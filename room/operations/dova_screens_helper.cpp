@@ -182,9 +182,8 @@ bool JRDovaScreensHelper::saveScreenOrder() {
   SCREENS_LOG("saveScreenOrder:") << " order = " << order;
   if (order.empty()) return false;
   auto& defaults = platform::UserDefaults::standard();
-  defaults.set(kScreenOrdersKey, platform::Value(order));
-  defaults.synchronize();
-  return true;
+  // False when the order could not reach the settings file (it holds for this run).
+  return defaults.set(kScreenOrdersKey, platform::Value(order));
 }
 
 void JRDovaScreensHelper::onDisplayScreenCountsChange() {

@@ -36,5 +36,4 @@ void JRGDPRHelper::notifyWebPrivacyAcceptedResult(const platform::Notification& 
   auto& defaults = platform::UserDefaults::standard();
   if (code != 0 || defaults.boolFor(kHasNotifyWebPrivacyKey)) return;
   defaults.set(kHasNotifyWebPrivacyKey, platform::Value(true));
-  defaults.synchronize();
 }

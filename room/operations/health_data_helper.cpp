@@ -25,7 +25,6 @@ void JRHealthDataHelper::onDovaBoxLoginFinshed() {
   DATA_LOG("onDovaBoxLoginFinshed") << ", update by daemon = " << byDaemon << ", from version = " << fromVersion;
   if (hasFromVersion) {
     defaults.remove(kUpdateFromVersionKey);
-    defaults.synchronize();
     const std::string running = host_.runningVersion();
     DATA_LOG("onDovaBoxLoginFinshed") << ", running version = " << running;
     runningStatus_[kUpdateTookEffect] = running != fromVersion ? 1 : 0;
@@ -53,7 +52,6 @@ void JRHealthDataHelper::onUpdateStartedWithDaemon(bool byDaemon) {
   auto& defaults = platform::UserDefaults::standard();
   defaults.set(kUpdateByDaemonKey, platform::Value(byDaemon));
   defaults.set(kUpdateFromVersionKey, platform::Value(host_.runningVersion()));
-  defaults.synchronize();
   reportRunningStatus();
 }
 

@@ -260,6 +260,13 @@ void JMRHealthReportHelper::reportDisplayUnplugged(bool unplugged) {
   reportEventWithKey(kDisplayUnplugged, unplugged);
 }
 
+void JMRHealthReportHelper::reportControllerPortUnavailable(bool unavailable) {
+  HEALTH_LOG("reportControllerPortUnavailable:") << ", unavailable = " << unavailable;
+  if (controllerPortUnavailable_ == unavailable) return;
+  controllerPortUnavailable_ = unavailable;
+  reportStatusWithKey(kControllerPortUnavailable, unavailable ? 1 : 0);
+}
+
 // ---- Connections ----
 
 void JMRHealthReportHelper::onControllerConnected() {
@@ -370,6 +377,7 @@ void JMRHealthReportHelper::reportInitialAlertItems() {
   const bool unplugged = host_.displayUnpluggedToReport();
   items.push_back(numberItem(kDisplayUnplugged, unplugged ? 1 : 0));
   host_.setDisplayUnplugReportedValue(unplugged);
+  items.push_back(numberItem(kControllerPortUnavailable, controllerPortUnavailable_ ? 1 : 0));
   wrapper_->batchReportDovaAlerts(items);
 
   auto& calls = platform::DelayedCalls::shared();

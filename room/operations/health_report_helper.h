@@ -97,6 +97,9 @@ class JMRHealthReportHelper final : public JMRHealthReportProtocol,
     kCameraUnauthorized = 31,
     kDisplayUnplugged = 32,
     kMicNoCallback = 36,
+    // The controller listener is to listen and cannot (its port is taken): no controller can reach the
+    // room. Flag; status when it changes; batch item.
+    kControllerPortUnavailable = 37,
   };
   static constexpr double kLoginBatchDelaySeconds = 5;
   static constexpr double kConnectionCheckDelaySeconds = 150;
@@ -133,6 +136,8 @@ class JMRHealthReportHelper final : public JMRHealthReportProtocol,
   void reportOSAutoLoginUserName(const std::string& name);
   void reportOSAutoLoginSupportSet(int32_t value);
   void reportDisplayUnplugged(bool unplugged);
+  // The controller listener cannot open its port (it keeps trying), or no longer fails.
+  void reportControllerPortUnavailable(bool unavailable);
   // ---- Connections (key 23) ----
   void onControllerConnected() override;
   void onControllerDisconnected() override;
@@ -180,4 +185,5 @@ class JMRHealthReportHelper final : public JMRHealthReportProtocol,
   std::unique_ptr<JRHealthReportHolder> jraConnectionDelegate_;
   std::unique_ptr<JRHealthDataHelper> healthDataHelper_;
   bool micNoCallBackReportValue_ = false;
+  bool controllerPortUnavailable_ = false;
 };

@@ -56,7 +56,6 @@ using room::shell::meetings;
 void storeDefault(const char* key, const std::string& value) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   defaults.set(key, platform::Value(value));
-  defaults.synchronize();
 }
 
 int titleNumber(const appkit::PopUpButton& popUp) {

@@ -300,7 +300,6 @@ JPSettingWindowController::JPSettingWindowController(room::JRShellHost& host, ro
   for (const char* key : {"AutoEnterFullscreenWhenViewingShare", "EnableMirrorEffect"}) {
     if (!defaults.has(key)) defaults.set(key, true);
   }
-  defaults.synchronize();
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
   if (!util->existsSettingsItemValueForKey("AutoFitWindow4ViewingSharing")) util->setFitWindow4ViewingSharing(true);
   buildPages();
@@ -419,7 +418,6 @@ void JPSettingWindowController::buildPages() {
     mirrorBox_.setAction([this](appkit::Button& box) {
       platform::UserDefaults& defaults = platform::UserDefaults::standard();
       defaults.set("EnableMirrorEffect", box.state() == 1);
-      defaults.synchronize();
       applyMirrorEffect();
     });
     c->addSubview(&mirrorBox_);
@@ -965,7 +963,6 @@ void JPSettingWindowController::clickOptionBox(const OptionBox& option, appkit::
   if (option.userDefault) {
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     defaults.set(option.storeKey, on);
-    defaults.synchronize();
     const int32_t command = on ? option.uiCommandOn : option.uiCommandOff;
     if (command >= 0) reportUICommand(command);
   } else if (UtilSetter setter = utilSetter(option.storeKey)) {
@@ -1223,7 +1220,8 @@ void JPSettingWindowController::closeSettingsWindow() {
 void JPSettingWindowController::cleanUp() {
   feedbackResultTimer_.cancel();
   terminateTimer_.cancel();
-  platform::UserDefaults::standard().synchronize();
+  // A change that could not be written yet (a full disk) gets one more try as the window goes.
+  if (platform::UserDefaults::standard().unsaved()) (void)platform::UserDefaults::standard().synchronize();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (isWindowLoaded()) turnOffMedia();
   if (deviceStatus_) {

@@ -17,9 +17,8 @@ using room::signin::roomApp;
 
 void storeLastLoginType(const std::string& value) {
   auto& defaults = platform::UserDefaults::standard();
-  defaults.set(JMRoomPTLoginUtilsHelper::kLastLoginTypeKey, platform::Value(value));
-  if (!defaults.synchronize()) {
-    LOG_WARNING_LINE << "[JMRoomPTLoginUtilsHelper] the last sign-in type was not saved";
+  if (!defaults.set(JMRoomPTLoginUtilsHelper::kLastLoginTypeKey, platform::Value(value))) {
+    LOG_WARNING_LINE << "[JMRoomPTLoginUtilsHelper] the last sign-in type was not saved, it holds for this run";
   }
 }
 

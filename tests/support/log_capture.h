@@ -42,6 +42,12 @@ class LogCapture : public logging::LogSink {
     return std::any_of(records_.begin(), records_.end(),
                        [&](const auto& r) { return r.text.find(part) != std::string::npos; });
   }
+  // How many lines contain `part`.
+  int count(const std::string& part) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(records_.begin(), records_.end(),
+                                          [&](const auto& r) { return r.text.find(part) != std::string::npos; }));
+  }
   // Index of the first line containing `part` at or after `from`, or -1.
   int indexOf(const std::string& part, int from = 0) const {
     std::lock_guard lock(mutex_);

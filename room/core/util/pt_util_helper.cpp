@@ -224,7 +224,6 @@ void JPPTUtilHelper::savedValue(const platform::Value& value, const std::string&
   if (value.isNull() || key.empty()) return;
   auto& defaults = platform::UserDefaults::standard();
   defaults.set(key, value);
-  defaults.synchronize();
 }
 
 void JPPTUtilHelper::removeSavedValueForKey(const std::string& key) {

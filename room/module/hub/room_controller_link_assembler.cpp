@@ -471,6 +471,11 @@ void JMRoomControllerLinkAssembler::setMeetingType(int32_t meetingType) {
   if (JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction()) common->setMeetingType(meetingType);
 }
 
+void JMRoomControllerLinkAssembler::onControllerPortUnavailable(bool unavailable) {
+  if (JMRHealthReportHelper* health = context_.healthReportHelper())
+    health->reportControllerPortUnavailable(unavailable);
+}
+
 void JMRoomControllerLinkAssembler::reportControllerPowerLevel(int32_t level, bool isCharging, int32_t type,
                                                                const std::string& deviceId) {
   if (JMRHealthReportHelper* health = context_.healthReportHelper()) {

@@ -136,6 +136,7 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost {
 
   // ---- JRRemoteControlHost ----
   uint16_t controllerListenPort() const override { return port_; }
+  void onControllerPortUnavailable(bool unavailable) override;
   bool isRoomLoggedOn() const override;
   bool isLoggedInWithVoduzo() const override;
   bool isJRDigitalSignageOnly() const override;

@@ -1,7 +1,11 @@
 #include "platform/foundation/user_defaults.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -196,5 +200,121 @@ TEST_F(UserDefaultsTest, ReadSmallFileRefusesLinksAndLargeFiles) {
   EXPECT_FALSE(platform::readSmallFile(dir_ + "/real", 4));
   EXPECT_FALSE(platform::readSmallFile(dir_));
 }
+
+// A settings write that fails (a full disk; a folder in the file's place) is answered false, reported
+// once however many writes fail, and the value is kept: get() answers it and the next write that can
+// be made carries it to the file, which says so. Each case runs in a child process so that the full
+// disk, a small file system of its own, is mounted where only that child sees it.
+struct FailedWriteCase {
+  const char* name;
+  const char* reason;  // in the report of the failure
+};
+
+void PrintTo(const FailedWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedWriteTest : public UserDefaultsTest, public ::testing::WithParamInterface<FailedWriteCase> {
+ protected:
+  // The child's part: mounts a small file system of its own at the folder (for the full disk), then
+  // writes settings while the failure lasts and after it is mended. Answers what it saw, a line each.
+  static std::string writeWhileBroken(const std::string& dir, const std::string& path, bool fullDisk) {
+    std::string out;
+    if (fullDisk) {
+      // A mount namespace of this process's own (in a user namespace of its own when not root), so
+      // the small file system is seen by nobody else and goes with the process.
+      const uid_t uid = ::geteuid();
+      if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return "skip: no namespaces\n";
+      if (uid != 0) {
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      }
+      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+        return "skip: no small file system\n";
+      }
+    }
+    std::vector<std::string> reports;
+    platform::setProblemReporter([&](const std::string& text) { reports.push_back(text); });
+    platform::UserDefaults d(path);
+    out += "first " + std::to_string(d.set("room", "Board Room")) + "\n";
+    // Break it: fill the disk, or put a folder where the file goes.
+    const std::string filler = dir + "/filler";
+    if (fullDisk) {
+      std::ofstream fill(filler, std::ios::binary);
+      const std::string block(4096, 'x');
+      for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i) {
+      }
+    } else {
+      std::filesystem::remove(path);
+      std::filesystem::create_directory(path);
+    }
+    const bool volume = d.set("volume", int64_t{7});
+    const bool muted = d.set("muted", true);
+    const bool removed = d.remove("room");
+    out += "broken " + std::to_string(volume) + std::to_string(muted) + std::to_string(removed) + " unsaved " +
+           std::to_string(d.unsaved()) + "\n";
+    out += "kept " + std::to_string(d.intFor("volume")) + std::to_string(d.boolFor("muted")) + "\n";
+    const auto why = d.synchronize();
+    out += "synchronize " + std::to_string(why.ok()) + " " + why.reason() + "\n";
+    // Mend it: the next write carries everything.
+    std::filesystem::remove_all(fullDisk ? filler : path);
+    const bool camera = d.set("camera", "Front");
+    out += "mended " + std::to_string(camera) + " unsaved " + std::to_string(d.unsaved()) + "\n";
+    platform::UserDefaults again(path);
+    out += "file " + std::to_string(again.intFor("volume")) + std::to_string(again.boolFor("muted")) +
+           std::to_string(again.has("room")) + again.stringFor("camera") + "\n";
+    platform::setProblemReporter({});
+    for (const auto& r : reports) out += "report " + r + "\n";
+    return out;
+  }
+};
+
+TEST_P(FailedWriteTest, IsToldOnceAndTheValueKeptUntilAWriteSucceeds) {
+  const FailedWriteCase c = GetParam();
+  const bool fullDisk = std::string(c.name) == "FullDisk";
+  const std::string dir = dir_ + "/settings";
+  std::filesystem::create_directory(dir);
+  ::chmod(dir.c_str(), 0700);
+  const std::string path = dir + "/defaults.json";
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    const std::string text = writeWhileBroken(dir, path, fullDisk);
+    const bool sent = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+  if (text.rfind("skip: ", 0) == 0) GTEST_SKIP() << text;
+  const std::string settingsFile = "settings file " + path;
+  EXPECT_EQ(text,
+            "first 1\n"
+            "broken 000 unsaved 1\n"
+            "kept 71\n"
+            "synchronize 0 " +
+                std::string(c.reason) +
+                "\n"
+                "mended 1 unsaved 0\n"
+                "file 710Front\n"
+                "report " +
+                settingsFile + " could not be written (" + c.reason +
+                "); the changes are kept in memory and written with the next change that can be\n"
+                "report " +
+                settingsFile + " written again after 4 failed writes\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedWriteTest,
+                         ::testing::Values(FailedWriteCase{"FullDisk", "cannot write: No space left on device"},
+                                           FailedWriteCase{"AFolderInTheFilesPlace",
+                                                           "cannot replace the file: Is a directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The connection registry on real loopback sockets: one pending connection, one verified connection
-// per type, the other-device notice that reaches the replaced peer before it is closed, the type
-// hooks, the pending time limit, and a burst of connections that leaves the verified controller served.
+// The connection registry on real loopback sockets: one pending connection per address and a bounded
+// number in all, one verified connection per type, the other-device notice that reaches the replaced peer before it is
+// closed, the type hooks, the pending time limit, and a burst of connections that leaves the verified controller
+// served.
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,84 @@ TEST_F(ConnectionRegistryTest, ABurstOfConnectionsLeavesTheRoomRunningAndItsCont
   EXPECT_EQ(answer->ptresponse().eventtype(), pb::PTRequestProto::PT_INIT_CONNECT);
   EXPECT_TRUE(link().hasControllerConnected());
 }
+
+// Strangers at one address that connect again and again take no place but their address's own: the
+// controller's pending connection at another address stays, whatever the strangers send, and verifies.
+TEST_F(ConnectionRegistryTest, StrangersAtAnotherAddressNeverTakeAControllersPendingPlace) {
+  auto touch = connectController("127.0.0.1");
+  const auto* touchPending = registry()->pendingConnectionOf("127.0.0.1");
+  ASSERT_NE(touchPending, nullptr);
+  std::vector<std::unique_ptr<ControllerTestClient>> strangers;
+  for (int i = 0; i < 20; ++i) {
+    strangers.push_back(connectController("127.0.0.2"));
+    if (i % 2 == 0) strangers.back()->sendRaw({0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF});  // no envelope
+  }
+  // Each newcomer replaced only the one before it, at its own address.
+  for (size_t i = 0; i + 1 < strangers.size(); ++i) EXPECT_TRUE(closedByRoom(*strangers[i])) << i;
+  EXPECT_TRUE(strangers.back()->poll());
+  EXPECT_EQ(registry()->pendingCount(), 2u);
+  EXPECT_EQ(registry()->pendingConnectionOf("127.0.0.1"), touchPending);
+  EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+  EXPECT_TRUE(link().hasControllerConnected());
+}
+
+// The pending places are bounded in all. While every place is taken, a newcomer from a further address
+// takes the place of a connection that broke the rules, else of one silent past the grace, else it is
+// closed; a connection that may still be a controller on its way to verify keeps its place.
+struct FullTableCase {
+  const char* name;
+  int misbehaving;              // the occupant that sent a frame that is no envelope (-1: none)
+  std::chrono::seconds waited;  // time passed after the table filled
+  int displaced;                // the occupant closed for the newcomer (-1: the newcomer is closed)
+};
+
+void PrintTo(const FullTableCase& c, std::ostream* os) { *os << c.name; }
+
+class PendingTableTest : public ConnectionRegistryTest, public ::testing::WithParamInterface<FullTableCase> {};
+
+TEST_P(PendingTableTest, ANewcomerFindsAPlaceOnlyWhereNoControllerMayBeWaiting) {
+  const FullTableCase c = GetParam();
+  constexpr size_t kPlaces = JRCConnectionsHelper::kMaxPendingConnections;
+  std::vector<std::unique_ptr<ControllerTestClient>> occupants;
+  for (size_t i = 0; i < kPlaces; ++i) {
+    occupants.push_back(connectController("127.0.1." + std::to_string(i + 1)));
+    if (static_cast<int>(i) == c.misbehaving) {
+      ASSERT_TRUE(occupants.back()->sendRaw({0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF}));
+      ASSERT_TRUE(runUntil([&] {
+        return registry()->pendingConnectionOf("127.0.1." + std::to_string(i + 1)) &&
+               registry()->pendingConnectionOf("127.0.1." + std::to_string(i + 1))->misbehaved();
+      }));
+    }
+  }
+  ASSERT_EQ(registry()->pendingCount(), kPlaces);
+  advance(c.waited);
+  auto newcomer = connectController("127.0.2.1");
+  const bool admitted = c.displaced >= 0;
+  EXPECT_EQ(registry()->pendingConnectionOf("127.0.2.1") != nullptr, admitted);
+  EXPECT_EQ(registry()->pendingCount(), kPlaces);
+  if (!admitted) {
+    EXPECT_TRUE(closedByRoom(*newcomer));
+  }
+  for (size_t i = 0; i < kPlaces; ++i) {
+    const bool closed = static_cast<int>(i) == c.displaced;
+    EXPECT_EQ(registry()->pendingConnectionOf("127.0.1." + std::to_string(i + 1)) == nullptr, closed) << i;
+    if (closed) {
+      EXPECT_TRUE(closedByRoom(*occupants[i]));
+    }
+  }
+  // Whoever holds a place verifies.
+  auto& controller = admitted ? *newcomer : *occupants[c.misbehaving == 0 ? 1 : 0];
+  EXPECT_TRUE(verify(controller, kRoomToken, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Occupants, PendingTableTest,
+                         ::testing::Values(FullTableCase{"AllSilentAndYoung", -1, 0s, -1},
+                                           FullTableCase{"AllSilentPastTheGrace", -1,
+                                                         JRCConnectionsHelper::kSilentPendingGrace, 0},
+                                           FullTableCase{"OneBrokeTheRules", 17, 0s, 17},
+                                           FullTableCase{"OneBrokeTheRulesAndAllPastTheGrace", 40,
+                                                         JRCConnectionsHelper::kSilentPendingGrace, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A verified controller that stops reading is closed once its output passes the bound, its type is
 // free again, and a new controller of that type pairs.

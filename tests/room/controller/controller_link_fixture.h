@@ -86,10 +86,11 @@ class ControllerLinkFixture : public HubFixture {
   static bool runUntil(const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 5s); }
 
   std::unique_ptr<ControllerTestClient> connectController(const std::string& localAddress = "127.0.0.1") {
+    const uint64_t before = registry() ? registry()->acceptedCount() : 0;
     auto client = std::make_unique<ControllerTestClient>();
     EXPECT_TRUE(client->connect(port(), 5s, localAddress));
-    // The room accepts it (it becomes the pending connection) before anything else is sent.
-    runUntil([&] { return registry() && registry()->pendingConnection() != nullptr; });
+    // The room accepts it (it becomes the pending connection of its address) before anything else is sent.
+    runUntil([&] { return registry() && registry()->acceptedCount() > before; });
     return client;
   }
 

@@ -46,11 +46,6 @@ class UnverifiedPeerTest : public ControllerLinkFixture {
     });
     return answered;
   }
-  static int countLines(const LogCapture& capture, const std::string& part) {
-    const auto texts = capture.texts();
-    return static_cast<int>(
-        std::count_if(texts.begin(), texts.end(), [&](const auto& t) { return t.find(part) != std::string::npos; }));
-  }
 };
 
 // An init-connect from a connection that has not verified is refused like any other request: it is
@@ -74,8 +69,8 @@ TEST_F(UnverifiedPeerTest, AnInitConnectBeforeVerificationIsRefusedAndAnswersNob
   EXPECT_FALSE(heardInitAnswer(*stranger));
   EXPECT_FALSE(heardInitAnswer(*touch));
   EXPECT_TRUE(touch->poll()) << "the verified controller stays connected";
-  EXPECT_EQ(countLines(capture, "parsePTRequestProtoInitConnect"), 0);
-  EXPECT_EQ(countLines(capture, "refuse a request of a connection that is not verified, messageType = 0, eventType = 1"),
+  EXPECT_EQ(capture.count("parsePTRequestProtoInitConnect"), 0);
+  EXPECT_EQ(capture.count("refuse a request of a connection that is not verified, messageType = 0, eventType = 1"),
             JRCRefusalLimiter::kLinesPerSecond);
 }
 
@@ -112,14 +107,41 @@ TEST_F(UnverifiedPeerTest, AConnectionLoopWithBrokenFramesIsCountedNotLogged) {
     ASSERT_TRUE(stranger->sendRaw(unknownKind));
     ASSERT_TRUE(closedByRoom(*stranger));
   }
-  EXPECT_EQ(countLines(capture, "tcp_async_socket::fail()"), kLogged);
-  EXPECT_EQ(countLines(capture, "pkg framing error"), kLogged);
+  EXPECT_EQ(capture.count("tcp_async_socket::fail()"), kLogged);
+  EXPECT_EQ(capture.count("pkg framing error"), kLogged);
   advance(1s);
-  EXPECT_EQ(countLines(capture, "5 more connections from 127.0.0.2 not logged"), 1);
+  EXPECT_EQ(capture.count("5 more connections from 127.0.0.2 not logged"), 1);
 }
 
-// A controller verifies while a stranger connects again and again: the stranger's new connections
-// do not take the pending place from the controller once its verify request has arrived.
+// Strangers that connect again and again, each connection sending a frame that is no envelope: the
+// refusals of every connection that has not verified go through one limiter (a few lines a second in
+// all), and a connection past its address's budget writes no refusal line at all.
+TEST_F(UnverifiedPeerTest, StrangersTogetherWriteAFewRefusalLinesASecond) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  constexpr int kLogged = 10;  // an address's connections logged in full in a minute
+  constexpr int kConnections = kLogged + 5;
+  std::vector<std::unique_ptr<ControllerTestClient>> strangers;
+  for (int i = 0; i < kConnections; ++i) {
+    strangers.push_back(connectController("127.0.0.2"));
+    ASSERT_TRUE(strangers.back()->sendRaw({0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF}));
+    ASSERT_TRUE(
+        runUntil([&] { return registry()->pendingConnection() && registry()->pendingConnection()->misbehaved(); }));
+  }
+  EXPECT_EQ(capture.count("drop a message that does not parse"), JRCRefusalLimiter::kLinesPerSecond);
+  // A second later the next refusal is written with the count of those held back: only the refusals of
+  // the connections logged in full (the rest are counted as connections).
+  advance(1s);
+  auto last = connectController("127.0.0.4");
+  ASSERT_TRUE(last->sendRaw({0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF}));
+  ASSERT_TRUE(runUntil(
+      [&] { return capture.count("drop a message that does not parse") > JRCRefusalLimiter::kLinesPerSecond; }));
+  EXPECT_TRUE(capture.contains(", " + std::to_string(kLogged - JRCRefusalLimiter::kLinesPerSecond) + " more refused"));
+}
+
+// A controller verifies while a stranger at its own address connects again and again: the stranger's
+// new connections do not take the address's pending place from the controller once its verify request
+// has arrived.
 TEST_F(UnverifiedPeerTest, AControllerVerifiesWhileAStrangerConnectsInALoop) {
   startRoom(signedInScenario());
   constexpr int kRounds = 10;
@@ -132,7 +154,7 @@ TEST_F(UnverifiedPeerTest, AControllerVerifiesWhileAStrangerConnectsInALoop) {
     std::vector<std::unique_ptr<ControllerTestClient>> strangers;
     for (int i = 0; i < kStrangerConnections; ++i) {
       strangers.push_back(std::make_unique<ControllerTestClient>());
-      ASSERT_TRUE(strangers.back()->connect(port(), 5s, "127.0.0.2"));
+      ASSERT_TRUE(strangers.back()->connect(port(), 5s, "127.0.0.1"));
     }
     ASSERT_TRUE(touch->sendVerify(kRoomToken, 1));
     for (auto& stranger : strangers) stranger->sendRaw({0xFF});
@@ -156,7 +178,7 @@ TEST_P(StrangerFloodTest, CostsTheLogOnlyTheRateLimitedRefusals) {
   LogCapture capture;
   constexpr int kFlood = 40;
   for (int i = 0; i < kFlood; ++i) ASSERT_TRUE(stranger->sendEmptyRequest(pb::PTRequestProto::PT_START_MEETING));
-  ASSERT_TRUE(runUntil([&] { return countLines(capture, "refuse a request") == JRCRefusalLimiter::kLinesPerSecond; }));
+  ASSERT_TRUE(runUntil([&] { return capture.count("refuse a request") == JRCRefusalLimiter::kLinesPerSecond; }));
   // A second later one more request is refused with the count of those held back, which also shows
   // that the whole flood has been read.
   advance(1s);

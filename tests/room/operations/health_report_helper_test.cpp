@@ -175,6 +175,7 @@ TEST_F(HealthReportTest, TheSignInBatchGivesTheWholePictureAndTheConnectionCheck
                              {H::kRunningStatus, 69, "", -1, ""},
                              {H::kOSAudioInErrorStatus, 0, "", -1, ""},
                              {H::kDisplayUnplugged, 1, "", -1, ""},
+                             {H::kControllerPortUnavailable, 0, "", -1, ""},
                          }));
   EXPECT_EQ(health.unplugReported, (std::vector<bool>{true}));
   EXPECT_EQ(engine().record().deviceInfos.size(), inventories_ + 1);
@@ -201,8 +202,19 @@ TEST_F(HealthReportTest, WithoutDeviceCountsOrAReadyMediaLayerTheBatchWaitsAndLe
     keys.push_back(a.key);
     if (a.key == H::kSelectedSpeakerName) speakerName = a.text;
   }
-  EXPECT_EQ(keys, (std::vector<int32_t>{21, 20, 19, 18, 17, 22, 16, 32}));
+  EXPECT_EQ(keys, (std::vector<int32_t>{21, 20, 19, 18, 17, 22, 16, 32, 37}));
   EXPECT_EQ(speakerName, "");
+}
+
+// The controller port that the listener cannot open: a status when that changes, and in the batch.
+TEST_F(HealthReportTest, AnUnavailableControllerPortIsReportedOnChangeAndInTheBatch) {
+  health_->reportControllerPortUnavailable(true);
+  health_->reportControllerPortUnavailable(true);
+  EXPECT_EQ(newAlerts(), (std::vector<Alert>{{H::kControllerPortUnavailable, 1, "", -1, ""}}));
+  health_->onDovaBoxLoginFinshed();
+  EXPECT_EQ(newValuesOf(H::kControllerPortUnavailable), (std::vector<int32_t>{1}));
+  health_->reportControllerPortUnavailable(false);
+  EXPECT_EQ(newAlerts(), (std::vector<Alert>{{H::kControllerPortUnavailable, 0, "", -1, ""}}));
 }
 
 TEST_F(HealthReportTest, TheRunningStatusCarriesTheUpdateOutcomeOverTheRestart) {

@@ -1,5 +1,6 @@
 // The utility object's settings side: the two host stores, user defaults, mirror and sign-in URLs.
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include "room/core/util/pt_util_helper.h"
@@ -50,6 +51,25 @@ TEST_F(UtilSettingsTest, NamedSettersWriteWhatTheGettersRead) {
   EXPECT_TRUE(util().existsSettingsItemValueForKey("JMSettingsOptimizeVideoSharing"));
   EXPECT_FALSE(util().existsSettingsItemValueForKey("AutoFitWindow4ViewingSharing"));
   EXPECT_FALSE(util().existsSettingsItemValueForKey(""));
+}
+
+// A setting of a host store that cannot be written (here a folder stands where its file goes) is
+// answered as not written, and the room reads the value it set all the same; the next write that can
+// be made carries it to the file.
+TEST_F(UtilSettingsTest, ASettingThatCannotBeWrittenIsAnsweredSoAndHoldsForTheRun) {
+  auto& context = withAppContext();
+  auto& props = withPropData();
+  std::filesystem::create_directory(context.path());
+  std::filesystem::create_directory(props.path());
+  EXPECT_FALSE(util().setHideSelfVideoDuringSendingOut(true));
+  EXPECT_TRUE(util().shouldHideSelfVideoDuringSendingOut());
+  EXPECT_FALSE(util().writeMirrorEffectToAppPropNewData(true, std::string("camera-1")));
+  std::filesystem::remove(context.path());
+  util().setEnableJPAutoAnswer(true);
+  Kit::CKitAppContext reread(context.path());
+  int32_t hidden = 0;
+  EXPECT_TRUE(reread.ReadBool("JMSettingsHideSendingOutSelfVideo", hidden, "ZeduzadChat"));
+  EXPECT_EQ(hidden, 1);
 }
 
 TEST_F(UtilSettingsTest, WithoutStoresReadersAnswerNoOrNilAndWritersDoNothing) {

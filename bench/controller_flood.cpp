@@ -1,0 +1,261 @@
+// Strangers that flood the controller port beside a controller that pairs again and again, against the
+// real host on the demo scenario (signed in, encrypted connections on) listening on a port the system
+// chooses:
+//
+// - stranger loops (threads) connect, send one bad frame and wait for the room to close the
+//   connection (at most a second), as fast as they can; each connection comes from a loopback
+//   address bound before connect: 127.0.0.2 ("other"), the controller's own 127.0.0.1 ("own"), or
+//   one of N addresses 127.0.x.y ("N");
+// - a controller at 127.0.0.1 connects, sends its encrypted verify request and waits up to 3 s for
+//   the answer, closes, and starts again 100 ms later;
+// - the room's log folder is weighed when the flood has run for 2 s, 10 s later (the flood alone), when
+//   the controller starts and when it has paired for SECONDS.
+//
+//   bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] [FRAME=framing|garbage]
+//
+// FRAME: "framing" breaks the transport's framing (an unknown frame kind: the transport closes the
+// connection at once); "garbage" is a whole frame that is no envelope (the room drops it, and the
+// connection stays until the room lets it go or the stranger gives up after a second).
+//
+// Printed: stranger connections a second, pairings that succeeded of those tried, and the log's
+// growth in bytes a second during the flood. Goals: at least 90% of pairings, at most 3,000 bytes a second.
+//
+// The host keeps its files below a temporary folder and dials a daemon port of the bench's own, so
+// the run never reaches the machine's own daemon, settings or controller port.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "jovobox_control.pb.h"
+#include "tests/support/controller_test_client.h"
+#include "tests/support/held_loopback_port.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+namespace pb = us::dova::virodizazare;
+
+// The demo scenario's controller token and encryption key and vector.
+constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
+constexpr const char* kKey = "demo-aes-key-please-change";
+constexpr const char* kIV = "demo-aes-iv-please-change";
+// How long the flood runs alone before the controller starts pairing.
+constexpr double kFloodAloneSeconds = 10;
+
+std::string besideThisProgram(const std::string& name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The bytes of every file in the log folder (the room's log and what rotation kept of it).
+uintmax_t folderBytes(const std::string& folder) {
+  uintmax_t total = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file(ec)) total += entry.file_size(ec);
+  }
+  return total;
+}
+
+// One stranger connection from `source`: connect, send the bad frame, wait for the room to close (at
+// most a second), close. The client end resets rather than lingers, so a loop never runs out of ports.
+bool strangerConnection(uint32_t source, uint16_t port, const std::vector<uint8_t>& frame) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+  const linger reset{1, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(source);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool connected = ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                   ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  if (connected && ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
+    const auto end = Clock::now() + 1s;
+    char buffer[4096];
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+      if (::recv(fd, buffer, sizeof buffer, 0) <= 0) break;  // closed (or reset) by the room
+    }
+  }
+  ::close(fd);
+  return connected;
+}
+
+// The sources of the strangers' connections, as host-order IPv4 addresses.
+std::vector<uint32_t> strangerSources(const std::string& which) {
+  if (which == "other") return {0x7f000002};
+  if (which == "own") return {0x7f000001};
+  const int count = std::max(1, std::atoi(which.c_str()));
+  std::vector<uint32_t> sources;
+  // 127.0.1.0 onwards: never the controller's 127.0.0.1.
+  for (int i = 0; i < count; ++i) sources.push_back(0x7f000100u + static_cast<uint32_t>(i));
+  return sources;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf(
+        "usage: bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] [FRAME=framing|garbage]\n");
+    return 0;
+  }
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+  const std::string strangers = argc > 2 ? argv[2] : "other";
+  const int loops = argc > 3 ? std::max(0, std::atoi(argv[3])) : 2;
+  const std::string frameKind = argc > 4 ? argv[4] : "framing";
+  if (!(seconds > 0) || (frameKind != "framing" && frameKind != "garbage")) {
+    std::fprintf(stderr,
+                 "usage: bench_controller_flood [SECONDS] [STRANGERS=other|own|N] [LOOPS] [FRAME=framing|garbage]\n");
+    return 2;
+  }
+  // An unknown frame kind; or a whole frame of kind 0 whose three bytes are no envelope.
+  const std::vector<uint8_t> frame = frameKind == "framing"
+                                         ? std::vector<uint8_t>{0x07, 0x00, 0x00, 0x00, 0x01, 0x00}
+                                         : std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF};
+  const std::vector<uint32_t> sources = strangerSources(strangers);
+
+  char folderTemplate[] = "/tmp/room-flood-XXXXXX";
+  if (!::mkdtemp(folderTemplate)) return 1;
+  const std::string folder = folderTemplate;
+  // A daemon port of the bench's own, held bound but not listening: the room's connects to it are
+  // refused at once.
+  room::test::HeldLoopbackPort daemonPort;
+  if (daemonPort.port() == 0) return 1;
+  ::setenv("ROOM_DEFAULTS_DIR", (folder + "/defaults").c_str(), 1);
+  ::setenv("HOME", (folder + "/home").c_str(), 1);
+  const std::string logs = folder + "/logs";
+  std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
+                                   "--log-dir",
+                                   logs,
+                                   "--root",
+                                   folder + "/root",
+                                   "--daemon-port",
+                                   std::to_string(daemonPort.port()),
+                                   "--controller-port",
+                                   "0",
+                                   "--no-assistant"};
+  std::vector<char*> argvHost;
+  for (auto& a : args) argvHost.push_back(a.data());
+  argvHost.push_back(nullptr);
+  pid_t host = 0;
+  if (::posix_spawn(&host, argvHost[0], nullptr, nullptr, argvHost.data(), environ) != 0) return 1;
+
+  // The listener says where it listens.
+  static const std::regex listening(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))");
+  uint16_t port = 0;
+  for (const auto end = Clock::now() + 60s; port == 0 && Clock::now() < end; std::this_thread::sleep_for(100ms)) {
+    std::smatch m;
+    const std::string text = readText(logs + "/ViroDizazare.log");
+    if (std::regex_search(text, m, listening)) port = static_cast<uint16_t>(std::stoi(m[1]));
+  }
+  int result = 1;
+  if (port == 0) {
+    std::fprintf(stderr, "bench_controller_flood: the room did not listen\n");
+  } else {
+    std::this_thread::sleep_for(2s);  // start-up's deferred work
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> connections{0};
+    std::vector<std::thread> threads;
+    for (int loop = 0; loop < loops; ++loop) {
+      threads.emplace_back([&, loop] {
+        size_t next = static_cast<size_t>(loop);
+        while (!stop) {
+          if (strangerConnection(sources[next % sources.size()], port, frame)) ++connections;
+          next += static_cast<size_t>(loops);
+        }
+      });
+    }
+    std::this_thread::sleep_for(2s);  // the flood at full speed
+    // The flood alone.
+    const uintmax_t aloneBefore = folderBytes(logs);
+    const auto aloneStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kFloodAloneSeconds));
+    const double aloneWall = std::chrono::duration<double>(Clock::now() - aloneStart).count();
+    const uintmax_t aloneAfter = folderBytes(logs);
+    // The flood while the controller pairs again and again.
+    const uintmax_t logBefore = folderBytes(logs);
+    const uint64_t connectionsBefore = connections;
+    const auto start = Clock::now();
+    int tried = 0;
+    int paired = 0;
+    while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
+      ++tried;
+      room::test::ControllerTestClient controller;
+      if (controller.connect(port, 3s, "127.0.0.1")) {
+        controller.useEncryption(kKey, kIV);
+        if (controller.sendVerify(kControllerToken, 1, "flood-bench-controller")) {
+          const auto answer = controller.receive(3s);
+          if (answer && answer->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+              answer->ptresponse().eventtype() == pb::PTRequestProto::PT_VERIFY_CONNECT &&
+              answer->ptresponse().commonres().result() == 0) {
+            ++paired;
+          }
+        }
+      }
+      controller.closeWithNotice(0, 0ms);
+      std::this_thread::sleep_for(100ms);
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const uintmax_t logAfter = folderBytes(logs);
+    const uint64_t flood = connections - connectionsBefore;
+    stop = true;
+    for (auto& t : threads) t.join();
+    std::printf("strangers %s (%zu address%s), %d loop%s, %s frames, %.1f s:\n", strangers.c_str(), sources.size(),
+                sources.size() == 1 ? "" : "es", loops, loops == 1 ? "" : "s", frameKind.c_str(), wall);
+    std::printf("  stranger connections: %.0f a second\n", static_cast<double>(flood) / wall);
+    std::printf("  pairings: %d of %d succeeded (%.0f%%, goal >= 90%%)\n", paired, tried,
+                tried ? 100.0 * paired / tried : 0.0);
+    std::printf(
+        "  room log: %.0f bytes a second under the flood alone (%.0f s), %.0f while the controller pairs "
+        "(goal <= 3000)\n",
+        static_cast<double>(aloneAfter - aloneBefore) / aloneWall, aloneWall,
+        static_cast<double>(logAfter - logBefore) / wall);
+    result = 0;
+  }
+  ::kill(host, SIGTERM);
+  int status = 0;
+  ::waitpid(host, &status, 0);
+  if (std::getenv("FLOOD_KEEP_LOGS")) {
+    std::printf("  logs kept in %s\n", logs.c_str());
+  } else {
+    std::filesystem::remove_all(folder);
+  }
+  return result;
+}
