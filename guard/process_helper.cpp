@@ -90,10 +90,9 @@ void JMProcessHelper::adoptTheRoomStartedAgain() {
 }
 
 bool JMProcessHelper::isForThisRoom(const platform::DistributedNotification& notice) const {
-  const platform::Value& poster = platform::valueFor(notice.userInfo, platform::kNotificationPosterPid);
-  if (!poster.isNumber()) return true;
-  if (room_.count(static_cast<pid_t>(poster.asInt()))) return true;
-  LOG_INFO_LINE << "[JMProcessHelper] " << notice.name << " of another room (pid " << poster.asInt() << ") ignored";
+  const pid_t poster = platform::notificationPoster(notice);
+  if (poster == 0 || room_.count(poster)) return true;
+  LOG_INFO_LINE << "[JMProcessHelper] " << notice.name << " of another room (pid " << poster << ") ignored";
   return false;
 }
 

@@ -123,14 +123,23 @@ int main(int argc, char** argv) {
     LOG_INFO_LINE << "[AppDelegate] terminate signal";
     quit();
   });
-  // The player follows the room application: it quits when the host asks its companions to quit and
-  // when the room stops guarding. Held notices are coalesced while delivery is suspended.
+  // The player follows the room application that started it: it quits when that host asks its
+  // companions to quit and when that room stops guarding. Another room of the same session names
+  // itself in its notices and is not obeyed. Held notices are coalesced while delivery is suspended.
+  const pid_t room = ::getppid();
   auto& center = platform::DistributedNotificationCenter::defaultCenter();
   for (const char* name : {kNoti_ViroDizazare_Request_Quit, kNoti_JMPStopGuardingViroDizazare}) {
-    center.addObserver(&helper, name, [&quit, name = std::string(name)](const platform::DistributedNotification&) {
-      LOG_INFO_LINE << "[JRDigitalSignageHelper onJRRequestQuit:] " << name;
-      quit();
-    });
+    center.addObserver(&helper, name,
+                       [&quit, room, name = std::string(name)](const platform::DistributedNotification& notice) {
+                         const pid_t poster = platform::notificationPoster(notice);
+                         if (poster != 0 && poster != room) {
+                           LOG_INFO_LINE << "[JRDigitalSignageHelper] " << name << " of another room (pid " << poster
+                                         << ") ignored";
+                           return;
+                         }
+                         LOG_INFO_LINE << "[JRDigitalSignageHelper onJRRequestQuit:] " << name;
+                         quit();
+                       });
   }
 
   LOG_INFO_LINE << "[AppDelegate applicationDidFinishLaunching:] pid = " << ::getpid();

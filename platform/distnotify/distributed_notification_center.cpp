@@ -14,6 +14,12 @@
 
 namespace platform {
 
+int notificationPoster(const DistributedNotification& notice) {
+  const Value& poster = valueFor(notice.userInfo, kNotificationPosterPid);
+  if (!poster.isNumber() || poster.asInt() <= 0 || poster.asInt() > INT32_MAX) return 0;
+  return static_cast<int>(poster.asInt());
+}
+
 namespace {
 
 // Where every notification travels: one signal of one interface on one path, carrying the name, the

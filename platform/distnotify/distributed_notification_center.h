@@ -49,6 +49,10 @@ struct DistributedNotification {
   Dictionary userInfo;
 };
 
+// The process id a notice names as its poster (kNotificationPosterPid), 0 when it names none: a
+// notice for every observer of the session.
+int notificationPoster(const DistributedNotification& notice);
+
 // What a suspended process does with a notification for one observer.
 enum class SuspensionBehavior {
   Drop,               // forget it

@@ -184,11 +184,17 @@ TEST_F(SignageProcessTest, ThePlayerQuitsOnTheHostsQuitNoticeAndOnTheStopGuardin
     launched_ = exited_ = 0;
     ASSERT_TRUE(link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [&] { ++exited_; }}));
     ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
-    // The player observes the bus from its start; its ready report comes after that.
-    ASSERT_TRUE(center->post(notice, {}, true));
+    // The player observes the bus from its start; its ready report comes after that. Another room's
+    // notice (it names its own host) goes by; its own room's, in order after it, ends the player.
+    ASSERT_TRUE(center->post(notice, {{platform::kNotificationPosterPid, ::getpid() + 100000}}, true));
+    ASSERT_TRUE(center->post(notice, {{platform::kNotificationPosterPid, ::getpid()}}, true));
     ASSERT_TRUE(runUntil([&] { return exited_ == 1; })) << playerLog();
     const std::string text = playerLog();
-    EXPECT_NE(text.find(std::string("[JRDigitalSignageHelper onJRRequestQuit:] ") + notice), std::string::npos) << text;
+    const size_t ignored = text.find(std::string("[JRDigitalSignageHelper] ") + notice + " of another room");
+    EXPECT_NE(ignored, std::string::npos) << text;
+    const size_t obeyed = text.find(std::string("[JRDigitalSignageHelper onJRRequestQuit:] ") + notice);
+    ASSERT_NE(obeyed, std::string::npos) << text;
+    EXPECT_GT(obeyed, ignored) << text;
     EXPECT_NE(text.rfind("[AppDelegate] exit"), std::string::npos);
   }
 }
