@@ -67,6 +67,13 @@ class DemoRoomFixture : public HostProcessFixture {
     static const std::regex prefix(R"((^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \d+ [A-Z] [^ \n]+:\d+ )");
     return std::regex_replace(text.substr(at, end - at), prefix, "$1");
   }
+  // The description of one window in a dump, from its line to the next window's.
+  static std::string windowIn(const std::string& dump, const std::string& title) {
+    const size_t at = dump.find("Window \"" + title + "\"");
+    if (at == std::string::npos) return {};
+    const size_t end = dump.find("\nWindow ", at);
+    return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  }
   static size_t occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

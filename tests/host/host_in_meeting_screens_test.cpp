@@ -94,14 +94,6 @@ class HostInMeetingScreensTest : public room::test::DemoRoomFixture {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
-
-  // The description of one window in a dump, from its line to the next window's.
-  static std::string windowIn(const std::string& dump, const std::string& title) {
-    const size_t at = dump.find("Window \"" + title + "\"");
-    if (at == std::string::npos) return {};
-    const size_t end = dump.find("\nWindow ", at);
-    return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
-  }
 };
 
 TEST_F(HostInMeetingScreensTest, TheTelevisionsShowTheTopBannerTheMutedAlertAndATip) {

@@ -18,16 +18,7 @@ using Envelope = room::test::ControllerTestClient::Envelope;
 
 using room::test::kWeeklySync;
 
-class HostInvitationTest : public room::test::DemoRoomFixture {
- protected:
-  // The description of one window in a dump, from its line to the next window's.
-  static std::string windowIn(const std::string& dump, const std::string& title) {
-    const size_t at = dump.find("Window \"" + title + "\"");
-    if (at == std::string::npos) return {};
-    const size_t end = dump.find("\nWindow ", at);
-    return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
-  }
-};
+class HostInvitationTest : public room::test::DemoRoomFixture {};
 
 TEST_F(HostInvitationTest, JoiningTheInvitedMeetingFromAControllerClosesItsCard) {
   // Dana's invitation to the weekly meeting rings 12 s in, once a controller has paired.
