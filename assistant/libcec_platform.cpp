@@ -94,6 +94,21 @@ void configure(CEC::libcec_configuration& configuration, const char* deviceName)
   if (configuration.deviceTypes.IsEmpty()) configuration.deviceTypes.Add(CEC::CEC_DEVICE_TYPE_RECORDING_DEVICE);
 }
 
+// The instance that lists the adapters' ports, made on first use and kept for the life of the
+// process (null when the library cannot make one). Every instance starts a thread of the library's
+// own; an instance destroyed before that thread has begun leaves it running on freed memory, which
+// crashed the assistant about one time in three when a look for adapters found none.
+CEC::ICECAdapter* portFinder() {
+  // The library may keep a pointer to the configuration for the instance's life.
+  static CEC::libcec_configuration configuration;
+  static CEC::ICECAdapter* const instance = [] {
+    configure(configuration, "CECComName");
+    const Library& lib = library();
+    return lib.initialise ? lib.initialise(&configuration) : nullptr;
+  }();
+  return instance;
+}
+
 std::string busReport(CEC::ICECAdapter& cec, const std::string& port) {
   std::ostringstream out;
   out << "requesting CEC bus information ..\nCEC bus information\n===================";
@@ -219,10 +234,7 @@ class LibCecPlatform : public ICecPlatform {
 
   std::vector<std::string> DevicesComName() override {
     std::vector<std::string> names;
-    const Library& lib = library();
-    CEC::libcec_configuration configuration;
-    configure(configuration, "CECComName");
-    CEC::ICECAdapter* probe = lib.initialise ? lib.initialise(&configuration) : nullptr;
+    CEC::ICECAdapter* probe = portFinder();
     if (!probe) {
       LOG_INFO_LINE << "[DovaCECAdapter::DevicesComName]Counld not initialise Libcec:";
       return names;
@@ -233,8 +245,6 @@ class LibCecPlatform : public ICecPlatform {
       LOG_INFO_LINE << "[DovaCECAdapter::DevicesComName]Found CEC Adapter ComName:" << found[i].strComName;
       names.push_back(found[i].strComName);
     }
-    probe->Close();
-    destroyInstance(probe);
     return names;
   }
 
@@ -245,6 +255,18 @@ class LibCecPlatform : public ICecPlatform {
     callbacks->Clear();
     callbacks->logMessage = &logMessage;
     configuration->callbacks = callbacks.get();
+    // Without a port the first adapter found is opened; the adapters are looked for before an
+    // instance is made, so none is made (and at once destroyed) when there is no adapter.
+    std::string target = port;
+    if (target.empty()) {
+      CEC::ICECAdapter* probe = portFinder();
+      CEC::cec_adapter_descriptor found[kMaxAdapters];
+      if (!probe || probe->DetectAdapters(found, kMaxAdapters, nullptr, false) <= 0) {
+        LOG_INFO_LINE << "[DovaCECAdapter ConnectAdapter] FindAdapters failed, no devices were found!";
+        return nullptr;
+      }
+      target = found[0].strComName;
+    }
     const Library& lib = library();
     CEC::ICECAdapter* instance = lib.initialise ? lib.initialise(configuration.get()) : nullptr;
     if (!instance) {
@@ -252,16 +274,6 @@ class LibCecPlatform : public ICecPlatform {
       return nullptr;
     }
     instance->InitVideoStandalone();
-    std::string target = port;
-    if (target.empty()) {
-      CEC::cec_adapter_descriptor found[kMaxAdapters];
-      if (instance->DetectAdapters(found, kMaxAdapters, nullptr, false) <= 0) {
-        LOG_INFO_LINE << "[DovaCECAdapter ConnectAdapter] FindAdapters failed, no devices were found!";
-        destroyInstance(instance);
-        return nullptr;
-      }
-      target = found[0].strComName;
-    }
     LOG_INFO_LINE << "[DovaCECAdapter ConnectAdapter] opening a connection to the CEC adapter...";
     if (!instance->Open(target.c_str(), kOpenTimeoutMs)) {
       LOG_INFO_LINE << "[DovaCECAdapter ConnectAdapter] unable to open the device on port: " << target;
