@@ -36,18 +36,19 @@
 #                   cost grows faster than a unit's size.
 #   ROOM_GCC_HEAP_MB  megabytes of memory GCC takes before it first collects its garbage (1024; 0
 #                   leaves GCC's own choice). A combined unit makes a compiler of 0.5-1.1 GB, and with
-#                   GCC's default of about 128 MB it collects over and over: 10% of a test unit's time.
+#                   GCC's default of about 128 MB it collects over and over: 7-10% of a unit's time.
 #                   The price is about a quarter more memory per compile.
 #
-# Where a cold build's CPU goes (GCC 12, default preset, measured per compile on this tree, 823
-# CPU-seconds in all): test programs' units 52%, the room's libraries and programs 42%, generated
-# schema code 3%, the fuzz corpus replays 2%, benchmarks 2%. About 4.5 CPU-seconds of each test
-# program's unit go to the headers every test reads (GoogleTest and GoogleMock 1.3, the controller
-# schema 2, Asio 1.5), so a test program has a fixed cost that a new file in an existing one does
-# not. Debug information at -g1 costs nothing measurable; the compiler cache's own work on a miss
-# about 2%. The default preset compiles the room's code at -Og (-O1 cost 15-20% more on its units;
-# -Og keeps line tables and most of -O1's speed) and builds no benchmarks (the release preset does,
-# for scripts/bench).
+# Where a cold build's CPU goes (GCC 12, default preset, each compile measured on this tree): 680
+# CPU-seconds in all, test programs' units 55%, the room's libraries and programs 40%, generated
+# schema code 3%, the fuzz corpus replays 2%. The same tree took 823 at -O1, with GCC's own garbage
+# collection and with the benchmarks. About 4.5 CPU-seconds of each test program's unit go to the
+# headers every test reads (GoogleTest and GoogleMock 1.3, the controller schema 2, Asio 1.5), so a
+# test program has a fixed cost that a new file in an existing one does not. Debug information at
+# -g1 costs nothing measurable, nor does the compiler cache's own work on a miss (about 2%). The
+# default preset compiles the room's code at -Og (-O1 cost 15-20% more on its units; -Og keeps line
+# tables and most of -O1's speed) and builds no benchmarks (the release preset does, for
+# scripts/bench).
 
 option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OFF)
 option(ROOM_FAST_LINK "Link with mold when it is installed" ON)
