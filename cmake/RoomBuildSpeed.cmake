@@ -30,10 +30,25 @@
 #                   799. With OFF, `ctest -R Suite.Case` picks single cases again. The price: a suite's cases share one process, so a case that leaves
 #                   process-wide state behind can change a later case's result, and a failing suite
 #                   names its failing cases only in its output. ROOM_CTEST_SUITE_TIMEOUT bounds a
-#                   suite's run (seconds).
+#                   suite's run (seconds; 900, and 2700 in a sanitizer's build).
 #   ROOM_TEST_OPTIMIZE  the optimisation of test programs' own code in debug builds (-O0). The room's
 #                   libraries keep the preset's level; test code runs little, and the optimiser's
 #                   cost grows faster than a unit's size.
+#   ROOM_GCC_HEAP_MB  megabytes of memory GCC takes before it first collects its garbage (1024; 0
+#                   leaves GCC's own choice). A combined unit makes a compiler of 0.5-1.1 GB, and with
+#                   GCC's default of about 128 MB it collects over and over: 7-10% of a unit's time.
+#                   The price is about a quarter more memory per compile.
+#
+# Where a cold build's CPU goes (GCC 12, default preset, each compile measured on this tree): 680
+# CPU-seconds in all, test programs' units 55%, the room's libraries and programs 40%, generated
+# schema code 3%, the fuzz corpus replays 2%. The same tree took 823 at -O1, with GCC's own garbage
+# collection and with the benchmarks. About 4.5 CPU-seconds of each test program's unit go to the
+# headers every test reads (GoogleTest and GoogleMock 1.3, the controller schema 2, Asio 1.5), so a
+# test program has a fixed cost that a new file in an existing one does not. Debug information at
+# -g1 costs nothing measurable, nor does the compiler cache's own work on a miss (about 2%). The
+# default preset compiles the room's code at -Og (-O1 cost 15-20% more on its units; -Og keeps line
+# tables and most of -O1's speed) and builds no benchmarks (the release preset does, for
+# scripts/bench).
 
 option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OFF)
 option(ROOM_FAST_LINK "Link with mold when it is installed" ON)
@@ -42,8 +57,22 @@ set(ROOM_TEST_UNITY_BATCH 16 CACHE STRING "Test files read together in one unit"
 option(ROOM_UNITY_LIBRARIES "Compile the room's own libraries and programs in a few units each" ON)
 set(ROOM_UNITY_BATCH 8 CACHE STRING "Library or program files read together in one unit")
 option(ROOM_CTEST_PER_SUITE "One CTest test per GoogleTest suite rather than per case" ON)
-set(ROOM_CTEST_SUITE_TIMEOUT 900 CACHE STRING "Seconds a whole suite may run when registered as one test")
+# A sanitizer's build runs the room about three times slower, and its tests' real-time bounds grow
+# as much (tests/support/real_time_wait.h): so does the bound of a whole suite.
+if(ROOM_SANITIZE)
+  set(room_suite_timeout 2700)
+else()
+  set(room_suite_timeout 900)
+endif()
+set(ROOM_CTEST_SUITE_TIMEOUT ${room_suite_timeout} CACHE STRING "Seconds a whole suite may run when registered as one test")
 set(ROOM_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of test programs' own code in debug builds")
+set(ROOM_GCC_HEAP_MB 1024 CACHE STRING "Megabytes GCC allocates before its first garbage collection (0: its own)")
+
+if(ROOM_GCC_HEAP_MB AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_C_COMPILER_ID STREQUAL "GNU")
+  math(EXPR room_gcc_heap_kb "${ROOM_GCC_HEAP_MB} * 1024")
+  # The heap may grow fourfold between collections once it is past that size.
+  add_compile_options(--param=ggc-min-heapsize=${room_gcc_heap_kb} --param=ggc-min-expand=400)
+endif()
 
 # What every test program gets (room_test calls this for each one).
 function(room_test_build_settings target)

@@ -144,10 +144,17 @@ char severityLetter(int severity) {
   }
 }
 
-// Source paths are logged relative to the project, never as build-machine paths.
+// Source paths are logged relative to the project, never as build-machine paths. The compiler names
+// a file from the checkout's root already ("room/x.cpp", the build maps the checkout away), and
+// through the compiler cache relative to the build folder ("../../room/x.cpp").
 std::string_view shortFileOf(std::string_view f) {
-  for (const char* root : {"/platform/", "/room/", "/engine/", "/host/", "/daemon/", "/assistant/", "/signage/",
-                           "/logassistant/", "/guard/", "/updater/", "/tests/"}) {
+  static constexpr const char* kRoots[] = {"/platform/", "/room/",      "/engine/",  "/host/",
+                                           "/daemon/",   "/assistant/", "/signage/", "/logassistant/",
+                                           "/guard/",    "/updater/",   "/tests/"};
+  for (const char* root : kRoots) {
+    if (f.starts_with(root + 1)) return f;
+  }
+  for (const char* root : kRoots) {
     auto pos = f.rfind(root);
     if (pos != std::string_view::npos) return f.substr(pos + 1);
   }

@@ -214,7 +214,7 @@ TEST_F(DaemonExecutableTest, AnotherAccountIsRefusedAndTheRoomsConnectionStays) 
   // The room's connection was not touched: it is open and answered.
   EXPECT_FALSE(room.waitForClose(0ms).closed);
   ASSERT_TRUE(room.sendKillJrHelper());
-  auto answer = room.receive(5s);
+  auto answer = room.receive(room::test::realTimeLimit(5s));
   ASSERT_TRUE(answer.has_value()) << daemon_->log();
   EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_KILL_JR_HELPER);
   EXPECT_EQ(daemon_->log().find("command = shutdown"), std::string::npos);
@@ -231,7 +231,7 @@ TEST_F(DaemonExecutableTest, ASecondVerifiedConnectionReplacesTheFirstWithoutARe
   EXPECT_EQ(seen.noticeReason, std::optional<uint32_t>(0));
   // The second one is now the verified one: it is answered.
   ASSERT_TRUE(second.sendKillJrHelper());
-  auto answer = second.receive(5s);
+  auto answer = second.receive(room::test::realTimeLimit(5s));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_KILL_JR_HELPER);
   EXPECT_TRUE(daemon_->waitForLog("[JRDaemonUtilHelper killViroDizazareHelper]"));
@@ -248,7 +248,7 @@ TEST_F(DaemonExecutableTest, RequestsOnAnUnverifiedConnectionDoNothing) {
   // A barrier: requests are handled in order, so the answer to a later init is the first answer
   // only if the two before it were not answered.
   ASSERT_TRUE(client.sendInitConnect(currentUser(), ::getpid(), "/root"));
-  auto first = client.receive(5s);
+  auto first = client.receive(room::test::realTimeLimit(5s));
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->jrresponse().eventtype(), pb::JRRequestProto::JR_INIT_CONNECT);
   EXPECT_NE(daemon_->log().find("[JRMsgHandler restartOS], it's not a verified connection"), std::string::npos);
@@ -261,7 +261,7 @@ TEST_F(DaemonExecutableTest, AnUpdateWithAMissingPackageIsAnsweredMinusOne) {
   room::test::DaemonTestClient client;
   ASSERT_TRUE(verify(client).has_value());
   ASSERT_TRUE(client.sendUpdateJr(root_ + "/no-such-package.deb"));
-  auto answer = client.receive(5s);
+  auto answer = client.receive(room::test::realTimeLimit(5s));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->messagetype(), pb::DovaRoomDeamonMessage::JR_RESPONSE);
   EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_UPDATE_JR);
@@ -295,7 +295,7 @@ TEST_F(DaemonExecutableTest, AChildProgramStartedByTheDaemonHoldsNoSocketOfTheDa
   room::test::DaemonTestClient client;
   ASSERT_TRUE(verify(client).has_value());
   ASSERT_TRUE(client.sendInstallAudioDevice());
-  auto answer = client.receive(10s);
+  auto answer = client.receive(room::test::realTimeLimit(10s));
   ASSERT_TRUE(answer.has_value()) << daemon_->log();
   EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_INSTALL_AUDIO_DEVICE);
   EXPECT_EQ(answer->jrresponse().commonres().result(), 0);
@@ -330,7 +330,7 @@ TEST_F(DaemonExecutableTest, ASameNamedProcessOfAnotherUserIsIgnored) {
   room::test::DaemonTestClient client;
   ASSERT_TRUE(verify(client).has_value());
   ASSERT_TRUE(client.sendKillJr());
-  auto answer = client.receive(10s);  // after the family, the log assistant's 3 s included
+  auto answer = client.receive(room::test::realTimeLimit(10s));  // after the family, the log assistant's 3 s included
   ASSERT_TRUE(answer.has_value()) << daemon_->log();
   EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_KILL_JR);
   EXPECT_NE(daemon_->log().find("dry run, command = kill -s 9 -- " + std::to_string(application) + ","),
@@ -349,7 +349,7 @@ TEST_F(DaemonExecutableTest, AFloodOfRefusedRequestsGrowsTheLogByABoundedAmount)
   for (int i = 0; i < 10'000; ++i) ASSERT_TRUE(client.sendKillJr());
   // A barrier: the init after them is answered once all of them were handled.
   ASSERT_TRUE(client.sendInitConnect(currentUser(), ::getpid(), "/root"));
-  ASSERT_TRUE(client.receive(10s).has_value());
+  ASSERT_TRUE(client.receive(room::test::realTimeLimit(10s)).has_value());
   const size_t grown = daemon_->log().size() - before;
   EXPECT_LT(grown, 32u * 1024) << "10000 refused requests added " << grown << " bytes";
 }

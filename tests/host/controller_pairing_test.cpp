@@ -72,7 +72,9 @@ class ControllerPairingTest : public room::test::DemoRoomFixture {
   }
 
   // Waits for the next envelope the client can read (the host runs in real time).
-  static std::optional<pb::ViroDizazareMessage> next(ControllerTestClient& client) { return client.receive(10s); }
+  static std::optional<pb::ViroDizazareMessage> next(ControllerTestClient& client) {
+    return client.receive(room::test::realTimeLimit(10s));
+  }
 
   // Verifies and initialises the controller; answers the init-connect answer.
   static std::optional<pb::InitConnectRES> pair(ControllerTestClient& client, const std::string& token, int32_t type) {

@@ -35,7 +35,7 @@ struct HeardFromRoom {
     for (size_t i = from; i < heard.size(); ++i) {
       if (match(heard[i])) return heard[i];
     }
-    const auto until = std::chrono::steady_clock::now() + timeout;
+    const auto until = std::chrono::steady_clock::now() + realTimeLimit(timeout);
     while (std::chrono::steady_clock::now() < until) {
       auto e = client.receive(250ms);
       if (!e) continue;

@@ -17,7 +17,7 @@ using HostCalendarTest = room::test::DemoRoomFixture;
 // The topics of the first meeting list notification the controller hears within `timeout`.
 std::optional<std::vector<std::string>> heardMeetingList(room::test::ControllerTestClient& client,
                                                          std::chrono::seconds timeout) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
+  const auto until = std::chrono::steady_clock::now() + room::test::realTimeLimit(timeout);
   while (std::chrono::steady_clock::now() < until) {
     auto e = client.receive(1s);
     if (!e || e->messagetype() != pb::ViroDizazareMessage::PT_NOTIFICATION ||

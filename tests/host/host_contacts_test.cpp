@@ -47,7 +47,7 @@ class HostContactsTest : public room::test::DemoRoomFixture {
   // The first envelope from the room that matches, reading until one does or the time passes.
   std::optional<Envelope> waitFor(const std::function<bool(const Envelope&)>& match,
                                   std::chrono::seconds timeout = 15s) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
+    const auto until = std::chrono::steady_clock::now() + room::test::realTimeLimit(timeout);
     while (std::chrono::steady_clock::now() < until) {
       auto e = touch_->receive(250ms);
       if (e && match(*e)) return e;
@@ -150,7 +150,7 @@ TEST_F(HostContactsTest, AControllerPagesThroughTheDirectoryAndInvitesAContactIn
   EXPECT_EQ(invite(guest), 0);
   const std::string end = "[JMDovaIMDataMgr startVideoWithUserById] end";
   ASSERT_TRUE(waitForLog(end, 10s));
-  const auto until = std::chrono::steady_clock::now() + 10s;
+  const auto until = std::chrono::steady_clock::now() + room::test::realTimeLimit(10s);
   while (countInLog(end) < 2 && std::chrono::steady_clock::now() < until) touch_->receive(100ms);
   EXPECT_EQ(countInLog(end), 2u) << log();
   EXPECT_EQ(countInLog("[SimEngine] invited "), 1u);

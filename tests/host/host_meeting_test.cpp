@@ -18,7 +18,7 @@ constexpr const char* kCalendarMeeting = "81234567890";
 // Waits for the call status notification with the status; false when it does not come in time.
 bool heardCallStatus(room::test::ControllerTestClient& client, pb::PTMeetingStatus::PTCallStatus status,
                      std::chrono::seconds timeout) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
+  const auto until = std::chrono::steady_clock::now() + room::test::realTimeLimit(timeout);
   while (std::chrono::steady_clock::now() < until) {
     auto e = client.receive(500ms);
     if (e && e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
@@ -33,7 +33,7 @@ bool heardCallStatus(room::test::ControllerTestClient& client, pb::PTMeetingStat
 // Waits for the room's answer to the request code; nullopt when none comes in time.
 std::optional<int32_t> heardResult(room::test::ControllerTestClient& client, pb::PTRequestProto::PtEvent code,
                                    std::chrono::seconds timeout) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
+  const auto until = std::chrono::steady_clock::now() + room::test::realTimeLimit(timeout);
   while (std::chrono::steady_clock::now() < until) {
     auto e = client.receive(500ms);
     if (e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE && e->ptresponse().eventtype() == code) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "support/built_paths.h"
+#include "support/real_time_wait.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -25,12 +27,15 @@ struct Outcome {
 };
 
 // Runs the program with its folders (log, home, path root) below `sandbox`; one that ignores the
-// argument and goes on running is ended after 10 s (status 124).
+// argument and goes on running is ended after the real-time bound (status 124).
 Outcome run(const std::string& program, const std::string& argument, const std::string& sandbox) {
   Outcome outcome;
+  const auto bound =
+      std::chrono::duration_cast<std::chrono::seconds>(room::test::realTimeLimit(std::chrono::seconds(10)));
   const std::string command = "ROOM_LOG_DIR='" + sandbox + "/logs' HOME='" + sandbox +
                               "/home' ZEDUZAD_ROOMS_PATH_ROOT='" + sandbox + "/root' XDG_STATE_HOME='" + sandbox +
-                              "/state' timeout -k 2 10 '" + program + "' " + argument + " 2>/dev/null </dev/null";
+                              "/state' timeout -k 2 " + std::to_string(bound.count()) + " '" + program + "' " +
+                              argument + " 2>/dev/null </dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return outcome;
   char buffer[512];

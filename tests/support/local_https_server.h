@@ -24,6 +24,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/task.h"
 #include "support/built_paths.h"
+#include "support/real_time_wait.h"
 
 namespace room::test {
 
@@ -51,7 +52,7 @@ class LocalHttpsServer {
     ::close(out[1]);
     // The server prints its port once it listens.
     std::string line;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limit = std::chrono::steady_clock::now() + realTimeLimit(std::chrono::seconds(20));
     while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limit) {
       pollfd p{out[0], POLLIN, 0};
       if (::poll(&p, 1, 200) <= 0) continue;

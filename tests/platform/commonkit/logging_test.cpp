@@ -66,6 +66,20 @@ TEST(LoggingTest, ProcessActivityLinesGoToTheLogUnderTheCallersPlace) {
   EXPECT_TRUE(quieter.records().empty());
 }
 
+// A line names its source file from the checkout's root however the compiler was given the file:
+// from the root (a build straight from the compiler), relative to the build folder (through the
+// compiler cache) or by a build machine's absolute path.
+TEST(LoggingTest, ALineNamesItsFileFromTheCheckoutsRoot) {
+  for (const char* file : {"room/controller/flood_sink.cpp", "../../room/controller/flood_sink.cpp",
+                           "/home/ci/checkout/room/controller/flood_sink.cpp"}) {
+    room::test::LogCapture capture;
+    logging::LogMessage(file, 7, logging::LOG_INFO).stream() << "refused";
+    const auto records = capture.records();
+    ASSERT_EQ(records.size(), 1u) << file;
+    EXPECT_EQ(records[0].file, "room/controller/flood_sink.cpp") << file;
+  }
+}
+
 TEST(LoggingTest, AssertionsLogAtSeverityFiveAndGoOn) {
   room::test::LogCapture capture;
   int* nothing = nullptr;
