@@ -73,7 +73,7 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
   virtual uint16_t controllerListenPort() const = 0;
   // The listener is to listen and cannot (its port is taken: it keeps trying), or no longer fails
   // (it listens again, or is not to listen any more).
-  virtual void onControllerPortUnavailable(bool /*unavailable*/) {}
+  virtual void onControllerPortUnavailable(bool unavailable) = 0;
 
   // ---- Room state (the room control hub) ----
   virtual bool isRoomLoggedOn() const = 0;

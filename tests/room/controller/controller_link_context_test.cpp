@@ -61,6 +61,7 @@ class NoRoomHost final : public JRRemoteControlHost {
   // The rest answers as a room without the objects behind them.
   room::JRDevicesHost* devicesHost() override { return nullptr; }
   uint16_t controllerListenPort() const override { return 0; }  // never the machine's own port
+  void onControllerPortUnavailable(bool) override {}
   bool isRoomLoggedOn() const override { return false; }
   bool isLoggedInWithVoduzo() const override { return false; }
   bool isJRDigitalSignageOnly() const override { return false; }
