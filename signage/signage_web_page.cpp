@@ -113,7 +113,8 @@ std::string eglProblem() {
       problem = text;
     }
   }
-  ::dlclose(egl);
+  // The library stays loaded: the web engine loads it again anyway, and its drivers keep what they
+  // allocated in its own globals, which after an unload would read as leaked memory.
   return problem;
 }
 
