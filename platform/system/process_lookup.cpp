@@ -147,16 +147,9 @@ std::optional<uid_t> processUid(pid_t pid, const std::string& procRoot) {
 }
 
 std::vector<pid_t> processDescendants(pid_t pid, const std::string& procRoot) {
-  // Each process's parent: the fourth field of its stat line, after the command name in parentheses
-  // (which may itself hold blanks and parentheses, so the last ")" ends it).
   std::vector<std::pair<pid_t, pid_t>> parentOf;
   for (pid_t p : allProcesses(procRoot)) {
-    const std::string stat = readProcFile(procRoot + "/" + std::to_string(p) + "/stat", 1024);
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int parent = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2) parentOf.emplace_back(p, parent);
+    if (const auto parent = processParent(p, procRoot)) parentOf.emplace_back(p, *parent);
   }
   std::vector<pid_t> found;
   std::vector<pid_t> frontier{pid};
