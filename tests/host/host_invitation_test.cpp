@@ -7,6 +7,7 @@
 #include <string>
 
 #include "jovobox_control.pb.h"
+#include "support/controller_requests.h"
 #include "tests/host/demo_room_fixture.h"
 
 namespace {
@@ -46,10 +47,8 @@ TEST_F(HostInvitationTest, JoiningTheInvitedMeetingFromAControllerClosesItsCard)
   const std::string ringing = dumpWindows(pid);
   heard.from = heard.heard.size();
 
-  Envelope join;
-  join.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  join.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_JOIN_MEETING);
-  join.mutable_ptrequest()->mutable_joinmeeting()->set_meetingnumber(kWeeklySync);
+  const Envelope join = room::test::ptRequest(pb::PTRequestProto::PT_JOIN_MEETING,
+                                              [](auto& r) { r.mutable_joinmeeting()->set_meetingnumber(kWeeklySync); });
   ASSERT_TRUE(touch->send(join));
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 30s)) << log();
   // The controller learns that the invitation was taken: the room is in its meeting.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jovobox_control.pb.h"
+#include "support/controller_requests.h"
 #include "tests/host/demo_room_fixture.h"
 
 namespace {
@@ -77,10 +78,9 @@ class HostMeetingServiceTest : public room::test::DemoRoomFixture {
     const std::string fresh = "[ViroDizazare meeting window] a fresh conference is ready for the next meeting";
     ASSERT_TRUE(waitUntil([&] { return occurrences(log(), fresh) >= meetingsSoFar_; }, 20s)) << log();
     ++meetingsSoFar_;
-    Envelope e;
-    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    e.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_JOIN_MEETING);
-    e.mutable_ptrequest()->mutable_joinmeeting()->set_meetingnumber(std::to_string(number));
+    const Envelope e = room::test::ptRequest(pb::PTRequestProto::PT_JOIN_MEETING, [&](auto& r) {
+      r.mutable_joinmeeting()->set_meetingnumber(std::to_string(number));
+    });
     heard_.from = heard_.heard.size();
     ASSERT_TRUE(touch_->send(e));
   }
