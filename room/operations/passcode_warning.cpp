@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
@@ -15,8 +16,34 @@ namespace {
 
 #define PASSCODE_LOG(op) LOG_INFO_LINE << "[JMPPasscodeWarning " op "]"
 
-constexpr double kWidth = 420;
-constexpr double kHeight = 200;
+using appkit::Color;
+using appkit::Rect;
+
+// The prompt from top to bottom: the title, the passcode field, the error line (two lines of its
+// text), and the Cancel and OK buttons along the bottom edge. Window coordinates grow upwards, so
+// each row is placed by its distance from the top edge.
+constexpr double kWidth = JMPPasscodeWarning::kWidth;
+constexpr double kHeight = JMPPasscodeWarning::kHeight;
+constexpr double kMargin = 20;
+constexpr double kTitleTop = kMargin;
+constexpr double kTitleHeight = 26;
+constexpr double kFieldTop = kTitleTop + kTitleHeight + 12;
+constexpr double kFieldHeight = 30;
+constexpr double kFieldMargin = 40;
+constexpr double kErrorTop = kFieldTop + kFieldHeight + 6;
+constexpr double kErrorHeight = 34;
+constexpr double kButtonWidth = 110;
+constexpr double kButtonHeight = 32;
+constexpr double kButtonGap = 12;
+static_assert(kErrorTop + kErrorHeight + 12 <= kHeight - kMargin - kButtonHeight, "the error line clears the buttons");
+
+// A row `height` high whose upper edge stands `top` below the window's.
+Rect row(double x, double top, double width, double height) {
+  return Rect::make(x, kHeight - top - height, width, height);
+}
+
+const Color kFieldFrame = Color::white(0.62);
+const Color kFieldFocus = Color::rgb255(45, 108, 223);
 
 // Compares without stopping at the first difference, so the time taken tells nothing of how much
 // of an entry was right.
@@ -50,6 +77,25 @@ void JMPSecureTextField::setStringValue(const std::string& value) {
   setText(std::move(bullets));
 }
 
+void JMPSecureTextField::draw(appkit::Canvas& canvas) {
+  const Rect b = bounds();
+  const bool takesKeys = window() && window()->firstResponder() == this;
+  const double line = takesKeys ? 2 : 1;
+  const appkit::Path box = appkit::Path::roundedRect(b.insetBy(line / 2, line / 2), kCornerRadius);
+  canvas.fillPath(box, Color::whiteColor());
+  canvas.strokePath(box, takesKeys ? kFieldFocus : kFieldFrame, line);
+  const appkit::AttributedText bullets = attributedText();
+  if (bullets.empty()) return;
+  const double height = std::min(appkit::measureText(bullets).height, b.height());
+  canvas.drawText(bullets, Rect::make(kTextInset, (b.height() - height) / 2, b.width() - 2 * kTextInset, height));
+}
+
+void JMPPasscodeErrorLine::draw(appkit::Canvas& canvas) {
+  const appkit::AttributedText line = attributedText();
+  if (line.empty()) return;
+  canvas.drawText(line, bounds().insetBy(kHorizontalInset, 0), true);
+}
+
 JMPPasscodeWarning::JMPPasscodeWarning(room::operations::JROperationsHost& host)
     : host_(host),
       title_("title"),
@@ -72,24 +118,29 @@ void JMPPasscodeWarning::windowDidLoad() {
   appkit::Window* w = window();
   w->setLevel(JPPTUtilHelper::sharedHelper()->getPasscodeLevel());
   w->setBackgroundColor(appkit::Color::whiteColor());
-  title_.setStyle(textStyle(appkit::Font::boldSystem(18), appkit::Color::black(), appkit::TextAlignment::Center,
+  title_.setStyle(textStyle(appkit::Font::boldSystem(18), Color::black(), appkit::TextAlignment::Center,
                             appkit::LineBreak::TruncateTail));
   title_.setText(localized("PASSCODE_WARNING_TITLE"));
-  title_.setFrame(appkit::Rect::make(20, 20, kWidth - 40, 26));
-  passcode_.setStyle(textStyle(appkit::Font::system(16), appkit::Color::black()));
-  passcode_.setFrame(appkit::Rect::make(40, 62, kWidth - 80, 28));
+  title_.setFrame(row(kMargin, kTitleTop, kWidth - 2 * kMargin, kTitleHeight));
+  passcode_.setStyle(textStyle(appkit::Font::system(16), Color::black(), appkit::TextAlignment::Natural,
+                               appkit::LineBreak::TruncateHead));
+  passcode_.setFrame(row(kFieldMargin, kFieldTop, kWidth - 2 * kFieldMargin, kFieldHeight));
   // Return in the field confirms, as the OK button does.
   passcode_.setAction([this](appkit::TextField&) { onApply(); });
-  errorInfo_.setStyle(
-      textStyle(appkit::Font::system(13), appkit::Color::rgb(0.85, 0.1, 0.1), appkit::TextAlignment::Center));
-  errorInfo_.setFrame(appkit::Rect::make(20, 98, kWidth - 40, 36));
+  errorInfo_.setStyle(textStyle(appkit::Font::system(13), Color::rgb(0.85, 0.1, 0.1), appkit::TextAlignment::Center,
+                                appkit::LineBreak::WordWrap));
+  errorInfo_.setFrame(row(kMargin, kErrorTop, kWidth - 2 * kMargin, kErrorHeight));
   errorInfo_.setText("");
   errorInfo_.setHidden(true);
+  // OK is the default button, at the lower right corner; Cancel stands to its left.
+  const double buttonTop = kHeight - kMargin - kButtonHeight;
   okBtn_.setTitle(localized("OK"));
-  okBtn_.setFrame(appkit::Rect::make(kWidth - 20 - 110, kHeight - 50, 110, 32));
+  okBtn_.setFrame(row(kWidth - kMargin - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight));
+  okBtn_.setBezelColor(kFieldFocus);
+  okBtn_.setTitleColor(Color::whiteColor());
   okBtn_.setAction([this](appkit::Button&) { onApply(); });
   cancelBtn_.setTitle(localized("CANCEL"));
-  cancelBtn_.setFrame(appkit::Rect::make(kWidth - 20 - 110 - 12 - 110, kHeight - 50, 110, 32));
+  cancelBtn_.setFrame(row(kWidth - kMargin - 2 * kButtonWidth - kButtonGap, buttonTop, kButtonWidth, kButtonHeight));
   cancelBtn_.setAction([this](appkit::Button&) { onCancel(); });
   for (appkit::View* v : std::initializer_list<appkit::View*>{&title_, &passcode_, &errorInfo_, &cancelBtn_, &okBtn_})
     w->contentView().addSubview(v);

@@ -13,15 +13,31 @@ class JROperationsHost;
 }
 
 // A field whose typed text is kept to itself: it draws (and describes) one bullet per character.
-// A person types into it once it is the window's first responder.
+// A person types into it once it is the window's first responder. It draws as a white box with a
+// grey frame, blue while it takes the keys, the bullets centred in its height; when they do not fit,
+// the last ones typed stay in view.
 class JMPSecureTextField : public appkit::TextField {
  public:
+  // Between the frame and the bullets on the left and right.
+  static constexpr double kTextInset = 8;
+  static constexpr double kCornerRadius = 4;
+
   explicit JMPSecureTextField(std::string name);
   const Kit::CSensitiveString& stringValue() const { return value_; }
   void setStringValue(const std::string& value);
 
+  void draw(appkit::Canvas& canvas) override;
+
  private:
   Kit::CSensitiveString value_;
+};
+
+// The prompt's error line: its text wraps within its frame, and a text longer than the frame holds
+// ends in an ellipsis on the last line that fits.
+class JMPPasscodeErrorLine : public appkit::TextField {
+ public:
+  explicit JMPPasscodeErrorLine(std::string name) : appkit::TextField(std::move(name)) {}
+  void draw(appkit::Canvas& canvas) override;
 };
 
 // The small window that asks for the room passcode before the room application quits (type 1) or
@@ -34,6 +50,8 @@ class JMPSecureTextField : public appkit::TextField {
 // count survives closing the prompt and is cleared only by a right passcode.
 class JMPPasscodeWarning : public appkit::WindowController {
  public:
+  static constexpr double kWidth = 420;
+  static constexpr double kHeight = 200;
   static constexpr int32_t kFreeAttempts = 3;
   static constexpr int64_t kFirstBackOffSeconds = 5;
   static constexpr int64_t kMaxBackOffSeconds = 300;
@@ -55,6 +73,7 @@ class JMPPasscodeWarning : public appkit::WindowController {
   int32_t wrongAttempts() const { return wrongAttempts_; }
   bool isBackingOff() const { return backingOff_; }
   JMPSecureTextField& passcodeField() { return passcode_; }
+  appkit::TextField& title() { return title_; }
   appkit::TextField& errorInfo() { return errorInfo_; }
   appkit::Button& okButton() { return okBtn_; }
   appkit::Button& cancelButton() { return cancelBtn_; }
@@ -80,7 +99,7 @@ class JMPPasscodeWarning : public appkit::WindowController {
   bool backingOff_ = false;
   appkit::TextField title_;
   JMPSecureTextField passcode_;
-  appkit::TextField errorInfo_;
+  JMPPasscodeErrorLine errorInfo_;
   appkit::Button okBtn_;
   appkit::Button cancelBtn_;
 };

@@ -3,7 +3,8 @@
 // room writes on SIGUSR1 (text and pictures) then show the meeting's video in place of the idle
 // screen (no meeting list, clock or sharing-key corner under it), the top banner with the room's
 // name, the clock and the sharing key, the you-are-muted panel on every display, and the tip the
-// meeting window raises when its script has someone join, above the muted panel.
+// meeting window raises when its script has someone join, above the muted panel and whole where it
+// stands over the black margin beside the meeting's tiles.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -184,6 +185,8 @@ TEST_F(HostInMeetingScreensTest, TheTelevisionsShowTheTopBannerTheMutedAlertAndA
   // The tip: a dark panel with white text, standing above the muted panel's corner.
   EXPECT_LT(main.meanBrightness(734, 508, 24, 100), 30) << "the tip's panel, left of its icon";
   EXPECT_GT(main.count(816, 526, 300, 80, Picture::light), 400) << "the tip's name and message";
+  // Its right part stands over the black margin beside the tiles: its light edge shows it whole there.
+  EXPECT_GT(main.meanBrightness(1269, 512, 3, 128), 25) << "the tip's edge over the black margin";
   // The muted panel on the other display, with the red stroke across its microphone; the corner
   // above it stays free of it.
   EXPECT_GT(aux.count(1814, 936, 102, 102, Picture::red), 20) << "the muted alert";

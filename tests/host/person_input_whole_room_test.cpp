@@ -23,6 +23,7 @@
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "support/log_capture.h"
+#include "tests/room/operations/passcode_prompt_layout.h"
 
 namespace room::test {
 namespace {
@@ -139,8 +140,9 @@ TEST_F(PersonInputTest, MovingThePointerWakesTheRoomOutsideItsHours) {
   EXPECT_TRUE(log_.contains("-[JROperationTimeHelper dismissBlackScreen]"));
 }
 
-// The exit button of a room with a passcode opens the passcode prompt with its field taking the keys;
-// the right passcode typed and confirmed with Return quits the room application.
+// The exit button of a room with a passcode opens the passcode prompt, the right way up, with its
+// field taking the keys; the right passcode typed and confirmed with Return quits the room
+// application.
 TEST_F(PersonInputTest, TheExitButtonAsksForThePasscodeThatQuitsTheRoom) {
   start(R"([ { "at": 5, "type": "pointer", "action": "click", "view": "exitViroDizazare" },
              { "at": 6, "type": "keys", "text": "2468", "key": "return" } ])",
@@ -151,6 +153,7 @@ TEST_F(PersonInputTest, TheExitButtonAsksForThePasscodeThatQuitsTheRoom) {
   EXPECT_EQ(prompt.warningType(), 1);
   EXPECT_TRUE(prompt.window()->isKeyWindow());
   EXPECT_EQ(prompt.window()->firstResponder(), &prompt.passcodeField());
+  expectThePromptReadsDownwards(*prompt.window(), false);
   EXPECT_EQ(terminations_, 0);
   EXPECT_TRUE(log_.contains(
       "[ViroDizazare input] click on \"exitViroDizazare\" on display 1 at {1770, 48}: window \"Main television\", "
@@ -192,6 +195,7 @@ TEST_F(PersonInputTest, TheSignOutButtonSignsOutOnceThePasscodeIsRight) {
   EXPECT_EQ(prompt.passcodeField().text(), "\u2022\u2022\u2022\u2022");
   EXPECT_NE(prompt.window()->describe().find("errorInfo"), std::string::npos) << prompt.window()->describe();
   EXPECT_EQ(prompt.errorInfo().text(), text("PASSCODE_ERROR_MESSAGE"));
+  expectThePromptReadsDownwards(*prompt.window(), true);
   EXPECT_TRUE(hub().isRoomLoggedOn());
 
   runUntil(7.5);

@@ -130,9 +130,11 @@ void JRConfNotificationBarView::draw(appkit::Canvas& canvas) {
   const double height = b.height();
   xOffset_ = 40;
   const auto panel = appkit::Path::roundedRect(b, 12);
-  const appkit::Color dark = appkit::Color::black().withAlpha(0.8);
-  canvas.fillPath(panel, dark);
-  canvas.strokePath(panel, dark, 0.1);
+  canvas.fillPath(panel, appkit::Color::black().withAlpha(0.8));
+  // A light edge: where the tip stands over the black margin around the meeting's video, its dark
+  // panel would otherwise melt into the black and the tip look cut off at the edge of the picture.
+  canvas.strokePath(appkit::Path::roundedRect(b.insetBy(kEdgeWidth / 2, kEdgeWidth / 2), 12 - kEdgeWidth / 2),
+                    appkit::Color::white(1.0, 0.35), kEdgeWidth);
   if (!model_.iconImage.isNull()) {
     const int top = static_cast<int>(height - 30) / 2;
     canvas.drawImage(model_.iconImage, appkit::Rect::make(xOffset_, top, 30, 30));

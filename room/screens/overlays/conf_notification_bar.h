@@ -41,12 +41,14 @@ class JRConfNotificationBarModel {
   bool hasHint() const { return tipsMessage && !tipsMessage->empty(); }
 };
 
-// The dark rounded panel of one tip: its icon and white texts.
+// The dark rounded panel of one tip, edged with a light line: its icon and white texts.
 class JRConfNotificationBarView : public appkit::View {
  public:
   static constexpr double kWidth = 544;
   static constexpr double kHeight = 144;
   static constexpr double kTallHeight = 176;
+  // The light line around the panel.
+  static constexpr double kEdgeWidth = 1.5;
 
   explicit JRConfNotificationBarView(JRConfNotificationBarModel model);
   JRConfNotificationBarModel& model() { return model_; }

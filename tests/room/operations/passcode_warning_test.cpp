@@ -1,5 +1,6 @@
 // The exit and sign-out passcode prompt: the check against the room passcode, what a right one does,
-// the back-off after repeated wrong entries, and that the passcode never reaches the log or screen.
+// the back-off after repeated wrong entries, that the passcode never reaches the log or screen, and
+// how the prompt reads: the title at the top down to the buttons at the bottom.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "room/screens/room_util_helper.h"
 #include "support/log_capture.h"
 #include "tests/room/operations/operations_fixture.h"
+#include "tests/room/operations/passcode_prompt_layout.h"
 
 namespace room::test {
 namespace {
@@ -120,6 +122,32 @@ TEST_F(PasscodeWarningTest, ThePromptStandsInTheMiddleOfTheMainTelevision) {
   EXPECT_DOUBLE_EQ(w.x() + w.width() / 2, screen->frame().x() + screen->frame().width() / 2);
   EXPECT_DOUBLE_EQ(w.y() + w.height() / 2, screen->frame().y() + screen->frame().height() / 2);
   EXPECT_EQ(prompt_->window()->level(), 110);
+}
+
+// The title at the top, the field as a framed box, the error line once an entry was wrong, the
+// buttons along the bottom; texts longer than their places end in an ellipsis instead of running
+// into the next row.
+TEST_F(PasscodeWarningTest, ThePromptReadsFromItsTitleDownToItsButtons) {
+  prompt_->showTerminateAppWarning();
+  appkit::Window& w = *prompt_->window();
+  {
+    SCOPED_TRACE("opened");
+    expectThePromptReadsDownwards(w, false);
+  }
+  enter("0000");
+  {
+    SCOPED_TRACE("a wrong entry");
+    expectThePromptReadsDownwards(w, true);
+  }
+  std::string longer;
+  for (int i = 0; i < 12; ++i) longer += "The passcode is the one the room's administrator set for it. ";
+  prompt_->errorInfo().setText(longer);
+  prompt_->title().setText(longer);
+  prompt_->passcodeField().setStringValue(std::string(80, '7'));
+  {
+    SCOPED_TRACE("long texts");
+    expectThePromptReadsDownwards(w, true);
+  }
 }
 
 }  // namespace

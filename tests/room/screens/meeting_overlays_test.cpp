@@ -2,6 +2,8 @@
 // the waiting-for-host window.
 #include <gtest/gtest.h>
 
+#include "platform/appkit/display.h"
+#include "platform/appkit/layout_check.h"
 #include "platform/jcommonui/tick_sources.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -163,6 +165,43 @@ TEST_F(MeetingOverlaysTest, ThePanelLaysOutNameMessageAndHint) {
   EXPECT_EQ(JRConfNotificationBarModel({{kParam_ConfPoppingUpTipType, platform::Value(99)}}).iconImage.name(),
             "icon_blue_infomation");
   EXPECT_EQ(JRConfNotificationBarModel({}).iconImage.name(), "icon_yellow_warning");
+}
+
+// A tip over the black margin the meeting's video leaves around its tiles shows its whole panel: its
+// light edge runs all along the side that stands over black, so the tip never looks cut off where
+// a tile ends. A long name ends in an ellipsis and a long message in two lines inside the panel.
+TEST_F(MeetingOverlaysTest, ATipShowsItsWholePanelOverBlackAndFitsLongTexts) {
+  JRConfNotificationBarWindowController bar;
+  tip("Maximiliana Alexandra Featherstonehaugh-Worthington of the Northern Regional Office", 4,
+      "joined the meeting from a conference room on the far side of the building, by the lifts");
+  appkit::Window* w = bar.window();
+  ASSERT_TRUE(w->isVisible());
+  std::string problems;
+  for (const std::string& p : appkit::checkWindow(*w)) problems += p + "\n";
+  EXPECT_EQ(problems, "");
+
+  // Nothing else is on the display: black all round, as the margin beside the meeting's tiles.
+  const appkit::Bitmap picture = appkit::renderScreen(appkit::Screen::screens().front()).bitmap();
+  const appkit::View& panel = *bar.notiViewControllers().front()->showingView();
+  const appkit::Rect f = appkit::Rect::make(w->frame().x() + panel.frame().x(), w->frame().y() + panel.frame().y(),
+                                            panel.frame().width(), panel.frame().height());
+  auto brightness = [&](int x, int yUp) {
+    const int row = picture.height - 1 - yUp;
+    const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
+    return (picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2]) / 3;
+  };
+  // Along the right and bottom edges, away from the round corners.
+  int dark = 0;
+  for (int y = static_cast<int>(f.y()) + 16; y < static_cast<int>(f.maxY()) - 16; ++y) {
+    const int x = static_cast<int>(f.maxX()) - 1;
+    if (std::max(brightness(x, y), brightness(x - 1, y)) < 40) ++dark;
+  }
+  for (int x = static_cast<int>(f.x()) + 16; x < static_cast<int>(f.maxX()) - 16; ++x) {
+    const int y = static_cast<int>(f.y());
+    if (std::max(brightness(x, y), brightness(x, y + 1)) < 40) ++dark;
+  }
+  EXPECT_EQ(dark, 0) << "points of the panel's edge that melt into the black";
+  bar.cleanup();
 }
 
 TEST_F(MeetingOverlaysTest, TheMutedAlertWaitsOutSilentModeAndShrinksAfterTwoSeconds) {
