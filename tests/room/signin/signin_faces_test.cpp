@@ -441,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
                            card->setFlagImage("US_Zeduzad");
                            card->setError(
                                "The phone number or password is incorrect. Please try to log in again or reset your "
-                               "password.Error Code:ZE1002");
+                               "password. Error Code:ZE1002");
                            card->startDrawTextfieldLine(Field::PhonePassword);
                            return card->pageView();
                          }},
