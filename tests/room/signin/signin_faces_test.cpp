@@ -22,6 +22,7 @@
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_card.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
+#include "support/manual_time.h"
 
 extern const char* const kRoomEnglishStrings;  // the built-in strings table
 
@@ -241,6 +242,32 @@ TEST(RoomPickerFaceTest, TheSearchFieldShowsItsPlaceholderOrTextCentredInItsHeig
     EXPECT_EQ(strokes(commands), step.editing ? std::vector<double>{3} : std::vector<double>{});
   }
   EXPECT_EQ(field.placeholder(), JPBundleHelper::sharedInstance()->localizedString("SEARCH", ""));
+}
+
+// The search field takes the keys on the next turn of the main queue after it shows, and only while
+// the picker's page is on show: a layout of the picker behind another page leaves the keys where they are.
+class RoomPickerFocusTest : public room::test::ManualTimeTest {};
+
+TEST_F(RoomPickerFocusTest, TheSearchFieldTakesTheKeysOnTheNextTurnOnlyWhileThePickerShows) {
+  JMRLoginRoomListViewController picker(nullptr);
+  appkit::Window window("Main television", Rect::make(0, 0, 1920, 1080));
+  appkit::TextField other("otherPagesField");
+  other.setEditable(true);
+  window.contentView().addSubview(&other);
+  window.contentView().addSubview(picker.view());
+  window.makeFirstResponder(&other);
+  picker.view()->setHidden(true);
+  picker.view()->setFrame(Rect::make(0, 0, 1920, 1080));
+  picker.onRoomListReady(rooms(40));
+  advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(window.firstResponder(), &other) << "the picker is not on show";
+
+  picker.view()->setHidden(false);
+  picker.onRoomListReady(rooms(40));
+  EXPECT_EQ(window.firstResponder(), &other) << "not before the turn is over";
+  advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(window.firstResponder(), &picker.searchField());
+  other.removeFromSuperview();
 }
 
 TEST(RoomPickerFaceTest, TheArrowKeysMoveTheSelectionAndKeepItInView) {
