@@ -57,8 +57,10 @@ TEST_F(HostPersonInputTest, AScenariosPointerMovementReachesTheRunningRoom) {
   EXPECT_EQ(wait(pid), 0);
 }
 
-// In the real host, keys typed as the room picker comes up narrow its list, Return chooses the room
-// found, and the service answers the choice: a room it refuses brings the picker back, taking input.
+// In the real host, keys typed while the room picker shows go to its search field without a click
+// and narrow its list, Return chooses the room found, and the service answers the choice: a room it
+// refuses brings the picker back, taking input. (The keys come 2 s after the list, so that a loaded
+// machine's late engine tick cannot hand them over before the list; the in-process test types at once.)
 TEST_F(HostPersonInputTest, TheRunningRoomsPickerTakesKeysAtOnceAndTheServiceAnswersTheChoice) {
   std::string rooms;
   for (const char* name : {"Alder", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Ginkgo", "Hazel", "Ironwood",
@@ -68,7 +70,7 @@ TEST_F(HostPersonInputTest, TheRunningRoomsPickerTakesKeysAtOnceAndTheServiceAns
   }
   const std::string scenario = folder_ + "/picker.json";
   std::ofstream(scenario) << R"({ "autoLogin": false, "events": [ { "at": 1, "type": "roomList", "rooms": [ )" +
-                                 rooms + R"( ] }, { "at": 1.5, "type": "keys", "text": "ced", "key": "return" } ] })";
+                                 rooms + R"( ] }, { "at": 3, "type": "keys", "text": "ced", "key": "return" } ] })";
   std::filesystem::create_directories(folder_ + "/live");
   pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "120"});
   ASSERT_GT(pid, 0);
