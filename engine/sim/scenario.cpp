@@ -844,6 +844,15 @@ void readRoomList(Reader& r, const Json::Value& e, const std::string& path, Scen
     r.text((*rooms)[i], "name", roomPath, room.name);
     r.text((*rooms)[i], "email", roomPath, room.email);
     r.text((*rooms)[i], "displayName", roomPath, room.displayName);
+    bool signIn = false;
+    r.flag((*rooms)[i], "signIn", roomPath, signIn);
+    if ((*rooms)[i].isMember("signIn")) room.signIn = signIn;
+    int64_t errorKind = room.errorKind;
+    r.integer((*rooms)[i], "errorKind", roomPath, errorKind);
+    if (r.ok() && (errorKind < 1 || errorKind > 4)) return r.fail("\"" + roomPath + "errorKind\" must be 1 to 4");
+    room.errorKind = static_cast<int32_t>(errorKind);
+    r.text((*rooms)[i], "errorCode", roomPath, room.errorCode);
+    if (r.ok() && room.errorCode.size() > 64) return r.fail("\"" + roomPath + "errorCode\" holds at most 64 bytes");
     if (r.ok() && (room.name.empty() || room.email.empty())) {
       return r.fail("\"" + roomPath + "name\" and \"" + roomPath + "email\" are required");
     }

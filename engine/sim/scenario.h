@@ -471,11 +471,18 @@ struct ScenarioEvent {
   // keys: a person types text into the field being edited, then presses the named key (one of
   // kScenarioKeys; "" for none)
   std::string key{};
-  // roomList: the rooms the meeting service offers the room to choose from while it signs in
+  // roomList: the rooms the meeting service offers the room to choose from while it signs in, each
+  // with the service's answer when it is chosen: the computer signs in as that room, or the service
+  // refuses the choice with a partner error (kind 1 to 4, as the partner's last sign-in error gives
+  // it, and its error code; "" for "ZE" and 1000 + the kind)
   struct Room {
     std::string name;
     std::string email;
     std::string displayName;
+    // Unset: only the scenario's own room (room.resourceEmail) signs in.
+    std::optional<bool> signIn;
+    int32_t errorKind = 2;
+    std::string errorCode;
   };
   std::vector<Room> rooms{};
 };

@@ -152,7 +152,8 @@ void SimEngine::loadScenario(Scenario scenario) {
   activeItem_.reset();
   savedUserName_.clear();
   savedPassword_.clear();
-  zeduzadLastError_ = 0;
+  setPartnerError(0);
+  offeredRooms_.clear();
   zeduzadCountries_.clear();
   fbAuthHelper_ = std::make_unique<SimFBAuthHelper>(scenario_.domain);
   calendar_->reset();
@@ -297,6 +298,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     // The service offers the account's rooms to choose from while the room signs in.
     std::vector<MX_webservice::IMXUserProfile::RoomInfo> rooms;
     for (const auto& room : event.rooms) rooms.push_back({room.name, room.email, room.displayName});
+    offeredRooms_ = event.rooms;
     schedule(0, [rooms](IMXPTAppSink& sink) { sink.ViroDizazare_OnGetRoomList(&rooms); });
   } else if (event.type == "calendarSwitch") {
     // The account now reaches another calendar (or none): the engine reports application event 62
@@ -588,7 +590,7 @@ Kit::CSensitiveString SimEngine::GetGoogleRefreshToken() {
 int32_t SimEngine::LoginZeduzadWithLocalToken(int32_t) {
   // The token the engine keeps signs in again with the kind of sign-in that stored it.
   const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
-  zeduzadLastError_ = ok ? 0 : 2;
+  setPartnerError(ok ? 0 : 2);
   return beginSignIn(record_.storedLoginType, ok, kNotConfigured, false);
 }
 
@@ -601,13 +603,13 @@ int32_t SimEngine::LoginZeduzad(const tagZeduzadLoginParam& param) {
   } else {
     ok = !scenario_.partnerEmail.empty() && param.email == scenario_.partnerEmail && param.password == password;
   }
-  zeduzadLastError_ = ok ? 0 : 1;
+  setPartnerError(ok ? 0 : 1);
   return beginSignIn(98, ok, kWrongCredentials, ok && param.remember != 0);
 }
 
 int32_t SimEngine::LoginZeduzadWithAuthCode(const Kit::CString& code, const Kit::CString&) {
   const bool ok = !scenario_.partnerAuthCode.empty() && code == scenario_.partnerAuthCode;
-  zeduzadLastError_ = ok ? 0 : 2;
+  setPartnerError(ok ? 0 : 2);
   return beginSignIn(98, ok, kWrongCredentials, ok);
 }
 
@@ -632,7 +634,16 @@ const std::vector<ZeduzadCountryInfo_s>* SimEngine::GetZeduzadCountryInfo() {
 
 void SimEngine::GetZeduzadLastLoginError(int32_t& code, Kit::CString& errorCode) {
   code = zeduzadLastError_;
-  errorCode = zeduzadLastError_ ? "ZE" + std::to_string(1000 + zeduzadLastError_) : "";
+  if (!zeduzadLastErrorCode_.empty()) {
+    errorCode = zeduzadLastErrorCode_;
+  } else {
+    errorCode = zeduzadLastError_ ? "ZE" + std::to_string(1000 + zeduzadLastError_) : "";
+  }
+}
+
+void SimEngine::setPartnerError(int32_t kind, std::string code) {
+  zeduzadLastError_ = kind;
+  zeduzadLastErrorCode_ = kind ? std::move(code) : std::string();
 }
 
 // --- Room setup ---
@@ -686,10 +697,32 @@ bool SimEngine::UpdateViroDizazareServerInfo(const Kit::CString& address, int32_
   return true;
 }
 
+// The service answers a room's choice as a sign-in: the computer is signed in as the chosen room, or
+// the choice is refused with the room's partner error. Either way the answer comes, so the room never
+// waits for good.
 bool SimEngine::SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool cancel) {
   record_.selectedRooms.push_back(cancel ? "(cancel)" : roomEmail);
-  if (cancel || roomEmail != scenario_.resourceEmail) return false;
-  beginSignIn(101, true, 0, false);
+  if (cancel) return false;
+  const auto offered = std::find_if(offeredRooms_.begin(), offeredRooms_.end(),
+                                    [&](const ScenarioEvent::Room& room) { return room.email == roomEmail; });
+  const ScenarioEvent::Room* room = offered == offeredRooms_.end() ? nullptr : &*offered;
+  const bool signIn = room && room->signIn ? *room->signIn : roomEmail == scenario_.resourceEmail;
+  if (signIn) {
+    if (room && room->email != scenario_.resourceEmail) {
+      // From now on this computer is that room: its names and e-mail are the profile's.
+      scenario_.roomName = room->name;
+      scenario_.roomShortName = room->displayName;
+      scenario_.resourceEmail = room->email;
+    }
+    LOG_INFO_LINE << "[SimEngine] the room chose " << roomEmail << ": signing in as that room";
+    setPartnerError(0);
+    beginSignIn(101, true, 0, false);
+    return true;
+  }
+  // A room the service did not offer is refused as any other.
+  setPartnerError(room ? room->errorKind : 2, room ? room->errorCode : std::string());
+  LOG_INFO_LINE << "[SimEngine] the room chose " << roomEmail << ": refused with partner error " << zeduzadLastError_;
+  beginSignIn(98, false, kWrongCredentials, false);
   return true;
 }
 

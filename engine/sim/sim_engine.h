@@ -481,6 +481,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
 
   // Sign-in: the request is accepted at once; its outcome arrives after scenario.signInMs.
   int32_t beginSignIn(int32_t loginType, bool credentialsOk, int32_t failure, bool rememberToken);
+  // The partner's last sign-in error: its kind (0 none) and code ("" for the kind's own).
+  void setPartnerError(int32_t kind, std::string code = {});
   // Joining: connecting at once, in the meeting after scenario.joinMs.
   bool beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CString& userName, const Kit::CString& password);
   int64_t meetingNumberForLink(const Kit::CString& link) const;
@@ -525,6 +527,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   Kit::CString ssoUrl_;
   Kit::CString zeduzadCountry_ = "US";
   int32_t zeduzadLastError_ = 0;
+  std::string zeduzadLastErrorCode_;  // "" : the code that goes with the kind ("ZE" and 1000 + kind)
+  // The rooms the service offered last (a roomList event), with its answer to each choice.
+  std::vector<ScenarioEvent::Room> offeredRooms_;
   std::vector<ZeduzadCountryInfo_s> zeduzadCountries_;
   bool localSharing_ = false;
   std::set<uint64_t> activeCallOuts_;  // phone call-outs still ringing or answered

@@ -121,7 +121,9 @@ TEST(ScenarioTest, ReadsAPersonsPointerAndKeysAndTheRoomsOffered) {
                      {"at": "00:21", "type": "pointer", "action": "click", "view": "countryMenuItem",
                       "window": "Main television", "title": "Germany (+49)"},
                      {"at": "00:22", "type": "keys", "text": "2468", "key": "return"},
-                     {"at": "00:23", "type": "roomList", "rooms": [{"name": "Boardroom", "email": "b@example.com"}]}]})j",
+                     {"at": "00:23", "type": "roomList", "rooms": [{"name": "Boardroom", "email": "b@example.com"},
+                      {"name": "Annex", "email": "a@example.com", "signIn": true},
+                      {"name": "Lab", "email": "l@example.com", "errorKind": 4, "errorCode": "ZE4031"}]}]})j",
       s, &error))
       << error;
   ASSERT_EQ(s.events.size(), 4u);
@@ -135,8 +137,15 @@ TEST(ScenarioTest, ReadsAPersonsPointerAndKeysAndTheRoomsOffered) {
   EXPECT_EQ(s.events[1].displayNumber, 1);
   EXPECT_EQ(s.events[2].text, "2468");
   EXPECT_EQ(s.events[2].key, "return");
-  ASSERT_EQ(s.events[3].rooms.size(), 1u);
+  ASSERT_EQ(s.events[3].rooms.size(), 3u);
   EXPECT_EQ(s.events[3].rooms[0].email, "b@example.com");
+  // Each room's answer to its choice: unset, signed in, or a refusal with its error.
+  EXPECT_EQ(s.events[3].rooms[0].signIn, std::nullopt);
+  EXPECT_EQ(s.events[3].rooms[0].errorKind, 2);
+  EXPECT_EQ(s.events[3].rooms[0].errorCode, "");
+  EXPECT_EQ(s.events[3].rooms[1].signIn, true);
+  EXPECT_EQ(s.events[3].rooms[2].errorKind, 4);
+  EXPECT_EQ(s.events[3].rooms[2].errorCode, "ZE4031");
 
   // The host's live input reads one event without "at", of a person only.
   engine::sim::ScenarioEvent e;
@@ -168,6 +177,14 @@ TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
       {R"("type": "keys", "text": "a\nb")", "\"events[0].text\" is typed text"},
       {R"("type": "roomList")", "\"events[0].rooms\" is required"},
       {R"("type": "roomList", "rooms": [{"name": "No address"}])", "\"events[0].rooms[0].email\" are required"},
+      {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "signIn": "yes"}])",
+       "\"events[0].rooms[0].signIn\" must be true or false"},
+      {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "errorKind": 5}])",
+       "\"events[0].rooms[0].errorKind\" must be 1 to 4"},
+      {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "errorKind": 4294967298}])",
+       "\"events[0].rooms[0].errorKind\" must be 1 to 4"},
+      {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "errorCode": 7}])",
+       "\"events[0].rooms[0].errorCode\" must be a text"},
   };
   for (const auto& c : cases) {
     Scenario s;

@@ -74,6 +74,62 @@ TEST_F(SimEngineTest, SignsInByTokenEmailAndSsoAfterTheConfiguredDelay) {
   EXPECT_THAT(take(), ElementsAre("app 1 0"));
 }
 
+// The service answers every choice of a room offered at sign-in as a sign-in: the scenario's own room
+// and a room marked to sign in sign the computer in as that room; any other room, and one it never
+// offered, is refused with its partner error, which the partner's last sign-in error then gives.
+TEST_F(SimEngineTest, AChosenRoomIsAnsweredWithASignInAsThatRoomOrARefusal) {
+  struct Case {
+    const char* email;
+    const char* answer;  // the sign-in event
+    int32_t errorKind;
+    const char* errorCode;
+    const char* roomName;  // the profile's once signed in
+  } cases[] = {
+      {"aurora@x", "app 0 0", 0, "", "Aurora"},
+      {"annex@x", "app 0 0", 0, "", "Annex"},
+      {"board@x", "app 0 1006", 2, "ZE1002", nullptr},
+      {"lab@x", "app 0 1006", 4, "ZE4031", nullptr},
+      {"own-refused@x", "app 0 1006", 1, "ZE1001", nullptr},
+      {"unknown@x", "app 0 1006", 2, "ZE1002", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.email);
+    load(R"({"room": {"name": "Aurora", "resourceEmail": "aurora@x"}, "timing": {"signInMs": 300},
+             "events": [{"at": 1, "type": "roomList", "rooms": [
+               {"name": "Aurora", "email": "aurora@x"},
+               {"name": "Annex", "email": "annex@x", "displayName": "Annex 2F", "signIn": true},
+               {"name": "Boardroom", "email": "board@x"},
+               {"name": "Lab", "email": "lab@x", "errorKind": 4, "errorCode": "ZE4031"},
+               {"name": "Own", "email": "own-refused@x", "signIn": false, "errorKind": 1}]}]})");
+    run(1100ms);
+    take();
+    EXPECT_TRUE(engine_.SelectRoom4ViroDizazare(c.email, false)) << "an answer is on its way";
+    run(200ms);
+    EXPECT_THAT(take(), IsEmpty()) << "the answer takes the sign-in's time";
+    run(200ms);
+    const std::vector<std::string> calls = take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), c.answer);
+    int32_t kind = -1;
+    Kit::CString code;
+    engine_.GetZeduzadLastLoginError(kind, code);
+    EXPECT_EQ(kind, c.errorKind);
+    EXPECT_EQ(code, c.errorCode);
+    EXPECT_EQ(engine_.record().signedIn, c.roomName != nullptr);
+    if (c.roomName) {
+      EXPECT_EQ(engine_.GetUserProfile()->GetRoomName(), c.roomName);
+      EXPECT_EQ(engine_.GetUserProfile()->GetResEmail(), c.email);
+    }
+    EXPECT_EQ(engine_.record().selectedRooms, std::vector<std::string>{c.email});
+  }
+  // A cancelled choice is only recorded.
+  load(R"({"timing": {"signInMs": 0}})");
+  EXPECT_FALSE(engine_.SelectRoom4ViroDizazare("", true));
+  run(200ms);
+  EXPECT_THAT(take(), IsEmpty());
+  EXPECT_EQ(engine_.record().selectedRooms, std::vector<std::string>{"(cancel)"});
+}
+
 TEST_F(SimEngineTest, TheStoredTokenSignsInAutomaticallyAfterATokenSignIn) {
   load(R"({"timing": {"signInMs": 0}})");
   EXPECT_FALSE(engine_.NeedDoAutoLogin());

@@ -57,6 +57,36 @@ TEST_F(HostPersonInputTest, AScenariosPointerMovementReachesTheRunningRoom) {
   EXPECT_EQ(wait(pid), 0);
 }
 
+// In the real host, keys typed while the room picker shows go to its search field without a click
+// and narrow its list, Return chooses the room found, and the service answers the choice: a room it
+// refuses brings the picker back, taking input. (The keys come 2 s after the list, so that a loaded
+// machine's late engine tick cannot hand them over before the list; the in-process test types at once.)
+TEST_F(HostPersonInputTest, TheRunningRoomsPickerTakesKeysAtOnceAndTheServiceAnswersTheChoice) {
+  std::string rooms;
+  for (const char* name : {"Alder", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Ginkgo", "Hazel", "Ironwood",
+                           "Juniper", "Kauri", "Larch"}) {
+    if (!rooms.empty()) rooms += ", ";
+    rooms += std::string(R"({ "name": ")") + name + R"( Room", "email": ")" + name + R"(@rooms.example.com" })";
+  }
+  const std::string scenario = folder_ + "/picker.json";
+  std::ofstream(scenario) << R"({ "autoLogin": false, "events": [ { "at": 1, "type": "roomList", "rooms": [ )" +
+                                 rooms + R"( ] }, { "at": 3, "type": "keys", "text": "ced", "key": "return" } ] })";
+  std::filesystem::create_directories(folder_ + "/live");
+  pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "120"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog(
+      "[ViroDizazare input] keys 3 characters and return: window \"Main television\", field \"searchField\"", 30s))
+      << log();
+  ASSERT_TRUE(waitForLog("[SimEngine] the room chose Cedar@rooms.example.com: refused with partner error 2", 30s))
+      << log();
+  ASSERT_TRUE(waitForLog("[JMLoginMainViewController onDovaLoginFailed:], reason = 1006", 30s)) << log();
+  const std::string windows = dumpWindows(pid);
+  EXPECT_NE(windows.find("cancelButton"), std::string::npos) << windows;
+  EXPECT_EQ(windows.find("Please wait..."), std::string::npos) << windows;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 // A person at the machine clicks the exit button and types the passcode through the live input: the
 // room quits. A line that is no event is refused in the log, and an input path that is not a FIFO
 // keeps the host from starting.

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/user_profile_api.h"
 #include "engine/sim/scenario.h"
 #include "host/person_input.h"
 #include "platform/appkit/accessibility.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/canvas.h"
 #include "platform/appkit/events.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/passcode_warning.h"
@@ -294,6 +297,130 @@ TEST_F(PersonInputTest, TheOfferedRoomsComeUpInThePickerWhoseButtonsTellTheServi
   runUntil(8);
   EXPECT_EQ(engine_.record().selectedRooms, (std::vector<std::string>{"(cancel)", "aurora@rooms.example.com"}));
   EXPECT_TRUE(hub().isRoomLoggedOn());
+}
+
+// Twelve rooms: more than the picker's list shows on a 1080-point television, so its search field
+// shows.
+std::string manyRooms(const std::string& at) {
+  std::string rooms;
+  for (const char* name : {"Alder", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Ginkgo", "Hazel", "Ironwood",
+                           "Juniper", "Kauri", "Larch"}) {
+    if (!rooms.empty()) rooms += ", ";
+    rooms += std::string(R"({ "name": ")") + name + R"( Room", "email": ")" + name + R"(@rooms.example.com" })";
+  }
+  return R"({ "at": )" + at + R"(, "type": "roomList", "rooms": [ )" + rooms + " ] }";
+}
+
+// The picker's BACK is the blue back arrow with its 28-point blue title 12 points to its right, as
+// wide as the two and the gap, with the pointing hand over it: read from what the television draws.
+TEST_F(PersonInputTest, ThePickersBackButtonIsTheBlueArrowWithItsTitle) {
+  start("[" + manyRooms("2") + "]", R"("autoLogin": false)");
+  runUntil(2.5);
+  JMLoginMainViewController& signIn = *television().loginMainController();
+  ASSERT_TRUE(signIn.isShowingRoomList());
+  const JRImageButton& back = signIn.roomListController()->backButton();
+  EXPECT_EQ(back.cursor(), std::optional<std::string>(JRImageButton::kPointingHandCursor));
+
+  appkit::Window& window = *television().window();
+  appkit::Canvas canvas(window.frame().size);
+  window.drawInto(canvas);
+  const appkit::DrawCommand* arrow = nullptr;
+  const appkit::DrawCommand* title = nullptr;
+  for (const auto& c : canvas.commands()) {
+    if (c.kind == appkit::DrawKind::Image && c.image.name() == "backButton") arrow = &c;
+    if (c.kind == appkit::DrawKind::Text && c.text.plainText() == text("BACK")) title = &c;
+  }
+  ASSERT_NE(arrow, nullptr) << "no back arrow is drawn";
+  ASSERT_NE(title, nullptr) << "BACK has no title";
+  EXPECT_TRUE(arrow->image.isValid());
+  const appkit::Rect frame = back.convertRectToRoot(back.bounds());
+  // The arrow at its own size at the button's left, centred in height (a point lower).
+  EXPECT_EQ(arrow->rect, appkit::Rect::make(frame.x(), frame.y() + (60 - 28) / 2 - 1, 28, 28));
+  const appkit::TextStyle style = title->text.paragraphStyle();
+  EXPECT_EQ(style.font.size, 28);
+  EXPECT_EQ(style.color, appkit::Color::rgb255(6, 132, 189));
+  EXPECT_EQ(title->rect.x(), arrow->rect.maxX() + 12);
+  const double titleWidth = appkit::measureText(title->text).width;
+  EXPECT_EQ(frame.width(), 28 + 12 + titleWidth);
+  EXPECT_EQ(frame.height(), 60);
+}
+
+// Keys typed as the picker comes up reach its search field at once, which narrows the list; Return
+// chooses the room found, as NEXT does. The field is drawn with its text centred in its height.
+TEST_F(PersonInputTest, KeysTypedAsThePickerAppearsReachItsSearchField) {
+  start("[" + manyRooms("2") + R"(, { "at": 2.3, "type": "keys", "text": "hAz" },
+                                    { "at": 2.6, "type": "keys", "key": "return" } ])",
+        R"("autoLogin": false)");
+  runUntil(2.2);
+  JMLoginMainViewController& signIn = *television().loginMainController();
+  ASSERT_TRUE(signIn.isShowingRoomList());
+  JMRLoginRoomListViewController& picker = *signIn.roomListController();
+  ASSERT_FALSE(picker.searchField().isHidden());
+  EXPECT_EQ(television().window()->firstResponder(), &picker.searchField());
+
+  runUntil(2.5);
+  EXPECT_TRUE(log_.contains(
+      "[ViroDizazare input] keys 3 characters: window \"Main television\", field \"searchField\""));
+  EXPECT_EQ(picker.searchText(), "hAz");
+  ASSERT_EQ(picker.roomListForShow().size(), 1u);
+  EXPECT_EQ(picker.roomListForShow().front().roomName, "Hazel Room");
+  EXPECT_TRUE(picker.isNextEnabled());
+  // What was typed stands in the field, in its 18-point face, centred in the field's height.
+  appkit::Canvas canvas(television().window()->frame().size);
+  television().window()->drawInto(canvas);
+  const appkit::Rect field = picker.searchField().convertRectToRoot(picker.searchField().bounds());
+  const appkit::DrawCommand* typed = nullptr;
+  for (const auto& c : canvas.commands()) {
+    if (c.kind == appkit::DrawKind::Text && c.text.plainText() == "hAz") typed = &c;
+  }
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->text.paragraphStyle().font.size, 18);
+  EXPECT_NEAR(typed->rect.y() + typed->rect.height() / 2, field.y() + field.height() / 2, 0.5);
+  EXPECT_EQ(typed->rect.x(), field.x() + 8);
+
+  runUntil(3.5);
+  EXPECT_EQ(engine_.record().selectedRooms, std::vector<std::string>{"Hazel@rooms.example.com"});
+}
+
+// Another room chosen is answered as the scenario says: a room marked to sign in signs this computer
+// in as that room; any other is refused, and a room signing in with the partner account shows the
+// refusal on the partner's sign-in page with its error code. The window takes input again either way.
+TEST_F(PersonInputTest, AnotherRoomChosenSignsInAsThatRoomOrIsRefusedWithItsError) {
+  const std::string rooms = R"({ "at": 2, "type": "roomList", "rooms": [
+      { "name": "Boardroom", "email": "board@rooms.example.com", "displayName": "Boardroom 4F", "signIn": true },
+      { "name": "Lab", "email": "lab@rooms.example.com", "displayName": "Lab", "errorKind": 4, "errorCode": "ZE4031" },
+      { "name": "Aurora Conference Room", "email": "aurora@rooms.example.com", "displayName": "Aurora" } ] })";
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "signed in");
+    if (!refused) {
+      TearDown();
+      SetUp();
+      ran_ = {};
+    }
+    // The room signed in with the partner account before.
+    platform::UserDefaults::standard().set("LastLoginType", platform::Value("voduzo"));
+    start("[" + rooms + R"(, { "at": 3, "type": "pointer", "action": "click", "view": "title", "title": ")" +
+              (refused ? "Lab" : "Boardroom 4F") + R"(" },
+               { "at": 4, "type": "pointer", "action": "click", "view": "okButton" } ])",
+          R"("autoLogin": false)");
+    JMLoginMainViewController& signIn = *television().loginMainController();
+    runUntil(4.05);
+    EXPECT_FALSE(television().hvConnectingView()->isHidden()) << "Please wait... while the service answers";
+    runUntil(8);
+    EXPECT_TRUE(television().hvConnectingView()->isHidden()) << "the service answered";
+    EXPECT_EQ(engine_.record().selectedRooms.size(), 1u);
+    EXPECT_EQ(hub().isRoomLoggedOn(), !refused);
+    if (refused) {
+      EXPECT_EQ(signIn.selectedTab(), JMLoginMainViewController::kTabZeduzad);
+      EXPECT_EQ(signIn.zeduzadLoginController()->errorText(),
+                std::optional<std::string>("Only user with Rooms Access permission can log in, please contact IT "
+                                           "admin for help. Error Code:ZE4031"));
+      EXPECT_NE(televisionDump().find("Error Code:ZE4031"), std::string::npos) << televisionDump();
+    } else {
+      EXPECT_EQ(engine_.GetUserProfile()->GetRoomName(), "Boardroom");
+      EXPECT_NE(televisionDump().find("\"Boardroom 4F\""), std::string::npos) << televisionDump();
+    }
+  }
 }
 
 // What no view of the room takes is refused in the log: a view that is not on screen, a point

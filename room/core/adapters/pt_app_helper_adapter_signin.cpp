@@ -356,7 +356,8 @@ std::optional<std::string> JPPTAppHelperAdapter::getHVLastLoginErr(bool isPhoneL
     default:
       break;
   }
-  if (!errorCode.empty()) message += formatWith(localized("Error Code:%@"), errorCode);
+  // The code follows the message as a sentence of its own.
+  if (!errorCode.empty()) message += (message.empty() ? "" : " ") + formatWith(localized("Error Code:%@"), errorCode);
   return message;
 }
 

@@ -220,35 +220,6 @@ void JMPTMainSettingsButton::draw(appkit::Canvas& canvas) {
   canvas.drawText(text, appkit::Point{b.x() + (paddingLeft() > 0 ? paddingLeft() : (b.width() - tw) / 2), 8});
 }
 
-// ---- JRImageButton ----
-
-JRImageButton::JRImageButton(std::string name, appkit::Rect frame) : Button(std::move(name), frame) {
-  setBordered(false);
-  titleAttributes_ = titleStyle(appkit::Font::system(28), appkit::Color::rgb255(6, 132, 189));
-  titleAttributes_.lineBreak = appkit::LineBreak::TruncateTail;
-}
-
-appkit::Size JRImageButton::calcButtonSize(appkit::Size size) const {
-  const double titleWidth = title().empty() ? 0 : appkit::measureText(title(), titleAttributes_).width;
-  return {std::min(size.width, named("backButton").size().width + 12 + titleWidth), size.height};
-}
-
-void JRImageButton::draw(appkit::Canvas& canvas) {
-  const auto b = bounds();
-  const appkit::Image arrow = named("backButton");
-  appkit::Rect r;
-  if (arrow.isValid()) {
-    const appkit::Size s = arrow.size();
-    r = appkit::Rect::make(0, (b.height() - s.height) / 2 - 1, s.width, s.height);
-    canvas.drawImage(arrow, r);
-  }
-  if (title().empty()) return;
-  const appkit::AttributedText text(title(), titleAttributes_);
-  const appkit::Size t = appkit::measureText(text);
-  const double x = r.maxX() + 12;
-  canvas.drawText(text, appkit::Rect::make(x, (b.height() - t.height) / 2 - 1, frame().width() - x, t.height));
-}
-
 // ---- JRTabSwitchButton ----
 
 JRTabSwitchButton::JRTabSwitchButton(std::string name, appkit::Rect frame) : Button(std::move(name), frame) {

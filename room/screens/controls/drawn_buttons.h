@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/appkit/controls.h"
+// The room picker's back arrow with its blue title, JRImageButton, is one of the family too.
+#include "room/signin/image_button.h"
 
 // The room's custom-drawn buttons and one drawn image view. Each draws its own state: disabled when
 // not enabled, pressed while highlighted, normal otherwise. Pictures are resource images by name; a
@@ -109,22 +111,6 @@ class JMPTMainSettingsButton : public JPSingleImageButton {
  public:
   using JPSingleImageButton::JPSingleImageButton;
   void draw(appkit::Canvas& canvas) override;
-};
-
-// A back arrow with a blue title that sizes itself to its title (the room picker's cancel button).
-class JRImageButton : public appkit::Button {
- public:
-  explicit JRImageButton(std::string name, appkit::Rect frame = {});
-  // The given width, or less: the arrow, 12 points and the title.
-  appkit::Size calcButtonSize(appkit::Size size) const;
-  void setCursor(std::optional<std::string> cursor) { cursor_ = std::move(cursor); }
-  const std::optional<std::string>& cursor() const { return cursor_; }
-  const appkit::TextStyle& titleAttributes() const { return titleAttributes_; }
-  void draw(appkit::Canvas& canvas) override;
-
- private:
-  appkit::TextStyle titleAttributes_;
-  std::optional<std::string> cursor_;
 };
 
 // The main television's back button: a platform button configured with a title and the back arrow.

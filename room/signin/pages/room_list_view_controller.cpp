@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/appkit/canvas.h"
 #include "platform/appkit/text.h"
+#include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
@@ -29,6 +31,46 @@ constexpr double kCellInset = 30;
 
 }  // namespace
 
+// ---- JRRoomListSearchField ----
+
+JRRoomListSearchField::JRRoomListSearchField(std::string name) : appkit::TextField(std::move(name)) {
+  const appkit::Font font = appkit::Font::system(18, -0.4);
+  setFont(font);
+  setTextColor(appkit::Color::whiteColor());
+  setLineBreakMode(appkit::LineBreak::TruncateHead);
+  placeholderStyle_.font = font;
+  placeholderStyle_.color = appkit::Color::rgb255(200, 230, 250, 0.5);
+  placeholderStyle_.alignment = appkit::TextAlignment::Left;
+  placeholderStyle_.lineBreak = appkit::LineBreak::TruncateTail;
+}
+
+bool JRRoomListSearchField::isBeingEdited() const {
+  const appkit::Window* w = window();
+  return w && w->firstResponder() == this;
+}
+
+void JRRoomListSearchField::draw(appkit::Canvas& canvas) {
+  const appkit::Rect b = bounds();
+  const bool editing = isBeingEdited();
+  const appkit::Path shape = appkit::Path::roundedRect(b, 4);
+  canvas.fillPath(shape, appkit::Color::rgb255(200, 230, 250, 0.3));
+  if (editing) {
+    const double half = kEditingBorderWidth / 2;
+    canvas.strokePath(appkit::Path::roundedRect(b.insetBy(half, half), 4 - half), kPartnerBlue, kEditingBorderWidth);
+  }
+  const bool empty = text().empty();
+  if (empty && placeholder_.empty()) return;
+  const appkit::AttributedText shown = empty ? appkit::AttributedText(placeholder_, placeholderStyle_) : attributedText();
+  double x = kTextInset;
+  if (empty && !editing) x += kIdlePlaceholderShift;
+  const double width = b.width() - x - (kTextInset - 2);
+  if (width <= 0) return;
+  const double height = appkit::measureText(shown, width).height;
+  canvas.drawText(shown, appkit::Rect::make(x, (b.height() - height) / 2, width, height));
+}
+
+// ---- JMRLoginRoomListViewController ----
+
 JMRLoginRoomListViewController::JMRLoginRoomListViewController(JMRoomPTLoginActionsProtocol* actionMgr)
     : actionMgr_(actionMgr),
       view_(std::make_unique<appkit::LayoutView>("JMRLoginRoomListViewController", [this] { adjustItemsLayout(); })),
@@ -47,17 +89,11 @@ JMRLoginRoomListViewController::JMRLoginRoomListViewController(JMRoomPTLoginActi
   okButton_.setEnabled(false);
   okButton_.setAction([this](appkit::Button&) { onSelectRoom(); });
   cancelButton_.setTitle(text("BACK"));
-  cancelButton_.setBordered(false);
-  cancelButton_.setFont(appkit::Font::system(24));
-  cancelButton_.setTitleColor(appkit::Color::whiteColor());
   cancelButton_.setAction([this](appkit::Button&) { onCancelSelection(); });
   bgView_.setCornerRadius(4);
   bgView_.setFillColor(appkit::Color::white(1, 0.2));
   searchField_.setHidden(true);
-  searchField_.setFont(appkit::Font::system(18, -0.4));
-  searchField_.setTextColor(appkit::Color::whiteColor());
-  searchField_.setLineBreakMode(appkit::LineBreak::TruncateHead);
-  searchField_.setBackgroundColor(appkit::Color::rgb255(200, 230, 250, 0.3));
+  searchField_.setPlaceholder(text("SEARCH"));
   // Typing narrows the list; Return and the arrows act as the field's delegate says.
   searchField_.setEditable(true);
   searchField_.setEditor([this](const appkit::TextEdit& edit) { setSearchText(edit.appliedTo(searchText_)); });
@@ -79,14 +115,8 @@ void JMRLoginRoomListViewController::adjustItemsLayout() {
   const double H = b.height();
   int originY = H > kContentHeight ? static_cast<int>((H - kContentHeight) / 2) : 0;
   const int originX = W > kListWidth ? static_cast<int>((W - kListWidth) / 2) : 0;
-  // BACK and NEXT at the foot, each as wide as its title plus 100 (at most 250) and 60 high.
-  const auto buttonSize = [](const appkit::Button& button) {
-    appkit::TextStyle style;
-    style.font = button.font();
-    const double width = button.title().empty() ? 100 : appkit::measureText(button.title(), style).width + 100;
-    return appkit::Size{std::min(250.0, width), 60};
-  };
-  const appkit::Size back = buttonSize(cancelButton_);
+  // BACK and NEXT at the foot, each sized to its title (at most 250 wide) and 60 high.
+  const appkit::Size back = cancelButton_.calcButtonSize({250, 60});
   cancelButton_.setFrame(appkit::Rect::make(originX, originY, back.width, back.height));
   const appkit::Size next = okButton_.calcButtonSize({250, 60});
   okButton_.setFrame(appkit::Rect::make(W - originX - next.width, originY, next.width, next.height));
@@ -104,9 +134,29 @@ void JMRLoginRoomListViewController::adjustItemsLayout() {
   const bool search = showsSearchField(listHeight);
   const double tableHeight = std::max(0.0, search ? listHeight - 80 : listHeight);
   tableView_.setFrame(appkit::Rect::make(0, 0, kListWidth, tableHeight));
-  if (search) searchField_.setFrame(appkit::Rect::make(20, tableHeight + 20, 560, 40));
-  searchField_.setHidden(!search);
+  if (search) {
+    searchField_.setFrame(appkit::Rect::make(20, tableHeight + 20, 560, 40));
+    searchField_.setHidden(false);
+    // The field takes the keys once this turn is over, when the picker's page is on show, so that
+    // what is typed as the list appears narrows it.
+    focusSearchField_ = platform::mainQueue().scheduleAfter(platform::Duration::zero(), [this] { focusSearchField(); });
+  } else {
+    searchField_.setHidden(true);
+  }
+  cancelButton_.setCursor(JRImageButton::kPointingHandCursor);
   reloadRows();
+}
+
+void JMRLoginRoomListViewController::focusSearchField() {
+  // A picker whose page is not on show (a layout pass of a hidden tab) leaves the keys where they are.
+  appkit::Window* window = searchField_.window();
+  if (!window || searchField_.isHiddenOrHasHiddenAncestor()) return;
+  window->makeFirstResponder(&searchField_);
+  // Set to a blank and back, so that the field is drawn again with its placeholder. What was typed
+  // already stays: it is what the list is narrowed by.
+  searchField_.setText(" ");
+  searchField_.setText(searchText_);
+  searchField_.setNeedsDisplay();
 }
 
 size_t JMRLoginRoomListViewController::visibleRowCount() const {
@@ -159,9 +209,7 @@ void JMRLoginRoomListViewController::reloadRows() {
     rows_.push_back(std::move(row));
   }
   okButton_.setEnabled(nextEnabled_);
-  searchField_.setText(searchText_.empty() ? text("SEARCH") : searchText_);
-  searchField_.setTextColor(searchText_.empty() ? appkit::Color::rgb255(200, 230, 250, 0.5)
-                                                : appkit::Color::whiteColor());
+  searchField_.setText(searchText_);
 }
 
 std::vector<const appkit::TextField*> JMRLoginRoomListViewController::visibleTitles() const {
@@ -278,6 +326,7 @@ void JMRLoginRoomListViewController::onSelectRoom() {
   if (JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance())
     app->selectRoom4ViroDizazare(email, false);
   searchText_.clear();
+  searchField_.setText("");
   selectedRoomItem_.reset();
 }
 
@@ -285,6 +334,7 @@ void JMRLoginRoomListViewController::onCancelSelection() {
   if (JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance())
     app->selectRoom4ViroDizazare("", true);
   searchText_.clear();
+  searchField_.setText("");
   selectedRoomItem_.reset();
 }
 
@@ -299,6 +349,7 @@ bool JMRLoginRoomListViewController::showsSearchField(double listHeight) const {
 }
 
 void JMRLoginRoomListViewController::cleanup() {
+  focusSearchField_.cancel();
   actionMgr_ = nullptr;
   roomList_.clear();
   roomListForShow_.clear();

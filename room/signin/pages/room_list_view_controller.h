@@ -15,7 +15,9 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/foundation/dictionary.h"
+#include "platform/foundation/main_queue.h"
 #include "room/core/adapters/objects/room_item_info.h"
+#include "room/signin/image_button.h"
 #include "room/signin/rooms_login_button.h"
 
 class JMRoomPTLoginActionsProtocol;
@@ -32,6 +34,29 @@ class JMRLoginRoomListTableView : public appkit::View {
 
  private:
   std::function<void(const appkit::Point&)> clicked_;
+};
+
+// The picker's search field, drawn as its search cell says: a pale blue rounded field, framed in the
+// partner's blue 3 points wide while it is being edited (its window's first responder); the text
+// 8 points in from the left and centred in height. While it is empty its placeholder stands there
+// instead, 230 points further right when the field is not being edited.
+class JRRoomListSearchField : public appkit::TextField {
+ public:
+  static constexpr double kTextInset = 8;
+  static constexpr double kIdlePlaceholderShift = 230;
+  static constexpr double kEditingBorderWidth = 3;
+
+  explicit JRRoomListSearchField(std::string name);
+  void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+  const std::string& placeholder() const { return placeholder_; }
+  const appkit::TextStyle& placeholderStyle() const { return placeholderStyle_; }
+  // Whether it is its window's first responder, the field the keys go to.
+  bool isBeingEdited() const;
+  void draw(appkit::Canvas& canvas) override;
+
+ private:
+  std::string placeholder_;
+  appkit::TextStyle placeholderStyle_;
 };
 
 class JMRLoginRoomListViewController {
@@ -80,9 +105,9 @@ class JMRLoginRoomListViewController {
   const appkit::TextField& title() const { return title_; }
   const appkit::View& listView() const { return bgView_; }
   const appkit::View& tableView() const { return tableView_; }
-  const appkit::TextField& searchField() const { return searchField_; }
+  const JRRoomListSearchField& searchField() const { return searchField_; }
   const JMRoomsLoginButton& nextButton() const { return okButton_; }
-  const appkit::Button& backButton() const { return cancelButton_; }
+  const JRImageButton& backButton() const { return cancelButton_; }
   // The rows on screen: the first shown list index and the rows' title fields, top first.
   size_t firstVisibleRow() const { return firstVisibleRow_; }
   std::vector<const appkit::TextField*> visibleTitles() const;
@@ -94,6 +119,8 @@ class JMRLoginRoomListViewController {
   void reloadRows();
   void scrollRowToVisible(size_t row);
   size_t visibleRowCount() const;
+  // The deferred step of a layout pass that shows the search field: the field takes the keys.
+  void focusSearchField();
 
   JMRoomPTLoginActionsProtocol* actionMgr_;
   std::vector<JMPRoomItemInfo> roomList_;
@@ -106,9 +133,9 @@ class JMRLoginRoomListViewController {
   std::unique_ptr<appkit::LayoutView> view_;
   appkit::Box bgView_;
   JMRLoginRoomListTableView tableView_;
-  appkit::TextField searchField_;
+  JRRoomListSearchField searchField_;
   JMRoomsLoginButton okButton_;
-  appkit::Button cancelButton_;
+  JRImageButton cancelButton_;
   appkit::TextField title_;
   struct Row {
     std::unique_ptr<appkit::Box> selection;
@@ -117,4 +144,6 @@ class JMRLoginRoomListViewController {
   };
   std::vector<Row> rows_;
   size_t firstVisibleRow_ = 0;
+  // Last, so that it is cancelled before the views it would touch go.
+  platform::TimerHandle focusSearchField_;
 };

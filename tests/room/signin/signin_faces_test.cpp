@@ -13,6 +13,7 @@
 
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/layout_check.h"
+#include "platform/appkit/window.h"
 #include "platform/foundation/files.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/signin/pages/google_login_pages.h"
@@ -21,6 +22,7 @@
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_card.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
+#include "support/manual_time.h"
 
 extern const char* const kRoomEnglishStrings;  // the built-in strings table
 
@@ -191,6 +193,81 @@ TEST(RoomPickerFaceTest, TooManyRoomsBringTheSearchFieldAboveAShorterTable) {
   EXPECT_EQ(picker.searchField().frame(), Rect::make(20, list - 80 + 20, 560, 40));
   // Only the rows that fit are drawn.
   EXPECT_EQ(picker.visibleTitles().size(), static_cast<size_t>((list - 80 + 16) / 78));
+}
+
+// The search field: pale blue, its placeholder 230 points in while nobody edits it, and once it
+// takes the keys framed in blue 3 points wide with the placeholder, then the text, 8 points in; the
+// text centred in the field's height.
+TEST(RoomPickerFaceTest, TheSearchFieldShowsItsPlaceholderOrTextCentredInItsHeight) {
+  JMRLoginRoomListViewController picker(nullptr);
+  appkit::Window window("Main television", Rect::make(0, 0, 1920, 1080));
+  window.contentView().addSubview(picker.view());
+  picker.view()->setFrame(Rect::make(0, 0, 1920, 1080));
+  picker.onRoomListReady(rooms(40));
+  const JRRoomListSearchField& field = picker.searchField();
+  ASSERT_FALSE(field.isHidden());
+  const auto drawn = [&] {
+    appkit::Canvas canvas(field.frame().size);
+    const_cast<JRRoomListSearchField&>(field).draw(canvas);
+    return canvas.commands();
+  };
+  const auto textOf = [](const std::vector<appkit::DrawCommand>& commands) {
+    for (const auto& c : commands) {
+      if (c.kind == appkit::DrawKind::Text) return c;
+    }
+    return appkit::DrawCommand{};
+  };
+  const auto strokes = [](const std::vector<appkit::DrawCommand>& commands) {
+    std::vector<double> widths;
+    for (const auto& c : commands) {
+      if (c.kind == appkit::DrawKind::Stroke) widths.push_back(c.lineWidth);
+    }
+    return widths;
+  };
+  struct Step {
+    bool editing;
+    const char* typed;
+    double x;
+  } steps[] = {{false, "", 8 + 230}, {true, "", 8}, {true, "Roo", 8}, {false, "Roo", 8}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.editing ? "editing " : "idle ") + step.typed);
+    window.makeFirstResponder(step.editing ? &field : nullptr);
+    picker.setSearchText(step.typed);
+    const auto commands = drawn();
+    const appkit::DrawCommand text = textOf(commands);
+    EXPECT_EQ(text.text.plainText(), *step.typed ? std::string(step.typed) : field.placeholder());
+    EXPECT_EQ(text.text.paragraphStyle().font.size, 18);
+    EXPECT_EQ(text.rect.x(), step.x);
+    EXPECT_NEAR(text.rect.y() + text.rect.height() / 2, 20, 0.5) << "centred in the 40-point field";
+    EXPECT_EQ(strokes(commands), step.editing ? std::vector<double>{3} : std::vector<double>{});
+  }
+  EXPECT_EQ(field.placeholder(), JPBundleHelper::sharedInstance()->localizedString("SEARCH", ""));
+}
+
+// The search field takes the keys on the next turn of the main queue after it shows, and only while
+// the picker's page is on show: a layout of the picker behind another page leaves the keys where they are.
+class RoomPickerFocusTest : public room::test::ManualTimeTest {};
+
+TEST_F(RoomPickerFocusTest, TheSearchFieldTakesTheKeysOnTheNextTurnOnlyWhileThePickerShows) {
+  JMRLoginRoomListViewController picker(nullptr);
+  appkit::Window window("Main television", Rect::make(0, 0, 1920, 1080));
+  appkit::TextField other("otherPagesField");
+  other.setEditable(true);
+  window.contentView().addSubview(&other);
+  window.contentView().addSubview(picker.view());
+  window.makeFirstResponder(&other);
+  picker.view()->setHidden(true);
+  picker.view()->setFrame(Rect::make(0, 0, 1920, 1080));
+  picker.onRoomListReady(rooms(40));
+  advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(window.firstResponder(), &other) << "the picker is not on show";
+
+  picker.view()->setHidden(false);
+  picker.onRoomListReady(rooms(40));
+  EXPECT_EQ(window.firstResponder(), &other) << "not before the turn is over";
+  advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(window.firstResponder(), &picker.searchField());
+  other.removeFromSuperview();
 }
 
 TEST(RoomPickerFaceTest, TheArrowKeysMoveTheSelectionAndKeepItInView) {
@@ -441,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
                            card->setFlagImage("US_Zeduzad");
                            card->setError(
                                "The phone number or password is incorrect. Please try to log in again or reset your "
-                               "password.Error Code:ZE1002");
+                               "password. Error Code:ZE1002");
                            card->startDrawTextfieldLine(Field::PhonePassword);
                            return card->pageView();
                          }},
