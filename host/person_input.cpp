@@ -175,26 +175,88 @@ void followPersonInput(engine::sim::SimEngine& engine) {
 }
 
 std::string describePointer() {
-  return "Pointer " + pointText(appkit::Cursor::location()) +
+  return "Pointer on " + placeText(appkit::Cursor::location()) +
          (appkit::Cursor::isHiddenUntilMouseMoves() ? " hidden until the mouse moves" : " shown");
 }
 
 // ---- The live input ----
 
+// Each writer of the FIFO is told apart by its end. The host holds only a read end: when the last
+// writer closes, the FIFO reads as ended, and a line that writer left unfinished is dropped instead
+// of being glued to the next writer's text. The FIFO is then opened again for reading (a fresh read
+// end does not read as ended until a writer has come and gone), and the old end is closed only
+// after, so a writer never waits for a reader in between. Writers that open the FIFO while another
+// still holds it share one stream, as they would with any pipe; each whole line of theirs still
+// arrives whole, since a line of up to 4096 bytes is written at once.
 struct LiveInput::Reader : std::enable_shared_from_this<LiveInput::Reader> {
   explicit Reader(int fd) : stream(platform::mainQueue().io(), fd) {}
 
-  void read() {
-    stream.async_read_some(asio::buffer(chunk), [self = shared_from_this()](const asio::error_code& ec, size_t n) {
-      if (ec) {
-        if (ec != asio::error::operation_aborted) {
-          INPUT_REFUSAL << "reading stopped: " << ec.message();
-        }
+  // Waits until a writer has written or ended, then reads what there is. A read end is never read
+  // before the wait: with no writer, reading it says "ended" at once.
+  void wait() {
+    stream.async_wait(asio::posix::stream_descriptor::wait_read,
+                      [self = shared_from_this()](const asio::error_code& ec) {
+                        if (ec) {
+                          if (ec != asio::error::operation_aborted) {
+                            INPUT_REFUSAL << "reading stopped: " << ec.message();
+                          }
+                          return;
+                        }
+                        self->drain();
+                      });
+  }
+
+  // Reads until the FIFO is empty (wait again), ended (open it again) or a turn's share is read (go
+  // on in the next turn, so a writer that never stops cannot hold the main queue).
+  void drain() {
+    for (int reads = 0; reads < kReadsPerTurn; ++reads) {
+      if (!stream.is_open()) return;  // an event just delivered ended the input
+      const ssize_t n = ::read(stream.native_handle(), chunk.data(), chunk.size());
+      if (n > 0) {
+        take(static_cast<size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return wait();
+      if (n < 0) {
+        INPUT_REFUSAL << "reading stopped: " << std::strerror(errno);
         return;
       }
-      self->take(n);
-      self->read();
+      writerEnded();
+      if (!reopen()) return;
+      return wait();
+    }
+    asio::post(stream.get_executor(), [self = shared_from_this()] {
+      if (self->stream.is_open()) self->drain();
     });
+  }
+
+  void writerEnded() {
+    if (!line.empty() || tooLong) {
+      INPUT_REFUSAL << "line refused: its writer ended before the line's end"
+                    << (tooLong ? "" : " (" + std::to_string(line.size()) + " bytes)");
+    }
+    line.clear();
+    tooLong = false;
+  }
+
+  // A new read end of the same FIFO, through this one (the path may have gone or been replaced).
+  bool reopen() {
+    const std::string self = "/proc/self/fd/" + std::to_string(stream.native_handle());
+    const int fd = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      INPUT_REFUSAL << "reading stopped: cannot open the FIFO again: " << std::strerror(errno);
+      return false;
+    }
+    asio::error_code ec;
+    stream.close(ec);
+    stream.assign(fd, ec);
+    if (ec) {
+      ::close(fd);
+      INPUT_REFUSAL << "reading stopped: " << ec.message();
+      return false;
+    }
+    return true;
   }
 
   // Splits what came into lines; a line too long is dropped whole, up to its line end.
@@ -219,6 +281,7 @@ struct LiveInput::Reader : std::enable_shared_from_this<LiveInput::Reader> {
     }
   }
 
+  static constexpr int kReadsPerTurn = 16;
   asio::posix::stream_descriptor stream;
   std::array<char, 4096> chunk{};
   std::string line;
@@ -239,8 +302,9 @@ std::unique_ptr<LiveInput> LiveInput::open(const std::string& path, std::string*
   } else if (!S_ISFIFO(st.st_mode)) {
     return fail(path + " is there and is not a FIFO");
   }
-  // Read and write: the host is a writer of its own, so the FIFO never reads as ended between writers.
-  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  // Read only, so that a writer's end shows (see LiveInput::Reader); without blocking, as no writer
+  // may be there yet.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     const std::string why = "cannot open " + path + ": " + std::strerror(errno);
     if (made) ::unlink(path.c_str());
@@ -257,7 +321,7 @@ std::unique_ptr<LiveInput> LiveInput::open(const std::string& path, std::string*
 
 LiveInput::LiveInput(std::string path, bool made, int fd)
     : path_(std::move(path)), made_(made), reader_(std::make_shared<Reader>(fd)) {
-  reader_->read();
+  reader_->wait();
 }
 
 LiveInput::~LiveInput() {
