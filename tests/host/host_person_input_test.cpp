@@ -125,6 +125,21 @@ TEST_F(HostPersonInputTest, EachWriterOfTheLiveInputIsReadByItself) {
   EXPECT_EQ(occurrences(log(), "[ViroDizazare input] line refused: an event is one JSON object"), 3u) << log();
   EXPECT_EQ(log().find("[JMPPasscodeWarning showTerminateAppWarning]"), std::string::npos) << log();
 
+  // Two writers one right after the other, faster than the host reads: the unfinished line is still
+  // refused, whether the host saw the first writer end or found both texts in one read.
+  for (int i = 0; i < 5; ++i) {
+    std::ofstream(input) << click;
+    std::ofstream(input) << "}\n";
+  }
+  EXPECT_EQ(roomInput({"--input", input, "move", "300", "400", "2"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 2 at {300, 400}: ", 30s)) << log();
+  EXPECT_EQ(log().find("[JMPPasscodeWarning showTerminateAppWarning]"), std::string::npos) << log();
+  EXPECT_EQ(log().find("[ViroDizazare input] click on \"exitViroDizazare\""), std::string::npos) << log();
+  EXPECT_EQ(roomInput({"--input", input, "move", "100", "200", "2"}), 0);
+  ASSERT_TRUE(waitUntil([&] { return occurrences(log(), "[ViroDizazare input] move on display 2 at {100, 200}: ") == 2; },
+                        30s))
+      << log();
+
   const std::string windows = dumpWindows(pid);
   EXPECT_NE(windows.find("Pointer on display 2 at {100, 200} shown\n"), std::string::npos) << windows;
   ::kill(pid, SIGTERM);
