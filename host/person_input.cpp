@@ -269,6 +269,7 @@ struct LiveInput::Reader : std::enable_shared_from_this<LiveInput::Reader> {
     if (r == Read::ended) noteWriters();  // the ends of the writers whose text was read
     const bool ended = r == Read::ended || (notices >= 0 && !overflowed && r == Read::empty && !writerThere);
     checkAndCarryOut(ended);
+    if (!stream.is_open()) return;  // an event just carried out ended the input
     if (r == Read::ended) {
       if (!reopen()) return;
       return wait();
