@@ -12,6 +12,7 @@
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
+#include "platform/foundation/json_text.h"
 
 namespace {
 
@@ -111,15 +112,8 @@ void DovaSIPCallService::HandleAudioConfigureRequest(const Kit::CString& jsonVal
   Json::Value root;
   bool valid = false;
   if (jsonValue.size() <= kMaxAudioConfigurationBytes) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    try {
-      valid = reader->parse(jsonValue.data(), jsonValue.data() + jsonValue.size(), &root, &errors);
-    } catch (const std::exception&) {
-      valid = false;
-    }
+    valid = platform::parseJsonText(jsonValue, root, errors);
     if (!valid) {
       LOG_WARNING_LINE << "DovaSIPCallService::HandleAudioConfigureRequest, not JSON: "
                        << platform::printableText(errors);

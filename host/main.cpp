@@ -250,7 +250,9 @@ int main(int argc, char** argv) {
   if (!options->inputPath.empty()) {
     liveInput = host::LiveInput::open(options->inputPath, &error);
     if (!liveInput) {
-      std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
+      // In the log too: a room started unattended has nobody reading its standard error.
+      LOG_ERROR_LINE << "[ViroDizazare] cannot read a person's input: " << error;
+      if (!options->foreground) std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
       return 2;
     }
   }

@@ -1,6 +1,7 @@
 #include "host/person_input.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/sim/sim_engine.h"
 #include "platform/appkit/events.h"
@@ -175,38 +177,208 @@ void followPersonInput(engine::sim::SimEngine& engine) {
 }
 
 std::string describePointer() {
-  return "Pointer " + pointText(appkit::Cursor::location()) +
+  return "Pointer on " + placeText(appkit::Cursor::location()) +
          (appkit::Cursor::isHiddenUntilMouseMoves() ? " hidden until the mouse moves" : " shown");
 }
 
 // ---- The live input ----
 
+// Each writer of the FIFO is told apart from the next, so that a line one writer leaves unfinished is
+// dropped instead of being glued to the next writer's text.
+//
+// The host holds only a read end: when the last writer closes, the FIFO reads as ended, and the
+// unfinished line goes. The FIFO is then opened again for reading (a fresh read end does not read as
+// ended until a writer has come and gone), the old end closed only after, so a writer never waits
+// for a reader in between.
+//
+// A writer can end and the next one write before the host reads at all (two commands of a shell one
+// after the other take microseconds): the bytes of both then come in one read. The kernel's file
+// notices tell what the bytes cannot: each write and each writer's end, in order. A writer that
+// wrote and ended must have ended on a line end; so while more writers ended in the text read than
+// it has line ends for, or a writer that is still writing has no text after the line ends of those
+// before it, a writer ended in the middle of a line, and the lines read since are refused. Complete
+// lines wait for that check (in the same turn) before they are carried out. Writers that hold the
+// FIFO open at the same time share one stream, as with any pipe; a line of up to 4096 bytes each
+// writes at once still arrives whole.
 struct LiveInput::Reader : std::enable_shared_from_this<LiveInput::Reader> {
-  explicit Reader(int fd) : stream(platform::mainQueue().io(), fd) {}
-
-  void read() {
-    stream.async_read_some(asio::buffer(chunk), [self = shared_from_this()](const asio::error_code& ec, size_t n) {
-      if (ec) {
-        if (ec != asio::error::operation_aborted) {
-          INPUT_REFUSAL << "reading stopped: " << ec.message();
-        }
-        return;
-      }
-      self->take(n);
-      self->read();
-    });
+  Reader(int fd, const std::string& path) : stream(platform::mainQueue().io(), fd) {
+    notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (notices >= 0 && ::inotify_add_watch(notices, path.c_str(), IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_DONT_FOLLOW) < 0) {
+      ::close(notices);
+      notices = -1;
+    }
+    if (notices < 0) {
+      INPUT_REFUSAL << "writers are told apart only when each ends before the next writes: " << std::strerror(errno);
+    }
+  }
+  ~Reader() {
+    if (notices >= 0) ::close(notices);
   }
 
-  // Splits what came into lines; a line too long is dropped whole, up to its line end.
+  // Waits until a writer has written or ended, then reads what there is. A read end is never read
+  // before the wait: with no writer, reading it says "ended" at once.
+  void wait() {
+    stream.async_wait(asio::posix::stream_descriptor::wait_read,
+                      [self = shared_from_this()](const asio::error_code& ec) {
+                        if (ec) {
+                          if (ec != asio::error::operation_aborted) {
+                            INPUT_REFUSAL << "reading stopped: " << ec.message();
+                          }
+                          return;
+                        }
+                        self->drain();
+                      });
+  }
+
+  enum class Read { data, empty, ended, failed };
+
+  Read readOnce() {
+    for (;;) {
+      const ssize_t n = ::read(stream.native_handle(), chunk.data(), chunk.size());
+      if (n > 0) {
+        take(static_cast<size_t>(n));
+        return Read::data;
+      }
+      if (n == 0) return Read::ended;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return Read::empty;
+      INPUT_REFUSAL << "reading stopped: " << std::strerror(errno);
+      return Read::failed;
+    }
+  }
+
+  // Reads until the FIFO is empty or ended, or the turn's share is read (then: data).
+  Read readAvailable(int& budget) {
+    Read r = Read::data;
+    while (budget > 0 && r == Read::data) {
+      --budget;
+      r = readOnce();
+    }
+    return r;
+  }
+
+  // Reads what there is, checks it against the writers' notices, carries out its lines, and waits
+  // again (or goes on in the next turn, so a writer that never stops cannot hold the main queue).
+  void drain() {
+    if (!stream.is_open()) return;
+    int budget = kReadsPerTurn;
+    Read r = readAvailable(budget);
+    // What the writers did up to now; whatever they wrote before a notice is read before the check.
+    for (int round = 0; round < 4 && noteWriters() && r == Read::empty; ++round) r = readAvailable(budget);
+    if (r == Read::failed) return;
+    if (r == Read::ended) noteWriters();  // the ends of the writers whose text was read
+    const bool ended = r == Read::ended || (notices >= 0 && !overflowed && r == Read::empty && !writerThere);
+    checkAndCarryOut(ended);
+    if (!stream.is_open()) return;  // an event just carried out ended the input
+    if (r == Read::ended) {
+      if (!reopen()) return;
+      return wait();
+    }
+    if (r == Read::data) {
+      asio::post(stream.get_executor(), [self = shared_from_this()] { self->drain(); });
+      return;
+    }
+    wait();
+  }
+
+  // Takes the writers' notices; true when one tells of a write not yet read. A writer's opening is
+  // noted before it writes and its writes before its end, so once the text read is noted, the writer
+  // of its last bytes is known to be there (or gone).
+  bool noteWriters() {
+    if (notices < 0) return false;
+    bool wrote = false;
+    alignas(inotify_event) std::array<char, 4096> events;
+    for (;;) {
+      const ssize_t n = ::read(notices, events.data(), events.size());
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events.data() + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        // Notices were lost: nothing can be told of the lines until the count starts again.
+        if (e->mask & IN_Q_OVERFLOW) overflowed = true;
+        if (e->mask & IN_OPEN) writerThere = true;
+        if (e->mask & IN_MODIFY) {
+          writerThere = writerWrote = true;
+          wrote = true;
+        }
+        if (e->mask & IN_CLOSE_WRITE) {
+          if (writerWrote) ++writersEnded;
+          writerThere = writerWrote = false;
+        }
+      }
+    }
+    return wrote;
+  }
+
+  // Carries out the lines read since the last check, or refuses them when the writers' notices show
+  // that one of them ended in the middle of a line. `ended`: no writer with text is left, so an
+  // unfinished line is one its writer left.
+  void checkAndCarryOut(bool ended) {
+    const bool unfinished = !line.empty() || tooLong;
+    bool whole = true;
+    if (notices >= 0 && !overflowed) {
+      // Writers that ended each need a line end of their own, but the last may have left the
+      // unfinished line; one still writing needs text after theirs.
+      const size_t endsNeeded = writersEnded - (ended && unfinished && writersEnded > 0 ? 1 : 0);
+      whole = endsNeeded <= lineEnds && (!writerThere || lineEnds > writersEnded || unfinished);
+    }
+    std::vector<std::string> lines;
+    lines.swap(held);
+    for (const std::string& l : lines) {
+      if (!whole) {
+        INPUT_REFUSAL << "line refused: a writer ended in the middle of it and the next one's text followed";
+        continue;
+      }
+      if (!stream.is_open()) return;  // an event just carried out ended the input
+      handleLine(l);
+    }
+    if (ended) {
+      if (unfinished) {
+        INPUT_REFUSAL << "line refused: its writer ended before the line's end"
+                      << (tooLong ? "" : " (" + std::to_string(line.size()) + " bytes)");
+      }
+      line.clear();
+      tooLong = false;
+    }
+    // With no writer in the middle of its text, the count starts again.
+    if (ended || !whole) {
+      lineEnds = 0;
+      writersEnded = 0;
+      overflowed = false;
+    }
+  }
+
+  // A new read end of the same FIFO, through this one (the path may have gone or been replaced).
+  bool reopen() {
+    const std::string self = "/proc/self/fd/" + std::to_string(stream.native_handle());
+    const int fd = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      INPUT_REFUSAL << "reading stopped: cannot open the FIFO again: " << std::strerror(errno);
+      return false;
+    }
+    asio::error_code ec;
+    stream.close(ec);
+    stream.assign(fd, ec);
+    if (ec) {
+      ::close(fd);
+      INPUT_REFUSAL << "reading stopped: " << ec.message();
+      return false;
+    }
+    return true;
+  }
+
+  // Splits what came into lines, kept for the check; a line too long is dropped whole, up to its
+  // line end.
   void take(size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const char c = chunk[i];
       if (c == '\n') {
+        ++lineEnds;
         if (tooLong) {
           INPUT_REFUSAL << "line refused: longer than " << kMaxLineBytes << " bytes";
         } else {
           if (!line.empty() && line.back() == '\r') line.pop_back();
-          handleLine(line);
+          held.push_back(std::move(line));
         }
         line.clear();
         tooLong = false;
@@ -219,10 +391,20 @@ struct LiveInput::Reader : std::enable_shared_from_this<LiveInput::Reader> {
     }
   }
 
+  static constexpr int kReadsPerTurn = 16;
   asio::posix::stream_descriptor stream;
+  int notices = -1;  // the FIFO's file notices (inotify), or -1 without them
   std::array<char, 4096> chunk{};
   std::string line;
   bool tooLong = false;
+  std::vector<std::string> held;  // complete lines waiting for the check
+  // Since the count last started: line ends read and writers that wrote and ended. Since the last
+  // writer's end: whether another one (or this reader, opening again) opened, and whether it wrote.
+  size_t lineEnds = 0;
+  size_t writersEnded = 0;
+  bool writerThere = false;
+  bool writerWrote = false;
+  bool overflowed = false;
 };
 
 std::unique_ptr<LiveInput> LiveInput::open(const std::string& path, std::string* error) {
@@ -239,8 +421,9 @@ std::unique_ptr<LiveInput> LiveInput::open(const std::string& path, std::string*
   } else if (!S_ISFIFO(st.st_mode)) {
     return fail(path + " is there and is not a FIFO");
   }
-  // Read and write: the host is a writer of its own, so the FIFO never reads as ended between writers.
-  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  // Read only, so that a writer's end shows (see LiveInput::Reader); without blocking, as no writer
+  // may be there yet.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     const std::string why = "cannot open " + path + ": " + std::strerror(errno);
     if (made) ::unlink(path.c_str());
@@ -256,8 +439,8 @@ std::unique_ptr<LiveInput> LiveInput::open(const std::string& path, std::string*
 }
 
 LiveInput::LiveInput(std::string path, bool made, int fd)
-    : path_(std::move(path)), made_(made), reader_(std::make_shared<Reader>(fd)) {
-  reader_->read();
+    : path_(std::move(path)), made_(made), reader_(std::make_shared<Reader>(fd, path_)) {
+  reader_->wait();
 }
 
 LiveInput::~LiveInput() {

@@ -33,14 +33,16 @@ bool deliverPersonEvent(const engine::sim::ScenarioEvent& event);
 // of its own, as the window system's events come.
 void followPersonInput(engine::sim::SimEngine& engine);
 
-// The pointer as the window dump gives it: "Pointer {960, 540} shown" (or "hidden until the mouse moves").
+// The pointer as the window dump gives it, where a move would take it: "Pointer on display 2 at
+// {960, 540} shown" (or "... hidden until the mouse moves").
 std::string describePointer();
 
 // The live input: a FIFO of the user's own (mode 0600) from which the host reads one event a line,
 // each a JSON object as a scenario's "pointer" or "keys" event without "at":
 //   {"type": "pointer", "action": "click", "view": "exitViroDizazare"}
-// A line that is not such an event, or longer than kMaxLineBytes, is refused in the log and
-// nothing else happens. The FIFO is made when missing (and removed again when the input closes);
+// A line that is not such an event (text after its one object included), longer than
+// kMaxLineBytes, or left unfinished by a writer that ended, is refused in the log and nothing else
+// happens. The FIFO is made when missing (and removed again when the input closes);
 // an existing path is used only when it is a FIFO of this user that nobody else may open.
 class LiveInput {
  public:

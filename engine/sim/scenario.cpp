@@ -1,14 +1,15 @@
 #include "engine/sim/scenario.h"
 
 #include "engine/sim/sim_portal.h"
+#include "platform/foundation/json_text.h"
 
 #include <json/json.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <set>
-#include <sstream>
 
 namespace engine::sim {
 
@@ -51,12 +52,15 @@ class Reader {
     const Json::Value& v = object[key];
     if (!v.isIntegral()) return fail("\"" + path + key + "\" must be a whole number");
     if constexpr (std::is_unsigned_v<T>) {
-      if (!v.isUInt64()) return fail("\"" + path + key + "\" must not be negative");
-      out = static_cast<T>(v.asUInt64());
-    } else {
-      if (!v.isInt64()) return fail("\"" + path + key + "\" is out of range");
-      out = static_cast<T>(v.asInt64());
+      if (v.isInt64() && v.asInt64() < 0) return fail("\"" + path + key + "\" must not be negative");
     }
+    // A number the field cannot hold is refused, never wrapped into another one.
+    const auto value = platform::jsonInteger<T>(v);
+    if (!value) {
+      return fail("\"" + path + key + "\" must be from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                  std::to_string(std::numeric_limits<T>::max()));
+    }
+    out = *value;
   }
   template <typename T>
   void optionalInteger(const Json::Value& object, const char* key, const std::string& path, std::optional<T>& out) {
@@ -997,11 +1001,9 @@ std::optional<int64_t> parseScenarioTime(const std::string& text) {
 }
 
 bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* error) {
-  Json::CharReaderBuilder builder;
   Json::Value event;
   std::string errors;
-  std::istringstream in(json);
-  if (!Json::parseFromStream(builder, in, &event, &errors) || !event.isObject()) {
+  if (!platform::parseJsonText(json, event, errors) || !event.isObject()) {
     if (error) *error = "an event is one JSON object";
     return false;
   }
@@ -1032,11 +1034,9 @@ bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* 
 }
 
 bool parseScenario(const std::string& json, Scenario& out, std::string* error) {
-  Json::CharReaderBuilder builder;
   Json::Value root;
   std::string errors;
-  std::istringstream in(json);
-  if (!Json::parseFromStream(builder, in, &root, &errors)) {
+  if (!platform::parseJsonText(json, root, errors)) {
     if (error) *error = "scenario is not valid JSON: " + errors;
     return false;
   }

@@ -2,7 +2,7 @@
 
 #include <json/json.h>
 
-#include <limits>
+#include "platform/foundation/json_text.h"
 
 namespace engine::sim {
 namespace {
@@ -42,15 +42,9 @@ class PortalReader {
     if (!o.isMember(key)) return;
     const Json::Value& v = o[key];
     if (!v.isIntegral()) return fail(key, "must be a whole number");
-    if constexpr (std::is_unsigned_v<T>) {
-      if (!v.isUInt64() || v.asUInt64() > std::numeric_limits<T>::max()) return fail(key, "is out of range");
-      out = static_cast<T>(v.asUInt64());
-    } else {
-      if (!v.isInt64() || v.asInt64() < std::numeric_limits<T>::min() || v.asInt64() > std::numeric_limits<T>::max()) {
-        return fail(key, "is out of range");
-      }
-      out = static_cast<T>(v.asInt64());
-    }
+    const auto value = platform::jsonInteger<T>(v);
+    if (!value) return fail(key, "is out of range");
+    out = *value;
     has = true;
   }
   void flag(const Json::Value& o, const char* key, bool& has, bool& out) {

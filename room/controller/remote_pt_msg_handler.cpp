@@ -8,6 +8,7 @@
 
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/json_text.h"
 #include "room/controller/compose_cmd_helper.h"
 #include "room/controller/control_data_protocol.h"
 #include "room/controller/controller_link_context.h"
@@ -487,11 +488,9 @@ void JPRemotePTMsgHandler::transportUsageLog(int32_t logType, const std::string&
     api->sendEvent(location, eventType, eventSubtype, room::JRLogSource_None);
     return;
   }
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(extJson->data(), extJson->data() + extJson->size(), &root, &errors) || !root.isObject()) {
+  if (!platform::parseJsonText(*extJson, root, errors) || !root.isObject()) {
     LOG_WARNING_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: parser Failed!";
     return;
   }

@@ -152,6 +152,10 @@ TEST_F(AssistantProcessTest, AnnouncesItselfAndAnswersEveryRequest) {
   audio.jsonValue() = "[]";
   ASSERT_TRUE(server.send(audio));
   EXPECT_EQ(waitFor<CMXMBMessage_Assistant_Audio_Configure_Response>(3).Result(), 2);
+  // Nesting deeper than any reader goes is refused like other text that is no configuration.
+  audio.jsonValue() = std::string(5000, '[');
+  ASSERT_TRUE(server.send(audio));
+  EXPECT_EQ(waitFor<CMXMBMessage_Assistant_Audio_Configure_Response>(4).Result(), 2);
 
   CMXMBMessage_Assistant_SIP_MuteCallRequest mute;
   mute.Mute() = 1;

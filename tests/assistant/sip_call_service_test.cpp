@@ -131,6 +131,8 @@ TEST_F(SipCallServiceTest, AudioConfigurationIsCheckedBeforeItReachesTheModule) 
       {"[1,2,3]", 2, false},                                      // not an object
       {"\"text\"", 2, false},
       {"{\"AGCOn\":1,", 2, false},  // not JSON
+      {"{\"AGCOn\":1,\"HRROn\":" + std::string(3000, '['), 2, false},  // nested deeper than any reader goes
+      {"{\"AGCOn\":1," + base + "} {}", 2, false},                      // text after the configuration
       {"", 2, false},
       {std::string(70000, ' '), 2, false},  // far too large
   };

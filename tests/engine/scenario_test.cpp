@@ -154,7 +154,15 @@ TEST(ScenarioTest, ReadsAPersonsPointerAndKeysAndTheRoomsOffered) {
   for (const auto& [line, message] : std::vector<std::pair<std::string, std::string>>{
            {"[1]", "an event is one JSON object"},
            {R"({"type": "signOut"})", "\"type\" must be \"pointer\" or \"keys\""},
-           {R"({"type": "pointer", "action": "click"})", "\"\" needs either \"x\" and \"y\" or \"view\""}}) {
+           {R"({"type": "pointer", "action": "click"})", "\"\" needs either \"x\" and \"y\" or \"view\""},
+           // One object a line and nothing after it.
+           {R"({"type": "keys", "key": "delete"} x)", "an event is one JSON object"},
+           {R"({"type": "keys", "key": "delete"}{"type": "keys", "key": "return"})", "an event is one JSON object"},
+           // Nesting as deep as a line can hold is refused like any other text that is no event.
+           {R"({"type": "keys", "key": )" + std::string(3000, '['), "an event is one JSON object"},
+           // A number the field cannot hold is refused, not wrapped into another display.
+           {R"({"type": "pointer", "action": "move", "display": 99999999999, "x": 1, "y": 1})",
+            "\"display\" must be from -2147483648 to 2147483647"}}) {
     EXPECT_FALSE(engine::sim::parsePersonEvent(line, e, &error)) << line;
     EXPECT_EQ(error, message) << line;
   }
@@ -197,7 +205,7 @@ TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
 
 TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlone) {
   struct Case {
-    const char* json;
+    std::string json;
     const char* message;  // part of the error
   } cases[] = {
       {"not json", "not valid JSON"},
@@ -247,6 +255,16 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
        "\"meetings[0].participants[0]\" must be an object"},
       {R"({"meetings": [{"number": 1, "generatedParticipants": 1001}]})",
        "\"meetings[0].generatedParticipants\" must be from 0 to 1000"},
+      // Numbers a field cannot hold are refused, never wrapped into another value.
+      {R"({"meetings": [{"number": 1, "joinFailure": {"code": 99999999999}}]})",
+       "\"meetings[0].joinFailure.code\" must be from -2147483648 to 2147483647"},
+      {R"({"meetings": [{"number": 1, "joinFailure": {"code": 9, "errorNumber": -2147483649}}]})",
+       "\"meetings[0].joinFailure.errorNumber\" must be from -2147483648 to 2147483647"},
+      {R"({"events": [{"at": 1, "type": "pointer", "action": "move", "display": 4294967297, "x": 1, "y": 1}]})",
+       "\"events[0].display\" must be from -2147483648 to 2147483647"},
+      // A file of nested brackets, and text after the scenario's object.
+      {std::string(10240, '['), "scenario is not valid JSON"},
+      {R"({"room": {"name": "Aurora"}} {"room": {}})", "scenario is not valid JSON"},
   };
   for (const auto& c : cases) {
     Scenario s;

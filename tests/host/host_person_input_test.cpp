@@ -51,7 +51,7 @@ TEST_F(HostPersonInputTest, AScenariosPointerMovementReachesTheRunningRoom) {
       << log();
   ASSERT_TRUE(waitForLog("[JMPMouseMoveEvnentHelper onMousePaused]", 30s)) << log();
   const std::string windows = dumpWindows(pid);
-  EXPECT_NE(windows.find("Pointer {960, 540} shown\n"), std::string::npos) << windows;
+  EXPECT_NE(windows.find("Pointer on display 1 at {960, 540} shown\n"), std::string::npos) << windows;
   EXPECT_NE(windows.find("exitViroDizazare {1660, 16, 220, 64} \"Exit\""), std::string::npos) << windows;
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
@@ -120,8 +120,60 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   // Nothing reads the input now: the script says so and does not wait for ever.
   EXPECT_EQ(roomInput({"--input", input, "key", "return"}), 2);
 
+  // A path that is no FIFO keeps the host from starting, and its log says why.
   std::ofstream(folder_ + "/file") << "a file";
   EXPECT_EQ(wait(start({"--input", folder_ + "/file"})), 2);
+  EXPECT_NE(log().find("[ViroDizazare] cannot read a person's input: " + folder_ + "/file is there and is not a FIFO"),
+            std::string::npos)
+      << log();
+}
+
+// Each writer of the live input is read by itself: a writer that ends in the middle of a line loses
+// that line (it is not glued to the next writer's), and a line holds one event and nothing after it.
+// The window dump gives the pointer as a move takes it: a display and the point on it.
+TEST_F(HostPersonInputTest, EachWriterOfTheLiveInputIsReadByItself) {
+  const std::string input = folder_ + "/input";
+  const std::string scenario =
+      demoScenarioWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
+  std::filesystem::create_directories(folder_ + "/live");
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--run-seconds", "120"},
+                    nullptr, {{"ROOM_SCREENS", "1920x1080,1280x800"}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+
+  const std::string click = R"({"type": "pointer", "action": "click", "view": "exitViroDizazare")";
+  std::ofstream(input) << click;
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] line refused: its writer ended before the line's end (" +
+                             std::to_string(click.size()) + " bytes)",
+                         30s))
+      << log();
+  std::ofstream(input) << "}\n";
+  std::ofstream(input) << click << "} and more\n" << click << "}" << click << "}\n";
+  // A later event that is carried out shows the lines before it were read.
+  EXPECT_EQ(roomInput({"--input", input, "move", "100", "200", "2"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 2 at {100, 200}: ", 30s)) << log();
+  EXPECT_EQ(occurrences(log(), "[ViroDizazare input] line refused: an event is one JSON object"), 3u) << log();
+  EXPECT_EQ(log().find("[JMPPasscodeWarning showTerminateAppWarning]"), std::string::npos) << log();
+
+  // Two writers one right after the other, faster than the host reads: the unfinished line is still
+  // refused, whether the host saw the first writer end or found both texts in one read.
+  for (int i = 0; i < 5; ++i) {
+    std::ofstream(input) << click;
+    std::ofstream(input) << "}\n";
+  }
+  EXPECT_EQ(roomInput({"--input", input, "move", "300", "400", "2"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 2 at {300, 400}: ", 30s)) << log();
+  EXPECT_EQ(log().find("[JMPPasscodeWarning showTerminateAppWarning]"), std::string::npos) << log();
+  EXPECT_EQ(log().find("[ViroDizazare input] click on \"exitViroDizazare\""), std::string::npos) << log();
+  EXPECT_EQ(roomInput({"--input", input, "move", "100", "200", "2"}), 0);
+  ASSERT_TRUE(waitUntil([&] { return occurrences(log(), "[ViroDizazare input] move on display 2 at {100, 200}: ") == 2; },
+                        30s))
+      << log();
+
+  const std::string windows = dumpWindows(pid);
+  EXPECT_NE(windows.find("Pointer on display 2 at {100, 200} shown\n"), std::string::npos) << windows;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
 }
 
 }  // namespace

@@ -310,6 +310,15 @@ TEST_F(RoomRequestsTest, EachBookingAndUsageRowActsAndAnswers) {
          r.mutable_usagetracking()->set_extjson("[1, 2");
        },
        0, [&] { return !recorded("Controller Event", "Broken", -1, ""); }},
+      {"usage event whose tags nest as deep as the field allows records nothing, and the room goes on",
+       Request::PT_USAGE_TRACKING,
+       [](Request& r) {
+         r.mutable_usagetracking()->set_logtype(3);
+         r.mutable_usagetracking()->set_eventtype("Controller Event");
+         r.mutable_usagetracking()->set_eventsubtype("Deep");
+         r.mutable_usagetracking()->set_extjson(std::string(1100, '['));
+       },
+       0, [&] { return !recorded("Controller Event", "Deep", -1, ""); }},
       {"usage event without its location", Request::PT_USAGE_TRACKING,
        [](Request& r) {
          r.mutable_usagetracking()->set_eventtype("Controller Event");
