@@ -380,6 +380,9 @@ int main(int argc, char** argv) {
     service->UnregisterClient(module);
     termModule(module);
     module = nullptr;
+    // The host's own stores (the application context, the property store) get their last write
+    // here, after the room's.
+    platform::UserDefaults::saveUnsaved();
     engine.cec().setTelevisions(nullptr);
     assistant.setMessageObserver(nullptr);
     sipLine.reset();

@@ -14,8 +14,9 @@ platform::Value CKitAppContext::read(const std::string& key, const std::string& 
   return detail::readSectionValue(store_, key, section);
 }
 
-bool CKitAppContext::write(const std::string& key, platform::Value value, const std::string& section) {
-  return detail::writeSectionValue(store_, key, std::move(value), section);
+bool CKitAppContext::write(const std::string& key, platform::Value value, const std::string& section,
+                           const std::source_location& where) {
+  return detail::writeSectionValue(store_, key, std::move(value), section, where);
 }
 
 bool CKitAppContext::ReadString(const std::string& key, std::string& out, const std::string& section) const {
@@ -25,16 +26,18 @@ bool CKitAppContext::ReadString(const std::string& key, std::string& out, const 
   return true;
 }
 
-int CKitAppContext::WriteString(const std::string& key, const std::string& value, const std::string& section) {
-  return write(key, platform::Value(value), section) ? 1 : 0;
+int CKitAppContext::WriteString(const std::string& key, const std::string& value, const std::string& section,
+                                std::source_location where) {
+  return write(key, platform::Value(value), section, where) ? 1 : 0;
 }
 
 bool CKitAppContext::ReadBool(const std::string& key, int32_t& out, const std::string& section) const {
   return detail::readInt32(read(key, section), out);
 }
 
-int CKitAppContext::WriteBool(const std::string& key, bool value, const std::string& section) {
-  return write(key, platform::Value(value ? 1 : 0), section) ? 1 : 0;
+int CKitAppContext::WriteBool(const std::string& key, bool value, const std::string& section,
+                              std::source_location where) {
+  return write(key, platform::Value(value ? 1 : 0), section, where) ? 1 : 0;
 }
 
 int CKitAppContext::IsKeyExist(const std::string& key, const std::string& section) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 #include "platform/foundation/user_defaults.h"
@@ -19,17 +20,22 @@ class CKitAppContext {
   // True with the text when the key holds a text.
   bool ReadString(const std::string& key, std::string& out, const std::string& section) const;
   // 1 when written, 0 otherwise.
-  int WriteString(const std::string& key, const std::string& value, const std::string& section);
+  // A write that fails keeps the value for reads and is written again by the store itself (see
+  // platform::UserDefaults); `where`, the caller, is named in the log.
+  int WriteString(const std::string& key, const std::string& value, const std::string& section,
+                  std::source_location where = std::source_location::current());
   // True with the stored number when the key holds a number or a boolean (true reads as 1).
   bool ReadBool(const std::string& key, int32_t& out, const std::string& section) const;
   // Stores 1 or 0; answers 1 when written, 0 otherwise.
-  int WriteBool(const std::string& key, bool value, const std::string& section);
+  int WriteBool(const std::string& key, bool value, const std::string& section,
+                std::source_location where = std::source_location::current());
   // 1 when the key is present in the section, 0 otherwise.
   int IsKeyExist(const std::string& key, const std::string& section) const;
 
  private:
   platform::Value read(const std::string& key, const std::string& section) const;
-  bool write(const std::string& key, platform::Value value, const std::string& section);
+  bool write(const std::string& key, platform::Value value, const std::string& section,
+             const std::source_location& where);
 
   platform::UserDefaults store_;
 };

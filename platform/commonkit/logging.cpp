@@ -104,10 +104,14 @@ LogState& state() {
   return *s;
 }
 
-// What the foundation handles by itself but must tell (a damaged settings file moved aside) reaches
-// the log of every program that loads this library.
+// What the foundation handles by itself but must tell (a damaged settings file moved aside, a settings
+// write that failed) reaches the log of every program that loads this library, under the name of the
+// code that came upon it.
 [[maybe_unused]] const bool kFoundationProblemsLogged = [] {
-  platform::setProblemReporter([](const std::string& text) { LOG_WARNING_LINE << text; });
+  platform::setProblemReporter([](const std::string& text, const std::source_location& where) {
+    if (logging::GetMinLogLevel() > logging::LOG_WARNING) return;
+    logging::LogMessage(where.file_name(), static_cast<int>(where.line()), logging::LOG_WARNING).stream() << text;
+  });
   return true;
 }();
 

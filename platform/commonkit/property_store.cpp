@@ -14,8 +14,9 @@ platform::Value CDovaAppPropData::read(const std::string& key, const std::string
   return detail::readSectionValue(store_, key, section);
 }
 
-bool CDovaAppPropData::write(const std::string& key, platform::Value value, const std::string& section) {
-  return detail::writeSectionValue(store_, key, std::move(value), section);
+bool CDovaAppPropData::write(const std::string& key, platform::Value value, const std::string& section,
+                             const std::source_location& where) {
+  return detail::writeSectionValue(store_, key, std::move(value), section, where);
 }
 
 bool CDovaAppPropData::ReadInt(const std::string& key, int32_t& out, const std::string& section, int) const {
@@ -33,16 +34,19 @@ bool CDovaAppPropData::ReadString(const std::string& key, std::string& out, cons
   return true;
 }
 
-bool CDovaAppPropData::WriteInt(const std::string& key, int32_t value, const std::string& section, int) {
-  return write(key, platform::Value(static_cast<int64_t>(value)), section);
+bool CDovaAppPropData::WriteInt(const std::string& key, int32_t value, const std::string& section, int,
+                                std::source_location where) {
+  return write(key, platform::Value(static_cast<int64_t>(value)), section, where);
 }
 
-bool CDovaAppPropData::WriteBool(const std::string& key, bool value, const std::string& section, int) {
-  return write(key, platform::Value(value ? 1 : 0), section);
+bool CDovaAppPropData::WriteBool(const std::string& key, bool value, const std::string& section, int,
+                                 std::source_location where) {
+  return write(key, platform::Value(value ? 1 : 0), section, where);
 }
 
-bool CDovaAppPropData::WriteString(const std::string& key, const std::string& value, const std::string& section, int) {
-  return write(key, platform::Value(value), section);
+bool CDovaAppPropData::WriteString(const std::string& key, const std::string& value, const std::string& section, int,
+                                   std::source_location where) {
+  return write(key, platform::Value(value), section, where);
 }
 
 CDovaAppPropData* GetDovaAppPropData() { return g_propData; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 #include "platform/foundation/user_defaults.h"
@@ -21,14 +22,19 @@ class CDovaAppPropData {
   // As ReadInt: a flag is read back as the number stored.
   bool ReadBool(const std::string& key, int32_t& out, const std::string& section, int variant) const;
   bool ReadString(const std::string& key, std::string& out, const std::string& section, int variant) const;
-  // True when written.
-  bool WriteInt(const std::string& key, int32_t value, const std::string& section, int variant);
-  bool WriteBool(const std::string& key, bool value, const std::string& section, int variant);
-  bool WriteString(const std::string& key, const std::string& value, const std::string& section, int variant);
+  // True when written. A write that fails keeps the value for reads and is written again by the store
+  // itself (see platform::UserDefaults); `where`, the caller, is named in the log.
+  bool WriteInt(const std::string& key, int32_t value, const std::string& section, int variant,
+                std::source_location where = std::source_location::current());
+  bool WriteBool(const std::string& key, bool value, const std::string& section, int variant,
+                 std::source_location where = std::source_location::current());
+  bool WriteString(const std::string& key, const std::string& value, const std::string& section, int variant,
+                   std::source_location where = std::source_location::current());
 
  private:
   platform::Value read(const std::string& key, const std::string& section) const;
-  bool write(const std::string& key, platform::Value value, const std::string& section);
+  bool write(const std::string& key, platform::Value value, const std::string& section,
+             const std::source_location& where);
 
   platform::UserDefaults store_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <source_location>
 #include <string>
 
 #include "platform/foundation/user_defaults.h"
@@ -16,13 +17,14 @@ inline platform::Value readSectionValue(const platform::UserDefaults& store, con
   return platform::valueFor(sectionValue.asDictionary(), key);
 }
 
+// `where` is the code that asked for the write, named in the log when it fails.
 inline bool writeSectionValue(platform::UserDefaults& store, const std::string& key, platform::Value value,
-                              const std::string& section) {
+                              const std::string& section, const std::source_location& where) {
   if (key.empty()) return false;
   platform::Value sectionValue = store.get(section);
   platform::Dictionary entries = sectionValue.isDictionary() ? sectionValue.asDictionary() : platform::Dictionary{};
   entries[key] = std::move(value);
-  return store.set(section, platform::Value(std::move(entries)));
+  return store.set(section, platform::Value(std::move(entries)), where);
 }
 
 // A stored number that fits 32 bits (a boolean reads as 0 or 1).

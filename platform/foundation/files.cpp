@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,11 +14,25 @@
 
 namespace platform {
 
-bool isTrustedFolder(const std::string& folder) {
+std::string whyFolderIsNotTrusted(const std::string& folder) {
   struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISDIR(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0;
+  if (::stat(folder.c_str(), &st) != 0) {
+    const int error = errno;
+    if (error == ENOENT) return {};
+    return std::string("cannot be examined: ") + std::strerror(error);
+  }
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  if (st.st_uid != ::geteuid() && st.st_uid != 0)
+    return "belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+  if ((st.st_mode & S_IWOTH) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 07777));
+    return std::string("can be written by other users (mode ") + mode + ")";
+  }
+  return {};
 }
+
+bool isTrustedFolder(const std::string& folder) { return whyFolderIsNotTrusted(folder).empty(); }
 
 Result<uint64_t> saveFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
   using Saved = Result<uint64_t>;
@@ -26,11 +41,13 @@ Result<uint64_t> saveFileAtomically(const std::string& path, const std::string& 
   };
   std::error_code ec;
   auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty() && !isTrustedFolder(parent.string()))
-    return Saved::failure("the folder may be written by others");
+  if (!parent.empty()) {
+    if (const std::string why = whyFolderIsNotTrusted(parent.string()); !why.empty())
+      return Saved::failure("the folder " + parent.string() + " " + why);
+  }
   if (!parent.empty() && !std::filesystem::exists(parent, ec)) {
     std::filesystem::create_directories(parent, ec);
-    if (ec) return Saved::failure("cannot create the folder: " + ec.message());
+    if (ec) return Saved::failure("cannot create the folder " + parent.string() + ": " + ec.message());
     ::chmod(parent.c_str(), 0700);
   }
   std::string tmp = path + ".XXXXXX";

@@ -12,13 +12,19 @@ namespace platform {
 // Whether a folder may hold this process's files: missing (it will be created private), or a folder
 // owned by this user or root that nobody else can write to.
 bool isTrustedFolder(const std::string& folder);
+// Why it may not, for a log line ("" when it may): "is not a folder", "belongs to another user (uid
+// 1001)", "can be written by other users (mode 1777)", or "cannot be examined: " and the system's
+// reason (a file standing where one of its parents goes, no permission to look).
+std::string whyFolderIsNotTrusted(const std::string& folder);
 
 // The one atomic file writer of the system. Writes contents to path through a temporary file in
 // the same folder (created exclusively, close-on-exec, with exactly `mode` before the first byte)
 // that is flushed to disk and renamed over path, so a reader sees the old file or the whole new one,
 // never half a file. Creates missing parent folders (mode 0700) and refuses an existing parent that
-// is not trusted (isTrustedFolder). Answers the bytes written, or why nothing was (a full disk, a
-// folder that cannot be written, ...), leaving no temporary file behind.
+// is not trusted (isTrustedFolder). Answers the bytes written, or why nothing was, in the system's own
+// words where the system refused ("cannot write: No space left on device", "cannot create a temporary
+// file: Permission denied", "the folder F can be written by other users (mode 1777)"), leaving no
+// temporary file behind.
 Result<uint64_t> saveFileAtomically(const std::string& path, const std::string& contents, mode_t mode = 0644);
 // The same, answering only whether it worked.
 bool writeFileAtomically(const std::string& path, const std::string& contents, mode_t mode = 0644);

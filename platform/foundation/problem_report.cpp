@@ -13,8 +13,9 @@ struct ReporterSlot {
 };
 
 ReporterSlot& slot() {
-  static ReporterSlot s;
-  return s;
+  // Never destroyed: a store that goes at the process's exit may still have something to tell.
+  static auto* s = new ReporterSlot();
+  return *s;
 }
 
 }  // namespace
@@ -24,14 +25,14 @@ void setProblemReporter(ProblemReporter reporter) {
   slot().reporter = std::move(reporter);
 }
 
-void reportProblem(const std::string& text) {
+void reportProblem(const std::string& text, std::source_location where) {
   ProblemReporter reporter;
   {
     std::lock_guard lock(slot().mutex);
     reporter = slot().reporter;
   }
   if (reporter) {
-    reporter(text);
+    reporter(text, where);
   } else {
     std::fprintf(stderr, "%s\n", text.c_str());
   }

@@ -3,9 +3,12 @@
 #include <json/json.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/json_text.h"
@@ -88,6 +91,12 @@ std::unique_ptr<UserDefaults>& standardSlot() {
   return slot;
 }
 
+// Every store of the process, for the end's last write. Stores belong to the main thread.
+std::vector<UserDefaults*>& liveStores() {
+  static auto* stores = new std::vector<UserDefaults*>();  // outlives the static stores that leave it
+  return *stores;
+}
+
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -98,7 +107,36 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::setStandardPath(const std::string& path) { standardSlot() = std::make_unique<UserDefaults>(path); }
 
-UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { load(); }
+UserDefaults& UserDefaults::domain(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<UserDefaults>> stores;
+  const std::string path = (std::filesystem::path(standard().path()).parent_path() / (name + ".json")).string();
+  auto& store = stores[path];
+  if (!store) store = std::make_unique<UserDefaults>(path);
+  return *store;
+}
+
+size_t UserDefaults::saveUnsaved(std::source_location where) {
+  size_t unsavedStores = 0;
+  // A copy: a reporter may in principle make or drop stores while the log is told.
+  const std::vector<UserDefaults*> stores = liveStores();
+  for (UserDefaults* store : stores) {
+    if (!store->unsaved()) continue;
+    store->saveAtEnd(where);
+    if (store->unsaved()) ++unsavedStores;
+  }
+  return unsavedStores;
+}
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
+  liveStores().push_back(this);
+  load();
+}
+
+UserDefaults::~UserDefaults() {
+  retryTimer_.cancel();
+  if (unsaved()) saveAtEnd(std::source_location::current());
+  std::erase(liveStores(), this);
+}
 
 void UserDefaults::load() {
   // Settings in a folder someone else can write are not this user's settings.
@@ -151,34 +189,67 @@ void UserDefaults::registerDefaults(const Dictionary& defaults) {
 
 bool UserDefaults::has(const std::string& key) const { return values_.count(key) != 0; }
 
-bool UserDefaults::set(const std::string& key, Value v) {
+bool UserDefaults::set(const std::string& key, Value v, std::source_location where) {
   values_[key] = std::move(v);
-  return synchronize().ok();
+  return synchronize(where).ok();
 }
 
-bool UserDefaults::remove(const std::string& key) {
-  if (values_.erase(key)) return synchronize().ok();
+bool UserDefaults::remove(const std::string& key, std::source_location where) {
+  if (values_.erase(key)) return synchronize(where).ok();
   return !unsaved();
 }
 
-Result<uint64_t> UserDefaults::synchronize() {
+Result<uint64_t> UserDefaults::synchronize(std::source_location where) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "  ";
   auto written = saveFileAtomically(path_, Json::writeString(builder, toJson(Value(values_))), 0600);
   if (!written) {
-    // Once per stretch of failures: a full disk fails every write until space is freed.
+    // Once per stretch of failures: a full disk fails every write until space is freed. The store
+    // does not wait for another change to write the file again: the retry does it.
     if (failedWrites_++ == 0) {
       reportProblem("settings file " + path_ + " could not be written (" + written.reason() +
-                    "); the changes are kept in memory and written with the next change that can be");
+                        "); the changes are kept in memory and the file is written again as soon as it can be",
+                    where);
+      scheduleRetry(kFirstRetry);
     }
     return written;
   }
+  retryTimer_.cancel();
   if (failedWrites_ > 0) {
-    reportProblem("settings file " + path_ + " written again after " + std::to_string(failedWrites_) +
-                  " failed writes");
+    reportProblem("settings file " + path_ + " written again after " + std::to_string(failedWrites_) + " failed writes",
+                  where);
     failedWrites_ = 0;
+    lossTold_ = false;
   }
   return written;
+}
+
+std::optional<Duration> UserDefaults::nextRetryIn() const {
+  if (!unsaved() || !retryTimer_.active()) return std::nullopt;
+  return std::max(Duration::zero(), retryAt_ - clock().monotonic());
+}
+
+void UserDefaults::scheduleRetry(Duration delay) {
+  retryDelay_ = delay;
+  retryAt_ = clock().monotonic() + delay;
+  retryTimer_ = mainQueue().scheduleAfter(delay, [this] { retry(); });
+}
+
+void UserDefaults::retry() {
+  if (!unsaved()) return;
+  // A retry that fails again is not told: the first failure was, and the success will be. The waits
+  // grow so that a disk that stays full costs a write every half minute at most.
+  if (synchronize().ok()) return;
+  scheduleRetry(std::min<Duration>(retryDelay_ * 2, kLongestRetry));
+}
+
+void UserDefaults::saveAtEnd(std::source_location where) {
+  auto written = synchronize(where);
+  if (written || lossTold_) return;
+  lossTold_ = true;
+  reportProblem("settings file " + path_ + " could not be written at the end (" + written.reason() +
+                    "); its unsaved changes are lost",
+                where);
 }
 
 }  // namespace platform

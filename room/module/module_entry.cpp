@@ -1,6 +1,7 @@
 #include "room/module/module_entry.h"
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/module/pt_ui_module_client.h"
 
 void* g_hResourceModule = nullptr;
@@ -14,6 +15,9 @@ Kit::IKitMessageQueueClient* InitModule() {
 uint32_t TermModule(Kit::IKitMessageQueueClient* handle) {
   LOG_INFO_LINE << "[DovuviPTUIModule.Shutdown]";
   delete handle;
+  // The room has made its last changes: a settings file that a full disk kept from being written is
+  // written now, or the log says that its changes go with the room.
+  platform::UserDefaults::saveUnsaved();
   if (g_hResourceModule) g_hResourceModule = nullptr;
   return 0xFFFFFFFF;
 }

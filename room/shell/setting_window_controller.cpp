@@ -1220,8 +1220,6 @@ void JPSettingWindowController::closeSettingsWindow() {
 void JPSettingWindowController::cleanUp() {
   feedbackResultTimer_.cancel();
   terminateTimer_.cancel();
-  // A change that could not be written yet (a full disk) gets one more try as the window goes.
-  if (platform::UserDefaults::standard().unsaved()) (void)platform::UserDefaults::standard().synchronize();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (isWindowLoaded()) turnOffMedia();
   if (deviceStatus_) {

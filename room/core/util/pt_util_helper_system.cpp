@@ -59,12 +59,6 @@ class SystemProcessEnvironment final : public room::util::ProcessEnvironment {
 // The groups whose members administer a Linux machine, in place of the macOS "admin" group.
 constexpr const char* kAdminGroups[] = {"admin", "sudo", "wheel"};
 
-// A preferences store of another domain, kept beside the standard one.
-platform::UserDefaults domainDefaults(const std::string& domain) {
-  auto folder = std::filesystem::path(platform::UserDefaults::standard().path()).parent_path();
-  return platform::UserDefaults((folder / (domain + ".json")).string());
-}
-
 std::string currentUserName() {
   passwd entry{};
   passwd* found = nullptr;
@@ -146,7 +140,8 @@ void JPPTUtilHelper::disableJMPRestartAutoReopen() {
   JPLogHelperImp::infoLog("[JPPTUtilHelper disableJMPRestartAutoReopen]");
   // The host's preferences are a settings store of its own domain; the setting is written there
   // directly rather than through a command-line tool.
-  domainDefaults(kViroDizazareBundleIdentifier).set("NSQuitAlwaysKeepsWindows", false);
+  // The store lives with the process, so a write the disk refuses now is made once it can be.
+  platform::UserDefaults::domain(kViroDizazareBundleIdentifier).set("NSQuitAlwaysKeepsWindows", false);
 }
 
 bool JPPTUtilHelper::isJMPGuardianRunning() {

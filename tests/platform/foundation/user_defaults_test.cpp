@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/problem_report.h"
+#include "support/manual_time.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -120,7 +126,7 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 class UserDefaultsDamageTest : public UserDefaultsTest, public ::testing::WithParamInterface<DamageCase> {
  protected:
   void SetUp() override {
-    platform::setProblemReporter([this](const std::string& text) { reports_.push_back(text); });
+    platform::setProblemReporter([this](const std::string& text, const auto&) { reports_.push_back(text); });
   }
   void TearDown() override { platform::setProblemReporter({}); }
   std::vector<std::string> reports_;
@@ -172,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserDefaultsDamageTest,
 
 TEST_F(UserDefaultsTest, AMissingFileIsNoDamage) {
   std::vector<std::string> reports;
-  platform::setProblemReporter([&](const std::string& text) { reports.push_back(text); });
+  platform::setProblemReporter([&](const std::string& text, const auto&) { reports.push_back(text); });
   platform::UserDefaults d(path_);
   platform::setProblemReporter({});
   EXPECT_FALSE(d.has("volume"));
@@ -201,24 +207,38 @@ TEST_F(UserDefaultsTest, ReadSmallFileRefusesLinksAndLargeFiles) {
   EXPECT_FALSE(platform::readSmallFile(dir_));
 }
 
-// A settings write that fails (a full disk; a folder in the file's place) is answered false, reported
-// once however many writes fail, and the value is kept: get() answers it and the next write that can
-// be made carries it to the file, which says so. Each case runs in a child process so that the full
-// disk, a small file system of its own, is mounted where only that child sees it.
+// A report as the tests read it: its text and the file and line of the code it names.
+struct Report {
+  std::string text;
+  std::string where;
+};
+
+std::string placeOf(const std::source_location& where) {
+  return std::filesystem::path(where.file_name()).filename().string() + ":" + std::to_string(where.line());
+}
+
+// A settings write that fails is answered false and reported once, naming the system's reason and
+// the code that made the change, however many writes fail; the value is kept (get() answers it) and
+// the store's own retry carries it to the file once writing works again, with no further change.
+// Each case runs in a child process: the full disk is a small file system mounted where only that
+// child sees it, and the file-size limit holds for that child only.
+enum class Break { kFullDisk, kFileSizeLimit, kFolderInTheFilesPlace, kFileAmongItsFolders, kFolderOthersCanWrite };
+
 struct FailedWriteCase {
   const char* name;
-  const char* reason;  // in the report of the failure
+  Break how;
+  const char* reason;  // in the report of the failure; FOLDER stands for the file's folder
 };
 
 void PrintTo(const FailedWriteCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedWriteTest : public UserDefaultsTest, public ::testing::WithParamInterface<FailedWriteCase> {
  protected:
-  // The child's part: mounts a small file system of its own at the folder (for the full disk), then
-  // writes settings while the failure lasts and after it is mended. Answers what it saw, a line each.
-  static std::string writeWhileBroken(const std::string& dir, const std::string& path, bool fullDisk) {
+  // The child's part: breaks writing as the case says, writes settings while it is broken, mends it
+  // and lets the store's first retry come. Answers what it saw, a line each.
+  static std::string writeWhileBroken(const std::string& dir, Break how) {
     std::string out;
-    if (fullDisk) {
+    if (how == Break::kFullDisk) {
       // A mount namespace of this process's own (in a user namespace of its own when not root), so
       // the small file system is seen by nobody else and goes with the process.
       const uid_t uid = ::geteuid();
@@ -232,22 +252,49 @@ class FailedWriteTest : public UserDefaultsTest, public ::testing::WithParamInte
         return "skip: no small file system\n";
       }
     }
-    std::vector<std::string> reports;
-    platform::setProblemReporter([&](const std::string& text) { reports.push_back(text); });
+    platform::ManualClock clock;
+    platform::setClock(&clock);
+    platform::mainQueue().reset();
+    std::vector<Report> reports;
+    platform::setProblemReporter([&](const std::string& text, const std::source_location& where) {
+      reports.push_back({text, placeOf(where)});
+    });
+    const std::string outer = dir + "/outer";
+    const std::string folder = outer + "/store";
+    const std::string path = folder + "/defaults.json";
     platform::UserDefaults d(path);
     out += "first " + std::to_string(d.set("room", "Board Room")) + "\n";
-    // Break it: fill the disk, or put a folder where the file goes.
     const std::string filler = dir + "/filler";
-    if (fullDisk) {
-      std::ofstream fill(filler, std::ios::binary);
-      const std::string block(4096, 'x');
-      for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i) {
+    switch (how) {
+      case Break::kFullDisk: {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i) {
+        }
+        break;
       }
-    } else {
-      std::filesystem::remove(path);
-      std::filesystem::create_directory(path);
+      case Break::kFileSizeLimit: {
+        // A write past the limit fails with EFBIG instead of ending the process with SIGXFSZ.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        break;
+      }
+      case Break::kFolderInTheFilesPlace:
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+        break;
+      case Break::kFileAmongItsFolders:
+        std::filesystem::remove_all(outer);
+        std::ofstream(outer) << "in the way";
+        break;
+      case Break::kFolderOthersCanWrite:
+        ::chmod(folder.c_str(), 0777);
+        break;
     }
-    const bool volume = d.set("volume", int64_t{7});
+    const auto [volume, volumeLine] = std::pair(d.set("volume", int64_t{7}), __LINE__);
     const bool muted = d.set("muted", true);
     const bool removed = d.remove("room");
     out += "broken " + std::to_string(volume) + std::to_string(muted) + std::to_string(removed) + " unsaved " +
@@ -255,33 +302,58 @@ class FailedWriteTest : public UserDefaultsTest, public ::testing::WithParamInte
     out += "kept " + std::to_string(d.intFor("volume")) + std::to_string(d.boolFor("muted")) + "\n";
     const auto why = d.synchronize();
     out += "synchronize " + std::to_string(why.ok()) + " " + why.reason() + "\n";
-    // Mend it: the next write carries everything.
-    std::filesystem::remove_all(fullDisk ? filler : path);
-    const bool camera = d.set("camera", "Front");
-    out += "mended " + std::to_string(camera) + " unsaved " + std::to_string(d.unsaved()) + "\n";
+    // Mend it; no change follows, the store's retry writes the file by itself.
+    switch (how) {
+      case Break::kFullDisk:
+        std::filesystem::remove(filler);
+        break;
+      case Break::kFileSizeLimit: {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        break;
+      }
+      case Break::kFolderInTheFilesPlace:
+        std::filesystem::remove_all(path);
+        break;
+      case Break::kFileAmongItsFolders:
+        std::filesystem::remove(outer);
+        break;
+      case Break::kFolderOthersCanWrite:
+        ::chmod(folder.c_str(), 0700);
+        break;
+    }
+    clock.advance(platform::UserDefaults::kFirstRetry - std::chrono::milliseconds(1));
+    out += "mended, unsaved " + std::to_string(d.unsaved()) + "\n";
+    clock.advance(std::chrono::milliseconds(1));
+    out += "retried, unsaved " + std::to_string(d.unsaved()) + "\n";
     platform::UserDefaults again(path);
     out += "file " + std::to_string(again.intFor("volume")) + std::to_string(again.boolFor("muted")) +
-           std::to_string(again.has("room")) + again.stringFor("camera") + "\n";
+           std::to_string(again.has("room")) + "\n";
     platform::setProblemReporter({});
-    for (const auto& r : reports) out += "report " + r + "\n";
+    for (auto [text, where] : reports) {
+      if (where == "user_defaults_test.cpp:" + std::to_string(volumeLine)) where = "the change";
+      if (where.rfind("user_defaults.cpp:", 0) == 0) where = "the store's retry";
+      out += "report " + text + " @ " + where + "\n";
+    }
+    for (size_t at; (at = out.find(folder)) != std::string::npos;) out.replace(at, folder.size(), "FOLDER");
     return out;
   }
 };
 
-TEST_P(FailedWriteTest, IsToldOnceAndTheValueKeptUntilAWriteSucceeds) {
+TEST_P(FailedWriteTest, IsToldOnceAndTheValueKeptAndWrittenByTheRetry) {
   const FailedWriteCase c = GetParam();
-  const bool fullDisk = std::string(c.name) == "FullDisk";
   const std::string dir = dir_ + "/settings";
   std::filesystem::create_directory(dir);
   ::chmod(dir.c_str(), 0700);
-  const std::string path = dir + "/defaults.json";
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(fds[0]);
-    const std::string text = writeWhileBroken(dir, path, fullDisk);
+    const std::string text = writeWhileBroken(dir, c.how);
     const bool sent = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::_exit(sent ? 0 : 1);
   }
@@ -294,27 +366,190 @@ TEST_P(FailedWriteTest, IsToldOnceAndTheValueKeptUntilAWriteSucceeds) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
   if (text.rfind("skip: ", 0) == 0) GTEST_SKIP() << text;
-  const std::string settingsFile = "settings file " + path;
+  const std::string reason = c.reason;
   EXPECT_EQ(text,
             "first 1\n"
             "broken 000 unsaved 1\n"
             "kept 71\n"
             "synchronize 0 " +
-                std::string(c.reason) +
+                reason +
                 "\n"
-                "mended 1 unsaved 0\n"
-                "file 710Front\n"
-                "report " +
-                settingsFile + " could not be written (" + c.reason +
-                "); the changes are kept in memory and written with the next change that can be\n"
-                "report " +
-                settingsFile + " written again after 4 failed writes\n");
+                "mended, unsaved 1\n"
+                "retried, unsaved 0\n"
+                "file 710\n"
+                "report settings file FOLDER/defaults.json could not be written (" +
+                reason +
+                "); the changes are kept in memory and the file is written again as soon as it can be @ the "
+                "change\n"
+                "report settings file FOLDER/defaults.json written again after 4 failed writes @ the store's "
+                "retry\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, FailedWriteTest,
-                         ::testing::Values(FailedWriteCase{"FullDisk", "cannot write: No space left on device"},
-                                           FailedWriteCase{"AFolderInTheFilesPlace",
-                                                           "cannot replace the file: Is a directory"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedWriteTest,
+    ::testing::Values(FailedWriteCase{"FullDisk", Break::kFullDisk, "cannot write: No space left on device"},
+                      FailedWriteCase{"FileSizeLimit", Break::kFileSizeLimit, "cannot write: File too large"},
+                      FailedWriteCase{"AFolderInTheFilesPlace", Break::kFolderInTheFilesPlace,
+                                      "cannot replace the file: Is a directory"},
+                      FailedWriteCase{"AFileAmongItsFolders", Break::kFileAmongItsFolders,
+                                      "the folder FOLDER cannot be examined: Not a directory"},
+                      FailedWriteCase{"AFolderOthersCanWrite", Break::kFolderOthersCanWrite,
+                                      "the folder FOLDER can be written by other users (mode 777)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The store's retries and its last write at the end, on the manual clock: a folder standing where the
+// file goes keeps every write from being made until the test removes it.
+class UserDefaultsRetryTest : public room::test::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    platform::setProblemReporter([this](const std::string& text, const std::source_location& where) {
+      reports_.push_back({text, placeOf(where)});
+    });
+  }
+  void TearDown() override {
+    platform::setProblemReporter({});
+    ManualTimeTest::TearDown();
+  }
+  static void breakWriting(const std::string& path) {
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+  }
+  static void mendWriting(const std::string& path) { std::filesystem::remove(path); }
+  // What the file holds for key, read afresh ("" when it holds nothing there).
+  static std::string fileHolds(const std::string& path, const std::string& key) {
+    if (!std::filesystem::is_regular_file(path)) return "";
+    return platform::UserDefaults(path).get(key).asString();
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& r : reports_) out.push_back(r.text);
+    return out;
+  }
+
+  room::test::TempFolder temp_{"user-defaults"};
+  const std::string path_ = temp_.path("defaults.json");
+  std::vector<Report> reports_;
+};
+
+TEST_F(UserDefaultsRetryTest, AnUnsavedFileIsTriedAgainWithGrowingWaitsUntilItIsWritten) {
+  platform::UserDefaults d(path_);
+  ASSERT_TRUE(d.set("room", "Board Room"));
+  EXPECT_EQ(d.nextRetryIn(), std::nullopt);
+  breakWriting(path_);
+  EXPECT_FALSE(d.set("speakerID", "sim-speaker-1"));
+  ASSERT_EQ(reports_.size(), 1u);
+  // The waits double from the first and stay at the longest; a retry that fails again is not told,
+  // and a change that fails meanwhile neither tells nor starts the waits again.
+  const std::vector<int> waits = {2, 4, 8, 16, 30, 30};
+  for (size_t i = 0; i < waits.size(); ++i) {
+    ASSERT_EQ(d.nextRetryIn(), std::chrono::seconds(waits[i])) << "retry " << i;
+    if (i == 2) {
+      advance(std::chrono::seconds(1));
+      EXPECT_FALSE(d.set("micID", "sim-mic-1"));
+      EXPECT_EQ(d.nextRetryIn(), std::chrono::seconds(waits[i] - 1));
+      advance(std::chrono::seconds(waits[i] - 1));
+    } else {
+      advance(std::chrono::seconds(waits[i]));
+    }
+    EXPECT_TRUE(d.unsaved());
+  }
+  EXPECT_EQ(reports_.size(), 1u) << ::testing::PrintToString(texts());
+  // Writing works again: the next retry writes the file, with no change made, and says so once.
+  mendWriting(path_);
+  advance(std::chrono::seconds(29));
+  EXPECT_EQ(fileHolds(path_, "speakerID"), "");
+  advance(std::chrono::seconds(1));
+  EXPECT_FALSE(d.unsaved());
+  EXPECT_EQ(fileHolds(path_, "speakerID"), "sim-speaker-1");
+  EXPECT_EQ(fileHolds(path_, "micID"), "sim-mic-1");
+  ASSERT_EQ(reports_.size(), 2u);
+  EXPECT_EQ(reports_[1].text, "settings file " + path_ + " written again after 8 failed writes");
+  EXPECT_EQ(d.nextRetryIn(), std::nullopt);
+  EXPECT_EQ(platform::mainQueue().pendingTimers(), 0u);
+  advance(std::chrono::minutes(5));
+  EXPECT_EQ(reports_.size(), 2u);
+}
+
+TEST_F(UserDefaultsRetryTest, AChangeWrittenBeforeTheRetryEndsTheRetries) {
+  platform::UserDefaults d(path_);
+  breakWriting(path_);
+  EXPECT_FALSE(d.set("speakerID", "sim-speaker-1"));
+  mendWriting(path_);
+  const auto [written, line] = std::pair(d.set("camID", "sim-camera-1"), __LINE__);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(fileHolds(path_, "speakerID"), "sim-speaker-1");
+  ASSERT_EQ(reports_.size(), 2u);
+  EXPECT_EQ(reports_[1].text, "settings file " + path_ + " written again after 1 failed writes");
+  EXPECT_EQ(reports_[1].where, "user_defaults_test.cpp:" + std::to_string(line));
+  EXPECT_EQ(platform::mainQueue().pendingTimers(), 0u);
+  advance(std::chrono::minutes(5));
+  EXPECT_EQ(reports_.size(), 2u);
+}
+
+// The program's end writes every store still unsaved, with no retry having come (the clock never
+// moves here), and tells the log of each file it still cannot write, once.
+TEST_F(UserDefaultsRetryTest, TheEndWritesEveryUnsavedStoreAndTellsOfThoseItCannot) {
+  const std::string other = temp_.path("app_context.json");
+  platform::UserDefaults devices(path_);
+  platform::UserDefaults login(other);
+  breakWriting(path_);
+  breakWriting(other);
+  EXPECT_FALSE(devices.set("speakerID", "sim-speaker-1"));
+  EXPECT_FALSE(login.set("pt_login_status", int64_t{1}));
+  mendWriting(path_);
+  reports_.clear();
+  const auto [stillUnsaved, line] = std::pair(platform::UserDefaults::saveUnsaved(), __LINE__);
+  EXPECT_EQ(stillUnsaved, 1u);
+  EXPECT_EQ(fileHolds(path_, "speakerID"), "sim-speaker-1");
+  EXPECT_TRUE(login.unsaved());
+  const std::string here = "user_defaults_test.cpp:" + std::to_string(line);
+  ASSERT_EQ(reports_.size(), 2u) << ::testing::PrintToString(texts());
+  EXPECT_EQ(reports_[0].text, "settings file " + path_ + " written again after 1 failed writes");
+  EXPECT_EQ(reports_[0].where, here);
+  EXPECT_EQ(reports_[1].text, "settings file " + other +
+                                  " could not be written at the end (cannot replace the file: Is a directory); its "
+                                  "unsaved changes are lost");
+  EXPECT_EQ(reports_[1].where, here);
+  // Told once: a second end (the room's, then the host's) tries again but does not repeat it.
+  EXPECT_EQ(platform::UserDefaults::saveUnsaved(), 1u);
+  EXPECT_EQ(reports_.size(), 2u);
+}
+
+// A store that goes while unsaved (a settings store of a part that ends before the program) makes its
+// own last write, and tells the log when it cannot.
+TEST_F(UserDefaultsRetryTest, AStoreThatGoesUnsavedWritesItsFileOrTellsOfTheLoss) {
+  const std::string other = temp_.path("app_prop_data.json");
+  {
+    platform::UserDefaults devices(path_);
+    platform::UserDefaults props(other);
+    breakWriting(path_);
+    breakWriting(other);
+    EXPECT_FALSE(devices.set("speakerID", "sim-speaker-1"));
+    EXPECT_FALSE(props.set("camID", "sim-camera-1"));
+    mendWriting(path_);
+    reports_.clear();
+  }
+  EXPECT_EQ(fileHolds(path_, "speakerID"), "sim-speaker-1");
+  EXPECT_EQ(texts(), (std::vector<std::string>{
+                         "settings file " + other +
+                             " could not be written at the end (cannot replace the file: Is a directory); its unsaved "
+                             "changes are lost",
+                         "settings file " + path_ + " written again after 1 failed writes"}));
+}
+
+TEST_F(UserDefaultsRetryTest, ADomainStoreLivesBesideTheStandardOneForTheWholeProcess) {
+  platform::UserDefaults::setStandardPath(path_);
+  auto& first = platform::UserDefaults::domain("us.example.Host");
+  EXPECT_EQ(first.path(), temp_.path("us.example.Host.json"));
+  EXPECT_EQ(&platform::UserDefaults::domain("us.example.Host"), &first);
+  breakWriting(first.path());
+  EXPECT_FALSE(first.set("NSQuitAlwaysKeepsWindows", false));
+  EXPECT_TRUE(platform::UserDefaults::domain("us.example.Host").unsaved()) << "the change is kept for the process";
+  mendWriting(first.path());
+  advance(platform::UserDefaults::kFirstRetry);
+  EXPECT_FALSE(first.unsaved());
+  EXPECT_TRUE(std::filesystem::is_regular_file(first.path()));
+}
 
 }  // namespace
