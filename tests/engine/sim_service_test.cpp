@@ -227,7 +227,8 @@ TEST_F(SimServiceTest, ItsCertificateGoesWithIt) {
 }
 
 TEST_F(SimServiceTest, APeerHoldingMoreConnectionsThanItsPlacesLosesTheOldestAndARequestIsStillServed) {
-  restart({.connections = 8, .connectionsPerPeer = 4});
+  // Only a newcomer closes a connection here: none stalls for long enough.
+  restart({.connections = 8, .connectionsPerPeer = 4, .requestTime = 60s});
   // Every connection of this test comes from one account: one peer.
   std::vector<std::unique_ptr<Connection>> idle;
   for (int i = 0; i < 10; ++i) {
@@ -252,38 +253,55 @@ TEST_F(SimServiceTest, APeerHoldingMoreConnectionsThanItsPlacesLosesTheOldestAnd
   EXPECT_LE(service_->connections(), 4u);
 }
 
+TEST_F(SimServiceTest, AConnectionBeingAnsweredKeepsItsPlaceAndANewcomerIsRefused) {
+  restart({.connections = 8, .connectionsPerPeer = 2, .requestTime = 60s, .stallTime = 60s});
+  std::ofstream(content_ + "/large.bin", std::ios::binary) << std::string(32 << 20, 'x');
+  // Two connections that are answered but read nothing fill the peer's places.
+  std::vector<std::unique_ptr<Connection>> answered;
+  for (uint64_t i = 1; i <= 2; ++i) {
+    answered.push_back(std::make_unique<Connection>(port(), 4096));
+    ASSERT_TRUE(answered.back()->handshakeAndSend("GET /signage/large.bin HTTP/1.1\r\nHost: localhost\r\n\r\n"));
+    ASSERT_TRUE(room::test::waitInRealTime([&] { return service_->requests() == i; }, 10s));
+  }
+  Connection newcomer(port());
+  ASSERT_TRUE(newcomer.connected());
+  EXPECT_TRUE(room::test::waitInRealTime([&] { return newcomer.closedByPeer(); }, 10s));
+  EXPECT_EQ(service_->turnedAway(), 1u);
+  EXPECT_EQ(service_->connections(), 2u);
+}
+
 TEST_F(SimServiceTest, AConnectionThatStallsIsClosed) {
-  restart({.requestTime = 300ms, .stallTime = 300ms});
   // An answer far larger than what the peer's small receive buffer and the server's send buffer hold.
   std::ofstream(content_ + "/large.bin", std::ios::binary) << std::string(32 << 20, 'x');
   const struct {
     const char* name;
     std::string sent;  // empty: no handshake either
+    engine::sim::SimServiceLimits limits;
     bool answered;
   } cases[] = {
-      {"says nothing", "", false},
-      {"sends half a request head", "GET /signage/poster.png HTTP/1.1\r\nHost: localhost\r\n", false},
-      {"reads no answer", "GET /signage/large.bin HTTP/1.1\r\nHost: localhost\r\n\r\n", true},
+      {"says nothing", "", {.requestTime = 300ms, .stallTime = 60s}, false},
+      {"sends half a request head", "GET /signage/poster.png HTTP/1.1\r\nHost: localhost\r\n",
+       {.requestTime = 300ms, .stallTime = 60s}, false},
+      {"reads no answer", "GET /signage/large.bin HTTP/1.1\r\nHost: localhost\r\n\r\n",
+       {.requestTime = 60s, .stallTime = 300ms}, true},
   };
-  uint64_t answered = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    restart(c.limits);
     Connection connection(port(), 4096);
     ASSERT_TRUE(connection.connected());
     if (!c.sent.empty()) {
       ASSERT_TRUE(connection.handshakeAndSend(c.sent));
     }
     if (c.answered) {
-      ++answered;
-      ASSERT_TRUE(room::test::waitInRealTime([&] { return service_->requests() == answered; }, 10s));
-      EXPECT_TRUE(room::test::waitInRealTime([&] { return service_->connections() == 0; }, 10s));
+      ASSERT_TRUE(room::test::waitInRealTime([&] { return service_->requests() == 1; }, 10s));
     } else {
       EXPECT_TRUE(room::test::waitInRealTime([&] { return connection.closedByPeer(); }, 10s));
-      EXPECT_TRUE(room::test::waitInRealTime([&] { return service_->connections() == 0; }, 10s));
     }
+    EXPECT_TRUE(room::test::waitInRealTime([&] { return service_->connections() == 0; }, 10s));
+    EXPECT_EQ(service_->requests(), c.answered ? 1u : 0u);
+    EXPECT_EQ(service_->turnedAway(), 0u);
   }
-  EXPECT_EQ(service_->requests(), answered);
-  EXPECT_EQ(service_->turnedAway(), 0u);
 }
 
 TEST_F(SimServiceTest, AHostOutOfDescriptorsRestsBetweenTriesAndTakesTheConnectionOnceOneIsFree) {
