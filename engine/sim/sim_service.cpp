@@ -141,9 +141,10 @@ struct Answer {
 
 struct SimService::Server {
   // One connection: the TLS handshake, one request head, the answer, the close. Until its request is
-  // whole it must make it within the request time, and may lose its place to a newcomer of its own
-  // peer (ConnectionPlaces); while it is answered, each part of the answer must go out within the
-  // stall time.
+  // whole it must make it within the request time, and may lose its place to a newcomer
+  // (ConnectionPlaces); while it is answered, each part of the answer must go out within the stall
+  // time. These waits are the loop's own steady timers, not the process clock's alarms: the server
+  // runs on a thread of its own, and a manual clock rings its alarms on the thread that advances it.
   class Session : public std::enable_shared_from_this<Session> {
    public:
     Session(asio::ip::tcp::socket socket, Server& server, ConnectionPlaces::Id id)
