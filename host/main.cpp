@@ -26,6 +26,7 @@
 #include "engine/sim/sim_cec.h"
 #include "guard/guard_environment.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/process_folder.h"
 #include "engine/sim/sim_service.h"
 #include "host/assistant_server.h"
 #include "host/assistant_sip_line.h"
@@ -225,6 +226,8 @@ int main(int argc, char** argv) {
   // The companions the room and the host start (the guard, the log assistant, the assistant) log
   // into the host's log folder.
   ::setenv("ROOM_LOG_DIR", logFolder.c_str(), 1);
+  // A host that crashed left its engine's private folders (the service's certificate among them).
+  engine::sim::removeFoldersOfEndedHosts(engine::sim::temporaryFolder());
 
   // The host's settings stores live beside its user defaults.
   const auto defaultsFolder = std::filesystem::path(platform::UserDefaults::standard().path()).parent_path();

@@ -111,12 +111,7 @@ bool writeAvatarPng(const std::string& path, int32_t size, uint32_t rgb) {
   return true;
 }
 
-std::string makePrivateFolder(const std::string& prefix) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
-  const char* made = ::mkdtemp(templ.data());
-  return made ? std::string(made) : std::string();
-}
+std::string makePrivateFolder(const std::string& prefix) { return makeProcessFolder(temporaryFolder(), prefix); }
 
 std::string SimAvatarFolder::write(int32_t size, uint32_t rgb) {
   if (folder_.empty()) folder_ = makePrivateFolder(prefix_);

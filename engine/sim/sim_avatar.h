@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/sim/process_folder.h"
+
 namespace engine::sim {
 
 // A square avatar image: a PNG file of size x size pixels in one colour with a lighter border, as
@@ -10,7 +12,8 @@ namespace engine::sim {
 // cannot be written (it is then removed).
 bool writeAvatarPng(const std::string& path, int32_t size, uint32_t rgb);
 
-// A private folder for one engine's files, made with mkdtemp under $TMPDIR (or /tmp); "" when it
+// A private folder for one engine's files, made with mkdtemp under $TMPDIR (or /tmp) and named after
+// this process (makeProcessFolder), so that a host that crashed leaves nothing for good; "" when it
 // cannot be made.
 std::string makePrivateFolder(const std::string& prefix);
 

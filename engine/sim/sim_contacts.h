@@ -97,7 +97,7 @@ class SimFavoriteListMgr : public IMVXPTFavoriteListMgr {
   // The avatar size of each directory entry (0: none) and the files downloaded, by user id.
   std::vector<int32_t> avatarSizes_;
   std::map<std::string, std::string> avatarFiles_;
-  SimAvatarFolder avatars_{"sim-favorite-avatars"};
+  SimAvatarFolder avatars_{kFavoriteAvatarsFolder};
 };
 
 // The web sign-in pages.

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/api/pt_app_sink.h"
+#include "engine/sim/process_folder.h"
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_shared.h"
@@ -58,13 +59,10 @@ int64_t resolveStart(const std::optional<int64_t>& absolute, const std::optional
   return now - now % 60 + relative.value_or(0) * 60;
 }
 
-// A private folder for the calendar files the engine writes, made once per process.
+// A private folder for the calendar files the engine writes, made once per process and named after it:
+// the next host removes it once this process has ended.
 const std::string& icsFolder() {
-  static const std::string folder = [] {
-    std::string templ = "/tmp/sim-engine-ics-XXXXXX";
-    const char* made = ::mkdtemp(templ.data());
-    return made ? std::string(made) : std::string();
-  }();
+  static const std::string folder = makeProcessFolder(temporaryFolder(), kCalendarFilesFolder);
   return folder;
 }
 

@@ -306,7 +306,7 @@ class SimMessenger : public IDovaMessenger {
   bool connected_ = false;
   bool streamConflict_ = false;
   uint64_t connection_ = 0;  // a newer connection attempt makes an older one's outcome stale
-  SimAvatarFolder avatars_{"sim-messenger-avatars"};
+  SimAvatarFolder avatars_{kMessengerAvatarsFolder};
   SimDovaBuddy myself_;
   std::vector<std::unique_ptr<SimDovaBuddy>> buddies_;
   std::vector<std::unique_ptr<SimBuddyGroup>> groups_;

@@ -6,8 +6,10 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -24,10 +27,13 @@
 
 #include <json/json.h>
 
+#include "engine/sim/connection_places.h"
+#include "engine/sim/process_folder.h"
 #include "engine/sim/scenario.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/json_text.h"
+#include "platform/system/socket_owner.h"
 
 namespace engine::sim {
 
@@ -35,8 +41,9 @@ namespace {
 
 constexpr size_t kMaxRequestHead = 16 * 1024;
 constexpr uint64_t kMaxFileBytes = 64ull << 20;
-// A connection that has not been answered and closed by then is dropped.
-constexpr std::chrono::seconds kConnectionLimit{30};
+// The answer goes out in parts of this size, each within the stall time.
+constexpr size_t kAnswerPart = 256 * 1024;
+constexpr int kAcceptsPerWake = 64;
 constexpr std::string_view kContentPrefix = "/signage/";
 
 struct KeyFree {
@@ -133,34 +140,54 @@ struct Answer {
 }  // namespace
 
 struct SimService::Server {
-  struct Shared {
-    std::string contentFolder;
-    Kit::CSensitiveString signageJak;
-    std::shared_ptr<std::atomic<uint64_t>> requests;
-  };
-
-  // One connection: the TLS handshake, one request head, the answer, the close.
+  // One connection: the TLS handshake, one request head, the answer, the close. Until its request is
+  // whole it must make it within the request time, and may lose its place to a newcomer
+  // (ConnectionPlaces); while it is answered, each part of the answer must go out within the stall
+  // time. These waits are the loop's own steady timers, not the process clock's alarms: the server
+  // runs on a thread of its own, and a manual clock rings its alarms on the thread that advances it.
   class Session : public std::enable_shared_from_this<Session> {
    public:
-    Session(asio::ip::tcp::socket socket, asio::ssl::context& tls, const Shared& shared)
-        : stream_(std::move(socket), tls), timer_(stream_.get_executor()), head_(kMaxRequestHead), shared_(shared) {}
+    Session(asio::ip::tcp::socket socket, Server& server, ConnectionPlaces::Id id)
+        : stream_(std::move(socket), server.tls),
+          timer_(stream_.get_executor()),
+          head_(kMaxRequestHead),
+          server_(server),
+          id_(id) {}
 
     void start() {
       auto self = shared_from_this();
-      timer_.expires_after(kConnectionLimit);
-      timer_.async_wait([self](const asio::error_code& ec) {
-        if (!ec) self->close();
-      });
+      arm(server_.limits.requestTime);
       stream_.async_handshake(asio::ssl::stream_base::server, [self](const asio::error_code& ec) {
         if (ec) return self->close();
         asio::async_read_until(self->stream_, self->head_, "\r\n\r\n", [self](const asio::error_code& ec, size_t) {
           if (ec) return self->close();
+          self->server_.places.answering(self->id_);
           self->answer();
         });
       });
     }
 
+    // Closes the connection at once; its pending work ends with it. Safe to call again.
+    void close() {
+      if (closed_) return;
+      closed_ = true;
+      ++aim_;
+      timer_.cancel();
+      asio::error_code ignored;
+      stream_.lowest_layer().close(ignored);
+      server_.release(id_);
+    }
+
    private:
+    // The connection closes unless it makes progress within `limit`; every new aim replaces the last.
+    void arm(std::chrono::milliseconds limit) {
+      const uint64_t aim = ++aim_;
+      timer_.expires_after(limit);
+      timer_.async_wait([self = shared_from_this(), aim](const asio::error_code& ec) {
+        if (!ec && self->aim_ == aim) self->close();
+      });
+    }
+
     void answer() {
       std::string head(asio::buffers_begin(head_.data()), asio::buffers_end(head_.data()));
       std::istringstream lines(head);
@@ -180,7 +207,7 @@ struct SimService::Server {
         token = Kit::CSensitiveString(std::string_view(line).substr(from, to - from));
       }
       const Answer a = decide(method, target, token);
-      shared_.requests->fetch_add(1);
+      server_.counters->requests.fetch_add(1);
       LOG_INFO_LINE << "[SimService] " << method.substr(0, 16) << " " << target.substr(0, 200) << " " << a.status
                     << (a.note.empty() ? "" : " (" + a.note + ")");
       std::ostringstream out;
@@ -190,17 +217,31 @@ struct SimService::Server {
           << "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
       response_ = out.str();
       if (method != "HEAD") response_ += a.body;
+      writeMore();
+    }
+
+    // The answer goes out a part at a time, so a peer that stops reading is closed after the stall
+    // time and one that reads slowly but steadily is not.
+    void writeMore() {
       auto self = shared_from_this();
-      asio::async_write(stream_, asio::buffer(response_), [self](const asio::error_code& ec, size_t) {
-        if (ec) return self->close();
-        self->stream_.async_shutdown([self](const asio::error_code&) { self->close(); });
-      });
+      arm(server_.limits.stallTime);
+      if (written_ == response_.size()) {
+        stream_.async_shutdown([self](const asio::error_code&) { self->close(); });
+        return;
+      }
+      const size_t part = std::min(kAnswerPart, response_.size() - written_);
+      asio::async_write(stream_, asio::buffer(response_.data() + written_, part),
+                        [self](const asio::error_code& ec, size_t n) {
+                          if (ec) return self->close();
+                          self->written_ += n;
+                          self->writeMore();
+                        });
     }
 
     Answer decide(const std::string& method, std::string target, const std::optional<Kit::CSensitiveString>& token) {
       if (method != "GET" && method != "HEAD") return {405, "Method Not Allowed", "", "", ""};
       if (token) {
-        const auto& jak = shared_.signageJak;
+        const auto& jak = server_.shared.signageJak;
         const bool same =
             !jak.empty() && token->size() == jak.size() && CRYPTO_memcmp(token->data(), jak.data(), jak.size()) == 0;
         if (!same) return {403, "Forbidden", "", "", "not the room's signage token"};
@@ -210,48 +251,175 @@ struct SimService::Server {
       const std::string name = target.substr(kContentPrefix.size());
       if (!isPlainName(name)) return {404, "Not Found", "", "", ""};
       // Read without following a link, and only a regular file.
-      auto bytes = platform::readSmallFile(shared_.contentFolder + "/" + name, kMaxFileBytes);
+      auto bytes = platform::readSmallFile(server_.shared.contentFolder + "/" + name, kMaxFileBytes);
       if (!bytes) return {404, "Not Found", "", "", ""};
       return {200, "OK", contentType(name), std::move(*bytes), token ? "with the signage token" : ""};
-    }
-
-    void close() {
-      timer_.cancel();
-      asio::error_code ignored;
-      stream_.lowest_layer().close(ignored);
     }
 
     asio::ssl::stream<asio::ip::tcp::socket> stream_;
     asio::steady_timer timer_;
     asio::streambuf head_;
     std::string response_;
-    const Shared& shared_;
+    size_t written_ = 0;
+    uint64_t aim_ = 0;
+    bool closed_ = false;
+    Server& server_;
+    const ConnectionPlaces::Id id_;
   };
 
-  Server(Shared shared) : shared(std::move(shared)), tls(asio::ssl::context::tls_server), acceptor(io) {}
+  struct Shared {
+    std::string contentFolder;
+    Kit::CSensitiveString signageJak;
+  };
+
+  Server(Shared shared, const SimServiceLimits& limits, std::shared_ptr<Counters> counters)
+      : shared(std::move(shared)),
+        limits(limits),
+        counters(std::move(counters)),
+        places({.total = limits.connections, .perPeer = limits.connectionsPerPeer}),
+        tls(asio::ssl::context::tls_server),
+        acceptor(io),
+        pauseTimer(io) {}
 
   ~Server() {
     io.stop();
     if (thread.joinable()) thread.join();
   }
 
-  void accept() {
-    acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+  // Waits until a connection can be taken. The listener is watched only while the server takes
+  // connections: while it pauses, a waiting connection wakes nothing.
+  void awaitConnection() {
+    acceptor.async_wait(asio::socket_base::wait_read, [this](const asio::error_code& ec) {
+      counters->listenerWakeups.fetch_add(1);
       if (ec == asio::error::operation_aborted) return;
-      if (!ec) std::make_shared<Session>(std::move(socket), tls, shared)->start();
-      accept();
+      if (ec) return pause(ec.message());
+      takeConnections();
     });
   }
 
+  // Takes what waits, up to a bound per wake-up so that the connections already held get their turn.
+  void takeConnections() {
+    for (int taken = 0; taken < kAcceptsPerWake; ++taken) {
+      // accept4, so the descriptor is close-on-exec from its first moment and no program the host
+      // starts inherits a peer's connection.
+      const int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) {
+        const int e = errno;
+        if (e == EINTR || e == ECONNABORTED || e == EPROTO) continue;  // that peer gave up: the next one
+        if (e == EAGAIN || e == EWOULDBLOCK) break;
+        // Out of descriptors or memory: the listener stays readable, so watching it again at once
+        // would turn the loop without end. The server waits until one of its own connections closes
+        // or a pause passes.
+        return pause(std::strerror(e));
+      }
+      if (shortage) {
+        shortage = false;
+        LOG_INFO_LINE << "[SimService] takes connections again";
+      }
+      asio::error_code ec;
+      asio::ip::tcp::socket socket(io);
+      socket.assign(asio::ip::tcp::v4(), fd, ec);
+      if (ec) {
+        ::close(fd);
+        continue;
+      }
+      admit(std::move(socket));
+    }
+    awaitConnection();
+  }
+
+  void admit(asio::ip::tcp::socket socket) {
+    const std::string peer = peerOf(socket);
+    const auto admitted = places.admit(peer);
+    if (!admitted) {
+      asio::error_code ignored;
+      socket.close(ignored);
+      noteTurnedAway(peer, "refused");
+      return;
+    }
+    if (admitted->displaced) {
+      const auto found = sessions.find(*admitted->displaced);
+      if (found != sessions.end()) {
+        if (auto displaced = found->second.lock()) displaced->close();
+      }
+      noteTurnedAway(peer, "displaced");
+    }
+    auto session = std::make_shared<Session>(std::move(socket), *this, admitted->id);
+    sessions.emplace(admitted->id, session);
+    counters->connections.store(places.size());
+    session->start();
+  }
+
+  void release(ConnectionPlaces::Id id) {
+    places.release(id);
+    sessions.erase(id);
+    counters->connections.store(places.size());
+    // A descriptor of ours is free again.
+    if (paused) resume();
+  }
+
+  void pause(const std::string& why) {
+    if (!shortage) {
+      shortage = true;
+      LOG_WARNING_LINE << "[SimService] cannot take a connection (" << why
+                       << "): waits for one to close, at most "
+                       << limits.acceptPause.count() << " ms";
+    }
+    paused = true;
+    pauseTimer.expires_after(limits.acceptPause);
+    pauseTimer.async_wait([this](const asio::error_code& ec) {
+      if (!ec) resume();
+    });
+  }
+
+  void resume() {
+    paused = false;
+    pauseTimer.cancel();
+    awaitConnection();
+  }
+
+  // Every peer of a loopback server shares its address, so a peer is the account that made the
+  // connection, as the kernel's socket table records it; the address only when the table cannot say.
+  static std::string peerOf(asio::ip::tcp::socket& socket) {
+    if (const auto uid = platform::sys::loopbackPeerUid(socket.native_handle())) return "account " + std::to_string(*uid);
+    asio::error_code ec;
+    const auto remote = socket.remote_endpoint(ec);
+    return ec ? std::string("an unknown peer") : "address " + remote.address().to_string();
+  }
+
+  // Connections turned away are counted and summed up in the log at most once a minute, so a flood
+  // of them costs a line a minute.
+  void noteTurnedAway(const std::string& peer, const char* how) {
+    counters->turnedAway.fetch_add(1);
+    ++turnedAwaySinceLine;
+    const auto now = std::chrono::steady_clock::now();
+    if (lastTurnedAwayLine && now - *lastTurnedAwayLine < std::chrono::minutes(1)) return;
+    lastTurnedAwayLine = now;
+    LOG_WARNING_LINE << "[SimService] at its limit of " << limits.connections << " connections, "
+                     << limits.connectionsPerPeer << " of one peer: a connection of " << peer << " " << how << " ("
+                     << turnedAwaySinceLine << " turned away since the last such line)";
+    turnedAwaySinceLine = 0;
+  }
+
   Shared shared;
+  const SimServiceLimits limits;
+  std::shared_ptr<Counters> counters;
+  ConnectionPlaces places;
+  std::map<ConnectionPlaces::Id, std::weak_ptr<Session>> sessions;
+  bool paused = false;
+  bool shortage = false;
+  uint64_t turnedAwaySinceLine = 0;
+  std::optional<std::chrono::steady_clock::time_point> lastTurnedAwayLine;
   // Declared before the loop, so the sessions the loop still holds go first.
   asio::ssl::context tls;
   asio::io_context io;
   asio::ip::tcp::acceptor acceptor;
+  asio::steady_timer pauseTimer;
   std::thread thread;
 };
 
-std::unique_ptr<SimService> SimService::start(const Options& options, std::string* why) {
+std::unique_ptr<SimService> SimService::start(const Options& options, std::string* why,
+                                              const SimServiceLimits& limits) {
   auto fail = [&](const std::string& reason) -> std::unique_ptr<SimService> {
     if (why) *why = reason;
     return nullptr;
@@ -262,27 +430,34 @@ std::unique_ptr<SimService> SimService::start(const Options& options, std::strin
   if (!makeCertificate(key, cert)) return fail("no certificate could be made");
 
   std::unique_ptr<SimService> service(new SimService());
-  std::string folder = (std::filesystem::temp_directory_path() / "sim-service-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return fail("no private folder for the certificate");
+  const std::string folder = makeProcessFolder(temporaryFolder(), kServiceFolder);
+  if (folder.empty()) return fail("no private folder for the certificate");
   service->folder_ = folder;
   service->caFile_ = folder + "/service-ca.pem";
   if (!writeCertificate(cert.get(), service->caFile_)) return fail("the certificate cannot be written");
 
-  service->server_ =
-      std::make_unique<Server>(Server::Shared{options.contentFolder, options.signageJak, service->requests_});
+  service->server_ = std::make_unique<Server>(Server::Shared{options.contentFolder, options.signageJak},
+                                              limits, service->counters_);
   Server& server = *service->server_;
   SSL_CTX* context = server.tls.native_handle();
   SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
   if (SSL_CTX_use_certificate(context, cert.get()) != 1 || SSL_CTX_use_PrivateKey(context, key.get()) != 1)
     return fail("the certificate cannot be used");
+  // The listener is close-on-exec and non-blocking from its first moment.
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return fail(std::string("no socket: ") + std::strerror(errno));
   asio::error_code ec;
+  server.acceptor.assign(asio::ip::tcp::v4(), fd, ec);
+  if (ec) {
+    ::close(fd);
+    return fail("no socket: " + ec.message());
+  }
   const asio::ip::tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
-  server.acceptor.open(loopback.protocol(), ec);
-  if (!ec) server.acceptor.bind(loopback, ec);
+  server.acceptor.bind(loopback, ec);
   if (!ec) server.acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) return fail("no loopback port: " + ec.message());
   service->origin_ = "https://localhost:" + std::to_string(server.acceptor.local_endpoint().port());
-  server.accept();
+  server.awaitConnection();
   server.thread = std::thread([&server] { server.io.run(); });
   return service;
 }

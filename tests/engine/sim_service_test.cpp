@@ -1,13 +1,22 @@
 // The room's service played on this computer: a scenario pointed at it has its service address and
 // its portal's signage content there, the engine's own signage download fetches that content from it
 // under the room's rules (https, the service's certificate, the signage token), and it answers only
-// for the content it holds and only a request that carries the room's token, if any.
+// for the content it holds and only a request that carries the room's token, if any. Peers that hold
+// connections beyond its places, or stall, lose them, and a host out of descriptors does not make it
+// turn without end.
 
 #include "engine/sim/sim_service.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <stop_token>
@@ -28,6 +37,54 @@ using engine::sim::SimService;
 const std::string kPoster = std::string("\x89PNG\r\n\x1a\n", 8) + "a poster";
 constexpr const char* kServiceJak = "jak-0123456789";
 
+// A loopback connection of the test's own, closed with the object.
+class Connection {
+ public:
+  // A plain TCP connection to the port; `receiveBuffer` (bytes), when set, is fixed before connecting.
+  Connection(uint16_t port, int receiveBuffer = 0) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~Connection() {
+    if (ssl_) SSL_free(ssl_);
+    if (tls_) SSL_CTX_free(tls_);
+    ::close(fd_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool connected() const { return connected_; }
+  // Whether the other end has closed the connection, looked at without waiting: what it sent before
+  // (a TLS server's tickets) is read and dropped.
+  bool closedByPeer() const {
+    char bytes[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
+      if (n > 0) continue;
+      return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
+  }
+  // Completes a TLS handshake (trusting anything: the test reads no answer) and sends `text`.
+  bool handshakeAndSend(const std::string& text) {
+    tls_ = SSL_CTX_new(TLS_client_method());
+    ssl_ = SSL_new(tls_);
+    SSL_set_fd(ssl_, fd_);
+    if (SSL_connect(ssl_) != 1) return false;
+    return SSL_write(ssl_, text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  SSL_CTX* tls_ = nullptr;
+  SSL* ssl_ = nullptr;
+};
+
 class SimServiceTest : public SimEngineTest {
  protected:
   void SetUp() override {
@@ -38,9 +95,19 @@ class SimServiceTest : public SimEngineTest {
     std::ofstream(content_ + "/.hidden") << "hidden";
     std::ofstream(folder_.path("outside.png")) << "outside";
     fs::create_symlink(folder_.path("outside.png"), content_ + "/linked.png");
+    restart({});
+  }
+
+  void restart(const engine::sim::SimServiceLimits& limits) {
+    service_.reset();
     std::string why;
-    service_ = SimService::start({.contentFolder = content_, .signageJak = Kit::CSensitiveString(kServiceJak)}, &why);
+    service_ = SimService::start({.contentFolder = content_, .signageJak = Kit::CSensitiveString(kServiceJak)}, &why,
+                                 limits);
     ASSERT_NE(service_, nullptr) << why;
+  }
+
+  uint16_t port() const {
+    return static_cast<uint16_t>(std::stoi(service_->origin().substr(service_->origin().rfind(':') + 1)));
   }
 
   // Fetches a path of the service into a file, trusting the service's certificate (or not).
@@ -157,6 +224,123 @@ TEST_F(SimServiceTest, ItsCertificateGoesWithIt) {
   EXPECT_TRUE(fs::is_regular_file(ca));
   service_.reset();
   EXPECT_FALSE(fs::exists(fs::path(ca).parent_path()));
+}
+
+TEST_F(SimServiceTest, APeerHoldingMoreConnectionsThanItsPlacesLosesTheOldestAndARequestIsStillServed) {
+  // Only a newcomer closes a connection here: none stalls for long enough.
+  restart({.connections = 8, .connectionsPerPeer = 4, .requestTime = 60s});
+  // Every connection of this test comes from one account: one peer.
+  std::vector<std::unique_ptr<Connection>> idle;
+  for (int i = 0; i < 10; ++i) {
+    idle.push_back(std::make_unique<Connection>(port()));
+    ASSERT_TRUE(idle.back()->connected());
+  }
+  ASSERT_TRUE(room::test::waitInRealTime(
+      [&] { return service_->turnedAway() == 6 && service_->connections() == 4; }, 10s))
+      << service_->turnedAway() << " turned away, " << service_->connections() << " held";
+  // The oldest went; the newest are held.
+  for (size_t i = 0; i < idle.size(); ++i) {
+    if (i < 6) {
+      EXPECT_TRUE(room::test::waitInRealTime([&] { return idle[i]->closedByPeer(); }, 10s)) << i;
+    } else {
+      EXPECT_FALSE(idle[i]->closedByPeer()) << i;
+    }
+  }
+  // A request takes the place of an idle connection and is answered.
+  const auto result = fetch("/signage/poster.png");
+  EXPECT_TRUE(result.ok) << result.errorReason;
+  EXPECT_EQ(service_->requests(), 1u);
+  EXPECT_LE(service_->connections(), 4u);
+}
+
+TEST_F(SimServiceTest, AConnectionBeingAnsweredKeepsItsPlaceAndANewcomerIsRefused) {
+  restart({.connections = 8, .connectionsPerPeer = 2, .requestTime = 60s, .stallTime = 60s});
+  std::ofstream(content_ + "/large.bin", std::ios::binary) << std::string(32 << 20, 'x');
+  // Two connections that are answered but read nothing fill the peer's places.
+  std::vector<std::unique_ptr<Connection>> answered;
+  for (uint64_t i = 1; i <= 2; ++i) {
+    answered.push_back(std::make_unique<Connection>(port(), 4096));
+    ASSERT_TRUE(answered.back()->handshakeAndSend("GET /signage/large.bin HTTP/1.1\r\nHost: localhost\r\n\r\n"));
+    ASSERT_TRUE(room::test::waitInRealTime([&] { return service_->requests() == i; }, 10s));
+  }
+  Connection newcomer(port());
+  ASSERT_TRUE(newcomer.connected());
+  EXPECT_TRUE(room::test::waitInRealTime([&] { return newcomer.closedByPeer(); }, 10s));
+  EXPECT_EQ(service_->turnedAway(), 1u);
+  EXPECT_EQ(service_->connections(), 2u);
+}
+
+TEST_F(SimServiceTest, AConnectionThatStallsIsClosed) {
+  // An answer far larger than what the peer's small receive buffer and the server's send buffer hold.
+  std::ofstream(content_ + "/large.bin", std::ios::binary) << std::string(32 << 20, 'x');
+  const struct {
+    const char* name;
+    std::string sent;  // empty: no handshake either
+    engine::sim::SimServiceLimits limits;
+    bool answered;
+  } cases[] = {
+      {"says nothing", "", {.requestTime = 300ms, .stallTime = 60s}, false},
+      {"sends half a request head", "GET /signage/poster.png HTTP/1.1\r\nHost: localhost\r\n",
+       {.requestTime = 300ms, .stallTime = 60s}, false},
+      {"reads no answer", "GET /signage/large.bin HTTP/1.1\r\nHost: localhost\r\n\r\n",
+       {.requestTime = 60s, .stallTime = 300ms}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart(c.limits);
+    Connection connection(port(), 4096);
+    ASSERT_TRUE(connection.connected());
+    if (!c.sent.empty()) {
+      ASSERT_TRUE(connection.handshakeAndSend(c.sent));
+    }
+    if (c.answered) {
+      ASSERT_TRUE(room::test::waitInRealTime([&] { return service_->requests() == 1; }, 10s));
+    } else {
+      EXPECT_TRUE(room::test::waitInRealTime([&] { return connection.closedByPeer(); }, 10s));
+    }
+    EXPECT_TRUE(room::test::waitInRealTime([&] { return service_->connections() == 0; }, 10s));
+    EXPECT_EQ(service_->requests(), c.answered ? 1u : 0u);
+    EXPECT_EQ(service_->turnedAway(), 0u);
+  }
+}
+
+TEST_F(SimServiceTest, AHostOutOfDescriptorsRestsBetweenTriesAndTakesTheConnectionOnceOneIsFree) {
+  constexpr auto kPause = 50ms;
+  restart({.acceptPause = kPause});
+
+  // This process (the server's too) gets no new descriptor once the limit stands at the lowest free
+  // descriptor number, which is where the next one would go.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);  // to connect once the limit stands
+  ASSERT_GE(fd, 0);
+  const int lowestFree = ::dup(fd);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  struct Restore {
+    rlimit limit;
+    ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+  } restore{saved};
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+  const uint64_t before = service_->listenerWakeups();
+  const auto start = std::chrono::steady_clock::now();
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // Six wake-ups take at least five pauses; a server that watched the readable listener again at
+  // once would wake thousands of times in that time.
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return service_->listenerWakeups() >= before + 6; }, 10s));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 4 * kPause);
+  EXPECT_EQ(service_->connections(), 0u);
+
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_TRUE(room::test::waitInRealTime([&] { return service_->connections() == 1; }, 10s));
+  ::close(fd);
 }
 
 }  // namespace

@@ -53,6 +53,40 @@ TEST_F(HostProcessTest, StartsTheRoomAndEndsCleanlyOnSigterm) {
   EXPECT_TRUE(inOrder(steps)) << log();
 }
 
+TEST_F(HostProcessTest, AHostRemovesThePrivateFoldersAHostThatWasKilledLeftBehind) {
+  const std::string tmp = folder_ + "/tmp";
+  std::filesystem::create_directories(tmp);
+  // A folder of a host that still runs (this test's parent process stands for it) stays.
+  const std::string running = tmp + "/sim-service-" + std::to_string(::getppid()) + "-Ab12Cd";
+  std::filesystem::create_directory(running);
+  std::filesystem::permissions(running, std::filesystem::perms::owner_all);
+  const std::vector<std::pair<std::string, std::string>> environment = {{"TMPDIR", tmp}};
+
+  pid_t killed = start({}, nullptr, environment);
+  ASSERT_GT(killed, 0);
+  ASSERT_TRUE(waitForLog("the simulated service answers at", 20s)) << log();
+  std::string left;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("sim-service-" + std::to_string(killed) + "-", 0) == 0) left = entry.path().string();
+  }
+  ASSERT_FALSE(left.empty());
+  ::kill(killed, SIGKILL);
+  EXPECT_EQ(wait(killed), 128 + SIGKILL);
+  ASSERT_TRUE(std::filesystem::exists(left + "/service-ca.pem"));
+
+  pid_t next = start({}, nullptr, environment);
+  ASSERT_GT(next, 0);
+  EXPECT_TRUE(waitForLog("[SimEngine] removed the folder " + left + " left by the ended process " +
+                             std::to_string(killed),
+                         20s))
+      << log();
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::is_directory(running));
+  ::kill(next, SIGTERM);
+  EXPECT_EQ(wait(next), 0);
+}
+
 TEST_F(HostProcessTest, SigintEndsItTooAndABadScenarioIsRefused) {
   pid_t pid = start({});
   ASSERT_TRUE(waitForLog("create source timer success", 20s));

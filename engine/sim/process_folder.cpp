@@ -1,0 +1,98 @@
+#include "engine/sim/process_folder.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/commonkit/logging.h"
+
+namespace engine::sim {
+
+namespace {
+
+constexpr const char* kEngineFolders[] = {kServiceFolder, kCalendarFilesFolder, kMessengerAvatarsFolder,
+                                          kFavoriteAvatarsFolder};
+constexpr size_t kTemplateLetters = 6;
+
+// The pid in "PREFIX-PID-XXXXXX" for one of the engine's prefixes; nullopt for any other name.
+std::optional<pid_t> makerOf(std::string_view name) {
+  for (std::string_view prefix : kEngineFolders) {
+    if (name.size() <= prefix.size() + 1 || name.substr(0, prefix.size()) != prefix || name[prefix.size()] != '-') {
+      continue;
+    }
+    std::string_view rest = name.substr(prefix.size() + 1);
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || rest.size() - dash - 1 != kTemplateLetters) {
+      return std::nullopt;
+    }
+    const std::string_view letters = rest.substr(dash + 1);
+    if (!std::all_of(letters.begin(), letters.end(), [](unsigned char c) { return std::isalnum(c); })) {
+      return std::nullopt;
+    }
+    pid_t pid = 0;
+    const auto parsed = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (parsed.ec != std::errc() || parsed.ptr != rest.data() + dash || pid <= 0) return std::nullopt;
+    return pid;
+  }
+  return std::nullopt;
+}
+
+// A process that this one may not signal (another user's) still runs.
+bool runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
+std::string temporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? std::string(tmp) : std::string("/tmp");
+}
+
+std::string makeProcessFolder(const std::string& parent, const std::string& prefix) {
+  std::string templ = parent + "/" + prefix + "-" + std::to_string(::getpid()) + "-XXXXXX";
+  return ::mkdtemp(templ.data()) ? templ : std::string();
+}
+
+size_t removeFoldersOfEndedHosts(const std::string& parent) {
+  std::error_code ec;
+  std::filesystem::directory_iterator entries(parent, ec);
+  if (ec) return 0;
+  size_t removed = 0;
+  for (; entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+    if (ec) break;
+    const std::string name = entries->path().filename().string();
+    const auto pid = makerOf(name);
+    if (!pid || *pid == ::getpid()) continue;
+    // lstat: a link named like a host's folder is not one. Once checked, the folder cannot be swapped
+    // for something else by another user: in a sticky temporary folder only its owner (this user)
+    // may rename or remove it.
+    struct stat info {};
+    const std::string path = entries->path().string();
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0) {
+      continue;
+    }
+    if (runs(*pid)) continue;
+    std::error_code removeError;
+    std::filesystem::remove_all(path, removeError);
+    if (removeError) {
+      LOG_WARNING_LINE << "[SimEngine] the folder " << path << " of the ended process " << *pid
+                       << " cannot be removed: " << removeError.message();
+      continue;
+    }
+    LOG_INFO_LINE << "[SimEngine] removed the folder " << path << " left by the ended process " << *pid;
+    ++removed;
+  }
+  return removed;
+}
+
+}  // namespace engine::sim

@@ -1,0 +1,111 @@
+// The engine's private folders carry their process's id, and a host at its start removes those whose
+// process has ended, and nothing else: not a running host's, not another user's, not a link, not a
+// folder of another shape.
+
+#include "engine/sim/process_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_folder.h"
+
+namespace engine::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The id of a process that has just ended (and been reaped).
+pid_t endedPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(ProcessFolderTest, AFolderIsNamedAfterItsProcessAndOnlyItsOwnerMayOpenIt) {
+  room::test::TempFolder parent("process-folder");
+  const std::string made = engine::sim::makeProcessFolder(parent.root(), engine::sim::kServiceFolder);
+  ASSERT_FALSE(made.empty());
+  const std::string name = fs::path(made).filename().string();
+  const std::string expected = std::string("sim-service-") + std::to_string(::getpid()) + "-";
+  EXPECT_EQ(name.substr(0, expected.size()), expected);
+  EXPECT_EQ(name.size(), expected.size() + 6);
+  struct stat info {};
+  ASSERT_EQ(::lstat(made.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  // Its own process runs: the folder stays.
+  EXPECT_EQ(engine::sim::removeFoldersOfEndedHosts(parent.root()), 0u);
+  EXPECT_TRUE(fs::is_directory(made));
+}
+
+TEST(ProcessFolderTest, OnlyTheOwnFoldersOfEndedProcessesAreRemoved) {
+  room::test::TempFolder parent("process-folder");
+  room::test::TempFolder elsewhere("process-folder-target");
+  const std::string ended = std::to_string(endedPid());
+  const std::string running = std::to_string(::getppid());
+  std::ofstream(elsewhere.path("kept")) << "kept";
+
+  enum Shape { kFolder, kOpenFolder, kLink, kFile, kOthersFolder };
+  const struct {
+    std::string name;
+    Shape shape;
+    bool removed;
+  } cases[] = {
+      {"sim-service-" + ended + "-Ab12Cd", kFolder, true},
+      {"sim-engine-ics-" + ended + "-x0Y1z2", kFolder, true},
+      {"sim-messenger-avatars-" + ended + "-QQQQQQ", kFolder, true},
+      {"sim-favorite-avatars-" + ended + "-abcdef", kFolder, true},
+      {"sim-service-" + running + "-Ab12Cd", kFolder, false},
+      {"sim-service-" + std::to_string(::getpid()) + "-Ab12Cd", kFolder, false},
+      {"sim-service-" + ended + "-Ab12Ce", kLink, false},
+      {"sim-service-" + ended + "-Ab12Cf", kFile, false},
+      {"sim-service-" + ended + "-Ab12Cg", kOpenFolder, false},
+      {"sim-service-" + ended + "-Ab12Ch", kOthersFolder, false},
+      {"sim-other-" + ended + "-Ab12Cd", kFolder, false},
+      {"sim-service-" + ended + "-Ab12", kFolder, false},
+      {"sim-service-" + ended + "-Ab.2Cd", kFolder, false},
+      {"sim-service-Ab12Cd", kFolder, false},
+      {"sim-service-0-Ab12Cd", kFolder, false},
+  };
+  size_t expectedRemovals = 0;
+  for (const auto& c : cases) {
+    const std::string path = parent.path(c.name);
+    switch (c.shape) {
+      case kFolder:
+      case kOpenFolder:
+      case kOthersFolder:
+        fs::create_directory(path);
+        ::chmod(path.c_str(), c.shape == kOpenFolder ? 0755 : 0700);
+        std::ofstream(path + "/service-ca.pem") << "certificate";
+        break;
+      case kLink:
+        fs::create_directory_symlink(elsewhere.root(), path);
+        break;
+      case kFile:
+        std::ofstream(path) << "a file";
+        break;
+    }
+    if (c.shape == kOthersFolder) {
+      // Only root can give a folder away; elsewhere the case cannot be made.
+      if (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) != 0) fs::remove_all(path);
+    }
+    if (c.removed) ++expectedRemovals;
+  }
+
+  EXPECT_EQ(engine::sim::removeFoldersOfEndedHosts(parent.root()), expectedRemovals);
+  for (const auto& c : cases) {
+    const bool there = fs::exists(fs::symlink_status(parent.path(c.name)));
+    if (c.shape == kOthersFolder && ::geteuid() != 0) continue;
+    EXPECT_EQ(there, !c.removed) << c.name;
+  }
+  EXPECT_TRUE(fs::exists(elsewhere.path("kept")));
+}
+
+}  // namespace
+}  // namespace engine::test
