@@ -376,7 +376,11 @@ int main(int argc, char** argv) {
     // The guard hears that notice only on a session bus; a room that ends for good tells it directly
     // as well, so it does not start the room again once it has ended (a text console, ssh).
     platform::NotificationCenter::defaultCenter().removeObserver(&roomRestarts);
-    if (!roomRestarts) tellGuardTheRoomQuits();
+    if (!roomRestarts) {
+      // Also read by scripts/run-room, which then does not start the room again either.
+      LOG_INFO_LINE << "[ViroDizazare] the room application ends for good";
+      tellGuardTheRoomQuits();
+    }
     liveInput.reset();
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
