@@ -371,15 +371,16 @@ int main(int argc, char** argv) {
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
     // Named as this room's: a guard of another room in the same session stays with its own.
-    const bool noticePosted = platform::DistributedNotificationCenter::defaultCenter().post(
-        kNoti_ViroDizazare_Request_Quit, {{platform::kNotificationPosterPid, ::getpid()}});
+    platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit,
+                                                                  {{platform::kNotificationPosterPid, ::getpid()}});
     platform::NotificationCenter::defaultCenter().removeObserver(&roomRestarts);
     if (!roomRestarts) {
       // Also read by scripts/run-room, which then does not start the room again either.
       LOG_INFO_LINE << "[ViroDizazare] the room application ends for good";
-      // The guard hears that notice only on a session bus; without one (a text console, ssh) a room
-      // that ends for good tells it directly, so it does not start the room again once it has ended.
-      if (!noticePosted) tellGuardTheRoomQuits();
+      // The guard hears that notice only on a session bus, and only once it has subscribed (a guard
+      // still starting misses it): a room that ends for good tells it directly as well, so it does
+      // not start the room again once it has ended (also at a text console, over ssh).
+      tellGuardTheRoomQuits();
     }
     liveInput.reset();
     if (provider) provider->DestroyUI(Kit::KitUIType{});

@@ -394,18 +394,25 @@ TEST_F(InstalledRoomTest, OfTwoRoomsFromOneInstallationOneQuitsAndTheOtherKeepsR
   const pid_t firstGuard = guards[0];
   const pid_t secondGuard = guards[1];
   ASSERT_TRUE(firstGuard != 0 && secondGuard != 0) << "each room starts its own guard\n" << log() << other.guardLog();
-  ASSERT_TRUE(waitUntil([&] { return other.guardLog().find("guarding the room application") != std::string::npos; },
-                        std::chrono::seconds(30)));
+  // Both guards watch their rooms and hear their notices.
+  const std::string firstGuardLog = folder_ + "/logs/ZeduzadRoomsHelper.log";
+  for (const std::string& guardLog : {firstGuardLog, other.folder.path("logs/ZeduzadRoomsHelper.log")}) {
+    ASSERT_TRUE(waitUntil([&] { return readTextFile(guardLog).find("watching, room applications") != std::string::npos; },
+                          std::chrono::seconds(30)))
+        << readTextFile(guardLog);
+  }
 
   ::kill(first, SIGTERM);
   EXPECT_EQ(wait(first), 0) << log();
   // The first room's guard has done with its room (its kills, had it any for the other room, came
-  // before it leaves).
+  // before it leaves): its room's word reached it (the quit notice, or the signal that goes with it
+  // when the room ends for good), and it started nothing.
   EXPECT_TRUE(waitUntil([&] { return !runs(firstGuard); }, std::chrono::seconds(60)));
-  EXPECT_NE(
-      readTextFile(folder_ + "/logs/ZeduzadRoomsHelper.log").find("[JMProcessHelper onNotificationJRRequestQuit]"),
-      std::string::npos)
-      << "the quit notice did not reach the room's own guard";
+  const std::string firstGuardText = readTextFile(firstGuardLog);
+  EXPECT_TRUE(firstGuardText.find("[JMProcessHelper onNotificationJRRequestQuit]") != std::string::npos ||
+              firstGuardText.find("[JMProcessHelper onRoomQuitting]") != std::string::npos)
+      << firstGuardText;
+  EXPECT_EQ(firstGuardText.find("[JMProcessHelper launchViroDizazare]"), std::string::npos) << firstGuardText;
   EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0) << "the other room was ended";
   EXPECT_TRUE(runs(secondGuard));
   EXPECT_TRUE(waitUntil(
