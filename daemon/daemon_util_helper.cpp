@@ -249,6 +249,36 @@ void JRDaemonUtilHelper::killJr(const RoomScope& scope, Done done) {
   });
 }
 
+void JRDaemonUtilHelper::killJrOnceItEnds(const RoomScope& scope, platform::Duration grace, Done done) {
+  LOG_INFO_LINE << "[JRDaemonUtilHelper killJrOnceItEnds]";
+  killViroDizazareHelper(scope);
+  auto query = roomProgramQuery(env_.settings.appName, scope);
+  if (!query) {
+    killJr(scope, std::move(done));
+    return;
+  }
+  killJrWhenEnded(scope, *query, platform::Duration::zero(), grace, std::move(done));
+}
+
+void JRDaemonUtilHelper::killJrWhenEnded(const RoomScope& scope, const sys::ProcessQuery& query,
+                                         platform::Duration waited, platform::Duration grace, Done done) {
+  const bool ended = env_.processes->find(query).empty();
+  if (!ended && waited < grace) {
+    // Looked for again on a main-queue timer, so the daemon keeps serving while it waits.
+    after(kEndPollInterval, [this, scope, query, waited, grace, done] {
+      killJrWhenEnded(scope, query, waited + kEndPollInterval, grace, done);
+    });
+    return;
+  }
+  if (ended) {
+    LOG_INFO_LINE << "[JRDaemonUtilHelper killJrOnceItEnds], the room application has ended by itself";
+  } else {
+    LOG_WARNING_LINE << "[JRDaemonUtilHelper killJrOnceItEnds], the room application did not end within "
+                     << std::chrono::duration_cast<std::chrono::milliseconds>(grace).count() << " ms";
+  }
+  killJr(scope, std::move(done));
+}
+
 void JRDaemonUtilHelper::signalLogAssistantToFlush(const RoomScope& scope) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper notifyLogAssistantToFlush]";
   killRoomProgram(kLogAssistantProcess, 15, scope);

@@ -84,6 +84,13 @@ class JRDaemonUtilHelper {
   // Ends the room's application family in order: signal 9 to all but the log assistant, then
   // signal 15 to the log assistant, 3 s for it to flush, and signal 9; then done().
   void killJr(const RoomScope& scope, Done done = {});
+  // The room's own kill request: the room application is ending in order (it terminates itself
+  // right after asking). Its guard goes at once, so nothing starts it again; the room application
+  // gets up to `grace` to finish, so that its folders, sockets and companions go with it; then
+  // killJr() ends whatever of the family is left, and done() runs.
+  void killJrOnceItEnds(const RoomScope& scope, platform::Duration grace, Done done = {});
+  // How often the room application is looked for while it is given time to end.
+  static constexpr platform::Duration kEndPollInterval = std::chrono::milliseconds(200);
   // Signal 15 to the room's log assistant, then done() 3 s later.
   void notifyLogAssistantToFlush(const RoomScope& scope, Done done = {});
   void signalLogAssistantToFlush(const RoomScope& scope);
@@ -161,6 +168,9 @@ class JRDaemonUtilHelper {
   // The query that finds that program of the room: its executable, run by the scope's user, in the
   // scope's session when it is known; nullopt without such a user.
   std::optional<platform::sys::ProcessQuery> roomProgramQuery(const std::string& name, const RoomScope& scope) const;
+  // killJrOnceItEnds() after `waited`: killJr() once the room application is gone or the grace is over.
+  void killJrWhenEnded(const RoomScope& scope, const platform::sys::ProcessQuery& query, platform::Duration waited,
+                       platform::Duration grace, Done done);
   bool ensureRecordFolder();
   bool trustedRecordExists(const std::string& macPath);
   int writeAutoLoginUser(const std::string& user);

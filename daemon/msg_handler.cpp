@@ -276,10 +276,12 @@ void JRMsgHandler::killJR(const std::string& reason) {
   if (!acceptRequest("killJR")) return;
   LOG_INFO_LINE << "[JRMsgHandler killJR], reason is " << printableText(reason);
   killJRType_ = kKilledItself;
-  // Answered once the whole family is gone (the log assistant's pause included), if this
-  // connection is still there to be answered.
+  // The room asks for its own end as it quits on purpose, and terminates itself right after: its
+  // guard goes at once and the room application gets the time to end in order (its folders and
+  // sockets go with it) before what is left of the family is killed. Answered once the whole family
+  // is gone (the log assistant's pause included), if this connection is still there to be answered.
   std::weak_ptr<JRMsgHandler> weak = weak_from_this();
-  services_.util->killJr(roomScope(), [weak] {
+  services_.util->killJrOnceItEnds(roomScope(), kOwnEndGrace, [weak] {
     auto self = weak.lock();
     if (self && self->msgComposer_) self->msgComposer_->sendKillJRResponse(0);
   });

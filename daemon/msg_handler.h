@@ -58,6 +58,8 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
  public:
   // What the room application last asked for; decides what an abnormal close does.
   enum KillType : int32_t { kNone = 0, kKilledItself = 1, kUpdating = 2, kRestarting = 3 };
+  // How long a room application that asked for its own end has to end in order before it is killed.
+  static constexpr platform::Duration kOwnEndGrace = std::chrono::seconds(10);
 
   // `connection` identifies the connection this handler serves in the connect action's calls.
   static std::shared_ptr<JRMsgHandler> initWithConnectAction(IJRConnectAction* connectAction, const void* connection,

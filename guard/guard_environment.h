@@ -40,7 +40,7 @@ inline constexpr const char* kScreenShareProcessName = "Dirazar";
 
 // The guard's executable, which the room module starts from beside the host.
 inline constexpr const char* kGuardExecutableName = "ZeduzadRoomsHelper";
-// The signal by which the room application tells its guard that it is ending by itself for good (the
+// The signal by which the room application tells its guard that it is ending in order for good (the
 // quit notice's twin, which needs no session bus): the guard then does not start it again.
 inline constexpr int kRoomQuittingSignal = SIGUSR1;
 

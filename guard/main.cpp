@@ -14,8 +14,8 @@
 // (tests of the real program); --quit-grace replaces the 10 s a room application that asked its
 // companions to quit has to end by itself (tests of the real program on a slowed build). SIGTERM
 // only wakes the main queue, which runs the clean-up and exits with status 0. SIGUSR1 from the room
-// application says it is ending by itself for good (its own time is up): once it has ended the guard
-// quits instead of starting it again (also without a session bus).
+// application says it is ending in order for good (its own time is up, a person quit it, SIGTERM):
+// once it has ended the guard quits instead of starting it again (also without a session bus).
 
 #include <unistd.h>
 

@@ -124,6 +124,13 @@ void JMProcessHelper::startGuarding() {
   LOG_INFO_LINE << "-[JMProcessHelper startGuarding:]";
   apps_.start([this](const std::string& name, pid_t pid) { appLaunched(name, pid); },
               [this](const std::string& name, pid_t pid) { appTerminated(name, pid); });
+  // The room application may have ended after it was last looked at and before the watch began,
+  // which then never sees it end: such an end counts as one the watch saw (a second report of the
+  // same end finds it gone from the room and does nothing).
+  const auto running = runningCopies(env_, guard::kHostProcessName);
+  for (pid_t pid : std::vector<pid_t>(room_.begin(), room_.end())) {
+    if (std::find(running.begin(), running.end(), pid) == running.end()) appTerminated(guard::kHostProcessName, pid);
+  }
   LOG_INFO_LINE << "[JMProcessHelper startGuarding], watching, room applications = " << roomCopies().size();
 }
 

@@ -71,7 +71,7 @@ class JMProcessHelper {
   void onNotificationFastRecovery();
   void onNotificationRestartOS();
   void onNotificationJRRequestQuit();
-  // The room application told the guard directly (kRoomQuittingSignal) that it is ending by itself
+  // The room application told the guard directly (kRoomQuittingSignal) that it is ending in order
   // for good: when it has ended, the guard quits instead of starting it again, unless a fast recovery
   // was announced. This reaches the guard also without a session bus, where the quit notice cannot.
   void onRoomQuitting();

@@ -55,6 +55,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/process_lookup.h"
@@ -103,7 +104,7 @@ std::string describeScreens() {
 }
 
 // Tells this room's guard beside the host (the one the room module started, or the one that started
-// this room) that the room application is ending by itself for good; another room's guard of the
+// this room) that the room application is ending in order for good; another room's guard of the
 // same installation is not told.
 void tellGuardTheRoomQuits() {
   platform::sys::ProcessQuery query;
@@ -359,24 +360,33 @@ int main(int argc, char** argv) {
   // with the quit reason and the room's shell runs its quit flow before the room is torn down.
   host::QuitHandshake quitHandshake;
   bool shuttingDown = false;
-  // endsByItself: the host's own time is up (--dump-screens, --run-seconds), so the room is not to be
-  // started again; a quit on a signal (from a person, or the room's own restart) stays the guard's call.
-  std::function<void(bool endsByItself)> tearDown;
-  auto shutDown = [&](bool endsByItself) {
+  // Every orderly end (the host's own time is up, SIGTERM, a person's quit) is for good, but for the
+  // room's own restart, which it announces before it quits: the guard is to start that one again.
+  bool roomRestarts = false;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &roomRestarts, kNoti_RestartViroDizazareApp, [&](const platform::Notification&) { roomRestarts = true; });
+  std::function<void()> tearDown;
+  auto shutDown = [&] {
     if (shuttingDown) return;
     shuttingDown = true;
     LOG_INFO_LINE << "[ViroDizazare] shutting down";
-    quitHandshake.start([&, endsByItself](bool) { tearDown(endsByItself); });
+    quitHandshake.start([&](bool) { tearDown(); });
   };
-  tearDown = [&](bool endsByItself) {
+  tearDown = [&] {
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
     // Named as this room's: a guard of another room in the same session stays with its own.
     platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Request_Quit,
                                                                   {{platform::kNotificationPosterPid, ::getpid()}});
-    // The guard hears that notice only on a session bus; a room that ends by itself tells it directly
-    // as well, so it does not start the room again once it has ended (a text console, ssh).
-    if (endsByItself) tellGuardTheRoomQuits();
+    platform::NotificationCenter::defaultCenter().removeObserver(&roomRestarts);
+    if (!roomRestarts) {
+      // Also read by scripts/run-room, which then does not start the room again either.
+      LOG_INFO_LINE << "[ViroDizazare] the room application ends for good";
+      // The guard hears that notice only on a session bus, and only once it has subscribed (a guard
+      // still starting misses it): a room that ends for good tells it directly as well, so it does
+      // not start the room again once it has ended (also at a text console, over ssh).
+      tellGuardTheRoomQuits();
+    }
     liveInput.reset();
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
@@ -394,7 +404,7 @@ int main(int argc, char** argv) {
   };
 
   signals.async_wait([&](const asio::error_code& ec, int) {
-    if (!ec) shutDown(false);
+    if (!ec) shutDown();
   });
   std::function<void()> waitForDump = [&] {
     dumpSignal.async_wait([&](const asio::error_code& ec, int) {
@@ -419,12 +429,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ViroDizazare: cannot write the screens into %s\n", options->dumpScreensFolder.c_str());
         exitCode = 1;
       }
-      shutDown(true);
+      shutDown();
     });
   } else if (options->runSeconds > 0) {
     stopTimer = queue.scheduleAfter(
         std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(options->runSeconds)),
-        [&] { shutDown(true); });
+        [&] { shutDown(); });
   }
 
   queue.run();

@@ -323,27 +323,63 @@ TEST_F(MsgHandlerTest, ACollectionGoesWhereItWasMeantToWhenAnotherUserVerifiesMe
   EXPECT_TRUE(collector_->getSortCacheLogFiles(nobody->home).empty());
 }
 
-TEST_F(MsgHandlerTest, AnApplicationThatKilledItselfIsNotStartedAgain) {
-  room::test::LogCapture capture;
-  verify();
-  std::vector<std::string> order;
-  action_.onSend = [&] { order.push_back("answer"); };
-  runner_.setObserver([&](const std::vector<std::string>& argv) { order.push_back(argv[0]); });
-  runProgram(401, "ZeduzadRoomsHelper");
-  runProgram(402, "ZeduzadRoomsLogAssistant");
-  handler_->killJR("jr kill jr");
-  EXPECT_TRUE(action_.sent.empty());  // the family is not gone yet: the log assistant flushes
-  advance(3s);
-  ASSERT_FALSE(order.empty());
-  EXPECT_EQ(order.back(), "answer");  // answered after the kill
-  EXPECT_EQ(runner_.commandsOf("kill").front(), killCommand({401}, 9));
-  EXPECT_EQ(runner_.commandsOf("kill").back(), killCommand({402}, 9));
-  runner_.clear();
-  handler_->onJRDisconnectedNormally(false);
-  advance(1h);
-  EXPECT_FALSE(started());
-  EXPECT_TRUE(capture.contains("don't restart JR because JR killed itself"));
-  EXPECT_EQ(handler_->killJRType(), roomd::JRMsgHandler::kNone);
+// The room asks for its own end as it quits on purpose and then ends in order: its guard is killed at
+// once, the room application gets its time (and is killed only when it overstays it), the rest of the
+// family follows, and nothing starts the room again.
+TEST_F(MsgHandlerTest, AnApplicationThatKilledItselfEndsInOrderAndIsNotStartedAgain) {
+  struct Case {
+    const char* name;
+    std::optional<std::chrono::seconds> endsAfter;  // nullopt: it never ends by itself
+  };
+  const Case cases[] = {{"ends by itself", 2s}, {"overstays its time", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeHandler();
+    room::test::LogCapture capture;
+    verify();
+    runner_.clear();
+    std::vector<std::string> order;
+    action_.onSend = [&] { order.push_back("answer"); };
+    runner_.setObserver([&](const std::vector<std::string>& argv) { order.push_back(argv[0]); });
+    runApplication(400);
+    runProgram(401, "ZeduzadRoomsHelper");
+    runProgram(402, "ZeduzadRoomsLogAssistant");
+    handler_->killJR("jr kill jr");
+    // The guard goes at once, so it cannot start the room again; the room application is left to end.
+    ASSERT_EQ(runner_.commandsOf("kill").size(), 1u);
+    EXPECT_EQ(runner_.commandsOf("kill").front(), killCommand({401}, 9));
+    processes_.remove(401);
+    if (c.endsAfter) {
+      advance(*c.endsAfter - 100ms);
+      EXPECT_EQ(runner_.commandsOf("kill").size(), 1u);
+      processes_.remove(400);
+      advance(3s + roomd::JRDaemonUtilHelper::kEndPollInterval);
+      for (const auto& kill : runner_.commandsOf("kill")) {
+        EXPECT_EQ(std::find(kill.begin(), kill.end(), "400"), kill.end()) << "the room application was killed";
+      }
+      EXPECT_TRUE(capture.contains("[JRDaemonUtilHelper killJrOnceItEnds], the room application has ended by itself"));
+    } else {
+      advance(roomd::JRMsgHandler::kOwnEndGrace - 1s);
+      EXPECT_EQ(runner_.commandsOf("kill").size(), 1u) << "killed before its time was over";
+      advance(1s + 3s + roomd::JRDaemonUtilHelper::kEndPollInterval);
+      const auto kills = runner_.commandsOf("kill");
+      EXPECT_NE(std::find(kills.begin(), kills.end(), killCommand({400}, 9)), kills.end());
+      processes_.remove(400);
+    }
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), "answer");  // answered after the whole family is gone
+    EXPECT_EQ(runner_.commandsOf("kill").back(), killCommand({402}, 9));
+    processes_.remove(402);
+    runner_.clear();
+    handler_->onJRDisconnectedNormally(false);
+    advance(1h);
+    EXPECT_FALSE(started());
+    EXPECT_TRUE(capture.contains("don't restart JR because JR killed itself"));
+    EXPECT_EQ(handler_->killJRType(), roomd::JRMsgHandler::kNone);
+    action_.onSend = nullptr;
+    runner_.setObserver(nullptr);
+    action_.sent.clear();
+  }
 }
 
 TEST_F(MsgHandlerTest, ARestartIsAnsweredFirstAndStartsAgainWithoutCollectingLogs) {

@@ -111,6 +111,20 @@ TEST_F(GuardTest, RelaunchesTheHostEightSecondsAfterItEndsWithItsSavedStateRemov
   EXPECT_EQ(savedStateAtLaunch_, std::vector<bool>{false});
 }
 
+// The room application ends while the guard is starting its watch (after the guard found it, before
+// the watch first looked): it is started again all the same, once.
+TEST_F(GuardTest, AHostThatEndsBeforeTheWatchBeginsIsStartedAgain) {
+  addHost(kHostPid);
+  startHelper();
+  helper_->stopGuarding();
+  processes_.remove(kHostPid);
+  helper_->startGuarding();
+  advance(8s);
+  EXPECT_EQ(launches_, std::vector<std::string>{hostExecutable_});
+  advance(20s);
+  EXPECT_EQ(launches_.size(), 1u);
+}
+
 TEST_F(GuardTest, OtherApplicationsEndingStartNothing) {
   addHost(kHostPid);
   addDirazar(kDirazarPid);

@@ -5,6 +5,7 @@
 // (in the installed layout the guard lies beside the host, so the room starts it).
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +185,120 @@ TEST_F(InstalledRoomTest, TheInstalledRoomDrawsItsImagesAndLeavesNoCompanionBehi
   EXPECT_EQ(log().find("ViroDizazare] starting", hostLog.find("ViroDizazare] exit")), std::string::npos) << log();
 }
 
+// Without a session bus (a text console, ssh) the guard cannot hear the room's quit notice: a host
+// ended in order by SIGTERM tells its guard directly, which quits with it instead of starting it
+// again; a host that crashed is started again by its guard, as the room it was.
+TEST_F(InstalledRoomTest, WithoutABusTheGuardLeavesAHostEndedInOrderAndStartsACrashedOneAgain) {
+  const std::vector<std::pair<std::string, std::string>> noBus = {
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_ + "/no-session-bus"}};
+  auto guardLog = [&] { return readTextFile(folder_ + "/logs/ZeduzadRoomsHelper.log"); };
+  auto starts = [&] {
+    const std::string text = log();
+    size_t count = 0;
+    for (size_t at = text.find("[ViroDizazare] starting"); at != std::string::npos;
+         at = text.find("[ViroDizazare] starting", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  auto guardedBy = [&](pid_t host) {
+    const pid_t guard = waitForChildPrograms({{host, "ZeduzadRoomsHelper"}})[0];
+    // Watching: the guard has seen the room application run and hears of its end.
+    const std::string guarding = "guarding the room application (pid " + std::to_string(host) + ")";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          const std::string text = guardLog();
+          const size_t at = text.find(guarding);
+          return at != std::string::npos && text.find("watching, room applications = 1", at) != std::string::npos;
+        },
+        std::chrono::seconds(30)))
+        << guardLog();
+    return guard;
+  };
+
+  const pid_t ended = start({"--no-assistant"}, nullptr, noBus);
+  ASSERT_GT(ended, 0);
+  const pid_t firstGuard = guardedBy(ended);
+  ASSERT_NE(firstGuard, 0) << log();
+  ::kill(ended, SIGTERM);
+  EXPECT_EQ(wait(ended), 0) << log();
+  // A guard that has quit starts nothing.
+  EXPECT_TRUE(waitUntil([&] { return !runs(firstGuard); }, std::chrono::seconds(30))) << guardLog();
+  EXPECT_NE(guardLog().find("[JMProcessHelper onRoomQuitting]"), std::string::npos) << guardLog();
+  EXPECT_EQ(guardLog().find("[JMProcessHelper launchViroDizazare]"), std::string::npos) << guardLog();
+  EXPECT_EQ(starts(), 1u) << log();
+
+  const pid_t crashed = start({"--no-assistant"}, nullptr, noBus);
+  ASSERT_GT(crashed, 0);
+  const pid_t secondGuard = guardedBy(crashed);
+  ASSERT_NE(secondGuard, 0) << log();
+  ::kill(crashed, SIGKILL);
+  EXPECT_EQ(wait(crashed), 128 + SIGKILL);
+  EXPECT_TRUE(waitUntil([&] { return starts() == 3; }, std::chrono::seconds(60))) << guardLog();
+  pid_t again = 0;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (const auto& [pid, exe] : processesBelow(prefix_->root())) {
+          if (fs::path(exe).filename() == "ViroDizazare" && pid != crashed) again = pid;
+        }
+        return again != 0;
+      },
+      std::chrono::seconds(10)));
+  // The copy the guard started ends in order and takes its guard with it.
+  if (again != 0) ::kill(again, SIGTERM);
+  EXPECT_TRUE(waitUntil([&] { return processesBelow(prefix_->root()).empty(); }, std::chrono::seconds(30)))
+      << ::testing::PrintToString(processesBelow(prefix_->root()));
+  EXPECT_EQ(starts(), 3u) << log();
+}
+
+// The room's own restart (the portal's restart command, no daemon) is not an end for good: the host
+// does not tell its guard the room quits, and the guard starts it again also without a session bus.
+TEST_F(InstalledRoomTest, WithoutABusTheRoomsOwnRestartIsStartedAgainByItsGuard) {
+  std::ifstream in(ROOM_DEMO_SCENARIO);
+  Json::Value scenario;
+  std::string errors;
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
+  Json::Value restart;
+  restart["at"] = 12;
+  restart["type"] = "portalCommand";
+  restart["request"]["restartApp"]["delay"] = 0;
+  scenario["events"].append(restart);
+  const std::string path = folder_ + "/restarting.json";
+  std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), scenario);
+  auto starts = [&] {
+    const std::string text = log();
+    size_t count = 0;
+    for (size_t at = text.find("[ViroDizazare] starting"); at != std::string::npos;
+         at = text.find("[ViroDizazare] starting", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+
+  const pid_t host = start({"--no-assistant", "--scenario", path}, nullptr,
+                           {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_ + "/no-session-bus"}});
+  ASSERT_GT(host, 0);
+  ASSERT_NE(waitForChildPrograms({{host, "ZeduzadRoomsHelper"}})[0], 0) << log();
+  EXPECT_EQ(wait(host, std::chrono::seconds(90)), 0) << log();
+  EXPECT_TRUE(waitForLog("[JRRemoteManagementHelper doRestartJR]", std::chrono::seconds(1))) << log();
+  // The copy the guard starts is stopped before its own restart comes round.
+  pid_t again = 0;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (const auto& [pid, exe] : processesBelow(prefix_->root())) {
+          if (fs::path(exe).filename() == "ViroDizazare" && pid != host) again = pid;
+        }
+        return again != 0;
+      },
+      std::chrono::seconds(60)))
+      << readTextFile(folder_ + "/logs/ZeduzadRoomsHelper.log");
+  EXPECT_TRUE(waitUntil([&] { return starts() == 2; }, std::chrono::seconds(30))) << log();
+  if (again != 0) ::kill(again, SIGTERM);
+  EXPECT_TRUE(waitUntil([&] { return processesBelow(prefix_->root()).empty(); }, std::chrono::seconds(30)))
+      << ::testing::PrintToString(processesBelow(prefix_->root()));
+  EXPECT_EQ(starts(), 2u) << log();
+}
+
 // The host tells how each companion it or its room started ended; the log assistant and the assistant
 // come back after they were killed. (The guard is not started again: it is the daemon's to end.)
 TEST_F(InstalledRoomTest, ACompanionsEndIsLoggedAndAKilledAssistantIsStartedAgain) {
@@ -278,18 +394,25 @@ TEST_F(InstalledRoomTest, OfTwoRoomsFromOneInstallationOneQuitsAndTheOtherKeepsR
   const pid_t firstGuard = guards[0];
   const pid_t secondGuard = guards[1];
   ASSERT_TRUE(firstGuard != 0 && secondGuard != 0) << "each room starts its own guard\n" << log() << other.guardLog();
-  ASSERT_TRUE(waitUntil([&] { return other.guardLog().find("guarding the room application") != std::string::npos; },
-                        std::chrono::seconds(30)));
+  // Both guards watch their rooms and hear their notices.
+  const std::string firstGuardLog = folder_ + "/logs/ZeduzadRoomsHelper.log";
+  for (const std::string& guardLog : {firstGuardLog, other.folder.path("logs/ZeduzadRoomsHelper.log")}) {
+    ASSERT_TRUE(waitUntil([&] { return readTextFile(guardLog).find("watching, room applications") != std::string::npos; },
+                          std::chrono::seconds(30)))
+        << readTextFile(guardLog);
+  }
 
   ::kill(first, SIGTERM);
   EXPECT_EQ(wait(first), 0) << log();
   // The first room's guard has done with its room (its kills, had it any for the other room, came
-  // before it leaves).
+  // before it leaves): its room's word reached it (the quit notice, or the signal that goes with it
+  // when the room ends for good), and it started nothing.
   EXPECT_TRUE(waitUntil([&] { return !runs(firstGuard); }, std::chrono::seconds(60)));
-  EXPECT_NE(
-      readTextFile(folder_ + "/logs/ZeduzadRoomsHelper.log").find("[JMProcessHelper onNotificationJRRequestQuit]"),
-      std::string::npos)
-      << "the quit notice did not reach the room's own guard";
+  const std::string firstGuardText = readTextFile(firstGuardLog);
+  EXPECT_TRUE(firstGuardText.find("[JMProcessHelper onNotificationJRRequestQuit]") != std::string::npos ||
+              firstGuardText.find("[JMProcessHelper onRoomQuitting]") != std::string::npos)
+      << firstGuardText;
+  EXPECT_EQ(firstGuardText.find("[JMProcessHelper launchViroDizazare]"), std::string::npos) << firstGuardText;
   EXPECT_EQ(::waitpid(second, nullptr, WNOHANG), 0) << "the other room was ended";
   EXPECT_TRUE(runs(secondGuard));
   EXPECT_TRUE(waitUntil(

@@ -5,6 +5,7 @@
 // terminal gets run-room's own lines only: where the logs are and the host's pid at every start.
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,14 +13,17 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/files.h"
 #include "support/built_paths.h"
+#include "support/held_loopback_port.h"
 #include "support/real_time_wait.h"
 #include "support/reserved_port.h"
 #include "support/temp_folder.h"
+#include "support/text_file.h"
 
 namespace room::test {
 namespace {
@@ -161,6 +165,213 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
   EXPECT_FALSE(fs::exists(folder.path("home/.local/state/zeduzad-rooms")));
   EXPECT_FALSE(fs::exists(folder.path("home/.config/zeduzad-rooms")));
   EXPECT_TRUE(fs::exists(fs::path(ROOM_BUILD_DIR) / "run-room/trial/logs/ViroDizazare.log"));
+}
+
+// One scripts/run-room of the test, started on this build (--no-build) with its terminal lines in a
+// file; a run that is still going when the test ends is stopped (SIGTERM) and waited for.
+class RunRoomProcess {
+ public:
+  RunRoomProcess(const std::string& preset, const std::string& folder, const std::vector<std::string>& arguments,
+                 const std::vector<std::pair<std::string, std::string>>& environment)
+      : errors_(folder + "/stderr") {
+    fs::create_directories(folder);
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    ::setpgid(0, 0);
+    ::unsetenv("ROOM_LOG_DIR");
+    ::unsetenv("ROOM_DEFAULTS_DIR");
+    ::unsetenv("XDG_STATE_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", (folder + "/home").c_str(), 1);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::freopen(errors_.c_str(), "w", stderr);
+    std::freopen("/dev/null", "w", stdout);
+    std::vector<std::string> args = {runRoom(), "--preset", preset, "--no-build"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ~RunRoomProcess() {
+    if (pid_ > 0 && !ended_ && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  RunRoomProcess(const RunRoomProcess&) = delete;
+  RunRoomProcess& operator=(const RunRoomProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  std::string terminal() const { return platform::readSmallFile(errors_, 64 << 20).value_or(""); }
+  bool said(const std::string& text) const { return terminal().find(text) != std::string::npos; }
+  // The host this run started first (0 until it says so).
+  pid_t host() const {
+    const std::string text = terminal();
+    const size_t at = text.find("ViroDizazare runs (pid ");
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 23);
+  }
+  // Waits up to `limit` for the run to end; its exit code, or -1 when it has not ended.
+  int waitForEnd(std::chrono::seconds limit) {
+    int status = 0;
+    if (!waitInRealTime([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return -1;
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  std::string errors_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+bool runs(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+
+// Two rooms started from one build by one user, each by a run-room of its own (one a trial room, the
+// other with folders, ports and live input of its own): stopping one run-room ends its room and its
+// companions only; the other room and its guard keep running until their own run-room stops them.
+TEST(RunRoomTest, StoppingOneRunRoomLeavesAnotherRoomOfTheSameBuildRunning) {
+  const std::string preset = presetOfThisBuild();
+  if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
+  TempFolder folder("room-run-two");
+  ReservedPort firstDaemonPort;  // bound, not listening: a daemon (run-room as root) cannot take it
+  ReservedPort secondDaemonPort;
+  const std::string app = fs::weakly_canonical(ROOM_BUILD_DIR).string() +
+                          "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS";
+  const std::string host = app + "/ViroDizazare";
+  const std::string guard = app + "/ZeduzadRoomsHelper";
+  const std::vector<std::pair<std::string, std::string>> environment = {{"ROOM_DAEMON_OPTIONS", "--dry-run"}};
+
+  RunRoomProcess first(preset, folder.path("first"),
+                       {"--trial", "--controller-port", "0", "--daemon-port", std::to_string(firstDaemonPort.port()),
+                        "--no-assistant"},
+                       environment);
+  ASSERT_TRUE(waitInRealTime([&] { return first.host() != 0; }, std::chrono::seconds(60))) << first.terminal();
+  // The second starts once the first has laid the build out.
+  RunRoomProcess second(preset, folder.path("second"),
+                        {"--root", folder.path("second/root"), "--log-dir", folder.path("second/logs"), "--settings",
+                         folder.path("second/settings"), "--controller-port", "0", "--daemon-port",
+                         std::to_string(secondDaemonPort.port()), "--no-assistant", "--input",
+                         folder.path("second/input")},
+                        environment);
+  ASSERT_TRUE(waitInRealTime([&] { return second.host() != 0; }, std::chrono::seconds(60))) << second.terminal();
+  const pid_t firstHost = first.host();
+  const pid_t secondHost = second.host();
+  // Each room has started its guard.
+  ASSERT_TRUE(waitInRealTime([&] { return processesOf(guard).size() == 2; }, std::chrono::seconds(60)));
+
+  ::kill(first.pid(), SIGTERM);
+  EXPECT_EQ(first.waitForEnd(std::chrono::seconds(90)), 0) << first.terminal();
+  EXPECT_FALSE(runs(firstHost));
+  EXPECT_TRUE(runs(secondHost)) << "the other run-room's room was stopped\n" << first.terminal();
+  EXPECT_EQ(processesOf(host), std::vector<pid_t>{secondHost});
+  EXPECT_EQ(processesOf(guard).size(), 1u) << "the other room's guard was stopped";
+  EXPECT_FALSE(first.said("started again after it ended")) << first.terminal();
+  EXPECT_TRUE(runs(second.pid()));
+
+  ::kill(second.pid(), SIGTERM);
+  EXPECT_EQ(second.waitForEnd(std::chrono::seconds(90)), 0) << second.terminal();
+  EXPECT_TRUE(processesOf(host).empty());
+  EXPECT_TRUE(waitInRealTime([&] { return processesOf(guard).empty(); }, std::chrono::seconds(30)));
+}
+
+// A person quits the room with its passcode (through the live input, as scripts/room-input sends it):
+// the room asks the daemon to end it (as root, where run-room runs the daemon) and ends in order;
+// nobody starts it again, and run-room stops by itself, leaving none of the room's programs, sockets
+// or temporary folders behind.
+TEST(RunRoomTest, ARoomAPersonQuitsWithItsPasscodeStaysQuitAndRunRoomStopsCleanly) {
+  const std::string preset = presetOfThisBuild();
+  if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
+  TempFolder folder("room-run-quit");
+  // A port that was free a moment ago, for the daemon (as root) to listen on.
+  HeldLoopbackPort daemonPort;
+  daemonPort.release();
+  const std::string app = fs::weakly_canonical(ROOM_BUILD_DIR).string() +
+                          "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS";
+  const std::string state = fs::weakly_canonical(ROOM_BUILD_DIR).string() + "/run-room";
+  const std::string daemonLogPath = state + "/daemon/Library/Logs/ZeduzadRoomsDaemon.log";
+  const size_t daemonLogAtStart = readTextFile(daemonLogPath).size();
+  auto daemonLog = [&] { return readTextFile(daemonLogPath).substr(std::min(daemonLogAtStart, readTextFile(daemonLogPath).size())); };
+  // The demo room without its calendar: no booking starts a meeting, which would keep the exit button down.
+  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+  Json::Value scenario;
+  std::string errors;
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
+  scenario["calendar"] = Json::Value(Json::arrayValue);
+  const std::string scenarioPath = folder.path("scenario.json");
+  std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
+  const std::string input = folder.path("input");
+  fs::create_directories(folder.path("tmp"));
+  fs::create_directories(folder.path("run"));
+  ::chmod(folder.path("run").c_str(), 0700);
+
+  RunRoomProcess run(preset, folder.path("run-room"),
+                     {"--root", folder.path("root"), "--log-dir", folder.path("logs"), "--settings",
+                      folder.path("settings"), "--controller-port", "0", "--daemon-port",
+                      std::to_string(daemonPort.port()), "--no-assistant", "--scenario", scenarioPath, "--input",
+                      input},
+                     {{"ROOM_RUN_ROOM_RESTART_WAIT", "2"},
+                      // No session bus (nor one of run-room's own): the guard hears nothing on a bus.
+                      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder.path("no-session-bus")},
+                      {"TMPDIR", folder.path("tmp")},
+                      {"XDG_RUNTIME_DIR", folder.path("run")}});
+  auto hostLog = [&] { return readTextFile(folder.path("logs/ViroDizazare.log")); };
+  ASSERT_TRUE(waitInRealTime([&] { return run.host() != 0; }, std::chrono::seconds(60))) << run.terminal();
+  ASSERT_TRUE(waitInRealTime(
+      [&] { return hostLog().find("[JMRoomControlHelper onDovaBoxLoginFinshed]") != std::string::npos; },
+      std::chrono::seconds(60)))
+      << hostLog();
+  if (::geteuid() == 0) {
+    // The room's daemon link verified: the daemon watches it (and has ended its guard).
+    ASSERT_TRUE(waitInRealTime(
+        [&] { return daemonLog().find("[JRHealthGurader startKeepingJRAlive]") != std::string::npos; },
+        std::chrono::seconds(60)))
+        << run.terminal() << daemonLog();
+  }
+  auto roomInput = [&](const std::vector<std::string>& action) {
+    std::string command = "'" + std::string(ROOM_SOURCE_DIR) + "/scripts/room-input' --input '" + input + "'";
+    for (const auto& word : action) command += " '" + word + "'";
+    return std::system(command.c_str());
+  };
+  ASSERT_EQ(roomInput({"click-view", "exitViroDizazare"}), 0);
+  ASSERT_TRUE(waitInRealTime(
+      [&] { return hostLog().find("[JMPPasscodeWarning showTerminateAppWarning]") != std::string::npos; },
+      std::chrono::seconds(30)))
+      << hostLog();
+  EXPECT_EQ(roomInput({"type", "2468"}), 0);
+  EXPECT_EQ(roomInput({"key", "return"}), 0);
+
+  // run-room stops by itself, and all went well.
+  EXPECT_EQ(run.waitForEnd(std::chrono::seconds(120)), 0) << run.terminal() << daemonLog();
+  EXPECT_TRUE(run.said("run-room: ViroDizazare exited 0")) << run.terminal();
+  EXPECT_FALSE(run.said("run-room started ViroDizazare")) << run.terminal();
+  EXPECT_FALSE(run.said("started again by the guard or the daemon")) << run.terminal();
+  EXPECT_FALSE(run.said("quit on purpose")) << "it was killed\n" << run.terminal();
+  if (::geteuid() == 0) {
+    const std::string daemonText = daemonLog();
+    EXPECT_NE(daemonText.find("[JRMsgHandler killJR], reason is"), std::string::npos) << daemonText;
+    EXPECT_NE(daemonText.find("the room application has ended by itself"), std::string::npos) << daemonText;
+    EXPECT_EQ(daemonText.find("startJrOnlyIfCrashed"), std::string::npos) << daemonText;
+  }
+  // The room application was started once, and none of its programs is left.
+  const std::string text = hostLog();
+  EXPECT_EQ(text.find("[ViroDizazare] starting", text.find("[ViroDizazare] starting") + 1), std::string::npos) << text;
+  std::vector<pid_t> left;
+  for (const auto& entry : fs::directory_iterator(app)) {
+    for (pid_t pid : processesOf(entry.path().string())) left.push_back(pid);
+  }
+  EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+  // Nothing of the room is left in its temporary and runtime folders: no socket, no folder, no FIFO.
+  std::vector<std::string> leftovers;
+  for (const char* place : {"tmp", "run"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path(place))) {
+      if (!entry.is_directory()) leftovers.push_back(entry.path().string());
+      else if (fs::is_empty(entry.path())) leftovers.push_back(entry.path().string());
+    }
+  }
+  EXPECT_TRUE(leftovers.empty()) << ::testing::PrintToString(leftovers);
+  EXPECT_FALSE(fs::exists(input));
 }
 
 }  // namespace
