@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
-
 #include "room/controller/control_data_sink.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -168,11 +165,6 @@ TEST_F(ReconnectLogBudgetTest, TheLinesALoopingRequestSetsOffCountAgainstItsConn
     }
     return bytes;
   };
-  if (std::getenv("PRINT_LINES")) {
-    std::map<std::string, int> files;
-    for (size_t i = halfway; i < records.size(); ++i) files[records[i].file] += 1;
-    for (auto& [f, n] : files) std::printf("%5d %s\n", n, f.c_str());
-  }
   // The first requests spend the connection's burst; from then on what the requests set off writes at the
   // account's rate (a request's lines may pass what is left by their own size), the room's other work little.
   constexpr uint64_t kSlack = 32 * 1024;
