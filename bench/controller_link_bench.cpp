@@ -22,6 +22,7 @@
 //    keeps) lasts at that rate (goal: at least 24 hours).
 //
 //   bench_controller_link [CYCLES=10000] [ROUNDS=5000] [FLOOD=100000] [LOOP_SECONDS=61]
+//   (LOOP_KIND=N in the environment: only the N-th request kind of part 4)
 //
 // One thread: the client's sockets are non-blocking and the room's main queue is run between them.
 
@@ -404,7 +405,12 @@ void requestLoops(room::test::InProcessRoom& room, const std::vector<uint8_t>& v
       {"usage tracking", ptRequest(R::PT_USAGE_TRACKING, [](R& r) { r.mutable_usagetracking(); })},
   };
   std::printf("a verified controller looping over one request kind, %.0f s each (room log at INFO):\n", seconds);
-  for (const auto& [name, request] : kinds) requestLoop(room, name, request, verifyFrame, seconds);
+  // LOOP_KIND=N runs only the N-th kind (from 0), so kinds can be measured side by side in separate runs.
+  const char* only = std::getenv("LOOP_KIND");
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (only && std::to_string(i) != only) continue;
+    requestLoop(room, kinds[i].first, kinds[i].second, verifyFrame, seconds);
+  }
 }
 
 }  // namespace
