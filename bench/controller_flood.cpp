@@ -11,11 +11,15 @@
 // - the room's log folder is weighed when the flood has run for 2 s, 10 s later (the flood alone), when
 //   the controller starts and when it has paired for SECONDS.
 //
-//   bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] [FRAME=framing|garbage]
+//   bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] [FRAME=framing|garbage|slow]
+//                          [PAUSE_MS=0]
 //
 // FRAME: "framing" breaks the transport's framing (an unknown frame kind: the transport closes the
 // connection at once); "garbage" is a whole frame that is no envelope (the room drops it, and the
-// connection stays until the room lets it go or the stranger gives up after a second).
+// connection stays until the room lets it go or the stranger gives up after a second); "slow" is the
+// first byte of a frame and nothing more, the connection kept until the room closes it. PAUSE_MS: how
+// long each loop waits before it connects again. Slow strangers from N addresses: give LOOPS=N, so
+// every address has its loop.
 //
 // Printed: stranger connections a second, pairings that succeeded of those tried, and the log's
 // growth in bytes a second during the flood. Goals: at least 90% of pairings, at most 3,000 bytes a second.
@@ -85,8 +89,10 @@ uintmax_t folderBytes(const std::string& folder) {
 }
 
 // One stranger connection from `source`: connect, send the bad frame, wait for the room to close (at
-// most a second), close. The client end resets rather than lingers, so a loop never runs out of ports.
-bool strangerConnection(uint32_t source, uint16_t port, const std::vector<uint8_t>& frame) {
+// most a second, or until `stop` when `untilClosed`), close. The client end resets rather than
+// lingers, so a loop never runs out of ports.
+bool strangerConnection(uint32_t source, uint16_t port, const std::vector<uint8_t>& frame, bool untilClosed,
+                        const std::atomic<bool>& stop) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const int one = 1;
@@ -107,9 +113,11 @@ bool strangerConnection(uint32_t source, uint16_t port, const std::vector<uint8_
     char buffer[4096];
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      if (left <= 0) break;
+      if (stop || (!untilClosed && left <= 0)) break;
       pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+      const int ready = ::poll(&p, 1, untilClosed ? 200 : static_cast<int>(left));
+      if (ready == 0 && untilClosed) continue;
+      if (ready <= 0) break;
       if (::recv(fd, buffer, sizeof buffer, 0) <= 0) break;  // closed (or reset) by the room
     }
   }
@@ -133,22 +141,31 @@ std::vector<uint32_t> strangerSources(const std::string& which) {
 int main(int argc, char** argv) {
   if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::printf(
-        "usage: bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] [FRAME=framing|garbage]\n");
+        "usage: bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] [FRAME=framing|garbage|slow] "
+        "[PAUSE_MS=0]\n");
     return 0;
   }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
   const std::string strangers = argc > 2 ? argv[2] : "other";
   const int loops = argc > 3 ? std::max(0, std::atoi(argv[3])) : 2;
   const std::string frameKind = argc > 4 ? argv[4] : "framing";
-  if (!(seconds > 0) || (frameKind != "framing" && frameKind != "garbage")) {
+  const int pauseMs = argc > 5 ? std::max(0, std::atoi(argv[5])) : 0;
+  // Loopback only, and bounded: at most this many loops.
+  constexpr int kMaxLoops = 1000;
+  if (!(seconds > 0) || seconds > 600 || loops > kMaxLoops ||
+      (frameKind != "framing" && frameKind != "garbage" && frameKind != "slow")) {
     std::fprintf(stderr,
-                 "usage: bench_controller_flood [SECONDS] [STRANGERS=other|own|N] [LOOPS] [FRAME=framing|garbage]\n");
+                 "usage: bench_controller_flood [SECONDS<=600] [STRANGERS=other|own|N] [LOOPS<=1000] "
+                 "[FRAME=framing|garbage|slow] [PAUSE_MS]\n");
     return 2;
   }
-  // An unknown frame kind; or a whole frame of kind 0 whose three bytes are no envelope.
-  const std::vector<uint8_t> frame = frameKind == "framing"
-                                         ? std::vector<uint8_t>{0x07, 0x00, 0x00, 0x00, 0x01, 0x00}
-                                         : std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF};
+  const bool slow = frameKind == "slow";
+  // An unknown frame kind; a whole frame of kind 0 whose three bytes are no envelope; or the first byte of
+  // a frame's header.
+  const std::vector<uint8_t> frame = frameKind == "framing" ? std::vector<uint8_t>{0x07, 0x00, 0x00, 0x00, 0x01, 0x00}
+                                     : slow                 ? std::vector<uint8_t>{0x00}
+                                                            : std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0x03, 0xFF,
+                                                                                   0xFF, 0xFF};
   const std::vector<uint32_t> sources = strangerSources(strangers);
 
   char folderTemplate[] = "/tmp/room-flood-XXXXXX";
@@ -197,8 +214,9 @@ int main(int argc, char** argv) {
       threads.emplace_back([&, loop] {
         size_t next = static_cast<size_t>(loop);
         while (!stop) {
-          if (strangerConnection(sources[next % sources.size()], port, frame)) ++connections;
+          if (strangerConnection(sources[next % sources.size()], port, frame, slow, stop)) ++connections;
           next += static_cast<size_t>(loops);
+          for (int waited = 0; waited < pauseMs && !stop; waited += 50) std::this_thread::sleep_for(50ms);
         }
       });
     }
@@ -237,8 +255,9 @@ int main(int argc, char** argv) {
     const uint64_t flood = connections - connectionsBefore;
     stop = true;
     for (auto& t : threads) t.join();
-    std::printf("strangers %s (%zu address%s), %d loop%s, %s frames, %.1f s:\n", strangers.c_str(), sources.size(),
-                sources.size() == 1 ? "" : "es", loops, loops == 1 ? "" : "s", frameKind.c_str(), wall);
+    std::printf("strangers %s (%zu address%s), %d loop%s, %s frames, %d ms pause, %.1f s:\n", strangers.c_str(),
+                sources.size(), sources.size() == 1 ? "" : "es", loops, loops == 1 ? "" : "s", frameKind.c_str(), pauseMs,
+                wall);
     std::printf("  stranger connections: %.0f a second\n", static_cast<double>(flood) / wall);
     std::printf("  pairings: %d of %d succeeded (%.0f%%, goal >= 90%%)\n", paired, tried,
                 tried ? 100.0 * paired / tried : 0.0);

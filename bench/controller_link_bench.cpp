@@ -15,8 +15,14 @@
 //    cycles after a warm-up.
 // 3. A flood from a peer that never verifies: the log's growth over FLOOD refused requests (goal:
 //    under 100 KB for 100,000).
+// 4. A verified controller that loops over one request kind as fast as the room takes it, for each of
+//    a set of kinds, each on a fresh connection for LOOP_SECONDS (61 covers a whole minute of the
+//    connection's log budgets; 0 leaves this part out): the log's bytes a second, the rest of the room
+//    included, and how long the room's log history (its current file and the copies its rotation
+//    keeps) lasts at that rate (goal: at least 24 hours).
 //
-//   bench_controller_link [CYCLES=10000] [ROUNDS=5000] [FLOOD=100000]
+//   bench_controller_link [CYCLES=10000] [ROUNDS=5000] [FLOOD=100000] [LOOP_SECONDS=61]
+//   (LOOP_KIND=N in the environment: only the N-th request kind of part 4)
 //
 // One thread: the client's sockets are non-blocking and the room's main queue is run between them.
 
@@ -49,7 +55,9 @@
 #include "platform/netio/pkg_framing.h"
 #include "platform/netio/socket_ctx.h"
 #include "room/controller/connections_helper.h"
+#include "platform/commonkit/file_name.h"
 #include "room/controller/control_data_sink.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/in_process_room.h"
 
 namespace {
@@ -347,16 +355,76 @@ void cycle(room::test::InProcessRoom& room, const std::vector<uint8_t>& frame, s
   }
 }
 
+// A verified panel that sends one request kind again and again for `seconds`, the room's queue run
+// between requests; prints the log's growth a second and the history it leaves.
+void requestLoop(room::test::InProcessRoom& room, const char* name, const pb::ViroDizazareMessage& request,
+                 const std::vector<uint8_t>& verifyFrame, double seconds) {
+  Client panel(room.port());
+  panel.send(verifyFrame);
+  panel.receive();
+  panel.drainFor(std::chrono::milliseconds(300));
+  const std::vector<uint8_t> frame = encryptedFrame(request);
+  const uintmax_t before = logBytes();
+  const auto start = Clock::now();
+  uint64_t sent = 0;
+  uintmax_t halfway = 0;
+  double halfwayAt = 0;
+  for (double elapsed = 0; elapsed < seconds; elapsed = std::chrono::duration<double>(Clock::now() - start).count()) {
+    if (halfway == 0 && elapsed >= seconds / 2) {
+      halfway = logBytes();
+      halfwayAt = elapsed;
+    }
+    panel.send(frame);
+    ++sent;
+    panel.drainFor(std::chrono::milliseconds(2));
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const uintmax_t after = logBytes();
+  // The whole run includes the connection's burst; its second half shows the rate a loop keeps up.
+  const double perSecond = static_cast<double>(after - before) / wall;
+  const double steady = halfway ? static_cast<double>(after - halfway) / (wall - halfwayAt) : perSecond;
+  const Kit::LogFileSet set = Kit::CFileName::RoomLogSet();
+  const double history = static_cast<double>(set.fileCount()) * static_cast<double>(set.fileLimit);
+  std::printf(
+      "  %-24s %5.0f requests/s, log %6.0f bytes/s over the run, %6.0f in its second half: history %7.1f hours "
+      "(goal >= 24)\n",
+      name, static_cast<double>(sent) / wall, perSecond, steady, steady > 0 ? history / steady / 3600 : 1e9);
+}
+
+void requestLoops(room::test::InProcessRoom& room, const std::vector<uint8_t>& verifyFrame, double seconds) {
+  using R = pb::PTRequestProto;
+  using room::test::ptRequest;
+  const std::vector<std::pair<const char*, pb::ViroDizazareMessage>> kinds = {
+      {"list meetings", ptRequest(R::PT_LIST_MEETING, [](R& r) { r.mutable_listmeeting(); })},
+      {"controller information", ptRequest(R::PT_CONTROLLER_INFO, [](R& r) { r.mutable_controllerinfo(); })},
+      {"contact list", ptRequest(R::PT_JM_IM_DYNAMIC_CONTACT_LIST, [](R& r) { r.mutable_dynamicimlist(); })},
+      {"set device", ptRequest(R::PT_SET_DEVICE, [](R& r) { r.mutable_setmedia(); })},
+      {"switch controller tab", ptRequest(R::PT_SWITCH_CONTROLLER_TAB, [](R& r) { r.mutable_switchtab(); })},
+      {"upcoming meeting alert", ptRequest(R::PT_UPCOMING_MEETING_ALERT, [](R& r) { r.mutable_meetingalert(); })},
+      {"television control", ptRequest(R::PT_HDMI_CEC, [](R& r) { r.mutable_hdmicec(); })},
+      {"usage tracking", ptRequest(R::PT_USAGE_TRACKING, [](R& r) { r.mutable_usagetracking(); })},
+  };
+  std::printf("a verified controller looping over one request kind, %.0f s each (room log at INFO):\n", seconds);
+  // LOOP_KIND=N runs only the N-th kind (from 0), so kinds can be measured side by side in separate runs.
+  const char* only = std::getenv("LOOP_KIND");
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (only && std::to_string(i) != only) continue;
+    requestLoop(room, kinds[i].first, kinds[i].second, verifyFrame, seconds);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::printf("usage: bench_controller_link [CONNECTIONS [ROUNDS]]   (default 10000 and 5000)\n");
+    std::printf("usage: bench_controller_link [CONNECTIONS [ROUNDS [FLOOD [LOOP_SECONDS]]]]   (default 10000, 5000, "
+                "100000 and 61)\n");
     return 0;
   }
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int rounds = argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
   const int flood = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000;
+  const double loopSeconds = argc > 4 ? std::min(600.0, std::max(0.0, std::atof(argv[4]))) : 61.0;
 
   engine::sim::Scenario scenario;
   scenario.autoLogin = true;
@@ -488,6 +556,7 @@ int main(int argc, char** argv) {
         flood, refused.size(), floodSeconds, static_cast<double>(grown) / 1000.0,
         static_cast<double>(grown) / flood);
   }
+  if (loopSeconds > 0) requestLoops(room, frame, loopSeconds);
   logging::CloseProcessLog();
   return 0;
 }

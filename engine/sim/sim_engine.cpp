@@ -198,12 +198,12 @@ IDovaMessenger* SimEngine::GetDovaMessenger() { return messenger_.get(); }
 
 void SimEngine::schedule(int64_t afterMs, Delivery deliver) {
   pending_.push_back(Pending{platform::clock().monotonic() + millis(std::max<int64_t>(afterMs, 0)), ++sequence_,
-                             std::move(deliver), nullptr});
+                             std::move(deliver), nullptr, logging::CurrentLogAccount()});
 }
 
 void SimEngine::runLater(int64_t afterMs, std::function<void()> call) {
   pending_.push_back(Pending{platform::clock().monotonic() + millis(std::max<int64_t>(afterMs, 0)), ++sequence_,
-                             nullptr, std::move(call)});
+                             nullptr, std::move(call), logging::CurrentLogAccount()});
 }
 
 void SimEngine::IdleProcess() {
@@ -230,6 +230,7 @@ void SimEngine::IdleProcess() {
     Pending next = std::move(*due);
     pending_.erase(due);
     // The room may call back into the engine from inside the callback; the queue is consistent here.
+    const logging::ChargeScope charge(std::move(next.account));
     if (next.call) {
       next.call();
     } else {

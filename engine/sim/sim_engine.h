@@ -16,6 +16,10 @@
 #include "engine/sim/sim_usage_log.h"
 #include "platform/foundation/clock.h"
 
+namespace logging {
+class LogAccount;
+}
+
 namespace Kit {
 class IKitMessageQueueService;
 class IKitMessageQueueClient;
@@ -472,6 +476,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
     uint64_t sequence;
     Delivery deliver;            // a callback into the room's application sink, or
     std::function<void()> call;  // the work of a part with sinks of its own (runLater)
+    // The log account of the work that asked for it: the answer's lines, and what they set off in the
+    // room, are charged to the same peer (see logging::LogAccount).
+    std::shared_ptr<logging::LogAccount> account;
   };
 
   // Queues a callback for the first idle tick at least afterMs from now.

@@ -640,6 +640,70 @@ QuietScope::~QuietScope() { quietThread = previous_; }
 
 bool QuietThread() { return quietThread; }
 
+namespace {
+// The thread's current account; the raw pointer keeps a line's check cheap.
+thread_local std::shared_ptr<LogAccount> currentAccount;
+thread_local LogAccount* currentAccountRaw = nullptr;
+// A line's prefix (date, time, process, severity, file and line) and its line end, as charged.
+constexpr uint64_t kChargedPrefixBytes = 64;
+}  // namespace
+
+LogAccount::LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond)
+    : burstBytes_(static_cast<int64_t>(std::min<uint64_t>(burstBytes, INT64_MAX / 2))),
+      bytesPerSecond_(static_cast<int64_t>(std::min<uint64_t>(bytesPerSecond, 1u << 30))),
+      left_(burstBytes_) {}
+
+void LogAccount::earn() {
+  const std::chrono::nanoseconds now = platform::clock().monotonic();
+  if (earnedAt_ == std::chrono::nanoseconds::min()) earnedAt_ = now;
+  if (bytesPerSecond_ <= 0 || left_ >= burstBytes_) {
+    earnedAt_ = now;
+    return;
+  }
+  // Whole bytes earned since the last time; the rest of a byte's time carries over.
+  const std::chrono::nanoseconds perByte = std::chrono::nanoseconds(std::chrono::seconds(1)) / bytesPerSecond_;
+  const int64_t earned = perByte.count() > 0 ? (now - earnedAt_) / perByte : 0;
+  if (earned <= 0) return;
+  left_ = std::min(burstBytes_, left_ + earned);
+  earnedAt_ = left_ == burstBytes_ ? now : earnedAt_ + earned * perByte;
+}
+
+bool LogAccount::spent() {
+  earn();
+  return left_ <= 0;
+}
+
+bool LogAccount::leaveOut() {
+  if (!spent()) return false;
+  ++leftOut_;
+  return true;
+}
+
+void LogAccount::charge(uint64_t bytes) {
+  earn();
+  left_ -= static_cast<int64_t>(std::min<uint64_t>(bytes, 1u << 30));
+}
+
+uint64_t LogAccount::takeLeftOut() { return std::exchange(leftOut_, 0); }
+
+ChargeScope::ChargeScope(std::shared_ptr<LogAccount> account) {
+  if (!account) return;
+  set_ = true;
+  previous_ = std::move(currentAccount);
+  currentAccount = std::move(account);
+  currentAccountRaw = currentAccount.get();
+}
+
+ChargeScope::~ChargeScope() {
+  if (!set_) return;
+  currentAccount = std::move(previous_);
+  currentAccountRaw = currentAccount.get();
+}
+
+std::shared_ptr<LogAccount> CurrentLogAccount() { return currentAccount; }
+
+bool LeaveOutLine() { return quietThread || (currentAccountRaw && currentAccountRaw->leaveOut()); }
+
 LogMessage::LogMessage(const char* file, int line, int severity)
     : file_(file), line_(line), severity_(severity), stream_(borrowStream(threadLines)) {}
 
@@ -668,6 +732,7 @@ LogMessage::~LogMessage() {
       for (LogSink* sink : s.sinks) sink->write(record);
     }
   }
+  if (currentAccountRaw) currentAccountRaw->charge(text.size() + kChargedPrefixBytes);
   giveBack(thread, stream_);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <charconv>
+#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -210,6 +212,59 @@ class QuietScope {
 // Whether the thread is inside a quiet QuietScope.
 bool QuietThread();
 
+// A share of the log that one outside party's work is charged against: every line written while it
+// is the thread's account (ChargeScope) costs its bytes. The account holds up to `burstBytes` and
+// earns `bytesPerSecond` back; while it is spent, lines below WARNING are left out (not formatted,
+// not written) and counted. A peer's request sets off more than its own lines (the engine's answer,
+// the views it refreshes), so whatever carries that work on to later (the engine's queue) takes the
+// account along and charges it there. An account of 0 bytes leaves out every line below WARNING.
+//
+//   auto account = std::make_shared<logging::LogAccount>(256 * 1024, 1024);
+//   { logging::ChargeScope charge(account); handle(request); }   // and what it sets off later
+//   if (uint64_t n = account->takeLeftOut()) LOG_INFO_LINE << n << " lines not logged";
+class LogAccount {
+ public:
+  LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond);
+  LogAccount(const LogAccount&) = delete;
+  LogAccount& operator=(const LogAccount&) = delete;
+
+  // Whether a line below WARNING is to be left out now; counts it when it is.
+  bool leaveOut();
+  void charge(uint64_t bytes);
+  // Whether the account is spent now.
+  bool spent();
+  // The lines left out since the last call.
+  uint64_t takeLeftOut();
+
+ private:
+  void earn();
+
+  int64_t burstBytes_;
+  int64_t bytesPerSecond_;
+  // What is left; a line written past it is owed and paid back from what is earned.
+  int64_t left_;
+  std::chrono::nanoseconds earnedAt_ = std::chrono::nanoseconds::min();
+  uint64_t leftOut_ = 0;
+};
+
+// Makes the account the thread's current one while the scope lives; a null account leaves the
+// current one in place. Scopes nest.
+class ChargeScope {
+ public:
+  explicit ChargeScope(std::shared_ptr<LogAccount> account);
+  ~ChargeScope();
+  ChargeScope(const ChargeScope&) = delete;
+  ChargeScope& operator=(const ChargeScope&) = delete;
+
+ private:
+  std::shared_ptr<LogAccount> previous_;
+  bool set_ = false;
+};
+// The thread's current account (null when none), for work that carries it on to later.
+std::shared_ptr<LogAccount> CurrentLogAccount();
+// Whether a line below WARNING is left out now: inside a quiet QuietScope, or past the current account.
+bool LeaveOutLine();
+
 // What a line's text becomes in the log, for every line of every site: a peer's text reaches lines
 // in many places (a name, an address, a search filter), and a line end, an escape sequence or a
 // megabyte in any of them would forge lines, drive the terminal that shows the log or push out its
@@ -234,7 +289,7 @@ inline constexpr const char* kMaskedSecret = "******";
 // is not in a QuietScope; the arguments are not evaluated otherwise.
 #define KIT_LOG(severity)                                                                             \
   if (::logging::GetMinLogLevel() > (severity) ||                                                     \
-      ((severity) < ::logging::LOG_WARNING && ::logging::QuietThread())) {                            \
+      ((severity) < ::logging::LOG_WARNING && ::logging::LeaveOutLine())) {                           \
   } else                                                                                              \
     ::logging::LogMessage(__FILE__, __LINE__, (severity)).stream()
 

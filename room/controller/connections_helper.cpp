@@ -43,10 +43,6 @@ bool JRCConnectionDataSink::quietLog() const { return sink_ && sink_->quietLog()
 
 bool JRCConnectionDataSink::misbehaved() const { return sink_ && sink_->dataSink() && sink_->dataSink()->misbehaved(); }
 
-bool JRCConnectionDataSink::silent() const {
-  return sink_ && sink_->dataSink() && sink_->dataSink()->messagesReceived() == 0 && !frameWaiting();
-}
-
 bool JRCConnectionDataSink::isConnection(const IJPControlDataSink* connection) const {
   return connection && sink_ && sink_->dataSink() == connection;
 }
@@ -180,10 +176,10 @@ void JRCConnectionsHelper::cleanup() {
 bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDataSink> record) {
   ++acceptedCount_;
   if (!record) return false;
-  const bool quiet = record->quietLog();
-  const logging::QuietScope quietScope(quiet);
+  const logging::QuietScope quietScope(record->quietLog());
   const platform::Duration now = platform::clock().monotonic();
   std::string peer = record->peerAddress();
+  if (heldBack(peer)) return refuse(*record, "its address is held back");
   auto same = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.peer == peer; });
   if (same != pending_.end()) {
     // A peer that connects in a loop must not keep a controller at its address from pairing: a pending
@@ -194,33 +190,56 @@ bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDa
       return false;
     }
     closePending(same);
-  } else if (pending_.size() >= kMaxPendingConnections) {
-    auto place = placeToGive(now);
-    if (place == pending_.end()) {
-      if (!quiet) {
-        LOG_WARNING_LINE << "JRCConnectionsHelper::incomesANewConnection(), " << pending_.size()
-                         << " connections wait to verify, close the new connection";
-      }
-      return false;
-    }
-    closePending(place);
   }
-  pending_.push_back(Pending{std::move(record), std::move(peer), now});
-  // One timer serves every pending place, aimed at the earliest arrival's time (a cancelled call stays
-  // queued until its time, so one per connection would pile up under a burst of connections).
-  if (!pendingTimer_.active()) armPendingTimer(kPendingVerifyTimeout);
+  // Places are never taken from connections that came earlier: a newcomer has said nothing yet, so it
+  // waits where there is room, briefly where only the newcomers' places are left.
+  const bool newcomer = pending_.size() - newcomers_ >= kMaxPendingConnections;
+  if (newcomer && newcomers_ >= kMaxWaitingNewcomers) return refuse(*record, "every place is taken");
+  const platform::Duration deadline = now + (newcomer ? platform::Duration(kNewcomerGrace) : kPendingVerifyTimeout);
+  pending_.push_back(Pending{std::move(record), std::move(peer), now, deadline, newcomer});
+  if (newcomer) ++newcomers_;
+  if (!pendingTimer_.active() || deadline < pendingTimerDue_) armPendingTimer();
   return true;
 }
 
-JRCConnectionsHelper::PendingList::iterator JRCConnectionsHelper::placeToGive(platform::Duration now) {
-  // A connection that broke the rules already is no controller on its way to verify.
-  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-    if (it->record && it->record->misbehaved() && !it->record->frameWaiting()) return it;
+bool JRCConnectionsHelper::heldBack(std::string_view peer) const {
+  // A quiet room lets every peer try again at once; only while places run short do the addresses whose
+  // connections went without verifying wait their turn.
+  if (pending_.size() < kMaxPendingConnections / 2) return false;
+  auto found = penalties_.find(peer);
+  return found != penalties_.end() && platform::clock().monotonic() < found->second.until;
+}
+
+bool JRCConnectionsHelper::refuse(const JRCConnectionDataSink& record, const char* why) {
+  if (record.quietLog()) return false;
+  if (auto more = refusedLines_.admit()) {
+    LOG_WARNING_LINE << "JRCConnectionsHelper::incomesANewConnection(), " << pending_.size()
+                     << " connections wait to verify, close the new connection: " << why << *more;
   }
-  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-    if (now - it->arrived >= kSilentPendingGrace && it->record && it->record->silent()) return it;
+  return false;
+}
+
+void JRCConnectionsHelper::holdBack(const std::string& peer, platform::Duration held, platform::Duration now) {
+  if (peer.empty() || held <= platform::Duration::zero()) return;
+  auto found = penalties_.find(peer);
+  if (found == penalties_.end()) {
+    if (penalties_.size() >= kPenaltiesTracked) {
+      std::erase_if(penalties_, [&](const auto& entry) {
+        return entry.second.until <= now && now - entry.second.lastEnd >= kPenaltyMemory;
+      });
+    }
+    if (penalties_.size() >= kPenaltiesTracked) {
+      std::erase_if(penalties_, [&](const auto& entry) { return entry.second.until <= now; });
+    }
+    if (penalties_.size() >= kPenaltiesTracked) return;
+    found = penalties_.emplace(peer, Penalty{}).first;
   }
-  return pending_.end();
+  Penalty& p = found->second;
+  p.ends = p.ends > 0 && now - p.lastEnd < kPenaltyMemory ? std::min(p.ends + 1, kMaxPenaltyDoublings + 1) : 1;
+  p.lastEnd = now;
+  const platform::Duration penalty =
+      std::min<platform::Duration>(held * kPenaltyFactor * (int64_t{1} << (p.ends - 1)), kMaxPenalty);
+  p.until = std::min<platform::Duration>(std::max(p.until, now) + penalty, now + kMaxPenalty);
 }
 
 JRCConnectionsHelper::PendingList::iterator JRCConnectionsHelper::findPending(const IJPControlDataSink* connection) {
@@ -231,26 +250,50 @@ JRCConnectionsHelper::PendingList::iterator JRCConnectionsHelper::findPending(co
 void JRCConnectionsHelper::closePending(PendingList::iterator it, bool logged) {
   // Taken out first: closing the connection must find the list whole.
   std::unique_ptr<JRCConnectionDataSink> gone = std::move(it->record);
+  const platform::Duration now = platform::clock().monotonic();
+  holdBack(it->peer, now - it->arrived, now);
+  if (it->newcomer) --newcomers_;
   pending_.erase(it);
   const logging::QuietScope quiet(!logged || (gone && gone->quietLog()));
   LOG_INFO_LINE << "JRCConnectionsHelper::clearPendingConnection(), _connectingSink = " << idOf(gone.get());
   gone.reset();
 }
 
-void JRCConnectionsHelper::armPendingTimer(platform::Duration delay) {
-  pendingTimer_ = platform::mainQueue().scheduleAfter(delay, [this] { onPendingTimer(); });
+void JRCConnectionsHelper::armPendingTimer() {
+  pendingTimer_.cancel();
+  if (pending_.empty()) return;
+  platform::Duration due = pending_.front().deadline;
+  for (const auto& p : pending_) due = std::min(due, p.deadline);
+  pendingTimerDue_ = due;
+  const platform::Duration now = platform::clock().monotonic();
+  pendingTimer_ = platform::mainQueue().scheduleAfter(std::max(due - now, platform::Duration::zero()),
+                                                      [this] { onPendingTimer(); });
 }
 
 void JRCConnectionsHelper::onPendingTimer() {
   const platform::Duration now = platform::clock().monotonic();
-  while (!pending_.empty() && now - pending_.front().arrived >= kPendingVerifyTimeout) {
-    if (!pending_.front().record || !pending_.front().record->quietLog()) {
-      LOG_WARNING_LINE << "JRCConnectionsHelper, close a connection that did not verify within "
-                       << kPendingVerifyTimeout.count() << " s";
+  for (size_t i = 0; i < pending_.size();) {
+    Pending& p = pending_[i];
+    if (p.deadline > now) {
+      ++i;
+      continue;
     }
-    closePending(pending_.begin());
+    // A request that has arrived is handled before its connection's time is up.
+    if (p.record && p.record->frameWaiting()) {
+      p.deadline = now + std::chrono::seconds(1);
+      ++i;
+      continue;
+    }
+    if (!p.record || !p.record->quietLog()) {
+      if (auto more = closedLines_.admit()) {
+        LOG_WARNING_LINE << "JRCConnectionsHelper, close a connection that did not verify within "
+                         << std::chrono::duration_cast<std::chrono::seconds>(p.deadline - p.arrived).count() << " s"
+                         << *more;
+      }
+    }
+    closePending(pending_.begin() + static_cast<ptrdiff_t>(i));
   }
-  if (!pending_.empty()) armPendingTimer(pending_.front().arrived + kPendingVerifyTimeout - now);
+  armPendingTimer();
 }
 
 void JRCConnectionsHelper::clearPendingConnection() {
@@ -299,6 +342,9 @@ void JRCConnectionsHelper::on_verify_result(bool success, JRC_CONNECTION_TYPE ty
       return;
     }
     std::unique_ptr<JRCConnectionDataSink> record = std::move(it->record);
+    if (it->newcomer) --newcomers_;
+    // An address that verifies is no stranger: it waits for nobody.
+    if (auto found = penalties_.find(it->peer); found != penalties_.end()) penalties_.erase(found);
     pending_.erase(it);
     if (JRCConnectionTypeGroup* group = getConnectionTypeGroup(type)) {
       group->addVerifiedConnection(std::move(record));

@@ -3,25 +3,36 @@
 // The connection registry of the controller link: which controller connections exist, which are
 // verified and as which kind of peer, and so who receives what the room sends.
 //
-// Pending (accepted, not yet verified) connections are bounded per peer address and in all: each
-// address has at most one, and a newly accepted connection replaces only the pending connection of
-// its own address, so strangers at one address never take the place of a controller at another. A pending connection
-// whose request has arrived and is not handled yet is not replaced: the newcomer is closed instead, so a peer
-// connecting in a loop cannot keep a controller at its own address from verifying once its request is on its way. At
-// most kMaxPendingConnections wait in all; when they are all taken, a newcomer from a further address takes the place
-// of the oldest pending connection that has already sent what a connection that has not verified may not send, else of
-// the oldest that has sent nothing for kSilentPendingGrace, else it is closed. A pending connection that has not
-// verified within kPendingVerifyTimeout is closed. Per connection type at most one connection is verified: a newly
-// verified connection replaces the verified connection of its type, after that type's delegate has
-// told the old peer that another device logged in. Verification results and closes always concern the
-// connection they came from. One registry exists per opened listener; deleting it closes every
-// connection without running a hook.
+// Places for pending (accepted, not yet verified) connections go to verify requests, not to
+// connections, so strangers that connect and say nothing cannot keep a controller from pairing:
+// - each address has at most one pending connection; a newcomer replaces only the pending connection of
+//   its own address, and not while that one has a whole request waiting to be handled (the newcomer is
+//   closed instead);
+// - a newcomer never displaces a pending connection of another address: those that arrived earlier keep
+//   their places however long they have been silent;
+// - kMaxPendingConnections places wait up to kPendingVerifyTimeout for a verify request. While they are
+//   all taken, a newcomer waits in one of kMaxWaitingNewcomers further places for kNewcomerGrace only: a
+//   controller sends its verify request as it connects, and that request is handled wherever it waits;
+//   past both bounds the newcomer is closed;
+// - an address whose pending connections end without verifying takes places at a bounded rate: each such
+//   end holds its address's newcomers back for kPenaltyFactor times the time the place was held, doubled
+//   for each further such end within kPenaltyMemory (up to kMaxPenaltyDoublings), at most kMaxPenalty.
+//   The hold applies while at least half the places are taken, so a quiet room lets every peer retry
+//   at once. An address that verifies is forgiven.
+// A pending connection that has not verified within its time is closed, except while a whole request
+// from it waits to be handled. Refused newcomers and closed pending connections write at most a few
+// lines a second, with the count of those left out. Per connection type at most one connection is
+// verified: a newly verified connection replaces the verified connection of its type, after that type's
+// delegate has told the old peer that another device logged in. Verification results and closes always
+// concern the connection they came from. One registry exists per opened listener; deleting it closes
+// every connection without running a hook.
 //
 //   registry.incomesANewConnection(std::make_unique<JRCConnectionDataSink>(sink));  // pending
 //   registry.on_verify_result(true, 1, sink->dataSink());      // verified as touch controller
 //   registry.send_data(bytes, length, 0, nullptr);             // every verified connection
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +41,7 @@
 #include "platform/baseutil/ref_count.h"
 #include "platform/foundation/main_queue.h"
 #include "room/controller/connection_types.h"
+#include "room/controller/refusal_limiter.h"
 
 class JRCLinkContext;
 class JPControlConnectionSink;
@@ -56,7 +68,6 @@ class JRCConnectionDataSink {
   bool quietLog() const;
   // See JPControlDataSinkMgr: what an unverified connection has sent so far.
   bool misbehaved() const;
-  bool silent() const;
   bool isSameConnection(const JRCConnectionDataSink& other) const;
   JPControlConnectionSink* connectionSink() const { return sink_.get(); }
 
@@ -100,11 +111,18 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
  public:
   // How long an accepted connection may stay unverified.
   static constexpr std::chrono::seconds kPendingVerifyTimeout{30};
-  // The most connections that wait unverified at once, over every address (each has at most one).
+  // The places where connections wait up to kPendingVerifyTimeout, over every address (each has at most one).
   static constexpr size_t kMaxPendingConnections = 64;
-  // While every pending place is taken, a connection that has sent nothing for this long gives its
-  // place to a newcomer from another address: a controller sends its verify request as it connects.
-  static constexpr std::chrono::seconds kSilentPendingGrace{5};
+  // While those are all taken: further places where a newcomer waits kNewcomerGrace for its first request.
+  static constexpr size_t kMaxWaitingNewcomers = 192;
+  static constexpr std::chrono::seconds kNewcomerGrace{2};
+  // How long an address is held back after a pending connection of its own ended without verifying.
+  static constexpr int kPenaltyFactor = 4;
+  static constexpr int kMaxPenaltyDoublings = 3;
+  static constexpr std::chrono::seconds kMaxPenalty{120};
+  static constexpr std::chrono::seconds kPenaltyMemory{600};
+  // Addresses remembered at once; past it, an address that is held back no longer is forgotten first.
+  static constexpr size_t kPenaltiesTracked = 4096;
 
   explicit JRCConnectionsHelper(JRCLinkContext* link);
   ~JRCConnectionsHelper() override;
@@ -137,6 +155,8 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   // The pending connection of a peer address, or null.
   const JRCConnectionDataSink* pendingConnectionOf(std::string_view peer) const;
   size_t pendingCount() const { return pending_.size(); }
+  // Whether newcomers from the address are held back now (see above).
+  bool heldBack(std::string_view peer) const;
   // How many connections have come to the registry since it was made (those it closed at once too).
   uint64_t acceptedCount() const { return acceptedCount_; }
   // The group holding that connection, or null.
@@ -147,24 +167,38 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
     std::unique_ptr<JRCConnectionDataSink> record;
     std::string peer;
     platform::Duration arrived{};
+    platform::Duration deadline{};
+    // Waits in one of the newcomers' places (every other place was taken when it came).
+    bool newcomer = false;
   };
   using PendingList = std::vector<Pending>;
+  struct Penalty {
+    platform::Duration until{};
+    platform::Duration lastEnd{};
+    int ends = 0;
+  };
 
   void initGroups();
   PendingList::iterator findPending(const IJPControlDataSink* connection);
-  // The place a newcomer from another address may take while every place is taken, or end().
-  PendingList::iterator placeToGive(platform::Duration now);
   // Takes the pending connection out of its place and closes it; `logged` false when the peer's own
-  // close has been logged already.
+  // close has been logged already. Its address is held back for the time it held the place.
   void closePending(PendingList::iterator it, bool logged = true);
-  void armPendingTimer(platform::Duration delay);
+  void holdBack(const std::string& peer, platform::Duration held, platform::Duration now);
+  // Refuses a newcomer: at most a few lines a second, with the count of the others.
+  bool refuse(const JRCConnectionDataSink& record, const char* why);
+  // Aims the timer at the earliest deadline of the pending connections.
+  void armPendingTimer();
   // Closes the pending connections whose time has passed, then waits for the next one's.
   void onPendingTimer();
 
   JRCLinkContext* link_;
   std::vector<std::unique_ptr<JRCConnectionTypeGroup>> groups_;
-  // In order of arrival, so the first one's time runs out first.
   PendingList pending_;
+  size_t newcomers_ = 0;
   platform::TimerHandle pendingTimer_;
+  platform::Duration pendingTimerDue_{};
   uint64_t acceptedCount_ = 0;
+  std::map<std::string, Penalty, std::less<>> penalties_;
+  JRCRefusalLimiter refusedLines_{JRCRefusalLimiter::kLinesPerSecond, std::chrono::seconds(1), "refused"};
+  JRCRefusalLimiter closedLines_{JRCRefusalLimiter::kLinesPerSecond, std::chrono::seconds(1), "closed"};
 };

@@ -42,7 +42,10 @@ bool isRequest(const pb::ViroDizazareMessage& envelope) {
 
 }  // namespace
 
-JPControlDataSinkMgr::JPControlDataSinkMgr(JRCLinkContext* link) : link_(link) {}
+JPControlDataSinkMgr::JPControlDataSinkMgr(JRCLinkContext* link)
+    : link_(link),
+      logAccount_(std::make_shared<logging::LogAccount>(kLogBurstBytes, kLogBytesPerSecond)),
+      quietAccount_(std::make_shared<logging::LogAccount>(0, 0)) {}
 
 JPControlDataSinkMgr::~JPControlDataSinkMgr() { detach(); }
 
@@ -88,6 +91,14 @@ void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length,
     LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << *logged;
   }
   const logging::QuietScope quiet(verified_ && !logged);
+  // The lines this request sets off, now and later, count against the connection's log.
+  const logging::ChargeScope charge(verified_ ? (logged ? logAccount_ : quietAccount_) : nullptr);
+  if (logged && !logAccount_->spent()) {
+    if (const uint64_t leftOut = logAccount_->takeLeftOut()) {
+      LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << ", "
+                    << leftOut << " lines that its requests set off not logged";
+    }
+  }
   pb::ViroDizazareMessage envelope;
   // A frame that is not a whole envelope is dropped: what was read before the fault could name a
   // request without the fields that give it meaning.

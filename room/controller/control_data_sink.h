@@ -17,6 +17,7 @@
 //     logged (a few lines a second at most) and does nothing.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,12 +30,21 @@ class ViroDizazareMessage;
 }
 
 class JRCLinkContext;
+namespace logging {
+class LogAccount;
+}
 
 class JPControlDataSinkMgr final : public IJPControlDataSink {
  public:
   // A verified controller's requests logged in full each minute: a controller used by hand stays within
   // it, and one that polls at full speed writes a few kilobytes a minute, not a few a request.
   static constexpr int kRequestsLoggedPerMinute = 60;
+  // The log a verified connection's requests may fill, with all that they set off (the engine's
+  // answers, the views they refresh): a burst that a controller used by hand stays within, then a
+  // steady rate. Past it those lines are left out and counted, so a controller that loops over any
+  // request keeps the log's history a day long or more.
+  static constexpr uint64_t kLogBurstBytes = 256 * 1024;
+  static constexpr uint64_t kLogBytesPerSecond = 1024;
 
   // `link` is the controller-link owner the requests are carried out through.
   explicit JPControlDataSinkMgr(JRCLinkContext* link);
@@ -88,6 +98,10 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // The requests of a verified connection logged in full; past them a request's lines below WARNING
   // are left out and counted in the next one logged.
   JRCRefusalLimiter requestLines_{kRequestsLoggedPerMinute, std::chrono::minutes(1), "requests not logged"};
+  // What the requests of a verified connection set off is charged to it: to the first while its requests
+  // are logged in full, to the second (which leaves out every line below WARNING) past them.
+  std::shared_ptr<logging::LogAccount> logAccount_;
+  std::shared_ptr<logging::LogAccount> quietAccount_;
   bool quietLog_ = false;
   bool misbehaved_ = false;
   uint64_t messagesReceived_ = 0;

@@ -219,63 +219,135 @@ TEST_F(ConnectionRegistryTest, StrangersAtAnotherAddressNeverTakeAControllersPen
   EXPECT_TRUE(link().hasControllerConnected());
 }
 
-// The pending places are bounded in all. While every place is taken, a newcomer from a further address
-// takes the place of a connection that broke the rules, else of one silent past the grace, else it is
-// closed; a connection that may still be a controller on its way to verify keeps its place.
-struct FullTableCase {
+// A stranger's address on loopback, one of many: 127.0.<1 + i / 200>.<1 + i % 200>.
+std::string strangerAddress(size_t i) {
+  return "127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200);
+}
+
+// Places go to verify requests, not to connections: however long the connections in the places have been
+// silent, and whatever they sent, a newcomer takes none of them; it waits in a newcomer's place and its
+// verify request is handled there.
+struct FullPlacesCase {
   const char* name;
   int misbehaving;              // the occupant that sent a frame that is no envelope (-1: none)
-  std::chrono::seconds waited;  // time passed after the table filled
-  int displaced;                // the occupant closed for the newcomer (-1: the newcomer is closed)
+  std::chrono::seconds waited;  // time passed after the places filled
 };
 
-void PrintTo(const FullTableCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FullPlacesCase& c, std::ostream* os) { *os << c.name; }
 
-class PendingTableTest : public ConnectionRegistryTest, public ::testing::WithParamInterface<FullTableCase> {};
+class FullPlacesTest : public ConnectionRegistryTest, public ::testing::WithParamInterface<FullPlacesCase> {};
 
-TEST_P(PendingTableTest, ANewcomerFindsAPlaceOnlyWhereNoControllerMayBeWaiting) {
-  const FullTableCase c = GetParam();
+TEST_P(FullPlacesTest, ANewcomerTakesNoEarlierConnectionsPlaceAndItsVerifyRequestIsHandled) {
+  const FullPlacesCase c = GetParam();
   constexpr size_t kPlaces = JRCConnectionsHelper::kMaxPendingConnections;
   std::vector<std::unique_ptr<ControllerTestClient>> occupants;
   for (size_t i = 0; i < kPlaces; ++i) {
-    occupants.push_back(connectController("127.0.1." + std::to_string(i + 1)));
+    occupants.push_back(connectController(strangerAddress(i)));
     if (static_cast<int>(i) == c.misbehaving) {
       ASSERT_TRUE(occupants.back()->sendRaw({0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF}));
       ASSERT_TRUE(runUntil([&] {
-        return registry()->pendingConnectionOf("127.0.1." + std::to_string(i + 1)) &&
-               registry()->pendingConnectionOf("127.0.1." + std::to_string(i + 1))->misbehaved();
+        const auto* pending = registry()->pendingConnectionOf(strangerAddress(i));
+        return pending && pending->misbehaved();
       }));
     }
   }
   ASSERT_EQ(registry()->pendingCount(), kPlaces);
   advance(c.waited);
-  auto newcomer = connectController("127.0.2.1");
-  const bool admitted = c.displaced >= 0;
-  EXPECT_EQ(registry()->pendingConnectionOf("127.0.2.1") != nullptr, admitted);
+  auto controller = connectController("127.0.0.2");
+  auto silent = connectController("127.0.0.3");
+  EXPECT_NE(registry()->pendingConnectionOf("127.0.0.2"), nullptr);
+  EXPECT_EQ(registry()->pendingCount(), kPlaces + 2);
+  EXPECT_TRUE(verify(*controller, kRoomToken, 1));
+  EXPECT_TRUE(link().hasControllerConnected());
+  // A newcomer that says nothing waits only briefly; nobody that came earlier lost a place meanwhile.
+  advance(JRCConnectionsHelper::kNewcomerGrace + 1s);
+  EXPECT_TRUE(closedByRoom(*silent));
   EXPECT_EQ(registry()->pendingCount(), kPlaces);
-  if (!admitted) {
-    EXPECT_TRUE(closedByRoom(*newcomer));
-  }
   for (size_t i = 0; i < kPlaces; ++i) {
-    const bool closed = static_cast<int>(i) == c.displaced;
-    EXPECT_EQ(registry()->pendingConnectionOf("127.0.1." + std::to_string(i + 1)) == nullptr, closed) << i;
-    if (closed) {
-      EXPECT_TRUE(closedByRoom(*occupants[i]));
-    }
+    EXPECT_NE(registry()->pendingConnectionOf(strangerAddress(i)), nullptr) << i;
+    EXPECT_TRUE(occupants[i]->poll()) << i;
   }
-  // Whoever holds a place verifies.
-  auto& controller = admitted ? *newcomer : *occupants[c.misbehaving == 0 ? 1 : 0];
-  EXPECT_TRUE(verify(controller, kRoomToken, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Occupants, PendingTableTest,
-                         ::testing::Values(FullTableCase{"AllSilentAndYoung", -1, 0s, -1},
-                                           FullTableCase{"AllSilentPastTheGrace", -1,
-                                                         JRCConnectionsHelper::kSilentPendingGrace, 0},
-                                           FullTableCase{"OneBrokeTheRules", 17, 0s, 17},
-                                           FullTableCase{"OneBrokeTheRulesAndAllPastTheGrace", 40,
-                                                         JRCConnectionsHelper::kSilentPendingGrace, 40}),
+INSTANTIATE_TEST_SUITE_P(Occupants, FullPlacesTest,
+                         ::testing::Values(FullPlacesCase{"AllSilentAndYoung", -1, 0s},
+                                           FullPlacesCase{"AllSilentForLong", -1, 20s},
+                                           FullPlacesCase{"OneBrokeTheRules", 17, 0s},
+                                           FullPlacesCase{"OneBrokeTheRulesAndAllSilentForLong", 40, 20s}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A controller whose verify request has arrived is verified, while strangers from many addresses connect
+// behind it faster than the room takes them in: the newcomers fill every place and the room stays bounded.
+TEST_F(ConnectionRegistryTest, AControllerThatSentItsVerifyRequestIsVerifiedWhileStrangersFlood) {
+  constexpr size_t kAll = JRCConnectionsHelper::kMaxPendingConnections + JRCConnectionsHelper::kMaxWaitingNewcomers;
+  std::vector<std::unique_ptr<ControllerTestClient>> strangers;
+  for (size_t i = 0; i < JRCConnectionsHelper::kMaxPendingConnections; ++i) {
+    strangers.push_back(connectController(strangerAddress(i)));
+    ASSERT_TRUE(strangers.back()->sendRaw({0x00}));  // the first byte of a frame, and nothing more
+  }
+  // The controller connects and sends at once; more strangers than there are places follow before the
+  // room has taken any of them in.
+  auto controller = std::make_unique<ControllerTestClient>();
+  ASSERT_TRUE(controller->connect(port(), 5s, "127.0.0.2"));
+  ASSERT_TRUE(controller->sendVerify(kRoomToken, 1));
+  const uint64_t before = registry()->acceptedCount();
+  constexpr size_t kFlood = 100;
+  for (size_t i = 0; i < kFlood; ++i) {
+    auto stranger = std::make_unique<ControllerTestClient>();
+    ASSERT_TRUE(stranger->connect(port(), 5s, strangerAddress(JRCConnectionsHelper::kMaxPendingConnections + i)));
+    strangers.push_back(std::move(stranger));
+  }
+  ASSERT_TRUE(runUntil([&] { return registry()->acceptedCount() >= before + 1 + kFlood; }));
+  auto answer = next(*controller);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(isVerifyAnswer(*answer));
+  EXPECT_EQ(answer->ptresponse().commonres().result(), 0);
+  EXPECT_TRUE(link().hasControllerConnected());
+  // Past every place, a newcomer is closed at once.
+  for (size_t i = strangers.size(); i < kAll + 10 && registry()->pendingCount() < kAll; ++i) {
+    strangers.push_back(connectController(strangerAddress(i)));
+  }
+  ASSERT_EQ(registry()->pendingCount(), kAll);
+  auto late = connectController("127.0.0.3");
+  EXPECT_TRUE(closedByRoom(*late));
+  EXPECT_EQ(registry()->pendingCount(), kAll);
+}
+
+// An address whose pending connection went without verifying waits its turn while places run short (for
+// a time that grows with how long it held its place), and only it: a controller at another address
+// pairs meanwhile. In a quiet room the same address may try again at once; one that verifies is forgiven.
+TEST_F(ConnectionRegistryTest, AnAddressWhoseConnectionWentWithoutVerifyingWaitsWhilePlacesRunShort) {
+  std::vector<std::unique_ptr<ControllerTestClient>> occupants;
+  for (size_t i = 0; i < JRCConnectionsHelper::kMaxPendingConnections / 2; ++i) {
+    occupants.push_back(connectController(strangerAddress(i)));
+  }
+  const std::string slow = "127.0.9.9";
+  auto first = connectController(slow);
+  advance(2s);
+  first->closeAbruptly();
+  ASSERT_TRUE(runUntil([&] { return registry()->pendingConnectionOf(slow) == nullptr; }));
+  EXPECT_TRUE(registry()->heldBack(slow));
+  auto again = connectController(slow);
+  EXPECT_TRUE(closedByRoom(*again));
+  EXPECT_EQ(registry()->pendingConnectionOf(slow), nullptr);
+  auto controller = connectController("127.0.0.2");
+  EXPECT_TRUE(verify(*controller, kRoomToken, 1));
+  // The hold lasts a few times the place's time, not for ever.
+  advance(2s * JRCConnectionsHelper::kPenaltyFactor + 1s);
+  EXPECT_FALSE(registry()->heldBack(slow));
+  auto later = connectController(slow);
+  EXPECT_NE(registry()->pendingConnectionOf(slow), nullptr);
+  EXPECT_TRUE(later->poll());
+  // In a quiet room nobody waits.
+  advance(10s);
+  later->closeAbruptly();
+  ASSERT_TRUE(runUntil([&] { return registry()->pendingConnectionOf(slow) == nullptr; }));
+  occupants.clear();
+  ASSERT_TRUE(runUntil([&] { return registry()->pendingCount() == 0; }));
+  EXPECT_FALSE(registry()->heldBack(slow));
+  auto calm = connectController(slow);
+  EXPECT_NE(registry()->pendingConnectionOf(slow), nullptr);
+}
 
 // A verified controller that stops reading is closed once its output passes the bound, its type is
 // free again, and a new controller of that type pairs.

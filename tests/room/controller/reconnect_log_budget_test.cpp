@@ -89,7 +89,10 @@ TEST_F(ReconnectLogBudgetTest, AVerifiedControllerInALoopIsLoggedWithinItsBudget
     })) << i;
   }
   const std::string requestLine = "JPMessageParser::parsePTRequestProto(), eventType = ";
-  EXPECT_EQ(capture.count(requestLine), kLogged);
+  // Its requests are logged in full while their lines fit in the connection's log a minute.
+  const int logged = capture.count(requestLine);
+  EXPECT_LE(logged, kLogged);
+  EXPECT_GE(logged, 10);
   // Every line the link itself wrote, per request logged.
   int linkLines = 0;
   for (const auto& record : capture.records()) {
@@ -103,9 +106,75 @@ TEST_F(ReconnectLogBudgetTest, AVerifiedControllerInALoopIsLoggedWithinItsBudget
     panel->poll();
     return answers() == kRequests + 1;
   }));
-  EXPECT_EQ(capture.count(requestLine), kLogged + 1);
+  EXPECT_EQ(capture.count(requestLine), logged + 1);
   EXPECT_TRUE(capture.contains("JPControlDataSinkMgr::on_data_indicate(), connectionType = 2, " +
                                std::to_string(kRequests - kLogged) + " more requests not logged"));
+}
+
+// What a request sets off counts against the connection's log too: the engine's answer to a meeting list
+// and the views it refreshes come later, outside the request's own handling, yet a panel that asks in a
+// loop (each request within the count of requests logged in full) writes at most its bytes a minute below
+// WARNING, while every request is still answered; the first request of the next minute says how many
+// lines were left out.
+TEST_F(ReconnectLogBudgetTest, TheLinesALoopingRequestSetsOffCountAgainstItsConnectionsLog) {
+  // A calendar of a day's meetings: every list the engine answers is refreshed through the room.
+  auto scenario = signedInScenario();
+  scenario.googleCalendar = true;
+  for (int i = 0; i < 12; ++i) {
+    engine::sim::ScenarioCalendarEvent event;
+    event.eventId = "event-" + std::to_string(i);
+    event.summary = "Meeting " + std::to_string(i);
+    event.meetingNumber = 81234567000 + i;
+    event.startsInMinutes = 60 + 30 * i;
+    scenario.calendar.push_back(event);
+  }
+  startRoom(std::move(scenario));
+  auto panel = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  ASSERT_TRUE(settleRoomInProcess({panel.get()}));
+  const auto listMeetings = ptRequest(pb::PTRequestProto::PT_LIST_MEETING, [](auto& r) { r.mutable_listmeeting(); });
+  auto answers = [&] {
+    int n = 0;
+    for (const auto& r : panel->history()) {
+      auto e = r.envelope();
+      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+                   e->ptresponse().eventtype() == pb::PTRequestProto::PT_LIST_MEETING
+               ? 1
+               : 0;
+    }
+    return n;
+  };
+  LogCapture capture;
+  // Fewer requests than are logged in full in a minute, each answered by the engine later.
+  constexpr int kRequests = JPControlDataSinkMgr::kRequestsLoggedPerMinute / 2;
+  size_t halfway = 0;
+  for (int i = 0; i < kRequests; ++i) {
+    if (i == kRequests / 2) halfway = capture.records().size();
+    ASSERT_TRUE(panel->send(listMeetings));
+    ASSERT_TRUE(runUntil([&] {
+      panel->poll();
+      return answers() == i + 1;
+    })) << i;
+    advance(1s);  // the engine answers, and the room takes its answer in
+  }
+  const auto records = capture.records();
+  auto bytesBelowWarning = [&](size_t from) {
+    uint64_t bytes = 0;
+    for (size_t i = from; i < records.size(); ++i) {
+      if (records[i].severity < logging::LOG_WARNING) bytes += records[i].text.size() + 64;
+    }
+    return bytes;
+  };
+  // The first requests spend the connection's burst; from then on what the requests set off writes at the
+  // account's rate (a request's lines may pass what is left by their own size), the room's other work little.
+  constexpr uint64_t kSlack = 32 * 1024;
+  EXPECT_LE(bytesBelowWarning(0),
+            JPControlDataSinkMgr::kLogBurstBytes + kRequests * JPControlDataSinkMgr::kLogBytesPerSecond + kSlack);
+  EXPECT_LE(bytesBelowWarning(halfway), kRequests / 2 * JPControlDataSinkMgr::kLogBytesPerSecond + kSlack);
+  EXPECT_EQ(answers(), kRequests);
+  advance(60s);
+  ASSERT_TRUE(panel->send(listMeetings));
+  ASSERT_TRUE(runUntil([&] { return capture.contains("lines that its requests set off not logged"); }));
 }
 
 }  // namespace
