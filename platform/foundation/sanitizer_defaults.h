@@ -15,8 +15,8 @@
 // before it. The leak check at the end of the process then scans that made-up range, and its tracer
 // dies on it ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error"): a process
 // that leaked nothing fails, at random, more often the more it allocated. Without the stand-in the
-// leak check scans the threads' static blocks only; nothing of the room is kept only in a library's
-// thread-local variable.
+// leak check does not scan those blocks: memory kept only in a loaded library's thread-local
+// variable would read as leaked (the room keeps none there).
 
 namespace platform {
 
