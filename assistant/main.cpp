@@ -23,7 +23,11 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/task.h"
+
+// It loads the call module and the television library; see platform/foundation/sanitizer_defaults.h.
+extern "C" const char* __asan_default_options() { return platform::kSanitizerDefaultOptions; }
 
 namespace {
 

@@ -87,6 +87,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # beside the programs). What they load or run while running is invisible to it and named here:
 #   libcec6                      libcec.so.6, opened with dlopen by the assistant (television control)
 #   libegl1                      libEGL.so.1, opened with dlopen by the signage player's web engine
+#   libgles2                     libGLESv2.so.2, opened by the web engine's page process to draw with
 #   gstreamer1.0-plugins-base    the signage player's playbin and appsink (videos)
 #   gstreamer1.0-plugins-good    autoaudiosink (the signage player's sound)
 #   gstreamer1.0-wpe             wpesrc (the signage player's web pages)
@@ -98,14 +99,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # What the init system brings (systemd-inhibit, journalctl, shutdown, logind's seats) is the room
 # machine's own: the daemon is a systemd unit. tests/programs/package_depends_test.cpp finds each of
 # these loads on the machine, asks dpkg which package holds it, and checks that the package names it
-# and scripts/install-deps installs it. No maintainer scripts, so the package also installs into a
-# test root.
+# and scripts/install-deps installs it; it also draws a page with the player's web engine and checks
+# that every library the engine's own processes map comes with what installing the package pulls in.
+# No maintainer scripts, so the package also installs into a test root.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_APP_INSTALL_DIR}"
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_DAEMON_INSTALL_DIR}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gpgv, zip, procps, dpkg, kmod, libcec6, libegl1, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-wpe, fonts-dejavu-core")
+    "gpgv, zip, procps, dpkg, kmod, libcec6, libegl1, libgles2, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-wpe, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "elfutils | gdb")
 set(CPACK_DEBIAN_COMPRESSION_TYPE "gzip")
 set(CPACK_STRIP_FILES ON)

@@ -56,6 +56,7 @@
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/process_lookup.h"
@@ -66,6 +67,8 @@ extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
 
 // The host draws the screens' texts; see platform/appkit/leak_check.h.
 extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
+// It loads the room module; see platform/foundation/sanitizer_defaults.h.
+extern "C" const char* __asan_default_options() { return platform::kSanitizerDefaultOptions; }
 
 namespace {
 

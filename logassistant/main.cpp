@@ -21,7 +21,11 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/task.h"
+
+// It loads the web-service module; see platform/foundation/sanitizer_defaults.h.
+extern "C" const char* __asan_default_options() { return platform::kSanitizerDefaultOptions; }
 
 namespace {
 

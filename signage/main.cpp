@@ -36,6 +36,7 @@
 #include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/system_clock_watch.h"
 #include "platform/foundation/task.h"
 #include "platform/system/path_resolver.h"
@@ -46,6 +47,9 @@
 #include "signage/signage_helper.h"
 #include "signage/signage_video.h"
 #include "signage/signage_web_page.h"
+
+// It loads the web engine's and the media libraries; see platform/foundation/sanitizer_defaults.h.
+extern "C" const char* __asan_default_options() { return platform::kSanitizerDefaultOptions; }
 
 namespace {
 

@@ -48,6 +48,8 @@ constexpr PT_EVENT kEventCountryInfoReady = 76;
 // Sign-in failures (the result of the sign-in event).
 constexpr int32_t kWrongCredentials = 1006;
 constexpr int32_t kNotConfigured = 1009;
+// The sign-in type of the room's own account (e-mail and password, or its token).
+constexpr int32_t kOwnAccountLogin = 100;
 constexpr int32_t kNetworkFailure = -1;
 // The number of deliveries one idle tick makes at most, so that callbacks that keep queueing new
 // ones cannot hold the main thread.
@@ -122,9 +124,13 @@ SimEngine::~SimEngine() = default;
 void SimEngine::restartProcess() {
   const Kit::CSensitiveString token = record_.storedToken;
   const int32_t type = record_.storedLoginType;
+  std::string userName = savedUserName_;
+  Kit::CSensitiveString password = savedPassword_;
   loadScenario(scenario_);
   record_.storedToken = token;
   record_.storedLoginType = type;
+  savedUserName_ = std::move(userName);
+  savedPassword_ = std::move(password);
 }
 
 void SimEngine::loadScenario(Scenario scenario) {
@@ -134,7 +140,13 @@ void SimEngine::loadScenario(Scenario scenario) {
   record_ = SimRecord{};
   privacyNoticeResult_ = 0;
   usageLog_.clear();
-  if (scenario_.autoLogin) record_.storedToken = scenario_.token;
+  savedUserName_.clear();
+  savedPassword_.clear();
+  if (scenario_.autoLogin) {
+    record_.storedToken = scenario_.token;
+    // The stored sign-in is the account's: the application keeps its name with it.
+    savedUserName_ = scenario_.email;
+  }
   idleTicks_ = 0;
   started_ = false;
   addressReported_ = false;
@@ -150,8 +162,6 @@ void SimEngine::loadScenario(Scenario scenario) {
   pairingToken_.clear();
   invitations_.clear();
   activeItem_.reset();
-  savedUserName_.clear();
-  savedPassword_.clear();
   setPartnerError(0);
   offeredRooms_.clear();
   zeduzadCountries_.clear();
@@ -457,6 +467,9 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
     if (rememberToken) {
       record_.storedToken = scenario_.token;
       record_.storedLoginType = loginType;
+      // A sign-in of the account's own kind keeps the account's name beside its token, as an e-mail
+      // sign-in that is remembered does.
+      if (loginType == kOwnAccountLogin && savedUserName_.empty()) savedUserName_ = scenario_.email;
     }
     messenger_->signedIn();
     sink.SinkAppEvent(kEventSignedIn, 0);
@@ -488,7 +501,7 @@ int32_t SimEngine::LoginWithEmail(const Kit::CString& email, const Kit::CSensiti
     savedUserName_ = email;
     savedPassword_ = password;
   }
-  return beginSignIn(100, ok, kWrongCredentials, remember);
+  return beginSignIn(kOwnAccountLogin, ok, kWrongCredentials, remember);
 }
 
 int32_t SimEngine::LoginFacebookWithLocalToken(int32_t, int32_t) {

@@ -140,6 +140,8 @@ TEST_F(ControllerPairingTest, TheDemoRoomPairsATouchControllerEncrypted) {
   }
   EXPECT_EQ(init->ptinitinfos().roominfo().roomname(), "Aurora");
   EXPECT_TRUE(init->ptinitinfos().has_ptlogintype());
+  // The room signed in by itself with its stored token: the controller is still told the account's e-mail.
+  EXPECT_EQ(init->ptinitinfos().email(), "aurora-room@example.com");
   EXPECT_TRUE(waitForLog("[JMRoomControlHelper onControllerConnected]", 10s));
   // A plain request from that peer is rejected: the room closes the connection.
   touch.usePlain();

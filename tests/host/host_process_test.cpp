@@ -168,6 +168,25 @@ TEST_F(HostProcessTest, TheRoomDialsTheDaemonPortTheHostIsGiven) {
   EXPECT_EQ(wait(pid), 0);
 }
 
+// The host's log folder is where the programs the room starts log too, whatever log folder the
+// environment the host was started from names; nothing reaches the account's own log folder.
+TEST_F(HostProcessTest, TheLogAssistantTheRoomStartsLogsIntoTheHostsLogFolder) {
+  const std::string elsewhere = folder_ + "/elsewhere";
+  pid_t pid = start({}, nullptr, {{"ROOM_LOG_DIR", elsewhere}});
+  ASSERT_GT(pid, 0);
+  const std::string own = folder_ + "/logs/ZeduzadRoomsLogAssistant.log";
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return platform::readSmallFile(own, 1 << 20).value_or("").find("jLogAssistant::initModule") != std::string::npos;
+      },
+      30s))
+      << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/home/.local/state/zeduzad-rooms"));
+}
+
 TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {
   void* library = ::dlopen(room::test::besideThisProgram(ROOM_MODULE_LIBRARY_NAME).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();

@@ -136,4 +136,42 @@ TEST(ProgramsHelpTest, AnUnknownOptionIsStillRefused) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
+// In a sanitizer build, the programs that load libraries with thread-local variables at run time
+// start with the sanitizer's stand-in for __tls_get_addr off, whose misreading of those blocks kills
+// the leak check's tracer at random (platform/foundation/sanitizer_defaults.h). The sanitizer tells
+// its settings when started with help=1.
+TEST(ProgramsSanitizerSettings, TheProgramsThatLoadLibrariesStartWithTheThreadLocalStandInOff) {
+  if (!kSanitizerBuild) GTEST_SKIP() << "not a sanitizer build";
+  room::test::TempFolder sandbox("sanitizer-settings");
+  const std::vector<std::string> all = programs();
+  for (const char* name :
+       {"ViroDizazare", "ZeduzadRoomsDigitalSignage", "ZeduzadRoomsAssistant", "ZeduzadRoomsLogAssistant"}) {
+    SCOPED_TRACE(name);
+    const auto program = std::find_if(all.begin(), all.end(), [&](const std::string& p) {
+      return std::filesystem::path(p).filename() == name;
+    });
+    ASSERT_NE(program, all.end());
+    const std::string command = "ASAN_OPTIONS=help=1 ROOM_LOG_DIR='" + sandbox.path("logs") + "' HOME='" +
+                                sandbox.path("home") + "' '" + *program + "' --help 2>&1 >/dev/null </dev/null";
+    std::string settings;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) settings.append(buffer, n);
+      ::pclose(pipe);
+    }
+    const size_t flag = settings.find("\tintercept_tls_get_addr\n");
+    ASSERT_NE(flag, std::string::npos) << settings.substr(0, 2000);
+    const size_t value = settings.find("(Current Value: ", flag);
+    ASSERT_NE(value, std::string::npos);
+    EXPECT_EQ(settings.compare(value, 22, "(Current Value: false)"), 0) << settings.substr(flag, 200);
+  }
+}
+
 }  // namespace

@@ -5,13 +5,21 @@
 // dpkg says which package holds it; that package must be one the package's Depends or Recommends
 // name (or an essential one). Every package cmake/Packaging.cmake names itself must hold one of
 // these loads and be one scripts/install-deps installs, so a development machine has what a room has.
+// The signage player's web engine runs pages in processes of its own, which open libraries of their
+// own choosing (the drawing libraries among them): every library those processes have mapped while a
+// page is drawn must come from a package the package's Depends or Recommends pull in, directly or
+// through the Depends of what they name.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <link.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,7 +28,10 @@
 #include "platform/foundation/task.h"
 #include "platform/system/task_command_runner.h"
 #include "platform/system/tool_table.h"
+#include "signage/signage_web_page.h"
 #include "support/built_paths.h"
+#include "support/process_tree.h"
+#include "support/real_time_wait.h"
 #include "support/text_file.h"
 
 #ifdef ROOM_TEST_HAVE_GSTREAMER
@@ -44,6 +55,7 @@ std::vector<Load> namedLoads() {
   return {
       {Kind::kLibrary, "libcec.so.6", "the assistant's television control (assistant/libcec_platform.cpp)"},
       {Kind::kLibrary, "libEGL.so.1", "the signage player's web engine check (signage/signage_web_page.cpp)"},
+      {Kind::kLibrary, "libGLESv2.so.2", "the signage player's web engine, whose page process draws with it"},
       {Kind::kElement, "wpesrc", "the signage player's web pages"},
       {Kind::kElement, "playbin", "the signage player's videos"},
       {Kind::kElement, "appsink", "the signage player's pictures of pages and videos"},
@@ -207,6 +219,96 @@ std::set<std::string> installDepsPackages() {
   return packages;
 }
 
+// The installed packages that installing `field`'s packages pulls in: each of them (every installed
+// package of that name or providing it) and, again and again, what their Depends and Pre-Depends name.
+// One query reads every installed package's relations.
+std::set<std::string> pulledIn(const std::string& field) {
+  std::map<std::string, std::set<std::string>> providers;  // a name -> the installed packages it stands for
+  std::map<std::string, std::string> relations;            // an installed package -> its Depends, Pre-Depends
+  std::istringstream lines(run("/usr/bin/dpkg-query",
+                               {"--show", "--showformat=${db:Status-Abbrev}|${Package}|${Provides}|${Depends}, "
+                                          "${Pre-Depends}\n"}));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("ii", 0) != 0) continue;
+    std::vector<std::string> parts;
+    std::istringstream fields(line);
+    for (std::string part; std::getline(fields, part, '|');) parts.push_back(part);
+    if (parts.size() < 4) continue;
+    const std::string& package = parts[1];
+    providers[package].insert(package);
+    for (const std::string& provided : namesIn(parts[2])) providers[provided].insert(package);
+    relations[package] += parts[3] + ", ";
+  }
+  std::set<std::string> pulled;
+  std::vector<std::string> todo;
+  auto add = [&](const std::string& names) {
+    for (const std::string& name : namesIn(names)) {
+      const auto found = providers.find(name);
+      if (found == providers.end()) continue;
+      for (const std::string& package : found->second) {
+        if (pulled.insert(package).second) todo.push_back(package);
+      }
+    }
+  };
+  add(field);
+  while (!todo.empty()) {
+    const std::string package = todo.back();
+    todo.pop_back();
+    add(relations[package]);
+  }
+  return pulled;
+}
+
+// The packages that hold each file, from dpkg's file lists (read once: a query per file would take
+// minutes for the hundred-odd libraries a web engine maps).
+class FileOwners {
+ public:
+  FileOwners() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/var/lib/dpkg/info", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() < 6 || name.compare(name.size() - 5, 5, ".list") != 0) continue;
+      const std::string package = name.substr(0, std::min(name.find(':'), name.size() - 5));
+      std::ifstream list(entry.path());
+      for (std::string file; std::getline(list, file);) owners_[file].insert(package);
+    }
+  }
+  // As owners() above: the file, its real path, and each without a leading /usr.
+  std::set<std::string> of(const std::string& path) const {
+    std::vector<std::string> candidates = {path};
+    std::error_code ec;
+    const std::string real = fs::canonical(path, ec).string();
+    if (!ec) candidates.push_back(real);
+    for (const std::string& p : std::vector<std::string>(candidates)) {
+      if (p.rfind("/usr/", 0) == 0) candidates.push_back(p.substr(4));
+    }
+    for (const std::string& candidate : candidates) {
+      const auto found = owners_.find(candidate);
+      if (found != owners_.end()) return found->second;
+    }
+    return {};
+  }
+
+ private:
+  std::map<std::string, std::set<std::string>> owners_;
+};
+
+// The shared libraries a process has mapped ("" entries and deleted files left out).
+std::set<std::string> mappedLibraries(pid_t pid) {
+  std::set<std::string> libraries;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    if (path.find(".so") == std::string::npos || path.find(" (deleted)") != std::string::npos) continue;
+    libraries.insert(path);
+  }
+  return libraries;
+}
+
 class PackageDepends : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -269,6 +371,53 @@ TEST_F(PackageDepends, ThePackagesNamedByHandAreInstalledByInstallDepsAndEachHol
     // The package carries what the build names.
     EXPECT_TRUE(namesIn(depends_ + ", " + recommends_).count(group.front()));
   }
+}
+
+// A page drawn by the player's web engine (its address answers nothing, so the engine draws its own
+// error page): the engine's page and network processes run below this one, and every library they have
+// mapped meanwhile is held by a package that installing the package pulls in.
+TEST_F(PackageDepends, WhatTheSignageWebEnginesProcessesLoadIsPulledInByThePackage) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  JRSignageWebPage page;
+  std::string why;
+  JRSignageWebPage::Load load;
+  load.url = "http://127.0.0.1:9/";
+  load.width = 320;
+  load.height = 200;
+  ASSERT_TRUE(page.load(load, &why)) << why;
+  ASSERT_TRUE(room::test::waitInRealTime(
+      [&] {
+        page.pump();
+        return page.hasPicture() || !page.failure().empty();
+      },
+      std::chrono::seconds(60)));
+  ASSERT_TRUE(page.hasPicture()) << page.failure();
+  const auto helpers = room::test::ProcessTree::below(::getpid());
+  std::map<std::string, std::set<pid_t>> libraries;
+  for (const auto& helper : helpers) {
+    for (const std::string& path : mappedLibraries(helper.pid)) libraries[path].insert(helper.pid);
+  }
+  page.stop();
+  ASSERT_GE(helpers.size(), 2u) << "the web engine's page and network processes";
+  ASSERT_FALSE(libraries.empty());
+
+  const std::set<std::string> pulled = pulledIn(depends_ + ", " + recommends_);
+  const FileOwners files;
+  for (const auto& [path, pids] : libraries) {
+    if (path.rfind("/usr/", 0) != 0 && path.rfind("/lib", 0) != 0) continue;  // not the system's
+    const std::set<std::string> holders = files.of(path);
+    if (holders.empty()) {
+      ADD_FAILURE() << path << " belongs to no package";
+      continue;
+    }
+    EXPECT_TRUE(std::any_of(holders.begin(), holders.end(),
+                            [&](const std::string& p) { return pulled.count(p) || essential(p); }))
+        << path << " (mapped by the web engine's processes " << testing::PrintToString(pids) << ") is held by "
+        << testing::PrintToString(holders) << ", which installing the package does not pull in:\nDepends: "
+        << depends_ << "\nRecommends: " << recommends_;
+  }
+  // The engine keeps its processes for a later page: they go with the test.
+  room::test::ProcessTree::end(helpers);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ void AdapterTest::SetUp() {
   // The module builds the whole room, whose controller listener opens once it signs in: on a port the
   // system chooses, never the machine's 9091.
   ::setenv("ROOM_CONTROLLER_PORT", "0", 1);
+  // The room starts its log assistant, which logs into the test's folder, never the account's.
+  ::setenv("ROOM_LOG_DIR", folder_.path("logs").c_str(), 1);
   KitMQ_SetService(&service_);
   recording_.loadScenario(scenario());
   recording_.publish(service_);
@@ -43,6 +45,7 @@ void AdapterTest::TearDown() {
   KitMQ_SetService(nullptr);
   platform::sys::PathResolver::shared().setRoot("");
   ::unsetenv(platform::sys::kDaemonPortVariable);
+  ::unsetenv("ROOM_LOG_DIR");
   ManualTimeTest::TearDown();
 }
 
