@@ -91,15 +91,6 @@ class GuardRelaunchTest : public room::test::HostProcessFixture {
   }
 
   std::string guardLog() const { return room::test::readTextFile(folder_ + "/logs/ZeduzadRoomsHelper.log"); }
-  size_t hostStarts() {
-    const std::string text = log();
-    size_t count = 0;
-    for (size_t at = text.find("[ViroDizazare] starting"); at != std::string::npos;
-         at = text.find("[ViroDizazare] starting", at + 1)) {
-      ++count;
-    }
-    return count;
-  }
 
   // Starts this test's room application, then its guard, and waits until the guard watches it; the
   // room application's process id, or 0 (with a failure added).

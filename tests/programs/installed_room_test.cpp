@@ -192,15 +192,6 @@ TEST_F(InstalledRoomTest, WithoutABusTheGuardLeavesAHostEndedInOrderAndStartsACr
   const std::vector<std::pair<std::string, std::string>> noBus = {
       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_ + "/no-session-bus"}};
   auto guardLog = [&] { return readTextFile(folder_ + "/logs/ZeduzadRoomsHelper.log"); };
-  auto starts = [&] {
-    const std::string text = log();
-    size_t count = 0;
-    for (size_t at = text.find("[ViroDizazare] starting"); at != std::string::npos;
-         at = text.find("[ViroDizazare] starting", at + 1)) {
-      ++count;
-    }
-    return count;
-  };
   auto guardedBy = [&](pid_t host) {
     const pid_t guard = waitForChildPrograms({{host, "ZeduzadRoomsHelper"}})[0];
     // Watching: the guard has seen the room application run and hears of its end.
@@ -226,7 +217,7 @@ TEST_F(InstalledRoomTest, WithoutABusTheGuardLeavesAHostEndedInOrderAndStartsACr
   EXPECT_TRUE(waitUntil([&] { return !runs(firstGuard); }, std::chrono::seconds(30))) << guardLog();
   EXPECT_NE(guardLog().find("[JMProcessHelper onRoomQuitting]"), std::string::npos) << guardLog();
   EXPECT_EQ(guardLog().find("[JMProcessHelper launchViroDizazare]"), std::string::npos) << guardLog();
-  EXPECT_EQ(starts(), 1u) << log();
+  EXPECT_EQ(hostStarts(), 1u) << log();
 
   const pid_t crashed = start({"--no-assistant"}, nullptr, noBus);
   ASSERT_GT(crashed, 0);
@@ -234,7 +225,7 @@ TEST_F(InstalledRoomTest, WithoutABusTheGuardLeavesAHostEndedInOrderAndStartsACr
   ASSERT_NE(secondGuard, 0) << log();
   ::kill(crashed, SIGKILL);
   EXPECT_EQ(wait(crashed), 128 + SIGKILL);
-  EXPECT_TRUE(waitUntil([&] { return starts() == 3; }, std::chrono::seconds(60))) << guardLog();
+  EXPECT_TRUE(waitUntil([&] { return hostStarts() == 3; }, std::chrono::seconds(60))) << guardLog();
   pid_t again = 0;
   EXPECT_TRUE(waitUntil(
       [&] {
@@ -248,7 +239,7 @@ TEST_F(InstalledRoomTest, WithoutABusTheGuardLeavesAHostEndedInOrderAndStartsACr
   if (again != 0) ::kill(again, SIGTERM);
   EXPECT_TRUE(waitUntil([&] { return processesBelow(prefix_->root()).empty(); }, std::chrono::seconds(30)))
       << ::testing::PrintToString(processesBelow(prefix_->root()));
-  EXPECT_EQ(starts(), 3u) << log();
+  EXPECT_EQ(hostStarts(), 3u) << log();
 }
 
 // The room's own restart (the portal's restart command, no daemon) is not an end for good: the host
@@ -265,15 +256,6 @@ TEST_F(InstalledRoomTest, WithoutABusTheRoomsOwnRestartIsStartedAgainByItsGuard)
   scenario["events"].append(restart);
   const std::string path = folder_ + "/restarting.json";
   std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), scenario);
-  auto starts = [&] {
-    const std::string text = log();
-    size_t count = 0;
-    for (size_t at = text.find("[ViroDizazare] starting"); at != std::string::npos;
-         at = text.find("[ViroDizazare] starting", at + 1)) {
-      ++count;
-    }
-    return count;
-  };
 
   const pid_t host = start({"--no-assistant", "--scenario", path}, nullptr,
                            {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_ + "/no-session-bus"}});
@@ -292,11 +274,11 @@ TEST_F(InstalledRoomTest, WithoutABusTheRoomsOwnRestartIsStartedAgainByItsGuard)
       },
       std::chrono::seconds(60)))
       << readTextFile(folder_ + "/logs/ZeduzadRoomsHelper.log");
-  EXPECT_TRUE(waitUntil([&] { return starts() == 2; }, std::chrono::seconds(30))) << log();
+  EXPECT_TRUE(waitUntil([&] { return hostStarts() == 2; }, std::chrono::seconds(30))) << log();
   if (again != 0) ::kill(again, SIGTERM);
   EXPECT_TRUE(waitUntil([&] { return processesBelow(prefix_->root()).empty(); }, std::chrono::seconds(30)))
       << ::testing::PrintToString(processesBelow(prefix_->root()));
-  EXPECT_EQ(starts(), 2u) << log();
+  EXPECT_EQ(hostStarts(), 2u) << log();
 }
 
 // The host tells how each companion it or its room started ended; the log assistant and the assistant

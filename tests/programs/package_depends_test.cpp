@@ -137,9 +137,9 @@ std::string run(const std::string& program, const std::vector<std::string>& args
   return out;
 }
 
-// The packages dpkg says hold the file ("libcec6:amd64: /usr/lib/...": libcec6). On a system with
-// merged /usr a file may be recorded under its old folder (/bin/kill for /usr/bin/kill).
-std::set<std::string> owners(const std::string& path) {
+// The names dpkg may record a file under: the file, its real path, and each without a leading /usr
+// (on a system with merged /usr a file may be recorded under its old folder: /bin/kill for /usr/bin/kill).
+std::vector<std::string> namesOf(const std::string& path) {
   std::vector<std::string> candidates = {path};
   std::error_code ec;
   const std::string real = fs::canonical(path, ec).string();
@@ -147,6 +147,12 @@ std::set<std::string> owners(const std::string& path) {
   for (const std::string& p : std::vector<std::string>(candidates)) {
     if (p.rfind("/usr/", 0) == 0) candidates.push_back(p.substr(4));
   }
+  return candidates;
+}
+
+// The packages dpkg says hold the file ("libcec6:amd64: /usr/lib/...": libcec6).
+std::set<std::string> owners(const std::string& path) {
+  const std::vector<std::string> candidates = namesOf(path);
   std::set<std::string> found;
   for (const std::string& candidate : candidates) {
     std::istringstream lines(run("/usr/bin/dpkg-query", {"--search", candidate}));
@@ -274,15 +280,9 @@ class FileOwners {
       for (std::string file; std::getline(list, file);) owners_[file].insert(package);
     }
   }
-  // As owners() above: the file, its real path, and each without a leading /usr.
+  // As owners() above, from the lists read once.
   std::set<std::string> of(const std::string& path) const {
-    std::vector<std::string> candidates = {path};
-    std::error_code ec;
-    const std::string real = fs::canonical(path, ec).string();
-    if (!ec) candidates.push_back(real);
-    for (const std::string& p : std::vector<std::string>(candidates)) {
-      if (p.rfind("/usr/", 0) == 0) candidates.push_back(p.substr(4));
-    }
+    const std::vector<std::string> candidates = namesOf(path);
     for (const std::string& candidate : candidates) {
       const auto found = owners_.find(candidate);
       if (found != owners_.end()) return found->second;

@@ -120,6 +120,16 @@ class HostProcessFixture : public ::testing::Test {
 
   std::string log() { return platform::readSmallFile(folder_ + "/logs/ViroDizazare.log", 64 << 20).value_or(""); }
 
+  // How often a host has started with this test's log folder: the first start, and each the guard or
+  // the daemon made after it.
+  size_t hostStarts() {
+    const std::string text = log();
+    const std::string started = "[ViroDizazare] starting";
+    size_t count = 0;
+    for (size_t at = text.find(started); at != std::string::npos; at = text.find(started, at + 1)) ++count;
+    return count;
+  }
+
 #ifdef HOST_DEMO_SCENARIO_NAME
   // The demo scenario (HOST_DEMO_SCENARIO_NAME, beside the tests that copy it there) with `edit` applied, written to the
   // test's folder as `name`; its path.

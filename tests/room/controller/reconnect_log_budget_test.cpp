@@ -25,6 +25,19 @@ class ReconnectLogBudgetTest : public ControllerLinkFixture {
     runUntil([&] { return !registry()->pendingConnection() && !registry()->hasEventBoardConnected(); });
     return verified;
   }
+
+  // How many meeting lists the room has answered `panel` with.
+  static int meetingListAnswers(ControllerTestClient& panel) {
+    int n = 0;
+    for (const auto& r : panel.history()) {
+      auto e = r.envelope();
+      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+                   e->ptresponse().eventtype() == pb::PTRequestProto::PT_LIST_MEETING
+               ? 1
+               : 0;
+    }
+    return n;
+  }
 };
 
 TEST_F(ReconnectLogBudgetTest, ATightReconnectLoopIsCountedNotLogged) {
@@ -70,17 +83,7 @@ TEST_F(ReconnectLogBudgetTest, AVerifiedControllerInALoopIsLoggedWithinItsBudget
   constexpr int kLogged = JPControlDataSinkMgr::kRequestsLoggedPerMinute;
   constexpr int kRequests = kLogged + 140;
   const auto listMeetings = ptRequest(pb::PTRequestProto::PT_LIST_MEETING, [](auto& r) { r.mutable_listmeeting(); });
-  auto answers = [&] {
-    int n = 0;
-    for (const auto& r : panel->history()) {
-      auto e = r.envelope();
-      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
-                   e->ptresponse().eventtype() == pb::PTRequestProto::PT_LIST_MEETING
-               ? 1
-               : 0;
-    }
-    return n;
-  };
+  auto answers = [&] { return meetingListAnswers(*panel); };
   for (int i = 0; i < kRequests; ++i) {
     ASSERT_TRUE(panel->send(listMeetings));
     ASSERT_TRUE(runUntil([&] {
@@ -133,17 +136,7 @@ TEST_F(ReconnectLogBudgetTest, TheLinesALoopingRequestSetsOffCountAgainstItsConn
   ASSERT_TRUE(verify(*panel, kRoomToken, 2));
   ASSERT_TRUE(settleRoomInProcess({panel.get()}));
   const auto listMeetings = ptRequest(pb::PTRequestProto::PT_LIST_MEETING, [](auto& r) { r.mutable_listmeeting(); });
-  auto answers = [&] {
-    int n = 0;
-    for (const auto& r : panel->history()) {
-      auto e = r.envelope();
-      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
-                   e->ptresponse().eventtype() == pb::PTRequestProto::PT_LIST_MEETING
-               ? 1
-               : 0;
-    }
-    return n;
-  };
+  auto answers = [&] { return meetingListAnswers(*panel); };
   LogCapture capture;
   // Fewer requests than are logged in full in a minute, each answered by the engine later.
   constexpr int kRequests = JPControlDataSinkMgr::kRequestsLoggedPerMinute / 2;
