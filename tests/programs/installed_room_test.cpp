@@ -238,7 +238,7 @@ TEST_F(InstalledRoomTest, WithoutABusTheGuardLeavesAHostEndedInOrderAndStartsACr
   // The copy the guard started ends in order and takes its guard with it.
   if (again != 0) ::kill(again, SIGTERM);
   EXPECT_TRUE(waitUntil([&] { return processesBelow(prefix_->root()).empty(); }, std::chrono::seconds(30)))
-      << ::testing::PrintToString(processesBelow(prefix_->root()));
+      << ::testing::PrintToString(processesBelow(prefix_->root())) << guardLog();
   EXPECT_EQ(hostStarts(), 3u) << log();
 }
 
