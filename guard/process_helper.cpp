@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "platform/commonkit/logging.h"
@@ -82,8 +83,17 @@ void JMProcessHelper::adoptTheRoomStartedAgain() {
   // Copies with the same arguments are the same room (its folders, ports and scenario); another
   // room of the same installation differs in them.
   if (!env_.argumentsOf || !knowsRoom_) return;
+  // A child the room application is starting (a tool, a companion) runs the room's executable with
+  // its arguments from the fork until its exec: it is no copy of the room, and taking it for one would
+  // make its exec look like a room that ended while the room itself still runs.
+  std::set<pid_t> forks;
+  for (pid_t room : room_) {
+    auto query = queryFor(env_, guard::kHostProcessName);
+    query.parent = room;
+    for (pid_t child : env_.processes.find(query)) forks.insert(child);
+  }
   for (pid_t pid : runningCopies(env_, guard::kHostProcessName)) {
-    if (room_.count(pid) || env_.argumentsOf(pid) != hostArguments_) continue;
+    if (room_.count(pid) || forks.count(pid) || env_.argumentsOf(pid) != hostArguments_) continue;
     LOG_INFO_LINE << "[JMProcessHelper] the room application was started again (pid " << pid << ")";
     room_.insert(pid);
   }

@@ -200,6 +200,28 @@ TEST_F(GuardTest, TheRoomsWordAfterItsEndWithdrawsTheRelaunchUnlessItIsAFastReco
   EXPECT_EQ(terminations_, 1);
 }
 
+// While it tears down, the room application starts tools: from the fork to the exec such a child runs
+// the room's executable with the room's arguments. It is no copy of the room, and its exec is no end of
+// one: the room's word still holds when the room itself ends.
+TEST_F(GuardTest, AChildTheQuittingRoomStartsIsNoCopyOfTheRoom) {
+  const Argv args = {"--no-assistant", "--log-dir", "/tmp/room/logs"};
+  arguments_[kHostPid] = args;
+  addHost(kHostPid);
+  startHelper();
+  helper_->onRoomQuitting();
+  constexpr pid_t kChild = kHostPid + 7;
+  arguments_[kChild] = args;
+  processes_.add({kChild, guard::kHostProcessName, hostExecutable_, kUser, kSession, /*parent=*/kHostPid});
+  advance(guard::GuardEnvironment::kPollInterval);
+  processes_.remove(kChild);  // its exec: no longer the room's executable
+  advance(guard::GuardEnvironment::kPollInterval);
+  EXPECT_EQ(terminations_, 0);
+  hostEnds();
+  EXPECT_EQ(terminations_, 1);
+  advance(20s);
+  EXPECT_TRUE(launches_.empty());
+}
+
 TEST_F(GuardTest, ARoomThatSaidItQuitsForAFastRecoveryComesBack) {
   addHost(kHostPid);
   startHelper();
