@@ -21,6 +21,11 @@
 // long each loop waits before it connects again. Slow strangers from N addresses: give LOOPS=N, so
 // every address has its loop.
 //
+// FRAME "silent" is a silent crowd instead of loops: one thread holds a connection from each of the N
+// addresses (127.0.1.0 onwards, STRANGERS=N; LOOPS is not used), says nothing on it, and connects again
+// from that address as soon as the room closes it. The bench raises its own limit of open files to
+// hold them.
+//
 // Printed: stranger connections a second, pairings that succeeded of those tried, and the log's
 // growth in bytes a second during the flood. Goals: at least 90% of pairings, at most 3,000 bytes a second.
 //
@@ -31,6 +36,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -136,13 +144,98 @@ std::vector<uint32_t> strangerSources(const std::string& which) {
   return sources;
 }
 
+// A non-blocking connection from `source` to the port, reset rather than lingering when closed; -1 when
+// it could not be started.
+int startSilentConnection(uint32_t source, uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+  const linger reset{1, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(source);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The silent crowd: a connection from every source, held open and silent; one the room closes (or that
+// fails) is made again from its source at once. Counts the connections made in `connections`.
+void runSilentCrowd(const std::vector<uint32_t>& sources, uint16_t port, const std::atomic<bool>& stop,
+                    std::atomic<uint64_t>& connections, std::atomic<uint64_t>& held) {
+  const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
+  if (epoll < 0) return;
+  std::vector<int> fds(sources.size(), -1);
+  std::vector<size_t> retry;
+  // The event carries the member and its descriptor, so an event of a descriptor already replaced is
+  // told apart.
+  auto watch = [&](size_t member) {
+    const int fd = startSilentConnection(sources[member], port);
+    fds[member] = fd;
+    if (fd < 0) {
+      retry.push_back(member);
+      return;
+    }
+    ++connections;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP;
+    event.data.u64 = (static_cast<uint64_t>(static_cast<uint32_t>(fd)) << 32) | member;
+    ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
+  };
+  for (size_t member = 0; member < sources.size() && !stop; ++member) watch(member);
+  std::vector<epoll_event> events(1024);
+  char buffer[4096];
+  while (!stop) {
+    const int ready = ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), 20);
+    for (int i = 0; i < ready; ++i) {
+      const size_t member = static_cast<size_t>(events[static_cast<size_t>(i)].data.u64 & 0xffffffffu);
+      const int fd = static_cast<int>(events[static_cast<size_t>(i)].data.u64 >> 32);
+      if (member >= fds.size() || fds[member] != fd) continue;
+      // What the room sends (its close notice) is read; the end of the stream or an error ends the connection.
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
+      ::close(fd);
+      watch(member);
+    }
+    std::vector<size_t> again;
+    again.swap(retry);
+    for (size_t member : again) watch(member);
+    size_t open = 0;
+    for (int fd : fds) open += fd >= 0 ? 1 : 0;
+    held = open;
+  }
+  for (int fd : fds) {
+    if (fd >= 0) ::close(fd);
+  }
+  ::close(epoll);
+}
+
+// Lets this process hold as many descriptors as it may: the soft limit is raised to the hard one.
+rlim_t raiseOpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  return limit.rlim_cur;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::printf(
-        "usage: bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] [FRAME=framing|garbage|slow] "
-        "[PAUSE_MS=0]\n");
+        "usage: bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] "
+        "[FRAME=framing|garbage|slow|silent] [PAUSE_MS=0]\n");
     return 0;
   }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
@@ -153,12 +246,13 @@ int main(int argc, char** argv) {
   // Loopback only, and bounded: at most this many loops.
   constexpr int kMaxLoops = 1000;
   if (!(seconds > 0) || seconds > 600 || loops > kMaxLoops ||
-      (frameKind != "framing" && frameKind != "garbage" && frameKind != "slow")) {
+      (frameKind != "framing" && frameKind != "garbage" && frameKind != "slow" && frameKind != "silent")) {
     std::fprintf(stderr,
                  "usage: bench_controller_flood [SECONDS<=600] [STRANGERS=other|own|N] [LOOPS<=1000] "
-                 "[FRAME=framing|garbage|slow] [PAUSE_MS]\n");
+                 "[FRAME=framing|garbage|slow|silent] [PAUSE_MS]\n");
     return 2;
   }
+  const bool crowd = frameKind == "silent";
   const bool slow = frameKind == "slow";
   // An unknown frame kind; a whole frame of kind 0 whose three bytes are no envelope; or the first byte of
   // a frame's header.
@@ -167,6 +261,20 @@ int main(int argc, char** argv) {
                                                             : std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0x03, 0xFF,
                                                                                    0xFF, 0xFF};
   const std::vector<uint32_t> sources = strangerSources(strangers);
+  // A crowd on 127.0.1.0 onwards stays below 127.1.0.0 and clear of the controller's 127.0.0.1.
+  constexpr size_t kMaxCrowd = 65000;
+  if (crowd && sources.size() > kMaxCrowd) {
+    std::fprintf(stderr, "bench_controller_flood: at most %zu addresses in a crowd\n", kMaxCrowd);
+    return 2;
+  }
+  if (crowd) {
+    const rlim_t files = raiseOpenFileLimit();
+    if (files < sources.size() + 256) {
+      std::fprintf(stderr, "bench_controller_flood: %zu addresses need %zu open files, the limit is %llu\n",
+                   sources.size(), sources.size() + 256, static_cast<unsigned long long>(files));
+      return 2;
+    }
+  }
 
   char folderTemplate[] = "/tmp/room-flood-XXXXXX";
   if (!::mkdtemp(folderTemplate)) return 1;
@@ -209,8 +317,10 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(2s);  // start-up's deferred work
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> connections{0};
+    std::atomic<uint64_t> held{0};
     std::vector<std::thread> threads;
-    for (int loop = 0; loop < loops; ++loop) {
+    if (crowd) threads.emplace_back([&] { runSilentCrowd(sources, port, stop, connections, held); });
+    for (int loop = 0; !crowd && loop < loops; ++loop) {
       threads.emplace_back([&, loop] {
         size_t next = static_cast<size_t>(loop);
         while (!stop) {
@@ -253,11 +363,19 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const uintmax_t logAfter = folderBytes(logs);
     const uint64_t flood = connections - connectionsBefore;
+    const uint64_t heldAtEnd = held;
     stop = true;
     for (auto& t : threads) t.join();
-    std::printf("strangers %s (%zu address%s), %d loop%s, %s frames, %d ms pause, %.1f s:\n", strangers.c_str(),
-                sources.size(), sources.size() == 1 ? "" : "es", loops, loops == 1 ? "" : "s", frameKind.c_str(), pauseMs,
-                wall);
+    if (crowd) {
+      std::printf("strangers %s (%zu address%s), a silent crowd, %.1f s:\n", strangers.c_str(), sources.size(),
+                  sources.size() == 1 ? "" : "es", wall);
+      std::printf("  crowd connections open (accepted or waiting in the backlog) at the end: %llu\n",
+                  static_cast<unsigned long long>(heldAtEnd));
+    } else {
+      std::printf("strangers %s (%zu address%s), %d loop%s, %s frames, %d ms pause, %.1f s:\n", strangers.c_str(),
+                  sources.size(), sources.size() == 1 ? "" : "es", loops, loops == 1 ? "" : "s", frameKind.c_str(),
+                  pauseMs, wall);
+    }
     std::printf("  stranger connections: %.0f a second\n", static_cast<double>(flood) / wall);
     std::printf("  pairings: %d of %d succeeded (%.0f%%, goal >= 90%%)\n", paired, tried,
                 tried ? 100.0 * paired / tried : 0.0);

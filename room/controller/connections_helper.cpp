@@ -1,6 +1,10 @@
 #include "room/controller/connections_helper.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 #include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
@@ -154,7 +158,29 @@ void JRCConnectionTypeGroup::onConnectedConnectionClosed() {
 
 // ---- JRCConnectionsHelper ----
 
-JRCConnectionsHelper::JRCConnectionsHelper(JRCLinkContext* link) : link_(link) { initGroups(); }
+JRCConnectionsHelper::JRCConnectionsHelper(JRCLinkContext* link) : link_(link) {
+  initGroups();
+  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+  draw_ = [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+std::string JRCConnectionsHelper::sourceOf(std::string_view peer) {
+  // Bounded first: a peer address is never longer than this.
+  if (peer.size() >= INET6_ADDRSTRLEN) return std::string(peer);
+  const std::string text(peer);
+  in6_addr v6{};
+  if (text.find(':') == std::string::npos || ::inet_pton(AF_INET6, text.c_str(), &v6) != 1) return text;
+  const uint8_t* b = v6.s6_addr;
+  if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+    char v4[INET_ADDRSTRLEN];
+    std::snprintf(v4, sizeof v4, "%u.%u.%u.%u", b[12], b[13], b[14], b[15]);
+    return v4;
+  }
+  char prefix[48];
+  std::snprintf(prefix, sizeof prefix, "%x:%x:%x:%x::/64", (b[0] << 8) | b[1], (b[2] << 8) | b[3], (b[4] << 8) | b[5],
+                (b[6] << 8) | b[7]);
+  return prefix;
+}
 
 JRCConnectionsHelper::~JRCConnectionsHelper() { cleanup(); }
 
@@ -178,7 +204,7 @@ bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDa
   if (!record) return false;
   const logging::QuietScope quietScope(record->quietLog());
   const platform::Duration now = platform::clock().monotonic();
-  std::string peer = record->peerAddress();
+  std::string peer = sourceOf(record->peerAddress());
   if (heldBack(peer)) return refuse(*record, "its address is held back");
   auto same = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.peer == peer; });
   if (same != pending_.end()) {
@@ -191,10 +217,12 @@ bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDa
     }
     closePending(same);
   }
-  // Places are never taken from connections that came earlier: a newcomer has said nothing yet, so it
-  // waits where there is room, briefly where only the newcomers' places are left.
-  const bool newcomer = pending_.size() - newcomers_ >= kMaxPendingConnections;
-  if (newcomer && newcomers_ >= kMaxWaitingNewcomers) return refuse(*record, "every place is taken");
+  // Places are never taken from connections that came earlier: a newcomer has said nothing yet. Without a
+  // place it waits at the door, where its verify request, sent as it connects, is handled all the same.
+  const bool newcomer = placeRefused(pending_.size() - newcomers_);
+  if (newcomer && newcomers_ >= kMaxWaitingNewcomers && !makeRoomAtDoor()) {
+    return refuse(*record, "every connection at the door has a request waiting");
+  }
   const platform::Duration deadline = now + (newcomer ? platform::Duration(kNewcomerGrace) : kPendingVerifyTimeout);
   pending_.push_back(Pending{std::move(record), std::move(peer), now, deadline, newcomer});
   if (newcomer) ++newcomers_;
@@ -202,11 +230,84 @@ bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDa
   return true;
 }
 
+bool JRCConnectionsHelper::placeRefused(size_t taken) {
+  if (taken >= kMaxPendingConnections) return true;
+  if (taken < kRandomRefusalStart) return false;
+  // From the start on, the chance of a refusal grows in even steps up to the last free place.
+  const double chance = static_cast<double>(taken - kRandomRefusalStart + 1) /
+                        static_cast<double>(kMaxPendingConnections - kRandomRefusalStart + 1);
+  return draw_ && draw_() < chance;
+}
+
+bool JRCConnectionsHelper::makeRoomAtDoor() {
+  for (size_t i = 0; i < pending_.size();) {
+    Pending& p = pending_[i];
+    if (!p.newcomer) {
+      ++i;
+      continue;
+    }
+    if (p.record && p.record->frameWaiting()) {
+      // Its request has come: it takes a place rather than go; look again from the start, since taking a
+      // place may close a connection before it.
+      if (takePlace(i)) {
+        i = 0;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    if (!p.record || !p.record->quietLog()) {
+      if (auto more = doorLines_.admit()) {
+        LOG_WARNING_LINE << "JRCConnectionsHelper, " << pending_.size()
+                         << " connections wait to verify, the door lets go its oldest connection, silent for "
+                         << std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() -
+                                                                                  p.arrived)
+                                .count()
+                         << " ms" << *more;
+      }
+    }
+    closePending(pending_.begin() + static_cast<ptrdiff_t>(i), false);
+    return true;
+  }
+  return false;
+}
+
+bool JRCConnectionsHelper::takePlace(size_t index) {
+  if (index >= pending_.size() || !pending_[index].newcomer) return false;
+  if (pending_.size() - newcomers_ >= kMaxPendingConnections) {
+    // The oldest connection in a place that has no request waiting gives its place up.
+    size_t oldest = pending_.size();
+    for (size_t i = 0; i < pending_.size(); ++i) {
+      const Pending& p = pending_[i];
+      if (p.newcomer || (p.record && p.record->frameWaiting())) continue;
+      if (oldest == pending_.size() || p.arrived < pending_[oldest].arrived) oldest = i;
+    }
+    if (oldest == pending_.size()) return false;
+    if (!pending_[oldest].record || !pending_[oldest].record->quietLog()) {
+      if (auto more = closedLines_.admit()) {
+        LOG_WARNING_LINE << "JRCConnectionsHelper, a request arrived at the door: close the connection silent "
+                            "longest in a place"
+                         << *more;
+      }
+    }
+    closePending(pending_.begin() + static_cast<ptrdiff_t>(oldest), false);
+    if (oldest < index) --index;
+  }
+  Pending& p = pending_[index];
+  p.newcomer = false;
+  --newcomers_;
+  // Its request is handled before its time is up, however long it waited for the room to read it.
+  p.deadline = std::max({p.deadline, p.arrived + platform::Duration(kPendingVerifyTimeout),
+                         platform::clock().monotonic() + platform::Duration(std::chrono::seconds(1))});
+  if (!pendingTimer_.active() || p.deadline < pendingTimerDue_) armPendingTimer();
+  return true;
+}
+
 bool JRCConnectionsHelper::heldBack(std::string_view peer) const {
   // A quiet room lets every peer try again at once; only while places run short do the addresses whose
   // connections went without verifying wait their turn.
   if (pending_.size() < kMaxPendingConnections / 2) return false;
-  auto found = penalties_.find(peer);
+  auto found = penalties_.find(sourceOf(peer));
   return found != penalties_.end() && platform::clock().monotonic() < found->second.until;
 }
 
@@ -278,10 +379,11 @@ void JRCConnectionsHelper::onPendingTimer() {
       ++i;
       continue;
     }
-    // A request that has arrived is handled before its connection's time is up.
+    // A request that has arrived is handled before its connection's time is up; at the door, its
+    // connection takes a place.
     if (p.record && p.record->frameWaiting()) {
-      p.deadline = now + std::chrono::seconds(1);
-      ++i;
+      if (!p.newcomer || !takePlace(i)) pending_[i].deadline = now + std::chrono::seconds(1);
+      i = 0;
       continue;
     }
     if (!p.record || !p.record->quietLog()) {
@@ -305,8 +407,9 @@ const JRCConnectionDataSink* JRCConnectionsHelper::pendingConnection() const {
 }
 
 const JRCConnectionDataSink* JRCConnectionsHelper::pendingConnectionOf(std::string_view peer) const {
+  const std::string source = sourceOf(peer);
   for (const auto& p : pending_) {
-    if (p.peer == peer) return p.record.get();
+    if (p.peer == source) return p.record.get();
   }
   return nullptr;
 }

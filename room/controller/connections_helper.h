@@ -4,24 +4,32 @@
 // verified and as which kind of peer, and so who receives what the room sends.
 //
 // Places for pending (accepted, not yet verified) connections go to verify requests, not to
-// connections, so strangers that connect and say nothing cannot keep a controller from pairing:
-// - each address has at most one pending connection; a newcomer replaces only the pending connection of
-//   its own address, and not while that one has a whole request waiting to be handled (the newcomer is
+// connections, so strangers that connect and say nothing cannot keep a controller from pairing, however
+// many addresses they come from:
+// - connections are counted by source: an IPv4 address (an IPv4 address in IPv6 form too), or an IPv6
+//   /64 prefix, since one host holds a whole prefix and could otherwise take a place per address;
+// - each source has at most one pending connection; a newcomer replaces only the pending connection of
+//   its own source, and not while that one has a whole request waiting to be handled (the newcomer is
 //   closed instead);
-// - a newcomer never displaces a pending connection of another address: those that arrived earlier keep
-//   their places however long they have been silent;
-// - kMaxPendingConnections places wait up to kPendingVerifyTimeout for a verify request. While they are
-//   all taken, a newcomer waits in one of kMaxWaitingNewcomers further places for kNewcomerGrace only: a
-//   controller sends its verify request as it connects, and that request is handled wherever it waits;
-//   past both bounds the newcomer is closed;
-// - an address whose pending connections end without verifying takes places at a bounded rate: each such
-//   end holds its address's newcomers back for kPenaltyFactor times the time the place was held, doubled
+// - kMaxPendingConnections places wait up to kPendingVerifyTimeout for a verify request. From half of
+//   them on, a newcomer is refused a place at random, the more often the fewer are left (none left: always),
+//   so silent strangers never take the last places at once;
+// - a newcomer without a place waits at the door, one of kMaxWaitingNewcomers, for kNewcomerGrace only.
+//   A controller sends its verify request as it connects, and that request is handled at the door. A
+//   connection at the door whose whole request has arrived takes a place (a free one, else that of the
+//   oldest silent connection in a place) so its request is handled before anything closes it;
+// - the door holds the newest connections: when it is full, a newcomer takes the door's oldest
+//   connection that has sent nothing whole, which has had longer than anyone at the door to speak.
+//   Connections in places never give way to a newcomer that has sent nothing whole, however long they
+//   have been silent;
+// - a source whose pending connections end without verifying takes places at a bounded rate: each such
+//   end holds its source's newcomers back for kPenaltyFactor times the time the place was held, doubled
 //   for each further such end within kPenaltyMemory (up to kMaxPenaltyDoublings), at most kMaxPenalty.
 //   The hold applies while at least half the places are taken, so a quiet room lets every peer retry
-//   at once. An address that verifies is forgiven.
+//   at once. A source that verifies is forgiven.
 // A pending connection that has not verified within its time is closed, except while a whole request
-// from it waits to be handled. Refused newcomers and closed pending connections write at most a few
-// lines a second, with the count of those left out. Per connection type at most one connection is
+// from it waits to be handled. Refused newcomers, closed pending connections and the connections the
+// door lets go write at most a few lines a second, with the count of those left out. Per connection type at most one connection is
 // verified: a newly verified connection replaces the verified connection of its type, after that type's
 // delegate has told the old peer that another device logged in. Verification results and closes always
 // concern the connection they came from. One registry exists per opened listener; deleting it closes
@@ -32,6 +40,7 @@
 //   registry.send_data(bytes, length, 0, nullptr);             // every verified connection
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -111,9 +120,11 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
  public:
   // How long an accepted connection may stay unverified.
   static constexpr std::chrono::seconds kPendingVerifyTimeout{30};
-  // The places where connections wait up to kPendingVerifyTimeout, over every address (each has at most one).
+  // The places where connections wait up to kPendingVerifyTimeout, over every source (each has at most one).
   static constexpr size_t kMaxPendingConnections = 64;
-  // While those are all taken: further places where a newcomer waits kNewcomerGrace for its first request.
+  // From so many places taken on, a newcomer is refused a place at random.
+  static constexpr size_t kRandomRefusalStart = kMaxPendingConnections / 2;
+  // The door: where a newcomer without a place waits kNewcomerGrace for its first request.
   static constexpr size_t kMaxWaitingNewcomers = 192;
   static constexpr std::chrono::seconds kNewcomerGrace{2};
   // How long an address is held back after a pending connection of its own ended without verifying.
@@ -121,8 +132,12 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   static constexpr int kMaxPenaltyDoublings = 3;
   static constexpr std::chrono::seconds kMaxPenalty{120};
   static constexpr std::chrono::seconds kPenaltyMemory{600};
-  // Addresses remembered at once; past it, an address that is held back no longer is forgotten first.
-  static constexpr size_t kPenaltiesTracked = 4096;
+  // Sources remembered at once; past it, a source that is held back no longer is forgotten first.
+  static constexpr size_t kPenaltiesTracked = 16384;
+
+  // The source a peer address counts as: the address itself for IPv4 (also in IPv6 form,
+  // "::ffff:a.b.c.d"), "x:x:x:x::/64" for IPv6; anything else as it is.
+  static std::string sourceOf(std::string_view peer);
 
   explicit JRCConnectionsHelper(JRCLinkContext* link);
   ~JRCConnectionsHelper() override;
@@ -130,10 +145,10 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   JRCConnectionsHelper& operator=(const JRCConnectionsHelper&) = delete;
 
   void cleanup();
-  // The new connection becomes pending in its address's place, closing the pending connection of
-  // that address. The newcomer is closed instead (answers false) while the pending connection of its
-  // address has a whole request waiting to be handled, and while every pending place is taken by
-  // connections that may keep it (see above).
+  // The new connection becomes pending, in a place or at the door, closing the pending connection of
+  // its source. The newcomer is closed instead (answers false) while its source is held back, while the
+  // pending connection of its source has a whole request waiting to be handled, and while every
+  // connection at the door has one (see above).
   bool incomesANewConnection(std::unique_ptr<JRCConnectionDataSink> record);
   // Closes every pending connection.
   void clearPendingConnection();
@@ -152,11 +167,15 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   JRCConnectionTypeGroup* getConnectionTypeGroup(JRC_CONNECTION_TYPE type) const;
   // The pending connection that arrived last, or null when none waits.
   const JRCConnectionDataSink* pendingConnection() const;
-  // The pending connection of a peer address, or null.
+  // The pending connection of a peer address (of its source), or null.
   const JRCConnectionDataSink* pendingConnectionOf(std::string_view peer) const;
   size_t pendingCount() const { return pending_.size(); }
-  // Whether newcomers from the address are held back now (see above).
+  // How many pending connections wait at the door (the rest have places).
+  size_t waitingAtDoor() const { return newcomers_; }
+  // Whether newcomers from the address (its source) are held back now (see above).
   bool heldBack(std::string_view peer) const;
+  // Where the random refusal of places draws from: numbers in [0, 1). Tests give fixed ones.
+  void setRandomDraw(std::function<double()> draw) { draw_ = std::move(draw); }
   // How many connections have come to the registry since it was made (those it closed at once too).
   uint64_t acceptedCount() const { return acceptedCount_; }
   // The group holding that connection, or null.
@@ -168,7 +187,7 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
     std::string peer;
     platform::Duration arrived{};
     platform::Duration deadline{};
-    // Waits in one of the newcomers' places (every other place was taken when it came).
+    // Waits at the door (it had no place when it came).
     bool newcomer = false;
   };
   using PendingList = std::vector<Pending>;
@@ -186,6 +205,14 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   void holdBack(const std::string& peer, platform::Duration held, platform::Duration now);
   // Refuses a newcomer: at most a few lines a second, with the count of the others.
   bool refuse(const JRCConnectionDataSink& record, const char* why);
+  // Whether a newcomer is refused a place while `taken` are taken (at random from kRandomRefusalStart on).
+  bool placeRefused(size_t taken);
+  // Makes room at a full door: the oldest connection there that has sent nothing whole goes; those whose
+  // whole request has arrived take places on the way. False when everyone at the door has a request waiting.
+  bool makeRoomAtDoor();
+  // The connection at the door takes a place: a free one, else that of the oldest connection in a place
+  // with no request waiting (closed). False when there is none.
+  bool takePlace(size_t index);
   // Aims the timer at the earliest deadline of the pending connections.
   void armPendingTimer();
   // Closes the pending connections whose time has passed, then waits for the next one's.
@@ -201,4 +228,6 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   std::map<std::string, Penalty, std::less<>> penalties_;
   JRCRefusalLimiter refusedLines_{JRCRefusalLimiter::kLinesPerSecond, std::chrono::seconds(1), "refused"};
   JRCRefusalLimiter closedLines_{JRCRefusalLimiter::kLinesPerSecond, std::chrono::seconds(1), "closed"};
+  JRCRefusalLimiter doorLines_{1, std::chrono::seconds(1), "let go"};
+  std::function<double()> draw_;
 };

@@ -1,9 +1,11 @@
-// The connection registry on real loopback sockets: one pending connection per address and a bounded
+// The connection registry on real loopback sockets: one pending connection per source and a bounded
 // number in all, one verified connection per type, the other-device notice that reaches the replaced peer before it is
 // closed, the type hooks, the pending time limit, and a burst of connections that leaves the verified controller
 // served.
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "platform/netio/pkg_framing.h"
 #include "room/daemonlink/jaapi_helper.h"
@@ -17,6 +19,8 @@ class ConnectionRegistryTest : public ControllerLinkFixture {
   void SetUp() override {
     ControllerLinkFixture::SetUp();
     startRoom(signedInScenario());
+    // Places are refused at random only where a test says so.
+    registry()->setRandomDraw([] { return 0.999; });
   }
   int count(const LogCapture& capture, const std::string& text) {
     int n = 0;
@@ -303,14 +307,176 @@ TEST_F(ConnectionRegistryTest, AControllerThatSentItsVerifyRequestIsVerifiedWhil
   EXPECT_TRUE(isVerifyAnswer(*answer));
   EXPECT_EQ(answer->ptresponse().commonres().result(), 0);
   EXPECT_TRUE(link().hasControllerConnected());
-  // Past every place, a newcomer is closed at once.
+  // Past every place and the door, a newcomer takes the door's oldest connection that sent nothing whole.
   for (size_t i = strangers.size(); i < kAll + 10 && registry()->pendingCount() < kAll; ++i) {
     strangers.push_back(connectController(strangerAddress(i)));
   }
   ASSERT_EQ(registry()->pendingCount(), kAll);
   auto late = connectController("127.0.0.3");
-  EXPECT_TRUE(closedByRoom(*late));
+  EXPECT_NE(registry()->pendingConnectionOf("127.0.0.3"), nullptr);
   EXPECT_EQ(registry()->pendingCount(), kAll);
+}
+
+// A crowd that has taken every place and the whole door keeps no controller out: a newcomer whose verify
+// request comes as it connects is verified at the door, where the oldest silent connection made room for
+// it; one that sends nothing whole (or a frame that is no request) takes no place and goes after the door's
+// grace. Nobody in a place loses it to a newcomer.
+struct DoorCase {
+  const char* name;
+  std::optional<std::vector<uint8_t>> sent;  // what the newcomer sends as it connects (none: its verify request)
+  bool verified;
+};
+
+void PrintTo(const DoorCase& c, std::ostream* os) { *os << c.name; }
+
+class CrowdAtTheDoorTest : public ConnectionRegistryTest, public ::testing::WithParamInterface<DoorCase> {
+ protected:
+  // Every place and the whole door taken by silent strangers, one address each.
+  std::vector<std::unique_ptr<ControllerTestClient>> fillPlacesAndDoor() {
+    std::vector<std::unique_ptr<ControllerTestClient>> crowd;
+    for (size_t i = 0; i < kAll; ++i) crowd.push_back(connectController(strangerAddress(i)));
+    return crowd;
+  }
+  static constexpr size_t kPlaces = JRCConnectionsHelper::kMaxPendingConnections;
+  static constexpr size_t kAll = kPlaces + JRCConnectionsHelper::kMaxWaitingNewcomers;
+};
+
+TEST_P(CrowdAtTheDoorTest, AVerifyRequestWinsAndNothingElseTakesAPlace) {
+  const DoorCase c = GetParam();
+  auto crowd = fillPlacesAndDoor();
+  ASSERT_EQ(registry()->pendingCount(), kAll);
+  ASSERT_EQ(registry()->waitingAtDoor(), JRCConnectionsHelper::kMaxWaitingNewcomers);
+  advance(1s);
+  const uint64_t before = registry()->acceptedCount();
+  auto newcomer = std::make_unique<ControllerTestClient>();
+  ASSERT_TRUE(newcomer->connect(port(), 5s, "127.0.0.2"));
+  if (!c.sent) {
+    ASSERT_TRUE(newcomer->sendVerify(kRoomToken, 1));
+  } else if (!c.sent->empty()) {
+    ASSERT_TRUE(newcomer->sendRaw(*c.sent));
+  }
+  ASSERT_TRUE(runUntil([&] { return registry()->acceptedCount() > before; }));
+  // The door's oldest connection made room.
+  EXPECT_TRUE(closedByRoom(*crowd[kPlaces]));
+  if (c.verified) {
+    auto answer = next(*newcomer);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(isVerifyAnswer(*answer));
+    EXPECT_EQ(answer->ptresponse().commonres().result(), 0);
+    EXPECT_TRUE(link().hasControllerConnected());
+  } else {
+    EXPECT_NE(registry()->pendingConnectionOf("127.0.0.2"), nullptr);
+    advance(JRCConnectionsHelper::kNewcomerGrace);
+    EXPECT_TRUE(closedByRoom(*newcomer));
+    EXPECT_FALSE(link().hasControllerConnected());
+  }
+  for (size_t i = 0; i < kPlaces; ++i) {
+    EXPECT_NE(registry()->pendingConnectionOf(strangerAddress(i)), nullptr) << i;
+    EXPECT_TRUE(crowd[i]->poll()) << i;
+  }
+  EXPECT_LE(registry()->pendingCount(), kAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Newcomers, CrowdAtTheDoorTest,
+    ::testing::Values(DoorCase{"VerifyRequest", std::nullopt, true},
+                      DoorCase{"Nothing", std::vector<uint8_t>{}, false},
+                      DoorCase{"HalfAFrame", std::vector<uint8_t>{0x00, 0x00, 0x00}, false},
+                      DoorCase{"AFrameThatIsNoRequest",
+                               std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// From half the places taken on, a newcomer is refused a place at random, the more likely the fewer are
+// left, and waits at the door instead; with none left, always.
+struct RandomRefusalCase {
+  size_t taken;
+  double draw;
+  bool atDoor;
+};
+
+class RandomRefusalTest : public ConnectionRegistryTest, public ::testing::WithParamInterface<RandomRefusalCase> {};
+
+TEST_P(RandomRefusalTest, ANewcomerIsRefusedAPlaceAtRandomAsPlacesFill) {
+  const RandomRefusalCase c = GetParam();
+  std::vector<std::unique_ptr<ControllerTestClient>> occupants;
+  for (size_t i = 0; i < c.taken; ++i) occupants.push_back(connectController(strangerAddress(i)));
+  ASSERT_EQ(registry()->pendingCount(), c.taken);
+  ASSERT_EQ(registry()->waitingAtDoor(), 0u);
+  registry()->setRandomDraw([draw = c.draw] { return draw; });
+  auto newcomer = connectController("127.0.0.2");
+  EXPECT_NE(registry()->pendingConnectionOf("127.0.0.2"), nullptr);
+  EXPECT_EQ(registry()->waitingAtDoor(), c.atDoor ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RandomRefusalTest,
+                         ::testing::Values(RandomRefusalCase{31, 0.0, false}, RandomRefusalCase{32, 0.0, true},
+                                           RandomRefusalCase{32, 0.05, false}, RandomRefusalCase{48, 0.5, true},
+                                           RandomRefusalCase{48, 0.55, false}, RandomRefusalCase{63, 0.96, true},
+                                           RandomRefusalCase{63, 0.98, false}, RandomRefusalCase{64, 0.999, true}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.taken) + "Taken_Draw" +
+                                  std::to_string(static_cast<int>(info.param.draw * 100));
+                         });
+
+// Connections count by source: an IPv6 host holds a whole /64, so its addresses count as one; an IPv4
+// address counts as itself, also written in IPv6 form.
+TEST(ConnectionSourceTest, IPv6AddressesCountByTheirSlash64AndIPv4ByTheAddress) {
+  const struct {
+    const char* peer;
+    const char* source;
+  } cases[] = {
+      {"192.0.2.7", "192.0.2.7"},
+      {"::ffff:192.0.2.7", "192.0.2.7"},
+      {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+      {"2001:0db8:0001:0002:ffff::", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+      {"fe80::1", "fe80:0:0:0::/64"},
+      {"::1", "0:0:0:0::/64"},
+      {"not an address", "not an address"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JRCConnectionsHelper::sourceOf(c.peer), c.source) << c.peer;
+  EXPECT_EQ(JRCConnectionsHelper::sourceOf(std::string(200, ':')), std::string(200, ':'));
+}
+
+// A crowd from a thousand loopback addresses, each holding a silent connection and more of them coming
+// than the room takes in at once, leaves a controller pairing: it connects in the middle of the crowd and
+// is verified, and the room holds no more connections than its places and door.
+TEST_F(ConnectionRegistryTest, ACrowdOfAddressesHoldingSilentConnectionsKeepsNoControllerOut) {
+  constexpr size_t kCrowd = 1000;
+  constexpr size_t kBatch = 50;
+  constexpr size_t kBound = JRCConnectionsHelper::kMaxPendingConnections + JRCConnectionsHelper::kMaxWaitingNewcomers;
+  std::vector<std::unique_ptr<ControllerTestClient>> crowd;
+  std::unique_ptr<ControllerTestClient> controller;
+  for (size_t start = 0; start < kCrowd; start += kBatch) {
+    const uint64_t before = registry()->acceptedCount();
+    for (size_t i = start; i < start + kBatch; ++i) {
+      auto stranger = std::make_unique<ControllerTestClient>();
+      ASSERT_TRUE(stranger->connect(port(), 5s, strangerAddress(i))) << i;
+      crowd.push_back(std::move(stranger));
+      if (i == kCrowd * 3 / 4) {
+        controller = std::make_unique<ControllerTestClient>();
+        ASSERT_TRUE(controller->connect(port(), 5s, "127.0.0.1"));
+        ASSERT_TRUE(controller->sendVerify(kRoomToken, 1));
+      }
+    }
+    const uint64_t arrived = kBatch + (controller && start <= kCrowd * 3 / 4 ? 1 : 0);
+    ASSERT_TRUE(runUntil([&] { return registry()->acceptedCount() >= before + arrived; }));
+    EXPECT_LE(registry()->pendingCount(), kBound);
+  }
+  auto answer = next(*controller);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(isVerifyAnswer(*answer));
+  EXPECT_EQ(answer->ptresponse().commonres().result(), 0);
+  EXPECT_TRUE(link().hasControllerConnected());
+  EXPECT_LE(registry()->pendingCount(), kBound);
+  // The connections the room let go hear of it once its closes are written.
+  EXPECT_TRUE(runUntil([&] {
+    size_t open = 0;
+    for (auto& stranger : crowd) open += stranger->poll() ? 1 : 0;
+    return open <= kBound;
+  }));
 }
 
 // An address whose pending connection went without verifying waits its turn while places run short (for
