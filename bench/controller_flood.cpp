@@ -21,9 +21,10 @@
 // long each loop waits before it connects again. Slow strangers from N addresses: give LOOPS=N, so
 // every address has its loop.
 //
-// FRAME "silent" is a silent crowd instead of loops: one thread holds a connection from each of the N
-// addresses (127.0.1.0 onwards, STRANGERS=N; LOOPS is not used), says nothing on it, and connects again
-// from that address as soon as the room closes it. The bench raises its own limit of open files to
+// FRAME "silent" is a silent crowd instead of loops: one thread holds N connections (STRANGERS=N; LOOPS
+// is not used) and says nothing on them; each connection comes from the next of N addresses in turn
+// (127.0.1.0 onwards), so an address comes round again only after all the others, and one the room
+// closes is made again at once from the next address. The bench raises its own limit of open files to
 // hold them.
 //
 // Printed: stranger connections a second, pairings that succeeded of those tried, and the log's
@@ -168,18 +169,19 @@ int startSilentConnection(uint32_t source, uint16_t port) {
   return fd;
 }
 
-// The silent crowd: a connection from every source, held open and silent; one the room closes (or that
-// fails) is made again from its source at once. Counts the connections made in `connections`.
+// The silent crowd: as many connections as sources, held open and silent, each from the next source in
+// turn; one the room closes (or that fails) is made again at once from the next source. Counts the connections made in `connections`.
 void runSilentCrowd(const std::vector<uint32_t>& sources, uint16_t port, const std::atomic<bool>& stop,
                     std::atomic<uint64_t>& connections, std::atomic<uint64_t>& held) {
   const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
   if (epoll < 0) return;
   std::vector<int> fds(sources.size(), -1);
   std::vector<size_t> retry;
+  size_t nextSource = 0;
   // The event carries the member and its descriptor, so an event of a descriptor already replaced is
   // told apart.
   auto watch = [&](size_t member) {
-    const int fd = startSilentConnection(sources[member], port);
+    const int fd = startSilentConnection(sources[nextSource++ % sources.size()], port);
     fds[member] = fd;
     if (fd < 0) {
       retry.push_back(member);

@@ -394,6 +394,8 @@ struct RandomRefusalCase {
   bool atDoor;
 };
 
+void PrintTo(const RandomRefusalCase& c, std::ostream* os) { *os << c.taken << " taken, draw " << c.draw; }
+
 class RandomRefusalTest : public ConnectionRegistryTest, public ::testing::WithParamInterface<RandomRefusalCase> {};
 
 TEST_P(RandomRefusalTest, ANewcomerIsRefusedAPlaceAtRandomAsPlacesFill) {
