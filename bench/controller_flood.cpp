@@ -97,13 +97,11 @@ uintmax_t folderBytes(const std::string& folder) {
   return total;
 }
 
-// One stranger connection from `source`: connect, send the bad frame, wait for the room to close (at
-// most a second, or until `stop` when `untilClosed`), close. The client end resets rather than
-// lingers, so a loop never runs out of ports.
-bool strangerConnection(uint32_t source, uint16_t port, const std::vector<uint8_t>& frame, bool untilClosed,
-                        const std::atomic<bool>& stop) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+// A connection from `source` to the port, reset rather than lingering when closed, so a loop never runs
+// out of ports; -1 when it failed. Without `wait`, the connect is only started.
+int connectFrom(uint32_t source, uint16_t port, bool wait) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
+  if (fd < 0) return -1;
   const int one = 1;
   ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
   const linger reset{1, 0};
@@ -115,8 +113,20 @@ bool strangerConnection(uint32_t source, uint16_t port, const std::vector<uint8_
   to.sin_family = AF_INET;
   to.sin_port = htons(port);
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool connected = ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-                   ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && (wait || errno != EINPROGRESS))) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// One stranger connection from `source`: connect, send the bad frame, wait for the room to close (at
+// most a second, or until `stop` when `untilClosed`), close.
+bool strangerConnection(uint32_t source, uint16_t port, const std::vector<uint8_t>& frame, bool untilClosed,
+                        const std::atomic<bool>& stop) {
+  const int fd = connectFrom(source, port, true);
+  const bool connected = fd >= 0;
   if (connected && ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
     const auto end = Clock::now() + 1s;
     char buffer[4096];
@@ -130,7 +140,7 @@ bool strangerConnection(uint32_t source, uint16_t port, const std::vector<uint8_
       if (::recv(fd, buffer, sizeof buffer, 0) <= 0) break;  // closed (or reset) by the room
     }
   }
-  ::close(fd);
+  if (connected) ::close(fd);
   return connected;
 }
 
@@ -145,30 +155,6 @@ std::vector<uint32_t> strangerSources(const std::string& which) {
   return sources;
 }
 
-// A non-blocking connection from `source` to the port, reset rather than lingering when closed; -1 when
-// it could not be started.
-int startSilentConnection(uint32_t source, uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
-  const linger reset{1, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(source);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // The silent crowd: as many connections as sources, held open and silent, each from the next source in
 // turn; one the room closes (or that fails) is made again at once from the next source. Counts the connections made in `connections`.
 void runSilentCrowd(const std::vector<uint32_t>& sources, uint16_t port, const std::atomic<bool>& stop,
@@ -181,7 +167,7 @@ void runSilentCrowd(const std::vector<uint32_t>& sources, uint16_t port, const s
   // The event carries the member and its descriptor, so an event of a descriptor already replaced is
   // told apart.
   auto watch = [&](size_t member) {
-    const int fd = startSilentConnection(sources[nextSource++ % sources.size()], port);
+    const int fd = connectFrom(sources[nextSource++ % sources.size()], port, false);
     fds[member] = fd;
     if (fd < 0) {
       retry.push_back(member);
