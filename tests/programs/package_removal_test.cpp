@@ -45,7 +45,7 @@ class PackageRemoval : public ::testing::Test {
     ASSERT_TRUE(fs::exists(ROOM_TEST_PACKAGE)) << "the package is made by the CTest fixture package.make";
     // A machine as dpkg and the room find it: dpkg's records, the password database with the room's
     // account and another one, and the system folders the room's programs write into.
-    for (const char* folder : {"var/lib/dpkg/info", "var/lib/dpkg/updates", "var/log", "run", "etc/systemd/system",
+    for (const char* folder : {"var/lib/dpkg/info", "var/lib/dpkg/updates", "var/log", "run", "etc/systemd/system/multi-user.target.wants",
                                "etc/lightdm", "home/room", "home/other"}) {
       fs::create_directories(root(folder));
     }
@@ -85,7 +85,6 @@ class PackageRemoval : public ::testing::Test {
     writeTextFile(root("run/zeduzad-rooms/port"), "9096\n");
     writeTextFile(root("etc/zeduzad-rooms/daemon.conf"), "room-user = room\n");
     writeTextFile(root("etc/zeduzad-rooms/update-keyring.gpg"), "key\n");
-    fs::create_directories(root("etc/systemd/system/multi-user.target.wants"));
     fs::create_symlink("/lib/systemd/system/zeduzad-rooms-daemon.service",
                        root("etc/systemd/system/multi-user.target.wants/zeduzad-rooms-daemon.service"));
     writeTextFile(root("etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf"), "[Seat:*]\nautologin-user=room\n");
