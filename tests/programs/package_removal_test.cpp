@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/login_item.h"
@@ -79,16 +80,19 @@ class PackageRemoval : public ::testing::Test {
 
   // What the room and its daemon make while they run, as they make it.
   void runTheRoom() {
-    writeTextFile(root("var/lib/zeduzad-rooms/us.dova.zeduzadrooms.ZeduzadRoomRestartOSRecord"), "1\n");
-    writeTextFile(root("var/lib/zeduzad-rooms/us.dova.zeduzadrooms.daemon/packages/zeduzad-rooms.deb"), "update\n");
-    writeTextFile(root("var/log/zeduzad-rooms/ZeduzadRoomsDaemon.log"), "a daemon's log line\n");
-    writeTextFile(root("run/zeduzad-rooms/port"), "9096\n");
-    writeTextFile(root("etc/zeduzad-rooms/daemon.conf"), "room-user = room\n");
-    writeTextFile(root("etc/zeduzad-rooms/update-keyring.gpg"), "key\n");
+    const std::pair<const char*, const char*> files[] = {
+        {"var/lib/zeduzad-rooms/us.dova.zeduzadrooms.ZeduzadRoomRestartOSRecord", "1\n"},
+        {"var/lib/zeduzad-rooms/us.dova.zeduzadrooms.daemon/packages/zeduzad-rooms.deb", "update\n"},
+        {"var/log/zeduzad-rooms/ZeduzadRoomsDaemon.log", "a daemon's log line\n"},
+        {"run/zeduzad-rooms/port", "9096\n"},
+        {"etc/zeduzad-rooms/daemon.conf", "room-user = room\n"},
+        {"etc/zeduzad-rooms/update-keyring.gpg", "key\n"},
+        {"etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf", "[Seat:*]\nautologin-user=room\n"},
+        {"etc/kcpassword", "secret\n"},
+    };
+    for (const auto& [path, text] : files) writeTextFile(root(path), text);
     fs::create_symlink("/lib/systemd/system/zeduzad-rooms-daemon.service",
                        root("etc/systemd/system/multi-user.target.wants/zeduzad-rooms-daemon.service"));
-    writeTextFile(root("etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf"), "[Seat:*]\nautologin-user=room\n");
-    writeTextFile(root("etc/kcpassword"), "secret\n");
     ASSERT_TRUE(platform::LoginItems(root("home/room/.config/autostart")).add("ViroDizazare", kRoomApplication));
   }
 
