@@ -107,7 +107,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # purged from a test root (tests/programs/package_removal_test.cpp).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The libraries the programs link are found by cmake/PackageShlibDeps.cmake, which runs dpkg-shlibdeps
+# once over the staged ELF files and then turns CPack's own search off: CPack's asks `file` about
+# each staged file (two processes a file) and took about 85 of the 115 CPU-seconds of a package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/PackageShlibDeps.cmake")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_APP_INSTALL_DIR}"
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_DAEMON_INSTALL_DIR}")
