@@ -10,6 +10,7 @@
 #   /lib/systemd/system/zeduzad-rooms-daemon.service
 #   /etc/udev/rules.d/70-zeduzad-rooms-hid.rules, 71-zeduzad-rooms-cec.rules
 #   /usr/share/doc/zeduzad-rooms/daemon.conf.example
+#   DEBIAN/postrm                                                       a purge's clean-up
 #
 # Every program finds its libraries beside itself ($ORIGIN), so the two program folders each hold the
 # libraries their programs load. Tests, benchmarks and test doubles are not packaged. What the
@@ -101,8 +102,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # these loads on the machine, asks dpkg which package holds it, and checks that the package names it
 # and scripts/install-deps installs it; it also draws a page with the player's web engine and checks
 # that every library the engine's own processes map comes with what installing the package pulls in.
-# No maintainer scripts, so the package also installs into a test root.
+# One maintainer script, packaging/postrm: a purge takes away what the room made while it ran
+# (removing and upgrading keep it). It honours DPKG_ROOT, so the package also installs into and is
+# purged from a test root (tests/programs/package_removal_test.cpp).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The libraries the programs link are found by cmake/PackageShlibDeps.cmake, which runs dpkg-shlibdeps
+# once over the staged ELF files and then turns CPack's own search off: CPack's asks `file` about
+# each staged file (two processes a file) and took about 85 of the 115 CPU-seconds of a package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/PackageShlibDeps.cmake")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_APP_INSTALL_DIR}"
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/zeduzad-rooms/${ROOM_DAEMON_INSTALL_DIR}")

@@ -246,6 +246,9 @@ void JMPPasscodeWarning::startBackOff() {
   calls.perform(this, "endBackOff", std::chrono::seconds(seconds), [this] {
     backingOff_ = false;
     okBtn_.setEnabled(true);
+    // OK acts again, so the prompt no longer asks the person to wait: it reads as it did before the
+    // wrong entries.
+    hideErrorInfo();
   });
 }
 

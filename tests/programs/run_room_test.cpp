@@ -77,6 +77,12 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
   const std::string errors = folder.path("stderr");
   const std::string host = fs::weakly_canonical(ROOM_BUILD_DIR).string() +
                            "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/ViroDizazare";
+  // The daemon's log of the machine's own run-room and the trial's, as they stand before the trial.
+  const std::string state = fs::weakly_canonical(ROOM_BUILD_DIR).string() + "/run-room";
+  const std::string ownDaemonLog = state + "/daemon/Library/Logs/ZeduzadRoomsDaemon.log";
+  const std::string trialDaemonLog = state + "/trial/daemon/Library/Logs/ZeduzadRoomsDaemon.log";
+  const size_t ownDaemonLogAtStart = readTextFile(ownDaemonLog).size();
+  const size_t trialDaemonLogAtStart = readTextFile(trialDaemonLog).size();
 
   const pid_t runner = ::fork();
   ASSERT_GE(runner, 0);
@@ -122,6 +128,9 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
   if (::geteuid() == 0) {
     // The daemon's failure names the port it was given.
     EXPECT_TRUE(said("could not listen on its port " + std::to_string(daemonPort.port())));
+    // The trial's daemon logs below the trial's folder, not into the log of the machine's own run-room.
+    EXPECT_GT(readTextFile(trialDaemonLog).size(), trialDaemonLogAtStart);
+    EXPECT_EQ(readTextFile(ownDaemonLog).size(), ownDaemonLogAtStart);
   }
   // As after the daemon has ended the guard and cannot start a room for a user without a graphical
   // session (root at a text console): only run-room is left to start the room again.

@@ -7,6 +7,7 @@
 #include "platform/appkit/window.h"
 #include "room/operations/passcode_warning.h"
 #include "room/screens/room_util_helper.h"
+#include "room/screens/screen_texts.h"
 #include "support/log_capture.h"
 #include "tests/room/operations/operations_fixture.h"
 #include "tests/room/operations/passcode_prompt_layout.h"
@@ -103,6 +104,26 @@ TEST_F(PasscodeWarningTest, RepeatedWrongEntriesBackOffAndReopeningDoesNotResetT
   enter("4711");
   EXPECT_EQ(host_.calls, std::vector<std::string>{"postSignOut"});
   EXPECT_EQ(prompt_->wrongAttempts(), 0);
+}
+
+TEST_F(PasscodeWarningTest, WhenTheWaitEndsThePromptNoLongerAsksToWait) {
+  prompt_->showTerminateAppWarning();
+  for (const char* entry : {"1", "2", "3"}) enter(entry);
+  ASSERT_TRUE(prompt_->isBackingOff());
+  EXPECT_FALSE(prompt_->errorInfo().isHidden());
+  EXPECT_EQ(prompt_->errorInfo().text(), room::screens::localized("PASSCODE_WAIT_MESSAGE"));
+  advanceSeconds(JMPPasscodeWarning::kFirstBackOffSeconds - 1);
+  EXPECT_EQ(prompt_->errorInfo().text(), room::screens::localized("PASSCODE_WAIT_MESSAGE"));
+  advanceSeconds(1);
+  ASSERT_FALSE(prompt_->isBackingOff());
+  EXPECT_TRUE(prompt_->okButton().isEnabled());
+  // The prompt reads as it did when it opened: no error line.
+  EXPECT_TRUE(prompt_->errorInfo().isHidden());
+  EXPECT_EQ(prompt_->errorInfo().text(), "");
+  expectThePromptReadsDownwards(*prompt_->window(), false);
+  // A wrong entry then says so and asks to wait again.
+  enter("4");
+  EXPECT_EQ(prompt_->errorInfo().text(), room::screens::localized("PASSCODE_WAIT_MESSAGE"));
 }
 
 TEST_F(PasscodeWarningTest, TheBackOffStopsGrowingAtItsLimit) {
