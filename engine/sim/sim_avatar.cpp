@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,46 @@ std::string SimAvatarFolder::write(int32_t size, uint32_t rgb) {
   if (folder_.empty()) return {};
   const std::string path = folder_ + "/avatar-" + std::to_string(++written_) + ".png";
   return writeAvatarPng(path, size, rgb) ? path : std::string();
+}
+
+std::string SimAvatarFolder::download(const std::string& pictureAddress) {
+  const std::string source = localPicturePath(pictureAddress);
+  if (source.empty()) return {};
+  if (folder_.empty()) folder_ = makePrivateFolder(prefix_);
+  if (folder_.empty()) return {};
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0) return {};
+  const std::string path = folder_ + "/picture-" + std::to_string(++written_);
+  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  bool copied = out >= 0;
+  uint64_t total = 0;
+  std::array<char, 65536> buffer{};
+  while (copied) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n == 0) break;
+    total += static_cast<uint64_t>(std::max<ssize_t>(n, 0));
+    copied = n > 0 && total <= kMaxPictureBytes && ::write(out, buffer.data(), static_cast<size_t>(n)) == n;
+  }
+  ::close(in);
+  if (out >= 0) ::close(out);
+  if (!copied) {
+    ::unlink(path.c_str());
+    return {};
+  }
+  return path;
+}
+
+std::string localPicturePath(const std::string& pictureAddress) {
+  constexpr std::string_view kFileScheme = "file://";
+  std::string path = pictureAddress;
+  if (std::string_view(path).substr(0, kFileScheme.size()) == kFileScheme) path.erase(0, kFileScheme.size());
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return {};
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) return {};
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxPictureBytes) return {};
+  return path;
 }
 
 void SimAvatarFolder::clear() {

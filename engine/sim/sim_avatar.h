@@ -28,6 +28,10 @@ class SimAvatarFolder {
 
   // Writes a new avatar (writeAvatarPng) and answers its path, "" when it cannot be written.
   std::string write(int32_t size, uint32_t rgb);
+  // Downloads a contact's picture: a copy of the local file its address names (localPicturePath),
+  // whatever the file holds, as the service hands on what the address serves; "" when there is none
+  // or it cannot be copied.
+  std::string download(const std::string& pictureAddress);
   // The folder, "" before the first write.
   const std::string& path() const { return folder_; }
   void clear();
@@ -37,6 +41,12 @@ class SimAvatarFolder {
   std::string folder_;
   uint64_t written_ = 0;
 };
+
+// The file a contact's picture address names on this computer: an absolute path or a "file://"
+// address of a regular file (no symbolic link) of at most kMaxPictureBytes; "" for anything else
+// (a web address, a relative path, a folder).
+inline constexpr uint64_t kMaxPictureBytes = 64ull << 20;
+std::string localPicturePath(const std::string& pictureAddress);
 
 // A colour of its own for each text (an id), for avatars that tell contacts apart.
 uint32_t avatarColourOf(const std::string& id);

@@ -164,7 +164,9 @@ int32_t SimFavoriteListMgr::GetPicURL(const Kit::CString& emailOrUserId, Kit::CS
       return 1;
     }
     if (!contact.picURL.empty()) {
-      url = contact.picURL;
+      // A picture on this computer is handed on as its file, as a downloaded one is.
+      const std::string local = localPicturePath(contact.picURL);
+      url = local.empty() ? contact.picURL : local;
       return 1;
     }
   }

@@ -81,7 +81,8 @@ class SimFavoriteListMgr : public IMVXPTFavoriteListMgr {
   bool AddFavorite(const std::vector<dova_data::DovaContact_s>& contacts) override;
   bool RemoveFavorite(const Kit::CString& userId) override;
   int32_t GetFavoriteCount() override { return static_cast<int32_t>(favorites_.size()); }
-  // By e-mail address (or user id): the downloaded avatar's file, else the contact's picture address.
+  // By e-mail address (or user id): the downloaded avatar's file, else the contact's picture (its
+  // file when the address names one on this computer, localPicturePath).
   int32_t GetPicURL(const Kit::CString& emailOrUserId, Kit::CString& url, int32_t) override;
   // A favourite, else a user of the domain.
 

@@ -166,7 +166,13 @@ SimDovaBuddy* SimMessenger::addBuddy(const ScenarioContact& contact) {
   buddy->favorite = contact.favorite;
   SimDovaBuddy* out = buddy.get();
   buddies_.push_back(std::move(buddy));
-  if (contact.avatarSize > 0) writeAvatar(*out, contact.avatarSize);
+  // A picture the contact's address names on this computer is downloaded at once, as the service
+  // does for a contact's picture; else a generated avatar of the contact's size.
+  if (std::string picture = avatars_.download(contact.picURL); !picture.empty()) {
+    out->picturePath = std::move(picture);
+  } else if (contact.avatarSize > 0) {
+    writeAvatar(*out, contact.avatarSize);
+  }
   return out;
 }
 

@@ -19,8 +19,9 @@
 // A test sets a temporary folder as the root, so nothing it runs writes outside that folder.
 //
 // The root moves the room's own files, not the machine it runs on: the kernel's view of the machine
-// (/proc, /sys) and the system's own files (os-release, the display manager's settings) are read
-// below the machine root, which is "/" unless a test lays out a machine of its own there.
+// (/proc, /sys) and the system's own name (os-release) are read below the machine root, which is "/"
+// unless a test lays out a machine of its own there. The display manager's automatic-login settings
+// decide how the room comes back after a restart, so they are the room's system files: below the root.
 
 #include <string>
 #include <string_view>

@@ -55,9 +55,16 @@ std::string unquote(std::string value) {
 
 }  // namespace
 
-SystemInfoReader::SystemInfoReader(std::string root) : root_(std::move(root)) {
-  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+namespace {
+std::string withoutTrailingSlash(std::string root) {
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
 }
+}  // namespace
+
+SystemInfoReader::SystemInfoReader(std::string root, std::string settingsRoot)
+    : root_(withoutTrailingSlash(std::move(root))),
+      settingsRoot_(settingsRoot.empty() ? root_ : withoutTrailingSlash(std::move(settingsRoot))) {}
 
 std::string SystemInfoReader::path(const std::string& absolute) const {
   return root_ == "/" ? absolute : root_ + absolute;
@@ -148,7 +155,7 @@ int32_t SystemInfoReader::memoryBankCount() const {
 std::string SystemInfoReader::operatingSystemVersion() const {
   std::string name;
   for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
-    std::ifstream in(path(file));
+    std::ifstream in(settingsRoot_ == "/" ? file : settingsRoot_ + file);
     std::string line;
     while (in && std::getline(in, line)) {
       if (line.size() <= kMaxLine && line.starts_with("PRETTY_NAME=")) name = trim(unquote(trim(line.substr(12))));
@@ -170,7 +177,7 @@ double SystemInfoReader::uptimeSeconds() const {
 std::string SystemInfoReader::autoLoginUser() const {
   // "key=value" lines of an ini-style file; the last one wins, as the display managers read it.
   auto value = [&](const std::string& file, const std::string& key) {
-    std::ifstream in(path(file));
+    std::ifstream in(settingsRoot_ == "/" ? file : settingsRoot_ + file);
     std::string line, found;
     while (in && std::getline(in, line)) {
       if (line.size() > kMaxLine) continue;

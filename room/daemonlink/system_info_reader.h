@@ -7,10 +7,13 @@
 // is taken below a root folder: the machine root of the path resolver ("/" on a room, also on a
 // trial room with a root of its own, whose /proc and /sys are still this machine's; os-release
 // names the system the room runs on, so it is the machine's too), or a private folder in tests, so a
-// test can lay out a machine of its own.
+// test can lay out a machine of its own. The display manager's settings are the one exception: they
+// decide how the room comes back after a restart, so they are read below the settings root (the
+// room's --root, as every other system file of the room; the machine root when none).
 //
 //   room::SystemInfoReader reader;            // this machine
 //   std::string model = reader.hardwareModel();
+//   room::SystemInfoReader trial("/", "/srv/trial-room");   // this machine, the trial room's settings
 //
 // A source that cannot be read gives its default and nothing else happens: "Unknown" for the model
 // and the processor, an empty text for the serial number, the address and the system's name, 0 for
@@ -24,7 +27,8 @@ namespace room {
 
 class SystemInfoReader {
  public:
-  explicit SystemInfoReader(std::string root = "/");
+  // An empty settings root reads the display manager's settings below `root` too.
+  explicit SystemInfoReader(std::string root = "/", std::string settingsRoot = "");
 
   // The hardware address of the first network interface, by name, that is not the loopback and has
   // an address other than all zeros ("52:54:00:12:34:56"); "" when none.
@@ -55,10 +59,11 @@ class SystemInfoReader {
   double uptimeSeconds() const;
   // The user the display manager signs in by itself after a start: LightDM's "autologin-user" (the
   // room's own drop-in first, then lightdm.conf), else GDM's "AutomaticLogin" when
-  // "AutomaticLoginEnable" is true; "" when none is set.
+  // "AutomaticLoginEnable" is true; "" when none is set. Read below the settings root.
   std::string autoLoginUser() const;
 
   const std::string& root() const { return root_; }
+  const std::string& settingsRoot() const { return settingsRoot_; }
   // What the facts are read with, for readers of further facts (the device inventory): the place
   // of an absolute path below the root folder, and the first line of such a file without the
   // surrounding blanks ("" when it cannot be read or the line is longer than a kernel file's).
@@ -67,6 +72,7 @@ class SystemInfoReader {
 
  private:
   std::string root_;
+  std::string settingsRoot_;
 };
 
 }  // namespace room

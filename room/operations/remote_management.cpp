@@ -213,15 +213,17 @@ void JRRemoteManagementHelper::requestJoinMeeting(uint64_t meetingNumber, const 
 
 bool JRRemoteManagementHelper::joinMeetingWithNumber(uint64_t meetingNumber, const Kit::CSensitiveString& password) {
   if (!host_.isInMeeting()) return involeJoinMeetingWithNumber(meetingNumber, password);
-  host_.forceLeavingCurrentConference();
+  // The join waits before the room leaves: the meeting window may report the leave while it is asked,
+  // and that leave is the way to the new meeting, not the end of this request.
   createJoinInvocation([this, meetingNumber, password] { involeJoinMeetingWithNumber(meetingNumber, password); });
+  host_.forceLeavingCurrentConference();
   return true;
 }
 
 bool JRRemoteManagementHelper::startInstantMeeting() {
   if (!host_.isInMeeting()) return invokeStartInstantMeeting();
-  host_.forceLeavingCurrentConference();
   createJoinInvocation([this] { invokeStartInstantMeeting(); });
+  host_.forceLeavingCurrentConference();
   return true;
 }
 

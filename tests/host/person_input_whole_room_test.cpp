@@ -273,6 +273,34 @@ TEST_F(PersonInputTest, ThePartnerCardTakesTheCountryAndTheTypedCredentials) {
   EXPECT_FALSE(log_.contains("partner-pw"));
 }
 
+// An e-mail address far longer than any real one, typed into the partner card, and then a keystroke in
+// the password field: the address is refused (the sign-in button stays off) and the room goes on.
+TEST_F(PersonInputTest, APageLongEMailTypedOnThePartnerCardIsRefusedWithoutHarm) {
+  // Typed (or pasted) as thirty lines of a thousand letters, then the domain.
+  std::string typing;
+  for (int i = 0; i < 30; ++i) {
+    typing += R"json({ "at": 4.)json" + std::to_string(10 + i) + R"json(, "type": "keys", "text": ")json" +
+              std::string(1000, 'a') + R"json(" },)json";
+  }
+  const std::string address = std::string(30000, 'a') + "@example.com";
+  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "emailPhoneButton" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "emailField" },
+             )json" + typing + R"json(
+             { "at": 4.5, "type": "keys", "text": "@example.com" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "emailPasswordField" },
+             { "at": 5.5, "type": "keys", "text": "p" } ])json",
+        R"("autoLogin": false, "partner": { "email": "desk@example.com", "password": "partner-pw" })");
+  JMLoginMainViewController& signIn = *television().loginMainController();
+  runUntil(6);
+  JMZeduzadLoginViewCtr& card = *signIn.zeduzadLoginController();
+  ASSERT_FALSE(card.isPhoneLogin());
+  EXPECT_EQ(card.card().field(JMZeduzadLoginCard::Field::Email).text(), address);
+  EXPECT_EQ(card.card().field(JMZeduzadLoginCard::Field::EmailPassword).text().size(), 3u);
+  EXPECT_FALSE(card.isLoginButtonEnabled());
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+}
+
 // The service offers the account's rooms while the room signs in: the picker comes up and is
 // announced; BACK cancels the choice, and a row clicked and NEXT choose this room, which signs in.
 TEST_F(PersonInputTest, TheOfferedRoomsComeUpInThePickerWhoseButtonsTellTheService) {

@@ -55,9 +55,12 @@ JMRoomDaemonLinkAssembler::~JMRoomDaemonLinkAssembler() = default;
 void JMRoomDaemonLinkAssembler::createDaemonHelper(room::JRDaemonClientHost& client) {
   room::hub::makeOnce(daemonHelper_, client);
 }
+// Nightly maintenance reads the machine's uptime, but the automatic sign-in from the room's own
+// system files (below its root).
 void JMRoomDaemonLinkAssembler::createRecyclingHelper() {
+  const auto& paths = platform::sys::PathResolver::shared();
   room::hub::makeOnce(recyclingHelper_, *this, platform::UserDefaults::standard(),
-                      room::SystemInfoReader(platform::sys::PathResolver::shared().machineRoot()));
+                      room::SystemInfoReader(paths.machineRoot(), paths.root()));
   context_.roomEvents().add(JMRoomMember::recyclingHelper, recyclingHelper_.get());
 }
 // The system-information report, the inventory (JMRoomControlHelper::fillDeviceInfo) and the

@@ -2,14 +2,13 @@
 
 #include <unicode/locid.h>
 
-#include <regex>
-
 #include "platform/appkit/web_view.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/string_extensions.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -440,9 +439,10 @@ void JMZeduzadLoginViewCtr::onFieldEdited(JMZeduzadLoginCard::Field field, const
   }
 }
 
+// The shared check refuses an address longer than any real one before its pattern runs, so a
+// pasted page of text cannot carry the matcher off the stack.
 bool JMZeduzadLoginViewCtr::isValidEmailAddress(const std::string& text) {
-  static const std::regex kPattern("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{1,30}");
-  return std::regex_match(text, kPattern);
+  return room::text::isValidEmailAddress(text, true);
 }
 
 void JMZeduzadLoginViewCtr::updateLoginButtonStatus() {

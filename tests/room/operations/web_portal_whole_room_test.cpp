@@ -20,6 +20,10 @@
 #include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/system/path_resolver.h"
+#include "platform/system/user_accounts.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/appkit/application.h"
+#include "room/daemonlink/recycling_use_helper.h"
 #include "platform/system/daemon_paths.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "room/core/util/system_checks.h"
@@ -76,6 +80,67 @@ TEST_F(WebPortalWholeRoomTest, ScriptedJoinStartsTheMeetingAndIsAnsweredWithItsN
   EXPECT_EQ(a->message, "success");
   EXPECT_EQ(a->meetingNumber, std::to_string(kMeeting));
   EXPECT_TRUE(window_.meeting().running());
+}
+
+// With force accept the portal takes the room out of its meeting into another one, or into an instant
+// meeting: each command is answered once, 200 with the new meeting's number when that meeting is
+// ready, never a failure for the meeting the room leaves on the way.
+TEST_F(WebPortalWholeRoomTest, AForcedJoinOrInstantStartDuringAMeetingIsAnsweredWhenTheNewMeetingIsReady) {
+  constexpr int64_t kOther = 81234567891;
+  engine::sim::Scenario s = withPortalEvent(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}},
+         {"at": "00:30", "type": "portalCommand",
+          "request": {"id": "portal-other", "answer": true,
+                      "join": {"meetingNumber": 81234567891, "forceAccept": true}}},
+         {"at": "01:00", "type": "portalCommand",
+          "request": {"id": "portal-instant", "answer": true, "join": {"meetingNumber": 0, "forceAccept": true}}})");
+  engine::sim::ScenarioMeeting other;
+  other.number = kOther;
+  other.topic = "Partner review";
+  s.meetings.push_back(other);
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-join") != nullptr; }, 30s));
+  ASSERT_EQ(answer("portal-join")->resultCode, 200);
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-other") != nullptr; }, 30s));
+  const auto* joined = answer("portal-other");
+  EXPECT_EQ(joined->resultCode, 200) << joined->message;
+  EXPECT_EQ(joined->meetingNumber, std::to_string(kOther));
+  EXPECT_TRUE(window_.meeting().running());
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-instant") != nullptr; }, 30s));
+  const auto* started = answer("portal-instant");
+  EXPECT_EQ(started->resultCode, 200) << started->message;
+  EXPECT_FALSE(started->meetingNumber.empty());
+  EXPECT_NE(started->meetingNumber, std::to_string(kOther));
+  EXPECT_TRUE(window_.meeting().running());
+  // One answer a request.
+  advance(10s);
+  EXPECT_EQ(engine_.record().remoteResponses.size(), 3u);
+}
+
+// A room with a root of its own reads the display manager's automatic sign-in below that root, not
+// from the machine's /etc: the portal's restart during a meeting then takes the restart-and-rejoin
+// road (the meeting kept for the next sign-in, the guard asked, the room quits).
+TEST_F(WebPortalWholeRoomTest, ARestartFromThePortalRejoinsWithTheAutomaticSignInBelowTheRoomsRoot) {
+  // The machine is another folder, so nothing below it (or in this machine's /etc) can answer.
+  platform::sys::PathResolver::shared().setMachineRoot(folder_ + "/machine");
+  const auto account = platform::sys::lookupUser(::geteuid());
+  ASSERT_TRUE(account.has_value());
+  writeTextFile(folder_ + "/root/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf",
+                "[Seat:*]\nautologin-user=" + account->name + "\n");
+  int terminations = 0;
+  appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
+  engine_.loadScenario(withPortalEvent(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}},
+         {"at": "00:30", "type": "portalCommand", "request": {"id": "portal-restart", "restartOS": true}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return answer("portal-join") != nullptr; }, 30s));
+  const bool restarted = advanceUntil([&] { return terminations > 0; }, 60s);
+  appkit::Application::shared().setTerminateHandler(nullptr);
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(platform::UserDefaults::standard().intFor(JRRecyclingUseHelper::kSavedMeetingKey), kMeeting);
 }
 
 // The portal's problem report, scripted as the portal sends it, reaches the service with the room's

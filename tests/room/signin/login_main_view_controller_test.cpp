@@ -19,6 +19,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/engine_bound_fixture.h"
+#include "room/core/string_extensions.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -808,6 +809,34 @@ TEST_F(LoginMainViewTest, MessagingFailuresThatStartNoSignInReachTheOwnAccountPa
   view_->markLoginType(0);
   view_->onLoginIMFailed(3);
   EXPECT_EQ(view_->voduzoLoginController()->lastLoginIMFailure(), 3);
+}
+
+// Every pattern match over typed text goes through the one check bounded by length: an address of
+// the longest real length passes, one character more and a pasted page are refused, not matched.
+TEST(TypedTextPatternTest, EveryAddressCheckRefusesTextLongerThanAnyAddress) {
+  const std::string longest = std::string(64, 'a') + "@" + std::string(185, 'b') + ".com";  // 254
+  struct Place {
+    const char* name;
+    std::function<bool(const std::string&)> check;
+  } places[] = {
+      {"partner sign-in form", [](const std::string& t) { return JMZeduzadLoginViewCtr::isValidEmailAddress(t); }},
+      {"desktop sign-in window (strict)", [](const std::string& t) { return room::text::isValidEmailAddress(t, true); }},
+      {"loose check", [](const std::string& t) { return room::text::isValidEmailAddress(t, false); }},
+  };
+  struct Row {
+    std::string text;
+    bool valid;
+  } rows[] = {
+      {"desk@example.com", true},
+      {longest, true},
+      {"a" + longest, false},
+      {std::string(30000, 'a') + "@example.com", false},
+      {"desk@" + std::string(300000, 'b') + ".com", false},
+  };
+  ASSERT_EQ(longest.size(), 254u);
+  for (const Place& place : places) {
+    for (const Row& row : rows) EXPECT_EQ(place.check(row.text), row.valid) << place.name << ", " << row.text.size();
+  }
 }
 
 }  // namespace
