@@ -1,8 +1,12 @@
 #include "room/daemonlink/system_info_reader.h"
 
+#include "platform/foundation/files.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -13,6 +17,8 @@ namespace {
 
 // Sources here are small text files; a line longer than this is not what the kernel writes.
 constexpr size_t kMaxLine = 4096;
+// A display manager's settings file is a few kilobytes.
+constexpr size_t kMaxSettingsFile = 1 << 20;
 
 std::string trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -177,9 +183,13 @@ double SystemInfoReader::uptimeSeconds() const {
 std::string SystemInfoReader::autoLoginUser() const {
   // "key=value" lines of an ini-style file; the last one wins, as the display managers read it.
   auto value = [&](const std::string& file, const std::string& key) {
-    std::ifstream in(settingsRoot_ == "/" ? file : settingsRoot_ + file);
+    // A bounded regular file: a pipe, a folder or a link planted in its place reads as unset rather
+    // than holding the room at the open.
+    const std::optional<std::string> text =
+        platform::readSmallFile(settingsRoot_ == "/" ? file : settingsRoot_ + file, kMaxSettingsFile);
+    std::istringstream in(text.value_or(""));
     std::string line, found;
-    while (in && std::getline(in, line)) {
+    while (std::getline(in, line)) {
       if (line.size() > kMaxLine) continue;
       const auto equals = line.find('=');
       if (equals == std::string::npos || trim(std::string_view(line).substr(0, equals)) != key) continue;

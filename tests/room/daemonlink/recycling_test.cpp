@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <filesystem>
@@ -178,6 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoLoginRow{"GdmDisabled", "", "[daemon]\nAutomaticLoginEnable=false\nAutomaticLogin=rooms\n",
                                    false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecyclingTest, APipeOrFolderInTheDisplayManagersPlaceReadsAsNoAutomaticSignIn) {
+  // Nothing writes to the pipe: a reader that opened it blocking would hang here for good.
+  const std::string lightdm = root_.path("etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf");
+  std::filesystem::create_directories(std::filesystem::path(lightdm).parent_path());
+  std::filesystem::remove(lightdm);
+  ASSERT_EQ(::mkfifo(lightdm.c_str(), 0600), 0);
+  std::filesystem::create_directories(root_.path("etc/gdm3/daemon.conf"));
+  EXPECT_FALSE(helper().isOSAutoLoginEnabled());
+}
 
 TEST_F(RecyclingTest, AControllersRestartWithRejoinRejoinsAfterTheNextSignIn) {
   host_.daemonVerified = false;
