@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/sim_audio_diag_test.h"
 #include "host/meeting_window.h"
+#include "room/devices/media_event_hub.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -158,6 +160,17 @@ TEST_F(MeetingWindowRoomDataTest, ADeviceSharingThroughTheReceiverIsTheRoomsShar
   EXPECT_EQ(window_.shareReceiverSharing(), 0);
   EXPECT_EQ(usage("Screen Share"),
             (Strings{"Airplay Start", "Airplay End", "Direct Share Start", "Direct Share End"}));
+}
+
+// A device that connects to the receiver stops the room's audio self-test.
+TEST_F(MeetingWindowRoomDataTest, ADeviceConnectingToTheReceiverStopsTheAudioSelfTest) {
+  start(R"([{"at": 15, "type": "shareReceiver", "action": "connect"}])");
+  ASSERT_TRUE(JPPTMediaHelper::sharedMediaHelper()->manuallyStartAudioDiagTest());
+  advance(500ms);
+  ASSERT_TRUE(engine_.audioDiagTest().running());
+  runTo(15.5);
+  EXPECT_TRUE(window_.shareReceiverClientConnected());
+  EXPECT_FALSE(engine_.audioDiagTest().running());
 }
 
 // A device presents directly to the room with its sharing code: the room starts a meeting for it.
