@@ -196,7 +196,8 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   center.addObserver(this, kNoti_PTForceToLeaveCurConf, [this](const platform::Notification&) {
     WINDOW_LOG << "asked to leave the conference at once";
     onRemoteRequestLeaveMeeting(false);
-  });  observeConferenceLife();
+  });
+  observeConferenceLife();
   engine.setHostNoticeFollower([this](const engine::sim::ScenarioEvent& e) {
     if (e.type == "shareReceiver") {
       shareReceiverEvent(e);
@@ -211,7 +212,16 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
 // No client ever connects to the stand-in's receiver; its state is what the room asked for.
 void MeetingWindow::enableDiraZar(bool enable) {
   WINDOW_LOG << "screen-share receiver " << (enable ? "on" : "off");
+  if (!enable) dropReceiverClient();
   receiverEnabled_ = enable;
+}
+
+// A receiver turned off lets its device go: the room hears that its share ended and it left.
+void MeetingWindow::dropReceiverClient() {
+  if (!receiverClient_ || !receiverEnabled_) return;
+  engine::sim::ScenarioEvent leave;
+  leave.receiverAction = "disconnect";
+  shareReceiverEvent(leave);
 }
 
 void MeetingWindow::publishAirPlay(bool publish) {
@@ -223,6 +233,7 @@ void MeetingWindow::stopAirPlay() { WINDOW_LOG << "screen sharing stopped"; }
 
 void MeetingWindow::onDovaLogoutFinished() {
   WINDOW_LOG << "signed out: screen-share receiver off";
+  dropReceiverClient();
   receiverEnabled_ = false;
   receiverPublished_ = false;
 }

@@ -345,6 +345,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void reportSharingAndLayout(const MeetingEvent& event);
   int32_t wallViewStyle() const;
   void endReportedShares();
+  void dropReceiverClient();
 
   MeetingModel model_;
   MeetingVideoViews videoViews_{model_};

@@ -109,9 +109,8 @@ TEST_F(MeetingWindowRoomDataTest, AControllersCameraShareAndLayoutChangesReachTh
   ASSERT_TRUE(window_.meeting().isSharingCamera());
   EXPECT_EQ(usage("Screen Share"), Strings{"Share Camera Start"});
 
-  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SHARE_CAMERA, [](Request& r) {
-    r.mutable_sharecamera()->set_isstart(false);
-  })));
+  ASSERT_TRUE(touch->send(
+      meetingRequest(Request::MT_SHARE_CAMERA, [](Request& r) { r.mutable_sharecamera()->set_isstart(false); })));
   read(*touch);
   EXPECT_EQ(usage("Screen Share"), (Strings{"Share Camera Start", "Share Camera End"}));
 
@@ -132,8 +131,8 @@ TEST_F(MeetingWindowRoomDataTest, AControllersCameraShareAndLayoutChangesReachTh
   read(*touch);
   engine_.leaveMeeting();
   advance(2s);
-  EXPECT_EQ(usage("Screen Share"), (Strings{"Share Camera Start", "Share Camera End", "Share Camera Start",
-                                            "Share Camera End"}));
+  EXPECT_EQ(usage("Screen Share"),
+            (Strings{"Share Camera Start", "Share Camera End", "Share Camera Start", "Share Camera End"}));
 }
 
 // A device connects to the receiver, shares, stops and goes; in a meeting the room shares its
@@ -143,7 +142,9 @@ TEST_F(MeetingWindowRoomDataTest, ADeviceSharingThroughTheReceiverIsTheRoomsShar
                          {"at": 21, "type": "shareReceiver", "action": "share", "kind": "airplay"},
                          {"at": 22, "type": "shareReceiver", "action": "stopShare"},
                          {"at": 23, "type": "shareReceiver", "action": "share"},
-                         {"at": 24, "type": "shareReceiver", "action": "disconnect"}])",
+                         {"at": 24, "type": "shareReceiver", "action": "disconnect"},
+                         {"at": 25, "type": "shareReceiver", "action": "connect"},
+                         {"at": 26, "type": "shareReceiver", "action": "share"}])",
                      4242);
   ASSERT_TRUE(window_.screenShareReceiverEnabled()) << "the signed-in room keeps its receiver on";
   runTo(20.5);
@@ -158,8 +159,15 @@ TEST_F(MeetingWindowRoomDataTest, ADeviceSharingThroughTheReceiverIsTheRoomsShar
   runTo(24.5);
   EXPECT_FALSE(window_.shareReceiverClientConnected());
   EXPECT_EQ(window_.shareReceiverSharing(), 0);
-  EXPECT_EQ(usage("Screen Share"),
-            (Strings{"Airplay Start", "Airplay End", "Direct Share Start", "Direct Share End"}));
+  EXPECT_EQ(usage("Screen Share"), (Strings{"Airplay Start", "Airplay End", "Direct Share Start", "Direct Share End"}));
+
+  // The room turning its receiver off lets the sharing device go.
+  runTo(26.5);
+  ASSERT_EQ(window_.shareReceiverSharing(), 1);
+  window_.enableDiraZar(false);
+  EXPECT_FALSE(window_.shareReceiverClientConnected());
+  EXPECT_FALSE(engine_.isLocalSharing());
+  EXPECT_EQ(usage("Screen Share").back(), "Direct Share End");
 }
 
 // A device that connects to the receiver stops the room's audio self-test.
@@ -191,9 +199,8 @@ TEST_F(MeetingWindowRoomDataTest, AControllerReadsTheTollFreeNumberAsTheServiceG
   telephony.callInNumber = "+1 555 0100";
   telephony.tollFreeNumber = "+1 800 555 0100";
   auto touch = start("[]", 4242, telephony);
-  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_GET_ALL_MEETING_INFOS, [](Request& r) {
-    r.mutable_allmeetinginfos();
-  })));
+  ASSERT_TRUE(
+      touch->send(meetingRequest(Request::MT_GET_ALL_MEETING_INFOS, [](Request& r) { r.mutable_allmeetinginfos(); })));
   const pb::MeetingInfo* info = nullptr;
   const auto heard = read(*touch);
   for (const auto& e : heard) {
