@@ -435,6 +435,8 @@ void MeetingWindow::conferenceClosed() {
   WINDOW_LOG << "the conference closed, leave reason " << reason;
   auto& center = platform::NotificationCenter::defaultCenter();
   center.post(kNoti_ConfLeavingReasonForPT, nullptr, {{room::kConfLeaveReasonKey, platform::Value(reason)}});
+  // The room's work still pending on the conference's objects goes with them.
+  if (JMPPTDataProtocol* data = roomData()) data->onConfObjectsWillDestroy();
   center.post(kNoti_ConferenceObjectWillDestroy);
   // The conference window goes with it (the stand-in's is drawn into the room's own windows, so the
   // fresh one has no window of its own either).

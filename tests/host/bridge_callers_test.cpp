@@ -64,7 +64,7 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
       "getLegalScreens", "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
       "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall", "isAutoHdmiLocalSharingMeeting",
       "isDirectShareEncryptOptionEnabled", "isJRIdleOutOfOperationTime", "isRoomLoggedOn",
-      "onConfObjectsWillDestroy", "setIsAutoHdmiLocalSharingMeeting", "shouldHideShareInstructionFromTV",
+      "setIsAutoHdmiLocalSharingMeeting", "shouldHideShareInstructionFromTV",
       "shouldMeetingStartWithMultiShareSwitchedOn", "shouldShowAudioParticipants"}},
     // Answers and notifications for what the stand-in's window never does: SIP and H.323 calls of its
     // own, the meeting's time limits, sign-in hand-over and announcements of a meeting it starts.

@@ -181,6 +181,16 @@ TEST_F(MeetingWindowRoomDataTest, ADeviceConnectingToTheReceiverStopsTheAudioSel
   EXPECT_FALSE(engine_.audioDiagTest().running());
 }
 
+// The conference's objects going cancel the room's controller notices still waiting on them.
+TEST_F(MeetingWindowRoomDataTest, TheConferenceGoingCancelsTheRoomsPendingNotices) {
+  auto touch = start("[]", 4242);
+  link().cmdComposer()->notifyMediaDeviceUpdate();
+  ASSERT_TRUE(link().cmdComposer()->hasPendingDelayedCalls());
+  engine_.leaveMeeting();
+  EXPECT_FALSE(window_.meeting().running());
+  EXPECT_FALSE(link().cmdComposer()->hasPendingDelayedCalls());
+}
+
 // A device presents directly to the room with its sharing code: the room starts a meeting for it.
 TEST_F(MeetingWindowRoomDataTest, ADirectPresentationStartsAMeeting) {
   start(R"([{"at": 20, "type": "shareReceiver", "action": "present"}])");
