@@ -8,6 +8,8 @@
 #include "platform/appkit/text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "room/core/conf_data/pt_data_protocol.h"
 #include "room/notifications/conference_notifications.h"
 
 namespace host {
@@ -307,10 +309,21 @@ MeetingVideoViews::~MeetingVideoViews() { remove(); }
 
 namespace {
 
-// The display positions the room uses and the main television's, as the room counts them: at most
-// three displays; the main television is the second of two or three.
-int roomDisplayCount() { return static_cast<int>(std::min<size_t>(appkit::Screen::screens().size(), 3)); }
-int mainPositionFor(int count) { return count < 2 ? 1 : 2; }
+// The display positions the room uses and the main television's, as the room's conference data
+// gives them; without a room (the window alone), as the room counts them: at most three displays,
+// the main television the second of two or three.
+int roomDisplayCount() {
+  if (auto* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData())) {
+    return std::clamp(data->getLegalScreenCount(), 0, 3);
+  }
+  return static_cast<int>(std::min<size_t>(appkit::Screen::screens().size(), 3));
+}
+int mainPositionFor(int count) {
+  if (auto* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData())) {
+    return std::clamp(data->getMainVideoScreenPosition(), 1, std::max(count, 1));
+  }
+  return count < 2 ? 1 : 2;
+}
 
 }  // namespace
 

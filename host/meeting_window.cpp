@@ -9,6 +9,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/core/adapters/objects/screen_render_options.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/notifications/conference_leave_reasons.h"
 #include "room/notifications/conference_notifications.h"
@@ -29,6 +30,14 @@ constexpr int32_t kShareSourceViewer = 1;
 constexpr int32_t kShareSourceCamera = 4;
 // Every screen, in a pin request.
 constexpr int32_t kAllScreens = -1;
+// The kinds of share and the layouts the room's usage log tells apart.
+constexpr int32_t kShareKindDirect = 1;
+constexpr int32_t kShareKindMirroring = 2;
+constexpr int32_t kShareKindCamera = 4;
+constexpr int32_t kStyleGallery = 0;
+constexpr int32_t kStyleSpeaker = 1;
+constexpr int32_t kStyleThumbnail = 2;
+constexpr int32_t kStyleShareOnly = 3;
 
 JMPMeetingUser toBridgeUser(const MeetingParticipant& p) {
   JMPMeetingUser u;
@@ -173,7 +182,11 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     auto it = std::find_if(meetings.begin(), meetings.end(), [&](const auto& m) { return m.number == number; });
     dialIn_ = engine_->scenario().telephony.callInNumber;
     tollFree_ = engine_->scenario().telephony.tollFreeNumber;
-    conferenceReady(it == meetings.end() ? nullptr : &*it, number, engine_->scenario().shortName());
+    // The room is in the meeting under its short name, as the room gives it.
+    std::optional<std::string> name;
+    if (JMPPTDataProtocol* data = roomData()) name = data->abbreviatedRoomName();
+    conferenceReady(it == meetings.end() ? nullptr : &*it, number,
+                    name && !name->empty() ? *name : engine_->scenario().shortName());
   });
   engine.video().setCaptureCardFollower([this](bool ready) { captureCardDataChanged(ready); });
   engine.setCallOutFollower([this](const std::string& number) { phoneJoined(number); });
@@ -183,8 +196,15 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   center.addObserver(this, kNoti_PTForceToLeaveCurConf, [this](const platform::Notification&) {
     WINDOW_LOG << "asked to leave the conference at once";
     onRemoteRequestLeaveMeeting(false);
-  });  observeConferenceLife();
-  engine.setHostNoticeFollower([](const engine::sim::ScenarioEvent& e) { postHostNotice(e); });
+  });
+  observeConferenceLife();
+  engine.setHostNoticeFollower([this](const engine::sim::ScenarioEvent& e) {
+    if (e.type == "shareReceiver") {
+      shareReceiverEvent(e);
+    } else {
+      postHostNotice(e);
+    }
+  });
 }
 
 // --- The screen-share receiver ---
@@ -192,7 +212,16 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
 // No client ever connects to the stand-in's receiver; its state is what the room asked for.
 void MeetingWindow::enableDiraZar(bool enable) {
   WINDOW_LOG << "screen-share receiver " << (enable ? "on" : "off");
+  if (!enable) dropReceiverClient();
   receiverEnabled_ = enable;
+}
+
+// A receiver turned off lets its device go: the room hears that its share ended and it left.
+void MeetingWindow::dropReceiverClient() {
+  if (!receiverClient_ || !receiverEnabled_) return;
+  engine::sim::ScenarioEvent leave;
+  leave.receiverAction = "disconnect";
+  shareReceiverEvent(leave);
 }
 
 void MeetingWindow::publishAirPlay(bool publish) {
@@ -204,8 +233,107 @@ void MeetingWindow::stopAirPlay() { WINDOW_LOG << "screen sharing stopped"; }
 
 void MeetingWindow::onDovaLogoutFinished() {
   WINDOW_LOG << "signed out: screen-share receiver off";
+  dropReceiverClient();
   receiverEnabled_ = false;
   receiverPublished_ = false;
+}
+
+// A device at the receiver. While the room keeps the receiver off, nothing can reach it.
+bool MeetingWindow::shareReceiverEvent(const engine::sim::ScenarioEvent& event) {
+  const std::string& action = event.receiverAction;
+  JMPPTDataProtocol* data = roomData();
+  if (!receiverEnabled_ || !data) {
+    WINDOW_LOG << "screen-share receiver is off: " << action << " refused";
+    return false;
+  }
+  if (action == "connect") {
+    if (receiverClient_) return false;
+    receiverClient_ = true;
+    WINDOW_LOG << "a device connected to the screen-share receiver";
+    data->onDirazarConnected();
+    return true;
+  }
+  if (action == "present") {
+    // A device presents with the room's sharing code: the room starts a meeting for it.
+    WINDOW_LOG << "a device presents directly to the room";
+    data->onDirectPresentationDataReady();
+    return true;
+  }
+  if (!receiverClient_) {
+    WINDOW_LOG << "no device at the screen-share receiver: " << action << " refused";
+    return false;
+  }
+  if (action == "share") {
+    if (receiverShareKind_ != 0) return false;
+    receiverShareKind_ = event.deviceKind == "airplay" ? kShareKindMirroring : kShareKindDirect;
+    WINDOW_LOG << "a device shares its screen to the room, kind " << receiverShareKind_;
+    data->onSharingStart(receiverShareKind_);
+    data->onLocalShareStart();
+    data->notifyLocalShareStatus(true);
+    // In a meeting the room shares the device's screen into it.
+    if (model_.running() && !model_.amISharing()) model_.shareFromRoom(true);
+    return true;
+  }
+  // "stopShare" and "disconnect": a share ends with either.
+  if (receiverShareKind_ != 0) {
+    WINDOW_LOG << "the device's share to the room ended";
+    data->onSharingEnd(std::exchange(receiverShareKind_, 0));
+    data->onLocalShareStop();
+    data->notifyLocalShareStatus(false);
+    if (model_.running() && model_.amISharing() && !model_.isSharingCamera()) model_.shareFromRoom(false);
+  } else if (action == "stopShare") {
+    return false;
+  }
+  if (action == "disconnect") {
+    receiverClient_ = false;
+    WINDOW_LOG << "the device left the screen-share receiver";
+    data->onDirazarDisconnected();
+  }
+  return true;
+}
+
+void MeetingWindow::meetingStartedByDirectPresentation() {
+  WINDOW_LOG << "the room starts its meeting for a device presenting directly";
+  startedByDirectPresentation_ = true;
+}
+
+// --- What the room's usage log hears of the meeting ---
+
+int32_t MeetingWindow::wallViewStyle() const {
+  if (model_.isShowingShareContentOnly()) return kStyleShareOnly;
+  if (model_.isInWallView()) return kStyleGallery;
+  return model_.isFloatingStrip() ? kStyleThumbnail : kStyleSpeaker;
+}
+
+void MeetingWindow::reportSharingAndLayout(const MeetingEvent& e) {
+  JMPPTDataProtocol* data = roomData();
+  switch (e.change) {
+    case MeetingChange::kConfReady:
+      // The layout the meeting starts with is no change.
+      wallViewStyleReported_ = wallViewStyle();
+      return;
+    case MeetingChange::kWallView: {
+      const int32_t style = wallViewStyle();
+      if (style == wallViewStyleReported_) return;
+      wallViewStyleReported_ = style;
+      if (data) data->onWallViewStyleUpdate(style);
+      return;
+    }
+    case MeetingChange::kSharing:
+    case MeetingChange::kShareCamera:
+      if (model_.isSharingCamera() == cameraShareReported_) return;
+      cameraShareReported_ = model_.isSharingCamera();
+      if (!data) return;
+      return cameraShareReported_ ? data->onSharingStart(kShareKindCamera) : data->onSharingEnd(kShareKindCamera);
+    default:
+      return;
+  }
+}
+
+// A meeting that ends ends the room's camera share with it.
+void MeetingWindow::endReportedShares() {
+  if (!std::exchange(cameraShareReported_, false)) return;
+  if (JMPPTDataProtocol* data = roomData()) data->onSharingEnd(kShareKindCamera);
 }
 
 // --- The meeting's audio ---
@@ -255,6 +383,7 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
 }
 
 void MeetingWindow::conferenceLeft(int32_t endReason) {
+  endReportedShares();
   model_.end(endReason);
   audioOnHold_ = false;
   meetingType_ = 0;
@@ -306,6 +435,8 @@ void MeetingWindow::conferenceClosed() {
   WINDOW_LOG << "the conference closed, leave reason " << reason;
   auto& center = platform::NotificationCenter::defaultCenter();
   center.post(kNoti_ConfLeavingReasonForPT, nullptr, {{room::kConfLeaveReasonKey, platform::Value(reason)}});
+  // The room's work still pending on the conference's objects goes with them.
+  if (JMPPTDataProtocol* data = roomData()) data->onConfObjectsWillDestroy();
   center.post(kNoti_ConferenceObjectWillDestroy);
   // The conference window goes with it (the stand-in's is drawn into the room's own windows, so the
   // fresh one has no window of its own either).
@@ -352,10 +483,19 @@ void MeetingWindow::leaveBeforeHostQuits(bool needConfirm) {
 // muted, and a tip for a new chat message (while the room shows chat notifications) or someone
 // joining.
 void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
+  reportSharingAndLayout(e);
   switch (e.change) {
     // The meeting's video is handed over before the room hears that the meeting is ready, so that
     // the room knows then that the main television has meeting content.
     case MeetingChange::kConfReady:
+      if (JMPPTDataProtocol* data = roomData()) {
+        // The room's choice of sharing for video, and its screen-render options (the portal may
+        // set them for the room's profile).
+        optimizeVideoSharing_ = data->isOptimized4VideoSharing();
+        renderOptions_ = data->getWebScreenRenderOptions();
+        WINDOW_LOG << "screen-render options: " << (renderOptions_ ? renderOptions_->renderOptionItems.size() : 0)
+                   << " rules, mirrored " << (renderOptions_ && (renderOptions_->bitOptions & 1) ? 1 : 0);
+      }
       videoViews_.post();
       return;
     case MeetingChange::kExit:
@@ -363,7 +503,11 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       return;
     case MeetingChange::kMyAudio:
       if (const MeetingParticipant* me = model_.me()) {
-        if (JMPPTDataProtocol* data = roomData()) data->showUserMutedAlert(me->isMuted, me->audioType == 0);
+        JMPPTDataProtocol* data = roomData();
+        // Shown (again, for the audio's kind) while muted; taken away only when it shows.
+        if (data && (me->isMuted || data->isShowingUserMutedAlert())) {
+          data->showUserMutedAlert(me->isMuted, me->audioType == 0);
+        }
       }
       return;
     case MeetingChange::kChat:
@@ -501,7 +645,11 @@ std::optional<std::string> MeetingWindow::getFormattedDirectPresentationCode() {
 
 bool MeetingWindow::isCurrentDirectPresentationCodeValid() { return !engine_ || engine_->record().signedIn; }
 
-void MeetingWindow::updateDirectPresentationCode() { WINDOW_LOG << "direct-presentation code refreshed"; }
+// The stand-in's code stays the same; the room hears that it was refreshed and shows it again.
+void MeetingWindow::updateDirectPresentationCode() {
+  WINDOW_LOG << "direct-presentation code refreshed";
+  if (JMPPTDataProtocol* data = roomData()) data->onDirectPresentationPasscodeUpdated();
+}
 
 void MeetingWindow::exitMeetingBeforeMeetingReady() {
   WINDOW_LOG << "ending the meeting that is still starting";
@@ -692,7 +840,10 @@ std::vector<JMPCountryInfo> MeetingWindow::getCallInCountryList() {
     country.countryCode = 1;
     country.countryId = "US";
     country.countryName = "United States";
-    country.countryNumber = number == &tollFree_ ? *number + " (Toll-free)" : *number;
+    // The service writes the number without its "+", a toll-free one marked in lower case; the
+    // number as people read it goes beside it.
+    const std::string digits = number->substr(std::min(number->find_first_not_of("+ "), number->size()));
+    country.countryNumber = number == &tollFree_ ? digits + " (toll-free)" : digits;
     country.countryDisplayNumber = *number;
     out.push_back(country);
   }

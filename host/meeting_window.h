@@ -6,8 +6,10 @@
 // conference: the meeting starts when the conference is ready and ends when it is left. Every
 // request the room makes acts on the meeting; every change of the meeting, whoever made it, reaches
 // the room through its in-meeting notification object on the bridge, as the real window reports
-// it. The screen-share receiver and the capture card are not simulated: none is connected, and
-// direct presentation offers a fixed code.
+// it. A device at the screen-share receiver is a scenario's "shareReceiver" event (connect, share,
+// stop sharing, disconnect, or present directly with the room's sharing code, which is fixed); the
+// window tells the room's conference data of each, and of the room's camera share and layout
+// changes, as the real window does.
 //
 //   host::MeetingWindow window;
 //   window.follow(engine);          // or conferenceReady()/conferenceLeft() by hand, in tests
@@ -19,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +31,8 @@
 #include "host/meeting_video_view.h"
 #include "platform/foundation/main_queue.h"
 #include "room/controller/meeting_window_bridge.h"
+
+class JRScreenRenderAllOptions;
 
 namespace engine::sim {
 class SimEngine;
@@ -138,6 +143,18 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // The screen-share receiver: running, and announced on the network.
   bool screenShareReceiverEnabled() const { return receiverEnabled_; }
   bool screenShareReceiverPublished() const { return receiverEnabled_ && receiverPublished_; }
+  // A scenario's "shareReceiver" event: what a device does at the screen-share receiver. Refused
+  // (logged) while the room keeps the receiver off, or when the action does not fit (a share
+  // without a connected device).
+  bool shareReceiverEvent(const engine::sim::ScenarioEvent& event);
+  bool shareReceiverClientConnected() const { return receiverClient_; }
+  // The kind of the device's share through the receiver (1 direct, 2 screen mirroring), 0 for none.
+  int32_t shareReceiverSharing() const { return receiverShareKind_; }
+  // The room started the meeting for a device presenting directly.
+  bool meetingStartedByDirectPresentationSeen() const { return startedByDirectPresentation_; }
+  void meetingStartedByDirectPresentation() override;
+  // The room's screen-render options, as the window read them when it last posted its views.
+  const std::shared_ptr<JRScreenRenderAllOptions>& renderOptions() const { return renderOptions_; }
 
   // JMPRCConfActionProtocol
   void onResetJRCMeetingPassword() override;
@@ -247,7 +264,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::optional<std::string> getMeetingNumber() override;
   std::optional<std::string> getMeetingID() override;
   std::optional<std::string> getDialInNumber() override;
-  // The scenario's call-in numbers, the toll-free one marked so; call-out goes anywhere.
+  // The scenario's call-in numbers in the service's form (without "+", the toll-free one marked
+  // "(toll-free)"); call-out goes anywhere.
   std::vector<JMPCountryInfo> getCallInCountryList() override;
   int32_t getCalloutType() override { return model_.running() ? kCalloutInternational : 0; }
   std::optional<Kit::CSensitiveString> getRawMeetingPassword() override;
@@ -323,6 +341,11 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void leaveThroughEngine();
   // The main television shows the share instructions the window holds now.
   void showShareInstructionsOnScreens();
+  // Tells the room's conference data of the room's camera share and of a new layout, once each.
+  void reportSharingAndLayout(const MeetingEvent& event);
+  int32_t wallViewStyle() const;
+  void endReportedShares();
+  void dropReceiverClient();
 
   MeetingModel model_;
   MeetingVideoViews videoViews_{model_};
@@ -345,6 +368,13 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool watchingCaptureCard_ = true;
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";
+  // What the window told the room's conference data (see reportSharingAndLayout()).
+  bool receiverClient_ = false;
+  int32_t receiverShareKind_ = 0;
+  bool cameraShareReported_ = false;
+  int32_t wallViewStyleReported_ = -1;
+  bool startedByDirectPresentation_ = false;
+  std::shared_ptr<JRScreenRenderAllOptions> renderOptions_;
   // The conference's life.
   int64_t leaveReason_ = 0;  // the bits of the next "Noti_ConfLeavingReasonForPT"; 0: the usual end
   bool quitting_ = false;

@@ -4,6 +4,8 @@
 
 #include "host/meeting_window.h"
 #include "platform/commonkit/logging.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "room/core/conf_data/pt_data_protocol.h"
 
 namespace host {
 
@@ -19,7 +21,10 @@ void MeetingWindow::handleAdjustScreenConfirm() {
 void MeetingWindow::showShareInstructionsOnScreens() {
   MeetingOverlay overlay = videoViews_.overlay();
   overlay.shareInstructions = shareInstruction_;
-  overlay.shareKey = getFormattedDirectPresentationCode().value_or("");
+  auto* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
+  if (!data || data->isDirectPresentationCodeAllowedToShow()) {
+    overlay.shareKey = getFormattedDirectPresentationCode().value_or("");
+  }
   const MeetingParticipant* room = model_.participant(MeetingModel::kRoomUserId);
   overlay.roomName = room ? room->userName : std::string();
   LOG_INFO_LINE << "[ViroDizazare meeting window] share instructions "

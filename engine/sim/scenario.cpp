@@ -864,6 +864,21 @@ void readRoomList(Reader& r, const Json::Value& e, const std::string& path, Scen
   }
 }
 
+// A device at the room's screen-share receiver: its action, and for a share the receiver's kind.
+void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  r.text(e, "action", path, event.receiverAction);
+  if (!r.ok()) return;
+  if (std::find(std::begin(kShareReceiverActions), std::end(kShareReceiverActions), event.receiverAction) ==
+      std::end(kShareReceiverActions)) {
+    r.fail("\"" + path + "action\" must be \"connect\", \"share\", \"stopShare\", \"disconnect\" or \"present\"");
+    return;
+  }
+  if (event.deviceKind.empty()) event.deviceKind = "direct";
+  if (event.deviceKind != "direct" && event.deviceKind != "airplay") {
+    r.fail("\"" + path + "kind\" must be \"direct\" or \"airplay\"");
+  }
+}
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {"invitation",         "settingsChange",      "appEvent",
                                                "meetingListChanged", "localAddress",        "signOut",
@@ -876,8 +891,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer"};
-  // A person at the room's displays, and the rooms the service offers at sign-in.
-  static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "roomList"};
+  // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
+  static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "roomList", "shareReceiver"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -970,6 +985,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     }
     if (r.ok() && (event.type == "pointer" || event.type == "keys")) readPersonEvent(r, e, path, event);
     if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
+    if (r.ok() && event.type == "shareReceiver") readShareReceiverEvent(r, e, path, event);
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);
     if (r.ok() && event.type == "portalPhoneSettings") readPortalEvent(r, e, "phoneSettings", path, event);

@@ -485,7 +485,15 @@ struct ScenarioEvent {
     std::string errorCode;
   };
   std::vector<Room> rooms{};
+  // shareReceiver: what a person's laptop or phone does at the room's screen-share receiver, one of
+  // kShareReceiverActions; "share" shares by the receiver's kind (deviceKind: "direct" or "airplay")
+  std::string receiverAction{};
 };
+
+// The actions of a scenario's "shareReceiver" event: a device connects to the receiver, shares its
+// screen to the room, stops sharing, disconnects, or presents directly to the room with the room's
+// sharing code (which starts a local presentation meeting when no meeting runs).
+inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "stopShare", "disconnect", "present"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
 inline constexpr const char* kServiceReportEvents[] = {"instantMessage", "portalDataItem"};

@@ -298,9 +298,11 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (displayPlugFollower_) {
       displayPlugFollower_({event.type == "displayAdded", event.displaySize, event.displayNumber});
     }
-  } else if (event.type == "hostNotice") {
-    // The host application's own notices: the host stand-in posts them.
-    LOG_INFO_LINE << "[SimEngine] host notice " << event.notice;
+  } else if (event.type == "hostNotice" || event.type == "shareReceiver") {
+    // The host application's own notices, and what a device does at the host's screen-share
+    // receiver: the host stand-in acts on them.
+    LOG_INFO_LINE << "[SimEngine] " << (event.type == "hostNotice" ? "host notice " : "share receiver ")
+                  << (event.type == "hostNotice" ? event.notice : event.receiverAction);
     if (hostNoticeFollower_) hostNoticeFollower_(event);
   } else if (event.type == "pointer" || event.type == "keys") {
     // A person at the room's displays: whoever stands in for the window system delivers it.

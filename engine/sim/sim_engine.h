@@ -241,8 +241,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setDisplayPlugFollower(std::function<void(const DisplayPlug&)> follower) {
     displayPlugFollower_ = std::move(follower);
   }
-  // Whoever plays the outside host application hears a scenario's "hostNotice" events (null:
-  // nobody): what a person at the host's windows or the system did, with its value and text.
+  // Whoever plays the outside host application hears a scenario's "hostNotice" and "shareReceiver"
+  // events (null: nobody): what a person at the host's windows or its screen-share receiver, or the
+  // system, did, with its value and text.
   void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
     hostNoticeFollower_ = std::move(follower);
   }
@@ -285,6 +286,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void OnLocalShareStart() override { localSharing_ = true; }
   void OnLocalShareStop() override { localSharing_ = false; }
   void NotifyLocalShareStatus(bool sharing) override { localSharing_ = sharing; }
+  // Whether the room says content from a device in the room is being shared to it.
+  bool isLocalSharing() const { return localSharing_; }
   void SetSystemLanguage(const Kit::CString& language) override { record_.language = language; }
   bool HasDovaIM() override { return record_.signedIn; }
   bool IsAutoResponseOn() override { return false; }

@@ -472,8 +472,9 @@ TEST_F(MeetingWindowOnEngineTest, FollowsTheConference) {
   EXPECT_EQ(JRMeetingWindowBridge::meetingData()->getDialInNumber(), "+1 555 0100");
   const auto countries = JRMeetingWindowBridge::meetingData()->getCallInCountryList();
   ASSERT_EQ(countries.size(), 2u);
-  EXPECT_EQ(countries[0].countryNumber, "+1 555 0100");
-  EXPECT_EQ(countries[1].countryNumber, "+1 800 555 0100 (Toll-free)");
+  EXPECT_EQ(countries[0].countryNumber, "1 555 0100");
+  EXPECT_EQ(countries[1].countryNumber, "1 800 555 0100 (toll-free)") << "as the service writes it";
+  EXPECT_EQ(countries[1].countryDisplayNumber, "+1 800 555 0100");
 
   run(2s);
   EXPECT_FALSE(window_.meeting().running());

@@ -1,0 +1,230 @@
+// The host's meeting window telling the room's conference data what happens at the meeting, in the
+// whole room in process: the real hub on the simulated engine, the window following the engine's
+// conference, a verified controller on loopback, on the manual clock. A controller's camera share
+// and layout change reach the engine's usage log; a device at the screen-share receiver (a
+// scenario's "shareReceiver" event) shares to the room and presents directly, which starts a
+// meeting; a controller reads the meeting's toll-free number as the service gives it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/sim/sim_audio_diag_test.h"
+#include "host/meeting_window.h"
+#include "room/devices/media_event_hub.h"
+#include "tests/host/meeting_test_scenarios.h"
+#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
+
+namespace room::test {
+namespace {
+
+using Request = pb::MeetingRequestProto;
+
+class MeetingWindowRoomDataTest : public ControllerLinkFixture {
+ protected:
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    window_.follow(engine_);
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    window_.unregisterFromBridge();
+    ControllerLinkFixture::TearDown();
+  }
+
+  // The signed-in room with the scenario's events and telephony, a verified controller, and (with a
+  // number) the room in that meeting through the engine.
+  std::unique_ptr<ControllerTestClient> start(const std::string& events, int64_t meeting = 0,
+                                              const engine::sim::ScenarioTelephony& telephony = {}) {
+    started_ = platform::clock().monotonic();
+    engine::sim::Scenario s = signedInScenario();
+    engine::sim::Scenario withEvents;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", withEvents, &error)) << error;
+    s.events = withEvents.events;
+    s.telephony = telephony;
+    s.meetings = {host::test::weeklyMeeting()};
+    startRoom(s);
+    auto touch = connectController();
+    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+    if (meeting != 0) {
+      EXPECT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(meeting, "pw-4242"));
+      advance(10s);
+      EXPECT_TRUE(window_.meeting().running());
+    }
+    read(*touch);
+    engine_.usageLog().clear();
+    return touch;
+  }
+
+  // Everything the controller hears until the room answers a barrier request (an extend by 0
+  // minutes, which changes nothing).
+  std::vector<pb::ViroDizazareMessage> read(ControllerTestClient& client) {
+    EXPECT_TRUE(client.send(meetingRequest(Request::MT_EXTEND_CONF_DURATION,
+                                           [](Request& r) { r.mutable_extendconfduration()->set_minutes(0); })));
+    std::vector<pb::ViroDizazareMessage> heard;
+    for (int i = 0; i < 300; ++i) {
+      auto e = next(client);
+      if (!e) break;
+      heard.push_back(*e);
+      if (e->messagetype() == pb::ViroDizazareMessage::MEETING_RESPONSE &&
+          e->meetingresponse().meetingevent() == Request::MT_EXTEND_CONF_DURATION) {
+        break;
+      }
+    }
+    return heard;
+  }
+
+  // The usage log's sub-events of one event, in order.
+  std::vector<std::string> usage(const std::string& event) const {
+    std::vector<std::string> out;
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.event == event) out.push_back(e.subEvent);
+    }
+    return out;
+  }
+
+  // Runs the room until `seconds` after it started (the scenario's events count from then).
+  void runTo(double seconds) {
+    const auto until = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
+    while (platform::clock().monotonic() - started_ < until) advance(100ms);
+  }
+
+  host::MeetingWindow window_;
+  platform::Duration started_{};
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(MeetingWindowRoomDataTest, AControllersCameraShareAndLayoutChangesReachTheUsageLog) {
+  auto touch = start("[]", 4242);
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SHARE_CAMERA, [](Request& r) {
+    r.mutable_sharecamera()->set_isstart(true);
+    r.mutable_sharecamera()->set_deviceid("cam-2");
+  })));
+  read(*touch);
+  ASSERT_TRUE(window_.meeting().isSharingCamera());
+  EXPECT_EQ(usage("Screen Share"), Strings{"Share Camera Start"});
+
+  ASSERT_TRUE(touch->send(
+      meetingRequest(Request::MT_SHARE_CAMERA, [](Request& r) { r.mutable_sharecamera()->set_isstart(false); })));
+  read(*touch);
+  EXPECT_EQ(usage("Screen Share"), (Strings{"Share Camera Start", "Share Camera End"}));
+
+  // Gallery, then back to the speaker; asking for the gallery twice is one change.
+  for (const bool wall : {true, true, false}) {
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_UPDATE_WALLVIEW_STYLE, [&](Request& r) {
+      r.mutable_updatewallviewstyle()->set_iswallview(wall);
+    })));
+    read(*touch);
+  }
+  EXPECT_EQ(usage("Update Wall View Style"), (Strings{"Gallery", "Speaker"}));
+
+  // A camera shared when the meeting ends stops with it.
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SHARE_CAMERA, [](Request& r) {
+    r.mutable_sharecamera()->set_isstart(true);
+    r.mutable_sharecamera()->set_deviceid("cam-2");
+  })));
+  read(*touch);
+  engine_.leaveMeeting();
+  advance(2s);
+  EXPECT_EQ(usage("Screen Share"),
+            (Strings{"Share Camera Start", "Share Camera End", "Share Camera Start", "Share Camera End"}));
+}
+
+// A device connects to the receiver, shares, stops and goes; in a meeting the room shares its
+// screen into the meeting meanwhile.
+TEST_F(MeetingWindowRoomDataTest, ADeviceSharingThroughTheReceiverIsTheRoomsShare) {
+  auto touch = start(R"([{"at": 20, "type": "shareReceiver", "action": "connect"},
+                         {"at": 21, "type": "shareReceiver", "action": "share", "kind": "airplay"},
+                         {"at": 22, "type": "shareReceiver", "action": "stopShare"},
+                         {"at": 23, "type": "shareReceiver", "action": "share"},
+                         {"at": 24, "type": "shareReceiver", "action": "disconnect"},
+                         {"at": 25, "type": "shareReceiver", "action": "connect"},
+                         {"at": 26, "type": "shareReceiver", "action": "share"}])",
+                     4242);
+  ASSERT_TRUE(window_.screenShareReceiverEnabled()) << "the signed-in room keeps its receiver on";
+  runTo(20.5);
+  EXPECT_TRUE(window_.shareReceiverClientConnected());
+  runTo(21.5);
+  EXPECT_EQ(window_.shareReceiverSharing(), 2);
+  EXPECT_TRUE(engine_.isLocalSharing());
+  EXPECT_TRUE(window_.meeting().amISharing());
+  runTo(22.5);
+  EXPECT_FALSE(engine_.isLocalSharing());
+  EXPECT_FALSE(window_.meeting().amISharing());
+  runTo(24.5);
+  EXPECT_FALSE(window_.shareReceiverClientConnected());
+  EXPECT_EQ(window_.shareReceiverSharing(), 0);
+  EXPECT_EQ(usage("Screen Share"), (Strings{"Airplay Start", "Airplay End", "Direct Share Start", "Direct Share End"}));
+
+  // The room turning its receiver off lets the sharing device go.
+  runTo(26.5);
+  ASSERT_EQ(window_.shareReceiverSharing(), 1);
+  window_.enableDiraZar(false);
+  EXPECT_FALSE(window_.shareReceiverClientConnected());
+  EXPECT_FALSE(engine_.isLocalSharing());
+  EXPECT_EQ(usage("Screen Share").back(), "Direct Share End");
+}
+
+// A device that connects to the receiver stops the room's audio self-test.
+TEST_F(MeetingWindowRoomDataTest, ADeviceConnectingToTheReceiverStopsTheAudioSelfTest) {
+  start(R"([{"at": 15, "type": "shareReceiver", "action": "connect"}])");
+  ASSERT_TRUE(JPPTMediaHelper::sharedMediaHelper()->manuallyStartAudioDiagTest());
+  advance(500ms);
+  ASSERT_TRUE(engine_.audioDiagTest().running());
+  runTo(15.5);
+  EXPECT_TRUE(window_.shareReceiverClientConnected());
+  EXPECT_FALSE(engine_.audioDiagTest().running());
+}
+
+// The conference's objects going cancel the room's controller notices still waiting on them.
+TEST_F(MeetingWindowRoomDataTest, TheConferenceGoingCancelsTheRoomsPendingNotices) {
+  auto touch = start("[]", 4242);
+  link().cmdComposer()->notifyMediaDeviceUpdate();
+  ASSERT_TRUE(link().cmdComposer()->hasPendingDelayedCalls());
+  engine_.leaveMeeting();
+  EXPECT_FALSE(window_.meeting().running());
+  EXPECT_FALSE(link().cmdComposer()->hasPendingDelayedCalls());
+}
+
+// A device presents directly to the room with its sharing code: the room starts a meeting for it.
+TEST_F(MeetingWindowRoomDataTest, ADirectPresentationStartsAMeeting) {
+  start(R"([{"at": 20, "type": "shareReceiver", "action": "present"}])");
+  ASSERT_FALSE(window_.meeting().running());
+  runTo(20.5);
+  EXPECT_TRUE(window_.meetingStartedByDirectPresentationSeen());
+  runTo(40);
+  EXPECT_TRUE(window_.meeting().running());
+  EXPECT_TRUE(JRMeetingWindowBridge::meetingData()->isScheduleForLaptopShare());
+}
+
+// The service writes a toll-free call-in number without its "+" and marks it "(toll-free)"; the
+// controller gets it with one "+" before it, without the mark.
+TEST_F(MeetingWindowRoomDataTest, AControllerReadsTheTollFreeNumberAsTheServiceGivesIt) {
+  engine::sim::ScenarioTelephony telephony;
+  telephony.callInNumber = "+1 555 0100";
+  telephony.tollFreeNumber = "+1 800 555 0100";
+  auto touch = start("[]", 4242, telephony);
+  ASSERT_TRUE(
+      touch->send(meetingRequest(Request::MT_GET_ALL_MEETING_INFOS, [](Request& r) { r.mutable_allmeetinginfos(); })));
+  const pb::MeetingInfo* info = nullptr;
+  const auto heard = read(*touch);
+  for (const auto& e : heard) {
+    if (e.messagetype() == pb::ViroDizazareMessage::MEETING_RESPONSE &&
+        e.meetingresponse().meetingevent() == Request::MT_GET_ALL_MEETING_INFOS) {
+      info = &e.meetingresponse().allinfosres().meetinginfos().meetinginfo();
+    }
+  }
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->tollfreenumber(), "+1 800 555 0100");
+  ASSERT_EQ(info->callincountrylist().countrycode_size(), 2);
+  EXPECT_EQ(info->callincountrylist().countrycode(1).number(), "1 800 555 0100 (toll-free)");
+  EXPECT_EQ(info->callincountrylist().countrycode(1).displaynumber(), "+1 800 555 0100");
+}
+
+}  // namespace
+}  // namespace room::test
