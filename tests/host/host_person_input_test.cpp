@@ -163,11 +163,14 @@ TEST_F(HostPersonInputTest, EachWriterOfTheLiveInputIsReadByItself) {
     ASSERT_TRUE(writers.back()->connected()) << i;
   }
   for (int i = 0; i < 40; ++i) ASSERT_TRUE(writers[i]->send(line(i).substr(0, 30))) << i;
+  // A later writer's whole line: once it is carried out, the halves before it have been read.
+  ASSERT_TRUE(LiveInputWriter::sendOnce(input, line(990) + "\n"));
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 2 at {1000, 7}: ", 30s)) << log();
   for (int i = 0; i < 40; ++i) {
     ASSERT_TRUE(writers[i]->send(line(i).substr(30) + "\n")) << i;
     writers[i]->close();
   }
-  ASSERT_TRUE(waitUntil([&] { return occurrences(log(), "[ViroDizazare input] move on display 2 at {") == 40; }, 30s))
+  ASSERT_TRUE(waitUntil([&] { return occurrences(log(), "[ViroDizazare input] move on display 2 at {") == 41; }, 30s))
       << log();
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(occurrences(log(), "move on display 2 at {" + std::to_string(10 + i) + ", 7}: "), 1u) << i;
