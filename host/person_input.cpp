@@ -196,14 +196,6 @@ bool stillTheSocket(const std::string& path, dev_t device, ino_t inode) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == device && st.st_ino == inode;
 }
 
-bool fillSocketAddress(const std::string& path, sockaddr_un& address) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
 }  // namespace
 
 // The socket the writers connect to, and the folder watch that tells when the socket's name goes.
@@ -403,7 +395,7 @@ std::unique_ptr<LiveInput> LiveInput::open(const std::string& path, std::string*
     return nullptr;
   };
   sockaddr_un address{};
-  if (path.empty() || !fillSocketAddress(path, address)) {
+  if (path.empty() || !mvx_ipc::FillSocketAddress(path, address)) {
     return fail("the input socket " + path + " is longer than a socket's path may be (" +
                 std::to_string(mvx_ipc::kMaxSocketPathBytes) + " bytes)");
   }

@@ -42,14 +42,6 @@ uint32_t loadU32(const uint8_t* in) {
          in[3];
 }
 
-bool fillAddress(const std::string& path, sockaddr_un& address) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
 // A few refusal lines per second at most, so a stranger cannot fill the log.
 bool refusalMayBeLogged() {
   static std::mutex mutex;
@@ -121,6 +113,14 @@ bool preparePrivateFolder(const std::string& folder, std::string* error) {
 
 }  // namespace
 
+bool FillSocketAddress(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
 std::string SocketFolderFor(const std::string& folder) {
   if (folder.size() <= kMaxSocketFolderBytes) return folder;
   char hash[17];
@@ -182,7 +182,7 @@ CIPCChannelThread::CIPCChannelThread(std::string name, ChannelMode mode, Channel
     return;
   }
   sockaddr_un address{};
-  if (!fillAddress(path_, address)) {
+  if (!FillSocketAddress(path_, address)) {
     // The channel folder is kept short, so this takes a folder named by hand that is too long.
     TellSocketFailureOnce("[CIPCChannelThread] channel path too long: " + path_);
     return;

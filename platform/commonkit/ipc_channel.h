@@ -30,6 +30,7 @@
 // at most, with the count of those not logged.
 
 #include <sys/types.h>
+#include <sys/un.h>
 
 #include <atomic>
 #include <chrono>
@@ -76,6 +77,9 @@ inline constexpr size_t kMaxSocketFolderBytes = kMaxSocketPathBytes - 1 - kMaxCh
 // Every program that names a folder gets the same answer, so a room below a folder of any length
 // keeps its sockets within reach.
 std::string SocketFolderFor(const std::string& folder);
+
+// Fills a Unix socket address with path; false (address left empty) when the path is too long for one.
+bool FillSocketAddress(const std::string& path, sockaddr_un& address);
 
 // The folder the channels live in: the socket folder of $ZEDUZAD_ROOMS_IPC_DIR when set, else
 // "zeduzad-rooms-ipc" in $XDG_RUNTIME_DIR, else /tmp/zeduzad-rooms-ipc-<uid>. A process hands its
