@@ -385,7 +385,7 @@ TEST(RunRoomTest, ARoomAPersonQuitsWithItsPasscodeStaysQuitAndRunRoomStopsCleanl
     for (pid_t pid : processesOf(entry.path().string())) left.push_back(pid);
   }
   EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
-  // Nothing of the room is left in its temporary and runtime folders: no socket, no folder, no FIFO.
+  // Nothing of the room is left in its temporary and runtime folders: no socket, no folder.
   std::vector<std::string> leftovers;
   for (const char* place : {"tmp", "run"}) {
     for (const auto& entry : fs::recursive_directory_iterator(folder.path(place))) {
