@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/commonkit/ipc_channel.h"
 #include "platform/foundation/files.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
@@ -28,7 +29,7 @@ std::string hostUsage() {
   return "usage: ViroDizazare [--help] [--foreground] [--scenario FILE] [--module FILE] [--log-dir DIR] [--run-seconds "
          "N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
-         "                   [--controller-port PORT] [--no-assistant] [--input FIFO]\n"
+         "                   [--controller-port PORT] [--no-assistant] [--input [SOCKET]] [--input-path]\n"
          "The host stand-in: runs the simulated meeting engine and loads the room module, which starts the\n"
          "room's companions. SIGINT or SIGTERM tears the room down and exits 0.\n"
          "  --foreground          log to standard error as well as to the log file\n"
@@ -47,12 +48,22 @@ std::string hostUsage() {
          "  --daemon-port N       reach the daemon on port N (default: the port its port file names, or 9096)\n"
          "  --controller-port PORT  listen for controllers on PORT instead of 9091 (0: the system chooses)\n"
          "  --no-assistant        do not start ZeduzadRoomsAssistant (no television control, no SIP calls)\n"
-         "  --input FIFO          read a person's pointer and keys events, one JSON object a line, from the\n"
-         "                        FIFO (made, mode 0600, when missing); scripts/room-input writes them\n"
+         "  --input [SOCKET]      read a person's pointer and keys events, one JSON object a line, from the\n"
+         "                        Unix socket SOCKET (made, mode 0600; its folder must be this user's and\n"
+         "                        writable by no one else), each writer's lines by themselves; without\n"
+         "                        SOCKET, from the room's own socket (--input-path); scripts/room-input\n"
+         "                        writes them\n"
+         "  --input-path          print the room's own input socket (it follows --root) and exit\n"
          "  --help                print this text and exit\n"
          "Environment: ROOM_SCREENS=1280x800,3840x2160 sets the displays, in pixels from left to right (the\n"
          "main television is on the second of two or more; 3000 pixels wide or more, or @2x, is high-density:\n"
          "drawn at scale 2); ROOM_DEFAULTS_DIR the settings folder.\n";
+}
+
+std::string defaultInputPath() { return mvx_ipc::ChannelFolder() + "/input"; }
+
+std::string inputPathOf(const HostOptions& options) {
+  return options.inputPath.empty() ? defaultInputPath() : options.inputPath;
 }
 
 std::string settingsFolderBelowRoot(const std::string& root) {
@@ -144,11 +155,15 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
     } else if (a == "--no-assistant") {
       o.startAssistant = false;
     } else if (a == "--input") {
-      if (!value(o.inputPath)) return std::nullopt;
-      if (o.inputPath.empty()) {
-        *error = "--input takes the path of a FIFO";
+      o.input = true;
+      // An optional socket path; without one, the room's own socket.
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.inputPath = args[++i];
+      if (o.inputPath.size() > mvx_ipc::kMaxSocketPathBytes) {
+        *error = "--input takes a socket path of at most " + std::to_string(mvx_ipc::kMaxSocketPathBytes) + " bytes";
         return std::nullopt;
       }
+    } else if (a == "--input-path") {
+      o.printInputPath = true;
     } else {
       *error = "unknown argument: " + a;
       return std::nullopt;

@@ -25,7 +25,11 @@ struct HostOptions {
   // The room's controller listener port (0: a port the system chooses); unset: the room's own 9091.
   std::optional<uint16_t> controllerPort;
   bool startAssistant = true;  // start ZeduzadRoomsAssistant beside the host and serve its channel
-  std::string inputPath;       // --input FIFO: read a person's pointer and keys events from this FIFO
+  // --input [SOCKET]: read a person's pointer and keys events from a socket; the room's own socket
+  // (defaultInputPath()) unless a path is given.
+  bool input = false;
+  std::string inputPath;
+  bool printInputPath = false;  // --input-path: print where --input listens and exit
 };
 
 // Parses the command line; nullopt with a message in *error on a bad argument.
@@ -41,6 +45,13 @@ std::string settingsFolderBelowRoot(const std::string& root);
 // Points the process (and the room module it loads) at the path root, its settings folder and the
 // daemon port the options name; does nothing for the real ones. Called before the module is loaded.
 void applyServiceOptions(const HostOptions& options);
+
+// The room's own live input socket: "input" in the room's channel folder, which follows --root and is
+// kept short enough for a socket whatever the root. Valid once applyServiceOptions has run.
+std::string defaultInputPath();
+
+// Where the options have the live input listen: the path given, else the room's own.
+std::string inputPathOf(const HostOptions& options);
 
 std::string hostUsage();
 

@@ -216,6 +216,10 @@ int main(int argc, char** argv) {
   asio::signal_set signals(queue.io(), SIGINT, SIGTERM);
   asio::signal_set dumpSignal(queue.io(), SIGUSR1);
   host::applyServiceOptions(*options);
+  if (options->printInputPath) {
+    std::printf("%s\n", host::inputPathOf(*options).c_str());
+    return 0;
+  }
 
   const std::string logFolder = options->logFolder.empty() ? platform::processLogFolder() : options->logFolder;
   // The room's log keeps within the room log folder's budget while the room runs (its set names the
@@ -254,8 +258,8 @@ int main(int argc, char** argv) {
 
   // A person at the machine may send pointer and keys events while the room runs.
   std::unique_ptr<host::LiveInput> liveInput;
-  if (!options->inputPath.empty()) {
-    liveInput = host::LiveInput::open(options->inputPath, &error);
+  if (options->input) {
+    liveInput = host::LiveInput::open(host::inputPathOf(*options), &error);
     if (!liveInput) {
       // In the log too: a room started unattended has nobody reading its standard error.
       LOG_ERROR_LINE << "[ViroDizazare] cannot read a person's input: " << error;

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "platform/appkit/screen.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/window.h"
+#include "platform/commonkit/ipc_channel.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 
@@ -183,202 +187,100 @@ std::string describePointer() {
 
 // ---- The live input ----
 
-// Each writer of the FIFO is told apart from the next, so that a line one writer leaves unfinished is
-// dropped instead of being glued to the next writer's text.
-//
-// The host holds only a read end: when the last writer closes, the FIFO reads as ended, and the
-// unfinished line goes. The FIFO is then opened again for reading (a fresh read end does not read as
-// ended until a writer has come and gone), the old end closed only after, so a writer never waits
-// for a reader in between.
-//
-// A writer can end and the next one write before the host reads at all (two commands of a shell one
-// after the other take microseconds): the bytes of both then come in one read. The kernel's file
-// notices tell what the bytes cannot: each write and each writer's end, in order. A writer that
-// wrote and ended must have ended on a line end; so while more writers ended in the text read than
-// it has line ends for, or a writer that is still writing has no text after the line ends of those
-// before it, a writer ended in the middle of a line, and the lines read since are refused. Complete
-// lines wait for that check (in the same turn) before they are carried out. Writers that hold the
-// FIFO open at the same time share one stream, as with any pipe; a line of up to 4096 bytes each
-// writes at once still arrives whole.
-struct LiveInput::Reader : std::enable_shared_from_this<LiveInput::Reader> {
-  Reader(int fd, const std::string& path) : stream(platform::mainQueue().io(), fd) {
-    notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (notices >= 0 && ::inotify_add_watch(notices, path.c_str(), IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_DONT_FOLLOW) < 0) {
-      ::close(notices);
-      notices = -1;
+namespace {
+
+// Whether the path still names the socket of that device and inode: it is removed only then, so a
+// socket another program has put in its place since stays.
+bool stillTheSocket(const std::string& path, dev_t device, ino_t inode) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == device && st.st_ino == inode;
+}
+
+}  // namespace
+
+// The socket the writers connect to, and the folder watch that tells when the socket's name goes.
+// Shared with the writers' reads, which may outlive the LiveInput by a turn.
+struct LiveInput::Listener : std::enable_shared_from_this<LiveInput::Listener> {
+  Listener(std::string path, std::string name, int fd, int notices, dev_t device, ino_t inode)
+      : path(std::move(path)),
+        name(std::move(name)),
+        socket(platform::mainQueue().io(), fd),
+        folderNotices(platform::mainQueue().io()),
+        device(device),
+        inode(inode) {
+    asio::error_code ec;
+    if (notices >= 0) {
+      folderNotices.assign(notices, ec);
+      if (ec) ::close(notices);
     }
-    if (notices < 0) {
-      INPUT_REFUSAL << "writers are told apart only when each ends before the next writes: " << std::strerror(errno);
-    }
-  }
-  ~Reader() {
-    if (notices >= 0) ::close(notices);
   }
 
-  // Waits until a writer has written or ended, then reads what there is. A read end is never read
-  // before the wait: with no writer, reading it says "ended" at once.
+  void acceptWriters();
+  void watchFolder();
+  // Ends the input: no more writers, the writers' connections closed, the socket removed while it
+  // is still the one made here.
+  void close();
+  void drop(Writer* writer);
+
+  std::string path;
+  std::string name;  // the socket's name in its folder
+  asio::posix::stream_descriptor socket;
+  asio::posix::stream_descriptor folderNotices;  // inotify on the socket's folder
+  dev_t device;
+  ino_t inode;
+  bool closed = false;
+  bool full = false;  // said that writers were refused, until one leaves
+  std::vector<std::shared_ptr<Writer>> writers;
+};
+
+// One writer's connection: its lines, read by themselves.
+struct LiveInput::Writer : std::enable_shared_from_this<LiveInput::Writer> {
+  Writer(std::weak_ptr<Listener> listener, int fd) : listener(std::move(listener)), stream(platform::mainQueue().io(), fd) {}
+
   void wait() {
-    stream.async_wait(asio::posix::stream_descriptor::wait_read,
-                      [self = shared_from_this()](const asio::error_code& ec) {
-                        if (ec) {
-                          if (ec != asio::error::operation_aborted) {
-                            INPUT_REFUSAL << "reading stopped: " << ec.message();
-                          }
-                          return;
-                        }
-                        self->drain();
-                      });
+    stream.async_wait(asio::posix::stream_descriptor::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
+      if (!ec) self->drain();
+    });
   }
 
-  enum class Read { data, empty, ended, failed };
-
-  Read readOnce() {
-    for (;;) {
-      const ssize_t n = ::read(stream.native_handle(), chunk.data(), chunk.size());
-      if (n > 0) {
-        take(static_cast<size_t>(n));
-        return Read::data;
-      }
-      if (n == 0) return Read::ended;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return Read::empty;
-      INPUT_REFUSAL << "reading stopped: " << std::strerror(errno);
-      return Read::failed;
-    }
-  }
-
-  // Reads until the FIFO is empty or ended, or the turn's share is read (then: data).
-  Read readAvailable(int& budget) {
-    Read r = Read::data;
-    while (budget > 0 && r == Read::data) {
-      --budget;
-      r = readOnce();
-    }
-    return r;
-  }
-
-  // Reads what there is, checks it against the writers' notices, carries out its lines, and waits
-  // again (or goes on in the next turn, so a writer that never stops cannot hold the main queue).
+  // Reads what there is and carries out its whole lines; at the writer's end, refuses what it left
+  // unfinished. A writer that never stops gets a share a turn, so it cannot hold the main queue.
   void drain() {
     if (!stream.is_open()) return;
-    int budget = kReadsPerTurn;
-    Read r = readAvailable(budget);
-    // What the writers did up to now; whatever they wrote before a notice is read before the check.
-    for (int round = 0; round < 4 && noteWriters() && r == Read::empty; ++round) r = readAvailable(budget);
-    if (r == Read::failed) return;
-    if (r == Read::ended) noteWriters();  // the ends of the writers whose text was read
-    const bool ended = r == Read::ended || (notices >= 0 && !overflowed && r == Read::empty && !writerThere);
-    checkAndCarryOut(ended);
-    if (!stream.is_open()) return;  // an event just carried out ended the input
-    if (r == Read::ended) {
-      if (!reopen()) return;
-      return wait();
-    }
-    if (r == Read::data) {
-      asio::post(stream.get_executor(), [self = shared_from_this()] { self->drain(); });
-      return;
-    }
-    wait();
-  }
-
-  // Takes the writers' notices; true when one tells of a write not yet read. A writer's opening is
-  // noted before it writes and its writes before its end, so once the text read is noted, the writer
-  // of its last bytes is known to be there (or gone).
-  bool noteWriters() {
-    if (notices < 0) return false;
-    bool wrote = false;
-    alignas(inotify_event) std::array<char, 4096> events;
-    for (;;) {
-      const ssize_t n = ::read(notices, events.data(), events.size());
-      if (n <= 0) break;
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(events.data() + at);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        // Notices were lost: nothing can be told of the lines until the count starts again.
-        if (e->mask & IN_Q_OVERFLOW) overflowed = true;
-        if (e->mask & IN_OPEN) writerThere = true;
-        if (e->mask & IN_MODIFY) {
-          writerThere = writerWrote = true;
-          wrote = true;
-        }
-        if (e->mask & IN_CLOSE_WRITE) {
-          if (writerWrote) ++writersEnded;
-          writerThere = writerWrote = false;
-        }
-      }
-    }
-    return wrote;
-  }
-
-  // Carries out the lines read since the last check, or refuses them when the writers' notices show
-  // that one of them ended in the middle of a line. `ended`: no writer with text is left, so an
-  // unfinished line is one its writer left.
-  void checkAndCarryOut(bool ended) {
-    const bool unfinished = !line.empty() || tooLong;
-    bool whole = true;
-    if (notices >= 0 && !overflowed) {
-      // Writers that ended each need a line end of their own, but the last may have left the
-      // unfinished line; one still writing needs text after theirs.
-      const size_t endsNeeded = writersEnded - (ended && unfinished && writersEnded > 0 ? 1 : 0);
-      whole = endsNeeded <= lineEnds && (!writerThere || lineEnds > writersEnded || unfinished);
-    }
-    std::vector<std::string> lines;
-    lines.swap(held);
-    for (const std::string& l : lines) {
-      if (!whole) {
-        INPUT_REFUSAL << "line refused: a writer ended in the middle of it and the next one's text followed";
+    auto self = shared_from_this();
+    for (int reads = 0; reads < kReadsPerTurn; ++reads) {
+      const ssize_t n = ::read(stream.native_handle(), chunk.data(), chunk.size());
+      if (n > 0) {
+        if (!take(static_cast<size_t>(n))) return;  // an event just carried out ended the input
         continue;
       }
-      if (!stream.is_open()) return;  // an event just carried out ended the input
-      handleLine(l);
-    }
-    if (ended) {
-      if (unfinished) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return wait();
+      if (n < 0) {
+        INPUT_REFUSAL << "a writer's connection failed: " << std::strerror(errno);
+      }
+      if (!line.empty() || tooLong) {
         INPUT_REFUSAL << "line refused: its writer ended before the line's end"
                       << (tooLong ? "" : " (" + std::to_string(line.size()) + " bytes)");
       }
-      line.clear();
-      tooLong = false;
+      return end();
     }
-    // With no writer in the middle of its text, the count starts again.
-    if (ended || !whole) {
-      lineEnds = 0;
-      writersEnded = 0;
-      overflowed = false;
-    }
+    asio::post(stream.get_executor(), [self] { self->drain(); });
   }
 
-  // A new read end of the same FIFO, through this one (the path may have gone or been replaced).
-  bool reopen() {
-    const std::string self = "/proc/self/fd/" + std::to_string(stream.native_handle());
-    const int fd = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-      INPUT_REFUSAL << "reading stopped: cannot open the FIFO again: " << std::strerror(errno);
-      return false;
-    }
-    asio::error_code ec;
-    stream.close(ec);
-    stream.assign(fd, ec);
-    if (ec) {
-      ::close(fd);
-      INPUT_REFUSAL << "reading stopped: " << ec.message();
-      return false;
-    }
-    return true;
-  }
-
-  // Splits what came into lines, kept for the check; a line too long is dropped whole, up to its
-  // line end.
-  void take(size_t n) {
+  // Splits what came into lines and carries each out; a line too long is dropped whole, up to its
+  // line end. False when the input ended meanwhile.
+  bool take(size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const char c = chunk[i];
       if (c == '\n') {
-        ++lineEnds;
         if (tooLong) {
           INPUT_REFUSAL << "line refused: longer than " << kMaxLineBytes << " bytes";
         } else {
           if (!line.empty() && line.back() == '\r') line.pop_back();
-          held.push_back(std::move(line));
+          handleLine(line);
+          auto owner = listener.lock();
+          if (!owner || owner->closed) return false;
         }
         line.clear();
         tooLong = false;
@@ -389,65 +291,176 @@ struct LiveInput::Reader : std::enable_shared_from_this<LiveInput::Reader> {
         line.clear();
       }
     }
+    return true;
+  }
+
+  void end() {
+    asio::error_code ignored;
+    stream.close(ignored);
+    if (auto owner = listener.lock()) owner->drop(this);
   }
 
   static constexpr int kReadsPerTurn = 16;
+  std::weak_ptr<Listener> listener;
   asio::posix::stream_descriptor stream;
-  int notices = -1;  // the FIFO's file notices (inotify), or -1 without them
   std::array<char, 4096> chunk{};
   std::string line;
   bool tooLong = false;
-  std::vector<std::string> held;  // complete lines waiting for the check
-  // Since the count last started: line ends read and writers that wrote and ended. Since the last
-  // writer's end: whether another one (or this reader, opening again) opened, and whether it wrote.
-  size_t lineEnds = 0;
-  size_t writersEnded = 0;
-  bool writerThere = false;
-  bool writerWrote = false;
-  bool overflowed = false;
 };
+
+void LiveInput::Listener::acceptWriters() {
+  socket.async_wait(asio::posix::stream_descriptor::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
+    if (ec || self->closed) return;
+    for (;;) {
+      const int fd = ::accept4(self->socket.native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+          INPUT_REFUSAL << "taking a writer failed: " << std::strerror(errno);
+        }
+        break;
+      }
+      // The socket is the user's own (0600), but root may still connect: only this user's writers.
+      ucred peer{};
+      socklen_t length = sizeof peer;
+      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid()) {
+        INPUT_REFUSAL << "refused a writer of user " << peer.uid;
+        ::close(fd);
+        continue;
+      }
+      if (self->writers.size() >= kMaxWriters) {
+        if (!std::exchange(self->full, true)) {
+          INPUT_REFUSAL << "refused writers while " << kMaxWriters << " are connected";
+        }
+        ::close(fd);
+        continue;
+      }
+      auto writer = std::make_shared<Writer>(self, fd);
+      self->writers.push_back(writer);
+      writer->wait();
+    }
+    self->acceptWriters();
+  });
+}
+
+void LiveInput::Listener::watchFolder() {
+  if (!folderNotices.is_open()) return;
+  folderNotices.async_wait(asio::posix::stream_descriptor::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
+    if (ec || self->closed) return;
+    alignas(inotify_event) std::array<char, 4096> events;
+    bool gone = false;
+    for (;;) {
+      const ssize_t n = ::read(self->folderNotices.native_handle(), events.data(), events.size());
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events.data() + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW | IN_IGNORED)) gone = true;
+        if (e->len > 0 && self->name == e->name) gone = true;
+      }
+    }
+    if (gone && !stillTheSocket(self->path, self->device, self->inode)) {
+      // Writers find nothing at the path now; the room says so rather than wait for lines that
+      // cannot come.
+      // The socket stays open (nobody can reach it now) so that its inode is not given to another
+      // file while it lives: at the end, the path is compared with it.
+      LOG_WARNING_LINE << "[ViroDizazare input] the input socket " << self->path
+                       << " went away: the room takes no more live input";
+      asio::error_code ignored;
+      self->folderNotices.close(ignored);
+      return;
+    }
+    self->watchFolder();
+  });
+}
+
+void LiveInput::Listener::close() {
+  closed = true;
+  // Checked while the socket is still open, so its inode cannot have been given to another file.
+  if (stillTheSocket(path, device, inode)) ::unlink(path.c_str());
+  asio::error_code ignored;
+  socket.close(ignored);
+  folderNotices.close(ignored);
+  for (auto& writer : std::exchange(writers, {})) writer->stream.close(ignored);
+}
+
+void LiveInput::Listener::drop(Writer* writer) {
+  std::erase_if(writers, [&](const std::shared_ptr<Writer>& w) { return w.get() == writer; });
+  full = false;
+}
 
 std::unique_ptr<LiveInput> LiveInput::open(const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return nullptr;
   };
-  bool made = false;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) return fail("cannot use " + path + ": " + std::strerror(errno));
-    if (::mkfifo(path.c_str(), 0600) != 0) return fail("cannot make the FIFO " + path + ": " + std::strerror(errno));
-    made = true;
-  } else if (!S_ISFIFO(st.st_mode)) {
-    return fail(path + " is there and is not a FIFO");
+  sockaddr_un address{};
+  if (path.empty() || !mvx_ipc::FillSocketAddress(path, address)) {
+    return fail("the input socket " + path + " is longer than a socket's path may be (" +
+                std::to_string(mvx_ipc::kMaxSocketPathBytes) + " bytes)");
   }
-  // Read only, so that a writer's end shows (see LiveInput::Reader); without blocking, as no writer
-  // may be there yet.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    const std::string why = "cannot open " + path + ": " + std::strerror(errno);
-    if (made) ::unlink(path.c_str());
+  const std::filesystem::path where(path);
+  const std::string folder = where.has_parent_path() ? where.parent_path().string() : ".";
+  const std::string name = where.filename().string();
+  if (name.empty() || name == "." || name == "..") return fail(path + " names no socket");
+  // The room's own socket lives in its channel folder, made private when missing.
+  if (folder == mvx_ipc::ChannelFolder()) {
+    std::string why;
+    if (!mvx_ipc::PrepareChannelFolder(folder, &why)) return fail("no folder for the input socket: " + why);
+  }
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 022) != 0) {
+    return fail("the folder of " + path + " must be a folder of this user that no one else may write to");
+  }
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) return fail(path + " is there and is not a socket");
+    if (st.st_uid != ::geteuid()) return fail(path + " is another user's socket");
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answered = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (probe >= 0) ::close(probe);
+    if (answered) return fail("another program reads its input at " + path);
+    // A socket nobody listens on is left from an earlier run of this user's.
+    ::unlink(path.c_str());
+    INPUT_LOG << "replaced the input socket an earlier run left at " << path;
+  } else if (errno != ENOENT) {
+    return fail("cannot use " + path + ": " + std::strerror(errno));
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail(std::string("no socket: ") + std::strerror(errno));
+  const mode_t old = ::umask(0177);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::umask(old);
+  if (!bound) {
+    const std::string why = "cannot make the input socket " + path + ": " + std::strerror(errno);
+    ::close(fd);
     return fail(why);
   }
-  if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+  if (::lstat(path.c_str(), &st) != 0 || ::listen(fd, 16) != 0) {
+    const std::string why = "cannot listen on " + path + ": " + std::strerror(errno);
     ::close(fd);
-    if (made) ::unlink(path.c_str());
-    return fail(path + " is not a FIFO of this user that only this user may open");
+    return fail(why);
+  }
+  int notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (notices >= 0 &&
+      ::inotify_add_watch(notices, folder.c_str(), IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+    ::close(notices);
+    notices = -1;
+  }
+  if (notices < 0) {
+    INPUT_REFUSAL << "the input socket's going away is not watched: " << std::strerror(errno);
   }
   INPUT_LOG << "reading a person's input from " << path;
-  return std::unique_ptr<LiveInput>(new LiveInput(path, made, fd));
+  auto listener = std::make_shared<Listener>(path, name, fd, notices, st.st_dev, st.st_ino);
+  return std::unique_ptr<LiveInput>(new LiveInput(std::move(listener)));
 }
 
-LiveInput::LiveInput(std::string path, bool made, int fd)
-    : path_(std::move(path)), made_(made), reader_(std::make_shared<Reader>(fd, path_)) {
-  reader_->wait();
+LiveInput::LiveInput(std::shared_ptr<Listener> listener) : listener_(std::move(listener)) {
+  listener_->acceptWriters();
+  listener_->watchFolder();
 }
 
-LiveInput::~LiveInput() {
-  asio::error_code ignored;
-  reader_->stream.close(ignored);
-  if (made_) ::unlink(path_.c_str());
-}
+LiveInput::~LiveInput() { listener_->close(); }
 
 void LiveInput::handleLine(const std::string& line) {
   if (line.find_first_not_of(" \t") == std::string::npos) return;

@@ -7,7 +7,7 @@
 // the field being edited.
 //
 //   host::followPersonInput(engine);               // the scenario's events, each in its own turn
-//   auto live = host::LiveInput::open(path, &why); // and the lines written to the FIFO at path
+//   auto live = host::LiveInput::open(path, &why); // and the lines its writers send to the socket at path
 //
 // A point is given on a display (by its number, as the window dump's "Screen N" lines give it) in
 // points from the display's lower left corner, as the dump gives frames; a view by the name the dump
@@ -37,18 +37,24 @@ void followPersonInput(engine::sim::SimEngine& engine);
 // {960, 540} shown" (or "... hidden until the mouse moves").
 std::string describePointer();
 
-// The live input: a FIFO of the user's own (mode 0600) from which the host reads one event a line,
-// each a JSON object as a scenario's "pointer" or "keys" event without "at":
+// The live input: a Unix stream socket of the user's own (mode 0600, in a folder of the user's that
+// no one else may write to) from which the host reads one event a line, each a JSON object as a
+// scenario's "pointer" or "keys" event without "at":
 //   {"type": "pointer", "action": "click", "view": "exitViroDizazare"}
-// A line that is not such an event (text after its one object included), longer than
-// kMaxLineBytes, or left unfinished by a writer that ended, is refused in the log and nothing else
-// happens. The FIFO is made when missing (and removed again when the input closes);
-// an existing path is used only when it is a FIFO of this user that nobody else may open.
+// Each writer connects on its own, and its lines are read by themselves: a line it leaves unfinished
+// when it closes is refused and never joins another writer's text. Only peers of the same user are
+// taken (SO_PEERCRED). A line that is not such an event (text after its one object included), or
+// longer than kMaxLineBytes, is refused in the log and nothing else happens. The host makes the
+// socket (a stale socket of an earlier run is replaced; one another program still reads is not) and
+// removes it when the input closes, only while it is still the socket it made. Removed by someone
+// else, it is said in the log, and the input ends.
 class LiveInput {
  public:
   static constexpr size_t kMaxLineBytes = 4096;
+  // Writers connected at once; one more is refused until one closes.
+  static constexpr size_t kMaxWriters = 64;
 
-  // Opens the input at path; null with the reason when path cannot be this user's FIFO.
+  // Listens at path; null with the reason when it cannot.
   static std::unique_ptr<LiveInput> open(const std::string& path, std::string* error);
   ~LiveInput();
   LiveInput(const LiveInput&) = delete;
@@ -58,12 +64,11 @@ class LiveInput {
   static void handleLine(const std::string& line);
 
  private:
-  struct Reader;
-  LiveInput(std::string path, bool made, int fd);
+  struct Listener;
+  struct Writer;
+  explicit LiveInput(std::shared_ptr<Listener> listener);
 
-  std::string path_;
-  bool made_;
-  std::shared_ptr<Reader> reader_;
+  std::shared_ptr<Listener> listener_;
 };
 
 }  // namespace host

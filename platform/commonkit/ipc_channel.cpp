@@ -11,10 +11,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/commonkit/logging.h"
@@ -38,14 +40,6 @@ void storeU32(uint8_t* out, uint32_t v) {
 uint32_t loadU32(const uint8_t* in) {
   return static_cast<uint32_t>(in[0]) << 24 | static_cast<uint32_t>(in[1]) << 16 | static_cast<uint32_t>(in[2]) << 8 |
          in[3];
-}
-
-bool fillAddress(const std::string& path, sockaddr_un& address) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
 }
 
 // A few refusal lines per second at most, so a stranger cannot fill the log.
@@ -79,30 +73,97 @@ bool sendAll(int fd, const uint8_t* data, size_t length) {
 
 }  // namespace
 
-std::string ChannelFolder() {
-  if (const char* dir = std::getenv("ZEDUZAD_ROOMS_IPC_DIR"); dir && *dir) return dir;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    return std::string(runtime) + "/zeduzad-rooms-ipc";
+namespace {
+
+// The base of the short socket folders: the user's runtime folder when its paths leave room for the
+// rest, else a folder of the user's own in /tmp.
+std::string shortSocketBase() {
+  // "/zeduzad-rooms-sockets" and "/" and a 16-digit hash follow.
+  constexpr size_t kRoomAfterBase = 22 + 1 + 16;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime && runtime[0] == '/' && std::strlen(runtime) + kRoomAfterBase <= kMaxSocketFolderBytes) {
+    return std::string(runtime) + "/zeduzad-rooms-sockets";
   }
-  return "/tmp/zeduzad-rooms-ipc-" + std::to_string(::geteuid());
+  return "/tmp/zeduzad-rooms-sockets-" + std::to_string(::geteuid());
 }
 
-bool PrepareChannelFolder(const std::string& folder, std::string* error) {
+// FNV-1a: stable across processes and builds, which is all a folder's name needs.
+uint64_t nameHash(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+bool preparePrivateFolder(const std::string& folder, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = folder + ": " + why;
     return false;
   };
-  if (folder.empty()) return fail("no folder");
-  // Missing parents are created as usual; only the channel folder itself must be private.
-  std::error_code ec;
-  const auto parent = std::filesystem::path(folder).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(std::strerror(errno));
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return fail(std::strerror(errno));
   if (!S_ISDIR(st.st_mode)) return fail("not a folder");
   if (st.st_uid != ::geteuid()) return fail("owned by another user");
   if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return fail("open to other users");
+  return true;
+}
+
+}  // namespace
+
+bool FillSocketAddress(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+std::string SocketFolderFor(const std::string& folder) {
+  if (folder.size() <= kMaxSocketFolderBytes) return folder;
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(nameHash(folder)));
+  return shortSocketBase() + "/" + hash;
+}
+
+std::string ChannelFolder() {
+  if (const char* dir = std::getenv("ZEDUZAD_ROOMS_IPC_DIR"); dir && *dir) return SocketFolderFor(dir);
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    return SocketFolderFor(std::string(runtime) + "/zeduzad-rooms-ipc");
+  }
+  return "/tmp/zeduzad-rooms-ipc-" + std::to_string(::geteuid());
+}
+
+bool PrepareChannelFolder(const std::string& folder, std::string* error) {
+  if (folder.empty()) {
+    if (error) *error = "no folder";
+    return false;
+  }
+  const auto parent = std::filesystem::path(folder).parent_path();
+  if (parent == shortSocketBase()) {
+    // A short folder's parent is shared by the user's rooms, in /tmp perhaps: private as well.
+    if (!preparePrivateFolder(parent.string(), error)) return false;
+  } else if (!parent.empty()) {
+    // Missing parents are created as usual; only the channel folder itself must be private.
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+  }
+  return preparePrivateFolder(folder, error);
+}
+
+bool TellSocketFailureOnce(const std::string& text) {
+  // Bounded: past this many different failures the rest are not said at all.
+  constexpr size_t kMostRemembered = 64;
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  {
+    std::lock_guard lock(mutex);
+    if (said.size() >= kMostRemembered || !said.insert(text).second) return false;
+  }
+  LOG_ERROR_LINE << text;
+  std::fprintf(stderr, "%s\n", text.c_str());
   return true;
 }
 
@@ -114,20 +175,22 @@ CIPCChannelThread::CIPCChannelThread(std::string name, ChannelMode mode, Channel
     : name_(std::move(name)), mode_(mode), listener_(listener) {
   const std::string folder = ChannelFolder();
   path_ = folder + "/" + name_;
-  if (type != IPCType::kUnixSocket || !listener_ || name_.empty() || name_.find('/') != std::string::npos ||
-      name_ == "." || name_ == "..") {
-    LOG_ERROR_LINE << "[CIPCChannelThread] refused channel name or type: " << name_.size() << " bytes";
+  if (type != IPCType::kUnixSocket || !listener_ || name_.empty() || name_.size() > kMaxChannelNameBytes ||
+      name_.find('/') != std::string::npos || name_ == "." || name_ == "..") {
+    TellSocketFailureOnce("[CIPCChannelThread] refused channel name or type: " + std::to_string(name_.size()) +
+                          " bytes");
     return;
   }
   sockaddr_un address{};
-  if (!fillAddress(path_, address)) {
-    LOG_ERROR_LINE << "[CIPCChannelThread] channel path too long: " << path_;
+  if (!FillSocketAddress(path_, address)) {
+    // The channel folder is kept short, so this takes a folder named by hand that is too long.
+    TellSocketFailureOnce("[CIPCChannelThread] channel path too long: " + path_);
     return;
   }
   std::string error;
   if (mode_ == ChannelMode::kServer) {
     if (!PrepareChannelFolder(folder, &error)) {
-      LOG_ERROR_LINE << "[CIPCChannelThread] channel folder refused: " << error;
+      TellSocketFailureOnce("[CIPCChannelThread] channel folder refused: " + error);
       return;
     }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -137,7 +200,7 @@ CIPCChannelThread::CIPCChannelThread(std::string name, ChannelMode mode, Channel
     const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::umask(old);
     if (!bound || ::listen(fd, 4) != 0) {
-      LOG_ERROR_LINE << "[CIPCChannelThread] cannot listen on " << path_ << ": " << std::strerror(errno);
+      TellSocketFailureOnce("[CIPCChannelThread] cannot listen on " + path_ + ": " + std::strerror(errno));
       ::close(fd);
       return;
     }
@@ -147,9 +210,7 @@ CIPCChannelThread::CIPCChannelThread(std::string name, ChannelMode mode, Channel
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) return;  // no server yet
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-      if (refusalMayBeLogged()) {
-        LOG_ERROR_LINE << "[CIPCChannelThread] channel folder refused: " << folder;
-      }
+      TellSocketFailureOnce("[CIPCChannelThread] channel folder refused: " + folder + ": not a private folder of this user");
       return;
     }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -30,6 +30,7 @@
 // at most, with the count of those not logged.
 
 #include <sys/types.h>
+#include <sys/un.h>
 
 #include <atomic>
 #include <chrono>
@@ -64,13 +65,34 @@ class Channel {
   };
 };
 
-// The folder the channels live in: $ZEDUZAD_ROOMS_IPC_DIR when set, else "zeduzad-rooms-ipc" in
-// $XDG_RUNTIME_DIR, else /tmp/zeduzad-rooms-ipc-<uid>. A process hands its own choice to the programs
-// it starts through that variable.
+// A socket's path holds at most kMaxSocketPathBytes bytes, and a channel's name at most
+// kMaxChannelNameBytes, so a folder of at most kMaxSocketFolderBytes fits every channel.
+inline constexpr size_t kMaxSocketPathBytes = 107;
+inline constexpr size_t kMaxChannelNameBytes = 40;
+inline constexpr size_t kMaxSocketFolderBytes = kMaxSocketPathBytes - 1 - kMaxChannelNameBytes;
+
+// The folder the sockets named after `folder` live in: `folder` itself when it is short enough for
+// them, else a short folder derived from it (a hash of it), of this user only, under
+// $XDG_RUNTIME_DIR/zeduzad-rooms-sockets (when that is short) or /tmp/zeduzad-rooms-sockets-<uid>.
+// Every program that names a folder gets the same answer, so a room below a folder of any length
+// keeps its sockets within reach.
+std::string SocketFolderFor(const std::string& folder);
+
+// Fills a Unix socket address with path; false (address left empty) when the path is too long for one.
+bool FillSocketAddress(const std::string& path, sockaddr_un& address);
+
+// The folder the channels live in: the socket folder of $ZEDUZAD_ROOMS_IPC_DIR when set, else
+// "zeduzad-rooms-ipc" in $XDG_RUNTIME_DIR, else /tmp/zeduzad-rooms-ipc-<uid>. A process hands its
+// own choice to the programs it starts through that variable.
 std::string ChannelFolder();
 // Creates the folder (0700) when missing and checks it: a real folder (no link), owned by this user,
-// open to no one else. False with a reason otherwise.
+// open to no one else (a short folder's parent is checked the same way). False with a reason otherwise.
 bool PrepareChannelFolder(const std::string& folder, std::string* error);
+
+// Says a socket that cannot open, with its reason, once per process however often it is tried again:
+// in the log (an error) and on standard error, where a person starting the room looks. Answers
+// whether it was said now.
+bool TellSocketFailureOnce(const std::string& text);
 
 class CIPCChannelThread {
  public:

@@ -14,6 +14,7 @@
 #include "jovobox_control.pb.h"
 #include "tests/host/demo_room_fixture.h"
 #include "tests/support/controller_requests.h"
+#include "tests/support/live_input_writer.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(HostOutsideTextTest, DeepNestingIsRefusedAtEveryDoorAndTheHostGoesOn) {
          EXPECT_EQ(answer->ptresponse().commonres().result(), 0);
        },
        "[JPRemotePTMsgHandler transportUsageLog] Test Log: parser Failed!"},
-      {"a line of 3,000 brackets on the live input", [&] { std::ofstream(input) << std::string(3000, '[') << "\n"; },
+      {"a line of 3,000 brackets on the live input", [&] { room::test::LiveInputWriter::sendOnce(input, std::string(3000, '[') + "\n"); },
        "[ViroDizazare input] line refused: an event is one JSON object"},
   };
   for (const auto& d : doors) {

@@ -3,31 +3,43 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/host_options.h"
 #include "platform/foundation/task.h"
 #include "tests/host/demo_room_fixture.h"
+#include "tests/support/live_input_writer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using room::test::LiveInputWriter;
 
-TEST(HostInputOptionTest, InputNamesTheFifo) {
+TEST(HostInputOptionTest, InputNamesTheSocketOrTakesTheRoomsOwn) {
   std::string error;
-  const auto options = host::parseHostOptions({"--input", "/run/user/1000/room-input"}, &error);
+  auto options = host::parseHostOptions({"--input", "/run/user/1000/room-input"}, &error);
   ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->input);
   EXPECT_EQ(options->inputPath, "/run/user/1000/room-input");
-  EXPECT_FALSE(host::parseHostOptions({"--input"}, &error));
-  EXPECT_FALSE(host::parseHostOptions({"--input", ""}, &error));
-  EXPECT_EQ(error, "--input takes the path of a FIFO");
+  options = host::parseHostOptions({"--input", "--no-assistant"}, &error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->input);
+  EXPECT_EQ(options->inputPath, "");
+  EXPECT_FALSE(options->startAssistant);
+  EXPECT_FALSE(host::parseHostOptions({"--input", "/" + std::string(107, 'x')}, &error));
+  EXPECT_EQ(error, "--input takes a socket path of at most 107 bytes");
 }
 
 class HostPersonInputTest : public room::test::DemoRoomFixture {
@@ -88,7 +100,7 @@ TEST_F(HostPersonInputTest, TheRunningRoomsPickerTakesKeysAtOnceAndTheServiceAns
 }
 
 // A person at the machine clicks the exit button and types the passcode through the live input: the
-// room quits. A line that is no event is refused in the log, and an input path that is not a FIFO
+// room quits. A line that is no event is refused in the log, and an input path that is not a socket
 // keeps the host from starting.
 TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   const std::string input = folder_ + "/input";
@@ -100,13 +112,13 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
   struct stat st {};
   ASSERT_EQ(::lstat(input.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   // The demo room has a passcode: the exit button asks for it.
   EXPECT_EQ(roomInput({"--input", input, "click-view", "exitViroDizazare"}), 0);
   ASSERT_TRUE(waitForLog("[JMPPasscodeWarning showTerminateAppWarning]", 30s)) << log();
-  std::ofstream(input) << "{\"type\": \"pointer\", \"action\": \"wave\"}\nnot an event\n";
+  EXPECT_TRUE(LiveInputWriter::sendOnce(input, "{\"type\": \"pointer\", \"action\": \"wave\"}\nnot an event\n"));
   ASSERT_TRUE(waitForLog("[ViroDizazare input] line refused: \"action\" must be \"move\" or \"click\"", 30s)) << log();
   EXPECT_TRUE(waitForLog("[ViroDizazare input] line refused: an event is one JSON object", 30s)) << log();
   EXPECT_EQ(roomInput({"--input", input, "type", "2468"}), 0);
@@ -115,22 +127,23 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   EXPECT_TRUE(inOrder({"[ViroDizazare input] keys 4 characters: window \"Passcode\", field \"passcode\"",
                        "[JMPPasscodeWarning responseExitingApp]", "[ViroDizazare] shutting down"}));
   EXPECT_EQ(log().find("2468"), std::string::npos);
-  // The host made the FIFO and takes it away again.
+  // The host made the socket and takes it away again.
   EXPECT_FALSE(std::filesystem::exists(input));
   // Nothing reads the input now: the script says so and does not wait for ever.
   EXPECT_EQ(roomInput({"--input", input, "key", "return"}), 2);
 
-  // A path that is no FIFO keeps the host from starting, and its log says why.
+  // A path that is no socket keeps the host from starting, and its log says why.
   std::ofstream(folder_ + "/file") << "a file";
   EXPECT_EQ(wait(start({"--input", folder_ + "/file"})), 2);
-  EXPECT_NE(log().find("[ViroDizazare] cannot read a person's input: " + folder_ + "/file is there and is not a FIFO"),
+  EXPECT_NE(log().find("[ViroDizazare] cannot read a person's input: " + folder_ + "/file is there and is not a socket"),
             std::string::npos)
       << log();
 }
 
-// Each writer of the live input is read by itself: a writer that ends in the middle of a line loses
-// that line (it is not glued to the next writer's), and a line holds one event and nothing after it.
-// The window dump gives the pointer as a move takes it: a display and the point on it.
+// Each writer of the live input is read by itself. Forty writers connected at once, each sending half
+// of its line and then, after all the others' halves, the rest: all forty lines arrive, none merged
+// with another. A writer that closes in the middle of a line loses that line only, while another
+// writer's lines go on around it; a line holds one event and nothing after it.
 TEST_F(HostPersonInputTest, EachWriterOfTheLiveInputIsReadByItself) {
   const std::string input = folder_ + "/input";
   const std::string scenario =
@@ -141,39 +154,140 @@ TEST_F(HostPersonInputTest, EachWriterOfTheLiveInputIsReadByItself) {
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
 
+  std::vector<std::unique_ptr<LiveInputWriter>> writers;
+  auto line = [](int i) {
+    return R"({"type": "pointer", "action": "move", "display": 2, "x": )" + std::to_string(10 + i) + R"(, "y": 7})";
+  };
+  for (int i = 0; i < 40; ++i) {
+    writers.push_back(std::make_unique<LiveInputWriter>(input));
+    ASSERT_TRUE(writers.back()->connected()) << i;
+  }
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(writers[i]->send(line(i).substr(0, 30))) << i;
+  // A later writer's whole line: once it is carried out, the halves before it have been read.
+  ASSERT_TRUE(LiveInputWriter::sendOnce(input, line(990) + "\n"));
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 2 at {1000, 7}: ", 30s)) << log();
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(writers[i]->send(line(i).substr(30) + "\n")) << i;
+    writers[i]->close();
+  }
+  ASSERT_TRUE(waitUntil([&] { return occurrences(log(), "[ViroDizazare input] move on display 2 at {") == 41; }, 30s))
+      << log();
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(occurrences(log(), "move on display 2 at {" + std::to_string(10 + i) + ", 7}: "), 1u) << i;
+  }
+  EXPECT_EQ(log().find("[ViroDizazare input] line refused"), std::string::npos) << log();
+
+  // One writer leaves half a click of the exit button; another writes before and after its end.
   const std::string click = R"({"type": "pointer", "action": "click", "view": "exitViroDizazare")";
-  std::ofstream(input) << click;
+  LiveInputWriter unfinished(input);
+  LiveInputWriter other(input);
+  ASSERT_TRUE(unfinished.send(click));
+  ASSERT_TRUE(other.send(R"({"type": "pointer", "action": "move", "display": 2, "x": 100, "y": 200)"));
+  unfinished.close();
   ASSERT_TRUE(waitForLog("[ViroDizazare input] line refused: its writer ended before the line's end (" +
                              std::to_string(click.size()) + " bytes)",
                          30s))
       << log();
-  std::ofstream(input) << "}\n";
-  std::ofstream(input) << click << "} and more\n" << click << "}" << click << "}\n";
-  // A later event that is carried out shows the lines before it were read.
-  EXPECT_EQ(roomInput({"--input", input, "move", "100", "200", "2"}), 0);
-  ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 2 at {100, 200}: ", 30s)) << log();
-  EXPECT_EQ(occurrences(log(), "[ViroDizazare input] line refused: an event is one JSON object"), 3u) << log();
-  EXPECT_EQ(log().find("[JMPPasscodeWarning showTerminateAppWarning]"), std::string::npos) << log();
-
-  // Two writers one right after the other, faster than the host reads: the unfinished line is still
-  // refused, whether the host saw the first writer end or found both texts in one read.
-  for (int i = 0; i < 5; ++i) {
-    std::ofstream(input) << click;
-    std::ofstream(input) << "}\n";
-  }
+  ASSERT_TRUE(other.send("}\n" + click + "} and more\n"));
+  other.close();
   EXPECT_EQ(roomInput({"--input", input, "move", "300", "400", "2"}), 0);
   ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 2 at {300, 400}: ", 30s)) << log();
+  EXPECT_TRUE(inOrder({"[ViroDizazare input] line refused: its writer ended before the line's end",
+                       "[ViroDizazare input] move on display 2 at {100, 200}: ",
+                       "[ViroDizazare input] line refused: an event is one JSON object",
+                       "[ViroDizazare input] move on display 2 at {300, 400}: "}));
   EXPECT_EQ(log().find("[JMPPasscodeWarning showTerminateAppWarning]"), std::string::npos) << log();
   EXPECT_EQ(log().find("[ViroDizazare input] click on \"exitViroDizazare\""), std::string::npos) << log();
-  EXPECT_EQ(roomInput({"--input", input, "move", "100", "200", "2"}), 0);
-  ASSERT_TRUE(waitUntil([&] { return occurrences(log(), "[ViroDizazare input] move on display 2 at {100, 200}: ") == 2; },
-                        30s))
-      << log();
 
   const std::string windows = dumpWindows(pid);
-  EXPECT_NE(windows.find("Pointer on display 2 at {100, 200} shown\n"), std::string::npos) << windows;
+  EXPECT_NE(windows.find("Pointer on display 2 at {300, 400} shown\n"), std::string::npos) << windows;
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
+}
+
+// Two rooms of one session, each with its own root, each read their own input: the room's own socket
+// (--input without a path) follows its root, and room-input sends to the one it is given.
+TEST_F(HostPersonInputTest, TwoRoomsKeepTheirOwnInputs) {
+  const std::string otherRoot = folder_ + "/other-root";
+  const std::vector<std::string> other = {"--root", otherRoot, "--log-dir", folder_ + "/other-logs"};
+  auto inputPathOf = [&](std::vector<std::string> args) {
+    int out = -1;
+    args.push_back("--input-path");
+    const pid_t asked = start(args, &out);
+    std::string path = readAll(out);
+    EXPECT_EQ(wait(asked), 0);
+    if (!path.empty() && path.back() == '\n') path.pop_back();
+    return path;
+  };
+  const std::string first = inputPathOf({});
+  const std::string second = inputPathOf(other);
+  ASSERT_NE(first, second);
+  auto withOther = other;
+  withOther.insert(withOther.end(), {"--input", "--run-seconds", "120"});
+  const pid_t one = start({"--input", "--run-seconds", "120"});
+  const pid_t two = start(withOther);
+  ASSERT_GT(one, 0);
+  ASSERT_GT(two, 0);
+  auto otherLog = [&] { return platform::readSmallFile(folder_ + "/other-logs/ViroDizazare.log", 64 << 20).value_or(""); };
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] reading a person's input from " + first, 30s)) << log();
+  ASSERT_TRUE(waitUntil(
+      [&] { return otherLog().find("[ViroDizazare input] reading a person's input from " + second) != std::string::npos; },
+      30s))
+      << otherLog();
+  EXPECT_EQ(roomInput({"--input", first, "move", "11", "22"}), 0);
+  EXPECT_EQ(roomInput({"--input", second, "move", "33", "44"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 1 at {11, 22}", 30s)) << log();
+  ASSERT_TRUE(waitUntil(
+      [&] { return otherLog().find("[ViroDizazare input] move on display 1 at {33, 44}") != std::string::npos; }, 30s))
+      << otherLog();
+  EXPECT_EQ(log().find("{33, 44}"), std::string::npos);
+  EXPECT_EQ(otherLog().find("{11, 22}"), std::string::npos);
+  // Without --input and without a runtime folder, room-input finds the room's own socket as the
+  // host derives it (here from the channel folder the room hands its companions).
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = runtime ? runtime : "";
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("ZEDUZAD_ROOMS_IPC_DIR", (rootFolder() + "/run/zeduzad-rooms-ipc").c_str(), 1);
+  EXPECT_EQ(roomInput({"move", "55", "66"}), 0);
+  ::unsetenv("ZEDUZAD_ROOMS_IPC_DIR");
+  if (runtime) ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  EXPECT_TRUE(waitForLog("[ViroDizazare input] move on display 1 at {55, 66}", 30s)) << log();
+  // A second room for the same socket leaves it to the room that reads it.
+  EXPECT_EQ(wait(start({"--input", first, "--log-dir", folder_ + "/third-logs"})), 2);
+  EXPECT_NE(platform::readSmallFile(folder_ + "/third-logs/ViroDizazare.log", 1 << 20)
+                .value_or("")
+                .find("another program reads its input at " + first),
+            std::string::npos);
+  ::kill(one, SIGTERM);
+  ::kill(two, SIGTERM);
+  EXPECT_EQ(wait(one), 0);
+  EXPECT_EQ(wait(two), 0);
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_FALSE(std::filesystem::exists(second));
+}
+
+// The input socket removed while the room runs is said in the log; what stands at its path at the end
+// (here another program's socket) is left alone.
+TEST_F(HostPersonInputTest, RemovingTheInputSocketIsLoggedAndTheHostRemovesOnlyItsOwn) {
+  const std::string input = folder_ + "/input";
+  const pid_t pid = start({"--input", input, "--run-seconds", "120"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] reading a person's input from " + input, 30s)) << log();
+  ASSERT_EQ(::unlink(input.c_str()), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] the input socket " + input +
+                             " went away: the room takes no more live input",
+                         30s))
+      << log();
+  // Another program's socket at the same path.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, input.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_TRUE(std::filesystem::exists(input));
+  ::close(fd);
 }
 
 }  // namespace

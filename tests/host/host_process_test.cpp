@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "platform/commonkit/ipc_channel.h"
 #include "support/host_process.h"
+#include "support/live_input_writer.h"
 
 namespace {
 
@@ -185,6 +188,60 @@ TEST_F(HostProcessTest, TheLogAssistantTheRoomStartsLogsIntoTheHostsLogFolder) {
   EXPECT_EQ(wait(pid), 0);
   EXPECT_FALSE(std::filesystem::exists(elsewhere));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/home/.local/state/zeduzad-rooms"));
+}
+
+// A room below a root of any length keeps its companions' channels and its live input: their sockets
+// go to a short folder derived from the root. The assistant starts once and stays (its log is
+// written), the log assistant is connected to the room, and a person's input arrives.
+TEST_F(HostProcessTest, ARoomBelowALongRootKeepsItsChannelsAndItsInput) {
+  const std::string root = folder_ + "/" + std::string(70, 'a') + "/" + std::string(70, 'b') + "/rooms";
+  ASSERT_GT(root.size(), 150u);
+  const std::string runtime = folder_ + "/xdg";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  // The folder the room's channels go to, as every program of the room derives it.
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const std::string channels = mvx_ipc::SocketFolderFor(root + "/run/zeduzad-rooms-ipc");
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_LE(channels.size(), mvx_ipc::kMaxSocketFolderBytes);
+
+  const pid_t pid = start({"--root", root, "--input", "--run-seconds", "120"}, nullptr, {{"XDG_RUNTIME_DIR", runtime}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[AssistantServer] the assistant connected, pid ", 30s)) << log();
+  // The log assistant's connection to the room's log service channel, as the kernel lists it.
+  auto logAssistantConnected = [&] {
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string field, state, path;
+      for (int i = 0; i < 6 && fields >> field; ++i) state = field;
+      fields >> field >> path;
+      if (state == "03" && path.rfind(channels + "/com.dova.ipc.logservice_", 0) == 0) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(waitUntil(logAssistantConnected, 30s)) << log();
+  const std::string input = channels + "/input";
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] reading a person's input from " + input, 30s)) << log();
+  EXPECT_TRUE(room::test::LiveInputWriter::sendOnce(
+      input, R"({"type": "pointer", "action": "move", "display": 1, "x": 12, "y": 34})" "\n"));
+  EXPECT_TRUE(waitForLog("[ViroDizazare input] move on display 1 at {12, 34}", 30s)) << log();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 1 << 20).value_or("").size() > 0;
+      },
+      30s));
+  const std::string text = log();
+  size_t served = 0;
+  for (size_t at = text.find("[AssistantServer] serving "); at != std::string::npos;
+       at = text.find("[AssistantServer] serving ", at + 1))
+    ++served;
+  EXPECT_EQ(served, 1u) << text;
+  EXPECT_EQ(text.find("starting the assistant again"), std::string::npos) << text;
+  EXPECT_EQ(text.find("channel path too long"), std::string::npos) << text;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
 }
 
 TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,6 +126,28 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
       << platform::readSmallFile(errors, 64 << 20).value_or("");
   EXPECT_TRUE(said("run-room: the room's logs are in " + fs::weakly_canonical(ROOM_BUILD_DIR).string() +
                    "/run-room/trial/logs"));
+  // run-room names the trial room's own input socket, and a person's move sent there reaches the room.
+  {
+    const std::string lead = "scripts/room-input --input ";
+    EXPECT_TRUE(waitInRealTime([&] { return said(" ACTION (--help lists them)"); }, std::chrono::seconds(30)));
+    const std::string terminal = platform::readSmallFile(errors, 64 << 20).value_or("");
+    const size_t at = terminal.find(lead);
+    ASSERT_NE(at, std::string::npos) << terminal;
+    const size_t end = terminal.find(" ACTION", at);
+    ASSERT_NE(end, std::string::npos) << terminal;
+    const std::string input = terminal.substr(at + lead.size(), end - at - lead.size());
+    ASSERT_FALSE(input.empty()) << terminal;
+    const std::string command =
+        "'" + std::string(ROOM_SOURCE_DIR) + "/scripts/room-input' --input '" + input + "' move 123 45";
+    EXPECT_EQ(std::system(command.c_str()), 0) << input;
+    const std::string hostLog = fs::weakly_canonical(ROOM_BUILD_DIR).string() + "/run-room/trial/logs/ViroDizazare.log";
+    EXPECT_TRUE(waitInRealTime(
+        [&] {
+          return platform::readSmallFile(hostLog, 64 << 20).value_or("").find(
+                     "[ViroDizazare input] move on display 1 at {123, 45}") != std::string::npos;
+        },
+        std::chrono::seconds(30)));
+  }
   if (::geteuid() == 0) {
     // The daemon's failure names the port it was given.
     EXPECT_TRUE(said("could not listen on its port " + std::to_string(daemonPort.port())));
@@ -371,7 +394,7 @@ TEST(RunRoomTest, ARoomAPersonQuitsWithItsPasscodeStaysQuitAndRunRoomStopsCleanl
     for (pid_t pid : processesOf(entry.path().string())) left.push_back(pid);
   }
   EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
-  // Nothing of the room is left in its temporary and runtime folders: no socket, no folder, no FIFO.
+  // Nothing of the room is left in its temporary and runtime folders: no socket, no folder.
   std::vector<std::string> leftovers;
   for (const char* place : {"tmp", "run"}) {
     for (const auto& entry : fs::recursive_directory_iterator(folder.path(place))) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -118,6 +119,60 @@ TEST_F(IpcChannelTest, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_FALSE(server.IsServerGood()) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.path("escape")));
+}
+
+// A folder of any length still carries channels: its sockets go to a short private folder derived
+// from it, the same for every program that names it (here a server and a client of one folder).
+TEST_F(IpcChannelTest, AChannelWorksWhateverTheLengthOfItsFolder) {
+  ::setenv("XDG_RUNTIME_DIR", folder.path("run").c_str(), 1);
+  ASSERT_EQ(::mkdir(folder.path("run").c_str(), 0700), 0);
+  const std::string named = folder.path(std::string(160, 'r') + "/run/zeduzad-rooms-ipc");
+  ::setenv("ZEDUZAD_ROOMS_IPC_DIR", named.c_str(), 1);
+  const std::string longest = "com.dova.ipc.logservice_" + std::string(16, '9');
+  mvx_ipc::CIPCChannelThread server(longest, mvx_ipc::ChannelMode::kServer, &serverSide, mvx_ipc::IPCType::kUnixSocket);
+  ASSERT_TRUE(server.IsServerGood());
+  ASSERT_TRUE(server.Start());
+  mvx_ipc::CIPCChannelThread client(longest, mvx_ipc::ChannelMode::kClient, &clientSide, mvx_ipc::IPCType::kUnixSocket);
+  ASSERT_TRUE(client.IsServerGood());
+  ASSERT_TRUE(client.Start());
+  EXPECT_EQ(client.SendMessage(std::make_unique<Kit::KitMQ_Msg>(40116, "first")), 1);
+  ASSERT_TRUE(eventually([&] { return serverSide.received().size() == 1; }));
+
+  const std::string shortFolder = mvx_ipc::ChannelFolder();
+  EXPECT_EQ(server.path(), shortFolder + "/" + longest);
+  EXPECT_LE(server.path().size(), mvx_ipc::kMaxSocketPathBytes);
+  EXPECT_EQ(shortFolder.rfind(folder.path("run/zeduzad-rooms-sockets/"), 0), 0u) << shortFolder;
+  EXPECT_NE(mvx_ipc::SocketFolderFor(named + "2"), shortFolder);
+  for (const std::string& path : {shortFolder, folder.path("run/zeduzad-rooms-sockets")}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << path;
+  }
+  // A short folder is its own socket folder.
+  EXPECT_EQ(mvx_ipc::SocketFolderFor(folder.path("ipc")), folder.path("ipc"));
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A channel that cannot open is said once with its reason, however often it is tried again (a client
+// waiting for its server tries many times a second).
+TEST_F(IpcChannelTest, AChannelThatCannotOpenIsSaidOnce) {
+  std::ofstream(folder.path("ipc")) << "not a folder";
+  LogCapture log;
+  for (int i = 0; i < 20; ++i) {
+    mvx_ipc::CIPCChannelThread server("room.test_once", mvx_ipc::ChannelMode::kServer, &serverSide,
+                                      mvx_ipc::IPCType::kUnixSocket);
+    EXPECT_FALSE(server.IsServerGood());
+    mvx_ipc::CIPCChannelThread client("room.test_once", mvx_ipc::ChannelMode::kClient, &clientSide,
+                                      mvx_ipc::IPCType::kUnixSocket);
+    EXPECT_FALSE(client.IsServerGood());
+  }
+  EXPECT_EQ(log.count("[CIPCChannelThread] channel folder refused: " + folder.path("ipc") + ": not a folder"), 1)
+      << ::testing::PrintToString(log.texts());
+  EXPECT_EQ(log.count("[CIPCChannelThread] channel folder refused: " + folder.path("ipc") +
+                      ": not a private folder of this user"),
+            1)
+      << ::testing::PrintToString(log.texts());
+  EXPECT_EQ(log.count("[CIPCChannelThread]"), 2) << ::testing::PrintToString(log.texts());
 }
 
 TEST_F(IpcChannelTest, AFolderOfAnotherUserIsRefusedByBothEnds) {
