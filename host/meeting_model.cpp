@@ -352,32 +352,26 @@ bool MeetingModel::setSpotlight(int32_t userId, bool on) {
   return true;
 }
 
-bool MeetingModel::lockMeeting(bool lock) {
+// A meeting-wide setting that a host or co-host changes, reported with its new value.
+bool MeetingModel::setModeratorSetting(bool& setting, bool value, MeetingChange change) {
   if (!running_ || !canModerate()) return false;
-  locked_ = lock;
-  emit(MeetingChange::kLock, 0, 0, lock);
+  setting = value;
+  emit(change, 0, 0, value);
   return true;
 }
 
+bool MeetingModel::lockMeeting(bool lock) { return setModeratorSetting(locked_, lock, MeetingChange::kLock); }
+
 bool MeetingModel::setMuteOnEntry(bool on) {
-  if (!running_ || !canModerate()) return false;
-  muteOnEntry_ = on;
-  emit(MeetingChange::kMuteOnEntry, 0, 0, on);
-  return true;
+  return setModeratorSetting(muteOnEntry_, on, MeetingChange::kMuteOnEntry);
 }
 
 bool MeetingModel::setWaitingRoomOnEntry(bool on) {
-  if (!running_ || !canModerate()) return false;
-  waitingRoomOnEntry_ = on;
-  emit(MeetingChange::kWaitingRoomOnEntry, 0, 0, on);
-  return true;
+  return setModeratorSetting(waitingRoomOnEntry_, on, MeetingChange::kWaitOnEntry);
 }
 
 bool MeetingModel::setAttendeesMayUnmute(bool allowed) {
-  if (!running_ || !canModerate()) return false;
-  attendeesMayUnmute_ = allowed;
-  emit(MeetingChange::kAttendeesMayUnmute, 0, 0, allowed);
-  return true;
+  return setModeratorSetting(attendeesMayUnmute_, allowed, MeetingChange::kSelfUnmute);
 }
 
 bool MeetingModel::startVideoLater(uint32_t nodeId) {

@@ -106,8 +106,8 @@ enum class MeetingChange {
   kClosedCaption,     // captions
   kSpotlight,         // flag: lead mode, userId: the spotlit user
   kMuteOnEntry,       // flag
-  kWaitingRoomOnEntry,  // flag: people who join wait in the waiting room
-  kAttendeesMayUnmute,  // flag: attendees may unmute themselves
+  kWaitOnEntry,       // flag: people who join wait in the waiting room
+  kSelfUnmute,        // flag: attendees may unmute themselves
   kVerifyHostKey,     // value: 0 accepted, 3036 a wrong key
   kChat,              // value: index of the first message, value2: how many; flag: newly sent
   kChatDisplay,       // chat display settings
@@ -320,6 +320,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
  private:
   MeetingParticipant* find(int32_t userId);
   bool canModerate() const { return amIHost() || amICohost(); }
+  bool setModeratorSetting(bool& setting, bool value, MeetingChange change);
   int32_t galleryPageCount() const;
   void emit(MeetingChange change, int32_t userId = 0, int32_t value = 0, bool flag = false, bool flag2 = false,
             int32_t value2 = 0);

@@ -459,9 +459,9 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifySpotlightStatusIsLeadMode(e.flag, e.userId);
     case MeetingChange::kMuteOnEntry:
       return notify->notifyMuteOnEntryUpdate(e.flag);
-    case MeetingChange::kWaitingRoomOnEntry:
+    case MeetingChange::kWaitOnEntry:
       return notify->notifyEnableWaitingRoomOnEntryChanged(e.flag);
-    case MeetingChange::kAttendeesMayUnmute:
+    case MeetingChange::kSelfUnmute:
       return notify->notifyMeetingCanAllowAttendeesUnmuteThemselvs(e.flag);
     case MeetingChange::kVerifyHostKey:
       return notify->notifyVerifyConfHostkey(static_cast<uint32_t>(e.value));

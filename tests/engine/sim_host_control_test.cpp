@@ -71,7 +71,7 @@ TEST_F(SimHostControlTest, CommandsReachTheMeetingBehindTheConference) {
   EXPECT_TRUE(engine_.HandleConfCmd(SimConference::kCmdVideoParticipantUnmuteLate, me));
   EXPECT_FALSE(engine_.HandleConfCmd(65, me)) << "a command the conference does not know";
   EXPECT_EQ(meeting_.calls, (std::vector<std::string>{"waitingRoomOnEntry 1", "mayUnmute 0", "mayUnmute 1",
-                                                       "videoLater " + std::to_string(me)}));
+                                                      "videoLater " + std::to_string(me)}));
   // What the meeting refuses, the conference refuses.
   meeting_.agrees = false;
   EXPECT_FALSE(engine_.EnableWaitingRoomOnEntry(false));

@@ -71,7 +71,8 @@ class HostControlTest : public WholeRoomFixture {
     std::vector<Envelope> seen;
     const bool verified = runUntilSeen(*client, seen, [&] {
       for (const Envelope& e : seen) {
-        if (e.messagetype() == Envelope::PT_RESPONSE && e.ptresponse().eventtype() == pb::PTRequestProto::PT_VERIFY_CONNECT) {
+        if (e.messagetype() == Envelope::PT_RESPONSE &&
+            e.ptresponse().eventtype() == pb::PTRequestProto::PT_VERIFY_CONNECT) {
           return e.ptresponse().commonres().result() == 0;
         }
       }
@@ -100,7 +101,8 @@ class HostControlTest : public WholeRoomFixture {
                                  platform::Duration forTime = 1s) {
     std::vector<Envelope> seen;
     EXPECT_TRUE(controller_->send(meetingRequest(code, fill)));
-    runUntilSeen(*controller_, seen, [] { return false; }, forTime);
+    runUntilSeen(
+        *controller_, seen, [] { return false; }, forTime);
     return seen;
   }
 
@@ -240,8 +242,8 @@ TEST_F(HostControlTest, DecliningTheHostsRequestToStartVideoIsAnsweredOnce) {
   startInMeeting(weekly);
 
   std::vector<Envelope> seen;
-  ASSERT_TRUE(runUntilSeen(*controller_, seen,
-                           [&] { return notification(seen, Request::MT_VIDEO_REQUEST_UNMUTE_BYHOST) != nullptr; }, 5s));
+  ASSERT_TRUE(runUntilSeen(
+      *controller_, seen, [&] { return notification(seen, Request::MT_VIDEO_REQUEST_UNMUTE_BYHOST) != nullptr; }, 5s));
   ASSERT_TRUE(meeting().hostAskedToStartVideo());
 
   auto decline = [&] {
