@@ -29,6 +29,9 @@ constexpr int32_t kCameraGiveUp = 14;
 constexpr int32_t kFirstCameraCode = 11;
 constexpr int32_t kLastCameraCode = 17;
 
+// The conference names the room's node by the room's user id.
+static_assert(MeetingModel::kRoomUserId == static_cast<int32_t>(engine::sim::SimConference::kRoomUserId));
+
 int64_t wallSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
 }
@@ -88,6 +91,9 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   webinar_ = meeting && meeting->webinar;
   locked_ = meeting && meeting->locked;
   muteOnEntry_ = meeting && meeting->muteOnEntry;
+  waitingRoomOnEntry_ = false;
+  attendeesMayUnmute_ = true;
+  startVideoAsked_ = false;
   captions_ = meeting && meeting->captions;
   multiShare_ = false;
   spotlightUserId_ = 0;
@@ -244,6 +250,8 @@ bool MeetingModel::updateMyVideo(int32_t state) {
   MeetingParticipant* self = find(kRoomUserId);
   if (state == 2 && self->videoStoppedByHost) return false;
   self->isSending = state == 2;
+  // Starting the video answers the host's request to start it.
+  if (self->isSending) startVideoAsked_ = false;
   emit(MeetingChange::kMyVideo);
   return true;
 }
@@ -344,17 +352,32 @@ bool MeetingModel::setSpotlight(int32_t userId, bool on) {
   return true;
 }
 
-bool MeetingModel::lockMeeting(bool lock) {
+// A meeting-wide setting that a host or co-host changes, reported with its new value.
+bool MeetingModel::setModeratorSetting(bool& setting, bool value, MeetingChange change) {
   if (!running_ || !canModerate()) return false;
-  locked_ = lock;
-  emit(MeetingChange::kLock, 0, 0, lock);
+  setting = value;
+  emit(change, 0, 0, value);
   return true;
 }
 
+bool MeetingModel::lockMeeting(bool lock) { return setModeratorSetting(locked_, lock, MeetingChange::kLock); }
+
 bool MeetingModel::setMuteOnEntry(bool on) {
-  if (!running_ || !canModerate()) return false;
-  muteOnEntry_ = on;
-  emit(MeetingChange::kMuteOnEntry, 0, 0, on);
+  return setModeratorSetting(muteOnEntry_, on, MeetingChange::kMuteOnEntry);
+}
+
+bool MeetingModel::setWaitingRoomOnEntry(bool on) {
+  return setModeratorSetting(waitingRoomOnEntry_, on, MeetingChange::kWaitOnEntry);
+}
+
+bool MeetingModel::setAttendeesMayUnmute(bool allowed) {
+  return setModeratorSetting(attendeesMayUnmute_, allowed, MeetingChange::kSelfUnmute);
+}
+
+bool MeetingModel::startVideoLater(uint32_t nodeId) {
+  if (!running_ || nodeId != static_cast<uint32_t>(kRoomUserId) || !startVideoAsked_) return false;
+  LOG_INFO_LINE << "[ViroDizazare meeting] the room starts its video later";
+  startVideoAsked_ = false;
   return true;
 }
 
@@ -734,7 +757,8 @@ void MeetingModel::addParticipant(const engine::sim::ScenarioParticipant& s, boo
   p.isMuted = s.muted || (announce && muteOnEntry_);
   p.hasVideoSource = !s.callIn;
   p.isSending = s.video && !s.callIn;
-  p.isInSilentMode = s.waitingRoom;
+  // With the waiting room on entry, everyone who joins but the host and co-hosts waits there first.
+  p.isInSilentMode = s.waitingRoom || (announce && waitingRoomOnEntry_ && !p.isHost && !p.isCoHost);
   p.isRaiseHand = s.raisedHand;
   p.canRecord = p.isHost;
   participants_.push_back(p);
@@ -800,6 +824,7 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     if (id == kRoomUserId && a == "startVideo") {
       // The host asks the room to start its video; a controller answers.
       p->videoStoppedByHost = false;
+      startVideoAsked_ = true;
       return emit(MeetingChange::kHostAsksStartVideo, id);
     }
     p->isSending = a == "startVideo";

@@ -16,6 +16,11 @@
 // Requests answer false, and change nothing, when the meeting is not running, when the user or a
 // position does not exist or is out of range, or when the room lacks the role the request needs.
 // The meeting password and the host key are compared, never logged.
+//
+// It is also the meeting behind the simulated engine's conference (engine::sim::SimConferenceMeeting):
+// the host-control commands the room gives the conference API (claiming the host role, the waiting
+// room on entry, whether attendees may unmute themselves, declining the host's request to start
+// video) act on it, and their changes are reported like every other.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_conference.h"
 #include "platform/foundation/main_queue.h"
 
 namespace host {
@@ -100,6 +106,8 @@ enum class MeetingChange {
   kClosedCaption,     // captions
   kSpotlight,         // flag: lead mode, userId: the spotlit user
   kMuteOnEntry,       // flag
+  kWaitOnEntry,       // flag: people who join wait in the waiting room
+  kSelfUnmute,        // flag: attendees may unmute themselves
   kVerifyHostKey,     // value: 0 accepted, 3036 a wrong key
   kChat,              // value: index of the first message, value2: how many; flag: newly sent
   kChatDisplay,       // chat display settings
@@ -121,7 +129,7 @@ struct MeetingEvent {
   std::string userName;  // kUserChanged: the participant's name (also of one who left)
 };
 
-class MeetingModel {
+class MeetingModel final : public engine::sim::SimConferenceMeeting {
  public:
   using Listener = std::function<void(const MeetingEvent&)>;
   // The room's own participant id in every meeting.
@@ -138,7 +146,7 @@ class MeetingModel {
   static constexpr int32_t kExitFreeTimeout = 4;
 
   explicit MeetingModel(Listener listener);
-  ~MeetingModel();
+  ~MeetingModel() override;
   MeetingModel(const MeetingModel&) = delete;
   MeetingModel& operator=(const MeetingModel&) = delete;
 
@@ -181,7 +189,19 @@ class MeetingModel {
   bool setSpotlight(int32_t userId, bool on);
   bool lockMeeting(bool lock);
   bool setMuteOnEntry(bool on);
+  // Compares the key and reports the verdict (kVerifyHostKey); a right key makes the room host.
   bool claimHost(std::string_view hostKey);
+  // Whether people who join wait in the waiting room, and whether attendees may unmute themselves
+  // (both meeting-wide settings of a host or co-host).
+  bool setWaitingRoomOnEntry(bool on) override;
+  bool setAttendeesMayUnmute(bool allowed) override;
+  // The room answers the host's request to start its video (kHostAsksStartVideo): it will later.
+  // False unless the node is the room's and the host's request is open.
+  bool startVideoLater(uint32_t nodeId) override;
+
+  // --- engine::sim::SimConferenceMeeting: the conference's claim of the host role ---
+  bool takesHostClaim() const override { return running_ && !viewOnly_; }
+  void verifyHostKey(std::string_view hostKey) override { claimHost(hostKey); }
 
   // --- Waiting: password, host, waiting room ---
   bool inputPassword(std::string_view password, bool cancel);
@@ -231,6 +251,10 @@ class MeetingModel {
   bool isWebinar() const { return webinar_; }
   bool isLocked() const { return locked_; }
   bool isMuteOnEntry() const { return muteOnEntry_; }
+  bool isWaitingRoomOnEntry() const { return waitingRoomOnEntry_; }
+  bool attendeesMayUnmute() const { return attendeesMayUnmute_; }
+  // The host asked the room to start its video and the room has not answered.
+  bool hostAskedToStartVideo() const { return startVideoAsked_; }
   bool isMultiShare() const { return multiShare_; }
   bool isLeadMode() const { return spotlightUserId_ != 0; }
   int32_t spotlightUserId() const { return spotlightUserId_; }
@@ -296,6 +320,7 @@ class MeetingModel {
  private:
   MeetingParticipant* find(int32_t userId);
   bool canModerate() const { return amIHost() || amICohost(); }
+  bool setModeratorSetting(bool& setting, bool value, MeetingChange change);
   int32_t galleryPageCount() const;
   void emit(MeetingChange change, int32_t userId = 0, int32_t value = 0, bool flag = false, bool flag2 = false,
             int32_t value2 = 0);
@@ -321,6 +346,9 @@ class MeetingModel {
   bool webinar_ = false;
   bool locked_ = false;
   bool muteOnEntry_ = false;
+  bool waitingRoomOnEntry_ = false;
+  bool attendeesMayUnmute_ = true;
+  bool startVideoAsked_ = false;
   bool multiShare_ = false;
   bool originalHost_ = false;
   int32_t spotlightUserId_ = 0;

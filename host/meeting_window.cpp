@@ -148,6 +148,7 @@ MeetingWindow::~MeetingWindow() {
   if (engine_) engine_->video().setCaptureCardFollower(nullptr);
   if (engine_) engine_->setHostNoticeFollower(nullptr);
   if (engine_) engine_->setCallOutFollower(nullptr);
+  if (engine_) engine_->conference().setMeeting(nullptr);
 }
 
 void MeetingWindow::registerWithBridge() {
@@ -190,6 +191,8 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   });
   engine.video().setCaptureCardFollower([this](bool ready) { captureCardDataChanged(ready); });
   engine.setCallOutFollower([this](const std::string& number) { phoneJoined(number); });
+  // The conference's host-control commands act on this window's meeting.
+  engine.conference().setMeeting(&model_);
   // The room asks the conference to leave at once (a kick-out, an instant meeting replacing this one).
   auto& center = platform::NotificationCenter::defaultCenter();
   center.removeObserver(this, kNoti_PTForceToLeaveCurConf);
@@ -600,6 +603,10 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifySpotlightStatusIsLeadMode(e.flag, e.userId);
     case MeetingChange::kMuteOnEntry:
       return notify->notifyMuteOnEntryUpdate(e.flag);
+    case MeetingChange::kWaitOnEntry:
+      return notify->notifyEnableWaitingRoomOnEntryChanged(e.flag);
+    case MeetingChange::kSelfUnmute:
+      return notify->notifyMeetingCanAllowAttendeesUnmuteThemselvs(e.flag);
     case MeetingChange::kVerifyHostKey:
       return notify->notifyVerifyConfHostkey(static_cast<uint32_t>(e.value));
     case MeetingChange::kChat: {

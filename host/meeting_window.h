@@ -275,7 +275,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool isMuteOnEntryOn() override { return model_.isMuteOnEntry(); }
   bool isAllowRaiseHandForAttendee() override { return model_.running(); }
   bool isShowAudioParticipants() override { return model_.showsAudioParticipants(); }
-  bool canAttendeesUnmuteThemSelves() override { return model_.running(); }
+  bool canAttendeesUnmuteThemSelves() override { return model_.running() && model_.attendeesMayUnmute(); }
+  bool isEnableWaitingRoomOnEntry() override { return model_.running() && model_.isWaitingRoomOnEntry(); }
   bool isLeadMode() override { return model_.isLeadMode(); }
   int32_t getSpotlightVideoUserID() override { return model_.spotlightUserId(); }
   bool supportsSwitchWallViewMode() override { return true; }

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "engine/sim/sim_engine.h"
+#include "platform/commonkit/logging.h"
 
 namespace engine::sim {
 
 SimConference::SimConference(SimEngine& engine) : engine_(engine) {
-  users_[kRoomUserId] = std::make_unique<SimConfUser>(false);
-  users_[kPhoneUserId] = std::make_unique<SimConfUser>(true);
+  users_[kRoomUserId] = std::make_unique<SimConfUser>(kRoomUserId, false);
+  users_[kPhoneUserId] = std::make_unique<SimConfUser>(kPhoneUserId, true);
 }
 
 void SimConference::reset() {
@@ -66,6 +67,47 @@ int32_t SimConference::SendDTMF(uint32_t userId, const Kit::CString& keys) {
   if (!inMeeting() || users_.find(userId) == users_.end() || keys.empty()) return 0;
   engine_.record_.dtmfSent.emplace_back(userId, keys);
   return 1;
+}
+
+// --- Host control ---
+
+SimConferenceMeeting* SimConference::meetingInConference() const { return inMeeting() ? meeting_ : nullptr; }
+
+bool SimConference::claimHost(const Kit::CSensitiveString& hostKey) {
+  SimConferenceMeeting* meeting = meetingInConference();
+  if (!meeting || hostKey.empty() || !meeting->takesHostClaim()) {
+    LOG_INFO_LINE << "[SimEngine] a claim of the host role is refused";
+    return false;
+  }
+  LOG_INFO_LINE << "[SimEngine] a claim of the host role goes to the meeting service";
+  // The verdict belongs to this meeting: a room that left (or joined another) hears none.
+  const uint64_t generation = engine_.joinGeneration_;
+  engine_.runLater(kHostKeyCheckMs, [this, generation, key = hostKey] {
+    if (generation != engine_.joinGeneration_) return;
+    if (SimConferenceMeeting* now = meetingInConference()) now->verifyHostKey(key.view());
+  });
+  return true;
+}
+
+bool SimConference::enableWaitingRoomOnEntry(bool enable) {
+  SimConferenceMeeting* meeting = meetingInConference();
+  return meeting && meeting->setWaitingRoomOnEntry(enable);
+}
+
+bool SimConference::handleCommand(int32_t command, uint32_t nodeId) {
+  SimConferenceMeeting* meeting = meetingInConference();
+  LOG_INFO_LINE << "[SimEngine] conference command " << command << " for node " << nodeId
+                << (meeting ? "" : " without a meeting");
+  if (!meeting) return false;
+  switch (command) {
+    case kCmdVideoParticipantUnmuteLate:
+      return meeting->startVideoLater(nodeId);
+    case kCmdAllowAttendeesUnmuteThemselves:
+    case kCmdDisallowAttendeesUnmuteThemselves:
+      return meeting->setAttendeesMayUnmute(command == kCmdAllowAttendeesUnmuteThemselves);
+    default:
+      return false;
+  }
 }
 
 }  // namespace engine::sim

@@ -460,6 +460,10 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   bool CanUnmuteMyVideo() override;
   void SetSilentModeCapability(bool supported) override;
   bool IsDualMonitorBlocked() override;
+  IKitUser* GetMySelf() override;
+  bool ClaimHost(const Kit::CSensitiveString& hostKey) override;
+  bool EnableWaitingRoomOnEntry(bool enable) override;
+  bool HandleConfCmd(int32_t command, uint32_t nodeId) override;
 
   // --- IDovaLocaleHelper ---
   void SetLocale(DovaLocale locale) override { locale_ = locale; }

@@ -381,6 +381,12 @@ void SimEngine::SetSilentModeCapability(bool supported) { conference_->setSilent
 
 bool SimEngine::IsDualMonitorBlocked() { return video_->dualMonitorBlocked(); }
 
+// Host control acts on the meeting behind the conference (the host's meeting window).
+IKitUser* SimEngine::GetMySelf() { return conference_->user(SimConference::kRoomUserId); }
+bool SimEngine::ClaimHost(const Kit::CSensitiveString& hostKey) { return conference_->claimHost(hostKey); }
+bool SimEngine::EnableWaitingRoomOnEntry(bool enable) { return conference_->enableWaitingRoomOnEntry(enable); }
+bool SimEngine::HandleConfCmd(int32_t command, uint32_t nodeId) { return conference_->handleCommand(command, nodeId); }
+
 bool SimEngine::requestWebJoin(int64_t meetingNumber) {
   const SimMeetingItem* known = meetingHelper_->find(meetingNumber);
   if (!known) return false;

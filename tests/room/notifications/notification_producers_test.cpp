@@ -27,6 +27,7 @@
 #include "engine/sim/scenario.h"
 #include "host/host_notices.h"
 #include "support/built_paths.h"
+#include "support/source_text.h"
 
 namespace room {
 namespace {
@@ -47,56 +48,13 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
-// The source without its comments (string and character literals kept as they are).
-std::string withoutComments(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    const char c = s[i];
-    if (c == '"' || c == '\'') {
-      // A raw string literal is kept whole.
-      if (c == '"' && i > 0 && s[i - 1] == 'R') {
-        const size_t open = s.find('(', i);
-        const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
-        const size_t end = s.find(close, open);
-        const size_t stop = end == std::string::npos ? s.size() : end + close.size();
-        out.append(s, i, stop - i);
-        i = stop;
-        continue;
-      }
-      size_t j = i + 1;
-      while (j < s.size() && s[j] != c && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
-      out.append(s, i, std::min(j + 1, s.size()) - i);
-      i = j + 1;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-      while (i < s.size() && s[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-      const size_t end = s.find("*/", i + 2);
-      i = end == std::string::npos ? s.size() : end + 2;
-      out += ' ';
-    } else {
-      out += c;
-      ++i;
-    }
-  }
-  return out;
-}
-
-struct Source {
-  std::string path;  // below the source folder
-  std::string text;  // without comments
-};
+using test::withoutComments;
+using Source = test::SourceFile;
 
 std::vector<Source> programSources() {
   std::vector<Source> out;
-  const fs::path root = ROOM_SOURCE_DIR;
   for (const char* folder : kProgramFolders) {
-    if (!fs::exists(root / folder)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-      out.push_back({fs::relative(entry.path(), root).string(), withoutComments(readFile(entry.path()))});
-    }
+    for (auto& file : test::sourceFilesUnder(ROOM_SOURCE_DIR, folder)) out.push_back(std::move(file));
   }
   return out;
 }
