@@ -75,10 +75,10 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
       "notifyStartMeeting"}},
     {"JMPRemoteControlMTNotifyProtocol",
      {"notifyAirPlayBlackMagicInfoUpdated", "notifyAllowRaiseHandForAttendee", "notifyBatchUserChanged",
-      "notifyCameraStatusUpdate", "notifyConfRecordingError", "notifyEnableWaitingRoomOnEntryChanged",
+      "notifyCameraStatusUpdate", "notifyConfRecordingError",
       "notifyExpirationReason", "notifyExtendConfResult", "notifyHasAutoReconnectingMeeting", "notifyHighCPUUsage",
       "notifyHostSpotlightUnmuteAudio", "notifyInstallAudioDeviceByDaemon", "notifyInternetConnectionWarning",
-      "notifyListMeetingParticipants", "notifyMeetingCanAllowAttendeesUnmuteThemselvs", "notifyOnConfPreReconnecting",
+      "notifyListMeetingParticipants", "notifyOnConfPreReconnecting",
       "notifyRemoteCameraControl", "notifyStoppingAudioDeviceAfterUsing", "notifyWallViewStatus"}},
 };
 
