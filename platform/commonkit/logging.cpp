@@ -733,7 +733,9 @@ bool LeaveOutLine(int severity) {
 namespace {
 
 // A call left on the main queue while an account is the thread's current one runs charged to it: the
-// lines of a delayed refresh or a posted answer are the request's as much as its own.
+// lines of a delayed refresh or a posted answer are the request's as much as its own. An account is not
+// locked: it is charged on one thread (the main queue's, or a server's own that posts nothing under it),
+// and the work posted under it runs on the main queue's thread.
 std::function<void()> carryAccount(std::function<void()>&& work) {
   if (!currentAccountRaw) return std::move(work);
   return [account = currentAccount, work = std::move(work)] {
