@@ -19,7 +19,11 @@
 //    a set of kinds, each on a fresh connection for LOOP_SECONDS (61 covers a whole minute of the
 //    connection's log budgets; 0 leaves this part out): the log's bytes a second, the rest of the room
 //    included, and how long the room's log history (its current file and the copies its rotation
-//    keeps) lasts at that rate (goal: at least 24 hours).
+//    keeps) lasts at that rate (goal: at least 24 hours). Among the kinds: requests that set off a
+//    warning each (a usage report with hundreds of keys that are no tag numbers, one whose extra tags
+//    do not decode, a battery level out of range), and a controller that reconnects every 20 s and
+//    loops on each connection. The controller's share of the log is its address's, so the kinds after
+//    the first start with what the ones before left of it.
 //
 //   bench_controller_link [CYCLES=10000] [ROUNDS=5000] [FLOOD=100000] [LOOP_SECONDS=61]
 //   (LOOP_KIND=N in the environment: only the N-th request kind of part 4)
@@ -356,45 +360,89 @@ void cycle(room::test::InProcessRoom& room, const std::vector<uint8_t>& frame, s
 }
 
 // A verified panel that sends one request kind again and again for `seconds`, the room's queue run
-// between requests; prints the log's growth a second and the history it leaves.
+// between requests; prints the log's growth a second and the history it leaves. With `reconnectEvery`
+// (seconds) the panel closes and connects and verifies again that often, as a controller that hopes
+// for a new share of the log with each connection would.
 void requestLoop(room::test::InProcessRoom& room, const char* name, const pb::ViroDizazareMessage& request,
-                 const std::vector<uint8_t>& verifyFrame, double seconds) {
-  Client panel(room.port());
-  panel.send(verifyFrame);
-  panel.receive();
-  panel.drainFor(std::chrono::milliseconds(300));
+                 const std::vector<uint8_t>& verifyFrame, double seconds, double reconnectEvery = 0) {
+  auto connect = [&] {
+    auto panel = std::make_unique<Client>(room.port());
+    panel->send(verifyFrame);
+    panel->receive();
+    panel->drainFor(std::chrono::milliseconds(300));
+    return panel;
+  };
+  auto panel = connect();
   const std::vector<uint8_t> frame = encryptedFrame(request);
   const uintmax_t before = logBytes();
   const auto start = Clock::now();
   uint64_t sent = 0;
+  uint64_t connections = 1;
   uintmax_t halfway = 0;
   double halfwayAt = 0;
+  double connectedAt = 0;
   for (double elapsed = 0; elapsed < seconds; elapsed = std::chrono::duration<double>(Clock::now() - start).count()) {
     if (halfway == 0 && elapsed >= seconds / 2) {
       halfway = logBytes();
       halfwayAt = elapsed;
     }
-    panel.send(frame);
+    if (reconnectEvery > 0 && elapsed - connectedAt >= reconnectEvery) {
+      panel.reset();
+      panel = connect();
+      connectedAt = elapsed;
+      ++connections;
+    }
+    panel->send(frame);
     ++sent;
-    panel.drainFor(std::chrono::milliseconds(2));
+    panel->drainFor(std::chrono::milliseconds(2));
   }
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const uintmax_t after = logBytes();
-  // The whole run includes the connection's burst; its second half shows the rate a loop keeps up.
+  // The whole run includes the controller's burst (the first kind's run spends it; the address keeps its
+  // share across connections); its second half shows the rate a loop keeps up.
   const double perSecond = static_cast<double>(after - before) / wall;
   const double steady = halfway ? static_cast<double>(after - halfway) / (wall - halfwayAt) : perSecond;
   const Kit::LogFileSet set = Kit::CFileName::RoomLogSet();
   const double history = static_cast<double>(set.fileCount()) * static_cast<double>(set.fileLimit);
   std::printf(
-      "  %-24s %5.0f requests/s, log %6.0f bytes/s over the run, %6.0f in its second half: history %7.1f hours "
-      "(goal >= 24)\n",
+      "  %-34s %5.0f requests/s, log %6.0f bytes/s over the run, %6.0f in its second half: history %7.1f hours "
+      "(goal >= 24)",
       name, static_cast<double>(sent) / wall, perSecond, steady, steady > 0 ? history / steady / 3600 : 1e9);
+  if (reconnectEvery > 0) std::printf(", %llu connections", static_cast<unsigned long long>(connections));
+  std::printf("\n");
+}
+
+// A usage report whose extra tags hold `badKeys` keys that are no tag numbers, within the 4,096 bytes the
+// room decodes (585 fit).
+pb::ViroDizazareMessage usageReportWithBadKeys(int badKeys) {
+  std::string json = R"({"1":"first")";
+  int keys = 0;
+  for (char a = 'a'; a <= 'z' && keys < badKeys; ++a, ++keys) json += std::string(",\"") + a + "\":0";
+  for (char a = 'a'; a <= 'z' && keys < badKeys; ++a) {
+    for (char b = 'a'; b <= 'z' && keys < badKeys; ++b, ++keys) json += std::string(",\"") + a + b + "\":0";
+  }
+  json += "}";
+  using R = pb::PTRequestProto;
+  return room::test::ptRequest(R::PT_USAGE_TRACKING, [&](R& r) {
+    r.mutable_usagetracking()->set_logtype(1);
+    r.mutable_usagetracking()->set_eventtype("tap");
+    r.mutable_usagetracking()->set_extjson(json);
+  });
 }
 
 void requestLoops(room::test::InProcessRoom& room, const std::vector<uint8_t>& verifyFrame, double seconds) {
   using R = pb::PTRequestProto;
   using room::test::ptRequest;
-  const std::vector<std::pair<const char*, pb::ViroDizazareMessage>> kinds = {
+  const auto batteryOutOfRange = ptRequest(R::PT_CONTROLLER_INFO, [](R& r) {
+    r.mutable_controllerinfo()->set_ischarging(true);
+    r.mutable_controllerinfo()->set_batterylevel(250);
+  });
+  struct Kind {
+    const char* name;
+    pb::ViroDizazareMessage request;
+    double reconnectEvery = 0;
+  };
+  const std::vector<Kind> kinds = {
       {"list meetings", ptRequest(R::PT_LIST_MEETING, [](R& r) { r.mutable_listmeeting(); })},
       {"controller information", ptRequest(R::PT_CONTROLLER_INFO, [](R& r) { r.mutable_controllerinfo(); })},
       {"contact list", ptRequest(R::PT_JM_IM_DYNAMIC_CONTACT_LIST, [](R& r) { r.mutable_dynamicimlist(); })},
@@ -403,13 +451,23 @@ void requestLoops(room::test::InProcessRoom& room, const std::vector<uint8_t>& v
       {"upcoming meeting alert", ptRequest(R::PT_UPCOMING_MEETING_ALERT, [](R& r) { r.mutable_meetingalert(); })},
       {"television control", ptRequest(R::PT_HDMI_CEC, [](R& r) { r.mutable_hdmicec(); })},
       {"usage tracking", ptRequest(R::PT_USAGE_TRACKING, [](R& r) { r.mutable_usagetracking(); })},
+      {"usage tracking, 585 bad keys", usageReportWithBadKeys(585)},
+      {"usage tracking, bad JSON", ptRequest(R::PT_USAGE_TRACKING,
+                                             [](R& r) {
+                                               r.mutable_usagetracking()->set_logtype(1);
+                                               r.mutable_usagetracking()->set_eventtype("tap");
+                                               r.mutable_usagetracking()->set_extjson("{\"1\": ");
+                                             })},
+      {"battery level out of range", batteryOutOfRange},
+      // A controller that reconnects every 20 s and loops its requests on each connection.
+      {"reconnecting, 585 bad keys", usageReportWithBadKeys(585), 20},
   };
   std::printf("a verified controller looping over one request kind, %.0f s each (room log at INFO):\n", seconds);
   // LOOP_KIND=N runs only the N-th kind (from 0), so kinds can be measured side by side in separate runs.
   const char* only = std::getenv("LOOP_KIND");
   for (size_t i = 0; i < kinds.size(); ++i) {
     if (only && std::to_string(i) != only) continue;
-    requestLoop(room, kinds[i].first, kinds[i].second, verifyFrame, seconds);
+    requestLoop(room, kinds[i].name, kinds[i].request, verifyFrame, seconds, kinds[i].reconnectEvery);
   }
 }
 

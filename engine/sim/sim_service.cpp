@@ -31,6 +31,7 @@
 #include "engine/sim/process_folder.h"
 #include "engine/sim/scenario.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/json_text.h"
 #include "platform/system/socket_owner.h"
@@ -208,8 +209,12 @@ struct SimService::Server {
       }
       const Answer a = decide(method, target, token);
       server_.counters->requests.fetch_add(1);
-      LOG_INFO_LINE << "[SimService] " << method.substr(0, 16) << " " << target.substr(0, 200) << " " << a.status
-                    << (a.note.empty() ? "" : " (" + a.note + ")");
+      {
+        const logging::ChargeScope charge(server_.requestLog);
+        server_.writeLeftOut(false);
+        LOG_INFO_LINE << "[SimService] " << method.substr(0, 16) << " " << target.substr(0, 200) << " " << a.status
+                      << (a.note.empty() ? "" : " (" + a.note + ")");
+      }
       std::ostringstream out;
       out << "HTTP/1.1 " << a.status << " " << a.reason << "\r\n"
           << "Content-Length: " << a.body.size() << "\r\n"
@@ -277,6 +282,7 @@ struct SimService::Server {
         limits(limits),
         counters(std::move(counters)),
         places({.total = limits.connections, .perPeer = limits.connectionsPerPeer}),
+        requestLog(std::make_shared<logging::LogAccount>(limits.logBurstBytes, limits.logBytesPerSecond, &steadyClock)),
         tls(asio::ssl::context::tls_server),
         acceptor(io),
         pauseTimer(io) {}
@@ -284,6 +290,16 @@ struct SimService::Server {
   ~Server() {
     io.stop();
     if (thread.joinable()) thread.join();
+    writeLeftOut(true);
+  }
+
+  // Says how many request lines were left out since it was last said, when the share has room again,
+  // or `atEnd` (as the service stops) whatever it holds.
+  void writeLeftOut(bool atEnd) {
+    if (!atEnd && requestLog->spent()) return;
+    if (const uint64_t lines = requestLog->takeLeftOut().lines) {
+      LOG_INFO_LINE << "[SimService] " << lines << " lines of its requests not logged";
+    }
   }
 
   // Waits until a connection can be taken. The listener is watched only while the server takes
@@ -410,6 +426,9 @@ struct SimService::Server {
   bool shortage = false;
   uint64_t turnedAwaySinceLine = 0;
   std::optional<std::chrono::steady_clock::time_point> lastTurnedAwayLine;
+  // The requests' share of the room's log, on the server's thread and the steady clock.
+  platform::SystemClock steadyClock;
+  std::shared_ptr<logging::LogAccount> requestLog;
   // Declared before the loop, so the sessions the loop still holds go first.
   asio::ssl::context tls;
   asio::io_context io;

@@ -60,6 +60,11 @@ struct SimServiceLimits {
   // How long the listener rests when the host has no descriptor for a new connection, unless
   // one of the server's own connections closes first.
   std::chrono::milliseconds acceptPause{250};
+  // The room's log that the requests of every peer together may fill: a burst, then a steady rate;
+  // past it a request's lines are left out and counted (the count said once the share has room, and
+  // as the service stops), so a peer that loops over requests cannot push the room's log history out.
+  uint64_t logBurstBytes = 32 * 1024;
+  uint64_t logBytesPerSecond = 256;
 };
 
 class SimService {

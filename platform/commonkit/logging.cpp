@@ -109,7 +109,7 @@ LogState& state() {
 // code that came upon it.
 [[maybe_unused]] const bool kFoundationProblemsLogged = [] {
   platform::setProblemReporter([](const std::string& text, const std::source_location& where) {
-    if (logging::GetMinLogLevel() > logging::LOG_WARNING) return;
+    if (logging::GetMinLogLevel() > logging::LOG_WARNING || logging::LeaveOutLine(logging::LOG_WARNING)) return;
     logging::LogMessage(where.file_name(), static_cast<int>(where.line()), logging::LOG_WARNING).stream() << text;
   });
   return true;
@@ -648,13 +648,21 @@ thread_local LogAccount* currentAccountRaw = nullptr;
 constexpr uint64_t kChargedPrefixBytes = 64;
 }  // namespace
 
-LogAccount::LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond)
-    : burstBytes_(static_cast<int64_t>(std::min<uint64_t>(burstBytes, INT64_MAX / 2))),
+LogAccount::LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond, const platform::Clock* clock)
+    : clock_(clock),
+      burstBytes_(static_cast<int64_t>(std::min<uint64_t>(burstBytes, INT64_MAX / 2))),
       bytesPerSecond_(static_cast<int64_t>(std::min<uint64_t>(bytesPerSecond, 1u << 30))),
       left_(burstBytes_) {}
 
+std::shared_ptr<LogAccount> LogAccount::QuietBelowWarning(std::shared_ptr<LogAccount> share) {
+  auto quiet = std::make_shared<LogAccount>(0, 0);
+  // A view of a view draws on the account underneath.
+  quiet->share_ = share && share->share_ ? share->share_ : std::move(share);
+  return quiet;
+}
+
 void LogAccount::earn() {
-  const std::chrono::nanoseconds now = platform::clock().monotonic();
+  const std::chrono::nanoseconds now = (clock_ ? *clock_ : platform::clock()).monotonic();
   if (earnedAt_ == std::chrono::nanoseconds::min()) earnedAt_ = now;
   if (bytesPerSecond_ <= 0 || left_ >= burstBytes_) {
     earnedAt_ = now;
@@ -669,22 +677,38 @@ void LogAccount::earn() {
 }
 
 bool LogAccount::spent() {
+  if (share_) return share_->spent();
   earn();
   return left_ <= 0;
 }
 
-bool LogAccount::leaveOut() {
+bool LogAccount::full() {
+  if (share_) return share_->full();
+  earn();
+  return left_ >= burstBytes_;
+}
+
+bool LogAccount::leaveOut(int severity) {
+  if (share_) {
+    // The lines below WARNING of a request not logged in full are the requests' own count's business.
+    return severity < LOG_WARNING || share_->leaveOut(severity);
+  }
   if (!spent()) return false;
-  ++leftOut_;
+  ++leftOut_.lines;
+  if (severity >= LOG_WARNING) ++leftOut_.warnings;
   return true;
 }
 
 void LogAccount::charge(uint64_t bytes) {
+  if (share_) return share_->charge(bytes);
   earn();
   left_ -= static_cast<int64_t>(std::min<uint64_t>(bytes, 1u << 30));
 }
 
-uint64_t LogAccount::takeLeftOut() { return std::exchange(leftOut_, 0); }
+LogAccount::LeftOut LogAccount::takeLeftOut() {
+  if (share_) return share_->takeLeftOut();
+  return std::exchange(leftOut_, LeftOut{});
+}
 
 ChargeScope::ChargeScope(std::shared_ptr<LogAccount> account) {
   if (!account) return;
@@ -702,7 +726,30 @@ ChargeScope::~ChargeScope() {
 
 std::shared_ptr<LogAccount> CurrentLogAccount() { return currentAccount; }
 
-bool LeaveOutLine() { return quietThread || (currentAccountRaw && currentAccountRaw->leaveOut()); }
+bool LeaveOutLine(int severity) {
+  return (quietThread && severity < LOG_WARNING) || (currentAccountRaw && currentAccountRaw->leaveOut(severity));
+}
+
+namespace {
+
+// A call left on the main queue while an account is the thread's current one runs charged to it: the
+// lines of a delayed refresh or a posted answer are the request's as much as its own. An account is not
+// locked: it is charged on one thread (the main queue's, or a server's own that posts nothing under it),
+// and the work posted under it runs on the main queue's thread.
+std::function<void()> carryAccount(std::function<void()>&& work) {
+  if (!currentAccountRaw) return std::move(work);
+  return [account = currentAccount, work = std::move(work)] {
+    const ChargeScope charge(account);
+    work();
+  };
+}
+
+[[maybe_unused]] const bool kAccountsCarried = [] {
+  platform::setWorkContextHook(&carryAccount);
+  return true;
+}();
+
+}  // namespace
 
 LogMessage::LogMessage(const char* file, int line, int severity)
     : file_(file), line_(line), severity_(severity), stream_(borrowStream(threadLines)) {}
@@ -740,7 +787,7 @@ LogMessage::~LogMessage() {
 namespace {
 
 void writeSystemLogLine(const char* file, int line, const std::string& text) {
-  if (GetMinLogLevel() > LOG_INFO) return;
+  if (GetMinLogLevel() > LOG_INFO || LeaveOutLine(LOG_INFO)) return;
   LogMessage(file, line, LOG_INFO).stream() << text;
 }
 

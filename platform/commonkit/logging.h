@@ -17,6 +17,9 @@
 namespace Kit {
 struct LogFileSet;
 }
+namespace platform {
+class Clock;
+}
 
 namespace logging {
 
@@ -213,38 +216,56 @@ class QuietScope {
 bool QuietThread();
 
 // A share of the log that one outside party's work is charged against: every line written while it
-// is the thread's account (ChargeScope) costs its bytes. The account holds up to `burstBytes` and
-// earns `bytesPerSecond` back; while it is spent, lines below WARNING are left out (not formatted,
-// not written) and counted. A peer's request sets off more than its own lines (the engine's answer,
-// the views it refreshes), so whatever carries that work on to later (the engine's queue) takes the
-// account along and charges it there. An account of 0 bytes leaves out every line below WARNING.
+// is the thread's account (ChargeScope) costs its bytes, whatever its level. The account holds up to
+// `burstBytes` and earns `bytesPerSecond` back; while it is spent, every line charged to it is left out
+// (not formatted, not written) and counted, warnings and errors too: a peer that can set off a warning
+// at will must not fill the log with it. A peer's request sets off more than its own lines (the
+// engine's answer, the views it refreshes, the calls it leaves on the main queue), so whatever carries
+// that work on to later takes the account along and charges it there. An account of 0 bytes leaves
+// out every line.
 //
 //   auto account = std::make_shared<logging::LogAccount>(256 * 1024, 1024);
 //   { logging::ChargeScope charge(account); handle(request); }   // and what it sets off later
-//   if (uint64_t n = account->takeLeftOut()) LOG_INFO_LINE << n << " lines not logged";
+//   if (auto left = account->takeLeftOut(); left.lines) LOG_INFO_LINE << left.lines << " lines not logged";
 class LogAccount {
  public:
-  LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond);
+  // `clock` is what the account earns by (the process clock when null): a thread other than the main
+  // one keeps its accounts on a clock of its own, since a test's manual clock is the main thread's.
+  LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond, const platform::Clock* clock = nullptr);
   LogAccount(const LogAccount&) = delete;
   LogAccount& operator=(const LogAccount&) = delete;
 
-  // Whether a line below WARNING is to be left out now; counts it when it is.
-  bool leaveOut();
+  // An account that draws on `share` (its bytes, its lines left out) and leaves out, besides, every
+  // line below WARNING: for the work of a request whose own lines are not logged in full, while its
+  // warnings still count against the peer's one share.
+  static std::shared_ptr<LogAccount> QuietBelowWarning(std::shared_ptr<LogAccount> share);
+
+  // Whether a line of `severity` is to be left out now; counts it when it is.
+  bool leaveOut(int severity);
   void charge(uint64_t bytes);
   // Whether the account is spent now.
   bool spent();
+  // Whether it holds all it can (nothing charged to it in the time it takes to earn its burst back).
+  bool full();
+  struct LeftOut {
+    uint64_t lines = 0;
+    uint64_t warnings = 0;  // of them, at WARNING or above
+  };
   // The lines left out since the last call.
-  uint64_t takeLeftOut();
+  LeftOut takeLeftOut();
 
  private:
   void earn();
 
+  // Set on a quiet view: the account it draws on.
+  std::shared_ptr<LogAccount> share_;
+  const platform::Clock* clock_;
   int64_t burstBytes_;
   int64_t bytesPerSecond_;
   // What is left; a line written past it is owed and paid back from what is earned.
   int64_t left_;
   std::chrono::nanoseconds earnedAt_ = std::chrono::nanoseconds::min();
-  uint64_t leftOut_ = 0;
+  LeftOut leftOut_;
 };
 
 // Makes the account the thread's current one while the scope lives; a null account leaves the
@@ -260,10 +281,12 @@ class ChargeScope {
   std::shared_ptr<LogAccount> previous_;
   bool set_ = false;
 };
-// The thread's current account (null when none), for work that carries it on to later.
+// The thread's current account (null when none), for work that carries it on to later. Calls left on
+// the main queue (posted, or delayed once) carry it by themselves.
 std::shared_ptr<LogAccount> CurrentLogAccount();
-// Whether a line below WARNING is left out now: inside a quiet QuietScope, or past the current account.
-bool LeaveOutLine();
+// Whether a line of `severity` is left out now: below WARNING inside a quiet QuietScope, at any level
+// past the current account.
+bool LeaveOutLine(int severity = LOG_INFO);
 
 // What a line's text becomes in the log, for every line of every site: a peer's text reaches lines
 // in many places (a name, an address, a search filter), and a line end, an escape sequence or a
@@ -285,11 +308,10 @@ inline constexpr const char* kMaskedSecret = "******";
 
 }  // namespace logging
 
-// LOG(severity) << ...: writes a line when the minimum level allows it and, below WARNING, the thread
-// is not in a QuietScope; the arguments are not evaluated otherwise.
+// LOG(severity) << ...: writes a line when the minimum level allows it and the line is not left out
+// (LeaveOutLine); the arguments are not evaluated otherwise.
 #define KIT_LOG(severity)                                                                             \
-  if (::logging::GetMinLogLevel() > (severity) ||                                                     \
-      ((severity) < ::logging::LOG_WARNING && ::logging::LeaveOutLine())) {                           \
+  if (::logging::GetMinLogLevel() > (severity) || ::logging::LeaveOutLine(severity)) {                \
   } else                                                                                              \
     ::logging::LogMessage(__FILE__, __LINE__, (severity)).stream()
 

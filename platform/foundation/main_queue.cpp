@@ -41,6 +41,13 @@ using detail::TimerList;
 namespace {
 
 std::atomic<TurnEndHook> turnEndHook{nullptr};
+std::atomic<WorkContextHook> workContextHook{nullptr};
+
+// The work as it is to run later, with the context it was left in.
+std::function<void()> withContext(std::function<void()>&& fn) {
+  if (WorkContextHook hook = workContextHook.load(std::memory_order_relaxed)) return hook(std::move(fn));
+  return std::move(fn);
+}
 thread_local int turnDepth = 0;
 
 // Marks the thread as inside a turn; the hook runs when the outermost turn ends.
@@ -237,7 +244,7 @@ MainQueue::~MainQueue() = default;
 
 asio::io_context& MainQueue::io() { return impl_->io; }
 
-void MainQueue::post(std::function<void()> fn) { asio::post(impl_->io, std::move(fn)); }
+void MainQueue::post(std::function<void()> fn) { asio::post(impl_->io, withContext(std::move(fn))); }
 
 bool MainQueue::calledOnQueueThread() { return impl_->onOwnerThread(); }
 
@@ -256,7 +263,7 @@ std::shared_ptr<TimerEntry> makeEntry(Duration first, Duration interval, Duratio
 
 TimerHandle MainQueue::scheduleAfter(Duration delay, std::function<void()> fn) {
   ROOM_DCHECK(impl_->onOwnerThread());
-  auto entry = makeEntry(delay, Duration::zero(), Duration::zero(), std::move(fn));
+  auto entry = makeEntry(delay, Duration::zero(), Duration::zero(), withContext(std::move(fn)));
   impl_->insert(entry);
   impl_->aimAlarm();
   return TimerHandle(std::move(entry));
@@ -315,6 +322,8 @@ bool MainQueue::runUntil(const std::function<bool()>& done, Duration limit) {
 void setTurnEndHook(TurnEndHook hook) { turnEndHook.store(hook, std::memory_order_relaxed); }
 
 bool insideQueueTurn() { return turnDepth > 0; }
+
+void setWorkContextHook(WorkContextHook hook) { workContextHook.store(hook, std::memory_order_relaxed); }
 
 size_t MainQueue::pendingTimers() const { return impl_->timers.size(); }
 

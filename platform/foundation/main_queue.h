@@ -110,6 +110,15 @@ void setTurnEndHook(TurnEndHook hook);
 // True on a thread that is inside a turn of a main queue now; the hook will run on it soon.
 bool insideQueueTurn();
 
+// What work left on a main queue takes along from where it was left: a posted call and a call delayed
+// once (scheduleAfter) are handed to the hook as they are queued and run as it returns them, so that
+// the layers above can carry a context of their own (the log charges the lines of the work a peer's
+// request leaves behind to that peer). Repeating timers are not handed over: they outlive what set
+// them up and belong to whoever owns them. One hook per process, set by the log; it runs on the
+// thread that leaves the work and must be cheap when it has nothing to carry.
+using WorkContextHook = std::function<void()> (*)(std::function<void()>&& work);
+void setWorkContextHook(WorkContextHook hook);
+
 // Shorthands for the process's main queue.
 inline MainQueue& mainQueue() { return MainQueue::main(); }
 

@@ -51,6 +51,7 @@ void JPControlConnectionSink::on_connect(mvx::async_socket_it* socket) {
   if (!socket) return;
   isLocal_ = checkIsLocalConnection(socket);
   if (mvx::socket_ctx_t* remote = socket->remote_ctx()) peerAddress_ = remote->host();
+  if (dataSink_) dataSink_->setPeerAddress(peerAddress_);
   if (socket_.get() != socket) socket_ = mvx::ref_ptr<mvx::async_socket_it>(socket);
   socket_->set_sink(this);
   if (dataSink_) dataSink_->on_connect();

@@ -6,6 +6,7 @@
 #include "proto/converter/stream_converter.h"
 #include "room/controller/control_data_protocol.h"
 #include "room/controller/controller_link_context.h"
+#include "room/controller/controller_log_accounts.h"
 #include "room/controller/message_parser.h"
 #include "room/controller/remote_control_host.h"
 #include "room/controller/room_data_helper.h"
@@ -45,7 +46,7 @@ bool isRequest(const pb::ViroDizazareMessage& envelope) {
 JPControlDataSinkMgr::JPControlDataSinkMgr(JRCLinkContext* link)
     : link_(link),
       logAccount_(std::make_shared<logging::LogAccount>(kLogBurstBytes, kLogBytesPerSecond)),
-      quietAccount_(std::make_shared<logging::LogAccount>(0, 0)) {}
+      quietAccount_(logging::LogAccount::QuietBelowWarning(logAccount_)) {}
 
 JPControlDataSinkMgr::~JPControlDataSinkMgr() { detach(); }
 
@@ -58,12 +59,37 @@ void JPControlDataSinkMgr::detach() {
   actionMgr_ = nullptr;
   link_ = nullptr;
   strangerRefusals_ = nullptr;
+  logAccounts_ = nullptr;
+}
+
+void JPControlDataSinkMgr::setPeerAddress(std::string_view address) {
+  if (!logAccounts_) return;
+  logAccount_ = logAccounts_->accountOf(address);
+  quietAccount_ = logging::LogAccount::QuietBelowWarning(logAccount_);
+}
+
+void JPControlDataSinkMgr::writeLeftOut() {
+  if (logAccount_->spent()) return;
+  const logging::LogAccount::LeftOut left = logAccount_->takeLeftOut();
+  if (left.lines == 0) return;
+  // Said at the level of the worst line left out, once for all of them.
+  if (left.warnings > 0) {
+    LOG_WARNING_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << ", "
+                     << left.lines << " lines that its requests set off not logged (" << left.warnings
+                     << " warnings)";
+  } else {
+    LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << ", "
+                  << left.lines << " lines that its requests set off not logged";
+  }
 }
 
 void JPControlDataSinkMgr::on_connect() { LOG_DEBUG_LINE << "JPControlDataSinkMgr::on_connect()"; }
 
 void JPControlDataSinkMgr::on_close() {
+  const logging::ChargeScope charge(verified_ ? logAccount_ : nullptr);
   LOG_DEBUG_LINE << "JPControlDataSinkMgr::on_close(), isVerified = " << verified_;
+  // A controller that goes away after a flood still has what was left out said, when its share allows.
+  if (verified_) writeLeftOut();
   // The registry may delete this connection while it hears of the close.
   IJPControlConnectAction* action = actionMgr_;
   if (action) action->on_connection_close(verified_, this);
@@ -85,20 +111,18 @@ std::optional<std::string> JPControlDataSinkMgr::admitRefusal() {
 void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length, bool isLocal) {
   if (!link_ || !data || length <= 0) return;
   ++messagesReceived_;
-  // Past its budget, what a verified connection's request makes the room do writes no line below WARNING.
+  // The lines a verified connection's request sets off, now and later and at every level, count against
+  // its peer's share of the log, this line included.
+  const logging::ChargeScope charge(verified_ ? logAccount_ : nullptr);
+  // Past its count of requests logged in full, what its request makes the room do writes no line below
+  // WARNING.
   std::optional<std::string> logged;
   if (verified_ && (logged = requestLines_.admit()) && !logged->empty()) {
     LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << *logged;
   }
   const logging::QuietScope quiet(verified_ && !logged);
-  // The lines this request sets off, now and later, count against the connection's log.
-  const logging::ChargeScope charge(verified_ ? (logged ? logAccount_ : quietAccount_) : nullptr);
-  if (logged && !logAccount_->spent()) {
-    if (const uint64_t leftOut = logAccount_->takeLeftOut()) {
-      LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << ", "
-                    << leftOut << " lines that its requests set off not logged";
-    }
-  }
+  const logging::ChargeScope quietCharge(verified_ && !logged ? quietAccount_ : nullptr);
+  if (logged) writeLeftOut();
   pb::ViroDizazareMessage envelope;
   // A frame that is not a whole envelope is dropped: what was read before the fault could name a
   // request without the fields that give it meaning.
@@ -123,6 +147,8 @@ void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length,
     }
     return;
   }
+  // A verify request is charged to its peer's share too, with the answer and what a new controller is sent.
+  const logging::ChargeScope verifyCharge(verified_ ? nullptr : logAccount_);
   // Everything the request does happens inside this call; this sink may be detached (its
   // connection replaced or closed) by the time the parser returns.
   JRCLinkContext* link = link_;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/commonkit/sensitive_string.h"
 #include "room/controller/connection_types.h"
@@ -30,6 +31,7 @@ class ViroDizazareMessage;
 }
 
 class JRCLinkContext;
+class JRCLogAccounts;
 namespace logging {
 class LogAccount;
 }
@@ -39,10 +41,11 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // A verified controller's requests logged in full each minute: a controller used by hand stays within
   // it, and one that polls at full speed writes a few kilobytes a minute, not a few a request.
   static constexpr int kRequestsLoggedPerMinute = 60;
-  // The log a verified connection's requests may fill, with all that they set off (the engine's
-  // answers, the views they refresh): a burst that a controller used by hand stays within, then a
-  // steady rate. Past it those lines are left out and counted, so a controller that loops over any
-  // request keeps the log's history a day long or more.
+  // The log a verified controller's requests may fill, with all that they set off (the engine's
+  // answers, the views they refresh, the calls they leave on the main queue), at every level: a burst
+  // that a controller used by hand stays within, then a steady rate. The share is its address's, kept
+  // across its connections (JRCLogAccounts). Past it those lines are left out and counted, so a
+  // controller that loops over any request, reconnecting or not, keeps the log's history a day long.
   static constexpr uint64_t kLogBurstBytes = 256 * 1024;
   static constexpr uint64_t kLogBytesPerSecond = 1024;
 
@@ -67,6 +70,10 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // listener gives every connection the same one, so strangers together write a few refusal lines a
   // second however many connections they open; without one the connection's own limiter serves.
   void setStrangerRefusals(JRCRefusalLimiter* limiter) { strangerRefusals_ = limiter; }
+  // The book of the controllers' log shares; the connection's share is its peer's, once the address is
+  // known (setPeerAddress). Without a book, or before, the connection has a share of its own.
+  void setLogAccounts(JRCLogAccounts* accounts) { logAccounts_ = accounts; }
+  void setPeerAddress(std::string_view address);
   // The connection is past its peer's log budget: its refusals write no line (the budget's summary
   // line counts its connection).
   void setQuietLog(bool quiet) { quietLog_ = quiet; }
@@ -88,6 +95,8 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // The suffix for a refusal line when one may be written now (see JRCRefusalLimiter); counts the
   // refusal against a connection that has not verified.
   std::optional<std::string> admitRefusal();
+  // Says how many lines the peer's requests set off were left out, once its share has room again.
+  void writeLeftOut();
 
   JRCLinkContext* link_;
   IJPControlConnectAction* actionMgr_ = nullptr;
@@ -98,8 +107,10 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // The requests of a verified connection logged in full; past them a request's lines below WARNING
   // are left out and counted in the next one logged.
   JRCRefusalLimiter requestLines_{kRequestsLoggedPerMinute, std::chrono::minutes(1), "requests not logged"};
-  // What the requests of a verified connection set off is charged to it: to the first while its requests
-  // are logged in full, to the second (which leaves out every line below WARNING) past them.
+  // What the requests of a verified connection set off is charged to its peer's share: through the first
+  // while its requests are logged in full, through the second (which leaves out, besides, every line
+  // below WARNING) past them.
+  JRCLogAccounts* logAccounts_ = nullptr;
   std::shared_ptr<logging::LogAccount> logAccount_;
   std::shared_ptr<logging::LogAccount> quietAccount_;
   bool quietLog_ = false;

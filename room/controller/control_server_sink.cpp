@@ -12,7 +12,9 @@ long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p
 }  // namespace
 
 JPControlServerSink::JPControlServerSink(JRCLinkContext* link)
-    : link_(link), registry_(std::make_unique<JRCConnectionsHelper>(link)) {}
+    : link_(link),
+      registry_(std::make_unique<JRCConnectionsHelper>(link)),
+      logAccounts_(JPControlDataSinkMgr::kLogBurstBytes, JPControlDataSinkMgr::kLogBytesPerSecond) {}
 
 JPControlServerSink::~JPControlServerSink() = default;
 
@@ -27,6 +29,7 @@ std::unique_ptr<JPControlDataSinkMgr> JPControlServerSink::createDataSink() {
   auto sink = std::make_unique<JPControlDataSinkMgr>(link_);
   sink->setActionMgr(registry_.get());
   sink->setStrangerRefusals(&strangerRefusals_);
+  sink->setLogAccounts(&logAccounts_);
   return sink;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/netio/async_socket.h"
 #include "platform/netio/connection_log_budget.h"
 #include "room/controller/connection_types.h"
+#include "room/controller/controller_log_accounts.h"
 #include "room/controller/refusal_limiter.h"
 
 class JRCLinkContext;
@@ -58,4 +59,6 @@ class JPControlServerSink final : public mvx::async_socket_sink_it,
   mvx::connection_log_budget connectionLogBudget_{"JPControlServerSink::on_connect()"};
   // The refusals of every connection that has not verified: strangers together write a few a second.
   JRCRefusalLimiter strangerRefusals_;
+  // Each controller's share of the log, by address, across its connections.
+  JRCLogAccounts logAccounts_;
 };

@@ -494,18 +494,31 @@ void JPRemotePTMsgHandler::transportUsageLog(int32_t logType, const std::string&
     LOG_WARNING_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: parser Failed!";
     return;
   }
+  // One line for all the tags and one warning for all the keys skipped, however many the object holds:
+  // a line a key would let one request write hundreds.
   room::DovaLogTagMap tags;
+  std::string tagsText;
+  size_t skipped = 0;
+  std::string firstSkipped;
   for (const std::string& key : root.getMemberNames()) {
     const auto number = usageTagNumber(key);
     if (!number) {
-      LOG_WARNING_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: not a tag number, skipped: "
-                       << room::escapedForLog(key);
+      if (skipped++ == 0) firstSkipped = key;
       continue;
     }
     const std::string text = usageTagText(root[key]);
-    LOG_INFO_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: tag = " << *number
-                  << " , value = " << room::escapedForLog(text);
+    if (tagsText.size() < logging::kMaxLineTextBytes) {
+      tagsText += tagsText.empty() ? "" : ", ";
+      tagsText += std::to_string(*number) + " = " + room::escapedForLog(text);
+    }
     tags.emplace(static_cast<MX_webservice::DovaLogTagName>(*number), text);
+  }
+  if (skipped > 0) {
+    LOG_WARNING_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: " << skipped
+                     << " keys not tag numbers, skipped, the first: " << room::escapedForLog(firstSkipped);
+  }
+  if (!tags.empty()) {
+    LOG_INFO_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: " << tags.size() << " tags: " << tagsText;
   }
   api->sendEvent(location, eventType, eventSubtype, tags, room::JRLogSource_None);
 }

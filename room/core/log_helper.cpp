@@ -64,7 +64,7 @@ void JPLogHelperImp::infoLogWithLongLong(const char* text, int64_t value) {
 }
 
 void JPLogHelperImp::warningLog(const char* text) {
-  if (logging::GetMinLogLevel() >= 3) return;
+  if (logging::GetMinLogLevel() >= 3 || logging::LeaveOutLine(logging::LOG_WARNING)) return;
   logging::LogMessage m(kFacadeFile, __LINE__, logging::LOG_WARNING);
   put(m.stream(), text);
 }

@@ -25,6 +25,7 @@
 #include "platform/foundation/files.h"
 #include "platform/http/https_fetch.h"
 #include "sim_engine_fixture.h"
+#include "support/log_capture.h"
 #include "support/real_time_wait.h"
 #include "support/temp_folder.h"
 
@@ -217,6 +218,21 @@ TEST_F(SimServiceTest, ItAnswersOnlyForItsContentAndOnlyWithTheRoomsToken) {
   EXPECT_EQ(service_->requests(), std::size(cases));
   // Its certificate is its own: a client that trusts only the system's authorities refuses it.
   EXPECT_FALSE(fetch("/signage/poster.png", "", false).ok);
+}
+
+// Requests in a loop write the room's log only within the service's share of it; the rest are counted,
+// and the count is said as the service stops.
+TEST_F(SimServiceTest, ARequestLoopWritesTheLogOnlyWithinTheServicesShare) {
+  restart({.logBurstBytes = 1024, .logBytesPerSecond = 0});
+  room::test::LogCapture capture;
+  constexpr int kRequests = 20;
+  for (int i = 0; i < kRequests; ++i) EXPECT_TRUE(fetch("/signage/poster.png").ok) << i;
+  const int logged = capture.count("[SimService] GET /signage/poster.png 200");
+  // About a hundred bytes a line, its prefix counted.
+  EXPECT_GE(logged, 5);
+  EXPECT_LE(logged, 11);
+  service_.reset();
+  EXPECT_EQ(capture.count("[SimService] " + std::to_string(kRequests - logged) + " lines of its requests not logged"), 1);
 }
 
 TEST_F(SimServiceTest, ItsCertificateGoesWithIt) {

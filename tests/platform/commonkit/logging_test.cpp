@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/commonkit/application_context.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
 #include "platform/foundation/process_activity.h"
 #include "support/temp_folder.h"
 #include "support/log_capture.h"
@@ -236,6 +238,65 @@ TEST(LoggingTest, AQuietScopeLeavesOutTheThreadsLinesBelowWarning) {
   LOG_INFO_LINE << "after " << count();
   EXPECT_EQ(evaluated, 3);
   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"quiet warning 1", "quiet error", "loud info 2", "after 3"}));
+}
+
+// A peer's share of the log: every line charged to it costs its bytes whatever its level, and past the
+// share warnings and errors are left out (not evaluated) and counted like the rest; a quiet view
+// leaves out the lines below WARNING besides and draws on the same share; the calls the peer's work
+// leaves on the main queue (posted, delayed once) are charged to it as they run; and the share comes
+// back at its rate.
+TEST(LoggingTest, AnAccountChargesEveryLevelAndTheWorkItLeavesOnTheMainQueue) {
+  platform::ManualClock clock;
+  platform::setClock(&clock);
+  platform::mainQueue().reset();
+  room::test::LogCapture capture;
+  // 1,000 bytes, a byte back a second.
+  auto account = std::make_shared<logging::LogAccount>(1000, 1);
+  int evaluated = 0;
+  auto count = [&] { return ++evaluated; };
+  {
+    const logging::ChargeScope charge(account);
+    // About 80 bytes a line, its prefix counted: the share holds a dozen or so.
+    int written = 0;
+    while (!account->spent() && written < 100) {
+      LOG_WARNING_LINE << "a peer's warning " << count();
+      ++written;
+    }
+    EXPECT_GE(written, 12);
+    EXPECT_LE(written, 13);
+    for (int i = 0; i < 18; ++i) LOG_WARNING_LINE << "a peer's warning past its share " << count();
+    LOG_ERROR_LINE << "a peer's error " << count();
+    LOG_INFO_LINE << "a peer's info " << count();
+    EXPECT_EQ(evaluated, written);
+    EXPECT_EQ(capture.records().size(), static_cast<size_t>(written));
+    const auto left = account->takeLeftOut();
+    EXPECT_EQ(left.lines, 20u);
+    EXPECT_EQ(left.warnings, 19u);
+    platform::mainQueue().post([&] { LOG_WARNING_LINE << "posted " << count(); });
+    platform::mainQueue().scheduleAfter(std::chrono::seconds(0), [&] { LOG_WARNING_LINE << "delayed"; }).detach();
+  }
+  // Lines of nobody's work are written meanwhile.
+  LOG_WARNING_LINE << "the room's own";
+  EXPECT_TRUE(capture.contains("the room's own"));
+  // The calls the peer's work left run charged to its spent share: left out.
+  platform::mainQueue().poll();
+  EXPECT_FALSE(capture.contains("posted"));
+  EXPECT_FALSE(capture.contains("delayed"));
+  EXPECT_EQ(account->takeLeftOut().lines, 2u);
+  // Its share comes back at its rate; a quiet view leaves out the lines below WARNING and writes the rest
+  // against the same share.
+  clock.advance(std::chrono::seconds(2000));
+  EXPECT_FALSE(account->spent());
+  {
+    const logging::ChargeScope charge(logging::LogAccount::QuietBelowWarning(account));
+    LOG_INFO_LINE << "quiet info " << count();
+    LOG_WARNING_LINE << "a warning through the quiet view";
+  }
+  EXPECT_TRUE(capture.contains("a warning through the quiet view"));
+  EXPECT_FALSE(capture.contains("quiet info"));
+  EXPECT_FALSE(account->full());
+  platform::setClock(nullptr);
+  platform::mainQueue().reset();
 }
 
 }  // namespace

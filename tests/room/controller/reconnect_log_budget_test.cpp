@@ -38,6 +38,55 @@ class ReconnectLogBudgetTest : public ControllerLinkFixture {
     }
     return n;
   }
+
+  // Answers to `event` in the panel's history from `from` on.
+  static int answersTo(ControllerTestClient& panel, pb::PTRequestProto::PtEvent event, size_t from = 0) {
+    int n = 0;
+    const auto& history = panel.history();
+    for (size_t i = from; i < history.size(); ++i) {
+      auto e = history[i].envelope();
+      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE && e->ptresponse().eventtype() == event ? 1
+                                                                                                                 : 0;
+    }
+    return n;
+  }
+
+  // Sends `request` `count` times, in batches that the room answers before the next, the manual clock
+  // moved on by `step` a batch; true when every request was answered.
+  bool loop(ControllerTestClient& panel, const pb::ViroDizazareMessage& request, pb::PTRequestProto::PtEvent answer,
+            int count, std::chrono::milliseconds step) {
+    constexpr int kBatch = 50;
+    for (int sent = 0; sent < count; sent += kBatch) {
+      const size_t from = panel.history().size();
+      const int batch = std::min(kBatch, count - sent);
+      for (int i = 0; i < batch; ++i) {
+        if (!panel.send(request)) return false;
+      }
+      if (!runUntil([&] {
+            panel.poll();
+            return answersTo(panel, answer, from) == batch;
+          })) {
+        return false;
+      }
+      if (step > 0ms) advance(step);
+    }
+    return true;
+  }
+
+  // The bytes of the lines at every level from `from` on, as the account counts them.
+  static uint64_t bytesFrom(const std::vector<logging::LogRecord>& records, size_t from = 0) {
+    uint64_t bytes = 0;
+    for (size_t i = from; i < records.size(); ++i) bytes += records[i].text.size() + 64;
+    return bytes;
+  }
+
+  // A controller information report with a battery level out of range: a warning a request.
+  static pb::ViroDizazareMessage batteryOutOfRange() {
+    return ptRequest(pb::PTRequestProto::PT_CONTROLLER_INFO, [](auto& r) {
+      r.mutable_controllerinfo()->set_ischarging(true);
+      r.mutable_controllerinfo()->set_batterylevel(250);
+    });
+  }
 };
 
 TEST_F(ReconnectLogBudgetTest, ATightReconnectLoopIsCountedNotLogged) {
@@ -168,6 +217,85 @@ TEST_F(ReconnectLogBudgetTest, TheLinesALoopingRequestSetsOffCountAgainstItsConn
   advance(60s);
   ASSERT_TRUE(panel->send(listMeetings));
   ASSERT_TRUE(runUntil([&] { return capture.contains("lines that its requests set off not logged"); }));
+}
+
+// A request that sets off a warning each time it comes, looped: the warnings count against the
+// controller's share like its other lines, so past the burst the log grows at the share's rate, at every
+// level; every request is still answered; and the count of what was left out, warnings among them, is
+// said once the share has room again.
+TEST_F(ReconnectLogBudgetTest, AControllerLoopingARequestThatWarnsStaysWithinItsShare) {
+  startRoom(signedInScenario());
+  auto panel = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  ASSERT_TRUE(settleRoomInProcess({panel.get()}));
+  LogCapture capture;
+  // 3,000 warnings of about 150 bytes, in 30 s.
+  constexpr int kRequests = 3000;
+  ASSERT_TRUE(loop(*panel, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, kRequests, 500ms));
+  const std::string warning = "battery level out of range";
+  EXPECT_GT(capture.count(warning), 100);
+  // The room's own lines meanwhile, and the last line that took the share past its end.
+  constexpr uint64_t kSlack = 16 * 1024;
+  EXPECT_LE(bytesFrom(capture.records()),
+            JPControlDataSinkMgr::kLogBurstBytes + 30 * JPControlDataSinkMgr::kLogBytesPerSecond + kSlack);
+  advance(10min);
+  ASSERT_TRUE(loop(*panel, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, 1, 0ms));
+  EXPECT_TRUE(capture.contains(" lines that its requests set off not logged ("));
+}
+
+// A controller that closes and reconnects over and over, looping its requests on each connection, finds
+// its share as it left it: one burst in all, not one a connection.
+TEST_F(ReconnectLogBudgetTest, AReconnectingControllerKeepsOneShareAcrossItsConnections) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  constexpr int kConnections = 30;
+  constexpr int kRequests = 100;
+  constexpr auto kEvery = 2s;
+  for (int c = 0; c < kConnections; ++c) {
+    {
+      auto panel = connectController("127.0.0.2");
+      ASSERT_TRUE(verify(*panel, kRoomToken, 2)) << c;
+      ASSERT_TRUE(loop(*panel, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, kRequests, 0ms)) << c;
+    }
+    ASSERT_TRUE(runUntil([&] { return !registry()->pendingConnection() && !registry()->hasEventBoardConnected(); }));
+    advance(kEvery);
+  }
+  // What the connections themselves wrote (their connect and close, within the listener's own budget)
+  // besides the share.
+  constexpr uint64_t kSlack = 24 * 1024;
+  EXPECT_LE(bytesFrom(capture.records()), JPControlDataSinkMgr::kLogBurstBytes +
+                                              kConnections * 2 * JPControlDataSinkMgr::kLogBytesPerSecond + kSlack);
+}
+
+// A usage-tracking request whose extra tags hold hundreds of keys that are no tag numbers writes one
+// warning that counts them, and one line for its tags.
+TEST_F(ReconnectLogBudgetTest, AUsageReportWithHundredsOfBadKeysIsOneWarningWithACount) {
+  startRoom(signedInScenario());
+  auto panel = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  ASSERT_TRUE(settleRoomInProcess({panel.get()}));
+  // 26 one-letter and 559 two-letter keys, and two tags: within the 4,096 bytes the room decodes.
+  std::string json = R"({"1":"first","2":"second")";
+  int keys = 0;
+  for (char a = 'a'; a <= 'z'; ++a, ++keys) json += std::string(",\"") + a + "\":0";
+  for (char a = 'a'; a <= 'z' && keys < 585; ++a) {
+    for (char b = 'a'; b <= 'z' && keys < 585; ++b, ++keys) json += std::string(",\"") + a + b + "\":0";
+  }
+  json += "}";
+  ASSERT_LE(json.size(), 4096u);
+  const auto usage = ptRequest(pb::PTRequestProto::PT_USAGE_TRACKING, [&](auto& r) {
+    auto* u = r.mutable_usagetracking();
+    u->set_logtype(1);
+    u->set_eventtype("tap");
+    u->set_extjson(json);
+  });
+  LogCapture capture;
+  ASSERT_TRUE(loop(*panel, usage, pb::PTRequestProto::PT_USAGE_TRACKING, 1, 0ms));
+  int warnings = 0;
+  for (const auto& record : capture.records()) warnings += record.severity >= logging::LOG_WARNING ? 1 : 0;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(capture.count("585 keys not tag numbers, skipped, the first: a"), 1);
+  EXPECT_EQ(capture.count("2 tags: 1 = first, 2 = second"), 1);
 }
 
 }  // namespace
