@@ -75,12 +75,6 @@ std::string sharedTempFolder() {
   return ec ? std::string("/tmp") : temp.string();
 }
 
-// Whether an engine of this process has given a picture: its start-up is warm from then on.
-bool& engineHasDrawn() {
-  static bool drawn = false;
-  return drawn;
-}
-
 std::string& documentFolderPath() {
   static std::string path;
   return path;
@@ -423,14 +417,13 @@ void JRSignageWebPage::pump() {
   }
   if (!newest) {
     const platform::Duration now = platform::clock().monotonic();
-    const std::chrono::seconds restartLimit = engineHasDrawn() ? kEngineRestartLimit : kColdEngineRestartLimit;
     if (frames_ == 0 && now - engineStartedAt_ > kFirstPictureLimit) {
       fail("the web engine gave no picture within " + std::to_string(kFirstPictureLimit.count()) + " s");
-    } else if (frames_ == 0 && !engineRestarted_ && now - engineStartedAt_ > restartLimit) {
+    } else if (frames_ == 0 && !engineRestarted_ && now - engineStartedAt_ > kEngineRestartLimit) {
       // A fresh engine for the page; the silent one is ended aside (its ending may never finish).
       engineRestarted_ = true;
       LOG_WARNING_LINE << "[JRSignageWebPage] " << url_ << ": the web engine gave no picture within "
-                       << restartLimit.count() << " s, it is started once more";
+                       << kEngineRestartLimit.count() << " s, it is started once more";
       auto silent = std::move(running_);
       running_ = std::make_shared<Running>();
       running_->muted = muted_;
@@ -460,9 +453,7 @@ void JRSignageWebPage::pump() {
         // How long the engine took to its first picture: what a start on a busy machine costs.
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() -
                                                                                   engineStartedAt_);
-        PAGE_LOG << url_ << ": first picture " << waited.count() << " ms after the engine started"
-                 << (engineHasDrawn() ? "" : " (the process's first)");
-        engineHasDrawn() = true;
+        PAGE_LOG << url_ << ": first picture " << waited.count() << " ms after the engine started";
       }
     }
     gst_buffer_unmap(buffer, &map);

@@ -36,13 +36,11 @@ class JRSignageWebPage {
   static constexpr std::chrono::seconds kFirstPictureLimit{60};
   // The engine's first view in a process sometimes never comes up (its context thread misses the
   // request to make the view, and waits for nothing): a page with no picture this long after its
-  // engine started is given a fresh engine, once.
-  static constexpr std::chrono::seconds kEngineRestartLimit{15};
-  // Until an engine of the process has drawn, its start-up is cold: the first page process loads the
-  // engine's libraries and the software renderer compiles its shaders, which on a busy machine takes
-  // longer than kEngineRestartLimit. Ending that engine then would only start the same work again, so
-  // a cold engine is given this long.
-  static constexpr std::chrono::seconds kColdEngineRestartLimit{45};
+  // engine started is given a fresh engine, once. An engine's start (its page and network processes,
+  // the engine's libraries, the software renderer's shaders) took 14 s to its first picture with two
+  // displays on a busy machine, so a shorter limit would end engines that were about to draw and
+  // start the same work again.
+  static constexpr std::chrono::seconds kEngineRestartLimit{45};
 
   struct Load {
     std::string url;

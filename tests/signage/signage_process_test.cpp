@@ -19,7 +19,7 @@
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_player_link.h"
 #include "signage/signage_web_page.h"
-#include "signage/loopback_page_server.h"
+#include "signage/silent_loopback_server.h"
 #include "support/built_paths.h"
 #include "support/private_session_bus.h"
 #include "support/process_tree.h"
@@ -254,7 +254,7 @@ TEST_F(SignageProcessTest, ThePlayersHelpersEndWithItOnEveryRoad) {
 TEST_F(SignageProcessTest, APlayerEndingDuringAPageFetchLeavesNoFileBehind) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
   // The service: a loopback listener that takes connections and never says a word.
-  const LoopbackPageServer silent(true);
+  const SilentLoopbackServer silent;
   ASSERT_TRUE(silent.listening());
   const std::string service = silent.origin("https");
   // The players' temporary folder, which the test can look into.

@@ -1,17 +1,16 @@
 // A web page of the signage player with the real web engine in process, its limits on the manual
-// clock: until an engine of the process has drawn, a page gets the engine's cold start-up before it is
-// given a fresh engine; once one has drawn, a silent page is given a fresh engine sooner; a page is
-// reported as failed only when its latest engine has had its full time.
+// clock: an engine that has not drawn gets the time an engine's start takes on a busy machine before it
+// is given a fresh engine, and a page is reported as failed only when its latest engine has had its
+// full time.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
 #include "signage/signage_web_page.h"
-#include "signage/loopback_page_server.h"
+#include "signage/silent_loopback_server.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
-#include "support/real_time_wait.h"
 
 namespace room::test {
 namespace {
@@ -37,43 +36,27 @@ class SignageWebPageTest : public ManualTimeTest {
   static constexpr char kRestarted[] = "it is started once more";
 };
 
-TEST_F(SignageWebPageTest, AColdEngineGetsItsStartUpTimeAndAPageFailsOnlyAfterItsLatestEngineHadItsTime) {
+TEST_F(SignageWebPageTest, AnEngineGetsItsStartUpTimeAndAPageFailsOnlyAfterItsLatestEngineHadItsTime) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
   LogCapture log;
-  LoopbackPageServer silent(true), served(false);
-  ASSERT_TRUE(silent.listening() && served.listening());
+  SilentLoopbackServer silent;
+  ASSERT_TRUE(silent.listening());
   std::string reason;
 
-  // No engine of this process has drawn yet: its start-up is not cut short at the warm limit.
+  // A page that never comes: its engine starts and gives no picture.
   JRSignageWebPage page;
-  ASSERT_TRUE(page.load(small(silent.url()), &reason)) << reason;
-  pumpFor(page, JRSignageWebPage::kEngineRestartLimit + 5s);
+  ASSERT_TRUE(page.load(small(silent.origin("http") + "/board"), &reason)) << reason;
+  // An engine still starting (14 s to a first picture on a busy machine) is not cut short.
+  pumpFor(page, 30s);
   EXPECT_FALSE(log.contains(kRestarted));
-  pumpFor(page, JRSignageWebPage::kColdEngineRestartLimit - JRSignageWebPage::kEngineRestartLimit - 4s);
-  EXPECT_TRUE(log.contains("no picture within " + std::to_string(JRSignageWebPage::kColdEngineRestartLimit.count()) +
+  pumpFor(page, JRSignageWebPage::kEngineRestartLimit - 30s + 2s);
+  EXPECT_TRUE(log.contains("no picture within " + std::to_string(JRSignageWebPage::kEngineRestartLimit.count()) +
                            " s, " + kRestarted));
   // The fresh engine has its full time before the page is given up.
   pumpFor(page, JRSignageWebPage::kFirstPictureLimit - 2s);
   EXPECT_TRUE(page.failure().empty()) << page.failure();
   pumpFor(page, 3s);
   EXPECT_NE(page.failure().find("gave no picture within"), std::string::npos) << page.failure();
-
-  // A page that answers draws (the engine runs in real time; the manual clock stands meanwhile).
-  ASSERT_TRUE(page.load(small(served.url()), &reason)) << reason;
-  ASSERT_TRUE(waitInRealTime(
-      [&] {
-        page.pump();
-        return page.hasPicture();
-      },
-      120s))
-      << page.failure();
-
-  // The start-up is warm now: a silent page gets a fresh engine at the warm limit.
-  log.clear();
-  ASSERT_TRUE(page.load(small(silent.url()), &reason)) << reason;
-  pumpFor(page, JRSignageWebPage::kEngineRestartLimit + 2s);
-  EXPECT_TRUE(log.contains("no picture within " + std::to_string(JRSignageWebPage::kEngineRestartLimit.count()) +
-                           " s, " + kRestarted));
   page.stop();
 }
 
