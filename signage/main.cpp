@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
   if (const std::string root = environment(platform::sys::kPathRootVariable); !root.empty())
     platform::sys::PathResolver::shared().setRoot(root);
 
+  // Folders of fetched pages that killed players of this user left behind.
+  JRSignageWebPage::removeFoldersOfEndedPlayers();
   JRSignageVideo::setAudioOutput(environment("ROOM_SIGNAGE_AUDIO_OUTPUT"));
   // The room trusts one certificate authority for its service ($ROOM_UPDATE_CA_FILE); the player
   // fetches the service's pages with it.
@@ -161,6 +163,7 @@ int main(int argc, char** argv) {
   channel.stop();
   helper.cleanup();
   endHelpers();
+  JRSignageWebPage::removeDocumentFolder();
   LOG_INFO_LINE << "[AppDelegate] exit";
   logging::CloseProcessLog();
   return 0;

@@ -1,10 +1,13 @@
 #include "signage/signage_web_page.h"
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -64,7 +67,60 @@ std::string withBase(const std::string& document, const std::string& url) {
   return base + document;
 }
 
+constexpr char kDocumentFolderPrefix[] = "signage-pages-";
+
+std::string sharedTempFolder() {
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  return ec ? std::string("/tmp") : temp.string();
+}
+
+std::string& documentFolderPath() {
+  static std::string path;
+  return path;
+}
+
 }  // namespace
+
+// A fetched page lies here only while it is fetched and read; a player that ends in the middle (the
+// room's stop, its end, a signal) takes the folder with it, so no empty page file stays in /tmp.
+std::string JRSignageWebPage::documentFolder() {
+  std::string& path = documentFolderPath();
+  if (!path.empty()) return path;
+  // The process id in the name tells a later player whether the folder's player still runs.
+  std::string pattern = sharedTempFolder() + "/" + kDocumentFolderPrefix + std::to_string(::getpid()) + "-XXXXXX";
+  if (::mkdtemp(pattern.data())) path = pattern;
+  return path;
+}
+
+void JRSignageWebPage::removeDocumentFolder() {
+  std::string& path = documentFolderPath();
+  if (path.empty()) return;
+  // A fetch ended aside may still be closing its file: a folder that is not empty yet is tried again.
+  std::error_code ec;
+  for (int attempt = 0; attempt < 3 && std::filesystem::exists(path, ec); ++attempt)
+    std::filesystem::remove_all(path, ec);
+  path.clear();
+}
+
+// Only folders of this user whose player has ended: another room's running player keeps its own.
+void JRSignageWebPage::removeFoldersOfEndedPlayers() {
+  std::error_code ec;
+  const std::string prefix = kDocumentFolderPrefix;
+  for (const auto& entry : std::filesystem::directory_iterator(sharedTempFolder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size() || dash - prefix.size() > 9) continue;
+    const std::string digits = name.substr(prefix.size(), dash - prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) continue;
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::filesystem::remove_all(entry.path(), ec);
+  }
+}
 
 #ifdef SIGNAGE_HAVE_GSTREAMER
 
@@ -206,7 +262,6 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
     if (reason) *reason = why;
     return false;
   }
-  loadedAt_ = platform::clock().monotonic();
   engineRestarted_ = false;
   document_.clear();
   running_ = std::make_shared<Running>();
@@ -217,10 +272,15 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
     return failure_.empty();
   }
   // The document comes over the room's own https road; the engine gets it when it is here.
+  const std::string folder = documentFolder();
+  if (folder.empty()) {
+    fail("no folder of the player's own for the fetched page");
+    if (reason) *reason = failure_;
+    return false;
+  }
   char name[64];
-  std::snprintf(name, sizeof name, "/signage-page-%d-%p.html", static_cast<int>(::getpid()),
-                static_cast<void*>(running_.get()));
-  running_->fetchedFile = std::filesystem::temp_directory_path().string() + name;
+  std::snprintf(name, sizeof name, "/page-%p.html", static_cast<void*>(running_.get()));
+  running_->fetchedFile = folder + name;
   platform::http::FetchRules rules;
   rules.caFile = load.caFile;
   rules.maxBytes = kMaxDocumentBytes;
@@ -357,7 +417,7 @@ void JRSignageWebPage::pump() {
   }
   if (!newest) {
     const platform::Duration now = platform::clock().monotonic();
-    if (frames_ == 0 && now - loadedAt_ > kFirstPictureLimit) {
+    if (frames_ == 0 && now - engineStartedAt_ > kFirstPictureLimit) {
       fail("the web engine gave no picture within " + std::to_string(kFirstPictureLimit.count()) + " s");
     } else if (frames_ == 0 && !engineRestarted_ && now - engineStartedAt_ > kEngineRestartLimit) {
       // A fresh engine for the page; the silent one is ended aside (its ending may never finish).
@@ -389,7 +449,12 @@ void JRSignageWebPage::pump() {
         bitmap.rgba[i + 3] = map.data[i + 3];
       }
       frame_ = appkit::Image::fromBitmap(bitmap);
-      ++frames_;
+      if (frames_++ == 0) {
+        // How long the engine took to its first picture: what a start on a busy machine costs.
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() -
+                                                                                  engineStartedAt_);
+        PAGE_LOG << url_ << ": first picture " << waited.count() << " ms after the engine started";
+      }
     }
     gst_buffer_unmap(buffer, &map);
   }

@@ -32,12 +32,15 @@
 
 class JRSignageWebPage {
  public:
-  // A page that gives no picture this long after its load is reported as failed.
+  // A page whose engine gives no picture this long after it started is reported as failed.
   static constexpr std::chrono::seconds kFirstPictureLimit{60};
   // The engine's first view in a process sometimes never comes up (its context thread misses the
   // request to make the view, and waits for nothing): a page with no picture this long after its
-  // engine started is given a fresh engine, once.
-  static constexpr std::chrono::seconds kEngineRestartLimit{15};
+  // engine started is given a fresh engine, once. An engine's start (its page and network processes,
+  // the engine's libraries, the software renderer's shaders) took 14 s to its first picture with two
+  // displays on a busy machine, so a shorter limit would end engines that were about to draw and
+  // start the same work again.
+  static constexpr std::chrono::seconds kEngineRestartLimit{45};
 
   struct Load {
     std::string url;
@@ -57,6 +60,13 @@ class JRSignageWebPage {
 
   // Why no page can be rendered in this process, "" when the engine can start. Looked at once.
   static std::string engineUnavailableReason();
+
+  // The folder of this process's own (0700, in $TMPDIR or /tmp) where a fetched document waits for the
+  // engine, made on first use: "" when it cannot be made. The player removes it as it ends
+  // (removeDocumentFolder) and, as it starts, the folders of players that were killed and could not.
+  static std::string documentFolder();
+  static void removeDocumentFolder();
+  static void removeFoldersOfEndedPlayers();
 
   // Starts loading; false with the reason when the engine cannot start.
   bool load(const Load& load, std::string* reason);
@@ -89,7 +99,6 @@ class JRSignageWebPage {
   uint64_t frames_ = 0;
   bool muted_ = false;
   std::string failure_;
-  platform::Duration loadedAt_{};
   // What the engine was given: the fetched document ("" when it loads the address itself), when.
   std::string document_;
   platform::Duration engineStartedAt_{};

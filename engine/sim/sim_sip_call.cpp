@@ -20,7 +20,7 @@ constexpr KitSIPServiceStatus kRinging = 10;
 constexpr KitSIPServiceStatus kCallingOut = 20;
 constexpr KitSIPServiceStatus kInCall = 50;
 // Call states.
-constexpr KitSIPCallStatus kCallOutFailed = 5;
+constexpr KitSIPCallStatus kSipCallOutFailed = 5;
 constexpr KitSIPCallStatus kCallIncoming = 15;
 constexpr KitSIPCallStatus kCallRinging = 20;
 constexpr KitSIPCallStatus kCallNotFound = 21;
@@ -546,7 +546,7 @@ void SimSipCall::lineCallPlaced(int32_t result, const LineCall& call) {
     const Kit::CString id = beginCall(number, number, kOutgoing);
     report(0, [id](ISIPCallEventListener& l) {
       l.OnNewCallGenerate(id, kOutgoing);
-      l.OnCallStatusUpdate(id, kCallOutFailed);
+      l.OnCallStatusUpdate(id, kSipCallOutFailed);
     });
     endCall(kEndedUnknown);
     return;

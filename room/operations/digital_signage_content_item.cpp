@@ -131,25 +131,30 @@ Json::Value toJson(const platform::Value& value, int depth) {
   return Json::Value();
 }
 
-platform::Value fromJson(const Json::Value& json) {
+// `outOfRange` is set when a whole number does not fit the 64 bits a value holds (a count above 2^63):
+// the command is refused rather than the number wrapped or the reader's range check ending the player.
+platform::Value fromJson(const Json::Value& json, bool& outOfRange) {
   switch (json.type()) {
     case Json::booleanValue:
       return platform::Value(json.asBool());
     case Json::intValue:
-    case Json::uintValue:
-      return platform::Value(static_cast<int64_t>(json.asLargestInt()));
+    case Json::uintValue: {
+      const auto number = platform::jsonInteger<int64_t>(json);
+      if (!number) outOfRange = true;
+      return platform::Value(number.value_or(0));
+    }
     case Json::realValue:
       return platform::Value(json.asDouble());
     case Json::stringValue:
       return platform::Value(json.asString());
     case Json::arrayValue: {
       platform::List list;
-      for (const auto& v : json) list.push_back(fromJson(v));
+      for (const auto& v : json) list.push_back(fromJson(v, outOfRange));
       return platform::Value(std::move(list));
     }
     case Json::objectValue: {
       platform::Dictionary d;
-      for (const auto& key : json.getMemberNames()) d[key] = fromJson(json[key]);
+      for (const auto& key : json.getMemberNames()) d[key] = fromJson(json[key], outOfRange);
       return platform::Value(std::move(d));
     }
     default:
@@ -176,7 +181,13 @@ std::optional<platform::Dictionary> decodeCommand(const std::string& text, std::
     if (reason) *reason = errors.empty() ? "the command is not a JSON object" : errors;
     return std::nullopt;
   }
-  return fromJson(root).asDictionary();
+  bool outOfRange = false;
+  platform::Dictionary command = fromJson(root, outOfRange).asDictionary();
+  if (outOfRange) {
+    if (reason) *reason = "the command holds a whole number outside the 64-bit range";
+    return std::nullopt;
+  }
+  return command;
 }
 
 }  // namespace JRDigitalSignageChannel

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "platform/commonkit/ipc_channel.h"
 #include "platform/distnotify/distributed_notification_center.h"
@@ -17,6 +19,7 @@
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_player_link.h"
 #include "signage/signage_web_page.h"
+#include "signage/silent_loopback_server.h"
 #include "support/built_paths.h"
 #include "support/private_session_bus.h"
 #include "support/process_tree.h"
@@ -241,6 +244,82 @@ TEST_F(SignageProcessTest, ThePlayersHelpersEndWithItOnEveryRoad) {
         << playerLog();
     ProcessTree::end(helpers);
     link_.kill(SIGKILL);
+  }
+}
+
+// A page of the room's service is fetched by the player into a file until the engine has it. A player
+// that ends while the fetch hangs (a service that accepts and never answers) leaves no file behind in
+// the temporary folder: it removes its own folder as it ends, and a killed player's folder goes when
+// the next player starts.
+TEST_F(SignageProcessTest, APlayerEndingDuringAPageFetchLeavesNoFileBehind) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  // The service: a loopback listener that takes connections and never says a word.
+  const SilentLoopbackServer silent;
+  ASSERT_TRUE(silent.listening());
+  const std::string service = silent.origin("https");
+  // The players' temporary folder, which the test can look into.
+  const std::string temp = temp_->root() + "/tmp";
+  std::filesystem::create_directories(temp);
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::optional<std::string> savedTmpdir = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  auto filesIn = [](const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      found.push_back(it->path().string());
+    return found;
+  };
+  auto fetching = [&] {
+    for (const std::string& path : filesIn(temp))
+      if (std::filesystem::is_regular_file(path)) return true;
+    return false;
+  };
+  auto startFetching = [&]() -> std::optional<pid_t> {
+    launched_ = 0;
+    const auto pid = link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [] {}});
+    if (!pid || !runUntil([&] { return launched_ == 1; })) return std::nullopt;
+    const JRDigitalSignageContentItem page("web-1", JRDigitalSignageContentItem::kTypeWebPage, service + "/board", 600);
+    link_.send({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", ""}, {"sh", service}});
+    link_.send({{"cmd", "p"},
+                {"pl", platform::List{page.toCommandDictionary()}},
+                {"ui", platform::Dictionary{{"showRoomName", false}, {"mute", true}}}});
+    if (!runUntil(fetching)) return std::nullopt;
+    return pid;
+  };
+
+  struct Road {
+    const char* name;
+    std::function<void(pid_t)> end;
+  };
+  const Road roads[] = {
+      {"the room ends it", [&](pid_t) { link_.kill(SIGTERM); }},
+      {"the room tells it to quit", [&](pid_t) { link_.send({{"cmd", "q"}}); }},
+      {"the room kills it, and the next player starts", [&](pid_t) { link_.kill(SIGKILL); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const auto pid = startFetching();
+    ASSERT_TRUE(pid) << playerLog();
+    road.end(*pid);
+    ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 20s));
+    if (std::string(road.name).find("kills") != std::string::npos) {
+      // A killed player can remove nothing; the next one removes what it left, as it starts.
+      launched_ = 0;
+      ASSERT_TRUE(link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [] {}}));
+      ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+      EXPECT_FALSE(fetching());
+      link_.kill(SIGTERM);
+      continue;
+    }
+    EXPECT_EQ(filesIn(temp), std::vector<std::string>{}) << playerLog();
+  }
+  link_.kill(SIGKILL);
+  if (savedTmpdir) {
+    ::setenv("TMPDIR", savedTmpdir->c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
   }
 }
 

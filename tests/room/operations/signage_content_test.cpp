@@ -93,7 +93,8 @@ TEST(SignageChannel, CommandsTravelAsJsonObjectsAndAnythingElseIsRefused) {
   EXPECT_TRUE(platform::valueFor(platform::valueFor(*back, "ui").asDictionary(), "mute").asBool());
 
   for (const std::string& bad : {std::string("[1]"), std::string("\"p\""), std::string("{"), std::string(""),
-                                std::string(JRDigitalSignageChannel::kMaxCommandBytes + 1, ' ')}) {
+                                std::string(JRDigitalSignageChannel::kMaxCommandBytes + 1, ' '),
+                                std::string(R"({"cmd":"p","pl":[{"i":"a","t":9223372036854775808}]})")}) {
     EXPECT_FALSE(JRDigitalSignageChannel::decodeCommand(bad, &reason)) << bad.substr(0, 20);
     EXPECT_FALSE(reason.empty());
   }

@@ -1,0 +1,64 @@
+// A web page of the signage player with the real web engine in process, its limits on the manual
+// clock: an engine that has not drawn gets the time an engine's start takes on a busy machine before it
+// is given a fresh engine, and a page is reported as failed only when its latest engine has had its
+// full time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "signage/signage_web_page.h"
+#include "signage/silent_loopback_server.h"
+#include "support/log_capture.h"
+#include "support/manual_time.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SignageWebPageTest : public ManualTimeTest {
+ protected:
+  // Lets `span` pass on the manual clock a second at a time, the page looking at its engine each second.
+  void pumpFor(JRSignageWebPage& page, std::chrono::seconds span) {
+    for (std::chrono::seconds s{0}; s < span; ++s) {
+      advance(1s);
+      page.pump();
+    }
+  }
+  static JRSignageWebPage::Load small(const std::string& url) {
+    JRSignageWebPage::Load load;
+    load.url = url;
+    load.width = 320;
+    load.height = 200;
+    return load;
+  }
+  static constexpr char kRestarted[] = "it is started once more";
+};
+
+TEST_F(SignageWebPageTest, AnEngineGetsItsStartUpTimeAndAPageFailsOnlyAfterItsLatestEngineHadItsTime) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  LogCapture log;
+  SilentLoopbackServer silent;
+  ASSERT_TRUE(silent.listening());
+  std::string reason;
+
+  // A page that never comes: its engine starts and gives no picture.
+  JRSignageWebPage page;
+  ASSERT_TRUE(page.load(small(silent.origin("http") + "/board"), &reason)) << reason;
+  // An engine still starting (14 s to a first picture on a busy machine) is not cut short.
+  pumpFor(page, 30s);
+  EXPECT_FALSE(log.contains(kRestarted));
+  pumpFor(page, JRSignageWebPage::kEngineRestartLimit - 30s + 2s);
+  EXPECT_TRUE(log.contains("no picture within " + std::to_string(JRSignageWebPage::kEngineRestartLimit.count()) +
+                           " s, " + kRestarted));
+  // The fresh engine has its full time before the page is given up.
+  pumpFor(page, JRSignageWebPage::kFirstPictureLimit - 2s);
+  EXPECT_TRUE(page.failure().empty()) << page.failure();
+  pumpFor(page, 3s);
+  EXPECT_NE(page.failure().find("gave no picture within"), std::string::npos) << page.failure();
+  page.stop();
+}
+
+}  // namespace
+}  // namespace room::test
