@@ -4,7 +4,12 @@ namespace platform {
 
 int64_t Value::asInt() const {
   if (auto* i = std::get_if<int64_t>(&v_)) return *i;
-  if (auto* d = std::get_if<double>(&v_)) return static_cast<int64_t>(*d);
+  if (auto* d = std::get_if<double>(&v_)) {
+    // A double outside int64's range (or not a number) has no whole-number reading: converting it
+    // would be undefined, so it reads as no number, as a value of another kind does.
+    if (!(*d >= -9223372036854775808.0 && *d < 9223372036854775808.0)) return 0;
+    return static_cast<int64_t>(*d);
+  }
   if (auto* b = std::get_if<bool>(&v_)) return *b ? 1 : 0;
   return 0;
 }
