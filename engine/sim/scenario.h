@@ -397,7 +397,8 @@ struct ScenarioEvent {
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
-                     // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList
+                     // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList,
+                     // cecServiceStopped
   // invitation
   std::string from;
   std::string fromName;
@@ -488,6 +489,10 @@ struct ScenarioEvent {
   // shareReceiver: what a person's laptop or phone does at the room's screen-share receiver, one of
   // kShareReceiverActions; "share" shares by the receiver's kind (deviceKind: "direct" or "airplay")
   std::string receiverAction{};
+  // cecServiceStopped: the CEC service stops by itself (crashes); when willRestart it starts again
+  // restartAfterMs later, reporting that it started as after any start
+  bool willRestart = true;
+  int64_t restartAfterMs = 1000;
 };
 
 // The actions of a scenario's "shareReceiver" event: a device connects to the receiver, shares its

@@ -400,6 +400,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     messenger_->kickOut();
   } else if (event.type == "messengerReconnect") {
     messenger_->reconnect();
+  } else if (event.type == "cecServiceStopped") {
+    cec_->stopByItself(event.willRestart, event.restartAfterMs);
   } else if (event.type == "presenceExpiry") {
     messenger_->expirePresence(event.jids, event.code);
   } else if (event.type == "instantMessage") {

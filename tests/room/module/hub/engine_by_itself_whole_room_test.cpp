@@ -1,0 +1,62 @@
+// What the meeting service or a device does by itself, scripted in the scenario, reaches the room:
+// the real hub on the simulated engine with the host's meeting window, on the manual clock. Each
+// test fails when the simulated engine stops sending the event its scenario event stands for.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_cec.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/operations/cec_helper.h"
+#include "room/operations/operation_time_helper.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class EngineByItselfTest : public WholeRoomFixture {
+ protected:
+  void startSignedIn(engine::sim::Scenario s) {
+    s.autoLogin = true;
+    engine_.loadScenario(std::move(s));
+    startRoom();
+    ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
+  }
+
+  static engine::sim::ScenarioEvent event(const char* type, int64_t atMs) {
+    engine::sim::ScenarioEvent e;
+    e.type = type;
+    e.atMs = atMs;
+    return e;
+  }
+
+  JRCECHelper* cec() {
+    JROperationTimeHelper* hours = hub().operationTimeHelper();
+    return hours ? hours->cecHelper() : nullptr;
+  }
+};
+
+// The CEC service crashes and restarts by itself: the room drops the televisions it knew (not
+// ready, no devices), counts the stop, and takes the restarted service and its televisions back.
+TEST_F(EngineByItselfTest, TheCecServiceStoppingByItselfDropsTheTelevisionsUntilItRestarts) {
+  engine::sim::Scenario s;
+  s.cec.televisions = 2;
+  auto stop = event("cecServiceStopped", 60000);
+  stop.restartAfterMs = 3000;
+  s.events = {stop};
+  startSignedIn(s);
+  ASSERT_NE(cec(), nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return cec()->cecDeviceCounts() == 2; }, 30s));
+  ASSERT_EQ(cec()->crashCount(), 0);
+  ASSERT_TRUE(advanceUntil([&] { return cec()->crashCount() == 1; }, 60s));
+  EXPECT_FALSE(cec()->isAssistantServiceReady());
+  EXPECT_EQ(cec()->cecDeviceCounts(), 0u);
+  EXPECT_TRUE(advanceUntil([&] { return cec()->isAssistantServiceReady() && cec()->cecDeviceCounts() == 2; }, 30s));
+  EXPECT_EQ(cec()->crashCount(), 1);
+}
+
+}  // namespace
+}  // namespace room::test
