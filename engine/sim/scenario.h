@@ -398,7 +398,7 @@ struct ScenarioEvent {
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList,
-                     // cecServiceStopped
+                     // cecServiceStopped, deviceNoCallback
   // invitation
   std::string from;
   std::string fromName;
@@ -493,6 +493,9 @@ struct ScenarioEvent {
   // restartAfterMs later, reporting that it started as after any start
   bool willRestart = true;
   int64_t restartAfterMs = 1000;
+  // deviceNoCallback: the device of kind ("microphone", "speaker" or "camera") stops giving the
+  // engine callbacks, or, when recovered, gives them again
+  bool recovered = false;
 };
 
 // The actions of a scenario's "shareReceiver" event: a device connects to the receiver, shares its

@@ -370,6 +370,13 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     } else {
       audio_->failSelected(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
     }
+  } else if (event.type == "deviceNoCallback") {
+    if (event.deviceKind == "camera") {
+      video_->reportCallbacks(!event.recovered);
+    } else {
+      audio_->reportCallbacks(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker,
+                              !event.recovered);
+    }
   } else if (event.type == "audioTimestampIssue") {
     audio_->reportTimestampIssue(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
   } else if (event.type == "sipIncomingCall") {

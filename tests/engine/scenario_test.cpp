@@ -208,15 +208,21 @@ TEST(ScenarioTest, ReadsWhatAServiceOrDeviceDoesByItself) {
   Scenario s;
   std::string error;
   ASSERT_TRUE(parseScenario(
-      R"({"events": [{"at": 5, "type": "cecServiceStopped", "willRestart": false, "restartAfterMs": 2500}]})", s,
-      &error))
+      R"({"events": [{"at": 5, "type": "cecServiceStopped", "willRestart": false, "restartAfterMs": 2500},
+                      {"at": 6, "type": "deviceNoCallback", "kind": "camera", "recovered": true}]})",
+      s, &error))
       << error;
-  ASSERT_EQ(s.events.size(), 1u);
+  ASSERT_EQ(s.events.size(), 2u);
   EXPECT_FALSE(s.events[0].willRestart);
   EXPECT_EQ(s.events[0].restartAfterMs, 2500);
+  EXPECT_EQ(s.events[1].deviceKind, "camera");
+  EXPECT_TRUE(s.events[1].recovered);
   for (const auto& [event, message] : std::vector<std::pair<std::string, std::string>>{
            {R"("type": "cecServiceStopped", "restartAfterMs": -1)", "\"events[0].restartAfterMs\" must be from 0"},
            {R"("type": "cecServiceStopped", "willRestart": 1)", "\"events[0].willRestart\" must be true or false"},
+           {R"("type": "deviceNoCallback", "kind": "printer")", "\"events[0].kind\" must be \"microphone\""},
+           {R"("type": "deviceNoCallback", "kind": "camera", "recovered": 1)",
+            "\"events[0].recovered\" must be true or false"},
        }) {
     Scenario refused;
     const std::string json = std::string(R"({"events": [{"at": 1, )") + event + "}]}";

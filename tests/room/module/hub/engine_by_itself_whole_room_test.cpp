@@ -8,7 +8,9 @@
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_cec.h"
+#include "room/devices/room_device_helper.h"
 #include "room/module/whole_room_fixture.h"
+#include "room/operations/room_warnings_helper.h"
 #include "room/operations/cec_helper.h"
 #include "room/operations/operation_time_helper.h"
 
@@ -31,6 +33,21 @@ class EngineByItselfTest : public WholeRoomFixture {
     e.type = type;
     e.atMs = atMs;
     return e;
+  }
+
+  static engine::sim::ScenarioEvent deviceEvent(const char* type, int64_t atMs, const char* kind) {
+    auto e = event(type, atMs);
+    e.deviceKind = kind;
+    return e;
+  }
+
+  bool hasWarning(int32_t device, int64_t warning) {
+    JRRoomWarningsHelper* warnings = hub().roomWarningsHelper();
+    if (!warnings) return false;
+    for (const auto& w : warnings->warningList()) {
+      if (w->device == device && w->event == warning) return true;
+    }
+    return false;
   }
 
   JRCECHelper* cec() {
@@ -56,6 +73,33 @@ TEST_F(EngineByItselfTest, TheCecServiceStoppingByItselfDropsTheTelevisionsUntil
   EXPECT_EQ(cec()->cecDeviceCounts(), 0u);
   EXPECT_TRUE(advanceUntil([&] { return cec()->isAssistantServiceReady() && cec()->cecDeviceCounts() == 2; }, 30s));
   EXPECT_EQ(cec()->crashCount(), 1);
+}
+
+// Each kind of device that stops giving the engine callbacks shows its warning, and the warning goes
+// when the device gives callbacks again.
+TEST_F(EngineByItselfTest, ADeviceThatGivesNoCallbacksIsWarnedAboutUntilItGivesThemAgain) {
+  constexpr int64_t kSilent = JRRoomWarningsHelper::kEventNoCallback;
+  const struct {
+    const char* kind;
+    int32_t device;
+  } kinds[] = {{"microphone", JPRoomDeviceHelper::kMicrophone},
+               {"speaker", JPRoomDeviceHelper::kSpeaker},
+               {"camera", JPRoomDeviceHelper::kCamera}};
+  engine::sim::Scenario s;
+  for (const auto& k : kinds) {
+    s.events.push_back(deviceEvent("deviceNoCallback", 40000, k.kind));
+    auto back = deviceEvent("deviceNoCallback", 80000, k.kind);
+    back.recovered = true;
+    s.events.push_back(back);
+  }
+  startSignedIn(s);
+  for (const auto& k : kinds) EXPECT_FALSE(hasWarning(k.device, kSilent)) << k.kind;
+  for (const auto& k : kinds) {
+    EXPECT_TRUE(advanceUntil([&] { return hasWarning(k.device, kSilent); }, 40s)) << k.kind;
+  }
+  for (const auto& k : kinds) {
+    EXPECT_TRUE(advanceUntil([&] { return !hasWarning(k.device, kSilent); }, 60s)) << k.kind;
+  }
 }
 
 }  // namespace
