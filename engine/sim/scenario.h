@@ -398,7 +398,7 @@ struct ScenarioEvent {
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList,
-                     // cecServiceStopped, deviceNoCallback
+                     // cecServiceStopped, deviceNoCallback, messengerDisconnect
   // invitation
   std::string from;
   std::string fromName;

@@ -405,6 +405,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     messenger_->cancelCall(event.from, event.fromName, event.meetingNumber);
   } else if (event.type == "messengerKickOut") {
     messenger_->kickOut();
+  } else if (event.type == "messengerDisconnect") {
+    messenger_->disconnect();
   } else if (event.type == "messengerReconnect") {
     messenger_->reconnect();
   } else if (event.type == "cecServiceStopped") {

@@ -8,9 +8,11 @@
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_cec.h"
+#include "engine/sim/sim_messenger.h"
 #include "room/devices/room_device_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/room_warnings_helper.h"
+#include "tests/support/log_capture.h"
 #include "room/operations/cec_helper.h"
 #include "room/operations/operation_time_helper.h"
 
@@ -100,6 +102,23 @@ TEST_F(EngineByItselfTest, ADeviceThatGivesNoCallbacksIsWarnedAboutUntilItGivesT
   for (const auto& k : kinds) {
     EXPECT_TRUE(advanceUntil([&] { return !hasWarning(k.device, kSilent); }, 60s)) << k.kind;
   }
+}
+
+// The messenger loses its connection by itself: the room's messaging hears connection result 18 and
+// passes it to the sign-in screens, which ask whether the computer is still online (to show the
+// network check when it is not); the room takes the connection back when the messenger reconnects.
+TEST_F(EngineByItselfTest, AMessengerThatLosesItsConnectionMakesTheRoomCheckTheNetwork) {
+  engine::sim::Scenario s;
+  s.events = {event("messengerDisconnect", 60000), event("messengerReconnect", 90000)};
+  startSignedIn(s);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.messenger().connected(); }, 30s));
+  LogCapture log;
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.messenger().connected(); }, 60s));
+  EXPECT_TRUE(advanceUntil([&] { return log.contains("[JMIMUIHelper onConnectRetrurn] err = 18"); }, 5s));
+  EXPECT_TRUE(log.contains("[JMRoomMessagingAssembler onIMDisconnected]"));
+  EXPECT_TRUE(log.contains("[JMPNetworkConnectionHelper existsAvailableInternetConnection]"));
+  EXPECT_TRUE(advanceUntil([&] { return engine_.messenger().connected(); }, 60s));
+  EXPECT_TRUE(advanceUntil([&] { return log.contains("[JMIMUIHelper onConnectRetrurn] err = 0"); }, 10s));
 }
 
 }  // namespace
