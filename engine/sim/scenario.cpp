@@ -891,7 +891,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer",         "cecServiceStopped",
-                                               "deviceNoCallback",   "messengerDisconnect"};
+                                               "deviceNoCallback",   "messengerDisconnect",
+                                               "sipHangUp"};
   // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
   static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "roomList", "shareReceiver"};
   const Json::Value* events = r.array(root, "events", "");

@@ -398,7 +398,7 @@ struct ScenarioEvent {
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList,
-                     // cecServiceStopped, deviceNoCallback, messengerDisconnect
+                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp
   // invitation
   std::string from;
   std::string fromName;
@@ -426,6 +426,7 @@ struct ScenarioEvent {
   bool captureCard = false;
   // sipIncomingCall: from (the caller's number) and fromName
   // sipTransfer: to (the number the established call is transferred to)
+  // sipHangUp: the far end hangs up the room phone's established call (nothing when there is none)
   std::string to{};
   // presence: from (the contact), presence and presenceStatus
   std::optional<int32_t> presence{};

@@ -381,6 +381,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     audio_->reportTimestampIssue(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
   } else if (event.type == "sipIncomingCall") {
     sip_->incomingCallWhenRegistered(event.from, event.fromName);
+  } else if (event.type == "sipHangUp") {
+    if (!sip_->farEndHangsUp()) {
+      LOG_INFO_LINE << "[SimEngine] no established SIP call for the far end to hang up";
+    }
   } else if (event.type == "sipTransfer") {
     sip_->transferWhenInCall(event.to);
   } else if (event.type == "presence") {
