@@ -890,7 +890,9 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "calendarSwitch",     "newVersion",          "systemSleep",
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
-                                               "hostNotice",         "sipTransfer"};
+                                               "hostNotice",         "sipTransfer",         "cecServiceStopped",
+                                               "deviceNoCallback",   "messengerDisconnect",
+                                               "sipHangUp"};
   // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
   static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "roomList", "shareReceiver"};
   const Json::Value* events = r.array(root, "events", "");
@@ -951,7 +953,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     // A pointer event's "display" is the display's number.
     if (event.type != "pointer") r.flag(e, "display", path, event.display);
     r.flag(e, "captureCard", path, event.captureCard);
-    if (r.ok() && event.type == "deviceFault" && event.deviceKind != "microphone" && event.deviceKind != "speaker" &&
+    if (r.ok() && (event.type == "deviceFault" || event.type == "deviceNoCallback") &&
+        event.deviceKind != "microphone" && event.deviceKind != "speaker" &&
         event.deviceKind != "camera") {
       r.fail("\"" + path + "kind\" must be \"microphone\", \"speaker\" or \"camera\"");
     }
@@ -986,6 +989,9 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && (event.type == "pointer" || event.type == "keys")) readPersonEvent(r, e, path, event);
     if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
     if (r.ok() && event.type == "shareReceiver") readShareReceiverEvent(r, e, path, event);
+    r.flag(e, "willRestart", path, event.willRestart);
+    r.flag(e, "recovered", path, event.recovered);
+    r.duration(e, "restartAfterMs", path, event.restartAfterMs, kMaxScenarioSeconds * 1000);
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);
     if (r.ok() && event.type == "portalPhoneSettings") readPortalEvent(r, e, "phoneSettings", path, event);

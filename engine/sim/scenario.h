@@ -397,7 +397,8 @@ struct ScenarioEvent {
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
-                     // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList
+                     // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList,
+                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp
   // invitation
   std::string from;
   std::string fromName;
@@ -425,6 +426,7 @@ struct ScenarioEvent {
   bool captureCard = false;
   // sipIncomingCall: from (the caller's number) and fromName
   // sipTransfer: to (the number the established call is transferred to)
+  // sipHangUp: the far end hangs up the room phone's established call (nothing when there is none)
   std::string to{};
   // presence: from (the contact), presence and presenceStatus
   std::optional<int32_t> presence{};
@@ -488,6 +490,13 @@ struct ScenarioEvent {
   // shareReceiver: what a person's laptop or phone does at the room's screen-share receiver, one of
   // kShareReceiverActions; "share" shares by the receiver's kind (deviceKind: "direct" or "airplay")
   std::string receiverAction{};
+  // cecServiceStopped: the CEC service stops by itself (crashes); when willRestart it starts again
+  // restartAfterMs later, reporting that it started as after any start
+  bool willRestart = true;
+  int64_t restartAfterMs = 1000;
+  // deviceNoCallback: the device of kind ("microphone", "speaker" or "camera") stops giving the
+  // engine callbacks, or, when recovered, gives them again
+  bool recovered = false;
 };
 
 // The actions of a scenario's "shareReceiver" event: a device connects to the receiver, shares its

@@ -154,6 +154,10 @@ void SimAudio::reportTimestampIssue(int32_t kind) {
   report(kind == kMicrophone ? kMicrophoneStatus : kSpeakerStatus, kStatusTimestampIssue);
 }
 
+void SimAudio::reportCallbacks(int32_t kind, bool silent) {
+  report(silent ? kNoCallbacks : kCallbacksAgain, kind == kMicrophone ? kCallbackMicrophone : kCallbackSpeaker);
+}
+
 void SimAudio::changeSpeakerVolumeFromDevice(float volume) {
   speakerVolume_ = std::clamp(volume, 0.0f, kMaxVolume);
   report(kSpeakerVolumeChanged, 0);

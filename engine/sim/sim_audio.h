@@ -28,6 +28,13 @@ class SimAudio : public IKitAudioAPI {
   static constexpr DEVICE_CMD kMicrophoneStatus = 1;
   static constexpr DEVICE_CMD kSpeakerStatus = 2;
   static constexpr DEVICE_CMD kCameraStatus = 3;
+  // A device stopped giving the engine callbacks, or gives them again; the value names the device
+  // (kCallbackSpeaker, kCallbackMicrophone, kCallbackCamera).
+  static constexpr DEVICE_CMD kNoCallbacks = 4;
+  static constexpr DEVICE_CMD kCallbacksAgain = 5;
+  static constexpr int32_t kCallbackSpeaker = 0;
+  static constexpr int32_t kCallbackMicrophone = 1;
+  static constexpr int32_t kCallbackCamera = 2;
   static constexpr DEVICE_CMD kSelectedMicrophoneChanged = 11;
   static constexpr DEVICE_CMD kSpeakerVolumeChanged = 12;
   static constexpr DEVICE_CMD kVoiceDetected = 14;
@@ -54,6 +61,8 @@ class SimAudio : public IKitAudioAPI {
   // The system's audio of that kind delivers its samples with broken timestamps (robotic sound):
   // status 13 under the kind's command. The devices stay as they are.
   void reportTimestampIssue(int32_t kind);
+  // The selected microphone or speaker (kind) stops giving callbacks (silent), or gives them again.
+  void reportCallbacks(int32_t kind, bool silent);
 
   // --- State, for tests and the host stand-in ---
   const std::string& selectedMicrophoneId() const { return selectedMic_; }

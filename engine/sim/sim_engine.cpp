@@ -370,10 +370,21 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     } else {
       audio_->failSelected(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
     }
+  } else if (event.type == "deviceNoCallback") {
+    if (event.deviceKind == "camera") {
+      video_->reportCallbacks(!event.recovered);
+    } else {
+      audio_->reportCallbacks(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker,
+                              !event.recovered);
+    }
   } else if (event.type == "audioTimestampIssue") {
     audio_->reportTimestampIssue(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
   } else if (event.type == "sipIncomingCall") {
     sip_->incomingCallWhenRegistered(event.from, event.fromName);
+  } else if (event.type == "sipHangUp") {
+    if (!sip_->farEndHangsUp()) {
+      LOG_INFO_LINE << "[SimEngine] no established SIP call for the far end to hang up";
+    }
   } else if (event.type == "sipTransfer") {
     sip_->transferWhenInCall(event.to);
   } else if (event.type == "presence") {
@@ -398,8 +409,12 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     messenger_->cancelCall(event.from, event.fromName, event.meetingNumber);
   } else if (event.type == "messengerKickOut") {
     messenger_->kickOut();
+  } else if (event.type == "messengerDisconnect") {
+    messenger_->disconnect();
   } else if (event.type == "messengerReconnect") {
     messenger_->reconnect();
+  } else if (event.type == "cecServiceStopped") {
+    cec_->stopByItself(event.willRestart, event.restartAfterMs);
   } else if (event.type == "presenceExpiry") {
     messenger_->expirePresence(event.jids, event.code);
   } else if (event.type == "instantMessage") {

@@ -334,6 +334,15 @@ void SimMessenger::kickOut() {
   report(0, [](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ConnectReturn(kStreamConflict); });
 }
 
+void SimMessenger::disconnect() {
+  if (!connected_) return;
+  ++connection_;
+  connected_ = false;
+  myself_.presence = kOffline;
+  LOG_INFO_LINE << "[SimEngine] messenger lost its connection";
+  report(0, [](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ConnectReturn(kDisconnected); });
+}
+
 void SimMessenger::reconnect() {
   if (!engine_.record().signedIn) return;
   LOG_INFO_LINE << "[SimEngine] messenger reconnecting";

@@ -164,13 +164,16 @@ class SimBuddyList : public IDovaBuddyList {
 // Signing the room in connects the messenger: the UI sink hears On_BeginConnect at once and,
 // messenger.connectMs later, On_ConnectReturn(0), DataReady and the contact list. Signing out
 // disconnects it silently. A kick-out (another sign-in of the account) drops the connection with a
-// stream conflict (On_ConnectReturn(kStreamConflict)); a reconnect begins connecting again. Every
+// stream conflict (On_ConnectReturn(kStreamConflict)); a lost connection (the server or the network
+// went away) reports On_ConnectReturn(kDisconnected); a reconnect begins connecting again. Every
 // callback reaches the UI sink from inside the engine's idle processing; with no sink set it is
 // dropped.
 class SimMessenger : public IDovaMessenger {
  public:
   // The connection error of a kick-out.
   static constexpr int32_t kStreamConflict = 1;
+  // The connection error of a connection lost by itself.
+  static constexpr int32_t kDisconnected = 18;
 
   explicit SimMessenger(SimEngine& engine);
   ~SimMessenger() override;
@@ -182,6 +185,7 @@ class SimMessenger : public IDovaMessenger {
   // A contact's presence changes; false for an unknown contact.
   bool changePresence(const std::string& jid, int32_t presence, int32_t presenceStatus);
   void kickOut();
+  void disconnect();
   void reconnect();
   // A contact calls the room into a meeting; false when the messenger is not connected.
   bool deliverCall(const InvitationItem& invitation);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/api/pt_app_sink.h"
+#include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_engine.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/property_store.h"
@@ -175,6 +176,13 @@ void SimVideo::removeCamera(const std::string& id) {
 
 void SimVideo::failSelected() {
   if (selected()) reportCameraStatus(kCameraFault);
+}
+
+void SimVideo::reportCallbacks(bool silent) {
+  const DEVICE_CMD command = silent ? SimAudio::kNoCallbacks : SimAudio::kCallbacksAgain;
+  engine_.runLater(0, [this, command] {
+    if (IKitDeviceUIAPI* sink = engine_.deviceUISink()) sink->OnDeviceStatusChanged(command, SimAudio::kCallbackCamera, 0);
+  });
 }
 
 int32_t SimVideo::IsCameraUsedAsCaptureCard(const char* deviceId, uint32_t length) {

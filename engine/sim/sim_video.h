@@ -70,6 +70,9 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   }
   // The selected camera fails: reported as camera status 2.
   void failSelected();
+  // The camera stops giving the engine callbacks (silent), or gives them again (the device commands
+  // and the camera's value as SimAudio names them).
+  void reportCallbacks(bool silent);
 
   // --- State, for tests and the engine's other parts ---
   bool hasSelectedCamera() const { return !selected_.empty(); }

@@ -203,6 +203,37 @@ TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
   }
 }
 
+// What a service or device does by itself: the event's own fields are read, and range-checked.
+TEST(ScenarioTest, ReadsWhatAServiceOrDeviceDoesByItself) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(
+      R"({"events": [{"at": 5, "type": "cecServiceStopped", "willRestart": false, "restartAfterMs": 2500},
+                      {"at": 6, "type": "deviceNoCallback", "kind": "camera", "recovered": true},
+                      {"at": 7, "type": "messengerDisconnect"}, {"at": 8, "type": "sipHangUp"}]})",
+      s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_FALSE(s.events[0].willRestart);
+  EXPECT_EQ(s.events[0].restartAfterMs, 2500);
+  EXPECT_EQ(s.events[1].deviceKind, "camera");
+  EXPECT_TRUE(s.events[1].recovered);
+  EXPECT_EQ(s.events[2].type, "messengerDisconnect");
+  EXPECT_EQ(s.events[3].type, "sipHangUp");
+  for (const auto& [event, message] : std::vector<std::pair<std::string, std::string>>{
+           {R"("type": "cecServiceStopped", "restartAfterMs": -1)", "\"events[0].restartAfterMs\" must be from 0"},
+           {R"("type": "cecServiceStopped", "willRestart": 1)", "\"events[0].willRestart\" must be true or false"},
+           {R"("type": "deviceNoCallback", "kind": "printer")", "\"events[0].kind\" must be \"microphone\""},
+           {R"("type": "deviceNoCallback", "kind": "camera", "recovered": 1)",
+            "\"events[0].recovered\" must be true or false"},
+       }) {
+    Scenario refused;
+    const std::string json = std::string(R"({"events": [{"at": 1, )") + event + "}]}";
+    EXPECT_FALSE(parseScenario(json, refused, &error)) << json;
+    EXPECT_NE(error.find(message), std::string::npos) << json << " gave: " << error;
+  }
+}
+
 TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlone) {
   struct Case {
     std::string json;

@@ -630,6 +630,31 @@ TEST_F(HubLinksTest, ARoomPhoneCallTakenInAMeetingHoldsTheMeetingsAudioUntilItEn
   EXPECT_TRUE(window_.meeting().running());
 }
 
+// The far end hangs up an answered call by itself (the scenario's sipHangUp): the room's call ends,
+// its card goes, and the line stays registered.
+TEST_F(HubLinksTest, TheFarEndHangingUpEndsTheRoomPhonesCall) {
+  engine::sim::Scenario s = signedIn();
+  engine::sim::ScenarioEvent ring;
+  ring.type = "sipIncomingCall";
+  ring.atMs = 120000;
+  ring.from = "+1 555 0142";
+  ring.fromName = "Front desk";
+  engine::sim::ScenarioEvent hangUp;
+  hangUp.type = "sipHangUp";
+  hangUp.atMs = 150000;
+  s.events = {ring, hangUp};
+  auto controller = startWithRoomPhone(s);
+  ASSERT_NE(controller, nullptr);
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  JRSIPCallHelper* phone = hub().sipCallHelper();
+  ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 130s));
+  cards->acceptsFirstCall();
+  ASSERT_TRUE(advanceUntil([&] { return hub().messagingHost().isInSIPCall(); }, 5s));
+  EXPECT_TRUE(advanceUntil([&] { return !phone->isCallingOrInCall() && !cards->isShowing(); }, 40s));
+  EXPECT_TRUE(engine_.sip().activeCallId().empty());
+  EXPECT_EQ(engine_.sip().GetRegistrationState(), 6);
+}
+
 // When the room's account signs in elsewhere, messaging ends the room phone's call: a ringing call
 // is declined with its card (declineAllCalls), an answered one is hung up (hangupActiveCall); the
 // line stays registered.
