@@ -18,6 +18,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/http/https_fetch.h"
+#include "room/operations/digital_signage_content_item.h"
 #include "signage/signage_video.h"
 
 #ifdef SIGNAGE_HAVE_GSTREAMER
@@ -67,14 +68,6 @@ std::string withBase(const std::string& document, const std::string& url) {
   return base + document;
 }
 
-constexpr char kDocumentFolderPrefix[] = "signage-pages-";
-
-std::string sharedTempFolder() {
-  std::error_code ec;
-  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-  return ec ? std::string("/tmp") : temp.string();
-}
-
 std::string& documentFolderPath() {
   static std::string path;
   return path;
@@ -88,7 +81,7 @@ std::string JRSignageWebPage::documentFolder() {
   std::string& path = documentFolderPath();
   if (!path.empty()) return path;
   // The process id in the name tells a later player whether the folder's player still runs.
-  std::string pattern = sharedTempFolder() + "/" + kDocumentFolderPrefix + std::to_string(::getpid()) + "-XXXXXX";
+  std::string pattern = JRDigitalSignageChannel::temporaryFolder() + "/" + JRDigitalSignageChannel::kPagesFolderPrefix + std::to_string(::getpid()) + "-XXXXXX";
   if (::mkdtemp(pattern.data())) path = pattern;
   return path;
 }
@@ -106,8 +99,8 @@ void JRSignageWebPage::removeDocumentFolder() {
 // Only folders of this user whose player has ended: another room's running player keeps its own.
 void JRSignageWebPage::removeFoldersOfEndedPlayers() {
   std::error_code ec;
-  const std::string prefix = kDocumentFolderPrefix;
-  for (const auto& entry : std::filesystem::directory_iterator(sharedTempFolder(), ec)) {
+  const std::string prefix = JRDigitalSignageChannel::kPagesFolderPrefix;
+  for (const auto& entry : std::filesystem::directory_iterator(JRDigitalSignageChannel::temporaryFolder(), ec)) {
     const std::string name = entry.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     const size_t dash = name.find('-', prefix.size());

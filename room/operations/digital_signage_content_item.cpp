@@ -111,6 +111,25 @@ std::optional<std::string> getCachedPathWithURL(const std::string& folder, const
 
 namespace JRDigitalSignageChannel {
 
+std::string temporaryFolder() {
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  return ec ? std::string("/tmp") : temp.string();
+}
+
+void removePagesFoldersOf(pid_t player) {
+  if (player <= 0) return;
+  const std::string prefix = kPagesFolderPrefix + std::to_string(player) + "-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(temporaryFolder(), ec)) {
+    if (entry.path().filename().string().compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) continue;
+    std::error_code removeError;
+    std::filesystem::remove_all(entry.path(), removeError);
+  }
+}
+
 namespace {
 
 Json::Value toJson(const platform::Value& value, int depth) {

@@ -11,6 +11,7 @@
 // lower-case hex digits), optionally followed by an extension; a file still being written carries
 // the extension "jmdownload" and is never found.
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -93,6 +94,14 @@ inline std::string screenPicturePath(const std::string& folder, int number) {
 inline void removeScreenPictures(const std::string& folder) {
   for (int number = 1; number <= kMaxScreenNumber; ++number) ::unlink(screenPicturePath(folder, number).c_str());
 }
+
+// A page the player fetches lies in a private folder of the temporary folder named
+// "signage-pages-<player's pid>-XXXXXX" while it is fetched and read. The player removes its own as it
+// ends; one that was killed could not, so whoever ends or reaps a player removes the player's folders.
+inline constexpr const char* kPagesFolderPrefix = "signage-pages-";
+std::string temporaryFolder();
+// Removes this user's page folders of the player with that process id; nothing else.
+void removePagesFoldersOf(pid_t player);
 
 // The command as JSON text; numbers, booleans, texts, lists and dictionaries only.
 std::string encodeCommand(const platform::Dictionary& command);

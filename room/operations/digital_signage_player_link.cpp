@@ -69,6 +69,8 @@ std::optional<pid_t> JRDigitalSignageProcessLink::launch(const std::string& exec
   const auto pid =
       platform::Task::launchInOwnGroup(executable, {""}, [this, weak](pid_t pid, platform::ExitStatus status) {
         endGroup(pid);
+        // A player that was killed could not remove the folder of the page it was fetching.
+        JRDigitalSignageChannel::removePagesFoldersOf(pid);
         auto ended = weak.lock();
         // Whatever ended it, its pictures go (a killed player could not remove them, and one that was
         // still drawing when the room signalled it may have left one).
@@ -103,7 +105,11 @@ void JRDigitalSignageProcessLink::kill(int signal) {
   // player that is given the chance ends its helpers itself, and the rest of its group goes when its
   // end is reaped; a killed one cannot, so its group goes at once.
   ::kill(running->pid, signal);
-  if (signal == SIGKILL) endGroup(running->pid);
+  if (signal == SIGKILL) {
+    endGroup(running->pid);
+    // Its end may never be reaped (the room is ending): its page folder goes now.
+    JRDigitalSignageChannel::removePagesFoldersOf(running->pid);
+  }
   if (running->channel) running->channel->Stop();
   removePlayerPictures();
 }

@@ -296,7 +296,7 @@ TEST_F(SignageProcessTest, APlayerEndingDuringAPageFetchLeavesNoFileBehind) {
   const Road roads[] = {
       {"the room ends it", [&](pid_t) { link_.kill(SIGTERM); }},
       {"the room tells it to quit", [&](pid_t) { link_.send({{"cmd", "q"}}); }},
-      {"the room kills it, and the next player starts", [&](pid_t) { link_.kill(SIGKILL); }},
+      {"the room kills it", [&](pid_t) { link_.kill(SIGKILL); }},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
@@ -304,15 +304,7 @@ TEST_F(SignageProcessTest, APlayerEndingDuringAPageFetchLeavesNoFileBehind) {
     ASSERT_TRUE(pid) << playerLog();
     road.end(*pid);
     ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 20s));
-    if (std::string(road.name).find("kills") != std::string::npos) {
-      // A killed player can remove nothing; the next one removes what it left, as it starts.
-      launched_ = 0;
-      ASSERT_TRUE(link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [] {}}));
-      ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
-      EXPECT_FALSE(fetching());
-      link_.kill(SIGTERM);
-      continue;
-    }
+    // A killed player can remove nothing: the room that killed it removes its page folder.
     EXPECT_EQ(filesIn(temp), std::vector<std::string>{}) << playerLog();
   }
   link_.kill(SIGKILL);
