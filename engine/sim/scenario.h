@@ -11,6 +11,7 @@ namespace MX_webservice {
 struct CloudPBX;
 struct ProfileAmendment_s;
 struct RemoteControlRequest_s;
+struct RoomProfileTemplate;
 struct SipPhoneIntegration_s;
 }  // namespace MX_webservice
 
@@ -388,6 +389,23 @@ struct ScenarioTelephony {
   std::string h323Password;
 };
 
+// The web portal's screen render rules for the room ("profile.screenRender"); bit value 1 of the
+// options mirrors the televisions.
+struct ScenarioScreenRender {
+  struct Rule {
+    int32_t screenQuantity = 0;
+    int32_t participantCount = 0;
+    bool inSharing = false;
+    int32_t screenIndex = 0;
+    int32_t renderType = 0;
+    int32_t renderSubType = 0;
+    bool floatingView = false;
+  };
+  uint64_t bitOptions = 0;
+  std::string strOptions;
+  std::vector<Rule> rules;
+};
+
 // Something the engine does by itself at a given time after it first runs.
 struct ScenarioEvent {
   int64_t atMs = 0;
@@ -605,6 +623,12 @@ struct Scenario {
   std::string backgroundImagePath;
   std::string contactEmail;
   std::string contactPhone;
+  // The portal's answers about the room itself: its room profiles (the "room_template_info" web
+  // setting, answered through the room-profile callback; none: answered as a missing setting), the
+  // nightly automatic restart option and the screen render rules (none: no rules).
+  std::shared_ptr<const std::vector<MX_webservice::RoomProfileTemplate>> roomProfiles;
+  bool systemAutoRestart = false;
+  std::optional<ScenarioScreenRender> screenRender;
 
   std::vector<ScenarioMeeting> meetings;
   std::vector<ScenarioCalendarEvent> calendar;
