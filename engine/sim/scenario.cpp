@@ -290,11 +290,12 @@ void readProfileAnswers(Reader& r, const Json::Value& root, Scenario& s) {
   const Json::Value* render = r.object(*profile, "screenRender", "profile.");
   if (!render) return;
   const std::string path = "profile.screenRender.";
-  ScenarioScreenRender options;
-  r.integer(*render, "bitOptions", path, options.bitOptions);
-  r.text(*render, "strOptions", path, options.strOptions);
+  auto options = std::make_shared<ScreenRenderOptions_s>();
+  options->present = 1;
+  r.integer(*render, "bitOptions", path, options->bitOptions);
+  r.text(*render, "strOptions", path, options->strOptions);
   r.objects(*render, "rules", path, [&](const Json::Value& v, const std::string& rulePath) {
-    ScenarioScreenRender::Rule rule;
+    ScreenRenderRule_s rule;
     r.integer(v, "screenQuantity", rulePath, rule.screenQuantity);
     r.integer(v, "participantCount", rulePath, rule.participantCount);
     r.flag(v, "inSharing", rulePath, rule.inSharing);
@@ -302,7 +303,7 @@ void readProfileAnswers(Reader& r, const Json::Value& root, Scenario& s) {
     r.integer(v, "renderType", rulePath, rule.renderType);
     r.integer(v, "renderSubType", rulePath, rule.renderSubType);
     r.flag(v, "floatingView", rulePath, rule.floatingView);
-    options.rules.push_back(rule);
+    options->rules.push_back(rule);
   });
   s.screenRender = std::move(options);
 }

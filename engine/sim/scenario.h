@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct ScreenRenderOptions_s;
+
 namespace MX_webservice {
 struct CloudPBX;
 struct ProfileAmendment_s;
@@ -389,23 +391,6 @@ struct ScenarioTelephony {
   std::string h323Password;
 };
 
-// The web portal's screen render rules for the room ("profile.screenRender"); bit value 1 of the
-// options mirrors the televisions.
-struct ScenarioScreenRender {
-  struct Rule {
-    int32_t screenQuantity = 0;
-    int32_t participantCount = 0;
-    bool inSharing = false;
-    int32_t screenIndex = 0;
-    int32_t renderType = 0;
-    int32_t renderSubType = 0;
-    bool floatingView = false;
-  };
-  uint64_t bitOptions = 0;
-  std::string strOptions;
-  std::vector<Rule> rules;
-};
-
 // Something the engine does by itself at a given time after it first runs.
 struct ScenarioEvent {
   int64_t atMs = 0;
@@ -628,7 +613,7 @@ struct Scenario {
   // nightly automatic restart option and the screen render rules (none: no rules).
   std::shared_ptr<const std::vector<MX_webservice::RoomProfileTemplate>> roomProfiles;
   bool systemAutoRestart = false;
-  std::optional<ScenarioScreenRender> screenRender;
+  std::shared_ptr<const ScreenRenderOptions_s> screenRender;
 
   std::vector<ScenarioMeeting> meetings;
   std::vector<ScenarioCalendarEvent> calendar;

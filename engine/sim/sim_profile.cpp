@@ -6,16 +6,7 @@ namespace engine::sim {
 
 void SimUserProfile::reset() {
   const Scenario& s = engine_.scenario_;
-  screenRender_ = ScreenRenderOptions_s{};
-  if (s.screenRender) {
-    screenRender_.present = 1;
-    screenRender_.bitOptions = s.screenRender->bitOptions;
-    screenRender_.strOptions = s.screenRender->strOptions;
-    for (const auto& rule : s.screenRender->rules) {
-      screenRender_.rules.push_back({rule.screenQuantity, rule.participantCount, rule.inSharing, rule.screenIndex,
-                                     rule.renderType, rule.renderSubType, rule.floatingView});
-    }
-  }
+  screenRender_ = s.screenRender ? *s.screenRender : ScreenRenderOptions_s{};
   sip_ = SipPbxConfiguration_s{};
   // The web portal hands the room the account of its registrar; a cloud line's account comes from
   // the line instead.
