@@ -272,8 +272,45 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   }
 }
 
+// The portal's answers about the room itself: room profiles (in the form of a settings amendment's,
+// read by the same reader), the automatic restart option and the screen render rules.
+void readProfileAnswers(Reader& r, const Json::Value& root, Scenario& s) {
+  if (r.ok() && root.isMember("roomProfiles")) {
+    Json::Value amendmentPart(Json::objectValue);
+    amendmentPart["roomProfiles"] = root["roomProfiles"];
+    MX_webservice::ProfileAmendment_s amendment;
+    std::string error;
+    if (!readPortalAmendment(amendmentPart, "", amendment, &error)) return r.fail(error);
+    s.roomProfiles = std::make_shared<const std::vector<MX_webservice::RoomProfileTemplate>>(
+        std::move(amendment.roomProfileTemplates));
+  }
+  const Json::Value* profile = r.object(root, "profile", "");
+  if (!profile) return;
+  r.flag(*profile, "systemAutoRestart", "profile.", s.systemAutoRestart);
+  const Json::Value* render = r.object(*profile, "screenRender", "profile.");
+  if (!render) return;
+  const std::string path = "profile.screenRender.";
+  auto options = std::make_shared<ScreenRenderOptions_s>();
+  options->present = 1;
+  r.integer(*render, "bitOptions", path, options->bitOptions);
+  r.text(*render, "strOptions", path, options->strOptions);
+  r.objects(*render, "rules", path, [&](const Json::Value& v, const std::string& rulePath) {
+    ScreenRenderRule_s rule;
+    r.integer(v, "screenQuantity", rulePath, rule.screenQuantity);
+    r.integer(v, "participantCount", rulePath, rule.participantCount);
+    r.flag(v, "inSharing", rulePath, rule.inSharing);
+    r.integer(v, "screenIndex", rulePath, rule.screenIndex);
+    r.integer(v, "renderType", rulePath, rule.renderType);
+    r.integer(v, "renderSubType", rulePath, rule.renderSubType);
+    r.flag(v, "floatingView", rulePath, rule.floatingView);
+    options->rules.push_back(rule);
+  });
+  s.screenRender = std::move(options);
+}
+
 void readWeb(Reader& r, const Json::Value& root, Scenario& s) {
   r.textMap(root, "webSettings", "", s.webSettings);
+  readProfileAnswers(r, root, s);
   if (const Json::Value* profile = r.object(root, "profile", "")) {
     r.integer(*profile, "roomOptions", "profile.", s.roomOptions);
     r.integer(*profile, "accountOptionsA", "profile.", s.accountOptionsA);

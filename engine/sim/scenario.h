@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+struct ScreenRenderOptions_s;
+
 namespace MX_webservice {
 struct CloudPBX;
 struct ProfileAmendment_s;
 struct RemoteControlRequest_s;
+struct RoomProfileTemplate;
 struct SipPhoneIntegration_s;
 }  // namespace MX_webservice
 
@@ -614,6 +617,12 @@ struct Scenario {
   std::string backgroundImagePath;
   std::string contactEmail;
   std::string contactPhone;
+  // The portal's answers about the room itself: its room profiles (the "room_template_info" web
+  // setting, answered through the room-profile callback; none: answered as a missing setting), the
+  // nightly automatic restart option and the screen render rules (none: no rules).
+  std::shared_ptr<const std::vector<MX_webservice::RoomProfileTemplate>> roomProfiles;
+  bool systemAutoRestart = false;
+  std::shared_ptr<const ScreenRenderOptions_s> screenRender;
 
   std::vector<ScenarioMeeting> meetings;
   std::vector<ScenarioCalendarEvent> calendar;

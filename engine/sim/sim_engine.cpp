@@ -45,6 +45,8 @@ constexpr PT_EVENT kEventPrivacyNoticeResult = 68;
 constexpr PT_EVENT kEventMyAccountUpdated = 50;
 constexpr PT_EVENT kEventCalendarAccountSwitched = 62;
 constexpr PT_EVENT kEventCountryInfoReady = 76;
+// The web setting the service answers with the room profiles.
+constexpr const char* kRoomProfilesSetting = "room_template_info";
 // Sign-in failures (the result of the sign-in event).
 constexpr int32_t kWrongCredentials = 1006;
 constexpr int32_t kNotConfigured = 1009;
@@ -159,6 +161,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   removedFrom_.clear();
   ++joinGeneration_;
   pairingIssued_ = false;
+  portalPhone_.reset();
   pairingToken_.clear();
   invitations_.clear();
   activeItem_.reset();
@@ -339,6 +342,11 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     const auto integration = event.portalIntegration;
     const auto pbx = event.portalPbx;
     const std::string text = event.portalText;
+    // An account is given when it names anything to register with.
+    auto named = [](const MX_webservice::SipPhoneIntegration_s& a) {
+      return !a.userName.empty() || !a.authName.empty() || !a.proxy.empty() || !a.regServerAddress.empty();
+    };
+    portalPhone_ = PhoneOptions{named(*integration), named(pbx->sip)};
     schedule(0,
              [integration, pbx, text](IMXPTAppSink& sink) { sink.ViroDizazare_NotifyEvent(text, *integration, *pbx); });
   } else if (event.type == "backgroundPicture") {
@@ -861,7 +869,13 @@ void SimEngine::GetWebJRSettings(const Kit::CString& keys) {
   while (start <= keys.size()) {
     size_t comma = keys.find(',', start);
     const std::string key = keys.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!key.empty()) {
+    if (key == kRoomProfilesSetting && scenario_.roomProfiles) {
+      // The service answers the room profiles as records of their own.
+      const auto profiles = scenario_.roomProfiles;
+      schedule(0, [profiles, keys](IMXPTAppSink& sink) {
+        sink.ViroDizazare_OnGetWebJRSettingsRoomProfile(profiles.get(), keys, 0);
+      });
+    } else if (!key.empty()) {
       auto it = scenario_.webSettings.find(key);
       const bool found = it != scenario_.webSettings.end();
       const std::string value = found ? it->second : "";
@@ -872,6 +886,17 @@ void SimEngine::GetWebJRSettings(const Kit::CString& keys) {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+}
+
+bool SimEngine::IsSipPhoneEnabled() {
+  if (!record_.signedIn) return false;
+  if (portalPhone_) return portalPhone_->sipPhone;
+  return scenario_.sip.present && !scenario_.sip.cloudPbx;
+}
+
+bool SimEngine::IsCloudPBXEnabled() {
+  if (!record_.signedIn) return false;
+  return portalPhone_ ? portalPhone_->cloudPbx : scenario_.sip.cloudPbx.has_value();
 }
 
 int32_t SimEngine::QueryPhoneIntegration() {

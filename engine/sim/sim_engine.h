@@ -292,8 +292,11 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   bool HasDovaIM() override { return record_.signedIn; }
   bool IsAutoResponseOn() override { return false; }
   int32_t IsInMeeting(int32_t) override { return record_.callStatus == 2 ? 1 : 0; }
-  bool IsSipPhoneEnabled() override { return false; }
-  bool IsCloudPBXEnabled() override { return false; }
+  // The account's phone options, as the signed-in room's phone settings say: the scenario's `sip`
+  // registrar (a phone integration) or its cloud line, until a scripted `portalPhoneSettings` event
+  // brings others.
+  bool IsSipPhoneEnabled() override;
+  bool IsCloudPBXEnabled() override;
   int32_t QueryPhoneIntegration() override;
 
   int32_t LoginWithLocalToken() override;
@@ -558,6 +561,12 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::string savedUserName_;
   Kit::CSensitiveString savedPassword_;
   SimUsageLog usageLog_;
+  // The phone options of the portal's last phone settings; none: the scenario's.
+  struct PhoneOptions {
+    bool sipPhone = false;
+    bool cloudPbx = false;
+  };
+  std::optional<PhoneOptions> portalPhone_;
 
   IMXPTAppSink* sink_ = nullptr;
   IKitDeviceUIAPI* deviceSink_ = nullptr;

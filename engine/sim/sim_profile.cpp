@@ -6,7 +6,7 @@ namespace engine::sim {
 
 void SimUserProfile::reset() {
   const Scenario& s = engine_.scenario_;
-  screenRender_ = ScreenRenderOptions_s{};
+  screenRender_ = s.screenRender ? *s.screenRender : ScreenRenderOptions_s{};
   sip_ = SipPbxConfiguration_s{};
   // The web portal hands the room the account of its registrar; a cloud line's account comes from
   // the line instead.
@@ -73,6 +73,13 @@ const SipPbxConfiguration_s& SimUserProfile::GetSipPbxConfiguration() {
   static const SipPbxConfiguration_s none{};
   return signedIn() ? sip_ : none;
 }
+
+const ScreenRenderOptions_s& SimUserProfile::GetScreenRenderOptions() {
+  static const ScreenRenderOptions_s none{};
+  return signedIn() ? screenRender_ : none;
+}
+
+bool SimUserProfile::IsSystemAutoRestartEnabled() { return signedIn() && engine_.scenario_.systemAutoRestart; }
 
 const EncryptedConnection_s& SimUserProfile::GetEncryptedConnection() {
   static const EncryptedConnection_s none{};

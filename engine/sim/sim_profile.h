@@ -39,13 +39,15 @@ class SimUserProfile : public IMVXPTUserProfile {
   Kit::CString GetViroDizazareAddress() override;
   Kit::CSensitiveString GetViroDizazareToken() override;
   Kit::CSensitiveString GetActiveToken() override;
-  bool IsSystemAutoRestartEnabled() override { return false; }
+  // The portal's nightly automatic restart option; off before sign-in.
+  bool IsSystemAutoRestartEnabled() override;
   bool IsPublicRoomEnabled() override { return false; }
   bool IsDisplayMeetingListEnabled() override { return true; }
   Kit::CString GetContactEmailAddress() override;
   Kit::CString GetContactPhoneNumber() override;
   Kit::CSensitiveString GetDirazarShareToken() override;
-  const ScreenRenderOptions_s& GetScreenRenderOptions() override { return screenRender_; }
+  // The portal's screen render rules from the scenario; none before sign-in.
+  const ScreenRenderOptions_s& GetScreenRenderOptions() override;
   // The room's own SIP account from the scenario's registrar; nothing before sign-in.
   const SipPbxConfiguration_s& GetSipPbxConfiguration() override;
   const OperationTime_s& GetOperationTime() override { return operationTime_; }
