@@ -805,6 +805,8 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     return;
   }
   if (a == "askToUnmute") return emit(MeetingChange::kHostAsksUnmuteAudio, kRoomUserId);
+  if (a == "networkWarning") return emit(MeetingChange::kNetworkWarning, kRoomUserId, step.level);
+  if (a == "highCpu") return emit(MeetingChange::kHighCpu, kRoomUserId);
   MeetingParticipant* p = find(id);
   if (!p) return;
   if (a == "leave") {

@@ -117,6 +117,8 @@ enum class MeetingChange {
   kShowAudioParticipants,
   kFloatingVideo,
   kCameraControl,  // userId: whose camera is steered, value: the control code
+  kNetworkWarning,  // the room's connection is poor; value: the level
+  kHighCpu,         // the computer is overloaded
 };
 
 struct MeetingEvent {

@@ -629,6 +629,10 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return;  // the request's answer carries the new position and size
     case MeetingChange::kCameraControl:
       return notify->notifyUpdateRemoteCameraControlStatus(e.userId);
+    case MeetingChange::kNetworkWarning:
+      return notify->notifyInternetConnectionWarning(e.value);
+    case MeetingChange::kHighCpu:
+      return notify->notifyHighCPUUsage();
   }
 }
 

@@ -75,10 +75,10 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
       "notifyStartMeeting"}},
     {"JMPRemoteControlMTNotifyProtocol",
      {"notifyAirPlayBlackMagicInfoUpdated", "notifyAllowRaiseHandForAttendee", "notifyBatchUserChanged",
-      "notifyCameraStatusUpdate", "notifyConfRecordingError", "notifyEnableWaitingRoomOnEntryChanged",
-      "notifyExpirationReason", "notifyExtendConfResult", "notifyHasAutoReconnectingMeeting", "notifyHighCPUUsage",
-      "notifyHostSpotlightUnmuteAudio", "notifyInstallAudioDeviceByDaemon", "notifyInternetConnectionWarning",
-      "notifyListMeetingParticipants", "notifyMeetingCanAllowAttendeesUnmuteThemselvs", "notifyOnConfPreReconnecting",
+      "notifyCameraStatusUpdate", "notifyConfRecordingError",
+      "notifyExpirationReason", "notifyExtendConfResult", "notifyHasAutoReconnectingMeeting",
+      "notifyHostSpotlightUnmuteAudio", "notifyInstallAudioDeviceByDaemon",
+      "notifyListMeetingParticipants", "notifyOnConfPreReconnecting",
       "notifyRemoteCameraControl", "notifyStoppingAudioDeviceAfterUsing", "notifyWallViewStatus"}},
 };
 

@@ -36,17 +36,22 @@ class MeetingWindowRoomDataTest : public ControllerLinkFixture {
   }
 
   // The signed-in room with the scenario's events and telephony, a verified controller, and (with a
-  // number) the room in that meeting through the engine.
+  // number) the room in that meeting through the engine; the weekly meeting plays the script.
   std::unique_ptr<ControllerTestClient> start(const std::string& events, int64_t meeting = 0,
-                                              const engine::sim::ScenarioTelephony& telephony = {}) {
+                                              const engine::sim::ScenarioTelephony& telephony = {},
+                                              const std::string& script = "[]") {
     started_ = platform::clock().monotonic();
     engine::sim::Scenario s = signedInScenario();
     engine::sim::Scenario withEvents;
     std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", withEvents, &error)) << error;
+    EXPECT_TRUE(engine::sim::parseScenario(
+        R"({"events": )" + events + R"(, "meetings": [{"number": 4242, "script": )" + script + "}]}", withEvents,
+        &error))
+        << error;
     s.events = withEvents.events;
     s.telephony = telephony;
     s.meetings = {host::test::weeklyMeeting()};
+    if (!withEvents.meetings.empty()) s.meetings[0].script = withEvents.meetings[0].script;
     startRoom(s);
     auto touch = connectController();
     EXPECT_TRUE(verify(*touch, kRoomToken, 1));
@@ -91,6 +96,12 @@ class MeetingWindowRoomDataTest : public ControllerLinkFixture {
   void runTo(double seconds) {
     const auto until = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
     while (platform::clock().monotonic() - started_ < until) advance(100ms);
+  }
+
+  // How many health alerts the room has reported under the key.
+  size_t alerts(int32_t key) const {
+    const auto& all = engine_.record().alerts;
+    return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const auto& a) { return a.key == key; }));
   }
 
   host::MeetingWindow window_;
@@ -224,6 +235,24 @@ TEST_F(MeetingWindowRoomDataTest, AControllerReadsTheTollFreeNumberAsTheServiceG
   ASSERT_EQ(info->callincountrylist().countrycode_size(), 2);
   EXPECT_EQ(info->callincountrylist().countrycode(1).number(), "1 800 555 0100 (toll-free)");
   EXPECT_EQ(info->callincountrylist().countrycode(1).displaynumber(), "+1 800 555 0100");
+}
+
+// The conference warns of a poor connection and an overloaded computer: the room reports each to
+// the portal's health alerts.
+TEST_F(MeetingWindowRoomDataTest, TheConferencesNetworkAndCpuWarningsBecomeHealthAlerts) {
+  constexpr int32_t kNetworkWarning = 9;
+  constexpr int32_t kHighCpu = 13;
+  auto touch = start("[]", 4242, {}, R"([{"atSeconds": 30, "action": "networkWarning", "level": 2},
+                                          {"atSeconds": 60, "action": "highCpu"}])");
+  const size_t network = alerts(kNetworkWarning);
+  const size_t cpu = alerts(kHighCpu);
+  advance(30s);
+  EXPECT_EQ(alerts(kNetworkWarning), network + 1);
+  EXPECT_EQ(alerts(kHighCpu), cpu);
+  advance(30s);
+  EXPECT_EQ(alerts(kNetworkWarning), network + 1);
+  EXPECT_EQ(alerts(kHighCpu), cpu + 1);
+  EXPECT_EQ(engine_.record().alerts.back().intValue, 1);
 }
 
 }  // namespace
