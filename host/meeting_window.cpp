@@ -633,6 +633,11 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifyInternetConnectionWarning(e.value);
     case MeetingChange::kHighCpu:
       return notify->notifyHighCPUUsage();
+    case MeetingChange::kFreeTimeLeft:
+      if (JMPRemoteControlPTNotifyProtocol* room = JRMeetingWindowBridge::roomNotify()) {
+        room->notifyFreeMeetingRemainTime(e.value);
+      }
+      return;
   }
 }
 

@@ -70,7 +70,7 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
     // own, the meeting's time limits, sign-in hand-over and announcements of a meeting it starts.
     {"JMPRemoteControlPTResponseProtocol", {"responseSIPCallReq"}},
     {"JMPRemoteControlPTNotifyProtocol",
-     {"notifyAvailableRoomTime", "notifyConfH323RoomInfos", "notifyFreeMeetingRemainTime",
+     {"notifyAvailableRoomTime", "notifyConfH323RoomInfos",
       "notifyGoingToBeInMeetingWithType", "notifyJoinMeeting", "notifyLogout", "notifyPassLoginCredential",
       "notifyStartMeeting"}},
     {"JMPRemoteControlMTNotifyProtocol",

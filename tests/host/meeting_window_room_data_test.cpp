@@ -14,6 +14,8 @@
 #include "engine/sim/sim_audio_diag_test.h"
 #include "host/meeting_window.h"
 #include "room/devices/media_event_hub.h"
+#include "room/screens/alerts/center_alert_window_controller.h"
+#include "room/screens/television/main_video_controller.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -253,6 +255,34 @@ TEST_F(MeetingWindowRoomDataTest, TheConferencesNetworkAndCpuWarningsBecomeHealt
   EXPECT_EQ(alerts(kNetworkWarning), network + 1);
   EXPECT_EQ(alerts(kHighCpu), cpu + 1);
   EXPECT_EQ(engine_.record().alerts.back().intValue, 1);
+}
+
+// A time-limited meeting reports how long it has left: the room's ending banner says 10 minutes as
+// the last ten begin and 1 minute as the last one does, then the meeting ends.
+TEST_F(MeetingWindowRoomDataTest, ATimeLimitedMeetingShowsTheRoomItsLastMinutes) {
+  auto touch = start("[]", 4242, {}, R"([{"atSeconds": 700, "action": "freeTimeout"}])");
+  JRCenterAlertWindowController* banners = hub().mainVideoController()->nextMeetingAlert();
+  ASSERT_NE(banners, nullptr);
+  const auto bannerSays = [&]() {
+    return banners->isShowing(banners->alertView()) ? banners->alertView()->remainingMinutes() : 0;
+  };
+  // The banner shows when the time left crosses each mark, and goes 15 seconds later.
+  const auto secondsUntilBanner = [&](int32_t minutes) {
+    for (int s = 1; s <= 700; ++s) {
+      advance(1s);
+      if (bannerSays() == minutes) return s;
+    }
+    return 0;
+  };
+  EXPECT_EQ(bannerSays(), 0);
+  const int tenMinutes = secondsUntilBanner(10);
+  EXPECT_GE(tenMinutes, 90);
+  EXPECT_LE(tenMinutes, 115);
+  const int oneMinute = secondsUntilBanner(1);
+  EXPECT_EQ(oneMinute, 540);
+  EXPECT_TRUE(window_.meeting().running());
+  advance(60s);
+  EXPECT_FALSE(window_.meeting().running());
 }
 
 }  // namespace
