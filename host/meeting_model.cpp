@@ -220,6 +220,7 @@ void MeetingModel::closeMeeting(int32_t reason, bool viaEngine) {
   running_ = false;
   steps_.clear();
   freeTimeReport_.cancel();
+  reconnected_.cancel();
   hostArrives_.cancel();
   admitted_.cancel();
   troubleshootingEnds_.cancel();
@@ -823,6 +824,15 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   if (a == "askToUnmute") return emit(MeetingChange::kHostAsksUnmuteAudio, kRoomUserId);
   if (a == "networkWarning") return emit(MeetingChange::kNetworkWarning, kRoomUserId, step.level);
   if (a == "highCpu") return emit(MeetingChange::kHighCpu, kRoomUserId);
+  if (a == "reconnect") {
+    // One drop at a time: a second while reconnecting changes nothing.
+    if (reconnected_.active()) return;
+    emit(MeetingChange::kReconnecting, kRoomUserId, 0, true);
+    reconnected_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(kReconnectSeconds), [this] {
+      emit(MeetingChange::kReconnecting, kRoomUserId, 0, false);
+    });
+    return;
+  }
   MeetingParticipant* p = find(id);
   if (!p) return;
   if (a == "leave") {

@@ -120,6 +120,7 @@ enum class MeetingChange {
   kNetworkWarning,  // the room's connection is poor; value: the level
   kHighCpu,         // the computer is overloaded
   kFreeTimeLeft,    // value: the seconds a time-limited meeting has left
+  kReconnecting,    // flag: the conference dropped and reconnects by itself; false: it is back
 };
 
 struct MeetingEvent {
@@ -143,6 +144,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // A time-limited meeting (its script ends it with "freeTimeout") reports how long it has left
   // when it starts and this often until then, as the meeting service's time limit does.
   static constexpr int64_t kFreeTimeReportSeconds = 10;
+  // How long the conference takes to come back after it dropped (the script's "reconnect").
+  static constexpr int64_t kReconnectSeconds = 15;
   // Why the room left (kExit's value); from 1 on, the conference's end reasons when the meeting
   // service ends the meeting for the room.
   static constexpr int32_t kExitLeft = 0;
@@ -405,6 +408,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   std::vector<platform::TimerHandle> steps_;
   std::optional<int64_t> freeTimeoutAt_;  // seconds after ready
   platform::TimerHandle freeTimeReport_;
+  platform::TimerHandle reconnected_;
   void reportFreeTimeLeft();
 };
 

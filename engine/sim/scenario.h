@@ -40,7 +40,8 @@ struct ScenarioParticipant {
 // reporting why, on "end", on "leave" of the room (the host removed it), on "joinBeforeHostTimeout"
 // (the time to join before the host ran out) and on "freeTimeout" (the free meeting time ran out).
 // The conference window's own warnings: "networkWarning" (the room's connection is poor; level as
-// the conference rates it) and "highCpu" (the computer is overloaded).
+// the conference rates it) and "highCpu" (the computer is overloaded); "reconnect": the room's
+// conference drops and reconnects by itself, back a few seconds later.
 struct ScenarioMeetingStep {
   int64_t atSeconds = 0;
   std::string action;

@@ -76,9 +76,9 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
     {"JMPRemoteControlMTNotifyProtocol",
      {"notifyAirPlayBlackMagicInfoUpdated", "notifyAllowRaiseHandForAttendee", "notifyBatchUserChanged",
       "notifyCameraStatusUpdate", "notifyConfRecordingError",
-      "notifyExpirationReason", "notifyExtendConfResult", "notifyHasAutoReconnectingMeeting",
+      "notifyExpirationReason", "notifyExtendConfResult",
       "notifyHostSpotlightUnmuteAudio", "notifyInstallAudioDeviceByDaemon",
-      "notifyListMeetingParticipants", "notifyOnConfPreReconnecting",
+      "notifyListMeetingParticipants",
       "notifyRemoteCameraControl", "notifyStoppingAudioDeviceAfterUsing", "notifyWallViewStatus"}},
 };
 

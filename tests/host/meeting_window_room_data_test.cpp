@@ -14,6 +14,7 @@
 #include "engine/sim/sim_audio_diag_test.h"
 #include "host/meeting_window.h"
 #include "room/devices/media_event_hub.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/television/main_video_controller.h"
 #include "tests/host/meeting_test_scenarios.h"
@@ -283,6 +284,26 @@ TEST_F(MeetingWindowRoomDataTest, ATimeLimitedMeetingShowsTheRoomItsLastMinutes)
   EXPECT_TRUE(window_.meeting().running());
   advance(60s);
   EXPECT_FALSE(window_.meeting().running());
+}
+
+// The conference drops and reconnects by itself: the room counts as entering the meeting again,
+// with an automatic reconnect under way, until the conference is back.
+TEST_F(MeetingWindowRoomDataTest, TheConferenceReconnectingByItselfIsARejoinForTheRoom) {
+  auto touch = start("[]", 4242, {}, R"([{"atSeconds": 30, "action": "reconnect"}])");
+  JRMeetingStatusHelper* status = hub().meetingStatusHelper();
+  ASSERT_TRUE(status->isMeetingInProgress());
+  EXPECT_FALSE(hub().hasAutoReconnectingMeetingInProgress());
+  advance(30s);
+  EXPECT_FALSE(status->isMeetingInProgress());
+  EXPECT_TRUE(status->isEnteringMeeting());
+  EXPECT_TRUE(status->meetingStatusIndicator().isConfReconnecting());
+  EXPECT_TRUE(hub().hasAutoReconnectingMeetingInProgress());
+  advance(20s);
+  EXPECT_TRUE(status->isMeetingInProgress());
+  EXPECT_FALSE(status->isEnteringMeeting());
+  EXPECT_FALSE(status->meetingStatusIndicator().isConfReconnecting());
+  EXPECT_FALSE(hub().hasAutoReconnectingMeetingInProgress());
+  EXPECT_TRUE(window_.meeting().running());
 }
 
 }  // namespace
