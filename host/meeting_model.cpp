@@ -824,6 +824,10 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   if (a == "askToUnmute") return emit(MeetingChange::kHostAsksUnmuteAudio, kRoomUserId);
   if (a == "networkWarning") return emit(MeetingChange::kNetworkWarning, kRoomUserId, step.level);
   if (a == "highCpu") return emit(MeetingChange::kHighCpu, kRoomUserId);
+  if (a == "recordingError") return emit(MeetingChange::kRecordingError, kRoomUserId, step.level);
+  if (a == "allowRaiseHand" || a == "forbidRaiseHand") {
+    return emit(MeetingChange::kAllowRaiseHand, kRoomUserId, 0, a == "allowRaiseHand");
+  }
   if (a == "reconnect") {
     // One drop at a time: a second while reconnecting changes nothing.
     if (reconnected_.active()) return;

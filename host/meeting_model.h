@@ -121,6 +121,8 @@ enum class MeetingChange {
   kHighCpu,         // the computer is overloaded
   kFreeTimeLeft,    // value: the seconds a time-limited meeting has left
   kReconnecting,    // flag: the conference dropped and reconnects by itself; false: it is back
+  kRecordingError,  // value: the conference's error code
+  kAllowRaiseHand,  // flag: attendees may raise their hands
 };
 
 struct MeetingEvent {

@@ -648,6 +648,10 @@ void MeetingWindow::report(const MeetingEvent& e) {
         again->notifyHasAutoReconnectingMeeting(true);
       }
       return;
+    case MeetingChange::kRecordingError:
+      return notify->notifyConfRecordingError(e.value);
+    case MeetingChange::kAllowRaiseHand:
+      return notify->notifyAllowRaiseHandForAttendee(e.flag);
     case MeetingChange::kFreeTimeLeft:
       if (JMPRemoteControlPTNotifyProtocol* room = JRMeetingWindowBridge::roomNotify()) {
         room->notifyFreeMeetingRemainTime(e.value);

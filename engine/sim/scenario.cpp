@@ -318,7 +318,8 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout"};
   // The conference window's own reports of the room's connection and computer.
-  static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu", "reconnect"};
+  static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu", "reconnect", "recordingError",
+                                                          "allowRaiseHand", "forbidRaiseHand"};
   if (const Json::Value* list = r.array(m, "participants", path)) {
     for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
       const std::string p = path + "participants[" + std::to_string(i) + "]";

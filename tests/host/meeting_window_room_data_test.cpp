@@ -306,5 +306,28 @@ TEST_F(MeetingWindowRoomDataTest, TheConferenceReconnectingByItselfIsARejoinForT
   EXPECT_TRUE(window_.meeting().running());
 }
 
+// The meeting's recording fails and the host stops, then allows, attendees raising their hands: the
+// controllers hear each as the conference reports it.
+TEST_F(MeetingWindowRoomDataTest, TheControllersHearOfARecordingErrorAndTheRaiseHandSetting) {
+  auto touch = start("[]", 4242, {}, R"([{"atSeconds": 30, "action": "recordingError", "level": 7},
+                                          {"atSeconds": 31, "action": "forbidRaiseHand"},
+                                          {"atSeconds": 32, "action": "allowRaiseHand"}])");
+  advance(45s);
+  std::vector<int32_t> recordingErrors;
+  std::vector<bool> raiseHand;
+  for (const auto& e : read(*touch)) {
+    if (e.messagetype() != pb::ViroDizazareMessage::MEETING_NOTIFICATION) continue;
+    const auto& n = e.meetingnotification();
+    if (n.meetingevent() == Request::MT_CONF_RECORDING && n.confrecordingstatus().errorcode() != 0) {
+      recordingErrors.push_back(n.confrecordingstatus().errorcode());
+    }
+    if (n.meetingevent() == Request::MT_ALLOW_RAISE_HAND_FOR_ATTENDEE) {
+      raiseHand.push_back(n.allowraisehand().canraisehand());
+    }
+  }
+  EXPECT_EQ(recordingErrors, std::vector<int32_t>{7});
+  EXPECT_EQ(raiseHand, (std::vector<bool>{false, true}));
+}
+
 }  // namespace
 }  // namespace room::test
