@@ -191,10 +191,25 @@ void MeetingModel::finishWaits() {
 
 void MeetingModel::startScript() {
   steps_.clear();
+  freeTimeoutAt_.reset();
   for (size_t i = 0; i < script_.size(); ++i) {
     steps_.push_back(platform::mainQueue().scheduleAfter(std::chrono::seconds(script_[i].atSeconds),
                                                          [this, i] { runStep(script_[i]); }));
+    if (script_[i].action == "freeTimeout") {
+      freeTimeoutAt_ = std::min(freeTimeoutAt_.value_or(script_[i].atSeconds), script_[i].atSeconds);
+    }
   }
+  if (freeTimeoutAt_) reportFreeTimeLeft();
+}
+
+void MeetingModel::reportFreeTimeLeft() {
+  const auto since = std::chrono::duration_cast<std::chrono::seconds>(platform::clock().monotonic() - readyAt_);
+  // At the limit itself the script's end speaks.
+  const int64_t left = *freeTimeoutAt_ - since.count();
+  if (left <= 0) return;
+  emit(MeetingChange::kFreeTimeLeft, kRoomUserId, static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX)));
+  freeTimeReport_ = platform::mainQueue().scheduleAfter(
+      std::chrono::seconds(std::min(left, kFreeTimeReportSeconds)), [this] { reportFreeTimeLeft(); });
 }
 
 void MeetingModel::end(int32_t reason) {
@@ -204,6 +219,8 @@ void MeetingModel::end(int32_t reason) {
 void MeetingModel::closeMeeting(int32_t reason, bool viaEngine) {
   running_ = false;
   steps_.clear();
+  freeTimeReport_.cancel();
+  reconnected_.cancel();
   hostArrives_.cancel();
   admitted_.cancel();
   troubleshootingEnds_.cancel();
@@ -805,6 +822,21 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     return;
   }
   if (a == "askToUnmute") return emit(MeetingChange::kHostAsksUnmuteAudio, kRoomUserId);
+  if (a == "networkWarning") return emit(MeetingChange::kNetworkWarning, kRoomUserId, step.level);
+  if (a == "highCpu") return emit(MeetingChange::kHighCpu, kRoomUserId);
+  if (a == "recordingError") return emit(MeetingChange::kRecordingError, kRoomUserId, step.level);
+  if (a == "allowRaiseHand" || a == "forbidRaiseHand") {
+    return emit(MeetingChange::kAllowRaiseHand, kRoomUserId, 0, a == "allowRaiseHand");
+  }
+  if (a == "reconnect") {
+    // One drop at a time: a second while reconnecting changes nothing.
+    if (reconnected_.active()) return;
+    emit(MeetingChange::kReconnecting, kRoomUserId, 0, true);
+    reconnected_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(kReconnectSeconds), [this] {
+      emit(MeetingChange::kReconnecting, kRoomUserId, 0, false);
+    });
+    return;
+  }
   MeetingParticipant* p = find(id);
   if (!p) return;
   if (a == "leave") {

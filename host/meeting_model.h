@@ -117,6 +117,12 @@ enum class MeetingChange {
   kShowAudioParticipants,
   kFloatingVideo,
   kCameraControl,  // userId: whose camera is steered, value: the control code
+  kNetworkWarning,  // the room's connection is poor; value: the level
+  kHighCpu,         // the computer is overloaded
+  kFreeTimeLeft,    // value: the seconds a time-limited meeting has left
+  kReconnecting,    // flag: the conference dropped and reconnects by itself; false: it is back
+  kRecordingError,  // value: the conference's error code
+  kAllowRaiseHand,  // flag: attendees may raise their hands
 };
 
 struct MeetingEvent {
@@ -137,6 +143,11 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   static constexpr int32_t kScreenCount = 3;
   static constexpr int32_t kVideosPerPage = 9;
   static constexpr int64_t kTroubleshootingSeconds = 60;
+  // A time-limited meeting (its script ends it with "freeTimeout") reports how long it has left
+  // when it starts and this often until then, as the meeting service's time limit does.
+  static constexpr int64_t kFreeTimeReportSeconds = 10;
+  // How long the conference takes to come back after it dropped (the script's "reconnect").
+  static constexpr int64_t kReconnectSeconds = 15;
   // Why the room left (kExit's value); from 1 on, the conference's end reasons when the meeting
   // service ends the meeting for the room.
   static constexpr int32_t kExitLeft = 0;
@@ -397,6 +408,10 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // Script.
   std::vector<engine::sim::ScenarioMeetingStep> script_;
   std::vector<platform::TimerHandle> steps_;
+  std::optional<int64_t> freeTimeoutAt_;  // seconds after ready
+  platform::TimerHandle freeTimeReport_;
+  platform::TimerHandle reconnected_;
+  void reportFreeTimeLeft();
 };
 
 }  // namespace host

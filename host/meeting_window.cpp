@@ -529,6 +529,16 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
   }
 }
 
+// Ready (first, or again after a reconnect), then the meeting's audio joins and its room-system
+// link comes up.
+void MeetingWindow::reportConfReady(JMPRemoteControlMTNotifyProtocol& notify) {
+  notify.notifyOnConfReady();
+  if (JMPRemoteControlMTNotifyProtocol* again = JRMeetingWindowBridge::meetingNotify()) {
+    again->notifyOnConfAudioReady();
+    again->notifyConfH323DeviceReady();
+  }
+}
+
 // Every change of the meeting, as the room's in-meeting notifications.
 void MeetingWindow::report(const MeetingEvent& e) {
   showOnRoomScreens(e);
@@ -536,13 +546,7 @@ void MeetingWindow::report(const MeetingEvent& e) {
   if (!notify) return;
   switch (e.change) {
     case MeetingChange::kConfReady:
-      // Ready, then the meeting's audio joins and its room-system link comes up.
-      notify->notifyOnConfReady();
-      if (JMPRemoteControlMTNotifyProtocol* again = JRMeetingWindowBridge::meetingNotify()) {
-        again->notifyOnConfAudioReady();
-        again->notifyConfH323DeviceReady();
-      }
-      return;
+      return reportConfReady(*notify);
     case MeetingChange::kExit:
       return notify->notifyExitMeeting(e.value);
     case MeetingChange::kMyAudio:
@@ -629,6 +633,30 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return;  // the request's answer carries the new position and size
     case MeetingChange::kCameraControl:
       return notify->notifyUpdateRemoteCameraControlStatus(e.userId);
+    case MeetingChange::kNetworkWarning:
+      return notify->notifyInternetConnectionWarning(e.value);
+    case MeetingChange::kHighCpu:
+      return notify->notifyHighCPUUsage();
+    case MeetingChange::kReconnecting:
+      if (!e.flag) return reportConfReady(*notify);
+      // The conference is about to reconnect, drops, and rejoins by itself.
+      notify->notifyOnConfPreReconnecting();
+      if (JMPRemoteControlMTNotifyProtocol* again = JRMeetingWindowBridge::meetingNotify()) {
+        again->notifyExitMeeting(MeetingModel::kExitLeft);
+      }
+      if (JMPRemoteControlMTNotifyProtocol* again = JRMeetingWindowBridge::meetingNotify()) {
+        again->notifyHasAutoReconnectingMeeting(true);
+      }
+      return;
+    case MeetingChange::kRecordingError:
+      return notify->notifyConfRecordingError(e.value);
+    case MeetingChange::kAllowRaiseHand:
+      return notify->notifyAllowRaiseHandForAttendee(e.flag);
+    case MeetingChange::kFreeTimeLeft:
+      if (JMPRemoteControlPTNotifyProtocol* room = JRMeetingWindowBridge::roomNotify()) {
+        room->notifyFreeMeetingRemainTime(e.value);
+      }
+      return;
   }
 }
 

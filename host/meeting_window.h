@@ -338,6 +338,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
 
   // Reports one change of the meeting to the room.
   void report(const MeetingEvent& event);
+  void reportConfReady(JMPRemoteControlMTNotifyProtocol& notify);
   void showOnRoomScreens(const MeetingEvent& event);
   void leaveThroughEngine();
   // The main television shows the share instructions the window holds now.

@@ -354,6 +354,9 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       "admit",      "makeHost",  "askToUnmute", "end"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout"};
+  // The conference window's own reports of the room's connection and computer.
+  static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu", "reconnect", "recordingError",
+                                                          "allowRaiseHand", "forbidRaiseHand"};
   if (const Json::Value* list = r.array(m, "participants", path)) {
     for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
       const std::string p = path + "participants[" + std::to_string(i) + "]";
@@ -374,10 +377,12 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       r.text(e, "action", p + ".", step.action);
       r.integer(e, "userId", p + ".", step.userId);
       r.text(e, "text", p + ".", step.text);
+      r.integer(e, "level", p + ".", step.level);
       if (const Json::Value* who = r.object(e, "participant", p + ".")) {
         readParticipant(r, *who, p + ".participant.", step.participant);
       }
-      if (r.ok() && !kActions.count(step.action) && !kServiceEnds.count(step.action)) {
+      if (r.ok() && !kActions.count(step.action) && !kServiceEnds.count(step.action) &&
+          !kWindowWarnings.count(step.action)) {
         r.fail("\"" + p + ".action\" is not a meeting action");
       }
       meeting.script.push_back(std::move(step));

@@ -42,12 +42,18 @@ struct ScenarioParticipant {
 // userId 0 (or absent) means the room itself. The meeting service ends the meeting for the room,
 // reporting why, on "end", on "leave" of the room (the host removed it), on "joinBeforeHostTimeout"
 // (the time to join before the host ran out) and on "freeTimeout" (the free meeting time ran out).
+// The conference window's own warnings: "networkWarning" (the room's connection is poor; level as
+// the conference rates it) and "highCpu" (the computer is overloaded); "reconnect": the room's
+// conference drops and reconnects by itself, back a few seconds later; "recordingError" (the
+// meeting's recording failed, level: the conference's error code); "allowRaiseHand" and
+// "forbidRaiseHand" (the host lets attendees raise their hands, or no longer).
 struct ScenarioMeetingStep {
   int64_t atSeconds = 0;
   std::string action;
   int32_t userId = 0;
   std::string text;
   ScenarioParticipant participant;  // for "join"
+  int32_t level = 0;                // for "networkWarning" and "recordingError"
 };
 
 // One meeting of the account's meeting list.

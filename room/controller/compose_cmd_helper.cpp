@@ -585,6 +585,7 @@ void JPComposeCmdHelper::notifyAudioCheckupStatus() {
 
 void JPComposeCmdHelper::notifyFreeMeetingRemainTime(int32_t seconds) {
   LOG_INFO_LINE << "[JPComposeCmdHelper notifyFreeMeetingRemainTime], seconds = " << seconds;
+  if (link_) link_->host().showFreeMeetingRemainTime(seconds);
 }
 
 void JPComposeCmdHelper::notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter* item) {

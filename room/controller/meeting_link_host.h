@@ -44,6 +44,9 @@ class JRMeetingLinkHost {
   virtual bool installAudioDeviceByDaemon() = 0;
   virtual void reportNetworkStatus(int32_t /*result*/) = 0;
   virtual void reportHighCPUUsage() = 0;
+  // How long the time-limited meeting has left, as the meeting window reports it: the automatic
+  // launcher's ending banners.
+  virtual void showFreeMeetingRemainTime(int32_t /*seconds*/) = 0;
 
   // ---- The room's peripherals ----
   // The room phone is in a call (then the speakerphone follows the phone, not the meeting).

@@ -285,6 +285,8 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
        "\"meetings[0].waitForHostSeconds\" must be from 0"},
       {R"({"meetings": [{"number": 1, "script": [{"atSeconds": 1, "action": "explode"}]}]})",
        "\"meetings[0].script[0].action\" is not a meeting action"},
+      {R"({"meetings": [{"number": 1, "script": [{"atSeconds": 1, "action": "networkWarning", "level": "bad"}]}]})",
+       "\"meetings[0].script[0].level\" must be a whole number"},
       {R"({"meetings": [{"number": 1, "script": [{"atSeconds": -1, "action": "end"}]}]})",
        "\"meetings[0].script[0].atSeconds\" must be from 0"},
       {R"({"meetings": [{"number": 1, "participants": [{"id": -4}]}]})",

@@ -70,15 +70,15 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
     // own, the meeting's time limits, sign-in hand-over and announcements of a meeting it starts.
     {"JMPRemoteControlPTResponseProtocol", {"responseSIPCallReq"}},
     {"JMPRemoteControlPTNotifyProtocol",
-     {"notifyAvailableRoomTime", "notifyConfH323RoomInfos", "notifyFreeMeetingRemainTime",
+     {"notifyAvailableRoomTime", "notifyConfH323RoomInfos",
       "notifyGoingToBeInMeetingWithType", "notifyJoinMeeting", "notifyLogout", "notifyPassLoginCredential",
       "notifyStartMeeting"}},
     {"JMPRemoteControlMTNotifyProtocol",
-     {"notifyAirPlayBlackMagicInfoUpdated", "notifyAllowRaiseHandForAttendee", "notifyBatchUserChanged",
-      "notifyCameraStatusUpdate", "notifyConfRecordingError",
-      "notifyExpirationReason", "notifyExtendConfResult", "notifyHasAutoReconnectingMeeting", "notifyHighCPUUsage",
-      "notifyHostSpotlightUnmuteAudio", "notifyInstallAudioDeviceByDaemon", "notifyInternetConnectionWarning",
-      "notifyListMeetingParticipants", "notifyOnConfPreReconnecting",
+     {"notifyAirPlayBlackMagicInfoUpdated", "notifyBatchUserChanged",
+      "notifyCameraStatusUpdate",
+      "notifyExpirationReason", "notifyExtendConfResult",
+      "notifyHostSpotlightUnmuteAudio", "notifyInstallAudioDeviceByDaemon",
+      "notifyListMeetingParticipants",
       "notifyRemoteCameraControl", "notifyStoppingAudioDeviceAfterUsing", "notifyWallViewStatus"}},
 };
 

@@ -14,6 +14,9 @@
 #include "engine/sim/sim_audio_diag_test.h"
 #include "host/meeting_window.h"
 #include "room/devices/media_event_hub.h"
+#include "room/meetings/meeting_status_helper.h"
+#include "room/screens/alerts/center_alert_window_controller.h"
+#include "room/screens/television/main_video_controller.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -36,17 +39,22 @@ class MeetingWindowRoomDataTest : public ControllerLinkFixture {
   }
 
   // The signed-in room with the scenario's events and telephony, a verified controller, and (with a
-  // number) the room in that meeting through the engine.
+  // number) the room in that meeting through the engine; the weekly meeting plays the script.
   std::unique_ptr<ControllerTestClient> start(const std::string& events, int64_t meeting = 0,
-                                              const engine::sim::ScenarioTelephony& telephony = {}) {
+                                              const engine::sim::ScenarioTelephony& telephony = {},
+                                              const std::string& script = "[]") {
     started_ = platform::clock().monotonic();
     engine::sim::Scenario s = signedInScenario();
     engine::sim::Scenario withEvents;
     std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", withEvents, &error)) << error;
+    EXPECT_TRUE(engine::sim::parseScenario(
+        R"({"events": )" + events + R"(, "meetings": [{"number": 4242, "script": )" + script + "}]}", withEvents,
+        &error))
+        << error;
     s.events = withEvents.events;
     s.telephony = telephony;
     s.meetings = {host::test::weeklyMeeting()};
+    if (!withEvents.meetings.empty()) s.meetings[0].script = withEvents.meetings[0].script;
     startRoom(s);
     auto touch = connectController();
     EXPECT_TRUE(verify(*touch, kRoomToken, 1));
@@ -91,6 +99,12 @@ class MeetingWindowRoomDataTest : public ControllerLinkFixture {
   void runTo(double seconds) {
     const auto until = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
     while (platform::clock().monotonic() - started_ < until) advance(100ms);
+  }
+
+  // How many health alerts the room has reported under the key.
+  size_t alerts(int32_t key) const {
+    const auto& all = engine_.record().alerts;
+    return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const auto& a) { return a.key == key; }));
   }
 
   host::MeetingWindow window_;
@@ -224,6 +238,95 @@ TEST_F(MeetingWindowRoomDataTest, AControllerReadsTheTollFreeNumberAsTheServiceG
   ASSERT_EQ(info->callincountrylist().countrycode_size(), 2);
   EXPECT_EQ(info->callincountrylist().countrycode(1).number(), "1 800 555 0100 (toll-free)");
   EXPECT_EQ(info->callincountrylist().countrycode(1).displaynumber(), "+1 800 555 0100");
+}
+
+// The conference warns of a poor connection and an overloaded computer: the room reports each to
+// the portal's health alerts.
+TEST_F(MeetingWindowRoomDataTest, TheConferencesNetworkAndCpuWarningsBecomeHealthAlerts) {
+  constexpr int32_t kNetworkWarning = 9;
+  constexpr int32_t kHighCpu = 13;
+  auto touch = start("[]", 4242, {}, R"([{"atSeconds": 30, "action": "networkWarning", "level": 2},
+                                          {"atSeconds": 60, "action": "highCpu"}])");
+  const size_t network = alerts(kNetworkWarning);
+  const size_t cpu = alerts(kHighCpu);
+  advance(30s);
+  EXPECT_EQ(alerts(kNetworkWarning), network + 1);
+  EXPECT_EQ(alerts(kHighCpu), cpu);
+  advance(30s);
+  EXPECT_EQ(alerts(kNetworkWarning), network + 1);
+  EXPECT_EQ(alerts(kHighCpu), cpu + 1);
+  EXPECT_EQ(engine_.record().alerts.back().intValue, 1);
+}
+
+// A time-limited meeting reports how long it has left: the room's ending banner says 10 minutes as
+// the last ten begin and 1 minute as the last one does, then the meeting ends.
+TEST_F(MeetingWindowRoomDataTest, ATimeLimitedMeetingShowsTheRoomItsLastMinutes) {
+  auto touch = start("[]", 4242, {}, R"([{"atSeconds": 700, "action": "freeTimeout"}])");
+  JRCenterAlertWindowController* banners = hub().mainVideoController()->nextMeetingAlert();
+  ASSERT_NE(banners, nullptr);
+  const auto bannerSays = [&]() {
+    return banners->isShowing(banners->alertView()) ? banners->alertView()->remainingMinutes() : 0;
+  };
+  // The banner shows when the time left crosses each mark, and goes 15 seconds later.
+  const auto secondsUntilBanner = [&](int32_t minutes) {
+    for (int s = 1; s <= 700; ++s) {
+      advance(1s);
+      if (bannerSays() == minutes) return s;
+    }
+    return 0;
+  };
+  EXPECT_EQ(bannerSays(), 0);
+  const int tenMinutes = secondsUntilBanner(10);
+  EXPECT_GE(tenMinutes, 90);
+  EXPECT_LE(tenMinutes, 115);
+  const int oneMinute = secondsUntilBanner(1);
+  EXPECT_EQ(oneMinute, 540);
+  EXPECT_TRUE(window_.meeting().running());
+  advance(60s);
+  EXPECT_FALSE(window_.meeting().running());
+}
+
+// The conference drops and reconnects by itself: the room counts as entering the meeting again,
+// with an automatic reconnect under way, until the conference is back.
+TEST_F(MeetingWindowRoomDataTest, TheConferenceReconnectingByItselfIsARejoinForTheRoom) {
+  auto touch = start("[]", 4242, {}, R"([{"atSeconds": 30, "action": "reconnect"}])");
+  JRMeetingStatusHelper* status = hub().meetingStatusHelper();
+  ASSERT_TRUE(status->isMeetingInProgress());
+  EXPECT_FALSE(hub().hasAutoReconnectingMeetingInProgress());
+  advance(30s);
+  EXPECT_FALSE(status->isMeetingInProgress());
+  EXPECT_TRUE(status->isEnteringMeeting());
+  EXPECT_TRUE(status->meetingStatusIndicator().isConfReconnecting());
+  EXPECT_TRUE(hub().hasAutoReconnectingMeetingInProgress());
+  advance(20s);
+  EXPECT_TRUE(status->isMeetingInProgress());
+  EXPECT_FALSE(status->isEnteringMeeting());
+  EXPECT_FALSE(status->meetingStatusIndicator().isConfReconnecting());
+  EXPECT_FALSE(hub().hasAutoReconnectingMeetingInProgress());
+  EXPECT_TRUE(window_.meeting().running());
+}
+
+// The meeting's recording fails and the host stops, then allows, attendees raising their hands: the
+// controllers hear each as the conference reports it.
+TEST_F(MeetingWindowRoomDataTest, TheControllersHearOfARecordingErrorAndTheRaiseHandSetting) {
+  auto touch = start("[]", 4242, {}, R"([{"atSeconds": 30, "action": "recordingError", "level": 7},
+                                          {"atSeconds": 31, "action": "forbidRaiseHand"},
+                                          {"atSeconds": 32, "action": "allowRaiseHand"}])");
+  advance(45s);
+  std::vector<int32_t> recordingErrors;
+  std::vector<bool> raiseHand;
+  for (const auto& e : read(*touch)) {
+    if (e.messagetype() != pb::ViroDizazareMessage::MEETING_NOTIFICATION) continue;
+    const auto& n = e.meetingnotification();
+    if (n.meetingevent() == Request::MT_CONF_RECORDING && n.confrecordingstatus().errorcode() != 0) {
+      recordingErrors.push_back(n.confrecordingstatus().errorcode());
+    }
+    if (n.meetingevent() == Request::MT_ALLOW_RAISE_HAND_FOR_ATTENDEE) {
+      raiseHand.push_back(n.allowraisehand().canraisehand());
+    }
+  }
+  EXPECT_EQ(recordingErrors, std::vector<int32_t>{7});
+  EXPECT_EQ(raiseHand, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

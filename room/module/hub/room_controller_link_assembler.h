@@ -251,6 +251,7 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost {
   bool installAudioDeviceByDaemon() override;
   void reportNetworkStatus(int32_t result) override;
   void reportHighCPUUsage() override;
+  void showFreeMeetingRemainTime(int32_t seconds) override;
   void enableCameraIntelligentDodu(bool enable) override;
   bool isCameraAccessAuthorized() const override;
   void removeCallingNumber() override;

@@ -14,6 +14,7 @@
 #include "room/devices/media_event_hub.h"
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/meeting_auto_launcher.h"
 #include "room/messaging/dova_im_data_mgr.h"
 #include "room/module/hub/room_controller_link_assembler.h"
 #include "room/module/loader.h"
@@ -128,6 +129,10 @@ void JMRoomControllerLinkAssembler::reportNetworkStatus(int32_t result) {
 
 void JMRoomControllerLinkAssembler::reportHighCPUUsage() {
   if (auto* health = context_.healthReportHelper()) health->ReportHighCPUUsage();
+}
+
+void JMRoomControllerLinkAssembler::showFreeMeetingRemainTime(int32_t seconds) {
+  if (auto* launcher = context_.meetingAutoLauncher()) launcher->showFreeMeetingAutoEndRemainTime(seconds);
 }
 
 // ---- The camera ----

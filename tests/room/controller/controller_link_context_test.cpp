@@ -27,6 +27,7 @@ class NoRoomHost final : public JRRemoteControlHost {
   bool installAudioDeviceByDaemon() override { return false; }
   void reportNetworkStatus(int32_t /*result*/) override {}
   void reportHighCPUUsage() override {}
+  void showFreeMeetingRemainTime(int32_t /*seconds*/) override {}
   bool isInSIPCall() const override { return false; }
   void extensionMuteAudio(bool /*mute*/) override {}
   std::optional<std::string> defaultCameraID() const override { return std::nullopt; }
