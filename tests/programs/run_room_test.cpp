@@ -117,13 +117,21 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
     }
   } endRunner{runner};
 
-  ASSERT_TRUE(waitInRealTime([&] { return processesOf(host).size() == 1; }, std::chrono::seconds(60)))
+  // run-room tells its host's pid, for kill -USR1, and that pid is the room application. (The pid is
+  // read from run-room rather than from the processes of the executable: a child the room is starting
+  // runs the same executable until its exec.)
+  const std::string runsLine = "run-room: ViroDizazare runs (pid ";
+  ASSERT_TRUE(waitInRealTime([&] { return said(runsLine); }, std::chrono::seconds(60)))
       << platform::readSmallFile(errors, 64 << 20).value_or("");
-  // Its pid, for kill -USR1, and where its log is.
-  const pid_t first = processesOf(host).front();
-  ASSERT_TRUE(waitInRealTime([&] { return said("ViroDizazare runs (pid " + std::to_string(first) + ")"); },
-                             std::chrono::seconds(30)))
-      << platform::readSmallFile(errors, 64 << 20).value_or("");
+  const std::string told = platform::readSmallFile(errors, 64 << 20).value_or("");
+  const pid_t first = static_cast<pid_t>(std::atoi(told.c_str() + told.find(runsLine) + runsLine.size()));
+  ASSERT_TRUE(waitInRealTime(
+      [&] {
+        const auto now = processesOf(host);
+        return std::find(now.begin(), now.end(), first) != now.end();
+      },
+      std::chrono::seconds(30)))
+      << first << "\n" << told;
   EXPECT_TRUE(said("run-room: the room's logs are in " + fs::weakly_canonical(ROOM_BUILD_DIR).string() +
                    "/run-room/trial/logs"));
   // run-room names the trial room's own input socket, and a person's move sent there reaches the room.
