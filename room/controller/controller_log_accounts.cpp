@@ -1,7 +1,7 @@
 #include "room/controller/controller_log_accounts.h"
 
 #include "platform/commonkit/logging.h"
-#include "room/controller/connections_helper.h"
+#include "room/controller/peer_source.h"
 
 JRCLogAccounts::JRCLogAccounts(uint64_t burstBytes, uint64_t bytesPerSecond)
     : burstBytes_(burstBytes), bytesPerSecond_(bytesPerSecond), others_(make()) {}
@@ -24,7 +24,7 @@ bool JRCLogAccounts::dropOneUnused() {
 
 std::shared_ptr<logging::LogAccount> JRCLogAccounts::accountOf(std::string_view address) {
   // One share per source, counted as the pending places count them (an IPv6 address by its /64).
-  std::string key = JRCConnectionsHelper::sourceOf(address);
+  std::string key = controllerSourceOf(address);
   if (auto it = accounts_.find(key); it != accounts_.end()) return it->second;
   if (accounts_.size() >= kAddressesKept && !dropOneUnused()) return others_;
   return accounts_.emplace(std::move(key), make()).first->second;
