@@ -168,6 +168,16 @@ void AssistantServer::handle(uint32_t type, const Kit::KitMQ_Msg& message) {
                     << platform::printableText(helloName_);
       return;
     }
+    case CMXMBMessage_NotifyAssistantStop::kNumber: {
+      CMXMBMessage_NotifyAssistantStop bye;
+      if (!bye.ParseMsg(&message)) break;
+      // The assistant announces that it ends: what it was asked stays unanswered, so those who asked
+      // hear failure now rather than when the process is gone. The channel stays until it closes.
+      LOG_INFO_LINE << "[AssistantServer] the assistant says it stops: pid " << bye.ProcessID() << ", name "
+                    << platform::printableText(bye.ProcessName());
+      failPending();
+      return;
+    }
     case CMXMBMessage_Assistant_CEC_LoadResponse::kNumber: {
       CMXMBMessage_Assistant_CEC_LoadResponse answer;
       if (!answer.ParseMsg(&message) || loads_.empty()) break;

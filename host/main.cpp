@@ -361,6 +361,11 @@ int main(int argc, char** argv) {
     assistant.setMessageObserver([line = sipLine.get()](uint32_t type, const Kit::KitMQ_Msg& message) {
       line->onAssistantMessage(type, message);
     });
+    // The line hears when the computer wakes, as the host's phone does.
+    engine.setSystemSleepFollower([&sipLine](platform::Duration d) {
+      hostClock.sleptFor(d);
+      if (sipLine) sipLine->computerWoke();
+    });
   }
 
   // The host quits through the room's quit handshake (host/quit_handshake.h): the conference leaves
