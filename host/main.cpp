@@ -343,6 +343,7 @@ int main(int argc, char** argv) {
     void load(std::function<void(uint32_t)> done) override { cec_.loadCEC(std::move(done)); }
     void powerOnAll(std::function<void(bool)> done) override { cec_.powerOnAll(std::move(done)); }
     void standbyAll(std::function<void(bool)> done) override { cec_.standbyAll(std::move(done)); }
+    void unload(std::function<void(int32_t)> done) override { cec_.unloadCEC(std::move(done)); }
     host::AssistantCecControl& cec_;
   } assistantTelevisions(assistant);
   if (options->startAssistant) engine.cec().setTelevisions(&assistantTelevisions);
