@@ -36,6 +36,7 @@
 #include "host/host_options.h"
 #include "host/meeting_window.h"
 #include "host/person_input.h"
+#include "host/scenario_hid.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/display.h"
 #include "platform/appkit/image.h"
@@ -307,6 +308,14 @@ int main(int argc, char** argv) {
   meetingWindow.registerWithBridge();
   // A person at the displays: the scenario's pointer and keys, and the live input.
   host::followPersonInput(engine);
+  // A person's USB devices (speakerphones and their buttons) from the scenario join the machine's,
+  // before the room module starts looking for them.
+  host::ScenarioHid scenarioHid(platform::hid::defaultBackend());
+  const auto& events = engine.scenario().events;
+  if (std::any_of(events.begin(), events.end(), [](const auto& e) { return e.type.rfind("hid", 0) == 0; })) {
+    platform::hid::setDefaultBackend(&scenarioHid);
+    engine.setHidFollower([&scenarioHid](const engine::sim::ScenarioEvent& event) { scenarioHid.apply(event); });
+  }
 
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"

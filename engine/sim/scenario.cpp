@@ -921,6 +921,33 @@ void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& 
   }
 }
 
+// A person's USB HID device: plugged in, its buttons pressed, pulled out.
+void readHidEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  if (event.deviceId.empty() || event.deviceId.size() > 64) {
+    return r.fail("\"" + path + "id\" is required and holds at most 64 bytes");
+  }
+  if (event.type == "hidPlugged") {
+    r.integer(e, "vendorId", path, event.hidVendorId);
+    r.integer(e, "productId", path, event.hidProductId);
+    r.integer(e, "usagePage", path, event.hidUsagePage);
+    r.integer(e, "usage", path, event.hidUsage);
+    if (r.ok() && (event.hidVendorId == 0 || event.hidProductId == 0)) {
+      r.fail("\"" + path + "vendorId\" and \"" + path + "productId\" are required");
+    }
+  } else if (event.type == "hidInput") {
+    const Json::Value& report = e["report"];
+    if (!report.isArray() || report.empty() || report.size() > 64) {
+      return r.fail("\"" + path + "report\" must be a list of 1 to 64 bytes");
+    }
+    for (const Json::Value& byte : report) {
+      if (!byte.isIntegral() || !byte.isInt() || byte.asInt() < 0 || byte.asInt() > 255) {
+        return r.fail("\"" + path + "report\" must hold numbers from 0 to 255");
+      }
+      event.hidReport.push_back(static_cast<uint8_t>(byte.asInt()));
+    }
+  }
+}
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {"invitation",         "settingsChange",      "appEvent",
                                                "meetingListChanged", "localAddress",        "signOut",
@@ -934,7 +961,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer",         "cecServiceStopped",
                                                "deviceNoCallback",   "messengerDisconnect",
-                                               "sipHangUp"};
+                                               "sipHangUp",          "hidPlugged",          "hidInput",
+                                               "hidUnplugged"};
   // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
   static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "roomList", "shareReceiver"};
   const Json::Value* events = r.array(root, "events", "");
@@ -1031,6 +1059,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && (event.type == "pointer" || event.type == "keys")) readPersonEvent(r, e, path, event);
     if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
     if (r.ok() && event.type == "shareReceiver") readShareReceiverEvent(r, e, path, event);
+    if (r.ok() && event.type.rfind("hid", 0) == 0) readHidEvent(r, e, path, event);
     r.flag(e, "willRestart", path, event.willRestart);
     r.flag(e, "recovered", path, event.recovered);
     r.duration(e, "restartAfterMs", path, event.restartAfterMs, kMaxScenarioSeconds * 1000);

@@ -469,6 +469,15 @@ struct ScenarioEvent {
   // message (from, text); portalDataItem, the web portal's data item changed (item, values).
   std::string item{};
   std::vector<std::string> values{};
+  // hidPlugged, hidInput, hidUnplugged: a person plugs a USB HID device in (vendorId and productId,
+  // required; its top-level usage usagePage and usage), presses its buttons (report: the input
+  // report's bytes, the report ID first for a numbered device) or pulls it out; id (deviceId) names
+  // the device in all three
+  uint16_t hidVendorId = 0;
+  uint16_t hidProductId = 0;
+  uint16_t hidUsagePage = 0;
+  uint16_t hidUsage = 0;
+  std::vector<uint8_t> hidReport{};
   // pointer: a person at the room's displays moves the pointer or clicks (pointerAction "move" or
   // "click") at a point of the display numbered displayNumber (1 unless given), in points from its
   // lower left corner as the window dump gives frames, or on the view the window dump names (view;

@@ -421,6 +421,13 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     messenger_->disconnect();
   } else if (event.type == "messengerReconnect") {
     messenger_->reconnect();
+  } else if (event.type == "hidPlugged" || event.type == "hidInput" || event.type == "hidUnplugged") {
+    // The devices are the machine's, not the engine's: whoever stands in for them acts.
+    if (hidFollower_) {
+      hidFollower_(event);
+    } else {
+      LOG_INFO_LINE << "[SimEngine] no one stands in for the USB devices: " << event.type << " dropped";
+    }
   } else if (event.type == "cecServiceStopped") {
     cec_->stopByItself(event.willRestart, event.restartAfterMs);
   } else if (event.type == "presenceExpiry") {

@@ -247,6 +247,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
     hostNoticeFollower_ = std::move(follower);
   }
+  // Whoever stands in for the machine's USB HID devices hears a scenario's "hidPlugged", "hidInput"
+  // and "hidUnplugged" (a person plugging a device in, pressing its buttons, pulling it out).
+  void setHidFollower(std::function<void(const ScenarioEvent&)> follower) { hidFollower_ = std::move(follower); }
   // Whoever stands in for a person at the room's displays hears a scenario's "pointer" and "keys"
   // events (null: nobody): the window system is not the engine's.
   void setPersonInputFollower(std::function<void(const ScenarioEvent&)> follower) {
@@ -536,6 +539,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::function<void(platform::Duration)> systemSleepFollower_;
   std::function<void(const DisplayPlug&)> displayPlugFollower_;
   std::function<void(const ScenarioEvent&)> hostNoticeFollower_;
+  std::function<void(const ScenarioEvent&)> hidFollower_;
   std::function<void(const ScenarioEvent&)> personInputFollower_;
   std::function<void(const std::string&)> callOutFollower_;
   uint64_t counter_ = 0;  // request ids
