@@ -20,6 +20,8 @@ constexpr const char* kLog = "[ViroDizazare SIP line] ";
 constexpr int32_t kBlindTransfer = 1;
 // The network state the line reports with a new address: up.
 constexpr uint32_t kNetworkUp = 1;
+// Why the host lets a pushed call go: the room is busy.
+constexpr uint32_t kReleaseBusy = 1;
 // The state the line is told when the computer woke: resumed.
 constexpr uint32_t kResumed = 1;
 
@@ -182,6 +184,15 @@ bool AssistantSipLine::pickUpPushedCall(const std::string& number, const std::st
   LOG_INFO_LINE << kLog << "picking up the call " << sid << " from " << printableText(number);
   CMXMBMessage_Assistant_SIP_InBoundCallPushPickupRequest message;
   message.values = {number, number, number, 1u, sid, "", "", "", name};
+  return server_.send(message);
+}
+
+bool AssistantSipLine::releasePushedCall(const std::string& number) {
+  // A push the line never picked up still has its own session id.
+  const std::string sid = "push-" + std::to_string(++lastPush_);
+  LOG_INFO_LINE << kLog << "releasing the call " << sid << " from " << printableText(number) << ": the room is busy";
+  CMXMBMessage_Assistant_SIP_InBoundCallPushReleaseRequest message;
+  message.values = {kReleaseBusy, sid, number, "", ""};
   return server_.send(message);
 }
 

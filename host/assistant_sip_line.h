@@ -69,6 +69,7 @@ class AssistantSipLine : public engine::sim::SimSipCall::Line {
   bool applyAudio(const KitSIPCallAudioConfigData& audio) override;
   bool placeCall(const std::string& number, int32_t countryCode) override;
   bool pickUpPushedCall(const std::string& number, const std::string& name) override;
+  bool releasePushedCall(const std::string& number) override;
   bool respond(const std::string& callId, int32_t action, int32_t reason) override;
   bool hangUpAll() override;
   bool sendTone(const std::string& callId, const std::string& key) override;

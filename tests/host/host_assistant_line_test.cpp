@@ -148,4 +148,47 @@ TEST_F(HostAssistantLineTest, AfterTheComputerWakesTheLineResumesAndItsAudioIsOn
       << log();
 }
 
+// A call pushed while the room is on a call is not kept waiting: the host lets it go through the line
+// (busy), and the SIP module tells the service so.
+TEST_F(HostAssistantLineTest, ACallPushedWhileTheRoomIsOnACallIsLetGo) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["hostPhone"]["throughAssistant"] = true;
+    Json::Value& sip = root["sip"];
+    sip["server"] = "sip.example.com";
+    sip["userName"] = "1001";
+    sip["password"] = "line-secret";
+    sip["registerMs"] = 300;
+    for (const auto& [at, from] : {std::pair{"00:12", "+1 555 0142"}, std::pair{"00:25", "+1 555 0177"}}) {
+      Json::Value call;
+      call["at"] = at;
+      call["type"] = "sipIncomingCall";
+      call["from"] = from;
+      root["events"].append(call);
+    }
+  });
+  pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  touch_ = pairTouchController();
+  ASSERT_NE(touch_, nullptr);
+  auto incoming =
+      waitFor([](const Envelope& e) { return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_INCOMING_CALL); }, 40s);
+  ASSERT_TRUE(incoming) << log();
+  const std::string callId = incoming->ptnotification().sipcallincoming().info().callid();
+  ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+    r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+    r.mutable_info()->set_callid(callId);
+  }));
+  ASSERT_TRUE(waitForLine("media of call " + callId + ": status 1")) << log();
+
+  // The second caller's push is let go while the first call lasts.
+  EXPECT_TRUE(waitForLine("releasing the call push-2 from +1 555 0177: the room is busy", 30s)) << log();
+  EXPECT_TRUE(waitUntil(
+      [&] { return assistantLog().find("[jSipCallApp] pushed call push-2 released, action 1") != std::string::npos; },
+      20s))
+      << assistantLog();
+  EXPECT_EQ(assistantLog().find("[jSipCallApp] call sipcall-2"), std::string::npos) << "the second call never rang";
+}
+
 }  // namespace assistant_line_test
