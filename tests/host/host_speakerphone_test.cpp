@@ -1,6 +1,7 @@
 // The real host with a person's speakerphone from the scenario: a controller picks the speakerphone's
 // microphone, the speakerphone is plugged in after the room started, the room finds it, and its mute
-// button mutes the room's microphone input through the engine.
+// button mutes the room's microphone input through the engine; once it is pulled out, its buttons reach
+// nothing.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -55,6 +56,11 @@ TEST_F(HostSpeakerphoneTest, APluggedInSpeakerphonesMuteButtonMutesTheRoomsMicro
     mute["report"].append(2);
     mute["report"].append(2);
     root["events"].append(mute);
+    root["events"].append(hidEvent("00:38", "hidUnplugged"));
+    Json::Value late = hidEvent("00:41", "hidInput");
+    late["report"].append(2);
+    late["report"].append(2);
+    root["events"].append(late);
   });
   pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
   ASSERT_GT(pid_, 0);
@@ -77,6 +83,11 @@ TEST_F(HostSpeakerphoneTest, APluggedInSpeakerphonesMuteButtonMutesTheRoomsMicro
   // button then mutes it.
   ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone sends a report of 2 bytes", 30s)) << log();
   EXPECT_TRUE(waitUntil([&] { return microphoneState() == "muted"; }, 20s)) << log();
+
+  // Pulled out, the speakerphone's buttons reach nothing any more.
+  EXPECT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone pulled out", 30s)) << log();
+  EXPECT_TRUE(waitForLog("[ViroDizazare USB] no device desk-speakerphone is plugged in: hidInput dropped", 20s))
+      << log();
 }
 
 // The room microphone's last state the engine logged: "muted", "unmuted", or empty before any.
