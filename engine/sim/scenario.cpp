@@ -934,7 +934,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer",         "cecServiceStopped",
                                                "deviceNoCallback",   "messengerDisconnect",
-                                               "sipHangUp"};
+                                               "sipHangUp",          "personIdle",          "personBack",
+                                               "networkDown",        "networkUp"};
   // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
   static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "roomList", "shareReceiver"};
   const Json::Value* events = r.array(root, "events", "");

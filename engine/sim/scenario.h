@@ -407,7 +407,8 @@ struct ScenarioEvent {
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList,
-                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp
+                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp,
+                     // personIdle, personBack, networkDown, networkUp (the machine's desktop)
   // invitation
   std::string from;
   std::string fromName;

@@ -307,6 +307,12 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     LOG_INFO_LINE << "[SimEngine] " << (event.type == "hostNotice" ? "host notice " : "share receiver ")
                   << (event.type == "hostNotice" ? event.notice : event.receiverAction);
     if (hostNoticeFollower_) hostNoticeFollower_(event);
+  } else if (event.type == "personIdle" || event.type == "personBack" || event.type == "networkDown" ||
+             event.type == "networkUp") {
+    // The person at the room left it idle or came back, the way out to the internet went or came
+    // back: whoever plays the machine's desktop acts.
+    LOG_INFO_LINE << "[SimEngine] desktop " << event.type;
+    if (desktopFollower_) desktopFollower_(event);
   } else if (event.type == "pointer" || event.type == "keys") {
     // A person at the room's displays: whoever stands in for the window system delivers it.
     if (personInputFollower_) personInputFollower_(event);

@@ -247,6 +247,12 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
     hostNoticeFollower_ = std::move(follower);
   }
+  // Whoever plays the machine's desktop hears a scenario's "personIdle", "personBack", "networkDown"
+  // and "networkUp" events (null: nobody): the desktop's screen saver and the machine's network are
+  // not the engine's.
+  void setDesktopFollower(std::function<void(const ScenarioEvent&)> follower) {
+    desktopFollower_ = std::move(follower);
+  }
   // Whoever stands in for a person at the room's displays hears a scenario's "pointer" and "keys"
   // events (null: nobody): the window system is not the engine's.
   void setPersonInputFollower(std::function<void(const ScenarioEvent&)> follower) {
@@ -537,6 +543,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::function<void(const DisplayPlug&)> displayPlugFollower_;
   std::function<void(const ScenarioEvent&)> hostNoticeFollower_;
   std::function<void(const ScenarioEvent&)> personInputFollower_;
+  std::function<void(const ScenarioEvent&)> desktopFollower_;
   std::function<void(const std::string&)> callOutFollower_;
   uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;
