@@ -542,6 +542,7 @@ void MeetingWindow::reportConfReady(JMPRemoteControlMTNotifyProtocol& notify) {
 // Every change of the meeting, as the room's in-meeting notifications.
 void MeetingWindow::report(const MeetingEvent& e) {
   showOnRoomScreens(e);
+  noteRoomState(e);
   JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify();
   if (!notify) return;
   switch (e.change) {

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,6 +141,31 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void phoneJoined(const std::string& number);
   // The meeting's audio is on hold while the room phone has a call.
   bool conferenceAudioOnHold() const { return audioOnHold_; }
+  // --- What the room tells the window of its own state (host/meeting_window_room_state.cpp) ---
+  struct RoomState {
+    int comingForward = 0;   // meetings the room went into (adjustUIOnGoingToBeMeeting)
+    int relayouts = 0;       // the room's windows moved after a display change
+    int32_t legalScreens = 0;  // the displays the room counted at its last display change
+    bool restingOutOfHours = false;
+    int callsToAccept = 0;
+    bool readyForDirectPresentation = false;
+    int32_t presetShareInstruction = 0;  // shown when the meeting is ready; 0 none
+    std::map<std::string, bool> mirroredCameraShares;  // by camera id
+    bool importantRoomUI = false;  // what the room last heard of the window's prompts
+  };
+  const RoomState& roomState() const { return roomState_; }
+  void adjustUIOnGoingToBeMeeting() override;
+  void relayoutOtherWindows() override;
+  void displayScreenChangedOnPT() override;
+  void notifyEnteringIdleStatusOutofOperationTime() override;
+  void notifyLeavingIdleStatusOutofOperationTime() override;
+  void notifyPTWillAcceptCall() override;
+  void readyToJoinDirectPresentationMeeting() override;
+  void onRemoteRequestPresetShareInstructionType(bool supported, int32_t type) override;
+  void mirrorMySharingVideo(bool mirror, const std::string& deviceId) override;
+  bool isSharingCameraMirrored(const std::string& deviceId) const;
+  // The recording-consent prompt is the window's own prompt that the room's people are to answer.
+  bool isShowingImportantRoomUI() override { return model_.recordingConsentShown(); }
   // The screen-share receiver: running, and announced on the network.
   bool screenShareReceiverEnabled() const { return receiverEnabled_; }
   bool screenShareReceiverPublished() const { return receiverEnabled_ && receiverPublished_; }
@@ -329,6 +355,11 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   static constexpr int32_t kPSTNMeeting = 3;
   static constexpr int32_t kParticipantId = 1001;
   static constexpr int32_t kCalloutInternational = 2;
+
+  // The room's state in the window (host/meeting_window_room_state.cpp).
+  void noteRoomState(const MeetingEvent& event);
+  void applyPresetShareInstruction();
+  RoomState roomState_;
 
   // The conference's life (see conferenceClosed()).
   void observeConferenceLife();
