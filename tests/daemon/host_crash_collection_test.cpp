@@ -73,7 +73,9 @@ TEST_F(HostCrashCollectionTest, AHostThatCrashesLeavesAReportTheDaemonsCollectio
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("create source timer success", 30s)) << log();
   ::kill(pid, SIGSEGV);
-  EXPECT_EQ(wait(pid, 30s), 128 + SIGSEGV);
+  // The signal ends it (a sanitizer's build reports the fault and exits with its own code instead).
+  const int ended = wait(pid, 30s);
+  EXPECT_TRUE(ended == 128 + SIGSEGV || ended == 1) << ended;
 
   const auto bundled = collectForTheHostsHome();
   const std::string prefix = std::string(platform::sys::kCrashReportPrefix) + std::to_string(pid) + "_";
