@@ -21,7 +21,7 @@ namespace pb = us::dova::virodizazare;
 using Envelope = room::test::ControllerTestClient::Envelope;
 
 // The demo room's account and controller keys without calendar or invitations; the desktop events at
-// the times given.
+// the times given, late enough for the room to have signed in and a controller to have paired.
 std::string scenarioWith(const std::string& events) {
   return std::string(R"({
   "room": { "name": "Aurora Conference Room", "shortName": "Aurora",
@@ -62,8 +62,8 @@ class HostPlayedDesktopTest : public room::test::DemoRoomFixture {
 
 TEST_F(HostPlayedDesktopTest, APersonLeavingTheRoomIdleStartsTheScreenSaverAndComingBackEndsIt) {
   ASSERT_FALSE(bus_.address().empty());
-  const pid_t pid = startWith(R"({ "at": 20, "type": "personIdle" }, { "at": 26, "type": "personBack" },
-                                 { "at": 30, "type": "personIdle" })");
+  const pid_t pid = startWith(R"({ "at": 30, "type": "personIdle" }, { "at": 38, "type": "personBack" },
+                                 { "at": 46, "type": "personIdle" })");
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
   auto touch = pairTouchController();
@@ -94,7 +94,7 @@ TEST_F(HostPlayedDesktopTest, APersonLeavingTheRoomIdleStartsTheScreenSaverAndCo
 
 TEST_F(HostPlayedDesktopTest, TheNetworkGoingAndComingBackReachesTheRoomsNetworkRoad) {
   ASSERT_FALSE(bus_.address().empty());
-  const pid_t pid = startWith(R"({ "at": 15, "type": "networkDown" }, { "at": 25, "type": "networkUp" })");
+  const pid_t pid = startWith(R"({ "at": 25, "type": "networkDown" }, { "at": 35, "type": "networkUp" })");
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
 

@@ -93,9 +93,10 @@ TEST_F(HostRoomStateTest, AShareMeetingOpensWithThePresetInstructionsAndItsCamer
 }
 
 TEST_F(HostRoomStateTest, AnAnsweredInvitationIsACallToAcceptAndTheConsentPromptChangesTheRoomsAvailability) {
-  // Dana's invitation rings 12 s in; her meeting records and asks the room for consent.
+  // Dana's invitation rings 20 s in, once a controller has paired; her meeting records and asks the
+  // room for consent.
   Json::Value events(Json::arrayValue);
-  Json::Value invitation = event(12, "invitation");
+  Json::Value invitation = event(20, "invitation");
   invitation["from"] = "dana@xmpp.example.com";
   invitation["fromName"] = "Dana Whitfield";
   invitation["meetingNumber"] = Json::Int64(81234567890);
@@ -136,7 +137,7 @@ TEST_F(HostRoomStateTest, AnAnsweredInvitationIsACallToAcceptAndTheConsentPrompt
 
 TEST_F(HostRoomStateTest, TheWebPortalsDirectPresentationReadiesTheWindow) {
   Json::Value events(Json::arrayValue);
-  Json::Value command = event(20, "portalCommand");
+  Json::Value command = event(30, "portalCommand");
   command["request"]["directShare"]["meetingNumber"] = kWeeklySync;
   events.append(command);
   const pid_t pid = startRoom(scenarioWith(events));
