@@ -258,6 +258,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   }
   if (const Json::Value* network = r.object(root, "network", "")) {
     r.text(*network, "localAddress", "network.", s.localAddress);
+    r.text(*network, "wifiName", "network.", s.wifiName);
     if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {
       r.text(*proxy, "userName", "network.proxy.", s.proxyUserName);
       r.text(*proxy, "password", "network.proxy.", s.proxyPassword);
@@ -351,9 +352,10 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   static const std::set<std::string> kActions = {
       "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
       "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
-      "admit",      "makeHost",  "askToUnmute", "end"};
+      "admit",      "makeHost",  "askToUnmute", "end",           "pauseShare",     "resumeShare"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
-  static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout"};
+  static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
+                                                     "noAttendeeTimeout"};
   // The conference window's own reports of the room's connection and computer.
   static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu", "reconnect", "recordingError",
                                                           "allowRaiseHand", "forbidRaiseHand"};
@@ -396,6 +398,11 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   r.flag(m, "muteOnEntry", path, meeting.muteOnEntry);
   r.flag(m, "recording", path, meeting.recording);
   r.flag(m, "captions", path, meeting.captions);
+  r.integer(m, "scheduleOptions", path, meeting.scheduleOptions);
+  r.integer(m, "scheduleOptions2", path, meeting.scheduleOptions2);
+  r.integer(m, "scheduleOptions3", path, meeting.scheduleOptions3);
+  r.flag(m, "identifyGuests", path, meeting.identifyGuests);
+  r.text(m, "thirdPartyAudio", path, meeting.thirdPartyAudio);
   if (const Json::Value* failure = r.object(m, "joinFailure", path)) {
     const std::string p = path + "joinFailure.";
     ScenarioMeeting::JoinFailure f;

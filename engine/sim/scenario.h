@@ -98,6 +98,14 @@ struct ScenarioMeeting {
     int32_t maxParticipantCount = 0;
   };
   std::optional<JoinFailure> joinFailure{};
+  // What the meeting service tells the meeting window of how the meeting was scheduled: its
+  // schedule option words, whether guests are marked in the participant list, and the dial-in
+  // text of a third-party audio service (empty: the service's own audio).
+  int64_t scheduleOptions = 0;
+  int64_t scheduleOptions2 = 0;
+  int64_t scheduleOptions3 = 0;
+  bool identifyGuests = false;
+  std::string thirdPartyAudio{};
 };
 
 // One event of the room's calendar.
@@ -584,6 +592,8 @@ struct Scenario {
   // The web portal enters the code this long after it was issued; absent: only pairWithCode().
   std::optional<int64_t> pairAfterMs;
   std::string localAddress;
+  // The wireless network the room's screen-share receiver tells devices to join (empty: none).
+  std::string wifiName;
 
   // The partner account: sign-in by phone number (in its country) or e-mail with the password, by
   // the token the engine keeps after such a sign-in, or by the authorisation code the partner's
