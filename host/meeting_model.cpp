@@ -576,12 +576,14 @@ bool MeetingModel::amISharing() const {
 }
 
 bool MeetingModel::isSharePaused() const {
-  return std::any_of(participants_.begin(), participants_.end(), [](const auto& p) { return p.isSharing && p.sharePaused; });
+  return std::any_of(participants_.begin(), participants_.end(),
+                     [](const auto& p) { return p.isSharing && p.sharePaused; });
 }
 
 bool MeetingModel::selfSharePinnedOverReceivedShare() const {
-  return running_ && isReceivingShare() &&
-         std::any_of(screens_.begin(), screens_.end(), [](const auto& s) { return s.pinnedShareSourceId == kRoomUserId; });
+  return running_ && isReceivingShare() && std::any_of(screens_.begin(), screens_.end(), [](const auto& s) {
+           return s.pinnedShareSourceId == kRoomUserId;
+         });
 }
 
 bool MeetingModel::isReceivingShare() const {
@@ -662,13 +664,12 @@ bool MeetingModel::setRecording(bool start, bool cloud) {
   cloudRecording_ = false;
   if (cloudConnecting_) {
     // The service's recorder joins the meeting first; the recording is in the cloud once it has.
-    cloudConnected_ =
-        platform::mainQueue().scheduleAfter(std::chrono::seconds(kCloudRecordingConnectSeconds), [this] {
-          cloudConnecting_ = false;
-          cloudRecording_ = true;
-          LOG_INFO_LINE << "[ViroDizazare meeting] the cloud recording of meeting " << number_ << " runs";
-          emit(MeetingChange::kRecording);
-        });
+    cloudConnected_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(kCloudRecordingConnectSeconds), [this] {
+      cloudConnecting_ = false;
+      cloudRecording_ = true;
+      LOG_INFO_LINE << "[ViroDizazare meeting] the cloud recording of meeting " << number_ << " runs";
+      emit(MeetingChange::kRecording);
+    });
   }
   emit(MeetingChange::kRecording);
   return true;

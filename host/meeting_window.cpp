@@ -320,7 +320,9 @@ bool MeetingWindow::shareReceiverEvent(const engine::sim::ScenarioEvent& event) 
     data->onSharingEnd(std::exchange(receiverShareKind_, 0));
     data->onLocalShareStop();
     data->notifyLocalShareStatus(false);
-    if (model_.running() && model_.amISharing() && !model_.isSharingCamera()) model_.shareFromRoom(false);
+    if (model_.running() && model_.amISharing() && !model_.isSharingCamera() && !sharingCaptureCard_) {
+      model_.shareFromRoom(false);
+    }
   } else if (action == "stopShare") {
     return false;
   }
@@ -645,7 +647,8 @@ void MeetingWindow::report(const MeetingEvent& e) {
     case MeetingChange::kRecording: {
       const MeetingParticipant* me = model_.me();
       return notify->notifyConfRecordingStatus(model_.isRecording(), model_.amIRecording(), model_.isCloudRecording(),
-                                               model_.isCloudRecordingConnecting(), me && (me->canRecord || me->isHost));
+                                               model_.isCloudRecordingConnecting(),
+                                               me && (me->canRecord || me->isHost));
     }
     case MeetingChange::kRecordingConsent:
       return notify->notifyConfRecordingConsent(e.flag);
@@ -983,7 +986,7 @@ JMPCountryInfo country(int64_t code, const char* id, const char* name) {
 
 std::vector<JMPCountryInfo> MeetingWindow::getCallOutCountryArray() {
   if (!model_.running()) return {};
-  return {country(1, "US", "United States"), country(1, "CA", "Canada"), country(44, "GB", "United Kingdom"),
+  return {country(1, "US", "United States"), country(1, "CA", "Canada"),  country(44, "GB", "United Kingdom"),
           country(49, "DE", "Germany"),      country(33, "FR", "France"), country(81, "JP", "Japan"),
           country(61, "AU", "Australia")};
 }
@@ -1034,9 +1037,9 @@ std::vector<JMPScreenPinStatus> MeetingWindow::getMeetingScreenStatusForPin() {
     s.pinnedShareSourceId = screen.pinnedShareSourceId;
     if (screen.pinnedShareSourceId != 0) {
       const bool own = screen.pinnedShareSourceId == MeetingModel::kRoomUserId;
-      s.shareSourceType = own && model_.isSharingCamera()  ? kShareSourceCamera
-                          : own && sharingCaptureCard_ ? kShareSourceCaptureCard
-                                                       : kShareSourceViewer;
+      s.shareSourceType = own && model_.isSharingCamera() ? kShareSourceCamera
+                          : own && sharingCaptureCard_    ? kShareSourceCaptureCard
+                                                          : kShareSourceViewer;
     }
     s.canPinShare = !model_.shareSources().empty();
     out.push_back(s);

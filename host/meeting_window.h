@@ -100,7 +100,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::optional<std::string> getDiraZarName() override;
   std::optional<std::string> getDiraZarWifiName() override;
   std::optional<std::string> getDiraZarPassword() override;
-  bool isAirPlayClientConnectedAsApple() override { return receiverClient_ && receiverClientKind_ == kReceiverMirroring; }
+  bool isAirPlayClientConnectedAsApple() override {
+    return receiverClient_ && receiverClientKind_ == kReceiverMirroring;
+  }
   bool isBlackMagicConnected() override { return captureCardDataReady_; }
   int32_t getRemoteShareInstructionType() override { return shareInstruction_; }
   bool isBlackMagicDataAvailable() override { return captureCardDataReady_; }

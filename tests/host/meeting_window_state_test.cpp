@@ -233,9 +233,9 @@ TEST_F(MeetingWindowStateTest, TheCaptureCardsInputIsSharedIntoTheMeeting) {
             "events": [{"at": 30, "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true},
                        {"at": 60, "type": "cameraRemoved", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true}]})");
   auto share = [&](bool start) {
-    return answer(ask(Request::MT_SHARE_BLACKMAGIC,
-                      [&](Request& r) { r.mutable_shareblackmagic()->set_startshare(start); }),
-                  Request::MT_SHARE_BLACKMAGIC);
+    return answer(
+        ask(Request::MT_SHARE_BLACKMAGIC, [&](Request& r) { r.mutable_shareblackmagic()->set_startshare(start); }),
+        Request::MT_SHARE_BLACKMAGIC);
   };
   EXPECT_EQ(share(true), 0) << "the room acknowledges the request";
   EXPECT_FALSE(window_.isSharingBlackMagic()) << "no input to share yet";
@@ -350,9 +350,8 @@ TEST_F(MeetingWindowStateTest, APausedShareIsReportedPaused) {
 TEST_F(MeetingWindowStateTest, PinningTheRoomsShareOverAReceivedShareWarns) {
   start(R"({"meetings": [{"number": 4242, "participants": [{"id": 501, "name": "Ann"}],
                           "script": [{"atSeconds": 5, "action": "startShare", "userId": 501}]}]})");
-  ask(Request::MT_SET_SHARE_SETTING, [](Request& r) {
-    r.mutable_setmeetingsharesetting()->mutable_meetingsharesetting()->set_ismultishare(true);
-  });
+  ask(Request::MT_SET_SHARE_SETTING,
+      [](Request& r) { r.mutable_setmeetingsharesetting()->mutable_meetingsharesetting()->set_ismultishare(true); });
   run(6s);
   ask(Request::MT_SHARING_ACTION, [](Request& r) { r.mutable_sharingaction()->set_issending(true); });
   ASSERT_TRUE(window_.meeting().amISharing());
@@ -366,7 +365,8 @@ TEST_F(MeetingWindowStateTest, PinningTheRoomsShareOverAReceivedShareWarns) {
     });
     const auto screens = notifications(heard, Request::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
     EXPECT_EQ(screens.size(), 1u);
-    return screens.empty() ? -1 : screens.back().meetingscreenstatusforpin().showwarningforselfsharepinnedtoviewershare();
+    return screens.empty() ? -1
+                           : screens.back().meetingscreenstatusforpin().showwarningforselfsharepinnedtoviewershare();
   };
   EXPECT_EQ(pin(kAnn), 0);
   EXPECT_EQ(pin(MeetingModel::kRoomUserId), 1);
