@@ -153,7 +153,7 @@ TEST(ScenarioTest, ReadsAPersonsPointerAndKeysAndTheRoomsOffered) {
   EXPECT_EQ(e.key, "delete");
   for (const auto& [line, message] : std::vector<std::pair<std::string, std::string>>{
            {"[1]", "an event is one JSON object"},
-           {R"({"type": "signOut"})", "\"type\" must be \"pointer\" or \"keys\""},
+           {R"({"type": "signOut"})", "\"type\" must be \"pointer\", \"keys\" or \"menu\""},
            {R"({"type": "pointer", "action": "click"})", "\"\" needs either \"x\" and \"y\" or \"view\""},
            // One object a line and nothing after it.
            {R"({"type": "keys", "key": "delete"} x)", "an event is one JSON object"},
