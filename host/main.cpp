@@ -30,6 +30,7 @@
 #include "engine/sim/sim_service.h"
 #include "host/assistant_server.h"
 #include "host/assistant_sip_line.h"
+#include "host/default_browser.h"
 #include "host/display_plug.h"
 #include "host/host_clock.h"
 #include "host/quit_handshake.h"
@@ -307,6 +308,8 @@ int main(int argc, char** argv) {
   meetingWindow.registerWithBridge();
   // A person at the displays: the scenario's pointer and keys, and the live input.
   host::followPersonInput(engine);
+  // What the room opens in the browser opens in the simulated services' browser.
+  host::followDefaultBrowser(engine);
 
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
@@ -448,6 +451,7 @@ int main(int argc, char** argv) {
   signals.cancel();
   dumpSignal.cancel();
   engine.setPersonInputFollower(nullptr);
+  host::stopFollowingDefaultBrowser();
   engine.unpublish(*service);
   meetingWindow.unregisterFromBridge();
   KitMQ_SetService(nullptr);
