@@ -31,6 +31,7 @@
 #include "host/assistant_server.h"
 #include "host/assistant_sip_line.h"
 #include "host/crash_report.h"
+#include "host/default_browser.h"
 #include "host/desktop_events.h"
 #include "host/display_plug.h"
 #include "host/host_clock.h"
@@ -321,6 +322,8 @@ int main(int argc, char** argv) {
   host::followPersonInput(engine);
   // The machine's desktop: a person leaving the room idle or coming back, the network going and coming.
   engine.setDesktopFollower([](const engine::sim::ScenarioEvent& event) { host::playDesktopEvent(event); });
+  // What the room opens in the browser opens in the simulated services' browser.
+  host::followDefaultBrowser(engine);
 
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
@@ -468,6 +471,7 @@ int main(int argc, char** argv) {
   dumpSignal.cancel();
   engine.setPersonInputFollower(nullptr);
   engine.setDesktopFollower(nullptr);
+  host::stopFollowingDefaultBrowser();
   engine.unpublish(*service);
   meetingWindow.unregisterFromBridge();
   KitMQ_SetService(nullptr);
