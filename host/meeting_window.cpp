@@ -189,7 +189,10 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     conferenceReady(it == meetings.end() ? nullptr : &*it, number,
                     name && !name->empty() ? *name : engine_->scenario().shortName());
   });
-  engine.video().setCaptureCardFollower([this](bool ready) { captureCardDataChanged(ready); });
+  engine.video().setCaptureCardFollower([this](bool ready) {
+    captureCardDataChanged(ready);
+    receiverOrCaptureCardChanged();
+  });
   engine.setCallOutFollower([this](const std::string& number) { phoneJoined(number); });
   // The conference's host-control commands act on this window's meeting.
   engine.conference().setMeeting(&model_);
@@ -203,7 +206,7 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   observeConferenceLife();
   engine.setHostNoticeFollower([this](const engine::sim::ScenarioEvent& e) {
     if (e.type == "shareReceiver") {
-      shareReceiverEvent(e);
+      if (shareReceiverEvent(e)) receiverOrCaptureCardChanged();
     } else {
       postHostNotice(e);
     }
@@ -387,7 +390,9 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
 
 void MeetingWindow::conferenceLeft(int32_t endReason) {
   endReportedShares();
+  const bool wasRunning = model_.running();
   model_.end(endReason);
+  if (wasRunning) releaseAudioDevices();
   audioOnHold_ = false;
   meetingType_ = 0;
   shareInstruction_ = 0;
@@ -543,6 +548,10 @@ void MeetingWindow::reportConfReady(JMPRemoteControlMTNotifyProtocol& notify) {
 void MeetingWindow::report(const MeetingEvent& e) {
   showOnRoomScreens(e);
   JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify();
+  if (!notify) return;
+  if (collectUserChange(e)) return;
+  reportWindowNotices(e, *notify);
+  notify = JRMeetingWindowBridge::meetingNotify();
   if (!notify) return;
   switch (e.change) {
     case MeetingChange::kConfReady:
@@ -794,6 +803,10 @@ bool MeetingWindow::onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::s
   if (!model_.running() || deviceId.empty()) return false;
   currentCamera_ = deviceId;
   WINDOW_LOG << "video from camera " << deviceName;
+  // The room reports its cameras anew, with the one the meeting's video now comes from.
+  if (JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify()) {
+    notify->notifyCameraStatusUpdate();
+  }
   return true;
 }
 

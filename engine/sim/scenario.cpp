@@ -351,7 +351,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   static const std::set<std::string> kActions = {
       "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
       "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
-      "admit",      "makeHost",  "askToUnmute", "end"};
+      "admit",      "makeHost",  "askToUnmute", "end",       "spotlight"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout"};
   // The conference window's own reports of the room's connection and computer.

@@ -73,13 +73,10 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
      {"notifyAvailableRoomTime", "notifyConfH323RoomInfos",
       "notifyGoingToBeInMeetingWithType", "notifyJoinMeeting", "notifyLogout", "notifyPassLoginCredential",
       "notifyStartMeeting"}},
-    {"JMPRemoteControlMTNotifyProtocol",
-     {"notifyAirPlayBlackMagicInfoUpdated", "notifyBatchUserChanged",
-      "notifyCameraStatusUpdate",
-      "notifyExpirationReason", "notifyExtendConfResult",
-      "notifyHostSpotlightUnmuteAudio", "notifyInstallAudioDeviceByDaemon",
-      "notifyListMeetingParticipants",
-      "notifyRemoteCameraControl", "notifyStoppingAudioDeviceAfterUsing", "notifyWallViewStatus"}},
+    // A meeting's time is extended only through the room's own request, which the room answers by
+    // itself and which extends nothing, and the stand-in's time-limited meetings cannot be extended;
+    // the stand-in's conference brings no audio device of its own that the daemon would install.
+    {"JMPRemoteControlMTNotifyProtocol", {"notifyExtendConfResult", "notifyInstallAudioDeviceByDaemon"}},
 };
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

@@ -57,7 +57,8 @@ TEST_F(MeetingWindowTest, ReadyAndLeftAreReportedAndTheDataFollows) {
   EXPECT_EQ(data().getRawMeetingPassword()->view(), "pw-4242");
 
   window_.conferenceLeft();
-  EXPECT_EQ(notify_.take(), Calls{"notifyExitMeeting(0)"});
+  // The meeting over, the window lets go of the room's speaker.
+  EXPECT_EQ(notify_.take(), (Calls{"notifyExitMeeting(0)", "notifyStoppingAudioDeviceAfterUsing()"}));
   EXPECT_FALSE(data().getMeetingNumber());
   EXPECT_FALSE(data().getMyUserInfo());
 }
@@ -211,7 +212,7 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
       {"steer Ann's camera",
        [] { return action().onRequestControlCamera(11, 0, kAnn, ""); },
        true,
-       {"notifyUpdateRemoteCameraControlStatus(501)"},
+       {"notifyRemoteCameraControl(501,Ann,5,1)", "notifyUpdateRemoteCameraControlStatus(501)"},
        [] { return data().isRemoteCameraControllingByMe(kAnn); }},
       {"admit Bob",
        [] { return common().silentModeAction(false, {kBob}), true; },
