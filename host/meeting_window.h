@@ -360,6 +360,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void receiverOrCaptureCardChanged();
   // The meeting is over: the window lets go of the room's speaker.
   void releaseAudioDevices();
+  // As a meeting begins: the minutes until the room's next booking.
+  void reportAvailableRoomTime();
 
   MeetingModel model_;
   MeetingVideoViews videoViews_{model_};

@@ -1,11 +1,17 @@
-// The meeting window's own notices to the room besides the meeting's changes themselves: the far
-// end answering the room's request to steer its camera, the meeting's time limit, several people
+// The meeting window's own notices to the room besides the meeting's changes themselves: how long
+// the room stays free for the meeting, the far end answering the room's request to steer its
+// camera, the meeting's time limit, several people
 // admitted at once, the host spotlighting the room while it is muted, the layout after the
 // conference came back, the screen-share receiver and capture card, the camera the meeting's video
 // comes from, and the room's speaker once the meeting is over.
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <utility>
 
+#include "engine/sim/sim_calendar.h"
+#include "engine/sim/sim_engine.h"
 #include "host/meeting_window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
@@ -58,7 +64,7 @@ void MeetingWindow::reportWindowNotices(const MeetingEvent& e, JMPRemoteControlM
     case MeetingChange::kConfReady:
       expirationReported_ = false;
       spotlightUnmutePrompt_ = false;
-      return;
+      return reportAvailableRoomTime();
     case MeetingChange::kCameraControl:
       // The far end agreed to the room steering its camera.
       if (e.userId != 0 && model_.controlledCameraUserId() == e.userId) {
@@ -94,6 +100,23 @@ void MeetingWindow::reportWindowNotices(const MeetingEvent& e, JMPRemoteControlM
     default:
       return;
   }
+}
+
+// The room's next booking after now, from its calendar: the controllers hear how many minutes the
+// room stays free for this meeting. Without a booking ahead nothing limits it, and nothing is told.
+void MeetingWindow::reportAvailableRoomTime() {
+  if (!engine_) return;
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
+  std::optional<int64_t> next;
+  for (const auto& event : engine_->calendar().events()) {
+    if (event.start > now && (!next || event.start < *next)) next = event.start;
+  }
+  JMPRemoteControlPTNotifyProtocol* room = JRMeetingWindowBridge::roomNotify();
+  if (!next || !room) return;
+  const auto minutes = static_cast<int32_t>(std::min<int64_t>((*next - now) / 60, INT32_MAX));
+  WINDOW_LOG << "the room is free for " << minutes << " minutes until its next booking";
+  room->notifyAvailableRoomTime(minutes);
 }
 
 void MeetingWindow::receiverOrCaptureCardChanged() {

@@ -37,10 +37,10 @@ class MeetingWindowNoticesTest : public ControllerLinkFixture {
   }
 
   // The signed-in room with the scenario's events, a verified controller, and the room in the
-  // weekly meeting (changed by `change`) with the script; what the controller heard until then is
+  // weekly meeting with the script (the scenario changed by `change`); what the controller heard until then is
   // in heard_.
   std::unique_ptr<ControllerTestClient> start(const std::string& events, const std::string& script = "[]",
-                                              const std::function<void(engine::sim::ScenarioMeeting&)>& change = {}) {
+                                              const std::function<void(engine::sim::Scenario&)>& change = {}) {
     started_ = platform::clock().monotonic();
     engine::sim::Scenario s = signedInScenario();
     engine::sim::Scenario parsed;
@@ -51,7 +51,7 @@ class MeetingWindowNoticesTest : public ControllerLinkFixture {
     s.events = parsed.events;
     s.meetings = {host::test::weeklyMeeting()};
     if (!parsed.meetings.empty()) s.meetings[0].script = parsed.meetings[0].script;
-    if (change) change(s.meetings[0]);
+    if (change) change(s);
     startRoom(s);
     auto touch = connectController();
     EXPECT_TRUE(verify(*touch, kRoomToken, 1));
@@ -104,9 +104,9 @@ class MeetingWindowNoticesTest : public ControllerLinkFixture {
 // A controller admits everyone from the waiting room: the room's controllers hear one batch of
 // changes, and the window lists the meeting's people anew.
 TEST_F(MeetingWindowNoticesTest, AdmittingEveryoneAtOnceIsOneBatchOfChanges) {
-  auto touch = start("[]", "[]", [](engine::sim::ScenarioMeeting& m) {
-    m.participants.push_back(host::test::person(505, "Dee"));
-    m.participants.back().waitingRoom = true;
+  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) {
+    s.meetings[0].participants.push_back(host::test::person(505, "Dee"));
+    s.meetings[0].participants.back().waitingRoom = true;
   });
   LogCapture log;
   ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SILENT_MODE_ADMIT_ALL,
@@ -118,6 +118,27 @@ TEST_F(MeetingWindowNoticesTest, AdmittingEveryoneAtOnceIsOneBatchOfChanges) {
   std::sort(admitted.begin(), admitted.end());
   EXPECT_EQ(admitted, (std::vector<int32_t>{host::test::kBob, 505}));
   EXPECT_TRUE(log.contains("[JPComposeCmdHelper notifyListMeetingParticipants]"));
+}
+
+// As the meeting begins, the controllers hear how long the room stays free: until its next booking.
+TEST_F(MeetingWindowNoticesTest, TheControllersHearHowLongTheRoomStaysFree) {
+  start("[]", "[]", [](engine::sim::Scenario& s) {
+    engine::sim::ScenarioCalendarEvent booking;
+    booking.eventId = "next";
+    booking.summary = "Board review";
+    booking.startsInSeconds = 45 * 60 + 30;
+    s.calendar = {booking};
+  });
+  std::vector<int32_t> minutes;
+  for (const auto& e : heard_) {
+    if (e.messagetype() == Message::PT_NOTIFICATION &&
+        e.ptnotification().eventtype() == pb::PTRequestProto::PT_AVALIABLE_ROOM_TIME) {
+      minutes.push_back(e.ptnotification().availableroom().availableminutes());
+    }
+  }
+  ASSERT_EQ(minutes.size(), 1u);
+  EXPECT_GE(minutes[0], 44);
+  EXPECT_LE(minutes[0], 45);
 }
 
 // The room asks to steer Ann's camera: the far end agrees, and the controllers hear who agreed.
@@ -151,9 +172,9 @@ TEST_F(MeetingWindowNoticesTest, ATimeLimitedMeetingTellsHowLongItRuns) {
 TEST_F(MeetingWindowNoticesTest, TheHostSpotlightingTheMutedRoomAsksItToUnmute) {
   auto touch = start("[]", R"([{"atSeconds": 30, "action": "spotlight"},
                                {"atSeconds": 40, "action": "spotlight", "userId": 501}])",
-                     [](engine::sim::ScenarioMeeting& m) {
-                       m.muteOnEntry = true;
-                       m.participants[0].host = true;
+                     [](engine::sim::Scenario& s) {
+                       s.meetings[0].muteOnEntry = true;
+                       s.meetings[0].participants[0].host = true;
                      });
   advance(45s);
   std::vector<bool> prompts;
