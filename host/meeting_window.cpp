@@ -386,6 +386,7 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   passwordAsked_ = false;
   shareInstruction_ = 0;
   model_.begin(meeting, number, roomName);
+  applyRoomPreferences();
 }
 
 void MeetingWindow::conferenceLeft(int32_t endReason) {

@@ -362,6 +362,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void releaseAudioDevices();
   // As a meeting begins: the minutes until the room's next booking.
   void reportAvailableRoomTime();
+  // As a meeting begins, the room's own choices for it: whether people without video are shown.
+  void applyRoomPreferences();
 
   MeetingModel model_;
   MeetingVideoViews videoViews_{model_};
@@ -402,6 +404,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::optional<std::vector<MeetingEvent>> admittedBatch_;  // while everyone is admitted at once
   bool expirationReported_ = false;
   bool spotlightUnmutePrompt_ = false;
+  bool receiverClientSeen_ = false;   // the displays were woken for the device at the receiver
+  bool screenSaverHeldOff_ = false;  // while the device's share is on the displays
 };
 
 }  // namespace host

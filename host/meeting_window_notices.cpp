@@ -1,9 +1,10 @@
 // The meeting window's own notices to the room besides the meeting's changes themselves: how long
 // the room stays free for the meeting, the far end answering the room's request to steer its
-// camera, the meeting's time limit, several people
-// admitted at once, the host spotlighting the room while it is muted, the layout after the
-// conference came back, the screen-share receiver and capture card, the camera the meeting's video
-// comes from, and the room's speaker once the meeting is over.
+// camera, the meeting's time limit, several people admitted at once, the host spotlighting the
+// room while it is muted, the layout after the conference came back, the screen-share receiver and
+// capture card (and the room's screen saver while a device is there), the camera the meeting's
+// video comes from, and the room's speaker once the meeting is over; and the room's own choices
+// the window follows as a meeting begins.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "host/meeting_window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "room/core/conf_data/pt_data_protocol.h"
 
 namespace host {
 
@@ -119,9 +121,36 @@ void MeetingWindow::reportAvailableRoomTime() {
   room->notifyAvailableRoomTime(minutes);
 }
 
+void MeetingWindow::applyRoomPreferences() {
+  JMPPTDataProtocol* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
+  if (!data || !model_.running()) return;
+  const bool showAudio = data->shouldShowAudioParticipants();
+  if (showAudio == model_.showsAudioParticipants()) return;
+  WINDOW_LOG << "people without video " << (showAudio ? "shown" : "hidden") << ", as the room chose";
+  model_.showAudioParticipants(showAudio);
+}
+
 void MeetingWindow::receiverOrCaptureCardChanged() {
   if (JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify()) {
     notify->notifyAirPlayBlackMagicInfoUpdated();
+  }
+  JMPPTDataProtocol* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
+  if (!data) return;
+  // A device coming to the receiver wakes the room's displays; while its share is on them, the
+  // screen saver stays off.
+  if (receiverClient_ && !std::exchange(receiverClientSeen_, true)) {
+    WINDOW_LOG << "a device at the receiver wakes the room's displays";
+    data->dismissScreenSaver();
+  }
+  if (!receiverClient_) receiverClientSeen_ = false;
+  const bool sharing = receiverShareKind_ != 0;
+  if (sharing == screenSaverHeldOff_) return;
+  screenSaverHeldOff_ = sharing;
+  WINDOW_LOG << "the screen saver " << (sharing ? "stays off while the device shares" : "may start again");
+  if (sharing) {
+    data->disableScreenSaver();
+  } else {
+    data->enableScreenSaver();
   }
 }
 

@@ -54,19 +54,17 @@ const Interface kInterfaces[] = {
 // chrome and brings no audio device of its own, so the room's data and notifications for those have
 // nobody to ask or send them yet.
 const std::map<std::string, std::set<std::string>> kWithoutCaller = {
-    // The room's data the real conference window reads to draw its own chrome (banners, share
-    // texts, the instructions' address, per-screen placement), which the stand-in does not draw; and
-    // settings the room itself applies before the window would.
+    // The room's data the real conference window reads to draw its own chrome (banners, texts,
+    // per-screen placement), which the stand-in does not draw; and settings the room itself applies
+    // before the window would.
     {"JMPPTDataProtocol",
-     {"checkAndShowWarningForAllDefaultDevices", "disableScreenSaver", "dismissScreenSaver",
-      "doesJRCSupportClosedCaption", "doesJRCSupportMeetingViewChat", "doesJRCSupportMuteVideoByOther",
-      "doesJRCSupportRecordingConsent", "enableOptimizeVideoSharing", "enableScreenSaver", "fullRoomName",
-      "getCustomHDMIText", "getDirazarShareToken", "getDovaShareURL", "getExclusiveCameraName4Video",
-      "getLegalScreens", "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
+     {"checkAndShowWarningForAllDefaultDevices", "doesJRCSupportClosedCaption", "doesJRCSupportMeetingViewChat",
+      "doesJRCSupportMuteVideoByOther", "doesJRCSupportRecordingConsent", "enableOptimizeVideoSharing",
+      "getDirazarShareToken", "getExclusiveCameraName4Video", "getLegalScreens",
+      "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
       "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall", "isAutoHdmiLocalSharingMeeting",
       "isDirectShareEncryptOptionEnabled", "isJRIdleOutOfOperationTime", "isRoomLoggedOn",
-      "setIsAutoHdmiLocalSharingMeeting", "shouldHideShareInstructionFromTV",
-      "shouldMeetingStartWithMultiShareSwitchedOn", "shouldShowAudioParticipants"}},
+      "setIsAutoHdmiLocalSharingMeeting", "shouldMeetingStartWithMultiShareSwitchedOn"}},
     // The room sends its meeting's room systems itself, from inside its notification object, when the
     // window reports the meeting's room devices ready; the room's answers to a meeting the window
     // starts or joins are empty, so nothing could tell such a call from none.

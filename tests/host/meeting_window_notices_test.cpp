@@ -6,15 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/sim/sim_audio.h"
 #include "host/meeting_window.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/core/conf_data/pt_data_protocol.h"
+#include "room/operations/screen_saver_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
+#include "tests/support/fake_screen_saver_service.h"
 #include "tests/support/log_capture.h"
 
 namespace room::test {
@@ -215,6 +221,59 @@ TEST_F(MeetingWindowNoticesTest, TheReceiverAndTheMeetingsCameraReachTheControll
   }));
 }
 
+// Outside a meeting, a device connecting to the receiver wakes the room's displays, and while it
+// shares the screen saver stays off.
+TEST_F(MeetingWindowNoticesTest, ADeviceAtTheReceiverKeepsTheScreenSaverAway) {
+  // The desktop's screen saver, on the test's own session bus, shows.
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  ASSERT_NE(bus, nullptr) << "the test runs on a session bus of its own";
+  FakeScreenSaverService service(bus);
+  ASSERT_TRUE(service.ready());
+  service.setActive(true);
+  auto touch = start(R"([{"at": 40, "type": "shareReceiver", "action": "connect"},
+                         {"at": 41, "type": "shareReceiver", "action": "share"},
+                         {"at": 42, "type": "shareReceiver", "action": "stopShare"}])");
+  engine_.leaveMeeting();
+  advance(3s);
+  JRScreenSaverHelper* saver = link().utilHelper()->screenSaverHelper();
+  ASSERT_NE(saver, nullptr);
+  ASSERT_FALSE(saver->isInhibited());
+  // The screen saver starts again before the device comes.
+  service.setActive(true);
+  const int activity = service.activity();
+  runTo(40.5);
+  EXPECT_GT(service.activity(), activity) << "the displays were not woken";
+  runTo(41.5);
+  EXPECT_TRUE(saver->isInhibited());
+  EXPECT_EQ(service.held().size(), 1u);
+  runTo(42.5);
+  EXPECT_FALSE(saver->isInhibited());
+  EXPECT_TRUE(service.held().empty());
+}
+
+// The share instructions name the room's sharing page and its own words on its HDMI cable for
+// laptops and, for phones, the room's full name, under which its receiver is listed.
+TEST_F(MeetingWindowNoticesTest, TheShareInstructionsNameTheSharingPageAndTheRoom) {
+  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) {
+    s.webSettings["jr_share_customized_hdmi_text"] = "Or plug in the cable by the window";
+  });
+  for (const bool laptop : {true, false}) {
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [&](Request& r) {
+      r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
+      r.mutable_toggleshareinstruction()->set_islaptopinstruction(laptop);
+    })));
+    read(*touch);
+  }
+  const host::MeetingOverlay& overlay = window_.videoViews().overlay();
+  EXPECT_EQ(overlay.shareInstructions, host::MeetingOverlay::kPhoneInstructions);
+  EXPECT_EQ(overlay.roomName, "Aurora Conference Room");
+  auto* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(overlay.shareAddress, data->getDovaShareURL().value_or("-"));
+  EXPECT_FALSE(overlay.shareAddress.empty());
+  EXPECT_EQ(overlay.hdmiText, "Or plug in the cable by the window");
+}
+
 // The meeting over, the window lets go of the room's speaker.
 TEST_F(MeetingWindowNoticesTest, TheMeetingOverTheRoomLetsGoOfItsSpeaker) {
   start("[]");
@@ -224,6 +283,30 @@ TEST_F(MeetingWindowNoticesTest, TheMeetingOverTheRoomLetsGoOfItsSpeaker) {
   advance(10s);
   EXPECT_EQ(engine_.audio().speakerReleases(), releases + 1);
 }
+
+// The room's own choices from the web portal shape the window's meeting: whether people without
+// video are shown, and whether the share instructions a controller asks for reach the television.
+class MeetingWindowRoomChoicesTest : public MeetingWindowNoticesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowRoomChoicesTest, TheRoomsOwnChoicesShapeTheWindowsMeeting) {
+  constexpr uint64_t kShowAudioParticipants = uint64_t{1} << 17;
+  constexpr uint64_t kHideShareInstructionFromTV = uint64_t{1} << 50;
+  const bool chosen = GetParam();
+  auto touch = start("[]", "[]", [&](engine::sim::Scenario& s) {
+    s.roomOptions = chosen ? kShowAudioParticipants : 0;
+    s.accountOptionsB = chosen ? kHideShareInstructionFromTV : 0;
+  });
+  EXPECT_EQ(window_.meeting().showsAudioParticipants(), chosen);
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [](Request& r) {
+    r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
+    r.mutable_toggleshareinstruction()->set_islaptopinstruction(true);
+  })));
+  read(*touch);
+  EXPECT_EQ(window_.getRemoteShareInstructionType(), 1) << "the controller shows the instructions";
+  EXPECT_EQ(window_.videoViews().overlay().shareInstructions, chosen ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChosenOrNot, MeetingWindowRoomChoicesTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace room::test
