@@ -227,7 +227,7 @@ void MeetingWindow::dropReceiverClient() {
   if (!receiverClient_ || !receiverEnabled_) return;
   engine::sim::ScenarioEvent leave;
   leave.receiverAction = "disconnect";
-  shareReceiverEvent(leave);
+  if (shareReceiverEvent(leave)) receiverOrCaptureCardChanged();
 }
 
 void MeetingWindow::publishAirPlay(bool publish) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/fake_screen_saver_service.h"
+#include "tests/support/private_session_bus.h"
 #include "tests/support/log_capture.h"
 
 namespace room::test {
@@ -224,10 +226,24 @@ TEST_F(MeetingWindowNoticesTest, TheReceiverAndTheMeetingsCameraReachTheControll
 // Outside a meeting, a device connecting to the receiver wakes the room's displays, and while it
 // shares the screen saver stays off.
 TEST_F(MeetingWindowNoticesTest, ADeviceAtTheReceiverKeepsTheScreenSaverAway) {
-  // The desktop's screen saver, on the test's own session bus, shows.
-  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  ASSERT_NE(bus, nullptr) << "the test runs on a session bus of its own";
-  FakeScreenSaverService service(bus);
+  // The desktop's screen saver, on a session bus of this test's own, which the room reaches.
+  PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  struct SessionBusForTheRoom {
+    explicit SessionBusForTheRoom(const std::string& address) {
+      if (const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous = was;
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    }
+    ~SessionBusForTheRoom() {
+      if (previous) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", previous->c_str(), 1);
+      } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+      }
+    }
+    std::optional<std::string> previous;
+  } sessionBus(bus.address());
+  FakeScreenSaverService service(bus.address());
   ASSERT_TRUE(service.ready());
   service.setActive(true);
   auto touch = start(R"([{"at": 40, "type": "shareReceiver", "action": "connect"},
