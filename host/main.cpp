@@ -30,6 +30,9 @@
 #include "engine/sim/sim_service.h"
 #include "host/assistant_server.h"
 #include "host/assistant_sip_line.h"
+#include "host/crash_report.h"
+#include "host/default_browser.h"
+#include "host/desktop_events.h"
 #include "host/display_plug.h"
 #include "host/host_clock.h"
 #include "host/quit_handshake.h"
@@ -59,6 +62,8 @@
 #include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
+#include "platform/system/crash_report_names.h"
+#include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/operations/digital_signage_content_item.h"
@@ -86,6 +91,10 @@ int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* na
   Kit::KitMQ_Msg out;
   return module->SyncMessageReceived(name, nullptr, message.get(), &out);
 }
+
+// The room's panel among the host's module windows, and the flag that shows a window.
+constexpr auto kRoomPanelUI = static_cast<Kit::KitUIType>(2);
+constexpr auto kShowPanel = static_cast<Kit::KitShowWndFlag>(1);
 
 // How long the host waits before it starts an assistant that ended by itself again.
 constexpr auto kAssistantRestartDelay = std::chrono::seconds(5);
@@ -231,6 +240,10 @@ int main(int argc, char** argv) {
   // The room's loop runs a turn per controller message: its log is written at most every 100 ms.
   logging::PaceTurnWrites(true);
   LOG_INFO_LINE << "[ViroDizazare] starting, log " << logging::ProcessLogPath();
+  // A crash leaves its report where the daemon's crash collection looks (after the log's writer, so
+  // the report is written first and the log's last lines follow).
+  host::armCrashReport(platform::sys::PathResolver::shared().resolveInHome(platform::homeFolder(),
+                                                                           platform::sys::kCrashReportFolder));
   // The companions the room and the host start (the guard, the log assistant, the assistant) log
   // into the host's log folder.
   ::setenv("ROOM_LOG_DIR", logFolder.c_str(), 1);
@@ -307,6 +320,10 @@ int main(int argc, char** argv) {
   meetingWindow.registerWithBridge();
   // A person at the displays: the scenario's pointer and keys, and the live input.
   host::followPersonInput(engine);
+  // The machine's desktop: a person leaving the room idle or coming back, the network going and coming.
+  engine.setDesktopFollower([](const engine::sim::ScenarioEvent& event) { host::playDesktopEvent(event); });
+  // What the room opens in the browser opens in the simulated services' browser.
+  host::followDefaultBrowser(engine);
 
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
@@ -329,6 +346,8 @@ int main(int argc, char** argv) {
   service->RegisterClient(module);
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientRegistry", 20003, "ClientID", module->GetClientID());
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyAfterInit", 20005, "AppName", "ViroDizazare");
+  // The host shows the room's panel once the room is bound, as it shows every module's window.
+  if (provider) provider->ShowUI(kShowPanel, kRoomPanelUI, nullptr);
 
   // The room assistant: its channel, its television control and its SIP configuration. An assistant
   // that crashed or was killed is started again: without it the televisions and SIP calls are gone.
@@ -397,6 +416,9 @@ int main(int argc, char** argv) {
     liveInput.reset();
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
+    // The module's client leaves the bus: the host says so before it takes the client off.
+    sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientUnregistry", 20004, "ClientID",
+                         module->GetClientID());
     service->UnregisterClient(module);
     termModule(module);
     module = nullptr;
@@ -448,6 +470,8 @@ int main(int argc, char** argv) {
   signals.cancel();
   dumpSignal.cancel();
   engine.setPersonInputFollower(nullptr);
+  engine.setDesktopFollower(nullptr);
+  host::stopFollowingDefaultBrowser();
   engine.unpublish(*service);
   meetingWindow.unregisterFromBridge();
   KitMQ_SetService(nullptr);

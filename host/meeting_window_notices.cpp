@@ -136,18 +136,18 @@ void MeetingWindow::receiverOrCaptureCardChanged() {
   }
   JMPPTDataProtocol* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
   if (!data) return;
-  // A device coming to the receiver wakes the room's displays; while its share is on them, the
-  // screen saver stays off.
+  // A device coming to the receiver wakes the room's displays, and while it is there (to share, or
+  // sharing) the screen saver stays off.
   if (receiverClient_ && !std::exchange(receiverClientSeen_, true)) {
     WINDOW_LOG << "a device at the receiver wakes the room's displays";
     data->dismissScreenSaver();
   }
   if (!receiverClient_) receiverClientSeen_ = false;
-  const bool sharing = receiverShareKind_ != 0;
-  if (sharing == screenSaverHeldOff_) return;
-  screenSaverHeldOff_ = sharing;
-  WINDOW_LOG << "the screen saver " << (sharing ? "stays off while the device shares" : "may start again");
-  if (sharing) {
+  const bool deviceThere = receiverClient_;
+  if (deviceThere == screenSaverHeldOff_) return;
+  screenSaverHeldOff_ = deviceThere;
+  WINDOW_LOG << "the screen saver " << (deviceThere ? "stays off while the device is there" : "may start again");
+  if (deviceThere) {
     data->disableScreenSaver();
   } else {
     data->enableScreenSaver();

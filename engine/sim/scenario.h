@@ -98,6 +98,14 @@ struct ScenarioMeeting {
     int32_t maxParticipantCount = 0;
   };
   std::optional<JoinFailure> joinFailure{};
+  // What the meeting service tells the meeting window of how the meeting was scheduled: its
+  // schedule option words, whether guests are marked in the participant list, and the dial-in
+  // text of a third-party audio service (empty: the service's own audio).
+  int64_t scheduleOptions = 0;
+  int64_t scheduleOptions2 = 0;
+  int64_t scheduleOptions3 = 0;
+  bool identifyGuests = false;
+  std::string thirdPartyAudio{};
 };
 
 // One event of the room's calendar.
@@ -406,8 +414,9 @@ struct ScenarioEvent {
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
-                     // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList,
-                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp
+                     // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
+                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp,
+                     // personIdle, personBack, networkDown, networkUp (the machine's desktop)
   // invitation
   std::string from;
   std::string fromName;
@@ -482,6 +491,9 @@ struct ScenarioEvent {
   // keys: a person types text into the field being edited, then presses the named key (one of
   // kScenarioKeys; "" for none)
   std::string key{};
+  // menu: a person chooses the item titled item in the application's menu bar, in the menu titled
+  // menu when given (else the first menu holding such an item)
+  std::string menu{};
   // roomList: the rooms the meeting service offers the room to choose from while it signs in, each
   // with the service's answer when it is chosen: the computer signs in as that room, or the service
   // refuses the choice with a partner error (kind 1 to 4, as the partner's last sign-in error gives
@@ -512,6 +524,9 @@ struct ScenarioEvent {
 // screen to the room, stops sharing, disconnects, or presents directly to the room with the room's
 // sharing code (which starts a local presentation meeting when no meeting runs).
 inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "stopShare", "disconnect", "present"};
+
+// How the partner's authorisation pages may end (the scenario's "partner.authorizationAnswer").
+inline constexpr const char* kPartnerAuthorizationAnswers[] = {"code", "invalid_request", "login_restart"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
 inline constexpr const char* kServiceReportEvents[] = {"instantMessage", "portalDataItem"};
@@ -561,6 +576,10 @@ struct Scenario {
   // https on a loopback port and points the service address at it (engine/sim/sim_service.h).
   bool localService = false;
   std::string localServiceContent;
+  // Google's sign-in in the default browser: the authorisation code Google hands back to the
+  // application when the person signs in there ("": the person declines, and Google answers
+  // "access_denied").
+  std::string googleAuthCode;
   std::string resourceEmail = "demo-room@example.com";
   std::string passcode;
   std::string roomToken = "sim-controller-token-0123456789";
@@ -584,6 +603,8 @@ struct Scenario {
   // The web portal enters the code this long after it was issued; absent: only pairWithCode().
   std::optional<int64_t> pairAfterMs;
   std::string localAddress;
+  // The wireless network the room's screen-share receiver tells devices to join (empty: none).
+  std::string wifiName;
 
   // The partner account: sign-in by phone number (in its country) or e-mail with the password, by
   // the token the engine keeps after such a sign-in, or by the authorisation code the partner's
@@ -604,6 +625,17 @@ struct Scenario {
   std::vector<Outage> outages;
   // The credentials of the network's proxy; none when the user name is empty.
   std::string proxyUserName;
+  // How the partner's authorisation pages end (one of kPartnerAuthorizationAnswers): "code" (the
+  // authorisation code, or access_denied without one), "invalid_request" (the service refuses the
+  // request) or "login_restart" (the service sends the person back to the application's own sign-in).
+  std::string partnerAuthorizationAnswer = "code";
+  // New windows the partner's sign-in page asks for as it finishes loading: byPerson when the person
+  // followed one of its links, else the page's own script asked.
+  struct PageWindow {
+    std::string url;
+    bool byPerson = true;
+  };
+  std::vector<PageWindow> partnerPageWindows;
   std::string proxyPassword;
 
   // The web portal.
@@ -674,8 +706,9 @@ struct Scenario {
 // unchanged.
 bool parseScenario(const std::string& json, Scenario& out, std::string* error);
 
-// One event of a person at the room's displays ("pointer" or "keys"), as a JSON object read like a
-// scenario's event without its "at" (the host's live input). False with a message for anything else.
+// One event of a person at the room's displays ("pointer", "keys" or "menu"), as a JSON object read
+// like a scenario's event without its "at" (the host's live input). False with a message for
+// anything else.
 bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* error);
 
 // "mm:ss", "hh:mm:ss" or a number of seconds, as milliseconds; no value when unreadable.

@@ -153,7 +153,7 @@ TEST(ScenarioTest, ReadsAPersonsPointerAndKeysAndTheRoomsOffered) {
   EXPECT_EQ(e.key, "delete");
   for (const auto& [line, message] : std::vector<std::pair<std::string, std::string>>{
            {"[1]", "an event is one JSON object"},
-           {R"({"type": "signOut"})", "\"type\" must be \"pointer\" or \"keys\""},
+           {R"({"type": "signOut"})", "\"type\" must be \"pointer\", \"keys\" or \"menu\""},
            {R"({"type": "pointer", "action": "click"})", "\"\" needs either \"x\" and \"y\" or \"view\""},
            // One object a line and nothing after it.
            {R"({"type": "keys", "key": "delete"} x)", "an event is one JSON object"},
@@ -183,6 +183,8 @@ TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
       {R"("type": "keys")", "\"events[0].\" needs \"text\" or \"key\""},
       {R"("type": "keys", "key": "F13")", "\"events[0].key\" \"F13\" is not a key the scenario knows"},
       {R"("type": "keys", "text": "a\nb")", "\"events[0].text\" is typed text"},
+      {R"("type": "menu")", "\"events[0].item\" is required"},
+      {R"("type": "menu", "item": 7)", "\"events[0].item\" must be a text"},
       {R"("type": "roomList")", "\"events[0].rooms\" is required"},
       {R"("type": "roomList", "rooms": [{"name": "No address"}])", "\"events[0].rooms[0].email\" are required"},
       {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "signIn": "yes"}])",
@@ -266,6 +268,10 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
        "\"events[0].kind\" must be \"direct\" or \"airplay\""},
       {R"({"events": [{"at": 1, "type": "hostNotice", "notice": "openSettings", "value": "audio"}]})",
        "\"events[0].value\" must be a whole number"},
+      {R"({"partner": {"authorizationAnswer": "maybe"}})",
+       "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\" or \"login_restart\""},
+      {R"({"partner": {"pageWindows": [{"byPerson": true}]}})", "\"partner.pageWindows[0].url\" is required"},
+      {R"({"account": {"googleAuthCode": 7}})", "\"account.googleAuthCode\" must be a text"},
       {R"({"timing": {"joinMs": -5}})", "milliseconds from 0 to"},
       {R"({"timing": {"signInMs": 9223372036854775807}})", "milliseconds from 0 to"},
       {R"({"pairing": {"pairAfterSeconds": 9223372036854775807}})", "seconds from 0 to 1000000000"},

@@ -223,8 +223,8 @@ TEST_F(MeetingWindowNoticesTest, TheReceiverAndTheMeetingsCameraReachTheControll
   }));
 }
 
-// Outside a meeting, a device connecting to the receiver wakes the room's displays, and while it
-// shares the screen saver stays off.
+// Outside a meeting, a device connecting to the receiver wakes the room's displays, and while it is
+// there, sharing or not, the screen saver stays off.
 TEST_F(MeetingWindowNoticesTest, ADeviceAtTheReceiverKeepsTheScreenSaverAway) {
   // The desktop's screen saver, on a session bus of this test's own, which the room reaches.
   PrivateSessionBus bus;
@@ -248,7 +248,8 @@ TEST_F(MeetingWindowNoticesTest, ADeviceAtTheReceiverKeepsTheScreenSaverAway) {
   service.setActive(true);
   auto touch = start(R"([{"at": 40, "type": "shareReceiver", "action": "connect"},
                          {"at": 41, "type": "shareReceiver", "action": "share"},
-                         {"at": 42, "type": "shareReceiver", "action": "stopShare"}])");
+                         {"at": 42, "type": "shareReceiver", "action": "stopShare"},
+                         {"at": 43, "type": "shareReceiver", "action": "disconnect"}])");
   engine_.leaveMeeting();
   advance(3s);
   JRScreenSaverHelper* saver = link().utilHelper()->screenSaverHelper();
@@ -259,10 +260,13 @@ TEST_F(MeetingWindowNoticesTest, ADeviceAtTheReceiverKeepsTheScreenSaverAway) {
   const int activity = service.activity();
   runTo(40.5);
   EXPECT_GT(service.activity(), activity) << "the displays were not woken";
-  runTo(41.5);
   EXPECT_TRUE(saver->isInhibited());
-  EXPECT_EQ(service.held().size(), 1u);
-  runTo(42.5);
+  for (const double at : {41.5, 42.5}) {
+    runTo(at);
+    EXPECT_TRUE(saver->isInhibited()) << at;
+    EXPECT_EQ(service.held().size(), 1u) << at;
+  }
+  runTo(43.5);
   EXPECT_FALSE(saver->isInhibited());
   EXPECT_TRUE(service.held().empty());
 }
