@@ -891,6 +891,12 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     p->raiseHandTimeStamp = p->isRaiseHand ? static_cast<uint64_t>(wallSeconds()) : 0;
     return userChanged(*p, kActionUpdated);
   }
+  if (a == "spotlight") {
+    // The host spotlights someone (the room, without a user) for everyone.
+    if (p->isInSilentMode) return;
+    spotlightUserId_ = id;
+    return emit(MeetingChange::kSpotlight, id, 0, false);
+  }
   if (a == "mute" || a == "unmute") {
     p->isMuted = a == "mute";
     return emit(id == kRoomUserId ? MeetingChange::kMyAudio : MeetingChange::kUserAudio, id);

@@ -171,7 +171,7 @@ appkit::TextStyle overlayStyle(double size, const Color& color, double weight = 
 }  // namespace
 
 // A white card in the middle of the meeting: a title, what to do, and the sharing key (laptop) or the
-// room's name (phone) in large type. Texts wrap inside the card; the card grows with them up to the
+// room's name (phone) in large type; under the sharing key, the room's own words on its HDMI cable. Texts wrap inside the card; the card grows with them up to the
 // meeting area's height.
 void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect& area) const {
   const bool laptop = overlay_->shareInstructions == MeetingOverlay::kLaptopInstructions;
@@ -181,16 +181,21 @@ void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect&
   const double unit = cardW / 36;
   const appkit::AttributedText title(laptop ? "Share your laptop screen" : "Share from your phone or tablet",
                                      overlayStyle(unit * 1.6, Color::rgb255(30, 34, 42), 0.3));
+  const std::string page = overlay_->shareAddress.empty() ? "the sharing page" : overlay_->shareAddress;
   const appkit::AttributedText how(
-      laptop ? "Open the sharing page in your browser and enter this sharing key:"
+      laptop ? "Open " + page + " in your browser and enter this sharing key:"
              : "Open screen mirroring on your device and choose this room:",
       overlayStyle(unit, Color::rgb255(80, 86, 98)));
   const std::string keyText = laptop ? overlay_->shareKey : overlay_->roomName;
   const appkit::AttributedText key(keyText, overlayStyle(unit * 2.4, Color::rgb255(45, 108, 223), 0.3));
+  // The room's own words on its HDMI cable, under the laptop instructions.
+  const std::string cableText = laptop ? overlay_->hdmiText : std::string();
+  const appkit::AttributedText cable(cableText, overlayStyle(unit, Color::rgb255(80, 86, 98)));
   const double titleH = appkit::measureText(title, textW).height;
   const double howH = appkit::measureText(how, textW).height;
   const double keyH = appkit::measureText(key, textW).height;
-  const double cardH = std::min(area.height(), titleH + howH + keyH + 2 * pad + 2 * unit);
+  const double cableH = cableText.empty() ? 0 : appkit::measureText(cable, textW).height + unit;
+  const double cardH = std::min(area.height(), titleH + howH + keyH + cableH + 2 * pad + 2 * unit);
   const Rect card = Rect::make(area.x() + (area.width() - cardW) / 2, area.y() + (area.height() - cardH) / 2, cardW,
                                cardH);
   canvas.fillPath(Path::roundedRect(card, unit * 0.6), Color::rgb255(250, 250, 252));
@@ -202,6 +207,10 @@ void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect&
   canvas.drawText(how, Rect::make(card.x() + pad, top - howH, textW, howH));
   top -= howH + unit;
   canvas.drawText(key, Rect::make(card.x() + pad, top - keyH, textW, keyH));
+  if (!cableText.empty()) {
+    top -= keyH + unit;
+    canvas.drawText(cable, Rect::make(card.x() + pad, top - (cableH - unit), textW, cableH - unit));
+  }
   canvas.restore();
 }
 

@@ -34,8 +34,10 @@ struct MeetingOverlay {
   static constexpr int32_t kPhoneInstructions = 2;
 
   int32_t shareInstructions = kNoInstructions;
-  std::string shareKey;  // the sharing key the laptop instructions give, as shown
-  std::string roomName;  // the name the phone instructions tell people to pick
+  std::string shareKey;      // the sharing key the laptop instructions give, as shown
+  std::string shareAddress;  // the sharing page the laptop instructions send people to; none: not said
+  std::string roomName;      // the name the phone instructions tell people to pick
+  std::string hdmiText;      // the room's own words on its HDMI cable, under the laptop instructions
 };
 
 class MeetingVideoView final : public appkit::View {

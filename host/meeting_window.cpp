@@ -197,7 +197,10 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     conferenceReady(it == meetings.end() ? nullptr : &*it, number,
                     name && !name->empty() ? *name : engine_->scenario().shortName());
   });
-  engine.video().setCaptureCardFollower([this](bool ready) { captureCardDataChanged(ready); });
+  engine.video().setCaptureCardFollower([this](bool ready) {
+    captureCardDataChanged(ready);
+    receiverOrCaptureCardChanged();
+  });
   engine.setCallOutFollower([this](const std::string& number) { phoneJoined(number); });
   // The conference's host-control commands act on this window's meeting.
   engine.conference().setMeeting(&model_);
@@ -211,7 +214,7 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   observeConferenceLife();
   engine.setHostNoticeFollower([this](const engine::sim::ScenarioEvent& e) {
     if (e.type == "shareReceiver") {
-      shareReceiverEvent(e);
+      if (shareReceiverEvent(e)) receiverOrCaptureCardChanged();
     } else {
       postHostNotice(e);
     }
@@ -260,7 +263,7 @@ void MeetingWindow::dropReceiverClient() {
   if (!receiverClient_ || !receiverEnabled_) return;
   engine::sim::ScenarioEvent leave;
   leave.receiverAction = "disconnect";
-  shareReceiverEvent(leave);
+  if (shareReceiverEvent(leave)) receiverOrCaptureCardChanged();
 }
 
 void MeetingWindow::publishAirPlay(bool publish) {
@@ -432,12 +435,15 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   passwordAsked_ = false;
   shareInstruction_ = 0;
   model_.begin(meeting, number, roomName);
+  applyRoomPreferences();
 }
 
 void MeetingWindow::conferenceLeft(int32_t endReason) {
   endReportedShares();
   captureCardShareEnded();
+  const bool wasRunning = model_.running();
   model_.end(endReason);
+  if (wasRunning) releaseAudioDevices();
   audioOnHold_ = false;
   meetingType_ = 0;
   shareInstruction_ = 0;
@@ -594,6 +600,10 @@ void MeetingWindow::report(const MeetingEvent& e) {
   showOnRoomScreens(e);
   noteRoomState(e);
   JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify();
+  if (!notify) return;
+  if (collectUserChange(e)) return;
+  reportWindowNotices(e, *notify);
+  notify = JRMeetingWindowBridge::meetingNotify();
   if (!notify) return;
   switch (e.change) {
     case MeetingChange::kConfReady:
@@ -846,6 +856,10 @@ bool MeetingWindow::onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::s
   if (!model_.running() || deviceId.empty()) return false;
   currentCamera_ = deviceId;
   WINDOW_LOG << "video from camera " << deviceName;
+  // The room reports its cameras anew, with the one the meeting's video now comes from.
+  if (JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify()) {
+    notify->notifyCameraStatusUpdate();
+  }
   return true;
 }
 

@@ -127,7 +127,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void silentModeAction(bool putOut, const std::vector<int32_t>& userIds) override {
     model_.waitingRoomAction(putOut, userIds);
   }
-  void silentModeAdmitAll() override { model_.admitAll(); }
+  // Everyone admitted at once reaches the room as one batch of changes
+  // (host/meeting_window_notices.cpp).
+  void silentModeAdmitAll() override;
   void setMeetingType(int32_t meetingType) override;
   bool isShowingSharingInstructionOnJR() override { return shareInstruction_ != 0; }
   bool isAirPlayClientConnected() override { return receiverClient_; }
@@ -410,6 +412,20 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // The capture card's share ended by itself (its input went, the room's share ended).
   void captureCardShareEnded();
 
+  // The window's own notices to the room that go with a change of the meeting or of its devices
+  // (host/meeting_window_notices.cpp).
+  void reportWindowNotices(const MeetingEvent& event, JMPRemoteControlMTNotifyProtocol& notify);
+  // While everyone is admitted at once, a participant's change is kept for the batch: true then.
+  bool collectUserChange(const MeetingEvent& event);
+  // A device came to or left the screen-share receiver or the capture card, or its share changed.
+  void receiverOrCaptureCardChanged();
+  // The meeting is over: the window lets go of the room's speaker.
+  void releaseAudioDevices();
+  // As a meeting begins: the minutes until the room's next booking.
+  void reportAvailableRoomTime();
+  // As a meeting begins, the room's own choices for it: whether people without video are shown.
+  void applyRoomPreferences();
+
   MeetingModel model_;
   MeetingVideoViews videoViews_{model_};
   engine::sim::SimEngine* engine_ = nullptr;
@@ -449,6 +465,12 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool conferenceWasReady_ = false;  // the followed conference became ready (it is not only joining)
   platform::TimerHandle preload_;
   int screenOrderConfirmations_ = 0;
+  // The window's own notices (host/meeting_window_notices.cpp).
+  std::optional<std::vector<MeetingEvent>> admittedBatch_;  // while everyone is admitted at once
+  bool expirationReported_ = false;
+  bool spotlightUnmutePrompt_ = false;
+  bool receiverClientSeen_ = false;   // the displays were woken for the device at the receiver
+  bool screenSaverHeldOff_ = false;  // while a device is at the receiver
 };
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // What the host's meeting window does with the room's screens beyond the meeting's video: a new
-// screen order confirmed from a controller, the share instructions on the main television, and a
-// phone that joined by call-out.
+// screen order confirmed from a controller, the share instructions on the main television (unless
+// the room keeps them off it), and a phone that joined by call-out.
 
 #include "host/meeting_window.h"
 #include "platform/commonkit/logging.h"
@@ -20,15 +20,23 @@ void MeetingWindow::handleAdjustScreenConfirm() {
 
 void MeetingWindow::showShareInstructionsOnScreens() {
   MeetingOverlay overlay = videoViews_.overlay();
-  overlay.shareInstructions = shareInstruction_;
   auto* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
+  // The room may keep the instructions off its television; the controller shows them still.
+  const bool keptOffTelevision = data && shareInstruction_ != 0 && data->shouldHideShareInstructionFromTV();
+  overlay.shareInstructions = keptOffTelevision ? MeetingOverlay::kNoInstructions : shareInstruction_;
   if (!data || data->isDirectPresentationCodeAllowedToShow()) {
     overlay.shareKey = getFormattedDirectPresentationCode().value_or("");
   }
+  // The sharing page of the room's service, and the receiver's name phones list: the room's full
+  // name (its name in the meeting is the short one).
+  overlay.shareAddress = data ? data->getDovaShareURL().value_or("") : std::string();
+  overlay.hdmiText = data ? data->getCustomHDMIText().value_or("") : std::string();
+  const std::optional<std::string> fullName = data ? data->fullRoomName() : std::nullopt;
   const MeetingParticipant* room = model_.participant(MeetingModel::kRoomUserId);
-  overlay.roomName = room ? room->userName : std::string();
+  overlay.roomName = fullName && !fullName->empty() ? *fullName : room ? room->userName : std::string();
   LOG_INFO_LINE << "[ViroDizazare meeting window] share instructions "
-                << (shareInstruction_ == MeetingOverlay::kLaptopInstructions ? "for laptops shown"
+                << (keptOffTelevision ? "kept off the television, as the room chose"
+                    : shareInstruction_ == MeetingOverlay::kLaptopInstructions ? "for laptops shown"
                     : shareInstruction_ == MeetingOverlay::kPhoneInstructions ? "for phones shown"
                                                                               : "hidden");
   videoViews_.setOverlay(std::move(overlay));

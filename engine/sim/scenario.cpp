@@ -366,7 +366,8 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   static const std::set<std::string> kActions = {
       "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
       "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
-      "admit",      "makeHost",  "askToUnmute", "end",       "pauseShare",     "resumeShare"};
+      "admit",      "makeHost",  "askToUnmute", "end",       "pauseShare",     "resumeShare",
+      "spotlight"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
                                                      "noAttendeeTimeout"};

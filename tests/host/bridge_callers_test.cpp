@@ -33,7 +33,8 @@ constexpr const char* kProgramFolders[] = {"room",     "host",   "platform", "en
 struct Interface {
   const char* name;
   const char* header;
-  // How code reaches it besides its name: the bridge slot and the accessors that read it.
+  // How code reaches it besides its name: the bridge slot and the accessors that read it (the
+  // room's own objects reach its notification object through the controller link's composer).
   std::vector<std::string> reachedBy;
 };
 
@@ -42,44 +43,36 @@ const Interface kInterfaces[] = {
     {"JMRCCommonActionProtocol", "room/controller/meeting_window_bridge.h", {"jmRCCommonAction", "commonAction()"}},
     {"JMPRCConfActionProtocol", "room/controller/meeting_window_bridge.h", {"jmpRCConfAction", "confAction()"}},
     {"JMPMTDataProtocol", "room/controller/meeting_window_bridge.h", {"jmpMTData", "meetingData()"}},
-    {"JMPRemoteControlPTResponseProtocol", "room/controller/remote_control_protocols.h", {"jmpRCPTResponse"}},
-    {"JMPRemoteControlPTNotifyProtocol", "room/controller/remote_control_protocols.h", {"jmpRCPTNotify"}},
-    {"JMPRemoteControlMTResponseProtocol", "room/controller/remote_control_protocols.h", {"jmpRCMTResponse"}},
+    {"JMPRemoteControlPTResponseProtocol", "room/controller/remote_control_protocols.h", {"jmpRCPTResponse", "roomResponse()", "composer()", "cmdComposer()"}},
+    {"JMPRemoteControlPTNotifyProtocol", "room/controller/remote_control_protocols.h", {"jmpRCPTNotify", "roomNotify()", "composer()", "cmdComposer()"}},
+    {"JMPRemoteControlMTResponseProtocol", "room/controller/remote_control_protocols.h", {"jmpRCMTResponse", "meetingResponse()"}},
     {"JMPRemoteControlMTNotifyProtocol", "room/controller/remote_control_protocols.h",
      {"jmpRCMTNotify", "meetingNotify()"}},
 };
 
 // Operations without a caller, and why. The stand-in's meeting window draws no window of its own
-// chrome, runs no meeting timer, no H.323 or SIP call of its own and no audio-device installation,
-// so the room's answers and notifications for those have nobody to ask or send them yet.
+// chrome and brings no audio device of its own, so the room's data and notifications for those have
+// nobody to ask or send them yet.
 const std::map<std::string, std::set<std::string>> kWithoutCaller = {
-    // The room's data the real conference window reads to draw its own chrome (banners, share
-    // texts, the instructions' address, per-screen placement), which the stand-in does not draw; and
-    // settings the room itself applies before the window would.
+    // The room's data the real conference window reads to draw its own chrome (banners, texts,
+    // per-screen placement), which the stand-in does not draw; and settings the room itself applies
+    // before the window would.
     {"JMPPTDataProtocol",
-     {"checkAndShowWarningForAllDefaultDevices", "disableScreenSaver", "dismissScreenSaver",
-      "doesJRCSupportClosedCaption", "doesJRCSupportMeetingViewChat", "doesJRCSupportMuteVideoByOther",
-      "doesJRCSupportRecordingConsent", "enableOptimizeVideoSharing", "enableScreenSaver", "fullRoomName",
-      "getCustomHDMIText", "getDirazarShareToken", "getDovaShareURL", "getExclusiveCameraName4Video",
-      "getLegalScreens", "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
+     {"checkAndShowWarningForAllDefaultDevices", "doesJRCSupportClosedCaption", "doesJRCSupportMeetingViewChat",
+      "doesJRCSupportMuteVideoByOther", "doesJRCSupportRecordingConsent", "enableOptimizeVideoSharing",
+      "getDirazarShareToken", "getExclusiveCameraName4Video", "getLegalScreens",
+      "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
       "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall", "isAutoHdmiLocalSharingMeeting",
       "isDirectShareEncryptOptionEnabled", "isJRIdleOutOfOperationTime", "isRoomLoggedOn",
-      "setIsAutoHdmiLocalSharingMeeting", "shouldHideShareInstructionFromTV",
-      "shouldMeetingStartWithMultiShareSwitchedOn", "shouldShowAudioParticipants"}},
-    // Answers and notifications for what the stand-in's window never does: SIP and H.323 calls of its
-    // own, the meeting's time limits, sign-in hand-over and announcements of a meeting it starts.
-    {"JMPRemoteControlPTResponseProtocol", {"responseSIPCallReq"}},
-    {"JMPRemoteControlPTNotifyProtocol",
-     {"notifyAvailableRoomTime", "notifyConfH323RoomInfos",
-      "notifyGoingToBeInMeetingWithType", "notifyJoinMeeting", "notifyLogout", "notifyPassLoginCredential",
-      "notifyStartMeeting"}},
-    {"JMPRemoteControlMTNotifyProtocol",
-     {"notifyAirPlayBlackMagicInfoUpdated", "notifyBatchUserChanged",
-      "notifyCameraStatusUpdate",
-      "notifyExpirationReason", "notifyExtendConfResult",
-      "notifyHostSpotlightUnmuteAudio", "notifyInstallAudioDeviceByDaemon",
-      "notifyListMeetingParticipants",
-      "notifyRemoteCameraControl", "notifyStoppingAudioDeviceAfterUsing", "notifyWallViewStatus"}},
+      "setIsAutoHdmiLocalSharingMeeting", "shouldMeetingStartWithMultiShareSwitchedOn"}},
+    // The room sends its meeting's room systems itself, from inside its notification object, when the
+    // window reports the meeting's room devices ready; the room's answers to a meeting the window
+    // starts or joins are empty, so nothing could tell such a call from none.
+    {"JMPRemoteControlPTNotifyProtocol", {"notifyConfH323RoomInfos", "notifyJoinMeeting", "notifyStartMeeting"}},
+    // A meeting's time is extended only through the room's own request, which the room answers by
+    // itself and which extends nothing, and the stand-in's time-limited meetings cannot be extended;
+    // the stand-in's conference brings no audio device of its own that the daemon would install.
+    {"JMPRemoteControlMTNotifyProtocol", {"notifyExtendConfResult", "notifyInstallAudioDeviceByDaemon"}},
 };
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

@@ -57,7 +57,8 @@ TEST_F(MeetingWindowTest, ReadyAndLeftAreReportedAndTheDataFollows) {
   EXPECT_EQ(data().getRawMeetingPassword()->view(), "pw-4242");
 
   window_.conferenceLeft();
-  EXPECT_EQ(notify_.take(), Calls{"notifyExitMeeting(0)"});
+  // The meeting over, the window lets go of the room's speaker.
+  EXPECT_EQ(notify_.take(), (Calls{"notifyExitMeeting(0)", "notifyStoppingAudioDeviceAfterUsing()"}));
   EXPECT_FALSE(data().getMeetingNumber());
   EXPECT_FALSE(data().getMyUserInfo());
 }
@@ -211,7 +212,7 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
       {"steer Ann's camera",
        [] { return action().onRequestControlCamera(11, 0, kAnn, ""); },
        true,
-       {"notifyUpdateRemoteCameraControlStatus(501)"},
+       {"notifyRemoteCameraControl(501,Ann,5,1)", "notifyUpdateRemoteCameraControlStatus(501)"},
        [] { return data().isRemoteCameraControllingByMe(kAnn); }},
       {"admit Bob",
        [] { return common().silentModeAction(false, {kBob}), true; },
@@ -479,7 +480,7 @@ TEST_F(MeetingWindowOnEngineTest, FollowsTheConference) {
   run(2s);
   EXPECT_FALSE(window_.meeting().running());
   EXPECT_EQ(engine_.GetCallStatus(), 0u) << "the host ended the meeting: the engine left";
-  EXPECT_EQ(notify_.take(), Calls{"notifyExitMeeting(2)"});
+  EXPECT_EQ(notify_.take(), (Calls{"notifyExitMeeting(2)", "notifyStoppingAudioDeviceAfterUsing()"}));
 
   ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Room", 4242, "", 0, 0));
   run(engine_.scenario().joinMs * 1ms + 100ms);
@@ -522,6 +523,8 @@ TEST_F(MeetingWindowOnEngineTest, TheServicesEndsAndAFailedJoinTellTheRoomWhyItL
     run(engine_.scenario().joinMs * 1ms + 1100ms);
     EXPECT_EQ(engine_.GetCallStatus(), 0u);
     Calls told = notify_.take();
+    // A meeting that ran lets go of the room's speaker after its exit.
+    if (!told.empty() && told.back() == "notifyStoppingAudioDeviceAfterUsing()") told.pop_back();
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), c.exit);
     EXPECT_EQ(leaveReasons, std::vector<int64_t>{c.leaveReason});

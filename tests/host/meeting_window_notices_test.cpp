@@ -1,0 +1,332 @@
+// The host's meeting window telling the room what happens at its conference beyond the meeting's
+// own changes, in the whole room in process: the real hub on the simulated engine, the window
+// following the engine's conference, a verified controller on loopback, on the manual clock. What
+// the window tells reaches the controller (or the engine) as the room passes it on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sim/sim_audio.h"
+#include "host/meeting_window.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/core/conf_data/pt_data_protocol.h"
+#include "room/operations/screen_saver_helper.h"
+#include "tests/host/meeting_test_scenarios.h"
+#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
+#include "tests/support/fake_screen_saver_service.h"
+#include "tests/support/private_session_bus.h"
+#include "tests/support/log_capture.h"
+
+namespace room::test {
+namespace {
+
+using Request = pb::MeetingRequestProto;
+using Message = pb::ViroDizazareMessage;
+using Notification = pb::MeetingNotificationProto;
+
+class MeetingWindowNoticesTest : public ControllerLinkFixture {
+ protected:
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    window_.follow(engine_);
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    window_.unregisterFromBridge();
+    ControllerLinkFixture::TearDown();
+  }
+
+  // The signed-in room with the scenario's events, a verified controller, and the room in the
+  // weekly meeting with the script (the scenario changed by `change`); what the controller heard until then is
+  // in heard_.
+  std::unique_ptr<ControllerTestClient> start(const std::string& events, const std::string& script = "[]",
+                                              const std::function<void(engine::sim::Scenario&)>& change = {}) {
+    started_ = platform::clock().monotonic();
+    engine::sim::Scenario s = signedInScenario();
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(
+        R"({"events": )" + events + R"(, "meetings": [{"number": 4242, "script": )" + script + "}]}", parsed, &error))
+        << error;
+    s.events = parsed.events;
+    s.meetings = {host::test::weeklyMeeting()};
+    if (!parsed.meetings.empty()) s.meetings[0].script = parsed.meetings[0].script;
+    if (change) change(s);
+    startRoom(s);
+    auto touch = connectController();
+    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+    EXPECT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(4242, "pw-4242"));
+    advance(10s);
+    EXPECT_TRUE(window_.meeting().running());
+    heard_ = read(*touch);
+    return touch;
+  }
+
+  // Everything the controller hears until the room answers a barrier request (an extend by 0
+  // minutes, which changes nothing).
+  std::vector<Message> read(ControllerTestClient& client) {
+    EXPECT_TRUE(client.send(meetingRequest(Request::MT_EXTEND_CONF_DURATION,
+                                           [](Request& r) { r.mutable_extendconfduration()->set_minutes(0); })));
+    std::vector<Message> heard;
+    for (int i = 0; i < 300; ++i) {
+      auto e = next(client);
+      if (!e) break;
+      if (e->messagetype() == Message::MEETING_RESPONSE &&
+          e->meetingresponse().meetingevent() == Request::MT_EXTEND_CONF_DURATION) {
+        break;
+      }
+      heard.push_back(*e);
+    }
+    return heard;
+  }
+
+  // The in-meeting notifications of one kind among the messages.
+  static std::vector<Notification> notifications(const std::vector<Message>& heard, int32_t event) {
+    std::vector<Notification> out;
+    for (const auto& e : heard) {
+      if (e.messagetype() == Message::MEETING_NOTIFICATION && e.meetingnotification().meetingevent() == event) {
+        out.push_back(e.meetingnotification());
+      }
+    }
+    return out;
+  }
+
+  void runTo(double seconds) {
+    const auto until = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
+    while (platform::clock().monotonic() - started_ < until) advance(100ms);
+  }
+
+  host::MeetingWindow window_;
+  platform::Duration started_{};
+  std::vector<Message> heard_;
+};
+
+// A controller admits everyone from the waiting room: the room's controllers hear one batch of
+// changes, and the window lists the meeting's people anew.
+TEST_F(MeetingWindowNoticesTest, AdmittingEveryoneAtOnceIsOneBatchOfChanges) {
+  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) {
+    s.meetings[0].participants.push_back(host::test::person(505, "Dee"));
+    s.meetings[0].participants.back().waitingRoom = true;
+  });
+  LogCapture log;
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SILENT_MODE_ADMIT_ALL,
+                                         [](Request& r) { r.mutable_silentmodeadmitall(); })));
+  const auto changes = notifications(read(*touch), Request::MT_ON_USER_CHANGED);
+  ASSERT_EQ(changes.size(), 1u);
+  std::vector<int32_t> admitted;
+  for (const auto& c : changes[0].onbatchuserchanged().userchange()) admitted.push_back(c.meetinguserinfo().userid());
+  std::sort(admitted.begin(), admitted.end());
+  EXPECT_EQ(admitted, (std::vector<int32_t>{host::test::kBob, 505}));
+  EXPECT_TRUE(log.contains("[JPComposeCmdHelper notifyListMeetingParticipants]"));
+}
+
+// As the meeting begins, the controllers hear how long the room stays free: until its next booking.
+TEST_F(MeetingWindowNoticesTest, TheControllersHearHowLongTheRoomStaysFree) {
+  start("[]", "[]", [](engine::sim::Scenario& s) {
+    engine::sim::ScenarioCalendarEvent booking;
+    booking.eventId = "next";
+    booking.summary = "Board review";
+    booking.startsInSeconds = 45 * 60 + 30;
+    s.calendar = {booking};
+  });
+  std::vector<int32_t> minutes;
+  for (const auto& e : heard_) {
+    if (e.messagetype() == Message::PT_NOTIFICATION &&
+        e.ptnotification().eventtype() == pb::PTRequestProto::PT_AVALIABLE_ROOM_TIME) {
+      minutes.push_back(e.ptnotification().availableroom().availableminutes());
+    }
+  }
+  ASSERT_EQ(minutes.size(), 1u);
+  EXPECT_GE(minutes[0], 44);
+  EXPECT_LE(minutes[0], 45);
+}
+
+// The room asks to steer Ann's camera: the far end agrees, and the controllers hear who agreed.
+TEST_F(MeetingWindowNoticesTest, TheFarEndAgreeingToTheRoomSteeringItsCameraReachesTheControllers) {
+  auto touch = start("[]");
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_CAMERA_CONTROL, [](Request& r) {
+    r.mutable_cameracontrolaction()->set_type(pb::CameraControlActionReq::CONTROL_REQUEST_TO_REMOTE);
+    r.mutable_cameracontrolaction()->set_userid(host::test::kAnn);
+  })));
+  const auto control = notifications(read(*touch), Request::MT_CAMERA_CONTROL);
+  ASSERT_EQ(control.size(), 1u);
+  EXPECT_EQ(control[0].cameracontrol().userid(), host::test::kAnn);
+  EXPECT_EQ(control[0].cameracontrol().username(), "Ann");
+  EXPECT_EQ(control[0].cameracontrol().type(), pb::CameraControlActionReq::CONTROL_REQUEST_TO_REMOTE);
+  EXPECT_TRUE(control[0].cameracontrol().remoteresponse());
+}
+
+// A time-limited meeting tells the controllers, as it begins, how long it runs and that it cannot
+// be extended.
+TEST_F(MeetingWindowNoticesTest, ATimeLimitedMeetingTellsHowLongItRuns) {
+  start("[]", R"([{"atSeconds": 1170, "action": "freeTimeout"}])");
+  const auto expiry = notifications(heard_, Request::MT_EXPIRATION_INFO);
+  ASSERT_EQ(expiry.size(), 1u);
+  EXPECT_EQ(expiry[0].confexpiration().durationminutes(), 20);
+  EXPECT_FALSE(expiry[0].confexpiration().extendable());
+  EXPECT_FALSE(expiry[0].confexpiration().reasoninfo().empty());
+}
+
+// The host spotlights the muted room: the controllers are asked to unmute it, until the spotlight
+// moves on to Ann.
+TEST_F(MeetingWindowNoticesTest, TheHostSpotlightingTheMutedRoomAsksItToUnmute) {
+  auto touch = start("[]", R"([{"atSeconds": 30, "action": "spotlight"},
+                               {"atSeconds": 40, "action": "spotlight", "userId": 501}])",
+                     [](engine::sim::Scenario& s) {
+                       s.meetings[0].muteOnEntry = true;
+                       s.meetings[0].participants[0].host = true;
+                     });
+  advance(45s);
+  std::vector<bool> prompts;
+  for (const auto& n : notifications(read(*touch), Request::MT_AUDIO_REQUEST_UNMUTE_BYHOST)) {
+    if (n.audiorequestunmutebyhost().type() == pb::HostRequestUnmuteAudioNOT::HOST_REQUEST_SPOTLIGHT) {
+      prompts.push_back(n.audiorequestunmutebyhost().isshow());
+    }
+  }
+  EXPECT_EQ(prompts, (std::vector<bool>{true, false}));
+}
+
+// The conference drops and comes back: the window tells its layout anew.
+TEST_F(MeetingWindowNoticesTest, TheConferenceBackAfterADropTellsItsLayout) {
+  auto touch = start("[]", R"([{"atSeconds": 20, "action": "reconnect"}])");
+  advance(25s);
+  read(*touch);
+  advance(15s);
+  EXPECT_EQ(notifications(read(*touch), Request::MT_UPDATE_WALLVIEW_STYLE).size(), 1u);
+}
+
+// A device connecting to the screen-share receiver, and a new camera for the meeting's video, reach
+// the controllers.
+TEST_F(MeetingWindowNoticesTest, TheReceiverAndTheMeetingsCameraReachTheControllers) {
+  auto touch = start(R"([{"at": 30, "type": "shareReceiver", "action": "connect"}])");
+  runTo(31);
+  EXPECT_EQ(notifications(read(*touch), Request::MT_AIRPLAY_BLACKMGIC_STATUS).size(), 1u);
+
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SWITCH_CAMERA_FOR_VIDEO, [](Request& r) {
+    r.mutable_switchcameraforvideo()->mutable_camerainfo()->set_deviceid("cam-2");
+    r.mutable_switchcameraforvideo()->mutable_camerainfo()->set_devicename("Side Camera");
+  })));
+  read(*touch);
+  advance(3s);
+  const auto heard = read(*touch);
+  EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const Message& e) {
+    return e.messagetype() == Message::PT_NOTIFICATION &&
+           e.ptnotification().eventtype() == pb::PTRequestProto::PT_GET_DEVICE_INFO;
+  }));
+}
+
+// Outside a meeting, a device connecting to the receiver wakes the room's displays, and while it is
+// there, sharing or not, the screen saver stays off.
+TEST_F(MeetingWindowNoticesTest, ADeviceAtTheReceiverKeepsTheScreenSaverAway) {
+  // The desktop's screen saver, on a session bus of this test's own, which the room reaches.
+  PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  struct SessionBusForTheRoom {
+    explicit SessionBusForTheRoom(const std::string& address) {
+      if (const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous = was;
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    }
+    ~SessionBusForTheRoom() {
+      if (previous) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", previous->c_str(), 1);
+      } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+      }
+    }
+    std::optional<std::string> previous;
+  } sessionBus(bus.address());
+  FakeScreenSaverService service(bus.address());
+  ASSERT_TRUE(service.ready());
+  service.setActive(true);
+  auto touch = start(R"([{"at": 40, "type": "shareReceiver", "action": "connect"},
+                         {"at": 41, "type": "shareReceiver", "action": "share"},
+                         {"at": 42, "type": "shareReceiver", "action": "stopShare"},
+                         {"at": 43, "type": "shareReceiver", "action": "disconnect"}])");
+  engine_.leaveMeeting();
+  advance(3s);
+  JRScreenSaverHelper* saver = link().utilHelper()->screenSaverHelper();
+  ASSERT_NE(saver, nullptr);
+  ASSERT_FALSE(saver->isInhibited());
+  // The screen saver starts again before the device comes.
+  service.setActive(true);
+  const int activity = service.activity();
+  runTo(40.5);
+  EXPECT_GT(service.activity(), activity) << "the displays were not woken";
+  EXPECT_TRUE(saver->isInhibited());
+  for (const double at : {41.5, 42.5}) {
+    runTo(at);
+    EXPECT_TRUE(saver->isInhibited()) << at;
+    EXPECT_EQ(service.held().size(), 1u) << at;
+  }
+  runTo(43.5);
+  EXPECT_FALSE(saver->isInhibited());
+  EXPECT_TRUE(service.held().empty());
+}
+
+// The share instructions name the room's sharing page and its own words on its HDMI cable for
+// laptops and, for phones, the room's full name, under which its receiver is listed.
+TEST_F(MeetingWindowNoticesTest, TheShareInstructionsNameTheSharingPageAndTheRoom) {
+  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) {
+    s.webSettings["jr_share_customized_hdmi_text"] = "Or plug in the cable by the window";
+  });
+  for (const bool laptop : {true, false}) {
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [&](Request& r) {
+      r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
+      r.mutable_toggleshareinstruction()->set_islaptopinstruction(laptop);
+    })));
+    read(*touch);
+  }
+  const host::MeetingOverlay& overlay = window_.videoViews().overlay();
+  EXPECT_EQ(overlay.shareInstructions, host::MeetingOverlay::kPhoneInstructions);
+  EXPECT_EQ(overlay.roomName, "Aurora Conference Room");
+  auto* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(overlay.shareAddress, data->getDovaShareURL().value_or("-"));
+  EXPECT_FALSE(overlay.shareAddress.empty());
+  EXPECT_EQ(overlay.hdmiText, "Or plug in the cable by the window");
+}
+
+// The meeting over, the window lets go of the room's speaker.
+TEST_F(MeetingWindowNoticesTest, TheMeetingOverTheRoomLetsGoOfItsSpeaker) {
+  start("[]");
+  advance(10s);
+  const int releases = engine_.audio().speakerReleases();
+  engine_.leaveMeeting();
+  advance(10s);
+  EXPECT_EQ(engine_.audio().speakerReleases(), releases + 1);
+}
+
+// The room's own choices from the web portal shape the window's meeting: whether people without
+// video are shown, and whether the share instructions a controller asks for reach the television.
+class MeetingWindowRoomChoicesTest : public MeetingWindowNoticesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowRoomChoicesTest, TheRoomsOwnChoicesShapeTheWindowsMeeting) {
+  constexpr uint64_t kShowAudioParticipants = uint64_t{1} << 17;
+  constexpr uint64_t kHideShareInstructionFromTV = uint64_t{1} << 50;
+  const bool chosen = GetParam();
+  auto touch = start("[]", "[]", [&](engine::sim::Scenario& s) {
+    s.roomOptions = chosen ? kShowAudioParticipants : 0;
+    s.accountOptionsB = chosen ? kHideShareInstructionFromTV : 0;
+  });
+  EXPECT_EQ(window_.meeting().showsAudioParticipants(), chosen);
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [](Request& r) {
+    r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
+    r.mutable_toggleshareinstruction()->set_islaptopinstruction(true);
+  })));
+  read(*touch);
+  EXPECT_EQ(window_.getRemoteShareInstructionType(), 1) << "the controller shows the instructions";
+  EXPECT_EQ(window_.videoViews().overlay().shareInstructions, chosen ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChosenOrNot, MeetingWindowRoomChoicesTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test
