@@ -469,6 +469,21 @@ struct ScenarioEvent {
   // message (from, text); portalDataItem, the web portal's data item changed (item, values).
   std::string item{};
   std::vector<std::string> values{};
+  // The outside world asking the room's desktop shell (also kServiceReportEvents): webJoin, a person
+  // follows a meeting's join link in a browser (meetingNumber, a meeting of the list); webStart, a
+  // start link (meetingNumber), launched once the room has signed in, or, with needsUpdate, refused
+  // by the service as too new for this room; claimHost, the web asks the room to sign in to claim a
+  // meeting's host (loginType: 0 Facebook, 2 Google, 100 the account's own); proxyCredentials, the
+  // network's proxy asks for a user name and password (proxyHost, proxyPort, description);
+  // recordingConversion, the service hands over a recording to convert (paths, fileId);
+  // conferenceInvite, a person presses the invite button of the meeting in progress.
+  bool needsUpdate = false;
+  int32_t loginType = 100;
+  std::string proxyHost{};
+  int32_t proxyPort = 0;
+  std::string description{};
+  std::vector<std::string> paths{};
+  int64_t fileId = 0;
   // pointer: a person at the room's displays moves the pointer or clicks (pointerAction "move" or
   // "click") at a point of the display numbered displayNumber (1 unless given), in points from its
   // lower left corner as the window dump gives frames, or on the view the window dump names (view;
@@ -514,7 +529,9 @@ struct ScenarioEvent {
 inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "stopShare", "disconnect", "present"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
-inline constexpr const char* kServiceReportEvents[] = {"instantMessage", "portalDataItem"};
+inline constexpr const char* kServiceReportEvents[] = {
+    "instantMessage", "portalDataItem",      "webJoin",          "webStart",
+    "claimHost",      "proxyCredentials",    "recordingConversion", "conferenceInvite"};
 
 // The keys a scenario's "keys" event may name besides its text: Return, Tab, Escape, Delete (which
 // deletes backwards) and the four arrows.
@@ -527,7 +544,7 @@ inline constexpr const char* kHostNotices[] = {
     "openSettings",   "openRecordSettings", "sendFeedback",         "startLogin",
     "showUpdate",     "forceQuit",          "dockClick",            "applicationActivated",
     "applicationResignsActive", "activateMainWindow", "askConferenceStatus", "systemPowerOff",
-    "friendRequestRemoved",
+    "friendRequestRemoved", "closeInvite",
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a

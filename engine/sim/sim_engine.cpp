@@ -1,6 +1,7 @@
 #include "engine/sim/sim_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -31,6 +32,24 @@
 namespace engine::sim {
 
 namespace {
+
+// A path as one piece of a ";"-separated list: every byte but letters, digits, "/", "-", "_", "."
+// and "~" as %XX.
+std::string percentEncodedPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
 
 // Application event codes the simulated engine reports.
 constexpr PT_EVENT kEventSignedIn = 0;
@@ -164,6 +183,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   portalPhone_.reset();
   pairingToken_.clear();
   invitations_.clear();
+  webStartMeeting_.reset();
   activeItem_.reset();
   setPartnerError(0);
   offeredRooms_.clear();
@@ -427,6 +447,29 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     messenger_->expirePresence(event.jids, event.code);
   } else if (event.type == "instantMessage") {
     receiveInstantMessage(event.from, event.text);
+  } else if (event.type == "webJoin") {
+    if (!requestWebJoin(event.meetingNumber)) {
+      LOG_INFO_LINE << "[SimEngine] no meeting " << event.meetingNumber << " on the list for the web's join link";
+    }
+  } else if (event.type == "webStart") {
+    if (event.needsUpdate) {
+      requestWebStartUpdate();
+    } else {
+      requestWebStart(event.meetingNumber);
+    }
+  } else if (event.type == "claimHost") {
+    requestClaimHost(event.loginType);
+  } else if (event.type == "proxyCredentials") {
+    requestProxyCredentials(event.proxyHost, static_cast<uint32_t>(event.proxyPort), event.description);
+  } else if (event.type == "recordingConversion") {
+    // The room splits the list at ";" and decodes each path, so each goes percent-encoded.
+    std::string paths;
+    for (const std::string& path : event.paths) paths += (paths.empty() ? "" : ";") + percentEncodedPath(path);
+    requestRecordingConversion(paths, event.fileId);
+  } else if (event.type == "conferenceInvite") {
+    if (!requestConferenceInvite()) {
+      LOG_INFO_LINE << "[SimEngine] no meeting in progress to invite into";
+    }
   } else if (event.type == "portalDataItem") {
     LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
     dataSync().setItem(event.item, event.values);
