@@ -849,6 +849,21 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     return;
   }
   if (event.type == "conferenceInvite") return;
+  if (event.type == "contactGroupChange") {
+    r.text(e, "action", path, event.groupAction);
+    r.text(e, "group", path, event.group);
+    if (!r.ok()) return;
+    if (std::find(std::begin(kContactGroupActions), std::end(kContactGroupActions), event.groupAction) ==
+        std::end(kContactGroupActions)) {
+      return r.fail("\"" + path + "action\" must be \"add\", \"rename\", \"remove\", \"addMembers\" or \"removeMembers\"");
+    }
+    if (event.group.empty()) return r.fail("\"" + path + "group\" is required");
+    if (event.groupAction == "rename" && event.deviceName.empty()) return r.fail("\"" + path + "name\" is required");
+    if ((event.groupAction == "addMembers" || event.groupAction == "removeMembers") && event.jids.empty()) {
+      return r.fail("\"" + path + "jids\" is required");
+    }
+    return;
+  }
   if (event.type == "instantMessage") {
     if (event.from.empty()) return r.fail("\"" + path + "from\" is required");
     if (event.text.empty()) return r.fail("\"" + path + "text\" is required");

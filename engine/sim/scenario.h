@@ -477,6 +477,10 @@ struct ScenarioEvent {
   // network's proxy asks for a user name and password (proxyHost, proxyPort, description);
   // recordingConversion, the service hands over a recording to convert (paths, fileId);
   // conferenceInvite, a person presses the invite button of the meeting in progress.
+  // contactGroupChange: the service changes the account's contact groups by itself (groupAction one of
+  // kContactGroupActions, group its id or name, name the new name, jids the contacts)
+  std::string groupAction{};
+  std::string group{};
   bool needsUpdate = false;
   int32_t loginType = 100;
   std::string proxyHost{};
@@ -529,9 +533,12 @@ struct ScenarioEvent {
 inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "stopShare", "disconnect", "present"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
+inline constexpr const char* kContactGroupActions[] = {"add", "rename", "remove", "addMembers", "removeMembers"};
+
 inline constexpr const char* kServiceReportEvents[] = {
     "instantMessage", "portalDataItem",      "webJoin",          "webStart",
-    "claimHost",      "proxyCredentials",    "recordingConversion", "conferenceInvite"};
+    "claimHost",      "proxyCredentials",    "recordingConversion", "conferenceInvite",
+    "contactGroupChange"};
 
 // The keys a scenario's "keys" event may name besides its text: Return, Tab, Escape, Delete (which
 // deletes backwards) and the four arrows.

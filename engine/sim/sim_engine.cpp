@@ -470,6 +470,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (!requestConferenceInvite()) {
       LOG_INFO_LINE << "[SimEngine] no meeting in progress to invite into";
     }
+  } else if (event.type == "contactGroupChange") {
+    if (!messenger_->changeGroups(event.groupAction, event.group, event.deviceName, event.jids)) {
+      LOG_INFO_LINE << "[SimEngine] the contact groups' change " << event.groupAction << " was not made";
+    }
   } else if (event.type == "portalDataItem") {
     LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
     dataSync().setItem(event.item, event.values);

@@ -218,6 +218,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // A contact's instant message reaches the room (messaging event 4) while the messenger is
   // connected; false, with nothing sent, when it is not.
   bool receiveInstantMessage(const std::string& fromJid, const std::string& text);
+  // The messenger's sign-in step (messaging event 18 connecting, 19 authenticating, 20 negotiating)
+  // reaches the room.
+  void reportMessengerSignInStep(int32_t step);
   // The web portal's data items, which the room reads and subscribes to through the web service.
   SimDataSync& dataSync();
 
