@@ -199,6 +199,10 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
       {R"("type": "recordingConversion")", "\"events[0].paths\" is required"},
       {R"("type": "recordingConversion", "paths": [""])", "\"events[0].paths\" must hold paths of 1 to 1000 bytes"},
       {R"("type": "recordingConversion", "paths": [7])", "\"events[0].paths[0]\" must be a text"},
+      {R"("type": "contactGroupChange", "action": "merge", "group": "g")", "\"events[0].action\" must be \"add\""},
+      {R"("type": "contactGroupChange", "action": "add")", "\"events[0].group\" is required"},
+      {R"("type": "contactGroupChange", "action": "rename", "group": "g")", "\"events[0].name\" is required"},
+      {R"("type": "contactGroupChange", "action": "addMembers", "group": "g")", "\"events[0].jids\" is required"},
   };
   for (const auto& c : cases) {
     const std::string json = std::string(R"({"events": [{"at": 1, )") + c.event + "}]}";
