@@ -849,6 +849,21 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     return;
   }
   if (event.type == "conferenceInvite") return;
+  if (event.type == "certificateUntrusted") {
+    r.text(e, "host", path, event.proxyHost);
+    r.text(e, "reason", path, event.description);
+    if (!r.ok()) return;
+    if (event.proxyHost.empty()) return r.fail("\"" + path + "host\" is required");
+    if (event.proxyHost.size() > kMaxTextBytes || event.description.size() > kMaxTextBytes) {
+      return r.fail("\"" + path + "host\" and \"" + path + "reason\" take at most 1000 bytes");
+    }
+    return;
+  }
+  if (event.type == "signageTokenRefreshFailed") {
+    if (!e.isMember("code")) return r.fail("\"" + path + "code\" is required");
+    if (event.code != 1000 && event.code != 1001) return r.fail("\"" + path + "code\" must be 1000 or 1001");
+    return;
+  }
   if (event.type == "contactGroupChange") {
     r.text(e, "action", path, event.groupAction);
     r.text(e, "group", path, event.group);

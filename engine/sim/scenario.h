@@ -481,6 +481,10 @@ struct ScenarioEvent {
   // kContactGroupActions, group its id or name, name the new name, jids the contacts)
   std::string groupAction{};
   std::string group{};
+  // certificateUntrusted: a server the service connects the room to presents a certificate that
+  // fails verification (proxyHost the server, description why); signageTokenRefreshFailed: the
+  // service could not refresh the room's signage token (code: 1000 try again, 1001 the room's
+  // session is no longer valid)
   bool needsUpdate = false;
   int32_t loginType = 100;
   std::string proxyHost{};
@@ -538,7 +542,7 @@ inline constexpr const char* kContactGroupActions[] = {"add", "rename", "remove"
 inline constexpr const char* kServiceReportEvents[] = {
     "instantMessage", "portalDataItem",      "webJoin",          "webStart",
     "claimHost",      "proxyCredentials",    "recordingConversion", "conferenceInvite",
-    "contactGroupChange"};
+    "contactGroupChange", "certificateUntrusted", "signageTokenRefreshFailed"};
 
 // The keys a scenario's "keys" event may name besides its text: Return, Tab, Escape, Delete (which
 // deletes backwards) and the four arrows.

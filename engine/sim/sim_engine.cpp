@@ -474,6 +474,14 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (!messenger_->changeGroups(event.groupAction, event.group, event.deviceName, event.jids)) {
       LOG_INFO_LINE << "[SimEngine] the contact groups' change " << event.groupAction << " was not made";
     }
+  } else if (event.type == "certificateUntrusted") {
+    auto failure = std::make_shared<MX_webservice::VerifyCertEvent>();
+    failure->host = event.proxyHost;
+    failure->reason = event.description;
+    schedule(0, [failure](IMXPTAppSink& sink) { sink.VTLS_NotifyCertItemVerifyFailed(*failure); });
+  } else if (event.type == "signageTokenRefreshFailed") {
+    const int32_t code = event.code;
+    schedule(0, [code](IMXPTAppSink& sink) { sink.NotifyJAKRefreshFailed(code); });
   } else if (event.type == "portalDataItem") {
     LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
     dataSync().setItem(event.item, event.values);
