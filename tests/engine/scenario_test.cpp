@@ -203,6 +203,9 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
       {R"("type": "contactGroupChange", "action": "add")", "\"events[0].group\" is required"},
       {R"("type": "contactGroupChange", "action": "rename", "group": "g")", "\"events[0].name\" is required"},
       {R"("type": "contactGroupChange", "action": "addMembers", "group": "g")", "\"events[0].jids\" is required"},
+      {R"("type": "certificateUntrusted")", "\"events[0].host\" is required"},
+      {R"("type": "signageTokenRefreshFailed")", "\"events[0].code\" is required"},
+      {R"("type": "signageTokenRefreshFailed", "code": 7)", "\"events[0].code\" must be 1000 or 1001"},
   };
   for (const auto& c : cases) {
     const std::string json = std::string(R"({"events": [{"at": 1, )") + c.event + "}]}";
