@@ -51,6 +51,9 @@ std::string percentEncodedPath(const std::string& path) {
   return out;
 }
 
+// The messaging event of a contact's presence change.
+constexpr PT_IM_EVENT kIMEventBuddyPresence = 0;
+
 // Application event codes the simulated engine reports.
 constexpr PT_EVENT kEventSignedIn = 0;
 constexpr PT_EVENT kEventSignedOut = 1;
@@ -416,7 +419,14 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "sipTransfer") {
     sip_->transferWhenInCall(event.to);
   } else if (event.type == "presence") {
-    messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus);
+    // The service tells the room's application of the contact's new presence too (messaging event 0).
+    if (messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus) &&
+        messenger_->connected()) {
+      if (SimBuddyItem* buddy = buddyHelper_->findByJid(event.from)) {
+        buddy->setOnline(event.presence.value_or(0) != 0);
+        schedule(0, [buddy](IMXPTAppSink& sink) { sink.SinkIMEvent(kIMEventBuddyPresence, 0, static_cast<IMVXBuddyItem*>(buddy)); });
+      }
+    }
   } else if (event.type == "contactInvitation") {
     // A contact calls the room through the messenger; accepting it joins its meeting.
     const SimDovaBuddy* caller = messenger_->findBuddy(event.from);

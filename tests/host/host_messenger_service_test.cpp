@@ -1,6 +1,7 @@
 // The real host on the demo room while its messenger signs in and the meeting service changes the
 // account's contact groups by itself: the service's sign-in steps reach the room's main window, and
-// each group change the room's messenger sink, which reads the whole contact list again.
+// each group change the room's messenger sink, which reads the whole contact list again; a contact's
+// presence change reaches the room's application.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -34,6 +35,12 @@ TEST_F(HostMessengerServiceTest, TheMessengersSignInStepsAndTheServicesGroupChan
   const std::string scenario = demoScenarioWith([&](Json::Value& root) {
     root["calendar"] = Json::Value(Json::arrayValue);
     root["events"] = Json::Value(Json::arrayValue);
+    Json::Value away;
+    away["at"] = "00:07";
+    away["type"] = "presence";
+    away["from"] = "dana@xmpp.example.com";
+    away["presence"] = 0;
+    root["events"].append(away);
     for (const Change& c : changes) {
       Json::Value e;
       e["at"] = c.at;
@@ -51,7 +58,9 @@ TEST_F(HostMessengerServiceTest, TheMessengersSignInStepsAndTheServicesGroupChan
   EXPECT_TRUE(inOrder({"[JPMainWindowController updateContactTabViewLoading:], Connecting...",
                        "[JPMainWindowController updateContactTabViewLoading:], Checking the account...",
                        "[JPMainWindowController updateContactTabViewLoading:], Setting up the connection...",
-                       "[SimEngine] messenger connected as "}))
+                       "[SimEngine] messenger connected as ",
+                       // A contact going offline reaches the room's application as well as its messenger.
+                       "JPPTSinkIMEventWrapper::onIMPresenceChanged(), content = "}))
       << log();
   std::vector<std::string> heard;
   for (const Change& c : changes) {
