@@ -849,6 +849,11 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     return;
   }
   if (event.type == "conferenceInvite") return;
+  if (event.type == "contactTyping") {
+    r.flag(e, "typing", path, event.typing);
+    if (r.ok() && event.from.empty()) return r.fail("\"" + path + "from\" is required");
+    return;
+  }
   if (event.type == "certificateUntrusted") {
     r.text(e, "host", path, event.proxyHost);
     r.text(e, "reason", path, event.description);

@@ -485,6 +485,8 @@ struct ScenarioEvent {
   // fails verification (proxyHost the server, description why); signageTokenRefreshFailed: the
   // service could not refresh the room's signage token (code: 1000 try again, 1001 the room's
   // session is no longer valid)
+  // contactTyping: a contact starts (typing true) or stops typing to the room (from)
+  bool typing = true;
   bool needsUpdate = false;
   int32_t loginType = 100;
   std::string proxyHost{};
@@ -542,7 +544,8 @@ inline constexpr const char* kContactGroupActions[] = {"add", "rename", "remove"
 inline constexpr const char* kServiceReportEvents[] = {
     "instantMessage", "portalDataItem",      "webJoin",          "webStart",
     "claimHost",      "proxyCredentials",    "recordingConversion", "conferenceInvite",
-    "contactGroupChange", "certificateUntrusted", "signageTokenRefreshFailed"};
+    "contactGroupChange", "certificateUntrusted", "signageTokenRefreshFailed",
+    "contactTyping"};
 
 // The keys a scenario's "keys" event may name besides its text: Return, Tab, Escape, Delete (which
 // deletes backwards) and the four arrows.

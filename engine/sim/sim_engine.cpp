@@ -53,6 +53,8 @@ std::string percentEncodedPath(const std::string& path) {
 
 // The messaging event of a contact's presence change.
 constexpr PT_IM_EVENT kIMEventBuddyPresence = 0;
+// The messaging event of a contact's typing state.
+constexpr PT_IM_EVENT kIMEventInputState = 5;
 
 // Application event codes the simulated engine reports.
 constexpr PT_EVENT kEventSignedIn = 0;
@@ -492,6 +494,17 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "signageTokenRefreshFailed") {
     const int32_t code = event.code;
     schedule(0, [code](IMXPTAppSink& sink) { sink.NotifyJAKRefreshFailed(code); });
+  } else if (event.type == "contactTyping") {
+    // The contact's typing state reaches the messenger and the room's application (messaging event 5).
+    if (!messenger_->connected() || !messenger_->findBuddy(event.from)) {
+      LOG_INFO_LINE << "[SimEngine] no typing state delivered: the messenger is offline or the contact unknown";
+    } else {
+      auto state = std::make_shared<PTIMInputState_s>();
+      state->sender = event.from;
+      state->state = event.typing ? 1 : 0;
+      messenger_->reportInputState(event.from, state->state);
+      schedule(0, [state](IMXPTAppSink& sink) { sink.SinkIMEvent(kIMEventInputState, 0, state.get()); });
+    }
   } else if (event.type == "portalDataItem") {
     LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
     dataSync().setItem(event.item, event.values);

@@ -204,6 +204,8 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
       {R"("type": "contactGroupChange", "action": "rename", "group": "g")", "\"events[0].name\" is required"},
       {R"("type": "contactGroupChange", "action": "addMembers", "group": "g")", "\"events[0].jids\" is required"},
       {R"("type": "certificateUntrusted")", "\"events[0].host\" is required"},
+      {R"("type": "contactTyping")", "\"events[0].from\" is required"},
+      {R"("type": "contactTyping", "from": "a@x", "typing": "yes")", "\"events[0].typing\" must be true or false"},
       {R"("type": "signageTokenRefreshFailed")", "\"events[0].code\" is required"},
       {R"("type": "signageTokenRefreshFailed", "code": 7)", "\"events[0].code\" must be 1000 or 1001"},
   };

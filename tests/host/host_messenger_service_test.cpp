@@ -1,7 +1,7 @@
 // The real host on the demo room while its messenger signs in and the meeting service changes the
 // account's contact groups by itself: the service's sign-in steps reach the room's main window, and
 // each group change the room's messenger sink, which reads the whole contact list again; a contact's
-// presence change reaches the room's application.
+// presence change and its typing reach the room's application.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -41,6 +41,11 @@ TEST_F(HostMessengerServiceTest, TheMessengersSignInStepsAndTheServicesGroupChan
     away["from"] = "dana@xmpp.example.com";
     away["presence"] = 0;
     root["events"].append(away);
+    Json::Value typing;
+    typing["at"] = "00:07";
+    typing["type"] = "contactTyping";
+    typing["from"] = "ravi@xmpp.example.com";
+    root["events"].append(typing);
     for (const Change& c : changes) {
       Json::Value e;
       e["at"] = c.at;
@@ -61,6 +66,9 @@ TEST_F(HostMessengerServiceTest, TheMessengersSignInStepsAndTheServicesGroupChan
                        "[SimEngine] messenger connected as ",
                        // A contact going offline reaches the room's application as well as its messenger.
                        "JPPTSinkIMEventWrapper::onIMPresenceChanged(), content = "}))
+      << log();
+  // A contact typing to the room reaches its main window.
+  EXPECT_TRUE(inOrder({"[SimEngine] messenger connected as ", "[JPMainWindowController Noti_IM_InputStateChange]"}))
       << log();
   std::vector<std::string> heard;
   for (const Change& c : changes) {
