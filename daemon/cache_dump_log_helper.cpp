@@ -17,6 +17,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/system/crash_report_names.h"
 #include "platform/system/command_runner.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/file_checks.h"
@@ -36,7 +37,7 @@ struct JRDaemonCacheDumpLogHelper::Token {
 
 namespace {
 
-constexpr const char* kCrashPrefix = "ViroDizazare_";
+constexpr const char* kCrashPrefix = platform::sys::kCrashReportPrefix;
 constexpr const char* kBundlePrefix = "JR_";
 constexpr const char* kBundleSuffix = "-CacheDumpLog.zip";
 constexpr uint64_t kMaxCopiedFile = 200'000'000;
@@ -297,8 +298,8 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog(const CollectionTarget& target
 
   if (int saved = openJRCacheDumpLogSaveFolder(target); saved >= 0) ::close(saved);
   const auto& paths = *env_.paths;
-  copyMatchingFiles(paths.resolveInHome(target.home, "~/Library/Logs/DiagnosticReports"), kCrashPrefix, ".crash", {},
-                    target.uid, false);
+  copyMatchingFiles(paths.resolveInHome(target.home, sys::kCrashReportFolder), kCrashPrefix, sys::kCrashReportSuffix,
+                    {}, target.uid, false);
   copyMatchingFiles(work, kCrashPrefix, ".spindump.txt", {}, env_.settings.trustedOwner, true);
   copyMatchingFiles(paths.resolveInHome(target.home, "~/Library/Logs/dovaRooms"), "dovaRooms_app_", ".log",
                     "last_log_file_id.txt", target.uid, false);

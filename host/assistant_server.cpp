@@ -136,14 +136,17 @@ void AssistantServer::failPending() {
   auto loads = std::move(loads_);
   auto powerOns = std::move(powerOns_);
   auto standbys = std::move(standbys_);
+  auto unloads = std::move(unloads_);
   auto keyValues = std::move(keyValues_);
   loads_.clear();
   powerOns_.clear();
   standbys_.clear();
+  unloads_.clear();
   keyValues_.clear();
   for (auto& done : loads) done(0);
   for (auto& done : powerOns) done(false);
   for (auto& done : standbys) done(false);
+  for (auto& done : unloads) done(0);
   for (auto& [key, done] : keyValues) done(-1, "");
 }
 
@@ -168,6 +171,16 @@ void AssistantServer::handle(uint32_t type, const Kit::KitMQ_Msg& message) {
                     << platform::printableText(helloName_);
       return;
     }
+    case CMXMBMessage_NotifyAssistantStop::kNumber: {
+      CMXMBMessage_NotifyAssistantStop bye;
+      if (!bye.ParseMsg(&message)) break;
+      // The assistant announces that it ends: what it was asked stays unanswered, so those who asked
+      // hear failure now rather than when the process is gone. The channel stays until it closes.
+      LOG_INFO_LINE << "[AssistantServer] the assistant says it stops: pid " << bye.ProcessID() << ", name "
+                    << platform::printableText(bye.ProcessName());
+      failPending();
+      return;
+    }
     case CMXMBMessage_Assistant_CEC_LoadResponse::kNumber: {
       CMXMBMessage_Assistant_CEC_LoadResponse answer;
       if (!answer.ParseMsg(&message) || loads_.empty()) break;
@@ -184,6 +197,12 @@ void AssistantServer::handle(uint32_t type, const Kit::KitMQ_Msg& message) {
       CMXMBMessage_Assistant_CEC_StandByResponse answer;
       if (!answer.ParseMsg(&message) || standbys_.empty()) break;
       take(standbys_)(answer.Result() == 1);
+      return;
+    }
+    case CMXMBMessage_Assistant_CEC_UnloadResponse::kNumber: {
+      CMXMBMessage_Assistant_CEC_UnloadResponse answer;
+      if (!answer.ParseMsg(&message) || unloads_.empty()) break;
+      take(unloads_)(answer.Result());
       return;
     }
     case CMXMBMessage_Assistant_SIP_CallSetKeyValueResponse::kNumber: {
@@ -274,6 +293,16 @@ void AssistantServer::standbyAll(ResultCallback done) {
     return;
   }
   standbys_.push_back(std::move(done));
+}
+
+void AssistantServer::unloadCEC(UnloadCallback done) {
+  CMXMBMessage_Assistant_CEC_UnloadRequest message;
+  if (!send(message)) {
+    LOG_WARNING_LINE << "[AssistantServer] CEC unload not sent: no assistant";
+    later(alive_, [done = std::move(done)] { done(0); });
+    return;
+  }
+  unloads_.push_back(std::move(done));
 }
 
 }  // namespace host

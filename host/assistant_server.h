@@ -37,6 +37,7 @@ class AssistantCecControl {
  public:
   using CountCallback = std::function<void(uint32_t televisions)>;
   using ResultCallback = std::function<void(bool done)>;
+  using UnloadCallback = std::function<void(int32_t result)>;
   virtual ~AssistantCecControl() = default;
   // Finds the adapters and answers the number whose television answers (0 with none).
   virtual void loadCEC(CountCallback done) = 0;
@@ -44,6 +45,8 @@ class AssistantCecControl {
   virtual void powerOnAll(ResultCallback done) = 0;
   // Puts every device on the buses in standby; true when all took it.
   virtual void standbyAll(ResultCallback done) = 0;
+  // Lets go of the adapters; the assistant's result (0, not done, with no assistant).
+  virtual void unloadCEC(UnloadCallback done) = 0;
 };
 
 // The SIP line's configuration as the host hands it to the assistant.
@@ -103,6 +106,7 @@ class AssistantServer : public AssistantCecControl, private mvx_ipc::Channel::Li
   void loadCEC(CountCallback done) override;
   void powerOnAll(ResultCallback done) override;
   void standbyAll(ResultCallback done) override;
+  void unloadCEC(UnloadCallback done) override;
 
  private:
   void OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg> message, uint32_t type) override;
@@ -126,6 +130,7 @@ class AssistantServer : public AssistantCecControl, private mvx_ipc::Channel::Li
   std::deque<CountCallback> loads_;
   std::deque<ResultCallback> powerOns_;
   std::deque<ResultCallback> standbys_;
+  std::deque<UnloadCallback> unloads_;
   std::deque<std::pair<std::string, KeyValueCallback>> keyValues_;
   MessageObserver observer_;
   platform::Duration lastUnreadableLine_ = platform::Duration::min();

@@ -3,7 +3,9 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "assistant/messages/assistant_messages.h"
 #include "platform/baseutil/printable_text.h"
@@ -18,6 +20,27 @@ constexpr const char* kLog = "[ViroDizazare SIP line] ";
 constexpr int32_t kBlindTransfer = 1;
 // The network state the line reports with a new address: up.
 constexpr uint32_t kNetworkUp = 1;
+// Why the host lets a pushed call go: the room is busy.
+constexpr uint32_t kReleaseBusy = 1;
+// The state the line is told when the computer woke: resumed.
+constexpr uint32_t kResumed = 1;
+
+// The keys of the line's key-value updates.
+constexpr const char* kSpeakerVolumeChangedKey = "sipcall.key.speaker.volume_changed";
+constexpr const char* kSpeakerMuteChangedKey = "sipcall.key.speaker.mute_status_changed";
+constexpr const char* kSoundFileEndKey = "sipcall.key.play.sound.file.end";
+constexpr const char* kTalkStatusChangedKey = "sipcall.key.microphone.talk_status_changed";
+constexpr const char* kNetworkOffKey = "sipcall.win.key.all.network.interfaces.off";
+
+// Reads a decimal number the line sent as text; nothing when it is not one or out of range.
+std::optional<int64_t> decimal(const std::string& text, int64_t low, int64_t high) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long long parsed = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || !end || *end != '\0' || parsed < low || parsed > high) return std::nullopt;
+  return parsed;
+}
 
 using platform::printableText;
 
@@ -40,7 +63,19 @@ void AssistantSipLine::onAssistantMessage(uint32_t type, const Kit::KitMQ_Msg& m
     if (phone_) phone_->lineStarted();
     return;
   }
+  hear(type, message);
   if (phone_) toPhone(type, message);
+}
+
+void AssistantSipLine::computerWoke() {
+  const std::string address = settings_.configuration.localIp;
+  LOG_INFO_LINE << kLog << "the computer woke: the line resumes on " << printableText(address);
+  CMXMBMessage_Assistant_SIP_SuspendToResume resume;
+  resume.values = {kResumed, address};
+  server_.send(resume);
+  CMXMBMessage_Assistant_SIP_EnableAudioRequest audio;
+  audio.Enable() = 1;
+  server_.send(audio);
 }
 
 void AssistantSipLine::configure() {
@@ -152,6 +187,15 @@ bool AssistantSipLine::pickUpPushedCall(const std::string& number, const std::st
   return server_.send(message);
 }
 
+bool AssistantSipLine::releasePushedCall(const std::string& number) {
+  // A push the line never picked up still has its own session id.
+  const std::string sid = "push-" + std::to_string(++lastPush_);
+  LOG_INFO_LINE << kLog << "releasing the call " << sid << " from " << printableText(number) << ": the room is busy";
+  CMXMBMessage_Assistant_SIP_InBoundCallPushReleaseRequest message;
+  message.values = {kReleaseBusy, sid, number, "", ""};
+  return server_.send(message);
+}
+
 bool AssistantSipLine::respond(const std::string& callId, int32_t action, int32_t reason) {
   CMXMBMessage_Assistant_SIP_ResponseCallRequest message;
   message.values = {callId, action, reason};
@@ -229,6 +273,9 @@ void AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
       return with(CMXMBMessage_Assistant_SIP_OnCallTerminatedNotification(), [&](auto& m) {
         LOG_INFO_LINE << kLog << "call " << printableText(m.CallID()) << " ended, reason " << m.Reason();
         phone_->lineCallEnded(m.CallID(), m.Reason());
+        // The call session's summary, for the host's call history.
+        CMXMBMessage_UpdateCallSessionSummaryRequest summary;
+        server_.send(summary);
       });
     case CMXMBMessage_Assistant_SIP_SendDTMFResponse::kNumber:
       return with(CMXMBMessage_Assistant_SIP_SendDTMFResponse(),
@@ -257,6 +304,102 @@ void AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
                   [&](auto& m) { LOG_INFO_LINE << kLog << "audio devices set, result " << m.Result(); });
     default:
       return;  // not the phone's
+  }
+}
+
+void AssistantSipLine::hear(uint32_t type, const Kit::KitMQ_Msg& message) {
+  auto with = [&](auto parsed, auto act) {
+    if (!parsed.ParseMsg(&message)) {
+      server_.reportUnreadable(type);
+    } else {
+      act(parsed);
+    }
+  };
+  switch (type) {
+    case CMXMBMessage_Assistant_SIP_CallUpdateKeyValueNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_CallUpdateKeyValueNotification(),
+                  [&](auto& m) { keyValueUpdated(m.Key(), m.Value()); });
+    case CMXMBMessage_Assistant_SIP_OnSIPServiceStatusChangedNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_OnSIPServiceStatusChangedNotification(), [&](auto& m) {
+        serviceStatus_ = m.Status();
+        LOG_INFO_LINE << kLog << "service status " << serviceStatus_;
+      });
+    case CMXMBMessage_Assistant_SIP_OnCallMediaStatusUpdateNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_OnCallMediaStatusUpdateNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "media of call " << printableText(m.CallID()) << ": status " << m.Status();
+      });
+    case CMXMessage_Assistant_AudioQualityNotification::kNumber:
+      return with(CMXMessage_Assistant_AudioQualityNotification(),
+                  [&](auto& m) { LOG_INFO_LINE << kLog << "sound quality " << m.AudioQuality(); });
+    case CMXMessage_Assistant_AudioDeviceUpdateNotification::kNumber:
+      return with(CMXMessage_Assistant_AudioDeviceUpdateNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "audio device " << m.DeviceType() << ": information " << m.SpecialInfo();
+      });
+    case CMXMBMessage_Assistant_SIP_AudioDeviceFailNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_AudioDeviceFailNotification(),
+                  [&](auto& m) { LOG_WARNING_LINE << kLog << "audio device failed, reason " << m.FailReason(); });
+    case CMXMBMessage_Assistant_SIP_CallOperationFailNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_CallOperationFailNotification(), [&](auto& m) {
+        LOG_WARNING_LINE << kLog << "operation on call " << printableText(m.CallID()) << " failed, reason "
+                         << m.FailReason();
+      });
+    case CMXMBMessage_Assistant_SIP_WMIActive::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_WMIActive(),
+                  [&](auto& m) { LOG_INFO_LINE << kLog << "mailbox " << (m.Active() != 0 ? "active" : "inactive"); });
+    case CMXMBMessage_Assistant_SIP_MessageCountChanged::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_MessageCountChanged(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "mailbox messages " << m.OldCount() << " -> " << m.NewCount()
+                      << (m.HasMessage() != 0 ? ", waiting" : ", none waiting");
+      });
+    case CMXMBMessage_Assistant_SIP_OnCallRecordingResultNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_OnCallRecordingResultNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "recording action " << m.ActionType() << " on call " << printableText(m.CallID())
+                      << ": result " << m.Result();
+      });
+    case CMXMBMessage_Assistant_SIP_OnCallRecordingStatusUpdateNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_OnCallRecordingStatusUpdateNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "recording of call " << printableText(m.CallID()) << ": status " << m.Status();
+      });
+    case CMXMBMessage_UpdateCallSessionSummaryResponse::kNumber:
+      return with(CMXMBMessage_UpdateCallSessionSummaryResponse(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "call session summary " << printableText(m.JsonValue());
+      });
+    case CMXMBMessage_Assistant_SIP_EnableAudioResponse::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_EnableAudioResponse(),
+                  [&](auto& m) { LOG_INFO_LINE << kLog << "line audio switched, result " << m.Result(); });
+    case CMXMBMessage_Assistant_SIP_MessageUploadMemLog::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_MessageUploadMemLog(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "the line's memory log " << printableText(m.fileName()) << " is uploaded";
+      });
+    case CMXMBMessage_Assistant_SIP_CallNewTransferNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_CallNewTransferNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "call " << printableText(m.OldCallID()) << " transferred as "
+                      << printableText(m.NewCallID()) << " from " << printableText(m.CallerID());
+      });
+    default:
+      return;  // the phone's, or nobody's
+  }
+}
+
+void AssistantSipLine::keyValueUpdated(const std::string& key, const std::string& value) {
+  if (key == kSpeakerVolumeChangedKey) {
+    const auto volume = decimal(value, 0, 100);
+    if (!volume) {
+      LOG_WARNING_LINE << kLog << "speaker volume " << printableText(value) << " is not a volume";
+      return;
+    }
+    lineSpeakerVolume_ = static_cast<int32_t>(*volume);
+    LOG_INFO_LINE << kLog << "the line's speaker volume is now " << lineSpeakerVolume_;
+  } else if (key == kSpeakerMuteChangedKey) {
+    LOG_INFO_LINE << kLog << "the line's speaker " << (value == "0" ? "sounds" : "is muted");
+  } else if (key == kTalkStatusChangedKey) {
+    LOG_INFO_LINE << kLog << "the room " << (value == "0" ? "stopped talking" : "is talking");
+  } else if (key == kSoundFileEndKey) {
+    LOG_INFO_LINE << kLog << "sound " << printableText(value) << " ended";
+  } else if (key == kNetworkOffKey) {
+    LOG_WARNING_LINE << kLog << "every network interface of the line is off";
+  } else {
+    LOG_INFO_LINE << kLog << "update " << printableText(key) << " = " << printableText(value);
   }
 }
 

@@ -8,7 +8,11 @@
 // Given the engine's SIP line (the room's phone), it also carries that phone's whole life through the
 // bridge: the engine's requests (module, registration, calls, touch tones, sounds, muting, transfers,
 // audio devices) go out as the bridge's requests, and the bridge's answers and the SIP module's events
-// come back to the engine, which reports them to the room.
+// come back to the engine, which reports them to the room. What else the line reports (its service
+// status, speaker and talk state, a call's media and sound quality, the audio devices, the mailbox,
+// recordings, network loss) the host logs and keeps, as its conference window shows it; after each
+// call the host asks the line for the call session's summary, and when the computer wakes it tells
+// the line so and turns the line's audio on again.
 //
 //   host::AssistantSipLine line(assistant, {.configuration = ..., .speakerVolume = 40}, &engine.sip());
 //   assistant.setMessageObserver([&](uint32_t type, const Kit::KitMQ_Msg& m) { line.onAssistantMessage(type, m); });
@@ -46,9 +50,15 @@ class AssistantSipLine : public engine::sim::SimSipCall::Line {
   // Configures the line now.
   void configure();
 
+  // The computer woke from a sleep: the line resumes on the room's address and its audio comes back.
+  void computerWoke();
+
   // What the assistant last answered, for tests: the set result and the volume read back (-1 before).
   int32_t setResult() const { return setResult_; }
   int32_t volumeReadBack() const { return volumeReadBack_; }
+  // What the line last reported: its service status and its speaker volume (-1 before).
+  int32_t serviceStatus() const { return serviceStatus_; }
+  int32_t lineSpeakerVolume() const { return lineSpeakerVolume_; }
 
   // --- The engine's line, carried through the bridge ---
   bool configure(const std::string& localAddress) override;
@@ -59,6 +69,7 @@ class AssistantSipLine : public engine::sim::SimSipCall::Line {
   bool applyAudio(const KitSIPCallAudioConfigData& audio) override;
   bool placeCall(const std::string& number, int32_t countryCode) override;
   bool pickUpPushedCall(const std::string& number, const std::string& name) override;
+  bool releasePushedCall(const std::string& number) override;
   bool respond(const std::string& callId, int32_t action, int32_t reason) override;
   bool hangUpAll() override;
   bool sendTone(const std::string& callId, const std::string& key) override;
@@ -69,12 +80,17 @@ class AssistantSipLine : public engine::sim::SimSipCall::Line {
  private:
   // Hands the bridge's answers and the module's events to the phone; other messages are left alone.
   void toPhone(uint32_t type, const Kit::KitMQ_Msg& message);
+  // The line's reports that are the host's own: logged and kept.
+  void hear(uint32_t type, const Kit::KitMQ_Msg& message);
+  void keyValueUpdated(const std::string& key, const std::string& value);
 
   AssistantServer& server_;
   Settings settings_;
   engine::sim::SimSipCall* phone_ = nullptr;
   int32_t setResult_ = -1;
   int32_t volumeReadBack_ = -1;
+  int32_t serviceStatus_ = -1;
+  int32_t lineSpeakerVolume_ = -1;
   // Pushed calls are told apart from placed ones in the bridge's answer by their session id.
   uint64_t lastPush_ = 0;
   // Answers that come after the line went find nobody.

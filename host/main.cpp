@@ -30,12 +30,16 @@
 #include "engine/sim/sim_service.h"
 #include "host/assistant_server.h"
 #include "host/assistant_sip_line.h"
+#include "host/crash_report.h"
+#include "host/default_browser.h"
+#include "host/desktop_events.h"
 #include "host/display_plug.h"
 #include "host/host_clock.h"
 #include "host/quit_handshake.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
 #include "host/person_input.h"
+#include "host/scenario_hid.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/display.h"
 #include "platform/appkit/image.h"
@@ -59,6 +63,8 @@
 #include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
+#include "platform/system/crash_report_names.h"
+#include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/operations/digital_signage_content_item.h"
@@ -86,6 +92,10 @@ int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* na
   Kit::KitMQ_Msg out;
   return module->SyncMessageReceived(name, nullptr, message.get(), &out);
 }
+
+// The room's panel among the host's module windows, and the flag that shows a window.
+constexpr auto kRoomPanelUI = static_cast<Kit::KitUIType>(2);
+constexpr auto kShowPanel = static_cast<Kit::KitShowWndFlag>(1);
 
 // How long the host waits before it starts an assistant that ended by itself again.
 constexpr auto kAssistantRestartDelay = std::chrono::seconds(5);
@@ -231,6 +241,10 @@ int main(int argc, char** argv) {
   // The room's loop runs a turn per controller message: its log is written at most every 100 ms.
   logging::PaceTurnWrites(true);
   LOG_INFO_LINE << "[ViroDizazare] starting, log " << logging::ProcessLogPath();
+  // A crash leaves its report where the daemon's crash collection looks (after the log's writer, so
+  // the report is written first and the log's last lines follow).
+  host::armCrashReport(platform::sys::PathResolver::shared().resolveInHome(platform::homeFolder(),
+                                                                           platform::sys::kCrashReportFolder));
   // The companions the room and the host start (the guard, the log assistant, the assistant) log
   // into the host's log folder.
   ::setenv("ROOM_LOG_DIR", logFolder.c_str(), 1);
@@ -307,6 +321,18 @@ int main(int argc, char** argv) {
   meetingWindow.registerWithBridge();
   // A person at the displays: the scenario's pointer and keys, and the live input.
   host::followPersonInput(engine);
+  // A person's USB devices (speakerphones and their buttons) from the scenario join the machine's,
+  // before the room module starts looking for them.
+  host::ScenarioHid scenarioHid(platform::hid::defaultBackend());
+  const auto& events = engine.scenario().events;
+  if (std::any_of(events.begin(), events.end(), [](const auto& e) { return e.type.rfind("hid", 0) == 0; })) {
+    platform::hid::setDefaultBackend(&scenarioHid);
+    engine.setHidFollower([&scenarioHid](const engine::sim::ScenarioEvent& event) { scenarioHid.apply(event); });
+  }
+  // The machine's desktop: a person leaving the room idle or coming back, the network going and coming.
+  engine.setDesktopFollower([](const engine::sim::ScenarioEvent& event) { host::playDesktopEvent(event); });
+  // What the room opens in the browser opens in the simulated services' browser.
+  host::followDefaultBrowser(engine);
 
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
@@ -329,6 +355,8 @@ int main(int argc, char** argv) {
   service->RegisterClient(module);
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientRegistry", 20003, "ClientID", module->GetClientID());
   sendMainboardMessage(module, "com.Dova.app.mainboard.notifyAfterInit", 20005, "AppName", "ViroDizazare");
+  // The host shows the room's panel once the room is bound, as it shows every module's window.
+  if (provider) provider->ShowUI(kShowPanel, kRoomPanelUI, nullptr);
 
   // The room assistant: its channel, its television control and its SIP configuration. An assistant
   // that crashed or was killed is started again: without it the televisions and SIP calls are gone.
@@ -343,6 +371,7 @@ int main(int argc, char** argv) {
     void load(std::function<void(uint32_t)> done) override { cec_.loadCEC(std::move(done)); }
     void powerOnAll(std::function<void(bool)> done) override { cec_.powerOnAll(std::move(done)); }
     void standbyAll(std::function<void(bool)> done) override { cec_.standbyAll(std::move(done)); }
+    void unload(std::function<void(int32_t)> done) override { cec_.unloadCEC(std::move(done)); }
     host::AssistantCecControl& cec_;
   } assistantTelevisions(assistant);
   if (options->startAssistant) engine.cec().setTelevisions(&assistantTelevisions);
@@ -360,6 +389,11 @@ int main(int argc, char** argv) {
         &engine.sip());
     assistant.setMessageObserver([line = sipLine.get()](uint32_t type, const Kit::KitMQ_Msg& message) {
       line->onAssistantMessage(type, message);
+    });
+    // The line hears when the computer wakes, as the host's phone does.
+    engine.setSystemSleepFollower([&sipLine](platform::Duration d) {
+      hostClock.sleptFor(d);
+      if (sipLine) sipLine->computerWoke();
     });
   }
 
@@ -397,6 +431,9 @@ int main(int argc, char** argv) {
     liveInput.reset();
     if (provider) provider->DestroyUI(Kit::KitUIType{});
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyBeforeTerm", 20006, "AppName", "ViroDizazare");
+    // The module's client leaves the bus: the host says so before it takes the client off.
+    sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientUnregistry", 20004, "ClientID",
+                         module->GetClientID());
     service->UnregisterClient(module);
     termModule(module);
     module = nullptr;
@@ -448,6 +485,8 @@ int main(int argc, char** argv) {
   signals.cancel();
   dumpSignal.cancel();
   engine.setPersonInputFollower(nullptr);
+  engine.setDesktopFollower(nullptr);
+  host::stopFollowingDefaultBrowser();
   engine.unpublish(*service);
   meetingWindow.unregisterFromBridge();
   KitMQ_SetService(nullptr);

@@ -89,6 +89,11 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   hostKey_ = meeting ? meeting->hostKey : std::string();
   viewOnly_ = meeting && meeting->viewOnly;
   webinar_ = meeting && meeting->webinar;
+  scheduleOptions_[0] = meeting ? meeting->scheduleOptions : 0;
+  scheduleOptions_[1] = meeting ? meeting->scheduleOptions2 : 0;
+  scheduleOptions_[2] = meeting ? meeting->scheduleOptions3 : 0;
+  identifyGuests_ = meeting && meeting->identifyGuests;
+  thirdPartyAudio_ = meeting ? meeting->thirdPartyAudio : std::string();
   locked_ = meeting && meeting->locked;
   muteOnEntry_ = meeting && meeting->muteOnEntry;
   waitingRoomOnEntry_ = false;
@@ -114,6 +119,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   showChatList_ = showChatNotification_ = true;
   controlledCamera_ = 0;
   recordingByMe_ = false;
+  cloudConnecting_ = cloudRecording_ = false;
   consentShown_ = false;
 
   MeetingParticipant room;
@@ -227,6 +233,8 @@ void MeetingModel::closeMeeting(int32_t reason, bool viaEngine) {
   troubleshootingStarted_.reset();
   waitingForPassword_ = waitingForHost_ = inWaitingRoom_ = false;
   recording_ = recordingByMe_ = consentShown_ = false;
+  cloudConnected_.cancel();
+  cloudConnecting_ = cloudRecording_ = false;
   snapshot_.clear();
   LOG_INFO_LINE << "[ViroDizazare meeting] meeting " << number_ << " closed, reason " << reason;
   emit(MeetingChange::kExit, 0, reason);
@@ -567,6 +575,17 @@ bool MeetingModel::amISharing() const {
   return std::find(shareSources_.begin(), shareSources_.end(), kRoomUserId) != shareSources_.end();
 }
 
+bool MeetingModel::isSharePaused() const {
+  return std::any_of(participants_.begin(), participants_.end(),
+                     [](const auto& p) { return p.isSharing && p.sharePaused; });
+}
+
+bool MeetingModel::selfSharePinnedOverReceivedShare() const {
+  return running_ && isReceivingShare() && std::any_of(screens_.begin(), screens_.end(), [](const auto& s) {
+           return s.pinnedShareSourceId == kRoomUserId;
+         });
+}
+
 bool MeetingModel::isReceivingShare() const {
   return std::any_of(shareSources_.begin(), shareSources_.end(), [](int32_t id) { return id != kRoomUserId; });
 }
@@ -581,6 +600,7 @@ void MeetingModel::setUserSharing(int32_t userId, bool sharing) {
   }
   if (sharing == was) return;
   p->isSharing = sharing;
+  p->sharePaused = false;
   if (sharing) {
     shareSources_.push_back(userId);
   } else {
@@ -632,13 +652,25 @@ bool MeetingModel::shareCamera(bool start, const std::string& deviceId) {
 
 // --- Recording and captions ---
 
-bool MeetingModel::setRecording(bool start) {
+bool MeetingModel::setRecording(bool start, bool cloud) {
   MeetingParticipant* self = running_ ? find(kRoomUserId) : nullptr;
   if (!self || start == recordingByMe_ || (start && !self->canRecord && !self->isHost)) return false;
   recordingByMe_ = start;
   self->isRecording = start;
   recording_ =
       start || std::any_of(participants_.begin(), participants_.end(), [](const auto& p) { return p.isRecording; });
+  cloudConnected_.cancel();
+  cloudConnecting_ = start && cloud;
+  cloudRecording_ = false;
+  if (cloudConnecting_) {
+    // The service's recorder joins the meeting first; the recording is in the cloud once it has.
+    cloudConnected_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(kCloudRecordingConnectSeconds), [this] {
+      cloudConnecting_ = false;
+      cloudRecording_ = true;
+      LOG_INFO_LINE << "[ViroDizazare meeting] the cloud recording of meeting " << number_ << " runs";
+      emit(MeetingChange::kRecording);
+    });
+  }
   emit(MeetingChange::kRecording);
   return true;
 }
@@ -817,6 +849,17 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   if (a == "end") return endByService(kExitEndedByHost);
   if (a == "joinBeforeHostTimeout") return endByService(kExitJoinBeforeHostTimeout);
   if (a == "freeTimeout") return endByService(kExitFreeTimeout);
+  if (a == "startedAnotherMeeting") return endByService(kExitHostStartedAnotherMeeting);
+  if (a == "noAttendeeTimeout") {
+    // The service ends a meeting only the room is left in; anyone else in it keeps it going.
+    const bool alone = std::none_of(participants_.begin(), participants_.end(),
+                                    [](const auto& q) { return q.userId != kRoomUserId && !q.isInSilentMode; });
+    if (!alone) {
+      LOG_INFO_LINE << "[ViroDizazare meeting] others are in meeting " << number_ << ": it goes on";
+      return;
+    }
+    return endByService(kExitNoAttendee);
+  }
   if (a == "chat") {
     chatFrom(id, step.text);
     return;
@@ -864,6 +907,12 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     return emit(id == kRoomUserId ? MeetingChange::kMyVideo : MeetingChange::kUserVideo, id);
   }
   if (a == "startShare" || a == "stopShare") return setUserSharing(id, a == "startShare");
+  if (a == "pauseShare" || a == "resumeShare") {
+    // Only a running share pauses or resumes.
+    if (!p->isSharing || p->sharePaused == (a == "pauseShare")) return;
+    p->sharePaused = a == "pauseShare";
+    return emit(MeetingChange::kSharing);
+  }
   if (a == "startRecording" || a == "stopRecording") {
     p->isRecording = a == "startRecording";
     recording_ = std::any_of(participants_.begin(), participants_.end(), [](const auto& q) { return q.isRecording; });

@@ -60,6 +60,7 @@ struct MeetingParticipant {
   bool canEditClosedCaption = false;
   bool isInSilentMode = false;  // waits in the waiting room
   bool isSharing = false;
+  bool sharePaused = false;  // the participant's share is paused (its picture stands still)
 };
 
 struct MeetingChatMessage {
@@ -96,7 +97,7 @@ enum class MeetingChange {
   kInWaitingRoom,     // flag: the room waits in the waiting room
   kPageVideos,        // the gallery page or floating strip moved
   kWallView,          // layout
-  kSharing,           // who shares changed
+  kSharing,           // who shares changed, or a share was paused or resumed
   kShareSources,      // the list of share sources changed
   kShareSetting,      // flag: several shares at once
   kScreenPin,         // what is pinned on the screens
@@ -155,6 +156,13 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   static constexpr int32_t kExitEndedByHost = 2;
   static constexpr int32_t kExitJoinBeforeHostTimeout = 3;
   static constexpr int32_t kExitFreeTimeout = 4;
+  // The meeting's host started another meeting, which ends this one; the room was left alone in
+  // the meeting until the service ended it (the script's "startedAnotherMeeting" and
+  // "noAttendeeTimeout").
+  static constexpr int32_t kExitHostStartedAnotherMeeting = 6;
+  static constexpr int32_t kExitNoAttendee = 7;
+  // A cloud recording connects to the service's recorder this long before it records.
+  static constexpr int64_t kCloudRecordingConnectSeconds = 3;
 
   explicit MeetingModel(Listener listener);
   ~MeetingModel() override;
@@ -185,7 +193,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // --- The room's own audio and video ---
   bool updateMyAudio(int32_t type, int32_t state);  // state 1 muted, 2 unmuted
   bool updateMyVideo(int32_t state);                // 1 stop sending, 2 send
-  bool canUnmuteMyVideo() const;
+  // False while the host keeps the room's video stopped; the engine's conference asks it too.
+  bool canUnmuteMyVideo() const override;
 
   // --- Participants and host control ---
   bool muteUserAudio(int32_t userId, bool mute);
@@ -239,7 +248,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool shareCamera(bool start, const std::string& deviceId);
 
   // --- Recording and captions ---
-  bool setRecording(bool start);
+  // A cloud recording first connects (isCloudRecordingConnecting), then records in the cloud.
+  bool setRecording(bool start, bool cloud = false);
   void consentRecording(bool agreed);
   bool updateClosedCaption(bool visible, int32_t fontSize);
 
@@ -260,6 +270,12 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   const std::string& rawPassword() const { return password_; }
   bool isViewOnly() const { return viewOnly_; }
   bool isWebinar() const { return webinar_; }
+  // How the meeting was scheduled (the scenario meeting's keys of the same names).
+  int64_t scheduleOptions() const { return scheduleOptions_[0]; }
+  int64_t scheduleOptions2() const { return scheduleOptions_[1]; }
+  int64_t scheduleOptions3() const { return scheduleOptions_[2]; }
+  bool identifiesGuests() const { return identifyGuests_; }
+  const std::string& thirdPartyAudio() const { return thirdPartyAudio_; }
   bool isLocked() const { return locked_; }
   bool isMuteOnEntry() const { return muteOnEntry_; }
   bool isWaitingRoomOnEntry() const { return waitingRoomOnEntry_; }
@@ -305,11 +321,18 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool amISharing() const;
   bool isReceivingShare() const;
   bool isSharingCamera() const { return !sharedCamera_.empty(); }
+  // A share in the meeting is paused by its sharer.
+  bool isSharePaused() const;
+  // The room's own share is pinned to one of its screens while it receives someone else's share,
+  // which that screen then no longer shows.
+  bool selfSharePinnedOverReceivedShare() const;
   const std::string& sharedCameraId() const { return sharedCamera_; }
 
   // Recording and captions.
   bool isRecording() const { return recording_; }
   bool amIRecording() const { return recordingByMe_; }
+  bool isCloudRecording() const { return cloudRecording_; }
+  bool isCloudRecordingConnecting() const { return cloudConnecting_; }
   bool recordingConsentShown() const { return consentShown_; }
   bool captionsAvailable() const { return captions_; }
   bool captionsVisible() const { return captionsVisible_; }
@@ -355,6 +378,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   std::string hostKey_;
   bool viewOnly_ = false;
   bool webinar_ = false;
+  int64_t scheduleOptions_[3] = {0, 0, 0};
+  bool identifyGuests_ = false;
+  std::string thirdPartyAudio_;
   bool locked_ = false;
   bool muteOnEntry_ = false;
   bool waitingRoomOnEntry_ = false;
@@ -392,6 +418,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // Recording and captions.
   bool recording_ = false;
   bool recordingByMe_ = false;
+  bool cloudConnecting_ = false;
+  bool cloudRecording_ = false;
+  platform::TimerHandle cloudConnected_;
   bool consentShown_ = false;
   bool captions_ = false;
   bool captionsVisible_ = false;

@@ -1,6 +1,7 @@
 #include "host/meeting_window.h"
 
 #include <algorithm>
+#include <random>
 #include <utility>
 
 #include "engine/sim/sim_engine.h"
@@ -33,7 +34,10 @@ constexpr int32_t kAllScreens = -1;
 // The kinds of share and the layouts the room's usage log tells apart.
 constexpr int32_t kShareKindDirect = 1;
 constexpr int32_t kShareKindMirroring = 2;
+constexpr int32_t kShareKindCaptureCard = 3;
 constexpr int32_t kShareKindCamera = 4;
+// A capture card's share pinned to a screen.
+constexpr int32_t kShareSourceCaptureCard = 2;
 constexpr int32_t kStyleGallery = 0;
 constexpr int32_t kStyleSpeaker = 1;
 constexpr int32_t kStyleThumbnail = 2;
@@ -118,6 +122,10 @@ int64_t leaveReasonFor(int32_t exitReason) {
       return room::kConfLeaveNoHost;
     case MeetingModel::kExitFreeTimeout:
       return room::kConfLeaveFreeMeetingEnd;
+    case MeetingModel::kExitHostStartedAnotherMeeting:
+      return room::kConfLeaveAnotherMeeting;
+    case MeetingModel::kExitNoAttendee:
+      return room::kConfLeaveNoAttendee;
     default:
       return 0;
   }
@@ -216,7 +224,35 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
 void MeetingWindow::enableDiraZar(bool enable) {
   WINDOW_LOG << "screen-share receiver " << (enable ? "on" : "off");
   if (!enable) dropReceiverClient();
+  if (enable && !receiverEnabled_) drawReceiverCode();
   receiverEnabled_ = enable;
+}
+
+// The receiver shows a fresh four-digit code for the next device to type; it is never logged.
+void MeetingWindow::drawReceiverCode() {
+  if (receiverCodeSeed_ == 0) receiverCodeSeed_ = std::random_device{}() | 1u;
+  receiverCodeSeed_ = receiverCodeSeed_ * 1664525u + 1013904223u;
+  receiverCode_ = std::to_string(1000 + (receiverCodeSeed_ >> 8) % 9000);
+}
+
+std::optional<std::string> MeetingWindow::getDiraZarName() {
+  if (!receiverEnabled_) return std::nullopt;
+  // The receiver announces itself under the room's short name.
+  if (JMPPTDataProtocol* data = roomData()) {
+    if (auto name = data->abbreviatedRoomName(); name && !name->empty()) return name;
+  }
+  if (engine_) return engine_->scenario().shortName();
+  return std::nullopt;
+}
+
+std::optional<std::string> MeetingWindow::getDiraZarWifiName() {
+  if (!receiverEnabled_ || !engine_ || engine_->scenario().wifiName.empty()) return std::nullopt;
+  return engine_->scenario().wifiName;
+}
+
+std::optional<std::string> MeetingWindow::getDiraZarPassword() {
+  if (!receiverEnabled_) return std::nullopt;
+  return receiverCode_;
 }
 
 // A receiver turned off lets its device go: the room hears that its share ended and it left.
@@ -252,7 +288,8 @@ bool MeetingWindow::shareReceiverEvent(const engine::sim::ScenarioEvent& event) 
   if (action == "connect") {
     if (receiverClient_) return false;
     receiverClient_ = true;
-    WINDOW_LOG << "a device connected to the screen-share receiver";
+    receiverClientKind_ = event.deviceKind == "airplay" ? kReceiverMirroring : kReceiverDirect;
+    WINDOW_LOG << "a device connected to the screen-share receiver, kind " << receiverClientKind_;
     data->onDirazarConnected();
     return true;
   }
@@ -283,12 +320,17 @@ bool MeetingWindow::shareReceiverEvent(const engine::sim::ScenarioEvent& event) 
     data->onSharingEnd(std::exchange(receiverShareKind_, 0));
     data->onLocalShareStop();
     data->notifyLocalShareStatus(false);
-    if (model_.running() && model_.amISharing() && !model_.isSharingCamera()) model_.shareFromRoom(false);
+    if (model_.running() && model_.amISharing() && !model_.isSharingCamera() && !sharingCaptureCard_) {
+      model_.shareFromRoom(false);
+    }
   } else if (action == "stopShare") {
     return false;
   }
   if (action == "disconnect") {
     receiverClient_ = false;
+    receiverClientKind_ = 0;
+    // The next device gets a code of its own.
+    drawReceiverCode();
     WINDOW_LOG << "the device left the screen-share receiver";
     data->onDirazarDisconnected();
   }
@@ -324,6 +366,8 @@ void MeetingWindow::reportSharingAndLayout(const MeetingEvent& e) {
     }
     case MeetingChange::kSharing:
     case MeetingChange::kShareCamera:
+      // Another share took over from the room's (one share at a time), or the room's ended.
+      if (sharingCaptureCard_ && (!model_.amISharing() || model_.isSharingCamera())) captureCardShareEnded();
       if (model_.isSharingCamera() == cameraShareReported_) return;
       cameraShareReported_ = model_.isSharingCamera();
       if (!data) return;
@@ -364,6 +408,11 @@ void MeetingWindow::captureCardDataChanged(bool ready) {
                 << ", watching = " << (watchingCaptureCard_ ? 1 : 0);
   if (!watchingCaptureCard_) return;
   captureCardDataReady_ = ready;
+  // A share of the card's input ends with the input.
+  if (!ready && sharingCaptureCard_) {
+    if (model_.running() && model_.amISharing() && !model_.isSharingCamera()) model_.shareFromRoom(false);
+    captureCardShareEnded();
+  }
   JMPPTDataProtocol* data = roomData();
   if (!data) return;
   // Asked before the report, which changes the state the answer compares with.
@@ -387,6 +436,7 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
 
 void MeetingWindow::conferenceLeft(int32_t endReason) {
   endReportedShares();
+  captureCardShareEnded();
   model_.end(endReason);
   audioOnHold_ = false;
   meetingType_ = 0;
@@ -542,6 +592,7 @@ void MeetingWindow::reportConfReady(JMPRemoteControlMTNotifyProtocol& notify) {
 // Every change of the meeting, as the room's in-meeting notifications.
 void MeetingWindow::report(const MeetingEvent& e) {
   showOnRoomScreens(e);
+  noteRoomState(e);
   JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify();
   if (!notify) return;
   switch (e.change) {
@@ -584,7 +635,7 @@ void MeetingWindow::report(const MeetingEvent& e) {
     case MeetingChange::kSharing: {
       const bool sending = model_.amISharing();
       const bool receiving = model_.isReceivingShare();
-      return notify->notifySharingStatus(sending || receiving, sending, receiving, false);
+      return notify->notifySharingStatus(sending || receiving, sending, receiving, model_.isSharePaused());
     }
     case MeetingChange::kShareSources:
       return notify->notifyMeetingAllShareSources();
@@ -596,7 +647,8 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifyShareCameraStatusUpdate();
     case MeetingChange::kRecording: {
       const MeetingParticipant* me = model_.me();
-      return notify->notifyConfRecordingStatus(model_.isRecording(), model_.amIRecording(), false, false,
+      return notify->notifyConfRecordingStatus(model_.isRecording(), model_.amIRecording(), model_.isCloudRecording(),
+                                               model_.isCloudRecordingConnecting(),
                                                me && (me->canRecord || me->isHost));
     }
     case MeetingChange::kRecordingConsent:
@@ -804,7 +856,33 @@ bool MeetingWindow::onRemoteRequestSwitchUserCamera(int32_t userId) {
 
 bool MeetingWindow::onRemoteRequestConfRecording(bool isCloud, bool isStart) {
   WINDOW_LOG << (isStart ? "start " : "stop ") << (isCloud ? "cloud" : "local") << " recording";
-  return model_.setRecording(isStart);
+  return model_.setRecording(isStart, isCloud);
+}
+
+bool MeetingWindow::onRemoteRequestShareBlackMagic(bool start) {
+  if (!start) {
+    if (!sharingCaptureCard_) return false;
+    WINDOW_LOG << "the capture card's share stops";
+    if (model_.amISharing() && !model_.isSharingCamera()) model_.shareFromRoom(false);
+    captureCardShareEnded();
+    return true;
+  }
+  // Only a card with input can be shared, and only into a meeting the room may share in.
+  if (sharingCaptureCard_ || !captureCardDataReady_ || !model_.running()) {
+    WINDOW_LOG << "the capture card's share is refused";
+    return false;
+  }
+  if (model_.isSharingCamera()) model_.shareCamera(false, {});
+  if (!model_.amISharing() && !model_.shareFromRoom(true)) return false;
+  WINDOW_LOG << "the capture card's input is shared into the meeting";
+  sharingCaptureCard_ = true;
+  if (JMPPTDataProtocol* data = roomData()) data->onSharingStart(kShareKindCaptureCard);
+  return true;
+}
+
+void MeetingWindow::captureCardShareEnded() {
+  if (!std::exchange(sharingCaptureCard_, false)) return;
+  if (JMPPTDataProtocol* data = roomData()) data->onSharingEnd(kShareKindCaptureCard);
 }
 
 bool MeetingWindow::onRemoteRequestUpgradeShareMeetingToNormal() {
@@ -885,6 +963,58 @@ std::vector<JMPCountryInfo> MeetingWindow::getCallInCountryList() {
   return out;
 }
 
+std::optional<std::string> MeetingWindow::getInternationalNumberURL() {
+  if (!model_.running() || dialIn_.empty() || !engine_) return std::nullopt;
+  return engine_->scenario().domain + "/teleconference/international?meeting=" + std::to_string(model_.number());
+}
+
+std::optional<std::string> MeetingWindow::getShareURL() {
+  if (!model_.running() || !engine_) return std::nullopt;
+  return engine_->scenario().domain + "/share/" + std::to_string(model_.number());
+}
+
+namespace {
+
+JMPCountryInfo country(int64_t code, const char* id, const char* name) {
+  JMPCountryInfo c;
+  c.countryCode = code;
+  c.countryId = id;
+  c.countryName = name;
+  return c;
+}
+
+}  // namespace
+
+std::vector<JMPCountryInfo> MeetingWindow::getCallOutCountryArray() {
+  if (!model_.running()) return {};
+  return {country(1, "US", "United States"), country(1, "CA", "Canada"),  country(44, "GB", "United Kingdom"),
+          country(49, "DE", "Germany"),      country(33, "FR", "France"), country(81, "JP", "Japan"),
+          country(61, "AU", "Australia")};
+}
+
+std::vector<JMPCountryInfo> MeetingWindow::getTollFreeCallInNumberList() {
+  std::vector<JMPCountryInfo> out;
+  for (JMPCountryInfo& c : getCallInCountryList()) {
+    if (c.countryDisplayNumber == tollFree_) out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::optional<std::string> MeetingWindow::getDefaultCallInCountry() {
+  if (!model_.running() || dialIn_.empty()) return std::nullopt;
+  return std::string("US");
+}
+
+JMPTspInfo MeetingWindow::getCallInTspInfoDic() {
+  if (!isThirdPartyAudioOn()) return {};
+  return {{"Dial-in", model_.thirdPartyAudio()}};
+}
+
+std::optional<std::string> MeetingWindow::getThirdPartyAudioInfo() {
+  if (!isThirdPartyAudioOn()) return std::nullopt;
+  return model_.thirdPartyAudio();
+}
+
 std::optional<Kit::CSensitiveString> MeetingWindow::getRawMeetingPassword() {
   if (!model_.running() || model_.rawPassword().empty()) return std::nullopt;
   return Kit::CSensitiveString(model_.rawPassword());
@@ -907,9 +1037,10 @@ std::vector<JMPScreenPinStatus> MeetingWindow::getMeetingScreenStatusForPin() {
     s.screenLayout = screen.pinnedShareSourceId != 0 ? kLayoutShare : kLayoutVideo;
     s.pinnedShareSourceId = screen.pinnedShareSourceId;
     if (screen.pinnedShareSourceId != 0) {
-      s.shareSourceType = screen.pinnedShareSourceId == MeetingModel::kRoomUserId && model_.isSharingCamera()
-                              ? kShareSourceCamera
-                              : kShareSourceViewer;
+      const bool own = screen.pinnedShareSourceId == MeetingModel::kRoomUserId;
+      s.shareSourceType = own && model_.isSharingCamera() ? kShareSourceCamera
+                          : own && sharingCaptureCard_    ? kShareSourceCaptureCard
+                                                          : kShareSourceViewer;
     }
     s.canPinShare = !model_.shareSources().empty();
     out.push_back(s);
@@ -932,8 +1063,8 @@ bool MeetingWindow::getRecordingInfo(JMPRecordingInfo& info) {
   if (!me) return false;
   info.isMeetingRecording = model_.isRecording();
   info.myStatus = model_.amIRecording();
-  info.cmrStatus = false;
-  info.cmrConnecting = false;
+  info.cmrStatus = model_.isCloudRecording();
+  info.cmrConnecting = model_.isCloudRecordingConnecting();
   info.privilege = me->canRecord || me->isHost;
   return true;
 }

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,15 +95,22 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool isInJBHWaitingStatus() override { return model_.waitingForHost(); }
   bool isInSilentModeStatus() override { return model_.inWaitingRoom(); }
   bool checkAndTriggerRecordingConsent() override { return model_.recordingConsentShown(); }
-  std::optional<std::string> getDiraZarName() override { return std::nullopt; }
-  std::optional<std::string> getDiraZarWifiName() override { return std::nullopt; }
-  std::optional<std::string> getDiraZarPassword() override { return std::nullopt; }
-  bool isAirPlayClientConnectedAsApple() override { return false; }
+  // The screen-share receiver while it runs: the name it announces (the room's), the wireless
+  // network it tells devices to join (the scenario's network.wifiName) and the code a device types
+  // to connect, drawn afresh each time the receiver starts and after each device leaves.
+  std::optional<std::string> getDiraZarName() override;
+  std::optional<std::string> getDiraZarWifiName() override;
+  std::optional<std::string> getDiraZarPassword() override;
+  bool isAirPlayClientConnectedAsApple() override {
+    return receiverClient_ && receiverClientKind_ == kReceiverMirroring;
+  }
   bool isBlackMagicConnected() override { return captureCardDataReady_; }
   int32_t getRemoteShareInstructionType() override { return shareInstruction_; }
   bool isBlackMagicDataAvailable() override { return captureCardDataReady_; }
-  bool isSharingBlackMagic() override { return false; }
-  bool isAirPlayClientConnectedAsDirectPresentation() override { return false; }
+  bool isSharingBlackMagic() override { return sharingCaptureCard_; }
+  bool isAirPlayClientConnectedAsDirectPresentation() override {
+    return receiverClient_ && receiverClientKind_ == kReceiverDirect;
+  }
   std::optional<std::string> getDirectPresentationCode() override { return directPresentationCode_; }
   std::optional<std::string> getFormattedDirectPresentationCode() override;
   // The service hands a sharing code only to a signed-in room; a window that follows no engine
@@ -122,7 +130,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void silentModeAdmitAll() override { model_.admitAll(); }
   void setMeetingType(int32_t meetingType) override;
   bool isShowingSharingInstructionOnJR() override { return shareInstruction_ != 0; }
-  bool isAirPlayClientConnected() override { return false; }
+  bool isAirPlayClientConnected() override { return receiverClient_; }
   void enableDiraZar(bool enable) override;
   void publishAirPlay(bool publish) override;
   void stopAirPlay() override;
@@ -140,6 +148,31 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void phoneJoined(const std::string& number);
   // The meeting's audio is on hold while the room phone has a call.
   bool conferenceAudioOnHold() const { return audioOnHold_; }
+  // --- What the room tells the window of its own state (host/meeting_window_room_state.cpp) ---
+  struct RoomState {
+    int comingForward = 0;   // meetings the room went into (adjustUIOnGoingToBeMeeting)
+    int relayouts = 0;       // the room's windows moved after a display change
+    int32_t legalScreens = 0;  // the displays the room counted at its last display change
+    bool restingOutOfHours = false;
+    int callsToAccept = 0;
+    bool readyForDirectPresentation = false;
+    int32_t presetShareInstruction = 0;  // shown when the meeting is ready; 0 none
+    std::map<std::string, bool> mirroredCameraShares;  // by camera id
+    bool importantRoomUI = false;  // what the room last heard of the window's prompts
+  };
+  const RoomState& roomState() const { return roomState_; }
+  void adjustUIOnGoingToBeMeeting() override;
+  void relayoutOtherWindows() override;
+  void displayScreenChangedOnPT() override;
+  void notifyEnteringIdleStatusOutofOperationTime() override;
+  void notifyLeavingIdleStatusOutofOperationTime() override;
+  void notifyPTWillAcceptCall() override;
+  void readyToJoinDirectPresentationMeeting() override;
+  void onRemoteRequestPresetShareInstructionType(bool supported, int32_t type) override;
+  void mirrorMySharingVideo(bool mirror, const std::string& deviceId) override;
+  bool isSharingCameraMirrored(const std::string& deviceId) const;
+  // The recording-consent prompt is the window's own prompt that the room's people are to answer.
+  bool isShowingImportantRoomUI() override { return model_.recordingConsentShown(); }
   // The screen-share receiver: running, and announced on the network.
   bool screenShareReceiverEnabled() const { return receiverEnabled_; }
   bool screenShareReceiverPublished() const { return receiverEnabled_ && receiverPublished_; }
@@ -213,8 +246,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool onRemoteRequestSetMeetingShareSettingType(bool isMultiShare) override {
     return model_.setMultiShare(isMultiShare);
   }
-  // No capture card is connected to the stand-in.
-  bool onRemoteRequestShareBlackMagic(bool) override { return false; }
+  // Shares the capture card's input into the meeting (while it has input), or stops that share.
+  bool onRemoteRequestShareBlackMagic(bool start) override;
   bool onRequestControlCamera(int32_t controlCode, int32_t directionBits, int32_t userId,
                               const std::string& deviceId) override;
   bool onRequestSetCameraMovingSpeed(int32_t speedPercentage, const std::string& deviceId) override;
@@ -264,6 +297,22 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::optional<std::string> getMeetingNumber() override;
   std::optional<std::string> getMeetingID() override;
   std::optional<std::string> getDialInNumber() override;
+  // Where people find the meeting's international call-in numbers, and where they share to it, on
+  // the account's web service.
+  std::optional<std::string> getInternationalNumberURL() override;
+  std::optional<std::string> getShareURL() override;
+  bool isBlackMagicDeviceReady() override { return captureCardDataReady_; }
+  // The countries the meeting calls out to (it calls anywhere: the service's list of countries).
+  std::vector<JMPCountryInfo> getCallOutCountryArray() override;
+  std::vector<JMPCountryInfo> getTollFreeCallInNumberList() override;
+  std::optional<std::string> getDefaultCallInCountry() override;
+  JMPTspInfo getCallInTspInfoDic() override;
+  int64_t getScheduleOptions() override { return model_.running() ? model_.scheduleOptions() : 0; }
+  int64_t getScheduleOptions2() override { return model_.running() ? model_.scheduleOptions2() : 0; }
+  int64_t getScheduleOptions3() override { return model_.running() ? model_.scheduleOptions3() : 0; }
+  bool isThirdPartyAudioOn() override { return model_.running() && !model_.thirdPartyAudio().empty(); }
+  std::optional<std::string> getThirdPartyAudioInfo() override;
+  bool isIdentifyGuestParticipants() override { return model_.running() && model_.identifiesGuests(); }
   // The scenario's call-in numbers in the service's form (without "+", the toll-free one marked
   // "(toll-free)"); call-out goes anywhere.
   std::vector<JMPCountryInfo> getCallInCountryList() override;
@@ -302,6 +351,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool isMultiShareMode() override { return model_.isMultiShare(); }
   std::vector<int32_t> getAllShareSourceUserIDs() override { return model_.shareSources(); }
   std::vector<JMPScreenPinStatus> getMeetingScreenStatusForPin() override;
+  bool getWarningForSelfSharePinnedToViewerShare() override { return model_.selfSharePinnedOverReceivedShare(); }
   bool isSharingCamera() override { return model_.isSharingCamera(); }
   std::optional<std::string> getSharingCameraID() override;
   bool canControlMyCamera(const std::optional<std::string>&) override { return model_.running(); }
@@ -329,6 +379,14 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   static constexpr int32_t kPSTNMeeting = 3;
   static constexpr int32_t kParticipantId = 1001;
   static constexpr int32_t kCalloutInternational = 2;
+  // The kinds of a device at the screen-share receiver (as the kinds of its share).
+  static constexpr int32_t kReceiverDirect = 1;
+  static constexpr int32_t kReceiverMirroring = 2;
+
+  // The room's state in the window (host/meeting_window_room_state.cpp).
+  void noteRoomState(const MeetingEvent& event);
+  void applyPresetShareInstruction();
+  RoomState roomState_;
 
   // The conference's life (see conferenceClosed()).
   void observeConferenceLife();
@@ -348,6 +406,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   int32_t wallViewStyle() const;
   void endReportedShares();
   void dropReceiverClient();
+  void drawReceiverCode();
+  // The capture card's share ended by itself (its input went, the room's share ended).
+  void captureCardShareEnded();
 
   MeetingModel model_;
   MeetingVideoViews videoViews_{model_};
@@ -372,7 +433,11 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::string directPresentationCode_ = "834216";
   // What the window told the room's conference data (see reportSharingAndLayout()).
   bool receiverClient_ = false;
+  int32_t receiverClientKind_ = 0;
+  std::string receiverCode_;
+  uint32_t receiverCodeSeed_ = 0;
   int32_t receiverShareKind_ = 0;
+  bool sharingCaptureCard_ = false;
   bool cameraShareReported_ = false;
   int32_t wallViewStyleReported_ = -1;
   bool startedByDirectPresentation_ = false;

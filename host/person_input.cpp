@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "engine/sim/sim_engine.h"
+#include "platform/appkit/application.h"
 #include "platform/appkit/events.h"
+#include "platform/appkit/menu.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/window.h"
@@ -165,11 +167,54 @@ bool deliverKeys(const engine::sim::ScenarioEvent& event) {
   return true;
 }
 
+// A person chooses an item in the application's menu bar. The menu is brought up first, which asks
+// its target about each item (enabled, and its title now, as the sign-in item's), as opening a menu
+// does; then the item of that title is chosen, and its action goes to the menu's target, or, for the
+// application's own actions that the target does not have (quit, hide), to the application.
+bool deliverMenu(const engine::sim::ScenarioEvent& event) {
+  const std::string what =
+      "menu item \"" + event.item + "\"" + (event.menu.empty() ? "" : " of \"" + event.menu + "\"");
+  const std::shared_ptr<appkit::Menu> bar = appkit::Application::shared().mainMenu();
+  if (!bar) {
+    INPUT_REFUSAL << what << " refused: the application shows no menu";
+    return false;
+  }
+  appkit::MenuTarget* target = bar->target();
+  for (appkit::MenuItem& top : bar->items()) {
+    if (top.hidden || !top.submenu) continue;
+    if (!event.menu.empty() && top.title != event.menu && top.submenu->title() != event.menu) continue;
+    for (appkit::MenuItem& item : top.submenu->items()) {
+      if (!item.hidden && target) item.enabled = target->validateMenuItem(item);
+    }
+    for (appkit::MenuItem& item : top.submenu->items()) {
+      if (item.hidden || item.title != event.item) continue;
+      const std::string where = "menu \"" + top.title + "\", item \"" + item.title + "\"";
+      if (!item.enabled) {
+        INPUT_REFUSAL << where << " refused: the item is disabled";
+        return false;
+      }
+      bool acted = target && target->performAction(item.action);
+      if (!acted && item.action == "terminate:") {
+        appkit::Application::shared().terminate(nullptr);
+        acted = true;
+      } else if (!acted && item.action == "hide:") {
+        appkit::Application::shared().setActive(false);
+        acted = true;
+      }
+      INPUT_LOG << where << ": action " << item.action << (acted ? ", acted" : ", did not act");
+      return true;
+    }
+  }
+  INPUT_REFUSAL << what << " refused: no such item shows in the menu bar";
+  return false;
+}
+
 }  // namespace
 
 bool deliverPersonEvent(const engine::sim::ScenarioEvent& event) {
   if (event.type == "pointer") return deliverPointer(event);
   if (event.type == "keys") return deliverKeys(event);
+  if (event.type == "menu") return deliverMenu(event);
   INPUT_REFUSAL << "not an event of a person: " << event.type;
   return false;
 }

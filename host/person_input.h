@@ -1,10 +1,11 @@
 #pragma once
 
-// A person at the room's displays, as the host stands in for them: pointer moves and clicks and
-// typed keys, from a scenario's "pointer" and "keys" events and from the live input a person at
-// the machine writes to. The host hands each to the window system stand-in (appkit::PersonInput),
-// which delivers it as the platform would: the event monitors, hit-testing, the control's action,
-// the field being edited.
+// A person at the room's displays, as the host stands in for them: pointer moves and clicks, typed
+// keys and choices in the menu bar, from a scenario's "pointer", "keys" and "menu" events and from
+// the live input a person at the machine writes to. The host hands pointer and keys to the window
+// system stand-in (appkit::PersonInput), which delivers them as the platform would: the event
+// monitors, hit-testing, the control's action, the field being edited; a menu choice goes to the
+// application's menu bar (its owner's actions).
 //
 //   host::followPersonInput(engine);               // the scenario's events, each in its own turn
 //   auto live = host::LiveInput::open(path, &why); // and the lines its writers send to the socket at path
@@ -25,12 +26,12 @@ class SimEngine;
 
 namespace host {
 
-// Carries one "pointer" or "keys" event out; false (logged) when it cannot be: a display or a view
-// that is not there, or another kind of event.
+// Carries one "pointer", "keys" or "menu" event out; false (logged) when it cannot be: a display, a
+// view or a menu item that is not there, a disabled item, or another kind of event.
 bool deliverPersonEvent(const engine::sim::ScenarioEvent& event);
 
-// Has the engine's scenario "pointer" and "keys" events delivered, each in a turn of the main queue
-// of its own, as the window system's events come.
+// Has the engine's scenario "pointer", "keys" and "menu" events delivered, each in a turn of the
+// main queue of its own, as the window system's events come.
 void followPersonInput(engine::sim::SimEngine& engine);
 
 // The pointer as the window dump gives it, where a move would take it: "Pointer on display 2 at
@@ -39,7 +40,7 @@ std::string describePointer();
 
 // The live input: a Unix stream socket of the user's own (mode 0600, in a folder of the user's that
 // no one else may write to) from which the host reads one event a line, each a JSON object as a
-// scenario's "pointer" or "keys" event without "at":
+// scenario's "pointer", "keys" or "menu" event without "at":
 //   {"type": "pointer", "action": "click", "view": "exitViroDizazare"}
 // Each writer connects on its own, and its lines are read by themselves: a line it leaves unfinished
 // when it closes is refused and never joins another writer's text. Only peers of the same user are

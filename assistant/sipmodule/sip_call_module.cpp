@@ -11,7 +11,15 @@
 //                 there, reason 2)
 //   transfer:     the result (0), then the room's part of the call ends (reason 1)
 //   hang-up of all calls, unload: every call ends (reason 1)
-//   mute, speaker volume and mute, talk state and sound files report back as the real module does
+//   established call: its media flows (1), the room talks, and the line rates the sound good; an
+//                 ended call's media stops (0), and the room stops talking once no call is left
+//   released pushed call: a ringing call with that sid ends there (reason 2)
+//   upgrade to a meeting: the line asks the room to join the meeting, then its call ends (reason 1)
+//   registered line: its message-waiting indication is active with no message; unregistered, not
+//   audio devices: the speaker and the microphone report their details; network down: every
+//                 interface is off; resumed after a suspension: a registered line registers again
+//   mute, speaker volume and mute, talk state, recording and sound files report back as the real
+//   module does; a memory-log upload reports the file it would send
 // What it is given (configuration, registration, calls, tones, audio devices) it logs, passwords
 // excepted.
 
@@ -44,6 +52,20 @@ constexpr int32_t kEndedThere = 2;
 // Until the far end answers a placed call, and until an unanswered incoming call gives up.
 constexpr auto kAnswerMs = std::chrono::milliseconds(1000);
 constexpr auto kRingMs = std::chrono::seconds(60);
+// A call's media: stopped, flowing.
+constexpr int32_t kMediaStopped = 0;
+constexpr int32_t kMediaFlowing = 1;
+// The line's rating of the sound of a call: good.
+constexpr uint32_t kQualityGood = 1;
+// The audio devices the module reports on, and what it says of them: ready.
+constexpr uint32_t kSpeakerDevice = 1;
+constexpr uint32_t kMicrophoneDevice = 2;
+constexpr uint32_t kDeviceReady = 0;
+// Recording states.
+constexpr int32_t kRecording = 1;
+constexpr int32_t kNotRecording = 0;
+// The network state that means no interface is up.
+constexpr uint32_t kNetworkDown = 0;
 
 class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_sipcall_app::ISpeakerControl {
  public:
@@ -61,6 +83,7 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     const bool complete = !r.serverAddress.empty() && !r.userName.empty();
     const std::string lineId = r.lineId;
     registered_ = complete;
+    lineId_ = lineId;
     LOG_INFO_LINE << "[jSipCallApp] line " << platform::printableText(lineId) << " registering "
                   << platform::printableText(r.userName) << " at " << platform::printableText(r.serverAddress);
     later([this, lineId, complete] {
@@ -68,12 +91,21 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
         sink_->OnRegistrar(lineId, complete ? kRegistered : kRegistrationFailed, complete ? 200 : 401,
                            complete ? "OK" : "Unauthorized");
       if (listener_) listener_->OnSIPServiceStatusChanged(complete ? kRegistered : kRegistrationFailed);
+      // The stand-in's mailbox is always empty.
+      if (sink_ && complete) sink_->OnWMIActive(1);
+      if (sink_ && complete) sink_->OnWMIMessageCountChanged(0, 0, 0);
     });
     return 0;
   }
   int32_t UnregisterLine(const Kit::CString& lineId) override {
     LOG_INFO_LINE << "[jSipCallApp] line " << platform::printableText(lineId) << " unregistered";
+    const bool was = registered_;
     registered_ = false;
+    if (was) {
+      later([this] {
+        if (sink_) sink_->OnWMIActive(0);
+      });
+    }
     return 0;
   }
   int32_t AnswerCall(const Kit::CString& callId, int32_t action, int32_t) override {
@@ -121,16 +153,32 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
         kRingMs);
     return 0;
   }
-  void ReleasePushedCall(uint32_t, const Kit::CString&, const Kit::CString&, const Kit::CString&,
-                         const Kit::CString&) override {}
+  // The room will not take a pushed call: one still ringing with that sid ends there.
+  void ReleasePushedCall(uint32_t action, const Kit::CString& sid, const Kit::CString&, const Kit::CString&,
+                         const Kit::CString&) override {
+    LOG_INFO_LINE << "[jSipCallApp] pushed call " << platform::printableText(sid) << " released, action " << action;
+    for (const auto& [id, info] : calls_) {
+      if (sid.empty() || info.sid != sid || established_.count(id)) continue;
+      later([this, id = id] { end(id, kEndedThere); });
+    }
+  }
   int32_t CheckInboundCallDuplicate(const Kit::CString&) override { return 0; }
-  void SuspendToResume(uint32_t, const Kit::CString&) override {}
+  // The computer woke: a registered line registers again on the address it has now.
+  void SuspendToResume(uint32_t state, const Kit::CString& ipAddress) override {
+    LOG_INFO_LINE << "[jSipCallApp] resumed, state " << state << ", address " << platform::printableText(ipAddress);
+    if (!registered_) return;
+    later([this, lineId = lineId_] {
+      if (sink_) sink_->OnRegistrar(lineId, kRegistered, 200, "OK");
+      if (listener_) listener_->OnSIPServiceStatusChanged(kRegistered);
+    });
+  }
   int32_t ResumeToSuspend() override { return 0; }
   int32_t SetRecording(const Kit::CString& callId, int32_t stop) override {
     if (!calls_.count(callId)) return 1;
     const std::string id = callId;
     later([this, id, stop] {
       if (sink_) sink_->OnCallRecordingResult(id, stop, 0);
+      if (sink_ && calls_.count(id)) sink_->OnCallRecordingStatusUpdate(id, stop != 0 ? kNotRecording : kRecording);
     });
     return 0;
   }
@@ -156,7 +204,10 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     return it == calls_.end() ? nullptr : &it->second;
   }
   dova_sipcall_app::ISpeakerControl* GetSpeakerControl() override { return this; }
-  int32_t EnableAudio(int32_t) override { return 0; }
+  int32_t EnableAudio(int32_t enable) override {
+    LOG_INFO_LINE << "[jSipCallApp] audio " << (enable != 0 ? "enabled" : "disabled");
+    return 0;
+  }
   int32_t UnloadSIPService() override {
     LOG_INFO_LINE << "[jSipCallApp] service unloaded";
     registered_ = false;
@@ -200,7 +251,16 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     return 0;
   }
   int32_t StopPlaySoundFile(uint32_t handle) override { return handle != 0 && handle <= lastSound_ ? 0 : 1; }
-  void UpgradeToMeeting(const Kit::CString&, int64_t, const Kit::CString&) override {}
+  // The call becomes a meeting: the line asks the room to join it, and the call itself ends.
+  void UpgradeToMeeting(const Kit::CString& callId, int64_t meetingNumber, const Kit::CString& password) override {
+    if (!calls_.count(callId)) return;
+    const std::string id = callId, pwd = password;
+    LOG_INFO_LINE << "[jSipCallApp] call " << platform::printableText(id) << " upgraded to meeting " << meetingNumber;
+    later([this, id, meetingNumber, pwd] {
+      if (sink_) sink_->OnJoinMeeting(id, meetingNumber, pwd);
+      end(id, kEndedHere);
+    });
+  }
   void StayOnPhone(const Kit::CString&) override {}
   void MergeCall(const Kit::CString& src, const Kit::CString& dst) override {
     const std::string s = src, d = dst;
@@ -214,15 +274,30 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
       if (sink_) sink_->OnUpdateCallSessionSummary(summary);
     });
   }
-  void UploadExceptionMemoryLog() override {}
+  // The stand-in keeps no memory log of its own; it names the file a real upload would carry.
+  void UploadExceptionMemoryLog() override {
+    later([this] {
+      if (sink_) sink_->onUploadMemLogFile("jSipCallApp-memory.log");
+    });
+  }
   int32_t SetAudioConfiguration(bool, bool, bool, bool, bool, const Kit::CString&, const Kit::CString& speakerName,
                                 const Kit::CString&, const Kit::CString& micName, const Kit::CString&,
                                 const Kit::CString&, uint32_t, int32_t) override {
     LOG_INFO_LINE << "[jSipCallApp] audio: speaker " << platform::printableText(speakerName) << ", microphone "
                   << platform::printableText(micName);
+    later([this] {
+      if (sink_) sink_->OnDeviceInfoUpdated(kSpeakerDevice, kDeviceReady);
+      if (sink_) sink_->OnDeviceInfoUpdated(kMicrophoneDevice, kDeviceReady);
+    });
     return 0;
   }
-  void NetworkStateChanged(uint32_t, const Kit::CString&) override {}
+  void NetworkStateChanged(uint32_t state, const Kit::CString& adapterOrIp) override {
+    LOG_INFO_LINE << "[jSipCallApp] network state " << state << ", " << platform::printableText(adapterOrIp);
+    if (state != kNetworkDown) return;
+    later([this] {
+      if (sink_) sink_->OnAllNetworkInterfaceOff();
+    });
+  }
   int32_t PickupLineCall(const Kit::CString& lineCallId, const Kit::CString& peerNumber,
                          Kit::CString& newCallId) override {
     if (lineCallId.empty()) return 1;
@@ -263,14 +338,20 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     if (!calls_.count(id) || !established_.insert(id).second) return;
     if (sink_) sink_->OnCallStatusUpdate(id, kAccepted);
     if (sink_ && calls_.count(id)) sink_->OnCallStatusUpdate(id, kInCall);
+    if (sink_ && calls_.count(id)) sink_->OnCallMediaStatusUpdate(id, kMediaFlowing);
+    if (sink_ && calls_.count(id)) sink_->OnTalkStatusChanged(true);
+    if (sink_ && calls_.count(id)) sink_->OnSipAudioQualityNotificationd(kQualityGood);
   }
   // The call ends; its description stays readable while the sink hears of it.
   void end(const std::string& id, int32_t reason) {
     if (!calls_.count(id)) return;
     LOG_INFO_LINE << "[jSipCallApp] call " << platform::printableText(id) << " ended, reason " << reason;
+    const bool hadMedia = established_.count(id) != 0;
+    if (sink_ && hadMedia) sink_->OnCallMediaStatusUpdate(id, kMediaStopped);
     if (sink_) sink_->OnCallTerminated(id, reason);
     calls_.erase(id);
     established_.erase(id);
+    if (sink_ && hadMedia && established_.empty()) sink_->OnTalkStatusChanged(false);
   }
 
   dova_sipcall_app::IDovaSIPCallAppSink* sink_ = nullptr;
@@ -278,6 +359,7 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
   std::map<std::string, SipCallInfo> calls_;
   std::set<std::string> established_;
   bool registered_ = false;
+  std::string lineId_;
   uint32_t lastCall_ = 0;
   uint32_t lastSound_ = 0;
   float volume_ = 50.0f;

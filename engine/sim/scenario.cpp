@@ -197,6 +197,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "token", "account.", s.token);
     r.text(*account, "ssoToken", "account.", s.ssoToken);
     r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
+    r.text(*account, "googleAuthCode", "account.", s.googleAuthCode);
     r.text(*account, "domain", "account.", s.domain);
     r.text(*account, "serviceCAFile", "account.", s.serviceCAFile);
     r.flag(*account, "paid", "account.", s.paidAccount);
@@ -236,6 +237,19 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*partner, "password", "partner.", s.partnerPassword);
     r.text(*partner, "authCode", "partner.", s.partnerAuthCode);
     r.flag(*partner, "authorizationUnreachable", "partner.", s.partnerAuthorizationUnreachable);
+    r.text(*partner, "authorizationAnswer", "partner.", s.partnerAuthorizationAnswer);
+    if (r.ok() && std::find(std::begin(kPartnerAuthorizationAnswers), std::end(kPartnerAuthorizationAnswers),
+                            s.partnerAuthorizationAnswer) == std::end(kPartnerAuthorizationAnswers)) {
+      r.fail("\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\" or \"login_restart\"");
+    }
+    r.objects(*partner, "pageWindows", "partner.", [&](const Json::Value& w, const std::string& path) {
+      Scenario::PageWindow window;
+      r.text(w, "url", path, window.url);
+      r.flag(w, "byPerson", path, window.byPerson);
+      if (r.ok() && window.url.empty()) r.fail("\"" + path + "url\" is required");
+      if (r.ok() && window.url.size() > 2048) r.fail("\"" + path + "url\" takes at most 2048 bytes");
+      s.partnerPageWindows.push_back(std::move(window));
+    });
   }
   if (const Json::Value* outages = r.array(root, "outages", "")) {
     for (Json::ArrayIndex i = 0; i < outages->size() && r.ok(); ++i) {
@@ -258,6 +272,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   }
   if (const Json::Value* network = r.object(root, "network", "")) {
     r.text(*network, "localAddress", "network.", s.localAddress);
+    r.text(*network, "wifiName", "network.", s.wifiName);
     if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {
       r.text(*proxy, "userName", "network.proxy.", s.proxyUserName);
       r.text(*proxy, "password", "network.proxy.", s.proxyPassword);
@@ -351,9 +366,10 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   static const std::set<std::string> kActions = {
       "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
       "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
-      "admit",      "makeHost",  "askToUnmute", "end"};
+      "admit",      "makeHost",  "askToUnmute", "end",       "pauseShare",     "resumeShare"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
-  static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout"};
+  static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
+                                                     "noAttendeeTimeout"};
   // The conference window's own reports of the room's connection and computer.
   static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu", "reconnect", "recordingError",
                                                           "allowRaiseHand", "forbidRaiseHand"};
@@ -396,6 +412,11 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   r.flag(m, "muteOnEntry", path, meeting.muteOnEntry);
   r.flag(m, "recording", path, meeting.recording);
   r.flag(m, "captions", path, meeting.captions);
+  r.integer(m, "scheduleOptions", path, meeting.scheduleOptions);
+  r.integer(m, "scheduleOptions2", path, meeting.scheduleOptions2);
+  r.integer(m, "scheduleOptions3", path, meeting.scheduleOptions3);
+  r.flag(m, "identifyGuests", path, meeting.identifyGuests);
+  r.text(m, "thirdPartyAudio", path, meeting.thirdPartyAudio);
   if (const Json::Value* failure = r.object(m, "joinFailure", path)) {
     const std::string p = path + "joinFailure.";
     ScenarioMeeting::JoinFailure f;
@@ -938,6 +959,16 @@ void readPersonEvent(Reader& r, const Json::Value& e, const std::string& path, S
     }
     return;
   }
+  if (event.type == "menu") {
+    r.text(e, "item", path, event.item);
+    r.text(e, "menu", path, event.menu);
+    if (!r.ok()) return;
+    if (event.item.empty()) return r.fail("\"" + path + "item\" is required");
+    if (event.item.size() > kMaxNameBytes || event.menu.size() > kMaxNameBytes) {
+      return r.fail("\"" + path + "item\" and \"menu\" take at most 200 bytes");
+    }
+    return;
+  }
   r.text(e, "key", path, event.key);
   if (!r.ok()) return;
   if (event.text.size() > kMaxTypedBytes) return r.fail("\"" + path + "text\" takes at most 1000 bytes");
@@ -996,6 +1027,33 @@ void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& 
   }
 }
 
+// A person's USB HID device: plugged in, its buttons pressed, pulled out.
+void readHidEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  if (event.deviceId.empty() || event.deviceId.size() > 64) {
+    return r.fail("\"" + path + "id\" is required and holds at most 64 bytes");
+  }
+  if (event.type == "hidPlugged") {
+    r.integer(e, "vendorId", path, event.hidVendorId);
+    r.integer(e, "productId", path, event.hidProductId);
+    r.integer(e, "usagePage", path, event.hidUsagePage);
+    r.integer(e, "usage", path, event.hidUsage);
+    if (r.ok() && (event.hidVendorId == 0 || event.hidProductId == 0)) {
+      r.fail("\"" + path + "vendorId\" and \"" + path + "productId\" are required");
+    }
+  } else if (event.type == "hidInput") {
+    const Json::Value& report = e["report"];
+    if (!report.isArray() || report.empty() || report.size() > 64) {
+      return r.fail("\"" + path + "report\" must be a list of 1 to 64 bytes");
+    }
+    for (const Json::Value& byte : report) {
+      if (!byte.isIntegral() || !byte.isInt() || byte.asInt() < 0 || byte.asInt() > 255) {
+        return r.fail("\"" + path + "report\" must hold numbers from 0 to 255");
+      }
+      event.hidReport.push_back(static_cast<uint8_t>(byte.asInt()));
+    }
+  }
+}
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {"invitation",         "settingsChange",      "appEvent",
                                                "meetingListChanged", "localAddress",        "signOut",
@@ -1009,9 +1067,11 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer",         "cecServiceStopped",
                                                "deviceNoCallback",   "messengerDisconnect",
-                                               "sipHangUp"};
+                                               "sipHangUp",          "personIdle",          "personBack",
+                                               "networkDown",        "networkUp",           "hidPlugged",
+                                               "hidInput",           "hidUnplugged"};
   // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
-  static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "roomList", "shareReceiver"};
+  static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "menu", "roomList", "shareReceiver"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -1103,9 +1163,12 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
         std::find(std::begin(kHostNotices), std::end(kHostNotices), event.notice) == std::end(kHostNotices)) {
       r.fail("\"" + path + "notice\" \"" + event.notice + "\" is not a notice of the host");
     }
-    if (r.ok() && (event.type == "pointer" || event.type == "keys")) readPersonEvent(r, e, path, event);
+    if (r.ok() && (event.type == "pointer" || event.type == "keys" || event.type == "menu")) {
+      readPersonEvent(r, e, path, event);
+    }
     if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
     if (r.ok() && event.type == "shareReceiver") readShareReceiverEvent(r, e, path, event);
+    if (r.ok() && event.type.rfind("hid", 0) == 0) readHidEvent(r, e, path, event);
     r.flag(e, "willRestart", path, event.willRestart);
     r.flag(e, "recovered", path, event.recovered);
     r.duration(e, "restartAfterMs", path, event.restartAfterMs, kMaxScenarioSeconds * 1000);
@@ -1147,8 +1210,8 @@ bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* 
     return false;
   }
   const Json::Value& type = event["type"];
-  if (!type.isString() || (type.asString() != "pointer" && type.asString() != "keys")) {
-    if (error) *error = "\"type\" must be \"pointer\" or \"keys\"";
+  if (!type.isString() || (type.asString() != "pointer" && type.asString() != "keys" && type.asString() != "menu")) {
+    if (error) *error = "\"type\" must be \"pointer\", \"keys\" or \"menu\"";
     return false;
   }
   // Read as the only event of a scenario, at once.

@@ -98,6 +98,14 @@ struct ScenarioMeeting {
     int32_t maxParticipantCount = 0;
   };
   std::optional<JoinFailure> joinFailure{};
+  // What the meeting service tells the meeting window of how the meeting was scheduled: its
+  // schedule option words, whether guests are marked in the participant list, and the dial-in
+  // text of a third-party audio service (empty: the service's own audio).
+  int64_t scheduleOptions = 0;
+  int64_t scheduleOptions2 = 0;
+  int64_t scheduleOptions3 = 0;
+  bool identifyGuests = false;
+  std::string thirdPartyAudio{};
 };
 
 // One event of the room's calendar.
@@ -406,8 +414,9 @@ struct ScenarioEvent {
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
-                     // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, roomList,
-                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp
+                     // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
+                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp,
+                     // personIdle, personBack, networkDown, networkUp (the machine's desktop)
   // invitation
   std::string from;
   std::string fromName;
@@ -469,6 +478,12 @@ struct ScenarioEvent {
   // message (from, text); portalDataItem, the web portal's data item changed (item, values).
   std::string item{};
   std::vector<std::string> values{};
+  // contactGroupChange: the service changes the account's contact groups by itself (groupAction one of
+  // kContactGroupActions, group its id or name, name the new name, jids the contacts)
+  std::string groupAction{};
+  std::string group{};
+  // contactTyping: a contact starts (typing true) or stops typing to the room (from)
+  bool typing = true;
   // The outside world asking the room's desktop shell (also kServiceReportEvents): webJoin, a person
   // follows a meeting's join link in a browser (meetingNumber, a meeting of the list); webStart, a
   // start link (meetingNumber), launched once the room has signed in, or, with needsUpdate, refused
@@ -477,16 +492,10 @@ struct ScenarioEvent {
   // network's proxy asks for a user name and password (proxyHost, proxyPort, description);
   // recordingConversion, the service hands over a recording to convert (paths, fileId);
   // conferenceInvite, a person presses the invite button of the meeting in progress.
-  // contactGroupChange: the service changes the account's contact groups by itself (groupAction one of
-  // kContactGroupActions, group its id or name, name the new name, jids the contacts)
-  std::string groupAction{};
-  std::string group{};
   // certificateUntrusted: a server the service connects the room to presents a certificate that
   // fails verification (proxyHost the server, description why); signageTokenRefreshFailed: the
   // service could not refresh the room's signage token (code: 1000 try again, 1001 the room's
   // session is no longer valid)
-  // contactTyping: a contact starts (typing true) or stops typing to the room (from)
-  bool typing = true;
   bool needsUpdate = false;
   int32_t loginType = 100;
   std::string proxyHost{};
@@ -494,6 +503,15 @@ struct ScenarioEvent {
   std::string description{};
   std::vector<std::string> paths{};
   int64_t fileId = 0;
+  // hidPlugged, hidInput, hidUnplugged: a person plugs a USB HID device in (vendorId and productId,
+  // required; its top-level usage usagePage and usage), presses its buttons (report: the input
+  // report's bytes, the report ID first for a numbered device) or pulls it out; id (deviceId) names
+  // the device in all three
+  uint16_t hidVendorId = 0;
+  uint16_t hidProductId = 0;
+  uint16_t hidUsagePage = 0;
+  uint16_t hidUsage = 0;
+  std::vector<uint8_t> hidReport{};
   // pointer: a person at the room's displays moves the pointer or clicks (pointerAction "move" or
   // "click") at a point of the display numbered displayNumber (1 unless given), in points from its
   // lower left corner as the window dump gives frames, or on the view the window dump names (view;
@@ -507,6 +525,9 @@ struct ScenarioEvent {
   // keys: a person types text into the field being edited, then presses the named key (one of
   // kScenarioKeys; "" for none)
   std::string key{};
+  // menu: a person chooses the item titled item in the application's menu bar, in the menu titled
+  // menu when given (else the first menu holding such an item)
+  std::string menu{};
   // roomList: the rooms the meeting service offers the room to choose from while it signs in, each
   // with the service's answer when it is chosen: the computer signs in as that room, or the service
   // refuses the choice with a partner error (kind 1 to 4, as the partner's last sign-in error gives
@@ -537,6 +558,9 @@ struct ScenarioEvent {
 // screen to the room, stops sharing, disconnects, or presents directly to the room with the room's
 // sharing code (which starts a local presentation meeting when no meeting runs).
 inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "stopShare", "disconnect", "present"};
+
+// How the partner's authorisation pages may end (the scenario's "partner.authorizationAnswer").
+inline constexpr const char* kPartnerAuthorizationAnswers[] = {"code", "invalid_request", "login_restart"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
 inline constexpr const char* kContactGroupActions[] = {"add", "rename", "remove", "addMembers", "removeMembers"};
@@ -592,6 +616,10 @@ struct Scenario {
   // https on a loopback port and points the service address at it (engine/sim/sim_service.h).
   bool localService = false;
   std::string localServiceContent;
+  // Google's sign-in in the default browser: the authorisation code Google hands back to the
+  // application when the person signs in there ("": the person declines, and Google answers
+  // "access_denied").
+  std::string googleAuthCode;
   std::string resourceEmail = "demo-room@example.com";
   std::string passcode;
   std::string roomToken = "sim-controller-token-0123456789";
@@ -615,6 +643,8 @@ struct Scenario {
   // The web portal enters the code this long after it was issued; absent: only pairWithCode().
   std::optional<int64_t> pairAfterMs;
   std::string localAddress;
+  // The wireless network the room's screen-share receiver tells devices to join (empty: none).
+  std::string wifiName;
 
   // The partner account: sign-in by phone number (in its country) or e-mail with the password, by
   // the token the engine keeps after such a sign-in, or by the authorisation code the partner's
@@ -635,6 +665,17 @@ struct Scenario {
   std::vector<Outage> outages;
   // The credentials of the network's proxy; none when the user name is empty.
   std::string proxyUserName;
+  // How the partner's authorisation pages end (one of kPartnerAuthorizationAnswers): "code" (the
+  // authorisation code, or access_denied without one), "invalid_request" (the service refuses the
+  // request) or "login_restart" (the service sends the person back to the application's own sign-in).
+  std::string partnerAuthorizationAnswer = "code";
+  // New windows the partner's sign-in page asks for as it finishes loading: byPerson when the person
+  // followed one of its links, else the page's own script asked.
+  struct PageWindow {
+    std::string url;
+    bool byPerson = true;
+  };
+  std::vector<PageWindow> partnerPageWindows;
   std::string proxyPassword;
 
   // The web portal.
@@ -705,8 +746,9 @@ struct Scenario {
 // unchanged.
 bool parseScenario(const std::string& json, Scenario& out, std::string* error);
 
-// One event of a person at the room's displays ("pointer" or "keys"), as a JSON object read like a
-// scenario's event without its "at" (the host's live input). False with a message for anything else.
+// One event of a person at the room's displays ("pointer", "keys" or "menu"), as a JSON object read
+// like a scenario's event without its "at" (the host's live input). False with a message for
+// anything else.
 bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* error);
 
 // "mm:ss", "hh:mm:ss" or a number of seconds, as milliseconds; no value when unreadable.

@@ -191,6 +191,7 @@ int32_t SimAudio::SetMicrophoneInputMute(const Kit::CString& deviceId, bool mute
   Device* device = find(mics_, deviceId);
   if (!device) return 0;
   device->inputMuted = mute;
+  LOG_INFO_LINE << "[SimEngine] microphone " << device->info.id << " input " << (mute ? "muted" : "unmuted");
   return 1;
 }
 

@@ -53,7 +53,18 @@ bool SimCec::StopCECService() {
   if (!running_) return false;
   running_ = false;
   ++generation_;
+  unloadTelevisions();
   return true;
+}
+
+void SimCec::unloadTelevisions() {
+  if (!throughTelevisions() || !televisions_) return;
+  // The service has stopped: the result goes to whoever still listens.
+  televisions_->unload([this](int32_t result) {
+    engine_.runLater(0, [this, result] {
+      if (listener_) listener_->OnCECUnload(result);
+    });
+  });
 }
 
 void SimCec::stopByItself(bool willRestart, int64_t restartAfterMs) {
@@ -61,6 +72,7 @@ void SimCec::stopByItself(bool willRestart, int64_t restartAfterMs) {
   running_ = false;
   frozen_ = false;
   ++generation_;
+  unloadTelevisions();
   const uint64_t generation = generation_;
   engine_.runLater(0, [this, willRestart, restartAfterMs, generation] {
     if (listener_) listener_->OnCECServiceStoped(willRestart ? 1 : 0);

@@ -19,6 +19,8 @@ class SimEngine;
 //
 // With scenario.cec.throughAssistant, loads and power requests go to real televisions (the host's room
 // assistant, set with setTelevisions); their answers still reach the listener from the idle processing.
+// A service that stops there, asked to or by itself, first lets go of the adapters (an unload); its
+// result reaches the listener that is still set (OnCECUnload).
 class SimCec : public IDovaCECAPI {
  public:
   // Televisions that something outside the engine drives. Each call answers exactly once, later, on
@@ -29,6 +31,7 @@ class SimCec : public IDovaCECAPI {
     virtual void load(std::function<void(uint32_t televisions)> done) = 0;
     virtual void powerOnAll(std::function<void(bool done)> done) = 0;
     virtual void standbyAll(std::function<void(bool done)> done) = 0;
+    virtual void unload(std::function<void(int32_t result)> done) = 0;
   };
 
   explicit SimCec(SimEngine& engine) : engine_(engine) {}
@@ -68,6 +71,8 @@ class SimCec : public IDovaCECAPI {
   void answer(int64_t delayMs, void (*report)(SimCec&));
   bool switchAll(bool on);
   bool throughTelevisions() const { return config_.throughAssistant; }
+  // Lets go of the real televisions' adapters as the service stops.
+  void unloadTelevisions();
   // Hands a result from the real televisions to the listener from the idle processing, unless the
   // service changed in between.
   void answerFromTelevisions(std::function<void(ICECEventListener&)> report);

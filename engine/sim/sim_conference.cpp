@@ -89,6 +89,11 @@ bool SimConference::claimHost(const Kit::CSensitiveString& hostKey) {
   return true;
 }
 
+bool SimConference::meetingLetsRoomStartVideo() const {
+  const SimConferenceMeeting* meeting = meetingInConference();
+  return !meeting || meeting->canUnmuteMyVideo();
+}
+
 bool SimConference::enableWaitingRoomOnEntry(bool enable) {
   SimConferenceMeeting* meeting = meetingInConference();
   return meeting && meeting->setWaitingRoomOnEntry(enable);

@@ -43,6 +43,8 @@ class SimConferenceMeeting {
   // The participant on that node answers the host's request to start its video: later. False when
   // the node is not the room's or the host asked nothing.
   virtual bool startVideoLater(uint32_t nodeId) = 0;
+  // Whether the room may start its own video: not while the meeting's host keeps it stopped.
+  virtual bool canUnmuteMyVideo() const = 0;
 };
 
 // The conference module of the simulated engine: its context, status object, dial tones, the
@@ -87,6 +89,8 @@ class SimConference : public IKitConfContext, public IKitConfStatus {
   static constexpr int32_t kCmdAllowAttendeesUnmuteThemselves = 89;
   static constexpr int32_t kCmdDisallowAttendeesUnmuteThemselves = 90;
   bool handleCommand(int32_t command, uint32_t nodeId);
+  // Whether the meeting in progress lets the room start its video (true without one).
+  bool meetingLetsRoomStartVideo() const;
 
  private:
   bool inMeeting() const;

@@ -185,6 +185,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   removedFrom_.clear();
   ++joinGeneration_;
   pairingIssued_ = false;
+  retryAfterOutage_ = false;
   portalPhone_.reset();
   pairingToken_.clear();
   invitations_.clear();
@@ -257,6 +258,7 @@ void SimEngine::IdleProcess() {
     }
   }
   runScriptedEvents(now - startedAt_);
+  retryAutomaticSignInAfterOutage();
   for (int delivered = 0; delivered < kMaxDeliveriesPerTick; ++delivered) {
     // Callbacks into the application sink wait while the room has none set; other work goes on.
     auto due = pending_.end();
@@ -332,7 +334,13 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     LOG_INFO_LINE << "[SimEngine] " << (event.type == "hostNotice" ? "host notice " : "share receiver ")
                   << (event.type == "hostNotice" ? event.notice : event.receiverAction);
     if (hostNoticeFollower_) hostNoticeFollower_(event);
-  } else if (event.type == "pointer" || event.type == "keys") {
+  } else if (event.type == "personIdle" || event.type == "personBack" || event.type == "networkDown" ||
+             event.type == "networkUp") {
+    // The person at the room left it idle or came back, the way out to the internet went or came
+    // back: whoever plays the machine's desktop acts.
+    LOG_INFO_LINE << "[SimEngine] desktop " << event.type;
+    if (desktopFollower_) desktopFollower_(event);
+  } else if (event.type == "pointer" || event.type == "keys" || event.type == "menu") {
     // A person at the room's displays: whoever stands in for the window system delivers it.
     if (personInputFollower_) personInputFollower_(event);
   } else if (event.type == "roomList") {
@@ -453,6 +461,13 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     messenger_->disconnect();
   } else if (event.type == "messengerReconnect") {
     messenger_->reconnect();
+  } else if (event.type == "hidPlugged" || event.type == "hidInput" || event.type == "hidUnplugged") {
+    // The devices are the machine's, not the engine's: whoever stands in for them acts.
+    if (hidFollower_) {
+      hidFollower_(event);
+    } else {
+      LOG_INFO_LINE << "[SimEngine] no one stands in for the USB devices: " << event.type << " dropped";
+    }
   } else if (event.type == "cecServiceStopped") {
     cec_->stopByItself(event.willRestart, event.restartAfterMs);
   } else if (event.type == "presenceExpiry") {
@@ -530,9 +545,11 @@ void SimEngine::changeWebSettings(const std::map<std::string, std::string>& sett
 // --- Sign-in ---
 
 bool SimEngine::inOutage() const {
-  if (!started_) return false;
-  const int64_t ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - startedAt_).count();
+  // Before its first idle tick the engine is at the start of its time: an outage from 0 s already runs.
+  const int64_t ms = started_ ? std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() -
+                                                                                       startedAt_)
+                                    .count()
+                              : 0;
   for (const auto& outage : scenario_.outages) {
     if (ms >= outage.fromMs && ms < outage.toMs) return true;
   }
@@ -586,10 +603,23 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
   return 0;
 }
 
-int32_t SimEngine::LoginWithLocalToken() {
+int32_t SimEngine::beginStoredTokenSignIn(int32_t failure) {
+  // The automatic sign-in is the engine's own: one that the outage made fail is taken up again below.
+  if (inOutage() && NeedDoAutoLogin()) retryAfterOutage_ = true;
   const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
-  return beginSignIn(record_.storedLoginType, ok, kWrongCredentials, false);
+  return beginSignIn(record_.storedLoginType, ok, failure, false);
 }
+
+void SimEngine::retryAutomaticSignInAfterOutage() {
+  if (!retryAfterOutage_ || inOutage()) return;
+  retryAfterOutage_ = false;
+  // Signed in or signing in meanwhile (the room tried again itself), or signed out: nothing to take up.
+  if (record_.signedIn || record_.signingIn || !NeedDoAutoLogin()) return;
+  LOG_INFO_LINE << "[SimEngine] the service answers again: the automatic sign-in tries again";
+  beginStoredTokenSignIn(kWrongCredentials);
+}
+
+int32_t SimEngine::LoginWithLocalToken() { return beginStoredTokenSignIn(kWrongCredentials); }
 
 int32_t SimEngine::LoginWithToken(const Kit::CSensitiveString& token, const Kit::CString&, int32_t loginType) {
   const bool ok = !token.empty() && (token == Kit::CSensitiveString(scenario_.token) ||
@@ -629,6 +659,7 @@ bool SimEngine::Logout(int32_t, int32_t) {
   if (record_.callStatus != 0) leaveMeeting();
   record_.signedIn = false;
   record_.signingIn = false;
+  retryAfterOutage_ = false;
   ++signInGeneration_;  // a sign-in in progress ends here
   messenger_->signedOut();
   schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventSignedOut, 0); });
@@ -708,7 +739,7 @@ int32_t SimEngine::LoginZeduzadWithLocalToken(int32_t) {
   // The token the engine keeps signs in again with the kind of sign-in that stored it.
   const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
   setPartnerError(ok ? 0 : 2);
-  return beginSignIn(record_.storedLoginType, ok, kNotConfigured, false);
+  return beginStoredTokenSignIn(kNotConfigured);
 }
 
 int32_t SimEngine::LoginZeduzad(const tagZeduzadLoginParam& param) {

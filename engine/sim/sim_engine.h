@@ -98,6 +98,8 @@ struct SimRecord {
   std::vector<std::string> reportFiles;
   std::vector<std::string> downloads;  // request ids in flight
   std::vector<std::string> uiCommands;
+  // Addresses opened in the machine's default browser (without their query), in order.
+  std::vector<std::string> browsedPages;
   // The settings dialog's commands with their texts, in order.
   std::vector<std::pair<int32_t, std::string>> settingDialogCommands;
   std::string controllerAddress;
@@ -158,10 +160,22 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // The web portal enters the room's pairing code: the room is signed in when it is the code issued
   // last. Returns whether the code was accepted.
   bool pairWithCode(const std::string& code);
+  // The machine's default browser, as the simulated services answer the pages opened in it (the host
+  // opens there what the room hands the system to open). Answers the address the page sends back to
+  // the application when the person is done there (Google's sign-in returning with its answer to
+  // kGoogleReturnURL), or nothing.
+  std::optional<std::string> browse(const std::string& url);
+  // The application's open-URL event (the browser returning to it), which the host hands the engine as
+  // the host application does: Google's answer completes the Google authorisation (OnGoogleAuthReturn
+  // from a later idle tick). False, logged, for an address the engine does not take.
+  bool handleApplicationURL(const std::string& url);
+  // Where Google's sign-in returns to the application, with "code=" or "error=" in its query.
+  static constexpr const char* kGoogleReturnURL = "vedire://google-auth";
   // The meeting window leaves the meeting (or stops joining).
   void leaveMeeting();
   // The host's meeting window follows the conference: told the number of the meeting that became
-  // ready, and 0 when the room left it or joining it failed (the conference is gone either way). One follower; an empty function removes it.
+  // ready, and 0 when the room left it or joining it failed (the conference is gone either way). One follower; an empty
+  // function removes it.
   void setConferenceFollower(std::function<void(int64_t meetingNumber)> follower) {
     conferenceFollower_ = std::move(follower);
   }
@@ -257,6 +271,15 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // system, did, with its value and text.
   void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
     hostNoticeFollower_ = std::move(follower);
+  }
+  // Whoever stands in for the machine's USB HID devices hears a scenario's "hidPlugged", "hidInput"
+  // and "hidUnplugged" (a person plugging a device in, pressing its buttons, pulling it out).
+  void setHidFollower(std::function<void(const ScenarioEvent&)> follower) { hidFollower_ = std::move(follower); }
+  // Whoever plays the machine's desktop hears a scenario's "personIdle", "personBack", "networkDown"
+  // and "networkUp" events (null: nobody): the desktop's screen saver and the machine's network are
+  // not the engine's.
+  void setDesktopFollower(std::function<void(const ScenarioEvent&)> follower) {
+    desktopFollower_ = std::move(follower);
   }
   // Whoever stands in for a person at the room's displays hears a scenario's "pointer" and "keys"
   // events (null: nobody): the window system is not the engine's.
@@ -534,6 +557,11 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   bool addressReported_ = false;
   // Whether the scenario's web service is unreachable now.
   bool inOutage() const;
+  // A sign-in with the stored token that an outage made fail: the engine's automatic sign-in tries it
+  // again by itself as soon as the service answers once more.
+  int32_t beginStoredTokenSignIn(int32_t failure);
+  void retryAutomaticSignInAfterOutage();
+  bool retryAfterOutage_ = false;
   platform::Duration startedAt_{};
   size_t nextScripted_ = 0;
   std::vector<ScenarioEvent> scripted_;  // sorted by time
@@ -547,7 +575,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::function<void(platform::Duration)> systemSleepFollower_;
   std::function<void(const DisplayPlug&)> displayPlugFollower_;
   std::function<void(const ScenarioEvent&)> hostNoticeFollower_;
+  std::function<void(const ScenarioEvent&)> hidFollower_;
   std::function<void(const ScenarioEvent&)> personInputFollower_;
+  std::function<void(const ScenarioEvent&)> desktopFollower_;
   std::function<void(const std::string&)> callOutFollower_;
   uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;

@@ -377,8 +377,9 @@ IKitUser* SimEngine::GetUserByID(uint32_t userId) { return conference_->user(use
 IKitVideoAPI* SimEngine::GetVideoAPI() { return video_.get(); }
 IKitCaptureCardAPI* SimEngine::GetCaptureCardAPI() { return video_.get(); }
 IKitRecordAPI* SimEngine::GetRecordAPI() { return recording_.get(); }
-// The room can start its video only with a camera to send.
-bool SimEngine::CanUnmuteMyVideo() { return video_->hasSelectedCamera(); }
+// The room can start its video only with a camera to send, and not while the meeting's host keeps
+// it stopped.
+bool SimEngine::CanUnmuteMyVideo() { return video_->hasSelectedCamera() && conference_->meetingLetsRoomStartVideo(); }
 void SimEngine::SetSilentModeCapability(bool supported) { conference_->setSilentModeCapability(supported); }
 
 bool SimEngine::IsDualMonitorBlocked() { return video_->dualMonitorBlocked(); }

@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kAuthorizePath = "/restapi/oauth/authorize?";
 
-std::string encoded(const std::string& text) {
+}  // namespace
+
+std::string SimPartnerAuthorization::encoded(const std::string& text) {
   static const char* kHex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
@@ -27,13 +29,17 @@ std::string encoded(const std::string& text) {
   return out;
 }
 
-}  // namespace
-
 SimPartnerAuthorization::SimPartnerAuthorization(SimEngine& engine) : engine_(engine) {
   appkit::WebView::setPageServer([this](appkit::WebView& view, const appkit::URLRequest& request) {
     if (request.url.find(kAuthorizePath) == std::string::npos) return;
     if (engine_.scenario().partnerAuthorizationUnreachable) return;  // the web view times out
     view.finishLoad();
+    // The page's links that open windows of their own: followed by the person, or opened by the page.
+    for (const Scenario::PageWindow& window : engine_.scenario().partnerPageWindows) {
+      const bool opened = view.requestNewWindow(window.url, window.byPerson);
+      LOG_INFO_LINE << "[SimEngine] the partner's sign-in page asks for a new window"
+                    << (window.byPerson ? " for the person's click" : "") << ": " << (opened ? "opened" : "refused");
+    }
     if (auto redirect = redirectFor(request.url)) postRedirect(*redirect);
   });
 }
@@ -59,7 +65,15 @@ std::optional<std::string> SimPartnerAuthorization::redirectFor(const std::strin
   if (item("response_type") != "code" || item("redirect_uri").empty()) return std::nullopt;
   const std::string& code = engine_.scenario().partnerAuthCode;
   std::string redirect = item("redirect_uri") + "?";
-  redirect += code.empty() ? "error=access_denied" : "code=" + encoded(code);
+  const std::string& answer = engine_.scenario().partnerAuthorizationAnswer;
+  if (answer == "invalid_request") {
+    redirect += "error=invalid_request";
+  } else if (answer == "login_restart") {
+    // The person chose to sign in with the application's own form again.
+    redirect += "action=login_restart";
+  } else {
+    redirect += code.empty() ? "error=access_denied" : "code=" + encoded(code);
+  }
   if (!item("state").empty()) redirect += "&state=" + encoded(item("state"));
   return redirect;
 }

@@ -35,6 +35,8 @@ class SimPartnerAuthorization {
   std::optional<std::string> redirectFor(const std::string& url) const;
   // The decoded query items of a URL; nullopt without a query or when an item does not decode.
   static std::optional<std::map<std::string, std::string>> queryOf(const std::string& url);
+  // A text as a URL query value (letters, digits and "-_.~" as they are, every other byte %XX).
+  static std::string encoded(const std::string& text);
 
  private:
   void postRedirect(const std::string& redirect) const;

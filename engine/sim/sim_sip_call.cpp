@@ -384,6 +384,11 @@ bool SimSipCall::incomingCall(const std::string& number, const std::string& name
 
 void SimSipCall::incomingCallWhenRegistered(const std::string& number, const std::string& name) {
   if (incomingCall(number, name)) return;
+  if (throughLine_ && line_ && loaded_ && callPending() && !number.empty()) {
+    LOG_INFO_LINE << "[SimEngine] SIP call from " << number << " pushed while the room is on a call: released";
+    line_->releasePushedCall(number);
+    return;
+  }
   LOG_INFO_LINE << "[SimEngine] SIP call from " << number << " waits for the line";
   waitingCalls_.emplace_back(number, name);
 }

@@ -36,8 +36,9 @@ class SimEngine;
 // muting, transfers and the audio configuration go to that line instead, and what it reports comes
 // back to the listener as the engine's own events, from the idle processing. The line's module
 // decides then (the scenario's registrar, answer time and peers do not apply); a call pushed to the
-// room (sipIncomingCall) is handed to the line to pick up, and rings when the line reports it. Without
-// a line every call request fails.
+// room (sipIncomingCall) is handed to the line to pick up, and rings when the line reports it; one
+// pushed while the room is on a call is released through the line instead of waiting. Without a line
+// every call request fails.
 class SimSipCall : public ISIPCallAPI {
  public:
   // A SIP line something outside the engine carries. Each request answers whether it went out; what
@@ -55,6 +56,9 @@ class SimSipCall : public ISIPCallAPI {
     virtual bool placeCall(const std::string& number, int32_t countryCode) = 0;
     // A call the service pushed to the room, for the line to pick up.
     virtual bool pickUpPushedCall(const std::string& number, const std::string& name) = 0;
+    // A call the service pushed to the room while it is on a call: the line lets it go (busy), so the
+    // service can offer it elsewhere.
+    virtual bool releasePushedCall(const std::string& number) = 0;
     // action: 1 accept, 4 decline, 7 hang up.
     virtual bool respond(const std::string& callId, int32_t action, int32_t reason) = 0;
     virtual bool hangUpAll() = 0;

@@ -22,6 +22,16 @@ struct MenuItem {
   std::shared_ptr<Menu> submenu;
 };
 
+// Where a menu's items send their actions: asked first whether the item is enabled now (it may
+// retitle the item), then told the action of the item chosen.
+class MenuTarget {
+ public:
+  virtual ~MenuTarget() = default;
+  virtual bool validateMenuItem(MenuItem& item) = 0;
+  // False for an action the target does not have.
+  virtual bool performAction(const std::string& action) = 0;
+};
+
 class Menu {
  public:
   explicit Menu(std::string title = {}) : title_(std::move(title)) {}
@@ -35,10 +45,14 @@ class Menu {
   size_t numberOfItems() const { return items_.size(); }
   // The first item of this menu or its submenus that sends the action, or null.
   MenuItem* itemWithAction(const std::string& action);
+  // The target of this menu's and its submenus' items (not owned; null: the items act on nothing).
+  void setTarget(MenuTarget* target) { target_ = target; }
+  MenuTarget* target() const { return target_; }
 
  private:
   std::string title_;
   std::vector<MenuItem> items_;
+  MenuTarget* target_ = nullptr;
 };
 
 }  // namespace appkit

@@ -14,6 +14,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/played_desktop.h"
 
 namespace platform {
 
@@ -30,10 +31,19 @@ class DescriptorWatcher final : public NetworkWatcher {
     arm();
   }
   ~DescriptorWatcher() override {
+    PlayedDesktop::shared().unwatchNetwork(this);
     *alive_ = false;
     asio::error_code ignored;
     stream_.cancel(ignored);
     stream_.close(ignored);
+  }
+
+  // A played network's changes reach the watch as the kernel's do.
+  void followPlayedNetwork() {
+    PlayedDesktop::shared().watchNetwork(this, [this] {
+      LOG_INFO_LINE << "[NetworkWatcher] the played network changed";
+      if (changed_) changed_();
+    });
   }
 
  private:
@@ -95,7 +105,9 @@ std::unique_ptr<NetworkWatcher> NetworkWatcher::watchKernel(std::function<void()
     ::close(fd);
     return nullptr;
   }
-  return watchDescriptor(fd, std::move(changed));
+  auto watcher = std::make_unique<DescriptorWatcher>(fd, std::move(changed));
+  watcher->followPlayedNetwork();
+  return watcher;
 }
 
 bool hasDefaultRouteIn(const std::string& ipv4Routes, const std::string& ipv6Routes) {
@@ -130,6 +142,7 @@ bool hasDefaultRouteIn(const std::string& ipv4Routes, const std::string& ipv6Rou
 }
 
 bool hasDefaultRoute() {
+  if (const std::optional<bool> played = PlayedDesktop::shared().networkUp()) return *played;
   return hasDefaultRouteIn(readSmallFile("/proc/net/route", 1 << 20).value_or(""),
                            readSmallFile("/proc/net/ipv6_route", 1 << 20).value_or(""));
 }

@@ -22,13 +22,16 @@ class NetworkWatcher {
  public:
   virtual ~NetworkWatcher() = default;
 
-  // Watches the kernel's address and link changes; null (logged) when the socket cannot be opened.
+  // Watches the kernel's address and link changes, and the played network's; null (logged) when the
+  // socket cannot be opened.
   static std::unique_ptr<NetworkWatcher> watchKernel(std::function<void()> changed);
   // Watches netlink messages arriving on fd (which it takes over and closes).
   static std::unique_ptr<NetworkWatcher> watchDescriptor(int fd, std::function<void()> changed);
 };
 
-// Whether the machine has a default route of either family on an interface other than loopback.
+// Whether the machine has a default route of either family on an interface other than loopback;
+// on a machine whose network is played (platform/foundation/played_desktop.h), whether the played
+// network is up.
 bool hasDefaultRoute();
 // The same decision from the texts of /proc/net/route and /proc/net/ipv6_route.
 bool hasDefaultRouteIn(const std::string& ipv4Routes, const std::string& ipv6Routes);

@@ -9,6 +9,7 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/played_desktop.h"
 
 namespace platform {
 
@@ -22,6 +23,7 @@ class BusScreenSaver final : public ScreenSaver {
  public:
   explicit BusScreenSaver(std::string address) : address_(std::move(address)) {}
   ~BusScreenSaver() override {
+    PlayedDesktop::shared().unwatchScreenSaver(this);
     *alive_ = false;
     unwatch();
     sd_bus_flush_close_unref(bus_);
@@ -44,6 +46,7 @@ class BusScreenSaver final : public ScreenSaver {
   }
 
   std::optional<bool> isActive() override {
+    if (PlayedDesktop::shared().screenSaverActive()) return true;
     sd_bus_message* reply = call("GetActive", "");
     if (!reply) return std::nullopt;
     int active = 0;
@@ -54,6 +57,14 @@ class BusScreenSaver final : public ScreenSaver {
   }
 
   bool simulateUserActivity() override {
+    if (PlayedDesktop::shared().screenSaverActive()) {
+      // The activity ends the played screen saver: its watches hear it stop afterwards, as they
+      // hear a real service's announcement. The desktop's own service is asked as well, where there
+      // is one.
+      mainQueue().post([] { PlayedDesktop::shared().playScreenSaver(false); });
+      sd_bus_message_unref(call("SimulateUserActivity", ""));
+      return true;
+    }
     sd_bus_message* reply = call("SimulateUserActivity", "");
     sd_bus_message_unref(reply);
     return reply != nullptr;
@@ -62,9 +73,15 @@ class BusScreenSaver final : public ScreenSaver {
   bool watchActiveChanged(std::function<void(bool active)> changed) override {
     changed_ = std::move(changed);
     if (!changed_) {
+      PlayedDesktop::shared().unwatchScreenSaver(this);
       unwatch();
       return true;
     }
+    // A played desktop reaches the watch also where no session bus runs.
+    PlayedDesktop::shared().watchScreenSaver(this, [this](bool active) {
+      LOG_INFO_LINE << "[ScreenSaver] ActiveChanged (played desktop), active = " << active;
+      if (auto changed = changed_) changed(active);
+    });
     if (!open()) return false;
     return watch();
   }

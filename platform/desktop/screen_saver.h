@@ -17,7 +17,10 @@
 //
 // The service announces every start and stop of the screen saver (its ActiveChanged signal):
 //   saver->watchActiveChanged([this](bool active) { ... });   // on the main queue
-// The watch reads the bus on the main queue (no thread of its own) and ends with the object.
+// The watch reads the bus on the main queue (no thread of its own) and ends with the object. A desktop
+// played on this machine (platform/foundation/played_desktop.h) reaches the watch the same way, also
+// where no session bus runs; while its screen saver shows, isActive() answers true and
+// simulateUserActivity() ends it.
 
 #include <chrono>
 #include <cstdint>

@@ -98,6 +98,10 @@ class JMRCCommonActionProtocol {
   virtual bool isShowingSharingInstructionOnJR() { return false; }
   // A screen-share client is connected to the room's receiver, in any role.
   virtual bool isAirPlayClientConnected() { return false; }
+  // The window shows a prompt the people in the room are to answer (the recording consent): the room
+  // keeps its own warnings and reminders off the screens meanwhile. The window tells the room's
+  // conference data (onRoomUIAvailabilityUpdated) each time this changes.
+  virtual bool isShowingImportantRoomUI() { return false; }
   // The room's screen-share receiver: turned on or off and announced on the network or not (after
   // sign-in), stopped for the client sharing now, and switched off when the room signs out.
   virtual void enableDiraZar(bool /*enable*/) {}

@@ -31,6 +31,7 @@ class RecordingMeeting : public engine::sim::SimConferenceMeeting {
   bool setWaitingRoomOnEntry(bool on) override { return note("waitingRoomOnEntry " + std::to_string(on)); }
   bool setAttendeesMayUnmute(bool allowed) override { return note("mayUnmute " + std::to_string(allowed)); }
   bool startVideoLater(uint32_t node) override { return note("videoLater " + std::to_string(node)); }
+  bool canUnmuteMyVideo() const override { return true; }
 
  private:
   bool note(std::string call) {

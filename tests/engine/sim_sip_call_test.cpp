@@ -440,6 +440,7 @@ class FakeLine : public engine::sim::SimSipCall::Line {
   bool pickUpPushedCall(const std::string& number, const std::string& name) override {
     return note("pick up " + number + " " + name);
   }
+  bool releasePushedCall(const std::string& number) override { return note("release " + number); }
   bool respond(const std::string& id, int32_t action, int32_t reason) override {
     return note("respond " + id + " " + std::to_string(action) + " " + std::to_string(reason));
   }

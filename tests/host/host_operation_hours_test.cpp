@@ -54,6 +54,8 @@ TEST_F(HostOperationHoursTest, OutsideTheHoursTheRoomSleepsAndAControllerWakesIt
   ASSERT_TRUE(waitForLog("-[JROperationTimeHelper drawBlackScreen]", 60s)) << log();
   ASSERT_TRUE(waitForLog("[JPComposeCmdHelper notifyOperationTimeStatusUpdated], shouldDimScreen = 1", 10s)) << log();
   ASSERT_TRUE(waitForLog("DovaCECWrapper::OnCECStandbyAllDevices, result is 1", 10s)) << log();
+  // The host's meeting window hears that the room rests.
+  ASSERT_TRUE(waitForLog("[ViroDizazare meeting window] the room rests outside its operation hours", 10s)) << log();
   const std::string asleep = dumpWindows(pid);
   ASSERT_FALSE(asleep.empty()) << log();
   EXPECT_EQ(occurrences(asleep, "Window \"Black screen\" level 112"), 2u) << asleep;
@@ -72,6 +74,7 @@ TEST_F(HostOperationHoursTest, OutsideTheHoursTheRoomSleepsAndAControllerWakesIt
   ASSERT_TRUE(waitForLog("-[JROperationTimeHelper dismissBlackScreen]", 10s)) << log();
   ASSERT_TRUE(waitForLog("[JPComposeCmdHelper notifyOperationTimeStatusUpdated], shouldDimScreen = 0", 10s)) << log();
   ASSERT_TRUE(waitForLog("DovaCECWrapper::OnCECPowerOnAllDevices, result is 1", 10s)) << log();
+  ASSERT_TRUE(waitForLog("[ViroDizazare meeting window] the room is back from its rest", 10s)) << log();
   const std::string awake = dumpWindows(pid);
   ASSERT_FALSE(awake.empty()) << log();
   EXPECT_EQ(occurrences(awake, "Window \"Black screen\" level 112 frame {0, 0, 1920, 1080} visible"), 0u) << awake;

@@ -140,6 +140,29 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
       << log();
 }
 
+// Through the live input a person clicks the Google button and chooses items of the menu bar: Google's
+// sign-in opens in the host's browser and comes back through the application's open-URL event to the
+// sign-in view, Help opens the support page in that browser, and Quit ends the room.
+TEST_F(HostPersonInputTest, TheRunningRoomsBrowserAndMenuBar) {
+  const std::string input = folder_ + "/input";
+  const std::string scenario = folder_ + "/google.json";
+  std::ofstream(scenario) << R"({ "autoLogin": false, "account": { "googleAuthCode": "sim-google-code-9" } })";
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--run-seconds", "120"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMLoginMainViewController initLoginActions]", 30s)) << log();
+  EXPECT_EQ(roomInput({"--input", input, "click-view", "loginButton"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare] open-URL event vedire://google-auth", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[JMZeduzadLoginViewCtr onAuthFinishedNotification:], logged = 1, type = google", 30s))
+      << log();
+  EXPECT_EQ(roomInput({"--input", input, "menu", "Help"}), 0);
+  ASSERT_TRUE(waitForLog("[SimEngine] the default browser opens https://support.zeduzad.us", 30s)) << log();
+  EXPECT_EQ(roomInput({"--input", input, "menu", "Quit Dova", "Dova"}), 0);
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_TRUE(inOrder({"[ViroDizazare input] menu \"Dova\", item \"Quit Dova\": action terminate:, acted",
+                       "[ViroDizazare] shutting down"}));
+  EXPECT_EQ(log().find("sim-google-code-9"), std::string::npos);
+}
+
 // Each writer of the live input is read by itself. Forty writers connected at once, each sending half
 // of its line and then, after all the others' halves, the rest: all forty lines arrive, none merged
 // with another. A writer that closes in the middle of a line loses that line only, while another

@@ -29,6 +29,8 @@ const std::vector<std::string> kStartUp = {
     "CMXPTUI::InitConfAppApi()",
     "JPLoader initModule, needAutoLogin = 1",
     "[JPLoader startIdleMessageProcessing], create source timer success",
+    // The host shows the room's panel once it is bound.
+    "JPLoader showPTUI, showFlag = 1, uiType = 2",
 };
 
 // The host quits through the room's quit handshake before it tears the room down.
@@ -41,6 +43,8 @@ const std::vector<std::string> kTearDown = {
     "JPLoader cleanUp",
     "[JPLoader stopIdleMessageProcessing], destroy timer source",
     "Received module before-term message for app: ViroDizazare",
+    // The module's client leaves the bus before the module ends.
+    "Received unregistry message for client: com.Dovuvi.module.PTUI",
     "[DovuviPTUIModule.Shutdown]",
     "[CMXPTUIModuleClient::~CMXPTUIModuleClient]",
 };

@@ -185,7 +185,7 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
       {"record",
        [] { return action().onRemoteRequestConfRecording(true, true); },
        true,
-       {"notifyConfRecordingStatus(1,1,0,0,1)"},
+       {"notifyConfRecordingStatus(1,1,0,1,1)"},
        [] {
          JMPRecordingInfo info;
          return data().getRecordingInfo(info) && info.isMeetingRecording && info.myStatus;

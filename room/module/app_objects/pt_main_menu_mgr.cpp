@@ -71,6 +71,7 @@ void JPPTMainMenuMgr::loadMenu() {
   ptMainMenu_->addItem({"Dova", "", dovaProNameMenu_});
   ptMainMenu_->addItem({"Meeting", "", meeting});
   ptMainMenu_->addItem({"Help", "", help});
+  ptMainMenu_->setTarget(this);
   awakeFromNib();
 }
 
@@ -93,6 +94,8 @@ void JPPTMainMenuMgr::cleanUp() {
     appkit::Application::shared().setMainMenu(previousMainMenu_);
     replacedMainMenu_ = false;
   }
+  // Whoever still holds the menu reaches nothing through it any more.
+  if (ptMainMenu_) ptMainMenu_->setTarget(nullptr);
   previousMainMenu_.reset();
 }
 

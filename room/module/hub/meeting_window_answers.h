@@ -37,4 +37,9 @@ inline bool windowHasScreenShareClient() {
   return common && common->isAirPlayClientConnected();
 }
 
+inline bool windowShowsImportantRoomUI() {
+  JMRCCommonActionProtocol* common = JRMeetingWindowBridge::commonAction();
+  return common && common->isShowingImportantRoomUI();
+}
+
 }  // namespace room::hub

@@ -264,8 +264,8 @@ void JMRoomOperationsAssembler::accessibilityReadString(const std::string& text)
 
 bool JMRoomOperationsAssembler::isMeetingInProgress() const { return room_.isMeetingInProgress(); }
 
-// The host's meeting window shows no important room UI of its own on this platform.
-bool JMRoomOperationsAssembler::isShowingImportantRoomUI() const { return false; }
+// A prompt of the host's meeting window that the room's people are to answer.
+bool JMRoomOperationsAssembler::isShowingImportantRoomUI() const { return room::hub::windowShowsImportantRoomUI(); }
 
 bool JMRoomOperationsAssembler::isInSIPCall() const { return room_.sipCallHelper() && room_.sipCallHelper()->isInSIPCall(); }
 

@@ -221,15 +221,14 @@ bool JMRoomScreensAssembler::isSIPMuted() const { return room_.sipCallHelper() &
 
 // ---- The host's meeting window: jmpMTData and jmRCCommonAction of the shared UI bridge ----
 // An empty slot answers as a room without the window: no screen-share client, no special meeting,
-// no meeting content on the main television. What the window's objects do not offer (the room's
-// important windows) is answered as a window without it.
+// no meeting content on the main television, no important prompt of its own.
 
 bool JMRoomScreensAssembler::hasContentToShowInMainVideo() const {
   JMPMTDataProtocol* data = JRMeetingWindowBridge::meetingData();
   return data && data->hasContentToShowInMainVideo();
 }
 bool JMRoomScreensAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
-bool JMRoomScreensAssembler::isShowingImportantRoomUI() const { return false; }  // jmRCCommonAction
+bool JMRoomScreensAssembler::isShowingImportantRoomUI() const { return room::hub::windowShowsImportantRoomUI(); }
 bool JMRoomScreensAssembler::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
 bool JMRoomScreensAssembler::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
 int32_t JMRoomScreensAssembler::remoteShareInstructionType() const { return room::hub::windowShareInstructionType(); }

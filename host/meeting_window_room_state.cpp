@@ -1,0 +1,115 @@
+// What the host's meeting window does with what the room tells it of the room's own state: a
+// meeting the room goes into, its windows and displays changing, its rest outside the operation
+// hours, a call it will accept, a direct presentation it joins, the share instructions a controller
+// preset for the meeting it started, and the mirroring of a camera it shares. And what the window
+// tells the room of its own prompts (the room's UI availability).
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "host/meeting_window.h"
+#include "platform/appkit/screen.h"
+#include "platform/commonkit/logging.h"
+#include "platform/jcommonui/ui_bridge.h"
+#include "room/core/conf_data/pt_data_protocol.h"
+
+namespace host {
+
+namespace {
+
+#define STATE_LOG LOG_INFO_LINE << "[ViroDizazare meeting window] "
+
+JMPPTDataProtocol* roomConfData() {
+  return static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
+}
+
+}  // namespace
+
+void MeetingWindow::adjustUIOnGoingToBeMeeting() {
+  ++roomState_.comingForward;
+  STATE_LOG << "adjustUIOnGoingToBeMeeting: the window comes forward for the meeting the room goes into";
+}
+
+// The room moved its own windows after a display change: the meeting's views go to the displays at
+// their positions again.
+void MeetingWindow::relayoutOtherWindows() {
+  ++roomState_.relayouts;
+  STATE_LOG << "relayoutOtherWindows: laid out again over " << appkit::Screen::screens().size() << " displays"
+            << (videoViews_.posted() ? ", the meeting's views follow" : "");
+  if (videoViews_.posted()) videoViews_.post();
+}
+
+void MeetingWindow::displayScreenChangedOnPT() {
+  JMPPTDataProtocol* data = roomConfData();
+  roomState_.legalScreens = data ? data->getLegalScreenCount() : 0;
+  STATE_LOG << "displayScreenChangedOnPT: the room counts " << roomState_.legalScreens << " displays";
+}
+
+void MeetingWindow::notifyEnteringIdleStatusOutofOperationTime() {
+  roomState_.restingOutOfHours = true;
+  STATE_LOG << "the room rests outside its operation hours: the window keeps still";
+}
+
+void MeetingWindow::notifyLeavingIdleStatusOutofOperationTime() {
+  roomState_.restingOutOfHours = false;
+  STATE_LOG << "the room is back from its rest outside the operation hours";
+}
+
+void MeetingWindow::notifyPTWillAcceptCall() {
+  ++roomState_.callsToAccept;
+  STATE_LOG << "notifyPTWillAcceptCall: the room will accept a call, the window gets ready to join it";
+}
+
+void MeetingWindow::readyToJoinDirectPresentationMeeting() {
+  roomState_.readyForDirectPresentation = true;
+  STATE_LOG << "readyToJoinDirectPresentationMeeting: the window readies a meeting for a device presenting directly";
+}
+
+// A controller started a share meeting and chose which share instructions it opens with: the window
+// shows them once the meeting is ready (at once when it is).
+void MeetingWindow::onRemoteRequestPresetShareInstructionType(bool supported, int32_t type) {
+  if (!supported || (type != 1 && type != 2)) {
+    roomState_.presetShareInstruction = 0;
+    STATE_LOG << "onRemoteRequestPresetShareInstructionType: no preset (supported = " << supported
+              << ", type = " << type << ")";
+    return;
+  }
+  roomState_.presetShareInstruction = type;
+  STATE_LOG << "onRemoteRequestPresetShareInstructionType: the meeting opens with the "
+            << (type == 1 ? "laptop" : "phone") << " share instructions";
+  if (model_.running()) applyPresetShareInstruction();
+}
+
+void MeetingWindow::applyPresetShareInstruction() {
+  const int32_t preset = std::exchange(roomState_.presetShareInstruction, 0);
+  if (preset == 0 || model_.isViewOnly()) return;
+  shareInstruction_ = preset;
+  showShareInstructionsOnScreens();
+}
+
+void MeetingWindow::mirrorMySharingVideo(bool mirror, const std::string& deviceId) {
+  roomState_.mirroredCameraShares[deviceId] = mirror;
+  const bool sharingIt = model_.isSharingCamera() && model_.sharedCameraId() == deviceId;
+  STATE_LOG << "mirrorMySharingVideo: the camera " << (mirror ? "shows mirrored" : "shows unmirrored")
+            << " when the room shares it" << (sharingIt ? ", as it does now" : "");
+}
+
+bool MeetingWindow::isSharingCameraMirrored(const std::string& deviceId) const {
+  auto found = roomState_.mirroredCameraShares.find(deviceId);
+  return found != roomState_.mirroredCameraShares.end() && found->second;
+}
+
+// The recording-consent prompt is the window's prompt that the room's people are to answer; the
+// room hears each time it shows or closes. A ready meeting takes the share instructions preset for it.
+void MeetingWindow::noteRoomState(const MeetingEvent& event) {
+  if (event.change == MeetingChange::kConfReady) applyPresetShareInstruction();
+  if (event.change != MeetingChange::kRecordingConsent) return;
+  const bool shown = model_.recordingConsentShown();
+  if (shown == roomState_.importantRoomUI) return;
+  roomState_.importantRoomUI = shown;
+  STATE_LOG << "the recording-consent prompt " << (shown ? "shows" : "closed") << ": the room's UI availability changed";
+  if (JMPPTDataProtocol* data = roomConfData()) data->onRoomUIAvailabilityUpdated();
+}
+
+}  // namespace host

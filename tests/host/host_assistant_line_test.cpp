@@ -1,0 +1,194 @@
+// The real host with its SIP line through the room assistant: what the SIP module reports besides the
+// calls themselves (its service status, the speaker volume it took, the mailbox, the audio devices, a
+// call's media, talk state and sound quality) reaches the host, which logs it; after a call the host
+// asks the line for the call session's summary, and when the computer wakes it tells the line, which
+// resumes and has its audio turned on again.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <signal.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "jovobox_control.pb.h"
+#include "tests/host/demo_room_fixture.h"
+
+namespace assistant_line_test {
+
+using namespace std::chrono_literals;
+
+namespace pb = us::dova::virodizazare;
+using Envelope = room::test::ControllerTestClient::Envelope;
+
+constexpr const char* kLine = "[ViroDizazare SIP line] ";
+
+bool isNotification(const Envelope& e, pb::PTRequestProto::PtEvent code) {
+  return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION && e.ptnotification().eventtype() == code;
+}
+
+class HostAssistantLineTest : public room::test::DemoRoomFixture {
+ protected:
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      EXPECT_EQ(wait(pid_), 0);
+    }
+    DemoRoomFixture::TearDown();
+  }
+
+  std::string assistantLog() {
+    return platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
+  }
+  bool waitForLine(const std::string& text, std::chrono::seconds limit = 20s) {
+    return waitForLog(kLine + text, limit);
+  }
+  std::optional<Envelope> waitFor(const std::function<bool(const Envelope&)>& match, std::chrono::seconds timeout) {
+    return room_.waitFor(*touch_, match, timeout);
+  }
+  bool sendSipCall(const std::function<void(pb::SIPCallReq&)>& fill) {
+    Envelope e;
+    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    e.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SIP_CALL);
+    fill(*e.mutable_ptrequest()->mutable_sipcall());
+    room_.from = room_.heard.size();
+    return touch_->send(e);
+  }
+
+  pid_t pid_ = -1;
+  std::unique_ptr<room::test::ControllerTestClient> touch_;
+  room::test::HeardFromRoom room_;
+};
+
+TEST_F(HostAssistantLineTest, TheLinesOwnReportsReachTheHostAndTheHostKeepsTheLineInformed) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["hostPhone"]["throughAssistant"] = true;
+    root["hostPhone"]["speakerVolume"] = 40;
+    Json::Value& sip = root["sip"];
+    sip["server"] = "sip.example.com";
+    sip["userName"] = "1001";
+    sip["password"] = "line-secret";
+    sip["registerMs"] = 300;
+    Json::Value call;
+    call["at"] = "00:12";
+    call["type"] = "sipIncomingCall";
+    call["from"] = "+1 555 0142";
+    root["events"].append(call);
+  });
+  pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
+  ASSERT_GT(pid_, 0);
+
+  // The line's own reports at start: the speaker volume the host set, its service status once
+  // registered, its mailbox and the audio devices it was given.
+  EXPECT_TRUE(waitForLine("the line's speaker volume is now 40", 30s)) << log() << assistantLog();
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  touch_ = pairTouchController();
+  ASSERT_NE(touch_, nullptr);
+  EXPECT_TRUE(waitForLine("service status 6", 30s)) << log() << assistantLog();
+  EXPECT_TRUE(waitForLine("mailbox active")) << log() << assistantLog();
+  EXPECT_TRUE(waitForLine("mailbox messages 0 -> 0, none waiting")) << log();
+  EXPECT_TRUE(waitForLine("audio device 1: information 0")) << log() << assistantLog();
+
+  // A call rings and the controller answers: its media flows, the room talks, the sound is rated.
+  auto incoming =
+      waitFor([](const Envelope& e) { return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_INCOMING_CALL); }, 40s);
+  ASSERT_TRUE(incoming) << log() << assistantLog();
+  const std::string callId = incoming->ptnotification().sipcallincoming().info().callid();
+  ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+    r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+    r.mutable_info()->set_callid(callId);
+  }));
+  EXPECT_TRUE(waitForLine("media of call " + callId + ": status 1")) << log() << assistantLog();
+  EXPECT_TRUE(waitForLine("the room is talking")) << log();
+  EXPECT_TRUE(waitForLine("sound quality 1")) << log();
+
+  // The controller hangs up: the media stops, the room no longer talks, and the host asks for the
+  // call session's summary, which the line answers.
+  ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+    r.set_callaction(pb::SIPCallReq::SIPCallAction_Hangup);
+    r.mutable_info()->set_callid(callId);
+  }));
+  EXPECT_TRUE(waitForLine("media of call " + callId + ": status 0")) << log() << assistantLog();
+  EXPECT_TRUE(waitForLine("the room stopped talking")) << log();
+  EXPECT_TRUE(waitForLine("call session summary {\"calls\":0}")) << log() << assistantLog();
+}
+
+// The computer sleeps and wakes: the host tells the line, which resumes on the room's address and
+// registers again, and turns the line's audio back on.
+TEST_F(HostAssistantLineTest, AfterTheComputerWakesTheLineResumesAndItsAudioIsOn) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["hostPhone"]["throughAssistant"] = true;
+    Json::Value& sip = root["sip"];
+    sip["server"] = "sip.example.com";
+    sip["userName"] = "1001";
+    sip["password"] = "line-secret";
+    sip["registerMs"] = 300;
+    Json::Value sleep;
+    sleep["at"] = "00:20";
+    sleep["type"] = "systemSleep";
+    sleep["seconds"] = 1;
+    root["events"].append(sleep);
+  });
+  pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLine("service status 6", 40s)) << log() << assistantLog();
+  EXPECT_EQ(assistantLog().find("[jSipCallApp] resumed"), std::string::npos) << "no resume before the computer slept";
+
+  ASSERT_TRUE(waitUntil([&] { return assistantLog().find("[jSipCallApp] resumed, state 1") != std::string::npos; },
+                        40s))
+      << log() << assistantLog();
+  EXPECT_TRUE(waitUntil([&] { return assistantLog().find("[jSipCallApp] audio enabled") != std::string::npos; }, 20s))
+      << assistantLog();
+  EXPECT_TRUE(waitForLine("line audio switched, result 0")) << log();
+  // The line registered again after the wake: the host hears its status a second time.
+  EXPECT_TRUE(waitUntil([&] { return occurrences(log(), std::string(kLine) + "service status 6") >= 2; }, 20s))
+      << log();
+}
+
+// A call pushed while the room is on a call is not kept waiting: the host lets it go through the line
+// (busy), and the SIP module tells the service so.
+TEST_F(HostAssistantLineTest, ACallPushedWhileTheRoomIsOnACallIsLetGo) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["hostPhone"]["throughAssistant"] = true;
+    Json::Value& sip = root["sip"];
+    sip["server"] = "sip.example.com";
+    sip["userName"] = "1001";
+    sip["password"] = "line-secret";
+    sip["registerMs"] = 300;
+    for (const auto& [at, from] : {std::pair{"00:12", "+1 555 0142"}, std::pair{"00:25", "+1 555 0177"}}) {
+      Json::Value call;
+      call["at"] = at;
+      call["type"] = "sipIncomingCall";
+      call["from"] = from;
+      root["events"].append(call);
+    }
+  });
+  pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  touch_ = pairTouchController();
+  ASSERT_NE(touch_, nullptr);
+  auto incoming =
+      waitFor([](const Envelope& e) { return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_INCOMING_CALL); }, 40s);
+  ASSERT_TRUE(incoming) << log();
+  const std::string callId = incoming->ptnotification().sipcallincoming().info().callid();
+  ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+    r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+    r.mutable_info()->set_callid(callId);
+  }));
+  ASSERT_TRUE(waitForLine("media of call " + callId + ": status 1")) << log();
+
+  // The second caller's push is let go while the first call lasts.
+  EXPECT_TRUE(waitForLine("releasing the call push-2 from +1 555 0177: the room is busy", 30s)) << log();
+  EXPECT_TRUE(waitUntil(
+      [&] { return assistantLog().find("[jSipCallApp] pushed call push-2 released, action 1") != std::string::npos; },
+      20s))
+      << assistantLog();
+  EXPECT_EQ(assistantLog().find("[jSipCallApp] call sipcall-2"), std::string::npos) << "the second call never rang";
+}
+
+}  // namespace assistant_line_test

@@ -1,0 +1,103 @@
+// The real host with a person's speakerphone from the scenario: a controller picks the speakerphone's
+// microphone, the speakerphone is plugged in after the room started, the room finds it, and its mute
+// button mutes the room's microphone input through the engine; once it is pulled out, its buttons reach
+// nothing.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <signal.h>
+
+#include <string>
+
+#include "jovobox_control.pb.h"
+#include "tests/host/demo_room_fixture.h"
+
+namespace speakerphone_test {
+
+using namespace std::chrono_literals;
+
+namespace pb = us::dova::virodizazare;
+
+class HostSpeakerphoneTest : public room::test::DemoRoomFixture {
+ protected:
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      EXPECT_EQ(wait(pid_), 0);
+    }
+    DemoRoomFixture::TearDown();
+  }
+  std::string microphoneState();
+  pid_t pid_ = -1;
+};
+
+Json::Value hidEvent(const char* at, const char* type) {
+  Json::Value e;
+  e["at"] = at;
+  e["type"] = type;
+  e["id"] = "desk-speakerphone";
+  return e;
+}
+
+TEST_F(HostSpeakerphoneTest, APluggedInSpeakerphonesMuteButtonMutesTheRoomsMicrophone) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    Json::Value mic;
+    mic["id"] = "mic-usb";
+    mic["name"] = "Revolabs FLX UC 500";
+    root["audio"]["microphones"] = Json::arrayValue;
+    root["audio"]["microphones"].append(mic);
+    Json::Value plug = hidEvent("00:25", "hidPlugged");
+    plug["vendorId"] = 0x2ABF;
+    plug["productId"] = 0x0001;
+    plug["usagePage"] = 0x0B;
+    plug["usage"] = 0x05;
+    plug["name"] = "FLX UC 500";
+    root["events"].append(plug);
+    Json::Value mute = hidEvent("00:32", "hidInput");
+    mute["report"].append(2);
+    mute["report"].append(2);
+    root["events"].append(mute);
+    root["events"].append(hidEvent("00:38", "hidUnplugged"));
+    Json::Value late = hidEvent("00:41", "hidInput");
+    late["report"].append(2);
+    late["report"].append(2);
+    root["events"].append(late);
+  });
+  pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  auto touch = pairTouchController();
+  ASSERT_NE(touch, nullptr);
+  // A person picks the speakerphone's microphone on the controller.
+  room::test::ControllerTestClient::Envelope select;
+  select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+  auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+  setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+  setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
+  setting->set_deviceid("mic-usb");
+  setting->set_devicename("Revolabs FLX UC 500");
+  ASSERT_TRUE(touch->send(select));
+  ASSERT_TRUE(waitForLog("JRAudioExtentionMgr::setTargetPluginID(), pluginID = 0x2ABF", 20s)) << log();
+  ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone plugged in", 40s)) << log();
+  // Plugged in, the speakerphone's microphone is put in step with the room's (not muted); its mute
+  // button then mutes it.
+  ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone sends a report of 2 bytes", 30s)) << log();
+  EXPECT_TRUE(waitUntil([&] { return microphoneState() == "muted"; }, 20s)) << log();
+
+  // Pulled out, the speakerphone's buttons reach nothing any more.
+  EXPECT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone pulled out", 30s)) << log();
+  EXPECT_TRUE(waitForLog("[ViroDizazare USB] no device desk-speakerphone is plugged in: hidInput dropped", 20s))
+      << log();
+}
+
+// The room microphone's last state the engine logged: "muted", "unmuted", or empty before any.
+std::string HostSpeakerphoneTest::microphoneState() {
+  static const std::string kLine = "[SimEngine] microphone mic-usb input ";
+  const std::string text = log();
+  const size_t at = text.rfind(kLine);
+  if (at == std::string::npos) return "";
+  const size_t from = at + kLine.size();
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+}  // namespace speakerphone_test
