@@ -19,6 +19,8 @@ class SimBuddyItem : public IMVXBuddyItem {
  public:
   explicit SimBuddyItem(ScenarioContact contact) : contact_(std::move(contact)) {}
   const ScenarioContact& contact() const { return contact_; }
+  // The contact's presence as the messenger last heard it.
+  void setOnline(bool online) { contact_.online = online; }
 
   Kit::CString GetJid() override { return contact_.jid; }
   Kit::CString GetScreenName() override { return contact_.firstName + " " + contact_.lastName; }

@@ -1,6 +1,7 @@
 #include "engine/sim/sim_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -31,6 +32,29 @@
 namespace engine::sim {
 
 namespace {
+
+// A path as one piece of a ";"-separated list: every byte but letters, digits, "/", "-", "_", "."
+// and "~" as %XX.
+std::string percentEncodedPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
+// The messaging event of a contact's presence change.
+constexpr PT_IM_EVENT kIMEventBuddyPresence = 0;
+// The messaging event of a contact's typing state.
+constexpr PT_IM_EVENT kIMEventInputState = 5;
 
 // Application event codes the simulated engine reports.
 constexpr PT_EVENT kEventSignedIn = 0;
@@ -165,6 +189,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   portalPhone_.reset();
   pairingToken_.clear();
   invitations_.clear();
+  webStartMeeting_.reset();
   activeItem_.reset();
   setPartnerError(0);
   offeredRooms_.clear();
@@ -404,7 +429,14 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "sipTransfer") {
     sip_->transferWhenInCall(event.to);
   } else if (event.type == "presence") {
-    messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus);
+    // The service tells the room's application of the contact's new presence too (messaging event 0).
+    if (messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus) &&
+        messenger_->connected()) {
+      if (SimBuddyItem* buddy = buddyHelper_->findByJid(event.from)) {
+        buddy->setOnline(event.presence.value_or(0) != 0);
+        schedule(0, [buddy](IMXPTAppSink& sink) { sink.SinkIMEvent(kIMEventBuddyPresence, 0, static_cast<IMVXBuddyItem*>(buddy)); });
+      }
+    }
   } else if (event.type == "contactInvitation") {
     // A contact calls the room through the messenger; accepting it joins its meeting.
     const SimDovaBuddy* caller = messenger_->findBuddy(event.from);
@@ -442,6 +474,52 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     messenger_->expirePresence(event.jids, event.code);
   } else if (event.type == "instantMessage") {
     receiveInstantMessage(event.from, event.text);
+  } else if (event.type == "webJoin") {
+    if (!requestWebJoin(event.meetingNumber)) {
+      LOG_INFO_LINE << "[SimEngine] no meeting " << event.meetingNumber << " on the list for the web's join link";
+    }
+  } else if (event.type == "webStart") {
+    if (event.needsUpdate) {
+      requestWebStartUpdate();
+    } else {
+      requestWebStart(event.meetingNumber);
+    }
+  } else if (event.type == "claimHost") {
+    requestClaimHost(event.loginType);
+  } else if (event.type == "proxyCredentials") {
+    requestProxyCredentials(event.proxyHost, static_cast<uint32_t>(event.proxyPort), event.description);
+  } else if (event.type == "recordingConversion") {
+    // The room splits the list at ";" and decodes each path, so each goes percent-encoded.
+    std::string paths;
+    for (const std::string& path : event.paths) paths += (paths.empty() ? "" : ";") + percentEncodedPath(path);
+    requestRecordingConversion(paths, event.fileId);
+  } else if (event.type == "conferenceInvite") {
+    if (!requestConferenceInvite()) {
+      LOG_INFO_LINE << "[SimEngine] no meeting in progress to invite into";
+    }
+  } else if (event.type == "contactGroupChange") {
+    if (!messenger_->changeGroups(event.groupAction, event.group, event.deviceName, event.jids)) {
+      LOG_INFO_LINE << "[SimEngine] the contact groups' change " << event.groupAction << " was not made";
+    }
+  } else if (event.type == "certificateUntrusted") {
+    auto failure = std::make_shared<MX_webservice::VerifyCertEvent>();
+    failure->host = event.proxyHost;
+    failure->reason = event.description;
+    schedule(0, [failure](IMXPTAppSink& sink) { sink.VTLS_NotifyCertItemVerifyFailed(*failure); });
+  } else if (event.type == "signageTokenRefreshFailed") {
+    const int32_t code = event.code;
+    schedule(0, [code](IMXPTAppSink& sink) { sink.NotifyJAKRefreshFailed(code); });
+  } else if (event.type == "contactTyping") {
+    // The contact's typing state reaches the messenger and the room's application (messaging event 5).
+    if (!messenger_->connected() || !messenger_->findBuddy(event.from)) {
+      LOG_INFO_LINE << "[SimEngine] no typing state delivered: the messenger is offline or the contact unknown";
+    } else {
+      auto state = std::make_shared<PTIMInputState_s>();
+      state->sender = event.from;
+      state->state = event.typing ? 1 : 0;
+      messenger_->reportInputState(event.from, state->state);
+      schedule(0, [state](IMXPTAppSink& sink) { sink.SinkIMEvent(kIMEventInputState, 0, state.get()); });
+    }
   } else if (event.type == "portalDataItem") {
     LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
     dataSync().setItem(event.item, event.values);

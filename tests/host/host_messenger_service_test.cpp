@@ -1,0 +1,83 @@
+// The real host on the demo room while its messenger signs in and the meeting service changes the
+// account's contact groups by itself: the service's sign-in steps reach the room's main window, and
+// each group change the room's messenger sink, which reads the whole contact list again; a contact's
+// presence change and its typing reach the room's application.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <signal.h>
+
+#include <string>
+
+#include "tests/host/demo_room_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class HostMessengerServiceTest : public room::test::DemoRoomFixture {};
+
+TEST_F(HostMessengerServiceTest, TheMessengersSignInStepsAndTheServicesGroupChangesReachTheRoom) {
+  struct Change {
+    const char* at;
+    const char* action;
+    const char* group;
+    const char* name;
+    const char* jid;
+    const char* heard;  // the room's messenger sink
+  };
+  const Change changes[] = {
+      {"00:08", "add", "project-aurora", "Project Aurora", "dana@xmpp.example.com", "Indicate_BuddyGroupAdded"},
+      {"00:09", "rename", "project-aurora", "Aurora launch", "", "Indicate_BuddyGroupInfoUpdated"},
+      {"00:10", "addMembers", "Aurora launch", "", "ravi@xmpp.example.com", "Indicate_BuddyGroupMembersAdded"},
+      {"00:11", "removeMembers", "project-aurora", "", "dana@xmpp.example.com", "Indicate_BuddyGroupMembersRemoved"},
+      {"00:12", "remove", "project-aurora", "", "", "Indicate_BuddyGroupsRemoved"},
+  };
+  const std::string scenario = demoScenarioWith([&](Json::Value& root) {
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["events"] = Json::Value(Json::arrayValue);
+    Json::Value away;
+    away["at"] = "00:07";
+    away["type"] = "presence";
+    away["from"] = "dana@xmpp.example.com";
+    away["presence"] = 0;
+    root["events"].append(away);
+    Json::Value typing;
+    typing["at"] = "00:07";
+    typing["type"] = "contactTyping";
+    typing["from"] = "ravi@xmpp.example.com";
+    root["events"].append(typing);
+    for (const Change& c : changes) {
+      Json::Value e;
+      e["at"] = c.at;
+      e["type"] = "contactGroupChange";
+      e["action"] = c.action;
+      e["group"] = c.group;
+      if (*c.name) e["name"] = c.name;
+      if (*c.jid) e["jids"].append(c.jid);
+      root["events"].append(e);
+    }
+  });
+  pid_t pid = start({"--scenario", scenario, "--run-seconds", "60"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("JMIMMessageSink::Indicate_BuddyGroupsRemoved refresh whole buddy list", 40s)) << log();
+  EXPECT_TRUE(inOrder({"[JPMainWindowController updateContactTabViewLoading:], Connecting...",
+                       "[JPMainWindowController updateContactTabViewLoading:], Checking the account...",
+                       "[JPMainWindowController updateContactTabViewLoading:], Setting up the connection...",
+                       "[SimEngine] messenger connected as ",
+                       // A contact going offline reaches the room's application as well as its messenger.
+                       "JPPTSinkIMEventWrapper::onIMPresenceChanged(), content = "}))
+      << log();
+  // A contact typing to the room reaches its main window.
+  EXPECT_TRUE(inOrder({"[SimEngine] messenger connected as ", "[JPMainWindowController Noti_IM_InputStateChange]"}))
+      << log();
+  std::vector<std::string> heard;
+  for (const Change& c : changes) {
+    heard.push_back(std::string("JMIMMessageSink::") + c.heard + " refresh whole buddy list");
+    heard.push_back("[JMIMMsgSinkWrapper onBuddyListUpdated]");
+  }
+  EXPECT_TRUE(inOrder(heard)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
+}  // namespace
