@@ -906,6 +906,32 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     }
     return;
   }
+  if (event.type == "contactChange") {
+    r.text(e, "action", path, event.contactAction);
+    r.text(e, "picURL", path, event.picURL);
+    if (!r.ok()) return;
+    if (std::find(std::begin(kContactActions), std::end(kContactActions), event.contactAction) ==
+        std::end(kContactActions)) {
+      return r.fail("\"" + path + "action\" must be \"add\", \"remove\", \"rename\", \"update\" or \"picture\"");
+    }
+    if (event.from.empty()) return r.fail("\"" + path + "from\" is required");
+    if ((event.contactAction == "add" || event.contactAction == "rename") && event.deviceName.empty()) {
+      return r.fail("\"" + path + "name\" is required");
+    }
+    if (event.contactAction == "picture" && event.picURL.empty()) return r.fail("\"" + path + "picURL\" is required");
+    if (event.from.size() > kMaxTextBytes || event.deviceName.size() > kMaxTextBytes ||
+        event.picURL.size() > kMaxTextBytes) {
+      return r.fail("\"" + path + "from\", \"" + path + "name\" and \"" + path + "picURL\" take at most 1000 bytes");
+    }
+    return;
+  }
+  if (event.type == "subscriptionRequest") {
+    if (event.from.empty()) return r.fail("\"" + path + "from\" is required");
+    if (event.from.size() > kMaxTextBytes || event.fromName.size() > kMaxTextBytes) {
+      return r.fail("\"" + path + "from\" and \"" + path + "fromName\" take at most 1000 bytes");
+    }
+    return;
+  }
   if (event.type == "instantMessage") {
     if (event.from.empty()) return r.fail("\"" + path + "from\" is required");
     if (event.text.empty()) return r.fail("\"" + path + "text\" is required");

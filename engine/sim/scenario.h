@@ -484,6 +484,11 @@ struct ScenarioEvent {
   std::string group{};
   // contactTyping: a contact starts (typing true) or stops typing to the room (from)
   bool typing = true;
+  // contactChange: the service changes one of the account's contacts by itself (contactAction one of
+  // kContactActions; from the contact's messaging id, name its name, picURL its picture);
+  // subscriptionRequest: another user asks to see the room's presence (from, fromName)
+  std::string contactAction{};
+  std::string picURL{};
   // The outside world asking the room's desktop shell (also kServiceReportEvents): webJoin, a person
   // follows a meeting's join link in a browser (meetingNumber, a meeting of the list); webStart, a
   // start link (meetingNumber), launched once the room has signed in, or, with needsUpdate, refused
@@ -569,7 +574,10 @@ inline constexpr const char* kServiceReportEvents[] = {
     "instantMessage", "portalDataItem",      "webJoin",          "webStart",
     "claimHost",      "proxyCredentials",    "recordingConversion", "conferenceInvite",
     "contactGroupChange", "certificateUntrusted", "signageTokenRefreshFailed",
-    "contactTyping"};
+    "contactTyping", "contactChange", "subscriptionRequest"};
+
+// What a scenario's "contactChange" may do to a contact.
+inline constexpr const char* kContactActions[] = {"add", "remove", "rename", "update", "picture"};
 
 // The keys a scenario's "keys" event may name besides its text: Return, Tab, Escape, Delete (which
 // deletes backwards) and the four arrows.

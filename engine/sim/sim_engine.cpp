@@ -55,6 +55,15 @@ std::string percentEncodedPath(const std::string& path) {
 constexpr PT_IM_EVENT kIMEventBuddyPresence = 0;
 // The messaging event of a contact's typing state.
 constexpr PT_IM_EVENT kIMEventInputState = 5;
+// The messaging events of the service's own changes of the account's contacts and of a person asking
+// to see the room's presence.
+constexpr PT_IM_EVENT kIMEventBuddyAdded = 1;
+constexpr PT_IM_EVENT kIMEventBuddyRemoved = 2;
+constexpr PT_IM_EVENT kIMEventBuddyRenamed = 3;
+constexpr PT_IM_EVENT kIMEventBuddyPicture = 7;
+constexpr PT_IM_EVENT kIMEventSubscriptionRequest = 21;
+constexpr PT_IM_EVENT kIMEventBuddyUpdated = 22;
+constexpr PT_IM_EVENT kIMEventSubscriptionUpdate = 23;
 
 // Application event codes the simulated engine reports.
 constexpr PT_EVENT kEventSignedIn = 0;
@@ -520,10 +529,76 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       messenger_->reportInputState(event.from, state->state);
       schedule(0, [state](IMXPTAppSink& sink) { sink.SinkIMEvent(kIMEventInputState, 0, state.get()); });
     }
+  } else if (event.type == "contactChange") {
+    changeContact(event);
+  } else if (event.type == "subscriptionRequest") {
+    if (!messenger_->connected()) {
+      LOG_INFO_LINE << "[SimEngine] no subscription request delivered: the messenger is offline";
+    } else {
+      // The request is read while its report is handled; the pending requests' list changed with it.
+      auto request = std::make_shared<SimSubscription>(event.from, event.fromName);
+      schedule(0, [request](IMXPTAppSink& sink) {
+        sink.SinkIMEvent(kIMEventSubscriptionRequest, 0, static_cast<IMXIMSubscription*>(request.get()));
+        sink.SinkIMEvent(kIMEventSubscriptionUpdate, 0, nullptr);
+      });
+    }
   } else if (event.type == "portalDataItem") {
     LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
     dataSync().setItem(event.item, event.values);
   }
+}
+
+// The service changes one of the account's contacts by itself (another of the account's clients or the
+// directory did): the room's application hears the change with the contact's item. The item is looked
+// up again when the report goes, so a sign-out in between leaves nothing dangling.
+void SimEngine::changeContact(const ScenarioEvent& event) {
+  if (!messenger_->connected()) {
+    LOG_INFO_LINE << "[SimEngine] the contact change " << event.contactAction << " was not made: the messenger is offline";
+    return;
+  }
+  const std::string jid = event.from;
+  PT_IM_EVENT code = kIMEventBuddyUpdated;
+  if (event.contactAction == "add") {
+    ScenarioContact contact;
+    contact.jid = jid;
+    contact.userId = jid.substr(0, jid.find('@'));
+    contact.picURL = event.picURL;
+    SimBuddyItem* added = buddyHelper_->add(contact);
+    if (!added) {
+      LOG_INFO_LINE << "[SimEngine] the contact to add is listed already";
+      return;
+    }
+    added->setName(event.deviceName);
+    code = kIMEventBuddyAdded;
+  } else if (event.contactAction == "remove") {
+    if (!buddyHelper_->remove(jid)) {
+      LOG_INFO_LINE << "[SimEngine] the contact to remove is not listed";
+      return;
+    }
+    code = kIMEventBuddyRemoved;
+  } else {
+    SimBuddyItem* buddy = buddyHelper_->findByJid(jid);
+    if (!buddy) {
+      LOG_INFO_LINE << "[SimEngine] the contact to change (" << event.contactAction << ") is not listed";
+      return;
+    }
+    if (event.contactAction == "rename") {
+      buddy->setName(event.deviceName);
+      code = kIMEventBuddyRenamed;
+    } else if (event.contactAction == "picture") {
+      buddy->setPicture(event.picURL);
+      code = kIMEventBuddyPicture;
+    } else {
+      if (!event.deviceName.empty()) buddy->setName(event.deviceName);
+      if (!event.picURL.empty()) buddy->setPicture(event.picURL);
+    }
+  }
+  const bool removed = code == kIMEventBuddyRemoved;
+  SimBuddyHelper* helper = buddyHelper_.get();
+  schedule(0, [helper, jid, code, removed](IMXPTAppSink& sink) {
+    SimBuddyItem* buddy = removed ? helper->findRemoved(jid) : helper->findByJid(jid);
+    if (buddy) sink.SinkIMEvent(code, 0, static_cast<IMVXBuddyItem*>(buddy));
+  });
 }
 
 void SimEngine::changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB) {

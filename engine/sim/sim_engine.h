@@ -210,6 +210,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void changeWebSettings(const std::map<std::string, std::string>& settings);
   // The web portal changes the room's and the account's option words: the same report.
   void changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB);
+  // A scenario's contactChange: the service adds, removes, renames, updates a contact or changes its
+  // picture, and tells the room's application.
+  void changeContact(const ScenarioEvent& event);
 
   // --- Conference events (sim_conference_events.cpp) ---
   // The next join is accepted and connects, but fails where it would have become ready: the

@@ -206,6 +206,11 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
       {R"("type": "certificateUntrusted")", "\"events[0].host\" is required"},
       {R"("type": "contactTyping")", "\"events[0].from\" is required"},
       {R"("type": "contactTyping", "from": "a@x", "typing": "yes")", "\"events[0].typing\" must be true or false"},
+      {R"("type": "contactChange", "action": "merge", "from": "a@x")", "\"events[0].action\" must be \"add\""},
+      {R"("type": "contactChange", "action": "remove")", "\"events[0].from\" is required"},
+      {R"("type": "contactChange", "action": "add", "from": "a@x")", "\"events[0].name\" is required"},
+      {R"("type": "contactChange", "action": "picture", "from": "a@x")", "\"events[0].picURL\" is required"},
+      {R"("type": "subscriptionRequest", "fromName": "Lee")", "\"events[0].from\" is required"},
       {R"("type": "signageTokenRefreshFailed")", "\"events[0].code\" is required"},
       {R"("type": "signageTokenRefreshFailed", "code": 7)", "\"events[0].code\" must be 1000 or 1001"},
   };

@@ -1,7 +1,8 @@
 // The real host on the demo room while its messenger signs in and the meeting service changes the
 // account's contact groups by itself: the service's sign-in steps reach the room's main window, and
 // each group change the room's messenger sink, which reads the whole contact list again; a contact's
-// presence change and its typing reach the room's application.
+// presence change and its typing reach the room's application; so do the service's own changes of the
+// account's contacts and another user's request to see the room's presence.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -76,6 +77,47 @@ TEST_F(HostMessengerServiceTest, TheMessengersSignInStepsAndTheServicesGroupChan
     heard.push_back("[JMIMMsgSinkWrapper onBuddyListUpdated]");
   }
   EXPECT_TRUE(inOrder(heard)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
+TEST_F(HostMessengerServiceTest, TheServicesOwnContactChangesAndAPresenceRequestReachTheRoomsMainWindow) {
+  const std::string scenario = demoScenarioWith([&](Json::Value& root) {
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["events"] = Json::Value(Json::arrayValue);
+    const auto event = [&](const char* at, const char* type, const char* action, const char* from, const char* name,
+                           const char* picURL) {
+      Json::Value e;
+      e["at"] = at;
+      e["type"] = type;
+      if (*action) e["action"] = action;
+      e["from"] = from;
+      if (*name) e[std::string(type) == "subscriptionRequest" ? "fromName" : "name"] = name;
+      if (*picURL) e["picURL"] = picURL;
+      root["events"].append(e);
+    };
+    event("00:08", "contactChange", "add", "nina@xmpp.example.com", "Nina Park", "");
+    // The main window keeps only the contacts it was told of (it loads the favourites when shown).
+    event("00:09", "contactChange", "rename", "nina@xmpp.example.com", "Nina Park-Lowe", "");
+    event("00:10", "contactChange", "update", "nina@xmpp.example.com", "Nina Lowe", "");
+    event("00:11", "contactChange", "picture", "nina@xmpp.example.com", "", "https://pictures.example.com/nina.png");
+    event("00:12", "contactChange", "remove", "nina@xmpp.example.com", "", "");
+    event("00:13", "subscriptionRequest", "", "lee@xmpp.example.com", "Lee Ortega", "");
+  });
+  pid_t pid = start({"--scenario", scenario, "--run-seconds", "60"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JPMainWindowController Noti_IM_SubscriptionUpdate]", 40s)) << log();
+  EXPECT_TRUE(inOrder({"[SimEngine] messenger connected as ",
+                       "[JPMainWindowController addNewFriend:], nina@xmpp.example.com, contacts = ",
+                       "[JPMainWindowController renameFriend:], nina@xmpp.example.com is Nina Park-Lowe",
+                       "PT_IM_ON_BUDDY_UPDATED",
+                       "[JPMainWindowController updateFriend:], nina@xmpp.example.com is Nina Lowe",
+                       "[JPMainWindowController onBuddyPic:], nina@xmpp.example.com, picture = "
+                       "https://pictures.example.com/nina.png",
+                       "[JPMainWindowController removeFriend:], nina@xmpp.example.com, contacts = ",
+                       "[JPMainWindowController onSubscriptionRequest:], jid = lee@xmpp.example.com, name = Lee Ortega",
+                       "[JPMainWindowController Noti_IM_SubscriptionUpdate]"}))
+      << log();
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
 }
