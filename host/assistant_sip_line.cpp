@@ -16,6 +16,16 @@ namespace host {
 namespace {
 
 constexpr const char* kLog = "[ViroDizazare SIP line] ";
+
+// Parses the message into `parsed` and hands it to act; an unreadable one is logged by the server.
+template <typename Parsed, typename Act>
+void parseThen(AssistantServer& server, uint32_t type, const Kit::KitMQ_Msg& message, Parsed& parsed, Act& act) {
+  if (!parsed.ParseMsg(&message)) {
+    server.reportUnreadable(type);
+  } else {
+    act(parsed);
+  }
+}
 // The bridge's transfer type for a blind transfer.
 constexpr int32_t kBlindTransfer = 1;
 // The network state the line reports with a new address: up.
@@ -246,14 +256,7 @@ bool AssistantSipLine::transfer(const std::string& callId, const std::string& nu
 // ---- What the bridge answers and the module reports ----
 
 void AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
-  // Parses the message into `parsed` and hands it to act; an unreadable one is logged by the server.
-  auto with = [&](auto parsed, auto act) {
-    if (!parsed.ParseMsg(&message)) {
-      server_.reportUnreadable(type);
-    } else {
-      act(parsed);
-    }
-  };
+  auto with = [&](auto parsed, auto act) { parseThen(server_, type, message, parsed, act); };
   switch (type) {
     case CMXMBMessage_Assistant_SIP_OnRegistrarNotification::kNumber:
       return with(CMXMBMessage_Assistant_SIP_OnRegistrarNotification(), [&](auto& m) {
@@ -316,13 +319,7 @@ void AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
 }
 
 void AssistantSipLine::hear(uint32_t type, const Kit::KitMQ_Msg& message) {
-  auto with = [&](auto parsed, auto act) {
-    if (!parsed.ParseMsg(&message)) {
-      server_.reportUnreadable(type);
-    } else {
-      act(parsed);
-    }
-  };
+  auto with = [&](auto parsed, auto act) { parseThen(server_, type, message, parsed, act); };
   switch (type) {
     case CMXMBMessage_Assistant_SIP_CallUpdateKeyValueNotification::kNumber:
       return with(CMXMBMessage_Assistant_SIP_CallUpdateKeyValueNotification(),
