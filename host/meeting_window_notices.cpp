@@ -125,9 +125,17 @@ void MeetingWindow::applyRoomPreferences() {
   JMPPTDataProtocol* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
   if (!data || !model_.running()) return;
   const bool showAudio = data->shouldShowAudioParticipants();
-  if (showAudio == model_.showsAudioParticipants()) return;
-  WINDOW_LOG << "people without video " << (showAudio ? "shown" : "hidden") << ", as the room chose";
-  model_.showAudioParticipants(showAudio);
+  if (showAudio != model_.showsAudioParticipants()) {
+    WINDOW_LOG << "people without video " << (showAudio ? "shown" : "hidden") << ", as the room chose";
+    model_.showAudioParticipants(showAudio);
+  }
+  // Several people may share at once from the start when the room chose so and its controller can
+  // show several shares (the room answers no otherwise).
+  if (data->shouldMeetingStartWithMultiShareSwitchedOn() && !model_.isMultiShare()) {
+    const bool switched = model_.setMultiShare(true);
+    WINDOW_LOG << "the meeting starts with several shares at once, as the room chose"
+               << (switched ? "" : ": the room may not change the meeting's share setting");
+  }
 }
 
 void MeetingWindow::receiverOrCaptureCardChanged() {

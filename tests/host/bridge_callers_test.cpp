@@ -64,7 +64,7 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
       "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
       "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall", "isAutoHdmiLocalSharingMeeting",
       "isDirectShareEncryptOptionEnabled", "isJRIdleOutOfOperationTime", "isRoomLoggedOn",
-      "setIsAutoHdmiLocalSharingMeeting", "shouldMeetingStartWithMultiShareSwitchedOn"}},
+      "setIsAutoHdmiLocalSharingMeeting"}},
     // The room sends its meeting's room systems itself, from inside its notification object, when the
     // window reports the meeting's room devices ready; the room's answers to a meeting the window
     // starts or joins are empty, so nothing could tell such a call from none.

@@ -63,6 +63,10 @@ class MeetingWindowNoticesTest : public ControllerLinkFixture {
     startRoom(s);
     auto touch = connectController();
     EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+    if (features_) {
+      EXPECT_TRUE(touch->sendInitConnect(*features_));
+      read(*touch);
+    }
     EXPECT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(4242, "pw-4242"));
     advance(10s);
     EXPECT_TRUE(window_.meeting().running());
@@ -107,6 +111,8 @@ class MeetingWindowNoticesTest : public ControllerLinkFixture {
   host::MeetingWindow window_;
   platform::Duration started_{};
   std::vector<Message> heard_;
+  // What the controller tells of itself as it connects (nothing when unset).
+  std::optional<pb::ControllerFeatureListInfo> features_;
 };
 
 // A controller admits everyone from the waiting room: the room's controllers hear one batch of
@@ -327,6 +333,33 @@ TEST_P(MeetingWindowRoomChoicesTest, TheRoomsOwnChoicesShapeTheWindowsMeeting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChosenOrNot, MeetingWindowRoomChoicesTest, ::testing::Bool());
+
+// The room chose that its meetings start with several shares at once: they do while its controller
+// can show several shares, and start with one share otherwise, as without the choice.
+struct MultiShareCase {
+  bool chosen;
+  bool controllerShowsSeveral;
+  bool startsWithSeveral;
+};
+
+class MeetingWindowMultiShareTest : public MeetingWindowNoticesTest,
+                                    public ::testing::WithParamInterface<MultiShareCase> {};
+
+TEST_P(MeetingWindowMultiShareTest, TheMeetingStartsWithSeveralSharesAsTheRoomChose) {
+  constexpr uint64_t kStartWithMultiShare = uint64_t{1} << 14;
+  const MultiShareCase c = GetParam();
+  features_ = ControllerTestClient::fullFeatureList();
+  features_->set_supportsmultishare(c.controllerShowsSeveral);
+  auto touch = start("[]", "[]", [&](engine::sim::Scenario& s) {
+    s.roomOptions = c.chosen ? kStartWithMultiShare : 0;
+  });
+  EXPECT_EQ(window_.meeting().isMultiShare(), c.startsWithSeveral);
+  EXPECT_EQ(window_.isMultiShareMode(), c.startsWithSeveral);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingWindowMultiShareTest,
+                         ::testing::Values(MultiShareCase{true, true, true}, MultiShareCase{true, false, false},
+                                           MultiShareCase{false, true, false}));
 
 }  // namespace
 }  // namespace room::test
