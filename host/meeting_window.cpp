@@ -7,6 +7,7 @@
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_video.h"
 #include "host/host_notices.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
@@ -854,8 +855,17 @@ bool MeetingWindow::onRequestSetCameraMovingSpeed(int32_t speedPercentage, const
 bool MeetingWindow::onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::string& deviceId,
                                                                     const std::string& deviceName, const std::string&) {
   if (!model_.running() || deviceId.empty()) return false;
+  // A camera that works as the room's HDMI capture card carries a laptop's picture, not the room:
+  // the meeting's video never comes from it.
+  if (JMPPTDataProtocol* data = roomData()) {
+    const std::optional<std::string> captureCard = data->getExclusiveCameraName4Video();
+    if (captureCard && !captureCard->empty() && *captureCard == deviceName) {
+      WINDOW_LOG << "video stays on its camera: " << platform::printableText(deviceName) << " works as the capture card";
+      return false;
+    }
+  }
   currentCamera_ = deviceId;
-  WINDOW_LOG << "video from camera " << deviceName;
+  WINDOW_LOG << "video from camera " << platform::printableText(deviceName);
   // The room reports its cameras anew, with the one the meeting's video now comes from.
   if (JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify()) {
     notify->notifyCameraStatusUpdate();

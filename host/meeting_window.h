@@ -256,6 +256,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::string& deviceId, const std::string& deviceName,
                                                        const std::string& deviceAliasName) override;
   bool onRemoteRequestSwitchUserCamera(int32_t userId) override;
+  // The camera a controller chose for the meeting's video; empty until one did.
+  const std::string& videoCamera() const { return currentCamera_; }
   bool onRemoteRequestConfRecording(bool isCloud, bool isStart) override;
   bool onRemoteRequestUpdateClosedCaption(bool visible, int32_t fontSize) override {
     return model_.updateClosedCaption(visible, fontSize);

@@ -60,7 +60,7 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
     {"JMPPTDataProtocol",
      {"checkAndShowWarningForAllDefaultDevices", "doesJRCSupportClosedCaption", "doesJRCSupportMeetingViewChat",
       "doesJRCSupportMuteVideoByOther", "doesJRCSupportRecordingConsent", "enableOptimizeVideoSharing",
-      "getDirazarShareToken", "getExclusiveCameraName4Video", "getLegalScreens",
+      "getDirazarShareToken", "getLegalScreens",
       "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
       "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall", "isAutoHdmiLocalSharingMeeting",
       "isDirectShareEncryptOptionEnabled", "isJRIdleOutOfOperationTime", "isRoomLoggedOn",

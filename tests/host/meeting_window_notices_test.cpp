@@ -363,3 +363,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeetingWindowMultiShareTest,
 
 }  // namespace
 }  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A controller picks the meeting's camera: a camera is taken, the room's HDMI capture card (which
+// carries a laptop's picture) never is.
+TEST_F(MeetingWindowNoticesTest, TheMeetingsVideoNeverComesFromTheCaptureCard) {
+  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) {
+    engine::sim::ScenarioCamera card;
+    card.id = "hdmi-1";
+    card.name = "HDMI Input";
+    card.captureCard = true;
+    s.video.cameras.push_back(card);
+  });
+  struct Pick {
+    const char* id;
+    const char* name;
+    const char* videoCameraAfter;
+  };
+  for (const Pick& pick : {Pick{"hdmi-1", "HDMI Input", ""}, Pick{"sim-camera-1", "Room Camera", "sim-camera-1"},
+                           Pick{"hdmi-1", "HDMI Input", "sim-camera-1"}}) {
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SWITCH_CAMERA_FOR_VIDEO, [&](Request& r) {
+      r.mutable_switchcameraforvideo()->mutable_camerainfo()->set_deviceid(pick.id);
+      r.mutable_switchcameraforvideo()->mutable_camerainfo()->set_devicename(pick.name);
+    })));
+    read(*touch);
+    EXPECT_EQ(window_.videoCamera(), pick.videoCameraAfter) << pick.id;
+  }
+}
+
+}  // namespace
+}  // namespace room::test
