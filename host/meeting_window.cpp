@@ -417,6 +417,11 @@ void MeetingWindow::captureCardDataChanged(bool ready) {
     if (model_.running() && model_.amISharing() && !model_.isSharingCamera()) model_.shareFromRoom(false);
     captureCardShareEnded();
   }
+  if (ready) {
+    shareLaptopIntoItsOwnMeeting();
+  } else {
+    endLaptopsOwnMeeting();
+  }
   JMPPTDataProtocol* data = roomData();
   if (!data) return;
   // Asked before the report, which changes the state the answer compares with.
@@ -931,6 +936,7 @@ int32_t MeetingWindow::participantCount() {
 
 void MeetingWindow::removeScheduleForLaptopShare() {
   if (meetingType_ == kLaptopShareMeeting) meetingType_ = 0;
+  keepLaptopsMeetingAsNormal();
 }
 
 void MeetingWindow::removeScheduleForPSTNCalloutMeeting() {

@@ -390,6 +390,10 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // The room's state in the window (host/meeting_window_room_state.cpp).
   void noteRoomState(const MeetingEvent& event);
   void applyPresetShareInstruction();
+  // The presentation meeting the room started for a laptop at the HDMI capture card.
+  void shareLaptopIntoItsOwnMeeting();
+  void endLaptopsOwnMeeting();
+  void keepLaptopsMeetingAsNormal();
   RoomState roomState_;
 
   // The conference's life (see conferenceClosed()).

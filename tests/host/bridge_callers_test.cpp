@@ -62,9 +62,8 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
       "doesJRCSupportMuteVideoByOther", "doesJRCSupportRecordingConsent", "enableOptimizeVideoSharing",
       "getDirazarShareToken", "getLegalScreens",
       "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
-      "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall", "isAutoHdmiLocalSharingMeeting",
-      "isDirectShareEncryptOptionEnabled", "isJRIdleOutOfOperationTime", "isRoomLoggedOn",
-      "setIsAutoHdmiLocalSharingMeeting"}},
+      "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall",
+      "isDirectShareEncryptOptionEnabled", "isJRIdleOutOfOperationTime", "isRoomLoggedOn"}},
     // The room sends its meeting's room systems itself, from inside its notification object, when the
     // window reports the meeting's room devices ready; the room's answers to a meeting the window
     // starts or joins are empty, so nothing could tell such a call from none.

@@ -395,3 +395,46 @@ TEST_F(MeetingWindowNoticesTest, TheMeetingsVideoNeverComesFromTheCaptureCard) {
 
 }  // namespace
 }  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A laptop plugged into the idle room's HDMI capture card starts a presentation meeting of its own:
+// the laptop's picture is shared into it as it begins, and the meeting ends when the laptop is
+// unplugged. A controller that made it a normal meeting keeps it when the laptop goes.
+class MeetingWindowAutoHdmiTest : public MeetingWindowNoticesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowAutoHdmiTest, APresentationMeetingForAPluggedInLaptopLastsWhileItIsPluggedIn) {
+  const bool madeNormal = GetParam();
+  started_ = platform::clock().monotonic();
+  engine::sim::Scenario plugs;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": 30, "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true},
+      {"at": 60, "type": "cameraRemoved", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true}]})",
+                                         plugs, &error))
+      << error;
+  engine::sim::Scenario s = signedInScenario();
+  s.events = plugs.events;
+  startRoom(s);
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  runTo(45);
+  ASSERT_TRUE(window_.meeting().running()) << "no presentation meeting for the laptop";
+  EXPECT_TRUE(window_.isSharingBlackMagic());
+  EXPECT_TRUE(window_.meeting().amISharing());
+  if (madeNormal) {
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [](Request& r) {
+      r.mutable_toggleshareinstruction()->set_switchtonormalmeeting(true);
+    })));
+    read(*touch);
+  }
+  runTo(70);
+  EXPECT_FALSE(window_.isSharingBlackMagic());
+  EXPECT_EQ(window_.meeting().running(), madeNormal);
+}
+
+INSTANTIATE_TEST_SUITE_P(MadeNormalOrNot, MeetingWindowAutoHdmiTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test
