@@ -477,6 +477,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool spotlightUnmutePrompt_ = false;
   bool receiverClientSeen_ = false;   // the displays were woken for the device at the receiver
   bool screenSaverHeldOff_ = false;  // while a device is at the receiver
+  // The room's consent to a recording its controller cannot be asked about (see noteRoomState()).
+  platform::TimerHandle consentForTheRoom_;
 };
 
 }  // namespace host

@@ -139,7 +139,19 @@ void MeetingWindow::noteRoomState(const MeetingEvent& event) {
   if (shown == roomState_.importantRoomUI) return;
   roomState_.importantRoomUI = shown;
   STATE_LOG << "the recording-consent prompt " << (shown ? "shows" : "closed") << ": the room's UI availability changed";
-  if (JMPPTDataProtocol* data = roomConfData()) data->onRoomUIAvailabilityUpdated();
+  JMPPTDataProtocol* data = roomConfData();
+  if (data) data->onRoomUIAvailabilityUpdated();
+  // The prompt is answered on the room's controller; one that cannot show it leaves nobody to
+  // answer, and a room that stays in a recorded meeting agrees to the recording.
+  if (!shown || !data || data->doesJRCSupportRecordingConsent()) {
+    consentForTheRoom_.cancel();
+    return;
+  }
+  consentForTheRoom_ = platform::mainQueue().scheduleAfter(platform::Duration::zero(), [this] {
+    if (!model_.recordingConsentShown()) return;
+    STATE_LOG << "the room's controller cannot answer the recording-consent prompt: the room stays, and agrees";
+    model_.consentRecording(true);
+  });
 }
 
 }  // namespace host

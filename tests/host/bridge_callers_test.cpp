@@ -59,7 +59,7 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
     // before the window would.
     {"JMPPTDataProtocol",
      {"checkAndShowWarningForAllDefaultDevices", "doesJRCSupportClosedCaption", "doesJRCSupportMeetingViewChat",
-      "doesJRCSupportMuteVideoByOther", "doesJRCSupportRecordingConsent", "enableOptimizeVideoSharing",
+      "doesJRCSupportMuteVideoByOther", "enableOptimizeVideoSharing",
       "getDirazarShareToken", "getLegalScreens",
       "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
       "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall",

@@ -438,3 +438,26 @@ INSTANTIATE_TEST_SUITE_P(MadeNormalOrNot, MeetingWindowAutoHdmiTest, ::testing::
 
 }  // namespace
 }  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A recorded meeting asks the room for its consent: a controller that can show the prompt has the
+// people answer it there; with one that cannot, the room stays in the meeting and so agrees.
+class MeetingWindowRecordingConsentTest : public MeetingWindowNoticesTest,
+                                          public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowRecordingConsentTest, TheRoomAgreesWhenItsControllerCannotAsk) {
+  const bool controllerAsks = GetParam();
+  features_ = ControllerTestClient::fullFeatureList();
+  features_->set_supportsrecordingconsentreminder(controllerAsks);
+  start("[]", "[]", [](engine::sim::Scenario& s) { s.meetings[0].recording = true; });
+  advance(1s);
+  EXPECT_EQ(window_.meeting().recordingConsentShown(), controllerAsks);
+  EXPECT_EQ(window_.checkAndTriggerRecordingConsent(), controllerAsks);
+}
+
+INSTANTIATE_TEST_SUITE_P(AsksOrNot, MeetingWindowRecordingConsentTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test
