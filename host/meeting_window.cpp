@@ -575,12 +575,18 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
         }
       }
       return;
-    case MeetingChange::kChat:
-      if (!e.flag || !model_.showsChatNotification()) return;
+    case MeetingChange::kChat: {
+      if (!e.flag) return;
+      // The room keeps chat off its television only while its controller shows the meeting's chat;
+      // otherwise the television is the only place its people read it.
+      JMPPTDataProtocol* data = roomData();
+      const bool controllerShowsChat = !data || data->doesJRCSupportMeetingViewChat();
+      if (!model_.showsChatNotification() && controllerShowsChat) return;
       for (const auto& m : model_.reportedChat()) {
         if (!m.isSelfSend) raiseTip(m.senderName, m.content, kTipChatMessage);
       }
       return;
+    }
     case MeetingChange::kUserChanged:
       if (e.value == 0 && e.userId != MeetingModel::kRoomUserId && !e.userName.empty()) {
         raiseTip(e.userName, "joined the meeting", kTipParticipantJoined);

@@ -15,7 +15,9 @@
 #include "engine/sim/sim_audio.h"
 #include "host/meeting_window.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "platform/foundation/notification_center.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/notifications/conference_notifications.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/operations/screen_saver_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
@@ -458,6 +460,39 @@ TEST_P(MeetingWindowRecordingConsentTest, TheRoomAgreesWhenItsControllerCannotAs
 }
 
 INSTANTIATE_TEST_SUITE_P(AsksOrNot, MeetingWindowRecordingConsentTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A controller turned the chat off the room's television: the room keeps it off while its controller
+// shows the meeting's chat; with a controller that cannot, the television still shows each message.
+class MeetingWindowChatOnTelevisionTest : public MeetingWindowNoticesTest,
+                                          public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowChatOnTelevisionTest, ChatStaysOffTheTelevisionOnlyWhileTheControllerShowsIt) {
+  const bool controllerShowsChat = GetParam();
+  features_ = ControllerTestClient::fullFeatureList();
+  features_->set_supportsmeetingviewchat(controllerShowsChat);
+  auto touch = start("[]", R"([{"atSeconds": 30, "action": "chat", "userId": 501, "text": "Hello room"}])");
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_CHAT_DISPLAY_SETTINGS, [](Request& r) {
+    r.mutable_chatdisplaysettings()->set_isshowchatnotificationonjr(false);
+  })));
+  read(*touch);
+  ASSERT_FALSE(window_.meeting().showsChatNotification());
+  std::vector<std::string> tips;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &tips, kNoti_ConfPoppingUpTipRequest, [&](const platform::Notification& n) {
+        tips.push_back(n.userInfo.at(kParam_ConfPoppingUpTipMessage).asString());
+      });
+  advance(25s);
+  platform::NotificationCenter::defaultCenter().removeObserver(&tips);
+  EXPECT_EQ(tips, controllerShowsChat ? std::vector<std::string>{} : std::vector<std::string>{"Hello room"});
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowsOrNot, MeetingWindowChatOnTelevisionTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace room::test
