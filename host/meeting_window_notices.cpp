@@ -129,6 +129,12 @@ void MeetingWindow::applyRoomPreferences() {
     WINDOW_LOG << "people without video " << (showAudio ? "shown" : "hidden") << ", as the room chose";
     model_.showAudioParticipants(showAudio);
   }
+  // Captions are turned on from the room's controller; when it cannot show or switch them, the
+  // meeting's captions are on the television from the start.
+  if (model_.captionsAvailable() && !model_.captionsVisible() && !data->doesJRCSupportClosedCaption()) {
+    WINDOW_LOG << "captions shown on the television: the room's controller cannot switch them";
+    model_.updateClosedCaption(true, model_.captionFontSize());
+  }
   // Several people may share at once from the start when the room chose so and its controller can
   // show several shares (the room answers no otherwise).
   if (data->shouldMeetingStartWithMultiShareSwitchedOn() && !model_.isMultiShare()) {

@@ -58,8 +58,7 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
     // per-screen placement), which the stand-in does not draw; and settings the room itself applies
     // before the window would.
     {"JMPPTDataProtocol",
-     {"checkAndShowWarningForAllDefaultDevices", "doesJRCSupportClosedCaption",
-      "doesJRCSupportMuteVideoByOther", "enableOptimizeVideoSharing",
+     {"checkAndShowWarningForAllDefaultDevices", "doesJRCSupportMuteVideoByOther", "enableOptimizeVideoSharing",
       "getDirazarShareToken", "getLegalScreens",
       "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
       "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall",

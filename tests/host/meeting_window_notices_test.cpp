@@ -496,3 +496,23 @@ INSTANTIATE_TEST_SUITE_P(ShowsOrNot, MeetingWindowChatOnTelevisionTest, ::testin
 
 }  // namespace
 }  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A meeting with captions: a controller that can switch them leaves them to the people; with one
+// that cannot, the captions are on the television from the start.
+class MeetingWindowCaptionsTest : public MeetingWindowNoticesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowCaptionsTest, CaptionsAreShownWhenTheControllerCannotSwitchThem) {
+  const bool controllerSwitches = GetParam();
+  features_ = ControllerTestClient::fullFeatureList();
+  features_->set_supportsclosedcaption(controllerSwitches);
+  start("[]", "[]", [](engine::sim::Scenario& s) { s.meetings[0].captions = true; });
+  EXPECT_EQ(window_.meeting().captionsVisible(), !controllerSwitches);
+}
+
+INSTANTIATE_TEST_SUITE_P(SwitchesOrNot, MeetingWindowCaptionsTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test
