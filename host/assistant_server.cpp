@@ -36,6 +36,7 @@ AssistantServer::~AssistantServer() {
 bool AssistantServer::start() {
   if (launched_ || channel_) return false;
   stopped_ = false;
+  announcedStop_ = false;
   std::string error;
   if (!mvx_ipc::PrepareChannelFolder(mvx_ipc::ChannelFolder(), &error)) {
     LOG_ERROR_LINE << "[AssistantServer] no channel folder: " << error;
@@ -47,6 +48,7 @@ bool AssistantServer::start() {
         LOG_INFO_LINE << "[AssistantServer] the assistant ended, code " << status.code << ", signal " << status.signal;
         launched_ = false;
         pid_ = 0;
+        if (!stopped_ && !announcedStop_) ++unannouncedEnds_;
         lost("the assistant ended");
         if (stopped_ || !options_.restartAfter) return;
         LOG_INFO_LINE << "[AssistantServer] starting the assistant again in "
@@ -178,6 +180,7 @@ void AssistantServer::handle(uint32_t type, const Kit::KitMQ_Msg& message) {
       // hear failure now rather than when the process is gone. The channel stays until it closes.
       LOG_INFO_LINE << "[AssistantServer] the assistant says it stops: pid " << bye.ProcessID() << ", name "
                     << platform::printableText(bye.ProcessName());
+      announcedStop_ = true;
       failPending();
       return;
     }

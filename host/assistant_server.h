@@ -89,6 +89,8 @@ class AssistantServer : public AssistantCecControl, private mvx_ipc::Channel::Li
   pid_t assistantPid() const { return helloPid_; }
   const std::string& assistantName() const { return helloName_; }
   const std::string& channelName() const { return channelName_; }
+  // How many times an assistant ended by itself (crashed, killed) without announcing that it stops.
+  uint32_t unannouncedEnds() const { return unannouncedEnds_; }
 
   // Sends any message of the assistant's catalogue (with its own number, or `number`); false when it
   // did not go out.
@@ -123,6 +125,9 @@ class AssistantServer : public AssistantCecControl, private mvx_ipc::Channel::Li
   pid_t pid_ = 0;
   bool launched_ = false;
   bool stopped_ = false;
+  // The running assistant announced that it stops; reset at each start.
+  bool announcedStop_ = false;
+  uint32_t unannouncedEnds_ = 0;
   platform::TimerHandle restart_;
   bool connected_ = false;
   pid_t helloPid_ = 0;

@@ -59,6 +59,14 @@ AssistantSipLine::~AssistantSipLine() {
 void AssistantSipLine::onAssistantMessage(uint32_t type, const Kit::KitMQ_Msg& message) {
   if (type == CMXMBMessage_NotifyAssistantStart::kNumber) {
     configure();
+    // The assistant before this one ended without saying so: its SIP module's exception memory log
+    // is what tells why, so the new line is asked to upload it.
+    if (server_.unannouncedEnds() > endsSeen_) {
+      endsSeen_ = server_.unannouncedEnds();
+      LOG_INFO_LINE << kLog << "the assistant ended unexpectedly: the line uploads its exception memory log";
+      CMXMBMessage_UploadExceptionMemoryLog upload;
+      server_.send(upload);
+    }
     // A new assistant knows nothing of the phone's line: it is configured and registered again.
     if (phone_) phone_->lineStarted();
     return;

@@ -12,7 +12,8 @@
 // status, speaker and talk state, a call's media and sound quality, the audio devices, the mailbox,
 // recordings, network loss) the host logs and keeps, as its conference window shows it; after each
 // call the host asks the line for the call session's summary, and when the computer wakes it tells
-// the line so and turns the line's audio on again.
+// the line so and turns the line's audio on again. When an assistant that ended without saying so
+// (crashed, killed) has been started again, the host asks its line to upload the exception memory log.
 //
 //   host::AssistantSipLine line(assistant, {.configuration = ..., .speakerVolume = 40}, &engine.sip());
 //   assistant.setMessageObserver([&](uint32_t type, const Kit::KitMQ_Msg& m) { line.onAssistantMessage(type, m); });
@@ -93,6 +94,8 @@ class AssistantSipLine : public engine::sim::SimSipCall::Line {
   int32_t lineSpeakerVolume_ = -1;
   // Pushed calls are told apart from placed ones in the bridge's answer by their session id.
   uint64_t lastPush_ = 0;
+  // The assistant's unannounced ends the line has had uploaded.
+  uint32_t endsSeen_ = 0;
   // Answers that come after the line went find nobody.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

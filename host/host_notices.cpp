@@ -41,6 +41,7 @@ std::span<const HostNotice> hostNotices() {
       {"askConferenceStatus", kNoti_MBRequestPTConfStatus, "the host asks whether the room can join a meeting now"},
       {"systemPowerOff", kWorkspaceWillPowerOffNotification, "the computer is about to power off"},
       {"friendRequestRemoved", kFriendRequestRemoveNotification, "a contact's friend request went away"},
+      {"closeInvite", kNoti_Conf_Close_Invite, "the invite dialog of the meeting window was closed"},
   };
   return notices;
 }

@@ -18,7 +18,7 @@ void ScenarioHid::apply(const engine::sim::ScenarioEvent& event) {
       LOG_WARNING_LINE << kLog << "device " << id << " is plugged in already";
       return;
     }
-    platform::hid::FakeDeviceScript script;
+    platform::hid::ScriptedDeviceScript script;
     script.info.vendorId = event.hidVendorId;
     script.info.productId = event.hidProductId;
     script.info.product = event.deviceName;
@@ -42,9 +42,9 @@ void ScenarioHid::apply(const engine::sim::ScenarioEvent& event) {
 }
 
 bool ScenarioHid::scripted(const platform::hid::DeviceInfo& device) const {
-  // The scenario's devices are named "fake:N" by their backend; the machine's by their device node.
+  // The scenario's devices are named "scripted:N" by their backend; the machine's by their device node.
   // Told by name, not by the list of plugged devices, which only the main queue touches.
-  return device.path.rfind("fake:", 0) == 0;
+  return device.path.rfind("scripted:", 0) == 0;
 }
 
 std::vector<platform::hid::DeviceInfo> ScenarioHid::enumerate(uint16_t vendorId, uint16_t productId) {

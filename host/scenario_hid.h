@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hid/fake_hid_backend.h"
+#include "platform/hid/scripted_hid_backend.h"
 #include "platform/hid/hid_backend.h"
 
 namespace engine::sim {
@@ -40,8 +40,8 @@ class ScenarioHid final : public platform::hid::HidBackend {
   bool scripted(const platform::hid::DeviceInfo& device) const;
 
   platform::hid::HidBackend& machine_;
-  platform::hid::FakeHidBackend scenario_;
-  std::map<std::string, std::shared_ptr<platform::hid::FakeHidDevice>> devices_;  // by the scenario's id
+  platform::hid::ScriptedHidBackend scenario_;
+  std::map<std::string, std::shared_ptr<platform::hid::ScriptedHidDevice>> devices_;  // by the scenario's id
 };
 
 }  // namespace host

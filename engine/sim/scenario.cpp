@@ -831,6 +831,107 @@ bool isServiceReport(const std::string& type) {
 // What the meeting service sends of its own: a contact's instant message ("from", "text"), or a
 // change of one of the portal's data items ("item", "values").
 void readServiceReport(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  constexpr size_t kMaxTextBytes = 1000;
+  constexpr Json::ArrayIndex kMaxPaths = 100;
+  if (event.type == "webJoin" || event.type == "webStart") {
+    if (event.type == "webStart") r.flag(e, "needsUpdate", path, event.needsUpdate);
+    if (r.ok() && event.meetingNumber <= 0) return r.fail("\"" + path + "meetingNumber\" is required");
+    return;
+  }
+  if (event.type == "claimHost") {
+    r.integer(e, "loginType", path, event.loginType);
+    if (r.ok() && event.loginType != 0 && event.loginType != 2 && event.loginType != 100) {
+      return r.fail("\"" + path + "loginType\" must be 0, 2 or 100");
+    }
+    return;
+  }
+  if (event.type == "proxyCredentials") {
+    r.text(e, "host", path, event.proxyHost);
+    r.integer(e, "port", path, event.proxyPort);
+    r.text(e, "description", path, event.description);
+    if (!r.ok()) return;
+    if (event.proxyHost.empty()) return r.fail("\"" + path + "host\" is required");
+    if (event.proxyPort < 1 || event.proxyPort > 65535) return r.fail("\"" + path + "port\" must be from 1 to 65535");
+    if (event.proxyHost.size() > kMaxTextBytes || event.description.size() > kMaxTextBytes) {
+      return r.fail("\"" + path + "host\" and \"" + path + "description\" take at most 1000 bytes");
+    }
+    return;
+  }
+  if (event.type == "recordingConversion") {
+    const Json::Value* paths = r.array(e, "paths", path);
+    if (r.ok() && (!paths || paths->empty())) return r.fail("\"" + path + "paths\" is required");
+    if (r.ok() && paths->size() > kMaxPaths) return r.fail("\"" + path + "paths\" holds at most 100 paths");
+    r.textList(e, "paths", path, event.paths);
+    r.integer(e, "fileId", path, event.fileId);
+    for (const std::string& p : event.paths) {
+      if (r.ok() && (p.empty() || p.size() > kMaxTextBytes)) {
+        return r.fail("\"" + path + "paths\" must hold paths of 1 to 1000 bytes");
+      }
+    }
+    return;
+  }
+  if (event.type == "conferenceInvite") return;
+  if (event.type == "contactTyping") {
+    r.flag(e, "typing", path, event.typing);
+    if (r.ok() && event.from.empty()) return r.fail("\"" + path + "from\" is required");
+    return;
+  }
+  if (event.type == "certificateUntrusted") {
+    r.text(e, "host", path, event.proxyHost);
+    r.text(e, "reason", path, event.description);
+    if (!r.ok()) return;
+    if (event.proxyHost.empty()) return r.fail("\"" + path + "host\" is required");
+    if (event.proxyHost.size() > kMaxTextBytes || event.description.size() > kMaxTextBytes) {
+      return r.fail("\"" + path + "host\" and \"" + path + "reason\" take at most 1000 bytes");
+    }
+    return;
+  }
+  if (event.type == "signageTokenRefreshFailed") {
+    if (!e.isMember("code")) return r.fail("\"" + path + "code\" is required");
+    if (event.code != 1000 && event.code != 1001) return r.fail("\"" + path + "code\" must be 1000 or 1001");
+    return;
+  }
+  if (event.type == "contactGroupChange") {
+    r.text(e, "action", path, event.groupAction);
+    r.text(e, "group", path, event.group);
+    if (!r.ok()) return;
+    if (std::find(std::begin(kContactGroupActions), std::end(kContactGroupActions), event.groupAction) ==
+        std::end(kContactGroupActions)) {
+      return r.fail("\"" + path + "action\" must be \"add\", \"rename\", \"remove\", \"addMembers\" or \"removeMembers\"");
+    }
+    if (event.group.empty()) return r.fail("\"" + path + "group\" is required");
+    if (event.groupAction == "rename" && event.deviceName.empty()) return r.fail("\"" + path + "name\" is required");
+    if ((event.groupAction == "addMembers" || event.groupAction == "removeMembers") && event.jids.empty()) {
+      return r.fail("\"" + path + "jids\" is required");
+    }
+    return;
+  }
+  if (event.type == "contactChange") {
+    r.text(e, "action", path, event.contactAction);
+    r.text(e, "picURL", path, event.picURL);
+    if (!r.ok()) return;
+    if (std::find(std::begin(kContactActions), std::end(kContactActions), event.contactAction) ==
+        std::end(kContactActions)) {
+      return r.fail("\"" + path + "action\" must be \"add\", \"remove\", \"rename\", \"update\" or \"picture\"");
+    }
+    if (event.from.empty()) return r.fail("\"" + path + "from\" is required");
+    if ((event.contactAction == "add" || event.contactAction == "rename") && event.deviceName.empty()) {
+      return r.fail("\"" + path + "name\" is required");
+    }
+    if (event.contactAction == "picture" && event.picURL.empty()) return r.fail("\"" + path + "picURL\" is required");
+    if (event.from.size() > kMaxTextBytes || event.deviceName.size() > kMaxTextBytes ||
+        event.picURL.size() > kMaxTextBytes) {
+      return r.fail("\"" + path + "from\", \"" + path + "name\" and \"" + path + "picURL\" take at most 1000 bytes");
+    }
+    return;
+  }
+  if (event.type == "subscriptionRequest") {
+    if (event.from.empty()) return r.fail("\"" + path + "from\" is required");
+    if (event.from.size() > kMaxTextBytes || event.fromName.size() > kMaxTextBytes) {
+      return r.fail("\"" + path + "from\" and \"" + path + "fromName\" take at most 1000 bytes");
+    }
+    return;
+  }
   if (event.type == "instantMessage") {
     if (event.from.empty()) return r.fail("\"" + path + "from\" is required");
     if (event.text.empty()) return r.fail("\"" + path + "text\" is required");

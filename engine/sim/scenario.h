@@ -478,6 +478,36 @@ struct ScenarioEvent {
   // message (from, text); portalDataItem, the web portal's data item changed (item, values).
   std::string item{};
   std::vector<std::string> values{};
+  // contactGroupChange: the service changes the account's contact groups by itself (groupAction one of
+  // kContactGroupActions, group its id or name, name the new name, jids the contacts)
+  std::string groupAction{};
+  std::string group{};
+  // contactTyping: a contact starts (typing true) or stops typing to the room (from)
+  bool typing = true;
+  // contactChange: the service changes one of the account's contacts by itself (contactAction one of
+  // kContactActions; from the contact's messaging id, name its name, picURL its picture);
+  // subscriptionRequest: another user asks to see the room's presence (from, fromName)
+  std::string contactAction{};
+  std::string picURL{};
+  // The outside world asking the room's desktop shell (also kServiceReportEvents): webJoin, a person
+  // follows a meeting's join link in a browser (meetingNumber, a meeting of the list); webStart, a
+  // start link (meetingNumber), launched once the room has signed in, or, with needsUpdate, refused
+  // by the service as too new for this room; claimHost, the web asks the room to sign in to claim a
+  // meeting's host (loginType: 0 Facebook, 2 Google, 100 the account's own); proxyCredentials, the
+  // network's proxy asks for a user name and password (proxyHost, proxyPort, description);
+  // recordingConversion, the service hands over a recording to convert (paths, fileId);
+  // conferenceInvite, a person presses the invite button of the meeting in progress.
+  // certificateUntrusted: a server the service connects the room to presents a certificate that
+  // fails verification (proxyHost the server, description why); signageTokenRefreshFailed: the
+  // service could not refresh the room's signage token (code: 1000 try again, 1001 the room's
+  // session is no longer valid)
+  bool needsUpdate = false;
+  int32_t loginType = 100;
+  std::string proxyHost{};
+  int32_t proxyPort = 0;
+  std::string description{};
+  std::vector<std::string> paths{};
+  int64_t fileId = 0;
   // hidPlugged, hidInput, hidUnplugged: a person plugs a USB HID device in (vendorId and productId,
   // required; its top-level usage usagePage and usage), presses its buttons (report: the input
   // report's bytes, the report ID first for a numbered device) or pulls it out; id (deviceId) names
@@ -538,7 +568,16 @@ inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "sto
 inline constexpr const char* kPartnerAuthorizationAnswers[] = {"code", "invalid_request", "login_restart"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
-inline constexpr const char* kServiceReportEvents[] = {"instantMessage", "portalDataItem"};
+inline constexpr const char* kContactGroupActions[] = {"add", "rename", "remove", "addMembers", "removeMembers"};
+
+inline constexpr const char* kServiceReportEvents[] = {
+    "instantMessage", "portalDataItem",      "webJoin",          "webStart",
+    "claimHost",      "proxyCredentials",    "recordingConversion", "conferenceInvite",
+    "contactGroupChange", "certificateUntrusted", "signageTokenRefreshFailed",
+    "contactTyping", "contactChange", "subscriptionRequest"};
+
+// What a scenario's "contactChange" may do to a contact.
+inline constexpr const char* kContactActions[] = {"add", "remove", "rename", "update", "picture"};
 
 // The keys a scenario's "keys" event may name besides its text: Return, Tab, Escape, Delete (which
 // deletes backwards) and the four arrows.
@@ -551,7 +590,7 @@ inline constexpr const char* kHostNotices[] = {
     "openSettings",   "openRecordSettings", "sendFeedback",         "startLogin",
     "showUpdate",     "forceQuit",          "dockClick",            "applicationActivated",
     "applicationResignsActive", "activateMainWindow", "askConferenceStatus", "systemPowerOff",
-    "friendRequestRemoved",
+    "friendRequestRemoved", "closeInvite",
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a

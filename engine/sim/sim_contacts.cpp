@@ -50,6 +50,35 @@ void SimBuddyHelper::reset(const std::vector<ScenarioContact>& contacts, const s
   myself_ = std::make_unique<SimBuddyItem>(self);
 }
 
+void SimBuddyItem::setName(const std::string& name) {
+  const size_t space = name.find(' ');
+  contact_.firstName = name.substr(0, space);
+  contact_.lastName = space == std::string::npos ? std::string() : name.substr(space + 1);
+}
+
+SimBuddyItem* SimBuddyHelper::add(const ScenarioContact& contact) {
+  if (contact.jid.empty() || findByJid(contact.jid)) return nullptr;
+  buddies_.push_back(std::make_unique<SimBuddyItem>(contact));
+  return buddies_.back().get();
+}
+
+SimBuddyItem* SimBuddyHelper::remove(const Kit::CString& jid) {
+  for (auto it = buddies_.begin(); it != buddies_.end(); ++it) {
+    if ((*it)->contact().jid != jid) continue;
+    removed_.push_back(std::move(*it));
+    buddies_.erase(it);
+    return removed_.back().get();
+  }
+  return nullptr;
+}
+
+SimBuddyItem* SimBuddyHelper::findRemoved(const Kit::CString& jid) const {
+  for (auto it = removed_.rbegin(); it != removed_.rend(); ++it) {
+    if ((*it)->contact().jid == jid) return it->get();
+  }
+  return nullptr;
+}
+
 SimBuddyItem* SimBuddyHelper::findByJid(const Kit::CString& jid) const {
   if (jid.empty()) return nullptr;
   for (const auto& buddy : buddies_) {

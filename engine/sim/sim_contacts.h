@@ -19,6 +19,11 @@ class SimBuddyItem : public IMVXBuddyItem {
  public:
   explicit SimBuddyItem(ScenarioContact contact) : contact_(std::move(contact)) {}
   const ScenarioContact& contact() const { return contact_; }
+  // The contact's presence as the messenger last heard it.
+  void setOnline(bool online) { contact_.online = online; }
+  // The service's own changes of the contact: a new name (first word, then the rest), a new picture.
+  void setName(const std::string& name);
+  void setPicture(const std::string& picURL) { contact_.picURL = picURL; }
 
   Kit::CString GetJid() override { return contact_.jid; }
   Kit::CString GetScreenName() override { return contact_.firstName + " " + contact_.lastName; }
@@ -51,6 +56,12 @@ class SimBuddyHelper : public IMVXPTBuddyHelper {
   // The buddy named by its messaging id or, as the room's favourites name a contact, its user id.
   SimBuddyItem* findContact(const Kit::CString& id) const;
   bool owns(IMVXBuddyItem* item) const;
+  // The service adding a contact to the account's list (nullptr when its messaging id is listed
+  // already) or taking one off it. A contact taken off stays alive until the engine goes: the room
+  // reads the item the removal report carries after the list has let it go.
+  SimBuddyItem* add(const ScenarioContact& contact);
+  SimBuddyItem* remove(const Kit::CString& jid);
+  SimBuddyItem* findRemoved(const Kit::CString& jid) const;
 
   int32_t GetBuddyItemCount() override { return static_cast<int32_t>(buddies_.size()); }
   IMVXBuddyItem* GetBuddyItemByIndex(uint32_t index) override;
@@ -63,7 +74,22 @@ class SimBuddyHelper : public IMVXPTBuddyHelper {
 
  private:
   std::vector<std::unique_ptr<SimBuddyItem>> buddies_;
+  std::vector<std::unique_ptr<SimBuddyItem>> removed_;
   std::unique_ptr<SimBuddyItem> myself_;
+};
+
+// Another user asking to see the room's presence, as the service hands it to the room's application.
+class SimSubscription : public IMXIMSubscription {
+ public:
+  SimSubscription(std::string jid, std::string name) : jid_(std::move(jid)), name_(std::move(name)) {}
+  Kit::CString GetJid() override { return jid_; }
+  Kit::CString GetBuddySN() override { return name_; }
+  // A request to subscribe (the only kind a person sends by itself).
+  int32_t GetSubscriptionType() override { return 1; }
+
+ private:
+  std::string jid_;
+  std::string name_;
 };
 
 // The room's favourites and the account's domain directory. A contact with an avatar size has its

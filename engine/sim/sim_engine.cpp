@@ -1,6 +1,7 @@
 #include "engine/sim/sim_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -31,6 +32,38 @@
 namespace engine::sim {
 
 namespace {
+
+// A path as one piece of a ";"-separated list: every byte but letters, digits, "/", "-", "_", "."
+// and "~" as %XX.
+std::string percentEncodedPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
+// The messaging event of a contact's presence change.
+constexpr PT_IM_EVENT kIMEventBuddyPresence = 0;
+// The messaging event of a contact's typing state.
+constexpr PT_IM_EVENT kIMEventInputState = 5;
+// The messaging events of the service's own changes of the account's contacts and of a person asking
+// to see the room's presence.
+constexpr PT_IM_EVENT kIMEventBuddyAdded = 1;
+constexpr PT_IM_EVENT kIMEventBuddyRemoved = 2;
+constexpr PT_IM_EVENT kIMEventBuddyRenamed = 3;
+constexpr PT_IM_EVENT kIMEventBuddyPicture = 7;
+constexpr PT_IM_EVENT kIMEventSubscriptionRequest = 21;
+constexpr PT_IM_EVENT kIMEventBuddyUpdated = 22;
+constexpr PT_IM_EVENT kIMEventSubscriptionUpdate = 23;
 
 // Application event codes the simulated engine reports.
 constexpr PT_EVENT kEventSignedIn = 0;
@@ -165,6 +198,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   portalPhone_.reset();
   pairingToken_.clear();
   invitations_.clear();
+  webStartMeeting_.reset();
   activeItem_.reset();
   setPartnerError(0);
   offeredRooms_.clear();
@@ -404,7 +438,14 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "sipTransfer") {
     sip_->transferWhenInCall(event.to);
   } else if (event.type == "presence") {
-    messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus);
+    // The service tells the room's application of the contact's new presence too (messaging event 0).
+    if (messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus) &&
+        messenger_->connected()) {
+      if (SimBuddyItem* buddy = buddyHelper_->findByJid(event.from)) {
+        buddy->setOnline(event.presence.value_or(0) != 0);
+        schedule(0, [buddy](IMXPTAppSink& sink) { sink.SinkIMEvent(kIMEventBuddyPresence, 0, static_cast<IMVXBuddyItem*>(buddy)); });
+      }
+    }
   } else if (event.type == "contactInvitation") {
     // A contact calls the room through the messenger; accepting it joins its meeting.
     const SimDovaBuddy* caller = messenger_->findBuddy(event.from);
@@ -442,10 +483,122 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     messenger_->expirePresence(event.jids, event.code);
   } else if (event.type == "instantMessage") {
     receiveInstantMessage(event.from, event.text);
+  } else if (event.type == "webJoin") {
+    if (!requestWebJoin(event.meetingNumber)) {
+      LOG_INFO_LINE << "[SimEngine] no meeting " << event.meetingNumber << " on the list for the web's join link";
+    }
+  } else if (event.type == "webStart") {
+    if (event.needsUpdate) {
+      requestWebStartUpdate();
+    } else {
+      requestWebStart(event.meetingNumber);
+    }
+  } else if (event.type == "claimHost") {
+    requestClaimHost(event.loginType);
+  } else if (event.type == "proxyCredentials") {
+    requestProxyCredentials(event.proxyHost, static_cast<uint32_t>(event.proxyPort), event.description);
+  } else if (event.type == "recordingConversion") {
+    // The room splits the list at ";" and decodes each path, so each goes percent-encoded.
+    std::string paths;
+    for (const std::string& path : event.paths) paths += (paths.empty() ? "" : ";") + percentEncodedPath(path);
+    requestRecordingConversion(paths, event.fileId);
+  } else if (event.type == "conferenceInvite") {
+    if (!requestConferenceInvite()) {
+      LOG_INFO_LINE << "[SimEngine] no meeting in progress to invite into";
+    }
+  } else if (event.type == "contactGroupChange") {
+    if (!messenger_->changeGroups(event.groupAction, event.group, event.deviceName, event.jids)) {
+      LOG_INFO_LINE << "[SimEngine] the contact groups' change " << event.groupAction << " was not made";
+    }
+  } else if (event.type == "certificateUntrusted") {
+    auto failure = std::make_shared<MX_webservice::VerifyCertEvent>();
+    failure->host = event.proxyHost;
+    failure->reason = event.description;
+    schedule(0, [failure](IMXPTAppSink& sink) { sink.VTLS_NotifyCertItemVerifyFailed(*failure); });
+  } else if (event.type == "signageTokenRefreshFailed") {
+    const int32_t code = event.code;
+    schedule(0, [code](IMXPTAppSink& sink) { sink.NotifyJAKRefreshFailed(code); });
+  } else if (event.type == "contactTyping") {
+    // The contact's typing state reaches the messenger and the room's application (messaging event 5).
+    if (!messenger_->connected() || !messenger_->findBuddy(event.from)) {
+      LOG_INFO_LINE << "[SimEngine] no typing state delivered: the messenger is offline or the contact unknown";
+    } else {
+      auto state = std::make_shared<PTIMInputState_s>();
+      state->sender = event.from;
+      state->state = event.typing ? 1 : 0;
+      messenger_->reportInputState(event.from, state->state);
+      schedule(0, [state](IMXPTAppSink& sink) { sink.SinkIMEvent(kIMEventInputState, 0, state.get()); });
+    }
+  } else if (event.type == "contactChange") {
+    changeContact(event);
+  } else if (event.type == "subscriptionRequest") {
+    if (!messenger_->connected()) {
+      LOG_INFO_LINE << "[SimEngine] no subscription request delivered: the messenger is offline";
+    } else {
+      // The request is read while its report is handled; the pending requests' list changed with it.
+      auto request = std::make_shared<SimSubscription>(event.from, event.fromName);
+      schedule(0, [request](IMXPTAppSink& sink) {
+        sink.SinkIMEvent(kIMEventSubscriptionRequest, 0, static_cast<IMXIMSubscription*>(request.get()));
+        sink.SinkIMEvent(kIMEventSubscriptionUpdate, 0, nullptr);
+      });
+    }
   } else if (event.type == "portalDataItem") {
     LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
     dataSync().setItem(event.item, event.values);
   }
+}
+
+// The service changes one of the account's contacts by itself (another of the account's clients or the
+// directory did): the room's application hears the change with the contact's item. The item is looked
+// up again when the report goes, so a sign-out in between leaves nothing dangling.
+void SimEngine::changeContact(const ScenarioEvent& event) {
+  if (!messenger_->connected()) {
+    LOG_INFO_LINE << "[SimEngine] the contact change " << event.contactAction << " was not made: the messenger is offline";
+    return;
+  }
+  const std::string jid = event.from;
+  PT_IM_EVENT code = kIMEventBuddyUpdated;
+  if (event.contactAction == "add") {
+    ScenarioContact contact;
+    contact.jid = jid;
+    contact.userId = jid.substr(0, jid.find('@'));
+    contact.picURL = event.picURL;
+    SimBuddyItem* added = buddyHelper_->add(contact);
+    if (!added) {
+      LOG_INFO_LINE << "[SimEngine] the contact to add is listed already";
+      return;
+    }
+    added->setName(event.deviceName);
+    code = kIMEventBuddyAdded;
+  } else if (event.contactAction == "remove") {
+    if (!buddyHelper_->remove(jid)) {
+      LOG_INFO_LINE << "[SimEngine] the contact to remove is not listed";
+      return;
+    }
+    code = kIMEventBuddyRemoved;
+  } else {
+    SimBuddyItem* buddy = buddyHelper_->findByJid(jid);
+    if (!buddy) {
+      LOG_INFO_LINE << "[SimEngine] the contact to change (" << event.contactAction << ") is not listed";
+      return;
+    }
+    if (event.contactAction == "rename") {
+      buddy->setName(event.deviceName);
+      code = kIMEventBuddyRenamed;
+    } else if (event.contactAction == "picture") {
+      buddy->setPicture(event.picURL);
+      code = kIMEventBuddyPicture;
+    } else {
+      if (!event.deviceName.empty()) buddy->setName(event.deviceName);
+      if (!event.picURL.empty()) buddy->setPicture(event.picURL);
+    }
+  }
+  const bool removed = code == kIMEventBuddyRemoved;
+  SimBuddyHelper* helper = buddyHelper_.get();
+  schedule(0, [helper, jid, code, removed](IMXPTAppSink& sink) {
+    SimBuddyItem* buddy = removed ? helper->findRemoved(jid) : helper->findByJid(jid);
+    if (buddy) sink.SinkIMEvent(code, 0, static_cast<IMVXBuddyItem*>(buddy));
+  });
 }
 
 void SimEngine::changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB) {

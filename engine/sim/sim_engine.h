@@ -186,8 +186,16 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // the join (the IPC event 7 with a meeting item it keeps until the room answers). False when the
   // meeting is not on the list.
   bool requestWebJoin(int64_t meetingNumber);
-  // A meeting is started from the web while the room is not signed in (the IPC event 12).
-  void requestWebStart();
+  // A meeting is started from the web while the room is not signed in (the IPC event 12). With a
+  // meeting number the start waits for the room's sign-in: the room then finds it pending
+  // (NeedDoWebStart) and launches it (LaunchCallForWebStart joins it).
+  void requestWebStart(std::optional<int64_t> meetingNumber = std::nullopt);
+  // The service finds the room too old for the meeting a start or join link asks for: the room is
+  // to update first (the IPC event 14).
+  void requestWebStartUpdate();
+  // A person presses the invite button of the meeting in progress: the room hears the conference's
+  // invite request (the IPC event 0, with the meeting's id and number). False outside a meeting.
+  bool requestConferenceInvite();
   // The web asks the room to sign in to claim the host of a meeting, with the sign-in kind (0
   // Facebook, 2 Google, 100 the account's own) as the IPC event 18's result.
   void requestClaimHost(int32_t loginType);
@@ -202,6 +210,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void changeWebSettings(const std::map<std::string, std::string>& settings);
   // The web portal changes the room's and the account's option words: the same report.
   void changeOptions(uint64_t roomOptions, uint64_t accountOptionsA, uint64_t accountOptionsB);
+  // A scenario's contactChange: the service adds, removes, renames, updates a contact or changes its
+  // picture, and tells the room's application.
+  void changeContact(const ScenarioEvent& event);
 
   // --- Conference events (sim_conference_events.cpp) ---
   // The next join is accepted and connects, but fails where it would have become ready: the
@@ -224,6 +235,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // A contact's instant message reaches the room (messaging event 4) while the messenger is
   // connected; false, with nothing sent, when it is not.
   bool receiveInstantMessage(const std::string& fromJid, const std::string& text);
+  // The messenger's sign-in step (messaging event 18 connecting, 19 authenticating, 20 negotiating)
+  // reaches the room.
+  void reportMessengerSignInStep(int32_t step);
   // The web portal's data items, which the room reads and subscribes to through the web service.
   SimDataSync& dataSync();
 
@@ -298,8 +312,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   int32_t ShowSettingDialog(int32_t, int32_t, int32_t) override { return 0; }
   int32_t NavWebWithDefaultBrowser(int32_t kind, const Kit::CString& url) override;
   Kit::CString GetURLByType(int32_t kind) override;
-  bool NeedDoWebStart() override { return false; }
-  int32_t LaunchCallForWebStart() override { return 1; }
+  bool NeedDoWebStart() override;
+  int32_t LaunchCallForWebStart() override;
   bool IsLaunchedByWeb() override { return false; }
   Kit::CString GetVersionString() override { return scenario_.version; }
   Kit::CString GetLatestVersionString() override { return scenario_.latestVersion; }
@@ -585,6 +599,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::unique_ptr<SimMeetingItem> activeItem_;
   // Copies of the meetings launched from the web, kept until the room answers for them.
   std::vector<std::unique_ptr<SimMeetingItem>> webJoinItems_;
+  std::optional<int64_t> webStartMeeting_;  // a meeting started from the web, launched after sign-in
   std::optional<JoinFailure> nextJoinFailure_;
   std::set<int64_t> removedFrom_;  // meetings the host removed the room from
   int32_t conferenceEndReason_ = 0;

@@ -21,6 +21,8 @@ constexpr PT_IPC_EVENT kIPCCallEnded = 4;
 constexpr PT_IPC_EVENT kIPCCalloutStatus = 22;
 constexpr PT_IPC_EVENT kIPCEventWebJoin = 7;
 constexpr PT_IPC_EVENT kIPCEventWebStartNoLogin = 12;
+constexpr PT_IPC_EVENT kIPCEventWebStartNeedsUpdate = 14;
+constexpr PT_IPC_EVENT kIPCEventInviteBuddy = 0;
 constexpr PT_IPC_EVENT kIPCEventClaimHost = 18;
 constexpr PT_EVENT kEventLogoutWithBrowser = 39;
 // Phone call-out statuses.
@@ -398,8 +400,34 @@ bool SimEngine::requestWebJoin(int64_t meetingNumber) {
   return true;
 }
 
-void SimEngine::requestWebStart() {
+void SimEngine::requestWebStart(std::optional<int64_t> meetingNumber) {
+  if (meetingNumber) webStartMeeting_ = meetingNumber;
   schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCEventWebStartNoLogin, 0, nullptr); });
+}
+
+void SimEngine::requestWebStartUpdate() {
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCEventWebStartNeedsUpdate, 0, nullptr); });
+}
+
+// A start from the web waits for the sign-in it asked the room for.
+bool SimEngine::NeedDoWebStart() { return webStartMeeting_.has_value() && record_.signedIn; }
+
+int32_t SimEngine::LaunchCallForWebStart() {
+  if (!NeedDoWebStart()) return 1;
+  const int64_t number = *webStartMeeting_;
+  webStartMeeting_.reset();
+  LOG_INFO_LINE << "[SimEngine] launching the meeting " << number << " started from the web";
+  return StartMeeting(number) ? 0 : 1;
+}
+
+bool SimEngine::requestConferenceInvite() {
+  if (record_.callStatus != 2) return false;
+  auto content = std::make_shared<PTInviteBuddyContent_s>();
+  content->meetingNumber = record_.activeMeetingNumber;
+  if (const SimMeetingItem* item = meetingHelper_->find(record_.activeMeetingNumber)) content->meetingId = item->meetingId;
+  // The result names the conference's window; the host draws its meeting into the room's own windows.
+  schedule(0, [content](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCEventInviteBuddy, 0, content.get()); });
+  return true;
 }
 
 void SimEngine::requestClaimHost(int32_t loginType) {

@@ -21,6 +21,8 @@ constexpr int32_t kCoworkerGroup = 1;
 constexpr int32_t kFavoriteGroup = 2;
 constexpr int32_t kRoomGroup = 60;
 constexpr int32_t kCallCancelled = 54;
+// The first of the messaging events 18 to 20 that report the messenger's sign-in steps.
+constexpr int32_t kMessengerSignInConnecting = 18;
 // Message types of the simulated chats.
 constexpr int32_t kTextMessage = 0;
 constexpr int32_t kAudioMessage = 1;
@@ -303,6 +305,13 @@ void SimMessenger::beginConnecting() {
   const uint64_t attempt = ++connection_;
   connected_ = false;
   report(0, [](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_BeginConnect(); });
+  // The service's sign-in steps, each a third of the connection time after the one before:
+  // connecting, authenticating, negotiating the session.
+  for (int32_t step = 0; step < 3; ++step) {
+    engine_.runLater(config_.connectMs * step / 3, [this, attempt, step] {
+      if (attempt == connection_) engine_.reportMessengerSignInStep(kMessengerSignInConnecting + step);
+    });
+  }
   engine_.runLater(config_.connectMs, [this, attempt] {
     if (attempt != connection_) return;  // signed out, kicked out or connecting again meanwhile
     connected_ = true;
@@ -332,6 +341,55 @@ void SimMessenger::kickOut() {
   myself_.presence = kOffline;
   LOG_INFO_LINE << "[SimEngine] messenger kicked out by another sign-in";
   report(0, [](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ConnectReturn(kStreamConflict); });
+}
+
+bool SimMessenger::changeGroups(const std::string& action, const std::string& groupName, const std::string& name,
+                                const std::vector<std::string>& jids) {
+  if (!connected_) return false;
+  std::vector<SimDovaBuddy*> buddies;
+  for (const std::string& jid : jids) {
+    SimDovaBuddy* buddy = findBuddy(jid);
+    if (!buddy) return false;
+    buddies.push_back(buddy);
+  }
+  const auto found = std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) {
+    return g->id == groupName || g->name == groupName;
+  });
+  const std::vector<Kit::CString> ids(jids.begin(), jids.end());
+  if (action == "add") {
+    if (groupName.empty() || found != groups_.end()) return false;
+    auto group = std::make_unique<SimBuddyGroup>();
+    group->id = groupName;
+    group->name = name.empty() ? groupName : name;
+    group->type = kCoworkerGroup;
+    group->members = buddies;
+    groups_.push_back(std::move(group));
+    report(0, [id = groupName](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyGroupAdded(id); });
+    return true;
+  }
+  if (found == groups_.end()) return false;
+  SimBuddyGroup& group = **found;
+  const std::string id = group.id;
+  if (action == "rename" && !name.empty()) {
+    group.name = name;
+    report(0, [id](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyGroupInfoUpdated(id); });
+  } else if (action == "remove") {
+    groups_.erase(found);
+    report(0, [id](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyGroupsRemoved({id}); });
+  } else if (action == "addMembers" && !buddies.empty()) {
+    for (SimDovaBuddy* buddy : buddies) {
+      if (std::find(group.members.begin(), group.members.end(), buddy) == group.members.end()) {
+        group.members.push_back(buddy);
+      }
+    }
+    report(0, [id, ids](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyGroupMembersAdded(id, ids); });
+  } else if (action == "removeMembers" && !buddies.empty()) {
+    for (SimDovaBuddy* buddy : buddies) std::erase(group.members, buddy);
+    report(0, [id, ids](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyGroupMembersRemoved(id, ids); });
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void SimMessenger::disconnect() {

@@ -201,6 +201,17 @@ class SimMessenger : public IDovaMessenger {
   const std::string& myJid() const { return myself_.jid; }
   const std::string& avatarFolder() const { return avatars_.path(); }
   SimDovaBuddy* findBuddy(const std::string& jid) const;
+  // A contact's typing state (1 typing, 0 stopped) reaches the messenger's UI.
+  void reportInputState(const std::string& jid, int32_t state) {
+    report(0, [jid, state](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_InputStateChanged(jid, state); });
+  }
+  // The service changes the account's contact groups by itself (another of the account's clients or
+  // the directory did): "add" a group (id, name, members), "rename" one (to name), "remove" one,
+  // "addMembers" or "removeMembers" (contacts by messaging id). The group is named by its id or its
+  // name. While connected the change is made and reported (Indicate_BuddyGroup...); false when
+  // offline, for a group or contact it does not know, or an unknown action.
+  bool changeGroups(const std::string& action, const std::string& group, const std::string& name,
+                    const std::vector<std::string>& jids);
   struct Subscription {
     std::vector<std::string> jids;
     int32_t result = 0;

@@ -60,6 +60,10 @@ bool SimEngine::receiveInstantMessage(const std::string& fromJid, const std::str
   return true;
 }
 
+void SimEngine::reportMessengerSignInStep(int32_t step) {
+  schedule(0, [step](IMXPTAppSink& sink) { sink.SinkIMEvent(step, 0, nullptr); });
+}
+
 SimDataSync& SimEngine::dataSync() { return webService_->dataSync(); }
 
 }  // namespace engine::sim

@@ -193,6 +193,8 @@ void SimSipCall::onRegistered(uint64_t attempt) {
       result.respCode = 408;
       result.respDesc = "Registration expired";
       if (listener_) listener_->OnRegisterResult(result);
+      // The SIP service then asks the room to register the line again, at once.
+      if (listener_) listener_->OnSipServiceNeedRegiste(1, 0);
     });
   }
   if (!waitingCalls_.empty() && !call_) {

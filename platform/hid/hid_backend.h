@@ -1,8 +1,8 @@
 #pragma once
 
 // The seam between the HID layer and whatever reaches the devices. Two backends implement it:
-// hidapi over the kernel's hidraw nodes (hidapi_backend.h, the default) and a scripted fake for tests
-// (fake_hid_backend.h). Everything above it (the manager, open devices, their reader threads and
+// hidapi over the kernel's hidraw nodes (hidapi_backend.h, the default) and one of scripted devices
+// (scripted_hid_backend.h: the tests', and the host's for a scenario's devices). Everything above it (the manager, open devices, their reader threads and
 // the hand-off to the main queue) is the same for both, so tests run the real threading.
 //
 // A backend is called from the main thread, except HidConnection::read (the device's reader thread)

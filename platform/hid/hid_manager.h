@@ -24,7 +24,7 @@
 // interval apart, and each may come a tenth of it early to share a wake-up with other timers.
 //
 // Backends: the hidapi backend (defaultBackend(), real devices) unless another is given; tests give
-// the scripted fake of fake_hid_backend.h. A manager lives and is called on the main thread.
+// the scripted devices of scripted_hid_backend.h. A manager lives and is called on the main thread.
 
 #include <chrono>
 #include <memory>

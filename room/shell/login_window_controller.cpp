@@ -140,10 +140,10 @@ JPLoginWindowController::JPLoginWindowController(room::JRShellHost& host, room::
   observe(kNoti_InviteBuddyFromConference, &JPLoginWindowController::inviteBuddyFromConferenceNotification);
   // The conference's invite request has the same name, so a post runs both handlers.
   observe(kNoti_Conf_Open_Invite, &JPLoginWindowController::openInviteNotification);
-  for (const char* name : {kNoti_PT_Download_Progress_Updated, kNoti_PT_AutoUpdate_CheckFailed, kNoti_PT_No_NewVersion,
-                           kNoti_Conf_Close_Invite}) {
+  for (const char* name : {kNoti_PT_Download_Progress_Updated, kNoti_PT_AutoUpdate_CheckFailed, kNoti_PT_No_NewVersion}) {
     observe(name, &JPLoginWindowController::logOnlyNotification);
   }
+  observe(kNoti_Conf_Close_Invite, &JPLoginWindowController::logOnlyNotification);
   settingWindowController_ = std::make_unique<JPSettingWindowController>(host_);
 
   passwordHelper_.reset();

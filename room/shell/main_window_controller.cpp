@@ -14,6 +14,7 @@
 #include "room/core/adapters/buddy_item_adapter.h"
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/adapters/log_ui_command_adapter.h"
+#include "room/core/adapters/im_subscription_adapter.h"
 #include "room/core/adapters/objects/im_message_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -134,18 +135,13 @@ JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JR
   observe(kNoti_IM_InputStateChange, &JPMainWindowController::onLogOnly);
   observe(kNoti_IPC_CallPListChange, &JPMainWindowController::onLogOnly);
   // Each contact edit is followed by the refresh step.
-  const std::pair<const char*, void (JPMainWindowController::*)(const JPPTBuddyItemAdapter&)> edits[] = {
-      {kNoti_Buddy_Add, &JPMainWindowController::addNewFriend},
-      {kNoti_Buddy_Remove, &JPMainWindowController::removeFriend},
-      {kNoti_Buddy_Name, &JPMainWindowController::renameFriend},
-      {kNoti_Buddy_Update, &JPMainWindowController::updateFriend}};
-  for (const auto& [name, edit] : edits) {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, name, [this, handler = edit](const platform::Notification& n) { onBuddyEdit(n, handler); });
-  }
+  observe(kNoti_Buddy_Add, &JPMainWindowController::addNewFriend);
+  observe(kNoti_Buddy_Remove, &JPMainWindowController::removeFriend);
+  observe(kNoti_Buddy_Name, &JPMainWindowController::renameFriend);
+  observe(kNoti_Buddy_Update, &JPMainWindowController::updateFriend);
   observe(kNoti_My_Account_Updated, &JPMainWindowController::onMyAccountUpdated);
-  observe(kNoti_IM_SubscriptionRequst, &JPMainWindowController::onLogOnly);
-  observe(kFriendRequestRemoveNotification, &JPMainWindowController::onLogOnly);
+  observe(kNoti_IM_SubscriptionRequst, &JPMainWindowController::onSubscriptionRequest);
+  observe(kFriendRequestRemoveNotification, &JPMainWindowController::onFriendRequestRemoved);
   observe(kNoti_IM_SubscriptionUpdate, &JPMainWindowController::onLogOnly);
   observing_ = true;
   currentUser_.photoUrl = JPAvatarLoader::defaultAvatarPath();
@@ -165,6 +161,12 @@ void JPMainWindowController::observe(const char* name,
                                      void (JPMainWindowController::*handler)(const platform::Notification&)) {
   platform::NotificationCenter::defaultCenter().addObserver(
       this, name, [this, handler](const platform::Notification& n) { (this->*handler)(n); });
+}
+
+void JPMainWindowController::observe(const char* name,
+                                     void (JPMainWindowController::*edit)(const JPPTBuddyItemAdapter&)) {
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, name, [this, edit](const platform::Notification& n) { onBuddyEdit(n, edit); });
 }
 
 void JPMainWindowController::cleanUp() {
@@ -562,6 +564,23 @@ void JPMainWindowController::onLogOnly(const platform::Notification& n) {
   LOG_INFO_LINE << "[JPMainWindowController " << n.name << "]";
 }
 
+// The engine's request is valid only during the notification: it is read here and not kept.
+void JPMainWindowController::onSubscriptionRequest(const platform::Notification& n) {
+  const platform::Value value = platform::valueFor(n.userInfo, "wparam");
+  const auto* request = value.asObject<std::shared_ptr<JPIMSubscriptionAdapter>>();
+  if (!request || !*request) {
+    LOG_WARNING_LINE << "[JPMainWindowController onSubscriptionRequest:], no request";
+    return;
+  }
+  LOG_INFO_LINE << "[JPMainWindowController onSubscriptionRequest:], jid = " << orEmpty((*request)->getJid())
+                << ", name = " << orEmpty((*request)->getBuddySN());
+}
+
+void JPMainWindowController::onFriendRequestRemoved(const platform::Notification& n) {
+  LOG_INFO_LINE << "[JPMainWindowController onFriendRequestRemoved:], JID = "
+                << platform::valueFor(n.userInfo, "JID").asString();
+}
+
 // The engine's message is valid only during the notification: it is read here and not kept.
 void JPMainWindowController::onIMReceived(const platform::Notification& n) {
   const platform::Value value = platform::valueFor(n.userInfo, "wparam");
@@ -862,6 +881,7 @@ void JPMainWindowController::addNewFriend(const JPPTBuddyItemAdapter& buddy) {
   contact->online = buddy.isOnline();
   chats_[contact->friendId];
   friends_.push_back(std::move(contact));
+  LOG_INFO_LINE << "[JPMainWindowController addNewFriend:], " << jid << ", contacts = " << friends_.size();
 }
 
 void JPMainWindowController::removeFriend(const JPPTBuddyItemAdapter& buddy) {
@@ -871,10 +891,14 @@ void JPMainWindowController::removeFriend(const JPPTBuddyItemAdapter& buddy) {
   if (found == friends_.end()) return;
   if (*found == selectedContact_) selectedContact_.reset();
   friends_.erase(found);
+  LOG_INFO_LINE << "[JPMainWindowController removeFriend:], " << jid << ", contacts = " << friends_.size();
 }
 
 void JPMainWindowController::renameFriend(const JPPTBuddyItemAdapter& buddy) {
-  if (JPFriend* contact = friendWithJId(orEmpty(buddy.getJid()))) contact->friendName = orEmpty(buddy.getScreenName());
+  JPFriend* contact = friendWithJId(orEmpty(buddy.getJid()));
+  if (!contact) return;
+  contact->friendName = orEmpty(buddy.getScreenName());
+  LOG_INFO_LINE << "[JPMainWindowController renameFriend:], " << contact->JID << " is " << contact->friendName;
 }
 
 void JPMainWindowController::updateFriend(const JPPTBuddyItemAdapter& buddy) {
@@ -887,6 +911,7 @@ void JPMainWindowController::updateFriend(const JPPTBuddyItemAdapter& buddy) {
   contact->isPending = buddy.isPending();
   contact->isAvailable = buddy.isAvailable();
   contact->isNoneFriend = buddy.isNoneFriend();
+  LOG_INFO_LINE << "[JPMainWindowController updateFriend:], " << contact->JID << " is " << contact->friendName;
 }
 
 void JPMainWindowController::updateFriend(JPFriend* contact, int32_t unread) {
@@ -907,6 +932,7 @@ void JPMainWindowController::onBuddyPic(const platform::Notification& n) {
   JPFriend* contact = buddy ? friendWithJId(orEmpty(buddy->getJid())) : nullptr;
   if (!contact) return;
   contact->photoUrl = orEmpty(buddy->getPicture());
+  LOG_INFO_LINE << "[JPMainWindowController onBuddyPic:], " << contact->JID << ", picture = " << contact->photoUrl;
   platform::NotificationCenter::defaultCenter().post(JPAvatarLoader::notificationName(contact->JID), this,
                                                      {{"imagePath", platform::Value(contact->photoUrl)}});
 }

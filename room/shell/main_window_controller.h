@@ -196,6 +196,8 @@ class JPMainWindowController final : public appkit::WindowController,
 
  private:
   void observe(const char* name, void (JPMainWindowController::*handler)(const platform::Notification&));
+  // A contact edit: the edit on the notification's buddy, then the refresh step.
+  void observe(const char* name, void (JPMainWindowController::*edit)(const JPPTBuddyItemAdapter&));
   void onBuddyPresence(const platform::Notification& n);
   void onMyInfoReady(const platform::Notification& n);
   void onMyPicReady(const platform::Notification& n);
@@ -205,6 +207,8 @@ class JPMainWindowController final : public appkit::WindowController,
   void onBuddyEdit(const platform::Notification& n, void (JPMainWindowController::*edit)(const JPPTBuddyItemAdapter&));
   void onMyAccountUpdated(const platform::Notification& n);
   void onLogOnly(const platform::Notification& n);
+  void onSubscriptionRequest(const platform::Notification& n);
+  void onFriendRequestRemoved(const platform::Notification& n);
   // An instant message: its sender and receiver are looked up among the contacts and the room itself,
   // and the message is logged.
   void onIMReceived(const platform::Notification& n);

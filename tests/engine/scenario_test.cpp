@@ -168,6 +168,59 @@ TEST(ScenarioTest, ReadsAPersonsPointerAndKeysAndTheRoomsOffered) {
   }
 }
 
+// The outside world's requests to the room's shell: read with their fields, and refused with the
+// field named when the engine could not send them.
+TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(
+      R"({"events": [{"at": 1, "type": "proxyCredentials", "host": "proxy.example.com", "port": 3128},
+                     {"at": 2, "type": "recordingConversion", "paths": ["/r/a;b.mp4"], "fileId": 77},
+                     {"at": 3, "type": "webStart", "meetingNumber": 81234567890, "needsUpdate": true},
+                     {"at": 4, "type": "claimHost"}]})",
+      s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.events[0].proxyHost, "proxy.example.com");
+  EXPECT_EQ(s.events[0].proxyPort, 3128);
+  EXPECT_EQ(s.events[1].paths, std::vector<std::string>{"/r/a;b.mp4"});
+  EXPECT_EQ(s.events[1].fileId, 77);
+  EXPECT_TRUE(s.events[2].needsUpdate);
+  EXPECT_EQ(s.events[3].loginType, 100);
+  const struct {
+    const char* event;
+    const char* message;
+  } cases[] = {
+      {R"("type": "webJoin")", "\"events[0].meetingNumber\" is required"},
+      {R"("type": "webStart", "meetingNumber": 1, "needsUpdate": 1)", "\"events[0].needsUpdate\" must be true or false"},
+      {R"("type": "claimHost", "loginType": 5)", "\"events[0].loginType\" must be 0, 2 or 100"},
+      {R"("type": "proxyCredentials", "port": 8080)", "\"events[0].host\" is required"},
+      {R"("type": "proxyCredentials", "host": "p", "port": 70000)", "\"events[0].port\" must be from 1 to 65535"},
+      {R"("type": "recordingConversion")", "\"events[0].paths\" is required"},
+      {R"("type": "recordingConversion", "paths": [""])", "\"events[0].paths\" must hold paths of 1 to 1000 bytes"},
+      {R"("type": "recordingConversion", "paths": [7])", "\"events[0].paths[0]\" must be a text"},
+      {R"("type": "contactGroupChange", "action": "merge", "group": "g")", "\"events[0].action\" must be \"add\""},
+      {R"("type": "contactGroupChange", "action": "add")", "\"events[0].group\" is required"},
+      {R"("type": "contactGroupChange", "action": "rename", "group": "g")", "\"events[0].name\" is required"},
+      {R"("type": "contactGroupChange", "action": "addMembers", "group": "g")", "\"events[0].jids\" is required"},
+      {R"("type": "certificateUntrusted")", "\"events[0].host\" is required"},
+      {R"("type": "contactTyping")", "\"events[0].from\" is required"},
+      {R"("type": "contactTyping", "from": "a@x", "typing": "yes")", "\"events[0].typing\" must be true or false"},
+      {R"("type": "contactChange", "action": "merge", "from": "a@x")", "\"events[0].action\" must be \"add\""},
+      {R"("type": "contactChange", "action": "remove")", "\"events[0].from\" is required"},
+      {R"("type": "contactChange", "action": "add", "from": "a@x")", "\"events[0].name\" is required"},
+      {R"("type": "contactChange", "action": "picture", "from": "a@x")", "\"events[0].picURL\" is required"},
+      {R"("type": "subscriptionRequest", "fromName": "Lee")", "\"events[0].from\" is required"},
+      {R"("type": "signageTokenRefreshFailed")", "\"events[0].code\" is required"},
+      {R"("type": "signageTokenRefreshFailed", "code": 7)", "\"events[0].code\" must be 1000 or 1001"},
+  };
+  for (const auto& c : cases) {
+    const std::string json = std::string(R"({"events": [{"at": 1, )") + c.event + "}]}";
+    EXPECT_FALSE(parseScenario(json, s, &error)) << json;
+    EXPECT_NE(error.find(c.message), std::string::npos) << json << " gave: " << error;
+  }
+}
+
 TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
   const struct {
     const char* event;

@@ -60,7 +60,8 @@ TEST_F(SimEngineTest, SignsInByTokenEmailAndSsoAfterTheConfiguredDelay) {
     EXPECT_THAT(sink_.calls, IsEmpty());
     run(200ms);
     if (c.result == 0) {
-      EXPECT_THAT(take(), ElementsAre("app 0 0", "app 7 0", "app 9 0", "userOption"));
+      // The messenger starts signing in with the account: its first step comes at once.
+      EXPECT_THAT(take(), ElementsAre("app 0 0", "app 7 0", "app 9 0", "userOption", "im 18"));
       EXPECT_TRUE(engine_.record().signedIn);
       EXPECT_EQ(engine_.GetPTLoginType(), c.loginType);
     } else {

@@ -92,7 +92,7 @@ TEST_F(SimServiceReportsTest, AnInstantMessageArrivesWhileTheMessengerIsConnecte
                       {"at": 5, "type": "instantMessage", "from": "dana@xmpp.example.com", "text": "Running late"}]})");
   signIn();
   run(2s);
-  EXPECT_THAT(take(), IsEmpty()) << "the messenger was not connected yet";
+  EXPECT_THAT(take(), ElementsAre("im 19", "im 20")) << "the messenger was not connected yet: only its sign-in steps";
   run(3s);
   EXPECT_THAT(take(),
               ElementsAre("im 4 dana@xmpp.example.com>" + engine_.messenger().myJid() + " Running late offline 0"));

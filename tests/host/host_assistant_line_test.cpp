@@ -2,7 +2,8 @@
 // calls themselves (its service status, the speaker volume it took, the mailbox, the audio devices, a
 // call's media, talk state and sound quality) reaches the host, which logs it; after a call the host
 // asks the line for the call session's summary, and when the computer wakes it tells the line, which
-// resumes and has its audio turned on again.
+// resumes and has its audio turned on again. An assistant killed behind the host's back is started
+// again, and its line is asked to upload the exception memory log.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -189,6 +190,34 @@ TEST_F(HostAssistantLineTest, ACallPushedWhileTheRoomIsOnACallIsLetGo) {
       20s))
       << assistantLog();
   EXPECT_EQ(assistantLog().find("[jSipCallApp] call sipcall-2"), std::string::npos) << "the second call never rang";
+}
+
+// The assistant dies without a word (killed here, as a crash would end it): the host starts it again,
+// configures the new line and asks it to upload its exception memory log, which the SIP module sends.
+// An assistant that started normally is never asked.
+TEST_F(HostAssistantLineTest, AfterTheAssistantDiesTheNewLineUploadsItsExceptionMemoryLog) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) { root["hostPhone"]["throughAssistant"] = true; });
+  pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLine("the line's speaker volume is now 40", 30s)) << log() << assistantLog();
+  EXPECT_EQ(log().find("exception memory log"), std::string::npos) << "a first start asks for no upload";
+  EXPECT_EQ(log().find("memory log jSipCallApp-memory.log is uploaded"), std::string::npos);
+
+  static const std::string kStarted = "[AssistantServer] assistant started: pid ";
+  const std::string text = log();
+  const auto at = text.find(kStarted);
+  ASSERT_NE(at, std::string::npos) << text;
+  const pid_t assistant = std::stoi(text.substr(at + kStarted.size()));
+  ASSERT_GT(assistant, 0);
+  ASSERT_EQ(::kill(assistant, SIGKILL), 0);
+
+  EXPECT_TRUE(waitForLine("the assistant ended unexpectedly: the line uploads its exception memory log", 40s))
+      << log();
+  EXPECT_TRUE(waitForLine("the line's memory log jSipCallApp-memory.log is uploaded")) << log() << assistantLog();
+  // The new line was configured as the first one was.
+  EXPECT_TRUE(waitUntil([&] { return occurrences(log(), std::string(kLine) + "the line's speaker volume is now 40") >= 2; },
+                        20s))
+      << log();
 }
 
 }  // namespace assistant_line_test

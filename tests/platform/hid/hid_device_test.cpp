@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "platform/foundation/main_queue.h"
-#include "platform/hid/fake_hid_backend.h"
+#include "platform/hid/scripted_hid_backend.h"
 #include "support/manual_time.h"
 
 namespace {
 
-using platform::hid::FakeDeviceScript;
-using platform::hid::FakeHidBackend;
-using platform::hid::FakeHidDevice;
+using platform::hid::ScriptedDeviceScript;
+using platform::hid::ScriptedHidBackend;
+using platform::hid::ScriptedHidDevice;
 using platform::hid::HidDevice;
 using platform::hid::HidDeviceSink;
 using platform::hid::ReportType;
@@ -47,8 +47,8 @@ class RecordingDeviceSink : public HidDeviceSink {
 
 class HidDeviceTest : public room::test::ManualTimeTest {
  protected:
-  std::shared_ptr<FakeHidDevice> plug(Bytes descriptor, std::vector<Bytes> script = {}) {
-    FakeDeviceScript s;
+  std::shared_ptr<ScriptedHidDevice> plug(Bytes descriptor, std::vector<Bytes> script = {}) {
+    ScriptedDeviceScript s;
     s.info.vendorId = 0x0B0E;
     s.info.productId = 0x0420;
     s.reportDescriptor = std::move(descriptor);
@@ -58,7 +58,7 @@ class HidDeviceTest : public room::test::ManualTimeTest {
   // Runs the main queue until cond holds (a real-time limit only guards against a hang).
   bool runUntil(const std::function<bool()>& cond) { return platform::mainQueue().runUntil(cond, 10s); }
 
-  FakeHidBackend backend_;
+  ScriptedHidBackend backend_;
   RecordingDeviceSink sink_;
 };
 
@@ -184,7 +184,7 @@ TEST_F(HidDeviceTest, ADeviceThatCannotBeOpenedGivesNothing) {
   fake->setOpenFails(true);
   EXPECT_EQ(HidDevice::open(backend_, fake->info(), &sink_), nullptr);
   platform::hid::DeviceInfo gone;
-  gone.path = "fake:gone";
+  gone.path = "scripted:gone";
   EXPECT_EQ(HidDevice::open(backend_, gone, &sink_), nullptr);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hid/fake_hid_backend.h"
+#include "platform/hid/scripted_hid_backend.h"
 #include "platform/hid/hid_device.h"
 #include "support/manual_time.h"
 
@@ -13,15 +13,15 @@ namespace {
 
 using platform::hid::DeviceInfo;
 using platform::hid::DeviceMatch;
-using platform::hid::FakeDeviceScript;
-using platform::hid::FakeHidBackend;
+using platform::hid::ScriptedDeviceScript;
+using platform::hid::ScriptedHidBackend;
 using platform::hid::HidManager;
 using platform::hid::HidManagerSink;
 using namespace std::chrono_literals;
 
-FakeDeviceScript device(uint16_t vendor, uint16_t product, std::vector<platform::hid::Usage> usages,
+ScriptedDeviceScript device(uint16_t vendor, uint16_t product, std::vector<platform::hid::Usage> usages,
                         std::string path = "") {
-  FakeDeviceScript script;
+  ScriptedDeviceScript script;
   script.info.path = std::move(path);
   script.info.vendorId = vendor;
   script.info.productId = product;
@@ -51,7 +51,7 @@ class HidManagerTest : public room::test::ManualTimeTest {
     backend_.plug(device(0x0B0E, 0x2475, {{0xFF00, 0x01}}, "jabra-vendor-only"));
   }
 
-  FakeHidBackend backend_;
+  ScriptedHidBackend backend_;
 };
 
 struct MatchCase {

@@ -44,7 +44,7 @@ class PeripheralBridgeTest : public HidHostTest {
     return wrapper ? static_cast<JJ::CJJHostHidImp*>(wrapper->getExtentionMgr()->host()) : nullptr;
   }
   // The headset plugged in, opened as the selected microphone, ringing and picked up: in a call.
-  std::shared_ptr<platform::hid::FakeHidDevice> headsetInCall() {
+  std::shared_ptr<platform::hid::ScriptedHidDevice> headsetInCall() {
     auto headset = plug(kPlantronics, kC310);
     bridge().updateDefaultMicName(kC310Name);
     bridge().setDeviceCallState(JJ::kPeripheralRinging);

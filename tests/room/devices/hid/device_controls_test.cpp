@@ -377,7 +377,7 @@ class ControlOpenTest : public HidHostTest, public ::testing::WithParamInterface
 
 TEST_P(ControlOpenTest, TakesTheFirstDeviceItCanControl) {
   const OpenCase& c = GetParam();
-  std::vector<std::shared_ptr<platform::hid::FakeHidDevice>> devices;
+  std::vector<std::shared_ptr<platform::hid::ScriptedHidDevice>> devices;
   for (uint16_t product : c.products) devices.push_back(plug(c.vendor, product, c.usages));
   RecordingDeviceSink sink;
   JJ::IDeviceHidControl* control =

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/main_queue.h"
-#include "platform/hid/fake_hid_backend.h"
+#include "platform/hid/scripted_hid_backend.h"
 #include "room/devices/hid/device_control.h"
 #include "room/devices/hid/jj_host_environment.h"
 #include "room/devices/hid/jj_host_interface.h"
@@ -72,7 +72,7 @@ class FakeHostEnvironment : public JJ::IJJHostEnvironment {
   platform::hid::HidBackend& HidBackend() override { return backend; }
   JJ::IAudioDeviceSystem& AudioDevices() override { return audio; }
 
-  platform::hid::FakeHidBackend backend;
+  platform::hid::ScriptedHidBackend backend;
   FakeAudioDevices audio;
 };
 
@@ -103,9 +103,9 @@ class RecordingHostCallback : public JJ::IJJHostCallback {
 class HidHostTest : public ManualTimeTest {
  protected:
   // Plugs in a device; a telephony headset unless other usages are given.
-  std::shared_ptr<platform::hid::FakeHidDevice> plug(uint16_t vendor, uint16_t product,
+  std::shared_ptr<platform::hid::ScriptedHidDevice> plug(uint16_t vendor, uint16_t product,
                                                      std::vector<platform::hid::Usage> usages = {{0x0B, 0x05}}) {
-    platform::hid::FakeDeviceScript script;
+    platform::hid::ScriptedDeviceScript script;
     script.info.vendorId = vendor;
     script.info.productId = product;
     script.info.usages = std::move(usages);
@@ -113,7 +113,7 @@ class HidHostTest : public ManualTimeTest {
   }
 
   // Delivers one input report through the device's reader and the main queue.
-  void press(platform::hid::FakeHidDevice& device, Bytes report) {
+  void press(platform::hid::ScriptedHidDevice& device, Bytes report) {
     device.sendInput(std::move(report));
     ASSERT_TRUE(device.waitForInputTaken());
     platform::mainQueue().poll();
@@ -121,7 +121,7 @@ class HidHostTest : public ManualTimeTest {
 
   // Waits until the control's writer has shown everything queued and `reports` reports have been
   // written to the device.
-  void settle(JJ::IDeviceHidControl* control, platform::hid::FakeHidDevice& device, size_t reports) {
+  void settle(JJ::IDeviceHidControl* control, platform::hid::ScriptedHidDevice& device, size_t reports) {
     if (auto* c = dynamic_cast<JJ::CDeviceHidControl*>(control)) {
       ASSERT_TRUE(c->WaitForWriterIdle());
     }

@@ -232,7 +232,8 @@ TEST_F(ConferenceLifeTest, EveryHostNoticeOfAScenarioReachesTheRoom) {
                       kNoti_ConfStartLoginWindow, kNoti_ConfNotifyUpdateWindow, kNoti_ConfRequestPTForceQuitting,
                       kNoti_PTDockClick2ReopenWindows, kNoti_ActiveConferenceDueToPTActivated,
                       kNoti_DovaApplicationWillResignActive, kActivateMainVideoWindow, kNoti_MBRequestPTConfStatus,
-                      kWorkspaceWillPowerOffNotification, kFriendRequestRemoveNotification, kNoti_PTReplyMBConfStatus});
+                      kWorkspaceWillPowerOffNotification, kFriendRequestRemoveNotification, kNoti_PTReplyMBConfStatus,
+                      kNoti_Conf_Close_Invite});
   LogCapture log;
   startRoom();
   advance(std::chrono::seconds(second + 1));

@@ -26,7 +26,7 @@
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/hid/fake_hid_backend.h"
+#include "platform/hid/scripted_hid_backend.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/user_accounts.h"
@@ -573,7 +573,7 @@ TEST_F(HubLinksTest, AnInstantMeetingOnAnotherProvidersBookingChecksTheRoomIn) {
 // A speakerphone plugged in after the room started is found within a second, and its mute button
 // mutes its microphone's input through the engine (the maker whose mute works on the audio device).
 TEST_F(HubLinksTest, ASpeakerphonePluggedInAfterStartIsFoundAndItsMuteReachesTheAudioInput) {
-  platform::hid::FakeHidBackend hid;
+  platform::hid::ScriptedHidBackend hid;
   platform::hid::setDefaultBackend(&hid);
   struct RestoreBackend {
     ~RestoreBackend() { platform::hid::setDefaultBackend(nullptr); }
@@ -594,7 +594,7 @@ TEST_F(HubLinksTest, ASpeakerphonePluggedInAfterStartIsFoundAndItsMuteReachesThe
   ASSERT_EQ(library->PluginIDString(), "0x2ABF-LEG-000000#Revolabs");
   ASSERT_FALSE(library->IsActive()) << "not plugged in yet";
 
-  platform::hid::FakeDeviceScript script;
+  platform::hid::ScriptedDeviceScript script;
   script.info.vendorId = 0x2ABF;
   script.info.productId = 0x0001;
   script.info.usages = {{0x0B, 0x05}};

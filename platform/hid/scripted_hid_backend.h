@@ -1,10 +1,11 @@
 #pragma once
 
-// A HID backend of scripted devices, for tests. A device is plugged in from a script (its
+// A HID backend of scripted devices: the tests run the layer on it, and the host plays a scenario's
+// USB devices with it (host/scenario_hid.h). A device is plugged in from a script (its
 // description, its report descriptor and the input reports it sends once opened); the test then
 // sends further input reports, reads back what was written to the device, and unplugs it.
 //
-//   platform::hid::FakeHidBackend backend;
+//   platform::hid::ScriptedHidBackend backend;
 //   auto phone = backend.plug({.info = {.vendorId = 0x0B0E, .productId = 0x0420},
 //                              .reportDescriptor = descriptorBytes});
 //   platform::hid::HidManager manager(backend);      // or a control built on this backend
@@ -29,8 +30,8 @@
 
 namespace platform::hid {
 
-struct FakeDeviceScript {
-  // A device without a path gets "fake:N"; without usages, those of its report descriptor.
+struct ScriptedDeviceScript {
+  // A device without a path gets "scripted:N"; without usages, those of its report descriptor.
   DeviceInfo info;
   std::vector<uint8_t> reportDescriptor;
   // Sent, in order, each time the device is opened.
@@ -45,12 +46,12 @@ struct WrittenReport {
   bool operator==(const WrittenReport& other) const { return type == other.type && bytes == other.bytes; }
 };
 
-class FakeHidDevice {
+class ScriptedHidDevice {
  public:
-  explicit FakeHidDevice(FakeDeviceScript script);
+  explicit ScriptedHidDevice(ScriptedDeviceScript script);
 
   const DeviceInfo& info() const { return script_.info; }
-  const FakeDeviceScript& script() const { return script_; }
+  const ScriptedDeviceScript& script() const { return script_; }
 
   // Queues one input report for the open device's reader (the report ID first for a numbered device).
   void sendInput(std::vector<uint8_t> report);
@@ -75,10 +76,10 @@ class FakeHidDevice {
   void setWriteFails(bool fails);
 
  private:
-  friend class FakeHidBackend;
+  friend class ScriptedHidBackend;
   friend class FakeHidConnection;
 
-  FakeDeviceScript script_;
+  ScriptedDeviceScript script_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::deque<std::vector<uint8_t>> input_;
@@ -93,12 +94,12 @@ class FakeHidDevice {
   uint64_t lastReportRead_ = 0;  // the read call that took the last report
 };
 
-class FakeHidBackend final : public HidBackend {
+class ScriptedHidBackend final : public HidBackend {
  public:
-  std::shared_ptr<FakeHidDevice> plug(FakeDeviceScript script);
+  std::shared_ptr<ScriptedHidDevice> plug(ScriptedDeviceScript script);
   // The device leaves enumeration; reads of its open connections fail, which the layer reports as
   // its removal.
-  void unplug(const std::shared_ptr<FakeHidDevice>& device);
+  void unplug(const std::shared_ptr<ScriptedHidDevice>& device);
   // A backend that is not available answers nothing and opens nothing.
   void setAvailable(bool available) { available_ = available; }
   // How often devices were enumerated (each hot-plug poll is one).
@@ -110,9 +111,9 @@ class FakeHidBackend final : public HidBackend {
   std::vector<uint8_t> reportDescriptor(const DeviceInfo& device) override;
 
  private:
-  std::shared_ptr<FakeHidDevice> find(const std::string& path) const;
+  std::shared_ptr<ScriptedHidDevice> find(const std::string& path) const;
 
-  std::vector<std::shared_ptr<FakeHidDevice>> devices_;
+  std::vector<std::shared_ptr<ScriptedHidDevice>> devices_;
   bool available_ = true;
   int enumerations_ = 0;
   int nextPath_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/hid/fake_hid_backend.h"
+#include "platform/hid/scripted_hid_backend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@ namespace platform::hid {
 
 class FakeHidConnection final : public HidConnection {
  public:
-  explicit FakeHidConnection(std::shared_ptr<FakeHidDevice> device) : device_(std::move(device)) {
+  explicit FakeHidConnection(std::shared_ptr<ScriptedHidDevice> device) : device_(std::move(device)) {
     std::lock_guard lock(device_->mutex_);
     seenInterruptions_ = device_->interruptions_;
   }
@@ -53,31 +53,31 @@ class FakeHidConnection final : public HidConnection {
   }
 
  private:
-  std::shared_ptr<FakeHidDevice> device_;
+  std::shared_ptr<ScriptedHidDevice> device_;
   uint64_t seenInterruptions_ = 0;
 };
 
-FakeHidDevice::FakeHidDevice(FakeDeviceScript script) : script_(std::move(script)) {
+ScriptedHidDevice::ScriptedHidDevice(ScriptedDeviceScript script) : script_(std::move(script)) {
   if (script_.info.usages.empty()) script_.info.usages = topLevelUsages(script_.reportDescriptor);
 }
 
-void FakeHidDevice::sendInput(std::vector<uint8_t> report) {
+void ScriptedHidDevice::sendInput(std::vector<uint8_t> report) {
   std::lock_guard lock(mutex_);
   input_.push_back(std::move(report));
   changed_.notify_all();
 }
 
-bool FakeHidDevice::waitForInputTaken(std::chrono::milliseconds limit) const {
+bool ScriptedHidDevice::waitForInputTaken(std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] { return input_.empty() && reads_ > lastReportRead_; });
 }
 
-std::vector<WrittenReport> FakeHidDevice::writtenReports() const {
+std::vector<WrittenReport> ScriptedHidDevice::writtenReports() const {
   std::lock_guard lock(mutex_);
   return written_;
 }
 
-std::vector<std::vector<uint8_t>> FakeHidDevice::outputReports() const {
+std::vector<std::vector<uint8_t>> ScriptedHidDevice::outputReports() const {
   std::lock_guard lock(mutex_);
   std::vector<std::vector<uint8_t>> out;
   for (const auto& w : written_) {
@@ -86,56 +86,56 @@ std::vector<std::vector<uint8_t>> FakeHidDevice::outputReports() const {
   return out;
 }
 
-bool FakeHidDevice::waitForWrittenReports(size_t count, std::chrono::milliseconds limit) const {
+bool ScriptedHidDevice::waitForWrittenReports(size_t count, std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] { return written_.size() >= count; });
 }
 
-void FakeHidDevice::clearWrittenReports() {
+void ScriptedHidDevice::clearWrittenReports() {
   std::lock_guard lock(mutex_);
   written_.clear();
 }
 
-bool FakeHidDevice::isPlugged() const {
+bool ScriptedHidDevice::isPlugged() const {
   std::lock_guard lock(mutex_);
   return plugged_;
 }
 
-int FakeHidDevice::openConnections() const {
+int ScriptedHidDevice::openConnections() const {
   std::lock_guard lock(mutex_);
   return openConnections_;
 }
 
-int FakeHidDevice::timesOpened() const {
+int ScriptedHidDevice::timesOpened() const {
   std::lock_guard lock(mutex_);
   return timesOpened_;
 }
 
-void FakeHidDevice::setOpenFails(bool fails) {
+void ScriptedHidDevice::setOpenFails(bool fails) {
   std::lock_guard lock(mutex_);
   openFails_ = fails;
 }
 
-void FakeHidDevice::setWriteFails(bool fails) {
+void ScriptedHidDevice::setWriteFails(bool fails) {
   std::lock_guard lock(mutex_);
   writeFails_ = fails;
 }
 
-std::shared_ptr<FakeHidDevice> FakeHidBackend::plug(FakeDeviceScript script) {
-  if (script.info.path.empty()) script.info.path = "fake:" + std::to_string(nextPath_++);
-  auto device = std::make_shared<FakeHidDevice>(std::move(script));
+std::shared_ptr<ScriptedHidDevice> ScriptedHidBackend::plug(ScriptedDeviceScript script) {
+  if (script.info.path.empty()) script.info.path = "scripted:" + std::to_string(nextPath_++);
+  auto device = std::make_shared<ScriptedHidDevice>(std::move(script));
   devices_.push_back(device);
   return device;
 }
 
-void FakeHidBackend::unplug(const std::shared_ptr<FakeHidDevice>& device) {
+void ScriptedHidBackend::unplug(const std::shared_ptr<ScriptedHidDevice>& device) {
   std::erase(devices_, device);
   std::lock_guard lock(device->mutex_);
   device->plugged_ = false;
   device->changed_.notify_all();
 }
 
-std::vector<DeviceInfo> FakeHidBackend::enumerate(uint16_t vendorId, uint16_t productId) {
+std::vector<DeviceInfo> ScriptedHidBackend::enumerate(uint16_t vendorId, uint16_t productId) {
   ++enumerations_;
   std::vector<DeviceInfo> out;
   if (!available_) return out;
@@ -147,7 +147,7 @@ std::vector<DeviceInfo> FakeHidBackend::enumerate(uint16_t vendorId, uint16_t pr
   return out;
 }
 
-std::unique_ptr<HidConnection> FakeHidBackend::open(const DeviceInfo& info) {
+std::unique_ptr<HidConnection> ScriptedHidBackend::open(const DeviceInfo& info) {
   auto device = available_ ? find(info.path) : nullptr;
   if (!device) return nullptr;
   {
@@ -160,12 +160,12 @@ std::unique_ptr<HidConnection> FakeHidBackend::open(const DeviceInfo& info) {
   return std::make_unique<FakeHidConnection>(device);
 }
 
-std::vector<uint8_t> FakeHidBackend::reportDescriptor(const DeviceInfo& info) {
+std::vector<uint8_t> ScriptedHidBackend::reportDescriptor(const DeviceInfo& info) {
   auto device = find(info.path);
   return device ? device->script().reportDescriptor : std::vector<uint8_t>{};
 }
 
-std::shared_ptr<FakeHidDevice> FakeHidBackend::find(const std::string& path) const {
+std::shared_ptr<ScriptedHidDevice> ScriptedHidBackend::find(const std::string& path) const {
   for (const auto& d : devices_) {
     if (d->info().path == path) return d;
   }
