@@ -7,6 +7,7 @@
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_video.h"
 #include "host/host_notices.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
@@ -416,6 +417,11 @@ void MeetingWindow::captureCardDataChanged(bool ready) {
     if (model_.running() && model_.amISharing() && !model_.isSharingCamera()) model_.shareFromRoom(false);
     captureCardShareEnded();
   }
+  if (ready) {
+    shareLaptopIntoItsOwnMeeting();
+  } else {
+    endLaptopsOwnMeeting();
+  }
   JMPPTDataProtocol* data = roomData();
   if (!data) return;
   // Asked before the report, which changes the state the answer compares with.
@@ -569,12 +575,18 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
         }
       }
       return;
-    case MeetingChange::kChat:
-      if (!e.flag || !model_.showsChatNotification()) return;
+    case MeetingChange::kChat: {
+      if (!e.flag) return;
+      // The room keeps chat off its television only while its controller shows the meeting's chat;
+      // otherwise the television is the only place its people read it.
+      JMPPTDataProtocol* data = roomData();
+      const bool controllerShowsChat = !data || data->doesJRCSupportMeetingViewChat();
+      if (!model_.showsChatNotification() && controllerShowsChat) return;
       for (const auto& m : model_.reportedChat()) {
         if (!m.isSelfSend) raiseTip(m.senderName, m.content, kTipChatMessage);
       }
       return;
+    }
     case MeetingChange::kUserChanged:
       if (e.value == 0 && e.userId != MeetingModel::kRoomUserId && !e.userName.empty()) {
         raiseTip(e.userName, "joined the meeting", kTipParticipantJoined);
@@ -854,8 +866,17 @@ bool MeetingWindow::onRequestSetCameraMovingSpeed(int32_t speedPercentage, const
 bool MeetingWindow::onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::string& deviceId,
                                                                     const std::string& deviceName, const std::string&) {
   if (!model_.running() || deviceId.empty()) return false;
+  // A camera that works as the room's HDMI capture card carries a laptop's picture, not the room:
+  // the meeting's video never comes from it.
+  if (JMPPTDataProtocol* data = roomData()) {
+    const std::optional<std::string> captureCard = data->getExclusiveCameraName4Video();
+    if (captureCard && !captureCard->empty() && *captureCard == deviceName) {
+      WINDOW_LOG << "video stays on its camera: " << platform::printableText(deviceName) << " works as the capture card";
+      return false;
+    }
+  }
   currentCamera_ = deviceId;
-  WINDOW_LOG << "video from camera " << deviceName;
+  WINDOW_LOG << "video from camera " << platform::printableText(deviceName);
   // The room reports its cameras anew, with the one the meeting's video now comes from.
   if (JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify()) {
     notify->notifyCameraStatusUpdate();
@@ -921,6 +942,7 @@ int32_t MeetingWindow::participantCount() {
 
 void MeetingWindow::removeScheduleForLaptopShare() {
   if (meetingType_ == kLaptopShareMeeting) meetingType_ = 0;
+  keepLaptopsMeetingAsNormal();
 }
 
 void MeetingWindow::removeScheduleForPSTNCalloutMeeting() {

@@ -256,6 +256,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::string& deviceId, const std::string& deviceName,
                                                        const std::string& deviceAliasName) override;
   bool onRemoteRequestSwitchUserCamera(int32_t userId) override;
+  // The camera a controller chose for the meeting's video; empty until one did.
+  const std::string& videoCamera() const { return currentCamera_; }
   bool onRemoteRequestConfRecording(bool isCloud, bool isStart) override;
   bool onRemoteRequestUpdateClosedCaption(bool visible, int32_t fontSize) override {
     return model_.updateClosedCaption(visible, fontSize);
@@ -388,6 +390,10 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // The room's state in the window (host/meeting_window_room_state.cpp).
   void noteRoomState(const MeetingEvent& event);
   void applyPresetShareInstruction();
+  // The presentation meeting the room started for a laptop at the HDMI capture card.
+  void shareLaptopIntoItsOwnMeeting();
+  void endLaptopsOwnMeeting();
+  void keepLaptopsMeetingAsNormal();
   RoomState roomState_;
 
   // The conference's life (see conferenceClosed()).
@@ -471,6 +477,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool spotlightUnmutePrompt_ = false;
   bool receiverClientSeen_ = false;   // the displays were woken for the device at the receiver
   bool screenSaverHeldOff_ = false;  // while a device is at the receiver
+  // The room's consent to a recording its controller cannot be asked about (see noteRoomState()).
+  platform::TimerHandle consentForTheRoom_;
 };
 
 }  // namespace host

@@ -125,9 +125,23 @@ void MeetingWindow::applyRoomPreferences() {
   JMPPTDataProtocol* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
   if (!data || !model_.running()) return;
   const bool showAudio = data->shouldShowAudioParticipants();
-  if (showAudio == model_.showsAudioParticipants()) return;
-  WINDOW_LOG << "people without video " << (showAudio ? "shown" : "hidden") << ", as the room chose";
-  model_.showAudioParticipants(showAudio);
+  if (showAudio != model_.showsAudioParticipants()) {
+    WINDOW_LOG << "people without video " << (showAudio ? "shown" : "hidden") << ", as the room chose";
+    model_.showAudioParticipants(showAudio);
+  }
+  // Captions are turned on from the room's controller; when it cannot show or switch them, the
+  // meeting's captions are on the television from the start.
+  if (model_.captionsAvailable() && !model_.captionsVisible() && !data->doesJRCSupportClosedCaption()) {
+    WINDOW_LOG << "captions shown on the television: the room's controller cannot switch them";
+    model_.updateClosedCaption(true, model_.captionFontSize());
+  }
+  // Several people may share at once from the start when the room chose so and its controller can
+  // show several shares (the room answers no otherwise).
+  if (data->shouldMeetingStartWithMultiShareSwitchedOn() && !model_.isMultiShare()) {
+    const bool switched = model_.setMultiShare(true);
+    WINDOW_LOG << "the meeting starts with several shares at once, as the room chose"
+               << (switched ? "" : ": the room may not change the meeting's share setting");
+  }
 }
 
 void MeetingWindow::receiverOrCaptureCardChanged() {

@@ -1,7 +1,8 @@
 // What the host's meeting window does with what the room tells it of the room's own state: a
 // meeting the room goes into, its windows and displays changing, its rest outside the operation
 // hours, a call it will accept, a direct presentation it joins, the share instructions a controller
-// preset for the meeting it started, and the mirroring of a camera it shares. And what the window
+// preset for the meeting it started, the mirroring of a camera it shares, and the presentation
+// meeting it started for a laptop at its HDMI capture card. And what the window
 // tells the room of its own prompts (the room's UI availability).
 
 #include <map>
@@ -100,16 +101,57 @@ bool MeetingWindow::isSharingCameraMirrored(const std::string& deviceId) const {
   return found != roomState_.mirroredCameraShares.end() && found->second;
 }
 
+// The room started this meeting for a laptop plugged into its HDMI capture card: the laptop's
+// picture is what the meeting is for, so it is shared as the meeting begins.
+void MeetingWindow::shareLaptopIntoItsOwnMeeting() {
+  JMPPTDataProtocol* data = roomConfData();
+  if (!data || !model_.running() || !data->isAutoHdmiLocalSharingMeeting() || sharingCaptureCard_) return;
+  STATE_LOG << "the presentation meeting for the plugged-in laptop begins: its picture is shared"
+            << (captureCardDataReady_ ? "" : " once it comes");
+  if (captureCardDataReady_) onRemoteRequestShareBlackMagic(true);
+}
+
+// The laptop left the capture card: a meeting started only for it ends with it.
+void MeetingWindow::endLaptopsOwnMeeting() {
+  JMPPTDataProtocol* data = roomConfData();
+  if (!data || !model_.running() || !data->isAutoHdmiLocalSharingMeeting()) return;
+  STATE_LOG << "the laptop the presentation meeting was for is unplugged: the meeting ends";
+  model_.leaveMeeting(false);
+}
+
+// A controller made the presentation meeting a normal one: it no longer ends with the laptop.
+void MeetingWindow::keepLaptopsMeetingAsNormal() {
+  JMPPTDataProtocol* data = roomConfData();
+  if (!data || !data->isAutoHdmiLocalSharingMeeting()) return;
+  STATE_LOG << "the presentation meeting for the laptop became a normal meeting";
+  data->setIsAutoHdmiLocalSharingMeeting(false);
+}
+
 // The recording-consent prompt is the window's prompt that the room's people are to answer; the
 // room hears each time it shows or closes. A ready meeting takes the share instructions preset for it.
 void MeetingWindow::noteRoomState(const MeetingEvent& event) {
-  if (event.change == MeetingChange::kConfReady) applyPresetShareInstruction();
+  if (event.change == MeetingChange::kConfReady) {
+    applyPresetShareInstruction();
+    shareLaptopIntoItsOwnMeeting();
+  }
   if (event.change != MeetingChange::kRecordingConsent) return;
   const bool shown = model_.recordingConsentShown();
   if (shown == roomState_.importantRoomUI) return;
   roomState_.importantRoomUI = shown;
   STATE_LOG << "the recording-consent prompt " << (shown ? "shows" : "closed") << ": the room's UI availability changed";
-  if (JMPPTDataProtocol* data = roomConfData()) data->onRoomUIAvailabilityUpdated();
+  JMPPTDataProtocol* data = roomConfData();
+  if (data) data->onRoomUIAvailabilityUpdated();
+  // The prompt is answered on the room's controller; one that cannot show it leaves nobody to
+  // answer, and a room that stays in a recorded meeting agrees to the recording.
+  if (!shown || !data || data->doesJRCSupportRecordingConsent()) {
+    consentForTheRoom_.cancel();
+    return;
+  }
+  consentForTheRoom_ = platform::mainQueue().scheduleAfter(platform::Duration::zero(), [this] {
+    if (!model_.recordingConsentShown()) return;
+    STATE_LOG << "the room's controller cannot answer the recording-consent prompt: the room stays, and agrees";
+    model_.consentRecording(true);
+  });
 }
 
 }  // namespace host

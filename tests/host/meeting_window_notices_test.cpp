@@ -15,7 +15,9 @@
 #include "engine/sim/sim_audio.h"
 #include "host/meeting_window.h"
 #include "platform/jcommonui/ui_bridge.h"
+#include "platform/foundation/notification_center.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/notifications/conference_notifications.h"
 #include "room/core/conf_data/pt_data_protocol.h"
 #include "room/operations/screen_saver_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
@@ -63,6 +65,10 @@ class MeetingWindowNoticesTest : public ControllerLinkFixture {
     startRoom(s);
     auto touch = connectController();
     EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+    if (features_) {
+      EXPECT_TRUE(touch->sendInitConnect(*features_));
+      read(*touch);
+    }
     EXPECT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(4242, "pw-4242"));
     advance(10s);
     EXPECT_TRUE(window_.meeting().running());
@@ -107,6 +113,8 @@ class MeetingWindowNoticesTest : public ControllerLinkFixture {
   host::MeetingWindow window_;
   platform::Duration started_{};
   std::vector<Message> heard_;
+  // What the controller tells of itself as it connects (nothing when unset).
+  std::optional<pb::ControllerFeatureListInfo> features_;
 };
 
 // A controller admits everyone from the waiting room: the room's controllers hear one batch of
@@ -327,6 +335,184 @@ TEST_P(MeetingWindowRoomChoicesTest, TheRoomsOwnChoicesShapeTheWindowsMeeting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChosenOrNot, MeetingWindowRoomChoicesTest, ::testing::Bool());
+
+// The room chose that its meetings start with several shares at once: they do while its controller
+// can show several shares, and start with one share otherwise, as without the choice.
+struct MultiShareCase {
+  bool chosen;
+  bool controllerShowsSeveral;
+  bool startsWithSeveral;
+};
+
+class MeetingWindowMultiShareTest : public MeetingWindowNoticesTest,
+                                    public ::testing::WithParamInterface<MultiShareCase> {};
+
+TEST_P(MeetingWindowMultiShareTest, TheMeetingStartsWithSeveralSharesAsTheRoomChose) {
+  constexpr uint64_t kStartWithMultiShare = uint64_t{1} << 14;
+  const MultiShareCase c = GetParam();
+  features_ = ControllerTestClient::fullFeatureList();
+  features_->set_supportsmultishare(c.controllerShowsSeveral);
+  auto touch = start("[]", "[]", [&](engine::sim::Scenario& s) {
+    s.roomOptions = c.chosen ? kStartWithMultiShare : 0;
+  });
+  EXPECT_EQ(window_.meeting().isMultiShare(), c.startsWithSeveral);
+  EXPECT_EQ(window_.isMultiShareMode(), c.startsWithSeveral);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingWindowMultiShareTest,
+                         ::testing::Values(MultiShareCase{true, true, true}, MultiShareCase{true, false, false},
+                                           MultiShareCase{false, true, false}));
+
+}  // namespace
+}  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A controller picks the meeting's camera: a camera is taken, the room's HDMI capture card (which
+// carries a laptop's picture) never is.
+TEST_F(MeetingWindowNoticesTest, TheMeetingsVideoNeverComesFromTheCaptureCard) {
+  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) {
+    engine::sim::ScenarioCamera card;
+    card.id = "hdmi-1";
+    card.name = "HDMI Input";
+    card.captureCard = true;
+    s.video.cameras.push_back(card);
+  });
+  struct Pick {
+    const char* id;
+    const char* name;
+    const char* videoCameraAfter;
+  };
+  for (const Pick& pick : {Pick{"hdmi-1", "HDMI Input", ""}, Pick{"sim-camera-1", "Room Camera", "sim-camera-1"},
+                           Pick{"hdmi-1", "HDMI Input", "sim-camera-1"}}) {
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SWITCH_CAMERA_FOR_VIDEO, [&](Request& r) {
+      r.mutable_switchcameraforvideo()->mutable_camerainfo()->set_deviceid(pick.id);
+      r.mutable_switchcameraforvideo()->mutable_camerainfo()->set_devicename(pick.name);
+    })));
+    read(*touch);
+    EXPECT_EQ(window_.videoCamera(), pick.videoCameraAfter) << pick.id;
+  }
+}
+
+}  // namespace
+}  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A laptop plugged into the idle room's HDMI capture card starts a presentation meeting of its own:
+// the laptop's picture is shared into it as it begins, and the meeting ends when the laptop is
+// unplugged. A controller that made it a normal meeting keeps it when the laptop goes.
+class MeetingWindowAutoHdmiTest : public MeetingWindowNoticesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowAutoHdmiTest, APresentationMeetingForAPluggedInLaptopLastsWhileItIsPluggedIn) {
+  const bool madeNormal = GetParam();
+  started_ = platform::clock().monotonic();
+  engine::sim::Scenario plugs;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": 30, "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true},
+      {"at": 60, "type": "cameraRemoved", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true}]})",
+                                         plugs, &error))
+      << error;
+  engine::sim::Scenario s = signedInScenario();
+  s.events = plugs.events;
+  startRoom(s);
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  runTo(45);
+  ASSERT_TRUE(window_.meeting().running()) << "no presentation meeting for the laptop";
+  EXPECT_TRUE(window_.isSharingBlackMagic());
+  EXPECT_TRUE(window_.meeting().amISharing());
+  if (madeNormal) {
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [](Request& r) {
+      r.mutable_toggleshareinstruction()->set_switchtonormalmeeting(true);
+    })));
+    read(*touch);
+  }
+  runTo(70);
+  EXPECT_FALSE(window_.isSharingBlackMagic());
+  EXPECT_EQ(window_.meeting().running(), madeNormal);
+}
+
+INSTANTIATE_TEST_SUITE_P(MadeNormalOrNot, MeetingWindowAutoHdmiTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A recorded meeting asks the room for its consent: a controller that can show the prompt has the
+// people answer it there; with one that cannot, the room stays in the meeting and so agrees.
+class MeetingWindowRecordingConsentTest : public MeetingWindowNoticesTest,
+                                          public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowRecordingConsentTest, TheRoomAgreesWhenItsControllerCannotAsk) {
+  const bool controllerAsks = GetParam();
+  features_ = ControllerTestClient::fullFeatureList();
+  features_->set_supportsrecordingconsentreminder(controllerAsks);
+  start("[]", "[]", [](engine::sim::Scenario& s) { s.meetings[0].recording = true; });
+  advance(1s);
+  EXPECT_EQ(window_.meeting().recordingConsentShown(), controllerAsks);
+  EXPECT_EQ(window_.checkAndTriggerRecordingConsent(), controllerAsks);
+}
+
+INSTANTIATE_TEST_SUITE_P(AsksOrNot, MeetingWindowRecordingConsentTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A controller turned the chat off the room's television: the room keeps it off while its controller
+// shows the meeting's chat; with a controller that cannot, the television still shows each message.
+class MeetingWindowChatOnTelevisionTest : public MeetingWindowNoticesTest,
+                                          public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowChatOnTelevisionTest, ChatStaysOffTheTelevisionOnlyWhileTheControllerShowsIt) {
+  const bool controllerShowsChat = GetParam();
+  features_ = ControllerTestClient::fullFeatureList();
+  features_->set_supportsmeetingviewchat(controllerShowsChat);
+  auto touch = start("[]", R"([{"atSeconds": 30, "action": "chat", "userId": 501, "text": "Hello room"}])");
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_CHAT_DISPLAY_SETTINGS, [](Request& r) {
+    r.mutable_chatdisplaysettings()->set_isshowchatnotificationonjr(false);
+  })));
+  read(*touch);
+  ASSERT_FALSE(window_.meeting().showsChatNotification());
+  std::vector<std::string> tips;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &tips, kNoti_ConfPoppingUpTipRequest, [&](const platform::Notification& n) {
+        tips.push_back(n.userInfo.at(kParam_ConfPoppingUpTipMessage).asString());
+      });
+  advance(25s);
+  platform::NotificationCenter::defaultCenter().removeObserver(&tips);
+  EXPECT_EQ(tips, controllerShowsChat ? std::vector<std::string>{} : std::vector<std::string>{"Hello room"});
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowsOrNot, MeetingWindowChatOnTelevisionTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// A meeting with captions: a controller that can switch them leaves them to the people; with one
+// that cannot, the captions are on the television from the start.
+class MeetingWindowCaptionsTest : public MeetingWindowNoticesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowCaptionsTest, CaptionsAreShownWhenTheControllerCannotSwitchThem) {
+  const bool controllerSwitches = GetParam();
+  features_ = ControllerTestClient::fullFeatureList();
+  features_->set_supportsclosedcaption(controllerSwitches);
+  start("[]", "[]", [](engine::sim::Scenario& s) { s.meetings[0].captions = true; });
+  EXPECT_EQ(window_.meeting().captionsVisible(), !controllerSwitches);
+}
+
+INSTANTIATE_TEST_SUITE_P(SwitchesOrNot, MeetingWindowCaptionsTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace room::test
