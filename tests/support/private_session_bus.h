@@ -7,6 +7,7 @@
 //   room::test::PrivateSessionBus bus;
 //   auto center = platform::DistributedNotificationCenter::connect(bus.address());
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,7 +24,12 @@ class PrivateSessionBus {
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::dup2(fds[1], 3);  // the copy is inherited by the daemon
+      // The copy on descriptor 3 is inherited by the daemon (dup2 onto itself would keep close-on-exec).
+      if (fds[1] == 3) {
+        ::fcntl(3, F_SETFD, 0);
+      } else {
+        ::dup2(fds[1], 3);
+      }
       // The services the bus starts on demand (the desktop's accessibility bus, which the web engine
       // asks for) inherit its output and may outlive it: handed the test's output, they would keep
       // the test runner waiting for its end.
@@ -37,8 +43,14 @@ class PrivateSessionBus {
       ::_exit(127);
     }
     ::close(fds[1]);
+    // A signal to this process (a child of the test's ending) interrupts the read; it goes on.
     char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
+    for (;;) {
+      const ssize_t n = ::read(fds[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n != 1 || c == '\n') break;
+      address_ += c;
+    }
     ::close(fds[0]);
   }
   ~PrivateSessionBus() {
