@@ -15,6 +15,8 @@ namespace {
 constexpr int64_t kLastSettingsTab = 5;
 // A feedback text is cut to this many bytes, as the conference window's text box allows.
 constexpr size_t kFeedbackMaxBytes = 2000;
+// A contact's messaging id in a notice.
+constexpr size_t kJidMaxBytes = 1000;
 
 // The text cut to at most max bytes, never inside a UTF-8 character.
 std::string cutText(const std::string& text, size_t max) {
@@ -59,7 +61,9 @@ bool postHostNotice(const engine::sim::ScenarioEvent& event) {
   if (name == "openSettings") {
     info[kParam_ConfNotifyPTOpenSetting] = platform::Value(std::clamp<int64_t>(event.value, 0, kLastSettingsTab));
   } else if (name == "sendFeedback") {
-    info[kParam_ConfNotifyPTSendFeedback] = platform::Value(cutText(event.text, kFeedbackMaxBytes));
+    info[kParam_ConfNotifyPTSendFeedback] = platform::Value(cutText(event.text, kFeedbackMaxBytes));  } else if (name == "friendRequestRemoved") {
+    // The contact whose request went away, by its messaging id, as the host's contact window names it.
+    info["JID"] = platform::Value(cutText(event.text, kJidMaxBytes));
   }
   LOG_INFO_LINE << "[ViroDizazare] host notice " << name << ": " << it->notification;
   platform::NotificationCenter::defaultCenter().post(it->notification, nullptr, std::move(info));

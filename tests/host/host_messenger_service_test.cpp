@@ -103,10 +103,18 @@ TEST_F(HostMessengerServiceTest, TheServicesOwnContactChangesAndAPresenceRequest
     event("00:11", "contactChange", "picture", "nina@xmpp.example.com", "", "https://pictures.example.com/nina.png");
     event("00:12", "contactChange", "remove", "nina@xmpp.example.com", "", "");
     event("00:13", "subscriptionRequest", "", "lee@xmpp.example.com", "Lee Ortega", "");
+    // The person declines it at the host's contact window: the request goes away.
+    Json::Value removed;
+    removed["at"] = "00:14";
+    removed["type"] = "hostNotice";
+    removed["notice"] = "friendRequestRemoved";
+    removed["text"] = "lee@xmpp.example.com";
+    root["events"].append(removed);
   });
   pid_t pid = start({"--scenario", scenario, "--run-seconds", "60"});
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(waitForLog("[JPMainWindowController Noti_IM_SubscriptionUpdate]", 40s)) << log();
+  ASSERT_TRUE(waitForLog("[JPMainWindowController onFriendRequestRemoved:], JID = lee@xmpp.example.com", 40s))
+      << log();
   EXPECT_TRUE(inOrder({"[SimEngine] messenger connected as ",
                        "[JPMainWindowController addNewFriend:], nina@xmpp.example.com, contacts = ",
                        "[JPMainWindowController renameFriend:], nina@xmpp.example.com is Nina Park-Lowe",
@@ -116,7 +124,8 @@ TEST_F(HostMessengerServiceTest, TheServicesOwnContactChangesAndAPresenceRequest
                        "https://pictures.example.com/nina.png",
                        "[JPMainWindowController removeFriend:], nina@xmpp.example.com, contacts = ",
                        "[JPMainWindowController onSubscriptionRequest:], jid = lee@xmpp.example.com, name = Lee Ortega",
-                       "[JPMainWindowController Noti_IM_SubscriptionUpdate]"}))
+                       "[JPMainWindowController Noti_IM_SubscriptionUpdate]",
+                       "[JPMainWindowController onFriendRequestRemoved:], JID = lee@xmpp.example.com"}))
       << log();
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
