@@ -886,6 +886,11 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     }
     return;
   }
+  if (event.type == "messengerDisconnect") {
+    // 0 is a connection made, not one lost.
+    if (e.isMember("code") && event.code <= 0) return r.fail("\"" + path + "code\" must be a connection error above 0");
+    return;
+  }
   if (event.type == "signageTokenRefreshFailed") {
     if (!e.isMember("code")) return r.fail("\"" + path + "code\" is required");
     if (event.code != 1000 && event.code != 1001) return r.fail("\"" + path + "code\" must be 1000 or 1001");

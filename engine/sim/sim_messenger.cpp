@@ -392,13 +392,14 @@ bool SimMessenger::changeGroups(const std::string& action, const std::string& gr
   return true;
 }
 
-void SimMessenger::disconnect() {
+void SimMessenger::disconnect(int32_t result) {
   if (!connected_) return;
   ++connection_;
   connected_ = false;
+  streamConflict_ = false;
   myself_.presence = kOffline;
-  LOG_INFO_LINE << "[SimEngine] messenger lost its connection";
-  report(0, [](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ConnectReturn(kDisconnected); });
+  LOG_INFO_LINE << "[SimEngine] messenger lost its connection, result " << result;
+  report(0, [result](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ConnectReturn(result); });
 }
 
 void SimMessenger::reconnect() {

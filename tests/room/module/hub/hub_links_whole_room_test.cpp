@@ -189,6 +189,50 @@ TEST_F(HubLinksTest, AKickOutReachesTheTelevisionAndTheUsageLog) {
   EXPECT_TRUE(advanceUntil([&] { return usageLogHas("kick out by other device"); }, 2s));
 }
 
+// The service ends the messenger's connection with an error of its own. Every error reaches the
+// controllers as a failed connection; a stream error without a conflict (1) is only logged (no
+// kick-out: the room stays signed in), and an error the room knows nothing more of (5) is neither a
+// kick-out nor a lost network (18), which would have the sign-in screens check the network.
+TEST_F(HubLinksTest, TheServicesOwnConnectionErrorsReachTheControllersWithoutSigningTheRoomOut) {
+  auto at = [](const char* type, int64_t atMs, int32_t code) {
+    engine::sim::ScenarioEvent e;
+    e.type = type;
+    e.atMs = atMs;
+    e.code = code;
+    return e;
+  };
+  auto s = signedIn();
+  s.events = {at("messengerDisconnect", 60000, 1), at("messengerReconnect", 70000, 0),
+              at("messengerDisconnect", 100000, 5)};
+  startSignedIn(s);
+  auto controller = verifiedController();
+  ASSERT_TRUE(controller && controller->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  namespace pb = us::dova::virodizazare;
+  int failures = 0;
+  auto heardFailure = [&] {
+    while (auto envelope = controller->tryReceive()) {
+      const auto& n = envelope->ptnotification();
+      if (n.eventtype() == pb::PTRequestProto::PT_JM_IM_CONNECT_RESULT &&
+          n.imconnected().result() == pb::IMConnectResultNOT::IM_CONNECT_ERROR_FAILED) {
+        ++failures;
+      }
+    }
+    return failures;
+  };
+  LogCapture log;
+  ASSERT_TRUE(advanceUntil([&] { return heardFailure() == 1; }, 60s));
+  EXPECT_TRUE(log.contains("[JMIMUIHelper onConnectRetrurn] err = 1"));
+  EXPECT_TRUE(log.contains("[JMIMUIHelper onIMConnStreamError] isStreamConflict = 0"));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.messenger().connected(); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return heardFailure() == 2; }, 60s));
+  EXPECT_TRUE(log.contains("[JMIMUIHelper onConnectRetrurn] err = 5"));
+  advance(5s);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_FALSE(log.contains("[JMIMUIHelper onIMKickOutByOtherLogin]"));
+  EXPECT_FALSE(log.contains("[JMRoomMessagingAssembler onIMDisconnected]"));
+  EXPECT_FALSE(usageLogHas("kick out by other device"));
+}
+
 // Sign-in turns the meeting window's screen-share receiver on and announces it; sign-out turns it off.
 TEST_F(HubLinksTest, SignInPublishesTheScreenShareReceiverAndSignOutStopsIt) {
   ASSERT_FALSE(window_.screenShareReceiverEnabled());
