@@ -664,6 +664,7 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
         r.duration(d, "combinedCount", path, device.combinedCount, 64);
         r.flag(d, "volumeControl", path, device.volumeControl);
         r.duration(d, "level", path, device.level, 100);
+        r.duration(d, "speechMs", path, device.speechMs, kMaxScenarioSeconds);
         if (r.ok() && device.id.empty()) r.fail("\"" + path + "id\" is required");
         out.push_back(std::move(device));
       });
@@ -884,11 +885,6 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     if (event.proxyHost.size() > kMaxTextBytes || event.description.size() > kMaxTextBytes) {
       return r.fail("\"" + path + "host\" and \"" + path + "reason\" take at most 1000 bytes");
     }
-    return;
-  }
-  if (event.type == "messengerDisconnect") {
-    // 0 is a connection made, not one lost.
-    if (e.isMember("code") && event.code <= 0) return r.fail("\"" + path + "code\" must be a connection error above 0");
     return;
   }
   if (event.type == "signageTokenRefreshFailed") {
@@ -1146,6 +1142,10 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.optionalInteger(e, "roomOptions", path, event.roomOptions);
     r.integer(e, "code", path, event.code);
     r.integer(e, "result", path, event.result);
+    // 0 is a connection made, not one lost.
+    if (r.ok() && event.type == "messengerDisconnect" && e.isMember("code") && event.code <= 0) {
+      r.fail("\"" + path + "code\" must be a connection error above 0");
+    }
     r.text(e, "address", path, event.text);
     r.text(e, "path", path, event.text);
     r.text(e, "calendar", path, event.text);

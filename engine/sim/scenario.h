@@ -273,6 +273,9 @@ struct ScenarioAudioDevice {
   int32_t combinedCount = 0;  // microphones: above 1 for several microphones acting as one
   bool volumeControl = true;  // the device has a volume the engine can set
   int32_t level = 50;         // the level it reports at full volume, 0 to 100
+  // microphones: > 0, a person speaks this long into it once a record test records, then goes quiet;
+  // 0, the voice a record test hears never stops
+  int64_t speechMs = 0;
 };
 
 // The room's audio devices (the first of each kind selected at start) and the engine's audio

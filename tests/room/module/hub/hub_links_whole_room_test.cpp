@@ -25,6 +25,7 @@
 #include "platform/appkit/display.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/hid/scripted_hid_backend.h"
 #include "platform/hid/hid_backend.h"
@@ -231,6 +232,40 @@ TEST_F(HubLinksTest, TheServicesOwnConnectionErrorsReachTheControllersWithoutSig
   EXPECT_FALSE(log.contains("[JMIMUIHelper onIMKickOutByOtherLogin]"));
   EXPECT_FALSE(log.contains("[JMRoomMessagingAssembler onIMDisconnected]"));
   EXPECT_FALSE(usageLogHas("kick out by other device"));
+}
+
+// A person speaks into the microphone during a controller's record test and then goes quiet: the
+// room hears the voice stop and plays the recording back at once, before the test's five seconds.
+TEST_F(HubLinksTest, ARecordTestPlaysBackWhenThePersonAtTheMicrophoneStopsSpeaking) {
+  namespace pb = us::dova::virodizazare;
+  auto s = signedIn();
+  s.audio.microphones.at(0).speechMs = 2000;
+  startSignedIn(s);
+  auto controller = verifiedController();
+  ASSERT_TRUE(controller && controller->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ControllerTestClient::Envelope request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+  pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+  setting.set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+  setting.set_operationtype(pb::MediaDeviceSetting::TEST_RECORD_START);
+  setting.set_deviceid(s.audio.microphones.at(0).id);
+  LogCapture log;
+  ASSERT_TRUE(controller->send(request));
+  std::vector<int> statuses;
+  auto heard = [&](int status) {
+    while (auto envelope = controller->tryReceive()) {
+      const auto& n = envelope->ptnotification();
+      if (n.eventtype() == pb::PTRequestProto::PT_TEST_MIC_RECORDING) statuses.push_back(n.testmic().status());
+    }
+    return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+  };
+  ASSERT_TRUE(advanceUntil([&] { return heard(pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_RECORDING); }, 5s));
+  const auto recording = platform::clock().monotonic();
+  ASSERT_TRUE(advanceUntil([&] { return heard(pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_PLAYING); }, 10s));
+  EXPECT_LT(platform::clock().monotonic() - recording, 4s);
+  EXPECT_TRUE(log.contains("Stop record Mic cause by no voice input."));
+  EXPECT_FALSE(log.contains("It's mix Mic recording test time interval."));
 }
 
 // Sign-in turns the meeting window's screen-share receiver on and announces it; sign-out turns it off.
