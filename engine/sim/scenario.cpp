@@ -534,6 +534,8 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.text(c, "phone", path, contact.phoneNumber);
       r.text(c, "sipPhone", path, contact.sipPhoneNumber);
       r.text(c, "extension", path, contact.extension);
+      r.text(c, "companyNumber", path, contact.companyNumber);
+      r.textList(c, "directNumbers", path, contact.directNumbers);
       r.optionalInteger(c, "presence", path, contact.presence);
       r.integer(c, "presenceStatus", path, contact.presenceStatus);
       r.flag(c, "mobile", path, contact.mobile);

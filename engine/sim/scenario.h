@@ -185,6 +185,11 @@ struct ScenarioContact {
   std::string phoneNumber{};
   std::string sipPhoneNumber{};
   std::string extension{};
+  // The contact's cloud telephone line: the main number of its company (a contact of the room's own
+  // company can be called on its extension) and its direct numbers (without them, the phone number
+  // is the direct number of a contact with an extension).
+  std::string companyNumber{};
+  std::vector<std::string> directNumbers{};
   std::optional<int32_t> presence{};
   int32_t presenceStatus = 0;
   bool mobile = false;

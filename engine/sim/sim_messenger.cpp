@@ -155,10 +155,14 @@ SimDovaBuddy* SimMessenger::addBuddy(const ScenarioContact& contact) {
   buddy->pictureUrl = contact.picURL;
   buddy->phone = contact.phoneNumber;
   buddy->sipPhone = contact.sipPhoneNumber;
-  if (!contact.extension.empty()) {
+  if (!contact.extension.empty() || !contact.companyNumber.empty() || !contact.directNumbers.empty()) {
     buddy->pbx = DovaBuddyCloudPbx_s{};
     buddy->pbx->extension = contact.extension;
-    if (!contact.phoneNumber.empty()) buddy->pbx->directNumbers.push_back(contact.phoneNumber);
+    buddy->pbx->companyNumber = contact.companyNumber;
+    buddy->pbx->directNumbers.assign(contact.directNumbers.begin(), contact.directNumbers.end());
+    if (contact.directNumbers.empty() && !contact.extension.empty() && !contact.phoneNumber.empty()) {
+      buddy->pbx->directNumbers.push_back(contact.phoneNumber);
+    }
   }
   buddy->presence = contact.presence.value_or(contact.online ? kOnline : kOffline);
   buddy->presenceStatus = contact.presenceStatus;
