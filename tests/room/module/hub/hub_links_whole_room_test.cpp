@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_sip_call.h"
@@ -266,6 +268,31 @@ TEST_F(HubLinksTest, ARecordTestPlaysBackWhenThePersonAtTheMicrophoneStopsSpeaki
   EXPECT_LT(platform::clock().monotonic() - recording, 4s);
   EXPECT_TRUE(log.contains("Stop record Mic cause by no voice input."));
   EXPECT_FALSE(log.contains("It's mix Mic recording test time interval."));
+}
+
+// The nightly check of a room left alone: once the night's maintenance window opens (01:00 local
+// time), the room listens to its microphone and speaker for three minutes, announces the automatic
+// audio test 150 s after the check and starts it a minute later.
+TEST_F(HubLinksTest, TheNightlyCheckListensToTheRoomsAudioAndStartsTheAudioTest) {
+  tm local{};
+  const time_t started = std::chrono::system_clock::to_time_t(clock().wallNow());
+  localtime_r(&started, &local);
+  local.tm_hour = 0;  // five to one in the morning
+  local.tm_min = 55;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  clock().setWallNow(std::chrono::system_clock::from_time_t(::mktime(&local)));
+  engine::sim::Scenario s = signedIn();
+  s.audioDiagTest.ready = true;
+  startSignedIn(s);
+  LogCapture log;
+  // The maintenance's first look comes 5 to 64 minutes after start.
+  ASSERT_TRUE(advanceUntil([&] { return log.contains("[JRSystemAudioIssueDetector checkSystemAudio]"); }, 70min, 1s));
+  const auto checked = clock().monotonic();
+  EXPECT_EQ(engine_.audioDiagTest().startedTests(), 0);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.audioDiagTest().startedTests() == 1; }, 300s, 1s));
+  EXPECT_GE(clock().monotonic() - checked, 210s);
+  EXPECT_TRUE(log.contains("[JRSystemAudioIssueDetector stopDetecting]"));
 }
 
 // Sign-in turns the meeting window's screen-share receiver on and announces it; sign-out turns it off.
