@@ -534,6 +534,8 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.text(c, "phone", path, contact.phoneNumber);
       r.text(c, "sipPhone", path, contact.sipPhoneNumber);
       r.text(c, "extension", path, contact.extension);
+      r.text(c, "companyNumber", path, contact.companyNumber);
+      r.textList(c, "directNumbers", path, contact.directNumbers);
       r.optionalInteger(c, "presence", path, contact.presence);
       r.integer(c, "presenceStatus", path, contact.presenceStatus);
       r.flag(c, "mobile", path, contact.mobile);
@@ -664,6 +666,7 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
         r.duration(d, "combinedCount", path, device.combinedCount, 64);
         r.flag(d, "volumeControl", path, device.volumeControl);
         r.duration(d, "level", path, device.level, 100);
+        r.duration(d, "speechMs", path, device.speechMs, kMaxScenarioSeconds);
         if (r.ok() && device.id.empty()) r.fail("\"" + path + "id\" is required");
         out.push_back(std::move(device));
       });
@@ -1141,6 +1144,10 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.optionalInteger(e, "roomOptions", path, event.roomOptions);
     r.integer(e, "code", path, event.code);
     r.integer(e, "result", path, event.result);
+    // 0 is a connection made, not one lost.
+    if (r.ok() && event.type == "messengerDisconnect" && e.isMember("code") && event.code <= 0) {
+      r.fail("\"" + path + "code\" must be a connection error above 0");
+    }
     r.text(e, "address", path, event.text);
     r.text(e, "path", path, event.text);
     r.text(e, "calendar", path, event.text);

@@ -185,6 +185,11 @@ struct ScenarioContact {
   std::string phoneNumber{};
   std::string sipPhoneNumber{};
   std::string extension{};
+  // The contact's cloud telephone line: the main number of its company (a contact of the room's own
+  // company can be called on its extension) and its direct numbers (without them, the phone number
+  // is the direct number of a contact with an extension).
+  std::string companyNumber{};
+  std::vector<std::string> directNumbers{};
   std::optional<int32_t> presence{};
   int32_t presenceStatus = 0;
   bool mobile = false;
@@ -273,6 +278,9 @@ struct ScenarioAudioDevice {
   int32_t combinedCount = 0;  // microphones: above 1 for several microphones acting as one
   bool volumeControl = true;  // the device has a volume the engine can set
   int32_t level = 50;         // the level it reports at full volume, 0 to 100
+  // microphones: > 0, a person speaks this long into it once a record test records, then goes quiet;
+  // 0, the voice a record test hears never stops
+  int64_t speechMs = 0;
 };
 
 // The room's audio devices (the first of each kind selected at start) and the engine's audio

@@ -433,7 +433,7 @@ int32_t SimAudio::StopSound(uint32_t handle) { return sounds_.erase(handle) ? 1 
 int32_t SimAudio::StartMicTest(const Kit::CString& deviceId, int32_t mode) {
   const std::string id = deviceId.empty() ? selectedMic_ : std::string(deviceId);
   if (!find(mics_, id)) return 0;
-  micTest_ = MicTest{true, id, mode, false, false};
+  micTest_ = MicTest{true, id, mode, false, false, false, false};
   micOpen_ = true;
   startLevels();
   return 1;
@@ -487,7 +487,14 @@ void SimAudio::levelTick(uint64_t generation) {
     if (sink && micTest_.mode == 1) sink->ShowMyAudioLevel(level, 0, kMicrophone);
     if (sink && !micTest_.voiceReported) {
       micTest_.voiceReported = true;
-      sink->OnDeviceStatusChanged(kVoiceDetected, level > 0 ? 1 : 0, 0);
+      micTest_.voiceHeard = level > 0;
+      sink->OnDeviceStatusChanged(kVoiceDetected, micTest_.voiceHeard ? 1 : 0, 0);
+    } else if (const Device* mic = find(mics_, micTest_.deviceId);
+               sink && micTest_.recording && micTest_.voiceHeard && !micTest_.silenceReported && mic &&
+               mic->info.speechMs > 0 && recordedMs_ >= mic->info.speechMs) {
+      // The person at the microphone has stopped speaking.
+      micTest_.silenceReported = true;
+      sink->OnDeviceStatusChanged(kVoiceDetected, 0, 0);
     }
   }
   const bool speakerTest =

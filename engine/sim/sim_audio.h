@@ -201,6 +201,8 @@ class SimAudio : public IKitAudioAPI {
     int32_t mode = 1;
     bool recording = false;
     bool voiceReported = false;
+    bool voiceHeard = false;      // the voice report said a voice was heard
+    bool silenceReported = false;  // and a later one that it stopped
   } micTest_;
   // The last recording, kept after its test stops until the next recording begins.
   int64_t recordedMs_ = 0;

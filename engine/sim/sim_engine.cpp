@@ -467,7 +467,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "messengerKickOut") {
     messenger_->kickOut();
   } else if (event.type == "messengerDisconnect") {
-    messenger_->disconnect();
+    messenger_->disconnect(event.code != 0 ? event.code : SimMessenger::kDisconnected);
   } else if (event.type == "messengerReconnect") {
     messenger_->reconnect();
   } else if (event.type == "hidPlugged" || event.type == "hidInput" || event.type == "hidUnplugged") {

@@ -155,10 +155,14 @@ SimDovaBuddy* SimMessenger::addBuddy(const ScenarioContact& contact) {
   buddy->pictureUrl = contact.picURL;
   buddy->phone = contact.phoneNumber;
   buddy->sipPhone = contact.sipPhoneNumber;
-  if (!contact.extension.empty()) {
+  if (!contact.extension.empty() || !contact.companyNumber.empty() || !contact.directNumbers.empty()) {
     buddy->pbx = DovaBuddyCloudPbx_s{};
     buddy->pbx->extension = contact.extension;
-    if (!contact.phoneNumber.empty()) buddy->pbx->directNumbers.push_back(contact.phoneNumber);
+    buddy->pbx->companyNumber = contact.companyNumber;
+    buddy->pbx->directNumbers.assign(contact.directNumbers.begin(), contact.directNumbers.end());
+    if (contact.directNumbers.empty() && !contact.extension.empty() && !contact.phoneNumber.empty()) {
+      buddy->pbx->directNumbers.push_back(contact.phoneNumber);
+    }
   }
   buddy->presence = contact.presence.value_or(contact.online ? kOnline : kOffline);
   buddy->presenceStatus = contact.presenceStatus;
@@ -392,13 +396,14 @@ bool SimMessenger::changeGroups(const std::string& action, const std::string& gr
   return true;
 }
 
-void SimMessenger::disconnect() {
+void SimMessenger::disconnect(int32_t result) {
   if (!connected_) return;
   ++connection_;
   connected_ = false;
+  streamConflict_ = false;
   myself_.presence = kOffline;
-  LOG_INFO_LINE << "[SimEngine] messenger lost its connection";
-  report(0, [](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ConnectReturn(kDisconnected); });
+  LOG_INFO_LINE << "[SimEngine] messenger lost its connection, result " << result;
+  report(0, [result](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ConnectReturn(result); });
 }
 
 void SimMessenger::reconnect() {

@@ -165,7 +165,8 @@ class SimBuddyList : public IDovaBuddyList {
 // messenger.connectMs later, On_ConnectReturn(0), DataReady and the contact list. Signing out
 // disconnects it silently. A kick-out (another sign-in of the account) drops the connection with a
 // stream conflict (On_ConnectReturn(kStreamConflict)); a lost connection (the server or the network
-// went away) reports On_ConnectReturn(kDisconnected); a reconnect begins connecting again. Every
+// went away) reports On_ConnectReturn(kDisconnected), and a connection the service ends with an error
+// of its own reports that error, the stream staying without conflict; a reconnect begins connecting again. Every
 // callback reaches the UI sink from inside the engine's idle processing; with no sink set it is
 // dropped.
 class SimMessenger : public IDovaMessenger {
@@ -185,7 +186,9 @@ class SimMessenger : public IDovaMessenger {
   // A contact's presence changes; false for an unknown contact.
   bool changePresence(const std::string& jid, int32_t presence, int32_t presenceStatus);
   void kickOut();
-  void disconnect();
+  // The connection ends with that connection result: kDisconnected when it was lost by itself, or
+  // the service's error (1 a stream error that is no conflict, any other code what the service said).
+  void disconnect(int32_t result = kDisconnected);
   void reconnect();
   // A contact calls the room into a meeting; false when the messenger is not connected.
   bool deliverCall(const InvitationItem& invitation);

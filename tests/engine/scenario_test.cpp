@@ -213,6 +213,7 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
       {R"("type": "subscriptionRequest", "fromName": "Lee")", "\"events[0].from\" is required"},
       {R"("type": "signageTokenRefreshFailed")", "\"events[0].code\" is required"},
       {R"("type": "signageTokenRefreshFailed", "code": 7)", "\"events[0].code\" must be 1000 or 1001"},
+      {R"("type": "messengerDisconnect", "code": 0)", "\"events[0].code\" must be a connection error above 0"},
   };
   for (const auto& c : cases) {
     const std::string json = std::string(R"({"events": [{"at": 1, )") + c.event + "}]}";

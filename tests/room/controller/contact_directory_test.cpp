@@ -10,6 +10,7 @@
 #include "engine/sim/sim_messenger.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 namespace {
@@ -18,12 +19,18 @@ using Request = pb::PTRequestProto;
 
 class ContactDirectoryTest : public ControllerLinkFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
+  // The room's contacts: thirty made up in two groups.
+  virtual engine::sim::Scenario scenario() {
     engine::sim::Scenario s = signedInScenario();
-    s.messenger.connectMs = 100;
     s.messenger.generatedGroups = 2;
     s.messenger.generatedContacts = 30;
+    return s;
+  }
+
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    engine::sim::Scenario s = scenario();
+    s.messenger.connectMs = 100;
     startRoom(s);
     advance(4s);  // connected, and the local contact list rebuilt at the refresher's mark
     touch_ = connectController();
@@ -128,6 +135,76 @@ TEST_F(ContactDirectoryTest, MeetingNobodyIsAnsweredAsAFailure) {
     }
     EXPECT_EQ(result, c.result) << c.jids.size() << " ids";
   }
+}
+
+// A room on a cloud telephone line offers a controller that asks for telephone contacts only those
+// it can call: a contact of its own company on its extension, any contact on a direct number. An
+// extension at another company, and the number on a phone integration's registrar, are not offered.
+class CloudLineContactDirectoryTest : public ContactDirectoryTest {
+ protected:
+  static engine::sim::ScenarioContact contact(const char* first, const char* extension, const char* company,
+                                              std::vector<std::string> direct, const char* sipPhone = "") {
+    engine::sim::ScenarioContact c;
+    c.userId = std::string("u-") + first;
+    c.firstName = first;
+    c.lastName = "Lane";
+    c.jid = std::string(first) + "@xmpp.example.com";
+    c.extension = extension;
+    c.companyNumber = company;
+    c.directNumbers = std::move(direct);
+    c.sipPhoneNumber = sipPhone;
+    return c;
+  }
+  engine::sim::Scenario scenario() override {
+    engine::sim::Scenario s = signedInScenario();
+    giveRoomSipAccount(s);
+    engine::sim::ScenarioCloudPbx line;
+    line.extension = "100";
+    line.mainCompanyNumber = "+1 555 0100";
+    s.sip.cloudPbx = line;
+    // The web portal turns the room's cloud line on a second after start, as an administrator does.
+    engine::sim::Scenario portal;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": 1, "type": "portalPhoneSettings", "phoneSettings":
+        {"cloudPbx": {"extension": "100", "mainCompanyNumber": "+1 555 0100", "cloudType": 1,
+                      "sip": {"userName": "1001", "authName": "1001", "server": "sip.example.com"}}}}]})",
+                                           portal, &error))
+        << error;
+    s.events = portal.events;
+    s.contacts = {contact("Ada", "201", "+1 555 0100", {}), contact("Bo", "301", "+1 555 0999", {}),
+                  contact("Cy", "", "+1 555 0999", {"+1 555 0300"}), contact("Di", "", "", {}, "5000")};
+    return s;
+  }
+  std::vector<std::string> sipContacts(const std::string& filter) {
+    EXPECT_TRUE(sendPage([&](pb::DynamicIMContactListREQ& r) {
+      r.set_searchfilter(filter);
+      r.set_startindex(0);
+      r.set_contactcount(10);
+      r.set_issearchsipcontact(true);
+    }));
+    // The local answer; the web directory's answers (to this search or the one before) are passed over.
+    auto page = nextPage();
+    while (page && page->searchonwebresult()) page = nextPage();
+    std::vector<std::string> names;
+    if (page) {
+      for (const auto& item : page->contactlist().contactitem()) names.push_back(item.screenname());
+    }
+    return names;
+  }
+};
+
+TEST_F(CloudLineContactDirectoryTest, OffersTheContactsItsLineCanCall) {
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* filter;
+    Names names;
+  } cases[] = {{"", {"Ada Lane", "Cy Lane"}},
+               {"201", {"Ada Lane"}},     // the extension of a colleague
+               {"0300", {"Cy Lane"}},     // a direct number
+               {"301", {}},               // an extension at another company
+               {"5000", {}},              // the registrar's number is not the cloud line's
+               {"ada", {"Ada Lane"}}};    // a name, of a contact the line can call
+  for (const auto& c : cases) EXPECT_EQ(sipContacts(c.filter), c.names) << "filter \"" << c.filter << "\"";
 }
 
 }  // namespace

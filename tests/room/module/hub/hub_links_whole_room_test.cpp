@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_sip_call.h"
@@ -25,6 +27,7 @@
 #include "platform/appkit/display.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/hid/scripted_hid_backend.h"
 #include "platform/hid/hid_backend.h"
@@ -187,6 +190,109 @@ TEST_F(HubLinksTest, AKickOutReachesTheTelevisionAndTheUsageLog) {
   engine_.messenger().kickOut();
   EXPECT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 10s));
   EXPECT_TRUE(advanceUntil([&] { return usageLogHas("kick out by other device"); }, 2s));
+}
+
+// The service ends the messenger's connection with an error of its own. Every error reaches the
+// controllers as a failed connection; a stream error without a conflict (1) is only logged (no
+// kick-out: the room stays signed in), and an error the room knows nothing more of (5) is neither a
+// kick-out nor a lost network (18), which would have the sign-in screens check the network.
+TEST_F(HubLinksTest, TheServicesOwnConnectionErrorsReachTheControllersWithoutSigningTheRoomOut) {
+  auto at = [](const char* type, int64_t atMs, int32_t code) {
+    engine::sim::ScenarioEvent e;
+    e.type = type;
+    e.atMs = atMs;
+    e.code = code;
+    return e;
+  };
+  auto s = signedIn();
+  s.events = {at("messengerDisconnect", 60000, 1), at("messengerReconnect", 70000, 0),
+              at("messengerDisconnect", 100000, 5)};
+  startSignedIn(s);
+  auto controller = verifiedController();
+  ASSERT_TRUE(controller && controller->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  namespace pb = us::dova::virodizazare;
+  int failures = 0;
+  auto heardFailure = [&] {
+    while (auto envelope = controller->tryReceive()) {
+      const auto& n = envelope->ptnotification();
+      if (n.eventtype() == pb::PTRequestProto::PT_JM_IM_CONNECT_RESULT &&
+          n.imconnected().result() == pb::IMConnectResultNOT::IM_CONNECT_ERROR_FAILED) {
+        ++failures;
+      }
+    }
+    return failures;
+  };
+  LogCapture log;
+  ASSERT_TRUE(advanceUntil([&] { return heardFailure() == 1; }, 60s));
+  EXPECT_TRUE(log.contains("[JMIMUIHelper onConnectRetrurn] err = 1"));
+  EXPECT_TRUE(log.contains("[JMIMUIHelper onIMConnStreamError] isStreamConflict = 0"));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.messenger().connected(); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return heardFailure() == 2; }, 60s));
+  EXPECT_TRUE(log.contains("[JMIMUIHelper onConnectRetrurn] err = 5"));
+  advance(5s);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_FALSE(log.contains("[JMIMUIHelper onIMKickOutByOtherLogin]"));
+  EXPECT_FALSE(log.contains("[JMRoomMessagingAssembler onIMDisconnected]"));
+  EXPECT_FALSE(usageLogHas("kick out by other device"));
+}
+
+// A person speaks into the microphone during a controller's record test and then goes quiet: the
+// room hears the voice stop and plays the recording back at once, before the test's five seconds.
+TEST_F(HubLinksTest, ARecordTestPlaysBackWhenThePersonAtTheMicrophoneStopsSpeaking) {
+  namespace pb = us::dova::virodizazare;
+  auto s = signedIn();
+  s.audio.microphones.at(0).speechMs = 2000;
+  startSignedIn(s);
+  auto controller = verifiedController();
+  ASSERT_TRUE(controller && controller->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ControllerTestClient::Envelope request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+  pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+  setting.set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+  setting.set_operationtype(pb::MediaDeviceSetting::TEST_RECORD_START);
+  setting.set_deviceid(s.audio.microphones.at(0).id);
+  LogCapture log;
+  ASSERT_TRUE(controller->send(request));
+  std::vector<int> statuses;
+  auto heard = [&](int status) {
+    while (auto envelope = controller->tryReceive()) {
+      const auto& n = envelope->ptnotification();
+      if (n.eventtype() == pb::PTRequestProto::PT_TEST_MIC_RECORDING) statuses.push_back(n.testmic().status());
+    }
+    return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+  };
+  ASSERT_TRUE(advanceUntil([&] { return heard(pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_RECORDING); }, 5s));
+  const auto recording = platform::clock().monotonic();
+  ASSERT_TRUE(advanceUntil([&] { return heard(pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_PLAYING); }, 10s));
+  EXPECT_LT(platform::clock().monotonic() - recording, 4s);
+  EXPECT_TRUE(log.contains("Stop record Mic cause by no voice input."));
+  EXPECT_FALSE(log.contains("It's mix Mic recording test time interval."));
+}
+
+// The nightly check of a room left alone: once the night's maintenance window opens (01:00 local
+// time), the room listens to its microphone and speaker for three minutes, announces the automatic
+// audio test 150 s after the check and starts it a minute later.
+TEST_F(HubLinksTest, TheNightlyCheckListensToTheRoomsAudioAndStartsTheAudioTest) {
+  tm local{};
+  const time_t started = std::chrono::system_clock::to_time_t(clock().wallNow());
+  localtime_r(&started, &local);
+  local.tm_hour = 0;  // five to one in the morning
+  local.tm_min = 55;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  clock().setWallNow(std::chrono::system_clock::from_time_t(::mktime(&local)));
+  engine::sim::Scenario s = signedIn();
+  s.audioDiagTest.ready = true;
+  startSignedIn(s);
+  LogCapture log;
+  // The maintenance's first look comes 5 to 64 minutes after start.
+  ASSERT_TRUE(advanceUntil([&] { return log.contains("[JRSystemAudioIssueDetector checkSystemAudio]"); }, 70min, 1s));
+  const auto checked = clock().monotonic();
+  EXPECT_EQ(engine_.audioDiagTest().startedTests(), 0);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.audioDiagTest().startedTests() == 1; }, 300s, 1s));
+  EXPECT_GE(clock().monotonic() - checked, 210s);
+  EXPECT_TRUE(log.contains("[JRSystemAudioIssueDetector stopDetecting]"));
 }
 
 // Sign-in turns the meeting window's screen-share receiver on and announces it; sign-out turns it off.
