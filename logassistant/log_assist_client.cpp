@@ -31,7 +31,9 @@ void jLogAssistClient::ConnectIfNeeded() {
   // channel would otherwise write a line every tick for as long as it runs.
   const auto now = platform::clock().monotonic();
   const bool say = failedAttempts_ == 0 || now - lastFailureLog_ >= kFailureLogInterval;
-  if (failedAttempts_ == 0) LOG_INFO_LINE << "channelName = " << channelName_;
+  if (failedAttempts_ == 0) {
+    LOG_INFO_LINE << "channelName = " << channelName_;
+  }
   auto channel = std::make_unique<mvx_ipc::CIPCChannelThread>(channelName_, mvx_ipc::ChannelMode::kClient, this,
                                                               mvx_ipc::IPCType::kUnixSocket);
   if (channel->IsServerGood() && channel->Start()) {
