@@ -472,6 +472,12 @@ TEST(RunRoomTest, AnotherRoomsQuitDoesNotMakeACrashAQuit) {
     for (const auto& word : action) command += " '" + word + "'";
     return std::system(command.c_str());
   };
+  ASSERT_TRUE(waitInRealTime(
+      [&] {
+        return readTextFile(folder.path("a/logs/ViroDizazare.log")).find("[JMRoomControlHelper onDovaBoxLoginFinshed]") !=
+               std::string::npos;
+      },
+      std::chrono::seconds(60)));
   ASSERT_EQ(roomInput({"click-view", "exitViroDizazare"}), 0);
   ASSERT_TRUE(waitInRealTime(
       [&] {
