@@ -422,7 +422,10 @@ void LiveInput::Listener::watchFolder() {
 void LiveInput::Listener::close() {
   closed = true;
   // Checked while the socket is still open, so its inode cannot have been given to another file.
-  if (stillTheSocket(path, device, inode)) ::unlink(path.c_str());
+  if (stillTheSocket(path, device, inode)) {
+    ::unlink(path.c_str());
+    mvx_ipc::ReleaseChannelFolder(std::filesystem::path(path).parent_path().string());
+  }
   asio::error_code ignored;
   socket.close(ignored);
   folderNotices.close(ignored);
@@ -473,9 +476,15 @@ std::unique_ptr<LiveInput> LiveInput::open(const std::string& path, std::string*
   }
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return fail(std::string("no socket: ") + std::strerror(errno));
-  const mode_t old = ::umask(0177);
-  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::umask(old);
+  bool bound = false;
+  if (folder == mvx_ipc::ChannelFolder()) {
+    // The room's channel folder may lose its last other socket (and so itself) meanwhile.
+    bound = mvx_ipc::BindInChannelFolder(fd, address, folder);
+  } else {
+    const mode_t old = ::umask(0177);
+    bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(old);
+  }
   if (!bound) {
     const std::string why = "cannot make the input socket " + path + ": " + std::strerror(errno);
     ::close(fd);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/clock.h"
 
 jLogAssistClient::jLogAssistClient()
     : channelName_(mvx_ipc::CIPCChannelThread::GenChannelName(kChannelPrefix, ::getpid())) {}
@@ -25,10 +26,35 @@ void jLogAssistClient::AddMessageHandler(jLogAssistMessageHandler* handler) {
 
 void jLogAssistClient::ConnectIfNeeded() {
   if (channel_) return;
-  LOG_INFO_LINE << "channelName = " << channelName_;
+  // Tried on every tick, but said only at the first attempt and then at most once per
+  // kFailureLogInterval with the count of attempts since: a log assistant whose room never serves its
+  // channel would otherwise write a line every tick for as long as it runs.
+  const auto now = platform::clock().monotonic();
+  const bool say = failedAttempts_ == 0 || now - lastFailureLog_ >= kFailureLogInterval;
+  if (failedAttempts_ == 0) {
+    LOG_INFO_LINE << "channelName = " << channelName_;
+  }
   auto channel = std::make_unique<mvx_ipc::CIPCChannelThread>(channelName_, mvx_ipc::ChannelMode::kClient, this,
                                                               mvx_ipc::IPCType::kUnixSocket);
-  if (channel->IsServerGood() && channel->Start()) channel_ = std::move(channel);
+  if (channel->IsServerGood() && channel->Start()) {
+    channel_ = std::move(channel);
+    if (failedAttempts_ > 0) {
+      LOG_INFO_LINE << "[jLogAssistClient] connected to " << channelName_ << " after " << failedAttempts_
+                    << " failed attempts";
+    }
+    failedAttempts_ = 0;
+    return;
+  }
+  ++failedAttempts_;
+  if (say) {
+    lastFailureLog_ = now;
+    if (failedAttempts_ == 1) {
+      LOG_INFO_LINE << "[jLogAssistClient] no room serves " << channelName_ << " yet; trying again on every tick";
+    } else {
+      LOG_INFO_LINE << "[jLogAssistClient] still no room serves " << channelName_ << ": " << failedAttempts_
+                    << " attempts so far";
+    }
+  }
 }
 
 size_t jLogAssistClient::queuedMessages() const {

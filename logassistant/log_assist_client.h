@@ -9,6 +9,7 @@
 //   client.AddMessageHandler(&wrapper);      // the wrapper flushes the log server
 //   timer = queue.scheduleRepeating(10ms, 50ms, 1ms, [&] { client.DrainMessages(); });
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -58,6 +59,14 @@ class jLogAssistClient : public mvx_ipc::Channel::Listener {
     uint32_t type = 0;
   };
   void HandleFlushLogRequestMessage(const Kit::KitMQ_Msg& message);
+
+ public:
+  // How often a connection that keeps failing is said again (it is tried on every tick).
+  static constexpr std::chrono::seconds kFailureLogInterval{60};
+
+ private:
+  uint64_t failedAttempts_ = 0;
+  std::chrono::nanoseconds lastFailureLog_{};
 
   std::string channelName_;
   std::unique_ptr<mvx_ipc::CIPCChannelThread> channel_;

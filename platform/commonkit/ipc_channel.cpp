@@ -113,6 +113,22 @@ bool preparePrivateFolder(const std::string& folder, std::string* error) {
 
 }  // namespace
 
+bool BindInChannelFolder(int fd, const sockaddr_un& address, const std::string& folder) {
+  for (int attempt = 0;; ++attempt) {
+    const mode_t old = ::umask(0177);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int error = errno;
+    ::umask(old);
+    if (bound) return true;
+    // The folder's last socket of another program went between the folder's check and this bind, and
+    // that program removed the (then empty) folder: made again once.
+    if (error != ENOENT || attempt > 0 || !PrepareChannelFolder(folder, nullptr)) {
+      errno = error;
+      return false;
+    }
+  }
+}
+
 bool FillSocketAddress(const std::string& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
@@ -151,6 +167,13 @@ bool PrepareChannelFolder(const std::string& folder, std::string* error) {
     std::filesystem::create_directories(parent, ec);
   }
   return preparePrivateFolder(folder, error);
+}
+
+void ReleaseChannelFolder(const std::string& folder) {
+  if (folder.empty() || std::filesystem::path(folder).parent_path() != shortSocketBase()) return;
+  // Fails harmlessly while another socket of the room is still in it; the last one out removes it. A
+  // program about to bind there meanwhile makes the folder again (see BindInChannelFolder()).
+  ::rmdir(folder.c_str());
 }
 
 bool TellSocketFailureOnce(const std::string& text) {
@@ -196,10 +219,7 @@ CIPCChannelThread::CIPCChannelThread(std::string name, ChannelMode mode, Channel
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
     ::unlink(path_.c_str());  // a stale socket of an earlier run; the folder is ours alone
-    const mode_t old = ::umask(0177);
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::umask(old);
-    if (!bound || ::listen(fd, 4) != 0) {
+    if (!BindInChannelFolder(fd, address, folder) || ::listen(fd, 4) != 0) {
       TellSocketFailureOnce("[CIPCChannelThread] cannot listen on " + path_ + ": " + std::strerror(errno));
       ::close(fd);
       return;
@@ -408,6 +428,7 @@ void CIPCChannelThread::Stop() {
     ::close(listenFd_);
     listenFd_ = -1;
     ::unlink(path_.c_str());
+    ReleaseChannelFolder(std::filesystem::path(path_).parent_path().string());
   }
   if (wakeFd_ >= 0) {
     ::close(wakeFd_);

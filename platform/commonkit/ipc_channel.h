@@ -88,6 +88,15 @@ std::string ChannelFolder();
 // Creates the folder (0700) when missing and checks it: a real folder (no link), owned by this user,
 // open to no one else (a short folder's parent is checked the same way). False with a reason otherwise.
 bool PrepareChannelFolder(const std::string& folder, std::string* error);
+// Called once a socket of `folder` has gone: a short folder derived from a long one (see
+// SocketFolderFor) is removed when no socket is left in it, so the shared base holds no empty folder
+// per room that ever ran. A folder that still holds a socket, and any other folder, stays.
+void ReleaseChannelFolder(const std::string& folder);
+
+// Binds `fd` to `address`, a socket in the channel folder `folder` (umask 0177: the socket is the
+// user's only). A folder removed meanwhile by the last socket of another program (ReleaseChannelFolder)
+// is made again and the bind tried once more. False with errno set otherwise.
+bool BindInChannelFolder(int fd, const sockaddr_un& address, const std::string& folder);
 
 // Says a socket that cannot open, with its reason, once per process however often it is tried again:
 // in the log (an error) and on standard error, where a person starting the room looks. Answers

@@ -246,6 +246,10 @@ TEST_F(HostProcessTest, ARoomBelowALongRootKeepsItsChannelsAndItsInput) {
   EXPECT_EQ(text.find("channel path too long"), std::string::npos) << text;
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
+  // The room's sockets went with it, and so did the short folder it made for them (its companions
+  // end a moment after the host); the base, shared by the user's rooms, stays.
+  EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(channels); }, 30s)) << channels;
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(channels).parent_path()));
 }
 
 TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {

@@ -13,6 +13,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "tests/support/built_paths.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
@@ -92,6 +93,34 @@ TEST_F(LogAssistantTest, ConnectsOnTheFirstTickAfterTheServerComesUp) {
   advance(1ms);
   EXPECT_TRUE(assistant_->client()->hasChannel());
   EXPECT_EQ(logServer_.pumps, 2);
+}
+
+// With no room serving its channel, the log assistant still tries on every tick, but says so once
+// and then once a minute with the count of attempts; the connection, when it comes, is said too.
+TEST_F(LogAssistantTest, AChannelNobodyServesIsTriedEveryTickAndSaidAtABoundedRate) {
+  room::test::LogCapture log;
+  assistant_ = std::make_unique<jLogAssistant>(logServer_);
+  assistant_->initModule();
+  advance(10ms);
+  const std::string name = assistant_->client()->channelName();
+  EXPECT_EQ(log.count("channelName = " + name), 1) << ::testing::PrintToString(log.texts());
+  EXPECT_EQ(log.count("no room serves " + name + " yet"), 1);
+  advance(59s);  // 1,180 more attempts, none said
+  EXPECT_EQ(log.count("[jLogAssistClient]"), 1) << ::testing::PrintToString(log.texts());
+  advance(1s);  // a minute after the first: said again, with the count
+  EXPECT_EQ(log.count("still no room serves " + name + ": 1201 attempts so far"), 1)
+      << ::testing::PrintToString(log.texts());
+  advance(240s);
+  EXPECT_EQ(log.count("still no room serves " + name), 5) << ::testing::PrintToString(log.texts());
+  EXPECT_EQ(log.count("channelName = "), 1);
+  EXPECT_FALSE(assistant_->client()->hasChannel());
+
+  // Still tried on every tick: the next one after the room comes up connects.
+  startServer(::getpid());
+  advance(50ms);
+  EXPECT_TRUE(assistant_->client()->hasChannel());
+  EXPECT_EQ(log.count("connected to " + name + " after 6001 failed attempts"), 1)
+      << ::testing::PrintToString(log.texts());
 }
 
 TEST_F(LogAssistantTest, TwoRequestsInOneTickGiveTwoFlushesAndTwoAnswersInOrder) {

@@ -329,8 +329,8 @@ TEST(RunRoomTest, ARoomAPersonQuitsWithItsPasscodeStaysQuitAndRunRoomStopsCleanl
   daemonPort.release();
   const std::string app = fs::weakly_canonical(ROOM_BUILD_DIR).string() +
                           "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS";
-  const std::string state = fs::weakly_canonical(ROOM_BUILD_DIR).string() + "/run-room";
-  const std::string daemonLogPath = state + "/daemon/Library/Logs/ZeduzadRoomsDaemon.log";
+  // The daemon of a room with a root of its own keeps its files below that root.
+  const std::string daemonLogPath = folder.path("root/daemon/Library/Logs/ZeduzadRoomsDaemon.log");
   const size_t daemonLogAtStart = readTextFile(daemonLogPath).size();
   auto daemonLog = [&] { return readTextFile(daemonLogPath).substr(std::min(daemonLogAtStart, readTextFile(daemonLogPath).size())); };
   // The demo room without its calendar: no booking starts a meeting, which would keep the exit button down.
@@ -412,6 +412,106 @@ TEST(RunRoomTest, ARoomAPersonQuitsWithItsPasscodeStaysQuitAndRunRoomStopsCleanl
   }
   EXPECT_TRUE(leftovers.empty()) << ::testing::PrintToString(leftovers);
   EXPECT_FALSE(fs::exists(input));
+}
+
+
+// Two rooms of one build, each with a root of its own: each run-room's daemon keeps a folder and a log
+// of its own below its room's root. A person quits room A (its daemon logs the room's request to end
+// it); room B's room application then dies of SIGSEGV: a crash, which run-room B tells as one and
+// recovers from, never "quit on purpose" because of room A's record.
+TEST(RunRoomTest, AnotherRoomsQuitDoesNotMakeACrashAQuit) {
+  const std::string preset = presetOfThisBuild();
+  if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
+  if (::geteuid() != 0) GTEST_SKIP() << "run-room starts the daemon only as root";
+  TempFolder folder("room-run-crash");
+  HeldLoopbackPort firstDaemonPort;
+  HeldLoopbackPort secondDaemonPort;
+  firstDaemonPort.release();
+  secondDaemonPort.release();
+  const std::string app = fs::weakly_canonical(ROOM_BUILD_DIR).string() +
+                          "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS";
+  const std::string host = app + "/ViroDizazare";
+  // The demo room without its calendar: no booking starts a meeting, which would keep the exit button down.
+  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+  Json::Value scenario;
+  std::string errors;
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
+  scenario["calendar"] = Json::Value(Json::arrayValue);
+  const std::string scenarioPath = folder.path("scenario.json");
+  std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
+  auto roomArguments = [&](const std::string& name, const HeldLoopbackPort& daemonPort) {
+    return std::vector<std::string>{"--trial", "--root", folder.path(name + "/root"), "--log-dir",
+                                    folder.path(name + "/logs"), "--settings", folder.path(name + "/settings"),
+                                    "--controller-port", "0", "--daemon-port", std::to_string(daemonPort.port()),
+                                    "--no-assistant", "--scenario", scenarioPath, "--input",
+                                    folder.path(name + "/input")};
+  };
+  const std::vector<std::pair<std::string, std::string>> environment = {{"ROOM_RUN_ROOM_RESTART_WAIT", "2"}};
+  auto daemonLogOf = [&](const std::string& name) {
+    return readTextFile(folder.path(name + "/root/daemon/Library/Logs/ZeduzadRoomsDaemon.log"));
+  };
+
+  RunRoomProcess first(preset, folder.path("a"), roomArguments("a", firstDaemonPort), environment);
+  ASSERT_TRUE(waitInRealTime([&] { return first.host() != 0; }, std::chrono::seconds(60))) << first.terminal();
+  RunRoomProcess second(preset, folder.path("b"), roomArguments("b", secondDaemonPort), environment);
+  ASSERT_TRUE(waitInRealTime([&] { return second.host() != 0; }, std::chrono::seconds(60))) << second.terminal();
+  // Each daemon logs into its own room's folder and names that log.
+  for (const auto& [name, run] : {std::pair<std::string, RunRoomProcess*>{"a", &first}, {"b", &second}}) {
+    EXPECT_TRUE(run->said("log " + folder.path(name + "/root/daemon/Library/Logs/ZeduzadRoomsDaemon.log")))
+        << run->terminal();
+    ASSERT_TRUE(waitInRealTime(
+        [&, name = name] { return daemonLogOf(name).find("[JRHealthGurader startKeepingJRAlive]") != std::string::npos; },
+        std::chrono::seconds(60)))
+        << name << "\n" << run->terminal() << daemonLogOf(name);
+  }
+
+  // A person quits room A with its passcode: A's daemon ends it, and run-room A stops by itself.
+  auto roomInput = [&](const std::vector<std::string>& action) {
+    std::string command =
+        "'" + std::string(ROOM_SOURCE_DIR) + "/scripts/room-input' --input '" + folder.path("a/input") + "'";
+    for (const auto& word : action) command += " '" + word + "'";
+    return std::system(command.c_str());
+  };
+  ASSERT_TRUE(waitInRealTime(
+      [&] {
+        return readTextFile(folder.path("a/logs/ViroDizazare.log")).find("[JMRoomControlHelper onDovaBoxLoginFinshed]") !=
+               std::string::npos;
+      },
+      std::chrono::seconds(60)));
+  ASSERT_EQ(roomInput({"click-view", "exitViroDizazare"}), 0);
+  ASSERT_TRUE(waitInRealTime(
+      [&] {
+        return readTextFile(folder.path("a/logs/ViroDizazare.log")).find("[JMPPasscodeWarning showTerminateAppWarning]") !=
+               std::string::npos;
+      },
+      std::chrono::seconds(30)));
+  EXPECT_EQ(roomInput({"type", "2468"}), 0);
+  EXPECT_EQ(roomInput({"key", "return"}), 0);
+  EXPECT_EQ(first.waitForEnd(std::chrono::seconds(120)), 0) << first.terminal();
+  ASSERT_NE(daemonLogOf("a").find("[JRMsgHandler killJR], reason is"), std::string::npos) << daemonLogOf("a");
+  EXPECT_EQ(daemonLogOf("b").find("[JRMsgHandler killJR]"), std::string::npos) << daemonLogOf("b");
+
+  // Room B's room application crashes.
+  const pid_t crashed = second.host();
+  ASSERT_EQ(::kill(crashed, SIGSEGV), 0);
+  EXPECT_TRUE(waitInRealTime([&] { return second.said("ViroDizazare ended with status 139;"); },
+                             std::chrono::seconds(30)))
+      << second.terminal();
+  EXPECT_FALSE(second.said("quit on purpose")) << second.terminal();
+  // It comes back (the guard, the daemon or run-room starts it again) and run-room B keeps going.
+  EXPECT_TRUE(waitInRealTime(
+      [&] {
+        const auto now = processesOf(host);
+        return now.size() == 1 && now.front() != crashed;
+      },
+      std::chrono::seconds(60)))
+      << second.terminal();
+  EXPECT_TRUE(runs(second.pid())) << second.terminal();
+
+  ::kill(second.pid(), SIGTERM);
+  // The crash counts against the room: run-room ends 1, having stopped everything it started.
+  EXPECT_EQ(second.waitForEnd(std::chrono::seconds(90)), 1) << second.terminal();
+  EXPECT_TRUE(processesOf(host).empty());
 }
 
 }  // namespace

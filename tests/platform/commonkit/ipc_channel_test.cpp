@@ -153,6 +153,46 @@ TEST_F(IpcChannelTest, AChannelWorksWhateverTheLengthOfItsFolder) {
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+// The short folder a long folder's sockets go to is removed with the last of its sockets: a room that
+// has ended leaves no empty folder in the user's shared base. While another socket (another channel
+// of the room) is still there, it stays; the base and a folder named short enough stay always, and
+// a channel bound after the folder went makes it again.
+TEST_F(IpcChannelTest, TheShortFolderGoesWithItsLastSocket) {
+  ::setenv("XDG_RUNTIME_DIR", folder.path("run").c_str(), 1);
+  ASSERT_EQ(::mkdir(folder.path("run").c_str(), 0700), 0);
+  ::setenv("ZEDUZAD_ROOMS_IPC_DIR", folder.path(std::string(160, 'r') + "/run/zeduzad-rooms-ipc").c_str(), 1);
+  const std::string shortFolder = mvx_ipc::ChannelFolder();
+  const std::string base = folder.path("run/zeduzad-rooms-sockets");
+  ASSERT_EQ(std::filesystem::path(shortFolder).parent_path(), base);
+  auto server = [&](const std::string& name) {
+    auto channel = std::make_unique<mvx_ipc::CIPCChannelThread>(name, mvx_ipc::ChannelMode::kServer, &serverSide,
+                                                                 mvx_ipc::IPCType::kUnixSocket);
+    EXPECT_TRUE(channel->IsServerGood()) << name;
+    return channel;
+  };
+  for (int round = 0; round < 2; ++round) {  // the second round: made again after it went
+    auto first = server("room.first");
+    auto second = server("room.second");
+    mvx_ipc::CIPCChannelThread client("room.first", mvx_ipc::ChannelMode::kClient, &clientSide,
+                                      mvx_ipc::IPCType::kUnixSocket);
+    ASSERT_TRUE(client.IsServerGood());
+    client.Stop();  // a client's end takes nothing away
+    first->Stop();
+    EXPECT_TRUE(std::filesystem::exists(shortFolder + "/room.second")) << round;
+    second->Stop();
+    EXPECT_FALSE(std::filesystem::exists(shortFolder)) << round;
+    EXPECT_TRUE(std::filesystem::is_directory(base)) << round;
+  }
+
+  // A folder short enough holds the sockets itself and is never taken away.
+  ::setenv("ZEDUZAD_ROOMS_IPC_DIR", folder.path("ipc").c_str(), 1);
+  server("room.first")->Stop();
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path("ipc")));
+  mvx_ipc::ReleaseChannelFolder(folder.path("ipc"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path("ipc")));
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 // A channel that cannot open is said once with its reason, however often it is tried again (a client
 // waiting for its server tries many times a second).
 TEST_F(IpcChannelTest, AChannelThatCannotOpenIsSaidOnce) {
