@@ -32,8 +32,7 @@
 
 namespace host {
 
-namespace {
-
+// Outside the unnamed namespace: the live input's listener holds one.
 // A writer of the live input can make refusals as fast as it writes, so while the live input's work
 // runs their lines have a budget, shared by all of its writers: a few a second, and the count of
 // those held back said once the second is over. The scenario's refusals, which the room's own file
@@ -71,6 +70,8 @@ class RefusalLines {
   uint64_t heldBack_ = 0;
   platform::TimerHandle summary_;
 };
+
+namespace {
 
 // The budget of the live input whose work runs now; none for the scenario's events.
 RefusalLines* currentRefusalLines = nullptr;
