@@ -1,7 +1,8 @@
 // The real host with a person's speakerphone from the scenario: a controller picks the speakerphone's
 // microphone, the speakerphone is plugged in after the room started, the room finds it, and its mute
 // button mutes the room's microphone input through the engine; once it is pulled out, its buttons reach
-// nothing; plugged back in during a meeting, its mute button works again.
+// nothing; plugged back in during a meeting, its mute button works again (there it mutes the room in
+// the meeting).
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -149,9 +150,16 @@ TEST_F(HostSpeakerphoneTest, ASpeakerphonePluggedBackInDuringAMeetingMutesAgain)
   ASSERT_EQ(log().find("[ViroDizazare USB] device desk-speakerphone plugged in"), std::string::npos)
       << "the meeting must run before the speakerphone comes: " << log();
 
-  // Plugged in during the meeting, its button mutes the room's microphone.
+  // In a meeting the button mutes the room in the meeting: the last state the room took from it.
+  const auto meetingAudio = [&] {
+    static const std::string kLine = "[JRExtentionHelper onAudioMuted:] muted = ";
+    const std::string text = log();
+    const size_t at = text.rfind(kLine);
+    return at == std::string::npos ? std::string() : text.substr(at + kLine.size(), 1);
+  };
+  // Plugged in during the meeting, its button mutes the room.
   ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone sends a report of 3 bytes", 90s)) << log();
-  ASSERT_TRUE(waitUntil([&] { return microphoneState() == "muted"; }, 20s)) << log();
+  ASSERT_TRUE(waitUntil([&] { return meetingAudio() == "1"; }, 20s)) << log();
 
   // Pulled out and plugged back in, the same button unmutes it.
   ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone pulled out", 30s)) << log();
@@ -159,7 +167,7 @@ TEST_F(HostSpeakerphoneTest, ASpeakerphonePluggedBackInDuringAMeetingMutesAgain)
     return occurrences(log(), "[ViroDizazare USB] device desk-speakerphone sends a report of 3 bytes") == 2;
   };
   ASSERT_TRUE(waitUntil(pressedAgain, 40s)) << log();
-  EXPECT_TRUE(waitUntil([&] { return microphoneState() == "unmuted"; }, 20s)) << log();
+  EXPECT_TRUE(waitUntil([&] { return meetingAudio() == "0"; }, 20s)) << log();
 }
 
 // The room microphone's last state the engine logged: "muted", "unmuted", or empty before any.
