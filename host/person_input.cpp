@@ -7,7 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <asio.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -30,10 +32,68 @@
 
 namespace host {
 
+// Outside the unnamed namespace: the live input's listener holds one.
+// A writer of the live input can make refusals as fast as it writes, so while the live input's work
+// runs their lines have a budget, shared by all of its writers: a few a second, and the count of
+// those held back said once the second is over. The scenario's refusals, which the room's own file
+// makes, are all written.
+class RefusalLines {
+ public:
+  static constexpr int kLinesPerSecond = 3;
+  static constexpr platform::Duration kWindow = std::chrono::seconds(1);
+
+  // Whether a refusal line may be written now; one that may not is counted.
+  bool admit() {
+    const platform::Duration now = platform::clock().monotonic();
+    if (windowStarted_ == platform::Duration::min() || now - windowStarted_ >= kWindow) {
+      windowStarted_ = now;
+      written_ = 0;
+    }
+    if (written_ < kLinesPerSecond) {
+      ++written_;
+      return true;
+    }
+    if (heldBack_++ == 0) {
+      summary_ = platform::mainQueue().scheduleAfter(windowStarted_ + kWindow - now, [this] { sayHeldBack(); });
+    }
+    return false;
+  }
+
+ private:
+  void sayHeldBack() {
+    LOG_WARNING_LINE << "[ViroDizazare input] " << heldBack_ << " more refusals not logged";
+    heldBack_ = 0;
+  }
+
+  platform::Duration windowStarted_ = platform::Duration::min();
+  int written_ = 0;
+  uint64_t heldBack_ = 0;
+  platform::TimerHandle summary_;
+};
+
 namespace {
 
+// The budget of the live input whose work runs now; none for the scenario's events.
+RefusalLines* currentRefusalLines = nullptr;
+
+class RefusalLinesScope {
+ public:
+  explicit RefusalLinesScope(RefusalLines* lines) : previous_(std::exchange(currentRefusalLines, lines)) {}
+  ~RefusalLinesScope() { currentRefusalLines = previous_; }
+  RefusalLinesScope(const RefusalLinesScope&) = delete;
+  RefusalLinesScope& operator=(const RefusalLinesScope&) = delete;
+
+ private:
+  RefusalLines* previous_;
+};
+
+bool admitRefusalLine() { return !currentRefusalLines || currentRefusalLines->admit(); }
+
 #define INPUT_LOG LOG_INFO_LINE << "[ViroDizazare input] "
-#define INPUT_REFUSAL LOG_WARNING_LINE << "[ViroDizazare input] "
+// A statement, used as a stream: `INPUT_REFUSAL << "why";` writes only within the budget.
+#define INPUT_REFUSAL \
+  for (bool admitted = admitRefusalLine(); admitted; admitted = false) \
+  LOG_WARNING_LINE << "[ViroDizazare input] "
 
 std::string pointText(const appkit::Point& p) {
   char text[64];
@@ -266,6 +326,9 @@ struct LiveInput::Listener : std::enable_shared_from_this<LiveInput::Listener> {
   // is still the one made here.
   void close();
   void drop(Writer* writer);
+  // Ends the connection of the writer that has sent nothing whole the longest, when that is
+  // kIdleWriterTime or more, to make a place.
+  void letIdleWriterGo();
 
   std::string path;
   std::string name;  // the socket's name in its folder
@@ -276,11 +339,13 @@ struct LiveInput::Listener : std::enable_shared_from_this<LiveInput::Listener> {
   bool closed = false;
   bool full = false;  // said that writers were refused, until one leaves
   std::vector<std::shared_ptr<Writer>> writers;
+  RefusalLines refusals;  // of all its writers together
 };
 
 // One writer's connection: its lines, read by themselves.
 struct LiveInput::Writer : std::enable_shared_from_this<LiveInput::Writer> {
-  Writer(std::weak_ptr<Listener> listener, int fd) : listener(std::move(listener)), stream(platform::mainQueue().io(), fd) {}
+  Writer(std::weak_ptr<Listener> listener, int fd)
+      : listener(std::move(listener)), stream(platform::mainQueue().io(), fd), lastWhole(platform::clock().monotonic()) {}
 
   void wait() {
     stream.async_wait(asio::posix::stream_descriptor::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
@@ -293,6 +358,8 @@ struct LiveInput::Writer : std::enable_shared_from_this<LiveInput::Writer> {
   void drain() {
     if (!stream.is_open()) return;
     auto self = shared_from_this();
+    const auto owner = listener.lock();
+    const RefusalLinesScope budget(owner ? &owner->refusals : nullptr);
     for (int reads = 0; reads < kReadsPerTurn; ++reads) {
       const ssize_t n = ::read(stream.native_handle(), chunk.data(), chunk.size());
       if (n > 0) {
@@ -319,6 +386,7 @@ struct LiveInput::Writer : std::enable_shared_from_this<LiveInput::Writer> {
     for (size_t i = 0; i < n; ++i) {
       const char c = chunk[i];
       if (c == '\n') {
+        lastWhole = platform::clock().monotonic();
         if (tooLong) {
           INPUT_REFUSAL << "line refused: longer than " << kMaxLineBytes << " bytes";
         } else {
@@ -351,11 +419,15 @@ struct LiveInput::Writer : std::enable_shared_from_this<LiveInput::Writer> {
   std::array<char, 4096> chunk{};
   std::string line;
   bool tooLong = false;
+  // When it last sent a whole line (or connected): a writer that holds a place without sending
+  // anything whole gives it up to a newcomer once the places are full.
+  platform::Duration lastWhole;
 };
 
 void LiveInput::Listener::acceptWriters() {
   socket.async_wait(asio::posix::stream_descriptor::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
     if (ec || self->closed) return;
+    const RefusalLinesScope budget(&self->refusals);
     for (;;) {
       const int fd = ::accept4(self->socket.native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
@@ -373,6 +445,7 @@ void LiveInput::Listener::acceptWriters() {
         ::close(fd);
         continue;
       }
+      if (self->writers.size() >= kMaxWriters) self->letIdleWriterGo();
       if (self->writers.size() >= kMaxWriters) {
         if (!std::exchange(self->full, true)) {
           INPUT_REFUSAL << "refused writers while " << kMaxWriters << " are connected";
@@ -430,6 +503,19 @@ void LiveInput::Listener::close() {
   socket.close(ignored);
   folderNotices.close(ignored);
   for (auto& writer : std::exchange(writers, {})) writer->stream.close(ignored);
+}
+
+void LiveInput::Listener::letIdleWriterGo() {
+  auto idlest = std::min_element(writers.begin(), writers.end(),
+                                 [](const auto& a, const auto& b) { return a->lastWhole < b->lastWhole; });
+  if (idlest == writers.end() || platform::clock().monotonic() - (*idlest)->lastWhole < kIdleWriterTime) return;
+  std::shared_ptr<Writer> writer = *idlest;
+  INPUT_REFUSAL << "let a writer go that sent nothing whole for "
+                << std::chrono::duration_cast<std::chrono::seconds>(kIdleWriterTime).count()
+                << " s, to make a place" << (writer->line.empty() ? "" : " (its unfinished line refused)");
+  asio::error_code ignored;
+  writer->stream.close(ignored);
+  drop(writer.get());
 }
 
 void LiveInput::Listener::drop(Writer* writer) {

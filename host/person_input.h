@@ -15,6 +15,7 @@
 // gives it. Every action is logged with where it went ("[ViroDizazare input] click ..."); typed text
 // never is, only its length, as it may be a passcode. Main thread only.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -45,15 +46,18 @@ std::string describePointer();
 // Each writer connects on its own, and its lines are read by themselves: a line it leaves unfinished
 // when it closes is refused and never joins another writer's text. Only peers of the same user are
 // taken (SO_PEERCRED). A line that is not such an event (text after its one object included), or
-// longer than kMaxLineBytes, is refused in the log and nothing else happens. The host makes the
-// socket (a stale socket of an earlier run is replaced; one another program still reads is not) and
-// removes it when the input closes, only while it is still the socket it made. Removed by someone
-// else, it is said in the log, and the input ends.
+// longer than kMaxLineBytes, is refused in the log and nothing else happens. The live input's
+// refusals, of all its writers together, are logged at most three a second, the count of those held
+// back said once the second is over. The host makes the socket (a stale socket of an earlier run is
+// replaced; one another program still reads is not) and removes it when the input closes, only while
+// it is still the socket it made. Removed by someone else, it is said in the log, and the input ends.
 class LiveInput {
  public:
   static constexpr size_t kMaxLineBytes = 4096;
-  // Writers connected at once; one more is refused until one closes.
+  // Writers connected at once; one more is refused until one closes, or until one of them has sent
+  // nothing whole (no line end) for kIdleWriterTime, which then gives its place to the newcomer.
   static constexpr size_t kMaxWriters = 64;
+  static constexpr std::chrono::seconds kIdleWriterTime{10};
 
   // Listens at path; null with the reason when it cannot.
   static std::unique_ptr<LiveInput> open(const std::string& path, std::string* error);

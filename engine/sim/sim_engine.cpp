@@ -20,6 +20,7 @@
 #include "engine/sim/sim_partner_authorization.h"
 #include "engine/sim/sim_profile.h"
 #include "engine/sim/sim_recording.h"
+#include "engine/sim/sim_report_store.h"
 #include "engine/sim/sim_signage_downloads.h"
 #include "engine/sim/sim_sip_call.h"
 #include "engine/sim/sim_video.h"
@@ -984,30 +985,22 @@ std::string SimEngine::reportArchiveFolder() {
 }
 
 bool SimEngine::SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetails_s& details, Kit::CString& requestId) {
-  namespace fs = std::filesystem;
   if (!record_.signedIn) return false;
-  const std::string id = "report-" + std::to_string(++counter_);
   // The service takes the attachments as they are now: the room may remove them once sent.
-  const fs::path folder = fs::path(reportArchiveFolder()) / id;
-  std::vector<std::string> kept;
-  for (const std::string& attachment : details.attachments) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    const fs::path to = folder / fs::path(attachment).filename();
-    if (ec || !fs::is_regular_file(fs::status(attachment, ec)) ||
-        !fs::copy_file(attachment, to, fs::copy_options::overwrite_existing, ec)) {
-      LOG_WARNING_LINE << "[SimEngine] report " << id << " refused, its attachment " << attachment
-                       << " cannot be kept: " << (ec ? ec.message() : std::string("not a file"));
-      fs::remove_all(folder, ec);
-      return false;
-    }
-    kept.push_back(to.string());
+  SimReportStore store(reportArchiveFolder());
+  std::string why;
+  const auto kept = store.keep(details.attachments, counter_ + 1, &why);
+  if (!kept) {
+    LOG_WARNING_LINE << "[SimEngine] report refused, its attachments cannot be kept: " << why;
+    return false;
   }
+  counter_ = kept->number;
+  const std::string id = kept->id;
   requestId = id;
   record_.reports.push_back(details.caseId);
-  record_.reportFiles.insert(record_.reportFiles.end(), kept.begin(), kept.end());
-  LOG_INFO_LINE << "[SimEngine] report " << id << ", case " << details.caseId << ", volumes = " << kept.size()
-                << ", kept in " << folder.string();
+  record_.reportFiles.insert(record_.reportFiles.end(), kept->files.begin(), kept->files.end());
+  LOG_INFO_LINE << "[SimEngine] report " << id << ", case " << details.caseId << ", volumes = " << kept->files.size()
+                << ", kept in " << kept->folder;
   schedule(0, [id](IMXPTAppSink& sink) { sink.OnSendReport(id, 0); });
   return true;
 }

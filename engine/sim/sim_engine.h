@@ -384,8 +384,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   bool SendEmail(const Kit::CString& to, const Kit::CString&, const Kit::CString&, const Kit::CString&,
                  const std::vector<Kit::CString>&, Kit::CString& out) override;
   // Keeps every attachment (a problem report's archive volume) as the service receives it, in
-  // <reportArchiveFolder()>/<request id>/ under its own name; a report whose attachment cannot be
-  // read is refused.
+  // <reportArchiveFolder()>/<request id>/ under its own name, privately and only the newest ten
+  // reports (SimReportStore); a report whose attachment cannot be read is refused.
   bool SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetails_s& details, Kit::CString& requestId) override;
   // Where the received reports are kept: "<root>/sim-service/reports" below the room's root (the
   // process's path resolver), else ~/.local/state/zeduzad-rooms/sim-service/reports.

@@ -143,16 +143,26 @@ bool JPRemoteControlUtilHelper::uploadDovaLogs2Address(const std::string& addres
 bool JPRemoteControlUtilHelper::uploadDovaLogsForController(const std::string& address, const std::string& subject,
                                                             const std::string& content, const std::string& caseID,
                                                             int32_t type, std::function<void(bool)> done) {
+  // Each upload packs and sends every log the room has: one at a time, so that asking again and
+  // again cannot pile up flushes, archives and reports.
+  if (uploadRunning_) {
+    LOG_WARNING_LINE << "[JPRemoteControlUtilHelper uploadDovaLogsForController] refused: an upload runs";
+    if (done) done(false);
+    return false;
+  }
+  uploadRunning_ = true;
   if (link_ && link_->host().isLogAssistEnabled()) {
     link_->host().flushLog([this, alive = alive_, address, subject, content, caseID, type, done = std::move(done)] {
       if (!*alive) return;
       const bool result = uploadDovaLogs2Address(address, subject, content, caseID, type);
+      uploadRunning_ = false;
       LOG_INFO_LINE << "[JPRemoteControlUtilHelper uploadDovaLogsForController], after the flush, result = " << result;
       if (done) done(result);
     });
     return true;
   }
   const bool result = uploadDovaLogs2Address(address, subject, content, caseID, type);
+  uploadRunning_ = false;
   if (done) done(result);
   return result;
 }

@@ -67,8 +67,9 @@ class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol,
   // A problem report from a controller or the web portal: with the log assistant, the logs are
   // flushed first (its answer, or 3 s) and the report follows; without it, the report is sent now.
   // `done` gets the report's own result once it has run (also false when packing or sending
-  // failed), so that nobody is told of a success that did not happen. Answers whether the report
-  // was sent or is waiting for the flush.
+  // failed), so that nobody is told of a success that did not happen. One upload at a time: asked
+  // while one runs (waiting for its flush), it refuses and `done` gets false at once. Answers
+  // whether the report was sent or is waiting for the flush.
   bool uploadDovaLogsForController(const std::string& address, const std::string& subject, const std::string& content,
                                    const std::string& caseID, int32_t type,
                                    std::function<void(bool)> done = nullptr);
@@ -83,6 +84,7 @@ class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol,
   std::unique_ptr<JRScreenSaverHelper> screenSaverHelper_;
   std::unique_ptr<JRSendReportHelper> sendReportHelper_;
   bool bConnectAvailable_ = true;
+  bool uploadRunning_ = false;  // an upload waits for its log flush or runs
   platform::TimerHandle networkReportCall_;
   platform::TimerHandle directPresentationCall_;
   // Cleared at clean-up, so a late completion (a log flush) finds nobody.

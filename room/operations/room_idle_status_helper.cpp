@@ -1,15 +1,26 @@
 #include "room/operations/room_idle_status_helper.h"
 
 #include <chrono>
+#include <optional>
+#include <utility>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "room/operations/operations_host.h"
 
 JRRoomIdleStatusHelper::JRRoomIdleStatusHelper(room::operations::JROperationsHost& host)
-    : host_(host), lastNotIdleTime_(uptimeSeconds()) {}
+    : host_(host), lastNotIdleTime_(uptimeSeconds()) {
+  const appkit::EventMask keys = appkit::eventMaskFor(appkit::EventType::KeyDown);
+  // The keys go on to the field unchanged; only their moment counts, never what they type.
+  keyMonitor_ = appkit::EventMonitors::addLocalMonitor(keys, [this](const appkit::Event& event) {
+    onKeyPressed();
+    return std::optional<appkit::Event>(event);
+  });
+  otherApplicationsKeyMonitor_ =
+      appkit::EventMonitors::addGlobalMonitor(keys, [this](const appkit::Event&) { onKeyPressed(); });
+}
 
-JRRoomIdleStatusHelper::~JRRoomIdleStatusHelper() { registerTicks(false); }
+JRRoomIdleStatusHelper::~JRRoomIdleStatusHelper() { cleanup(); }
 
 double JRRoomIdleStatusHelper::uptimeSeconds() {
   return std::chrono::duration<double>(platform::clock().uptime()).count();
@@ -27,7 +38,11 @@ void JRRoomIdleStatusHelper::registerTicks(bool on) {
   }
 }
 
-void JRRoomIdleStatusHelper::cleanup() { registerTicks(false); }
+void JRRoomIdleStatusHelper::cleanup() {
+  registerTicks(false);
+  appkit::EventMonitors::removeMonitor(std::exchange(keyMonitor_, 0));
+  appkit::EventMonitors::removeMonitor(std::exchange(otherApplicationsKeyMonitor_, 0));
+}
 
 bool JRRoomIdleStatusHelper::isJRIdleNow() const {
   if (host_.isEnteringOrEnteredMeeting()) return false;
@@ -47,6 +62,8 @@ double JRRoomIdleStatusHelper::getJRIdleInterval() {
 void JRRoomIdleStatusHelper::onCommandReceived() { lastNotIdleTime_ = uptimeSeconds(); }
 
 void JRRoomIdleStatusHelper::onMouseStartMoving() { lastNotIdleTime_ = uptimeSeconds(); }
+
+void JRRoomIdleStatusHelper::onKeyPressed() { lastNotIdleTime_ = uptimeSeconds(); }
 
 void JRRoomIdleStatusHelper::onDovaBoxLoginFinshed() {
   LOG_INFO_LINE << "[JRRoomIdleStatusHelper onDovaBoxLoginFinshed]";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/appkit/events.h"
 #include "platform/jcommonui/tick_sources.h"
 #include "room/core/room_events.h"
 
@@ -12,7 +13,9 @@ class JROperationsHost;
 // counting read the interval; the audio self-test and the check-in alert read the idle state.
 //
 // The interval counts from the last of: creation, sign-in, sign-out, a controller command, the start
-// of a mouse movement, and the last one-second tick or query that found the room in use. Between
+// of a mouse movement, a key pressed (in the room's windows or another application's: a person typing
+// a passcode is as present as one moving the mouse), and the last one-second tick or query that
+// found the room in use. Between
 // sign-in and sign-out the object listens to the shared one-second tick source, so the interval
 // follows the room's state even when nobody asks. Time is the system uptime of the process clock.
 class JRRoomIdleStatusHelper : public JRCommonTimerSinkProtocol,
@@ -31,6 +34,7 @@ class JRRoomIdleStatusHelper : public JRCommonTimerSinkProtocol,
 
   void onCommandReceived();
   void onMouseStartMoving();
+  void onKeyPressed();
   void onDovaBoxLoginFinshed() override;
   void onDovaBoxLogoutFinshed() override;
 
@@ -46,4 +50,6 @@ class JRRoomIdleStatusHelper : public JRCommonTimerSinkProtocol,
   room::operations::JROperationsHost& host_;
   double lastNotIdleTime_;
   bool registered_ = false;
+  appkit::EventMonitors::Token keyMonitor_ = 0;
+  appkit::EventMonitors::Token otherApplicationsKeyMonitor_ = 0;
 };

@@ -103,10 +103,15 @@ TEST_F(HostPersonInputTest, TheRunningRoomsPickerTakesKeysAtOnceAndTheServiceAns
 // room quits. A line that is no event is refused in the log, and an input path that is not a socket
 // keeps the host from starting.
 TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
+  static constexpr const char* kPasscode = "SesameQx47";
   const std::string input = folder_ + "/input";
   // The demo room without its calendar: no booking starts a meeting, which would keep the buttons down.
-  const std::string scenario =
-      demoScenarioWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
+  // Its passcode is one that no pid, size or count in the log can spell by chance, so finding it
+  // anywhere in the log means the typed text was logged.
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["room"]["passcode"] = kPasscode;
+  });
   pid_t pid = start({"--scenario", scenario, "--input", input, "--run-seconds", "120"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
@@ -121,12 +126,12 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   EXPECT_TRUE(LiveInputWriter::sendOnce(input, "{\"type\": \"pointer\", \"action\": \"wave\"}\nnot an event\n"));
   ASSERT_TRUE(waitForLog("[ViroDizazare input] line refused: \"action\" must be \"move\" or \"click\"", 30s)) << log();
   EXPECT_TRUE(waitForLog("[ViroDizazare input] line refused: an event is one JSON object", 30s)) << log();
-  EXPECT_EQ(roomInput({"--input", input, "type", "2468"}), 0);
+  EXPECT_EQ(roomInput({"--input", input, "type", kPasscode}), 0);
   EXPECT_EQ(roomInput({"--input", input, "key", "return"}), 0);
   EXPECT_EQ(wait(pid), 0);
-  EXPECT_TRUE(inOrder({"[ViroDizazare input] keys 4 characters: window \"Passcode\", field \"passcode\"",
+  EXPECT_TRUE(inOrder({"[ViroDizazare input] keys 10 characters: window \"Passcode\", field \"passcode\"",
                        "[JMPPasscodeWarning responseExitingApp]", "[ViroDizazare] shutting down"}));
-  EXPECT_EQ(log().find("2468"), std::string::npos);
+  EXPECT_EQ(log().find(kPasscode), std::string::npos);
   // The host made the socket and takes it away again.
   EXPECT_FALSE(std::filesystem::exists(input));
   // Nothing reads the input now: the script says so and does not wait for ever.

@@ -1,7 +1,8 @@
 // The real host with a person's speakerphone from the scenario: a controller picks the speakerphone's
 // microphone, the speakerphone is plugged in after the room started, the room finds it, and its mute
 // button mutes the room's microphone input through the engine; once it is pulled out, its buttons reach
-// nothing.
+// nothing; plugged back in during a meeting, its mute button works again (there it mutes the room in
+// the meeting).
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -88,6 +89,85 @@ TEST_F(HostSpeakerphoneTest, APluggedInSpeakerphonesMuteButtonMutesTheRoomsMicro
   EXPECT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone pulled out", 30s)) << log();
   EXPECT_TRUE(waitForLog("[ViroDizazare USB] no device desk-speakerphone is plugged in: hidInput dropped", 20s))
       << log();
+}
+
+// A speakerphone that only reads its mute button during a call (the telephony-page control) is
+// pulled out in a meeting and plugged back in: the room does not tell the call state again, so the
+// new control must learn it from the library, or the button is ignored for the rest of the meeting.
+TEST_F(HostSpeakerphoneTest, ASpeakerphonePluggedBackInDuringAMeetingMutesAgain) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    Json::Value mic;
+    mic["id"] = "mic-usb";
+    mic["name"] = "Jabra SPEAK 510";
+    // Without the stand-up the demo account starts and ends by itself, the meeting joined lasts.
+    Json::Value removed;
+    ASSERT_EQ(root["calendar"][0]["id"].asString(), "demo-standup");
+    root["calendar"].removeIndex(0, &removed);
+    root["audio"]["microphones"] = Json::arrayValue;
+    root["audio"]["microphones"].append(mic);
+    auto plug = [&](const char* at) {
+      Json::Value e = hidEvent(at, "hidPlugged");
+      e["vendorId"] = 0x0B0E;
+      e["productId"] = 0x0420;
+      e["usagePage"] = 0x0B;
+      e["usage"] = 0x05;
+      e["name"] = "SPEAK 510";
+      root["events"].append(e);
+    };
+    auto press = [&](const char* at) {
+      Json::Value e = hidEvent(at, "hidInput");
+      for (int byte : {3, 16, 0}) e["report"].append(byte);  // the mute button
+      root["events"].append(e);
+    };
+    // Late enough for the room to sign in and join the meeting first.
+    plug("01:00");
+    press("01:10");
+    root["events"].append(hidEvent("01:16", "hidUnplugged"));
+    plug("01:20");
+    press("01:30");
+  });
+  pid_ = start({"--scenario", scenario, "--run-seconds", "150"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 40s)) << log();
+  auto touch = pairTouchController();
+  ASSERT_NE(touch, nullptr);
+  room::test::ControllerTestClient::Envelope select;
+  select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+  auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+  setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+  setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
+  setting->set_deviceid("mic-usb");
+  setting->set_devicename("Jabra SPEAK 510");
+  ASSERT_TRUE(touch->send(select));
+  ASSERT_TRUE(waitForLog("JRAudioExtentionMgr::setTargetPluginID(), pluginID = 0x0B0E-HID-0x0420", 20s)) << log();
+  room::test::ControllerTestClient::Envelope join;
+  join.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  join.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_JOIN_MEETING);
+  join.mutable_ptrequest()->mutable_joinmeeting()->set_meetingnumber(room::test::kWeeklySync);
+  ASSERT_TRUE(touch->send(join));
+  ASSERT_TRUE(waitForLog("JRAudioExtentionMgr::setDeviceCallState(), state = 1", 40s)) << log();
+  ASSERT_EQ(log().find("[ViroDizazare USB] device desk-speakerphone plugged in"), std::string::npos)
+      << "the meeting must run before the speakerphone comes: " << log();
+
+  // In a meeting the button mutes the room in the meeting: the last state the room took from it.
+  const auto meetingAudio = [&] {
+    static const std::string kLine = "[JRExtentionHelper onAudioMuted:] muted = ";
+    const std::string text = log();
+    const size_t at = text.rfind(kLine);
+    return at == std::string::npos ? std::string() : text.substr(at + kLine.size(), 1);
+  };
+  // Plugged in during the meeting, its button mutes the room.
+  ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone sends a report of 3 bytes", 90s)) << log();
+  ASSERT_TRUE(waitUntil([&] { return meetingAudio() == "1"; }, 20s)) << log();
+
+  // Pulled out and plugged back in, the same button unmutes it.
+  ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone pulled out", 30s)) << log();
+  const auto pressedAgain = [&] {
+    return occurrences(log(), "[ViroDizazare USB] device desk-speakerphone sends a report of 3 bytes") == 2;
+  };
+  ASSERT_TRUE(waitUntil(pressedAgain, 40s)) << log();
+  EXPECT_TRUE(waitUntil([&] { return meetingAudio() == "0"; }, 20s)) << log();
 }
 
 // The room microphone's last state the engine logged: "muted", "unmuted", or empty before any.

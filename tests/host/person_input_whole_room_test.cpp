@@ -21,6 +21,7 @@
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/passcode_warning.h"
+#include "room/operations/room_idle_status_helper.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/pages/room_list_view_controller.h"
@@ -209,6 +210,22 @@ TEST_F(PersonInputTest, TheSignOutButtonSignsOutOnceThePasscodeIsRight) {
   EXPECT_TRUE(log_.inOrder({"[JMPPasscodeWarning showSignOutWarning]", "[JMPPasscodeWarning responseSigningOut]",
                             "[JMRoomMainVideoController onDovaBoxLogoutFinshed]"}));
   EXPECT_EQ(terminations_, 0);
+}
+
+// Typing is use of the room as moving the mouse is: a person who clicks Sign Out and then types the
+// passcode slowly keeps the room from counting as idle (which starts signage over the prompt).
+TEST_F(PersonInputTest, KeysTypedAfterTheLastClickKeepTheRoomFromBeingIdle) {
+  start(R"([ { "at": 5, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+             { "at": 7, "type": "keys", "text": "2" }, { "at": 9, "type": "keys", "text": "4" },
+             { "at": 11, "type": "keys", "text": "6" }, { "at": 13, "type": "keys", "text": "8" } ])",
+        R"("autoLogin": true, "room": { "name": "Aurora", "passcode": "2468" })");
+  runUntil(5.5);
+  ASSERT_TRUE(hub().passcodeWarning()->isWarningWindowOpen());
+  runUntil(13.5);
+  ASSERT_EQ(hub().passcodeWarning()->passcodeField().text(), "\u2022\u2022\u2022\u2022");
+  JRRoomIdleStatusHelper* idle = hub().roomIdleStatusHelper();
+  ASSERT_NE(idle, nullptr);
+  EXPECT_LT(idle->getJRIdleInterval(), 1.0) << "idle since the click, 8.5 s ago, as if nobody typed";
 }
 
 // The Google button of the sign-in page signs in with the stored Google token, or opens Google's

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
 #include "support/log_capture.h"
+#include "support/private_session_bus.h"
 
 namespace room::test {
 namespace {
@@ -188,9 +190,22 @@ TEST_F(SignInRoadsTest, ThePartnersSignInPageEndsAsThePartnersServiceAnswers) {
 // partner's support page in the browser, Settings is disabled while the room is not signed in, Stop
 // Guarding tells the guard over the session bus, and Quit asks the application to quit.
 TEST_F(SignInRoadsTest, APersonChoosesItemsOfTheMenuBar) {
-  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  ASSERT_NE(bus, nullptr) << "run under dbus-run-session";
-  auto guard = platform::DistributedNotificationCenter::connect(bus);
+  // A bus of the test's own: the room posts to the session bus it finds in the environment.
+  room::test::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+  const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  struct RestoreBus {
+    std::optional<std::string> before;
+    ~RestoreBus() {
+      if (before) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", before->c_str(), 1);
+      } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+      }
+    }
+  } restore{saved ? std::optional<std::string>(saved) : std::nullopt};
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  auto guard = platform::DistributedNotificationCenter::connect(bus.address());
   ASSERT_NE(guard, nullptr);
   std::vector<platform::DistributedNotification> heard;
   ASSERT_TRUE(guard->addObserver(&heard, "Noti_JMPStopGuardingViroDizazare",

@@ -38,6 +38,11 @@ class LiveInputWriter {
     }
     return fd_ >= 0;
   }
+  // Whether the host has closed this writer's connection (looks without waiting).
+  bool closedByHost() const {
+    char c;
+    return fd_ >= 0 && ::recv(fd_, &c, 1, MSG_DONTWAIT) == 0;
+  }
   void close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -100,7 +100,23 @@ void CJJHostHidImp::SendCommand(JJCommand command, void* data) {
 }
 
 void CJJHostHidImp::SendState(JJState state, void* data) {
+  if (data && state == kJJStateMute) lastMute_ = *static_cast<const uint8_t*>(data);
+  // The controls read the first byte of either state (the call state's low byte, little-endian).
+  if (data && state == kJJStateCall) lastCallState_ = *static_cast<const uint8_t*>(data);
   if (Forwarding()) control_->SendState(state, data);
+}
+
+void CJJHostHidImp::TellLastStates() {
+  if (!Forwarding()) return;
+  // The call first: a control may clear its mute when a call begins.
+  if (lastCallState_) {
+    int32_t call = *lastCallState_;  // as the room gives it
+    control_->SendState(kJJStateCall, &call);
+  }
+  if (lastMute_) {
+    uint8_t muted = *lastMute_;
+    control_->SendState(kJJStateMute, &muted);
+  }
 }
 
 bool CJJHostHidImp::GetCurState(JJState state, void* data) {
@@ -136,7 +152,7 @@ void CJJHostHidImp::onDeviceMatched(const platform::hid::DeviceInfo& device) {
   if (Forwarding() || !IsTargetDevice(device)) return;
   // The named device is back (or here at last): open it as giving its ID again would.
   const std::string id = pluginID_;
-  SetTargetPluginID(id.c_str());
+  if (SetTargetPluginID(id.c_str())) TellLastStates();
 }
 
 // A control learns of its own device's removal from its reads (OnDeviceRemoved).

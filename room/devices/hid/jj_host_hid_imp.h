@@ -22,9 +22,14 @@
 // StartSync also starts watching the HID devices come and go (the HID layer's hot-plug poll, once a
 // second): while the device the stored ID names is absent (not plugged in yet when the ID was given,
 // or removed since), its arrival opens it, so a speakerphone plugged in after the room started is
-// found within about a second without the room naming it again.
+// found within about a second without the room naming it again. The room tells its mute and call
+// states once, when they change, so the host keeps the last of each (also while no device is
+// present) and tells them to a control its watch opens: a speakerphone plugged back in during a
+// meeting knows the call is on, and its mute button works again.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/hid/hid_manager.h"
@@ -80,6 +85,8 @@ class CJJHostHidImp final : public IJJHost, public IHostDeviceSink, private plat
   bool Forwarding() const { return active_ && control_; }
   // Whether the device is the one the stored ID names.
   bool IsTargetDevice(const platform::hid::DeviceInfo& device) const;
+  // Tells an opened control the room's call and mute states as last given.
+  void TellLastStates();
 
   // platform::hid::HidManagerSink
   void onDeviceMatched(const platform::hid::DeviceInfo& device) override;
@@ -89,6 +96,9 @@ class CJJHostHidImp final : public IJJHost, public IHostDeviceSink, private plat
   IJJHostEnvironment& environment_;
   IDeviceHidControl* control_ = nullptr;
   std::string pluginID_;
+  // The room's last mute and call states, in the forms the room gives them.
+  std::optional<uint8_t> lastMute_;
+  std::optional<uint8_t> lastCallState_;
   bool active_ = false;
   bool generic_ = false;
   std::unique_ptr<platform::hid::HidManager> watch_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_calendar.h"
+#include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_messenger.h"
 #include "engine/sim/sim_sip_call.h"
 #include "engine/sim/sim_usage_log.h"
@@ -451,6 +453,44 @@ class ControllerLogUploadTest : public HubLinksTest {
         10s);
     return outcome;
   }
+  // Sends one upload request a case, all at once from one controller, and answers the results in the
+  // order they came (as many as came within the time).
+  std::vector<int32_t> uploadAtOnce(const std::vector<std::string>& caseIds) {
+    namespace pb = us::dova::virodizazare;
+    std::vector<int32_t> results;
+    auto controller = verifiedController();
+    if (!controller) {
+      ADD_FAILURE() << "no verified controller";
+      return results;
+    }
+    for (const std::string& caseId : caseIds) {
+      pb::ViroDizazareMessage envelope;
+      envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+      envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS);
+      auto* request = envelope.mutable_ptrequest()->mutable_uploadlogs();
+      request->set_email("it@example.com");
+      request->set_subject("No sound");
+      request->set_caseid(caseId);
+      EXPECT_TRUE(controller->send(envelope));
+    }
+    advanceUntil(
+        [&] {
+          controller->poll();
+          while (auto answer = controller->tryReceive()) {
+            if (answer->has_ptresponse() &&
+                answer->ptresponse().eventtype() == pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS) {
+              results.push_back(answer->ptresponse().commonres().result());
+            }
+          }
+          return results.size() == caseIds.size();
+        },
+        10s);
+    return results;
+  }
+  bool reported(const std::string& caseId) const {
+    const auto& reports = engine_.record().reports;
+    return std::find(reports.begin(), reports.end(), caseId) != reports.end();
+  }
 };
 
 TEST_F(ControllerLogUploadTest, ASentReportIsAnsweredAfterTheEngineHasIt) {
@@ -473,6 +513,41 @@ TEST_F(ControllerLogUploadTest, AReportThatCannotBeStagedIsAnsweredAsAFailure) {
   EXPECT_NE(*outcome.result, 0);
   EXPECT_FALSE(outcome.reportedBeforeTheAnswer);
   std::filesystem::remove(tmp);
+}
+
+// Uploads go one at a time: a second request while the first waits for its log flush is answered
+// Result 1 at once and sends nothing; the first goes on and is answered with its report.
+TEST_F(ControllerLogUploadTest, ARequestWhileAnUploadRunsIsAnsweredThatTheRoomCannotSendIt) {
+  startSignedIn();
+  const std::vector<int32_t> results = uploadAtOnce({"case-first", "case-second"});
+  EXPECT_EQ(results, (std::vector<int32_t>{1, 0})) << "the refusal comes first, the report once sent";
+  EXPECT_TRUE(reported("case-first"));
+  EXPECT_FALSE(reported("case-second"));
+  // Once it has run, the next request is taken.
+  EXPECT_EQ(uploadAtOnce({"case-third"}), std::vector<int32_t>{0});
+  EXPECT_TRUE(reported("case-third"));
+}
+
+// However many uploads a controller asks for one after another, the service keeps the newest ten
+// reports, every folder of its store 0700 and every file 0600, as private as the room's logs.
+TEST_F(ControllerLogUploadTest, UploadsBackToBackLeaveTheServicesStorePrivateAndBounded) {
+  startSignedIn();
+  const mode_t old = ::umask(022);
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(uploadAtOnce({"case-" + std::to_string(i)}), std::vector<int32_t>{0}) << i;
+  }
+  ::umask(old);
+  const std::filesystem::path store = engine::sim::SimEngine::reportArchiveFolder();
+  size_t reports = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(store)) reports += entry.is_directory() ? 1 : 0;
+  EXPECT_EQ(reports, 10u);
+  struct stat st {};
+  ASSERT_EQ(::lstat(store.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u) << store.parent_path();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(store.parent_path())) {
+    ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, entry.is_directory() ? 0700u : 0600u) << entry.path();
+  }
 }
 
 // A controller's battery report reaches the portal through the health report: its level (8), low
