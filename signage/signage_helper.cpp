@@ -197,6 +197,8 @@ void JRDigitalSignageHelper::playWithList(const platform::Value& list, const pla
   for (auto& w : windowControllerList_) w->showUiConfig(uiConfig.asDictionary());
   uiConfig_ = uiConfig.asDictionary();
   playingList_ = std::move(items);
+  // The engines of pages the new list does not name end.
+  for (auto& w : windowControllerList_) w->keepPagesOf(playingList_);
   playItemIndex_ = 0;
   platform::DelayedCalls::shared().cancelPrevious(this);
   platform::DelayedCalls::shared().perform(this, "playItem:", seconds(0.1), [this] { playItem(); });
@@ -220,7 +222,22 @@ void JRDigitalSignageHelper::playItem() {
   const JRDigitalSignageContentItem item = playingList_[static_cast<size_t>(playItemIndex_)];
   shownItem_ = item;
   for (auto& w : windowControllerList_) w->playWithItem(item);
+  prepareNextPage();
   playNextItem(found ? item.showDuration() : 1.0);
+}
+
+void JRDigitalSignageHelper::prepareNextPage() {
+  // The next page of the list gets its engine now, so it has drawn when its turn comes (an engine's
+  // start takes seconds, on a busy machine tens of seconds).
+  const int32_t count = static_cast<int32_t>(playingList_.size());
+  for (int32_t step = 1; step <= count; ++step) {
+    const auto& next = playingList_[static_cast<size_t>((playItemIndex_ + step) % count)];
+    if (!next.isValid() || (next.contentType() != JRDigitalSignageContentItem::kTypeWebPage &&
+                            next.contentType() != JRDigitalSignageContentItem::kTypeWebPageWithToken))
+      continue;
+    for (auto& w : windowControllerList_) w->preparePage(next);
+    return;
+  }
 }
 
 void JRDigitalSignageHelper::playNextItem(double delay) {

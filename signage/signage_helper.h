@@ -87,6 +87,7 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
  private:
   void playItem();
   void playNextItem(double delay);
+  void prepareNextPage();
   void reStartTimer();
   void stopTimer();
   void makeWindows();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "signage/signage_web_page.h"
@@ -58,6 +59,26 @@ TEST_F(SignageWebPageTest, AnEngineGetsItsStartUpTimeAndAPageFailsOnlyAfterItsLa
   pumpFor(page, 3s);
   EXPECT_NE(page.failure().find("gave no picture within"), std::string::npos) << page.failure();
   page.stop();
+}
+
+// A page whose fetch hangs (a service that accepts and never answers) is ended aside; the player's end
+// can wait for that ending, which finishes once the fetch notices it is no longer wanted, so no thread
+// of it still runs when the process exits.
+TEST_F(SignageWebPageTest, APageEndedDuringItsFetchIsWaitedFor) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  SilentLoopbackServer silent;
+  ASSERT_TRUE(silent.listening());
+  ASSERT_TRUE(JRSignageWebPage::waitForEndings(10s));
+  std::string reason;
+  auto page = std::make_unique<JRSignageWebPage>();
+  JRSignageWebPage::Load load = small(silent.origin("https") + "/board");
+  load.fetchFirst = true;
+  ASSERT_TRUE(page->load(load, &reason)) << reason;
+  page.reset();
+  EXPECT_EQ(JRSignageWebPage::endingsInFlight(), 1);
+  EXPECT_TRUE(JRSignageWebPage::waitForEndings(20s));
+  EXPECT_EQ(JRSignageWebPage::endingsInFlight(), 0);
+  JRSignageWebPage::removeDocumentFolder();
 }
 
 }  // namespace
