@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "platform/appkit/display.h"
@@ -18,6 +20,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_clock_watch.h"
+#include "platform/system/process_lookup.h"
 #include "room/core/util/time_texts.h"
 #include "signage/signage_video.h"
 #include "signage/signage_window_controller.h"
@@ -56,6 +59,8 @@ JRDigitalSignageHelper::~JRDigitalSignageHelper() { cleanup(); }
 void JRDigitalSignageHelper::setup() {
   makeWindows();
   reStartTimer();
+  webProcessTimer_ = platform::mainQueue().scheduleRepeating(kWebProcessCheckInterval, kWebProcessCheckInterval,
+                                                             std::chrono::seconds(1), [this] { checkWebProcesses(); });
   // Video frames and page pictures are taken at 10 per second; while they move, the pictures of the
   // displays are drawn every 2 s.
   frameTimer_ = platform::mainQueue().scheduleRepeating(
@@ -65,6 +70,28 @@ void JRDigitalSignageHelper::setup() {
         const platform::Duration now = platform::clock().monotonic();
         if (changed && !options_.screensFolder.empty() && now - lastDrawn_ >= std::chrono::seconds(2)) drawScreens();
       });
+}
+
+int JRDigitalSignageHelper::countWebProcesses() {
+  int count = 0;
+  for (pid_t pid : platform::sys::processDescendants(::getpid())) {
+    const auto comm = platform::readSmallFile("/proc/" + std::to_string(pid) + "/comm", 64);
+    if (comm && comm->compare(0, std::strlen(kWebProcessName), kWebProcessName) == 0) ++count;
+  }
+  return count;
+}
+
+void JRDigitalSignageHelper::checkWebProcesses() {
+  // Each page engine a window keeps has one web process; more than that (and than the displays) means
+  // web processes are piling up. Only logged: the windows' own engines are ended as they go.
+  size_t kept = 0;
+  for (const auto& w : windowControllerList_) kept += w->pageEngines();
+  const size_t screens = appkit::Screen::screens().size();
+  const int count = countWebProcesses();
+  if (count > 0 && static_cast<size_t>(count) > std::max(kept, screens)) {
+    LOG_WARNING_LINE << "[JRDigitalSignageHelper] too much web content: " << count << ", screens: " << screens
+                     << ", pages kept: " << kept;
+  }
 }
 
 void JRDigitalSignageHelper::makeWindows() {
@@ -82,6 +109,7 @@ void JRDigitalSignageHelper::cleanup() {
   platform::DelayedCalls::shared().cancelPrevious(this);
   stopTimer();
   frameTimer_.cancel();
+  webProcessTimer_.cancel();
   for (auto& w : windowControllerList_) w->cleanup();
   windowControllerList_.clear();
   removeScreenPictures();

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +23,7 @@
 #include "room/operations/digital_signage_content_item.h"
 #include "signage/signage_helper.h"
 #include "signage/signage_window_controller.h"
+#include "support/log_capture.h"
 #include "support/manual_time.h"
 #include "support/temp_folder.h"
 
@@ -280,6 +286,50 @@ TEST_F(SignagePlayerTest, TheClockFollowsTheLocaleAndTheHintIsTheRoomsText) {
   seconds(0.1);
   const std::string tree = helper_->windows()[0]->window()->describe();
   EXPECT_NE(tree.find("Sharing Key"), std::string::npos) << tree;
+}
+
+// The player watches the web engine's page processes below it every 5 minutes: more than its windows'
+// page engines and its displays (two displays here, no engine: pages are not rendered) is logged. The
+// stray processes are real ones, named as the engine's.
+TEST_F(SignagePlayerTest, TheWebProcessWatchLogsMoreWebProcessesThanDisplays) {
+  const std::string stray = temp_->root() + "/" + JRDigitalSignageHelper::kWebProcessName;
+  std::filesystem::copy_file("/bin/sleep", stray);
+  std::filesystem::permissions(stray, std::filesystem::perms::owner_all);
+  std::vector<pid_t> strays;
+  auto startStray = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execl(stray.c_str(), stray.c_str(), "600", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    strays.push_back(pid);
+  };
+  auto endStrays = [&] {
+    for (pid_t pid : strays) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    strays.clear();
+  };
+  const struct {
+    int processes;
+    bool logged;
+  } cases[] = {{2, false}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processes);
+    for (int i = 0; i < c.processes; ++i) startStray();
+    // Until each shows its new name.
+    for (int tries = 0; tries < 200 && JRDigitalSignageHelper::countWebProcesses() < c.processes; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(JRDigitalSignageHelper::countWebProcesses(), c.processes);
+    LogCapture log;
+    // Each case starts a second after a check: the next one is due 299 s later.
+    seconds(JRDigitalSignageHelper::kWebProcessCheckInterval.count() - 2);
+    EXPECT_FALSE(log.contains("too much web content"));
+    seconds(3);
+    EXPECT_EQ(log.contains("too much web content: " + std::to_string(c.processes) + ", screens: 2"), c.logged);
+    endStrays();
+  }
 }
 
 }  // namespace

@@ -292,24 +292,24 @@ TEST_F(SignageManagerTest, ASetClockOrANewTimeZoneReevaluatesTheSchedulesAtOnceA
 TEST_F(SignageManagerTest, AMalformedPlaylistStopsSignageUntilAGoodOneArrives) {
   const struct {
     const char* name;
-    std::function<void(SignageManagerTest&)> deliver;
+    std::function<void()> deliver;
   } roads[] = {
       {"full evaluation",
-       [](SignageManagerTest& t) {
-         t.host_.playlist = R"({"contentId": "not a list")";
-         t.manager_->onUserOptionUpdated();
+       [this] {
+         host_.playlist = R"({"contentId": "not a list")";
+         manager_->onUserOptionUpdated();
        }},
       {"the playlist alone",
-       [](SignageManagerTest& t) {
-         t.manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value("\"just text\""));
-         t.seconds(0.1);
+       [this] {
+         manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value("\"just text\""));
+         seconds(0.1);
        }},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);
     host_.playlist = kTwoItems;
     playing();
-    road.deliver(*this);
+    road.deliver();
     EXPECT_TRUE(manager_->playList().empty());
     EXPECT_EQ(manager_->totalDuration(), 0);
     EXPECT_FALSE(manager_->isPlaying());
