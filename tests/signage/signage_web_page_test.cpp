@@ -68,16 +68,22 @@ TEST_F(SignageWebPageTest, APageEndedDuringItsFetchIsWaitedFor) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
   SilentLoopbackServer silent;
   ASSERT_TRUE(silent.listening());
-  ASSERT_TRUE(JRSignageWebPage::waitForEndings(10s));
+  // Endings of earlier tests' engines may still run (a silent engine's may never end).
+  const int before = JRSignageWebPage::endingsInFlight();
   std::string reason;
   auto page = std::make_unique<JRSignageWebPage>();
   JRSignageWebPage::Load load = small(silent.origin("https") + "/board");
   load.fetchFirst = true;
   ASSERT_TRUE(page->load(load, &reason)) << reason;
   page.reset();
-  EXPECT_EQ(JRSignageWebPage::endingsInFlight(), 1);
-  EXPECT_TRUE(JRSignageWebPage::waitForEndings(20s));
-  EXPECT_EQ(JRSignageWebPage::endingsInFlight(), 0);
+  EXPECT_GE(JRSignageWebPage::endingsInFlight(), before + 1);
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (JRSignageWebPage::endingsInFlight() > before && std::chrono::steady_clock::now() < end)
+    JRSignageWebPage::waitForEndings(100ms);
+  EXPECT_LE(JRSignageWebPage::endingsInFlight(), before);
+  if (before == 0) {
+    EXPECT_TRUE(JRSignageWebPage::waitForEndings(0ms));
+  }
   JRSignageWebPage::removeDocumentFolder();
 }
 
