@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <asio.hpp>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,9 @@ void endHelpers() {
     LOG_INFO_LINE << "[AppDelegate] helpers ended: " << helpers.size();
   }
 }
+
+// How long the end waits for the pages' engines and fetches being ended aside.
+constexpr std::chrono::seconds kEndingsLimit{10};
 
 }  // namespace
 
@@ -163,7 +167,18 @@ int main(int argc, char** argv) {
   channel.stop();
   helper.cleanup();
   endHelpers();
+  // The pages' engines and fetches end on threads of their own; the process's exit must not free what
+  // they still use. Their web processes are gone and a fetch stops at its next step, so this is short;
+  // one that is stuck (a library call that does not return) is left behind by ending the process
+  // without running exit's clean-up.
+  const bool endingsDone = JRSignageWebPage::waitForEndings(kEndingsLimit);
   JRSignageWebPage::removeDocumentFolder();
+  if (!endingsDone) {
+    LOG_WARNING_LINE << "[AppDelegate] exit: " << JRSignageWebPage::endingsInFlight()
+                     << " page endings still running, left behind";
+    logging::CloseProcessLog();
+    ::_exit(0);
+  }
   LOG_INFO_LINE << "[AppDelegate] exit";
   logging::CloseProcessLog();
   return 0;

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "platform/appkit/display.h"
@@ -18,6 +20,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_clock_watch.h"
+#include "platform/system/process_lookup.h"
 #include "room/core/util/time_texts.h"
 #include "signage/signage_video.h"
 #include "signage/signage_window_controller.h"
@@ -56,6 +59,8 @@ JRDigitalSignageHelper::~JRDigitalSignageHelper() { cleanup(); }
 void JRDigitalSignageHelper::setup() {
   makeWindows();
   reStartTimer();
+  webProcessTimer_ = platform::mainQueue().scheduleRepeating(kWebProcessCheckInterval, kWebProcessCheckInterval,
+                                                             std::chrono::seconds(1), [this] { checkWebProcesses(); });
   // Video frames and page pictures are taken at 10 per second; while they move, the pictures of the
   // displays are drawn every 2 s.
   frameTimer_ = platform::mainQueue().scheduleRepeating(
@@ -65,6 +70,28 @@ void JRDigitalSignageHelper::setup() {
         const platform::Duration now = platform::clock().monotonic();
         if (changed && !options_.screensFolder.empty() && now - lastDrawn_ >= std::chrono::seconds(2)) drawScreens();
       });
+}
+
+int JRDigitalSignageHelper::countWebProcesses() {
+  int count = 0;
+  for (pid_t pid : platform::sys::processDescendants(::getpid())) {
+    const auto comm = platform::readSmallFile("/proc/" + std::to_string(pid) + "/comm", 64);
+    if (comm && comm->compare(0, std::strlen(kWebProcessName), kWebProcessName) == 0) ++count;
+  }
+  return count;
+}
+
+void JRDigitalSignageHelper::checkWebProcesses() {
+  // Each page engine a window keeps has one web process; more than that (and than the displays) means
+  // web processes are piling up. Only logged: the windows' own engines are ended as they go.
+  size_t kept = 0;
+  for (const auto& w : windowControllerList_) kept += w->pageEngines();
+  const size_t screens = appkit::Screen::screens().size();
+  const int count = countWebProcesses();
+  if (count > 0 && static_cast<size_t>(count) > std::max(kept, screens)) {
+    LOG_WARNING_LINE << "[JRDigitalSignageHelper] too much web content: " << count << ", screens: " << screens
+                     << ", pages kept: " << kept;
+  }
 }
 
 void JRDigitalSignageHelper::makeWindows() {
@@ -82,6 +109,7 @@ void JRDigitalSignageHelper::cleanup() {
   platform::DelayedCalls::shared().cancelPrevious(this);
   stopTimer();
   frameTimer_.cancel();
+  webProcessTimer_.cancel();
   for (auto& w : windowControllerList_) w->cleanup();
   windowControllerList_.clear();
   removeScreenPictures();
@@ -197,6 +225,8 @@ void JRDigitalSignageHelper::playWithList(const platform::Value& list, const pla
   for (auto& w : windowControllerList_) w->showUiConfig(uiConfig.asDictionary());
   uiConfig_ = uiConfig.asDictionary();
   playingList_ = std::move(items);
+  // The engines of pages the new list does not name end.
+  for (auto& w : windowControllerList_) w->keepPagesOf(playingList_);
   playItemIndex_ = 0;
   platform::DelayedCalls::shared().cancelPrevious(this);
   platform::DelayedCalls::shared().perform(this, "playItem:", seconds(0.1), [this] { playItem(); });
@@ -220,7 +250,22 @@ void JRDigitalSignageHelper::playItem() {
   const JRDigitalSignageContentItem item = playingList_[static_cast<size_t>(playItemIndex_)];
   shownItem_ = item;
   for (auto& w : windowControllerList_) w->playWithItem(item);
+  prepareNextPage();
   playNextItem(found ? item.showDuration() : 1.0);
+}
+
+void JRDigitalSignageHelper::prepareNextPage() {
+  // The next page of the list gets its engine now, so it has drawn when its turn comes (an engine's
+  // start takes seconds, on a busy machine tens of seconds).
+  const int32_t count = static_cast<int32_t>(playingList_.size());
+  for (int32_t step = 1; step <= count; ++step) {
+    const auto& next = playingList_[static_cast<size_t>((playItemIndex_ + step) % count)];
+    if (!next.isValid() || (next.contentType() != JRDigitalSignageContentItem::kTypeWebPage &&
+                            next.contentType() != JRDigitalSignageContentItem::kTypeWebPageWithToken))
+      continue;
+    for (auto& w : windowControllerList_) w->preparePage(next);
+    return;
+  }
 }
 
 void JRDigitalSignageHelper::playNextItem(double delay) {

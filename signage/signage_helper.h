@@ -14,6 +14,7 @@
 //   helper.setup();
 //   helper.onJRSentCommand({{"cmd", "p"}, {"pl", list}, {"ui", ui}});
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,11 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
     std::string serviceCAFile;
   };
 
+  // The web engine's page processes below the player are counted this often; more than the pages the
+  // windows keep (and than the displays) is logged as "too much web content".
+  static constexpr std::chrono::seconds kWebProcessCheckInterval{300};
+  static constexpr const char* kWebProcessName = "WPEWebProcess";
+
   explicit JRDigitalSignageHelper(Options options);
   ~JRDigitalSignageHelper();
   JRDigitalSignageHelper(const JRDigitalSignageHelper&) = delete;
@@ -56,6 +62,9 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   // The system's clock was set or its time zone changed: the overlays now, the minute timer afresh.
   void refreshTimer();
   bool isPlayerItemAvailable(const JRDigitalSignageContentItem& item);
+  // The web processes below this process, and the check of their number (logged when too many).
+  static int countWebProcesses();
+  void checkWebProcesses();
 
   // What the windows read.
   int32_t currentUnmuteWindowPosition() const override { return currentUnmuteWindowPosition_; }
@@ -87,6 +96,7 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
  private:
   void playItem();
   void playNextItem(double delay);
+  void prepareNextPage();
   void reStartTimer();
   void stopTimer();
   void makeWindows();
@@ -102,6 +112,7 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   int32_t playItemIndex_ = 0;
   platform::TimerHandle timer_;
   platform::TimerHandle frameTimer_;
+  platform::TimerHandle webProcessTimer_;
   platform::Duration lastDrawn_{};
   // What the windows were last given, for windows made anew when the displays change.
   std::optional<platform::Dictionary> uiConfig_;

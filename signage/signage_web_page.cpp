@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -71,6 +72,18 @@ std::string withBase(const std::string& document, const std::string& url) {
 std::string& documentFolderPath() {
   static std::string path;
   return path;
+}
+
+// The engines and fetches being ended aside. Never destroyed: an ending thread may still touch it
+// while the process's exit runs.
+struct PageEndings {
+  std::mutex lock;
+  std::condition_variable changed;
+  int running = 0;
+};
+PageEndings& pageEndings() {
+  static auto* endings = new PageEndings;
+  return *endings;
 }
 
 }  // namespace
@@ -353,11 +366,25 @@ void JRSignageWebPage::startEngine(const std::string& document) {
 
 namespace {
 
-// Ending a page's engine waits for its web processes to go, which can take long on a busy machine: it
-// is ended on a thread of its own, so the windows go on being drawn meanwhile.
+// Ending a page's engine waits for its web processes to go, which can take long on a busy machine, and
+// its fetch (if any) to notice that it is no longer wanted: it is ended on a thread of its own, so the
+// windows go on being drawn meanwhile. The endings still running are counted, so the player's end can
+// wait for them: a thread still inside the engine or the https library while the process's exit
+// destroys what they use would run on freed memory.
 void endInBackground(std::shared_ptr<JRSignageWebPage::Running> running) {
   if (!running) return;
-  std::thread([running = std::move(running)]() mutable { running.reset(); }).detach();
+  PageEndings& endings = pageEndings();
+  {
+    std::lock_guard<std::mutex> hold(endings.lock);
+    ++endings.running;
+  }
+  std::thread([running = std::move(running)]() mutable {
+    running.reset();
+    PageEndings& endings = pageEndings();
+    std::lock_guard<std::mutex> hold(endings.lock);
+    --endings.running;
+    endings.changed.notify_all();
+  }).detach();
 }
 
 }  // namespace
@@ -479,6 +506,18 @@ void JRSignageWebPage::runScript(const std::string&) {}
 void JRSignageWebPage::pump() {}
 
 #endif
+
+bool JRSignageWebPage::waitForEndings(std::chrono::milliseconds limit) {
+  PageEndings& endings = pageEndings();
+  std::unique_lock<std::mutex> hold(endings.lock);
+  return endings.changed.wait_for(hold, limit, [&] { return endings.running == 0; });
+}
+
+int JRSignageWebPage::endingsInFlight() {
+  PageEndings& endings = pageEndings();
+  std::lock_guard<std::mutex> hold(endings.lock);
+  return endings.running;
+}
 
 JRSignageWebPage::JRSignageWebPage() = default;
 JRSignageWebPage::~JRSignageWebPage() { stop(); }

@@ -68,6 +68,11 @@ class JRSignageWebPage {
   static void removeDocumentFolder();
   static void removeFoldersOfEndedPlayers();
 
+  // A page's engine and fetch are ended on threads of their own. The process waits for them before it
+  // ends (its exit frees what they still use): true once none runs, false when `limit` passed first.
+  static bool waitForEndings(std::chrono::milliseconds limit);
+  static int endingsInFlight();
+
   // Starts loading; false with the reason when the engine cannot start.
   bool load(const Load& load, std::string* reason);
   void stop();

@@ -230,6 +230,11 @@ bool JRDigitalSignageWindowController::pumpVideo() {
     if (video_ && video_->currentFrame().isValid()) playerView_->setImage(video_->currentFrame());
     changed = video_ && video_->framesShown() != before;
   }
+  // The engines kept for later turns are looked at too: they draw (or fail, or get a fresh engine)
+  // while another item shows.
+  for (auto& engine : pages_) {
+    if (engine.page.get() != webPage_ && engine.page->isLoaded()) engine.page->pump();
+  }
   if (webPage_ && (webPage_->isLoaded() || !webPage_->failure().empty())) {
     const uint64_t before = webPage_->framesShown();
     webPage_->pump();
@@ -242,13 +247,14 @@ bool JRDigitalSignageWindowController::pumpVideo() {
       helper_.windowDidShow(*this);
       return true;
     }
-    if (webPage_->hasPicture() && webPage_->framesShown() != before) {
+    if (webPage_->hasPicture() && (webPage_->framesShown() != before || !pageTurnDrawn_)) {
       webPicture_->setImage(webPage_->currentFrame());
       webPicture_->setHidden(false);
       webAddress_->setHidden(true);
       changed = true;
-      if (before == 0) {
-        // The first picture: the page has loaded (the sound rule runs), and the displays are drawn.
+      if (!pageTurnDrawn_) {
+        // The turn's first picture: the page has loaded (the sound rule runs), and the displays are drawn.
+        notePageTurnDrawn();
         if (wkWebView_ && wkWebView_->isLoading()) wkWebView_->finishLoad();
         helper_.windowDidShow(*this);
       }
@@ -257,34 +263,137 @@ bool JRDigitalSignageWindowController::pumpVideo() {
   return changed;
 }
 
-void JRDigitalSignageWindowController::startRendering(const std::string& url, uint64_t contentType) {
-  if (!helper_.rendersWebPages()) return;
-  if (!webPage_) webPage_ = std::make_unique<JRSignageWebPage>();
-  webFailureShown_.clear();
-  webPicture_->setHidden(true);
-  webPicture_->setImage(appkit::Image());
-  webAddress_->setHidden(false);
-  const appkit::Size size = window()->frame().size;
+void JRDigitalSignageWindowController::notePageTurnDrawn() {
+  pageTurnDrawn_ = true;
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - pageTurnStartedAt_);
+  lastPageTurn_ = PageTurn{waited, pageEngineStartedForTurn_};
+  WINDOW_LOG("showWebURL:contentID:contentType:")
+      << "position " << screenGeographicalPos_ << " " << webPage_->url() << " shown " << waited.count()
+      << " ms after its turn (" << (pageEngineStartedForTurn_ ? "engine started at the turn" : "engine kept") << ")";
+}
+
+JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string& url, uint64_t contentType,
+                                                               bool* started) {
+  if (started) *started = false;
+  if (!helper_.rendersWebPages() || url.empty()) return nullptr;
+  // Pages of the room's own service come over the room's https road: its certificate authority, and
+  // the token header for token pages. The token is part of the key: a new token loads the page anew.
   JRSignageWebPage::Load load;
   load.url = url;
-  load.width = static_cast<int>(size.width);
-  load.height = static_cast<int>(size.height);
-  // Pages of the room's own service come over the room's https road: its certificate authority, and
-  // the token header for token pages.
   if (helper_.mayCarryToken(url)) {
     load.fetchFirst = true;
     load.caFile = helper_.serviceCAFile();
     if (contentType == JRDigitalSignageContentItem::kTypeWebPageWithToken && !digitalSignageJak_.empty())
       load.headers.emplace_back("dsJak", Kit::CSensitiveString(digitalSignageJak_));
   }
-  // Silent until the page has loaded and the sound rule has decided.
-  webPage_->setMuted(true);
+  std::string key = std::to_string(contentType) + " " + url;
+  if (!load.headers.empty()) key += " " + digitalSignageJak_;
+  const platform::Duration now = platform::clock().monotonic();
+  for (auto it = pages_.begin(); it != pages_.end(); ++it) {
+    if (it->key != key) continue;
+    if (it->page->failure().empty()) {
+      it->lastNeeded = now;
+      return it->page.get();
+    }
+    // A page the engine could not show is tried again when it comes round.
+    if (it->page.get() == webPage_) webPage_ = nullptr;
+    pages_.erase(it);
+    break;
+  }
+  // Room for it: the engine needed longest ago goes, never the one shown.
+  while (pages_.size() >= kMaxPageEngines) {
+    auto oldest = pages_.end();
+    for (auto it = pages_.begin(); it != pages_.end(); ++it) {
+      if (it->page.get() == webPage_) continue;
+      if (oldest == pages_.end() || it->lastNeeded < oldest->lastNeeded) oldest = it;
+    }
+    if (oldest == pages_.end()) break;
+    pages_.erase(oldest);
+  }
+  const appkit::Size size = window()->frame().size;
+  load.width = static_cast<int>(size.width);
+  load.height = static_cast<int>(size.height);
+  auto page = std::make_unique<JRSignageWebPage>();
+  // Silent until the page is shown and the sound rule has decided.
+  page->setMuted(true);
   std::string reason;
-  if (!webPage_->load(load, &reason)) {
+  if (!page->load(load, &reason)) {
     WINDOW_LOG("showWebURL:contentID:contentType:")
         << "position " << screenGeographicalPos_ << " the page cannot be shown: " << reason;
-    webFailureShown_ = reason;
-    webAddress_->setText("This page cannot be shown: " + reason);
+  }
+  if (started) *started = true;
+  pages_.push_back({std::move(key), std::move(page), now});
+  return pages_.back().page.get();
+}
+
+void JRDigitalSignageWindowController::preparePage(const JRDigitalSignageContentItem& item) {
+  if (!item.isValid() || !isWindowLoaded() || window()->isClosed()) return;
+  if (item.contentType() != JRDigitalSignageContentItem::kTypeWebPage &&
+      item.contentType() != JRDigitalSignageContentItem::kTypeWebPageWithToken)
+    return;
+  bool started = false;
+  pageEngine(item.contentPath(), item.contentType(), &started);
+  if (started) {
+    WINDOW_LOG("preparePage:") << "position " << screenGeographicalPos_ << " " << item.contentPath()
+                               << " started ahead of its turn";
+  }
+}
+
+void JRDigitalSignageWindowController::keepPagesOf(const std::vector<JRDigitalSignageContentItem>& list) {
+  std::vector<std::string> urls;
+  for (const auto& item : list) urls.push_back(item.contentPath());
+  std::erase_if(pages_, [&](const PageEngine& engine) {
+    if (engine.page.get() == webPage_) return false;
+    return std::find(urls.begin(), urls.end(), engine.page->url()) == urls.end();
+  });
+}
+
+void JRDigitalSignageWindowController::leavePage() {
+  if (!webPage_) return;
+  if (!pageTurnDrawn_ && webPage_->failure().empty()) {
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - pageTurnStartedAt_);
+    LOG_WARNING_LINE << "[JRDigitalSignageWindowController] position " << screenGeographicalPos_ << " "
+                     << webPage_->url() << ": the page's time ended before its first picture (" << waited.count()
+                     << " ms after its turn)";
+  }
+  webPage_->setMuted(true);
+  webPage_ = nullptr;
+}
+
+void JRDigitalSignageWindowController::endPageEngines() {
+  webPage_ = nullptr;
+  pages_.clear();
+}
+
+void JRDigitalSignageWindowController::startRendering(const std::string& url, uint64_t contentType) {
+  if (!helper_.rendersWebPages()) return;
+  leavePage();
+  webFailureShown_.clear();
+  webPicture_->setHidden(true);
+  webPicture_->setImage(appkit::Image());
+  webAddress_->setHidden(false);
+  pageTurnStartedAt_ = platform::clock().monotonic();
+  pageTurnDrawn_ = false;
+  lastPageTurn_.reset();
+  bool started = false;
+  webPage_ = pageEngine(url, contentType, &started);
+  pageEngineStartedForTurn_ = started;
+  if (!webPage_) return;
+  // Silent until the page has loaded and the sound rule has decided.
+  webPage_->setMuted(true);
+  if (!webPage_->failure().empty()) {
+    webFailureShown_ = webPage_->failure();
+    webAddress_->setText("This page cannot be shown: " + webFailureShown_);
+    return;
+  }
+  if (webPage_->hasPicture()) {
+    // Drawn ahead of its turn: shown at once.
+    webPicture_->setImage(webPage_->currentFrame());
+    webPicture_->setHidden(false);
+    webAddress_->setHidden(true);
+    notePageTurnDrawn();
   }
 }
 
@@ -332,6 +441,8 @@ void JRDigitalSignageWindowController::showWebURL(const std::string& url, uint64
     webPageMuted_ = false;
     webAddress_->setText(url);
     startRendering(url, contentType);
+    // A page drawn ahead of its turn has loaded already (the sound rule runs now).
+    if (pageTurnDrawn_ && wkWebView_->isLoading()) wkWebView_->finishLoad();
   }
   wkWebView_->setHidden(false);
 }
@@ -378,8 +489,8 @@ void JRDigitalSignageWindowController::unloadWebViewContent() {
   }
   wkWebView_->setHidden(true);
   wkWebView_->loadRequest({.url = "about:blank"});
-  // The engine's page ends with it; the next page starts afresh.
-  if (webPage_) webPage_->stop();
+  // The page's engine is kept for its next turn, silent.
+  leavePage();
   webPicture_->setHidden(true);
   webPicture_->setImage(appkit::Image());
   webAddress_->setHidden(false);
@@ -463,13 +574,15 @@ void JRDigitalSignageWindowController::stopPlaying() {
   removeImage();
   unloadWebViewContent();
   unloadVideo();
+  // Nothing plays any more: the kept engines end.
+  endPageEngines();
   currentPlayingItem_.reset();
   close();
 }
 
 void JRDigitalSignageWindowController::cleanup() {
   stopPlaying();
-  webPage_.reset();
+  endPageEngines();
   if (wkWebView_) {
     wkWebView_->setDelegate(nullptr);
     wkWebView_->removeFromSuperview();

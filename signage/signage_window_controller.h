@@ -14,14 +14,17 @@
 // with the first picture). The signage token goes only to https pages of the room's service host,
 // which the player fetches itself (the engine cannot send a header). Main thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/web_view.h"
 #include "platform/appkit/window_controller.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/dictionary.h"
 #include "platform/foundation/main_queue.h"
 #include "room/operations/digital_signage_content_item.h"
@@ -61,7 +64,25 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   JRDigitalSignageWindowController(JRDigitalSignageWindowOwner& helper, int32_t screenGeographicalPos);
   ~JRDigitalSignageWindowController() override;
 
+  // A window keeps the engines of up to this many pages across items (the one shown or last shown and
+  // the next to come), so a page's turn does not pay the engine's start again.
+  static constexpr size_t kMaxPageEngines = 2;
+
   void showUiConfig(const platform::Dictionary& config);
+  // Starts the page's engine ahead of its turn (nothing for an item that is not a page, when pages are
+  // not rendered, or when its engine runs already). Its picture is shown when the page's turn comes.
+  void preparePage(const JRDigitalSignageContentItem& item);
+  // Ends the engines of pages that are not in the list (a new list arrived).
+  void keepPagesOf(const std::vector<JRDigitalSignageContentItem>& list);
+  // The page engines this window holds.
+  size_t pageEngines() const { return pages_.size(); }
+  // How long the shown page took from its turn to its first picture on this turn, and whether its
+  // engine was started for this turn (a first play) or ahead of it; nullopt until it has drawn.
+  struct PageTurn {
+    std::chrono::milliseconds toFirstPicture;
+    bool engineStartedForTurn;
+  };
+  const std::optional<PageTurn>& lastPageTurn() const { return lastPageTurn_; }
   void playWithItem(const JRDigitalSignageContentItem& item);
   void stopPlaying();
   void onRoomInfoUpdated();
@@ -79,7 +100,8 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   // What the window shows now, for tests and the log: "image", "video", "web", "placeholder" or "".
   std::string showing() const;
   appkit::WebView* webView() const { return wkWebView_.get(); }
-  const JRSignageWebPage* webPage() const { return webPage_.get(); }
+  // The page shown now (nullptr while an image or video shows).
+  const JRSignageWebPage* webPage() const { return webPage_; }
   // The text the web container shows (the address while loading, the reason a page is not shown).
   std::string webNote() const;
   const JRSignageVideo* video() const { return video_.get(); }
@@ -112,6 +134,14 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   void muteWebViewIfNeeded();
   void layoutViews();
   void startRendering(const std::string& url, uint64_t contentType);
+  // The engine of that page, started when there is none (or it failed); nullptr when pages are not
+  // rendered here.
+  JRSignageWebPage* pageEngine(const std::string& url, uint64_t contentType, bool* started);
+  void notePageTurnDrawn();
+  void endPageEngines();
+  // The shown page is left: its engine goes on, muted; a turn that ended before its first picture is
+  // logged.
+  void leavePage();
 
   JRDigitalSignageWindowOwner& helper_;
   int32_t screenGeographicalPos_;
@@ -130,7 +160,17 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   std::unique_ptr<appkit::TextField> webAddress_;
   std::unique_ptr<appkit::WebView> wkWebView_;
   std::unique_ptr<appkit::ImageView> webPicture_;
-  std::unique_ptr<JRSignageWebPage> webPage_;
+  struct PageEngine {
+    std::string key;
+    std::unique_ptr<JRSignageWebPage> page;
+    platform::Duration lastNeeded{};
+  };
+  std::vector<PageEngine> pages_;
+  JRSignageWebPage* webPage_ = nullptr;
+  platform::Duration pageTurnStartedAt_{};
+  bool pageEngineStartedForTurn_ = false;
+  bool pageTurnDrawn_ = false;
+  std::optional<PageTurn> lastPageTurn_;
   std::string webFailureShown_;
   double webViewLifeTime_ = 0;
   std::unique_ptr<appkit::ImageView> playerView_;

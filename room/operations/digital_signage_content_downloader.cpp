@@ -36,7 +36,7 @@ void JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& u
   const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
   if (folder.empty()) return;
   const std::string requestID =
-      host_.downloadDigitalSignage(url, folder + "/" + JRDigitalSignageContentCache::getMD5OfString(url));
+      host_.downloadDigitalSignage(url, folder + "/" + JRDigitalSignageContentCache::getCacheNameOfURL(url));
   if (!requestID.empty()) downloadRequestIds_.push_back(requestID);
 }
 

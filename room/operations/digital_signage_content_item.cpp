@@ -89,10 +89,25 @@ std::string getMD5OfString(const std::string& text) {
   return out;
 }
 
+std::string getCacheNameOfURL(const std::string& url) {
+  // scheme://[user@]host[:port][/path...]: the port goes, the rest stays as it is.
+  std::string key = url;
+  if (const size_t scheme = key.find("://"); scheme != std::string::npos) {
+    const size_t start = scheme + 3;
+    const size_t end = std::min(key.find_first_of("/?#", start), key.size());
+    const size_t colon = key.rfind(':', end - 1);
+    const size_t bracket = key.rfind(']', end - 1);
+    const bool inHost = colon != std::string::npos && colon >= start && colon < end &&
+                        (bracket == std::string::npos || bracket < start || colon > bracket);
+    if (inHost && key.find_first_not_of("0123456789", colon + 1) >= end) key.erase(colon, end - colon);
+  }
+  return getMD5OfString(key);
+}
+
 std::optional<std::string> getCachedPathWithURL(const std::string& folder, const std::string& url,
                                                 const std::string& contentID) {
   if (url.empty() || contentID.empty() || folder.empty()) return std::nullopt;
-  const std::string name = getMD5OfString(url);
+  const std::string name = getCacheNameOfURL(url);
   std::error_code ec;
   // Entries are looked at in name order, so the same folder always gives the same answer.
   std::vector<fs::path> found;

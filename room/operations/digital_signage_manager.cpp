@@ -225,9 +225,9 @@ void JRDigitalSignageManager::takePlaylistText(const std::string& text, OptionSe
     options.playList = std::move(*items);
     return;
   }
-  // A broken list from the portal does not blank the displays: the last good one stays.
-  LOG_WARNING_LINE << "-[JRDigitalSignageManager] playlist refused: " << reason << "; the previous playlist stays";
-  options.playList = defaultPlayList_;
+  // A list that cannot be read is no list: nothing plays from it (an active schedule still plays its
+  // own). The last good list is kept for a later change of the schedules alone.
+  LOG_WARNING_LINE << "-[JRDigitalSignageManager] playlist refused: " << reason << "; no playlist";
 }
 
 JRDigitalSignageManager::PlayList JRDigitalSignageManager::updatePlayList(const OptionSet& options) const {
@@ -435,7 +435,13 @@ void JRDigitalSignageManager::calculateTotalDuration() {
 
 void JRDigitalSignageManager::onDovaBoxLoginFinshed() {
   SIGNAGE_LOG("onDovaBoxLoginFinshed");
-  applyOptions(getDigitalSignageOption());
+  const OptionSet options = getDigitalSignageOption();
+  // A start also leaves in the cache only what a list names: content of lists the room plays no more
+  // would otherwise stay until the weekly clean-up. Only once every list is known: a playlist or
+  // schedules text that is missing or unreadable names nothing, and would empty the cache.
+  const bool schedulesKnown = !host_.digitalSignageOptionSchedulelist() || options.scheduleList;
+  if (options.playList && schedulesKnown) deleteUnusedFiles(getAllListContents(options));
+  applyOptions(options);
   startScheduleTimer();
 }
 
@@ -651,7 +657,7 @@ void JRDigitalSignageManager::deleteUnusedFiles(const PlayList& items) {
   const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
   if (folder.empty()) return;
   std::set<std::string> used;
-  for (const auto& item : items) used.insert(JRDigitalSignageContentCache::getMD5OfString(item.contentPath()));
+  for (const auto& item : items) used.insert(JRDigitalSignageContentCache::getCacheNameOfURL(item.contentPath()));
   std::error_code ec;
   std::vector<fs::path> unused;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

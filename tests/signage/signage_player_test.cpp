@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -17,7 +22,10 @@
 #include "platform/system/path_resolver.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "signage/signage_helper.h"
+#include "signage/signage_web_page.h"
 #include "signage/signage_window_controller.h"
+#include "support/local_https_server.h"
+#include "support/log_capture.h"
 #include "support/manual_time.h"
 #include "support/temp_folder.h"
 
@@ -280,6 +288,100 @@ TEST_F(SignagePlayerTest, TheClockFollowsTheLocaleAndTheHintIsTheRoomsText) {
   seconds(0.1);
   const std::string tree = helper_->windows()[0]->window()->describe();
   EXPECT_NE(tree.find("Sharing Key"), std::string::npos) << tree;
+}
+
+// The player watches the web engine's page processes below it every 5 minutes: more than its windows'
+// page engines and its displays (two displays here, no engine: pages are not rendered) is logged. The
+// stray processes are real ones, named as the engine's.
+TEST_F(SignagePlayerTest, TheWebProcessWatchLogsMoreWebProcessesThanDisplays) {
+  const std::string stray = temp_->root() + "/" + JRDigitalSignageHelper::kWebProcessName;
+  std::filesystem::copy_file("/bin/sleep", stray);
+  std::filesystem::permissions(stray, std::filesystem::perms::owner_all);
+  std::vector<pid_t> strays;
+  auto startStray = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execl(stray.c_str(), stray.c_str(), "600", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    strays.push_back(pid);
+  };
+  auto endStrays = [&] {
+    for (pid_t pid : strays) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    strays.clear();
+  };
+  const struct {
+    int processes;
+    bool logged;
+  } cases[] = {{2, false}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processes);
+    for (int i = 0; i < c.processes; ++i) startStray();
+    // Until each shows its new name.
+    for (int tries = 0; tries < 200 && JRDigitalSignageHelper::countWebProcesses() < c.processes; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(JRDigitalSignageHelper::countWebProcesses(), c.processes);
+    LogCapture log;
+    // Each case starts a second after a check: the next one is due 299 s later.
+    seconds(JRDigitalSignageHelper::kWebProcessCheckInterval.count() - 2);
+    EXPECT_FALSE(log.contains("too much web content"));
+    seconds(3);
+    EXPECT_EQ(log.contains("too much web content: " + std::to_string(c.processes) + ", screens: 2"), c.logged);
+    endStrays();
+  }
+}
+
+// A page keeps its engine while another item shows: when it comes round again its picture is there at
+// once, with no second start of the engine. The page is one of the room's service (fetched by the
+// player, then drawn by the real engine); the engine runs in real time, the playlist on the manual clock.
+TEST_F(SignagePlayerTest, APageKeepsItsEngineAcrossItemsAndShowsAtOnceWhenItComesRound) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  // As in the player: the engine's accessibility bridge stays off.
+  ::setenv("NO_AT_BRIDGE", "1", 1);
+  LocalHttpsServer server(temp_->root() + "/service");
+  ASSERT_TRUE(server.running());
+  std::ofstream(server.files() + "/board.html") << "<!doctype html><body style='background:#2a6'><h1>Board</h1>";
+  helper_.reset();
+  appkit::Screen::setScreenFrames({{{0, 0}, {640, 400}}});
+  helper_ = std::make_unique<JRDigitalSignageHelper>(JRDigitalSignageHelper::Options{
+      .screensFolder = "", .renderWebPages = true, .serviceCAFile = server.caFile()});
+  helper_->setup();
+  const std::string origin = server.url("");
+  helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", ""}, {"sh", origin}});
+  const std::string picture = "https://cdn.example.com/p.png";
+  cachePicture(picture);
+  // The page shows 600 s (+2), so its first turn lasts while a busy machine's engine starts.
+  play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 600), Item("img-1", Item::kTypeImage, picture, 5)});
+  auto& window = *helper_->windows()[0];
+  auto drawnWithin = [&](std::chrono::seconds limit) {
+    // Manual time moves slowly (the engine's own limits go by it) while the engine works in real time.
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!window.lastPageTurn() && std::chrono::steady_clock::now() < end) {
+      seconds(0.05);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return window.lastPageTurn().has_value();
+  };
+  LogCapture log;
+  ASSERT_TRUE(drawnWithin(std::chrono::seconds(150))) << window.webNote() << "\n" << ::testing::PrintToString(log.texts());
+  EXPECT_TRUE(window.lastPageTurn()->engineStartedForTurn);
+  EXPECT_EQ(window.showing(), "web");
+  // The picture's turn: the page's engine stays.
+  for (int s = 0; s < 700 && window.showing() != "image"; ++s) seconds(1);
+  ASSERT_EQ(window.showing(), "image");
+  EXPECT_EQ(window.pageEngines(), 1u);
+  EXPECT_EQ(window.webPage(), nullptr);
+  // The page's next turn: shown at once from the kept engine.
+  for (int s = 0; s < 10 && window.showing() != "web"; ++s) seconds(1);
+  EXPECT_EQ(window.showing(), "web");
+  ASSERT_TRUE(window.lastPageTurn().has_value());
+  EXPECT_FALSE(window.lastPageTurn()->engineStartedForTurn);
+  EXPECT_EQ(window.lastPageTurn()->toFirstPicture, std::chrono::milliseconds(0));
+  helper_.reset();
+  JRSignageWebPage::waitForEndings(std::chrono::seconds(30));
 }
 
 }  // namespace

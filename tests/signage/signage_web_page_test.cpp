@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "signage/signage_web_page.h"
@@ -58,6 +59,32 @@ TEST_F(SignageWebPageTest, AnEngineGetsItsStartUpTimeAndAPageFailsOnlyAfterItsLa
   pumpFor(page, 3s);
   EXPECT_NE(page.failure().find("gave no picture within"), std::string::npos) << page.failure();
   page.stop();
+}
+
+// A page whose fetch hangs (a service that accepts and never answers) is ended aside; the player's end
+// can wait for that ending, which finishes once the fetch notices it is no longer wanted, so no thread
+// of it still runs when the process exits.
+TEST_F(SignageWebPageTest, APageEndedDuringItsFetchIsWaitedFor) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  SilentLoopbackServer silent;
+  ASSERT_TRUE(silent.listening());
+  // Endings of earlier tests' engines may still run (a silent engine's may never end).
+  const int before = JRSignageWebPage::endingsInFlight();
+  std::string reason;
+  auto page = std::make_unique<JRSignageWebPage>();
+  JRSignageWebPage::Load load = small(silent.origin("https") + "/board");
+  load.fetchFirst = true;
+  ASSERT_TRUE(page->load(load, &reason)) << reason;
+  page.reset();
+  EXPECT_GE(JRSignageWebPage::endingsInFlight(), before + 1);
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (JRSignageWebPage::endingsInFlight() > before && std::chrono::steady_clock::now() < end)
+    JRSignageWebPage::waitForEndings(100ms);
+  EXPECT_LE(JRSignageWebPage::endingsInFlight(), before);
+  if (before == 0) {
+    EXPECT_TRUE(JRSignageWebPage::waitForEndings(0ms));
+  }
+  JRSignageWebPage::removeDocumentFolder();
 }
 
 }  // namespace

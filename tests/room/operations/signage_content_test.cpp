@@ -61,6 +61,39 @@ TEST(SignageContentCache, TheCacheNameIsTheMd5OfTheAddress) {
   EXPECT_EQ(JRDigitalSignageContentCache::getMD5OfString(""), "");
 }
 
+// The local service's port changes at every start: the cache name leaves it out, so a restart finds
+// what it downloaded before. Everything else of the address still tells content apart.
+TEST(SignageContentCache, TheCacheNameLeavesOutThePortOnly) {
+  using JRDigitalSignageContentCache::getCacheNameOfURL;
+  using JRDigitalSignageContentCache::getMD5OfString;
+  const struct {
+    const char* url;
+    const char* sameAs;
+  } cases[] = {
+      {"https://localhost:40123/signage/poster.png", "https://localhost/signage/poster.png"},
+      {"https://localhost:51000/signage/poster.png", "https://localhost/signage/poster.png"},
+      {"https://[::1]:8443/a.png?v=2", "https://[::1]/a.png?v=2"},
+      {"https://cdn.example.com:443", "https://cdn.example.com"},
+      {"https://cdn.example.com/a.png", "https://cdn.example.com/a.png"},
+      {"https://[::1]/a.png", "https://[::1]/a.png"},
+      {"https://cdn.example.com/a:1.png", "https://cdn.example.com/a:1.png"},
+      {"abc", "abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(getCacheNameOfURL(c.url), getMD5OfString(c.sameAs));
+  }
+  EXPECT_NE(getCacheNameOfURL("https://localhost:1/a.png"), getCacheNameOfURL("https://localhost:1/b.png"));
+  EXPECT_NE(getCacheNameOfURL("https://one.example.com/a.png"), getCacheNameOfURL("https://two.example.com/a.png"));
+  // A file downloaded under one port is found under another.
+  TempFolder temp("signage-cache-port");
+  const std::string file = temp.root() + "/" + getCacheNameOfURL("https://localhost:40123/signage/poster.png") + ".png";
+  std::ofstream(file) << "x";
+  EXPECT_EQ(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), "https://localhost:51000/signage/poster.png",
+                                                               "poster"),
+            std::optional<std::string>(file));
+}
+
 TEST(SignageContentCache, ALookupSkipsFilesStillDownloading) {
   TempFolder temp("signage-cache");
   const std::string url = "https://cdn.example.com/clip.mp4";

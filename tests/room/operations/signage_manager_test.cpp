@@ -287,24 +287,51 @@ TEST_F(SignageManagerTest, ASetClockOrANewTimeZoneReevaluatesTheSchedulesAtOnceA
   EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(platform::kSystemClockDidChangeNotification), 0u);
 }
 
-TEST_F(SignageManagerTest, AMalformedPlaylistIsRefusedAndThePreviousOneStays) {
+// A playlist text that is not a JSON array is no playlist: playback stops and nothing plays until a
+// good list arrives, whether the text came with a full evaluation or alone.
+TEST_F(SignageManagerTest, AMalformedPlaylistStopsSignageUntilAGoodOneArrives) {
+  const struct {
+    const char* name;
+    std::function<void()> deliver;
+  } roads[] = {
+      {"full evaluation",
+       [this] {
+         host_.playlist = R"({"contentId": "not a list")";
+         manager_->onUserOptionUpdated();
+       }},
+      {"the playlist alone",
+       [this] {
+         manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value("\"just text\""));
+         seconds(0.1);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    host_.playlist = kTwoItems;
+    playing();
+    road.deliver();
+    EXPECT_TRUE(manager_->playList().empty());
+    EXPECT_EQ(manager_->totalDuration(), 0);
+    EXPECT_FALSE(manager_->isPlaying());
+    EXPECT_EQ(player_.commands().back(), "s");
+    seconds(30);
+    EXPECT_FALSE(manager_->isPlaying());
+    manager_->cleanup();
+    manager_.reset();
+    player_.sent.clear();
+    player_.launches.clear();
+  }
+
+  // A good list plays again.
   playing();
-  host_.playlist = R"({"contentId": "not a list")";
-  manager_->onUserOptionUpdated();
-  ASSERT_EQ(manager_->playList().size(), 2u);
-  EXPECT_EQ(manager_->playList()[0].contentID(), "img-1");
-  EXPECT_TRUE(manager_->isPlaying());  // nothing changed, nothing restarted
-
-  manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value("\"just text\""));
+  manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value("[1"));
   seconds(0.1);
-  ASSERT_EQ(manager_->playList().size(), 2u);
-  EXPECT_EQ(manager_->defaultPlayList().size(), 2u);
-
-  // A good list replaces it and playback restarts with it.
+  EXPECT_FALSE(manager_->isPlaying());
   manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value(
       R"([{"contentId":"web-2","contentUrl":"https://rooms.example.com/x","type":2,"duration":30}])"));
-  seconds(1.1);
+  seconds(12);
   ASSERT_EQ(manager_->playList().size(), 1u);
+  EXPECT_TRUE(manager_->isPlaying());
   const platform::List& items = platform::valueFor(lastPlay(), "pl").asList();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(platform::valueFor(items[0].asDictionary(), "i").asString(), "web-2");
@@ -361,7 +388,6 @@ TEST_F(SignageManagerTest, TheWeeklyCleanUpDeletesOnlyContentNoListRefersTo) {
   const std::string referenced = cached("https://cdn.example.com/a.png", ".png");
   const std::string unreferenced = cached("https://cdn.example.com/old.png", ".png");
   const std::string downloading = cached("https://cdn.example.com/v.mp4", ".jmdownload");
-  for (const auto& path : {referenced, unreferenced, downloading}) std::ofstream(path) << "content";
   auto present = [&] {
     std::vector<bool> out;
     for (const auto& path : {referenced, unreferenced, downloading}) out.push_back(std::filesystem::exists(path));
@@ -372,6 +398,8 @@ TEST_F(SignageManagerTest, TheWeeklyCleanUpDeletesOnlyContentNoListRefersTo) {
   constexpr int64_t kSundayBeforeTwo = 1797379200 + 4 * 86400 + 2 * 3600 - 10;
   clock().setWallNow(platform::wallTimeFromSeconds(kSaturdayTwo));
   signIn();
+  // Written after the sign-in, which cleans up too (see the next test).
+  for (const auto& path : {referenced, unreferenced, downloading}) std::ofstream(path) << "content";
   platform::NotificationCenter::defaultCenter().post(platform::kSystemClockDidChangeNotification);
   EXPECT_EQ(present(), (std::vector<bool>{true, true, true})) << "not on a Saturday";
   clock().setWallNow(platform::wallTimeFromSeconds(kSundayBeforeTwo));
@@ -381,6 +409,43 @@ TEST_F(SignageManagerTest, TheWeeklyCleanUpDeletesOnlyContentNoListRefersTo) {
   // The hourly evaluation at 02:00 cleans up.
   seconds(2);
   EXPECT_EQ(present(), (std::vector<bool>{true, false, true}));
+}
+
+// A start (the sign-in) leaves in the cache only what a list names, so content of lists the room
+// plays no more does not pile up between weekly clean-ups; content a list names is kept whatever port
+// its address had. Without every list known (a playlist or schedules text missing or unreadable) the
+// cache is left alone.
+TEST_F(SignageManagerTest, ASignInRemovesCachedContentNoListNames) {
+  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  ASSERT_FALSE(folder.empty());
+  auto cached = [&](const std::string& url) {
+    return folder + "/" + JRDigitalSignageContentCache::getCacheNameOfURL(url) + ".png";
+  };
+  const std::string named = cached("https://cdn.example.com:8443/a.png");
+  const std::string unnamed = cached("https://cdn.example.com/old.png");
+  const struct {
+    const char* name;
+    std::optional<std::string> playlist;
+    std::optional<std::string> schedules;
+    bool unnamedGoes;
+  } cases[] = {
+      {"every list known", kTwoItems, std::nullopt, true},
+      {"schedules known too", kTwoItems, "[]", true},
+      {"no playlist", std::nullopt, std::nullopt, false},
+      {"an unreadable playlist", "{", std::nullopt, false},
+      {"unreadable schedules", kTwoItems, "{", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& path : {named, unnamed}) std::ofstream(path) << "content";
+    host_.playlist = c.playlist;
+    host_.schedules = c.schedules;
+    signIn();
+    EXPECT_TRUE(std::filesystem::exists(named));
+    EXPECT_EQ(std::filesystem::exists(unnamed), !c.unnamedGoes);
+    manager_->cleanup();
+    manager_.reset();
+  }
 }
 
 TEST_F(SignageManagerTest, AnExitedPlayerIsStartedAgainFiveSecondsLaterUpToTheLimit) {
