@@ -726,6 +726,8 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifyConfRecordingError(e.value);
     case MeetingChange::kAllowRaiseHand:
       return notify->notifyAllowRaiseHandForAttendee(e.flag);
+    case MeetingChange::kExtended:
+      return;  // told with the window's own notices, with the time the room has left
     case MeetingChange::kFreeTimeLeft:
       if (JMPRemoteControlPTNotifyProtocol* room = JRMeetingWindowBridge::roomNotify()) {
         room->notifyFreeMeetingRemainTime(e.value);

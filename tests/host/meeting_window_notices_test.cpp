@@ -202,6 +202,43 @@ TEST_F(MeetingWindowNoticesTest, TheHostSpotlightingTheMutedRoomAsksItToUnmute) 
   EXPECT_EQ(prompts, (std::vector<bool>{true, false}));
 }
 
+// The host spotlights Ann for everyone: the controllers hear spotlight mode on, with her as its user.
+TEST_F(MeetingWindowNoticesTest, TheHostsSpotlightReachesTheControllersWithItsUser) {
+  auto touch = start("[]", R"([{"atSeconds": 30, "action": "spotlight", "userId": 501}])");
+  advance(35s);
+  const auto heard = notifications(read(*touch), Request::MT_SPOTLIGHT_STATUS);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(heard[0].spotlightstatus().spotlightstatus().isspotlightmode());
+  EXPECT_EQ(heard[0].spotlightstatus().spotlightstatus().spotlightuserid(), 501);
+}
+
+// The service extends the meeting by 15 minutes, then refuses an extension: each result reaches the
+// controllers with the meeting's length and the time the room has before its next booking.
+TEST_F(MeetingWindowNoticesTest, TheServiceExtendingTheMeetingReachesTheControllers) {
+  auto touch = start("[]", R"([{"atSeconds": 30, "action": "extend", "minutes": 15},
+                               {"atSeconds": 40, "action": "extend"}])",
+                     [](engine::sim::Scenario& s) {
+                       s.googleCalendar = true;
+                       engine::sim::ScenarioCalendarEvent next;
+                       next.eventId = "next";
+                       next.summary = "Design review";
+                       next.startsInSeconds = 2 * 3600;
+                       s.calendar.push_back(next);
+                     });
+  advance(45s);
+  const auto heard = notifications(read(*touch), Request::MT_EXTEND_CONF_DURATION);
+  ASSERT_EQ(heard.size(), 2u);
+  const auto& extended = heard[0].extendduration();
+  EXPECT_TRUE(extended.issuccess());
+  EXPECT_EQ(extended.durationminutes(), host::test::weeklyMeeting().durationMinutes + 15);
+  EXPECT_GE(extended.availableminutes(), 117);
+  EXPECT_LE(extended.availableminutes(), 119);
+  EXPECT_FALSE(extended.nextmeetingtime().empty());
+  const auto& refused = heard[1].extendduration();
+  EXPECT_FALSE(refused.issuccess());
+  EXPECT_EQ(refused.durationminutes(), extended.durationminutes());
+}
+
 // The conference drops and comes back: the window tells its layout anew.
 TEST_F(MeetingWindowNoticesTest, TheConferenceBackAfterADropTellsItsLayout) {
   auto touch = start("[]", R"([{"atSeconds": 20, "action": "reconnect"}])");
