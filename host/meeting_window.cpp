@@ -852,6 +852,9 @@ bool MeetingWindow::onRemoteRequestHideConfSelfVideo(bool hide) {
 
 bool MeetingWindow::onRemoteRequestEnableOptimizeVideoSharing(bool enable) {
   optimizeVideoSharing_ = enable;
+  WINDOW_LOG << "enableOptimizeVideoSharing: video sharing " << (enable ? "optimised" : "as usual");
+  // The room keeps the choice the window now shares with, so that its controllers read it back.
+  if (JMPPTDataProtocol* data = roomData()) data->enableOptimizeVideoSharing(enable);
   return true;
 }
 

@@ -449,6 +449,12 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::string currentCamera_;
   bool hideSelfVideo_ = false;
   bool optimizeVideoSharing_ = false;
+
+ public:
+  bool optimizesVideoSharing() const { return optimizeVideoSharing_; }
+  bool hidesSelfVideo() const { return hideSelfVideo_; }
+
+ private:
   bool captureCardDataReady_ = false;
   bool audioOnHold_ = false;
   bool receiverEnabled_ = false;
