@@ -1,4 +1,5 @@
 #include "host/meeting_window.h"
+#include "platform/appkit/screen.h"
 
 #include <algorithm>
 #include <random>
@@ -825,12 +826,22 @@ bool MeetingWindow::onRemoteRequestLeaveMeeting(bool endForAll) {
   return model_.leaveMeeting(endForAll);
 }
 
+int32_t MeetingWindow::roomDisplayCount() const {
+  // The room's displays as the room counts them; without the room's data, the window system's.
+  JMPPTDataProtocol* data = roomData();
+  const int32_t counted = data ? data->getLegalScreenCount() : static_cast<int32_t>(appkit::Screen::screens().size());
+  return std::clamp(counted, 1, MeetingModel::kScreenCount);
+}
+
 bool MeetingWindow::onRemoteRequestPinUserActionWithUserID(int32_t userId, int32_t screenId, bool isPinned) {
+  const int32_t displays = roomDisplayCount();
   if (screenId == kAllScreens) {
     bool any = false;
-    for (int32_t s = 0; s < MeetingModel::kScreenCount; ++s) any = model_.pinUser(userId, s, isPinned) || any;
+    for (int32_t s = 0; s < displays; ++s) any = model_.pinUser(userId, s, isPinned) || any;
     return any;
   }
+  // A display the room does not have shows nothing: the pin is refused.
+  if (screenId < 1 || screenId > displays) return false;
   return model_.pinUser(userId, screenId - 1, isPinned);
 }
 
@@ -842,6 +853,7 @@ bool MeetingWindow::onRemoteRequestShowPinInstruction(bool show) {
 
 bool MeetingWindow::onRemoteRequestPinShareSourceActionWithSourceID(int32_t sourceId, int32_t screenId, bool isPinned,
                                                                     bool) {
+  if (screenId < 1 || screenId > roomDisplayCount()) return false;
   return model_.pinShareSource(sourceId, screenId - 1, isPinned);
 }
 
@@ -1069,7 +1081,9 @@ int32_t MeetingWindow::getSharingStatus() {
 std::vector<JMPScreenPinStatus> MeetingWindow::getMeetingScreenStatusForPin() {
   std::vector<JMPScreenPinStatus> out;
   if (!model_.running()) return out;
-  for (size_t i = 0; i < model_.screens().size(); ++i) {
+  // Only the displays the room has.
+  const size_t displays = std::min(model_.screens().size(), static_cast<size_t>(roomDisplayCount()));
+  for (size_t i = 0; i < displays; ++i) {
     const MeetingScreen& screen = model_.screens()[i];
     JMPScreenPinStatus s;
     s.screenIndex = static_cast<int32_t>(i) + 1;

@@ -429,6 +429,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void releaseAudioDevices();
   // As a meeting begins: the minutes until the room's next booking.
   void reportAvailableRoomTime();
+  // The displays the room has, 1 to the meeting's screen count.
+  int32_t roomDisplayCount() const;
   // The start (seconds since 1970) of the room's first booking after `now`, if any.
   std::optional<int64_t> nextBookingStart(int64_t now) const;
   void reportExtension(const MeetingEvent& event, JMPRemoteControlMTNotifyProtocol& notify);
