@@ -1,5 +1,4 @@
 #include "host/meeting_window.h"
-#include "platform/appkit/screen.h"
 
 #include <algorithm>
 #include <random>
@@ -827,10 +826,9 @@ bool MeetingWindow::onRemoteRequestLeaveMeeting(bool endForAll) {
 }
 
 int32_t MeetingWindow::roomDisplayCount() const {
-  // The room's displays as the room counts them; without the room's data, the window system's.
+  // The room's displays as the room counts them; without the room's data, every screen of the meeting.
   JMPPTDataProtocol* data = roomData();
-  const int32_t counted = data ? data->getLegalScreenCount() : static_cast<int32_t>(appkit::Screen::screens().size());
-  return std::clamp(counted, 1, MeetingModel::kScreenCount);
+  return data ? std::clamp(data->getLegalScreenCount(), 1, MeetingModel::kScreenCount) : MeetingModel::kScreenCount;
 }
 
 bool MeetingWindow::onRemoteRequestPinUserActionWithUserID(int32_t userId, int32_t screenId, bool isPinned) {
