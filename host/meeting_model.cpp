@@ -102,6 +102,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   captions_ = meeting && meeting->captions;
   multiShare_ = false;
   spotlightUserId_ = 0;
+  durationMinutes_ = meeting ? static_cast<int32_t>(std::min<uint32_t>(meeting->durationMinutes, INT32_MAX)) : 0;
   nextUserId_ = kFirstMadeUpUserId;
   participants_.clear();
   snapshot_.clear();
@@ -868,6 +869,13 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   if (a == "networkWarning") return emit(MeetingChange::kNetworkWarning, kRoomUserId, step.level);
   if (a == "highCpu") return emit(MeetingChange::kHighCpu, kRoomUserId);
   if (a == "recordingError") return emit(MeetingChange::kRecordingError, kRoomUserId, step.level);
+  if (a == "extend") {
+    // The service extends the meeting (its host did, on another device); a step without a positive
+    // number of minutes (up to a day) is an extension the service refused.
+    const bool extended = step.minutes > 0 && step.minutes <= 24 * 60;
+    if (extended) durationMinutes_ = static_cast<int32_t>(std::min<int64_t>(int64_t{durationMinutes_} + step.minutes, INT32_MAX));
+    return emit(MeetingChange::kExtended, kRoomUserId, durationMinutes_, extended);
+  }
   if (a == "allowRaiseHand" || a == "forbidRaiseHand") {
     return emit(MeetingChange::kAllowRaiseHand, kRoomUserId, 0, a == "allowRaiseHand");
   }
@@ -895,7 +903,7 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     // The host spotlights someone (the room, without a user) for everyone.
     if (p->isInSilentMode) return;
     spotlightUserId_ = id;
-    return emit(MeetingChange::kSpotlight, id, 0, false);
+    return emit(MeetingChange::kSpotlight, id, 0, true);
   }
   if (a == "mute" || a == "unmute") {
     p->isMuted = a == "mute";

@@ -124,6 +124,7 @@ enum class MeetingChange {
   kReconnecting,    // flag: the conference dropped and reconnects by itself; false: it is back
   kRecordingError,  // value: the conference's error code
   kAllowRaiseHand,  // flag: attendees may raise their hands
+  kExtended,        // the service extended the meeting; flag: it did, value: the meeting's minutes now
 };
 
 struct MeetingEvent {
@@ -285,6 +286,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool isMultiShare() const { return multiShare_; }
   bool isLeadMode() const { return spotlightUserId_ != 0; }
   int32_t spotlightUserId() const { return spotlightUserId_; }
+  // The meeting's length in minutes, as booked and as the service extended it since.
+  int32_t durationMinutes() const { return durationMinutes_; }
   bool amIHost() const;
   // The room was the host when it came in.
   bool wasOriginalHost() const { return originalHost_; }
@@ -389,6 +392,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool multiShare_ = false;
   bool originalHost_ = false;
   int32_t spotlightUserId_ = 0;
+  int32_t durationMinutes_ = 0;
   std::vector<MeetingParticipant> participants_;
   std::vector<MeetingParticipant> snapshot_;
   int32_t nextUserId_ = 0;

@@ -726,6 +726,8 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifyConfRecordingError(e.value);
     case MeetingChange::kAllowRaiseHand:
       return notify->notifyAllowRaiseHandForAttendee(e.flag);
+    case MeetingChange::kExtended:
+      return;  // told with the window's own notices, with the time the room has left
     case MeetingChange::kFreeTimeLeft:
       if (JMPRemoteControlPTNotifyProtocol* room = JRMeetingWindowBridge::roomNotify()) {
         room->notifyFreeMeetingRemainTime(e.value);
@@ -823,12 +825,21 @@ bool MeetingWindow::onRemoteRequestLeaveMeeting(bool endForAll) {
   return model_.leaveMeeting(endForAll);
 }
 
+int32_t MeetingWindow::roomDisplayCount() const {
+  // The room's displays as the room counts them; without the room's data, every screen of the meeting.
+  JMPPTDataProtocol* data = roomData();
+  return data ? std::clamp(data->getLegalScreenCount(), 1, MeetingModel::kScreenCount) : MeetingModel::kScreenCount;
+}
+
 bool MeetingWindow::onRemoteRequestPinUserActionWithUserID(int32_t userId, int32_t screenId, bool isPinned) {
+  const int32_t displays = roomDisplayCount();
   if (screenId == kAllScreens) {
     bool any = false;
-    for (int32_t s = 0; s < MeetingModel::kScreenCount; ++s) any = model_.pinUser(userId, s, isPinned) || any;
+    for (int32_t s = 0; s < displays; ++s) any = model_.pinUser(userId, s, isPinned) || any;
     return any;
   }
+  // A display the room does not have shows nothing: the pin is refused.
+  if (screenId < 1 || screenId > displays) return false;
   return model_.pinUser(userId, screenId - 1, isPinned);
 }
 
@@ -840,6 +851,7 @@ bool MeetingWindow::onRemoteRequestShowPinInstruction(bool show) {
 
 bool MeetingWindow::onRemoteRequestPinShareSourceActionWithSourceID(int32_t sourceId, int32_t screenId, bool isPinned,
                                                                     bool) {
+  if (screenId < 1 || screenId > roomDisplayCount()) return false;
   return model_.pinShareSource(sourceId, screenId - 1, isPinned);
 }
 
@@ -850,6 +862,9 @@ bool MeetingWindow::onRemoteRequestHideConfSelfVideo(bool hide) {
 
 bool MeetingWindow::onRemoteRequestEnableOptimizeVideoSharing(bool enable) {
   optimizeVideoSharing_ = enable;
+  WINDOW_LOG << "enableOptimizeVideoSharing: video sharing " << (enable ? "optimised" : "as usual");
+  // The room keeps the choice the window now shares with, so that its controllers read it back.
+  if (JMPPTDataProtocol* data = roomData()) data->enableOptimizeVideoSharing(enable);
   return true;
 }
 
@@ -1064,7 +1079,9 @@ int32_t MeetingWindow::getSharingStatus() {
 std::vector<JMPScreenPinStatus> MeetingWindow::getMeetingScreenStatusForPin() {
   std::vector<JMPScreenPinStatus> out;
   if (!model_.running()) return out;
-  for (size_t i = 0; i < model_.screens().size(); ++i) {
+  // Only the displays the room has.
+  const size_t displays = std::min(model_.screens().size(), static_cast<size_t>(roomDisplayCount()));
+  for (size_t i = 0; i < displays; ++i) {
     const MeetingScreen& screen = model_.screens()[i];
     JMPScreenPinStatus s;
     s.screenIndex = static_cast<int32_t>(i) + 1;

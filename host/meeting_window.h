@@ -429,6 +429,11 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void releaseAudioDevices();
   // As a meeting begins: the minutes until the room's next booking.
   void reportAvailableRoomTime();
+  // The displays the room has, 1 to the meeting's screen count.
+  int32_t roomDisplayCount() const;
+  // The start (seconds since 1970) of the room's first booking after `now`, if any.
+  std::optional<int64_t> nextBookingStart(int64_t now) const;
+  void reportExtension(const MeetingEvent& event, JMPRemoteControlMTNotifyProtocol& notify);
   // As a meeting begins, the room's own choices for it: whether people without video are shown.
   void applyRoomPreferences();
 
@@ -446,6 +451,12 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::string currentCamera_;
   bool hideSelfVideo_ = false;
   bool optimizeVideoSharing_ = false;
+
+ public:
+  bool optimizesVideoSharing() const { return optimizeVideoSharing_; }
+  bool hidesSelfVideo() const { return hideSelfVideo_; }
+
+ private:
   bool captureCardDataReady_ = false;
   bool audioOnHold_ = false;
   bool receiverEnabled_ = false;

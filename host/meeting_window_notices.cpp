@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <ctime>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/sim/sim_calendar.h"
@@ -75,6 +78,8 @@ void MeetingWindow::reportWindowNotices(const MeetingEvent& e, JMPRemoteControlM
                                          kCameraControlRequestToRemote, true);
       }
       return;
+    case MeetingChange::kExtended:
+      return reportExtension(e, notify);
     case MeetingChange::kFreeTimeLeft:
       // Once per meeting, when it begins: how long it may run, which cannot be extended.
       if (!std::exchange(expirationReported_, true)) {
@@ -106,14 +111,42 @@ void MeetingWindow::reportWindowNotices(const MeetingEvent& e, JMPRemoteControlM
 
 // The room's next booking after now, from its calendar: the controllers hear how many minutes the
 // room stays free for this meeting. Without a booking ahead nothing limits it, and nothing is told.
-void MeetingWindow::reportAvailableRoomTime() {
-  if (!engine_) return;
-  const int64_t now =
-      std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
+std::optional<int64_t> MeetingWindow::nextBookingStart(int64_t now) const {
+  if (!engine_) return std::nullopt;
   std::optional<int64_t> next;
   for (const auto& event : engine_->calendar().events()) {
     if (event.start > now && (!next || event.start < *next)) next = event.start;
   }
+  return next;
+}
+
+void MeetingWindow::reportExtension(const MeetingEvent& e, JMPRemoteControlMTNotifyProtocol& notify) {
+  // The window tells the result with the time the room has left before its next booking (0 and no
+  // time when nothing follows), as it does when the meeting begins.
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
+  const std::optional<int64_t> next = nextBookingStart(now);
+  int32_t available = 0;
+  std::optional<std::string> nextTime;
+  if (next) {
+    available = static_cast<int32_t>(std::min<int64_t>((*next - now) / 60, INT32_MAX));
+    const std::time_t at = static_cast<std::time_t>(*next);
+    std::tm parts{};
+    char text[32] = {};
+    if (::gmtime_r(&at, &parts) && std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) > 0) {
+      nextTime = text;
+    }
+  }
+  WINDOW_LOG << (e.flag ? "the service extended the meeting to " : "the service did not extend the meeting of ")
+             << e.value << " minutes";
+  notify.notifyExtendConfResult(e.flag, e.value, available, nextTime);
+}
+
+void MeetingWindow::reportAvailableRoomTime() {
+  if (!engine_) return;
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(platform::clock().wallNow().time_since_epoch()).count();
+  const std::optional<int64_t> next = nextBookingStart(now);
   JMPRemoteControlPTNotifyProtocol* room = JRMeetingWindowBridge::roomNotify();
   if (!next || !room) return;
   const auto minutes = static_cast<int32_t>(std::min<int64_t>((*next - now) / 60, INT32_MAX));

@@ -367,7 +367,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
       "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
       "admit",      "makeHost",  "askToUnmute", "end",       "pauseShare",     "resumeShare",
-      "spotlight"};
+      "spotlight",  "extend"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
                                                      "noAttendeeTimeout"};
@@ -395,6 +395,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       r.integer(e, "userId", p + ".", step.userId);
       r.text(e, "text", p + ".", step.text);
       r.integer(e, "level", p + ".", step.level);
+      r.integer(e, "minutes", p + ".", step.minutes);
       if (const Json::Value* who = r.object(e, "participant", p + ".")) {
         readParticipant(r, *who, p + ".participant.", step.participant);
       }

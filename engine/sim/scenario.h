@@ -54,6 +54,7 @@ struct ScenarioMeetingStep {
   std::string text;
   ScenarioParticipant participant;  // for "join"
   int32_t level = 0;                // for "networkWarning" and "recordingError"
+  int32_t minutes = 0;              // for "extend": how many minutes the service adds
 };
 
 // One meeting of the account's meeting list.

@@ -954,6 +954,20 @@ bool SimEngine::SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool canc
 
 bool SimEngine::UpdateRoomInfos(const MX_webservice::JRInfos& infos) {
   record_.roomInfos.push_back(infos);
+  // The service keeps the web options the room changes (field 1 to 3: the account's option words A
+  // to C, 4: the room's), so the profile answers them from now on.
+  if (record_.signedIn) {
+    for (const auto& change : infos.changedBits) {
+      uint64_t* word = change.field == 1   ? &scenario_.accountOptionsA
+                       : change.field == 2 ? &scenario_.accountOptionsB
+                       : change.field == 3 ? &scenario_.accountOptionsC
+                       : change.field == 4 ? &scenario_.roomOptions
+                                           : nullptr;
+      if (!word) continue;
+      const auto bits = static_cast<uint64_t>(change.bit);
+      *word = change.value ? (*word | bits) : (*word & ~bits);
+    }
+  }
   schedule(0, [](IMXPTAppSink& sink) { sink.ViroDizazare_OnUpdateInfo(0); });
   return record_.signedIn;
 }

@@ -245,10 +245,17 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
     case pb::PTRequestProto::PT_GENERIC_SETTINGS: {
       LOG_INFO_LINE << "JPMessageParser::parsePTRequestGenericSettings()";
       const auto& b = r.ptsettings();
-      if (b.has_hideconfselfvideo()) ptHandler_->hideSelfVideoInMeeting(b.hideconfselfvideo());
+      // The two settings that act on a running meeting also reach the meeting window.
+      if (b.has_hideconfselfvideo()) {
+        ptHandler_->hideSelfVideoInMeeting(b.hideconfselfvideo());
+        confHandler().requestHideConfSelfVideo(b.hideconfselfvideo());
+      }
       if (b.has_muteconfselfvideo()) ptHandler_->muteConfSelfVideo(b.muteconfselfvideo());
       if (b.has_muteconfselfaudio()) ptHandler_->muteConfSelfAudio(b.muteconfselfaudio());
-      if (b.has_optimizevideosharing()) ptHandler_->enableOptimizeVideoSharing(b.optimizevideosharing());
+      if (b.has_optimizevideosharing()) {
+        ptHandler_->enableOptimizeVideoSharing(b.optimizevideosharing());
+        confHandler().enableOptimizeVideoSharing(b.optimizevideosharing());
+      }
       if (auto* composer = link_ ? link_->cmdComposer() : nullptr) {
         composer->responsePTGenericSettings(true);
         composer->notifyPTGenericSettings();

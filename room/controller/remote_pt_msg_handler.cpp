@@ -19,6 +19,8 @@
 #include "room/controller/request_limits.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/invitation_item_adapter.h"
+#include "room/core/adapters/pt_app_helper_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/devices/peripherial_cached_data_helper.h"
 #include "room/devices/room_device_helper.h"
@@ -271,6 +273,14 @@ void JPRemotePTMsgHandler::hideSelfVideoInMeeting(bool hidden) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler hideSelfVideoInMeeting], hidden = " << hidden;
   if (auto* u = usage()) u->LogHideMyLocalVideo(hidden, trigger(connectionType_));
   JPPTUtilHelper::sharedHelper()->setHideSelfVideoDuringSendingOut(hidden);
+  // Outside a meeting the choice becomes the account's web option (option field 2, bit 0x1000), which
+  // the room reads again after every meeting; in a meeting the meeting window takes it at once.
+  if (!link_ || link_->host().conferenceStatus() != 0) return;
+  constexpr int32_t kHideSelfVideoField = 2;
+  constexpr int64_t kHideSelfVideoBit = 4096;
+  JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
+  const bool sent = app && app->updateWebOptionWithField(kHideSelfVideoField, kHideSelfVideoBit, hidden);
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler hideSelfVideoInMeeting], web option sent = " << sent;
 }
 
 void JPRemotePTMsgHandler::muteConfSelfVideo(bool muted) {

@@ -150,11 +150,11 @@ bool JMPMIPreSchedulerHelper::isCalendarBusy() {
 }
 
 bool JMPMIPreSchedulerHelper::startInstanceMeetingWithDuraton(int32_t) {
-  if (JRMeetingStatusHelper* status = host_.meetingStatusHelper()) status->startInstantMeeting();
-  return true;
+  JRMeetingStatusHelper* status = host_.meetingStatusHelper();
+  return status && status->startInstantMeeting();
 }
 
 bool JMPMIPreSchedulerHelper::startPSTNMeetingWithDuraton(int32_t) {
-  if (JRMeetingStatusHelper* status = host_.meetingStatusHelper()) status->startPSTNMeeting();
-  return true;
+  JRMeetingStatusHelper* status = host_.meetingStatusHelper();
+  return status && status->startPSTNMeeting();
 }

@@ -59,14 +59,15 @@ bool JMCalendarUtilHelper::deleteCalendarEvent(const JMGoogleCalendarItemAdapter
 bool JMCalendarUtilHelper::isCalendarBusy() { return preSchedulerHelper_ && preSchedulerHelper_->isCalendarBusy(); }
 
 bool JMCalendarUtilHelper::startInstanceMeetingWithDuraton(int32_t minutes) {
-  if (scheduleDelegate_) scheduleDelegate_->scheduleEventWithInterval(minutes);
-  if (preSchedulerHelper_) preSchedulerHelper_->startInstanceMeetingWithDuraton(minutes);
-  return true;
+  // A meeting that does not start (the room is already in one) is answered as a failure, and its
+  // minutes are not kept: the running meeting's readiness must not book an instant meeting.
+  const bool started = preSchedulerHelper_ && preSchedulerHelper_->startInstanceMeetingWithDuraton(minutes);
+  if (started && scheduleDelegate_) scheduleDelegate_->scheduleEventWithInterval(minutes);
+  return started;
 }
 
 bool JMCalendarUtilHelper::startPSTNMeetingWithDuraton(int32_t minutes) {
-  if (preSchedulerHelper_) preSchedulerHelper_->startPSTNMeetingWithDuraton(minutes);
-  return true;
+  return preSchedulerHelper_ && preSchedulerHelper_->startPSTNMeetingWithDuraton(minutes);
 }
 
 void JMCalendarUtilHelper::onDovaBoxLoginFinshed() {

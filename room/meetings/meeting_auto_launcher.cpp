@@ -189,7 +189,9 @@ bool JRMeetingAutoLauncher::needAutoStartThisMeeting(const Item& item) const {
                         isMeetingNumberValid(item->getThirdPartyMeetingNumber());
   if (!joinable || !item->getStartDate() || !item->getEndDate()) return false;
   if (contains(autoStartedMeetings_, item)) return false;
-  return !JMCalendarEngine::isThisInstantMeeting(item.get());
+  // The room books instant and share-now meetings for itself as it starts them: their bookings are
+  // never meetings to start again.
+  return !JMCalendarEngine::isThisInstantMeeting(item.get()) && !JMCalendarEngine::isThisLocalShareMeeting(item.get());
 }
 
 JRMeetingAutoLauncher::Item JRMeetingAutoLauncher::getNextMeetingForAutoStart() const {
@@ -235,6 +237,14 @@ void JRMeetingAutoLauncher::onTimerFired(int64_t) {
 }
 
 bool JRMeetingAutoLauncher::checkMeetingForAutoStart() {
+  // The meeting the room is in may be a booking itself (a person or a controller started it, or the
+  // service booked the room for the meeting it is in): it has started and is not a next meeting to
+  // leave the running one for.
+  if (Item ongoing = getOngoingScheduledMeeting(); ongoing && !contains(autoStartedMeetings_, ongoing)) {
+    LOG_INFO_LINE << "-[JRMeetingAutoLauncher checkMeetingForAutoStart] the meeting in progress is the booking of "
+                  << ongoing->getSummary().value_or("") << ", taken as started";
+    rememberStarted(ongoing);
+  }
   nextMeetingForAutoStart_ = getNextMeetingForAutoStart();
   if (!nextMeetingForAutoStart_) return false;
   const auto start = nextMeetingForAutoStart_->getStartDate();

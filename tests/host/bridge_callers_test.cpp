@@ -64,7 +64,7 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
     // whether the room is signed in from the engine it follows. A pending phone call-out and a
     // controller able to answer a request to start the room's video have no reader in the window yet.
     {"JMPPTDataProtocol",
-     {"checkAndShowWarningForAllDefaultDevices", "doesJRCSupportMuteVideoByOther", "enableOptimizeVideoSharing",
+     {"checkAndShowWarningForAllDefaultDevices", "doesJRCSupportMuteVideoByOther",
       "getDirazarShareToken", "getLegalScreens",
       "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
       "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall",
@@ -73,10 +73,8 @@ const std::map<std::string, std::set<std::string>> kWithoutCaller = {
     // window reports the meeting's room devices ready; the room's answers to a meeting the window
     // starts or joins are empty, so nothing could tell such a call from none.
     {"JMPRemoteControlPTNotifyProtocol", {"notifyConfH323RoomInfos", "notifyJoinMeeting", "notifyStartMeeting"}},
-    // A meeting's time is extended only through the room's own request, which the room answers by
-    // itself and which extends nothing, and the stand-in's time-limited meetings cannot be extended;
-    // the stand-in's conference brings no audio device of its own that the daemon would install.
-    {"JMPRemoteControlMTNotifyProtocol", {"notifyExtendConfResult", "notifyInstallAudioDeviceByDaemon"}},
+    // The stand-in's conference brings no audio device of its own that the daemon would install.
+    {"JMPRemoteControlMTNotifyProtocol", {"notifyInstallAudioDeviceByDaemon"}},
 };
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

@@ -202,6 +202,82 @@ TEST_F(MeetingWindowNoticesTest, TheHostSpotlightingTheMutedRoomAsksItToUnmute) 
   EXPECT_EQ(prompts, (std::vector<bool>{true, false}));
 }
 
+// The host spotlights Ann for everyone: the controllers hear spotlight mode on, with her as its user.
+TEST_F(MeetingWindowNoticesTest, TheHostsSpotlightReachesTheControllersWithItsUser) {
+  auto touch = start("[]", R"([{"atSeconds": 30, "action": "spotlight", "userId": 501}])");
+  advance(35s);
+  const auto heard = notifications(read(*touch), Request::MT_SPOTLIGHT_STATUS);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(heard[0].spotlightstatus().spotlightstatus().isspotlightmode());
+  EXPECT_EQ(heard[0].spotlightstatus().spotlightstatus().spotlightuserid(), 501);
+}
+
+// The service extends the meeting by 15 minutes, then refuses an extension: each result reaches the
+// controllers with the meeting's length and the time the room has before its next booking.
+TEST_F(MeetingWindowNoticesTest, TheServiceExtendingTheMeetingReachesTheControllers) {
+  auto touch = start("[]", R"([{"atSeconds": 30, "action": "extend", "minutes": 15},
+                               {"atSeconds": 40, "action": "extend"}])",
+                     [](engine::sim::Scenario& s) {
+                       s.googleCalendar = true;
+                       engine::sim::ScenarioCalendarEvent next;
+                       next.eventId = "next";
+                       next.summary = "Design review";
+                       next.startsInSeconds = 2 * 3600;
+                       s.calendar.push_back(next);
+                     });
+  advance(45s);
+  const auto heard = notifications(read(*touch), Request::MT_EXTEND_CONF_DURATION);
+  ASSERT_EQ(heard.size(), 2u);
+  const auto& extended = heard[0].extendduration();
+  EXPECT_TRUE(extended.issuccess());
+  EXPECT_EQ(extended.durationminutes(), host::test::weeklyMeeting().durationMinutes + 15);
+  EXPECT_GE(extended.availableminutes(), 117);
+  EXPECT_LE(extended.availableminutes(), 119);
+  EXPECT_FALSE(extended.nextmeetingtime().empty());
+  const auto& refused = heard[1].extendduration();
+  EXPECT_FALSE(refused.issuccess());
+  EXPECT_EQ(refused.durationminutes(), extended.durationminutes());
+}
+
+// A controller hides the room's own video while the room is idle: the choice becomes the account's web
+// option (field 2, bit 4096), which the room reads again after the next meeting and keeps. In that
+// meeting the controller optimises video sharing: the meeting window hears it, and the usage log has it.
+TEST_F(MeetingWindowNoticesTest, GenericSettingsReachTheWebOptionsAndTheMeetingWindow) {
+  LogCapture capture;
+  engine::sim::Scenario s = signedInScenario();
+  s.meetings = {host::test::weeklyMeeting()};
+  startRoom(s);
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  constexpr const char* kShown = "updateHideMyScreenVideoOption:], isHideSelfVideo=0";
+  const int shownBefore = capture.count(kShown);
+  ASSERT_TRUE(touch->send(ptRequest(pb::PTRequestProto::PT_GENERIC_SETTINGS,
+                                    [](pb::PTRequestProto& r) { r.mutable_ptsettings()->set_hideconfselfvideo(true); })));
+  read(*touch);
+  bool sent = false;
+  for (const auto& infos : engine_.record().roomInfos) {
+    for (const auto& bits : infos.changedBits) sent |= bits.field == 2 && bits.bit == 4096 && bits.value;
+  }
+  EXPECT_TRUE(sent);
+
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(4242, "pw-4242"));
+  advance(10s);
+  ASSERT_TRUE(window_.meeting().running());
+  ASSERT_TRUE(touch->send(ptRequest(pb::PTRequestProto::PT_GENERIC_SETTINGS, [](pb::PTRequestProto& r) {
+    r.mutable_ptsettings()->set_optimizevideosharing(true);
+  })));
+  read(*touch);
+  EXPECT_TRUE(window_.optimizesVideoSharing());
+  EXPECT_TRUE(capture.contains("[JPRemoteConfMsgHandler enableOptimizeVideoSharing], enable = 1"));
+  EXPECT_TRUE(capture.contains("Optimize Full Screen Video Sharing"));
+
+  engine_.leaveMeeting();
+  advance(5s);
+  EXPECT_FALSE(window_.meeting().running());
+  EXPECT_TRUE(capture.contains("updateHideMyScreenVideoOption:], isHideSelfVideo=1"));
+  EXPECT_EQ(capture.count(kShown), shownBefore);
+}
+
 // The conference drops and comes back: the window tells its layout anew.
 TEST_F(MeetingWindowNoticesTest, TheConferenceBackAfterADropTellsItsLayout) {
   auto touch = start("[]", R"([{"atSeconds": 20, "action": "reconnect"}])");

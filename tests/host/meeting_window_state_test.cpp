@@ -40,8 +40,8 @@ class MeetingWindowStateTest : public ControllerLinkFixture {
   }
 
   // The signed-in room with the scenario's JSON (its events, meetings and network), a controller
-  // that initialised, and, with `join`, the room in kMeeting.
-  void start(const std::string& json, bool join = true) {
+  // that initialised, and, with `join`, the room in kMeeting; on one display, or `displays`.
+  void start(const std::string& json, bool join = true, int displays = 1) {
     engine::sim::Scenario s = signedInScenario();
     engine::sim::Scenario extra;
     std::string error;
@@ -50,7 +50,7 @@ class MeetingWindowStateTest : public ControllerLinkFixture {
     s.meetings = extra.meetings;
     s.wifiName = extra.wifiName;
     s.telephony = extra.telephony;
-    startRoom(s);
+    startRoom(s, displays);
     touch_ = initialisedController();
     ASSERT_NE(touch_, nullptr);
     if (join) {
@@ -349,7 +349,8 @@ TEST_F(MeetingWindowStateTest, APausedShareIsReportedPaused) {
 // controllers are warned that her share is no longer shown there.
 TEST_F(MeetingWindowStateTest, PinningTheRoomsShareOverAReceivedShareWarns) {
   start(R"({"meetings": [{"number": 4242, "participants": [{"id": 501, "name": "Ann"}],
-                          "script": [{"atSeconds": 5, "action": "startShare", "userId": 501}]}]})");
+                          "script": [{"atSeconds": 5, "action": "startShare", "userId": 501}]}]})",
+        true, 3);
   ask(Request::MT_SET_SHARE_SETTING,
       [](Request& r) { r.mutable_setmeetingsharesetting()->mutable_meetingsharesetting()->set_ismultishare(true); });
   run(6s);

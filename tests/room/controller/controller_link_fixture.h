@@ -65,10 +65,11 @@ class ControllerLinkFixture : public HubFixture {
     return s;
   }
 
-  // Starts the room on the scenario and lets sign-in (or the pairing code) open the listener.
-  void startRoom(engine::sim::Scenario scenario) {
+  // Starts the room on the scenario (with one display, or `displays`) and lets sign-in (or the pairing
+  // code) open the listener.
+  void startRoom(engine::sim::Scenario scenario, int displays = 1) {
     engine_.loadScenario(std::move(scenario));
-    startOnScreens(1);
+    startOnScreens(displays);
     ASSERT_EQ(afterInit(), 0);
     advance(3s);
     ASSERT_TRUE(link().jpListener()->isListening());

@@ -54,8 +54,8 @@ class MeetingRequestsTest : public ControllerLinkFixture {
 
   // The room signed in, a verified controller, and the meeting ready; the conference-ready
   // notification has been read.
-  std::unique_ptr<ControllerTestClient> inMeeting(const ScenarioMeeting& meeting) {
-    startRoom(signedInScenario());
+  std::unique_ptr<ControllerTestClient> inMeeting(const ScenarioMeeting& meeting, int displays = 3) {
+    startRoom(signedInScenario(), displays);
     auto touch = connectController();
     EXPECT_TRUE(verify(*touch, kRoomToken, 1));
     meeting_ = meeting;
@@ -687,6 +687,40 @@ TEST_F(MeetingRequestsTest, AnUnchangedWallViewIsNotReportedOnChangeOnly) {
   drain(*touch, -1);
   notify->notifyWallViewStatusIfNeeded();
   EXPECT_TRUE(drain(*touch, -1).notifications.empty()) << "the change was reported already";
+}
+
+// A room with one display: pins to a second or third display are refused (video and share alike),
+// and the pin report lists the one display the room has.
+TEST_F(MeetingRequestsTest, PinsToDisplaysTheRoomDoesNotHaveAreRefused) {
+  auto touch = inMeeting(weeklyMeeting(), 1);
+  for (const auto screen : {pb::MEETING_SCREEN_SECOND, pb::MEETING_SCREEN_THIRD}) {
+    SCOPED_TRACE(screen);
+    const Seen video = exchange(*touch, Request::MT_PIN_VIDEO_ON_SCREEN, [&](Request& r) {
+      auto* b = r.mutable_pinvideoonscreen();
+      b->set_action(pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_PIN);
+      b->set_screenindex(screen);
+      b->set_userid(kAnn);
+    });
+    EXPECT_EQ(video.result, 1);
+    const Seen share = exchange(*touch, Request::MT_PIN_SHARE_SOURCE_ON_SCREEN, [&](Request& r) {
+      auto* b = r.mutable_pinsharesourceonscreen();
+      b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
+      b->set_screenindex(screen);
+      b->set_sharesourceid(kAnn);
+    });
+    EXPECT_EQ(share.result, 1);
+  }
+  EXPECT_EQ(model().screens()[1].pinnedUserId, 0);
+  const Seen pin = exchange(*touch, Request::MT_PIN_VIDEO_ON_SCREEN, [](Request& r) {
+    auto* b = r.mutable_pinvideoonscreen();
+    b->set_action(pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_PIN);
+    b->set_screenindex(pb::MEETING_SCREEN_FIRST);
+    b->set_userid(kAnn);
+  });
+  EXPECT_EQ(pin.result, 0);
+  const auto screens = notificationsOf(pin, Request::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0].meetingscreenstatusforpin().screens_size(), 1);
 }
 
 TEST_F(MeetingRequestsTest, ThePinStatusListsEveryScreenWithTheSharesForAMultiShareController) {

@@ -153,6 +153,27 @@ TEST_F(RoomRequestsTest, ADurationOutsideADayIsRefusedAndNothingStarts) {
   }
 }
 
+// An instant or telephone meeting asked for while the room is in a meeting starts nothing, and the
+// controller hears that it failed; the running meeting goes on.
+TEST_F(RoomRequestsTest, AnInstantMeetingAskedForWhileOneRunsIsAnsweredAsAFailure) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  ASSERT_TRUE(touch->send(ptRequest(Request::PT_START_PMI, [](Request& r) { r.mutable_startpmi()->set_duration(30); })));
+  EXPECT_EQ(answerTo(*touch, Request::PT_START_PMI), 0);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.record().activeMeetingNumber != 0; }));
+  const int64_t running = engine_.record().activeMeetingNumber;
+  for (int32_t type : {0, 3}) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(touch->send(ptRequest(Request::PT_START_PMI, [&](Request& r) {
+      r.mutable_startpmi()->set_duration(30);
+      r.mutable_startpmi()->set_meetingtype(static_cast<pb::MeetingInfo::MeetingTypeEnum>(type));
+    })));
+    EXPECT_EQ(answerTo(*touch, Request::PT_START_PMI), 1);
+    advance(3s);
+    EXPECT_EQ(engine_.record().activeMeetingNumber, running);
+  }
+}
+
 TEST_F(RoomRequestsTest, AJoinReachesTheEngineAndASecondWhileEnteringIsRefused) {
   startRoom(signedInScenario());
   auto touch = verifiedController();

@@ -235,8 +235,13 @@ TEST_F(ScheduleTest, AnInstantMeetingBooksItsEventOnceItsConferenceIsReady) {
   ASSERT_NE(booked, nullptr);
   EXPECT_EQ(booked->start, nowSeconds() - 1);
   EXPECT_EQ(host_.calls("notifyStartPMI"), std::vector<std::string>{"notifyStartPMI 1 0"});
+  // While the room is in that meeting another starts nothing, fails, and keeps no minutes to book.
+  EXPECT_FALSE(facade_->startInstanceMeetingWithDuraton(30));
+  EXPECT_FALSE(facade_->startPSTNMeetingWithDuraton(30));
+  EXPECT_FALSE(facade_->scheduleDelegate()->needsScheduling());
   // Left before the conference was ready: nothing is booked.
   engine().leaveMeeting();
+  status_->notifyOnConfLeave();
   settle();
   ASSERT_TRUE(facade_->startInstanceMeetingWithDuraton(30));
   facade_->notifyOnConfLeave();
@@ -244,6 +249,9 @@ TEST_F(ScheduleTest, AnInstantMeetingBooksItsEventOnceItsConferenceIsReady) {
   settle();
   EXPECT_EQ(host_.calls("notifyStartPMI").size(), 1u);
   // A telephone meeting books nothing.
+  engine().leaveMeeting();
+  status_->notifyOnConfLeave();
+  settle();
   EXPECT_TRUE(facade_->startPSTNMeetingWithDuraton(30));
   EXPECT_FALSE(facade_->scheduleDelegate()->needsScheduling());
 }

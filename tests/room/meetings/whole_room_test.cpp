@@ -14,11 +14,17 @@
 #include "room/module/loader.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
+#include "room/meetings/calendar_engine.h"
+#include "support/controller_requests.h"
+#include "tests/support/controller_test_client.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using room::test::LogCapture;
+namespace pb = us::dova::virodizazare;
 
 class WholeRoomTest : public room::test::WholeRoomFixture {
  protected:
@@ -71,6 +77,115 @@ TEST_F(WholeRoomTest, TheDemosNextMeetingIsAnnouncedStartsByItselfAndEnds) {
   // The next booked meeting takes over: the automatic start now waits for the weekly sync.
   ASSERT_NE(launcher->nextMeetingForAutoStart(), nullptr);
   EXPECT_EQ(launcher->nextMeetingForAutoStart()->getSummary(), "Weekly product sync");
+}
+
+// The room's own bookings while automatic start is on: a controller's share-now meeting is booked in
+// the room's calendar by the service as it starts, and an instant meeting started while that booking
+// is still open. Neither is left for the booking: the running meeting's booking is no next meeting.
+class OwnBookingTest : public WholeRoomTest {
+ protected:
+  // The demo room with nothing booked and no events of its own, so the only bookings are the room's.
+  static engine::sim::Scenario demoWithoutBookings() {
+    engine::sim::Scenario s = demoScenario();
+    s.calendar.clear();
+    s.events.clear();
+    return s;
+  }
+
+  // A touch controller on loopback, verified and initialised as the demo's controller; null when the
+  // room did not verify it.
+  std::unique_ptr<room::test::ControllerTestClient> pairedController() {
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    if (!listener || !listener->isListening()) return nullptr;
+    auto client = std::make_unique<room::test::ControllerTestClient>();
+    if (!client->connect(listener->listeningPort())) return nullptr;
+    const auto& scenario = engine_.scenario();
+    if (scenario.encryptionEnabled) client->useEncryption(scenario.encryptionKey, scenario.encryptionIV);
+    if (!client->sendVerify(scenario.roomToken, 1)) return nullptr;
+    std::optional<room::test::ControllerTestClient::Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
+    if (!answer || answer->ptresponse().eventtype() != pb::PTRequestProto::PT_VERIFY_CONNECT ||
+        answer->ptresponse().commonres().result() != 0) {
+      return nullptr;
+    }
+    auto features = room::test::ControllerTestClient::fullFeatureList();
+    features.set_supportsautostartendmeeting(false);
+    if (!client->sendInitConnect(features)) return nullptr;
+    return client;
+  }
+
+  // Runs the room for `span` on its clock, reading (and dropping) what the controller hears.
+  void runFor(platform::Duration span, room::test::ControllerTestClient& client) {
+    const auto until = platform::clock().wallNow() + span;
+    while (platform::clock().wallNow() < until) {
+      advance(100ms);
+      while (client.tryReceive()) {
+      }
+    }
+  }
+
+  bool booked(const std::string& summary) {
+    JMCalendarUtilHelper* facade = hub().calendarUtilHelper();
+    JMCalendarEngine* calendar = facade ? facade->calendarEngine() : nullptr;
+    if (!calendar) return false;
+    for (const auto& item : calendar->getTodayMeetings()) {
+      if (item->getSummary().value_or("") == summary) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(OwnBookingTest, AShareNowMeetingAndAnInstantMeetingInItsBookingRunOn) {
+  LogCapture capture;
+  engine_.loadScenario(demoWithoutBookings());
+  loadedAt_ = platform::clock().wallNow();
+  startRoom();
+  runTo(22);
+  ASSERT_TRUE(engine_.record().signedIn);
+  ASSERT_TRUE(hub().meetingAutoLauncher()->isAutoStartMeetingEnabled());
+  auto touch = pairedController();
+  ASSERT_NE(touch, nullptr);
+
+  // The controller shares a laptop for 15 minutes: the service books "Share Now" and the room is in it.
+  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_LOCAL_PRESENT_MEETING, [](auto& r) {
+    r.mutable_sharenow()->set_duration(15);
+    r.mutable_sharenow()->set_forsharelaptop(true);
+  })));
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        while (touch->tryReceive()) {
+        }
+        return hub().isMeetingInProgress() && booked("Share Now");
+      },
+      3min));
+  const int64_t shareNumber = engine_.record().activeMeetingNumber;
+  ASSERT_NE(shareNumber, 0);
+
+  // Several automatic-start ticks later the room is still in its share meeting, joined once.
+  runFor(90s, *touch);
+  EXPECT_EQ(engine_.record().activeMeetingNumber, shareNumber);
+  EXPECT_TRUE(hub().isMeetingInProgress());
+  EXPECT_FALSE(capture.contains("meeting in progress, stop it firstly"));
+  EXPECT_EQ(capture.count("[SimEngine] joining meeting " + std::to_string(shareNumber)), 1);
+
+  // The share ends; an instant meeting starts while the share's booking is still open, and runs on.
+  engine_.leaveMeeting();
+  ASSERT_TRUE(advanceUntil([&] { return !hub().isEnteringOrEnteredMeeting(); }, 20s));
+  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
+                                                [](auto& r) { r.mutable_startpmi()->set_duration(30); })));
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        while (touch->tryReceive()) {
+        }
+        return hub().isMeetingInProgress();
+      },
+      30s));
+  const int64_t instantNumber = engine_.record().activeMeetingNumber;
+  ASSERT_NE(instantNumber, shareNumber);
+  runFor(90s, *touch);
+  EXPECT_EQ(engine_.record().activeMeetingNumber, instantNumber);
+  EXPECT_FALSE(capture.contains("meeting in progress, stop it firstly"));
+  EXPECT_EQ(capture.count("[SimEngine] joining meeting " + std::to_string(shareNumber)), 1);
 }
 
 }  // namespace
