@@ -203,7 +203,7 @@ TEST_F(PersonInputTest, TheAboutBoxClosesByItsButtonByEscapeAndWhenAMeetingStart
   EXPECT_FALSE(about()->isVisible()) << "Escape closes it";
   runUntil(6.5);
   ASSERT_TRUE(about()->isVisible());
-  std::string error;
+  int32_t error = 0;
   ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Aurora", 81234567890, "", 0, 0)) << error;
   ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running() && hub().isMeetingInProgress(); }, 10s));
   EXPECT_FALSE(about()->isVisible()) << "the meeting taking the front hides it";
