@@ -23,6 +23,7 @@
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/passcode_warning.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/screens/television/meeting_list_view_controller.h"
 #include "room/shell/about_window_controller.h"
 #include "room/shell/login_window_controller.h"
 #include "room/shell/setting_window_controller.h"
@@ -223,6 +224,34 @@ TEST_F(PersonInputTest, TheSettingsWindowsSpeakerTestTakesAPersonsClick) {
   runUntil(4.5);
   EXPECT_TRUE(log_.contains("view \"speakerTestButton\", acted")) << "the click reached the settings window";
   EXPECT_TRUE(settings->isSpeakerTesting());
+}
+
+// The portal's display-meeting-list setting decides whether the idle main television lists today's
+// meetings or shows the user guide instead; the portal turning it off reaches the running room.
+TEST_F(PersonInputTest, ThePortalsMeetingListSettingShowsOrHidesTheTelevisionsList) {
+  engine::sim::Scenario s = demoScenario();
+  s.events.clear();
+  // No upcoming-meeting alert takes the list's place on the television, nor starts a meeting.
+  s.roomOptions |= uint64_t{1} << 26;
+  s.accountOptionsA |= uint64_t{1} << 39;
+  s.accountOptionsB &= ~(uint64_t{1} << 48);
+  engine::sim::ScenarioEvent off;
+  off.atMs = 20000;
+  off.type = "settingsChange";
+  off.webSettings["jr_display_meeting_list"] = "false";
+  s.events.push_back(off);
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  MeetingListViewController* list = television().meetingListViewController();
+  ASSERT_NE(list, nullptr);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "list on" : "list off");
+    runUntil(shown ? 15 : 25);
+    ASSERT_TRUE(hub().isRoomLoggedOn());
+    ASSERT_GT(list->numberOfRowsInTableView(), 0u);
+    EXPECT_EQ(!list->listPanel().isHiddenOrHasHiddenAncestor(), shown);
+    EXPECT_EQ(!list->userGuide().isHiddenOrHasHiddenAncestor(), !shown);
+  }
 }
 
 // Without a passcode the exit button quits at once.
