@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/appkit/application.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "room/notifications/conference_notifications.h"
@@ -64,6 +65,11 @@ bool postHostNotice(const engine::sim::ScenarioEvent& event) {
     info[kParam_ConfNotifyPTSendFeedback] = platform::Value(cutText(event.text, kFeedbackMaxBytes));  } else if (name == "friendRequestRemoved") {
     // The contact whose request went away, by its messaging id, as the host's contact window names it.
     info["JID"] = platform::Value(cutText(event.text, kJidMaxBytes));
+  }
+  if (name == "applicationResignsActive" || name == "activateMainWindow") {
+    // Another application has the front (the host's own, when it is the one bringing the television
+    // forward): the room's application is no longer active until the television activates it again.
+    appkit::Application::shared().setActive(false);
   }
   LOG_INFO_LINE << "[ViroDizazare] host notice " << name << ": " << it->notification;
   platform::NotificationCenter::defaultCenter().post(it->notification, nullptr, std::move(info));

@@ -7,6 +7,7 @@
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_video.h"
 #include "host/host_notices.h"
+#include "platform/appkit/application.h"
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
@@ -442,6 +443,17 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   shareInstruction_ = 0;
   model_.begin(meeting, number, roomName);
   applyRoomPreferences();
+  comeToTheFront();
+}
+
+void MeetingWindow::comeToTheFront() {
+  // The meeting takes the front as it starts, as its own application would: the room's application
+  // stops being the active one for that moment, which hides its windows that hide on deactivation
+  // (the About box must not stay over the meeting), and its televisions take the front again at once.
+  appkit::Application& app = appkit::Application::shared();
+  const bool wasActive = app.isActive();
+  app.setActive(false);
+  if (wasActive) app.activateIgnoringOtherApps();
 }
 
 void MeetingWindow::conferenceLeft(int32_t endReason) {

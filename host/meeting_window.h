@@ -407,6 +407,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void reportConfReady(JMPRemoteControlMTNotifyProtocol& notify);
   void showOnRoomScreens(const MeetingEvent& event);
   void leaveThroughEngine();
+  void comeToTheFront();
   // The main television shows the share instructions the window holds now.
   void showShareInstructionsOnScreens();
   // Tells the room's conference data of the room's camera share and of a new layout, once each.

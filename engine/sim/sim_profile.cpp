@@ -118,6 +118,12 @@ Kit::CString SimUserProfile::GetContactEmailAddress() { return signedIn() ? engi
 Kit::CString SimUserProfile::GetContactPhoneNumber() { return signedIn() ? engine_.scenario_.contactPhone : ""; }
 Kit::CSensitiveString SimUserProfile::GetDirazarShareToken() { return {}; }
 
+bool SimUserProfile::IsDisplayMeetingListEnabled() {
+  const auto it = engine_.scenario_.webSettings.find("jr_display_meeting_list");
+  if (it == engine_.scenario_.webSettings.end()) return true;
+  return it->second != "false" && it->second != "0";
+}
+
 int32_t SimUserProfile::GetWebSetting(const Kit::CString& key, Kit::CString& value) {
   if (!signedIn()) return 0;
   auto it = engine_.scenario_.webSettings.find(key);

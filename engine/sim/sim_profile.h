@@ -42,7 +42,9 @@ class SimUserProfile : public IMVXPTUserProfile {
   // The portal's nightly automatic restart option; off before sign-in.
   bool IsSystemAutoRestartEnabled() override;
   bool IsPublicRoomEnabled() override { return false; }
-  bool IsDisplayMeetingListEnabled() override { return true; }
+  // The portal's "jr_display_meeting_list" web setting: "false" or "0" turns the television's meeting
+  // list off; on when unset.
+  bool IsDisplayMeetingListEnabled() override;
   Kit::CString GetContactEmailAddress() override;
   Kit::CString GetContactPhoneNumber() override;
   Kit::CSensitiveString GetDirazarShareToken() override;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/appkit/menu.h"
+#include "platform/appkit/window.h"
 #include "platform/foundation/task.h"
 
 namespace appkit {
@@ -11,6 +12,15 @@ namespace appkit {
 Application& Application::shared() {
   static Application app;
   return app;
+}
+
+void Application::setActive(bool active) {
+  const bool resigns = active_ && !active;
+  active_ = active;
+  if (!resigns) return;
+  for (Window* w : Window::windows()) {
+    if (w->hidesOnDeactivate() && w->isVisible()) w->orderOut();
+  }
 }
 
 void Application::terminate(const void* sender) {

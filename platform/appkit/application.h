@@ -19,7 +19,8 @@ class Application {
 
   bool isActive() const { return active_; }
   void activateIgnoringOtherApps() { active_ = true; }
-  void setActive(bool active) { active_ = active; }
+  // Stopping being active hides the windows that hide on deactivation (Window::hidesOnDeactivate).
+  void setActive(bool active);
 
   // Asks the application to quit. The process ends the way it ends on a termination signal: the
   // handler, by default, sends SIGTERM to this process, whose owner runs its orderly shut-down on the

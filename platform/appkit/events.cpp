@@ -216,6 +216,9 @@ PersonInput::Delivery PersonInput::pressKey(const std::string& characters) {
       } else {
         field->doCommandBySelector(command);
       }
+    } else if (keys::commandForKey(characters) == "cancelOperation:" && window->cancelOperation()) {
+      // No field takes Escape: the window answers it itself, as a dialog closes.
+      delivery.acted = true;
     }
   }
   EventMonitors::deliver({EventType::KeyUp, Cursor::location(), characters}, active);

@@ -63,6 +63,14 @@ void Window::close() {
   closed_ = true;
 }
 
+bool Window::cancelOperation() {
+  if (!cancelOperation_) return false;
+  // The handler may close or even destroy this window: it runs on a copy.
+  const std::function<void()> handler = cancelOperation_;
+  handler();
+  return true;
+}
+
 std::string Window::describe() const {
   char level[32];
   std::snprintf(level, sizeof level, "%lld", static_cast<long long>(level_));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,16 @@ class Window {
   bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
   void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
 
+  // A window that hides when its application stops being the active one (a small dialog that must
+  // not stay over whatever comes to the front instead). It stays hidden when the application is
+  // active again: what hid it is asked for once more, never brought back by itself.
+  bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
+  void setHidesOnDeactivate(bool hides) { hidesOnDeactivate_ = hides; }
+  // Escape pressed while the window is key and no field of it takes the key: the window's own
+  // answer (a dialog closes); none by default. Returns whether there was one.
+  void setCancelOperationHandler(std::function<void()> handler) { cancelOperation_ = std::move(handler); }
+  bool cancelOperation();
+
   // The window and its visible view tree as indented text, one line per item, ending in a newline.
   std::string describe() const;
 
@@ -98,6 +109,8 @@ class Window {
   Color backgroundColor_ = Color::white(236.0 / 255);
   bool opaque_ = true;
   bool ignoresMouseEvents_ = false;
+  bool hidesOnDeactivate_ = false;
+  std::function<void()> cancelOperation_;
   uint64_t orderedFront_ = 0;  // when it was last ordered front; later is nearer the front
   View content_;
 };

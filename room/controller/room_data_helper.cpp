@@ -1,5 +1,11 @@
 #include "room/controller/room_data_helper.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -39,6 +45,60 @@ std::string withoutScheme(const std::string& domain) {
     if (lower(domain.substr(0, s.size())) == s) return domain.substr(s.size());
   }
   return domain;
+}
+
+// Whether the host part of "host[:port][/path]" names this machine's loopback: a laptop that is
+// told it would reach itself, not the room.
+bool namesLoopback(const std::string& address) {
+  std::string host = address.substr(0, address.find('/'));
+  if (!host.empty() && host.front() == '[') {
+    host = host.substr(1, host.find(']') == std::string::npos ? std::string::npos : host.find(']') - 1);
+  } else if (std::count(host.begin(), host.end(), ':') == 1) {
+    host = host.substr(0, host.find(':'));
+  }
+  host = lower(host);
+  return host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1" ||
+         (host.size() > 10 && host.compare(host.size() - 10, 10, ".localhost") == 0);
+}
+
+// The room's address on its network as another machine reaches it: the first IPv4 address of an
+// interface that is up and not loopback, else the machine's name; empty when neither is known.
+std::string roomNetworkAddress() {
+  std::string found;
+  ifaddrs* all = nullptr;
+  if (::getifaddrs(&all) == 0) {
+    for (const ifaddrs* a = all; a && found.empty(); a = a->ifa_next) {
+      if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+      if ((a->ifa_flags & IFF_UP) == 0 || (a->ifa_flags & IFF_LOOPBACK) != 0) continue;
+      char text[INET_ADDRSTRLEN] = {};
+      const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+      if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) found = text;
+    }
+    ::freeifaddrs(all);
+  }
+  if (found.empty()) {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) == 0) found = name;
+  }
+  return found;
+}
+
+// The address with its loopback host replaced by the room's network address, the port and path kept.
+std::string asReachedFromTheNetwork(const std::string& address) {
+  if (!namesLoopback(address)) return address;
+  const std::string room = roomNetworkAddress();
+  if (room.empty()) return address;
+  const size_t slash = address.find('/');
+  std::string hostPort = address.substr(0, slash);
+  const std::string rest = slash == std::string::npos ? "" : address.substr(slash);
+  std::string port;
+  if (!hostPort.empty() && hostPort.front() == '[') {
+    const size_t close = hostPort.find(']');
+    if (close != std::string::npos) port = hostPort.substr(close + 1);
+  } else if (std::count(hostPort.begin(), hostPort.end(), ':') == 1) {
+    port = hostPort.substr(hostPort.find(':'));
+  }
+  return room + port + rest;
 }
 
 const pb::PTMeetingListItem& emptyItem() {
@@ -333,7 +393,9 @@ bool JPRoomDataHelper::isDovaUsDomainNow(const std::string& domain) {
 std::string JPRoomDataHelper::getDovaShareURL() const {
   const std::string domain = roomApp() ? roomApp()->getDovaDomain().value_or("") : "";
   if (isDovaUsDomainNow(domain)) return kDefaultShareHost;
-  return withoutScheme(domain) + "/share";
+  // People open it on their own laptops: a service the room reaches on its own loopback is named by
+  // the room's address on the network instead.
+  return asReachedFromTheNetwork(withoutScheme(domain) + "/share");
 }
 
 std::string JPRoomDataHelper::getJRAccountURL() const {

@@ -13,6 +13,9 @@ using appkit::Rect;
 
 constexpr double kWidth = 400;
 constexpr double kHeight = 260;
+// The close button stands where a title bar has it: the top left corner.
+constexpr double kCloseSize = 16;
+constexpr double kCloseMargin = 8;
 
 }  // namespace
 
@@ -20,7 +23,14 @@ JPAboutWindowController::JPAboutWindowController(room::JRShellHost& host)
     : host_(host),
       logoImage_("logoImage", Rect::make(136, 120, 128, 120)),
       versionText_("versionText", Rect::make(20, 84, kWidth - 40, 22)),
-      legalNoticeText_("legalNoticeText", Rect::make(20, 30, kWidth - 40, 44)) {
+      legalNoticeText_("legalNoticeText", Rect::make(20, 30, kWidth - 40, 44)),
+      closeButton_("closeButton",
+                   Rect::make(kCloseMargin, kHeight - kCloseMargin - kCloseSize, kCloseSize, kCloseSize)) {
+  closeButton_.setTitle("\u00d7");
+  closeButton_.setFont(appkit::Font::boldSystem(12));
+  closeButton_.setTitleColor(appkit::Color::white(1.0));
+  closeButton_.setBezelColor(appkit::Color::rgb(0.93, 0.33, 0.3));
+  closeButton_.setAction([this](appkit::Button&) { close(); });
   logoImage_.setImageScaling(appkit::ImageScaling::ProportionallyUpOrDown);
   versionText_.setFont(appkit::Font::boldSystem(14));
   versionText_.setAlignment(appkit::TextAlignment::Center);
@@ -35,7 +45,7 @@ JPAboutWindowController::~JPAboutWindowController() = default;
 
 std::unique_ptr<appkit::Window> JPAboutWindowController::loadWindow() {
   auto window = std::make_unique<appkit::Window>("AboutWindow", Rect::make(0, 0, kWidth, kHeight));
-  for (appkit::View* view : std::initializer_list<appkit::View*>{&logoImage_, &versionText_, &legalNoticeText_}) {
+  for (appkit::View* view : std::initializer_list<appkit::View*>{&logoImage_, &versionText_, &legalNoticeText_, &closeButton_}) {
     window->contentView().addSubview(view);
   }
   return window;
@@ -48,12 +58,18 @@ void JPAboutWindowController::windowDidLoad() {
   versionText_.setText(room::util::replacePlaceholder(texts->localizedString("VERSION_NUMBER", "Version %@"), "%@",
                                                       version));
   legalNoticeText_.setText(texts->localizedString("ABOUT_LEGAL_NOTICE"));
-  window()->setLevel(JPPTUtilHelper::sharedHelper()->getPopUpWindowLevel());
+  appkit::Window* w = window();
+  w->setLevel(JPPTUtilHelper::sharedHelper()->getPopUpWindowLevel());
+  // The window must not stay over a meeting or the televisions once the room's own activity takes
+  // the front, nor outlive a person's wish to close it.
+  w->setHidesOnDeactivate(true);
+  w->setCancelOperationHandler([this] { close(); });
 }
 
 void JPAboutWindowController::showAbout() {
   LOG_INFO_LINE << "[JPAboutWindowController showAbout]";
-  showWindow();
   appkit::Window* w = window();
+  // Key, so that Escape reaches it.
+  w->makeKeyAndOrderFront();
   w->setFrame(appkit::Rect{host_.calcWindowInitialRect(w).origin, w->frame().size});
 }

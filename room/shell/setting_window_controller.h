@@ -44,7 +44,9 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   static constexpr int32_t kDeviceCamera = 1;
   static constexpr int32_t kDeviceSpeaker = 2;
   static constexpr int32_t kDeviceMicrophone = 3;
-  static constexpr int64_t kWindowLevel = 27;
+  // A window a person opens comes above the room's televisions (103), at the popup level, so that
+  // what it shows can be pressed.
+  static constexpr int64_t kWindowLevel = 104;
   // Above this many megabytes the free space is shown in gigabytes; otherwise as running short.
   static constexpr int64_t kSmallDiskSpaceMB = 1024;
   static constexpr int32_t kUICommandFeedbackSent = 25;

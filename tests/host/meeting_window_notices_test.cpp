@@ -378,6 +378,25 @@ TEST_F(MeetingWindowNoticesTest, TheShareInstructionsNameTheSharingPageAndTheRoo
   EXPECT_EQ(overlay.hdmiText, "Or plug in the cable by the window");
 }
 
+// A service the room reaches on its own loopback is not named to laptops by its loopback name: the
+// instructions name the room's address on its network, with the service's port and the sharing page.
+TEST_F(MeetingWindowNoticesTest, TheLaptopInstructionsNameTheRoomAsALaptopReachesIt) {
+  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) { s.domain = "https://localhost:56027"; });
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [&](Request& r) {
+    r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
+    r.mutable_toggleshareinstruction()->set_islaptopinstruction(true);
+  })));
+  read(*touch);
+  const host::MeetingOverlay& overlay = window_.videoViews().overlay();
+  EXPECT_EQ(overlay.shareInstructions, host::MeetingOverlay::kLaptopInstructions);
+  const std::string& page = overlay.shareAddress;
+  EXPECT_EQ(page.rfind("localhost", 0), std::string::npos) << page;
+  EXPECT_EQ(page.rfind("127.", 0), std::string::npos) << page;
+  const std::string tail = ":56027/share";
+  ASSERT_GT(page.size(), tail.size()) << page;
+  EXPECT_EQ(page.substr(page.size() - tail.size()), tail) << page;
+}
+
 // The meeting over, the window lets go of the room's speaker.
 TEST_F(MeetingWindowNoticesTest, TheMeetingOverTheRoomLetsGoOfItsSpeaker) {
   start("[]");

@@ -19,10 +19,15 @@
 #include "platform/appkit/window.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/jcommonui/bundle_helper.h"
+#include "room/module/loader.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/passcode_warning.h"
 #include "room/operations/room_idle_status_helper.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/screens/television/meeting_list_view_controller.h"
+#include "room/shell/about_window_controller.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/setting_window_controller.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
@@ -172,6 +177,82 @@ TEST_F(PersonInputTest, TheExitButtonAsksForThePasscodeThatQuitsTheRoom) {
   // The passcode itself never reaches the log.
   EXPECT_FALSE(log_.contains("2468"));
   EXPECT_FALSE(prompt.isWarningWindowOpen());
+}
+
+// The menu's About box goes away the ways a person expects: its close button, Escape, and the room's
+// own activity taking the front (a meeting starting), which stops the application being active.
+TEST_F(PersonInputTest, TheAboutBoxClosesByItsButtonByEscapeAndWhenAMeetingStarts) {
+  start(R"([ { "at": 2, "type": "menu", "item": "About Dova" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "closeButton", "window": "AboutWindow" },
+             { "at": 4, "type": "menu", "item": "About Dova" },
+             { "at": 5, "type": "keys", "key": "escape" },
+             { "at": 6, "type": "menu", "item": "About Dova" } ])",
+        R"("autoLogin": true, "meetings": [ { "number": 81234567890, "topic": "Weekly product sync" } ])");
+  auto about = [] {
+    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+    JPAboutWindowController* box = shell ? shell->aboutWindowController() : nullptr;
+    return box && box->isWindowLoaded() ? box->window() : nullptr;
+  };
+  runUntil(2.5);
+  ASSERT_NE(about(), nullptr);
+  EXPECT_TRUE(about()->isVisible());
+  EXPECT_GT(about()->level(), television().window()->level());
+  runUntil(3.5);
+  EXPECT_FALSE(about()->isVisible()) << "the close button closes it";
+  runUntil(4.5);
+  EXPECT_TRUE(about()->isVisible());
+  runUntil(5.5);
+  EXPECT_FALSE(about()->isVisible()) << "Escape closes it";
+  runUntil(6.5);
+  ASSERT_TRUE(about()->isVisible());
+  int32_t error = 0;
+  ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Aurora", 81234567890, "", 0, 0)) << error;
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running() && hub().isMeetingInProgress(); }, 10s));
+  EXPECT_FALSE(about()->isVisible()) << "the meeting taking the front hides it";
+  EXPECT_TRUE(appkit::Application::shared().isActive()) << "the televisions take the front again";
+}
+
+// A window a person opens stands above the televisions: the settings window that the meeting
+// window's settings button opens takes the click on its speaker test, which plays.
+TEST_F(PersonInputTest, TheSettingsWindowsSpeakerTestTakesAPersonsClick) {
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 1 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "speakerTestButton" } ])");
+  runUntil(3.5);
+  JPSettingWindowController* settings = JPLoader::sharedInstance()->loginController()->settingWindowController();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(settings->window()->isVisible());
+  EXPECT_FALSE(settings->isSpeakerTesting());
+  runUntil(4.5);
+  EXPECT_TRUE(log_.contains("view \"speakerTestButton\", acted")) << "the click reached the settings window";
+  EXPECT_TRUE(settings->isSpeakerTesting());
+}
+
+// The portal's display-meeting-list setting decides whether the idle main television lists today's
+// meetings or shows the user guide instead; the portal turning it off reaches the running room.
+TEST_F(PersonInputTest, ThePortalsMeetingListSettingShowsOrHidesTheTelevisionsList) {
+  engine::sim::Scenario s = demoScenario();
+  s.events.clear();
+  // No upcoming-meeting alert takes the list's place on the television, nor starts a meeting.
+  s.roomOptions |= uint64_t{1} << 26;
+  s.accountOptionsA |= uint64_t{1} << 39;
+  s.accountOptionsB &= ~(uint64_t{1} << 48);
+  engine::sim::ScenarioEvent off;
+  off.atMs = 20000;
+  off.type = "settingsChange";
+  off.webSettings["jr_display_meeting_list"] = "false";
+  s.events.push_back(off);
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  MeetingListViewController* list = television().meetingListViewController();
+  ASSERT_NE(list, nullptr);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "list on" : "list off");
+    runUntil(shown ? 15 : 25);
+    ASSERT_TRUE(hub().isRoomLoggedOn());
+    ASSERT_GT(list->numberOfRowsInTableView(), 0u);
+    EXPECT_EQ(!list->listPanel().isHiddenOrHasHiddenAncestor(), shown);
+    EXPECT_EQ(!list->userGuide().isHiddenOrHasHiddenAncestor(), !shown);
+  }
 }
 
 // Without a passcode the exit button quits at once.

@@ -268,9 +268,8 @@ void JRConfNotificationBarWindowController::windowDidLoad() {
   w->orderOut();
   w->setFrame(appkit::Rect{calculateWindowOrigin(), w->frame().size});
   stripe_ = std::make_unique<JRParallelStripeView>("stripe", w->contentView().bounds());
-  // The tips hug the window's right edge, and with it the display's, as the muted panel below does:
-  // they reach no further into the picture than they must.
-  stripe_->setAlignment(2);
+  // The tips line up on the window's left edge, one below the other, whatever their width.
+  stripe_->setAlignment(0);
   stripe_->setLayout(0);
   stripe_->setViewGap(4.0);
   w->contentView().addSubview(stripe_.get());

@@ -103,8 +103,9 @@ TEST_F(MeetingOverlaysTest, TheTipsStayInsideTheirDisplay) {
       EXPECT_TRUE(panel.x() >= display.x() && panel.maxX() <= display.maxX() && panel.y() >= display.y() &&
                   panel.maxY() <= display.maxY())
           << slot->showingView()->model().name.value_or("");
-      // Every tip against the right edge, 8 points in, as far from the middle of the picture as it goes.
-      EXPECT_EQ(panel.maxX(), c.width - 8);
+      // Every tip on the bar's left edge, the bar 8 points in from the display's right edge.
+      EXPECT_EQ(panel.x(), w->frame().x());
+      EXPECT_EQ(panel.maxX(), c.width - 8 - (600 - f.width()));
     }
     bar.cleanup();
   }
