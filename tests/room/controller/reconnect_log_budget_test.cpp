@@ -267,6 +267,37 @@ TEST_F(ReconnectLogBudgetTest, AReconnectingControllerKeepsOneShareAcrossItsConn
                                               kConnections * 2 * JPControlDataSinkMgr::kLogBytesPerSecond + kSlack);
 }
 
+// A controller that moves from address to address (cheap on a room's network), a second of warnings
+// from each in turn: every address has a share of its own, but all of them draw on one total, so past
+// the total's burst the log grows at the total's rate however many addresses there are; the controller
+// still verifies from a new address afterwards.
+TEST_F(ReconnectLogBudgetTest, AControllerMovingAcrossAddressesStaysWithinTheTotalShare) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  constexpr int kAddresses = 70;
+  constexpr int kSeconds = 140;
+  constexpr int kLastSeconds = 60;
+  constexpr int kRequestsASecond = 120;  // about 20 KB of warnings: the total burst is spent in a minute
+  size_t lastStart = 0;
+  for (int second = 0; second < kSeconds; ++second) {
+    if (second == kSeconds - kLastSeconds) lastStart = capture.records().size();
+    {
+      auto panel = connectController("127.0.2." + std::to_string(1 + second % kAddresses));
+      ASSERT_TRUE(verify(*panel, kRoomToken, 2)) << second;
+      ASSERT_TRUE(loop(*panel, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, kRequestsASecond, 0ms));
+    }
+    ASSERT_TRUE(runUntil([&] { return !registry()->pendingConnection() && !registry()->hasEventBoardConnected(); }));
+    advance(1s);
+  }
+  EXPECT_GT(capture.count("battery level out of range"), kRequestsASecond);
+  // The connections' own lines (within the listener's budget) besides the total's rate.
+  constexpr uint64_t kSlack = 24 * 1024;
+  EXPECT_LE(bytesFrom(capture.records(), lastStart),
+            kLastSeconds * JPControlDataSinkMgr::kLogTotalBytesPerSecond + kSlack);
+  auto panel = connectController("127.0.2.200");
+  EXPECT_TRUE(verify(*panel, kRoomToken, 2));
+}
+
 // A usage-tracking request whose extra tags hold hundreds of keys that are no tag numbers writes one
 // warning that counts them, and one line for its tags.
 TEST_F(ReconnectLogBudgetTest, AUsageReportWithHundredsOfBadKeysIsOneWarningWithACount) {
