@@ -290,8 +290,9 @@ TEST_F(ReconnectLogBudgetTest, AControllerMovingAcrossAddressesStaysWithinTheTot
     advance(1s);
   }
   EXPECT_GT(capture.count("battery level out of range"), kRequestsASecond);
-  // The connections' own lines (within the listener's budget) besides the total's rate.
-  constexpr uint64_t kSlack = 24 * 1024;
+  // The connections' own lines (their connect, verify and close, within the listener's budget: about
+  // 450 bytes each) besides the total's rate.
+  constexpr uint64_t kSlack = 48 * 1024;
   EXPECT_LE(bytesFrom(capture.records(), lastStart),
             kLastSeconds * JPControlDataSinkMgr::kLogTotalBytesPerSecond + kSlack);
   auto panel = connectController("127.0.2.200");
