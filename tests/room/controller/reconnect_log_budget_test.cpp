@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/commonkit/logging.h"
 #include "room/controller/control_data_sink.h"
+#include "room/controller/controller_log_accounts.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
 
@@ -297,6 +299,25 @@ TEST_F(ReconnectLogBudgetTest, AControllerMovingAcrossAddressesStaysWithinTheTot
             kLastSeconds * JPControlDataSinkMgr::kLogTotalBytesPerSecond + kSlack);
   auto panel = connectController("127.0.2.200");
   EXPECT_TRUE(verify(*panel, kRoomToken, 2));
+}
+
+// The book of shares is bounded, yet an address whose share is spent finds it spent when it comes back,
+// however many other addresses came by meanwhile; once it has earned its burst back it may be dropped,
+// being no different from a new one.
+TEST_F(ReconnectLogBudgetTest, ASpentShareIsKeptUntilItIsEarnedBack) {
+  JRCLogAccounts book(1000, 10, 1'000'000'000, 1'000'000);
+  book.accountOf("10.0.0.1")->charge(1500);
+  auto crowd = [&] {
+    for (int i = 0; i < 200; ++i) book.accountOf("10.0.1." + std::to_string(i))->charge(1);
+  };
+  crowd();
+  advance(1s);  // the crowd's shares are full again
+  crowd();
+  EXPECT_LE(book.size(), JRCLogAccounts::kAddressesKept);
+  EXPECT_TRUE(book.accountOf("10.0.0.1")->spent());
+  advance(160s);  // 500 bytes owed and 1,000 of burst, at 10 a second
+  crowd();
+  EXPECT_FALSE(book.accountOf("10.0.0.1")->spent());
 }
 
 // A usage-tracking request whose extra tags hold hundreds of keys that are no tag numbers writes one
