@@ -529,8 +529,7 @@ void manySources(room::test::InProcessRoom& room, const std::vector<uint8_t>& ve
                answer.ptresponse().commonres().result() == 0;
   }
   const double minute = wall - minuteStart;
-  std::printf("a verified controller from %d addresses in turn, a second of warnings from each, %.1f s:
-", sources,
+  std::printf("a verified controller from %d addresses in turn, a second of warnings from each, %.1f s:\n", sources,
               wall);
   std::printf("  %llu connections, %.0f requests/s; room log %.0f bytes/s over the run, %.0f over the last %.0f s "
               "(goal <= 10000); a controller verifies afterwards: %s\n",
