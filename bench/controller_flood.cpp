@@ -12,7 +12,7 @@
 //   the controller starts and when it has paired for SECONDS.
 //
 //   bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] [FRAME=framing|garbage|slow]
-//                          [PAUSE_MS=0]
+//                          [PAUSE_MS=0]      (FRAME also wrongtoken or silent, below)
 //
 // FRAME: "framing" breaks the transport's framing (an unknown frame kind: the transport closes the
 // connection at once); "garbage" is a whole frame that is no envelope (the room drops it, and the
@@ -20,6 +20,11 @@
 // first byte of a frame and nothing more, the connection kept until the room closes it. PAUSE_MS: how
 // long each loop waits before it connects again. Slow strangers from N addresses: give LOOPS=N, so
 // every address has its loop.
+//
+// FRAME "wrongtoken" is a verify request with a token the room does not know, encrypted with the demo
+// key and vector (as a stranger who learnt them would send it): the room answers the verify and closes
+// the connection; 300 loops from 5,000 addresses is the crowd that once found a fresh share of the log
+// at every address. Goal for that run: at most 15,000 bytes a second, pairings as ever.
 //
 // FRAME "silent" is a silent crowd instead of loops: one thread holds N connections (STRANGERS=N; LOOPS
 // is not used) and says nothing on them; each connection comes from the next of N addresses in turn
@@ -207,6 +212,28 @@ void runSilentCrowd(const std::vector<uint32_t>& sources, uint16_t port, const s
   ::close(epoll);
 }
 
+// A framed verify request with a token the room does not know, encrypted with the demo key and vector.
+std::vector<uint8_t> wrongTokenVerifyFrame() {
+  pb::ViroDizazareMessage request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_VERIFY_CONNECT);
+  auto* verify = request.mutable_ptrequest()->mutable_verifyconnect();
+  verify->set_token("not-the-room-token-0000");
+  verify->set_type(pb::VerifyConnectREQ::JRC_AS_JR_PANEL);
+  verify->set_udid("flood-bench-stranger");
+  const auto cipher = room::test::ControllerTestClient::encrypt(request.SerializeAsString(), kKey, kIV);
+  if (!cipher) return {};
+  pb::ViroDizazareMessage wrapper;
+  wrapper.set_messagetype(pb::ViroDizazareMessage::ENCRYPTED_MESSAGE);
+  wrapper.mutable_encryptedmessage()->set_algorithm(pb::EncryptedMessage::AES);
+  wrapper.mutable_encryptedmessage()->set_data(*cipher);
+  const std::string bytes = wrapper.SerializeAsString();
+  std::vector<uint8_t> frame = {0x00, static_cast<uint8_t>(bytes.size() >> 24), static_cast<uint8_t>(bytes.size() >> 16),
+                                static_cast<uint8_t>(bytes.size() >> 8), static_cast<uint8_t>(bytes.size())};
+  frame.insert(frame.end(), bytes.begin(), bytes.end());
+  return frame;
+}
+
 // Lets this process hold as many descriptors as it may: the soft limit is raised to the hard one.
 rlim_t raiseOpenFileLimit() {
   rlimit limit{};
@@ -223,7 +250,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::printf(
         "usage: bench_controller_flood [SECONDS=20] [STRANGERS=other|own|N] [LOOPS=2] "
-        "[FRAME=framing|garbage|slow|silent] [PAUSE_MS=0]\n");
+        "[FRAME=framing|garbage|slow|wrongtoken|silent] [PAUSE_MS=0]\n");
     return 0;
   }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
@@ -234,17 +261,19 @@ int main(int argc, char** argv) {
   // Loopback only, and bounded: at most this many loops.
   constexpr int kMaxLoops = 1000;
   if (!(seconds > 0) || seconds > 600 || loops > kMaxLoops ||
-      (frameKind != "framing" && frameKind != "garbage" && frameKind != "slow" && frameKind != "silent")) {
+      (frameKind != "framing" && frameKind != "garbage" && frameKind != "slow" && frameKind != "wrongtoken" &&
+       frameKind != "silent")) {
     std::fprintf(stderr,
                  "usage: bench_controller_flood [SECONDS<=600] [STRANGERS=other|own|N] [LOOPS<=1000] "
-                 "[FRAME=framing|garbage|slow|silent] [PAUSE_MS]\n");
+                 "[FRAME=framing|garbage|slow|wrongtoken|silent] [PAUSE_MS]\n");
     return 2;
   }
   const bool crowd = frameKind == "silent";
   const bool slow = frameKind == "slow";
   // An unknown frame kind; a whole frame of kind 0 whose three bytes are no envelope; or the first byte of
   // a frame's header.
-  const std::vector<uint8_t> frame = frameKind == "framing" ? std::vector<uint8_t>{0x07, 0x00, 0x00, 0x00, 0x01, 0x00}
+  const std::vector<uint8_t> frame = frameKind == "framing"      ? std::vector<uint8_t>{0x07, 0x00, 0x00, 0x00, 0x01, 0x00}
+                                     : frameKind == "wrongtoken" ? wrongTokenVerifyFrame()
                                      : slow                 ? std::vector<uint8_t>{0x00}
                                                             : std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0x03, 0xFF,
                                                                                    0xFF, 0xFF};

@@ -25,8 +25,15 @@
 //    loops on each connection. The controller's share of the log is its address's, so the kinds after
 //    the first start with what the ones before left of it.
 //
+// 5. (alone, "sources" as the first argument) A verified controller that moves from one address to the
+//    next: it connects from each of SOURCES addresses in turn (127.0.2.1 onwards), verifies and sends
+//    warning-producing requests for a second, then closes and goes on from the next address, for
+//    SECONDS: the log's bytes a second over the whole run and over its last minute (goal: at most
+//    10,000), and whether the controller still verifies at the end.
+//
 //   bench_controller_link [CYCLES=10000] [ROUNDS=5000] [FLOOD=100000] [LOOP_SECONDS=61]
 //   (LOOP_KIND=N in the environment: only the N-th request kind of part 4)
+//   bench_controller_link sources [SOURCES=70] [SECONDS=150]
 //
 // One thread: the client's sockets are non-blocking and the room's main queue is run between them.
 
@@ -44,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,14 +152,14 @@ class EchoServer final : public mvx::async_socket_sink_it, public mvx::ref_count
 
 class Client {
  public:
-  explicit Client(uint16_t port) {
+  explicit Client(uint16_t port, uint32_t source = 0x7f000002) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(0x7f000002);  // another device than the room itself
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) fail("bind 127.0.0.2");
+    local.sin_addr.s_addr = htonl(source);  // another device than the room itself
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) fail("bind the source address");
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
@@ -471,14 +479,78 @@ void requestLoops(room::test::InProcessRoom& room, const std::vector<uint8_t>& v
   }
 }
 
+// Part 5: one controller, many addresses, a second of warnings from each in turn.
+void manySources(room::test::InProcessRoom& room, const std::vector<uint8_t>& verifyFrame, int sources,
+                 double seconds) {
+  using R = pb::PTRequestProto;
+  const std::vector<uint8_t> warns = encryptedFrame(room::test::ptRequest(R::PT_CONTROLLER_INFO, [](R& r) {
+    r.mutable_controllerinfo()->set_ischarging(true);
+    r.mutable_controllerinfo()->set_batterylevel(250);
+  }));
+  const double lastMinute = std::min(60.0, seconds);
+  const uintmax_t before = logBytes();
+  uintmax_t minuteBefore = before;
+  double minuteStart = 0;
+  uint64_t sent = 0;
+  uint64_t connections = 0;
+  const auto start = Clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  for (int next = 0; elapsed() < seconds; next = (next + 1) % sources) {
+    if (minuteStart == 0 && elapsed() >= seconds - lastMinute) {
+      minuteBefore = logBytes();
+      minuteStart = elapsed();
+    }
+    Client panel(room.port(), 0x7f000201u + static_cast<uint32_t>(next));
+    panel.send(verifyFrame);
+    panel.receive();
+    ++connections;
+    const double until = std::min(seconds, elapsed() + 1.0);
+    while (elapsed() < until) {
+      panel.send(warns);
+      ++sent;
+      panel.drainFor(std::chrono::milliseconds(2));
+    }
+  }
+  const double wall = elapsed();
+  const uintmax_t after = logBytes();
+  // Whether a controller still verifies after all that.
+  bool verifies = false;
+  {
+    Client panel(room.port(), 0x7f000201u + static_cast<uint32_t>(sources));
+    panel.send(verifyFrame);
+    pb::ViroDizazareMessage wrapper;
+    pb::ViroDizazareMessage answer;
+    std::optional<std::string> plain;
+    if (wrapper.ParseFromString(panel.receive()) && wrapper.has_encryptedmessage()) {
+      plain = engine::sim::aes256CbcDecrypt(wrapper.encryptedmessage().data(), kKey, kIV);
+    }
+    verifies = plain && answer.ParseFromString(*plain) && answer.has_ptresponse() &&
+               answer.ptresponse().eventtype() == pb::PTRequestProto::PT_VERIFY_CONNECT &&
+               answer.ptresponse().commonres().result() == 0;
+  }
+  const double minute = wall - minuteStart;
+  std::printf("a verified controller from %d addresses in turn, a second of warnings from each, %.1f s:\n", sources,
+              wall);
+  std::printf("  %llu connections, %.0f requests/s; room log %.0f bytes/s over the run, %.0f over the last %.0f s "
+              "(goal <= 10000); a controller verifies afterwards: %s\n",
+              static_cast<unsigned long long>(connections), static_cast<double>(sent) / wall,
+              static_cast<double>(after - before) / wall, static_cast<double>(after - minuteBefore) / minute, minute,
+              verifies ? "yes" : "no");
+  printLogBreakdown(minuteBefore, after, minute, "second");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::printf("usage: bench_controller_link [CONNECTIONS [ROUNDS [FLOOD [LOOP_SECONDS]]]]   (default 10000, 5000, "
-                "100000 and 61)\n");
+                "100000 and 61)\n       bench_controller_link sources [SOURCES [SECONDS]]   (default 70 and 150)\n");
     return 0;
   }
+  const bool sourcesMode = argc > 1 && std::string_view(argv[1]) == "sources";
+  if (sourcesMode) argv += 1, argc -= 1;
+  const int sources = sourcesMode && argc > 1 ? std::min(250, std::max(1, std::atoi(argv[1]))) : 70;
+  const double sourceSeconds = sourcesMode && argc > 2 ? std::min(600.0, std::max(1.0, std::atof(argv[2]))) : 150.0;
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int rounds = argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
   const int flood = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000;
@@ -500,6 +572,11 @@ int main(int argc, char** argv) {
   auto echoServer = mvx::ref_ptr<EchoServer>::adopt(new EchoServer());
   if (!echoServer->listen()) fail("the echo server did not listen");
   const std::vector<uint8_t> frame = encryptedVerifyFrame();
+  if (sourcesMode) {
+    manySources(room, frame, sources, sourceSeconds);
+    logging::CloseProcessLog();
+    return 0;
+  }
 
   size_t answerSize = 0;
   {

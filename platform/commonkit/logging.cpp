@@ -654,6 +654,14 @@ LogAccount::LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond, const platf
       bytesPerSecond_(static_cast<int64_t>(std::min<uint64_t>(bytesPerSecond, 1u << 30))),
       left_(burstBytes_) {}
 
+LogAccount::LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond, std::shared_ptr<LogAccount> total,
+                       const platform::Clock* clock)
+    : LogAccount(burstBytes, bytesPerSecond, clock) {
+  // A total of a view, or of an account with a total of its own, is the account underneath it.
+  while (total && total->share_) total = total->share_;
+  total_ = std::move(total);
+}
+
 std::shared_ptr<LogAccount> LogAccount::QuietBelowWarning(std::shared_ptr<LogAccount> share) {
   auto quiet = std::make_shared<LogAccount>(0, 0);
   // A view of a view draws on the account underneath.
@@ -679,7 +687,7 @@ void LogAccount::earn() {
 bool LogAccount::spent() {
   if (share_) return share_->spent();
   earn();
-  return left_ <= 0;
+  return left_ <= 0 || (total_ && total_->spent());
 }
 
 bool LogAccount::full() {
@@ -703,6 +711,7 @@ void LogAccount::charge(uint64_t bytes) {
   if (share_) return share_->charge(bytes);
   earn();
   left_ -= static_cast<int64_t>(std::min<uint64_t>(bytes, 1u << 30));
+  if (total_) total_->charge(bytes);
 }
 
 LogAccount::LeftOut LogAccount::takeLeftOut() {

@@ -232,6 +232,11 @@ class LogAccount {
   // `clock` is what the account earns by (the process clock when null): a thread other than the main
   // one keeps its accounts on a clock of its own, since a test's manual clock is the main thread's.
   LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond, const platform::Clock* clock = nullptr);
+  // An account that draws on `total` besides: every byte charged to it is charged to the total too,
+  // and while either is spent its lines are left out (counted here). Many parties' accounts drawing on
+  // one total keep all of them together within the total, each within its own share still.
+  LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond, std::shared_ptr<LogAccount> total,
+             const platform::Clock* clock = nullptr);
   LogAccount(const LogAccount&) = delete;
   LogAccount& operator=(const LogAccount&) = delete;
 
@@ -243,9 +248,10 @@ class LogAccount {
   // Whether a line of `severity` is to be left out now; counts it when it is.
   bool leaveOut(int severity);
   void charge(uint64_t bytes);
-  // Whether the account is spent now.
+  // Whether the account is spent now (or the total it draws on).
   bool spent();
-  // Whether it holds all it can (nothing charged to it in the time it takes to earn its burst back).
+  // Whether it holds all it can (nothing charged to it in the time it takes to earn its burst back);
+  // its own share only, whatever the total holds.
   bool full();
   struct LeftOut {
     uint64_t lines = 0;
@@ -259,6 +265,8 @@ class LogAccount {
 
   // Set on a quiet view: the account it draws on.
   std::shared_ptr<LogAccount> share_;
+  // The total that this account's bytes count against as well (see the constructor).
+  std::shared_ptr<LogAccount> total_;
   const platform::Clock* clock_;
   int64_t burstBytes_;
   int64_t bytesPerSecond_;

@@ -85,6 +85,13 @@ inline constexpr uint32_t kOptAcceptFilter = 9;
 // get: uint32_t 0 or 1. 1 while a whole frame from the peer has arrived that the sink has not been
 // given yet (it waits in the socket's receive buffer, or its first part in the decoder).
 inline constexpr uint32_t kOptFrameWaiting = 10;
+// get/set: uint32_t, the largest message this socket takes from its peer, from the next frame header
+// on (0 = the framing's own 4 MiB; never more than the local context's limit). A frame announced
+// larger ends the connection as abnormal (999) at its header, before any of its payload is kept; the
+// sink hears on_error(kErrTooLarge) just before on_close, and the transport writes no line of its own
+// for it: the owner that set the limit says it (a room holds strangers to a small limit and counts
+// their refusals together).
+inline constexpr uint32_t kOptReceiveLimit = 11;
 using accept_filter = std::function<bool(int fd)>;
 
 // The most bytes that may wait to be written on one socket: a peer that leaves more unread is

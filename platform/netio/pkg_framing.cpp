@@ -20,8 +20,15 @@ uint32_t getBigEndian32(const uint8_t* in) {
 
 }  // namespace
 
-pkg_decoder::pkg_decoder(uint32_t max_message)
-    : max_message_(max_message == 0 || max_message > kPkgMaxMessage ? kPkgMaxMessage : max_message) {}
+namespace {
+uint32_t boundedMaxMessage(uint32_t max_message) {
+  return max_message == 0 || max_message > kPkgMaxMessage ? kPkgMaxMessage : max_message;
+}
+}  // namespace
+
+pkg_decoder::pkg_decoder(uint32_t max_message) : max_message_(boundedMaxMessage(max_message)) {}
+
+void pkg_decoder::set_max_message(uint32_t max_message) { max_message_ = boundedMaxMessage(max_message); }
 
 pkg_decoder::status pkg_decoder::feed(const uint8_t* data, size_t size,
                                       const std::function<void(pkg_event&)>& on_frame) {
@@ -45,6 +52,7 @@ pkg_decoder::status pkg_decoder::feed(const uint8_t* data, size_t size,
       if (kind_ == kPkgKindMessage) {
         if (length_ == 0 || length_ > max_message_) {
           failed_ = true;
+          failed_on_length_ = true;
           error_ = "message length " + std::to_string(length_) + " out of range 1.." + std::to_string(max_message_);
           return status::error;
         }

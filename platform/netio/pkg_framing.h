@@ -50,6 +50,13 @@ class pkg_decoder {
   // the faulty frame stand.
   status feed(const uint8_t* data, size_t size, const std::function<void(pkg_event&)>& on_frame);
 
+  // Changes the largest message accepted from the next frame header on (at most kPkgMaxMessage; 0
+  // gives that). A frame whose header has already been read keeps the limit it was read with.
+  void set_max_message(uint32_t max_message);
+  uint32_t max_message() const { return max_message_; }
+  // True after a failure because a message's announced length was out of range (0, or past the limit).
+  bool failed_on_length() const { return failed_on_length_; }
+
   // True while part of a frame has arrived and the rest has not (the socket's stall timer runs then).
   bool mid_frame() const { return header_done_ || have_ > 0; }
   // Whether the bytes that have arrived after those fed so far complete a frame: `next` holds the
@@ -70,6 +77,7 @@ class pkg_decoder {
   uint32_t length_ = 0;
   std::vector<uint8_t> payload_;
   bool failed_ = false;
+  bool failed_on_length_ = false;
   bool closed_ = false;
   std::string error_;
 };

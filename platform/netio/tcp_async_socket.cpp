@@ -502,6 +502,17 @@ void tcp_async_socket::on_read(const uint8_t* data, size_t size) {
   }
   if (phase_ != phase::connected) return;
   if (status != pkg_decoder::status::ok) {
+    if (io_->decoder.failed_on_length() && receive_limit_set_) {
+      // The owner's own limit: it hears why and says it, within what it allows itself to write.
+      ref_ptr<async_socket_sink_it> sink = sink_;
+      if (sink) sink->on_error(kErrTooLarge, this);
+      if (phase_ != phase::connected) return;
+      const bool quiet = io_->quietLog;
+      io_->quietLog = true;
+      fail(kReasonAbnormal, std::string(), false);
+      io_->quietLog = quiet;
+      return;
+    }
     fail(kReasonAbnormal, "pkg framing error: " + io_->decoder.error(), false);
     return;
   }
@@ -697,6 +708,12 @@ int tcp_async_socket::get_opt(uint32_t option, void* value, uint32_t size) {
       std::memcpy(value, &waiting, sizeof waiting);
       return kOk;
     }
+    case kOptReceiveLimit: {
+      if (size < sizeof(uint32_t)) return kErrFailed;
+      const uint32_t limit = io_->decoder.max_message();
+      std::memcpy(value, &limit, sizeof limit);
+      return kOk;
+    }
     case kOptQuietLog: {
       if (size < sizeof(uint32_t)) return kErrFailed;
       const uint32_t quiet = io_->quietLog ? 1 : 0;
@@ -727,6 +744,15 @@ int tcp_async_socket::set_opt(uint32_t option, const void* value, uint32_t size)
     uint32_t limit = 0;
     std::memcpy(&limit, value, sizeof limit);
     queue_limit_ = boundedQueueLimit(limit);
+    return kOk;
+  }
+  if (option == kOptReceiveLimit && size >= sizeof(uint32_t)) {
+    uint32_t limit = 0;
+    std::memcpy(&limit, value, sizeof limit);
+    const uint32_t context = local_ && local_->limit() != 0 ? local_->limit() : kPkgMaxMessage;
+    if (limit == 0 || limit > context) limit = context;
+    io_->decoder.set_max_message(limit);
+    receive_limit_set_ = true;
     return kOk;
   }
   if (option == kOptQuietLog && size >= sizeof(uint32_t)) {

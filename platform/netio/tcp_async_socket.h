@@ -86,6 +86,8 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
   ref_ptr<async_socket_sink_it> sink_;
   uint32_t stall_timeout_ms_ = kDefaultStallTimeoutMs;
   uint32_t queue_limit_;
+  // The owner set a receive limit (kOptReceiveLimit): a frame over it is the owner's to log.
+  bool receive_limit_set_ = false;
   std::shared_ptr<detail::tcp_io_state> io_;
 };
 

@@ -8,6 +8,8 @@
 // came from, never "whichever connection happens to be pending".
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 // JRC_CONNECTION_TYPE numbers controller connections: 0 none (not verified; as a send target, every
 // verified connection), 1 touch controller, 2 event board (scheduling panel), 3 automation controller.
@@ -26,6 +28,9 @@ class IJPControlDataSink {
   virtual void on_data_indicate(const uint8_t* data, int32_t length, bool isLocal) = 0;
   // The peer ended the connection (or the room closed it after an output overflow).
   virtual void on_close() = 0;
+  // Whether a refusal line about this connection's request may be written now, with the count of
+  // those held back to add to it (", 12 more refused"); nullopt when it is to be held back.
+  virtual std::optional<std::string> admitRefusalLine() const { return std::string(); }
 };
 
 // What every connection's receive path may ask of the connections as a whole. Implemented by the

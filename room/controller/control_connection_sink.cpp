@@ -8,6 +8,7 @@
 #include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/netio/pkg_framing.h"
 #include "platform/netio/socket_ctx.h"
 #include "room/controller/control_data_sink.h"
 
@@ -53,6 +54,9 @@ void JPControlConnectionSink::on_connect(mvx::async_socket_it* socket) {
   if (mvx::socket_ctx_t* remote = socket->remote_ctx()) peerAddress_ = remote->host();
   if (dataSink_) dataSink_->setPeerAddress(peerAddress_);
   if (socket_.get() != socket) socket_ = mvx::ref_ptr<mvx::async_socket_it>(socket);
+  // Before the sink starts the reading: no frame of a stranger gets past its header unchecked.
+  const uint32_t limit = kMaxUnverifiedFrame;
+  socket_->set_opt(mvx::kOptReceiveLimit, &limit, sizeof limit);
   socket_->set_sink(this);
   if (dataSink_) dataSink_->on_connect();
 }
@@ -82,7 +86,25 @@ int JPControlConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_soc
   // sink and its data sink live until the delivery has returned.
   mvx::ref_ptr<JPControlConnectionSink> self(this);
   dataSink_->on_data_indicate(bytes.get(), static_cast<int32_t>(total), isLocal_);
+  // Verified by this message: its next frames may be as large as the framing allows. (Frames that
+  // arrived in the same read as the verify request were checked against the stranger's limit.)
+  if (!receiveLimitRaised_ && dataSink_ && dataSink_->isVerified() && socket_) {
+    const uint32_t limit = mvx::kPkgMaxMessage;
+    socket_->set_opt(mvx::kOptReceiveLimit, &limit, sizeof limit);
+    receiveLimitRaised_ = true;
+  }
   return 0;
+}
+
+void JPControlConnectionSink::on_error(int error, mvx::async_socket_it* socket) {
+  if (error != mvx::kErrTooLarge || !dataSink_) return;
+  // The socket closes right after this; the line is one of the refusals of connections that have not
+  // verified, which strangers together write a few of a second.
+  if (auto more = dataSink_->admitRefusal()) {
+    LOG_WARNING_LINE << "JPControlConnectionSink::on_error(), refuse a frame larger than " << kMaxUnverifiedFrame
+                     << " bytes from a connection that is not verified, the connection is closed, socket = "
+                     << idOf(socket) << *more;
+  }
 }
 
 void JPControlConnectionSink::on_send(int reason, mvx::async_socket_it* socket) {

@@ -24,6 +24,11 @@ class JPControlDataSinkMgr;
 
 class JPControlConnectionSink final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
  public:
+  // The largest frame a connection may send before it has verified: a verify request is well under a
+  // kilobyte, and strangers by the thousand each holding most of a large frame would hold the room's
+  // memory. A larger frame ends the connection at its header, with a refusal counted with the
+  // strangers' others. A verified connection may send frames up to the framing's own limit.
+  static constexpr uint32_t kMaxUnverifiedFrame = 64 * 1024;
   // The most output that may wait for one peer.
   static constexpr uint32_t kMaxQueuedOutput = 4u * 1024 * 1024;
   // What on_data_indicate answers the transport for a message that was not handed on.
@@ -41,6 +46,7 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   int on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) override;
   void on_send(int reason, mvx::async_socket_it* socket) override;
   void on_close(int reason, mvx::async_socket_it* socket) override;
+  void on_error(int error, mvx::async_socket_it* socket) override;
 
   // Attaches the accepted socket: decides whether the peer is local, keeps the socket and becomes
   // its sink.
@@ -80,4 +86,6 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   uint64_t queuedBytes_ = 0;
   bool overflowed_ = false;
   bool quietLog_ = false;
+  // The socket takes frames up to the framing's own limit (the connection verified).
+  bool receiveLimitRaised_ = false;
 };

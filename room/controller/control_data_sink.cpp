@@ -108,6 +108,12 @@ std::optional<std::string> JPControlDataSinkMgr::admitRefusal() {
   return strangerRefusals_ ? strangerRefusals_->admit() : refusals_.admit();
 }
 
+std::optional<std::string> JPControlDataSinkMgr::admitRefusalLine() const {
+  if (verified_) return refusals_.admit();
+  if (quietLog_) return std::nullopt;
+  return strangerRefusals_ ? strangerRefusals_->admit() : refusals_.admit();
+}
+
 void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length, bool isLocal) {
   if (!link_ || !data || length <= 0) return;
   ++messagesReceived_;

@@ -48,6 +48,12 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // controller that loops over any request, reconnecting or not, keeps the log's history a day long.
   static constexpr uint64_t kLogBurstBytes = 256 * 1024;
   static constexpr uint64_t kLogBytesPerSecond = 1024;
+  // What all controllers' shares together may fill (JRCLogAccounts): a controller moving from address to
+  // address, or a crowd of them, finds a fresh share at each, and the total keeps them all together to
+  // a rate that leaves the log (its file and the copies its rotation keeps) a day of history beside the
+  // room's own lines.
+  static constexpr uint64_t kLogTotalBurstBytes = 1024 * 1024;
+  static constexpr uint64_t kLogTotalBytesPerSecond = 2048;
 
   // `link` is the controller-link owner the requests are carried out through.
   explicit JPControlDataSinkMgr(JRCLinkContext* link);
@@ -77,6 +83,12 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // The connection is past its peer's log budget: its refusals write no line (the budget's summary
   // line counts its connection).
   void setQuietLog(bool quiet) { quietLog_ = quiet; }
+  // The suffix for a refusal line when one may be written now (see JRCRefusalLimiter); counts the
+  // refusal against a connection that has not verified (misbehaved()).
+  std::optional<std::string> admitRefusal();
+  // The same for the refusal of a verify request whose token does not verify: strangers together
+  // write a few such lines a second, told how many were held back. Such a request is no misbehaviour.
+  std::optional<std::string> admitRefusalLine() const override;
   // Whole messages received so far.
   uint64_t messagesReceived() const { return messagesReceived_; }
   // Whether it sent, before it verified, what such a connection may not send (a frame that is no
@@ -92,9 +104,6 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
 
  private:
   void reject();
-  // The suffix for a refusal line when one may be written now (see JRCRefusalLimiter); counts the
-  // refusal against a connection that has not verified.
-  std::optional<std::string> admitRefusal();
   // Says how many lines the peer's requests set off were left out, once its share has room again.
   void writeLeftOut();
 
@@ -102,7 +111,7 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   IJPControlConnectAction* actionMgr_ = nullptr;
   bool verified_ = false;
   JRC_CONNECTION_TYPE connectionType_ = kJRCConnectionNone;
-  JRCRefusalLimiter refusals_;
+  mutable JRCRefusalLimiter refusals_;
   JRCRefusalLimiter* strangerRefusals_ = nullptr;
   // The requests of a verified connection logged in full; past them a request's lines below WARNING
   // are left out and counted in the next one logged.

@@ -14,7 +14,8 @@ long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p
 JPControlServerSink::JPControlServerSink(JRCLinkContext* link)
     : link_(link),
       registry_(std::make_unique<JRCConnectionsHelper>(link)),
-      logAccounts_(JPControlDataSinkMgr::kLogBurstBytes, JPControlDataSinkMgr::kLogBytesPerSecond) {}
+      logAccounts_(JPControlDataSinkMgr::kLogBurstBytes, JPControlDataSinkMgr::kLogBytesPerSecond,
+                   JPControlDataSinkMgr::kLogTotalBurstBytes, JPControlDataSinkMgr::kLogTotalBytesPerSecond) {}
 
 JPControlServerSink::~JPControlServerSink() = default;
 

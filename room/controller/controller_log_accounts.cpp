@@ -3,13 +3,17 @@
 #include "platform/commonkit/logging.h"
 #include "room/controller/peer_source.h"
 
-JRCLogAccounts::JRCLogAccounts(uint64_t burstBytes, uint64_t bytesPerSecond)
-    : burstBytes_(burstBytes), bytesPerSecond_(bytesPerSecond), others_(make()) {}
+JRCLogAccounts::JRCLogAccounts(uint64_t burstBytes, uint64_t bytesPerSecond, uint64_t totalBurstBytes,
+                               uint64_t totalBytesPerSecond)
+    : burstBytes_(burstBytes),
+      bytesPerSecond_(bytesPerSecond),
+      total_(std::make_shared<logging::LogAccount>(totalBurstBytes, totalBytesPerSecond)),
+      others_(make()) {}
 
 JRCLogAccounts::~JRCLogAccounts() = default;
 
 std::shared_ptr<logging::LogAccount> JRCLogAccounts::make() const {
-  return std::make_shared<logging::LogAccount>(burstBytes_, bytesPerSecond_);
+  return std::make_shared<logging::LogAccount>(burstBytes_, bytesPerSecond_, total_);
 }
 
 bool JRCLogAccounts::dropOneUnused() {

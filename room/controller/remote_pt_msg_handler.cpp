@@ -41,9 +41,16 @@ void JPRemotePTMsgHandler::verifyConnection(const std::optional<Kit::CSensitiveS
   LOG_INFO_LINE << "[JPRemotePTMsgHandler verifyConnection]";
   if (!link_ || !link_->roomDataHelpler()) return;
   const bool ok = link_->roomDataHelpler()->verifyToken(token);
+  // Strangers can send wrong tokens from any number of addresses: their refusals together write a few
+  // lines a second. Asked before the result is sent, which lets the connection go.
+  std::optional<std::string> refusalLine;
+  if (!ok) refusalLine = connection_ ? connection_->admitRefusalLine() : std::optional<std::string>(std::string());
   if (link_->sendWrapper()) link_->sendWrapper()->onVerifyResult(ok ? 1 : 0, type, connection_);
   if (!ok) {
-    LOG_WARNING_LINE << "[JPRemotePTMsgHandler verifyConnection], the token does not verify, the connection is closed";
+    if (refusalLine) {
+      LOG_WARNING_LINE << "[JPRemotePTMsgHandler verifyConnection], the token does not verify, the connection is closed"
+                       << *refusalLine;
+    }
     return;
   }
   link_->host().onVerifyTokenSucc(token.value_or(Kit::CSensitiveString()), type);

@@ -38,6 +38,7 @@ class RecordingSocketSink final : public mvx::socket_sink_base {
   }
   void on_send(int reason, mvx::async_socket_it*) override { sends.push_back(reason); }
   void on_close(int reason, mvx::async_socket_it*) override { closes.push_back(reason); }
+  void on_error(int error, mvx::async_socket_it*) override { errors.push_back(error); }
 
   bool listening = false;
   bool sawRemote = false;
@@ -45,6 +46,7 @@ class RecordingSocketSink final : public mvx::socket_sink_base {
   std::vector<std::string> messages;
   std::vector<int> sends;
   std::vector<int> closes;
+  std::vector<int> errors;
   std::vector<mvx::ref_ptr<mvx::async_socket_it>> acceptedSockets;
   std::vector<mvx::ref_ptr<RecordingSocketSink>> acceptedSinks;
 

@@ -547,6 +547,48 @@ TEST_F(TcpSocketTest, AQuietSocketFailsWithoutALine) {
   EXPECT_FALSE(capture.contains("tcp_async_socket::fail()"));
 }
 
+// A socket given a receive limit takes frames up to it, and ends the connection at the header of a
+// larger one: at once, not when the frame stalls, before any of its payload is kept. The sink hears
+// why (on_error, kErrTooLarge) and the transport writes no line of its own: the owner that set the
+// limit says it. Raised again, the limit lets large frames through.
+TEST_F(TcpSocketTest, AFrameOverTheReceiveLimitIsRefusedAtItsHeader) {
+  room::test::LogCapture capture;
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  const uint32_t limit = 64 * 1024;
+  ASSERT_EQ(serverSocket()->set_opt(mvx::kOptReceiveLimit, &limit, sizeof limit), mvx::kOk);
+  uint32_t read = 0;
+  ASSERT_EQ(serverSocket()->get_opt(mvx::kOptReceiveLimit, &read, sizeof read), mvx::kOk);
+  EXPECT_EQ(read, limit);
+
+  ASSERT_TRUE(peer.sendPayload(std::vector<uint8_t>(limit, 'a')));
+  ASSERT_TRUE(waitFor([&] { return serverSide().messages.size() == 1; }));
+  // A header that announces 1 MiB and the first kilobyte of it.
+  std::vector<uint8_t> large = {0, 0, 0x10, 0, 0};
+  large.resize(large.size() + 1024, 'b');
+  ASSERT_TRUE(peer.sendRaw(large));
+  ASSERT_TRUE(waitFor([&] { return !serverSide().closes.empty(); }));
+  EXPECT_EQ(serverSide().closes, std::vector<int>{mvx::kReasonAbnormal});
+  EXPECT_EQ(serverSide().errors, std::vector<int>{mvx::kErrTooLarge});
+  EXPECT_EQ(serverSide().messages.size(), 1u);
+  EXPECT_FALSE(capture.contains("tcp_async_socket::fail()"));
+  ASSERT_TRUE(waitFor([&] { return peer.waitForClose(0ms).closed; }));
+
+  // The same limit, raised to the framing's own before the large frame comes.
+  RawFramedPeer trusted;
+  ASSERT_TRUE(trusted.connect(port_));
+  ASSERT_TRUE(waitFor([&] { return listenerSink_->acceptedSinks.size() == 2; }));
+  ASSERT_EQ(serverSocket()->set_opt(mvx::kOptReceiveLimit, &limit, sizeof limit), mvx::kOk);
+  const uint32_t raised = mvx::kPkgMaxMessage;
+  ASSERT_EQ(serverSocket()->set_opt(mvx::kOptReceiveLimit, &raised, sizeof raised), mvx::kOk);
+  ASSERT_TRUE(trusted.sendPayload(std::vector<uint8_t>(1024 * 1024, 'c')));
+  ASSERT_TRUE(waitFor([&] { return serverSide().messages.size() == 1; }));
+  EXPECT_EQ(serverSide().messages[0].size(), 1024u * 1024);
+  EXPECT_TRUE(serverSide().closes.empty());
+  EXPECT_TRUE(serverSide().errors.empty());
+}
+
 // A whole frame that has arrived is reported as waiting until the sink has been given it; half a
 // frame is not.
 TEST_F(TcpSocketTest, AWholeFrameIsReportedAsWaitingUntilTheSinkHasIt) {

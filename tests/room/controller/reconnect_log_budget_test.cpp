@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/commonkit/logging.h"
 #include "room/controller/control_data_sink.h"
+#include "room/controller/controller_log_accounts.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
 
@@ -265,6 +267,57 @@ TEST_F(ReconnectLogBudgetTest, AReconnectingControllerKeepsOneShareAcrossItsConn
   constexpr uint64_t kSlack = 24 * 1024;
   EXPECT_LE(bytesFrom(capture.records()), JPControlDataSinkMgr::kLogBurstBytes +
                                               kConnections * 2 * JPControlDataSinkMgr::kLogBytesPerSecond + kSlack);
+}
+
+// A controller that moves from address to address (cheap on a room's network), a second of warnings
+// from each in turn: every address has a share of its own, but all of them draw on one total, so past
+// the total's burst the log grows at the total's rate however many addresses there are; the controller
+// still verifies from a new address afterwards.
+TEST_F(ReconnectLogBudgetTest, AControllerMovingAcrossAddressesStaysWithinTheTotalShare) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  constexpr int kAddresses = 70;
+  constexpr int kSeconds = 140;
+  constexpr int kLastSeconds = 60;
+  constexpr int kRequestsASecond = 120;  // about 20 KB of warnings: the total burst is spent in a minute
+  size_t lastStart = 0;
+  for (int second = 0; second < kSeconds; ++second) {
+    if (second == kSeconds - kLastSeconds) lastStart = capture.records().size();
+    {
+      auto panel = connectController("127.0.2." + std::to_string(1 + second % kAddresses));
+      ASSERT_TRUE(verify(*panel, kRoomToken, 2)) << second;
+      ASSERT_TRUE(loop(*panel, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, kRequestsASecond, 0ms));
+    }
+    ASSERT_TRUE(runUntil([&] { return !registry()->pendingConnection() && !registry()->hasEventBoardConnected(); }));
+    advance(1s);
+  }
+  EXPECT_GT(capture.count("battery level out of range"), kRequestsASecond);
+  // The connections' own lines (their connect, verify and close, within the listener's budget: about
+  // 450 bytes each) besides the total's rate.
+  constexpr uint64_t kSlack = 48 * 1024;
+  EXPECT_LE(bytesFrom(capture.records(), lastStart),
+            kLastSeconds * JPControlDataSinkMgr::kLogTotalBytesPerSecond + kSlack);
+  auto panel = connectController("127.0.2.200");
+  EXPECT_TRUE(verify(*panel, kRoomToken, 2));
+}
+
+// The book of shares is bounded, yet an address whose share is spent finds it spent when it comes back,
+// however many other addresses came by meanwhile; once it has earned its burst back it may be dropped,
+// being no different from a new one.
+TEST_F(ReconnectLogBudgetTest, ASpentShareIsKeptUntilItIsEarnedBack) {
+  JRCLogAccounts book(1000, 10, 1'000'000'000, 1'000'000);
+  book.accountOf("10.0.0.1")->charge(1500);
+  auto crowd = [&] {
+    for (int i = 0; i < 200; ++i) book.accountOf("10.0.1." + std::to_string(i))->charge(1);
+  };
+  crowd();
+  advance(1s);  // the crowd's shares are full again
+  crowd();
+  EXPECT_LE(book.size(), JRCLogAccounts::kAddressesKept);
+  EXPECT_TRUE(book.accountOf("10.0.0.1")->spent());
+  advance(160s);  // 500 bytes owed and 1,000 of burst, at 10 a second
+  crowd();
+  EXPECT_FALSE(book.accountOf("10.0.0.1")->spent());
 }
 
 // A usage-tracking request whose extra tags hold hundreds of keys that are no tag numbers writes one

@@ -139,6 +139,54 @@ TEST_F(UnverifiedPeerTest, StrangersTogetherWriteAFewRefusalLinesASecond) {
   EXPECT_TRUE(capture.contains(", " + std::to_string(kLogged - JRCRefusalLimiter::kLinesPerSecond) + " more refused"));
 }
 
+// Strangers that send verify requests with a wrong token (encrypted connections off: anyone may) from
+// many addresses: each is closed, and the refusals together write a few lines a second,
+// one of them later told how many were held back. A controller still verifies beside them.
+TEST_F(UnverifiedPeerTest, WrongTokenVerifiesFromManyAddressesWriteAFewLinesASecond) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  constexpr int kSeconds = 3;
+  constexpr int kPerSecond = 40;
+  for (int second = 0; second < kSeconds; ++second) {
+    for (int i = 0; i < kPerSecond; ++i) {
+      auto stranger = connectController("127.0.3." + std::to_string(1 + second * kPerSecond + i));
+      ASSERT_TRUE(stranger->sendVerify("not-the-room-token", 2));
+      ASSERT_TRUE(closedByRoom(*stranger));
+      advance(10ms);
+    }
+    advance(1s);
+  }
+  const std::string refused = "the token does not verify, the connection is closed";
+  EXPECT_GE(capture.count(refused), kSeconds);
+  EXPECT_LE(capture.count(refused), (kSeconds + 1) * JRCRefusalLimiter::kLinesPerSecond);
+  EXPECT_TRUE(capture.contains(" more refused"));
+  auto panel = connectController("127.0.4.1");
+  EXPECT_TRUE(verify(*panel, kRoomToken, 2));
+}
+
+// A stranger that announces a frame larger than any verify request is closed at the frame's header:
+// at once, not when the frame stalls, and before the room holds any more of it than one read. Its line
+// is one of the strangers' counted refusals. A verified controller may still send large frames.
+TEST_F(UnverifiedPeerTest, AStrangerAnnouncingALargeFrameIsClosedAtItsHeader) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  auto stranger = connectController("127.0.0.2");
+  std::vector<uint8_t> large = {0, 0, 0x10, 0, 0};  // 1 MiB announced, 4 KiB of it sent
+  large.resize(large.size() + 4096, 'x');
+  ASSERT_TRUE(stranger->sendRaw(large));
+  ASSERT_TRUE(closedByRoom(*stranger));  // the clock stands still: well within a second
+  EXPECT_EQ(capture.count("refuse a frame larger than 65536 bytes from a connection that is not verified"), 1);
+  EXPECT_FALSE(capture.contains("pkg framing error"));
+
+  auto panel = connectController("127.0.0.3");
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  ASSERT_TRUE(barrier(*panel));
+  // 100 KiB that are no envelope: dropped with the verified connection's own line, the connection kept.
+  ASSERT_TRUE(panel->sendPayload(std::vector<uint8_t>(100 * 1024, 0xFF)));
+  ASSERT_TRUE(runUntil([&] { return capture.contains("drop a message that does not parse, length = 102400"); }));
+  EXPECT_TRUE(barrier(*panel));
+}
+
 // A controller verifies while a stranger at its own address connects again and again: the stranger's
 // new connections do not take the address's pending place from the controller once its verify request
 // has arrived.
