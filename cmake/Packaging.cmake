@@ -4,7 +4,9 @@
 #
 #   /opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/   host, room module, libraries,
 #                                                                       loadable modules (*.bundle)
-#   .../Contents/MacOS/resources/                                       images and touch-tone sounds
+#   .../Contents/MacOS/resources/                                       images (the country flags copied in
+#                                                                       from famfamfam-flag-png at build
+#                                                                       time) and touch-tone sounds
 #   /usr/lib/zeduzad-rooms/bin/                                         daemon and the libraries it loads
 #   /usr/lib/zeduzad-rooms/tools/                                       the daemon's scripts
 #   /lib/systemd/system/zeduzad-rooms-daemon.service
