@@ -75,6 +75,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-zeduzad-rooms-hid.rules ${PROJE
         DESTINATION etc/udev/rules.d)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/daemon.conf DESTINATION usr/share/doc/zeduzad-rooms
         RENAME daemon.conf.example)
+# The terms of the country flags that the resources carry.
+if(EXISTS /usr/share/doc/famfamfam-flag-png/copyright)
+  install(FILES /usr/share/doc/famfamfam-flag-png/copyright DESTINATION usr/share/doc/zeduzad-rooms
+          RENAME flags.copyright)
+endif()
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "zeduzad-rooms")
