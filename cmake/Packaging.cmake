@@ -4,7 +4,9 @@
 #
 #   /opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/   host, room module, libraries,
 #                                                                       loadable modules (*.bundle)
-#   .../Contents/MacOS/resources/                                       images and touch-tone sounds
+#   .../Contents/MacOS/resources/                                       images (the country flags copied in
+#                                                                       from famfamfam-flag-png at build
+#                                                                       time) and touch-tone sounds
 #   /usr/lib/zeduzad-rooms/bin/                                         daemon and the libraries it loads
 #   /usr/lib/zeduzad-rooms/tools/                                       the daemon's scripts
 #   /lib/systemd/system/zeduzad-rooms-daemon.service
@@ -73,6 +75,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-zeduzad-rooms-hid.rules ${PROJE
         DESTINATION etc/udev/rules.d)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/daemon.conf DESTINATION usr/share/doc/zeduzad-rooms
         RENAME daemon.conf.example)
+# The terms of the country flags that the resources carry.
+if(EXISTS /usr/share/doc/famfamfam-flag-png/copyright)
+  install(FILES /usr/share/doc/famfamfam-flag-png/copyright DESTINATION usr/share/doc/zeduzad-rooms
+          RENAME flags.copyright)
+endif()
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "zeduzad-rooms")

@@ -447,6 +447,15 @@ void JMLoginMainViewController::onSignInButtonClicked() {
   if (buttons_) buttons_->setCancelButton(false);
 }
 
+void JMLoginMainViewController::onPartnerSignInButtonClicked() {
+  if (host_ && host_->isJoinOnlyMode() && !isSignINJoinMeetingOnlyMode_ && !isShowingNetworkDiagnostic()) {
+    LOG_INFO_LINE << "[JMLoginMainViewController onPartnerSignInButtonClicked], from join-only mode";
+    onSignInButtonClicked();
+    return;
+  }
+  showLoginVoduzoView();
+}
+
 void JMLoginMainViewController::onCancelButtonClicked() {
   isSignINJoinMeetingOnlyMode_ = false;
   hideLoginUI();

@@ -142,6 +142,11 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   void onLeaveJoinMeetingOnlyMode();
   void onNetworkUnavailableInJoinOnlyMode();
   void onSignInButtonClicked();
+  // The television's partner sign-in button in the middle of the screen. In join-only mode, while
+  // the meeting list and the pairing code show, it opens the sign-in from join-only mode as the
+  // bottom button does (the list put away, the card up, the bottom button turned into Cancel);
+  // otherwise it brings up the partner sign-in page.
+  void onPartnerSignInButtonClicked();
   void onCancelButtonClicked();
   void onBackButtonClicked() {}
   void startAutoLoginFromController(int64_t isGoogle);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,46 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   EXPECT_NE(log().find("[ViroDizazare] cannot read a person's input: " + folder_ + "/file is there and is not a socket"),
             std::string::npos)
       << log();
+}
+
+// A controller pairs with a new room before sign-in (join-only mode: the meeting list and the pairing
+// code on the television, and the partner's "Sign In" button in the middle). A person clicks that
+// button through the live input: the sign-in card comes up over the put-away list, and the bottom
+// button becomes Cancel, as the bottom button's own sign-in does.
+TEST_F(HostPersonInputTest, TheMiddleSignInButtonOfJoinOnlyModeBringsUpTheCard) {
+  const std::string input = folder_ + "/input";
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["autoLogin"] = false;
+    root["pairing"].removeMember("pairAfterSeconds");
+    root["calendar"] = Json::Value(Json::arrayValue);
+  });
+  std::filesystem::create_directories(folder_ + "/live");
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--controller-port",
+                     "0", "--run-seconds", "180"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 60s)) << log();
+  std::smatch m;
+  const std::string text = log();
+  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))")));
+  room::test::ControllerTestClient touch;
+  ASSERT_TRUE(touch.connect(static_cast<uint16_t>(std::stoi(m[1])), 5s, "127.0.0.2"));
+  ASSERT_TRUE(touch.sendVerify("demo-pairing-token-5e83c1", 1, "join-only-controller"));
+  ASSERT_TRUE(touch.sendInitConnect(room::test::ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(waitForLog("[JRNewSetupHelper onControllerConnected], join-only mode on", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[JMRoomMainVideoController showPTViewInJoinMeetingOnlyMode]", 30s)) << log();
+  std::string television = windowIn(dumpWindows(pid), "Main television");
+  ASSERT_NE(television.find("hvSignInButton"), std::string::npos) << television;
+  EXPECT_EQ(television.find("phoneNumField"), std::string::npos) << television;
+
+  EXPECT_EQ(roomInput({"--input", input, "click-view", "hvSignInButton"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] click on \"hvSignInButton\"", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[JMRoomMainVideoController hidePTViewInJoinMeetingOnlyMode]", 30s)) << log();
+  television = windowIn(dumpWindows(pid), "Main television");
+  EXPECT_NE(television.find("phoneNumField"), std::string::npos) << television;
+  EXPECT_NE(television.find("\"Cancel\""), std::string::npos) << television;
+  EXPECT_EQ(television.find("482915"), std::string::npos) << television;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
 }
 
 // Through the live input a person clicks the Google button and chooses items of the menu bar: Google's

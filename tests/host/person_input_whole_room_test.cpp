@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -369,6 +371,49 @@ TEST_F(PersonInputTest, ThePartnerCardTakesTheCountryAndTheTypedCredentials) {
   EXPECT_TRUE(hub().isRoomLoggedOn());
   EXPECT_EQ(engine_.record().loginType, 98);
   EXPECT_FALSE(log_.contains("partner-pw"));
+}
+
+// The demo room, signed out by a person at the sign-out button, is signed in again by hand through
+// the sign-in card with the demo scenario's own partner account (the e-mail form), before the demo's
+// web portal would sign it in with the new pairing code 20 s after the sign-out.
+TEST_F(PersonInputTest, TheDemoScenariosPartnerAccountSignsInThroughTheCard) {
+  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+  std::stringstream demo;
+  demo << in.rdbuf();
+  std::string text = demo.str();
+  const size_t events = text.find("\"events\": [");
+  ASSERT_NE(events, std::string::npos);
+  text.insert(events + std::string("\"events\": [").size(), R"json(
+      { "at": 5, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+      { "at": 6, "type": "keys", "text": "2468" },
+      { "at": 7, "type": "pointer", "action": "click", "view": "okBtn", "window": "Passcode" },
+      { "at": 10, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+      { "at": 11, "type": "pointer", "action": "click", "view": "emailPhoneButton" },
+      { "at": 12, "type": "pointer", "action": "click", "view": "emailField" },
+      { "at": 12.5, "type": "keys", "text": "aurora-room@example.com" },
+      { "at": 13, "type": "pointer", "action": "click", "view": "emailPasswordField" },
+      { "at": 13.5, "type": "keys", "text": "demo-password" },
+      { "at": 14, "type": "pointer", "action": "click", "view": "loginInButton" },)json");
+  engine::sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  runUntil(4.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  runUntil(9.5);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  runUntil(13.8);
+  JMZeduzadLoginViewCtr& card = *television().loginMainController()->zeduzadLoginController();
+  EXPECT_FALSE(card.isPhoneLogin());
+  EXPECT_EQ(card.card().field(JMZeduzadLoginCard::Field::Email).text(), "aurora-room@example.com");
+  EXPECT_TRUE(card.isLoginButtonEnabled());
+  runUntil(18);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  // The partner's sign-in, not the portal's pairing nor the stored token.
+  EXPECT_EQ(engine_.record().loginType, 98);
+  EXPECT_TRUE(log_.contains("view \"loginInButton\", acted"));
+  EXPECT_FALSE(log_.contains("demo-password"));
 }
 
 // An e-mail address far longer than any real one, typed into the partner card, and then a keystroke in

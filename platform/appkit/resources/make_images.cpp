@@ -385,7 +385,7 @@ std::vector<ImageRecipe> allImages() {
          }});
   }
   // The partner sign-in card: the round buttons' backgrounds and pictures, the country arrow, the
-  // web pages' back button, and a flag for every country (a stand-in: stripes in colours of its own).
+  // web pages' back button (the country flags are the system's, copied in by room/signin).
   for (const bool pressed : {false, true}) {
     out.push_back({pressed ? "Circle_Pressed" : "Circle_Normal", {56, 56}, [pressed](Canvas& c, const Rect& r) {
                      c.fillPath(Path::oval(r.insetBy(1, 1)), pressed ? Color::white(0.86) : Color::white(0.95));
@@ -468,18 +468,6 @@ std::vector<ImageRecipe> allImages() {
                      chevronPath.lineTo({14, 20});
                      chevronPath.lineTo({24, 10});
                      c.strokePath(chevronPath, ink, 3);
-                   }});
-  }
-  for (const char* const* code = icu::Locale::getISOCountries(); *code; ++code) {
-    const std::string name = std::string(*code) + "_Zeduzad";
-    const unsigned seed = static_cast<unsigned>((*code)[0]) * 31 + static_cast<unsigned>((*code)[1]);
-    out.push_back({name, {30, 20}, [seed](Canvas& c, const Rect& r) {
-                     for (unsigned stripe = 0; stripe < 3; ++stripe) {
-                       const unsigned v = seed * (stripe + 7) * 2654435761u;
-                       c.fillRect(Rect::make(0, r.height() * stripe / 3, r.width(), r.height() / 3 + 0.5),
-                                  Color::rgb255((v >> 8) & 0xff, (v >> 16) & 0xff, (v >> 24) & 0xff));
-                     }
-                     c.strokePath(Path::rect(r.insetBy(0.5, 0.5)), Color::white(0.6), 1);
                    }});
   }
   // The shell main window's meeting buttons: a coloured tile with a white sign (start with video,

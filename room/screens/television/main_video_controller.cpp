@@ -749,7 +749,7 @@ void JMRoomMainVideoController::onBackButtonClicked() {
 
 void JMRoomMainVideoController::onSignInHVRooms() {
   setPartnerItemsHidden(true);
-  if (loginMainController_) loginMainController_->showLoginVoduzoView();
+  if (loginMainController_) loginMainController_->onPartnerSignInButtonClicked();
   if (auto* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()) facade->requestHVCountryInfo();
 }
 

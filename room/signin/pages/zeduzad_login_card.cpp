@@ -58,6 +58,52 @@ void JMImageButton::draw(appkit::Canvas& canvas) {
   Button::draw(canvas);
 }
 
+JMCountryButton::JMCountryButton(std::string name, appkit::Rect frame) : Button(std::move(name), frame) {
+  setBordered(false);
+  setFont(appkit::Font::system(16));
+  setTitleColor(kCaptionGrey);
+}
+
+void JMCountryButton::setCountry(appkit::Image flag, std::string code, const std::string& dialCode) {
+  flag_ = std::move(flag);
+  code_ = std::move(code);
+  setTitle(dialCode.empty() ? std::string() : "+" + dialCode);
+  setNeedsDisplay();
+}
+
+Rect JMCountryButton::flagRect() const {
+  return Rect::make(0, (bounds().height() - kFlagHeight) / 2, kFlagWidth, kFlagHeight);
+}
+
+void JMCountryButton::draw(appkit::Canvas& canvas) {
+  canvas.save();
+  if (!isEnabled()) canvas.multiplyAlpha(0.5);
+  const Rect box = flagRect();
+  if (flag_.isValid()) {
+    canvas.drawImage(flag_, appkit::placeImage(flag_.size(), box, appkit::ImageScaling::ProportionallyUpOrDown));
+  } else if (!code_.empty()) {
+    canvas.strokePath(appkit::Path::roundedRect(box.insetBy(0.5, 0.5), 3), kSeparatorGrey, 1);
+    appkit::TextStyle style;
+    style.font = appkit::Font::system(10);
+    style.color = kCaptionGrey;
+    style.alignment = appkit::TextAlignment::Center;
+    const appkit::Size size = appkit::measureText(code_, style);
+    canvas.drawText(appkit::AttributedText(code_, style),
+                    Rect::make(box.x(), box.y() + (box.height() - size.height) / 2, box.width(), size.height));
+  }
+  if (!title().empty()) {
+    appkit::TextStyle style;
+    style.font = font();
+    style.color = isHighlighted() ? kPartnerBlue : kCaptionGrey;
+    style.lineBreak = appkit::LineBreak::TruncateTail;
+    const appkit::Size size = appkit::measureText(title(), style);
+    const double x = box.width() + kGap;
+    canvas.drawText(appkit::AttributedText(title(), style),
+                    Rect::make(x, (bounds().height() - size.height) / 2, std::max(0.0, bounds().width() - x), size.height));
+  }
+  canvas.restore();
+}
+
 JMZeduzadLoginCard::JMZeduzadLoginCard(bool ostraEdition)
     : page_(std::make_unique<appkit::LayoutView>("zeduzadLoginView", [this] { layoutPage(); })),
       card_("loginView", Rect::make(0, 0, kCardWidth, kCardHeight)),
@@ -156,17 +202,19 @@ JMZeduzadLoginCard::JMZeduzadLoginCard(bool ostraEdition)
 
   // 5. and 6. The forms: the country area before the phone number (not in the other edition), the
   // placeholders, and the button row.
-  countryFlagButton_.setFrame(Rect::make(kMargin, 0, 34, 24));
-  countrySelectButton_.setFrame(Rect::make(kMargin + 38, 0, 16, 24));
+  // The flag with the longest dial codes ("+1-868" at 16 points is about 60 points) beside it.
+  countryFlagButton_.setFrame(Rect::make(kMargin, 0, 96, 24));
+  countrySelectButton_.setFrame(Rect::make(kMargin + 98, 0, 16, 24));
   countrySelectButton_.setImage(appkit::Image::named("DownArrow"));
-  verticalLine_.setFrame(Rect::make(kMargin + 62, 0, 1, 26));
+  verticalLine_.setFrame(Rect::make(kMargin + 120, 0, 1, 26));
   verticalLine_.setFillColor(kLineGrey);
-  for (JMImageButton* button : {&countryFlagButton_, &countrySelectButton_}) {
+  for (appkit::Button* button : {static_cast<appkit::Button*>(&countryFlagButton_),
+                                 static_cast<appkit::Button*>(&countrySelectButton_)}) {
     button->setAction([this](appkit::Button&) {
       if (actions_.openCountryMenu) actions_.openCountryMenu();
     });
   }
-  addRow(phoneLoginView_, 0, Field::PhoneNumber, phoneLine_, kMargin + 72);
+  addRow(phoneLoginView_, 0, Field::PhoneNumber, phoneLine_, kMargin + 130);
   addRow(phoneLoginView_, 1, Field::Extension, extensionNumLine_, kMargin);
   addRow(phoneLoginView_, 2, Field::PhonePassword, phonePasswordLine_, kMargin);
   addRow(emailLoginView_, 0, Field::Email, emailLine_, kMargin);
@@ -341,9 +389,10 @@ void JMZeduzadLoginCard::setConnecting(bool connecting) {
   }
 }
 
-void JMZeduzadLoginCard::setFlagImage(const std::string& name) {
-  appkit::Image flag = appkit::Image::named(name);
-  if (!flag.isNull()) countryFlagButton_.setImage(std::move(flag));
+void JMZeduzadLoginCard::setCountry(const std::string& flagImageName, const std::string& code,
+                                    const std::string& dialCode) {
+  appkit::Image flag = appkit::Image::named(flagImageName);
+  countryFlagButton_.setCountry(flag.isValid() ? std::move(flag) : appkit::Image(), code, dialCode);
 }
 
 JMZeduzadInputLine& JMZeduzadLoginCard::lineOf(Field field) {

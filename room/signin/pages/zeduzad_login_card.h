@@ -61,6 +61,30 @@ class JMImageButton : public appkit::Button {
   appkit::Image backgroundPressed_;
 };
 
+// The country button before the phone number: the chosen country's flag with its dial code beside
+// it ("+852"), so a person can tell which country the number is for. A country without a flag picture
+// shows its two-letter code in the flag's place. The title is the dial code.
+class JMCountryButton : public appkit::Button {
+ public:
+  static constexpr double kFlagWidth = 24;
+  static constexpr double kFlagHeight = 16;
+  static constexpr double kGap = 6;
+
+  explicit JMCountryButton(std::string name, appkit::Rect frame = {});
+  // The flag picture (null when the country has none), the two-letter code and the dial code without
+  // its plus sign.
+  void setCountry(appkit::Image flag, std::string code, const std::string& dialCode);
+  const std::string& countryCode() const { return code_; }
+  bool showsFlag() const { return flag_.isValid(); }
+  // Where the flag, or the code standing in for it, is drawn.
+  appkit::Rect flagRect() const;
+  void draw(appkit::Canvas& canvas) override;
+
+ private:
+  appkit::Image flag_;
+  std::string code_;
+};
+
 class JMZeduzadLoginCard {
  public:
   enum class Field { PhoneNumber, Extension, PhonePassword, Email, EmailPassword };
@@ -99,7 +123,8 @@ class JMZeduzadLoginCard {
   void setLoginButtonEnabled(bool enabled) { loginButton_.setEnabled(enabled); }
   void setError(const std::optional<std::string>& text);
   void setConnecting(bool connecting);
-  void setFlagImage(const std::string& name);
+  // The country button: the image of that name (when there is one) or else the code, and the dial code.
+  void setCountry(const std::string& flagImageName, const std::string& code, const std::string& dialCode);
   // Highlights the underline of the field being edited and clears the others of its form.
   void startDrawTextfieldLine(Field edited);
   // The country menu over the card, from the arrow beside the flag, with the chosen item in view.
@@ -118,7 +143,7 @@ class JMZeduzadLoginCard {
   const JMZeduzadInputLine& orSignInRightLine() const { return orSignInRightLine_; }
   const JMImageButton& emailPhoneButton() const { return emailPhoneButton_; }
   const appkit::TextField& emailPhoneLabel() const { return emailPhoneLabel_; }
-  const JMImageButton& countryFlagButton() const { return countryFlagButton_; }
+  const JMCountryButton& countryFlagButton() const { return countryFlagButton_; }
   const appkit::TextField& errorField() const { return errorField_; }
   const JMRoomsLoginButton& loginButton() const { return loginButton_; }
   appkit::Button& button(const std::string& name);
@@ -149,7 +174,8 @@ class JMZeduzadLoginCard {
   JMZeduzadInputLine orSignInLeftLine_, orSignInRightLine_;
   appkit::TextField orSignInLabel_;
   appkit::View phoneLoginView_, emailLoginView_;
-  JMImageButton countryFlagButton_, countrySelectButton_;
+  JMCountryButton countryFlagButton_;
+  JMImageButton countrySelectButton_;
   appkit::Box verticalLine_;
   appkit::TextField phoneNumField_, extensionNumField_, phonePasswordField_, emailField_, emailPasswordField_;
   JMZeduzadInputLine phoneLine_, extensionNumLine_, phonePasswordLine_, emailLine_, emailPasswordLine_;

@@ -144,13 +144,14 @@ void JMZeduzadLoginViewCtr::initHVCountryArea() {
   if (table.empty()) return;
   const size_t index = byStored.value_or(bySaved.value_or(byLocale.value_or(byUS.value_or(0))));
   if (!table[index].countryCode.empty()) selectCountryCode_ = table[index].countryCode;
-  if (!countryListAleadyGet_) updateZeduzadFlag(table[index].flag);
+  if (!countryListAleadyGet_) updateZeduzadFlag(table[index].flag, table[index].dialcode);
 }
 
-void JMZeduzadLoginViewCtr::updateZeduzadFlag(const std::string& flag) {
+void JMZeduzadLoginViewCtr::updateZeduzadFlag(const std::string& flag, const std::string& dialCode) {
   if (flag.empty()) return;
   flagImageName_ = flag + "_Zeduzad";
-  card_.setFlagImage(flagImageName_);
+  // The dial code goes beside the flag; a country without a flag picture shows its code instead.
+  card_.setCountry(flagImageName_, flag, dialCode);
 }
 
 void JMZeduzadLoginViewCtr::onCountrySelectButtonClicked() {
@@ -192,7 +193,7 @@ void JMZeduzadLoginViewCtr::onCountrySelected(const std::string& title) {
   const std::string name = bracket == std::string::npos ? "US" : title.substr(0, bracket == 0 ? 0 : bracket - 1);
   for (const auto& row : codeHelper_.countryTable()) {
     if (row.countryName.empty() || row.countryName != name) continue;
-    updateZeduzadFlag(row.flag);
+    updateZeduzadFlag(row.flag, row.dialcode);
     selectCountryCode_ = row.countryCode;
     if (JPPTAppHelperAdapter* app = roomApp()) app->setCountryCode(row.countryCode);
     platform::UserDefaults::standard().set(kCountryCodeDefault, platform::Value(row.countryCode));

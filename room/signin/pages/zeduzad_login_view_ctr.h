@@ -113,7 +113,7 @@ class JMZeduzadLoginViewCtr {
   bool formShowsSavedAccount() const;
   void startWebFlow(bool google);
   void initHVCountryArea();
-  void updateZeduzadFlag(const std::string& flag);
+  void updateZeduzadFlag(const std::string& flag, const std::string& dialCode);
   // Shows the page's state on the card.
   void updateCard();
 

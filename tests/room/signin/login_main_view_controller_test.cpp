@@ -14,6 +14,8 @@
 
 #include "platform/appkit/accessibility.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/image.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -530,10 +532,14 @@ TEST_F(LoginMainViewTest, TheCountryMenuWaitsForTheEngineAndDefaultsToTheStoredC
                                       "United Kingdom (+44)", "United States (+1)"}));
   EXPECT_EQ(page().selectCountryCode(), "US");
   EXPECT_EQ(page().flagImageName(), "US_Zeduzad");
+  EXPECT_TRUE(page().card().countryFlagButton().showsFlag());
+  EXPECT_EQ(page().card().countryFlagButton().title(), "+1");
   // Choosing an item selects its country, tells the engine and keeps the choice for next time.
   page().onCountrySelected("United Kingdom (+44)");
   EXPECT_EQ(page().selectCountryCode(), "GB");
   EXPECT_EQ(page().flagImageName(), "GB_Zeduzad");
+  EXPECT_EQ(page().card().countryFlagButton().countryCode(), "GB");
+  EXPECT_EQ(page().card().countryFlagButton().title(), "+44");
   EXPECT_EQ(platform::UserDefaults::standard().stringFor("ZeduzadCountryCode"), "GB");
   page().onCountrySelected("");
   EXPECT_EQ(page().selectCountryCode(), "GB");
@@ -547,6 +553,52 @@ TEST_F(LoginMainViewTest, TheCountryMenuWaitsForTheEngineAndDefaultsToTheStoredC
   page().initCountryArea();
   EXPECT_EQ(page().selectCountryCode(), "GB");
   EXPECT_EQ(page().flagImageName(), "GB_Zeduzad");
+}
+
+// The card's country button shows the system's flag of the country (the picture the build copies in
+// from the flag collection, pixel for pixel) with the dial code beside it; a country without a flag
+// picture shows its code in the flag's place, drawn in greys only.
+TEST(CountryButtonTest, ShowsTheCountrysFlagWithItsDialCodeOrElseTheCode) {
+  const struct {
+    const char* code;
+    const char* dial;
+    bool flag;
+  } cases[] = {{"US", "1", true}, {"HK", "852", true}, {"MM", "95", true}, {"XK", "383", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    JMZeduzadLoginCard card(false);
+    card.setCountry(std::string(c.code) + "_Zeduzad", c.code, c.dial);
+    const JMCountryButton& button = card.countryFlagButton();
+    EXPECT_EQ(button.showsFlag(), c.flag);
+    EXPECT_EQ(button.countryCode(), c.code);
+    EXPECT_EQ(button.title(), std::string("+") + c.dial);
+    if (c.flag) {
+      std::string lower = c.code;
+      for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');
+      const appkit::Bitmap shipped = appkit::Image::named(std::string(c.code) + "_Zeduzad").bitmap();
+      const appkit::Bitmap system =
+          appkit::Image::fromFile("/usr/share/flags/countries/16x11/" + lower + ".png").bitmap();
+      EXPECT_EQ(shipped.width, 16);
+      EXPECT_EQ(shipped.rgba, system.rgba);
+    }
+    // What the flag's place holds: a coloured picture, or the grey code.
+    const appkit::Rect box = button.flagRect();
+    const appkit::Bitmap drawn =
+        appkit::Image::drawn(button.bounds().size, [&](appkit::Canvas& canvas) {
+          const_cast<JMCountryButton&>(button).draw(canvas);
+        }).bitmap();
+    bool coloured = false, inked = false;
+    for (int y = 0; y < drawn.height; ++y) {
+      for (int x = 0; x < static_cast<int>(box.width()); ++x) {
+        const uint8_t* p = &drawn.rgba[(static_cast<size_t>(y) * drawn.width + x) * 4];
+        if (p[3] == 0) continue;
+        inked = true;
+        if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60) coloured = true;
+      }
+    }
+    EXPECT_TRUE(inked);
+    EXPECT_EQ(coloured, c.flag);
+  }
 }
 
 // The screen reader is handed the texts of the strings table, never their keys.

@@ -515,11 +515,21 @@ INSTANTIATE_TEST_SUITE_P(
                            card->showForm(true);
                            card->setCardShown(true);
                            card->setTexts("+1 (555) 123-4567", "", 6, "", 0);
-                           card->setFlagImage("US_Zeduzad");
+                           card->setCountry("US_Zeduzad", "US", "1");
                            card->setError(
                                "The phone number or password is incorrect. Please try to log in again or reset your "
                                "password. Error Code:ZE1002");
                            card->startDrawTextfieldLine(Field::PhonePassword);
+                           return card->pageView();
+                         }},
+                    // A country with the longest dial code and no flag picture: its code in the flag's place.
+                    Face{"partner-card-country-without-flag",
+                         [](auto& keep) {
+                           auto* card = kept(keep, std::make_shared<JMZeduzadLoginCard>(false));
+                           card->showForm(true);
+                           card->setCardShown(true);
+                           card->setTexts("+1 (868) 555-0123 4567 8901", "", 0, "", 0);
+                           card->setCountry("XK_Zeduzad", "XK", "1-868");
                            return card->pageView();
                          }},
                     Face{"partner-card-email-busy",
