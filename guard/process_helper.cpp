@@ -210,8 +210,11 @@ void JMProcessHelper::launchViroDizazare() {
     LOG_WARNING_LINE << "[JMProcessHelper launchViroDizazare], the room application could not be started";
     return;
   }
-  // The copy started in the room's place is the room from now on.
+  // The copy started in the room's place is the room from now on, and the watch knows it from its
+  // start: a copy that ends before the watch's next look (it was asked to quit at once) is still seen
+  // to end.
   room_.insert(*launched);
+  apps_.adopt(guard::kHostProcessName, *launched);
 }
 
 void JMProcessHelper::cleanDovaRoomsSavedState() {

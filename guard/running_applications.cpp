@@ -1,5 +1,7 @@
 #include "guard/running_applications.h"
 
+#include <algorithm>
+
 namespace guard {
 
 RunningApplications::RunningApplications(const platform::sys::ProcessLookup& processes,
@@ -15,6 +17,14 @@ void RunningApplications::start(Callback launched, Callback terminated) {
     known_[app.name] = std::set<pid_t>(ids.begin(), ids.end());
   }
   timer_ = platform::mainQueue().scheduleRepeating(interval_, interval_, interval_ / 4, [this] { poll(); });
+}
+
+void RunningApplications::adopt(const std::string& name, pid_t pid) {
+  for (const auto& app : apps_) {
+    if (app.name != name) continue;
+    const auto ids = processes_.find(app);
+    if (std::find(ids.begin(), ids.end(), pid) != ids.end()) known_[name].insert(pid);
+  }
 }
 
 void RunningApplications::stop() {

@@ -36,6 +36,9 @@ class RunningApplications {
   bool watching() const { return timer_.active(); }
   // Looks at the process table once (the timer's work).
   void poll();
+  // A copy of an application the watcher's owner started itself counts as known from its start (when
+  // the process table has it), so an end that comes before the next look is still reported (once).
+  void adopt(const std::string& name, pid_t pid);
 
  private:
   const platform::sys::ProcessLookup& processes_;

@@ -14,7 +14,8 @@ using appkit::Rect;
 constexpr double kWidth = 400;
 constexpr double kHeight = 260;
 // The close button stands where a title bar has it: the top left corner.
-constexpr double kCloseSize = 16;
+// Wide enough for the cross inside the button's own margins.
+constexpr double kCloseSize = 22;
 constexpr double kCloseMargin = 8;
 
 }  // namespace

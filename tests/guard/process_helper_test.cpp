@@ -56,9 +56,12 @@ class GuardTest : public room::test::ManualTimeTest {
       // The saved state is gone before the room application starts.
       savedStateAtLaunch_.push_back(std::filesystem::exists(savedState_));
       launches_.push_back(path);
-      return std::optional<pid_t>(kFirstLaunchedPid + static_cast<pid_t>(launches_.size()) - 1);
+      const pid_t pid = kFirstLaunchedPid + static_cast<pid_t>(launches_.size()) - 1;
+      if (launchedCopiesRun_) addHost(pid);
+      return std::optional<pid_t>(pid);
     };
     env.terminate = [this] { ++terminations_; };
+    env.pollInterval = pollInterval_;
     return env;
   }
 
@@ -93,6 +96,9 @@ class GuardTest : public room::test::ManualTimeTest {
   std::map<pid_t, Argv> arguments_;
   std::vector<bool> savedStateAtLaunch_;
   int terminations_ = 0;
+  // Whether a copy the guard launches is in the process table from its start, as a real one is.
+  bool launchedCopiesRun_ = false;
+  platform::Duration pollInterval_ = guard::GuardEnvironment::kPollInterval;
   // Declared before the worker, so they outlive it.
   std::unique_ptr<room::test::PrivateSessionBus> bus_;
   std::unique_ptr<platform::DistributedNotificationCenter> center_;
@@ -175,6 +181,25 @@ TEST_F(GuardTest, ARoomThatSaidItQuitsIsNotStartedAgainAndTheGuardQuits) {
   EXPECT_TRUE(runner_.commands().empty());  // nothing left to kill
   advance(20s);
   EXPECT_TRUE(launches_.empty());
+}
+
+// The copy the guard started is asked to quit before the watch ever looked at it (it ends in order
+// within a poll interval of its start): the guard still sees it end, and quits with it.
+TEST_F(GuardTest, ACopyTheGuardStartedThatQuitsBeforeTheWatchLooksTakesTheGuardWithIt) {
+  launchedCopiesRun_ = true;
+  pollInterval_ = 3s;  // so the start, 8 s after an end the watch saw, falls between two looks
+  addHost(kHostPid);
+  startHelper();
+  processes_.remove(kHostPid);  // a crash, seen at the next look and started again 8 s later
+  advance(3s);
+  advance(8s);
+  ASSERT_EQ(launches_.size(), 1u);
+  helper_->onRoomQuitting();  // the new copy quits at once, before the watch looks again
+  processes_.remove(kFirstLaunchedPid);
+  advance(3s);
+  EXPECT_EQ(terminations_, 1);
+  advance(20s);
+  EXPECT_EQ(launches_.size(), 1u);
 }
 
 // The word can reach the guard after its watch has seen the room end (both wait in one turn of a busy
