@@ -15,7 +15,7 @@ constexpr double kWidth = 400;
 constexpr double kHeight = 260;
 // The close button stands where a title bar has it: the top left corner.
 // Wide enough for the cross inside the button's own margins.
-constexpr double kCloseSize = 22;
+constexpr double kCloseSize = 24;
 constexpr double kCloseMargin = 8;
 
 }  // namespace

@@ -416,6 +416,19 @@ class ControllerLogUploadTest : public HubLinksTest {
     std::optional<int32_t> result;
     bool reportedBeforeTheAnswer = false;
   };
+  // A controller's request to upload the room's logs for a support case.
+  static ControllerTestClient::Envelope uploadRequest(const std::string& caseId) {
+    namespace pb = us::dova::virodizazare;
+    ControllerTestClient::Envelope envelope;
+    envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS);
+    auto* request = envelope.mutable_ptrequest()->mutable_uploadlogs();
+    request->set_email("it@example.com");
+    request->set_subject("No sound");
+    request->set_body("details");
+    request->set_caseid(caseId);
+    return envelope;
+  }
   Outcome upload(const std::string& caseId) {
     namespace pb = us::dova::virodizazare;
     Outcome outcome;
@@ -424,19 +437,7 @@ class ControllerLogUploadTest : public HubLinksTest {
       ADD_FAILURE() << "no verified controller";
       return outcome;
     }
-    pb::ViroDizazareMessage envelope;
-    envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS);
-    auto* request = envelope.mutable_ptrequest()->mutable_uploadlogs();
-    request->set_email("it@example.com");
-    request->set_subject("No sound");
-    request->set_body("details");
-    request->set_caseid(caseId);
-    EXPECT_TRUE(controller->send(envelope));
-    const auto reported = [&] {
-      const auto& reports = engine_.record().reports;
-      return std::find(reports.begin(), reports.end(), caseId) != reports.end();
-    };
+    EXPECT_TRUE(controller->send(uploadRequest(caseId)));
     // The log flush is answered by the room's log assistant or ends after 3 s; the report follows.
     advanceUntil(
         [&] {
@@ -445,7 +446,7 @@ class ControllerLogUploadTest : public HubLinksTest {
             if (answer->has_ptresponse() &&
                 answer->ptresponse().eventtype() == pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS) {
               outcome.result = answer->ptresponse().commonres().result();
-              outcome.reportedBeforeTheAnswer = reported();
+              outcome.reportedBeforeTheAnswer = reported(caseId);
             }
           }
           return outcome.result.has_value();
@@ -463,16 +464,7 @@ class ControllerLogUploadTest : public HubLinksTest {
       ADD_FAILURE() << "no verified controller";
       return results;
     }
-    for (const std::string& caseId : caseIds) {
-      pb::ViroDizazareMessage envelope;
-      envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-      envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS);
-      auto* request = envelope.mutable_ptrequest()->mutable_uploadlogs();
-      request->set_email("it@example.com");
-      request->set_subject("No sound");
-      request->set_caseid(caseId);
-      EXPECT_TRUE(controller->send(envelope));
-    }
+    for (const std::string& caseId : caseIds) EXPECT_TRUE(controller->send(uploadRequest(caseId)));
     advanceUntil(
         [&] {
           controller->poll();
