@@ -69,8 +69,10 @@ void endHelpers() {
   }
 }
 
-// How long the end waits for the pages' engines and fetches being ended aside.
-constexpr std::chrono::seconds kEndingsLimit{10};
+// How long the end waits for the pages' engines and fetches being ended aside: well inside the time
+// the room gives the player to end after its SIGTERM, so a fetch stuck in a name lookup or a
+// connection cannot keep it.
+constexpr std::chrono::seconds kEndingsLimit{3};
 
 }  // namespace
 

@@ -68,7 +68,9 @@ TEST_F(SignageWebPageTest, APageEndedDuringItsFetchIsWaitedFor) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
   SilentLoopbackServer silent;
   ASSERT_TRUE(silent.listening());
-  // Endings of earlier tests' engines may still run (a silent engine's may never end).
+  // Endings of earlier tests' engines may still run: they are given their time first, so this page's
+  // ending is counted alone (a silent engine's may never end, and then is counted beside it).
+  JRSignageWebPage::waitForEndings(20s);
   const int before = JRSignageWebPage::endingsInFlight();
   std::string reason;
   auto page = std::make_unique<JRSignageWebPage>();
@@ -76,7 +78,11 @@ TEST_F(SignageWebPageTest, APageEndedDuringItsFetchIsWaitedFor) {
   load.fetchFirst = true;
   ASSERT_TRUE(page->load(load, &reason)) << reason;
   page.reset();
-  EXPECT_GE(JRSignageWebPage::endingsInFlight(), before + 1);
+  // With an earlier ending still running, that one may end meanwhile: only a count of this one alone
+  // is exact.
+  if (before == 0) {
+    EXPECT_GE(JRSignageWebPage::endingsInFlight(), 1);
+  }
   const auto end = std::chrono::steady_clock::now() + 20s;
   while (JRSignageWebPage::endingsInFlight() > before && std::chrono::steady_clock::now() < end)
     JRSignageWebPage::waitForEndings(100ms);
