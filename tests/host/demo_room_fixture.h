@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -106,20 +107,31 @@ class DemoRoomFixture : public HostProcessFixture {
   // Once the room listens, a touch controller connects, verifies and initialises; it leaves the
   // demo calendar's automatic start to the room (a controller that shows its own only gets the
   // minutes). Null (with the test's failure recorded) when any step fails.
+  // The controller port the room listens on, as its log says once it listens; 0 when it does not.
+  uint16_t listeningPort() {
+    using namespace std::chrono_literals;
+    static constexpr std::string_view kListening = "[JMRemoteListener startListen], ret = 0, port = ";
+    if (!waitForLog(std::string(kListening), 60s)) return 0;
+    const std::string text = log();
+    const size_t at = text.find(kListening);
+    if (at == std::string::npos) return 0;
+    unsigned port = 0;
+    for (size_t i = at + kListening.size(); i < text.size() && i < at + kListening.size() + 5; ++i) {
+      if (text[i] < '0' || text[i] > '9') break;
+      port = port * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    return port <= 65535 ? static_cast<uint16_t>(port) : 0;
+  }
+
   std::unique_ptr<ControllerTestClient> pairTouchController() {
     using namespace std::chrono_literals;
-    if (!waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 60s)) {
+    const uint16_t port = listeningPort();
+    if (port == 0) {
       ADD_FAILURE() << "the room does not listen: " << log();
       return nullptr;
     }
-    std::smatch m;
-    const std::string text = log();
-    if (!std::regex_search(text, m, std::regex(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))"))) {
-      ADD_FAILURE() << "no listening port in the log";
-      return nullptr;
-    }
     auto touch = std::make_unique<ControllerTestClient>();
-    if (!touch->connect(static_cast<uint16_t>(std::stoi(m[1])), 5s, "127.0.0.2")) {
+    if (!touch->connect(port, 5s, "127.0.0.2")) {
       ADD_FAILURE() << "the controller cannot connect";
       return nullptr;
     }

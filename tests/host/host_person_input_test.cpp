@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -161,12 +160,10 @@ TEST_F(HostPersonInputTest, TheMiddleSignInButtonOfJoinOnlyModeBringsUpTheCard) 
   pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--controller-port",
                      "0", "--run-seconds", "180"});
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(waitForLog("[JMRemoteListener startListen], ret = 0, port = ", 60s)) << log();
-  std::smatch m;
-  const std::string text = log();
-  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))")));
+  const uint16_t port = listeningPort();
+  ASSERT_NE(port, 0) << log();
   room::test::ControllerTestClient touch;
-  ASSERT_TRUE(touch.connect(static_cast<uint16_t>(std::stoi(m[1])), 5s, "127.0.0.2"));
+  ASSERT_TRUE(touch.connect(port, 5s, "127.0.0.2"));
   ASSERT_TRUE(touch.sendVerify("demo-pairing-token-5e83c1", 1, "join-only-controller"));
   ASSERT_TRUE(touch.sendInitConnect(room::test::ControllerTestClient::fullFeatureList()));
   ASSERT_TRUE(waitForLog("[JRNewSetupHelper onControllerConnected], join-only mode on", 30s)) << log();

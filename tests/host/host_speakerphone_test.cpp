@@ -28,6 +28,18 @@ class HostSpeakerphoneTest : public room::test::DemoRoomFixture {
     DemoRoomFixture::TearDown();
   }
   std::string microphoneState();
+  // A controller's choice of the room's microphone.
+  static room::test::ControllerTestClient::Envelope selectMicrophone(const std::string& id, const std::string& name) {
+    room::test::ControllerTestClient::Envelope select;
+    select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+    auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+    setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+    setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
+    setting->set_deviceid(id);
+    setting->set_devicename(name);
+    return select;
+  }
   pid_t pid_ = -1;
 };
 
@@ -69,15 +81,7 @@ TEST_F(HostSpeakerphoneTest, APluggedInSpeakerphonesMuteButtonMutesTheRoomsMicro
   auto touch = pairTouchController();
   ASSERT_NE(touch, nullptr);
   // A person picks the speakerphone's microphone on the controller.
-  room::test::ControllerTestClient::Envelope select;
-  select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-  auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-  setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
-  setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
-  setting->set_deviceid("mic-usb");
-  setting->set_devicename("Revolabs FLX UC 500");
-  ASSERT_TRUE(touch->send(select));
+  ASSERT_TRUE(touch->send(selectMicrophone("mic-usb", "Revolabs FLX UC 500")));
   ASSERT_TRUE(waitForLog("JRAudioExtentionMgr::setTargetPluginID(), pluginID = 0x2ABF", 20s)) << log();
   ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone plugged in", 40s)) << log();
   // Plugged in, the speakerphone's microphone is put in step with the room's (not muted); its mute
@@ -131,15 +135,7 @@ TEST_F(HostSpeakerphoneTest, ASpeakerphonePluggedBackInDuringAMeetingMutesAgain)
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 40s)) << log();
   auto touch = pairTouchController();
   ASSERT_NE(touch, nullptr);
-  room::test::ControllerTestClient::Envelope select;
-  select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-  auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-  setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
-  setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
-  setting->set_deviceid("mic-usb");
-  setting->set_devicename("Jabra SPEAK 510");
-  ASSERT_TRUE(touch->send(select));
+  ASSERT_TRUE(touch->send(selectMicrophone("mic-usb", "Jabra SPEAK 510")));
   ASSERT_TRUE(waitForLog("JRAudioExtentionMgr::setTargetPluginID(), pluginID = 0x0B0E-HID-0x0420", 20s)) << log();
   room::test::ControllerTestClient::Envelope join;
   join.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
