@@ -15,6 +15,10 @@
 // each input several times over. A fuzz run is for finding inputs, not for explaining them: it keeps
 // no allocation stacks (a report still shows where the fault happened), and a crash's input is
 // replayed for the full story with ASAN_OPTIONS=malloc_context_size=30:fast_unwind_on_malloc=0.
+// Seen over a 10-minute run of outside_json (6.0 million inputs, `scripts/fuzz fuzz_outside_json 600`):
+// 180 MB after the first 130,000 inputs as the quarantine filled, 242 MB once the inputs had grown to
+// their longest (2.8 million; the allocator keeps blocks of each size it has handed out), and no
+// growth at all over the 3.2 million inputs after that.
 //
 // quarantine_size_mb=64: freed blocks wait in a quarantine so that a use after free is caught; an
 // input allocates tens of kilobytes, so 64 MB still holds the frees of thousands of inputs, while the

@@ -13,7 +13,9 @@
 #include <json/json.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,7 +120,7 @@ class HostProcessFixture : public ::testing::Test {
     return text;
   }
 
-  std::string log() { return platform::readSmallFile(folder_ + "/logs/ViroDizazare.log", 64 << 20).value_or(""); }
+  std::string log() { return logText(); }
 
   // How often a host has started with this test's log folder: the first start, and each the guard or
   // the daemon made after it.
@@ -156,7 +158,19 @@ class HostProcessFixture : public ::testing::Test {
 
   // Polls the log until the text appears or the limit passes.
   bool waitForLog(const std::string& text, std::chrono::seconds limit) {
-    return waitUntil([&] { return log().find(text) != std::string::npos; }, limit);
+    // Each look searches only what came since the last (with the text's length less one before it).
+    size_t from = 0;
+    size_t seen = 0;
+    return waitUntil(
+        [&] {
+          const std::string& all = logText();
+          if (all.size() < seen) from = 0;  // a new file since the last look
+          seen = all.size();
+          if (all.find(text, from) != std::string::npos) return true;
+          from = all.size() >= text.size() ? all.size() - text.size() + 1 : 0;
+          return false;
+        },
+        limit);
   }
 
   // True when each part appears in text after the one before it; reports the first that does not.
@@ -175,6 +189,36 @@ class HostProcessFixture : public ::testing::Test {
   bool inOrder(const std::vector<std::string>& parts) { return inOrder(log(), parts); }
 
  private:
+  // The host's log as it stands. A log only grows, or is started afresh (a new file, or one cut
+  // short), so a look reads only what was added since the last: tests look many times a second for
+  // minutes, and reading a whole log of a few megabytes each time kept a core busy. Up to 64 MiB.
+  const std::string& logText() {
+    const std::string path = folder_ + "/logs/ViroDizazare.log";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      if (fd >= 0) ::close(fd);
+      logSeen_.clear();
+      logFile_ = {0, 0};
+      return logSeen_;
+    }
+    if (std::pair<dev_t, ino_t>{st.st_dev, st.st_ino} != logFile_ || static_cast<size_t>(st.st_size) < logSeen_.size()) {
+      logSeen_.clear();
+      logFile_ = {st.st_dev, st.st_ino};
+    }
+    constexpr size_t kLimit = 64 << 20;
+    char buffer[65536];
+    while (logSeen_.size() < kLimit) {
+      const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(logSeen_.size()));
+      if (n <= 0) break;
+      logSeen_.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return logSeen_;
+  }
+  std::string logSeen_;
+  std::pair<dev_t, ino_t> logFile_{0, 0};
+
   std::vector<pid_t> running_;
   TempFolder temp_{"room-host"};
   ReservedPort daemonPort_;
