@@ -93,7 +93,7 @@ class Canvas {
                           double opacity = 1);
   // What has been drawn below the path so far, blurred in place inside it: a frosted panel's look of
   // the picture behind it. The radius is in points (a Gaussian blur of about that radius, made of
-  // three box blurs); near the path's edges the blur takes in what lies just outside it.
+  // three box blurs); it reads only what lies within the path's box, whose edges repeat beyond it.
   void blurBehind(const Path& path, double radius);
   // Text laid out in the rectangle from its top edge, broken as its style says; with
   // truncateLastLine the last line that fits ends in an ellipsis when more text follows. What falls

@@ -208,30 +208,65 @@ std::array<int, 3> boxesForGauss(double sigma) {
   return sizes;
 }
 
-// One box pass of half-width r over 4-byte pixels, along the rows (step 4 bytes, `count` pixels
-// each, `lines` rows `lineStep` bytes apart) or along the columns (the other way round). The edge
-// pixels repeat beyond the ends.
-void boxPass(const uint8_t* src, uint8_t* dst, int count, int lines, size_t step, size_t lineStep, int r) {
-  const int width = 2 * r + 1;
+// One box pass of half-width r over 4-byte pixels along the rows (`step` bytes from one pixel to the
+// next, `count` pixels each, `lines` rows `lineStep` bytes apart). The edge pixels repeat beyond the
+// ends. Each line is first copied, with its repeated ends, into `padded`,
+// so that the running sum reads without bounds checks.
+void boxPass(const uint8_t* src, uint8_t* dst, int count, int lines, size_t step, size_t lineStep, int r,
+             std::vector<uint32_t>& padded) {
+  const uint32_t width = static_cast<uint32_t>(2 * r + 1);
+  const size_t length = static_cast<size_t>(count) + 2 * static_cast<size_t>(r) + 1;
+  padded.resize(length * 4);
   for (int line = 0; line < lines; ++line) {
     const uint8_t* in = src + static_cast<size_t>(line) * lineStep;
     uint8_t* out = dst + static_cast<size_t>(line) * lineStep;
-    auto at = [&](int i, int channel) {
-      return static_cast<int>(in[static_cast<size_t>(std::clamp(i, 0, count - 1)) * step + channel]);
-    };
-    for (int channel = 0; channel < 4; ++channel) {
-      int sum = 0;
-      for (int i = -r; i <= r; ++i) sum += at(i, channel);
-      for (int i = 0; i < count; ++i) {
-        out[static_cast<size_t>(i) * step + channel] = static_cast<uint8_t>((sum + width / 2) / width);
-        sum += at(i + r + 1, channel) - at(i - r, channel);
+    for (size_t i = 0; i < length; ++i) {
+      const long at = std::clamp(static_cast<long>(i) - r, 0L, static_cast<long>(count) - 1);
+      const uint8_t* p = in + static_cast<size_t>(at) * step;
+      for (int c = 0; c < 4; ++c) padded[i * 4 + c] = p[c];
+    }
+    uint32_t sum[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < width; ++i)
+      for (int c = 0; c < 4; ++c) sum[c] += padded[i * 4 + c];
+    for (int i = 0; i < count; ++i) {
+      uint8_t* p = out + static_cast<size_t>(i) * step;
+      const size_t enter = (static_cast<size_t>(i) + width) * 4;
+      const size_t leave = static_cast<size_t>(i) * 4;
+      for (int c = 0; c < 4; ++c) {
+        p[c] = static_cast<uint8_t>((sum[c] + width / 2) / width);
+        // The last step reads the one spare place at the end, which repeats the edge as well.
+        sum[c] += padded[enter + c] - padded[leave + c];
       }
     }
   }
 }
 
-// What the surface being drawn on holds below the path, blurred in place inside it. The blur reads a
-// margin around the path as well, so that its edges blend with what lies outside.
+// The same pass down the columns, a whole row at a time (rows `stride` bytes apart, `width` pixels
+// each), which keeps the reads in order in memory.
+void verticalBoxPass(const uint8_t* src, uint8_t* dst, int width, int height, size_t stride, int r,
+                     std::vector<uint32_t>& sums) {
+  const uint32_t box = static_cast<uint32_t>(2 * r + 1);
+  const size_t values = static_cast<size_t>(width) * 4;
+  sums.assign(values, 0);
+  auto row = [&](long y) { return src + static_cast<size_t>(std::clamp(y, 0L, static_cast<long>(height) - 1)) * stride; };
+  for (long y = -r; y <= r; ++y) {
+    const uint8_t* in = row(y);
+    for (size_t i = 0; i < values; ++i) sums[i] += in[i];
+  }
+  for (long y = 0; y < height; ++y) {
+    uint8_t* out = dst + static_cast<size_t>(y) * stride;
+    const uint8_t* enter = row(y + r + 1);
+    const uint8_t* leave = row(y - r);
+    for (size_t i = 0; i < values; ++i) {
+      out[i] = static_cast<uint8_t>((sums[i] + box / 2) / box);
+      sums[i] += static_cast<uint32_t>(enter[i]) - leave[i];
+    }
+  }
+}
+
+// What the surface being drawn on holds below the path, blurred in place inside it. Only what lies
+// within the path's box is read (its edge pixels repeat beyond it), so a light panel over a dark
+// picture keeps even edges rather than a dark band drawn in from outside.
 void blurBehind(cairo_t* cr, const DrawCommand& c) {
   cairo_surface_t* target = cairo_get_group_target(cr);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
@@ -244,8 +279,6 @@ void blurBehind(cairo_t* cr, const DrawCommand& c) {
   const double sigma = std::hypot(rx, ry) / 2;
   if (sigma < 0.5) return;
   const std::array<int, 3> boxes = boxesForGauss(sigma);
-  int margin = 0;
-  for (int box : boxes) margin += box / 2;
 
   // The path's box (within the clip) in the surface's pixels.
   appendPath(cr, c.path);
@@ -271,10 +304,10 @@ void blurBehind(cairo_t* cr, const DrawCommand& c) {
   cairo_surface_get_device_offset(target, &ox, &oy);
   const int surfaceWidth = cairo_image_surface_get_width(target);
   const int surfaceHeight = cairo_image_surface_get_height(target);
-  const int px = std::clamp(static_cast<int>(std::floor(left + ox)) - margin, 0, surfaceWidth);
-  const int py = std::clamp(static_cast<int>(std::floor(top + oy)) - margin, 0, surfaceHeight);
-  const int pr = std::clamp(static_cast<int>(std::ceil(right + ox)) + margin, 0, surfaceWidth);
-  const int pb = std::clamp(static_cast<int>(std::ceil(bottom + oy)) + margin, 0, surfaceHeight);
+  const int px = std::clamp(static_cast<int>(std::floor(left + ox)), 0, surfaceWidth);
+  const int py = std::clamp(static_cast<int>(std::floor(top + oy)), 0, surfaceHeight);
+  const int pr = std::clamp(static_cast<int>(std::ceil(right + ox)), 0, surfaceWidth);
+  const int pb = std::clamp(static_cast<int>(std::ceil(bottom + oy)), 0, surfaceHeight);
   const int w = pr - px;
   const int h = pb - py;
   if (w <= 0 || h <= 0) return;
@@ -294,11 +327,12 @@ void blurBehind(cairo_t* cr, const DrawCommand& c) {
                 from + static_cast<size_t>(py + y) * fromStride + static_cast<size_t>(px) * 4, static_cast<size_t>(w) * 4);
   }
   std::vector<uint8_t> scratch(static_cast<size_t>(toStride) * h);
+  std::vector<uint32_t> padded;
   for (int box : boxes) {
     const int r = box / 2;
     if (r == 0) continue;
-    boxPass(pixels, scratch.data(), w, h, 4, static_cast<size_t>(toStride), r);
-    boxPass(scratch.data(), pixels, h, w, static_cast<size_t>(toStride), 4, r);
+    boxPass(pixels, scratch.data(), w, h, 4, static_cast<size_t>(toStride), r, padded);
+    verticalBoxPass(scratch.data(), pixels, w, h, static_cast<size_t>(toStride), r, padded);
   }
   cairo_surface_mark_dirty(copy);
 
