@@ -1,6 +1,7 @@
 // The cost of drawing what a television shows: recording a window's views, and rendering a whole
 // 1920 x 1080 display (a background picture, texts, a see-through banner) into a picture and a PNG,
-// as --dump-screens and SIGUSR1 do for every display.
+// as --dump-screens and SIGUSR1 do for every display; and the meeting list's frosted panel, a blur
+// of the picture behind it, at 1080p and at a 4K display's twice the pixels.
 #include <benchmark/benchmark.h>
 
 #include "platform/appkit/canvas.h"
@@ -97,5 +98,39 @@ void BM_RenderDisplayToPNG(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(appkit::renderScreen(screen).pngData().size());
 }
 BENCHMARK(BM_RenderDisplayToPNG)->Unit(benchmark::kMillisecond);
+
+// The meeting list's panel (1280 x 366 points, blur radius 24) over the background picture, in a
+// window rendered into the display's pixels (first argument: 1 for 1080p, 2 for a 4K display; second:
+// 1 blurred, 0 the tint alone, for the blur's share).
+class FrostedPanel : public appkit::View {
+ public:
+  using View::View;
+  bool blurred = true;
+  void draw(appkit::Canvas& canvas) override {
+    const auto panel = appkit::Path::roundedRect(bounds(), 4);
+    if (blurred) canvas.blurBehind(panel, 24);
+    canvas.fillPath(panel, Color::white(1.0, 0.8));
+  }
+};
+
+void BM_RenderFrostedPanel(benchmark::State& state) {
+  appkit::DisplayMode mode;
+  mode.frame = Rect::make(0, 0, 1920, 1080);
+  mode.scale = static_cast<double>(state.range(0));
+  appkit::Screen::setScreenModes({mode});
+  {
+    appkit::Window tv("Main television", Rect::make(0, 0, 1920, 1080), 103);
+    Background background("background", Rect::make(0, 0, 1920, 1080));
+    FrostedPanel panel("meetingListBlur", Rect::make(320, 357, 1280, 366));
+    panel.blurred = state.range(1) != 0;
+    tv.contentView().addSubview(&background);
+    tv.contentView().addSubview(&panel);
+    tv.orderFront();
+    const auto screen = appkit::Screen::screens().front();
+    for (auto _ : state) benchmark::DoNotOptimize(appkit::renderScreen(screen).isValid());
+  }
+  appkit::Screen::resetToDefault();
+}
+BENCHMARK(BM_RenderFrostedPanel)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

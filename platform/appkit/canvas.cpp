@@ -1,5 +1,6 @@
 #include "platform/appkit/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/appkit/cairo_support.h"
@@ -97,6 +98,14 @@ void Canvas::fillGradient(const Path& path, const Gradient& gradient) {
   c.gradient = gradient;
   // A flip turns the direction of the gradient upside down as well.
   if (state_.flipped) c.gradient.angle = -gradient.angle;
+  commands_.push_back(std::move(c));
+}
+
+void Canvas::blurBehind(const Path& path, double radius) {
+  if (path.isEmpty() || !(radius > 0)) return;
+  DrawCommand c = begin(DrawKind::Blur, path);
+  c.blurRadius = std::min(radius, kMaxBlurRadius);
+  c.shadow.reset();
   commands_.push_back(std::move(c));
 }
 

@@ -11,7 +11,7 @@
 
 namespace appkit {
 
-enum class DrawKind { Fill, Stroke, Gradient, Image, Text };
+enum class DrawKind { Fill, Stroke, Gradient, Image, Text, Blur };
 
 // One recorded drawing. Every geometry is in the canvas's base coordinates: points, origin at the
 // lower left of the canvas, y growing upwards (a window's content coordinates), whatever moves,
@@ -19,9 +19,10 @@ enum class DrawKind { Fill, Stroke, Gradient, Image, Text };
 struct DrawCommand {
   DrawKind kind = DrawKind::Fill;
   Rect rect;    // the destination of an image or text; the bounds of a path
-  Path path;    // Fill, Stroke, Gradient
+  Path path;    // Fill, Stroke, Gradient, Blur
   Color color;  // Fill and Stroke; the tint of a tinted image
   double lineWidth = 0;
+  double blurRadius = 0;  // Blur: the blur's radius in points
   Gradient gradient;
   Image image;          // Image: valid, or a missing one (its name() kept) whose placeholder is drawn
   bool tinted = false;  // Image: only its shape is drawn, in color
@@ -46,6 +47,10 @@ struct DrawCommand {
 //   appkit::Image picture = canvas.render();
 class Canvas {
  public:
+  // A larger blur radius is taken as this one: beyond it a panel is one flat colour anyway, and the
+  // work grows with the radius.
+  static constexpr double kMaxBlurRadius = 200;
+
   explicit Canvas(Size size);
 
   Size size() const { return size_; }
@@ -86,6 +91,10 @@ class Canvas {
   // scaled to the rectangle's height. Nothing is drawn unless all three images are valid.
   void drawThreePartImage(const Rect& r, const Image& left, const Image& middle, const Image& right,
                           double opacity = 1);
+  // What has been drawn below the path so far, blurred in place inside it: a frosted panel's look of
+  // the picture behind it. The radius is in points (a Gaussian blur of about that radius, made of
+  // three box blurs); it reads only what lies within the path's box, whose edges repeat beyond it.
+  void blurBehind(const Path& path, double radius);
   // Text laid out in the rectangle from its top edge, broken as its style says; with
   // truncateLastLine the last line that fits ends in an ellipsis when more text follows. What falls
   // outside the rectangle is not drawn.

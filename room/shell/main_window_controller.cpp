@@ -50,7 +50,7 @@ constexpr double kRowHeight = 24;
 constexpr double kButtonSize = 110;
 constexpr double kMargin = 20;
 constexpr double kAddContactSize = 24;
-constexpr double kProfileTitleHeight = 16;
+constexpr double kAvatarButtonHeight = 52;
 // The UI-command codes the main window reports for a meeting started (4) and for a return to the
 // meeting in progress (8).
 constexpr int32_t kUICommandStartMeeting = 4;
@@ -116,9 +116,8 @@ JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JR
       joinMeetingButton_("joinMeetingButton"),
       scheduleButton_("scheduleMeetingButton"),
       settingsButton_("settingsButton"),
-      avatarView_("avatarImageButton"),
-      userNameText_("userNameText"),
-      profileTitleText_("profileTitleText"),
+      backgroundView_("mainBackground"),
+      avatarButton_("avatarImageButton"),
       addContactButton_("addContactButton"),
       sendFeedbackButton_("sendFeedbackButton"),
       contactStatusText_("contactStatusText"),
@@ -149,7 +148,7 @@ JPMainWindowController::JPMainWindowController(room::JRShellHost& host, room::JR
 }
 
 void JPMainWindowController::buildMenus() {
-  for (const auto& [menu, entries] : {std::pair{&avatarMenu_, std::span<const MenuEntry>(kAvatarMenu)},
+  for (const auto& [menu, entries] : {std::pair{avatarMenu_.get(), std::span<const MenuEntry>(kAvatarMenu)},
                                       std::pair{&contactListMenu_, std::span<const MenuEntry>(kContactListMenu)}}) {
     for (const MenuEntry& entry : entries) menu->addItem({room::shell::localized(entry.key, entry.fallback), entry.action});
   }
@@ -218,9 +217,11 @@ std::unique_ptr<appkit::Window> JPMainWindowController::loadWindow() {
   const double width = std::min(kWindowWidth, std::max(0.0, screenWidth - 2 * kScreenMargin));
   const double h = std::min(kWindowHeight, screenHeight);
   auto window = std::make_unique<appkit::Window>("MainWindow", Rect::make(0, 0, width, h));
-  // A light grey background: 249/255 in each channel.
+  // A light grey background (249/255 in each channel) under everything.
   window->setBackgroundColor(appkit::Color::rgb(0.9764705896, 0.9764705896, 0.9764705896));
   appkit::View& content = window->contentView();
+  backgroundView_.setFrame(content.bounds());
+  content.addSubview(&backgroundView_);
 
   // The navigator along the top.
   navigatorController_ = std::make_unique<JMPTNavigatorController>(
@@ -230,13 +231,12 @@ std::unique_ptr<appkit::Window> JPMainWindowController::loadWindow() {
 
   // The contact column: the account, the search field, the status line and the rows.
   const double columnTop = h - kNavigatorHeight - kMargin;
-  avatarView_.setFrame(Rect::make(kMargin, columnTop - 40, 40, 40));
-  // The name, and under it the account line.
-  userNameText_.setFrame(Rect::make(kMargin + 48, columnTop - 20, kContactColumnWidth - 48 - kMargin, 20));
-  userNameText_.setLineBreakMode(appkit::LineBreak::TruncateTail);
-  profileTitleText_.setFrame(
-      Rect::make(kMargin + 48, columnTop - 40, kContactColumnWidth - 48 - kMargin, kProfileTitleHeight));
-  profileTitleText_.setLineBreakMode(appkit::LineBreak::TruncateTail);
+  // The account button: the picture, the account line over the user name, the menu's arrow. It takes
+  // the name's width (within its limits) once the account is known.
+  avatarButton_.setFrame(
+      Rect::make(kMargin, columnTop - kAvatarButtonHeight, kContactColumnWidth - 2 * kMargin, kAvatarButtonHeight));
+  avatarButton_.setMenu(avatarMenu_);
+  avatarButton_.setAction([this](appkit::Button&) { onAvatarImageButtonClicked(); });
   searchField_.setFrame(Rect::make(kMargin, columnTop - 76, kContactColumnWidth - 2 * kMargin, 24));
   searchField_.setTextChangeAction([this](JPKeyupTextField&) { searchFriend(); });
   addContactButton_.setFrame(Rect::make(kContactColumnWidth - kMargin - kAddContactSize, columnTop - 76,
@@ -244,7 +244,7 @@ std::unique_ptr<appkit::Window> JPMainWindowController::loadWindow() {
   layoutSearchRow(true);
   contactStatusText_.setFrame(Rect::make(kMargin, columnTop - 104, kContactColumnWidth - 2 * kMargin, 20));
   contactStatusText_.setLineBreakMode(appkit::LineBreak::TruncateTail);
-  for (appkit::View* view : std::initializer_list<appkit::View*>{&avatarView_, &userNameText_, &profileTitleText_,
+  for (appkit::View* view : std::initializer_list<appkit::View*>{&avatarButton_,
                                                                  &searchField_, &addContactButton_,
                                                                  &contactStatusText_}) {
     content.addSubview(view);
@@ -324,12 +324,6 @@ void JPMainWindowController::windowDidLoad() {
     sendFeedbackButton_.setFrame(Rect::make(right - fit, feedback.y(), fit, feedback.height()));
   }
   sendFeedbackButton_.setAction([this](appkit::Button&) { sendFeedback(); });
-  {
-    appkit::TextStyle style = profileTitleText_.style();
-    style.font = appkit::Font::system(11);
-    style.color = appkit::Color::white(0.45);
-    profileTitleText_.setStyle(style);
-  }
   for (JPSingleImageButton* button : std::initializer_list<JPSingleImageButton*>{
            &joinMeetingButton_, &shareOnlyButton_, &scheduleButton_, &settingsButton_, &hangoutButton_}) {
     button->setStretchImage(false);
@@ -354,14 +348,12 @@ void JPMainWindowController::initUI() {
   updateScheduleButton();
   currentUser_ = JPFriend();
   currentUser_.photoUrl = JPAvatarLoader::defaultAvatarPath();
-  avatarView_.setImage(JPAvatarLoader::defaultAvatarImage());
-  userNameText_.setText("");
-  profileTitleText_.setText("");
+  showAccountPicture();
   auto item = [](appkit::Menu& menu, const char* action) -> appkit::MenuItem& {
     return *menu.itemWithAction(action);
   };
-  item(avatarMenu_, "myProfile:").hidden = false;
-  item(avatarMenu_, "sendFeedback:").hidden = true;
+  item(*avatarMenu_, "myProfile:").hidden = false;
+  item(*avatarMenu_, "sendFeedback:").hidden = true;
   JPPTAppHelperAdapter* app = facade();
   if (!app) return;
   appkit::MenuItem& viewProfile = item(contactListMenu_, "viewProfile:");
@@ -410,14 +402,14 @@ void JPMainWindowController::selectTab(int32_t index) {
 void JPMainWindowController::navigateToMeeting() {
   LOG_INFO_LINE << "[JPMainWindowController navigateToMeeting]";
   selectTab(0);
-  avatarView_.setHidden(false);
+  avatarButton_.setHidden(false);
   meetingListTypeControl_.setHidden(true);
   meetingListRefreshButton_.setHidden(true);
 }
 
 void JPMainWindowController::navigateToMeetingList() {
   LOG_INFO_LINE << "[JPMainWindowController navigateToMeetingList]";
-  avatarView_.setHidden(true);
+  avatarButton_.setHidden(true);
   meetingListTypeControl_.setHidden(false);
   meetingListRefreshButton_.setHidden(false);
   selectTab(kMeetingListTab);
@@ -526,8 +518,17 @@ void JPMainWindowController::setCurrentUserFromMyself(bool pictureFromProfile) {
   } else {
     currentUser_.photoUrl = orEmpty(myself->getLocalPicturePath());
   }
-  userNameText_.setText(currentUser_.friendName);
-  if (!currentUser_.photoUrl.empty()) avatarView_.setImage(appkit::Image::fromFile(currentUser_.photoUrl));
+  // The button reads the user name itself; a path without a picture gives the default avatar.
+  showAccountPicture();
+}
+
+void JPMainWindowController::showAccountPicture() {
+  avatarButton_.updateButtonWithImage(currentUser_.photoUrl);
+  // The button takes the user name's width, up to 320 points; in this window it keeps to the
+  // contact column, so that a long name never reaches the meeting page's buttons beside it.
+  const Rect f = avatarButton_.frame();
+  const double widest = kContactColumnWidth - 2 * kMargin;
+  if (f.width() > widest) avatarButton_.setFrame(Rect::make(f.x(), f.y(), widest, f.height()));
 }
 
 void JPMainWindowController::updateMyUserInfo() {
@@ -535,10 +536,10 @@ void JPMainWindowController::updateMyUserInfo() {
   updateMyProfileItem();
 }
 
-void JPMainWindowController::updateProfileTitle() { profileTitleText_.setText(JMPTAvatarImageButton::profileTitle()); }
+void JPMainWindowController::updateProfileTitle() { avatarButton_.updateProfileTitle(); }
 
 void JPMainWindowController::updateMyProfileItem() {
-  appkit::MenuItem* item = avatarMenu_.itemWithAction("myProfile:");
+  appkit::MenuItem* item = avatarMenu_->itemWithAction("myProfile:");
   if (!item) return;
   item->title = JPPTUtilHelper::sharedHelper()->isCurrentPaidUser()
                     ? room::shell::localized("PT_MY_PROFILE_MENU_PROFILE", "My Profile")

@@ -16,6 +16,7 @@
 #include "platform/foundation/main_queue.h"
 #include "room/messaging/desktop_friend.h"
 #include "room/messaging/favorite_helper.h"
+#include "room/screens/controls/avatar_button.h"
 #include "room/screens/controls/drawn_buttons.h"
 #include "room/screens/controls/text_fields.h"
 #include "room/screens/touch/invitation_intake.h"
@@ -117,6 +118,9 @@ class JPMainWindowController final : public appkit::WindowController,
   void clickAddContact();
   void meetWithFriend();
   void onAvatarImageButtonClicked();
+  // The account's picture (or the default one) on the account button, which then reads the user
+  // name and the account line and takes the name's width within the contact column.
+  void showAccountPicture();
   // Every menu item stays enabled.
   bool validateMenuItem(const appkit::MenuItem& item) const;
   // Selects the page whose identifier the toolbar item has (kToolbarIdentifiers) and marks the item
@@ -170,18 +174,17 @@ class JPMainWindowController final : public appkit::WindowController,
   JMPTNavigatorController* navigatorController() const { return navigatorController_.get(); }
 
   const std::string& selectedToolbarItem() const { return selectedToolbarItem_; }
-  appkit::Menu& avatarMenu() { return avatarMenu_; }
+  appkit::Menu& avatarMenu() { return *avatarMenu_; }
   appkit::Menu& contactListMenu() { return contactListMenu_; }
   appkit::Button& addContactButton() { return addContactButton_; }
   appkit::Button& sendFeedbackButton() { return sendFeedbackButton_; }
-  appkit::TextField& profileTitleText() { return profileTitleText_; }
+  JMPTAvatarImageButton& avatarButton() { return avatarButton_; }
   JPKeyupTextField& searchField() { return searchField_; }
   JPPTImageButton& hangoutButton() { return hangoutButton_; }
   JPPTImageButton& shareOnlyButton() { return shareOnlyButton_; }
   JPPTImageButton& joinMeetingButton() { return joinMeetingButton_; }
   JPPTImageButton& scheduleButton() { return scheduleButton_; }
   JMPTLeftImageButton& settingsButton() { return settingsButton_; }
-  appkit::TextField& userNameText() { return userNameText_; }
   appkit::TextField& contactStatusText() { return contactStatusText_; }
   // The texts the contact page draws, one a row.
   const std::vector<std::unique_ptr<appkit::TextField>>& contactRows() const { return contactRows_; }
@@ -253,7 +256,8 @@ class JPMainWindowController final : public appkit::WindowController,
   int32_t selectedTab_ = 0;
   std::string selectedToolbarItem_;
   std::shared_ptr<JPFriend> selectedContact_;
-  appkit::Menu avatarMenu_;
+  // Shared with the account button, which opens it.
+  std::shared_ptr<appkit::Menu> avatarMenu_ = std::make_shared<appkit::Menu>();
   appkit::Menu contactListMenu_;
   bool observing_ = false;
 
@@ -264,9 +268,8 @@ class JPMainWindowController final : public appkit::WindowController,
   JPPTImageButton joinMeetingButton_;
   JPPTImageButton scheduleButton_;
   JMPTLeftImageButton settingsButton_;
-  appkit::ImageView avatarView_;
-  appkit::TextField userNameText_;
-  appkit::TextField profileTitleText_;
+  JMPTMainBackgroundView backgroundView_;
+  JMPTAvatarImageButton avatarButton_;
   appkit::Button addContactButton_;
   appkit::Button sendFeedbackButton_;
   appkit::TextField contactStatusText_;

@@ -211,6 +211,11 @@ void JMLoginMainViewController::showNetworkDiagnosticView() {
   platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageLogin");
 }
 
+bool JMLoginMainViewController::isShowingLoginVoduzo() const {
+  return selectedTab_ == kTabZeduzad && !view_.isHidden() && zeduzadLoginController_ &&
+         zeduzadLoginController_->isLoginState();
+}
+
 void JMLoginMainViewController::showLoginUI() { view_.setHidden(false); }
 
 void JMLoginMainViewController::hideLoginUI() {
@@ -426,6 +431,9 @@ void JMLoginMainViewController::onNetworkAddrUpdated() {
 
 void JMLoginMainViewController::onEnterJoinMeetingOnlyMode() {
   LOG_INFO_LINE << "[JMLoginMainViewController onEnterJoinMeetingOnlyMode], tab = " << selectedTab_;
+  // A controller that pairs while someone is at the sign-in card (as one does right after it signed
+  // the room out) leaves the card, its fields and the field being edited where they are; the bottom
+  // button cancels to the join-only content.
   if (isShowingLoginVoduzo() || isShowingConnectingPT()) {
     if (buttons_) buttons_->setCancelButton(true);
     isSignINJoinMeetingOnlyMode_ = true;

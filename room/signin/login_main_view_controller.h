@@ -73,7 +73,9 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   const std::vector<std::string>& tabs() const { return tabs_; }
   bool isShowingNetworkDiagnostic() const { return selectedTab_ == kTabNetwork; }
   bool isShowingConnectingPT() const { return selectedTab_ == kTabConnecting; }
-  bool isShowingLoginVoduzo() const { return selectedTab_ == "loginVoduzo"; }
+  // The account sign-in page in front of people: in this edition the partner page with its sign-in
+  // card out (not its welcome state), on the view while it shows.
+  bool isShowingLoginVoduzo() const;
   bool isShowingRoomList() const { return selectedTab_ == kTabRoomList; }
   bool isShowingPairingCode() const { return selectedTab_ == kTabPairingCode; }
   bool isRoomLoggedOn() const override;

@@ -9,17 +9,21 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/host_options.h"
+#include "platform/appkit/geometry.h"
 #include "platform/foundation/task.h"
 #include "tests/host/demo_room_fixture.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/live_input_writer.h"
 
 namespace {
@@ -354,6 +358,112 @@ TEST_F(HostPersonInputTest, RemovingTheInputSocketIsLoggedAndTheHostRemovesOnlyI
   EXPECT_EQ(wait(pid), 0);
   EXPECT_TRUE(std::filesystem::exists(input));
   ::close(fd);
+}
+
+
+// A paired controller signs the demo room out and pairs again with the room's new pairing code, as a
+// controller does (join-only mode), while a person at the television signs the room in through the
+// live input, clicking where the window dump puts the partner card's fields: the phone number, then
+// the password. The controller's pairing leaves the card in front of the person: the click on the
+// password field takes the keys (the password lands there, in dots, and the phone number stays as
+// typed), and the card signs the room in.
+TEST_F(HostPersonInputTest, AControllerPairingAfterItsSignOutLeavesThePartnerCardToThePerson) {
+  const std::string input = folder_ + "/input";
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["pairing"].removeMember("pairAfterSeconds");
+  });
+  std::filesystem::create_directories(folder_ + "/live");
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--controller-port",
+                     "0", "--run-seconds", "180"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  auto touch = pairTouchController();
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(touch->send(room::test::ptRequest(us::dova::virodizazare::PTRequestProto::PT_LOGOUT,
+                                                [](auto& r) { r.mutable_logoutout(); })));
+  ASSERT_TRUE(waitForLog("[JMLoginMainViewController onDovaLogoutFinished]", 30s)) << log();
+
+  // The point of a view on display 1 as a person reads it off the dump: its frame's middle, each
+  // frame within the one above it (these views' parents are not flipped).
+  const auto pointOf = [](const std::string& dump, const std::string& name) {
+    std::vector<std::pair<size_t, appkit::Point>> path;  // indent and origin of each ancestor
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t indent = line.find_first_not_of(' ');
+      if (indent == std::string::npos || line.compare(indent, 7, "Window ") == 0) continue;
+      const size_t brace = line.find(" {", indent);
+      double x = 0, y = 0, w = 0, h = 0;
+      if (brace == std::string::npos || std::sscanf(line.c_str() + brace, " {%lf, %lf, %lf, %lf}", &x, &y, &w, &h) != 4)
+        continue;
+      while (!path.empty() && path.back().first >= indent) path.pop_back();
+      const appkit::Point base = path.empty() ? appkit::Point{} : path.back().second;
+      const appkit::Point origin{base.x + x, base.y + y};
+      if (line.substr(indent, brace - indent) == name) return appkit::Point{origin.x + w / 2, origin.y + h / 2};
+      path.emplace_back(indent, origin);
+    }
+    return appkit::Point{-1, -1};
+  };
+  const auto clickAt = [&](const appkit::Point& p) {
+    return roomInput({"--input", input, "click", std::to_string(static_cast<int>(p.x)),
+                      std::to_string(static_cast<int>(p.y))});
+  };
+  std::string television = windowIn(dumpWindows(pid), "Main television");
+  const appkit::Point number = pointOf(television, "phoneNumField");
+  const appkit::Point password = pointOf(television, "phonePasswordField");
+  ASSERT_GT(number.x, 0) << television;
+  ASSERT_GT(password.x, 0) << television;
+  EXPECT_EQ(roomInput({"--input", input, "move", "900", "500"}), 0);
+  EXPECT_EQ(clickAt(number), 0);
+  ASSERT_TRUE(waitForLog("view \"phoneNumField\", acted", 30s)) << log();
+  EXPECT_EQ(roomInput({"--input", input, "type", "4155550142"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] keys 10 characters: window \"Main television\", field \"phoneNumField\"", 30s))
+      << log();
+
+  // The controller pairs again, on the room's listener of the signed-out room, with the new code.
+  static constexpr std::string_view kListening = "[JMRemoteListener startListen], ret = 0, port = ";
+  ASSERT_TRUE(waitForLog("[JMRemoteListener stopListenServer]", 30s)) << log();
+  int port = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const std::string text = log();
+        const size_t at = text.find(kListening, text.find("[JMRemoteListener stopListenServer]"));
+        port = at == std::string::npos ? 0 : std::atoi(text.c_str() + at + kListening.size());
+        return port > 0;
+      },
+      30s))
+      << log();
+  room::test::ControllerTestClient again;
+  ASSERT_TRUE(again.connect(static_cast<uint16_t>(port), 5s, "127.0.0.2"));
+  ASSERT_TRUE(again.sendVerify("demo-pairing-token-5e83c1", 1, "join-only-controller"));
+  ASSERT_TRUE(again.sendInitConnect(room::test::ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(waitForLog("[JRNewSetupHelper onControllerConnected], join-only mode on", 30s)) << log();
+
+  EXPECT_EQ(clickAt(password), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] click on display 1 at {" + std::to_string(static_cast<int>(password.x)) +
+                             ", " + std::to_string(static_cast<int>(password.y)) + "}",
+                         30s))
+      << log();
+  EXPECT_TRUE(log().find("view \"phonePasswordField\", acted") != std::string::npos) << log();
+  EXPECT_EQ(roomInput({"--input", input, "type", "demo-password"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] keys 13 characters", 30s)) << log();
+  EXPECT_TRUE(log().find("keys 13 characters: window \"Main television\", field \"phonePasswordField\"") !=
+              std::string::npos)
+      << log();
+  television = windowIn(dumpWindows(pid), "Main television");
+  EXPECT_NE(television.find("phoneNumField {170, 146, 270, 30} \"4155550142\""), std::string::npos) << television;
+  EXPECT_NE(television.find("phonePasswordField {40, 18, 400, 30} \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\""),
+            std::string::npos)
+      << television;
+  EXPECT_NE(television.find("signOutViroDizazare {40, 16, 220, 64} \"Cancel\""), std::string::npos) << television;
+  EXPECT_EQ(television.find("demo-password"), std::string::npos);
+
+  EXPECT_EQ(roomInput({"--input", input, "click-view", "loginInButton"}), 0);
+  ASSERT_TRUE(waitUntil([&] { return occurrences(log(), "[JMRoomControlHelper onDovaBoxLoginFinshed]") >= 2; }, 30s))
+      << log();
+  EXPECT_EQ(log().find("demo-password"), std::string::npos);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
 }
 
 }  // namespace

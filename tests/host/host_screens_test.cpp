@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/host_options.h"
+#include "platform/appkit/canvas.h"
 #include "platform/appkit/image.h"
 #include "support/host_process.h"
 
@@ -313,6 +314,74 @@ TEST_F(HostScreensTest, TheDemoRoomShowsItsNameClockAndMeetingsOnceSigned) {
     for (int x = 0; x < 1920; ++x) lightAtTop += brightness(x, y) > 180;
   }
   EXPECT_GT(lightAtTop, 1000) << "the room's name and the clock";
+}
+
+// The television's meeting list stands on a frosted panel: what lies behind it (the room's background
+// picture) blurred, under a light tint. A picture of sharp black and white stripes shows as stripes
+// beside the panel, but on the panel as an even light grey: a flat tint over the picture would keep
+// the stripes (a fifth of their contrast), and a panel with no picture behind it would be white. At
+// each size and density the room draws.
+TEST_F(HostScreensTest, TheMeetingListsPanelIsABlurOfThePictureBehindIt) {
+  // Vertical stripes 16 pixels wide.
+  appkit::Canvas stripes({1920, 1080});
+  stripes.fillRect(appkit::Rect::make(0, 0, 1920, 1080), appkit::Color::whiteColor());
+  for (int x = 0; x < 1920; x += 32) stripes.fillRect(appkit::Rect::make(x, 0, 16, 1080), appkit::Color::black());
+  const std::string picture = folder_ + "/stripes.png";
+  ASSERT_TRUE(platform::writeFileAtomically(picture, stripes.render().pngData()));
+  const std::string scenario =
+      demoScenarioWith([&](Json::Value& root) { root["profile"]["backgroundImage"] = picture; });
+  // A frame "{x, y, w, h}" after the name in the dump.
+  const auto frameOf = [](const std::string& dump, const std::string& name) {
+    const size_t at = dump.find(name + " {");
+    double x = 0, y = 0, w = 0, h = 0;
+    if (at == std::string::npos ||
+        std::sscanf(dump.c_str() + at + name.size(), " {%lf, %lf, %lf, %lf}", &x, &y, &w, &h) != 4) {
+      return appkit::Rect{};
+    }
+    return appkit::Rect::make(x, y, w, h);
+  };
+  for (const auto& [screens, scale] : {std::pair{"1280x800", 1}, std::pair{"1920x1080", 1}, std::pair{"3840x2160", 2}}) {
+    SCOPED_TRACE(screens);
+    const std::string shots = folder_ + "/shots-" + screens;
+    int out = -1;
+    pid_t pid = HostProcessFixture::start({"--scenario", scenario, "--dump-screens", shots}, &out,
+                                          {{"ROOM_SCREENS", screens}});
+    ASSERT_GT(pid, 0);
+    const std::string text = readAll(out);
+    ASSERT_EQ(wait(pid), 0);
+    ASSERT_NE(text.find("\n    mainVideoContent {0, 0, "), std::string::npos) << text;
+    ASSERT_NE(text.find("\n      meetingList {0, 0, "), std::string::npos) << text;
+    const appkit::Rect window = frameOf(text, "Window \"Main television\" level 103 frame");
+    const appkit::Rect panel = frameOf(text, "meetingListBlur");
+    ASSERT_GT(panel.width(), 0) << text;
+    const appkit::Bitmap b = appkit::Image::fromFile(shots + "/display-1.png").bitmap();
+    ASSERT_GT(b.width, 0);
+    const double screenHeight = b.height / scale;
+    // The grey of a pixel at a point of the window (points from its lower left corner).
+    const auto grey = [&](double x, double y) {
+      const int px = static_cast<int>((window.x() + x) * scale);
+      const int py = static_cast<int>((screenHeight - window.y() - y) * scale);
+      const uint8_t* p = &b.rgba[(static_cast<size_t>(py) * b.width + px) * 4];
+      return (p[0] + p[1] + p[2]) / 3;
+    };
+    // Along the middle of each row, right of its texts; and beside the panel on its left.
+    for (double rowMiddle : {panel.maxY() - 60, panel.maxY() - 182, panel.maxY() - 304}) {
+      int panelLow = 255, panelHigh = 0, besideLow = 255, besideHigh = 0;
+      for (double x = panel.x() + panel.width() * 0.85; x < panel.x() + panel.width() * 0.95; x += 1.0 / scale) {
+        panelLow = std::min(panelLow, grey(x, rowMiddle));
+        panelHigh = std::max(panelHigh, grey(x, rowMiddle));
+      }
+      for (double x = 4; x < panel.x() - 12; x += 1.0 / scale) {
+        besideLow = std::min(besideLow, grey(x, rowMiddle));
+        besideHigh = std::max(besideHigh, grey(x, rowMiddle));
+      }
+      EXPECT_GT(besideHigh - besideLow, 150) << "the stripes beside the panel at y " << rowMiddle;
+      EXPECT_LT(panelHigh - panelLow, 16) << "stripes on the panel at y " << rowMiddle;
+      // The tint over the stripes' mean grey: neither white nor either stripe under the tint alone.
+      EXPECT_GT(panelLow, 212) << rowMiddle;
+      EXPECT_LT(panelHigh, 246) << rowMiddle;
+    }
+  }
 }
 
 }  // namespace

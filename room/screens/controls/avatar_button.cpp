@@ -95,6 +95,17 @@ void JMPTAvatarImageButton::mouseUp() {
   setNeedsDisplay();
 }
 
+bool JMPTAvatarImageButton::mouseDown(const appkit::Point& local) {
+  Button::mouseDown(local);
+  mouseDown();
+  return true;
+}
+
+void JMPTAvatarImageButton::mouseUp(const appkit::Point& local, bool inside) {
+  Button::mouseUp(local, inside);
+  mouseUp();
+}
+
 void JMPTAvatarImageButton::menuDidClose() {
   menuOpen_ = false;
   mouseUp();

@@ -29,6 +29,10 @@ class JMPTAvatarImageButton : public appkit::Button {
   void mouseDown();
   void mouseUp();
   void menuDidClose();
+  // A person's press and release of the button.
+  bool mouseDown(const appkit::Point& local) override;
+  void mouseUp(const appkit::Point& local, bool inside) override;
+  const std::shared_ptr<appkit::Menu>& menu() const { return menu_; }
   bool isMousePressed() const { return mousePressed_; }
   bool isMenuOpen() const { return menuOpen_; }
   const std::string& infoText() const { return infoText_; }

@@ -95,7 +95,9 @@ void MeetingListBlurView::setBlurRadius(float radius) {
 }
 
 void MeetingListBlurView::draw(appkit::Canvas& canvas) {
-  canvas.fillPath(appkit::Path::roundedRect(bounds(), kPanelRadius, kPanelRadius), tintColor_);
+  const auto rounded = appkit::Path::roundedRect(bounds(), kPanelRadius, kPanelRadius);
+  canvas.blurBehind(rounded, blurRadius_);
+  canvas.fillPath(rounded, tintColor_);
 }
 
 // ---- A row ----

@@ -25,8 +25,8 @@ class MeetingListBackground : public appkit::View {
   appkit::Image backgroundImage_;
 };
 
-// The frost over the panel: a tint over what lies behind. The headless layer does not blur; the tint
-// alone frosts the panel.
+// The frost over the panel: what lies behind it (the panel's background and the picture around it)
+// blurred by the blur radius, under the tint.
 class MeetingListBlurView : public appkit::View {
  public:
   explicit MeetingListBlurView(std::string name, appkit::Rect frame = {});

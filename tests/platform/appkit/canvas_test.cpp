@@ -325,4 +325,42 @@ TEST_F(AccessibilityTest, AnnouncementsAreRecordedAndLoggedWithTheScreenReaderSe
             "tick " + std::to_string(appkit::AccessibilityAnnouncements::kKept + 4));
 }
 
+// A blur blurs only what was drawn inside its path, in place: a black-to-white edge inside it turns
+// into a ramp about as wide as the radius, what lies outside the path keeps its sharp edge, and flat
+// areas inside stay flat. What is drawn after the blur lies on top of it. A blur of nothing, or of no
+// radius, records nothing, and the radius is kept within its largest.
+TEST(CanvasBlurTest, BlursWhatLiesBelowInsideThePathOnly) {
+  Canvas record({200, 100});
+  record.blurBehind(Path(), 10);
+  record.blurBehind(Path::rect(Rect::make(0, 0, 50, 50)), 0);
+  record.blurBehind(Path::rect(Rect::make(0, 0, 50, 50)), 1e9);
+  ASSERT_EQ(record.commands().size(), 1u);
+  EXPECT_EQ(record.commands()[0].kind, DrawKind::Blur);
+  EXPECT_EQ(record.commands()[0].blurRadius, Canvas::kMaxBlurRadius);
+
+  Canvas canvas({200, 100});
+  canvas.fillRect(Rect::make(0, 0, 100, 100), Color::black());
+  canvas.fillRect(Rect::make(100, 0, 100, 100), Color::whiteColor());
+  canvas.blurBehind(Path::rect(Rect::make(20, 0, 160, 50)), 10);
+  canvas.fillRect(Rect::make(0, 0, 10, 10), Color::rgb(1, 0, 0));
+  const appkit::Bitmap b = canvas.render().bitmap();
+  ASSERT_EQ(b.width, 200);
+  // Rows grow downwards: row 80 is 20 points from the bottom (inside the blur), row 20 above it.
+  const auto channel = [&](int x, int y, int c) {
+    return static_cast<int>(b.rgba[(static_cast<size_t>(y) * b.width + x) * 4 + c]);
+  };
+  const auto red = [&](int x, int y) { return channel(x, y, 0); };
+  EXPECT_EQ(red(99, 20), 0);
+  EXPECT_EQ(red(100, 20), 255);
+  EXPECT_NEAR(red(100, 80), 128, 16);
+  EXPECT_GT(red(103, 80), red(97, 80) + 20);
+  EXPECT_LT(red(90, 80), 40);
+  EXPECT_GT(red(110, 80), 215);
+  EXPECT_EQ(red(40, 80), 0);
+  EXPECT_EQ(red(160, 80), 255);
+  // The fill after the blur stays red and sharp.
+  EXPECT_EQ(red(5, 95), 255);
+  EXPECT_EQ(channel(5, 95, 1), 0);
+}
+
 }  // namespace

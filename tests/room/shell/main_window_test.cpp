@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, ToolbarItemsSelectThePageOfTheirIdentifier) {
 TEST_F(MainWindowTest, WithoutTheWebServiceTheAccountShowsConnectingAndOffersTheUpgrade) {
   main_->window();
   main_->updateMyUserInfo();
-  EXPECT_EQ(main_->profileTitleText().text(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_CONNECT", "Connecting..."));
+  EXPECT_EQ(main_->avatarButton().infoText(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_CONNECT", "Connecting..."));
   ASSERT_NE(main_->avatarMenu().itemWithAction("myProfile:"), nullptr);
   EXPECT_EQ(main_->avatarMenu().itemWithAction("myProfile:")->title,
             room::shell::localized("SETTING_UPGRADETOPRO", "Upgrade to Pro"));
@@ -283,6 +283,8 @@ class RoomMainWindowTest : public room::test::AdapterTest {
     later.meetingNumber = 777888999;
     later.atMs = 5000;
     s.events = {invite, own, cancel, later};
+    // A user name far longer than the account button is wide.
+    s.userName = "Aurora Conference Room of the Facilities and Operations Department, Building 7";
     return s;
   }
   void SetUp() override {
@@ -369,7 +371,6 @@ TEST_F(RoomMainWindowTest, TheMainWindowDrawsInsideItselfWithLongTextsOnEveryDis
     appkit::Window& window = *main->window();
     EXPECT_EQ(window.frame().intersection(display), window.frame()) << "the window fits the main screen";
     JPPTSinkEventHandler::notify(kNoti_FB_RosterReady, 0, 0);
-    main->userNameText().setText("Aurora Conference Room of the Facilities and Operations Department, Building 7");
     appkit::Canvas canvas(window.frame().size);
     window.contentView().drawHierarchy(canvas);
     std::vector<std::pair<std::string, appkit::Rect>> texts;
@@ -594,14 +595,16 @@ TEST_F(MainWindowActionTest, AnEngineThatWantsANewerVersionFirstShowsTheUpgradeV
 
 TEST_F(MainWindowActionTest, AFreeAccountIsOfferedTheUpgradeAndTheAccountLineFollowsUpdates) {
   main_->updateMyUserInfo();
-  EXPECT_EQ(main_->profileTitleText().text(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_FREE", "Free Account"));
+  EXPECT_EQ(main_->avatarButton().infoText(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_FREE", "Free Account"));
   EXPECT_EQ(main_->avatarMenu().itemWithAction("myProfile:")->title,
             room::shell::localized("SETTING_UPGRADETOPRO", "Upgrade to Pro"));
   EXPECT_TRUE(main_->scheduleButton().isEnabled()) << "the web service answers a signed-in room";
   main_->avatarMenu().itemWithAction("myProfile:")->title = "stale";
-  main_->profileTitleText().setText("stale");
+  // The button forgets its line (as at its clean-up); the account's update gives it again.
+  main_->avatarButton().cleanup();
+  ASSERT_EQ(main_->avatarButton().infoText(), "");
   platform::NotificationCenter::defaultCenter().post(kNoti_My_Account_Updated);
-  EXPECT_EQ(main_->profileTitleText().text(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_FREE", "Free Account"));
+  EXPECT_EQ(main_->avatarButton().infoText(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_FREE", "Free Account"));
   EXPECT_EQ(main_->avatarMenu().itemWithAction("myProfile:")->title,
             room::shell::localized("SETTING_UPGRADETOPRO", "Upgrade to Pro"));
 }
@@ -613,7 +616,7 @@ class PaidMainWindowActionTest : public MainWindowActionTest {
 
 TEST_F(PaidMainWindowActionTest, APaidAccountShowsItsProfile) {
   main_->updateMyUserInfo();
-  EXPECT_EQ(main_->profileTitleText().text(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_PRO", "Pro Account"));
+  EXPECT_EQ(main_->avatarButton().infoText(), room::shell::localized("PT_AVATAR_PROFILE_TITLE_PRO", "Pro Account"));
   EXPECT_EQ(main_->avatarMenu().itemWithAction("myProfile:")->title,
             room::shell::localized("PT_MY_PROFILE_MENU_PROFILE", "My Profile"));
 }

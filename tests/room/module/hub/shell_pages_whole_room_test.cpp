@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "engine/sim/scenario.h"
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/text.h"
 #include "room/module/loader.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/shell/login_window_controller.h"
@@ -55,6 +59,63 @@ TEST_F(ShellPagesTest, TheMainWindowsMeetingListPageListsTheRoomsMeetings) {
 
   main->navigateToMeeting();
   EXPECT_TRUE(page->view().isHidden());
+}
+
+// The main window's account button in the whole room: once the engine signs the room in with a paid
+// account, the button shows the account's picture (the default one: the account has none), the
+// account's user name with "Pro Account" over it, takes the name's width (the name's width + 60), and
+// opens the window's own account menu when pressed; the window's light background view lies under it all.
+TEST_F(ShellPagesTest, TheMainWindowsAccountButtonShowsTheSignedInAccount) {
+  engine::sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({
+      "autoLogin": true,
+      "room": { "name": "Aurora Conference Room", "shortName": "Aurora" },
+      "account": { "userName": "Dana's Huddle", "paid": true } })",
+                                         s, &error))
+      << error;
+  engine_.loadScenario(s);
+  startRoom();
+  JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+  ASSERT_NE(shell, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return shell->mainWindowController() != nullptr; }, 10s)) << "no main window";
+  advance(500ms);
+  JPMainWindowController* main = shell->mainWindowController();
+  appkit::Window& window = *main->window();
+  JMPTAvatarImageButton& button = main->avatarButton();
+  EXPECT_FALSE(button.isHiddenOrHasHiddenAncestor());
+  EXPECT_TRUE(button.normalImage().isValid());
+  EXPECT_TRUE(button.pressedImage().isValid());
+  EXPECT_EQ(button.infoText(), "Pro Account");
+  appkit::Font nameFont = appkit::Font::named("Lucida Grande", 15);
+  nameFont.bold = true;
+  appkit::TextStyle nameStyle;
+  nameStyle.font = nameFont;
+  const double nameWidth = appkit::measureText(appkit::AttributedText("Dana's Huddle", nameStyle)).width;
+  EXPECT_EQ(button.frame().width(), std::clamp(std::trunc(nameWidth + 60), 160.0, 320.0));
+  ASSERT_EQ(button.menu().get(), &main->avatarMenu());
+
+  appkit::Canvas canvas(window.frame().size);
+  window.contentView().drawHierarchy(canvas);
+  const auto texts = canvas.texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Dana's Huddle"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Pro Account"), texts.end());
+  // The light background view paints the whole window first.
+  ASSERT_FALSE(canvas.commands().empty());
+  const appkit::DrawCommand& first = canvas.commands().front();
+  EXPECT_EQ(first.kind, appkit::DrawKind::Fill);
+  EXPECT_EQ(first.rect, window.contentView().bounds());
+  EXPECT_EQ(first.color, appkit::Color::rgb255(249, 249, 249));
+
+  // A press opens the account menu and draws the pressed look until the release.
+  const appkit::Point middle{button.bounds().width() / 2, button.bounds().height() / 2};
+  EXPECT_TRUE(static_cast<appkit::View&>(button).mouseDown(middle));
+  EXPECT_TRUE(button.isMousePressed());
+  EXPECT_TRUE(button.isMenuOpen());
+  static_cast<appkit::View&>(button).mouseUp(middle, true);
+  EXPECT_FALSE(button.isMousePressed());
+  button.menuDidClose();
+  EXPECT_FALSE(button.isMenuOpen());
 }
 
 }  // namespace
