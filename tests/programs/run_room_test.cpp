@@ -145,6 +145,15 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
     ASSERT_NE(end, std::string::npos) << terminal;
     const std::string input = terminal.substr(at + lead.size(), end - at - lead.size());
     ASSERT_FALSE(input.empty()) << terminal;
+    // run-room names the socket as it starts the room; the room makes it once it is up, which on a
+    // loaded machine comes a while after the line.
+    EXPECT_TRUE(waitInRealTime(
+        [&] {
+          std::error_code error;
+          return fs::is_socket(input, error);
+        },
+        std::chrono::seconds(60)))
+        << input;
     const std::string command =
         "'" + std::string(ROOM_SOURCE_DIR) + "/scripts/room-input' --input '" + input + "' move 123 45";
     EXPECT_EQ(std::system(command.c_str()), 0) << input;
