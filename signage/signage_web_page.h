@@ -37,10 +37,9 @@ class JRSignageWebPage {
   // A safety net: a page with no picture this long after its engine started is given a fresh engine,
   // once. (The engine's first view in a process used to be lost at the engine's start, see
   // web_engine_thread_guard.cpp; an engine whose processes hang would be caught here.) An engine's
-  // start (its page and network processes,
-  // the engine's libraries, the software renderer's shaders) took 14 s to its first picture with two
-  // displays on a busy machine, so a shorter limit would end engines that were about to draw and
-  // start the same work again.
+  // start (its page and network processes, the engine's libraries, the software renderer's shaders)
+  // took 14 s to its first picture with two displays on a busy machine, so a shorter limit would end
+  // engines that were about to draw and start the same work again.
   static constexpr std::chrono::seconds kEngineRestartLimit{45};
 
   struct Load {
