@@ -144,16 +144,16 @@ int main(int argc, char** argv) {
     JRDigitalSignageHelper helper({.screensFolder = "", .renderWebPages = true, .serviceCAFile = ""});
     helper.setup();
     // Pages are shown 12 s (the least a page gets), the pictures 1 s.
-    const std::vector<Item> list = {Item("page-1", Item::kTypeWebPage, origin + "/first", 10),
-                                    Item("pic-1", Item::kTypeImage, pictureURL, 1),
-                                    Item("page-2", Item::kTypeWebPage, origin + "/second", 10),
-                                    Item("pic-2", Item::kTypeImage, pictureURL, 1)};
+    const std::vector<Item> list = {
+        Item("page-1", Item::kTypeWebPage, origin + "/first", 10), Item("pic-1", Item::kTypeImage, pictureURL, 1),
+        Item("page-2", Item::kTypeWebPage, origin + "/second", 10), Item("pic-2", Item::kTypeImage, pictureURL, 1)};
     platform::List commandList;
     for (const auto& item : list) commandList.push_back(item.toCommandDictionary());
-    helper.onJRSentCommand({{"cmd", "p"},
-                            {"pl", std::move(commandList)},
-                            {"ui", platform::Dictionary{{"showRoomName", false}, {"showCurrentTime", false},
-                                                        {"showSharingCode", false}, {"mute", true}}}});
+    helper.onJRSentCommand(
+        {{"cmd", "p"},
+         {"pl", std::move(commandList)},
+         {"ui", platform::Dictionary{
+                    {"showRoomName", false}, {"showCurrentTime", false}, {"showSharingCode", false}, {"mute", true}}}});
     auto& window = *helper.windows()[0];
     std::map<std::string, int> seen;
     bool wasOnPage = false;

@@ -474,8 +474,10 @@ void JRSignageWebPage::pump() {
         // How long the engine took to its first picture: what a start on a busy machine costs.
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() -
                                                                                   engineStartedAt_);
+        // A process whose engine thread was not waited for may lose its first view (see the guard).
+        const bool waitedForThread = JRWebEngineThreadGuard::engineThreadsWaitedFor() > 0;
         PAGE_LOG << url_ << ": first picture " << waited.count() << " ms after the engine started"
-                 << (JRWebEngineThreadGuard::engineThreadsWaitedFor() > 0 ? "" : " (the engine's thread was not waited for)");
+                 << (waitedForThread ? "" : " (the engine's thread was not waited for)");
       }
     }
     gst_buffer_unmap(buffer, &map);

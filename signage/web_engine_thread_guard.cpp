@@ -28,7 +28,7 @@ namespace {
 // The name the plugin gives its thread.
 constexpr const char* kEngineThreadName = "WPEContextThread";
 // A plugin whose thread never runs a loop (another version) costs its first start this once.
-constexpr std::chrono::seconds kLoopWait{5};
+constexpr std::chrono::seconds kLoopWait{10};
 
 struct LoopStart {
   std::mutex lock;
