@@ -21,6 +21,7 @@
 #include "platform/http/https_fetch.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "signage/signage_video.h"
+#include "signage/web_engine_thread_guard.h"
 
 #ifdef SIGNAGE_HAVE_GSTREAMER
 #include <gst/app/gstappsink.h>
@@ -473,7 +474,10 @@ void JRSignageWebPage::pump() {
         // How long the engine took to its first picture: what a start on a busy machine costs.
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() -
                                                                                   engineStartedAt_);
-        PAGE_LOG << url_ << ": first picture " << waited.count() << " ms after the engine started";
+        // A process whose engine thread was not waited for may lose its first view (see the guard).
+        const bool waitedForThread = JRWebEngineThreadGuard::engineThreadsWaitedFor() > 0;
+        PAGE_LOG << url_ << ": first picture " << waited.count() << " ms after the engine started"
+                 << (waitedForThread ? "" : " (the engine's thread was not waited for)");
       }
     }
     gst_buffer_unmap(buffer, &map);

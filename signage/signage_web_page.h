@@ -34,12 +34,12 @@ class JRSignageWebPage {
  public:
   // A page whose engine gives no picture this long after it started is reported as failed.
   static constexpr std::chrono::seconds kFirstPictureLimit{60};
-  // The engine's first view in a process sometimes never comes up (its context thread misses the
-  // request to make the view, and waits for nothing): a page with no picture this long after its
-  // engine started is given a fresh engine, once. An engine's start (its page and network processes,
-  // the engine's libraries, the software renderer's shaders) took 14 s to its first picture with two
-  // displays on a busy machine, so a shorter limit would end engines that were about to draw and
-  // start the same work again.
+  // A safety net: a page with no picture this long after its engine started is given a fresh engine,
+  // once. (The engine's first view in a process used to be lost at the engine's start, see
+  // web_engine_thread_guard.cpp; an engine whose processes hang would be caught here.) An engine's
+  // start (its page and network processes, the engine's libraries, the software renderer's shaders)
+  // took 14 s to its first picture with two displays on a busy machine, so a shorter limit would end
+  // engines that were about to draw and start the same work again.
   static constexpr std::chrono::seconds kEngineRestartLimit{45};
 
   struct Load {

@@ -337,6 +337,8 @@ TEST_F(SignagePlayerTest, TheWebProcessWatchLogsMoreWebProcessesThanDisplays) {
 // A page keeps its engine while another item shows: when it comes round again its picture is there at
 // once, with no second start of the engine. The page is one of the room's service (fetched by the
 // player, then drawn by the real engine); the engine runs in real time, the playlist on the manual clock.
+// It is the first page of the test's process, so its engine is the first of the process: it draws
+// without the fresh engine that a view lost at the engine's start would need.
 TEST_F(SignagePlayerTest, APageKeepsItsEngineAcrossItemsAndShowsAtOnceWhenItComesRound) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
   // As in the player: the engine's accessibility bridge stays off.
@@ -366,8 +368,11 @@ TEST_F(SignagePlayerTest, APageKeepsItsEngineAcrossItemsAndShowsAtOnceWhenItCome
     return window.lastPageTurn().has_value();
   };
   LogCapture log;
-  ASSERT_TRUE(drawnWithin(std::chrono::seconds(150))) << window.webNote() << "\n" << ::testing::PrintToString(log.texts());
+  ASSERT_TRUE(drawnWithin(std::chrono::seconds(60))) << window.webNote() << "\n" << ::testing::PrintToString(log.texts());
   EXPECT_TRUE(window.lastPageTurn()->engineStartedForTurn);
+  // The first page of the process came up with its first engine: no fresh engine was needed.
+  EXPECT_LT(window.lastPageTurn()->toFirstPicture, JRSignageWebPage::kEngineRestartLimit);
+  EXPECT_FALSE(log.contains("it is started once more")) << ::testing::PrintToString(log.texts());
   EXPECT_EQ(window.showing(), "web");
   // The picture's turn: the page's engine stays.
   for (int s = 0; s < 700 && window.showing() != "image"; ++s) seconds(1);
