@@ -180,7 +180,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool screenShareReceiverPublished() const { return receiverEnabled_ && receiverPublished_; }
   // A scenario's "shareReceiver" event: what a device does at the screen-share receiver. Refused
   // (logged) while the room keeps the receiver off, or when the action does not fit (a share
-  // without a connected device).
+  // without a connected device); a device sharing directly cannot connect to a receiver the room
+  // gave no sharing token, nor an unencrypted one while the room's direct-share encryption is on.
   bool shareReceiverEvent(const engine::sim::ScenarioEvent& event);
   bool shareReceiverClientConnected() const { return receiverClient_; }
   // The kind of the device's share through the receiver (1 direct, 2 screen mirroring), 0 for none.
@@ -462,6 +463,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool audioOnHold_ = false;
   bool receiverEnabled_ = false;
   bool receiverPublished_ = false;
+  bool receiverHasShareToken_ = true;    // as the room gave it when the receiver started
+  bool receiverEncryptsShares_ = false;  // the room's direct-share encryption option then
   bool watchingCaptureCard_ = true;
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";

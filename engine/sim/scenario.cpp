@@ -273,6 +273,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   if (const Json::Value* network = r.object(root, "network", "")) {
     r.text(*network, "localAddress", "network.", s.localAddress);
     r.text(*network, "wifiName", "network.", s.wifiName);
+    r.text(*network, "shareToken", "network.", s.shareToken);
     if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {
       r.text(*proxy, "userName", "network.proxy.", s.proxyUserName);
       r.text(*proxy, "password", "network.proxy.", s.proxyPassword);
@@ -1056,6 +1057,7 @@ void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& 
   if (event.deviceKind != "direct" && event.deviceKind != "airplay") {
     r.fail("\"" + path + "kind\" must be \"direct\" or \"airplay\"");
   }
+  r.flag(e, "encrypted", path, event.encrypted);
 }
 
 // A person's USB HID device: plugged in, its buttons pressed, pulled out.

@@ -559,6 +559,8 @@ struct ScenarioEvent {
   // shareReceiver: what a person's laptop or phone does at the room's screen-share receiver, one of
   // kShareReceiverActions; "share" shares by the receiver's kind (deviceKind: "direct" or "airplay")
   std::string receiverAction{};
+  // shareReceiver "connect": the device encrypts what it shares (an older one may not)
+  bool encrypted = true;
   // cecServiceStopped: the CEC service stops by itself (crashes); when willRestart it starts again
   // restartAfterMs later, reporting that it started as after any start
   bool willRestart = true;
@@ -662,6 +664,9 @@ struct Scenario {
   std::string localAddress;
   // The wireless network the room's screen-share receiver tells devices to join (empty: none).
   std::string wifiName;
+  // The token the service hands a signed-in room for its screen-share receiver, which devices sharing
+  // directly reach it with (network.shareToken; empty: the service gave none).
+  std::string shareToken = "sim-share-token";
 
   // The partner account: sign-in by phone number (in its country) or e-mail with the password, by
   // the token the engine keeps after such a sign-in, or by the authorisation code the partner's
