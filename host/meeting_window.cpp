@@ -315,7 +315,7 @@ bool MeetingWindow::shareReceiverEvent(const engine::sim::ScenarioEvent& event) 
       WINDOW_LOG << "the screen-share receiver has no sharing token: a direct share cannot reach it";
       return false;
     }
-    if (receiverEncryptsShares_ && !event.encrypted) {
+    if (event.deviceKind != "airplay" && receiverEncryptsShares_ && !event.encrypted) {
       WINDOW_LOG << "the screen-share receiver takes encrypted shares only: an unencrypted device is refused";
       return false;
     }
