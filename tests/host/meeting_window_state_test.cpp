@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/meeting_window.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -480,6 +481,41 @@ INSTANTIATE_TEST_SUITE_P(
                     ReceiverCase{"unencryptedDirectWhenEncrypting", "room-token", true, "direct", false, false},
                     ReceiverCase{"unencryptedMirroringWhenEncrypting", "room-token", true, "airplay", false, true}),
     [](const testing::TestParamInfo<ReceiverCase>& info) { return std::string(info.param.name); });
+
+// The meeting's views go where the room places them: one for each of the room's positions, on the
+// display the room's saved screen order gives it (here the other way round from the system's), the
+// main television's the view of the room's main video display; their tiles stay below the room's
+// top banner while it shows, and fill the view when it does not.
+class MeetingWindowViewPlacementTest : public MeetingWindowStateTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowViewPlacementTest, TheViewsGoWhereTheRoomPlacesThemBelowItsBanner) {
+  const bool banner = GetParam();
+  constexpr uint64_t kShowTopBanner = uint64_t{1} << 22;
+  platform::UserDefaults::standard().set("DovaRoomsScreenOrders", "2,1");
+  engine::sim::Scenario s = signedInScenario();
+  s.roomOptions = banner ? kShowTopBanner : 0;
+  engine_.loadScenario(s);
+  useScreens({appkit::Rect::make(0, 0, 1280, 800), appkit::Rect::make(1280, 0, 1920, 1080)});
+  startModule();
+  ASSERT_EQ(afterInit(), 0);
+  advance(3s);
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(kMeeting, ""));
+  advance(10s);
+  ASSERT_TRUE(window_.meeting().running());
+
+  const auto& views = window_.videoViews().views();
+  ASSERT_EQ(views.size(), 2u);
+  // Position 1 is the system's second display, position 2 (the main television) its first.
+  EXPECT_EQ(views[0]->displayIndex(), 1);
+  EXPECT_EQ(views[1]->displayIndex(), 0);
+  EXPECT_FALSE(views[0]->isMainTelevision());
+  EXPECT_TRUE(views[1]->isMainTelevision());
+  EXPECT_EQ(views[0]->frame().width(), 1920);
+  EXPECT_EQ(views[1]->frame().width(), 1280);
+  for (const auto& v : views) EXPECT_EQ(v->topInset(), banner ? 60 : 0) << "view " << v->position();
+}
+
+INSTANTIATE_TEST_SUITE_P(BannerOrNot, MeetingWindowViewPlacementTest, testing::Bool());
 
 }  // namespace
 }  // namespace room::test
