@@ -377,7 +377,8 @@ void MeetingVideoViews::post() {
     if (!screen && static_cast<size_t>(position) <= place.screens.size()) screen = place.screens[position - 1];
     if (screen) view->setFrame(Rect::make(0, 0, screen->frame().width(), screen->frame().height()));
     view->setDisplayIndex(index);
-    view->setTopInset(topInset_);
+    // The banner lies across the top of the main television only.
+    if (view->isMainTelevision()) view->setTopInset(topInset_);
     where += (position > 1 ? ", " : "") + std::to_string(position) + ":" + std::to_string(index);
     views_.push_back(std::move(view));
   }
@@ -397,8 +398,10 @@ void MeetingVideoViews::followTopBanner() {
   const double inset = data ? data->getOffsetBlowTopBannerLeft() : 0;
   if (inset == topInset_) return;
   topInset_ = inset;
-  LOG_INFO_LINE << "[ViroDizazare meeting window] the meeting's tiles stay " << inset << " points below the top";
-  for (auto& v : views_) v->setTopInset(inset);
+  LOG_INFO_LINE << "[ViroDizazare meeting window] the main television's tiles stay " << inset << " points below the top";
+  for (auto& v : views_) {
+    if (v->isMainTelevision()) v->setTopInset(inset);
+  }
 }
 
 void MeetingVideoViews::remove() {

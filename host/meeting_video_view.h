@@ -10,7 +10,8 @@
 //
 // A participant's tile carries the participant's name; the active speaker's tile is framed, and a
 // muted participant's name is marked with a struck-through microphone. The band the room's top banner
-// covers (the room tells its height) is left black, so the banner never covers a tile.
+// covers on the main television (the room tells its height) is left black, so the banner never
+// covers a tile.
 //
 // The room's conference data places the views: one for each display the room uses, at the size of
 // the display of its geographic position, the main television's the view of the first of the room's
@@ -102,7 +103,7 @@ class MeetingVideoViews {
   // clears it.
   void setOverlay(MeetingOverlay overlay);
   // Asks the room again how high its top banner is (it shows one once it heard that the meeting is
-  // ready, and moves it with its displays) and keeps the tiles below it.
+  // ready, and moves it with its displays) and keeps the main television's tiles below it.
   void followTopBanner();
   double topInset() const { return topInset_; }
   const MeetingOverlay& overlay() const { return overlay_; }

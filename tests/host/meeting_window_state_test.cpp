@@ -484,8 +484,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The meeting's views go where the room places them: one for each of the room's positions, on the
 // display the room's saved screen order gives it (here the other way round from the system's), the
-// main television's the view of the room's main video display; their tiles stay below the room's
-// top banner while it shows, and fill the view when it does not.
+// main television's the view of the room's main video display, whose tiles stay below the room's top
+// banner while it shows, and fill the view when it does not.
 class MeetingWindowViewPlacementTest : public MeetingWindowStateTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(MeetingWindowViewPlacementTest, TheViewsGoWhereTheRoomPlacesThemBelowItsBanner) {
@@ -512,7 +512,9 @@ TEST_P(MeetingWindowViewPlacementTest, TheViewsGoWhereTheRoomPlacesThemBelowItsB
   EXPECT_TRUE(views[1]->isMainTelevision());
   EXPECT_EQ(views[0]->frame().width(), 1920);
   EXPECT_EQ(views[1]->frame().width(), 1280);
-  for (const auto& v : views) EXPECT_EQ(v->topInset(), banner ? 60 : 0) << "view " << v->position();
+  // The banner lies across the top of the main television.
+  EXPECT_EQ(views[1]->topInset(), banner ? 60 : 0);
+  EXPECT_EQ(views[0]->topInset(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BannerOrNot, MeetingWindowViewPlacementTest, testing::Bool());
