@@ -453,6 +453,12 @@ class FakeLine : public engine::sim::SimSipCall::Line {
   bool transfer(const std::string& id, const std::string& number) override {
     return note("transfer " + id + " " + number);
   }
+  bool farEndNewTransfer(const std::string& number, const std::string& name) override {
+    return note("far end hands over to " + number + " " + name);
+  }
+  bool sharedLineCall(const engine::sim::ScenarioEvent& e) override {
+    return note("shared line " + e.lineCallKind + " " + e.lineCallId);
+  }
 
   std::vector<std::string> take() { return std::exchange(requests, {}); }
   std::vector<std::string> requests;
