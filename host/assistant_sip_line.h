@@ -14,6 +14,9 @@
 // call the host asks the line for the call session's summary, and when the computer wakes it tells
 // the line so and turns the line's audio on again. When an assistant that ended without saying so
 // (crashed, killed) has been started again, the host asks its line to upload the exception memory log.
+// The phone's far end is the scenario's: what it does by itself (a new transfer, the shared line's
+// calls) goes to the SIP module over the far-end channel the host serves for each assistant, and what
+// the module then reports comes back to the engine like the rest.
 //
 //   host::AssistantSipLine line(assistant, {.configuration = ..., .speakerVolume = 40}, &engine.sip());
 //   assistant.setMessageObserver([&](uint32_t type, const Kit::KitMQ_Msg& m) { line.onAssistantMessage(type, m); });

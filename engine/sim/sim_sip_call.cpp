@@ -680,7 +680,8 @@ void SimSipCall::lineCallNewTransfer(const std::string& oldCallId, const std::st
   call_->peerFormattedNumber = callerId;
   call_->peerDisplayName = callerId;
   remember(*call_);
-  LOG_INFO_LINE << "[SimEngine] SIP call " << call_->callId << " handed over by its far end, now with " << callerId;
+  // The line's texts are logged (escaped) by the line as it hears them.
+  LOG_INFO_LINE << "[SimEngine] SIP call " << call_->callId << " handed over by its far end";
   const Kit::CString id = call_->callId;
   report(0, [id](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, kCallInCall); });
 }
@@ -696,7 +697,7 @@ void SimSipCall::lineSharedCallChanged(const SharedLineCall& record) {
   }
   const bool ours = call_ && !record.localCallId.empty() && record.localCallId == lineCallId_;
   if (!ours && record.lineCallId != roomLineCall_) {
-    LOG_INFO_LINE << "[SimEngine] the shared line's call " << record.lineCallId << " is another phone's";
+    LOG_INFO_LINE << "[SimEngine] a call of the shared line is another phone's";
     return;
   }
   roomLineCall_ = record.lineCallId;
@@ -715,8 +716,7 @@ void SimSipCall::takeSharedRecord(const SharedLineCall& record) {
   }
   remember(*call_);
   const int32_t status = record.status != 0 ? record.status : kCallInCall;
-  LOG_INFO_LINE << "[SimEngine] SIP call " << call_->callId << " is the shared line's call " << record.lineCallId
-                << ", state " << status;
+  LOG_INFO_LINE << "[SimEngine] SIP call " << call_->callId << " takes the shared line's record, state " << status;
   const Kit::CString id = call_->callId;
   report(0, [id, status](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, status); });
 }
@@ -724,7 +724,7 @@ void SimSipCall::takeSharedRecord(const SharedLineCall& record) {
 void SimSipCall::lineSharedCallEnded(const std::string& lineCallId) {
   sharedCalls_.erase(lineCallId);
   if (!call_ || lineCallId.empty() || lineCallId != roomLineCall_) return;
-  LOG_INFO_LINE << "[SimEngine] the shared line's call " << lineCallId << " ended: so does the room's";
+  LOG_INFO_LINE << "[SimEngine] the shared line's call that is the room's ended: so does the room's";
   // The room's leg of it goes too.
   if (line_) line_->respond(lineCallId_, kHangUp, kEndedThere);
   endCallKeepingRegistration(kEndedThere);
@@ -732,7 +732,7 @@ void SimSipCall::lineSharedCallEnded(const std::string& lineCallId) {
 
 void SimSipCall::lineSharedCallMerged(const std::string& source, const std::string& destination) {
   if (!call_ || source.empty() || source != roomLineCall_ || destination == source) {
-    LOG_INFO_LINE << "[SimEngine] the shared line merged " << source << " into " << destination;
+    LOG_INFO_LINE << "[SimEngine] the shared line merged a call that is not the room's";
     sharedCalls_.erase(source);
     return;
   }
@@ -742,7 +742,7 @@ void SimSipCall::lineSharedCallMerged(const std::string& source, const std::stri
   SharedLineCall into;
   if (found != sharedCalls_.end()) into = found->second;
   into.lineCallId = destination;
-  LOG_INFO_LINE << "[SimEngine] the room's call on the shared line goes on as " << destination;
+  LOG_INFO_LINE << "[SimEngine] the room's call on the shared line goes on as the call it was merged into";
   takeSharedRecord(into);
 }
 
