@@ -113,8 +113,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   }
   std::optional<std::string> getDirectPresentationCode() override { return directPresentationCode_; }
   std::optional<std::string> getFormattedDirectPresentationCode() override;
-  // The service hands a sharing code only to a signed-in room; a window that follows no engine
-  // (tests driving it by hand) always has one.
+  // The service hands a sharing code only to a signed-in room (the room says whether it is); a window
+  // without the room's data that follows no engine (tests driving it by hand) always has one.
   bool isCurrentDirectPresentationCodeValid() override;
   void updateDirectPresentationCode() override;
   void exitMeetingBeforeMeetingReady() override;

@@ -53,11 +53,10 @@ const Interface kInterfaces[] = {
 // Operations without a caller, and why. The stand-in's meeting window brings no audio device of its
 // own, and the room does some of the work a conference window could ask of it by itself.
 const std::map<std::string, std::set<std::string>> kWithoutCaller = {
-    // The room checks its default devices itself after each meeting and for each new controller; the
-    // window hears the room's rest outside its hours as it begins and ends (its notices), and learns
-    // whether the room is signed in from the engine it follows, so it has no question left for them.
-    {"JMPPTDataProtocol",
-     {"checkAndShowWarningForAllDefaultDevices", "isJRIdleOutOfOperationTime", "isRoomLoggedOn"}},
+    // The room checks its default devices itself after each meeting and for each new controller, so a
+    // window asking it to would only repeat the check; the window hears the room's rest outside its
+    // hours as it begins and ends (the room's notices), so it has no question left to ask of it.
+    {"JMPPTDataProtocol", {"checkAndShowWarningForAllDefaultDevices", "isJRIdleOutOfOperationTime"}},
     // The room sends its meeting's room systems itself, from inside its notification object, when the
     // window reports the meeting's room devices ready; the room's answers to a meeting the window
     // starts or joins are empty, so nothing could tell such a call from none.

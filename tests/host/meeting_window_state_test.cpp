@@ -519,5 +519,19 @@ TEST_P(MeetingWindowViewPlacementTest, TheViewsGoWhereTheRoomPlacesThemBelowItsB
 
 INSTANTIATE_TEST_SUITE_P(BannerOrNot, MeetingWindowViewPlacementTest, testing::Bool());
 
+// The room shows the sharing code only while the window's code is good: the service gives one only to
+// a signed-in room, which the window asks the room about.
+class MeetingWindowSharingCodeTest : public MeetingWindowStateTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowSharingCodeTest, TheSharingCodeIsGoodOnlyForASignedInRoom) {
+  const bool signedIn = GetParam();
+  startRoom(signedIn ? signedInScenario() : pairingScenario());
+  EXPECT_EQ(window_.isCurrentDirectPresentationCodeValid(), signedIn);
+  EXPECT_EQ(hub().getDisplayingSharingCode(), signedIn ? "834 216" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SignedInOrNot, MeetingWindowSharingCodeTest, testing::Bool());
+
 }  // namespace
 }  // namespace room::test
+
