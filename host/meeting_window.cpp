@@ -804,7 +804,11 @@ std::optional<std::string> MeetingWindow::getFormattedDirectPresentationCode() {
   return directPresentationCode_.substr(0, 3) + " " + directPresentationCode_.substr(3);
 }
 
-bool MeetingWindow::isCurrentDirectPresentationCodeValid() { return !engine_ || engine_->record().signedIn; }
+// The service hands a sharing code only to a room signed in with it, which the room knows.
+bool MeetingWindow::isCurrentDirectPresentationCodeValid() {
+  if (JMPPTDataProtocol* data = roomData()) return data->isRoomLoggedOn();
+  return !engine_ || engine_->record().signedIn;
+}
 
 // The stand-in's code stays the same; the room hears that it was refreshed and shows it again.
 void MeetingWindow::updateDirectPresentationCode() {
