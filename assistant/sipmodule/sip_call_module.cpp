@@ -386,6 +386,7 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
       farEnd_.reset();
     }
     if (!farEnd_) {
+      inbox_.broke();  // what an earlier channel said of itself is no news of the next one
       auto channel = std::make_unique<mvx_ipc::CIPCChannelThread>(
           mvx_ipc::CIPCChannelThread::GenChannelName(sip_far_end::kChannelPrefix, ::getpid()),
           mvx_ipc::ChannelMode::kClient, &inbox_, mvx_ipc::IPCType::kUnixSocket);
